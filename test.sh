@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds KAV Studio with its tests and runs the whole suite.
+# Every test gets its own temporary home folder and settings location.
+set -euo pipefail
+. "$(dirname "$0")/tools/setup.sh"
+ky_install_packages
+ky_build
+jobs=$(nproc 2>/dev/null || echo 2)
+# One virtual X server carries every GL and widget test; tests that need another screen start their own.
+exec xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX" \
+    ctest --test-dir "$ky_build_dir" -j "$jobs" --output-on-failure --timeout 300 "$@"

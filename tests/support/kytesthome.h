@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+// Every test process runs from a temporary home folder of its own: the test program is copied into
+// it (the application takes the program's folder as its home), and the settings location, the
+// user's home and the runtime folder all point inside it. Nothing a test does reaches the real
+// settings or home folder, and test cases can run in parallel.
+class KyTestHome
+{
+public:
+    // Called first by main(). Unless this process already runs inside a test home, it lays out a
+    // fresh one, runs a copy of the test program from it with the same arguments, removes the home
+    // again (it is kept, and its path printed, when the run failed) and returns true with the
+    // child's exit status. Returns false when the caller is to run the tests itself.
+    static bool runInFreshHome(int argc, char** argv, int* status);
+
+    // The home folder of this process (the folder of the running test program).
+    static QString path();
+    // XDG_CONFIG_HOME of this process; the settings store lives in its "KAV/Studio.ini".
+    static QString configPath();
+    static QString settingsFile();
+
+    // The build tree's home folder (KavStudio, the core library, shipped scripts and resources).
+    static QString buildHome();
+    static QString sourceDir();
+    static QString binaryDir();
+
+    // Makes the folders an installation has below root.
+    static void makeLayout(const QString& root);
+    // A fresh home folder below this process's home, laid out, with a copy of the KavStudio program
+    // and of the shipped scripts; for tests that start the program.
+    static QString makeProgramHome(const QString& name);
+
+    static QByteArray readFile(const QString& path);
+    static bool writeFile(const QString& path, const QByteArray& contents);
+    // Copies (hard-links where possible) a file, keeping its permissions.
+    static bool copyFile(const QString& from, const QString& to);
+
+    static const QStringList& layoutFolders();
+};

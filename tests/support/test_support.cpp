@@ -1,0 +1,47 @@
+// The test home itself: each test process runs inside a private home and settings location.
+#include "kytesthome.h"
+
+#include "base/kymemory.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSettings>
+
+#include <unistd.h>
+
+TEST(TestHome, ProgramRunsFromItsOwnHome)
+{
+    const QString home = KyTestHome::path();
+    ASSERT_FALSE(home.isEmpty());
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    ASSERT_GT(n, 0);
+    exe[n] = 0;
+    EXPECT_EQ(QFileInfo(QString::fromLocal8Bit(exe)).absolutePath(), home);
+    for (const QString& folder : KyTestHome::layoutFolders())
+        EXPECT_TRUE(QFileInfo(home + QLatin1Char('/') + folder).isDir()) << folder.toStdString();
+}
+
+TEST(TestHome, SettingsAndUserHomeStayInside)
+{
+    const QString home = KyTestHome::path();
+    EXPECT_TRUE(KyTestHome::configPath().startsWith(home + QLatin1Char('/')));
+    EXPECT_TRUE(QDir::homePath().startsWith(home + QLatin1Char('/')));
+    {
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("KAV"),
+                           QStringLiteral("Studio"));
+        settings.setValue(QStringLiteral("Probe"), 7);
+    }
+    EXPECT_TRUE(QFileInfo::exists(KyTestHome::settingsFile()));
+}
+
+TEST(CoreAllocator, BlocksCrossTheLibraryBoundary)
+{
+    auto* block = static_cast<unsigned char*>(kyMalloc(4096));
+    ASSERT_NE(block, nullptr);
+    for (int i = 0; i < 4096; ++i)
+        block[i] = static_cast<unsigned char>(i);
+    EXPECT_EQ(block[4095], 255);
+    kyFree(block);
+    kyFree(nullptr);
+}

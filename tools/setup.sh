@@ -1,0 +1,28 @@
+# Shared by run.sh and test.sh: installs the missing Debian packages and builds the tree.
+# Sourced, not run.
+
+ky_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+ky_build_dir=${KY_BUILD_DIR:-$ky_root/build}
+
+ky_install_packages() {
+    local wanted missing=() pkg
+    wanted=$(grep -vE '^\s*(#|$)' "$ky_root/tools/packages.txt")
+    for pkg in $wanted; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing missing packages: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+ky_build() {
+    local jobs
+    jobs=$(nproc 2>/dev/null || echo 2)
+    if [ ! -f "$ky_build_dir/build.ninja" ]; then
+        cmake -S "$ky_root" -B "$ky_build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${KY_BUILD_TYPE:-Release}"
+    fi
+    cmake --build "$ky_build_dir" -j "$jobs"
+}
