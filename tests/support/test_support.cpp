@@ -2,6 +2,7 @@
 #include "kytesthome.h"
 
 #include "base/kymemory.h"
+#include "kymessagecatcher.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -44,4 +45,16 @@ TEST(CoreAllocator, BlocksCrossTheLibraryBoundary)
     EXPECT_EQ(block[4095], 255);
     kyFree(block);
     kyFree(nullptr);
+}
+
+TEST(MessageCatcher, RecordsWarningsAndDebugsApart)
+{
+    KyMessageCatcher catcher;
+    qWarning("first %d", 1);
+    qDebug("second");
+    qCritical("third");
+    EXPECT_EQ(catcher.warnings(), QStringList({QStringLiteral("first 1"), QStringLiteral("third")}));
+    EXPECT_EQ(catcher.debugs(), QStringList({QStringLiteral("second")}));
+    catcher.clear();
+    EXPECT_TRUE(catcher.isEmpty());
 }
