@@ -1,0 +1,8 @@
+#include "actions/kyaction.h"
+
+KyAction::KyAction(QObject* parent)
+    : QAction(parent)
+{
+}
+
+KyAction::~KyAction() = default;

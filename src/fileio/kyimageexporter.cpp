@@ -1,0 +1,8 @@
+#include "fileio/kyimageexporter.h"
+
+KyImageExporter::KyImageExporter(QObject* parent)
+    : KyFileIO(parent)
+{
+}
+
+KyImageExporter::~KyImageExporter() = default;

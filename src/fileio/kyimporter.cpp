@@ -1,0 +1,8 @@
+#include "fileio/kyimporter.h"
+
+KyImporter::KyImporter(QObject* parent)
+    : KyFileIO(parent)
+{
+}
+
+KyImporter::~KyImporter() = default;

@@ -1,0 +1,8 @@
+#include "fileio/kysavefilter.h"
+
+KySaveFilter::KySaveFilter(QObject* parent)
+    : KyFileIO(parent)
+{
+}
+
+KySaveFilter::~KySaveFilter() = default;

@@ -1,0 +1,8 @@
+#include "interface/kypane.h"
+
+KyPane::KyPane(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+KyPane::~KyPane() = default;

@@ -1,0 +1,8 @@
+#include "render/kyimageblend.h"
+
+KyImageBlend::KyImageBlend(QObject* parent)
+    : QObject(parent)
+{
+}
+
+KyImageBlend::~KyImageBlend() = default;

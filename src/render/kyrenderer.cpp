@@ -1,0 +1,8 @@
+#include "render/kyrenderer.h"
+
+KyRenderer::KyRenderer()
+    : KyBase()
+{
+}
+
+KyRenderer::~KyRenderer() = default;
