@@ -1,0 +1,525 @@
+#include "base/kyapp.h"
+
+#include "base/kyapp_p.h"
+#include "base/kyappsettingsmgr.h"
+#include "base/kylogevent.h"
+#include "base/kymessageservice.h"
+#include "base/kyopenfileevent.h"
+#include "base/kyprogressfinishevent.h"
+#include "base/kyprogressstartevent.h"
+#include "base/kyprogressstepevent.h"
+#include "base/kystylerebuildevent.h"
+#include "content/kycontentmgr.h"
+#include "elements/kyscene.h"
+#include "fileio/kyexportmgr.h"
+#include "fileio/kyimportmgr.h"
+#include "fileio/kymultimediamgr.h"
+#include "fileio/kysavefiltermgr.h"
+#include "general/kyscriptengine.h"
+#include "interface/kyhelpmgr.h"
+#include "interface/kymainwindow.h"
+#include "interface/kyprogressdlg.h"
+#include "interface/kysplashscreen.h"
+#include "opengl/kyopengl.h"
+#include "render/kyimagemgr.h"
+#include "render/kyrendermgr.h"
+#include "style/kystyle.h"
+
+#include <QtCore/QThread>
+#include <QtGui/QFont>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QOffscreenSurface>
+#include <QtGui/QOpenGLContext>
+#include <QtGui/QScreen>
+
+#include <new>
+
+KyApp* kyApp = nullptr;
+
+// Made before the toolkit application: the toolkit reads these while it is constructed.
+static int& kyAppPrepareToolkit(int& argc, bool gui)
+{
+    QApplication::setDesktopSettingsAware(false);
+    if (gui) {
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    } else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        // A core without interface needs no display.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    return argc;
+}
+
+KyApp::KyApp(int& argc, char** argv, bool gui, bool slave)
+    : QApplication(kyAppPrepareToolkit(argc, gui), argv), d(nullptr)
+{
+    qInstallMessageHandler(kyMessageHandler);
+    d = new (std::nothrow) Private(slave);
+    if (!d)
+        throw kyAppOutOfMemory();
+    d->gui = gui;
+    if (!gui)
+        KyMessageService::setInteractive(false);
+    setObjectName(QStringLiteral("App"));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    setFont(font);
+    setStartDragDistance(5);
+    kyAppInstallFaultHandler();
+}
+
+KyApp::~KyApp()
+{
+    delete kyScene;
+    kyScene = nullptr;
+    delete kyOGL;
+    kyOGL = nullptr;
+    delete kyScriptEngine;
+    kyScriptEngine = nullptr;
+
+    delete d->importMgr;
+    d->importMgr = nullptr;
+    delete d->exportMgr;
+    d->exportMgr = nullptr;
+    delete d->saveFilterMgr;
+    d->saveFilterMgr = nullptr;
+    delete d->imageMgr;
+    d->imageMgr = nullptr;
+    delete d->multiMediaMgr;
+    d->multiMediaMgr = nullptr;
+    if (d->contentMgr) {
+        d->contentMgr->shutdown(d->settings);
+        delete d->contentMgr;
+        d->contentMgr = nullptr;
+    }
+    delete d->renderMgr;
+    d->renderMgr = nullptr;
+
+    if (d->settings)
+        d->settings->setStringValue(QStringLiteral("/LoadSaveDir"), d->loadSavePath);
+    emptyTempFolders();
+    delete d->settings;
+    d->settings = nullptr;
+
+    statusLine(QStringLiteral("--------------- KAV Studio ") + getLongVersionString()
+               + QStringLiteral(" exited ------------------"));
+    statusLine(QStringLiteral("~"));
+    flushLogBuffer();
+    checkLogFileSize();
+
+    delete d->splash;
+    kyAppSetFaultLogPath(QString());
+    Private* record = d;
+    d = nullptr;
+    delete record;
+    if (kyApp == this)
+        kyApp = nullptr;
+}
+
+bool KyApp::init(bool gui, const QString& configFolder)
+{
+    if (d->initialised)
+        return true;
+
+    d->settings = make<KyAppSettingsMgr>();
+
+    if (d->slave) {
+        QString home = d->settings->getStringValue(QStringLiteral("InstallPath"));
+        if (home.isEmpty() && qEnvironmentVariableIsSet("KAVSTUDIO"))
+            home = qEnvironmentVariable("KAVSTUDIO");
+        if (home.isEmpty())
+            home = applicationDirPath();
+        setHomePath(home);
+    } else {
+        setHomePath(applicationDirPath());
+    }
+
+    emptyTempFolders();
+
+    d->logPath = d->homePath + QStringLiteral("/log.txt");
+    kyAppSetFaultLogPath(d->logPath);
+    kyApp = this;
+    logStartup();
+    loadTranslator();
+
+    d->initialised = true;
+    d->configFolder = configFolder.isNull() ? d->homePath : configFolder;
+
+    if (!parseArguments())
+        return false;
+
+    if (gui) {
+        KyStyle* style = make<KyStyle>(
+            d->settings->getStringValue(QStringLiteral("StyleDefinition"), QStringLiteral("Default")),
+            d->settings);
+        setStyle(style);
+    }
+
+    if (!createManagers()) {
+        qWarning("Managers failed to initialize!");
+        return false;
+    }
+
+    processEvents();
+
+    if (gui) {
+        if (!checkOpenGL())
+            return false;
+    } else {
+        make<KyOpenGL>(KyOpenGL::NoInterface);
+        if (!kyOGL)
+            throw kyAppOutOfMemory();
+    }
+
+    kyScene = make<KyScene>();
+    kyScene->init();
+
+    bool haveLoadSavePath = false;
+    const QString loadSave = d->settings->getStringValue(QStringLiteral("/LoadSaveDir"), QString(),
+                                                         &haveLoadSavePath);
+    d->loadSavePath = haveLoadSavePath ? loadSave : d->homePath + QStringLiteral("/content");
+
+    statusLine(tr("Loading plugins:"));
+
+    kyScriptEngine = make<KyScriptEngine>();
+    return true;
+}
+
+// With an interface OpenGL must be there; the driver is asked once through a temporary context,
+// which is current while the OpenGL object is made.
+bool KyApp::checkOpenGL()
+{
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    if (!surface.isValid() || !context.create() || !context.makeCurrent(&surface)) {
+        log(QStringLiteral("No OpenGL available on this machine, KAV Studio can not start!"));
+        KyMessageService::critical(activeModalWidget(), QStringLiteral("KAV Studio"),
+                                   tr("OpenGL support is required to run KAV Studio.\nPlease contact a "
+                                      "video card provider to get an OpenGL-compatible graphics card"));
+        return false;
+    }
+
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary && primary->depth() < 24) {
+        log(QStringLiteral("Warning: Display color depth is less than 32 bits!"));
+        KyMessageService::critical(
+            activeModalWidget(), QStringLiteral("KAV Studio"),
+            tr("Your display must be set to 32-bit color to run KAV Studio correctly. Some "
+               "functionality in\nKAV Studio will not work, and you may experience instability if you "
+               "run KAV Studio in this mode.\nPlease change your display settings to 32-bit color and "
+               "restart KAV Studio for full support."));
+    }
+
+    make<KyOpenGL>(d->safeOpenGL ? KyOpenGL::Safe : KyOpenGL::Normal);
+    if (!kyOGL)
+        throw kyAppOutOfMemory();
+
+    // The splash screen goes on the chosen screen; one that does not exist is the primary one.
+    const int index = d->settings->getIntValue(QStringLiteral("PrimaryScreen"), 0);
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QScreen* screen = index >= 0 && index < screens.size() ? screens.at(index) : primary;
+    const QRect g = screen ? screen->geometry() : QRect(0, 0, 640, 480);
+    d->splash = make<KySplashScreen>((g.left() + g.right()) / 2, (g.top() + g.bottom()) / 2);
+
+    context.doneCurrent();
+    return true;
+}
+
+bool KyApp::createManagers()
+{
+    statusLine(tr("Creating managers"));
+    d->settings->setIntValue(QStringLiteral("CurrentVersion"), int(getVersion()));
+
+    d->importMgr = make<KyImportMgr>(d->settings);
+    d->exportMgr = make<KyExportMgr>(d->settings);
+    d->saveFilterMgr = make<KySaveFilterMgr>(d->settings);
+    d->imageMgr = make<KyImageMgr>(d->settings);
+    d->helpMgr = make<KyHelpMgr>();
+    d->multiMediaMgr = make<KyMultiMediaMgr>(d->settings);
+    d->contentMgr = make<KyContentMgr>();
+
+    if (!d->contentMgr->startup(d->settings)) {
+        qDebug("Failed to initialize KyContentMgr");
+        return false;
+    }
+
+    d->renderMgr = make<KyRenderMgr>();
+    return true;
+}
+
+void KyApp::createInterface()
+{
+    if (d->mainWindow)
+        return;
+    statusLine(tr("Creating interface"));
+    d->mainWindow = make<KyMainWindow>(nullptr, !d->slave);
+    d->mainWindow->startup(d->settings);
+    if (kyScriptEngine)
+        kyScriptEngine->addObject(d->mainWindow);
+}
+
+bool KyApp::finishStartup(bool gui)
+{
+    doStartupScript();
+    if (d->splash)
+        d->splash->finish(d->mainWindow);
+    if (d->mainWindow)
+        d->mainWindow->show();
+    log(QStringLiteral("Started in: %1").arg(d->homePath));
+
+    if (!d->firstFinish)
+        return true;
+    d->firstFinish = false;
+
+    if (gui) {
+        d->progressDlg = make<KyProgressDlg>(d->mainWindow);
+        connect(d->progressDlg, &KyProgressDlg::canceled, this, &KyApp::cancelProgress);
+    }
+
+    if (!d->openFileName.isEmpty()) {
+        postEvent(d->contentMgr, new KyOpenFileEvent(d->openFileName, false));
+    } else {
+        const QString scene = d->contentMgr->getStartupScene();
+        if (!scene.isEmpty())
+            postEvent(d->contentMgr, new KyOpenFileEvent(scene, true));
+    }
+
+    statusLine(tr("KAV Studio Started"));
+    doUpdateCheck();
+    return true;
+}
+
+bool KyApp::run(bool gui)
+{
+    try {
+        if (!init(gui, QString()))
+            return false;
+        if (gui)
+            createInterface();
+        finishStartup(gui);
+
+        emit starting();
+        d->runState = KyAppRunning;
+        emit setupWizardComplete();
+        emit tutorialsWizardCompleteHack();
+
+        if (!d->loopFailed) {
+            if (d->quitRequested)
+                QMetaObject::invokeMethod(this, &QCoreApplication::quit, Qt::QueuedConnection);
+            exec();
+        }
+        const bool succeeded = !d->loopFailed;
+
+        d->runState = KyAppClosing;
+        emit closing();
+        if (succeeded)
+            writeConfigScript(QString());
+        return succeeded;
+    } catch (const QString& message) {
+        logUnhandledException(message);
+    } catch (const char* message) {
+        logUnhandledException(QString::fromLocal8Bit(message));
+    } catch (...) {
+        logUnhandledException(QString());
+    }
+    return false;
+}
+
+void KyApp::quit()
+{
+    if (QThread::currentThread()->loopLevel() == 0)
+        d->quitRequested = true;
+    QCoreApplication::quit();
+}
+
+QString kyAppUnhandledExceptionText(const QString& message)
+{
+    return QStringLiteral("Unhandled exception: %1. KAV Studio must now shut down.")
+        .arg(message.isNull() ? QStringLiteral("Unknown Exception") : message);
+}
+
+void KyApp::logUnhandledException(const QString& message)
+{
+    log(kyAppUnhandledExceptionText(message));
+}
+
+bool KyApp::notify(QObject* receiver, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        int bit = 0;
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Shift:
+            bit = 0x200000;
+            break;
+        case Qt::Key_Control:
+            bit = 0x400000;
+            break;
+        case Qt::Key_Meta:
+            bit = 0x100000;
+            break;
+        case Qt::Key_Alt:
+            bit = 0x800000;
+            break;
+        default:
+            break;
+        }
+        if (d) {
+            if (event->type() == QEvent::KeyPress)
+                d->modifierState |= bit;
+            else
+                d->modifierState &= ~bit;
+        }
+        break;
+    }
+    case QEvent::Shortcut:
+        if (d)
+            d->modifierState = 0;
+        break;
+    default:
+        break;
+    }
+
+    // No exception may cross the event loop: it ends the run as failed.
+    QString failure;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const QString& message) {
+        failure = message;
+    } catch (const char* message) {
+        failure = QString::fromLocal8Bit(message);
+    } catch (...) {
+    }
+    logUnhandledException(failure);
+    if (d)
+        d->loopFailed = true;
+    QCoreApplication::exit(1);
+    return false;
+}
+
+bool KyApp::event(QEvent* event)
+{
+    const int type = event->type();
+    if (type < KySplashScreen::ClosedEventType || type > KyStyleRebuildEvent::Type)
+        return QApplication::event(event);
+    switch (type) {
+    case KySplashScreen::ClosedEventType:
+        delete d->splash;
+        d->splash = nullptr;
+        return true;
+    case KyProgressStartEvent::Type: {
+        auto* e = static_cast<KyProgressStartEvent*>(event);
+        startProgress(e->getLabel(), e->getTotalSteps(), e->isCancellable(), e->enableTimeElapsed());
+        return true;
+    }
+    case KyProgressStepEvent::Type:
+        stepProgress(static_cast<KyProgressStepEvent*>(event)->getNumSteps());
+        return true;
+    case KyProgressFinishEvent::Type:
+        finishProgress();
+        return true;
+    case KyLogEvent::Type: {
+        auto* e = static_cast<KyLogEvent*>(event);
+        switch (e->getKind()) {
+        case KyLogEvent::Debug:
+            debug(e->getText());
+            break;
+        case KyLogEvent::Warning:
+            warning(e->getText());
+            break;
+        case KyLogEvent::Plain:
+            if (e->isStatusLine())
+                statusLine(e->getText(), true);
+            else
+                log(e->getText());
+            break;
+        }
+        return true;
+    }
+    case KyStyleRebuildEvent::Type:
+        d->pendingStyleRebuild = nullptr;
+        rebuildStyle();
+        return true;
+    default:
+        break;
+    }
+    return QApplication::event(event);
+}
+
+bool KyApp::isStarting() const
+{
+    return d->runState == KyAppStarting;
+}
+
+bool KyApp::isRunning() const
+{
+    return d->runState == KyAppRunning;
+}
+
+bool KyApp::isClosing() const
+{
+    return d->runState == KyAppClosing;
+}
+
+bool KyApp::isSlave() const
+{
+    return d->slave;
+}
+
+KyMainWindow* KyApp::getInterface() const
+{
+    return d->mainWindow;
+}
+
+KyImportMgr* KyApp::getImportMgr() const
+{
+    return d->importMgr;
+}
+
+KyExportMgr* KyApp::getExportMgr() const
+{
+    return d->exportMgr;
+}
+
+KySaveFilterMgr* KyApp::getSaveFilterMgr() const
+{
+    return d->saveFilterMgr;
+}
+
+KyContentMgr* KyApp::getContentMgr() const
+{
+    return d->contentMgr;
+}
+
+KyAppSettingsMgr* KyApp::getAppSettingsMgr() const
+{
+    return d->settings;
+}
+
+KyImageMgr* KyApp::getImageMgr() const
+{
+    return d->imageMgr;
+}
+
+KyHelpMgr* KyApp::getHelpMgr() const
+{
+    return d->helpMgr;
+}
+
+KyRenderMgr* KyApp::getRenderMgr() const
+{
+    return d->renderMgr;
+}
+
+KyMultiMediaMgr* KyApp::getMultiMediaMgr() const
+{
+    return d->multiMediaMgr;
+}
+
+KyRenderOptions* KyApp::getRenderOptions() const
+{
+    return d->renderMgr ? d->renderMgr->getRenderOptions() : nullptr;
+}

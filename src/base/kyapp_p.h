@@ -1,0 +1,96 @@
+#pragma once
+
+// The application object's private record, shared by the sources that implement its parts.
+
+#include "base/kyapp.h"
+
+#include <QtCore/QMutex>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+#include <new>
+#include <utility>
+
+class KyProgressDlg;
+class KySplashScreen;
+class KyStyleRebuildEvent;
+class QTranslator;
+class QWidget;
+
+enum KyAppRunState { KyAppStarting = 0, KyAppRunning = 1, KyAppClosing = 2 };
+
+struct KyApp::Private
+{
+    explicit Private(bool slaveCore) : slave(slaveCore) {}
+
+    QString homePath;
+    int tempFileCounter = 1;
+    KyMainWindow* mainWindow = nullptr;
+    bool slave = false;
+    bool gui = false;
+
+    KyImportMgr* importMgr = nullptr;
+    KyExportMgr* exportMgr = nullptr;
+    KyContentMgr* contentMgr = nullptr;
+    KyAppSettingsMgr* settings = nullptr;
+    KyImageMgr* imageMgr = nullptr;
+    KyHelpMgr* helpMgr = nullptr;
+    KyMultiMediaMgr* multiMediaMgr = nullptr;
+    KySaveFilterMgr* saveFilterMgr = nullptr;
+    KyRenderMgr* renderMgr = nullptr;
+
+    QString loadSavePath;
+    KySplashScreen* splash = nullptr;
+
+    // The log. The buffer is locked because messages arrive from every thread.
+    QString logPath;
+    QString logBuffer;
+    QMutex logMutex;
+
+    bool initialised = false;
+    bool firstFinish = true;
+    int runState = KyAppStarting;
+    // An exception ended the event loop.
+    bool loopFailed = false;
+    // quit() was asked before the event loop ran.
+    bool quitRequested = false;
+    QString openFileName;
+    QString configFolder;
+    bool safeOpenGL = false;
+    int modifierState = 0;
+    KyStyleRebuildEvent* pendingStyleRebuild = nullptr;
+    QTranslator* translator = nullptr;
+
+    // Progress.
+    KyProgressDlg* progressDlg = nullptr;
+    bool progressEnabled = true;
+    int progressDepth = 0;
+    int progressOwner = 0;
+    bool progressCancelled = false;
+    int progressCurrent = 0;
+    int progressTotal = 0;
+    QPointer<QWidget> focusWidget;
+};
+
+inline QString kyAppOutOfMemory()
+{
+    return QStringLiteral("Out of Memory");
+}
+
+template <class T, class... Args>
+T* KyApp::make(Args&&... args)
+{
+    T* object = new (std::nothrow) T(std::forward<Args>(args)...);
+    if (!object)
+        throw kyAppOutOfMemory();
+    return object;
+}
+
+// The log line of an exception that ended a run.
+QString kyAppUnhandledExceptionText(const QString& message);
+
+// Installs the handler of hardware faults (invalid memory access, arithmetic faults, illegal
+// instructions, bus errors).
+void kyAppInstallFaultHandler();
+// What the fault handler writes: the log file's path and the log text not yet written.
+void kyAppSetFaultLogPath(const QString& path);

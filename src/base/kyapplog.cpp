@@ -1,0 +1,429 @@
+// The application's log, its message handler and the handler of hardware faults.
+#include "base/kyapp.h"
+
+#include "base/kyapp_p.h"
+#include "base/kylogevent.h"
+#include "interface/kymainwindow.h"
+#include "interface/kyprogressdlg.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QSaveFile>
+#include <QtCore/QThread>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+// The buffer is written to the file once it holds more than this many characters.
+static const int kyAppLogFlushSize = 512;
+// At exit a longer log is cut back to about this many bytes, at a run boundary.
+static const qint64 kyAppLogKeepSize = 0x40000;
+
+void KyApp::appendToLog(const QString& text)
+{
+    bool flush;
+    {
+        QMutexLocker lock(&d->logMutex);
+        d->logBuffer += text;
+        d->logBuffer += QLatin1Char('\n');
+        flush = d->logBuffer.size() > kyAppLogFlushSize;
+    }
+    if (flush)
+        flushLogBuffer();
+}
+
+void KyApp::log(const QString& text)
+{
+    appendToLog(text);
+}
+
+void KyApp::debug(const QString& msg)
+{
+    appendToLog(QStringLiteral("DEBUG: ") + msg);
+    emit debugMsg(msg);
+}
+
+void KyApp::warning(const QString& msg)
+{
+    appendToLog(QStringLiteral("WARNING: ") + msg);
+    emit warningMsg(msg);
+}
+
+bool KyApp::flushLogBuffer()
+{
+    QMutexLocker lock(&d->logMutex);
+    if (d->logPath.isEmpty() || d->logBuffer.isEmpty())
+        return false;
+    QFile file(d->logPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return false;
+    const QByteArray bytes = d->logBuffer.toLatin1();
+    if (file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    d->logBuffer.clear();
+    return true;
+}
+
+void KyApp::statusLine(const QString& text, bool writeToLog)
+{
+    if (d->progressDlg && !d->progressDlg->isHidden()) {
+        d->progressDlg->setLabelText(text);
+        processEvents();
+    } else if (d->mainWindow) {
+        d->mainWindow->displayPrompt(text, 5000);
+    }
+    if (writeToLog)
+        log(text);
+}
+
+void kyMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    QString text;
+    KyApp* app = kyApp;
+    // Messages of other threads are written on the GUI thread, so the signals fire there.
+    const bool guiThread = !app || QThread::currentThread() == app->thread();
+    switch (type) {
+    case QtDebugMsg:
+    case QtInfoMsg:
+        text = QStringLiteral("DEBUG: %1").arg(message);
+        if (app) {
+            if (guiThread)
+                app->debug(message);
+            else
+                QCoreApplication::postEvent(app, new KyLogEvent(message, false, KyLogEvent::Debug));
+        }
+        break;
+    case QtWarningMsg:
+    case QtCriticalMsg:
+        text = QStringLiteral("WARNING: %1").arg(message);
+        if (app) {
+            if (guiThread)
+                app->warning(message);
+            else
+                QCoreApplication::postEvent(app, new KyLogEvent(message, false, KyLogEvent::Warning));
+        }
+        break;
+    case QtFatalMsg:
+        text = QStringLiteral("FATAL: %1").arg(message);
+        // The process ends right after this: the line goes straight into the buffer.
+        if (app)
+            app->appendToLog(text);
+        break;
+    }
+    const QByteArray bytes = (text + QLatin1Char('\n')).toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+// Memory facts for the start-up block, from the kernel's own accounting.
+struct KyAppMemoryStatus
+{
+    quint64 totalPhysical = 0;
+    quint64 availablePhysical = 0;
+    quint64 totalVirtual = 0;
+    quint64 availableVirtual = 0;
+    quint64 load = 0;
+};
+
+// A "Name:   1234 kB" line of a /proc file, in bytes.
+static quint64 kyAppProcValue(const QByteArray& contents, const char* name)
+{
+    const QByteArray key = QByteArray(name) + ':';
+    qsizetype at = contents.startsWith(key) ? 0 : contents.indexOf('\n' + key);
+    if (at < 0)
+        return 0;
+    if (at > 0)
+        ++at;
+    const qsizetype end = contents.indexOf('\n', at);
+    QByteArray value = contents.mid(at + key.size(), end < 0 ? -1 : end - at - key.size()).trimmed();
+    quint64 factor = 1;
+    if (value.endsWith("kB")) {
+        factor = 1024;
+        value.chop(2);
+    }
+    return value.trimmed().toULongLong() * factor;
+}
+
+static KyAppMemoryStatus kyAppMemoryStatus()
+{
+    KyAppMemoryStatus status;
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (meminfo.open(QIODevice::ReadOnly)) {
+        const QByteArray contents = meminfo.readAll();
+        status.totalPhysical = kyAppProcValue(contents, "MemTotal");
+        status.availablePhysical = kyAppProcValue(contents, "MemAvailable");
+    }
+    // The user address space: the process's limit, else what the 47-bit user half allows.
+    status.totalVirtual = quint64(1) << 47;
+    rlimit limit;
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        status.totalVirtual = quint64(limit.rlim_cur);
+    QFile self(QStringLiteral("/proc/self/status"));
+    quint64 used = 0;
+    if (self.open(QIODevice::ReadOnly))
+        used = kyAppProcValue(self.readAll(), "VmSize");
+    status.availableVirtual = used < status.totalVirtual ? status.totalVirtual - used : 0;
+    if (status.totalPhysical > 0)
+        status.load = (status.totalPhysical - qMin(status.availablePhysical, status.totalPhysical)) * 100
+            / status.totalPhysical;
+    return status;
+}
+
+void KyApp::logStartup()
+{
+    log(QStringLiteral("+++++++++++++++ KAV Studio ") + getLongVersionString()
+        + QStringLiteral(" starting +++++++++++++++++"));
+    log(QStringLiteral("KAV Studio Raw Version: %1").arg(getVersion()));
+    log(QStringLiteral("Qt Version: %1").arg(QString::fromLatin1(qVersion())));
+    log(QStringLiteral("Running on ") + operatingSystemString());
+
+    const KyAppMemoryStatus memory = kyAppMemoryStatus();
+    const auto line = [this](const char* format, quint64 bytes) {
+        log(QString::fromLatin1(format).arg(bytes >> 20).arg(bytes));
+    };
+    line("Total Physical Memory: %1 Mb (%2)", memory.totalPhysical);
+    line("Available Physical Memory: %1 Mb (%2)", memory.availablePhysical);
+    line("Total Virtual Memory: %1 Mb (%2)", memory.totalVirtual);
+    line("Available Virtual Memory: %1 Mb (%2)", memory.availableVirtual);
+    log(QStringLiteral("Current Memory Usage: %1%").arg(memory.load));
+
+    log(QDateTime::currentDateTime().toString(Qt::TextDate));
+
+    const QString temp = getTempPath();
+    if (!QFileInfo(temp).isDir())
+        QDir().mkdir(temp);
+    quint64 total = 0;
+    quint64 available = 0;
+    getDiskSpace(temp, &total, &available);
+    log(QStringLiteral("Temp folder: %1").arg(temp));
+    log(QStringLiteral("\tTotal temp disk size: %2 Mb, Available: %3 Mb")
+            .arg(total / 1048576)
+            .arg(available / 1048576));
+}
+
+// The offset just after the first line that holds only "~" in the file's last bytes, or -1.
+static qint64 kyAppLogCutOffset(QFile& file, qint64 size)
+{
+    const qint64 windowStart = size - kyAppLogKeepSize;
+    // One byte before the window tells whether the window starts a line.
+    const qint64 readStart = windowStart > 0 ? windowStart - 1 : 0;
+    if (!file.seek(readStart))
+        return -1;
+    const QByteArray bytes = file.read(size - readStart);
+    const qsizetype first = windowStart - readStart;
+    for (qsizetype i = first; i < bytes.size(); ++i) {
+        if (bytes.at(i) != '~')
+            continue;
+        const bool startsLine = i == 0 || bytes.at(i - 1) == '\n';
+        const bool endsLine = i + 1 == bytes.size() || bytes.at(i + 1) == '\n';
+        if (!startsLine || !endsLine)
+            continue;
+        const qsizetype after = i + 1 < bytes.size() ? i + 2 : i + 1;
+        return readStart + after;
+    }
+    return -1;
+}
+
+void KyApp::checkLogFileSize()
+{
+    if (d->logPath.isEmpty())
+        return;
+    QFile file(d->logPath);
+    const qint64 size = file.size();
+    if (size <= kyAppLogKeepSize || !file.open(QIODevice::ReadOnly))
+        return;
+    const qint64 cut = kyAppLogCutOffset(file, size);
+    if (cut < 0)
+        return;
+    file.seek(cut);
+    const QByteArray tail = file.readAll();
+    file.close();
+    // The kept tail replaces the log by rename, so an interrupted trim leaves the old log whole.
+    QSaveFile trimmed(d->logPath);
+    trimmed.setDirectWriteFallback(false);
+    if (!trimmed.open(QIODevice::WriteOnly))
+        return;
+    trimmed.write(tail);
+    trimmed.commit();
+}
+
+// ---- Hardware faults ----------------------------------------------------------------------------
+// The handler runs in a signal handler: it allocates nothing, takes no lock and writes with
+// write(2) only. What it writes is prepared beforehand.
+
+namespace {
+
+char kyFaultLogPath[4096];
+bool kyFaultHaveLogPath = false;
+char kyFaultAltStack[64 * 1024];
+
+struct KyFaultText
+{
+    char text[512];
+    size_t length = 0;
+
+    void add(const char* s)
+    {
+        while (*s && length < sizeof(text) - 1)
+            text[length++] = *s++;
+    }
+
+    void addHex(quint64 value, int minDigits)
+    {
+        char digits[17];
+        int n = 0;
+        do {
+            digits[n++] = "0123456789abcdef"[value & 0xf];
+            value >>= 4;
+        } while (value && n < 16);
+        while (n < minDigits)
+            digits[n++] = '0';
+        while (n > 0 && length < sizeof(text) - 1)
+            text[length++] = digits[--n];
+    }
+};
+
+void kyFaultWrite(int fd, const char* bytes, size_t length)
+{
+    while (length > 0) {
+        const ssize_t n = ::write(fd, bytes, length);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        bytes += n;
+        length -= size_t(n);
+    }
+}
+
+const char* kyFaultDescription(int signal, int code)
+{
+    switch (signal) {
+    case SIGFPE:
+        switch (code) {
+        case FPE_INTDIV:
+            return "Integer divide by zero";
+        case FPE_INTOVF:
+            return "Integer overflow";
+        case FPE_FLTDIV:
+            return "Floating point divide by zero";
+        case FPE_FLTOVF:
+            return "Floating point overflow";
+        case FPE_FLTUND:
+            return "Floating point underflow";
+        case FPE_FLTRES:
+            return "Inexact floating point result";
+        case FPE_FLTINV:
+            return "Invalid Operation";
+        case FPE_FLTSUB:
+            return "Array Bounds Exceeded";
+        default:
+            return "";
+        }
+    case SIGBUS:
+        return code == BUS_ADRALN ? "Datatype misalignment" : "";
+    case SIGILL:
+        return code == ILL_PRVOPC ? "Disallowed instruction" : "";
+    default:
+        return "";
+    }
+}
+
+} // namespace
+
+// Reaches the application's buffered log text from the signal handler.
+struct KyAppFaultHandler
+{
+    // The buffered text as Latin-1, written in pieces through a stack buffer.
+    static void writeBuffer(int fd)
+    {
+        KyApp* app = kyApp;
+        if (!app || !app->d)
+            return;
+        const QString& buffer = app->d->logBuffer;
+        const QChar* chars = buffer.constData();
+        const qsizetype size = buffer.size();
+        char piece[1024];
+        size_t n = 0;
+        for (qsizetype i = 0; i < size; ++i) {
+            const char16_t c = chars[i].unicode();
+            piece[n++] = c < 256 ? char(c) : '?';
+            if (n == sizeof(piece)) {
+                kyFaultWrite(fd, piece, n);
+                n = 0;
+            }
+        }
+        kyFaultWrite(fd, piece, n);
+    }
+
+    static void handle(int signal, siginfo_t* info, void* context)
+    {
+        KyFaultText line;
+        line.add("Unhandled exception: C Exception: ");
+        if (signal == SIGSEGV) {
+            bool write = false;
+#if defined(__x86_64__)
+            // Bit 1 of the page-fault error code is set for a write.
+            const auto* uc = static_cast<const ucontext_t*>(context);
+            write = uc && (uc->uc_mcontext.gregs[REG_ERR] & 2) != 0;
+#else
+            Q_UNUSED(context);
+#endif
+            line.add("Memory Access Violation - Attempted to ");
+            line.add(write ? "write" : "read");
+            line.add(" memory at address 0x");
+            line.addHex(quint64(reinterpret_cast<quintptr>(info->si_addr)), 8);
+        } else {
+            line.add(kyFaultDescription(signal, info->si_code));
+        }
+        line.add(". KAV Studio must now shut down.\n");
+
+        if (kyFaultHaveLogPath) {
+            const int fd = ::open(kyFaultLogPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+            if (fd >= 0) {
+                writeBuffer(fd);
+                kyFaultWrite(fd, line.text, line.length);
+                ::close(fd);
+            }
+        }
+        kyFaultWrite(STDERR_FILENO, line.text, line.length);
+        _exit(1);
+    }
+};
+
+static void kyAppFaultSignal(int signal, siginfo_t* info, void* context)
+{
+    KyAppFaultHandler::handle(signal, info, context);
+}
+
+void kyAppInstallFaultHandler()
+{
+    // Its own stack, so that a stack overflow is reported too.
+    stack_t stack;
+    stack.ss_sp = kyFaultAltStack;
+    stack.ss_size = sizeof(kyFaultAltStack);
+    stack.ss_flags = 0;
+    sigaltstack(&stack, nullptr);
+
+    struct sigaction action;
+    std::memset(&action, 0, sizeof(action));
+    action.sa_sigaction = kyAppFaultSignal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGSEGV, SIGFPE, SIGILL, SIGBUS})
+        sigaction(signal, &action, nullptr);
+}
+
+void kyAppSetFaultLogPath(const QString& path)
+{
+    const QByteArray bytes = QFile::encodeName(path);
+    kyFaultHaveLogPath = !bytes.isEmpty() && size_t(bytes.size()) < sizeof(kyFaultLogPath);
+    if (kyFaultHaveLogPath)
+        std::memcpy(kyFaultLogPath, bytes.constData(), size_t(bytes.size()) + 1);
+}

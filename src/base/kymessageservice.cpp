@@ -1,0 +1,262 @@
+#include "base/kymessageservice.h"
+
+#include "base/kyapp.h"
+
+#include <QtCore/QMutex>
+#include <QtCore/QMutexLocker>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+
+#include <cstdio>
+
+namespace {
+
+struct KyMessageServiceState
+{
+    QMutex mutex;
+    // -1: decided by the toolkit application; 0 or 1: set by the application object or a test.
+    int interactive = -1;
+    bool environmentRead = false;
+    bool environmentAnswers = false;
+    QStringList queued;
+    QStringList environmentQueue;
+    QList<KyMessageService::Request> requests;
+};
+
+KyMessageServiceState& kyMessageServiceState()
+{
+    static KyMessageServiceState state;
+    return state;
+}
+
+// Reads KY_MESSAGE_ANSWERS once; the caller holds the lock.
+void kyMessageServiceReadEnvironment(KyMessageServiceState& s)
+{
+    if (s.environmentRead)
+        return;
+    s.environmentRead = true;
+    if (!qEnvironmentVariableIsSet("KY_MESSAGE_ANSWERS"))
+        return;
+    s.environmentAnswers = true;
+    const QString value = qEnvironmentVariable("KY_MESSAGE_ANSWERS");
+    if (!value.isEmpty())
+        s.environmentQueue = value.split(QLatin1Char('\n'));
+}
+
+void kyMessageServiceLog(const QString& line)
+{
+    if (kyApp) {
+        kyApp->log(line);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+}
+
+QMessageBox::Icon kyMessageServiceBoxIcon(KyMessageService::Icon icon)
+{
+    switch (icon) {
+    case KyMessageService::Information:
+        return QMessageBox::Information;
+    case KyMessageService::Warning:
+        return QMessageBox::Warning;
+    case KyMessageService::Critical:
+        return QMessageBox::Critical;
+    case KyMessageService::Question:
+        return QMessageBox::Question;
+    case KyMessageService::NoIcon:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+KyMessageService::Answer kyMessageServiceShow(QWidget* parent, const KyMessageService::Request& r)
+{
+    KyMessageService::Answer answer;
+    answer.shown = true;
+    switch (r.kind) {
+    case KyMessageService::OpenFile:
+        answer.text = QFileDialog::getOpenFileName(parent, r.caption, r.defaultText,
+                                                   r.buttons.join(QStringLiteral(";;")));
+        return answer;
+    case KyMessageService::SaveFile:
+        answer.text = QFileDialog::getSaveFileName(parent, r.caption, r.defaultText,
+                                                   r.buttons.join(QStringLiteral(";;")));
+        return answer;
+    case KyMessageService::Directory:
+        answer.text = QFileDialog::getExistingDirectory(parent, r.caption, r.defaultText);
+        return answer;
+    case KyMessageService::MessageBox:
+        break;
+    }
+    QMessageBox box(kyMessageServiceBoxIcon(r.icon), r.caption, r.text, QMessageBox::NoButton,
+                    parent);
+    QList<QPushButton*> buttons;
+    const QStringList texts = r.buttons.isEmpty() ? QStringList{QMessageBox::tr("&OK")} : r.buttons;
+    for (const QString& text : texts)
+        buttons.append(box.addButton(text, QMessageBox::AcceptRole));
+    const int def = qBound(0, r.defaultButton, int(buttons.size()) - 1);
+    box.setDefaultButton(buttons.at(def));
+    const int esc = r.escapeButton >= 0 && r.escapeButton < buttons.size() ? r.escapeButton : def;
+    box.setEscapeButton(buttons.at(esc));
+    box.exec();
+    const int chosen = int(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+    answer.button = chosen >= 0 ? chosen : esc;
+    return answer;
+}
+
+} // namespace
+
+KyMessageService::Answer KyMessageService::request(QWidget* parent, const Request& request)
+{
+    KyMessageServiceState& s = kyMessageServiceState();
+    bool show = false;
+    QString queued;
+    bool haveQueued = false;
+    {
+        QMutexLocker lock(&s.mutex);
+        kyMessageServiceReadEnvironment(s);
+        s.requests.append(request);
+        if (!s.queued.isEmpty()) {
+            queued = s.queued.takeFirst();
+            haveQueued = true;
+        } else if (!s.environmentQueue.isEmpty()) {
+            queued = s.environmentQueue.takeFirst();
+            haveQueued = true;
+        } else {
+            show = !s.environmentAnswers;
+        }
+    }
+    if (show && isInteractive())
+        return kyMessageServiceShow(parent, request);
+
+    Answer answer;
+    if (request.kind == MessageBox) {
+        kyMessageServiceLog(QStringLiteral("Message box \"%1\": %2").arg(request.caption, request.text));
+        bool ok = false;
+        const int button = haveQueued ? queued.trimmed().toInt(&ok) : 0;
+        answer.button = ok ? button : request.defaultButton;
+    } else {
+        kyMessageServiceLog(QStringLiteral("File dialog \"%1\"").arg(request.caption));
+        answer.text = haveQueued ? queued : QString();
+    }
+    return answer;
+}
+
+int KyMessageService::ask(QWidget* parent, Icon icon, const QString& caption, const QString& text,
+                          const QStringList& buttons, int defaultButton, int escapeButton)
+{
+    Request r;
+    r.icon = icon;
+    r.caption = caption;
+    r.text = text;
+    r.buttons = buttons;
+    r.defaultButton = defaultButton;
+    r.escapeButton = escapeButton;
+    return request(parent, r).button;
+}
+
+void KyMessageService::critical(QWidget* parent, const QString& caption, const QString& text)
+{
+    ask(parent, Critical, caption, text, {QMessageBox::tr("&OK")});
+}
+
+void KyMessageService::warning(QWidget* parent, const QString& caption, const QString& text)
+{
+    ask(parent, Warning, caption, text, {QMessageBox::tr("&OK")});
+}
+
+void KyMessageService::information(QWidget* parent, const QString& caption, const QString& text)
+{
+    ask(parent, Information, caption, text, {QMessageBox::tr("&OK")});
+}
+
+static KyMessageService::Request kyMessageServiceFileRequest(KyMessageService::Kind kind,
+                                                             const QString& caption,
+                                                             const QString& folder,
+                                                             const QString& filter)
+{
+    KyMessageService::Request r;
+    r.kind = kind;
+    r.caption = caption;
+    r.defaultText = folder;
+    if (!filter.isEmpty())
+        r.buttons = filter.split(QStringLiteral(";;"));
+    return r;
+}
+
+QString KyMessageService::getOpenFileName(QWidget* parent, const QString& caption,
+                                          const QString& folder, const QString& filter)
+{
+    return request(parent, kyMessageServiceFileRequest(OpenFile, caption, folder, filter)).text;
+}
+
+QString KyMessageService::getSaveFileName(QWidget* parent, const QString& caption,
+                                          const QString& folder, const QString& filter)
+{
+    return request(parent, kyMessageServiceFileRequest(SaveFile, caption, folder, filter)).text;
+}
+
+QString KyMessageService::getExistingDirectory(QWidget* parent, const QString& caption,
+                                               const QString& folder)
+{
+    return request(parent, kyMessageServiceFileRequest(Directory, caption, folder, QString())).text;
+}
+
+bool KyMessageService::isInteractive()
+{
+    KyMessageServiceState& s = kyMessageServiceState();
+    {
+        QMutexLocker lock(&s.mutex);
+        kyMessageServiceReadEnvironment(s);
+        if (s.environmentAnswers)
+            return false;
+        if (s.interactive >= 0)
+            return s.interactive == 1;
+    }
+    // The offscreen platform has nobody to answer a box.
+    return qobject_cast<QApplication*>(QCoreApplication::instance())
+        && QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
+void KyMessageService::setInteractive(bool interactive)
+{
+    KyMessageServiceState& s = kyMessageServiceState();
+    QMutexLocker lock(&s.mutex);
+    s.interactive = interactive ? 1 : 0;
+}
+
+void KyMessageService::queueAnswer(int button)
+{
+    queueTextAnswer(QString::number(button));
+}
+
+void KyMessageService::queueTextAnswer(const QString& text)
+{
+    KyMessageServiceState& s = kyMessageServiceState();
+    QMutexLocker lock(&s.mutex);
+    s.queued.append(text);
+}
+
+void KyMessageService::clearAnswers()
+{
+    KyMessageServiceState& s = kyMessageServiceState();
+    QMutexLocker lock(&s.mutex);
+    s.queued.clear();
+}
+
+QList<KyMessageService::Request> KyMessageService::requests()
+{
+    KyMessageServiceState& s = kyMessageServiceState();
+    QMutexLocker lock(&s.mutex);
+    return s.requests;
+}
+
+void KyMessageService::clearRequests()
+{
+    KyMessageServiceState& s = kyMessageServiceState();
+    QMutexLocker lock(&s.mutex);
+    s.requests.clear();
+}

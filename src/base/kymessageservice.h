@@ -1,0 +1,86 @@
+#pragma once
+
+#include "base/kycoreexport.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+class QWidget;
+
+// Every message box, modal question and file dialog of the system goes through this service, so
+// that a core without an interface, and the tests, are answered without anything blocking.
+//
+// Interactive (a core with an interface, nothing queued, KY_MESSAGE_ANSWERS not set): the real box
+// or dialog is shown and its answer returned.
+// Otherwise nothing is shown: the caption and the text are written to the application log (to
+// standard error before the application object exists) as
+//     Message box "<caption>": <text>
+// and the next queued answer is returned, or the request's default when nothing is queued.
+//
+// Answers come from two queues that are read in this order:
+//  - in process, queueAnswer() / queueTextAnswer();
+//  - the environment variable KY_MESSAGE_ANSWERS, read once when the first request is made: its
+//    value holds answers separated by line feeds (a button number, or a text for the dialogs
+//    that ask for one). Setting the variable, even to an empty value, makes a process answer
+//    every request without showing anything; that is how tests run a KavStudio child.
+// Every request is recorded, interactive or not, so tests can read back what was asked.
+class KYCORE_EXPORT KyMessageService
+{
+public:
+    enum Icon { NoIcon = 0, Information = 1, Warning = 2, Critical = 3, Question = 4 };
+    enum Kind { MessageBox = 0, OpenFile = 1, SaveFile = 2, Directory = 3 };
+
+    struct Request
+    {
+        Kind kind = MessageBox;
+        Icon icon = NoIcon;
+        QString caption;
+        QString text;
+        // Button texts of a message box; a file dialog's filter list.
+        QStringList buttons;
+        // The answer given when nothing is queued: the default button's index, or the start folder
+        // of a file dialog.
+        int defaultButton = 0;
+        int escapeButton = -1;
+        QString defaultText;
+    };
+
+    struct Answer
+    {
+        int button = 0;
+        QString text;
+        bool shown = false;
+    };
+
+    // A box with the given buttons (translated texts such as "&OK"); the result is the index of
+    // the button chosen. Escape gives escapeButton (the default button when it is -1).
+    static int ask(QWidget* parent, Icon icon, const QString& caption, const QString& text,
+                   const QStringList& buttons, int defaultButton = 0, int escapeButton = -1);
+    static void critical(QWidget* parent, const QString& caption, const QString& text);
+    static void warning(QWidget* parent, const QString& caption, const QString& text);
+    static void information(QWidget* parent, const QString& caption, const QString& text);
+
+    // File dialogs; the answer is a path, or an empty string when the user gives up.
+    static QString getOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                   const QString& filter);
+    static QString getSaveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                   const QString& filter);
+    static QString getExistingDirectory(QWidget* parent, const QString& caption,
+                                        const QString& folder);
+
+    // The general form behind all of the above.
+    static Answer request(QWidget* parent, const Request& request);
+
+    // Whether requests show real boxes: true by default once a toolkit application with an
+    // interface runs; the application object sets it for a core without interface.
+    static bool isInteractive();
+    static void setInteractive(bool interactive);
+
+    static void queueAnswer(int button);
+    static void queueTextAnswer(const QString& text);
+    static void clearAnswers();
+
+    static QList<Request> requests();
+    static void clearRequests();
+};

@@ -1,0 +1,5 @@
+#include "base/kyprogressfinishevent.h"
+
+KyProgressFinishEvent::KyProgressFinishEvent() : QEvent(QEvent::Type(Type)) {}
+
+KyProgressFinishEvent::~KyProgressFinishEvent() = default;

@@ -1,0 +1,5 @@
+#include "base/kystylerebuildevent.h"
+
+KyStyleRebuildEvent::KyStyleRebuildEvent() : QEvent(QEvent::Type(Type)) {}
+
+KyStyleRebuildEvent::~KyStyleRebuildEvent() = default;

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "base/kycoreexport.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+#include <memory>
+
+class KyAppSettingsMgr;
+
+// The content library: the mapped content, import and Poser runtime folders, portable file
+// references relative to them and opening files by their kind. It also opens the file the
+// application names when start-up has finished.
+class KYCORE_EXPORT KyContentMgr : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString startupScene READ getStartupScene WRITE setStartupScene)
+    friend class KyApp;
+
+public:
+    ~KyContentMgr() override;
+
+    // Reads the folder lists and the start-up scene from the settings; false would end the
+    // application's start.
+    bool startup(KyAppSettingsMgr* settings);
+    // Writes them back; a null store writes nothing.
+    void shutdown(KyAppSettingsMgr* settings);
+
+public slots:
+    // Each list keeps its folders in the order added, once per name (backslashes become "/", one
+    // trailing "/" goes).
+    void addContentDirectory(const QString& directory);
+    void addImportDirectory(const QString& directory);
+    void addPoserDirectory(const QString& directory);
+    bool removeContentDirectory(const QString& directory);
+    bool removeImportDirectory(const QString& directory);
+    bool removePoserDirectory(const QString& directory);
+    void removeAllContentDirectories();
+    void removeAllImportDirectories();
+    void removeAllPoserDirectories();
+    int getNumContentDirectories() const;
+    int getNumImportDirectories() const;
+    int getNumPoserDirectories() const;
+    QString getContentDirectoryPath(int which) const;
+    QString getImportDirectoryPath(int which) const;
+    QString getPoserDirectoryPath(int which) const;
+
+    // A path inside a mapped folder without the folder ("/People/a.cr2"); any other path as it
+    // is. The content folders are tried first, then, with useImportFolders, the Poser and the
+    // import folders.
+    QString getRelativePath(const QString& absolutePath, bool useImportFolders) const;
+    // The first existing file that a stored path names, by itself or below a mapped folder in the
+    // same order; an empty string when there is none.
+    QString getAbsolutePath(const QString& relativePath, bool useImportFolders) const;
+
+    // The scene opened, merged, at start when no file is named on the command line (may be empty).
+    QString getStartupScene() const;
+    void setStartupScene(const QString& path);
+
+    // Opens a file by its kind: a script is run; true when it was opened.
+    bool openFile(const QString& filename, bool merge = true);
+
+signals:
+    void contentDirectoryListChanged();
+    void importDirectoryListChanged();
+    void poserDirectoryListChanged();
+    void startupSceneChanged(const QString& filename);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    KyContentMgr();
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "base/kycoreexport.h"
+
+#include <QtCore/QObject>
+
+#include <memory>
+
+// Scene time: signed ticks, 4800 to the second.
+typedef qint32 KyTime;
+
+class KyBackdrop;
+class KyScript;
+
+// The one scene of the application (global kyScene): it owns everything that is posed, animated
+// and rendered, keeps the current time and tells the interface when what it draws has changed.
+// Only the application object creates it, after its managers exist.
+class KYCORE_EXPORT KyScene : public QObject
+{
+    Q_OBJECT
+    friend class KyApp;
+
+public:
+    ~KyScene() override;
+
+    // Prepares the new scene: empties it, follows the import manager's imports and makes the
+    // backdrop. The import manager must exist.
+    void init();
+
+    KyBackdrop* getBackdrop() const;
+
+public slots:
+    KyTime getTime() const;
+    void setTime(KyTime time);
+    // Between these two, time changes are one edit (an interactive scrub).
+    void beginTimeEdit();
+    void finishTimeEdit();
+    bool isTimeEditing() const;
+    KyTime getTimeStep() const;
+    void setTimeStep(KyTime step);
+
+    // Brings every node of the scene up to date.
+    void update();
+    void markChanged();
+    bool isChanged() const;
+    // Empties the scene.
+    void clear();
+
+signals:
+    void drawnDataChanged();
+    void timeChanging(KyTime time);
+    void timeChanged(KyTime time);
+    void timeStepChanged(KyTime step);
+    void sceneClearStarting();
+    void sceneCleared();
+    void sceneLoadStarting();
+    void sceneLoaded();
+
+private slots:
+    void saveState(KyScript& script);
+
+private:
+    KyScene();
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+KYCORE_EXPORT extern KyScene* kyScene;

@@ -1,0 +1,5 @@
+#include "general/kyscriptcontext.h"
+
+KyScriptContext::KyScriptContext(QObject* parent) : QObject(parent) {}
+
+KyScriptContext::~KyScriptContext() = default;

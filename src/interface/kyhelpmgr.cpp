@@ -1,0 +1,8 @@
+#include "interface/kyhelpmgr.h"
+
+KyHelpMgr::KyHelpMgr()
+{
+    setObjectName(QStringLiteral("HelpMgr"));
+}
+
+KyHelpMgr::~KyHelpMgr() = default;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "base/kycoreexport.h"
+
+#include <QtCore/QObject>
+
+// Help texts of the interface: what the widgets say about themselves and where the help files
+// are. Made once by the application object and kept until the process ends.
+class KYCORE_EXPORT KyHelpMgr : public QObject
+{
+    Q_OBJECT
+    friend class KyApp;
+
+public:
+    ~KyHelpMgr() override;
+
+private:
+    KyHelpMgr();
+};

@@ -1,0 +1,82 @@
+#include "opengl/kyopengl.h"
+
+#include <QtGui/QOpenGLContext>
+#include <QtGui/QOpenGLFunctions>
+
+KyOpenGL* kyOGL = nullptr;
+
+struct KyOpenGL::Private
+{
+    KyOpenGL::StartMode mode = KyOpenGL::Normal;
+    QString vendor;
+    QString renderer;
+    QString version;
+    QStringList extensions;
+};
+
+static QString kyOpenGLString(QOpenGLFunctions* gl, GLenum name)
+{
+    const GLubyte* text = gl->glGetString(name);
+    return text ? QString::fromLatin1(reinterpret_cast<const char*>(text)) : QString();
+}
+
+KyOpenGL::KyOpenGL(StartMode mode) : d(std::make_unique<Private>())
+{
+    setObjectName(QStringLiteral("OpenGL"));
+    d->mode = mode;
+    kyOGL = this;
+    QOpenGLContext* context = mode == NoInterface ? nullptr : QOpenGLContext::currentContext();
+    if (!context)
+        return;
+    QOpenGLFunctions* gl = context->functions();
+    d->vendor = kyOpenGLString(gl, GL_VENDOR);
+    d->renderer = kyOpenGLString(gl, GL_RENDERER);
+    d->version = kyOpenGLString(gl, GL_VERSION);
+    if (mode == Normal) {
+        const QSet<QByteArray> names = context->extensions();
+        for (const QByteArray& name : names)
+            d->extensions.append(QString::fromLatin1(name));
+        d->extensions.sort();
+    }
+}
+
+KyOpenGL::~KyOpenGL()
+{
+    if (kyOGL == this)
+        kyOGL = nullptr;
+}
+
+int KyOpenGL::getStartMode() const
+{
+    return d->mode;
+}
+
+bool KyOpenGL::isSafeMode() const
+{
+    return d->mode == Safe;
+}
+
+QString KyOpenGL::getVendor() const
+{
+    return d->vendor;
+}
+
+QString KyOpenGL::getRenderer() const
+{
+    return d->renderer;
+}
+
+QString KyOpenGL::getVersion() const
+{
+    return d->version;
+}
+
+QStringList KyOpenGL::getExtensions() const
+{
+    return d->extensions;
+}
+
+bool KyOpenGL::hasExtension(const QString& name) const
+{
+    return d->extensions.contains(name);
+}

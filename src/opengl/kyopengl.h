@@ -1,0 +1,42 @@
+#pragma once
+
+#include "base/kycoreexport.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+#include <memory>
+
+// The OpenGL facts of this machine and the way the viewports use OpenGL (global kyOGL, the
+// scripts' OpenGL). Only the application object makes it; with an interface an OpenGL context is
+// current while it is made, so the driver can be asked.
+class KYCORE_EXPORT KyOpenGL : public QObject
+{
+    Q_OBJECT
+    friend class KyApp;
+
+public:
+    // Safe mode uses no extensions; NoInterface is a core without viewports.
+    enum StartMode { Normal = 0, Safe = 1, NoInterface = 2 };
+    Q_ENUM(StartMode)
+
+    ~KyOpenGL() override;
+
+public slots:
+    int getStartMode() const;
+    bool isSafeMode() const;
+    QString getVendor() const;
+    QString getRenderer() const;
+    QString getVersion() const;
+    // The extensions the driver offers; none in safe mode and without interface.
+    QStringList getExtensions() const;
+    bool hasExtension(const QString& name) const;
+
+private:
+    explicit KyOpenGL(StartMode mode);
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+KYCORE_EXPORT extern KyOpenGL* kyOGL;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "base/kycoreexport.h"
+
+#include <QtCore/QList>
+#include <QtCore/QObject>
+
+#include <memory>
+
+class KyClassFactory;
+class KyRenderOptions;
+
+// The renderers and the options of the next render.
+class KYCORE_EXPORT KyRenderMgr : public QObject
+{
+    Q_OBJECT
+    friend class KyApp;
+
+public:
+    ~KyRenderMgr() override;
+
+    // Factories are handed over (routed by their base class) before or after the manager exists.
+    static void addClass(const KyClassFactory* factory);
+    static const QList<const KyClassFactory*>& getClasses();
+
+    KyRenderOptions* getRenderOptions() const;
+
+private:
+    KyRenderMgr();
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,8 @@
+#include "render/kyrenderoptions.h"
+
+KyRenderOptions::KyRenderOptions(QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("RenderOptions"));
+}
+
+KyRenderOptions::~KyRenderOptions() = default;
