@@ -1,0 +1,29 @@
+#include "actions/kyundoaction.h"
+
+#include "base/kyundostack.h"
+
+KyUndoAction::KyUndoAction(QObject* parent)
+    : KyAction(tr("&Undo"), tr("Undo the Last Action"), parent)
+{
+    if (kyUndoStack) {
+        connect(kyUndoStack, &KyUndoStack::undoAvailable, this, &QAction::setEnabled);
+        connect(kyUndoStack, &KyUndoStack::undoCaptionChanged, this, &KyUndoAction::updateCaption);
+        setEnabled(kyUndoStack->canUndo());
+        updateCaption(kyUndoStack->getUndoCaption());
+    }
+    setCaptionToolTip(QStringLiteral(""));
+}
+
+KyUndoAction::~KyUndoAction() = default;
+
+void KyUndoAction::executeAction()
+{
+    if (kyUndoStack)
+        kyUndoStack->undo();
+}
+
+void KyUndoAction::updateCaption(const QString& caption)
+{
+    setText(tr("&Undo ") + caption);
+    setCaptionToolTip(caption);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "actions/kyaction.h"
+#include "base/kycoreexport.h"
+
+// Undoes the last step; enabled while there is one, its menu text names it.
+class KYCORE_EXPORT KyUndoAction : public KyAction
+{
+    Q_OBJECT
+public:
+    explicit KyUndoAction(QObject* parent = nullptr);
+    ~KyUndoAction() override;
+
+protected slots:
+    void executeAction() override;
+
+private slots:
+    void updateCaption(const QString& caption);
+};
