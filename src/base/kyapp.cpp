@@ -2,6 +2,7 @@
 
 #include "base/kyapp_p.h"
 #include "base/kyappsettingsmgr.h"
+#include "base/kybase.h"
 #include "base/kylogevent.h"
 #include "base/kymessageservice.h"
 #include "base/kyopenfileevent.h"
@@ -9,6 +10,7 @@
 #include "base/kyprogressstartevent.h"
 #include "base/kyprogressstepevent.h"
 #include "base/kystylerebuildevent.h"
+#include "base/kyundostack.h"
 #include "content/kycontentmgr.h"
 #include "elements/kyscene.h"
 #include "fileio/kyexportmgr.h"
@@ -71,12 +73,16 @@ KyApp::KyApp(int& argc, char** argv, bool gui, bool slave)
 
 KyApp::~KyApp()
 {
+    shutdownPlugins();
+
     delete kyScene;
     kyScene = nullptr;
     delete kyOGL;
     kyOGL = nullptr;
     delete kyScriptEngine;
     kyScriptEngine = nullptr;
+    // Widgets among them cannot be destroyed once the toolkit application is gone.
+    KyBase::deletePersistentChildren();
 
     delete d->importMgr;
     d->importMgr = nullptr;
@@ -149,6 +155,10 @@ bool KyApp::init(bool gui, const QString& configFolder)
     if (!parseArguments())
         return false;
 
+    // The stack lives until the process ends, also past this object.
+    if (!kyUndoStack)
+        kyUndoStack = make<KyUndoStack>(20);
+
     if (gui) {
         KyStyle* style = make<KyStyle>(
             d->settings->getStringValue(QStringLiteral("StyleDefinition"), QStringLiteral("Default")),
@@ -181,6 +191,8 @@ bool KyApp::init(bool gui, const QString& configFolder)
     d->loadSavePath = haveLoadSavePath ? loadSave : d->homePath + QStringLiteral("/content");
 
     statusLine(tr("Loading plugins:"));
+    loadPlugins(d->homePath + QStringLiteral("/plugins"));
+    assignClassFactories();
 
     kyScriptEngine = make<KyScriptEngine>();
     return true;
@@ -286,6 +298,7 @@ bool KyApp::finishStartup(bool gui)
             postEvent(d->contentMgr, new KyOpenFileEvent(scene, true));
     }
 
+    startPlugins();
     statusLine(tr("KAV Studio Started"));
     doUpdateCheck();
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/kycoreexport.h"
+#include "base/kyguid.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -22,6 +23,7 @@ Q_MOC_INCLUDE("style/kystyle.h")
 Q_MOC_INCLUDE(<QtWidgets/QScrollArea>)
 
 class KyAppSettingsMgr;
+class KyClassFactory;
 class KyContentMgr;
 class KyExportMgr;
 class KyHelpMgr;
@@ -29,6 +31,7 @@ class KyImageMgr;
 class KyImportMgr;
 class KyMainWindow;
 class KyMultiMediaMgr;
+class KyPlugin;
 class KyProgressOptions;
 class KyRenderMgr;
 class KyRenderOptions;
@@ -105,6 +108,16 @@ public:
     // Total size and the space available to the user of the disk that holds path, in bytes.
     void getDiskSpace(const QString& path, quint64* total, quint64* available) const;
 
+    // The core factory list: lookups return the first match in registration order, so a built-in
+    // class is found before a plug-in class of the same name or identifier.
+    static const KyClassFactory* findClassFactory(const QString& className);
+    static const KyClassFactory* findClassFactory(const KyGUID& classId);
+    static int getNumClassFactories();
+    static const KyClassFactory* getClassFactory(int index);
+
+    // Both at once; a bad index leaves them as they were.
+    void getFailedPlugin(int index, QString& name, QString& reason) const;
+
     // May change the options' total (a negative one becomes 0).
     void startProgress(KyProgressOptions& options);
     KyStyle* getStyle() const;
@@ -148,6 +161,13 @@ public slots:
     bool progressIsCancelled() const;
     void enableProgress(bool enable);
     QScrollArea* getProgressInfoWidget() const;
+
+    // The plug-ins loaded, in load order, and the libraries that failed with their reasons.
+    int getNumPlugins() const;
+    KyPlugin* getPlugin(int index) const;
+    int getNumFailedPlugins() const;
+    QString getFailedPluginName(int index) const;
+    QString getFailedPluginReason(int index) const;
 
     QString getHomePath() const;
     QString getShadersPath() const;
@@ -220,6 +240,14 @@ private:
     void setHomePath(const QString& path);
     void emptyTempFolders();
     bool checkOpenGL();
+    // Plug-ins: every "*.so" of a folder in name order, then its sub-folders.
+    void loadPlugins(const QString& folder);
+    bool loadPlugin(const QString& path);
+    void recordFailedPlugin(const QString& path, const QString& reason);
+    // Hands every registered factory to the manager of its base class.
+    void assignClassFactories();
+    void startPlugins();
+    void shutdownPlugins();
     void logUnhandledException(const QString& message);
     void appendToLog(const QString& text);
     // Makes one object of the start-up road; a failed allocation throws "Out of Memory".

@@ -5,12 +5,16 @@
 #include "base/kyapp.h"
 
 #include <QtCore/QMutex>
+#include <QtCore/QList>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <new>
 #include <utility>
 
+class KyPlugin;
 class KyProgressDlg;
 class KySplashScreen;
 class KyStyleRebuildEvent;
@@ -40,6 +44,13 @@ struct KyApp::Private
     KyRenderMgr* renderMgr = nullptr;
 
     QString loadSavePath;
+
+    // Plug-ins in load order, the libraries that failed (parallel lists) and the canonical paths
+    // of the folders the loader walked.
+    QList<KyPlugin*> plugins;
+    QStringList failedPluginNames;
+    QStringList failedPluginReasons;
+    QSet<QString> walkedPluginFolders;
     KySplashScreen* splash = nullptr;
 
     // The log. The buffer is locked because messages arrive from every thread.

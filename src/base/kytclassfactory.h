@@ -2,6 +2,7 @@
 
 #include "base/kyclassfactory.h"
 #include "base/kycorefactories.h"
+#include "base/kyplugin.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
@@ -9,7 +10,9 @@
 #include <new>
 
 // The factory of a class that can be made without arguments. Constructing one registers it in the
-// core factory list, so a static instance is all a class needs to become creatable.
+// core factory list, so a static instance is all a class needs to become creatable. A plug-in's
+// factories register with the plug-in instead: the loader adds them to the core list only once the
+// library has passed its checks.
 template <typename T>
 class KyTClassFactory : public KyClassFactory
 {
@@ -22,6 +25,16 @@ public:
         : KyClassFactory(&T::staticMetaObject, classId)
     {
         KyCoreFactories::addClassFactory(this);
+    }
+
+    KyTClassFactory(unsigned int legacyId, KyPlugin& plugin)
+        : KyTClassFactory(KyGUID::fromLegacyClassID(legacyId), plugin)
+    {
+    }
+    KyTClassFactory(const KyGUID& classId, KyPlugin& plugin)
+        : KyClassFactory(&T::staticMetaObject, classId)
+    {
+        plugin.addClassFactory(this);
     }
 
     QObject* createInstance() const override

@@ -1,6 +1,6 @@
 #include "elements/kybackdrop.h"
 
-KyBackdrop::KyBackdrop(QObject* parent) : QObject(parent)
+KyBackdrop::KyBackdrop(QObject* parent) : KyBase(parent)
 {
     setObjectName(QStringLiteral("Backdrop"));
 }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "base/kybase.h"
 #include "base/kycoreexport.h"
 
 #include <QtCore/QObject>
 
 // The image or colour behind everything the viewports and renders show. The scene makes one when
 // it is prepared and owns it.
-class KYCORE_EXPORT KyBackdrop : public QObject
+class KYCORE_EXPORT KyBackdrop : public KyBase
 {
     Q_OBJECT
 public:

@@ -1,7 +1,9 @@
 #include "elements/kyscene.h"
 
 #include "base/kyapp.h"
+#include "base/kyundostack.h"
 #include "elements/kybackdrop.h"
+#include "elements/kyscenetimechangeundoitem.h"
 #include "fileio/kyimportmgr.h"
 #include "general/kyscript.h"
 
@@ -61,6 +63,8 @@ void KyScene::setTime(KyTime time)
     if (time == d->time)
         return;
     emit timeChanging(time);
+    if (d->timeEditDepth == 0 && kyUndoStack && kyUndoStack->canPushItems())
+        kyUndoStack->push(new KySceneTimeChangeUndoItem(this));
     d->time = time;
     emit timeChanged(time);
     emit drawnDataChanged();
@@ -118,6 +122,8 @@ bool KyScene::isChanged() const
 void KyScene::clear()
 {
     emit sceneClearStarting();
+    if (kyUndoStack)
+        kyUndoStack->clearAll();
     d->changed = false;
     emit sceneCleared();
 }

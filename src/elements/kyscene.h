@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/kybase.h"
 #include "base/kycoreexport.h"
 
 #include <QtCore/QObject>
@@ -15,7 +16,7 @@ class KyScript;
 // The one scene of the application (global kyScene): it owns everything that is posed, animated
 // and rendered, keeps the current time and tells the interface when what it draws has changed.
 // Only the application object creates it, after its managers exist.
-class KYCORE_EXPORT KyScene : public QObject
+class KYCORE_EXPORT KyScene : public KyBase
 {
     Q_OBJECT
     friend class KyApp;

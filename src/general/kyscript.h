@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/kybase.h"
 #include "base/kycoreexport.h"
 
 #include <QtCore/QObject>
@@ -11,7 +12,7 @@ class KyScriptContext;
 
 // A script of the application: code that runs in the script engine, loaded from or saved to a
 // script file (".ks" plain text).
-class KYCORE_EXPORT KyScript : public QObject
+class KYCORE_EXPORT KyScript : public KyBase
 {
     Q_OBJECT
 public:

@@ -12,4 +12,10 @@ class KYCORE_EXPORT KyScriptContext : public QObject
 public:
     explicit KyScriptContext(QObject* parent = nullptr);
     ~KyScriptContext() override;
+
+public slots:
+    // Keeps an object alive until the core library unloads.
+    void makePersistent(QObject* object);
+    // The message of an error code; a negative number from a script is taken as the unsigned code.
+    QString getErrorMessage(int code) const;
 };

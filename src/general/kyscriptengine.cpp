@@ -1,7 +1,9 @@
 #include "general/kyscriptengine.h"
 
 #include "base/kyapp.h"
+#include "base/kyundostack.h"
 #include "elements/kyscene.h"
+#include "general/kyscriptobjectfactory.h"
 #include "opengl/kyopengl.h"
 
 #include <QtQml/QJSEngine>
@@ -19,6 +21,9 @@ KyScriptEngine::KyScriptEngine() : d(std::make_unique<Private>())
     addObject(kyApp);
     addObject(kyScene);
     addObject(kyOGL);
+    addObject(kyUndoStack);
+    // Every registered class becomes creatable by its class name.
+    new KyScriptObjectFactory(&d->engine, this);
 }
 
 KyScriptEngine::~KyScriptEngine() = default;

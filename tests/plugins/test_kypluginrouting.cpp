@@ -1,0 +1,189 @@
+// Routing of the registered factories to the managers by base class, the lookups that keep the
+// built-in classes first, and the script object factory over the plug-in's classes.
+#include "actions/kyactionmgr.h"
+#include "base/kyapp.h"
+#include "base/kyclassfactory.h"
+#include "fileio/kyexportmgr.h"
+#include "fileio/kyimportmgr.h"
+#include "fileio/kymultimediamgr.h"
+#include "fileio/kysavefiltermgr.h"
+#include "general/kyscript.h"
+#include "general/kyscriptengine.h"
+#include "interface/kypanemgr.h"
+#include "opengl/kyviewportmgr.h"
+#include "render/kyimagemgr.h"
+#include "render/kyrendermgr.h"
+
+#include "kyplugintestsupport.h"
+#include "kytesthome.h"
+
+#include <QtQml/QJSEngine>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+enum KyPluginRoutingManager {
+    KyRouteImport,
+    KyRouteExport,
+    KyRouteImage,
+    KyRouteMultiMedia,
+    KyRouteSaveFilter,
+    KyRouteRender,
+    KyRouteViewport,
+    KyRoutePane,
+    KyRouteAction,
+    KyRouteNone
+};
+
+const QList<const KyClassFactory*>& kyPluginRoutingList(int manager)
+{
+    switch (manager) {
+    case KyRouteImport: return KyImportMgr::getClasses();
+    case KyRouteExport: return KyExportMgr::getClasses();
+    case KyRouteImage: return KyImageMgr::getClasses();
+    case KyRouteMultiMedia: return KyMultiMediaMgr::getClasses();
+    case KyRouteSaveFilter: return KySaveFilterMgr::getClasses();
+    case KyRouteRender: return KyRenderMgr::getClasses();
+    case KyRouteViewport: return KyViewportMgr::getClasses();
+    case KyRoutePane: return KyPaneMgr::getClasses();
+    default: return KyActionMgr::getClasses();
+    }
+}
+
+struct KyPluginRoutingCase
+{
+    const char* className;
+    KyPluginRoutingManager manager;
+    bool interface;
+};
+
+const KyPluginRoutingCase kyPluginRoutingCases[] = {
+    {"KyTestRouteImporter", KyRouteImport, false},
+    {"KyTestRouteExporter", KyRouteExport, false},
+    {"KyTestRouteImageImporter", KyRouteImage, false},
+    {"KyTestRouteImageExporter", KyRouteImage, false},
+    {"KyTestRouteImageLayer", KyRouteImage, false},
+    {"KyTestRouteImageBlend", KyRouteImage, false},
+    {"KyTestRouteImageManip", KyRouteImage, false},
+    {"KyTestRouteTexturePicker", KyRouteImage, false},
+    {"KyTestRouteVideoExporter", KyRouteMultiMedia, false},
+    {"KyTestRouteAudioImporter", KyRouteMultiMedia, false},
+    {"KyTestRouteSaveFilter", KyRouteSaveFilter, false},
+    {"KyTestRouteRenderer", KyRouteRender, false},
+    {"KyTestRouteView", KyRouteViewport, true},
+    {"KyTestRouteViewTool", KyRouteViewport, true},
+    {"KyTestRouteDrawStyle", KyRouteViewport, true},
+    {"KyTestRoutePane", KyRoutePane, true},
+    {"KyTestRouteAction", KyRouteAction, true},
+    {"KyTestRouteUnmatched", KyRouteNone, false},
+    {"KyTestRouteSameId", KyRouteNone, false},
+    {"KyTestRouteNothing", KyRouteNone, false},
+};
+
+} // namespace
+
+class KyPluginRoutingFixture : public ::testing::Test
+{
+protected:
+    void start(bool gui)
+    {
+        KyPluginTestSupport::install(KyTestHome::path(), {QStringLiteral("route.so")});
+        app = std::make_unique<KyApp>(m_argc, m_argv, gui, !gui);
+        ASSERT_TRUE(app->init(gui, QString()));
+        ASSERT_EQ(app->getNumPlugins(), 1);
+    }
+    void TearDown() override { app.reset(); }
+
+    // The factory of a class of the routing plug-in (all of them come after the built-in ones).
+    static const KyClassFactory* pluginFactory(const char* className)
+    {
+        for (int i = KyApp::getNumClassFactories() - 1; i >= 0; --i) {
+            const KyClassFactory* factory = KyApp::getClassFactory(i);
+            if (qstrcmp(factory->className(), className) == 0)
+                return factory;
+        }
+        return nullptr;
+    }
+
+    void expectRouted(bool gui)
+    {
+        for (const KyPluginRoutingCase& c : kyPluginRoutingCases) {
+            const KyClassFactory* factory = pluginFactory(c.className);
+            ASSERT_NE(factory, nullptr) << c.className;
+            const int expected = gui || !c.interface ? c.manager : KyRouteNone;
+            for (int manager = KyRouteImport; manager < KyRouteNone; ++manager) {
+                EXPECT_EQ(kyPluginRoutingList(manager).count(factory), manager == expected ? 1 : 0)
+                    << c.className << " manager " << manager;
+            }
+        }
+    }
+
+    std::unique_ptr<KyApp> app;
+
+private:
+    int m_argc = 1;
+    char m_name[16] = "test_plugins";
+    char* m_argv[2] = {m_name, nullptr};
+};
+
+
+TEST_F(KyPluginRoutingFixture, EachBaseReachesItsManagerWithAnInterface)
+{
+    start(true);
+    expectRouted(true);
+}
+
+TEST_F(KyPluginRoutingFixture, ASlaveCoreRoutesNoInterfaceClass)
+{
+    start(false);
+    expectRouted(false);
+}
+
+TEST_F(KyPluginRoutingFixture, BuiltInClassesAreFoundFirst)
+{
+    start(false);
+    const KyClassFactory* byName = KyApp::findClassFactory(QStringLiteral("KyScript"));
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(byName->metaObject(), &KyScript::staticMetaObject);
+    EXPECT_EQ(KyApp::findClassFactory(QStringLiteral("kyscript")), nullptr);
+    const KyClassFactory* byId = KyApp::findClassFactory(KyGUID::fromLegacyClassID(128));
+    EXPECT_EQ(byId, byName);
+
+    // The plug-in's classes of the same name and identifier are registered all the same.
+    const KyClassFactory* sameName = pluginFactory("KyScript");
+    ASSERT_NE(sameName, nullptr);
+    EXPECT_NE(sameName, byName);
+    const KyClassFactory* sameId = pluginFactory("KyTestRouteSameId");
+    ASSERT_NE(sameId, nullptr);
+    EXPECT_EQ(sameId->classID(), KyGUID::fromLegacyClassID(128));
+    EXPECT_EQ(KyApp::findClassFactory(QStringLiteral("KyTestRouteSameId")), sameId);
+}
+
+TEST_F(KyPluginRoutingFixture, ScriptsCreateRegisteredClassesAsChildrenOfTheApplication)
+{
+    start(false);
+    QJSEngine* engine = kyScriptEngine->getInterpreter();
+    const QJSValue made = engine->evaluate(QStringLiteral("var o = new KyTestRouteUnmatched(); o.objectName = 'made'; o"));
+    ASSERT_FALSE(made.isError()) << made.toString().toStdString();
+    QObject* object = made.toQObject();
+    ASSERT_NE(object, nullptr);
+    EXPECT_STREQ(object->metaObject()->className(), "KyTestRouteUnmatched");
+    EXPECT_EQ(object->parent(), app.get());
+    EXPECT_EQ(engine->evaluate(QStringLiteral("o.hello()")).toString(), QStringLiteral("hello from made"));
+
+    // The built-in class wins the name; its arguments reach the factory, which ignores them.
+    const QJSValue script = engine->evaluate(QStringLiteral("new KyScript(1, 'two')"));
+    ASSERT_NE(script.toQObject(), nullptr);
+    EXPECT_STREQ(script.toQObject()->metaObject()->className(), "KyScript");
+    EXPECT_EQ(script.toQObject()->parent(), app.get());
+
+    // A factory that makes nothing creates nothing.
+    const QObjectList before = app->children();
+    const QJSValue nothing = engine->evaluate(QStringLiteral("new KyTestRouteNothing()"));
+    EXPECT_FALSE(nothing.isError());
+    EXPECT_EQ(nothing.toQObject(), nullptr);
+    EXPECT_EQ(app->children(), before);
+}
