@@ -160,6 +160,7 @@ public slots:
     bool progressIsActive() const;
     bool progressIsCancelled() const;
     void enableProgress(bool enable);
+    bool isProgressEnabled() const;
     QScrollArea* getProgressInfoWidget() const;
 
     // The plug-ins loaded, in load order, and the libraries that failed with their reasons.

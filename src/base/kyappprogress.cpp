@@ -146,6 +146,11 @@ void KyApp::enableProgress(bool enable)
     d->progressEnabled = enable;
 }
 
+bool KyApp::isProgressEnabled() const
+{
+    return d->progressEnabled;
+}
+
 QScrollArea* KyApp::getProgressInfoWidget() const
 {
     return d->progressDlg ? d->progressDlg->getAdditionalInfoWidget() : nullptr;

@@ -10,6 +10,7 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -78,13 +79,18 @@ KyMessageService::Answer kyMessageServiceShow(QWidget* parent, const KyMessageSe
     answer.shown = true;
     switch (r.kind) {
     case KyMessageService::OpenFile:
-        answer.text = QFileDialog::getOpenFileName(parent, r.caption, r.defaultText,
-                                                   r.buttons.join(QStringLiteral(";;")));
+    case KyMessageService::SaveFile: {
+        // The filter line of defaultButton starts selected; button answers the one chosen.
+        QString selected = r.buttons.value(r.defaultButton);
+        const QString filter = r.buttons.join(QStringLiteral(";;"));
+        answer.text = r.kind == KyMessageService::OpenFile
+                          ? QFileDialog::getOpenFileName(parent, r.caption, r.defaultText, filter,
+                                                         &selected)
+                          : QFileDialog::getSaveFileName(parent, r.caption, r.defaultText, filter,
+                                                         &selected);
+        answer.button = std::max(0, int(r.buttons.indexOf(selected)));
         return answer;
-    case KyMessageService::SaveFile:
-        answer.text = QFileDialog::getSaveFileName(parent, r.caption, r.defaultText,
-                                                   r.buttons.join(QStringLiteral(";;")));
-        return answer;
+    }
     case KyMessageService::Directory:
         answer.text = QFileDialog::getExistingDirectory(parent, r.caption, r.defaultText);
         return answer;
@@ -141,6 +147,7 @@ KyMessageService::Answer KyMessageService::request(QWidget* parent, const Reques
     } else {
         kyMessageServiceLog(QStringLiteral("File dialog \"%1\"").arg(request.caption));
         answer.text = haveQueued ? queued : QString();
+        answer.button = request.defaultButton;
     }
     return answer;
 }

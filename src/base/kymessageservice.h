@@ -40,7 +40,8 @@ public:
         // Button texts of a message box; a file dialog's filter list.
         QStringList buttons;
         // The answer given when nothing is queued: the default button's index, or the start folder
-        // of a file dialog.
+        // of a file dialog. A file dialog starts with filter line defaultButton selected, and the
+        // answer's button is the line chosen.
         int defaultButton = 0;
         int escapeButton = -1;
         QString defaultText;
