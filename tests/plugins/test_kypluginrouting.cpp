@@ -2,12 +2,14 @@
 // built-in classes first, and the script object factory over the plug-in's classes.
 #include "actions/kyactionmgr.h"
 #include "base/kyapp.h"
+#include "base/kybase.h"
 #include "base/kyclassfactory.h"
 #include "fileio/kyexportmgr.h"
 #include "fileio/kyimportmgr.h"
 #include "fileio/kymultimediamgr.h"
 #include "fileio/kysavefiltermgr.h"
 #include "general/kyscript.h"
+#include "general/kyscriptcontext.h"
 #include "general/kyscriptengine.h"
 #include "interface/kypanemgr.h"
 #include "opengl/kyviewportmgr.h"
@@ -186,4 +188,23 @@ TEST_F(KyPluginRoutingFixture, ScriptsCreateRegisteredClassesAsChildrenOfTheAppl
     EXPECT_FALSE(nothing.isError());
     EXPECT_EQ(nothing.toQObject(), nullptr);
     EXPECT_EQ(app->children(), before);
+}
+
+TEST_F(KyPluginRoutingFixture, TheScriptContextOffersErrorMessagesAndPersistence)
+{
+    start(false);
+    KyScript script;
+    script.setContext(new KyScriptContext);
+    script.setCode(QStringLiteral("App.log('messages ' + getErrorMessage(-1) + '|' + getErrorMessage(0x204)"
+                                  " + '|' + getErrorMessage(0));"
+                                  "var kept = new KyTestRouteUnmatched(); kept.objectName = 'kept';"
+                                  "makePersistent(kept);"));
+    ASSERT_TRUE(script.execute()) << script.errorMessage().toStdString();
+    app->flushLogBuffer();
+    EXPECT_TRUE(KyPluginTestSupport::logLines(KyTestHome::path())
+                    .contains(QStringLiteral("messages Unknown error|File Format Invalid|No error")));
+    QObject* kept = KyBase::persistentParent()->findChild<QObject*>(QStringLiteral("kept"));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->parent(), KyBase::persistentParent());
+    EXPECT_FALSE(app->children().contains(kept));
 }
