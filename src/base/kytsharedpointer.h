@@ -1,0 +1,52 @@
+#pragma once
+
+#include "base/kyrefcounteditem.h"
+
+// Holds one reference of a reference-counted item while it points at one. Shared pointers are
+// values: every copy, in an array or a Qt list, owns its own reference.
+template <class T>
+class KyTSharedPointer
+{
+public:
+    KyTSharedPointer() = default;
+    KyTSharedPointer(T* item)
+        : m_item(item)
+    {
+        if (m_item)
+            m_item->ref();
+    }
+    KyTSharedPointer(const KyTSharedPointer& other)
+        : KyTSharedPointer(other.m_item)
+    {
+    }
+    ~KyTSharedPointer()
+    {
+        if (m_item)
+            m_item->unref();
+    }
+
+    KyTSharedPointer& operator=(const KyTSharedPointer& other) { return *this = other.m_item; }
+    // Taking the item already held changes nothing, so the only reference does not delete it.
+    KyTSharedPointer& operator=(T* item)
+    {
+        if (item == m_item)
+            return *this;
+        if (item)
+            item->ref();
+        T* old = m_item;
+        m_item = item;
+        if (old)
+            old->unref();
+        return *this;
+    }
+
+    T* operator->() const { return m_item; }
+    T& operator*() const { return *m_item; }
+    // The raw pointer; comparisons with raw pointers, null and other shared pointers go through it.
+    operator T*() const { return m_item; }
+    T* getPointer() const { return m_item; }
+    bool isNull() const { return !m_item; }
+
+private:
+    T* m_item = nullptr;
+};
