@@ -19,6 +19,7 @@
 #include "kyplugintestsupport.h"
 #include "kytesthome.h"
 
+#include <QtCore/QPointer>
 #include <QtQml/QJSEngine>
 
 #include <gtest/gtest.h>
@@ -207,4 +208,10 @@ TEST_F(KyPluginRoutingFixture, TheScriptContextOffersErrorMessagesAndPersistence
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->parent(), KyBase::persistentParent());
     EXPECT_FALSE(app->children().contains(kept));
+
+    // The application's destructor deletes what was made persistent; the parent itself stays.
+    QPointer<QObject> guard(kept);
+    app.reset();
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_TRUE(KyBase::persistentParent()->children().isEmpty());
 }
