@@ -1,0 +1,5 @@
+#include "base/kyfileiosettings.h"
+
+KyFileIOSettings::KyFileIOSettings() = default;
+
+KyFileIOSettings::~KyFileIOSettings() = default;

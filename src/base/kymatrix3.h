@@ -1,0 +1,58 @@
+#pragma once
+
+#include "base/kycoreexport.h"
+#include "base/kyvec3.h"
+
+#include <QtCore/QMetaType>
+#include <QtCore/QtGlobal>
+
+class KyQuat;
+
+// An affine transform of 3D space: four rows of three floats, for row vectors. Rows 0 to 2 are the
+// linear part, row 3 the translation, so a point p becomes p·L + T. Every operation that changes
+// the matrix appends its transform: from the identity, *= S, rotate(R), translate(P) maps p to
+// R(S p) + P.
+class KYCORE_EXPORT KyMatrix3
+{
+public:
+    // The identity. Callers that fill the rows themselves pass false; the matrix then starts as
+    // the identity too, so that scaling or rotating it is never done on undefined values.
+    explicit KyMatrix3(bool identity = true);
+
+    float get(int row, int column) const { return m_rows[row][column]; }
+    void set(int row, int column, float value) { m_rows[row][column] = value; }
+    // The twelve floats row by row, as files store them.
+    const float* getValue() const { return &m_rows[0][0]; }
+    void setValue(const float values[12]);
+    // The matrix's 32-bit word, kept beside the rows and stored with them in files; the arithmetic
+    // leaves it as it is.
+    quint32 getFlags() const { return m_flags; }
+    void setFlags(quint32 flags) { m_flags = flags; }
+
+    void makeIdentity();
+    bool isIdentity() const;
+
+    // This transform, then the other.
+    KyMatrix3& operator*=(const KyMatrix3& other);
+    KyMatrix3 operator*(const KyMatrix3& other) const;
+    // The point transformed.
+    KyVec3 operator*(const KyVec3& point) const;
+    bool operator==(const KyMatrix3& other) const;
+    bool operator!=(const KyMatrix3& other) const { return !(*this == other); }
+
+    // The inverse transform; a singular matrix gives the identity.
+    KyMatrix3 inverse() const;
+    void rotate(const KyQuat& rotation);
+    // Appends a scale along the coordinate axes; with before set the scale is applied first, in
+    // the matrix's own frame, instead.
+    void scale(const KyVec3& factors, bool before);
+    void translate(const KyVec3& offset);
+
+    KyVec3 getTranslation() const { return KyVec3(m_rows[3][0], m_rows[3][1], m_rows[3][2]); }
+
+private:
+    float m_rows[4][3];
+    quint32 m_flags = 0;
+};
+
+Q_DECLARE_METATYPE(KyMatrix3)

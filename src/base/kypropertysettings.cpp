@@ -1,0 +1,5 @@
+#include "base/kypropertysettings.h"
+
+KyPropertySettings::KyPropertySettings() = default;
+
+KyPropertySettings::~KyPropertySettings() = default;
