@@ -119,25 +119,19 @@ class KyTestRouteNothing : public QObject
 
 namespace {
 
-class KyTestRouteNothingFactory : public KyClassFactory
+// Routing needs only a factory's meta-object, so the classes routed by base are never made (their
+// bases may have abstract operations): these factories make nothing.
+template <typename T>
+class KyTestRouteFactory : public KyClassFactory
 {
 public:
-    KyTestRouteNothingFactory()
-        : KyClassFactory(&KyTestRouteNothing::staticMetaObject, KyGUID::fromLegacyClassID(0x7E5700FF))
+    explicit KyTestRouteFactory(unsigned int id)
+        : KyClassFactory(&T::staticMetaObject, KyGUID::fromLegacyClassID(0x7E570100 + id))
     {
         kyTestPluginDefinition().addClassFactory(this);
     }
     QObject* createInstance() const override { return nullptr; }
     QObject* createInstance(const QJSValueList&) const override { return nullptr; }
-};
-
-template <typename T>
-struct KyTestRouteFactory : KyTClassFactory<T>
-{
-    explicit KyTestRouteFactory(unsigned int id)
-        : KyTClassFactory<T>(0x7E570100 + id, kyTestPluginDefinition())
-    {
-    }
 };
 
 const KyTestRouteFactory<KyTestRouteImporter> kyTestRoute1(1);
@@ -157,11 +151,12 @@ const KyTestRouteFactory<KyTestRouteViewTool> kyTestRoute14(14);
 const KyTestRouteFactory<KyTestRouteDrawStyle> kyTestRoute15(15);
 const KyTestRouteFactory<KyTestRoutePane> kyTestRoute16(16);
 const KyTestRouteFactory<KyTestRouteAction> kyTestRoute17(17);
-const KyTestRouteFactory<KyTestRouteUnmatched> kyTestRoute18(18);
-const KyTestRouteFactory<KyScript> kyTestRoute19(19);
+const KyTClassFactory<KyTestRouteUnmatched> kyTestRoute18(0x7E570100 + 18, kyTestPluginDefinition());
+const KyTClassFactory<KyScript> kyTestRoute19(0x7E570100 + 19, kyTestPluginDefinition());
 // The built-in script class's legacy number.
 const KyTClassFactory<KyTestRouteSameId> kyTestRouteSameIdFactory(128, kyTestPluginDefinition());
-const KyTestRouteNothingFactory kyTestRouteNothingFactory;
+// Makes nothing, like every factory of this template.
+const KyTestRouteFactory<KyTestRouteNothing> kyTestRouteNothingFactory(20);
 
 } // namespace
 
