@@ -3,12 +3,12 @@
 
 #include "base/kyapp_p.h"
 #include "base/kylogevent.h"
+#include "base/kyreplacefile.h"
 #include "interface/kymainwindow.h"
 #include "interface/kyprogressdlg.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QMutexLocker>
-#include <QtCore/QSaveFile>
 #include <QtCore/QThread>
 
 #include <cerrno>
@@ -224,8 +224,10 @@ static qint64 kyAppLogCutOffset(QFile& file, qint64 size)
         const bool endsLine = i + 1 == bytes.size() || bytes.at(i + 1) == '\n';
         if (!startsLine || !endsLine)
             continue;
-        const qsizetype after = i + 1 < bytes.size() ? i + 2 : i + 1;
-        return readStart + after;
+        // The marker that ends the file would leave nothing, not even this run: no cut there.
+        if (i + 2 >= bytes.size())
+            return -1;
+        return readStart + i + 2;
     }
     return -1;
 }
@@ -245,12 +247,7 @@ void KyApp::checkLogFileSize()
     const QByteArray tail = file.readAll();
     file.close();
     // The kept tail replaces the log by rename, so an interrupted trim leaves the old log whole.
-    QSaveFile trimmed(d->logPath);
-    trimmed.setDirectWriteFallback(false);
-    if (!trimmed.open(QIODevice::WriteOnly))
-        return;
-    trimmed.write(tail);
-    trimmed.commit();
+    kyReplaceFile(d->logPath, tail);
 }
 
 // ---- Hardware faults ----------------------------------------------------------------------------

@@ -31,11 +31,13 @@ void KyApp::startProgress(KyProgressOptions& options)
         d->progressOwner = d->progressDepth;
         d->progressCurrent = 0;
         d->progressTotal = options.getTotalSteps();
+        // Signalled before the dialog lets pending events through, so that steps already posted
+        // by another thread are reported after the start, not before it.
+        emit progressStarting(d->progressTotal);
         if (d->progressDlg) {
             d->progressDlg->setTotalSteps(d->progressTotal);
             d->progressDlg->setProgress(0);
         }
-        emit progressStarting(d->progressTotal);
     }
 
     if (d->progressDepth == 1) {

@@ -3,9 +3,9 @@
 
 #include "base/kyapp_p.h"
 #include "base/kyappsettingsmgr.h"
+#include "base/kyreplacefile.h"
 #include "general/kyscript.h"
 
-#include <QtCore/QSaveFile>
 
 static QString kyAppConfigScriptName()
 {
@@ -90,17 +90,10 @@ void KyApp::restoreDefaultsInternal(bool copyStartupScript)
     d->settings->removeAllSettings();
     if (copyStartupScript) {
         // The copy replaces the configuration script by rename; a missing default leaves it empty.
-        QSaveFile target(d->configFolder + kyAppConfigScriptName());
-        target.setDirectWriteFallback(false);
-        if (target.open(QIODevice::WriteOnly)) {
-            QFile source(getScriptsPath() + kyAppConfigScriptName());
-            if (source.open(QIODevice::ReadOnly))
-                target.write(source.readAll());
-            if (!target.commit())
-                log(QStringLiteral("Unable to write startup script file"));
-        } else {
+        QFile source(getScriptsPath() + kyAppConfigScriptName());
+        const QByteArray contents = source.open(QIODevice::ReadOnly) ? source.readAll() : QByteArray();
+        if (!kyReplaceFile(d->configFolder + kyAppConfigScriptName(), contents))
             log(QStringLiteral("Unable to write startup script file"));
-        }
     }
     d->settings->setIntValue(QStringLiteral("CurrentVersion"), int(getVersion()));
     statusLine(tr("All settings cleared."));

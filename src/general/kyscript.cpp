@@ -1,10 +1,10 @@
 #include "general/kyscript.h"
 
 #include "base/kyapp.h"
+#include "base/kyreplacefile.h"
 #include "general/kyscriptcontext.h"
 #include "general/kyscriptengine.h"
 
-#include <QtCore/QSaveFile>
 #include <QtQml/QJSEngine>
 #include <QtQml/QJSValue>
 
@@ -187,14 +187,8 @@ unsigned int KyScript::saveToFile(const QString& filename, ScriptFileMode mode, 
         return kyScriptFormatNotSupported;
 
     // Written beside the old file and renamed over it, so a failed write keeps the old one.
-    QSaveFile file(d->filename);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return kyScriptUnableToOpenFile;
     const QString header = QStringLiteral("// KAV Studio version %1 filetype %2\n\n").arg(KyApp::getVersionString(), filetype);
-    file.write(header.toLatin1());
-    file.write(d->code.toLatin1());
-    if (!file.commit())
+    if (!kyReplaceFile(d->filename, header.toLatin1() + d->code.toLatin1()))
         return kyScriptUnableToOpenFile;
     return 0;
 }

@@ -101,6 +101,8 @@ bool KyTestHome::runInFreshHome(int argc, char** argv, int* status)
     setenv("XDG_RUNTIME_DIR", (homeBytes + "/.runtime").constData(), 1);
     setenv("HOME", (homeBytes + "/.user").constData(), 1);
     unsetenv("KAVSTUDIO");
+    // Message boxes of the test and of every program it starts are answered, never shown.
+    setenv("KY_MESSAGE_ANSWERS", "", 1);
 
     const QByteArray programBytes = QFile::encodeName(program);
     std::vector<char*> args;

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class KyApp;
+
+// An application object made in the test process, with the test program as its program and the
+// test's home folder as its home. By default a slave core without interface, as the bridge
+// makes it.
+class KyAppTestCore
+{
+public:
+    explicit KyAppTestCore(const QStringList& arguments = {}, bool gui = false, bool slave = true);
+    ~KyAppTestCore();
+    KyAppTestCore(const KyAppTestCore&) = delete;
+    KyAppTestCore& operator=(const KyAppTestCore&) = delete;
+
+    KyApp& app() { return *m_app; }
+    KyApp* operator->() { return m_app.get(); }
+    // init with the home folder as the configuration folder.
+    bool init();
+    // Runs the application; body runs once the run state is running, before the event loop turns.
+    // The loop ends when body returns unless keepRunning is set (then something must quit it).
+    bool run(const std::function<void()>& body, bool keepRunning = false);
+    // Destroys the application object (its shutdown sequence runs).
+    void destroy();
+
+private:
+    int m_argc = 0;
+    std::vector<QByteArray> m_arguments;
+    std::vector<char*> m_argv;
+    bool m_gui;
+    std::unique_ptr<KyApp> m_app;
+};
+
+// Records the open-file events that reach the content manager, as "file merge" or "file new".
+class KyAppOpenFileSpy : public QObject
+{
+public:
+    QStringList received;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override;
+};
+
+// Helpers on the files of the test's home folder.
+namespace KyAppTest {
+QString home();
+QString logPath();
+QString readLog();
+QStringList logLines();
+// Index of the first log line equal to line at or after from; -1 when there is none.
+qsizetype findLine(const QStringList& lines, const QString& line, qsizetype from = 0);
+// Lets posted events through until done() holds or the time is up.
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000);
+// Writes an INI settings file for the next application object: each entry "group/key=value".
+void writeSettings(const QStringList& entries);
+// Reads the settings file back with python3's configparser: "section/key=value" lines, sorted.
+QStringList readSettingsWithPython();
+} // namespace KyAppTest

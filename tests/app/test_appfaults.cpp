@@ -1,0 +1,84 @@
+// Hardware faults end the process with their description in the log.
+#include "kyapptestcore.h"
+#include "kytesthome.h"
+
+#include "base/kyapp.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+struct KyAppFaultCase
+{
+    const char* name;
+    void (*fault)();
+    const char* description;
+};
+
+void PrintTo(const KyAppFaultCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void kyFaultRead()
+{
+    volatile int* address = reinterpret_cast<volatile int*>(0x1234);
+    volatile int value = *address;
+    (void)value;
+}
+
+void kyFaultWrite()
+{
+    volatile int* address = reinterpret_cast<volatile int*>(0x1234);
+    *address = 7;
+}
+
+void kyFaultDivide()
+{
+    volatile int zero = 0;
+    volatile int value = 10 / zero;
+    (void)value;
+}
+
+void kyFaultOther()
+{
+    std::raise(SIGILL);
+}
+
+} // namespace
+
+class KyAppFault : public testing::TestWithParam<KyAppFaultCase>
+{
+};
+
+TEST_P(KyAppFault, FaultIsLoggedWithWhatWasBufferedAndEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const KyAppFaultCase& c = GetParam();
+    EXPECT_EXIT(
+        {
+            KyAppTestCore core;
+            core.init();
+            core->log(QStringLiteral("written before the fault"));
+            c.fault();
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(1), "");
+    const QStringList lines = KyAppTest::logLines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.at(lines.size() - 2), QStringLiteral("written before the fault"));
+    EXPECT_EQ(lines.last(), QStringLiteral("Unhandled exception: C Exception: %1. KAV Studio must now shut down.")
+                                .arg(QLatin1String(c.description)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, KyAppFault,
+    testing::Values(
+        KyAppFaultCase{"Read", kyFaultRead, "Memory Access Violation - Attempted to read memory at address 0x00001234"},
+        KyAppFaultCase{"Write", kyFaultWrite,
+                       "Memory Access Violation - Attempted to write memory at address 0x00001234"},
+        KyAppFaultCase{"DivideByZero", kyFaultDivide, "Integer divide by zero"},
+        KyAppFaultCase{"RaisedSignal", kyFaultOther, ""}),
+    [](const testing::TestParamInfo<KyAppFaultCase>& info) { return std::string(info.param.name); });

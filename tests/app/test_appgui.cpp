@@ -1,0 +1,228 @@
+// Cores with an interface on the virtual X server: the interface, safe mode and exceptions that
+// end the event loop.
+#include "kyapptestcore.h"
+#include "kymessagecatcher.h"
+#include "kytesthome.h"
+
+#include "base/kyapp.h"
+#include "base/kyopenfileevent.h"
+#include "content/kycontentmgr.h"
+#include "general/kyscriptengine.h"
+#include "interface/kymainwindow.h"
+#include "interface/kyprogressdlg.h"
+#include "interface/kysplashscreen.h"
+#include "opengl/kyopengl.h"
+#include "opengl/kyviewportmgr.h"
+
+#include <QtCore/QTimer>
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
+#include <QtQml/QJSEngine>
+#include <QtWidgets/QStatusBar>
+
+#include <gtest/gtest.h>
+
+TEST(KyAppInterface, RunShowsTheMainWindowAndClosesTheSplashScreen)
+{
+    KyAppTestCore core({}, true, false);
+    bool shown = false;
+    bool splashGone = false;
+    QString scriptName;
+    EXPECT_TRUE(core.run(
+        [&]() {
+            KyMainWindow* window = core->getInterface();
+            ASSERT_NE(window, nullptr);
+            shown = window->isVisible();
+            scriptName = kyScriptEngine->getInterpreter()->evaluate(QStringLiteral("MainWindow.objectName")).toString();
+            QTimer::singleShot(0, &core.app(), [&]() {
+                bool splash = false;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    splash = splash || qobject_cast<KySplashScreen*>(w);
+                splashGone = !splash;
+                core->quit();
+            });
+        },
+        true));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(splashGone);
+    EXPECT_EQ(scriptName, QStringLiteral("MainWindow"));
+    EXPECT_EQ(kyOGL->getStartMode(), int(KyOpenGL::Normal));
+    EXPECT_FALSE(kyOGL->getVersion().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(KyAppTest::home() + QStringLiteral("/StartupScript.ks")));
+}
+
+TEST(KyAppInterface, StatusLineGoesToTheProgressDialogWhileItShowsElseTheStatusBar)
+{
+    KyAppTestCore core({}, true, false);
+    EXPECT_TRUE(core.run([&]() {
+        KyMainWindow* window = core->getInterface();
+        core->statusLine(QStringLiteral("to the status bar"), false);
+        EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("to the status bar"));
+        core->startProgress(QStringLiteral("working"), 5);
+        auto* dialog = window->findChild<KyProgressDlg*>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->isVisible());
+        core->statusLine(QStringLiteral("to the dialog"));
+        EXPECT_EQ(dialog->getLabelText(), QStringLiteral("to the dialog"));
+        EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("to the status bar"));
+        core->finishProgress();
+        EXPECT_FALSE(dialog->isVisible());
+    }));
+    core->flushLogBuffer();
+    const QStringList lines = KyAppTest::logLines();
+    EXPECT_GE(KyAppTest::findLine(lines, QStringLiteral("to the dialog")), 0);
+    EXPECT_LT(KyAppTest::findLine(lines, QStringLiteral("to the status bar")), 0);
+}
+
+TEST(KyAppInterface, SafeSwitchStartsOpenGLInSafeModeAndTheFirstFileIsOpened)
+{
+    KyAppTestCore core({QStringLiteral("-safe"), QStringLiteral("scene1"), QStringLiteral("scene2")}, true, false);
+    KyAppOpenFileSpy spy;
+    core->installEventFilter(&spy);
+    EXPECT_TRUE(core.run([&]() { QTimer::singleShot(0, &core.app(), &KyApp::quit); }, true));
+    ASSERT_NE(kyOGL, nullptr);
+    EXPECT_EQ(kyOGL->getStartMode(), int(KyOpenGL::Safe));
+    EXPECT_TRUE(kyOGL->getExtensions().isEmpty());
+    EXPECT_EQ(spy.received, QStringList{QStringLiteral("scene1 new")});
+}
+
+TEST(KyAppInterface, ViewportManagerCountsManipulations)
+{
+    KyAppTestCore core({}, true, false);
+    EXPECT_TRUE(core.run([&]() {
+        KyViewportMgr* viewports = core->getInterface()->getViewportMgr();
+        ASSERT_NE(viewports, nullptr);
+        QStringList seen;
+        QObject::connect(viewports, &KyViewportMgr::manipStarted, [&]() { seen << QStringLiteral("started"); });
+        QObject::connect(viewports, &KyViewportMgr::manipFinished, [&]() { seen << QStringLiteral("finished"); });
+        viewports->startManipulation();
+        viewports->startManipulation();
+        viewports->endManipulation();
+        EXPECT_TRUE(viewports->isManipulating());
+        viewports->endManipulation();
+        KyMessageCatcher catcher;
+        viewports->endManipulation();
+        EXPECT_EQ(catcher.warnings(), QStringList{QStringLiteral("Unmatched call to KyViewportMgr::endManipulation()!")});
+        viewports->startManipulation();
+        EXPECT_EQ(seen, QStringList({QStringLiteral("started"), QStringLiteral("finished"), QStringLiteral("started")}));
+    }));
+}
+
+namespace {
+
+// Throws from its event handler, as a faulty receiver in the event loop would.
+class KyAppThrower : public QObject
+{
+public:
+    explicit KyAppThrower(bool number) : m_number(number) {}
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::User) {
+            if (m_number)
+                throw 42;
+            throw QString(QStringLiteral("boom"));
+        }
+        return QObject::event(event);
+    }
+
+private:
+    bool m_number;
+};
+
+struct KyAppExceptionCase
+{
+    const char* name;
+    // 0: QString from an event handler, 1: int from an event handler, 2: QString from starting()
+    int kind;
+    const char* line;
+    bool loopRan;
+};
+
+void PrintTo(const KyAppExceptionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+} // namespace
+
+class KyAppException : public testing::TestWithParam<KyAppExceptionCase>
+{
+};
+
+TEST_P(KyAppException, ExceptionEndsTheRunAsFailedWithoutAConfigurationScript)
+{
+    const KyAppExceptionCase& c = GetParam();
+    KyAppTestCore core({}, true, false);
+    KyAppThrower thrower(c.kind == 1);
+    int closing = 0;
+    QObject::connect(&core.app(), &KyApp::closing, [&]() { ++closing; });
+    if (c.kind == 2)
+        QObject::connect(&core.app(), &KyApp::starting, []() { throw QString(QStringLiteral("early")); });
+    const bool result = core.run(
+        [&]() { QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User)); }, true);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(closing, c.loopRan ? 1 : 0);
+    EXPECT_FALSE(QFileInfo::exists(KyAppTest::home() + QStringLiteral("/StartupScript.ks")));
+    core.destroy();
+    const QStringList lines = KyAppTest::logLines();
+    const qsizetype at = KyAppTest::findLine(lines, QLatin1String(c.line));
+    EXPECT_GE(at, 0) << c.line;
+    EXPECT_GT(KyAppTest::findLine(lines, QStringLiteral("--------------- KAV Studio 2.0.0.16  exited ------------------")), at);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Throws, KyAppException,
+    testing::Values(
+        KyAppExceptionCase{"MessageInTheLoop", 0, "Unhandled exception: boom. KAV Studio must now shut down.", true},
+        KyAppExceptionCase{"NumberInTheLoop", 1,
+                           "Unhandled exception: Unknown Exception. KAV Studio must now shut down.", true},
+        KyAppExceptionCase{"MessageFromStarting", 2, "Unhandled exception: early. KAV Studio must now shut down.",
+                           false}),
+    [](const testing::TestParamInfo<KyAppExceptionCase>& info) { return std::string(info.param.name); });
+
+// Stands in for the desktop's handlers of each kind of address.
+class KyAppUrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList opened;
+    Q_INVOKABLE void open(const QUrl& url) { opened << url.toString(); }
+};
+
+TEST(KyAppInterface, ShowUrlOpensOnlyWebAndFileAddresses)
+{
+    KyAppTestCore core({}, true, false);
+    ASSERT_TRUE(core.init());
+    KyAppUrlRecorder recorder;
+    const char* schemes[] = {"http", "https", "file", "javascript", "ftp", "mailto"};
+    for (const char* scheme : schemes)
+        QDesktopServices::setUrlHandler(QLatin1String(scheme), &recorder, "open");
+    struct Case
+    {
+        QString text;
+        QString opened;
+        bool warned;
+    };
+    const Case cases[] = {
+        {QString(), QString(), false},
+        {QStringLiteral("http://127.0.0.1/help.html"), QStringLiteral("http://127.0.0.1/help.html"), false},
+        {QStringLiteral("https://example.invalid/x"), QStringLiteral("https://example.invalid/x"), false},
+        {QStringLiteral("/tmp/manual.pdf"), QStringLiteral("file:///tmp/manual.pdf"), false},
+        {QStringLiteral("file:///tmp/a.txt"), QStringLiteral("file:///tmp/a.txt"), false},
+        {QStringLiteral("javascript:alert(1)"), QString(), true},
+        {QStringLiteral("ftp://example.invalid/file"), QString(), true},
+    };
+    for (const Case& c : cases) {
+        recorder.opened.clear();
+        KyMessageCatcher catcher;
+        core->showURL(c.text);
+        EXPECT_EQ(recorder.opened, c.opened.isEmpty() ? QStringList() : QStringList{c.opened}) << c.text.toStdString();
+        EXPECT_EQ(catcher.warnings().size(), c.warned ? 1 : 0) << c.text.toStdString();
+    }
+    for (const char* scheme : schemes)
+        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+}
+
+#include "test_appgui.moc"

@@ -1,0 +1,239 @@
+// The KavStudio program itself, started from a home folder of its own.
+#include "kyapptestcore.h"
+#include "kytesthome.h"
+#include "kytestprogram.h"
+
+#include "base/kyapp.h"
+#include "general/kyscript.h"
+
+#include <QtCore/QDateTime>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char kyAppQuitScript[] = "App.log(\"marker \" + App.isRunning());\nApp.quit();\n";
+
+// A program home whose RunOnce folder ends the run as soon as the loop starts.
+QString kyAppProgramHome(const QString& name, const QByteArray& runOnce = kyAppQuitScript)
+{
+    const QString home = KyTestHome::makeProgramHome(name);
+    KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/quit.ks"), runOnce);
+    return home;
+}
+
+// Lines of a /proc/meminfo style text: the value of name in kB.
+quint64 kyAppMemInfoKb(const QString& name)
+{
+    const QStringList lines = KyTestProgram::lines(QString::fromLatin1(KyTestHome::readFile(QStringLiteral("/proc/meminfo"))));
+    for (const QString& line : lines) {
+        if (line.startsWith(name + QLatin1Char(':')))
+            return line.mid(name.size() + 1).simplified().split(QLatin1Char(' ')).first().toULongLong();
+    }
+    return 0;
+}
+
+// Checks that each expected line comes after the one before it.
+void kyAppExpectInOrder(const QStringList& lines, const QStringList& expected)
+{
+    qsizetype at = -1;
+    for (const QString& line : expected) {
+        qsizetype next = -1;
+        for (qsizetype i = at + 1; i < lines.size() && next < 0; ++i) {
+            if (line.endsWith(QLatin1Char('*')) ? lines.at(i).startsWith(line.chopped(1)) : lines.at(i) == line)
+                next = i;
+        }
+        EXPECT_GE(next, 0) << "missing or out of order: " << line.toStdString();
+        if (next >= 0)
+            at = next;
+    }
+}
+
+} // namespace
+
+TEST(KavStudio, FreshStartRunsTheRunOnceScriptAndQuitsWithItsLogAndSettings)
+{
+    const QString home = kyAppProgramHome(QStringLiteral("fresh"));
+    const KyProgramRun run = KyTestProgram::run(home);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_TRUE(QDir(home + QStringLiteral("/resources/RunOnce")).entryList(QDir::Files).isEmpty());
+
+    const QStringList lines = KyTestProgram::lines(run.log);
+    const QString temp = home + QStringLiteral("/temp");
+    kyAppExpectInOrder(lines, {QStringLiteral("+++++++++++++++ KAV Studio 2.0.0.16  starting +++++++++++++++++"),
+                               QStringLiteral("KAV Studio Raw Version: 33554448"),
+                               QStringLiteral("Qt Version: ") + QLatin1String(qVersion()),
+                               QStringLiteral("Running on Linux *"),
+                               QStringLiteral("Total Physical Memory: *"),
+                               QStringLiteral("Available Physical Memory: *"),
+                               QStringLiteral("Total Virtual Memory: *"),
+                               QStringLiteral("Available Virtual Memory: *"),
+                               QStringLiteral("Current Memory Usage: *"),
+                               QStringLiteral("Temp folder: ") + temp,
+                               QStringLiteral("\tTotal temp disk size: *"),
+                               QStringLiteral("Locale: *"),
+                               QStringLiteral("No translator found."),
+                               QStringLiteral("Creating managers"),
+                               QStringLiteral("Loading plugins:"),
+                               QStringLiteral("Creating interface"),
+                               QStringLiteral("marker false"),
+                               QStringLiteral("Started in: ") + home,
+                               QStringLiteral("KAV Studio Started"),
+                               QStringLiteral("--------------- KAV Studio 2.0.0.16  exited ------------------")});
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), QStringLiteral("~"));
+    EXPECT_LT(KyAppTest::findLine(lines, QStringLiteral("Warning: Display color depth is less than 32 bits!")), 0);
+    EXPECT_FALSE(run.log.contains(QLatin1String("Your display must be set to 32-bit color")));
+
+    // The memory and disk lines agree with the kernel's figures.
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1String("Total Physical Memory: "))) {
+            const quint64 bytes = kyAppMemInfoKb(QStringLiteral("MemTotal")) * 1024;
+            EXPECT_EQ(line, QStringLiteral("Total Physical Memory: %1 Mb (%2)").arg(bytes >> 20).arg(bytes));
+        }
+        if (line.startsWith(QLatin1String("Current Memory Usage: ")))
+            EXPECT_TRUE(line.endsWith(QLatin1Char('%')));
+        if (line.startsWith(QLatin1String("\tTotal temp disk size: "))) {
+            const KyProgramRun df = KyTestProgram::runProgram(QStringLiteral("df"),
+                                                              {QStringLiteral("-B1"), QStringLiteral("--output=size"), temp},
+                                                              {}, 10000);
+            const quint64 total = KyTestProgram::lines(df.standardOutput).last().trimmed().toULongLong();
+            EXPECT_TRUE(line.startsWith(QStringLiteral("\tTotal temp disk size: %1 Mb, Available: ").arg(total / 1048576)))
+                << line.toStdString();
+        }
+    }
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        if (lines.at(i).startsWith(QLatin1String("Current Memory Usage: ")))
+            EXPECT_TRUE(QDateTime::fromString(lines.at(i + 1), Qt::TextDate).isValid()) << lines.at(i + 1).toStdString();
+    }
+
+    const QStringList settings = KyAppTest::readSettingsWithPython();
+    EXPECT_TRUE(settings.contains(QStringLiteral("General/CurrentVersion=33554448")));
+    EXPECT_TRUE(settings.contains(QStringLiteral("General/LoadSaveDir=") + home + QStringLiteral("/content")));
+}
+
+TEST(KavStudio, MainWindowIsShownWhenTheRunStarts)
+{
+    const QString home = kyAppProgramHome(
+        QStringLiteral("window"),
+        "App.starting.connect(function() { App.log(\"window shown \" + MainWindow.visible); });\nApp.quit();\n");
+    const KyProgramRun run = KyTestProgram::run(home);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_GE(KyAppTest::findLine(KyTestProgram::lines(run.log), QStringLiteral("window shown true")), 0);
+}
+
+TEST(KavStudio, ConfigurationScriptRunsAndIsReplacedAtExit)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray script;
+        QStringList lines;
+        QStringList absent;
+    };
+    const Case cases[] = {
+        {"valid", "App.log(\"configured \" + App.isStarting());\n",
+         {QStringLiteral("Executing startup script..."), QStringLiteral("configured true"), QStringLiteral("marker false")},
+         {QStringLiteral("Invalid Syntax found in startup script, script not read.")}},
+        {"syntax error", "App.log(\"half\");\nfunction (\n",
+         {QStringLiteral("Invalid Syntax found in startup script, script not read."), QStringLiteral("marker false")},
+         {QStringLiteral("Executing startup script..."), QStringLiteral("half")}},
+    };
+    for (const Case& c : cases) {
+        const QString home = kyAppProgramHome(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_')));
+        KyTestHome::writeFile(home + QStringLiteral("/StartupScript.ks"), c.script);
+        const KyProgramRun run = KyTestProgram::run(home);
+        EXPECT_EQ(run.exitCode, 0) << c.name;
+        const QStringList lines = KyTestProgram::lines(run.log);
+        kyAppExpectInOrder(lines, c.lines);
+        for (const QString& line : c.absent)
+            EXPECT_LT(KyAppTest::findLine(lines, line), 0) << c.name << ": " << line.toStdString();
+        const QByteArray written = KyTestHome::readFile(home + QStringLiteral("/StartupScript.ks"));
+        EXPECT_TRUE(written.startsWith("// KAV Studio version 2.0  filetype Startup Script\n\n")) << c.name;
+        EXPECT_TRUE(written.contains("Scene.setTimeStep( 160 );")) << c.name;
+        EXPECT_TRUE(written.contains("MainWindow.setGeometry( ")) << c.name;
+    }
+}
+
+TEST(KavStudio, RunOnceScriptsRunInNameOrderAndEveryFileIsDeleted)
+{
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("runonce"));
+    const QString folder = home + QStringLiteral("/resources/RunOnce/");
+    KyTestHome::writeFile(folder + QStringLiteral("b.ks"), "App.log(\"run once b\");\nApp.quit();\n");
+    KyTestHome::writeFile(folder + QStringLiteral("A.ks"), "App.log(\"run once A\");\n");
+    KyTestHome::writeFile(folder + QStringLiteral("c.ksb"), "KAVB not readable yet");
+    KyTestHome::writeFile(folder + QStringLiteral("notes.txt"), "App.log(\"notes\");\n");
+    KyTestHome::writeFile(folder + QStringLiteral("README"), "no extension");
+    const KyProgramRun run = KyTestProgram::run(home);
+    EXPECT_EQ(run.exitCode, 0);
+    const QStringList lines = KyTestProgram::lines(run.log);
+    kyAppExpectInOrder(lines, {QStringLiteral("run once A"), QStringLiteral("run once b")});
+    EXPECT_LT(KyAppTest::findLine(lines, QStringLiteral("notes")), 0);
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(KavStudio, PathsWrittenIntoTheConfigurationScriptComeBackExactly)
+{
+    const QString home = kyAppProgramHome(QStringLiteral("roundtrip"));
+    const QString path = QStringLiteral("/scenes/\"quoted\"\\back\nslash");
+    {
+        KyAppTestCore core;
+        ASSERT_TRUE(core.init());
+        QObject::connect(&core.app(), &KyApp::saveStateScript, [&](KyScript& script) {
+            script.addLine(QStringLiteral("App.log(\"path=\" + %1 + \"|end\");").arg(KyApp::scriptLiteral(path)));
+        });
+        ASSERT_TRUE(core->writeConfigScript(home + QStringLiteral("/StartupScript.ks")));
+    }
+    const KyProgramRun run = KyTestProgram::run(home);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.log.contains(QStringLiteral("\npath=") + path + QStringLiteral("|end\n"))) << run.log.toStdString();
+}
+
+TEST(KavStudio, ScriptNamedOnTheCommandLineIsOpenedAndUnknownSwitchesKeepTheExitCode)
+{
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("arguments"));
+    const QString script = home + QStringLiteral("/content/open me.ks");
+    KyTestHome::writeFile(script, "App.log(\"opened \" + App.isRunning());\nApp.quit();\n");
+    const KyProgramRun run = KyTestProgram::run(home, {QStringLiteral("-nosplash"), script, QStringLiteral("second.kav")});
+    EXPECT_EQ(run.exitCode, 0);
+    const QStringList lines = KyTestProgram::lines(run.log);
+    kyAppExpectInOrder(lines, {QStringLiteral("Unknown argument \"-nosplash\" passed to application."),
+                               QStringLiteral("KAV Studio Started"), QStringLiteral("opened true")});
+}
+
+TEST(KavStudio, WithoutOpenGLTheStartEndsWithExitCodeOne)
+{
+    const QString home = kyAppProgramHome(QStringLiteral("nogl"));
+    const KyProgramRun run = KyTestProgram::run(home, {}, {QStringLiteral("QT_QPA_PLATFORM=offscreen"), QStringLiteral("DISPLAY=")});
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 1);
+    const QStringList lines = KyTestProgram::lines(run.log);
+    kyAppExpectInOrder(lines, {QStringLiteral("No OpenGL available on this machine, KAV Studio can not start!"),
+                               QStringLiteral("Message box \"KAV Studio\": OpenGL support is required to run KAV Studio."),
+                               QStringLiteral("Please contact a video card provider to get an OpenGL-compatible graphics card"),
+                               QStringLiteral("--------------- KAV Studio 2.0.0.16  exited ------------------"),
+                               QStringLiteral("~")});
+    EXPECT_LT(KyAppTest::findLine(lines, QStringLiteral("marker false")), 0);
+}
+
+TEST(KavStudio, DisplayBelow24BitsWarnsAndTheStartGoesOn)
+{
+    const QString home = kyAppProgramHome(QStringLiteral("depth16"));
+    const KyProgramRun run = KyTestProgram::runProgram(
+        QStringLiteral("xvfb-run"),
+        {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x16 +extension GLX"),
+         home + QStringLiteral("/KavStudio")},
+        {QStringLiteral("DISPLAY="), QStringLiteral("QT_QPA_PLATFORM=")}, 120000, home + QStringLiteral("/log.txt"));
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    kyAppExpectInOrder(KyTestProgram::lines(run.log),
+                       {QStringLiteral("Warning: Display color depth is less than 32 bits!"),
+                        QStringLiteral("Message box \"KAV Studio\": Your display must be set to 32-bit color to run KAV "
+                                       "Studio correctly. Some functionality in"),
+                        QStringLiteral("KAV Studio will not work, and you may experience instability if you run KAV "
+                                       "Studio in this mode."),
+                        QStringLiteral("Please change your display settings to 32-bit color and restart KAV Studio for "
+                                       "full support."),
+                        QStringLiteral("marker false"), QStringLiteral("~")});
+}

@@ -1,0 +1,269 @@
+// Progress reporting while the application runs: nesting, the owning level, cancelling and the
+// events of other threads.
+#include "kyapptestcore.h"
+#include "kymessagecatcher.h"
+#include "kytesthome.h"
+
+#include "base/kyapp.h"
+#include "base/kylogevent.h"
+#include "base/kyprogressfinishevent.h"
+#include "base/kyprogressstartevent.h"
+#include "base/kyprogressstepevent.h"
+#include "interface/kymainwindow.h"
+#include "interface/kyprogressdlg.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+// The progress signals as text, in order.
+class KyAppProgressRecorder
+{
+public:
+    explicit KyAppProgressRecorder(KyApp* app)
+    {
+        m_connections = {
+            QObject::connect(app, &KyApp::progressStarting, [this](int n) { seen << QStringLiteral("starting %1").arg(n); }),
+            QObject::connect(app, &KyApp::progressUpdate, [this](int n) { seen << QStringLiteral("update %1").arg(n); }),
+            QObject::connect(app, &KyApp::progressFinished, [this]() { seen << QStringLiteral("finished"); }),
+            QObject::connect(app, &KyApp::progressCancelled, [this]() { seen << QStringLiteral("cancelled"); })};
+    }
+    ~KyAppProgressRecorder()
+    {
+        for (const QMetaObject::Connection& connection : m_connections)
+            QObject::disconnect(connection);
+    }
+
+    // What came since the last call.
+    QStringList take()
+    {
+        QStringList result = seen;
+        seen.clear();
+        return result;
+    }
+
+    QStringList seen;
+
+private:
+    QList<QMetaObject::Connection> m_connections;
+};
+
+// One call on the application and the signals it must give.
+struct KyAppProgressStep
+{
+    QString call;
+    QStringList emitted;
+};
+
+struct KyAppProgressCase
+{
+    const char* name;
+    QList<KyAppProgressStep> steps;
+};
+
+void kyAppProgressCall(KyApp* app, const QString& call)
+{
+    const QStringList words = call.split(QLatin1Char(' '));
+    const int n = words.size() > 1 ? words.at(1).toInt() : 0;
+    if (words.first() == QLatin1String("start"))
+        app->startProgress(QStringLiteral("level"), n);
+    else if (words.first() == QLatin1String("step"))
+        app->stepProgress(n);
+    else if (words.first() == QLatin1String("update"))
+        app->updateProgress(n);
+    else if (words.first() == QLatin1String("finish"))
+        app->finishProgress();
+    else if (words.first() == QLatin1String("cancel"))
+        app->cancelProgress();
+    else if (words.first() == QLatin1String("disable"))
+        app->enableProgress(false);
+}
+
+KyProgressDlg* kyAppProgressDialog(KyApp* app)
+{
+    return app->getInterface() ? app->getInterface()->findChild<KyProgressDlg*>() : nullptr;
+}
+
+} // namespace
+
+TEST(KyAppProgress, SignalsFollowTheOwningLevel)
+{
+    const QStringList none;
+    const KyAppProgressCase cases[] = {
+        {"steps are limited to the total",
+         {{QStringLiteral("start 10"), {QStringLiteral("starting 10")}},
+          {QStringLiteral("step 4"), {QStringLiteral("update 4")}},
+          {QStringLiteral("step 4"), {QStringLiteral("update 8")}},
+          {QStringLiteral("step 4"), {QStringLiteral("update 10")}},
+          {QStringLiteral("finish"), {QStringLiteral("finished")}}}},
+        {"an inner level under an owning one changes nothing",
+         {{QStringLiteral("start 100"), {QStringLiteral("starting 100")}},
+          {QStringLiteral("start 50"), none},
+          {QStringLiteral("step 5"), none},
+          {QStringLiteral("update 20"), none},
+          {QStringLiteral("finish"), none},
+          {QStringLiteral("step 5"), {QStringLiteral("update 5")}},
+          {QStringLiteral("finish"), {QStringLiteral("finished")}}}},
+        {"an inner level owns the count when the outer has none",
+         {{QStringLiteral("start 0"), none},
+          {QStringLiteral("start 20"), {QStringLiteral("starting 20")}},
+          {QStringLiteral("step 3"), {QStringLiteral("update 3")}},
+          {QStringLiteral("finish"), {QStringLiteral("finished")}},
+          {QStringLiteral("step 3"), none},
+          {QStringLiteral("finish"), none}}},
+        {"a negative total owns a count of 0",
+         {{QStringLiteral("start -5"), {QStringLiteral("starting 0")}},
+          {QStringLiteral("step 2"), {QStringLiteral("update 0")}},
+          {QStringLiteral("finish"), {QStringLiteral("finished")}}}},
+        {"updates are limited above only",
+         {{QStringLiteral("start 100"), {QStringLiteral("starting 100")}},
+          {QStringLiteral("update 250"), {QStringLiteral("update 100")}},
+          {QStringLiteral("update -3"), {QStringLiteral("update -3")}},
+          {QStringLiteral("finish"), {QStringLiteral("finished")}}}},
+        {"with progress disabled starts and finishes still signal",
+         {{QStringLiteral("disable"), none},
+          {QStringLiteral("start 10"), {QStringLiteral("starting 10")}},
+          {QStringLiteral("step 4"), none},
+          {QStringLiteral("update 4"), none},
+          {QStringLiteral("finish"), {QStringLiteral("finished")}}}},
+    };
+    KyAppTestCore core({}, true, false);
+    EXPECT_TRUE(core.run([&]() {
+        KyApp* app = &core.app();
+        KyProgressDlg* dialog = kyAppProgressDialog(app);
+        ASSERT_NE(dialog, nullptr);
+        for (const KyAppProgressCase& c : cases) {
+            app->enableProgress(true);
+            KyAppProgressRecorder recorder(app);
+            const bool disabled = c.steps.first().call == QLatin1String("disable");
+            for (const KyAppProgressStep& step : c.steps) {
+                kyAppProgressCall(app, step.call);
+                EXPECT_EQ(recorder.take(), step.emitted) << c.name << ": " << step.call.toStdString();
+                if (app->progressIsActive())
+                    EXPECT_EQ(dialog->isVisible(), !disabled) << c.name << ": " << step.call.toStdString();
+            }
+            EXPECT_FALSE(app->progressIsActive()) << c.name;
+            EXPECT_FALSE(dialog->isVisible()) << c.name;
+        }
+    }));
+}
+
+TEST(KyAppProgress, OuterFinishFinishesTheDialog)
+{
+    KyAppTestCore core({}, true, false);
+    EXPECT_TRUE(core.run([&]() {
+        KyApp* app = &core.app();
+        KyProgressDlg* dialog = kyAppProgressDialog(app);
+        ASSERT_NE(dialog, nullptr);
+        app->startProgress(QStringLiteral("outer"), 100, true);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(dialog->isCancelEnabled());
+        EXPECT_EQ(dialog->getLabelText(), QStringLiteral("outer"));
+        EXPECT_EQ(dialog->getTotalSteps(), 100);
+        app->startProgress(QStringLiteral("inner"), 50);
+        EXPECT_EQ(dialog->getLabelText(), QStringLiteral("inner"));
+        app->stepProgress(7);
+        app->finishProgress();
+        EXPECT_FALSE(dialog->isFinished());
+        EXPECT_EQ(dialog->getProgress(), 0);
+        app->stepProgress(30);
+        EXPECT_EQ(dialog->getProgress(), 30);
+        app->finishProgress();
+        EXPECT_TRUE(dialog->isFinished());
+        EXPECT_FALSE(dialog->isVisible());
+    }));
+    core->flushLogBuffer();
+    const QStringList lines = KyAppTest::logLines();
+    EXPECT_LT(KyAppTest::findLine(lines, QStringLiteral("outer")), KyAppTest::findLine(lines, QStringLiteral("inner")));
+}
+
+TEST(KyAppProgress, OneFinishTooManyIsReportedAndLeavesDepthZero)
+{
+    KyAppTestCore core({}, true, false);
+    EXPECT_TRUE(core.run([&]() {
+        KyApp* app = &core.app();
+        app->startProgress(QStringLiteral("one"), 3);
+        app->finishProgress();
+        KyMessageCatcher catcher;
+        app->finishProgress();
+        EXPECT_EQ(catcher.warnings(), QStringList{QStringLiteral("Unmatched call to KyApp::finishProgress()")});
+        EXPECT_FALSE(app->progressIsActive());
+        app->startProgress(QStringLiteral("again"), 3);
+        EXPECT_TRUE(app->progressIsActive());
+        app->finishProgress();
+        EXPECT_FALSE(app->progressIsActive());
+    }));
+}
+
+TEST(KyAppProgress, CancelWhileIdleSetsTheFlagUntilTheNextOutermostStart)
+{
+    KyAppTestCore core({}, true, false);
+    EXPECT_TRUE(core.run([&]() {
+        KyApp* app = &core.app();
+        KyProgressDlg* dialog = kyAppProgressDialog(app);
+        ASSERT_NE(dialog, nullptr);
+        KyAppProgressRecorder recorder(app);
+        app->cancelProgress();
+        EXPECT_TRUE(app->progressIsCancelled());
+        EXPECT_EQ(dialog->getLabelText(), QStringLiteral("Canceling, please wait..."));
+        EXPECT_EQ(recorder.take(), QStringList{QStringLiteral("cancelled")});
+        app->startProgress(QStringLiteral("next"), 4, true);
+        EXPECT_FALSE(app->progressIsCancelled());
+        // The dialog's cancel button reaches the same slot.
+        emit dialog->canceled();
+        EXPECT_TRUE(app->progressIsCancelled());
+        app->startProgress(QStringLiteral("inner"), 2);
+        EXPECT_TRUE(app->progressIsCancelled()) << "only the outermost start clears it";
+        app->finishProgress();
+        app->finishProgress();
+    }));
+}
+
+TEST(KyAppProgress, NothingHappensBeforeTheRunStateIsRunning)
+{
+    KyAppTestCore core({}, true, false);
+    ASSERT_TRUE(core.init());
+    EXPECT_TRUE(core->isStarting());
+    KyAppProgressRecorder recorder(&core.app());
+    core->startProgress(QStringLiteral("too early"), 10);
+    core->stepProgress(2);
+    EXPECT_FALSE(core->progressIsActive());
+    KyMessageCatcher catcher;
+    core->finishProgress();
+    EXPECT_TRUE(catcher.isEmpty());
+    EXPECT_TRUE(recorder.seen.isEmpty());
+}
+
+TEST(KyAppProgress, EventsFromAWorkerThreadTakeEffectOnTheGuiThread)
+{
+    KyAppTestCore core({}, true, false);
+    EXPECT_TRUE(core.run([&]() {
+        KyApp* app = &core.app();
+        QList<Qt::HANDLE> threads;
+        KyAppProgressRecorder recorder(app);
+        QObject::connect(app, &KyApp::progressFinished, [&]() { threads << QThread::currentThreadId(); });
+        QObject::connect(app, &KyApp::progressUpdate, [&](int) { threads << QThread::currentThreadId(); });
+        std::thread worker([app]() {
+            QCoreApplication::postEvent(app, new KyProgressStartEvent(QStringLiteral("rendering"), 10, true, true));
+            QCoreApplication::postEvent(app, new KyProgressStepEvent(3));
+            QCoreApplication::postEvent(app, new KyProgressStepEvent(4));
+            QCoreApplication::postEvent(app, new KyLogEvent(QStringLiteral("bucket done"), false));
+            QCoreApplication::postEvent(app, new KyLogEvent(QStringLiteral("status from the renderer"), true));
+            QCoreApplication::postEvent(app, new KyProgressFinishEvent);
+        });
+        worker.join();
+        QCoreApplication::sendPostedEvents(app);
+        EXPECT_EQ(recorder.take(), QStringList({QStringLiteral("starting 10"), QStringLiteral("update 3"),
+                                               QStringLiteral("update 7"), QStringLiteral("finished")}));
+        EXPECT_EQ(threads.size(), 3);
+        for (Qt::HANDLE thread : threads)
+            EXPECT_EQ(thread, QThread::currentThreadId());
+    }));
+    core->flushLogBuffer();
+    const QStringList lines = KyAppTest::logLines();
+    EXPECT_GE(KyAppTest::findLine(lines, QStringLiteral("rendering")), 0);
+    EXPECT_GE(KyAppTest::findLine(lines, QStringLiteral("bucket done")), 0);
+    EXPECT_GE(KyAppTest::findLine(lines, QStringLiteral("status from the renderer")), 0);
+}

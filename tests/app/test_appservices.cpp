@@ -1,0 +1,307 @@
+// Services of the application object: versions, system facts, modifier keys, the interface
+// style, the translation and the message service.
+#include "kyapptestcore.h"
+#include "kymessagecatcher.h"
+#include "kytesthome.h"
+#include "kytestprogram.h"
+
+#include "base/kyapp.h"
+#include "base/kyappsettingsmgr.h"
+#include "base/kymessageservice.h"
+#include "general/kyscriptengine.h"
+#include "style/kystyle.h"
+
+#include <QtCore/QSysInfo>
+#include <QtGui/QKeyEvent>
+#include <QtQml/QJSEngine>
+
+#include <gtest/gtest.h>
+
+TEST(KyAppServices, VersionsAndTheirTexts)
+{
+    EXPECT_EQ(KyApp::getVersionString(), QStringLiteral("2.0 "));
+    EXPECT_EQ(KyApp::getLongVersionString(), QStringLiteral("2.0.0.16 "));
+    EXPECT_EQ(KyApp::getVersion(), 0x02000010u);
+    EXPECT_EQ(KyApp::getMajorVersion(), 2);
+    EXPECT_EQ(KyApp::getMinorVersion(), 0);
+    EXPECT_EQ(KyApp::getBuildNumber(), 16);
+
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    EXPECT_EQ(core->platform(), int(KyApp::Linux));
+    EXPECT_EQ(core->operatingSystem(), int(KyApp::LinuxOS));
+    EXPECT_EQ(core->operatingSystemString(),
+              QStringLiteral("Linux %1, Kernel %2").arg(QSysInfo::prettyProductName(), QSysInfo::kernelVersion()));
+    // Scripts read the same through the properties.
+    QJSEngine* engine = kyScriptEngine->getInterpreter();
+    EXPECT_EQ(engine->evaluate(QStringLiteral("App.longVersionString + '|' + App.version + '|' + App.majorVersion")).toString(),
+              QStringLiteral("2.0.0.16 |33554448|2"));
+    EXPECT_EQ(engine->evaluate(QStringLiteral("App.Linux + App.LinuxOS")).toInt(), 16);
+}
+
+TEST(KyAppServices, ModifierKeysAreTrackedInTheScriptBits)
+{
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    QObject target;
+    const auto send = [&](QEvent::Type type, int key) {
+        QKeyEvent event(type, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(&target, &event);
+    };
+    struct Step
+    {
+        QEvent::Type type;
+        int key;
+        int state;
+    };
+    const Step steps[] = {
+        {QEvent::KeyPress, Qt::Key_Control, 0x400000},
+        {QEvent::KeyPress, Qt::Key_Alt, 0xC00000},
+        {QEvent::KeyPress, Qt::Key_A, 0xC00000},
+        {QEvent::KeyRelease, Qt::Key_Control, 0x800000},
+        {QEvent::KeyPress, Qt::Key_Meta, 0x900000},
+        {QEvent::KeyPress, Qt::Key_Shift, 0xB00000},
+        {QEvent::KeyRelease, Qt::Key_Shift, 0x900000},
+        {QEvent::KeyRelease, Qt::Key_Meta, 0x800000},
+        {QEvent::KeyRelease, Qt::Key_Alt, 0},
+        {QEvent::KeyPress, Qt::Key_Shift, 0x200000},
+        {QEvent::KeyRelease, Qt::Key_Shift, 0},
+    };
+    for (const Step& step : steps) {
+        send(step.type, step.key);
+        EXPECT_EQ(core->modifierKeyState(), step.state) << std::hex << step.key;
+    }
+    send(QEvent::KeyPress, Qt::Key_Control);
+    send(QEvent::KeyPress, Qt::Key_Shift);
+    QShortcutEvent shortcut(QKeySequence(QStringLiteral("Ctrl+S")), 1);
+    QCoreApplication::sendEvent(&target, &shortcut);
+    EXPECT_EQ(core->modifierKeyState(), 0);
+}
+
+namespace {
+
+void kyStyleFiles(const QStringList& names)
+{
+    const QString folder = KyAppTest::home() + QStringLiteral("/resources/style/");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    for (const QString& name : names)
+        KyTestHome::writeFile(folder + name, "style definition " + name.toLatin1());
+}
+
+} // namespace
+
+TEST(KyAppStyle, DefinitionsAreChosenByNameInsideTheStyleFolder)
+{
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    KyAppSettingsMgr* settings = core->getAppSettingsMgr();
+    struct Case
+    {
+        QStringList files;
+        QString name;
+        bool result;
+        QString stored;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("Dark.style")}, QStringLiteral("Dark"), true, QStringLiteral("Dark")},
+        {{QStringLiteral("Dark.ksx")}, QStringLiteral("Dark"), false, QString()},
+        {{QStringLiteral("Dark.ksx")}, QStringLiteral("Dark.ksx"), true, QStringLiteral("Dark.ksx")},
+        {{QStringLiteral("Dark.style")}, QStringLiteral("../Dark"), false, QString()},
+        {{QStringLiteral("Dark.style")}, QStringLiteral(".."), false, QString()},
+        {{QStringLiteral("Dark.style")}, QStringLiteral("sub\\Dark"), false, QString()},
+        {{}, QString(), false, QString()},
+    };
+    for (const Case& c : cases) {
+        kyStyleFiles(c.files);
+        // A style of another name is current, so each case really loads.
+        settings->removeValue(QStringLiteral("StyleDefinition"));
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        EXPECT_EQ(core->setStyleDefinition(c.name), c.result) << c.name.toStdString();
+        EXPECT_EQ(settings->getStringValue(QStringLiteral("StyleDefinition")), c.stored) << c.name.toStdString();
+        EXPECT_EQ(core->getStyleDefinition(), c.result ? c.name : QString()) << c.name.toStdString();
+    }
+    // The current definition again changes nothing.
+    kyStyleFiles({QStringLiteral("Dark.style")});
+    ASSERT_TRUE(core->setStyleDefinition(QStringLiteral("Dark")));
+    KyStyle* current = core->getStyle();
+    QFile::remove(KyAppTest::home() + QStringLiteral("/resources/style/Dark.style"));
+    EXPECT_TRUE(core->setStyleDefinition(QStringLiteral("Dark")));
+    EXPECT_EQ(core->getStyle(), current);
+}
+
+TEST(KyAppStyle, ListGivesStyleBaseNamesThenSourceNamesEachSortedWithoutCase)
+{
+    kyStyleFiles({QStringLiteral("zeta.style"), QStringLiteral("Alpha.style"), QStringLiteral("beta.style"),
+                  QStringLiteral("Source.ksx"), QStringLiteral("another.ksx"), QStringLiteral("notes.txt")});
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    EXPECT_EQ(core->getStyleDefinitionList(),
+              QStringList({QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("zeta"),
+                           QStringLiteral("another.ksx"), QStringLiteral("Source.ksx")}));
+}
+
+TEST(KyAppStyle, ABurstOfColourChangesRebuildsTheStyleOnce)
+{
+    kyStyleFiles({QStringLiteral("Dark.style")});
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    ASSERT_TRUE(core->setStyleDefinition(QStringLiteral("Dark")));
+    QList<KyStyle*> changed;
+    QObject::connect(&core.app(), &KyApp::styleChanged, [&](KyStyle* style) { changed << style; });
+    KyStyle* before = core->getStyle();
+    for (int i = 0; i < 3; ++i)
+        emit before->interfaceColorsChanged();
+    EXPECT_TRUE(changed.isEmpty());
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.first(), core->getStyle());
+    EXPECT_NE(changed.first(), before);
+    EXPECT_EQ(core->getStyleDefinition(), QStringLiteral("Dark"));
+    // The rebuilt style is followed the same way.
+    emit core->getStyle()->interfaceColorsChanged();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(changed.size(), 2);
+}
+
+TEST(KyAppStyle, UnknownDefinitionFallsBackToTheBuiltInDefault)
+{
+    kyStyleFiles({});
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    KyMessageCatcher catcher;
+    KyStyle style(QStringLiteral("Missing"), core->getAppSettingsMgr());
+    EXPECT_EQ(catcher.warnings(),
+              QStringList{QStringLiteral("Failed to load style definition file \"Missing\". Loading default style...")});
+    EXPECT_EQ(style.getStyleDefinition(), KyStyle::defaultDefinitionName());
+}
+
+namespace {
+
+struct KyAppTranslationCase
+{
+    const char* name;
+    const char* file; // the test catalogue, damaged bytes, or nothing
+    QStringList lines;
+};
+
+void PrintTo(const KyAppTranslationCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+} // namespace
+
+class KyAppTranslation : public testing::TestWithParam<KyAppTranslationCase>
+{
+};
+
+TEST_P(KyAppTranslation, LocaleCatalogueIsLoadedFromTheLanguageFolder)
+{
+    const KyAppTranslationCase& c = GetParam();
+    qputenv("LANG", "de_DE.UTF-8");
+    qunsetenv("LC_ALL");
+    qunsetenv("LC_MESSAGES");
+    qunsetenv("LC_NUMERIC");
+    qunsetenv("LANGUAGE");
+    const QString qm = KyAppTest::home() + QStringLiteral("/resources/language/ks_de_DE.qm");
+    if (std::string(c.file) == "catalogue")
+        ASSERT_TRUE(KyTestHome::copyFile(KyTestHome::binaryDir() + QStringLiteral("/tests/app/ks_de_DE.qm"), qm));
+    else if (std::string(c.file) == "damaged")
+        ASSERT_TRUE(KyTestHome::writeFile(qm, QByteArray(64, '\x3c')));
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    core->flushLogBuffer();
+    const QStringList lines = KyAppTest::logLines();
+    qsizetype at = 0;
+    for (const QString& line : c.lines) {
+        const QString expected = QString(line).replace(QLatin1String("<qm>"), qm);
+        at = KyAppTest::findLine(lines, expected, at);
+        EXPECT_GE(at, 0) << expected.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, KyAppTranslation,
+    testing::Values(KyAppTranslationCase{"Catalogue", "catalogue",
+                                         {QStringLiteral("Locale: de_DE"), QStringLiteral("Loaded translator file: <qm>"),
+                                          QStringLiteral("Verwalter werden erstellt"),
+                                          QStringLiteral("Erweiterungen werden geladen:")}},
+                    KyAppTranslationCase{"Damaged", "damaged",
+                                         {QStringLiteral("Locale: de_DE"), QStringLiteral("Failed to load translator file: <qm>"),
+                                          QStringLiteral("Creating managers")}},
+                    KyAppTranslationCase{"Absent", "",
+                                         {QStringLiteral("Locale: de_DE"), QStringLiteral("No translator found."),
+                                          QStringLiteral("Creating managers")}}),
+    [](const testing::TestParamInfo<KyAppTranslationCase>& info) { return std::string(info.param.name); });
+
+TEST(KyAppServices, DiskSpaceOfTheTempFolderAgreesWithDf)
+{
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    quint64 total = 0;
+    quint64 available = 0;
+    core->getDiskSpace(core->getTempPath(), &total, &available);
+    const KyProgramRun df = KyTestProgram::runProgram(QStringLiteral("df"),
+                                                      {QStringLiteral("-B1"), QStringLiteral("--output=size,avail"),
+                                                       core->getTempPath()},
+                                                      {}, 10000);
+    const QStringList fields = KyTestProgram::lines(df.standardOutput).last().simplified().split(QLatin1Char(' '));
+    ASSERT_EQ(fields.size(), 2) << df.standardOutput.toStdString();
+    EXPECT_EQ(total, fields.at(0).toULongLong());
+    // Other processes write to the same disk meanwhile.
+    EXPECT_NEAR(double(available), double(fields.at(1).toULongLong()), 64.0 * 1048576);
+    core->getDiskSpace(KyAppTest::home() + QStringLiteral("/no/such/folder"), &total, &available);
+    EXPECT_EQ(total, 0u);
+    EXPECT_EQ(available, 0u);
+}
+
+TEST(KyMessageServiceTest, QueuedAnswersAreGivenAndEveryRequestIsRecorded)
+{
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    EXPECT_FALSE(KyMessageService::isInteractive());
+    KyMessageService::clearRequests();
+    KyMessageService::queueAnswer(1);
+    KyMessageService::queueTextAnswer(QStringLiteral("/tmp/chosen.kav"));
+    const QStringList buttons = {QStringLiteral("&OK"), QStringLiteral("&Don't warn me again")};
+    EXPECT_EQ(KyMessageService::ask(nullptr, KyMessageService::Warning, QStringLiteral("KAV Studio"),
+                                    QStringLiteral("first"), buttons, 0),
+              1);
+    EXPECT_EQ(KyMessageService::getOpenFileName(nullptr, QStringLiteral("Open"), QStringLiteral("/tmp"),
+                                                QStringLiteral("Scenes (*.kav);;All (*)")),
+              QStringLiteral("/tmp/chosen.kav"));
+    // Nothing queued: the default answer.
+    EXPECT_EQ(KyMessageService::ask(nullptr, KyMessageService::Question, QStringLiteral("Q"),
+                                    QStringLiteral("second"), buttons, 1),
+              1);
+    EXPECT_EQ(KyMessageService::getSaveFileName(nullptr, QStringLiteral("Save"), QString(), QString()), QString());
+
+    const QList<KyMessageService::Request> asked = KyMessageService::requests();
+    ASSERT_EQ(asked.size(), 4);
+    EXPECT_EQ(asked.at(0).caption, QStringLiteral("KAV Studio"));
+    EXPECT_EQ(asked.at(0).text, QStringLiteral("first"));
+    EXPECT_EQ(asked.at(0).buttons, buttons);
+    EXPECT_EQ(asked.at(1).kind, KyMessageService::OpenFile);
+    EXPECT_EQ(asked.at(1).buttons, QStringList({QStringLiteral("Scenes (*.kav)"), QStringLiteral("All (*)")}));
+    EXPECT_EQ(asked.at(2).icon, KyMessageService::Question);
+    core->flushLogBuffer();
+    EXPECT_GE(KyAppTest::findLine(KyAppTest::logLines(), QStringLiteral("Message box \"KAV Studio\": first")), 0);
+}
+
+TEST(KyMessageServiceTest, AnswersFromTheEnvironmentComeAfterTheQueuedOnes)
+{
+    qputenv("KY_MESSAGE_ANSWERS", "2\n/from/environment");
+    KyMessageService::queueAnswer(0);
+    EXPECT_EQ(KyMessageService::ask(nullptr, KyMessageService::Information, QStringLiteral("c"), QStringLiteral("t"),
+                                    {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, 1),
+              0);
+    EXPECT_EQ(KyMessageService::ask(nullptr, KyMessageService::Information, QStringLiteral("c"), QStringLiteral("t"),
+                                    {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, 1),
+              2);
+    EXPECT_EQ(KyMessageService::getExistingDirectory(nullptr, QStringLiteral("Folder"), QString()),
+              QStringLiteral("/from/environment"));
+    EXPECT_EQ(KyMessageService::ask(nullptr, KyMessageService::Information, QStringLiteral("c"), QStringLiteral("t"),
+                                    {QStringLiteral("a"), QStringLiteral("b")}, 1),
+              1);
+}

@@ -1,0 +1,178 @@
+// The update check against a local stand-in for the update service.
+#include "kyapptestcore.h"
+#include "kytesthome.h"
+
+#include "base/kyapp.h"
+#include "base/kyappsettingsmgr.h"
+#include "interface/kymainwindow.h"
+#include "interface/kyupdatecheck.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtCore/QTimer>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QPlainTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The python3 stand-in server for one test.
+class KyAppUpdateServer
+{
+public:
+    explicit KyAppUpdateServer(const QString& mode)
+    {
+        const QString dir = KyAppTest::home() + QStringLiteral("/server");
+        QDir().mkpath(dir);
+        m_portFile = dir + QStringLiteral("/port");
+        m_logFile = dir + QStringLiteral("/requests");
+        m_process.start(QStringLiteral("/usr/bin/python3"),
+                        {KyTestHome::sourceDir() + QStringLiteral("/tests/app/kyupdateserver.py"), mode, m_portFile,
+                         m_logFile});
+        KyAppTest::waitFor([this]() { return QFileInfo::exists(m_portFile); });
+        m_port = KyTestHome::readFile(m_portFile).toInt();
+    }
+    ~KyAppUpdateServer()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    int port() const { return m_port; }
+
+    QList<QJsonObject> requests() const
+    {
+        QList<QJsonObject> result;
+        for (const QByteArray& line : KyTestHome::readFile(m_logFile).split('\n')) {
+            if (!line.isEmpty())
+                result << QJsonDocument::fromJson(line).object();
+        }
+        return result;
+    }
+
+private:
+    QProcess m_process;
+    QString m_portFile;
+    QString m_logFile;
+    int m_port = 0;
+};
+
+struct KyAppUpdateCase
+{
+    const char* name;
+    const char* mode;
+    const char* autoUpdate;   // null: absent
+    int lastCheckDaysAgo;     // -1: absent; -2: unreadable text
+    bool serverSet;
+    bool requested;
+    // The text of the update dialog; null: no dialog.
+    const char* shown;
+    bool dateStored;
+};
+
+void PrintTo(const KyAppUpdateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+QDialog* kyAppUpdateDialog()
+{
+    KyMainWindow* window = kyApp ? kyApp->getInterface() : nullptr;
+    return window ? window->findChild<QDialog*>(QStringLiteral("UpdateDialog")) : nullptr;
+}
+
+} // namespace
+
+class KyAppUpdate : public testing::TestWithParam<KyAppUpdateCase>
+{
+};
+
+TEST_P(KyAppUpdate, CheckRunsWhenDueAndShowsOnlyAGoodAnswerAsPlainText)
+{
+    const KyAppUpdateCase& c = GetParam();
+    KyAppUpdateServer server(QLatin1String(c.mode));
+    ASSERT_GT(server.port(), 0);
+    const QString old = c.lastCheckDaysAgo == -2 ? QStringLiteral("the day before yesterday")
+                                                 : QDate::currentDate().addDays(-c.lastCheckDaysAgo).toString(Qt::TextDate);
+    QStringList settings;
+    if (c.serverSet)
+        settings << QStringLiteral("UpdateServer=") + server.address();
+    if (c.autoUpdate)
+        settings << QStringLiteral("AutoUpdate=") + QLatin1String(c.autoUpdate);
+    if (c.lastCheckDaysAgo != -1)
+        settings << QStringLiteral("LastUpdateCheck=") + old;
+    KyAppTest::writeSettings(settings);
+
+    KyAppTestCore core({}, true, false);
+    bool checkMade = true;
+    QString shown;
+    QString stored;
+    QElapsedTimer quitting;
+    EXPECT_TRUE(core.run(
+        [&]() {
+            checkMade = !core->findChildren<KyUpdateCheck*>().isEmpty();
+            // Let the exchange run its course while the loop turns.
+            QTimer::singleShot(0, &core.app(), [&]() {
+                if (c.requested)
+                    EXPECT_TRUE(KyAppTest::waitFor([&]() { return !server.requests().isEmpty(); }));
+                if (std::string(c.mode) != "silent")
+                    KyAppTest::waitFor([&]() { return core->findChildren<KyUpdateCheck*>().isEmpty(); });
+                KyAppTest::waitFor([]() { return false; }, 300);
+                if (QDialog* dialog = kyAppUpdateDialog())
+                    shown = dialog->findChild<QPlainTextEdit*>()->toPlainText();
+                stored = core->getAppSettingsMgr()->getStringValue(QStringLiteral("LastUpdateCheck"));
+                quitting.start();
+                core->quit();
+            });
+        },
+        true));
+    EXPECT_LT(quitting.elapsed(), 5000) << "quitting does not wait for the service";
+    EXPECT_EQ(checkMade, c.requested || !c.serverSet);
+
+    const QList<QJsonObject> requests = server.requests();
+    if (!c.requested) {
+        EXPECT_TRUE(requests.isEmpty());
+    } else {
+        // The toolkit sends the request again when the answer is not HTTP at all.
+        if (std::string(c.mode) == "garbage")
+            ASSERT_GE(requests.size(), 1);
+        else
+            ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests.first().value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
+        EXPECT_EQ(requests.first().value(QStringLiteral("path")).toString(),
+                  QStringLiteral("/redirects/studio/update/update.php"));
+        EXPECT_EQ(requests.first().value(QStringLiteral("type")).toString(),
+                  QStringLiteral("application/x-www-form-urlencoded"));
+        EXPECT_EQ(requests.first().value(QStringLiteral("body")).toString(), QStringLiteral("versionNum=KAV Studio,33554448"));
+    }
+    EXPECT_EQ(shown, c.shown ? QString::fromLatin1(c.shown) : QString());
+    const QString expectedDate = c.dateStored ? QDate::currentDate().toString(Qt::TextDate)
+                                              : (c.lastCheckDaysAgo == -1 ? QString() : old);
+    EXPECT_EQ(stored, expectedDate);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KyAppUpdate,
+    testing::Values(
+        KyAppUpdateCase{"SixDaysOldWeekly", "text", "1", 6, true, false, nullptr, false},
+        KyAppUpdateCase{"SevenDaysOldWeekly", "text", "1", 7, true, true, "KAV Studio 2.1 is available.\n", true},
+        KyAppUpdateCase{"NeverCheckedWeeklyByDefault", "text", nullptr, -1, true, true,
+                        "KAV Studio 2.1 is available.\n", true},
+        KyAppUpdateCase{"UnreadableDate", "text", "1", -2, true, true, "KAV Studio 2.1 is available.\n", true},
+        KyAppUpdateCase{"DailyOneDayOld", "text", "0", 1, true, true, "KAV Studio 2.1 is available.\n", true},
+        KyAppUpdateCase{"MonthlyTwentyNineDaysOld", "text", "2", 29, true, false, nullptr, false},
+        KyAppUpdateCase{"Never", "text", "5", 400, true, false, nullptr, false},
+        KyAppUpdateCase{"NeverThree", "text", "3", -1, true, false, nullptr, false},
+        KyAppUpdateCase{"NoServerAddress", "text", "1", 30, false, false, nullptr, false},
+        KyAppUpdateCase{"HtmlShownAsText", "html", "1", 7, true, true,
+                        "<html><body><b>New</b> version <script>alert(1)</script></body></html>", true},
+        KyAppUpdateCase{"EmptyAnswerNoDialog", "empty", "1", 7, true, true, nullptr, true},
+        KyAppUpdateCase{"ServerFails", "fail", "1", 7, true, true, nullptr, false},
+        KyAppUpdateCase{"GarbageAnswer", "garbage", "1", 7, true, true, nullptr, false},
+        KyAppUpdateCase{"NeverAnswers", "silent", "1", 7, true, true, nullptr, false}),
+    [](const testing::TestParamInfo<KyAppUpdateCase>& info) { return std::string(info.param.name); });
