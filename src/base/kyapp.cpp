@@ -2,6 +2,7 @@
 
 #include "base/kyapp_p.h"
 #include "base/kyappsettingsmgr.h"
+#include "base/kyauthor.h"
 #include "base/kybase.h"
 #include "base/kylogevent.h"
 #include "base/kymessageservice.h"
@@ -148,6 +149,7 @@ bool KyApp::init(bool gui, const QString& configFolder)
     kyApp = this;
     logStartup();
     loadTranslator();
+    d->currentAuthor = readAuthorData();
 
     d->initialised = true;
     d->configFolder = configFolder.isNull() ? d->homePath : configFolder;

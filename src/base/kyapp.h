@@ -8,6 +8,7 @@
 #include <QtWidgets/QApplication>
 
 Q_MOC_INCLUDE("base/kyappsettingsmgr.h")
+Q_MOC_INCLUDE("base/kyauthor.h")
 Q_MOC_INCLUDE("content/kycontentmgr.h")
 Q_MOC_INCLUDE("fileio/kyexportmgr.h")
 Q_MOC_INCLUDE("fileio/kyimportmgr.h")
@@ -23,6 +24,7 @@ Q_MOC_INCLUDE("style/kystyle.h")
 Q_MOC_INCLUDE(<QtWidgets/QScrollArea>)
 
 class KyAppSettingsMgr;
+class KyAuthor;
 class KyClassFactory;
 class KyContentMgr;
 class KyExportMgr;
@@ -139,6 +141,12 @@ public slots:
     KyRenderMgr* getRenderMgr() const;
     KyMultiMediaMgr* getMultiMediaMgr() const;
     KyRenderOptions* getRenderOptions() const;
+
+    // The author record read at start-up, or null when there is none.
+    KyAuthor* getCurrentAuthor() const;
+    // Lets the user edit the author record in the setup wizard's author page and rewrites the
+    // record when the wizard is accepted; true also when the user cancels. The flags are unused.
+    bool editAuthorInformation(bool = false, bool = false, bool = false, bool = false);
 
     // The log: lines gather in a buffer that is written to log.txt in the home folder when it
     // holds more than 512 characters, at explicit flushes and at exit.

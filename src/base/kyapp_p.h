@@ -71,6 +71,8 @@ struct KyApp::Private
     int modifierState = 0;
     KyStyleRebuildEvent* pendingStyleRebuild = nullptr;
     QTranslator* translator = nullptr;
+    // Owned, yet not deleted at exit: other objects may still use it then.
+    KyAuthor* currentAuthor = nullptr;
 
     // Progress.
     KyProgressDlg* progressDlg = nullptr;

@@ -1,0 +1,152 @@
+#include "base/kyauthor.h"
+
+#include "base/kyapp.h"
+#include "base/kylocalcipher.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QSaveFile>
+#include <QtCore/QtEndian>
+
+#include <new>
+
+namespace {
+
+const char* const kyAuthorFileName = "/kavstudio.dau";
+
+// Writes the bytes through a temporary file renamed over path, so that a failure leaves the old
+// file whole.
+bool kyAuthorSave(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // Without a commit the temporary file is discarded.
+    if (file.write(bytes) != bytes.size())
+        return false;
+    return file.commit();
+}
+
+// Older versions kept the record in the home folder: it is copied into the resources folder and
+// the old file goes only once the copy is in place.
+bool kyAuthorMoveFromHome(const QString& path)
+{
+    QFile old(kyApp->getHomePath() + QLatin1String(kyAuthorFileName));
+    if (!old.exists() || !old.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = old.readAll();
+    old.close();
+    if (!kyAuthorSave(path, bytes))
+        return false;
+    old.remove();
+    return true;
+}
+
+// The plain record: the writer's version, then name, e-mail and URL as UTF-16 units each ended by
+// a zero unit, all little-endian.
+QByteArray kyAuthorRecord(const KyAuthor& author)
+{
+    QByteArray record(4, '\0');
+    qToLittleEndian<quint32>(KyApp::getVersion(), record.data());
+    for (const QString& text : {author.getName(), author.getEmail(), author.getUrl()}) {
+        for (const QChar c : text) {
+            const quint16 unit = c.unicode();
+            record.append(char(unit & 0xFF));
+            record.append(char(unit >> 8));
+        }
+        record.append(2, '\0');
+    }
+    return record;
+}
+
+// A record some version of the application wrote: version 1 or 2, no later than this one. Anything
+// else is a damaged or foreign file.
+bool kyAuthorPlausibleVersion(quint32 version)
+{
+    return version >= 0x01000000u && version <= KyApp::getVersion();
+}
+
+} // namespace
+
+struct KyAuthor::Private
+{
+    QString name;
+    QString email;
+    QString url;
+};
+
+KyAuthor::KyAuthor(const QString& name, const QString& email, const QString& url)
+{
+    d = new (std::nothrow) Private{name, email, url};
+    if (!d)
+        throw QString::fromLatin1("Out of Memory");
+}
+
+KyAuthor::KyAuthor(const KyAuthor& other)
+    : KyAuthor(other.d->name, other.d->email, other.d->url)
+{
+}
+
+KyAuthor::~KyAuthor()
+{
+    delete d;
+}
+
+QString KyAuthor::getName() const
+{
+    return d->name;
+}
+
+QString KyAuthor::getEmail() const
+{
+    return d->email;
+}
+
+QString KyAuthor::getUrl() const
+{
+    return d->url;
+}
+
+KyAuthor* readAuthorData()
+{
+    if (!kyApp)
+        return nullptr;
+    const QString path = kyApp->getResourcesPath() + QLatin1String(kyAuthorFileName);
+    if (!QFile::exists(path) && !kyAuthorMoveFromHome(path))
+        return nullptr;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        kyApp->log(QStringLiteral("Error reading author data!"));
+        return nullptr;
+    }
+    const QByteArray plain = kyLocalDecrypt(file.readAll());
+    if (plain.size() < 12)
+        return nullptr;
+    if (!kyAuthorPlausibleVersion(qFromLittleEndian<quint32>(plain.constData())))
+        return nullptr;
+    // Three strings of 16-bit units, each up to its zero unit; the end of the data ends a string
+    // that is cut off, and the strings after it are empty.
+    QString texts[3];
+    qsizetype at = 4;
+    for (QString& text : texts) {
+        while (at + 2 <= plain.size()) {
+            const quint16 unit = qFromLittleEndian<quint16>(plain.constData() + at);
+            at += 2;
+            if (unit == 0)
+                break;
+            text.append(QChar(unit));
+        }
+    }
+    return new KyAuthor(texts[0], texts[1], texts[2]);
+}
+
+bool writeAuthorData(const KyAuthor* author)
+{
+    if (!kyApp || !author)
+        return false;
+    const QString path = kyApp->getResourcesPath() + QLatin1String(kyAuthorFileName);
+    if (!kyAuthorSave(path, kyLocalEncrypt(kyAuthorRecord(*author)))) {
+        kyApp->log(QStringLiteral("Error writing author data!"));
+        return false;
+    }
+    return true;
+}
