@@ -3,6 +3,8 @@
 // defined, so this file, not the order in which the linker lays out the sources, decides the list:
 // lookups answer with the first match, and the managers and the scripts receive the classes in
 // this order. An entry with an identifier text parses it just before its factory is made.
+#include "base/kyfileiosettings.h"
+#include "base/kypropertysettings.h"
 #include "base/kytclassfactory.h"
 #include "general/kyscript.h"
 
@@ -10,5 +12,13 @@ namespace {
 
 // 56
 const KyTClassFactory<KyScript> kyCoreFactoryScript(128);
+
+// 301
+const KyGUID kyCoreFactoryFileIOSettingsId = KyGUID::fromCString("FE3FC7B4-DB65-48ea-9A58-A5D369D1019F");
+const KyTClassFactory<KyFileIOSettings> kyCoreFactoryFileIOSettings(kyCoreFactoryFileIOSettingsId);
+
+// 303
+const KyGUID kyCoreFactoryPropertySettingsId = KyGUID::fromCString("57C48144-4BD0-42cb-9E62-02B6B064FEE5");
+const KyTClassFactory<KyPropertySettings> kyCoreFactoryPropertySettings(kyCoreFactoryPropertySettingsId);
 
 } // namespace
