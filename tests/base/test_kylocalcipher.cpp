@@ -1,50 +1,23 @@
 // The local cipher, checked against libgcrypt's Twofish as an independent implementation.
+#include "base/kyappsettingsmgr.h"
 #include "base/kylocalcipher.h"
+
+#include "kybasetestapp.h"
+#include "kymessagecatcher.h"
+#include "kytwofishoracle.h"
 
 #include <gtest/gtest.h>
 
-#include <gcrypt.h>
-
 #include <QtCore/QRandomGenerator>
-
-namespace {
-
-const char* const kyCipherTestDefaultKey =
-    "8c03a5f1b7e2d946c0f1a3e5b7d9c2e4f60718293a4b5c6d7e8f9012a3b4c5d6";
-
-// libgcrypt's Twofish in ECB mode: GCRY_CIPHER_TWOFISH128 for 16-byte keys, GCRY_CIPHER_TWOFISH
-// for 32-byte keys.
-QByteArray kyCipherTestGcrypt(const QByteArray& key, const QByteArray& data, bool encrypt)
-{
-    static const bool ready = [] {
-        gcry_check_version(nullptr);
-        gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
-        return true;
-    }();
-    (void)ready;
-    const int algorithm = key.size() == 16 ? GCRY_CIPHER_TWOFISH128 : GCRY_CIPHER_TWOFISH;
-    gcry_cipher_hd_t handle = nullptr;
-    if (gcry_cipher_open(&handle, algorithm, GCRY_CIPHER_MODE_ECB, 0) != 0)
-        return QByteArray("open failed");
-    gcry_cipher_setkey(handle, key.constData(), size_t(key.size()));
-    QByteArray out(data.size(), '\0');
-    const gcry_error_t error =
-        encrypt ? gcry_cipher_encrypt(handle, out.data(), size_t(out.size()), data.constData(), size_t(data.size()))
-                : gcry_cipher_decrypt(handle, out.data(), size_t(out.size()), data.constData(), size_t(data.size()));
-    gcry_cipher_close(handle);
-    return error ? QByteArray("cipher failed") : out;
-}
-
-} // namespace
 
 TEST(KyLocalCipher, PublishedKnownAnswers)
 {
     // The cipher's published values for a zero block; libgcrypt agrees on the two lengths it
     // offers, and the core's own self-test checks all three before it enciphers anything.
     const QByteArray zero(16, '\0');
-    EXPECT_EQ(kyCipherTestGcrypt(QByteArray(16, '\0'), zero, true).toHex(),
+    EXPECT_EQ(kyTwofishOracle(QByteArray(16, '\0'), zero, true).toHex(),
               QByteArray("9f589f5cf6122c32b6bfec2f2ae8c35a"));
-    EXPECT_EQ(kyCipherTestGcrypt(QByteArray::fromHex("0123456789abcdeffedcba987654321000112233445566778899aabbccddeeff"),
+    EXPECT_EQ(kyTwofishOracle(QByteArray::fromHex("0123456789abcdeffedcba987654321000112233445566778899aabbccddeeff"),
                                  zero, true)
                   .toHex(),
               QByteArray("37527be0052334b89f0cfccae87cfa20"));
@@ -83,14 +56,39 @@ TEST(KyLocalCipher, MatchesLibgcryptOnAMegabyte)
     QByteArray data(1 << 20, '\0');
     QRandomGenerator random(1128);
     random.fillRange(reinterpret_cast<quint32*>(data.data()), data.size() / 4);
-    const QByteArray key = QByteArray::fromHex(kyCipherTestDefaultKey);
+    const QByteArray key = kyTwofishOracleDefaultKey();
     const QByteArray sealed = kyLocalEncrypt(data);
     ASSERT_EQ(sealed.size(), data.size());
-    EXPECT_TRUE(sealed == kyCipherTestGcrypt(key, data, true));
+    EXPECT_TRUE(sealed == kyTwofishOracle(key, data, true));
     EXPECT_TRUE(kyLocalDecrypt(sealed) == data);
 
     // A length that is no multiple of 16: the last block is the data and zeros.
     const QByteArray tail = data.left(1000);
     QByteArray padded = tail + QByteArray(8, '\0');
-    EXPECT_TRUE(kyLocalEncrypt(tail) == kyCipherTestGcrypt(key, padded, true));
+    EXPECT_TRUE(kyLocalEncrypt(tail) == kyTwofishOracle(key, padded, true));
+}
+
+TEST(KyLocalCipher, KeyComesFromTheSetting)
+{
+    KyBaseTestApp core;
+    ASSERT_TRUE(core.init());
+    KyAppSettingsMgr* settings = core->getAppSettingsMgr();
+    const QByteArray zero(16, '\0');
+    EXPECT_TRUE(kyLocalEncrypt(zero) == kyTwofishOracle(kyTwofishOracleDefaultKey(), zero, true))
+        << "without the setting the shared default key";
+
+    const QString publishedKey =
+        QStringLiteral("0123456789ABCDEFFEDCBA987654321000112233445566778899AABBCCDDEEFF");
+    settings->setStringValue(QStringLiteral("LocalCipherKey"), publishedKey);
+    EXPECT_EQ(kyLocalEncrypt(zero).toHex(), QByteArray("37527be0052334b89f0cfccae87cfa20"))
+        << "the published 256-bit known answer";
+
+    for (const char* bad : {"0123", "zz23456789abcdeffedcba987654321000112233445566778899aabbccddeeff", ""}) {
+        settings->setStringValue(QStringLiteral("LocalCipherKey"), QString::fromLatin1(bad));
+        KyMessageCatcher catcher;
+        EXPECT_TRUE(kyLocalEncrypt(zero) == kyTwofishOracle(kyTwofishOracleDefaultKey(), zero, true)) << bad;
+        EXPECT_EQ(catcher.warnings(),
+                  QStringList({"The setting \"LocalCipherKey\" is not 64 hexadecimal digits; the default key is used."}))
+            << bad;
+    }
 }

@@ -1,0 +1,273 @@
+// The author record: its file, read through libgcrypt's Twofish; moving it from the home folder;
+// damaged files; failed writes; editing it in the setup wizard; and the real program handing it
+// to a start-up script.
+#include "base/kyauthor.h"
+#include "base/kylocalcipher.h"
+#include "interface/kysetupwizard.h"
+
+#include "kybasetestapp.h"
+#include "kymessagecatcher.h"
+#include "kytestprogram.h"
+#include "kytwofishoracle.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QTimer>
+#include <QtCore/QtEndian>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLineEdit>
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+QString kyAuthorTestResources()
+{
+    return KyTestHome::path() + QStringLiteral("/resources/kavstudio.dau");
+}
+
+// The plain record as libgcrypt deciphers the file.
+QByteArray kyAuthorTestOpen(const QByteArray& file)
+{
+    return kyTwofishOracle(kyTwofishOracleDefaultKey(), file, false);
+}
+
+QByteArray kyAuthorTestUnits(const QString& text)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes + QByteArray(2, '\0');
+}
+
+QByteArray kyAuthorTestRecord(quint32 version, const QByteArray& rest)
+{
+    QByteArray record(4, '\0');
+    qToLittleEndian<quint32>(version, record.data());
+    return record + rest;
+}
+
+// Takes away this process's right to write into folder, also when it runs as root: the folder
+// loses its write bits and the process the capability that overrides them.
+bool kyAuthorTestDenyWrites(const QString& folder)
+{
+    if (chmod(QFile::encodeName(folder).constData(), 0555) != 0)
+        return false;
+    if (geteuid() == 0) {
+        __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2] = {};
+        if (syscall(SYS_capget, &header, data) != 0)
+            return false;
+        data[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        if (syscall(SYS_capset, &header, data) != 0)
+            return false;
+    }
+    QFile probe(folder + QStringLiteral("/probe"));
+    return !probe.open(QIODevice::WriteOnly);
+}
+
+// Answers the setup wizard once it is shown: fills the fields and finishes, or cancels.
+void kyAuthorTestAnswerWizard(bool accept, const QString& name = QString())
+{
+    QTimer::singleShot(50, [accept, name] {
+        auto* wizard = qobject_cast<KySetupWizard*>(QApplication::activeModalWidget());
+        if (!wizard) {
+            kyAuthorTestAnswerWizard(accept, name);
+            return;
+        }
+        if (!accept) {
+            wizard->reject();
+            return;
+        }
+        wizard->findChild<QLineEdit*>(QStringLiteral("AuthorName"))->setText(name);
+        wizard->findChild<QLineEdit*>(QStringLiteral("AuthorEmail"))->setText(QStringLiteral("new@example.org"));
+        wizard->findChild<QLineEdit*>(QStringLiteral("AuthorWebSite"))->setText(QString());
+        wizard->button(QWizard::FinishButton)->click();
+    });
+}
+
+} // namespace
+
+TEST(KyAuthor, RecordLayoutAsAnIndependentCipherReadsIt)
+{
+    KyBaseTestApp core;
+    ASSERT_TRUE(core.init());
+    EXPECT_EQ(core->getCurrentAuthor(), nullptr) << "no record, no author";
+    struct
+    {
+        QString name, email, url;
+        int plainBytes;
+        int fileBytes;
+    } const cases[] = {
+        {QString(), QString(), QString(), 10, 16},
+        {QStringLiteral("Ann"), QStringLiteral("a@b.c"), QString(), 26, 32},
+        {QStringLiteral("Zo\u00eb \u65e5\u672c"), QStringLiteral("z@example.org"),
+         QStringLiteral("https://example.org/~zoe"), 4 + 14 + 28 + 50, 96},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const KyAuthor author(c.name, c.email, c.url);
+        ASSERT_TRUE(writeAuthorData(&author));
+        const QByteArray file = KyTestHome::readFile(kyAuthorTestResources());
+        EXPECT_EQ(file.size(), c.fileBytes);
+        const QByteArray expected = kyAuthorTestRecord(
+            0x02000010, kyAuthorTestUnits(c.name) + kyAuthorTestUnits(c.email) + kyAuthorTestUnits(c.url));
+        ASSERT_EQ(expected.size(), c.plainBytes);
+        const QByteArray plain = kyAuthorTestOpen(file);
+        EXPECT_EQ(plain.left(c.plainBytes).toHex(), expected.toHex());
+        EXPECT_EQ(plain.mid(c.plainBytes), QByteArray(c.fileBytes - c.plainBytes, '\0'));
+
+        std::unique_ptr<KyAuthor> back(readAuthorData());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->getName(), c.name);
+        EXPECT_EQ(back->getEmail(), c.email);
+        EXPECT_EQ(back->getUrl(), c.url);
+        const KyAuthor copy(*back);
+        EXPECT_EQ(copy.getUrl(), c.url);
+    }
+}
+
+TEST(KyAuthor, RecordInTheHomeFolderMovesToTheResourcesFolder)
+{
+    const QString old = KyTestHome::path() + QStringLiteral("/kavstudio.dau");
+    const QByteArray record = kyLocalEncrypt(kyAuthorTestRecord(
+        0x02000010, kyAuthorTestUnits(QStringLiteral("Old Place")) + kyAuthorTestUnits(QStringLiteral("o@p")) +
+                        kyAuthorTestUnits(QString())));
+    ASSERT_TRUE(KyTestHome::writeFile(old, record));
+    KyBaseTestApp core;
+    ASSERT_TRUE(core.init());
+    EXPECT_FALSE(QFileInfo::exists(old));
+    EXPECT_EQ(KyTestHome::readFile(kyAuthorTestResources()), record);
+    ASSERT_NE(core->getCurrentAuthor(), nullptr);
+    EXPECT_EQ(core->getCurrentAuthor()->getName(), QStringLiteral("Old Place"));
+    EXPECT_EQ(core->getCurrentAuthor()->getEmail(), QStringLiteral("o@p"));
+}
+
+TEST(KyAuthor, ShortDamagedAndForeignRecords)
+{
+    // A record cut off by the end of its data: the e-mail fills the second block to its last byte.
+    const QByteArray cut = kyAuthorTestRecord(0x02000010, kyAuthorTestUnits(QStringLiteral("Ann")) +
+                                                              QByteArray("a\0b\0c\0d\0e\0f\0g\0h\0i\0j\0", 20));
+    QByteArray random(64, '\0');
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = char((i * 73 + 41) ^ 0x5c);
+    struct
+    {
+        const char* name;
+        QByteArray file;
+        bool author;
+        QString email;
+    } const cases[] = {
+        {"empty file: fewer than 12 deciphered bytes", QByteArray(), false, QString()},
+        {"string cut off by the end of the data", kyLocalEncrypt(cut), true, QStringLiteral("abcdefghij")},
+        {"a few bytes of something else", QByteArray("\x01\x02\x03\x04\x05", 5), false, QString()},
+        {"a foreign file", random, false, QString()},
+        {"a record of a later version", kyLocalEncrypt(kyAuthorTestRecord(0x03000000, QByteArray(6, '\0'))),
+         false, QString()},
+    };
+    KyBaseTestApp core;
+    ASSERT_TRUE(core.init());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(KyTestHome::writeFile(kyAuthorTestResources(), c.file));
+        KyMessageCatcher catcher;
+        std::unique_ptr<KyAuthor> author(readAuthorData());
+        EXPECT_EQ(bool(author), c.author);
+        if (author) {
+            EXPECT_EQ(author->getName(), QStringLiteral("Ann"));
+            EXPECT_EQ(author->getEmail(), c.email);
+            EXPECT_TRUE(author->getUrl().isEmpty());
+        }
+        EXPECT_TRUE(catcher.isEmpty());
+    }
+    EXPECT_FALSE(core.log().contains(QStringLiteral("Error reading author data!")));
+}
+
+TEST(KyAuthor, AFailedWriteKeepsTheOldRecord)
+{
+    KyBaseTestApp core;
+    ASSERT_TRUE(core.init());
+    const KyAuthor old(QStringLiteral("Old"), QStringLiteral("old@example.org"), QString());
+    ASSERT_TRUE(writeAuthorData(&old));
+    const QByteArray before = KyTestHome::readFile(kyAuthorTestResources());
+    const QString resources = KyTestHome::path() + QStringLiteral("/resources");
+    ASSERT_TRUE(kyAuthorTestDenyWrites(resources));
+    const KyAuthor replacement(QStringLiteral("New"), QString(), QString());
+    EXPECT_FALSE(writeAuthorData(&replacement));
+    EXPECT_TRUE(core.log().contains(QStringLiteral("Error writing author data!\n")));
+    EXPECT_EQ(KyTestHome::readFile(kyAuthorTestResources()), before);
+    EXPECT_EQ(QDir(resources).entryList(QDir::Files), QStringList({"kavstudio.dau"}));
+    chmod(QFile::encodeName(resources).constData(), 0755);
+}
+
+TEST(KyAuthor, SetupWizardAuthorPage)
+{
+    KyBaseTestApp core(true);
+    ASSERT_TRUE(core.init());
+    KySetupWizard wizard;
+    wizard.reduceToAuthorPage();
+    EXPECT_EQ(wizard.pageIds().size(), 1);
+    const KyAuthor author(QStringLiteral("Ann"), QStringLiteral("a@b.c"), QStringLiteral("http://ann.example"));
+    wizard.setAuthor(&author);
+    std::unique_ptr<KyAuthor> back(wizard.getAuthor());
+    EXPECT_EQ(back->getName(), QStringLiteral("Ann"));
+    EXPECT_EQ(back->getEmail(), QStringLiteral("a@b.c"));
+    EXPECT_EQ(back->getUrl(), QStringLiteral("http://ann.example"));
+    wizard.setAuthor(nullptr);
+    back.reset(wizard.getAuthor());
+    EXPECT_TRUE(back->getName().isEmpty());
+}
+
+TEST(KyAuthor, EditingIsKeptOnlyWhenTheWizardIsAccepted)
+{
+    const KyAuthor stored(QStringLiteral("Stored"), QStringLiteral("s@example.org"), QString());
+    KyTestHome::writeFile(kyAuthorTestResources(),
+                          kyLocalEncrypt(kyAuthorTestRecord(0x02000010, kyAuthorTestUnits(stored.getName()) +
+                                                                            kyAuthorTestUnits(stored.getEmail()) +
+                                                                            kyAuthorTestUnits(QString()))));
+    KyBaseTestApp core(true);
+    ASSERT_TRUE(core.init());
+    KyAuthor* current = core->getCurrentAuthor();
+    ASSERT_NE(current, nullptr);
+    const QByteArray before = KyTestHome::readFile(kyAuthorTestResources());
+
+    kyAuthorTestAnswerWizard(false);
+    EXPECT_TRUE(core->editAuthorInformation(false, false, false, false));
+    EXPECT_EQ(core->getCurrentAuthor(), current);
+    EXPECT_EQ(current->getName(), QStringLiteral("Stored"));
+    EXPECT_EQ(KyTestHome::readFile(kyAuthorTestResources()), before);
+
+    kyAuthorTestAnswerWizard(true, QStringLiteral("Edited"));
+    EXPECT_TRUE(core->editAuthorInformation(false, false, false, false));
+    ASSERT_NE(core->getCurrentAuthor(), nullptr);
+    EXPECT_EQ(core->getCurrentAuthor()->getName(), QStringLiteral("Edited"));
+    const QByteArray plain = kyAuthorTestOpen(KyTestHome::readFile(kyAuthorTestResources()));
+    const QByteArray expected =
+        kyAuthorTestRecord(0x02000010, kyAuthorTestUnits(QStringLiteral("Edited")) +
+                                           kyAuthorTestUnits(QStringLiteral("new@example.org")) + kyAuthorTestUnits(QString()));
+    EXPECT_EQ(plain.left(expected.size()).toHex(), expected.toHex());
+}
+
+TEST(KyAuthor, TheProgramMovesTheRecordAndScriptsReadIt)
+{
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("author"));
+    KyTestHome::writeFile(home + QStringLiteral("/kavstudio.dau"),
+                          kyLocalEncrypt(kyAuthorTestRecord(0x02000010, kyAuthorTestUnits(QStringLiteral("Script Reader")) +
+                                                                            kyAuthorTestUnits(QString()) +
+                                                                            kyAuthorTestUnits(QString()))));
+    KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/author.ks"),
+                          "App.log(\"author: \" + App.getCurrentAuthor().getName());\nApp.quit();\n");
+    const KyProgramRun run = KyTestProgram::run(home);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_TRUE(KyTestProgram::lines(run.log).contains(QStringLiteral("author: Script Reader")))
+        << run.log.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/kavstudio.dau")));
+    EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("/resources/kavstudio.dau")));
+}
