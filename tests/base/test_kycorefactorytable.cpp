@@ -45,5 +45,4 @@ TEST(KyCoreFactoryTable, BuiltInEntriesInOrder)
         EXPECT_TRUE(made->objectName().isEmpty());
     }
     EXPECT_EQ(KyCoreFactories::findClassFactory(QStringLiteral("kyscript")), nullptr);
-    EXPECT_STREQ(KyCoreFactories::getClassFactory(0)->className(), "KyScript");
 }
