@@ -111,9 +111,11 @@ void kyMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& 
         break;
     case QtFatalMsg:
         text = QStringLiteral("FATAL: %1").arg(message);
-        // The process ends right after this: the line goes straight into the buffer.
-        if (app)
+        // The toolkit ends the process right after this, so the line is written out at once.
+        if (app) {
             app->appendToLog(text);
+            app->flushLogBuffer();
+        }
         break;
     }
     const QByteArray bytes = (text + QLatin1Char('\n')).toLocal8Bit();

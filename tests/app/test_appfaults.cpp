@@ -82,3 +82,20 @@ INSTANTIATE_TEST_SUITE_P(
         KyAppFaultCase{"DivideByZero", kyFaultDivide, "Integer divide by zero"},
         KyAppFaultCase{"RaisedSignal", kyFaultOther, ""}),
     [](const testing::TestParamInfo<KyAppFaultCase>& info) { return std::string(info.param.name); });
+
+TEST(KyAppFatal, FatalMessageIsWrittenToTheLogBeforeTheProcessEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            KyAppTestCore core;
+            core.init();
+            core->log(QStringLiteral("written before the fatal message"));
+            qFatal("cannot go on");
+        },
+        "FATAL: cannot go on");
+    const QStringList lines = KyAppTest::logLines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.at(lines.size() - 2), QStringLiteral("written before the fatal message"));
+    EXPECT_EQ(lines.last(), QStringLiteral("FATAL: cannot go on"));
+}

@@ -17,6 +17,7 @@
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
+#include <QtGui/QScreen>
 #include <QtQml/QJSEngine>
 #include <QtWidgets/QStatusBar>
 
@@ -49,6 +50,18 @@ TEST(KyAppInterface, RunShowsTheMainWindowAndClosesTheSplashScreen)
     EXPECT_EQ(kyOGL->getStartMode(), int(KyOpenGL::Normal));
     EXPECT_FALSE(kyOGL->getVersion().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(KyAppTest::home() + QStringLiteral("/StartupScript.ks")));
+}
+
+TEST(KyAppInterface, ScreenBeyondTheScreensIsThePrimaryOne)
+{
+    KyAppTest::writeSettings({QStringLiteral("PrimaryScreen=5")});
+    KyAppTestCore core({}, true, false);
+    EXPECT_TRUE(core.run([&]() {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect window = core->getInterface()->geometry();
+        EXPECT_EQ(window.size(), QSize(800, 600));
+        EXPECT_EQ(window.topLeft(), QPoint((screen.left() + screen.right()) / 2 - 400, (screen.top() + screen.bottom()) / 2 - 300));
+    }));
 }
 
 TEST(KyAppInterface, StatusLineGoesToTheProgressDialogWhileItShowsElseTheStatusBar)

@@ -78,6 +78,8 @@ TEST(KyAppLog, ToolkitMessagesTakeTheDebugAndWarningRoads)
                                  QStringLiteral("WARNING: w1"), QStringLiteral("WARNING: c1")}));
     EXPECT_EQ(debugs, QStringList({QStringLiteral("d1"), QStringLiteral("i1")}));
     EXPECT_EQ(warnings, QStringList({QStringLiteral("w1"), QStringLiteral("c1")}));
+    // Shut down while the lists the handlers fill still exist.
+    core.destroy();
 }
 
 TEST(KyAppLog, WarningBeforeInitReachesOnlyStandardError)
@@ -129,6 +131,7 @@ TEST(KyAppLog, WarningsOfManyThreadsArriveWhole)
     }
     EXPECT_EQ(count, threads * perThread);
     EXPECT_EQ(signalThreads, QList<Qt::HANDLE>{QThread::currentThreadId()}) << "signals come on the GUI thread";
+    core.destroy();
 }
 
 TEST(KyAppLog, LogThatCannotBeWrittenKeepsTheBufferAndTheRunGoesOn)

@@ -113,14 +113,18 @@ TEST(KavStudio, FreshStartRunsTheRunOnceScriptAndQuitsWithItsLogAndSettings)
     EXPECT_TRUE(settings.contains(QStringLiteral("General/LoadSaveDir=") + home + QStringLiteral("/content")));
 }
 
-TEST(KavStudio, MainWindowIsShownWhenTheRunStarts)
+TEST(KavStudio, MainWindowIsShownWhenTheRunStartsWhereTheConfigurationScriptPutIt)
 {
     const QString home = kyAppProgramHome(
         QStringLiteral("window"),
-        "App.starting.connect(function() { App.log(\"window shown \" + MainWindow.visible); });\nApp.quit();\n");
+        "App.starting.connect(function() {\n"
+        "    App.log(\"window shown \" + MainWindow.visible + \" \" + MainWindow.width + \"x\" + MainWindow.height);\n"
+        "});\nApp.quit();\n");
+    KyTestHome::writeFile(home + QStringLiteral("/StartupScript.ks"), "MainWindow.setGeometry( 30, 40, 640, 480 );\n");
     const KyProgramRun run = KyTestProgram::run(home);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_GE(KyAppTest::findLine(KyTestProgram::lines(run.log), QStringLiteral("window shown true")), 0);
+    EXPECT_GE(KyAppTest::findLine(KyTestProgram::lines(run.log), QStringLiteral("window shown true 640x480")), 0);
+    EXPECT_TRUE(KyTestHome::readFile(home + QStringLiteral("/StartupScript.ks")).contains("\nMainWindow.setGeometry( 30, 40, 640, 480 );\n"));
 }
 
 TEST(KavStudio, ConfigurationScriptRunsAndIsReplacedAtExit)

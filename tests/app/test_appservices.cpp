@@ -162,6 +162,7 @@ TEST(KyAppStyle, ABurstOfColourChangesRebuildsTheStyleOnce)
     emit core->getStyle()->interfaceColorsChanged();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(changed.size(), 2);
+    core.destroy();
 }
 
 TEST(KyAppStyle, UnknownDefinitionFallsBackToTheBuiltInDefault)
