@@ -2,6 +2,7 @@
 
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
+#include "base/kyplugin.h"
 #include "interface/kymainwindow.h"
 
 #include <QtCore/QDate>
@@ -39,6 +40,10 @@ QString KyUpdateCheck::postPath()
 QByteArray KyUpdateCheck::requestBody()
 {
     QString body = QStringLiteral("versionNum=%1,%2").arg(QStringLiteral("KAV Studio")).arg(KyApp::getVersion());
+    for (int i = 0; kyApp && i < kyApp->getNumPlugins(); ++i) {
+        const KyPlugin* plugin = kyApp->getPlugin(i);
+        body += QStringLiteral(";%1,%2").arg(plugin->getDescription()).arg(plugin->getVersion());
+    }
     return body.toUtf8();
 }
 

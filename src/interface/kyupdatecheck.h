@@ -20,7 +20,8 @@ public:
 
     // The path below the service's address that the check posts to.
     static QString postPath();
-    // The form the check posts.
+    // The form the check posts: the application's version, then each loaded plug-in's
+    // description and version.
     static QByteArray requestBody();
 
 public slots:

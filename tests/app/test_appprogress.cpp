@@ -11,6 +11,9 @@
 #include "base/kyprogressstepevent.h"
 #include "interface/kymainwindow.h"
 #include "interface/kyprogressdlg.h"
+#include "interface/kyprogressoptions.h"
+
+#include <QtWidgets/QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -266,4 +269,39 @@ TEST(KyAppProgress, EventsFromAWorkerThreadTakeEffectOnTheGuiThread)
     EXPECT_GE(KyAppTest::findLine(lines, QStringLiteral("rendering")), 0);
     EXPECT_GE(KyAppTest::findLine(lines, QStringLiteral("bucket done")), 0);
     EXPECT_GE(KyAppTest::findLine(lines, QStringLiteral("status from the renderer")), 0);
+}
+
+TEST(KyAppProgress, PauseHidesTheWindowsAndResumeShowsThemAgain)
+{
+    KyAppTestCore core({}, true, false);
+    EXPECT_TRUE(core.run([&]() {
+        KyApp* app = &core.app();
+        KyProgressDlg* dialog = kyAppProgressDialog(app);
+        ASSERT_NE(dialog, nullptr);
+        app->pauseProgress();
+        app->resumeProgress();
+        EXPECT_FALSE(dialog->isVisible()) << "nothing to pause or resume while idle";
+
+        QScrollArea info;
+        KyProgressOptions options(QStringLiteral("with details"), 4, true, &info, true, false, true, true);
+        app->startProgress(options);
+        EXPECT_EQ(app->getProgressInfoWidget(), &info);
+        EXPECT_TRUE(dialog->isVisible());
+        app->pauseProgress();
+        EXPECT_FALSE(dialog->isVisible());
+        app->resumeProgress();
+        EXPECT_TRUE(dialog->isVisible());
+        app->enableProgress(false);
+        app->pauseProgress();
+        app->resumeProgress();
+        EXPECT_FALSE(dialog->isVisible()) << "disabled progress shows no dialog";
+        app->enableProgress(true);
+        app->resumeProgress();
+        app->finishProgress();
+        // Not to close when done: the dialog stays until it is closed.
+        EXPECT_TRUE(dialog->isFinished());
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->hide();
+        dialog->setAdditionalInfoWidget(nullptr);
+    }));
 }

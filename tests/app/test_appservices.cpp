@@ -12,6 +12,7 @@
 #include "style/kystyle.h"
 
 #include <QtCore/QSysInfo>
+#include <QtGui/QCursor>
 #include <QtGui/QKeyEvent>
 #include <QtQml/QJSEngine>
 
@@ -37,6 +38,21 @@ TEST(KyAppServices, VersionsAndTheirTexts)
     EXPECT_EQ(engine->evaluate(QStringLiteral("App.longVersionString + '|' + App.version + '|' + App.majorVersion")).toString(),
               QStringLiteral("2.0.0.16 |33554448|2"));
     EXPECT_EQ(engine->evaluate(QStringLiteral("App.Linux + App.LinuxOS")).toInt(), 16);
+}
+
+TEST(KyAppServices, BusyCursorsNest)
+{
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    KyApp::setBusyCursor();
+    KyApp::setBusyCursor();
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    KyApp::clearBusyCursor();
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    KyApp::clearBusyCursor();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST(KyAppServices, ModifierKeysAreTrackedInTheScriptBits)

@@ -73,6 +73,7 @@ struct KyAppUpdateCase
     // The text of the update dialog; null: no dialog.
     const char* shown;
     bool dateStored;
+    bool withPlugin = false;
 };
 
 void PrintTo(const KyAppUpdateCase& c, std::ostream* os)
@@ -107,6 +108,9 @@ TEST_P(KyAppUpdate, CheckRunsWhenDueAndShowsOnlyAGoodAnswerAsPlainText)
     if (c.lastCheckDaysAgo != -1)
         settings << QStringLiteral("LastUpdateCheck=") + old;
     KyAppTest::writeSettings(settings);
+    if (c.withPlugin)
+        ASSERT_TRUE(KyTestHome::copyFile(KyTestHome::binaryDir() + QStringLiteral("/tests/app/plugin/updatetest.so"),
+                                         KyAppTest::home() + QStringLiteral("/plugins/updatetest.so")));
 
     KyAppTestCore core({}, true, false);
     bool checkMade = true;
@@ -148,7 +152,9 @@ TEST_P(KyAppUpdate, CheckRunsWhenDueAndShowsOnlyAGoodAnswerAsPlainText)
                   QStringLiteral("/redirects/studio/update/update.php"));
         EXPECT_EQ(requests.first().value(QStringLiteral("type")).toString(),
                   QStringLiteral("application/x-www-form-urlencoded"));
-        EXPECT_EQ(requests.first().value(QStringLiteral("body")).toString(), QStringLiteral("versionNum=KAV Studio,33554448"));
+        EXPECT_EQ(requests.first().value(QStringLiteral("body")).toString(),
+                  QStringLiteral("versionNum=KAV Studio,33554448")
+                      + (c.withPlugin ? QStringLiteral(";Update Test Plugin,16973825") : QString()));
     }
     EXPECT_EQ(shown, c.shown ? QString::fromLatin1(c.shown) : QString());
     const QString expectedDate = c.dateStored ? QDate::currentDate().toString(Qt::TextDate)
@@ -174,5 +180,6 @@ INSTANTIATE_TEST_SUITE_P(
         KyAppUpdateCase{"EmptyAnswerNoDialog", "empty", "1", 7, true, true, nullptr, true},
         KyAppUpdateCase{"ServerFails", "fail", "1", 7, true, true, nullptr, false},
         KyAppUpdateCase{"GarbageAnswer", "garbage", "1", 7, true, true, nullptr, false},
-        KyAppUpdateCase{"NeverAnswers", "silent", "1", 7, true, true, nullptr, false}),
+        KyAppUpdateCase{"NeverAnswers", "silent", "1", 7, true, true, nullptr, false},
+        KyAppUpdateCase{"PluginVersionsSent", "text", "1", 7, true, true, "KAV Studio 2.1 is available.\n", true, true}),
     [](const testing::TestParamInfo<KyAppUpdateCase>& info) { return std::string(info.param.name); });
