@@ -2,10 +2,18 @@
 
 #include "base/kybase.h"
 #include "base/kycoreexport.h"
+#include "base/kyfileiosettings.h"
 
 #include <QtCore/QString>
 
-// Common base of every importer, exporter and save filter, with the file-name helpers they share.
+#include <memory>
+
+class KyFileIOFrame;
+
+// Common base of every importer, exporter and save filter: the options protocol (defaults from
+// the subclass, values remembered in the settings store, an optional options page in a modal
+// dialog), error reporting for one file operation, the file-name helpers the whole system uses,
+// and the dialogue that asks the user to locate a missing file.
 class KYCORE_EXPORT KyFileIO : public KyBase
 {
     Q_OBJECT
@@ -13,6 +21,54 @@ public:
     explicit KyFileIO(QObject* parent = nullptr);
     ~KyFileIO() override;
 
+    // The options page, made anew for each call, or null when the class has no options.
+    virtual KyFileIOFrame* getOptionsFrame() const;
+
+public slots:
+    // The subclass's option set: only these keys are ever read from or written to the store.
+    virtual void getDefaultOptions(KyFileIOSettings& options) const = 0;
+    // The saved options, and with the interface the options dialog; false when it was cancelled.
+    virtual bool getOptions(KyFileIOSettings& options, bool useInterface) const;
+    // Whether the options dialog is shown for this class ("FileIODialog/<class>").
+    bool showOptions() const;
+
+protected:
+    virtual void startIO();
+    virtual void finishIO();
+    // A subclass that cannot start writing says why.
+    virtual QString getPreIOErrorString();
+
+    // A box for the first error of an operation, a summary at its end, every text in the status
+    // line and the log.
+    void error(const QString& message);
+    void info(const QString& message);
+    void getSavedOptions(KyFileIOSettings& options) const;
+    void saveOptions(const KyFileIOSettings& options) const;
+
+public:
+    // Asks the user for a missing file, first in the folders chosen before; false when the user
+    // skips, stops asking or no dialog can be shown.
+    static bool userFindFile(const QString& fileName, QString& foundPath);
+    static void resetUserFindFile();
+    // Whether the folder exists; with create, makes the whole missing chain, parent first.
+    static bool pathExists(const QString& path, bool create);
+
+    // Both "/" and "\" separate folders.
+    static QString getFileExtension(const QString& name);
+    static QString getFilePath(const QString& name);
     // The file name without its folder.
     static QString getShortFileName(const QString& path);
+    static QString getBaseFileName(const QString& name);
+    static QString changeFileExtension(const QString& name, const QString& extension);
+    // A name made safe as one component of a file name: the characters that file names cannot
+    // hold become "{XX}" escapes, and "." and ".." are escaped whole.
+    static QString fixName(const QString& name);
+
+    // Whether path lies below folder once "." and ".." are resolved; with canonical, symbolic
+    // links are followed as far as the path exists.
+    static bool isInsideFolder(const QString& path, const QString& folder, bool canonical = false);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
 };

@@ -2,6 +2,9 @@
 
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
+#include "base/kymessageservice.h"
+#include "fileio/kyfileio.h"
+#include "fileio/kyfilefilter.h"
 #include "general/kyscript.h"
 #include "opengl/kyviewportmgr.h"
 
@@ -51,6 +54,51 @@ int KyMainWindow::startup(KyAppSettingsMgr* settings)
         connect(kyApp, &KyApp::saveStateScript, this, &KyMainWindow::saveState);
     emit started();
     return 0;
+}
+
+bool KyMainWindow::doFileDialog(bool open, const QString& caption, const QString& startWith,
+                                const KyFileFilter& filter, QString& fileName, int* selectedFilter,
+                                QWidget* parent)
+{
+    KyMessageService::Request request;
+    request.kind = open ? KyMessageService::OpenFile : KyMessageService::SaveFile;
+    request.caption = caption;
+    request.defaultText = startWith;
+    for (int i = 0; i < filter.getNumFilters(); ++i) {
+        QStringList patterns;
+        for (const QString& extension : filter.getExtensions(i))
+            patterns.append(QStringLiteral("*.") + extension);
+        request.buttons.append(filter.getFilterDescription(i) + QStringLiteral(" (") +
+                               patterns.join(QStringLiteral("; ")) + QLatin1Char(')'));
+    }
+    request.defaultButton = std::max(filter.getDefaultFilter(), 0);
+    const KyMessageService::Answer answer = KyMessageService::request(parent ? parent : this, request);
+    if (answer.text.isEmpty())
+        return false;
+    QString chosen = answer.text;
+    chosen.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const int index = answer.button;
+    if (!open && index >= 0 && index < filter.getNumFilters() && !filter.getExtensions(index).isEmpty())
+        chosen = KyFileIO::changeFileExtension(chosen, filter.getExtensions(index).first());
+    fileName = chosen;
+    if (selectedFilter)
+        *selectedFilter = index;
+    return true;
+}
+
+bool KyMainWindow::checkExistingFile(const QString& fileName)
+{
+    if (fileName.isEmpty()) {
+        qWarning("Empty name passed to KyMainWindow::checkExistingFile()");
+        return false;
+    }
+    if (!QFileInfo::exists(fileName))
+        return true;
+    const int answer = KyMessageService::ask(
+        this, KyMessageService::Question, tr("File already exists"),
+        tr("The file you selected already exists. Do you want to overwrite it with this file?"),
+        {tr("&Yes"), tr("&No")}, 0, 1);
+    return answer == 0;
 }
 
 void KyMainWindow::displayPrompt(const QString& text, int milliseconds)

@@ -7,6 +7,7 @@
 #include <memory>
 
 class KyAppSettingsMgr;
+class KyFileFilter;
 class KyScript;
 class KyViewportMgr;
 
@@ -24,7 +25,16 @@ public:
     // Builds the interface and restores it from the settings.
     int startup(KyAppSettingsMgr* settings);
 
+    // The open (or save) file dialog with one line per filter, the default filter preselected.
+    // True when a file was chosen: fileName then holds it with "/" separators, in a save dialog
+    // with the first extension of the chosen filter; *selectedFilter gets that filter's index.
+    bool doFileDialog(bool open, const QString& caption, const QString& startWith,
+                      const KyFileFilter& filter, QString& fileName, int* selectedFilter = nullptr,
+                      QWidget* parent = nullptr);
+
 public slots:
+    // Asks before an existing file is overwritten; true to go on (also when there is no such file).
+    bool checkExistingFile(const QString& fileName);
     // Shows text in the status bar for that long (0 or less: until replaced).
     void displayPrompt(const QString& text, int milliseconds);
     KyViewportMgr* getViewportMgr() const;

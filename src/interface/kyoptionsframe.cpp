@@ -1,0 +1,22 @@
+#include "interface/kyoptionsframe.h"
+
+struct KyOptionsFrame::Private
+{
+    QString label;
+};
+
+KyOptionsFrame::KyOptionsFrame(const QString& label, QWidget* parent, const char* name)
+    : QFrame(parent)
+    , d(std::make_unique<Private>())
+{
+    d->label = label;
+    if (name)
+        setObjectName(QString::fromUtf8(name));
+}
+
+KyOptionsFrame::~KyOptionsFrame() = default;
+
+QString KyOptionsFrame::getLabel() const
+{
+    return d->label;
+}

@@ -1,0 +1,152 @@
+// The static file-name helpers of the file-IO base.
+#include "fileio/kyfileio.h"
+
+#include "kytesthome.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct KyFileNameCase
+{
+    const char* helper;
+    const char* name;
+    const char* argument;
+    // Null for a null result.
+    const char* expected;
+};
+
+QString kyFileNameApply(const KyFileNameCase& c)
+{
+    const QString name = QString::fromUtf8(c.name);
+    const QString helper = QString::fromLatin1(c.helper);
+    if (helper == QLatin1String("ext"))
+        return KyFileIO::getFileExtension(name);
+    if (helper == QLatin1String("path"))
+        return KyFileIO::getFilePath(name);
+    if (helper == QLatin1String("short"))
+        return KyFileIO::getShortFileName(name);
+    if (helper == QLatin1String("base"))
+        return KyFileIO::getBaseFileName(name);
+    if (helper == QLatin1String("change"))
+        return KyFileIO::changeFileExtension(name, QString::fromLatin1(c.argument));
+    if (helper == QLatin1String("fix"))
+        return KyFileIO::fixName(name);
+    return QStringLiteral("unknown helper");
+}
+
+} // namespace
+
+TEST(KyFileNames, HelpersTable)
+{
+    const KyFileNameCase cases[] = {
+        {"ext", "a/b.Tar.GZ", nullptr, "gz"},
+        {"ext", ".cfg", nullptr, "cfg"},
+        {"ext", "x.JPG", nullptr, "jpg"},
+        {"ext", "dir.x/file", nullptr, nullptr},
+        {"ext", "C:/dir.old/readme", nullptr, nullptr},
+        {"ext", "C:\\dir.old\\readme", nullptr, nullptr},
+        {"ext", "", nullptr, nullptr},
+        {"ext", "noext", nullptr, nullptr},
+        {"ext", "trailing.", nullptr, ""},
+        {"path", "file.txt", nullptr, nullptr},
+        {"path", "a/b/file.txt", nullptr, "a/b"},
+        {"path", "a\\b\\file.txt", nullptr, "a\\b"},
+        {"path", "", nullptr, nullptr},
+        {"short", "a/b/file.txt", nullptr, "file.txt"},
+        {"short", "file.txt", nullptr, "file.txt"},
+        {"base", "a/b/.hidden", nullptr, ".hidden"},
+        {"base", "a/b/scene.kav", nullptr, "scene"},
+        {"base", "a/b.Tar.GZ", nullptr, "b.Tar"},
+        {"base", "", nullptr, nullptr},
+        {"change", "a.obj", "ksb", "a.ksb"},
+        {"change", "a", "ksb", "a.ksb"},
+        {"change", "C:/dir.old/readme", "ks", "C:/dir.old/readme.ks"},
+        {"change", "dir/x.tar.gz", "zip", "dir/x.tar.zip"},
+        {"change", "", "ks", nullptr},
+        {"fix", "a/b:c?", nullptr, "a{2F}b{3A}c{3F}"},
+        {"fix", "*<>\\|", nullptr, "{2A}{3C}{3E}{5C}{7C}"},
+        {"fix", "{2F} stays", nullptr, "{2F} stays"},
+        {"fix", "Figure 1", nullptr, "Figure 1"},
+        {"fix", ".", nullptr, "{2E}"},
+        {"fix", "..", nullptr, "{2E}{2E}"},
+        {"fix", "...", nullptr, "..."},
+        {"fix", "a..b", nullptr, "a..b"},
+    };
+    for (const KyFileNameCase& c : cases) {
+        const QString result = kyFileNameApply(c);
+        SCOPED_TRACE(std::string(c.helper) + " \"" + c.name + "\"");
+        if (!c.expected) {
+            EXPECT_TRUE(result.isNull()) << result.toStdString();
+        } else {
+            EXPECT_FALSE(result.isNull());
+            EXPECT_EQ(result.toStdString(), c.expected);
+        }
+    }
+}
+
+TEST(KyFileNames, PathExistsMakesTheWholeChain)
+{
+    const QString root = KyTestHome::path() + QStringLiteral("/made");
+    struct
+    {
+        QString path;
+        QString deepest;
+    } const cases[] = {
+        {root + QStringLiteral("/new/deep/dir"), root + QStringLiteral("/new/deep/dir")},
+        {QDir::toNativeSeparators(root + QStringLiteral("/bs/deep/dir")).replace(QLatin1Char('/'), QLatin1Char('\\')),
+         root + QStringLiteral("/bs/deep/dir")},
+        {root + QStringLiteral("/slash/end/"), root + QStringLiteral("/slash/end")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_FALSE(KyFileIO::pathExists(c.path, false));
+        EXPECT_FALSE(QFileInfo::exists(c.deepest));
+        EXPECT_TRUE(KyFileIO::pathExists(c.path, true));
+        EXPECT_TRUE(QFileInfo(c.deepest).isDir());
+        EXPECT_TRUE(KyFileIO::pathExists(c.deepest, false));
+    }
+}
+
+TEST(KyFileNames, PathExistsReportsAFolderThatCannotBeMade)
+{
+    // A file where a folder would have to be: no user can make folders inside it.
+    const QString blocker = KyTestHome::path() + QStringLiteral("/blocker");
+    ASSERT_TRUE(KyTestHome::writeFile(blocker, "a file"));
+    EXPECT_FALSE(KyFileIO::pathExists(blocker, false));
+    EXPECT_FALSE(KyFileIO::pathExists(blocker + QStringLiteral("/a/b"), true));
+    EXPECT_FALSE(KyFileIO::pathExists(blocker, true));
+    EXPECT_TRUE(QFileInfo(blocker).isFile());
+}
+
+TEST(KyFileNames, InsideFolder)
+{
+    const QString home = KyTestHome::path();
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/content/sub")));
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/content2")));
+    ASSERT_TRUE(QFile::link(home + QStringLiteral("/content2"), home + QStringLiteral("/content/link")));
+    const QString content = home + QStringLiteral("/content");
+    struct
+    {
+        QString path;
+        bool canonical;
+        bool inside;
+    } const cases[] = {
+        {content + QStringLiteral("/a.kso"), false, true},
+        {content + QStringLiteral("/sub/new/a.kso"), true, true},
+        {content + QStringLiteral("/../a.kso"), false, false},
+        {content + QStringLiteral("/sub/../../a.kso"), true, false},
+        {home + QStringLiteral("/content2/a.kso"), false, false},
+        {content, false, false},
+        // A link out of the folder is inside by its name only.
+        {content + QStringLiteral("/link/a.kso"), false, true},
+        {content + QStringLiteral("/link/a.kso"), true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString() + (c.canonical ? " canonical" : ""));
+        EXPECT_EQ(KyFileIO::isInsideFolder(c.path, content, c.canonical), c.inside);
+    }
+}
