@@ -22,8 +22,6 @@ struct KyProgressDlg::Private
     QElapsedTimer clock;
     int total = 0;
     int progress = 0;
-    bool showElapsed = false;
-    bool showEstimate = false;
     bool finished = false;
     bool processing = false;
 };
@@ -166,13 +164,11 @@ void KyProgressDlg::setCloseOnFinish(bool close)
 
 void KyProgressDlg::enableTimeElapsed(bool enable)
 {
-    d->showElapsed = enable;
     d->elapsed->setVisible(enable);
 }
 
 void KyProgressDlg::enableTimeEstimate(bool enable)
 {
-    d->showEstimate = enable;
     d->estimate->setVisible(enable);
 }
 
