@@ -1,0 +1,246 @@
+#include "base/kystorable.h"
+
+#include "base/kyapp.h"
+#include "base/kyerrorcodes.h"
+#include "base/kytsimplearray.h"
+#include "content/kycontentmgr.h"
+#include "fileio/kyfileio.h"
+#include "fileio/kyinfile.h"
+#include "fileio/kyoutfile.h"
+
+#include <QtCore/QFileInfo>
+
+namespace {
+
+// Every storable that exists, in creation order; the storage goes with the process.
+KyTSimpleArray<KyStorable*>& kyStorableTable()
+{
+    static KyTSimpleArray<KyStorable*> table(1024);
+    return table;
+}
+
+// The name without the folder and one separator when it lies in that folder, else null.
+QString kyStorableStrip(const QString& name, const QString& folder)
+{
+    if (folder.isEmpty() || !name.startsWith(folder))
+        return QString();
+    if (name.size() == folder.size())
+        return QStringLiteral("");
+    if (name.at(folder.size()) != QLatin1Char('/'))
+        return QString();
+    return name.mid(folder.size() + 1);
+}
+
+} // namespace
+
+struct KyStorable::Private
+{
+    QString fullName;
+    int fileVersion = 0;
+    bool changed = false;
+};
+
+KyStorable::KyStorable()
+    : KyBase(nullptr, nullptr)
+    , d(std::make_unique<Private>())
+{
+    kyStorableTable().append(this);
+}
+
+KyStorable::~KyStorable()
+{
+    KyTSimpleArray<KyStorable*>& table = kyStorableTable();
+    const int index = table.find(this);
+    if (index >= 0)
+        table.removeByIndex(index, 1);
+}
+
+bool KyStorable::isShareable() const
+{
+    return true;
+}
+
+bool KyStorable::usesDeferredLoading() const
+{
+    return false;
+}
+
+bool KyStorable::needsSave(const QString& fileName) const
+{
+    return !QFileInfo::exists(fileName) || d->changed;
+}
+
+void KyStorable::writeData(KyOutFile*) const
+{
+}
+
+void KyStorable::markChanged()
+{
+    d->changed = true;
+}
+
+bool KyStorable::hasChanged() const
+{
+    return d->changed;
+}
+
+bool KyStorable::hasFilename() const
+{
+    return !d->fullName.isEmpty();
+}
+
+QString KyStorable::getFullFilename() const
+{
+    return d->fullName;
+}
+
+int KyStorable::getFileVersion() const
+{
+    return d->fileVersion;
+}
+
+bool KyStorable::fileExists() const
+{
+    return !d->fullName.isEmpty() && QFileInfo::exists(d->fullName);
+}
+
+QString KyStorable::getFilename() const
+{
+    if (d->fullName.isEmpty())
+        return QString();
+    KyContentMgr* content = kyApp ? kyApp->getContentMgr() : nullptr;
+    if (content) {
+        // Only a whole folder counts: ".../content" does not hold ".../content2/a.kso".
+        for (int i = 0; i < content->getNumContentDirectories(); ++i) {
+            const QString relative = kyStorableStrip(d->fullName, content->getContentDirectoryPath(i));
+            if (!relative.isNull())
+                return relative;
+        }
+        for (int i = 0; i < content->getNumPoserDirectories(); ++i) {
+            const QString relative = kyStorableStrip(d->fullName, content->getPoserDirectoryPath(i));
+            if (!relative.isNull())
+                return relative;
+        }
+    }
+    return d->fullName;
+}
+
+void KyStorable::setFilename(const QString& fileName, bool mark)
+{
+    if (fileName == d->fullName)
+        return;
+    d->fullName = fileName;
+    if (mark)
+        d->changed = true;
+}
+
+KyStorable* KyStorable::find(const QString& fileName)
+{
+    if (fileName.isEmpty())
+        return nullptr;
+    KyTSimpleArray<KyStorable*>& table = kyStorableTable();
+    int i = 0;
+    while (i < table.count()) {
+        QString name;
+        try {
+            name = table[i]->getFullFilename();
+        } catch (...) {
+            table.removeByIndex(i, 1);
+            continue;
+        }
+        if (!name.isEmpty() && name == fileName)
+            return table[i];
+        ++i;
+    }
+    return nullptr;
+}
+
+void KyStorable::setStorablePaths(const QString& path)
+{
+    if (hasFilename())
+        return;
+    // With no content folder mapped, the home folder's content folder takes its place: a name at
+    // the file-system root could not be written.
+    KyContentMgr* content = kyApp ? kyApp->getContentMgr() : nullptr;
+    QString prefix;
+    if (content && content->getNumContentDirectories() > 0)
+        prefix = content->getContentDirectoryPath(0);
+    else if (kyApp)
+        prefix = kyApp->getHomePath() + QStringLiteral("/content");
+    const QString name = prefix + QLatin1Char('/') + path + KyFileIO::fixName(objectName()) +
+                         QLatin1Char('.') + getExtension();
+    if (name != d->fullName) {
+        d->fullName = name;
+        d->changed = true;
+    }
+}
+
+void KyStorable::save(KyOutFile* file) const
+{
+    const QString fullName = d->fullName;
+    if (!needsSave(fullName))
+        return;
+    const auto refuse = [&] {
+        qWarning("Unable to open file \"%s\" for saving storable \"%s\" of type \"%s\"!",
+                 qPrintable(fullName), qPrintable(objectName()), metaObject()->className());
+    };
+
+    // A name that came from a file may point anywhere; write only into a folder the user mapped,
+    // the installation's content folder or beside the file being saved.
+    bool allowed = false;
+    KyContentMgr* content = kyApp ? kyApp->getContentMgr() : nullptr;
+    if (content) {
+        for (int i = 0; i < content->getNumContentDirectories() && !allowed; ++i)
+            allowed = KyFileIO::isInsideFolder(fullName, content->getContentDirectoryPath(i), true);
+        for (int i = 0; i < content->getNumPoserDirectories() && !allowed; ++i)
+            allowed = KyFileIO::isInsideFolder(fullName, content->getPoserDirectoryPath(i), true);
+    }
+    if (!allowed && file && !file->getPath().isEmpty())
+        allowed = KyFileIO::isInsideFolder(fullName, file->getPath(), true);
+    // The installation's own content folder, where unmapped storables are named.
+    if (!allowed && kyApp)
+        allowed = KyFileIO::isInsideFolder(fullName, kyApp->getHomePath() + QStringLiteral("/content"), true);
+    if (!allowed) {
+        refuse();
+        return;
+    }
+
+    KyOutFile out(fullName, getFiletype(), QString());
+    if (out.open(false) != 0) {
+        refuse();
+        return;
+    }
+    writeData(&out);
+    out.close();
+    if (out.isCommitted())
+        d->changed = false;
+    else
+        refuse();
+}
+
+unsigned int KyStorable::loadFromFile()
+{
+    if (d->fullName.isEmpty())
+        return KY_OPERATION_FAILED;
+    // A storable loaded inside another's load leaves progress as that load had it.
+    const bool progress = kyApp ? kyApp->isProgressEnabled() : false;
+    if (kyApp)
+        kyApp->enableProgress(false);
+    unsigned int result = 0;
+    try {
+        KyInFile in(d->fullName);
+        if (in.open() != 0) {
+            result = KY_OPERATION_FAILED;
+        } else {
+            d->fileVersion = int(in.getVersion());
+            result = in.read(this, false);
+            in.close();
+        }
+    } catch (...) {
+        result = KY_OPERATION_FAILED;
+    }
+    d->changed = false;
+    if (kyApp)
+        kyApp->enableProgress(progress);
+    return result;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "base/kybase.h"
+#include "base/kycoreexport.h"
+#include "base/kyrefcounteditem.h"
+
+#include <QtCore/QString>
+
+#include <memory>
+
+class KyInFile;
+class KyOutFile;
+
+// Bulky model data that many scenes share (geometry, vertex maps, morph deltas) lives in a native
+// file of its own next to the content; a scene refers to it by file name. Every storable in memory
+// is listed in one table, so a scene that refers to a file already loaded shares the object
+// instead of reading the file again. Storables are released through unref().
+class KYCORE_EXPORT KyStorable : public KyBase, public KyRefCountedItem
+{
+    Q_OBJECT
+public:
+    KyStorable();
+
+    // Whether one loaded instance may serve every reference to its file.
+    virtual bool isShareable() const;
+
+    unsigned int loadFromFile();
+    // The loaded storable of exactly that full file name, or null.
+    static KyStorable* find(const QString& fileName);
+
+    void setStorablePaths(const QString& path) override;
+    // Ignores the writer it is given (whose folder only bounds where it may write) and writes
+    // itself into its own file when that is needed.
+    void save(KyOutFile* file) const override;
+
+public slots:
+    void markChanged();
+    virtual bool usesDeferredLoading() const;
+    virtual QString getExtension() const = 0;
+    virtual QString getFiletype() const = 0;
+    virtual bool needsSave(const QString& fileName) const;
+    bool hasChanged() const;
+    bool hasFilename() const;
+    // The name as a scene stores it: relative to the content or Poser folder that holds it.
+    QString getFilename() const;
+    QString getFullFilename() const;
+    int getFileVersion() const;
+    bool fileExists() const;
+
+signals:
+    void unableToFindFile(const QString& file);
+
+protected:
+    ~KyStorable() override;
+    void setFilename(const QString& fileName, bool mark);
+    virtual void writeData(KyOutFile* file) const;
+
+private:
+    // The reader names the storables it makes for the files a scene refers to.
+    friend class KyInFile;
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,94 @@
+#pragma once
+
+// Native files made by hand, byte by byte, for the cases the writer never produces: chosen header
+// words, legacy class numbers, damaged lengths.
+
+#include "base/kyguid.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <QtCore/QtEndian>
+
+#include <cstring>
+
+class KyTestBytes
+{
+public:
+    QByteArray bytes;
+
+    KyTestBytes& raw(const QByteArray& b)
+    {
+        bytes += b;
+        return *this;
+    }
+    KyTestBytes& u8(quint8 v)
+    {
+        bytes += char(v);
+        return *this;
+    }
+    KyTestBytes& i16(qint16 v) { return put(qToLittleEndian(v)); }
+    KyTestBytes& u16(quint16 v) { return put(qToLittleEndian(v)); }
+    KyTestBytes& i32(qint32 v) { return put(qToLittleEndian(v)); }
+    KyTestBytes& u32(quint32 v) { return put(qToLittleEndian(v)); }
+    KyTestBytes& f64(double v)
+    {
+        quint64 bits;
+        std::memcpy(&bits, &v, 8);
+        return put(qToLittleEndian(bits));
+    }
+    KyTestBytes& str(const QString& text)
+    {
+        u16(quint16(text.size()));
+        for (QChar c : text)
+            u16(c.unicode());
+        return *this;
+    }
+    // A 16-byte identifier: data1, data2, data3 and data4, little-endian as the format stores it.
+    KyTestBytes& guid(quint32 d1, quint16 d2 = 0, quint16 d3 = 0, quint64 d4 = 0)
+    {
+        u32(d1).u16(d2).u16(d3);
+        for (int k = 7; k >= 0; --k)
+            u8(quint8(d4 >> (8 * k)));
+        return *this;
+    }
+    KyTestBytes& guid(const KyGUID& id)
+    {
+        u32(id.data1()).u16(id.data2()).u16(id.data3());
+        for (int k = 0; k < 8; ++k)
+            u8(id.data4()[k]);
+        return *this;
+    }
+    // A whole section: its length (2 + payload), its id and the payload.
+    KyTestBytes& section(qint16 id, const QByteArray& payload)
+    {
+        return u32(quint32(payload.size() + 2)).i16(id).raw(payload);
+    }
+    // A section whose length field says something else than what follows.
+    KyTestBytes& sectionWithLength(quint32 length, qint16 id, const QByteArray& payload)
+    {
+        return u32(length).i16(id).raw(payload);
+    }
+
+    // Header with any magic, version and flags.
+    static KyTestBytes header(quint32 version, const char* magic = "KAVB", quint32 flags = 0)
+    {
+        KyTestBytes b;
+        b.raw(QByteArray(magic, 4)).u32(version).u32(flags);
+        return b;
+    }
+    // Header and a file-information block holding only the file type.
+    static KyTestBytes withInfo(quint32 version, const QString& fileType = QStringLiteral("Scene"))
+    {
+        KyTestBytes b = header(version);
+        b.section(1, KyTestBytes().str(fileType).bytes).u32(0xFFFFFFFFu);
+        return b;
+    }
+
+private:
+    template <typename T>
+    KyTestBytes& put(T le)
+    {
+        bytes.append(reinterpret_cast<const char*>(&le), sizeof(le));
+        return *this;
+    }
+};

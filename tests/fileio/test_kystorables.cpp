@@ -1,0 +1,328 @@
+// Storables: their names, their own files, their table, and the reader's search for them.
+#include "base/kyapp.h"
+#include "base/kyerrorcodes.h"
+#include "base/kymessageservice.h"
+#include "content/kycontentmgr.h"
+#include "fileio/kyinfile.h"
+#include "fileio/kyoutfile.h"
+#include "kyapptestcore.h"
+#include "kyfiletestobjects.h"
+#include "kymessagecatcher.h"
+#include "kytestbytes.h"
+#include "kytesthome.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class KyStorableTest : public KyFileTestCase
+{
+protected:
+    void SetUp() override
+    {
+        KyFileTestCase::SetUp();
+        if (HasFatalFailure())
+            return;
+        home = KyTestHome::path();
+        content = home + QStringLiteral("/content");
+        ASSERT_TRUE(QDir().mkpath(content));
+        ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/second")));
+        ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/runtime")));
+        KyMessageService::clearRequests();
+    }
+
+    void mapFolders()
+    {
+        KyContentMgr* mgr = kyApp->getContentMgr();
+        mgr->addContentDirectory(content);
+        mgr->addContentDirectory(home + QStringLiteral("/second"));
+        mgr->addPoserDirectory(home + QStringLiteral("/runtime"));
+    }
+
+    // A storable held by the test.
+    static KyTSharedPointer<KyStorable> make(const QString& fullName, bool deferred = false)
+    {
+        KyTestStorable* s = deferred ? new KyTestDeferredStorable : new KyTestStorable;
+        if (!fullName.isNull())
+            s->setFilename(fullName, false);
+        return KyTSharedPointer<KyStorable>(s);
+    }
+
+    static KyTestStorable* test(const KyTSharedPointer<KyStorable>& s)
+    {
+        return qobject_cast<KyTestStorable*>(s.getPointer());
+    }
+
+    QString home;
+    QString content;
+};
+
+} // namespace
+
+TEST_F(KyStorableTest, FilenameRelativeToItsFolder)
+{
+    mapFolders();
+    const struct
+    {
+        QString full;
+        QString stored;
+    } cases[] = {
+        {content + QStringLiteral("/geom/a.kso"), QStringLiteral("geom/a.kso")},
+        {home + QStringLiteral("/second/b.kso"), QStringLiteral("b.kso")},
+        {home + QStringLiteral("/runtime/geometries/c.kso"), QStringLiteral("geometries/c.kso")},
+        // ".../content" does not hold ".../content2".
+        {home + QStringLiteral("/content2/a.kso"), home + QStringLiteral("/content2/a.kso")},
+        {QStringLiteral("/elsewhere/d.kso"), QStringLiteral("/elsewhere/d.kso")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.full.toStdString());
+        const KyTSharedPointer<KyStorable> s = make(c.full);
+        EXPECT_EQ(s->getFilename(), c.stored);
+        EXPECT_EQ(s->getFullFilename(), c.full);
+        EXPECT_TRUE(s->hasFilename());
+    }
+    const KyTSharedPointer<KyStorable> unnamed = make(QString());
+    EXPECT_TRUE(unnamed->getFilename().isEmpty());
+    EXPECT_FALSE(unnamed->hasFilename());
+}
+
+TEST_F(KyStorableTest, TableLookups)
+{
+    const KyTSharedPointer<KyStorable> unnamed = make(QString());
+    EXPECT_EQ(KyStorable::find(QString()), nullptr);
+    const QString name = content + QStringLiteral("/x.kso");
+    KyTSharedPointer<KyStorable> first = make(name);
+    const KyTSharedPointer<KyStorable> second = make(name);
+    EXPECT_EQ(KyStorable::find(name), first.getPointer());
+    EXPECT_EQ(KyStorable::find(content + QStringLiteral("/X.kso")), nullptr);
+    EXPECT_EQ(KyStorable::find(name + QStringLiteral(" ")), nullptr);
+    KyTSharedPointer<KyStorable> firstHeld = first;
+    first = nullptr;
+    EXPECT_EQ(KyStorable::find(name), firstHeld.getPointer()) << "still held";
+    firstHeld = nullptr;
+    EXPECT_EQ(KyStorable::find(name), second.getPointer()) << "the first is gone from the table";
+}
+
+TEST_F(KyStorableTest, StorablePaths)
+{
+    const struct
+    {
+        bool mapped;
+        QString object;
+        QString folder;
+        QString expected;
+    } cases[] = {
+        // Without a content folder, the home folder's content folder takes its place.
+        {false, QStringLiteral("Figure 1"), QStringLiteral("data/"), home + QStringLiteral("/content/data/Figure 1.kso")},
+        {true, QStringLiteral("Figure 1"), QStringLiteral("data/"), content + QStringLiteral("/data/Figure 1.kso")},
+        {true, QStringLiteral("a/b:c"), QString(), content + QStringLiteral("/a{2F}b{3A}c.kso")},
+        {true, QStringLiteral(".."), QStringLiteral("x/"), content + QStringLiteral("/x/{2E}{2E}.kso")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.object.toStdString());
+        if (c.mapped && kyApp->getContentMgr()->getNumContentDirectories() == 0)
+            kyApp->getContentMgr()->addContentDirectory(content);
+        const KyTSharedPointer<KyStorable> s = make(QString());
+        s->setObjectName(c.object);
+        EXPECT_FALSE(s->hasChanged());
+        s->setStorablePaths(c.folder);
+        EXPECT_EQ(s->getFullFilename(), c.expected);
+        EXPECT_TRUE(s->hasChanged());
+    }
+    // A named storable keeps its name and stays unchanged.
+    const KyTSharedPointer<KyStorable> named = make(content + QStringLiteral("/kept.kso"));
+    named->setObjectName(QStringLiteral("other"));
+    named->setStorablePaths(QStringLiteral("data/"));
+    EXPECT_EQ(named->getFullFilename(), content + QStringLiteral("/kept.kso"));
+    EXPECT_FALSE(named->hasChanged());
+}
+
+TEST_F(KyStorableTest, LoadFromFileClearsTheChangedFlag)
+{
+    const QString good = content + QStringLiteral("/good.kso");
+    {
+        const KyTSharedPointer<KyStorable> writer = make(good);
+        test(writer)->data = {4, 5};
+        writer->markChanged();
+        writer->save(nullptr);
+        ASSERT_FALSE(writer->hasChanged()) << "written into the home's content folder";
+    }
+    ASSERT_TRUE(KyTestHome::writeFile(content + QStringLiteral("/garbage.kso"), QByteArray("not a file")));
+    const struct
+    {
+        QString name;
+        unsigned int result;
+    } cases[] = {
+        {good, 0},
+        {content + QStringLiteral("/garbage.kso"), KY_OPERATION_FAILED},
+        {content + QStringLiteral("/missing.kso"), KY_OPERATION_FAILED},
+        {QString(), KY_OPERATION_FAILED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const KyTSharedPointer<KyStorable> s = make(c.name);
+        s->markChanged();
+        for (bool progress : {true, false}) {
+            kyApp->enableProgress(progress);
+            EXPECT_EQ(s->loadFromFile(), c.result);
+            EXPECT_EQ(kyApp->isProgressEnabled(), progress) << "progress is left as it was";
+        }
+        EXPECT_EQ(s->hasChanged(), c.name.isEmpty()) << "every completed load clears it";
+        if (c.result == 0) {
+            EXPECT_EQ(test(s)->data, (QList<float>{4, 5}));
+            EXPECT_EQ(s->getFileVersion(), int(KyApp::getVersion()));
+        }
+    }
+    kyApp->enableProgress(true);
+}
+
+TEST_F(KyStorableTest, NestedLoadKeepsProgressOff)
+{
+    // outer.kso references inner.kso; the inner load must not switch progress back on early.
+    const QString inner = content + QStringLiteral("/inner.kso");
+    const QString outer = content + QStringLiteral("/outer.kso");
+    {
+        const KyTSharedPointer<KyStorable> in = make(inner);
+        in->markChanged();
+        in->save(nullptr);
+    }
+    {
+        KyOutFile out(outer, QStringLiteral("Object Geometry"), QString());
+        ASSERT_EQ(out.open(false), 0u);
+        out.startSection(KyTestIds::Pointers);
+        out.writeShort(0xF3);
+        out.writeShort(1);
+        out.writeGUID(KyTestClassIds::storable());
+        out.writeString(inner);
+        out.endSection();
+        out.writeIntSection(2, 0);
+    }
+    QList<bool> enabled;
+    KyTestStorable::sectionHook() = [&enabled](KyTestStorable*, short) {
+        enabled.append(kyApp->isProgressEnabled());
+    };
+    const KyTSharedPointer<KyStorable> s = make(outer);
+    kyApp->enableProgress(true);
+    EXPECT_EQ(s->loadFromFile(), 0u);
+    KyTestStorable::sectionHook() = nullptr;
+    ASSERT_EQ(test(s)->refs.size(), 1);
+    EXPECT_EQ(test(s)->refs.at(0)->getFullFilename(), inner);
+    EXPECT_EQ(enabled, (QList<bool>{false, false, false})) << "outer, inner, then outer again";
+    EXPECT_TRUE(kyApp->isProgressEnabled());
+}
+
+TEST_F(KyStorableTest, UnwritableTargetsKeepTheChangedFlag)
+{
+    mapFolders();
+    // A file where the storable's folder would have to be.
+    const QString locked = content + QStringLiteral("/locked");
+    ASSERT_TRUE(KyTestHome::writeFile(locked, "a file"));
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/outside")));
+    const QString cases[] = {
+        locked + QStringLiteral("/a.kso"),
+        // Inside no mapped folder and not beside the file being saved.
+        home + QStringLiteral("/outside/b.kso"),
+        content + QStringLiteral("/../outside/c.kso"),
+    };
+    for (const QString& name : cases) {
+        SCOPED_TRACE(name.toStdString());
+        const KyTSharedPointer<KyStorable> s = make(name);
+        s->setObjectName(QStringLiteral("shape"));
+        s->markChanged();
+        KyMessageCatcher catcher;
+        KyOutFile scene(home + QStringLiteral("/scenes/s.kav"), QStringLiteral("Scene"), QString());
+        ASSERT_EQ(scene.open(true), 0u);
+        scene.startSection(100);
+        scene.writePointer(s, 1);
+        scene.endSection();
+        EXPECT_TRUE(catcher.hasWarning(
+            QStringLiteral("Unable to open file \"%1\" for saving storable \"shape\" of type \"KyTestStorable\"!").arg(name)))
+            << catcher.all().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(s->hasChanged());
+        EXPECT_FALSE(QFileInfo::exists(name));
+    }
+
+    // Beside the file being saved is allowed.
+    const KyTSharedPointer<KyStorable> beside = make(home + QStringLiteral("/scenes/geom/d.kso"));
+    beside->markChanged();
+    KyOutFile scene(home + QStringLiteral("/scenes/s.kav"), QStringLiteral("Scene"), QString());
+    ASSERT_EQ(scene.open(true), 0u);
+    scene.startSection(100);
+    EXPECT_EQ(scene.writePointer(beside, 1), 0u);
+    scene.endSection();
+    EXPECT_FALSE(beside->hasChanged());
+    EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("/scenes/geom/d.kso")));
+}
+
+TEST_F(KyStorableTest, MissingStorableFiles)
+{
+    mapFolders();
+    const QString missing = content + QStringLiteral("/gone.kso");
+    // Outside the content folder, beside it: a relative name may not climb out of its folder.
+    ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/escape.kso"), QByteArray("KAVB")));
+    struct Case
+    {
+        const char* name;
+        quint32 version;
+        QString stored;
+        QString path;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"absolute, missing", 0x02000010, missing, missing, true},
+        {"relative, under no folder", 0x02000010, QStringLiteral("nowhere/x.kso"), QStringLiteral("nowhere/x.kso"), true},
+        {"relative, climbing out", 0x02000010, QStringLiteral("../escape.kso"), QStringLiteral("../escape.kso"), true},
+        {"old file: made and tried", 0x00090F00, missing, missing, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KyMessageService::clearRequests();
+        KyTestBytes bytes = c.version >= 0x00091704 ? KyTestBytes::withInfo(c.version) : KyTestBytes::header(c.version);
+        KyTestBytes ref;
+        ref.i16(0xF3).i16(4);
+        if (c.version >= 0x01070100)
+            ref.guid(KyTestClassIds::storable());
+        else
+            ref.u32(KyTestClassIds::legacyStorable);
+        ref.str(c.stored);
+        bytes.section(100, ref.bytes).section(KyTestIds::Int, KyTestBytes().i32(12).bytes);
+        const QString file = home + QStringLiteral("/in/missing.kav");
+        QDir().mkpath(home + QStringLiteral("/in"));
+        KyTestHome::writeFile(file, bytes.bytes);
+
+        KyTestNode root;
+        QStringList signalled;
+        KyInFile in(file);
+        QObject::connect(&in, &KyInFile::unableToFindFile, [&signalled](const QString& p) { signalled.append(p); });
+        ASSERT_EQ(in.open(), 0u);
+        EXPECT_EQ(in.read(&root, false), 0u);
+        EXPECT_EQ(root.values.i, 12);
+        kyApp->flushLogBuffer();
+        const QString logLine = QStringLiteral("Unable to find file for storable: ") + c.path;
+        const QList<KyMessageService::Request> boxes = KyMessageService::requests();
+        if (c.reported) {
+            EXPECT_EQ(signalled, QStringList{c.path});
+            EXPECT_TRUE(root.pointers.isEmpty());
+            EXPECT_EQ(root.results.value(100), unsigned(KY_SECTION_LENGTH_EXCEEDED)) << "the reference itself read well";
+            EXPECT_TRUE(KyAppTest::logLines().contains(logLine));
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_EQ(boxes.at(0).caption.toStdString(), "Unable to find Files");
+            EXPECT_EQ(boxes.at(0).text,
+                      QStringLiteral("One or more files could not be found while loading file: %1.\n Make sure "
+                                     "that your KAV Studio content directories are correctly set in the Edit > "
+                                     "Preferences > Directories menu tab.(see the log file for details)")
+                          .arg(file));
+            EXPECT_EQ(boxes.at(0).buttons, QStringList{QStringLiteral("&OK")});
+        } else {
+            EXPECT_TRUE(signalled.isEmpty());
+            ASSERT_EQ(root.storables.size(), 1);
+            EXPECT_EQ(root.storables.at(0)->getFullFilename(), c.path);
+            EXPECT_EQ(test(root.storables.at(0))->loads, 0) << "its load was tried and failed";
+            EXPECT_EQ(root.results.value(100), unsigned(KY_OPERATION_FAILED));
+            EXPECT_TRUE(boxes.isEmpty());
+        }
+    }
+}
