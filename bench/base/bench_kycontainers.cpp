@@ -1,11 +1,13 @@
 // The container templates against the standard library on the hot paths: filling a pre-sized
 // array, indexed reads and bisection. The arrays grow linearly by design; the default-growth runs
-// record what that costs a caller who does not pre-size.
+// record what that costs a caller who does not pre-size (KY_BENCH_LONG=1 adds a million appends).
 #include "base/kytarray.h"
 #include "base/kytsimplearray.h"
 #include "base/kytsortedarray.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QtCore/QtGlobal>
 
 #include <algorithm>
 #include <random>
@@ -168,7 +170,26 @@ BENCHMARK(BM_SimpleArrayIndexedRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TArrayIndexedRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LowerBound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SortedArrayFindPosition)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SimpleArrayAppendDefaultGrowth)->Arg(1 << 16)->Arg(kyBenchCount)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_TArrayAppendDefaultGrowth)->Arg(1 << 16)->Arg(kyBenchCount)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    // Without pre-sizing, growth by the default step copies the array again every 16 (or 8)
+    // elements: a million appends take seconds. Those runs are made when KY_BENCH_LONG is set;
+    // the brief runs stop at 64K elements.
+    std::vector<int> sizes = {1 << 14, 1 << 16};
+    if (qEnvironmentVariableIsSet("KY_BENCH_LONG"))
+        sizes.push_back(kyBenchCount);
+    for (int n : sizes) {
+        benchmark::RegisterBenchmark("BM_SimpleArrayAppendDefaultGrowth", BM_SimpleArrayAppendDefaultGrowth)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+        benchmark::RegisterBenchmark("BM_TArrayAppendDefaultGrowth", BM_TArrayAppendDefaultGrowth)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
