@@ -50,6 +50,13 @@ void KyAppTestCore::destroy()
     m_app.reset();
 }
 
+QStringList KyAppSignalRecorder::take()
+{
+    QStringList result = seen;
+    seen.clear();
+    return result;
+}
+
 bool KyAppOpenFileSpy::eventFilter(QObject* receiver, QEvent* event)
 {
     if (event->type() == QEvent::Type(KyOpenFileEvent::Type) && kyApp && receiver == kyApp->getContentMgr()) {

@@ -40,6 +40,21 @@ private:
     std::unique_ptr<KyApp> m_app;
 };
 
+// Signals written down as text, in order, by handlers connected with context(); destroying the
+// recorder disconnects them, also when the sender lives on.
+class KyAppSignalRecorder
+{
+public:
+    QObject* context() { return &m_context; }
+    // What came since the last call.
+    QStringList take();
+
+    QStringList seen;
+
+private:
+    QObject m_context;
+};
+
 // Records the open-file events that reach the content manager, as "file merge" or "file new".
 class KyAppOpenFileSpy : public QObject
 {

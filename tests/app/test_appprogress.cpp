@@ -22,35 +22,16 @@
 namespace {
 
 // The progress signals as text, in order.
-class KyAppProgressRecorder
+class KyAppProgressRecorder : public KyAppSignalRecorder
 {
 public:
     explicit KyAppProgressRecorder(KyApp* app)
     {
-        m_connections = {
-            QObject::connect(app, &KyApp::progressStarting, [this](int n) { seen << QStringLiteral("starting %1").arg(n); }),
-            QObject::connect(app, &KyApp::progressUpdate, [this](int n) { seen << QStringLiteral("update %1").arg(n); }),
-            QObject::connect(app, &KyApp::progressFinished, [this]() { seen << QStringLiteral("finished"); }),
-            QObject::connect(app, &KyApp::progressCancelled, [this]() { seen << QStringLiteral("cancelled"); })};
+        QObject::connect(app, &KyApp::progressStarting, context(), [this](int n) { seen << QStringLiteral("starting %1").arg(n); });
+        QObject::connect(app, &KyApp::progressUpdate, context(), [this](int n) { seen << QStringLiteral("update %1").arg(n); });
+        QObject::connect(app, &KyApp::progressFinished, context(), [this]() { seen << QStringLiteral("finished"); });
+        QObject::connect(app, &KyApp::progressCancelled, context(), [this]() { seen << QStringLiteral("cancelled"); });
     }
-    ~KyAppProgressRecorder()
-    {
-        for (const QMetaObject::Connection& connection : m_connections)
-            QObject::disconnect(connection);
-    }
-
-    // What came since the last call.
-    QStringList take()
-    {
-        QStringList result = seen;
-        seen.clear();
-        return result;
-    }
-
-    QStringList seen;
-
-private:
-    QList<QMetaObject::Connection> m_connections;
 };
 
 // One call on the application and the signals it must give.

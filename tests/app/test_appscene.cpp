@@ -14,35 +14,22 @@
 namespace {
 
 // The scene's signals as text, in order.
-class KyAppSceneRecorder
+class KyAppSceneRecorder : public KyAppSignalRecorder
 {
 public:
     explicit KyAppSceneRecorder(KyScene* scene)
     {
-        QObject::connect(scene, &KyScene::timeChanging, &m_context, [this, scene](KyTime t) {
+        QObject::connect(scene, &KyScene::timeChanging, context(), [this, scene](KyTime t) {
             seen << QStringLiteral("changing %1 from %2").arg(t).arg(scene->getTime());
         });
-        QObject::connect(scene, &KyScene::timeChanged, &m_context, [this](KyTime t) { seen << QStringLiteral("changed %1").arg(t); });
-        QObject::connect(scene, &KyScene::timeStepChanged, &m_context, [this](KyTime t) { seen << QStringLiteral("step %1").arg(t); });
-        QObject::connect(scene, &KyScene::drawnDataChanged, &m_context, [this]() { seen << QStringLiteral("drawn"); });
-        QObject::connect(scene, &KyScene::sceneClearStarting, &m_context, [this]() { seen << QStringLiteral("clearing"); });
-        QObject::connect(scene, &KyScene::sceneCleared, &m_context, [this]() { seen << QStringLiteral("cleared"); });
-        QObject::connect(scene, &KyScene::sceneLoadStarting, &m_context, [this]() { seen << QStringLiteral("load starting"); });
-        QObject::connect(scene, &KyScene::sceneLoaded, &m_context, [this]() { seen << QStringLiteral("loaded"); });
+        QObject::connect(scene, &KyScene::timeChanged, context(), [this](KyTime t) { seen << QStringLiteral("changed %1").arg(t); });
+        QObject::connect(scene, &KyScene::timeStepChanged, context(), [this](KyTime t) { seen << QStringLiteral("step %1").arg(t); });
+        QObject::connect(scene, &KyScene::drawnDataChanged, context(), [this]() { seen << QStringLiteral("drawn"); });
+        QObject::connect(scene, &KyScene::sceneClearStarting, context(), [this]() { seen << QStringLiteral("clearing"); });
+        QObject::connect(scene, &KyScene::sceneCleared, context(), [this]() { seen << QStringLiteral("cleared"); });
+        QObject::connect(scene, &KyScene::sceneLoadStarting, context(), [this]() { seen << QStringLiteral("load starting"); });
+        QObject::connect(scene, &KyScene::sceneLoaded, context(), [this]() { seen << QStringLiteral("loaded"); });
     }
-
-    QStringList take()
-    {
-        QStringList result = seen;
-        seen.clear();
-        return result;
-    }
-
-    QStringList seen;
-
-private:
-    // Its end disconnects the recorder, which may go before the scene.
-    QObject m_context;
 };
 
 } // namespace
