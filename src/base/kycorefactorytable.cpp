@@ -7,11 +7,23 @@
 #include "base/kypropertysettings.h"
 #include "base/kytclassfactory.h"
 #include "general/kyscript.h"
+#include "properties/kycomponentcontroller.h"
+#include "properties/kypropertygroupfactory.h"
+#include "properties/kypropertygrouptreefactory.h"
 
 namespace {
 
+// 26
+const KyTClassFactory<KyComponentController> kyCoreFactoryComponentController(51);
+
 // 56
 const KyTClassFactory<KyScript> kyCoreFactoryScript(128);
+
+// 80
+const KyPropertyGroupFactory kyCoreFactoryPropertyGroup(KyGUID::fromLegacyClassID(526));
+
+// 81
+const KyPropertyGroupTreeFactory kyCoreFactoryPropertyGroupTree(KyGUID::fromLegacyClassID(527));
 
 // 301
 const KyGUID kyCoreFactoryFileIOSettingsId = KyGUID::fromCString("FE3FC7B4-DB65-48ea-9A58-A5D369D1019F");

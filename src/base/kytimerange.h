@@ -1,16 +1,23 @@
 #pragma once
 
+#include "base/kycoreexport.h"
 #include "base/kytime.h"
 
 #include <QtCore/QMetaType>
+#include <QtCore/QObject>
 
 #include <algorithm>
 
 // Two times on the time line, both included. The pair (-1, 2147483647) stands for the whole time
 // line; it is also where the keyed properties start when they gather a range, so including a time
 // into exactly that pair gives the range of that one time.
-class KyTimeRange
+// Scripts receive ranges as values whose start and end they read.
+class KYCORE_EXPORT KyTimeRange
 {
+    Q_GADGET
+    Q_PROPERTY(int start READ getStart)
+    Q_PROPERTY(int end READ getEnd)
+
 public:
     static constexpr KyTime wholeStart = -1;
     static constexpr KyTime wholeEnd = 2147483647;

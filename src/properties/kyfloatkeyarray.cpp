@@ -1,0 +1,212 @@
+#include "properties/kyfloatkeyarray.h"
+
+#include <algorithm>
+
+namespace {
+
+// The search on any run of keys in time order.
+bool kyFloatKeyArrayFind(const KyFloatKey* keys, int count, KyTime t, int& index)
+{
+    if (count < 1) {
+        index = 0;
+        return false;
+    }
+    const KyTime last = keys[count - 1].time;
+    if (t > last) {
+        index = count;
+        return false;
+    }
+    if (t == last) {
+        index = count - 1;
+        return true;
+    }
+    const KyTime first = keys[0].time;
+    if (t <= first) {
+        index = 0;
+        return t == first;
+    }
+    // Keys are mostly spread evenly, so the probe by proportion lands on or next to the key. The
+    // difference of two times needs 33 bits and the product with the count 63.
+    int i = int((qint64(t) - first) * count / (qint64(last) - first));
+    if (keys[i].time == t) {
+        index = i;
+        return true;
+    }
+    if (keys[i].time < t) {
+        // The last key is later than t, so the walk stops inside the array.
+        while (keys[i].time < t)
+            ++i;
+        index = i;
+        return keys[i].time == t;
+    }
+    // The first key is earlier than t.
+    while (keys[i].time > t)
+        --i;
+    if (keys[i].time == t) {
+        index = i;
+        return true;
+    }
+    index = i + 1;
+    return false;
+}
+
+// A segment's slope per tick; a segment without length (keys out of order) has none.
+double kyFloatKeyArraySlope(const KyFloatKey& from, const KyFloatKey& to)
+{
+    const qint64 span = qint64(to.time) - from.time;
+    return span > 0 ? (double(to.value) - from.value) / double(span) : 0.0;
+}
+
+} // namespace
+
+bool KyFloatKeyArray::findKey(KyTime t, int& index) const
+{
+    return kyFloatKeyArrayFind(getValues(), count(), t, index);
+}
+
+int KyFloatKeyArray::getIndexRange(const KyTimeRange& range, int& start) const
+{
+    if (range.start > range.end) {
+        start = 0;
+        return 0;
+    }
+    kyFloatKeyArrayFind(getValues(), count(), range.start, start);
+    int end = 0;
+    const bool atEnd = kyFloatKeyArrayFind(getValues(), count(), range.end, end);
+    return end - start + (atEnd ? 1 : 0);
+}
+
+float KyFloatKeyArray::getValueAt(KyTime t) const
+{
+    return getValueAt(getValues(), count(), t);
+}
+
+float KyFloatKeyArray::getValueAt(const KyFloatKey* keys, int count, KyTime t)
+{
+    int index = 0;
+    if (kyFloatKeyArrayFind(keys, count, t, index))
+        return keys[index].value;
+    if (index <= 0)
+        return keys[0].value;
+    if (index >= count)
+        return keys[count - 1].value;
+    const KyFloatKey& a = keys[index - 1];
+    const qint64 span = qint64(keys[index].time) - a.time;
+    if (span <= 0)
+        return a.value;
+    const float s = float(double(qint64(t) - a.time) / double(span));
+    return interpolate(keys, count, s, index - 1);
+}
+
+float KyFloatKeyArray::interpolate(const KyFloatKey* keys, int count, float s, int i)
+{
+    const KyFloatKey& key = keys[i];
+    const bool hasNext = i + 1 < count;
+    const float p0 = key.value;
+    const float p1 = hasNext ? keys[i + 1].value : p0;
+    if (key.flags & KyFloatKey::LinearFlag)
+        return (1.0f - s) * p0 + s * p1;
+    if (key.flags & KyFloatKey::ConstantFlag)
+        return p0;
+
+    float m0;
+    float m1;
+    if (key.flags & KyFloatKey::TcbFlag) {
+        m0 = startingTangent(i, keys, count);
+        m1 = endingTangent(i + 1, keys, count);
+    } else {
+        // Hermite slopes are per tick; the segment is measured in its own length.
+        const float span = hasNext ? float(qint64(keys[i + 1].time) - key.time) : 1.0f;
+        m0 = key.param0 * span;
+        m1 = key.param1 * span;
+    }
+    const float s2 = s * s;
+    const float s3 = s2 * s;
+    const double h00 = 2.0 * s3 - 3.0 * s2 + 1.0;
+    const double h10 = double(s3) - 2.0 * s2 + s;
+    const double h01 = 3.0 * s2 - 2.0 * s3;
+    const double h11 = double(s3) - s2;
+    return float(h00 * p0 + h10 * m0 + h01 * p1 + h11 * m1);
+}
+
+float KyFloatKeyArray::startingTangent(int i, const KyFloatKey* keys, int count)
+{
+    if (i < 1 || i >= count)
+        return 0.0f;
+    const KyFloatKey& previous = keys[i - 1];
+    const KyFloatKey& key = keys[i];
+    // The segment that arrives at key i decides.
+    if (previous.flags & KyFloatKey::TcbFlag) {
+        const double tension = key.param0;
+        const double continuity = key.param1;
+        const double bias = key.param2;
+        const double next = i + 1 < count ? keys[i + 1].value : key.value;
+        return float(0.5 * (1.0 - tension) * (1.0 + bias) * (1.0 + continuity)
+                         * (double(key.value) - previous.value)
+                     + 0.5 * (1.0 - tension) * (1.0 - bias) * (1.0 - continuity)
+                           * (next - key.value));
+    }
+    if (previous.flags & KyFloatKey::HermiteFlag)
+        return previous.param1;
+    if (previous.flags & KyFloatKey::LinearFlag)
+        return float(kyFloatKeyArraySlope(previous, key));
+    return 0.0f;
+}
+
+float KyFloatKeyArray::endingTangent(int j, const KyFloatKey* keys, int count)
+{
+    if (j < 0 || j + 1 >= count)
+        return 0.0f;
+    const KyFloatKey& key = keys[j];
+    const KyFloatKey& next = keys[j + 1];
+    // The segment that leaves key j decides.
+    if (key.flags & KyFloatKey::TcbFlag) {
+        const double tension = key.param0;
+        const double continuity = key.param1;
+        const double bias = key.param2;
+        const double previous = j >= 1 ? keys[j - 1].value : key.value;
+        return float(0.5 * (1.0 - tension) * (1.0 + bias) * (1.0 - continuity)
+                         * (double(key.value) - previous)
+                     + 0.5 * (1.0 - tension) * (1.0 - bias) * (1.0 + continuity)
+                           * (double(next.value) - key.value));
+    }
+    if (key.flags & KyFloatKey::HermiteFlag)
+        return key.param0;
+    if (key.flags & KyFloatKey::LinearFlag)
+        return float(kyFloatKeyArraySlope(key, next));
+    return 0.0f;
+}
+
+bool KyFloatKeyArray::sortByTime()
+{
+    KyFloatKey* keys = getValuesUnlocked();
+    const int n = count();
+    const auto earlier = [](const KyFloatKey& a, const KyFloatKey& b) { return a.time < b.time; };
+    bool changed = false;
+    if (!std::is_sorted(keys, keys + n, earlier)) {
+        std::stable_sort(keys, keys + n, earlier);
+        changed = true;
+    }
+    const auto sameTime = [](const KyFloatKey& a, const KyFloatKey& b) { return a.time == b.time; };
+    const int kept = int(std::unique(keys, keys + n, sameTime) - keys);
+    if (kept < n) {
+        removeFromEnd(n - kept);
+        changed = true;
+    }
+    return changed;
+}
+
+bool KyFloatKeyArray::isSameCurve(const KyFloatKeyArray& other) const
+{
+    if (count() != other.count())
+        return false;
+    const KyFloatKey* a = getValues();
+    const KyFloatKey* b = other.getValues();
+    for (int i = 0; i < count(); ++i) {
+        if (a[i].time != b[i].time || a[i].value != b[i].value || a[i].flags != b[i].flags
+            || a[i].param0 != b[i].param0 || a[i].param1 != b[i].param1
+            || a[i].param2 != b[i].param2)
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,5 @@
+#include "properties/kymulticontroller.h"
+
+KyMultiController::KyMultiController() = default;
+
+KyMultiController::~KyMultiController() = default;

@@ -1,0 +1,429 @@
+#include "properties/kypropertygroup.h"
+
+#include "fileio/kyinfile.h"
+#include "fileio/kyoutfile.h"
+#include "properties/kyproperty.h"
+#include "properties/kypropertygrouptree.h"
+#include "properties/kytpropertyhelpers.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
+#include <QtCore/QVarLengthArray>
+
+#include <new>
+
+namespace {
+
+enum : short {
+    kyPropertyGroupParentSection = 16,
+    kyPropertyGroupNextSection = 17,
+    kyPropertyGroupChildSection = 18,
+    kyPropertyGroupPropertiesSection = 19,
+    kyPropertyGroupCollapsedSection = 20,
+};
+
+} // namespace
+
+struct KyPropertyGroup::Private
+{
+    KyPropertyGroup* parent = nullptr;
+    // Owned, as is the first child.
+    KyPropertyGroup* next = nullptr;
+    KyPropertyGroup* firstChild = nullptr;
+    // Not owned.
+    QList<KyProperty*> properties;
+    bool collapsed = false;
+    KyPropertyGroupTree* tree = nullptr;
+
+    // Where treeChanged() goes on to: the group that holds this one in its chain, or the tree for
+    // the first top-level group. Exactly one target at a time, so a change is reported once.
+    QPointer<KyPropertyGroup> forwardGroup;
+    QPointer<KyPropertyGroupTree> forwardTree;
+    QMetaObject::Connection forward;
+};
+
+KyPropertyGroup::KyPropertyGroup(KyPropertyGroupTree* tree, const QString& name)
+    : d(new (std::nothrow) Private)
+{
+    if (!d)
+        throw QString(QStringLiteral("Out of Memory"));
+    d->tree = tree;
+    setObjectName(name);
+}
+
+KyPropertyGroup::~KyPropertyGroup()
+{
+    // The properties stay; they only lose their place.
+    for (KyProperty* prop : std::as_const(d->properties))
+        prop->forgetGroup(this);
+    deleteGroups({d->next, d->firstChild}, this);
+    delete d;
+}
+
+void KyPropertyGroup::deleteGroups(const QList<KyPropertyGroup*>& roots, const KyPropertyGroup* except)
+{
+    // Gathered first and unlinked, then deleted: a damaged file may link a group from two places
+    // or back to itself, and a long chain must not recurse once per group.
+    QList<KyPropertyGroup*> all;
+    QSet<const KyPropertyGroup*> seen;
+    if (except)
+        seen.insert(except);
+    QList<KyPropertyGroup*> stack = roots;
+    while (!stack.isEmpty()) {
+        KyPropertyGroup* group = stack.takeLast();
+        if (!group || seen.contains(group))
+            continue;
+        seen.insert(group);
+        all.append(group);
+        stack.append(group->d->next);
+        stack.append(group->d->firstChild);
+    }
+    for (KyPropertyGroup* group : std::as_const(all)) {
+        group->d->next = nullptr;
+        group->d->firstChild = nullptr;
+    }
+    qDeleteAll(all);
+}
+
+QList<KyPropertyGroup*> KyPropertyGroup::chainFrom(KyPropertyGroup* first)
+{
+    QList<KyPropertyGroup*> chain;
+    QSet<const KyPropertyGroup*> seen;
+    for (KyPropertyGroup* group = first; group && !seen.contains(group); group = group->d->next) {
+        seen.insert(group);
+        chain.append(group);
+    }
+    return chain;
+}
+
+void KyPropertyGroup::linkChain(const QList<KyPropertyGroup*>& chain, KyPropertyGroup* parent,
+                                KyPropertyGroupTree* tree)
+{
+    for (qsizetype i = 0; i < chain.size(); ++i)
+        chain[i]->d->next = i + 1 < chain.size() ? chain[i + 1] : nullptr;
+    KyPropertyGroup* first = chain.value(0);
+    if (parent)
+        parent->d->firstChild = first;
+    else if (tree)
+        tree->setFirstGroup(first);
+    if (first && parent)
+        first->forwardTo(parent, nullptr);
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        chain[i]->forwardTo(chain[i - 1], nullptr);
+}
+
+void KyPropertyGroup::forwardTo(KyPropertyGroup* group, KyPropertyGroupTree* tree)
+{
+    if (d->forward && d->forwardGroup.data() == group && d->forwardTree.data() == tree)
+        return;
+    // Forwarding runs one way towards the tree; a target that already forwards to this group
+    // (a chain that a damaged file closed into a loop) would make the signal run round forever.
+    for (KyPropertyGroup* up = group; up; up = up->d->forwardGroup.data()) {
+        if (up == this)
+            return;
+    }
+    disconnect(d->forward);
+    d->forward = {};
+    d->forwardGroup = group;
+    d->forwardTree = tree;
+    if (group)
+        d->forward = connect(this, &KyPropertyGroup::treeChanged, group, &KyPropertyGroup::treeChanged);
+    else if (tree)
+        d->forward = connect(this, &KyPropertyGroup::treeChanged, tree, &KyPropertyGroupTree::treeChanged);
+}
+
+void KyPropertyGroup::setNextLink(KyPropertyGroup* next)
+{
+    d->next = next;
+    if (next)
+        next->forwardTo(this, nullptr);
+}
+
+void KyPropertyGroup::setFirstChildLink(KyPropertyGroup* child)
+{
+    d->firstChild = child;
+    if (child)
+        child->forwardTo(this, nullptr);
+}
+
+QListIterator<KyProperty*> KyPropertyGroup::getProperties() const
+{
+    return QListIterator<KyProperty*>(d->properties);
+}
+
+QString KyPropertyGroup::getPath() const
+{
+    QStringList names;
+    QVarLengthArray<const KyPropertyGroup*, 16> visited;
+    for (const KyPropertyGroup* group = this; group && !visited.contains(group);
+         group = group->d->parent) {
+        visited.append(group);
+        names.prepend(group->objectName());
+    }
+    return names.join(QLatin1Char('/'));
+}
+
+void KyPropertyGroup::collectAllPaths(QStringList& paths) const
+{
+    QSet<const KyPropertyGroup*> seen;
+    QList<const KyPropertyGroup*> stack{this};
+    while (!stack.isEmpty()) {
+        const KyPropertyGroup* group = stack.takeLast();
+        if (seen.contains(group))
+            continue;
+        seen.insert(group);
+        paths.append(group->getPath());
+        const QList<KyPropertyGroup*> children = chainFrom(group->d->firstChild);
+        for (qsizetype i = children.size() - 1; i >= 0; --i)
+            stack.append(children[i]);
+    }
+}
+
+KyPropertyGroup* KyPropertyGroup::getParent() const
+{
+    return d->parent;
+}
+
+KyPropertyGroup* KyPropertyGroup::getNextSibling() const
+{
+    return d->next;
+}
+
+KyPropertyGroup* KyPropertyGroup::getFirstChild() const
+{
+    return d->firstChild;
+}
+
+KyPropertyGroupTree* KyPropertyGroup::getTree() const
+{
+    return d->tree;
+}
+
+KyPropertyGroup* KyPropertyGroup::findSibling(const QString& name) const
+{
+    for (KyPropertyGroup* group : chainFrom(const_cast<KyPropertyGroup*>(this))) {
+        if (group->objectName() == name)
+            return group;
+    }
+    return nullptr;
+}
+
+KyPropertyGroup* KyPropertyGroup::findChild(const QString& name) const
+{
+    return d->firstChild ? d->firstChild->findSibling(name) : nullptr;
+}
+
+int KyPropertyGroup::getNumProperties() const
+{
+    return int(d->properties.size());
+}
+
+KyProperty* KyPropertyGroup::getProperty(int i) const
+{
+    return d->properties.value(i);
+}
+
+QStringList KyPropertyGroup::getAllPaths() const
+{
+    QStringList paths;
+    collectAllPaths(paths);
+    return paths;
+}
+
+bool KyPropertyGroup::moveChildToIndex(const QString& childName, int newIndex)
+{
+    QList<KyPropertyGroup*> chain = chainFrom(d->firstChild);
+    if (!moveInChain(chain, childName, newIndex))
+        return false;
+    linkChain(chain, this, nullptr);
+    emit childListChanged();
+    emit treeChanged();
+    return true;
+}
+
+bool KyPropertyGroup::moveInChain(QList<KyPropertyGroup*>& chain, const QString& name, int newIndex)
+{
+    qsizetype cur = -1;
+    for (qsizetype i = 0; i < chain.size() && cur < 0; ++i) {
+        if (chain[i]->objectName() == name)
+            cur = i;
+    }
+    if (cur < 0)
+        return false;
+    const qsizetype n = chain.size();
+    qsizetype to = newIndex;
+    if (to < 0 || to > n - 1)
+        to = n - 1;
+    KyPropertyGroup* group = chain.takeAt(cur);
+    chain.insert(to, group);
+    return true;
+}
+
+bool KyPropertyGroup::movePropertyToIndex(int cur, int newIndex)
+{
+    const int n = int(d->properties.size());
+    if (cur < 0 || cur >= n)
+        return false;
+    if (newIndex == cur)
+        return true;
+    if (newIndex < 0 || newIndex >= n)
+        newIndex = n - 1;
+    d->properties.move(cur, newIndex);
+    emit treeChanged();
+    return true;
+}
+
+bool KyPropertyGroup::movePropertyToIndex(const QString& name, int newIndex)
+{
+    for (qsizetype i = 0; i < d->properties.size(); ++i) {
+        if (d->properties[i]->objectName() == name)
+            return movePropertyToIndex(int(i), newIndex);
+    }
+    return false;
+}
+
+bool KyPropertyGroup::movePropertyToIndex(KyProperty* prop, int newIndex)
+{
+    if (!prop) {
+        qWarning("NULL KyProperty parameter passed to KyPropertyGroup::movePropertyToIndex()");
+        return false;
+    }
+    const qsizetype cur = d->properties.indexOf(prop);
+    if (cur < 0)
+        return false;
+    return movePropertyToIndex(int(cur), newIndex);
+}
+
+void KyPropertyGroup::setCollapsed(bool collapsed)
+{
+    d->collapsed = collapsed;
+}
+
+bool KyPropertyGroup::getCollapsed() const
+{
+    return d->collapsed;
+}
+
+void KyPropertyGroup::addProperty(KyProperty* prop)
+{
+    d->properties.append(prop);
+    emit treeChanged();
+}
+
+void KyPropertyGroup::removeProperty(KyProperty* prop)
+{
+    d->properties.removeOne(prop);
+    emit treeChanged();
+}
+
+void KyPropertyGroup::setParentGroup(KyPropertyGroup* newParent)
+{
+    if (newParent == d->parent)
+        return;
+    // Taking the group out of its old parent's chain also cuts its own next-sibling link, so the
+    // groups after it stay with the old parent.
+    if (d->parent)
+        d->parent->removeChild(this);
+    d->parent = newParent;
+    if (newParent)
+        newParent->addChild(this);
+    emit parentChanged(newParent);
+}
+
+void KyPropertyGroup::addChild(KyPropertyGroup* child)
+{
+    if (!d->firstChild)
+        setFirstChildLink(child);
+    else
+        d->firstChild->addSibling(child);
+    emit addedChild(child);
+    emit childListChanged();
+    emit treeChanged();
+}
+
+void KyPropertyGroup::addSibling(KyPropertyGroup* group)
+{
+    chainFrom(this).constLast()->setNextLink(group);
+}
+
+void KyPropertyGroup::removeChild(KyPropertyGroup* child)
+{
+    QList<KyPropertyGroup*> chain = chainFrom(d->firstChild);
+    if (!chain.removeOne(child))
+        return;
+    child->d->next = nullptr;
+    child->forwardTo(nullptr, nullptr);
+    linkChain(chain, this, nullptr);
+    emit removedChild(child);
+    emit childListChanged();
+    emit treeChanged();
+}
+
+void KyPropertyGroup::setTree(KyPropertyGroupTree* tree)
+{
+    d->tree = tree;
+}
+
+void KyPropertyGroup::loadSection(KyInFile* file, short sectionId)
+{
+    switch (sectionId) {
+    case kyPropertyGroupParentSection:
+    case kyPropertyGroupNextSection:
+    case kyPropertyGroupChildSection:
+        file->readPointer();
+        break;
+    case kyPropertyGroupPropertiesSection:
+        while (file->readPointer() == 0) {
+        }
+        break;
+    case kyPropertyGroupCollapsedSection: {
+        bool collapsed = false;
+        if (file->readBool(collapsed) == 0)
+            d->collapsed = collapsed;
+        break;
+    }
+    default:
+        KyBase::loadSection(file, sectionId);
+        break;
+    }
+}
+
+void KyPropertyGroup::setPointer(const KyInFile* file, short sectionId, short pointerId, KyBase* target)
+{
+    switch (sectionId) {
+    case kyPropertyGroupParentSection:
+        d->parent = kyPropertyCast<KyPropertyGroup>(target, "KyPropertyGroup");
+        break;
+    case kyPropertyGroupNextSection:
+        setNextLink(kyPropertyCast<KyPropertyGroup>(target, "KyPropertyGroup"));
+        break;
+    case kyPropertyGroupChildSection:
+        setFirstChildLink(kyPropertyCast<KyPropertyGroup>(target, "KyPropertyGroup"));
+        break;
+    case kyPropertyGroupPropertiesSection: {
+        KyProperty* prop = kyPropertyCast<KyProperty>(target, "KyProperty");
+        if (!prop) {
+            qWarning("NULL KyProperty pointer read from file in KyPropertyGroup::setPointer()");
+            break;
+        }
+        prop->setGroup(this);
+        break;
+    }
+    default:
+        KyBase::setPointer(file, sectionId, pointerId, target);
+        break;
+    }
+}
+
+void KyPropertyGroup::save(KyOutFile* file) const
+{
+    KyBase::save(file);
+    file->writePointerSection(kyPropertyGroupParentSection, d->parent, 0);
+    file->writePointerSection(kyPropertyGroupNextSection, d->next, 0);
+    file->writePointerSection(kyPropertyGroupChildSection, d->firstChild, 0);
+    file->startSection(kyPropertyGroupPropertiesSection);
+    for (const KyProperty* prop : std::as_const(d->properties))
+        file->writePointer(prop, 0);
+    file->endSection();
+    file->writeBoolSection(kyPropertyGroupCollapsedSection, d->collapsed);
+}
