@@ -241,3 +241,23 @@ TEST(KyAppSettings, ResetSwitchInAnotherCaseIsOnlyReported)
     for (const QString& entry : before)
         EXPECT_TRUE(after.contains(entry)) << entry.toStdString();
 }
+
+TEST(KyAppSettings, RestoreDefaultsRunsTheDefaultScriptAndKeepsTheConfigurationScript)
+{
+    kyResetPrepare(true);
+    {
+        KyAppTestCore core;
+        ASSERT_TRUE(core.init());
+        core->restoreDefaults();
+        EXPECT_EQ(KyTestHome::readFile(KyAppTest::home() + QStringLiteral("/StartupScript.ks")), "App.log(\"old\");\n");
+        EXPECT_EQ(core->getAppSettingsMgr()->getStringValue(QStringLiteral("Foo")), QLatin1String("bar"));
+        core->flushLogBuffer();
+        const QStringList lines = KyAppTest::logLines();
+        const qsizetype cleared = KyAppTest::findLine(lines, QStringLiteral("All settings cleared."));
+        EXPECT_GE(cleared, 0);
+        EXPECT_GT(KyAppTest::findLine(lines, QStringLiteral("default")), cleared);
+    }
+    const QStringList stored = KyAppTest::readSettingsWithPython();
+    EXPECT_FALSE(stored.contains(QStringLiteral("General/Foo=bar")));
+    EXPECT_TRUE(stored.contains(QStringLiteral("Group/InstallPath=x")));
+}
