@@ -14,6 +14,7 @@
 #include "base/kyquat.h"
 #include "base/kystorable.h"
 #include "base/kytimerange.h"
+#include "base/kytsharedpointer.h"
 #include "base/kyundostack.h"
 #include "base/kyvec3.h"
 #include "content/kycontentmgr.h"
@@ -610,6 +611,8 @@ unsigned int KyInFile::readPointer()
             return KY_OPERATION_FAILED;
         KyStorable* storable = nullptr;
         result = findOrLoadStorable(classId, d->resolvePath(name), storable);
+        // Held while it is handed over: one that its owner does not take goes again.
+        const KyTSharedPointer<KyStorable> hold(storable);
         if (storable)
             d->currentObject->setPointer(this, d->sectionId, pointerId, storable);
         return result;

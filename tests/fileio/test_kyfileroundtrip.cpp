@@ -87,6 +87,8 @@ QJsonObject kyRoundTripSection(const QJsonArray& sections, int id)
     return QJsonObject();
 }
 
+} // namespace
+
 class KyFileRoundTrip : public KyFileTestCase
 {
 protected:
@@ -121,8 +123,6 @@ protected:
     KyTestValues written;
     bool partChanged = true;
 };
-
-} // namespace
 
 TEST_F(KyFileRoundTrip, EveryValueAndReferenceComesBack)
 {

@@ -88,6 +88,8 @@ QByteArray kyInFileTestDefinition(const KyTestBytes& classId, const QString& nam
     return KyTestBytes().section(0xF0, KyTestBytes(classId).str(name).raw(sections).bytes).bytes;
 }
 
+} // namespace
+
 class KyInFileTest : public KyFileTestCase
 {
 protected:
@@ -101,8 +103,6 @@ protected:
     }
 
 };
-
-} // namespace
 
 TEST_F(KyInFileTest, VersionsAndMagics)
 {

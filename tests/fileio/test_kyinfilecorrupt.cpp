@@ -62,6 +62,8 @@ qint64 kyCorruptVirtualSize()
     return -1;
 }
 
+} // namespace
+
 class KyInFileCorrupt : public KyFileTestCase
 {
 protected:
@@ -77,8 +79,6 @@ protected:
 
     QSet<KyTestNode*> keep;
 };
-
-} // namespace
 
 TEST_F(KyInFileCorrupt, FileCutAtEveryByte)
 {

@@ -19,8 +19,6 @@
 #include <functional>
 #include <sys/resource.h>
 
-namespace {
-
 class KyOutFileTest : public KyFileTestCase
 {
 protected:
@@ -43,8 +41,6 @@ protected:
 
     QString folder;
 };
-
-} // namespace
 
 TEST_F(KyOutFileTest, MisuseTable)
 {

@@ -16,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 class KyStorableTest : public KyFileTestCase
 {
 protected:
@@ -59,8 +57,6 @@ protected:
     QString home;
     QString content;
 };
-
-} // namespace
 
 TEST_F(KyStorableTest, FilenameRelativeToItsFolder)
 {
@@ -324,5 +320,42 @@ TEST_F(KyStorableTest, MissingStorableFiles)
             EXPECT_EQ(root.results.value(100), unsigned(KY_OPERATION_FAILED));
             EXPECT_TRUE(boxes.isEmpty());
         }
+    }
+}
+
+TEST_F(KyStorableTest, StorableNobodyTakesIsLetGo)
+{
+    mapFolders();
+    const QString file = content + QStringLiteral("/orphan.kso");
+    {
+        const KyTSharedPointer<KyStorable> s = make(file);
+        s->markChanged();
+        s->save(nullptr);
+        ASSERT_TRUE(QFileInfo::exists(file));
+    }
+    KyTestBytes ref;
+    ref.i16(0xF3).i16(1).guid(KyTestClassIds::storable()).str(QStringLiteral("orphan.kso"));
+    const QString scene = home + QStringLiteral("/in/orphan.kav");
+    QDir().mkpath(home + QStringLiteral("/in"));
+    KyTestHome::writeFile(scene, KyTestBytes::withInfo(0x02000010).section(100, ref.bytes).bytes);
+    // An owner whose setPointer keeps nothing, and one whose check of the class throws.
+    struct Ignoring : KyBase
+    {
+        bool throws = false;
+        void loadSection(KyInFile* f, short) override { f->readPointer(); }
+        void setPointer(const KyInFile*, short, short, KyBase* target) override
+        {
+            if (throws)
+                target->assertCast("KyTestNode");
+        }
+    };
+    for (bool throws : {false, true}) {
+        SCOPED_TRACE(throws);
+        Ignoring owner;
+        owner.throws = throws;
+        KyInFile in(scene);
+        ASSERT_EQ(in.open(), 0u);
+        EXPECT_EQ(in.read(&owner, false), throws ? unsigned(KY_UNHANDLED_EXCEPTION) : 0u);
+        EXPECT_EQ(KyStorable::find(file), nullptr) << "the storable went with the last reference";
     }
 }
