@@ -1,0 +1,351 @@
+// Fuzz target of the native reader. Each input is written to a file, opened and read into a root
+// that reads every kind of value and follows every pointer, and then loaded as a storable's own
+// file. Besides the sanitizers' findings, an input fails when one allocation is larger than a
+// small multiple of the input: counts read from a file must be checked before they are used.
+//
+// With KY_FUZZ_SEED_DIR set, the first thing the target does is to write seed files with the
+// writer into that folder, so the corpus starts from well-formed files.
+
+#include "base/kybase.h"
+#include "base/kyguid.h"
+#include "base/kymatrix3.h"
+#include "base/kymatrix4.h"
+#include "base/kyquat.h"
+#include "base/kystorable.h"
+#include "base/kytclassfactory.h"
+#include "base/kytimerange.h"
+#include "base/kytsharedpointer.h"
+#include "base/kyvec3.h"
+#include "fileio/kyinfile.h"
+#include "fileio/kyoutfile.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QList>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QtEndian>
+
+#include <sanitizer/allocator_interface.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+bool kyFuzzWatching = false;
+size_t kyFuzzLargest = 0;
+
+void kyFuzzOnMalloc(const volatile void*, size_t size)
+{
+    if (kyFuzzWatching && size > kyFuzzLargest)
+        kyFuzzLargest = size;
+}
+
+void kyFuzzOnFree(const volatile void*)
+{
+}
+
+void kyFuzzQuiet(QtMsgType, const QMessageLogContext&, const QString&)
+{
+}
+
+QString& kyFuzzInputPath()
+{
+    static QString path;
+    return path;
+}
+
+} // namespace
+
+class KyFuzzStorable;
+
+// Reads a section as the kind its id selects, like the classes of the system read theirs: array
+// counts come from the file and are checked against the section before anything is allocated.
+class KyFuzzNode : public KyBase
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE KyFuzzNode() { live().insert(this); }
+    ~KyFuzzNode() override { live().remove(this); }
+
+    static QSet<KyFuzzNode*>& live()
+    {
+        static QSet<KyFuzzNode*> nodes;
+        return nodes;
+    }
+
+    QList<KyTSharedPointer<KyStorable>> storables;
+    QList<KyBase*> targets;
+    // What the writer of the seeds puts in.
+    QList<const KyBase*> references;
+
+    void loadSection(KyInFile* file, short sectionId) override { readKind(file, sectionId); }
+
+    static void readKind(KyInFile* file, short sectionId)
+    {
+        char c;
+        unsigned char uc;
+        bool b;
+        short s;
+        unsigned short us;
+        int i;
+        unsigned long ul;
+        float f;
+        double dbl;
+        QString text;
+        QByteArray bytes;
+        KyGUID guid;
+        KyTimeRange range;
+        KyVec3 vec;
+        KyQuat rot;
+        KyMatrix3 m3;
+        KyMatrix4 m4;
+        switch (quint16(sectionId) % 24) {
+        case 0:
+            file->readChar(c);
+            file->readUChar(uc);
+            file->readBool(b);
+            break;
+        case 1:
+            file->readShort(s);
+            file->readUShort(us);
+            break;
+        case 2:
+            file->readInt(i);
+            file->readULong(ul);
+            break;
+        case 3:
+            file->readFloat(f);
+            file->readDouble(dbl);
+            break;
+        case 4:
+            file->readString(text);
+            break;
+        case 5:
+            file->readCompressedString(text);
+            break;
+        case 6:
+            file->readByteArray(bytes);
+            break;
+        case 7:
+            file->readGUID(guid);
+            file->readTimeRange(range);
+            break;
+        case 8:
+            file->readVec(vec);
+            file->readShortVec(vec, 0.01f);
+            break;
+        case 9:
+            file->readRot(rot);
+            break;
+        case 10:
+            file->readMatrix3(m3);
+            file->readMatrix4(m4);
+            break;
+        case 11:
+        case 12:
+        case 13:
+            while (file->readPointer() == 0) {
+            }
+            break;
+        case 14: {
+            int n = 0;
+            if (file->readInt(n) != 0 || n < 0 || qint64(n) * 4 > file->getSectionBytesLeft())
+                break;
+            std::vector<float> floats(size_t(n) + 1);
+            file->readFloats(floats.data(), n);
+            break;
+        }
+        case 15: {
+            int n = 0;
+            if (file->readInt(n) != 0 || n < 0 || qint64(n) * 8 > file->getSectionBytesLeft())
+                break;
+            std::vector<double> doubles(size_t(n) + 1);
+            file->readDoubles(doubles.data(), n);
+            break;
+        }
+        case 16: {
+            short shorts[4];
+            unsigned short ushorts[4];
+            char chars[4];
+            unsigned char uchars[4];
+            int ints[4];
+            unsigned long ulongs[4];
+            file->readShorts(shorts, 4);
+            file->readUShorts(ushorts, 4);
+            file->readChars(chars, 4);
+            file->readUChars(uchars, 4);
+            file->readInts(ints, 4);
+            file->readULongs(ulongs, 4);
+            break;
+        }
+        default:
+            while (file->readString(text) == 0) {
+            }
+            break;
+        }
+    }
+
+    void setPointer(const KyInFile*, short, short, KyBase* target) override
+    {
+        if (auto* storable = qobject_cast<KyStorable*>(target))
+            storables.append(KyTSharedPointer<KyStorable>(storable));
+        else
+            targets.append(target);
+    }
+
+    void save(KyOutFile* file) const override
+    {
+        file->writeIntSection(2, 7);
+        file->writeDoubleSection(3, 0.5);
+        file->writeStringSection(4, QStringLiteral("seed text"));
+        file->writeCompressedStringSection(5, QStringLiteral("compressed seed text"));
+        file->writeByteArraySection(6, QByteArray("bytes"));
+        file->writeVecSection(8, KyVec3(1, 2, 3));
+        file->writeRotSection(9, KyQuat());
+        file->writeMatrix4Section(10, KyMatrix4());
+        file->startSection(11);
+        for (const KyBase* reference : references)
+            file->writePointer(reference, 1);
+        file->writePointer(nullptr, 2);
+        file->endSection();
+        file->startSection(14);
+        const float floats[3] = {1, 2, 3};
+        file->writeInt(3);
+        file->writeFloats(floats, 3);
+        file->endSection();
+    }
+};
+
+class KyFuzzStorable : public KyStorable
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE KyFuzzStorable() = default;
+    using KyStorable::setFilename;
+    QString getExtension() const override { return QStringLiteral("kso"); }
+    QString getFiletype() const override { return QStringLiteral("Object Geometry"); }
+    void loadSection(KyInFile* file, short sectionId) override
+    {
+        KyFuzzNode::readKind(file, sectionId);
+    }
+    // Takes no storable: the reader lets go of those nobody takes.
+
+protected:
+    void writeData(KyOutFile* file) const override
+    {
+        file->writeFloatSection(3, 1.5f);
+        file->writeStringSection(4, QStringLiteral("storable"));
+    }
+};
+
+namespace {
+
+const KyTClassFactory<KyFuzzNode> kyFuzzNodeFactory(
+    KyGUID::fromString(QStringLiteral("3c2b1a00-0000-4000-8000-00000000f001")));
+const KyTClassFactory<KyFuzzStorable> kyFuzzStorableFactory(
+    KyGUID::fromString(QStringLiteral("3c2b1a00-0000-4000-8000-00000000f002")));
+
+void kyFuzzWriteSeeds(const QString& folder)
+{
+    QDir().mkpath(folder);
+    auto* storable = new KyFuzzStorable;
+    storable->ref();
+    storable->setFilename(folder + QStringLiteral("/part.kso"), true);
+
+    KyFuzzNode root;
+    KyFuzzNode first;
+    KyFuzzNode second;
+    first.setObjectName(QStringLiteral("first"));
+    second.setObjectName(QStringLiteral("second"));
+    root.references = {&first, &second, &first, storable};
+    first.references = {&second, &root};
+    KyOutFile scene(folder + QStringLiteral("/scene.kav"), QStringLiteral("Scene"),
+                    QStringLiteral("a comment"));
+    if (scene.open(true) == 0)
+        scene.write(&root);
+    scene.close();
+    storable->unref();
+
+    // The same files under older header words, where the layout changes.
+    const QByteArray bytes = [&] {
+        QFile f(folder + QStringLiteral("/scene.kav"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    if (bytes.size() < 12)
+        return;
+    const quint32 versions[] = {0x01060000u, 0x00091703u, 0x00090F00u};
+    for (quint32 version : versions) {
+        QByteArray copy = bytes;
+        qToLittleEndian(version, copy.data() + 4);
+        QFile f(folder + QStringLiteral("/old_%1.kav").arg(version, 8, 16, QLatin1Char('0')));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(copy);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    qInstallMessageHandler(kyFuzzQuiet);
+    const QByteArray seeds = qgetenv("KY_FUZZ_SEED_DIR");
+    if (!seeds.isEmpty())
+        kyFuzzWriteSeeds(QString::fromLocal8Bit(seeds));
+    const QByteArray work = qgetenv("KY_FUZZ_WORK_DIR");
+    const QString folder = work.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(work);
+    QDir().mkpath(folder);
+    kyFuzzInputPath() = folder + QStringLiteral("/input_%1.kav").arg(qint64(getpid()));
+    __sanitizer_install_malloc_and_free_hooks(kyFuzzOnMalloc, kyFuzzOnFree);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString& path = kyFuzzInputPath();
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        f.write(reinterpret_cast<const char*>(data), qint64(size));
+    }
+
+    kyFuzzLargest = 0;
+    kyFuzzWatching = true;
+    {
+        KyInFile in(path);
+        if (in.open() == 0) {
+            KyFuzzNode root;
+            in.read(&root, false);
+        }
+        in.close();
+    }
+    // What the reader made belongs to nobody but the test.
+    const QList<KyFuzzNode*> made = KyFuzzNode::live().values();
+    qDeleteAll(made);
+
+    auto* storable = new KyFuzzStorable;
+    storable->ref();
+    storable->setFilename(path, false);
+    storable->loadFromFile();
+    storable->unref();
+    const QList<KyFuzzNode*> alsoMade = KyFuzzNode::live().values();
+    qDeleteAll(alsoMade);
+    kyFuzzWatching = false;
+
+    const size_t limit = 16 * size + (size_t(1) << 20);
+    if (kyFuzzLargest > limit) {
+        std::fprintf(stderr, "One allocation of %zu bytes for an input of %zu bytes\n",
+                     kyFuzzLargest, size);
+        std::abort();
+    }
+    return 0;
+}
+
+#include "fuzz_infile.moc"
