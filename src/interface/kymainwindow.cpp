@@ -8,7 +8,11 @@
 #include "general/kyscript.h"
 #include "opengl/kyviewportmgr.h"
 
+#include <QtGui/QIcon>
+#include <QtGui/QPainter>
+#include <QtGui/QRadialGradient>
 #include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QStatusBar>
 
 static const int kyMainWindowWidth = 800;
@@ -30,9 +34,37 @@ KyMainWindow::KyMainWindow(QWidget* parent, bool askChecksOnClose)
 
 KyMainWindow::~KyMainWindow() = default;
 
+// The program's icon, for every window of the application.
+static QIcon kyMainWindowIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        QRadialGradient gradient(size * 0.35, size * 0.3, size * 0.7);
+        gradient.setColorAt(0, QColor(0x7a, 0x9c, 0xd8));
+        gradient.setColorAt(1, QColor(0x20, 0x2c, 0x48));
+        p.setBrush(gradient);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(0.5, 0.5, size - 1.0, size - 1.0));
+        QFont font;
+        font.setBold(true);
+        font.setPixelSize(qMax(8, size * 5 / 8));
+        p.setFont(font);
+        p.setPen(QColor(0xf0, 0xf0, 0xf8));
+        p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("K"));
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 int KyMainWindow::startup(KyAppSettingsMgr* settings)
 {
     updateCaption();
+    QApplication::setWindowIcon(kyMainWindowIcon());
     d->viewportMgr = new KyViewportMgr(this);
     setCentralWidget(d->viewportMgr);
     statusBar();

@@ -46,6 +46,8 @@ TEST(KyAppInterface, RunShowsTheMainWindowAndClosesTheSplashScreen)
         true));
     EXPECT_TRUE(shown);
     EXPECT_TRUE(splashGone);
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    EXPECT_TRUE(QApplication::windowIcon().availableSizes().contains(QSize(32, 32)));
     EXPECT_EQ(scriptName, QStringLiteral("MainWindow"));
     EXPECT_EQ(kyOGL->getStartMode(), int(KyOpenGL::Normal));
     EXPECT_FALSE(kyOGL->getVersion().isEmpty());
