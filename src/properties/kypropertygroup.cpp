@@ -9,6 +9,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtCore/QVarLengthArray>
+#include <QtQml/QJSEngine>
 
 #include <new>
 
@@ -49,6 +50,8 @@ KyPropertyGroup::KyPropertyGroup(KyPropertyGroupTree* tree, const QString& name)
         throw QString(QStringLiteral("Out of Memory"));
     d->tree = tree;
     setObjectName(name);
+    // Scripts that are handed a group must never collect it: its tree owns it.
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
 }
 
 KyPropertyGroup::~KyPropertyGroup()

@@ -7,6 +7,7 @@
 #include "properties/kytpropertyhelpers.h"
 
 #include <QtCore/QSet>
+#include <QtQml/QJSEngine>
 
 #include <new>
 
@@ -34,6 +35,8 @@ KyPropertyGroupTree::KyPropertyGroupTree(KyElement* owner) : d(new (std::nothrow
     if (!d)
         throw QString(QStringLiteral("Out of Memory"));
     d->owner = owner;
+    // Scripts that are handed a tree must never collect it: its element owns it.
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
 }
 
 KyPropertyGroupTree::~KyPropertyGroupTree()

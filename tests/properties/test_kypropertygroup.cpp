@@ -1,5 +1,6 @@
 // Property groups and trees: finding and making groups by path, paths, moving children and
 // properties, the forwarding of treeChanged(), and the trees of element hierarchies.
+#include "kyapptestcore.h"
 #include "kymessagecatcher.h"
 #include "kypropertytestclasses.h"
 
@@ -10,6 +11,10 @@
 
 #include "base/kyapp.h"
 #include "base/kyclassfactory.h"
+#include "general/kyscriptengine.h"
+
+#include <QtCore/QPointer>
+#include <QtQml/QJSEngine>
 
 #include <gtest/gtest.h>
 
@@ -474,4 +479,46 @@ TEST(KyElementTrees, LabelsAndLookups)
 
     KyTestElement unnamed;
     EXPECT_TRUE(unnamed.getLabel().isEmpty());
+}
+
+TEST(KyPropertyGroups, ScriptsWalkTreesAndGroupsThatStayTheTrees)
+{
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    QJSEngine& engine = *kyScriptEngine->getInterpreter();
+    KyTestElement element(QStringLiteral("Hip"));
+    QJSEngine::setObjectOwnership(&element, QJSEngine::CppOwnership);
+    KyPropertyGroupTree* tree = element.getPropertyGroups();
+    KyPropertyFrameTest::group(tree, QStringLiteral("A/B"));
+    KyPropertyFrameTest::group(tree, QStringLiteral("C"));
+    engine.globalObject().setProperty(QStringLiteral("e"), engine.newQObject(&element));
+
+    struct Case
+    {
+        const char* code;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"e.getPropertyGroups().getAllPaths().join(';')", "A;A/B;C"},
+        {"e.getPropertyGroups().findChild('A/B').getPath()", "A/B"},
+        {"e.getPropertyGroups().getFirstChild().findChild('B').getParent().objectName", "A"},
+        {"e.getPropertyGroups().getFirstChild().getNextSibling().getPath()", "C"},
+        {"e.getPropertyGroups().findChild('A').findChild('X')", "null"},
+    };
+    for (const Case& c : cases) {
+        const QJSValue value = engine.evaluate(QString::fromLatin1(c.code));
+        EXPECT_FALSE(value.isError()) << c.code << ": " << value.toString().toStdString();
+        EXPECT_EQ(value.toString(), QString::fromLatin1(c.result)) << c.code;
+    }
+
+    // What scripts were handed stays owned by the element's hierarchy.
+    QPointer<KyPropertyGroupTree> watchedTree = tree;
+    QPointer<KyPropertyGroup> watchedGroup = tree->findChild(QStringLiteral("A/B"));
+    engine.evaluate(QStringLiteral("e = null;"));
+    engine.collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(watchedTree.isNull());
+    EXPECT_FALSE(watchedGroup.isNull());
+    EXPECT_EQ(element.getPropertyGroups()->getAllPaths(),
+              (QStringList{QStringLiteral("A"), QStringLiteral("A/B"), QStringLiteral("C")}));
 }
