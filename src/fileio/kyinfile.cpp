@@ -19,6 +19,7 @@
 #include "base/kyvec3.h"
 #include "content/kycontentmgr.h"
 #include "fileio/kyfileio.h"
+#include "interface/kymainwindow.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
