@@ -1,4 +1,5 @@
 #include "properties/kypropertygroup.h"
+#include "properties/kypropertygroup_p.h"
 
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
@@ -24,24 +25,6 @@ enum : short {
 };
 
 } // namespace
-
-struct KyPropertyGroup::Private
-{
-    KyPropertyGroup* parent = nullptr;
-    // Owned, as is the first child.
-    KyPropertyGroup* next = nullptr;
-    KyPropertyGroup* firstChild = nullptr;
-    // Not owned.
-    QList<KyProperty*> properties;
-    bool collapsed = false;
-    KyPropertyGroupTree* tree = nullptr;
-
-    // Where treeChanged() goes on to: the group that holds this one in its chain, or the tree for
-    // the first top-level group. Exactly one target at a time, so a change is reported once.
-    QPointer<KyPropertyGroup> forwardGroup;
-    QPointer<KyPropertyGroupTree> forwardTree;
-    QMetaObject::Connection forward;
-};
 
 KyPropertyGroup::KyPropertyGroup(KyPropertyGroupTree* tree, const QString& name)
     : d(new (std::nothrow) Private)

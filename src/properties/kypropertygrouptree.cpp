@@ -4,6 +4,7 @@
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
 #include "properties/kypropertygroup.h"
+#include "properties/kypropertygroup_p.h"
 #include "properties/kytpropertyhelpers.h"
 
 #include <QtCore/QSet>
