@@ -8,6 +8,7 @@
 #include "base/kytclassfactory.h"
 #include "general/kyscript.h"
 #include "properties/kycomponentcontroller.h"
+#include "properties/kyfloatpropertyfactory.h"
 #include "properties/kypropertygroupfactory.h"
 #include "properties/kypropertygrouptreefactory.h"
 
@@ -18,6 +19,9 @@ const KyTClassFactory<KyComponentController> kyCoreFactoryComponentController(51
 
 // 56
 const KyTClassFactory<KyScript> kyCoreFactoryScript(128);
+
+// 58
+const KyFloatPropertyFactory kyCoreFactoryFloatProperty(528);
 
 // 80
 const KyPropertyGroupFactory kyCoreFactoryPropertyGroup(KyGUID::fromLegacyClassID(526));

@@ -272,6 +272,11 @@ bool KyUndoStack::canPushItems() const
     return d->lockCount == 0 && d->holdLevel != 0;
 }
 
+const KyUndoList* KyUndoStack::getOpenList() const
+{
+    return d->holdLevel != 0 ? d->openList : nullptr;
+}
+
 bool KyUndoStack::canUndo() const
 {
     return d->currentIndex >= 0;

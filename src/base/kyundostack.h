@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 
 class KyApp;
+class KyUndoList;
 
 // The one undo stack of the application (global kyUndoStack, script object "UndoStack"). Changes
 // are recorded inside holds: beginHold opens one, each undoable setter pushes an item, and accept
@@ -40,6 +41,11 @@ public slots:
     bool canUndo() const;
     bool canRedo() const;
     bool isInUndoRedo() const;
+
+public:
+    // The step being recorded: the items pushed since the outermost open hold began; null outside
+    // a hold. Recorders look at its last item to leave out one that would restore nothing more.
+    const KyUndoList* getOpenList() const;
 
 signals:
     void undoAvailable(bool available);

@@ -1,0 +1,1080 @@
+#include "properties/kyfloatproperty.h"
+
+#include "base/kyerrorcodes.h"
+#include "base/kypropertysettings.h"
+#include "base/kyundolist.h"
+#include "base/kyundostack.h"
+#include "elements/kyscene.h"
+#include "fileio/kyinfile.h"
+#include "fileio/kyoutfile.h"
+#include "properties/floatpropertydefvalchangeundoitem.h"
+#include "properties/floatpropertykeychangeundoitem.h"
+#include "properties/floatpropertymaxminundoitem.h"
+#include "properties/floatpropertyvalchangeundoitem.h"
+#include "properties/kyfloatkeyarray.h"
+#include "properties/kyfloatpropertyclipboard.h"
+#include "properties/kytpropertyhelpers.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
+#include <vector>
+
+namespace {
+
+enum : short {
+    kyFloatPropertyDefaultSection = 64,
+    kyFloatPropertyMinSection = 65,
+    kyFloatPropertyMaxSection = 66,
+    kyFloatPropertyLegacyKeysSection = 67,
+    kyFloatPropertySensitivitySection = 69,
+    kyFloatPropertyKeysSection = 70,
+};
+
+const QLatin1String kyFloatPropertyMinKey("Min");
+const QLatin1String kyFloatPropertyMaxKey("Max");
+const QLatin1String kyFloatPropertySensitivityKey("Sensitivity");
+const QLatin1String kyFloatPropertyAsPercentKey("AsPercent");
+
+constexpr float kyFloatPropertyLowest = std::numeric_limits<float>::lowest();
+constexpr float kyFloatPropertyHighest = std::numeric_limits<float>::max();
+
+// Links are made in pairs of one master and one slave, so a chain is one step long; a longer one
+// can only come from damage, and the walk stops there.
+constexpr int kyFloatPropertyChainLimit = 64;
+
+KyTime kyFloatPropertySceneTime()
+{
+    return kyScene ? kyScene->getTime() : 0;
+}
+
+// One key as another property hands it over, before anything of this one changes.
+struct KyFloatPropertyCopiedKey
+{
+    KyTime time;
+    float value;
+    KyFloatProperty::InterpolationType type;
+    float param0;
+    float param1;
+    float param2;
+};
+
+} // namespace
+
+struct KyFloatProperty::Private
+{
+    float defaultValue = 0.0f;
+    float minimum = kyFloatPropertyLowest;
+    float maximum = kyFloatPropertyHighest;
+    float sensitivity = 0.01f;
+    KyFloatKeyArray keys;
+    bool recording = true;
+    // Owned until finishEdit pushes it or the edit ends without a change.
+    FloatPropertyValChangeUndoItem* pending = nullptr;
+    // What a damaged key section leaves for finishLoad to report.
+    unsigned int loadError = 0;
+};
+
+KyFloatProperty::KyFloatProperty() : d(new (std::nothrow) Private)
+{
+    if (!d)
+        throw QString(QStringLiteral("Out of Memory"));
+    connect(this, &KyNumericProperty::clampedChanged, this, &KyFloatProperty::updateClamped);
+}
+
+KyFloatProperty::KyFloatProperty(const QString& name, bool canAnimate, bool isUserProperty,
+                                 float defaultValue)
+    : KyNumericProperty(name, canAnimate, isUserProperty)
+    , d(new (std::nothrow) Private)
+{
+    if (!d)
+        throw QString(QStringLiteral("Out of Memory"));
+    d->defaultValue = defaultValue;
+    connect(this, &KyNumericProperty::clampedChanged, this, &KyFloatProperty::updateClamped);
+}
+
+KyFloatProperty::~KyFloatProperty()
+{
+    // The other end hears of it while this property still answers as a float property.
+    unlink();
+    delete d->pending;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The link rules, recording and signals
+
+KyFloatProperty* KyFloatProperty::getFloatMaster() const
+{
+    return qobject_cast<KyFloatProperty*>(getAnsweringMaster());
+}
+
+KyFloatProperty* KyFloatProperty::getChainEnd(bool* metOther) const
+{
+    const KyFloatProperty* p = this;
+    for (int step = 0;; ++step) {
+        KyNumericProperty* master = p->getAnsweringMaster();
+        if (!master)
+            break;
+        auto* next = qobject_cast<KyFloatProperty*>(master);
+        if (!next) {
+            if (metOther)
+                *metOther = true;
+            break;
+        }
+        if (step == kyFloatPropertyChainLimit) {
+            qWarning("Property link chain too long in KyFloatProperty, the walk stops");
+            break;
+        }
+        p = next;
+    }
+    return const_cast<KyFloatProperty*>(p);
+}
+
+bool KyFloatProperty::canRecord() const
+{
+    return d->recording && kyUndoStack && kyUndoStack->canPushItems();
+}
+
+void KyFloatProperty::pushSnapshot()
+{
+    if (!canRecord())
+        return;
+    // Undoing the step runs its items backwards: when the last item is already a whole curve of
+    // this property, nothing else happened between the two, and that one restores all the new one
+    // would. Adding many keys in one step so keeps one snapshot instead of one per key.
+    if (const KyUndoList* open = kyUndoStack->getOpenList()) {
+        const int n = open->getNumItems();
+        const auto* last = n > 0 ? dynamic_cast<const FloatPropertyValChangeUndoItem*>(open->getItem(n - 1))
+                                 : nullptr;
+        if (last && last->getProperty() == this)
+            return;
+    }
+    kyUndoStack->push(kyPropertyNew<FloatPropertyValChangeUndoItem>(this));
+}
+
+float KyFloatProperty::clampValue(float value) const
+{
+    if (value < d->minimum)
+        return d->minimum;
+    if (value > d->maximum)
+        return d->maximum;
+    return value;
+}
+
+KyTimeRange KyFloatProperty::getChangedRange(int i) const
+{
+    const int n = d->keys.count();
+    const KyFloatKey* keys = d->keys.getValues();
+    if (n <= 1)
+        return KyTimeRange::wholeTimeLine();
+    if (i <= 0)
+        return KyTimeRange(KyTimeRange::wholeStart, keys[n - 1].time);
+    if (i >= n - 1)
+        return KyTimeRange(keys[i - 1].time, KyTimeRange::wholeEnd);
+    return KyTimeRange(keys[i - 1].time, keys[i + 1].time);
+}
+
+KyTimeRange KyFloatProperty::getSegmentRange(int i) const
+{
+    const int n = d->keys.count();
+    const KyFloatKey* keys = d->keys.getValues();
+    return KyTimeRange(keys[i].time, i + 1 < n ? keys[i + 1].time : KyTimeRange::wholeEnd);
+}
+
+void KyFloatProperty::emitChangedRange(const KyTimeRange& range)
+{
+    emit valueChanged(range);
+    const KyTime now = kyFloatPropertySceneTime();
+    if (range.start <= now && now <= range.end)
+        emit currentValueChanged();
+}
+
+void KyFloatProperty::emitWholeChange()
+{
+    emit valueChanged(KyTimeRange::wholeTimeLine());
+    emit currentValueChanged();
+}
+
+const KyFloatKeyArray& KyFloatProperty::getKeyArray() const
+{
+    return d->keys;
+}
+
+float KyFloatProperty::getStoredDefault() const
+{
+    return d->defaultValue;
+}
+
+void KyFloatProperty::getStoredLimits(float& min, float& max) const
+{
+    min = d->minimum;
+    max = d->maximum;
+}
+
+void KyFloatProperty::exchangeCurve(float& defaultValue, KyFloatKeyArray& keys)
+{
+    std::swap(defaultValue, d->defaultValue);
+    const KyFloatKeyArray current = d->keys;
+    d->keys = keys;
+    keys = current;
+    emitWholeChange();
+}
+
+void KyFloatProperty::exchangeDefault(float& defaultValue)
+{
+    std::swap(defaultValue, d->defaultValue);
+    emitWholeChange();
+}
+
+void KyFloatProperty::restoreKeyShape(int i, quint16 typeBits, float param0, float param1, float param2)
+{
+    if (isLocked() || i < 0 || i >= d->keys.count())
+        return;
+    KyFloatKey& key = d->keys[i];
+    const quint16 flags = quint16((key.flags & ~KyFloatKey::TypeMask) | (typeBits & KyFloatKey::TypeMask));
+    if (flags == key.flags && param0 == key.param0 && param1 == key.param1 && param2 == key.param2)
+        return;
+    key.flags = flags;
+    key.param0 = param0;
+    key.param1 = param1;
+    key.param2 = param2;
+    emitChangedRange(getSegmentRange(i));
+}
+
+void KyFloatProperty::updateParent()
+{
+    emit currentValueChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values
+
+void KyFloatProperty::setValue(float value)
+{
+    setValue(kyFloatPropertySceneTime(), value);
+}
+
+void KyFloatProperty::setValue(KyTime tm, float value)
+{
+    setValue(tm, value, LINEAR_INTERP);
+}
+
+void KyFloatProperty::setValue(KyTime tm, float value, KyFloatProperty::InterpolationType interp)
+{
+    float p0 = 0;
+    float p1 = 0;
+    float p2 = 0;
+    KyFloatKey::defaultParameters(interp, p0, p1, p2);
+    setValue(tm, value, interp, p0, p1, p2);
+}
+
+void KyFloatProperty::setValue(KyTime tm, float value, KyFloatProperty::InterpolationType interp,
+                               float param0, float param1, float param2)
+{
+    if (getAnsweringMaster()) {
+        if (KyFloatProperty* master = getFloatMaster())
+            master->setValue(tm, value, interp, param0, param1, param2);
+        return;
+    }
+    if (isLocked())
+        return;
+    if (isClamped())
+        value = clampValue(value);
+
+    if (canAnimate()) {
+        int index = 0;
+        if (d->keys.findKey(tm, index)) {
+            setKeyValue(index, value);
+            return;
+        }
+        pushSnapshot();
+        d->keys.insert(index, KyFloatKey::make(tm, value, interp, param0, param1, param2));
+        emitChangedRange(getChangedRange(index));
+        return;
+    }
+
+    // The value of a property that cannot animate is one key at time 0.
+    if (d->keys.count() == 0 && value == d->defaultValue)
+        return;
+    pushSnapshot();
+    if (d->keys.count() > 0) {
+        setKeyValue(0, value);
+        return;
+    }
+    d->keys.append(KyFloatKey::make(0, value, interp, param0, param1, param2));
+    emitWholeChange();
+}
+
+double KyFloatProperty::getRawValue() const
+{
+    return getRawValue(kyFloatPropertySceneTime());
+}
+
+double KyFloatProperty::getRawValue(KyTime tm) const
+{
+    if (getAnsweringMaster()) {
+        if (const KyFloatProperty* master = getFloatMaster())
+            return master->getRawValue(tm);
+    }
+    const int n = d->keys.count();
+    if (n == 0)
+        return d->defaultValue;
+    if (!canAnimate())
+        return d->keys.getValues()[0].value;
+    return KyFloatKeyArray::getValueAt(d->keys.getValues(), n, tm);
+}
+
+double KyFloatProperty::getValue() const
+{
+    return getValue(kyFloatPropertySceneTime());
+}
+
+double KyFloatProperty::getLocalValue() const
+{
+    return getLocalValue(kyFloatPropertySceneTime());
+}
+
+double KyFloatProperty::getValue(KyTime tm) const
+{
+    return getControlledValue(tm, false);
+}
+
+double KyFloatProperty::getLocalValue(KyTime tm) const
+{
+    return getControlledValue(tm, true);
+}
+
+double KyFloatProperty::getControlledValue(KyTime tm, bool local) const
+{
+    if (getAnsweringMaster()) {
+        if (const KyFloatProperty* master = getFloatMaster())
+            return local ? master->getLocalValue(tm) : master->getValue(tm);
+    }
+    // Without controllers the keyed value is the value, inside the limits or not.
+    if (!hasControllers())
+        return getRawValue(tm);
+    double value = applyControllers(tm, replacesValue() ? 0.0 : getRawValue(tm), local);
+    if (isClamped()) {
+        if (value < d->minimum)
+            value = d->minimum;
+        if (value > d->maximum)
+            value = d->maximum;
+    }
+    return value;
+}
+
+double KyFloatProperty::adjustValue(float value) const
+{
+    return adjustValue(kyFloatPropertySceneTime(), value);
+}
+
+double KyFloatProperty::adjustValue(KyTime tm, float value) const
+{
+    if (getAnsweringMaster()) {
+        if (const KyFloatProperty* master = getFloatMaster())
+            return master->adjustValue(tm, value);
+        return value;
+    }
+    if (!hasControllers() || replacesValue())
+        return value;
+    return applyControllersInverse(tm, value, false);
+}
+
+double KyFloatProperty::getKeyValue(int i) const
+{
+    const KyFloatProperty* p = getChainEnd(nullptr);
+    if (i < 0 || i >= p->d->keys.count()) {
+        qWarning("Index out of range in KyFloatProperty::getKeyValue.");
+        return 0.0;
+    }
+    return p->d->keys.getValues()[i].value;
+}
+
+void KyFloatProperty::setKeyValue(int i, float value)
+{
+    bool metOther = false;
+    KyFloatProperty* p = getChainEnd(&metOther);
+    if (metOther || p->isLocked())
+        return;
+    if (i < 0 || i >= p->d->keys.count()) {
+        qWarning("Index out of range in KyFloatProperty::setKeyValue()");
+        return;
+    }
+    if (p->isClamped())
+        value = p->clampValue(value);
+    if (p->d->keys[i].value == value)
+        return;
+    if (p->canRecord())
+        kyUndoStack->push(kyPropertyNew<FloatPropertyKeyChangeUndoItem>(p, i));
+    p->d->keys[i].value = value;
+    p->emitChangedRange(p->getChangedRange(i));
+}
+
+KyFloatProperty::InterpolationType KyFloatProperty::getKeyInterpolationType(int i) const
+{
+    return getKeyInterpolationType(i, nullptr);
+}
+
+KyFloatProperty::InterpolationType KyFloatProperty::getKeyInterpolationType(int i, float* param0,
+                                                                            float* param1,
+                                                                            float* param2) const
+{
+    const KyFloatProperty* p = getChainEnd(nullptr);
+    if (i < 0 || i >= p->d->keys.count()) {
+        qWarning("Index out of range in KyFloatProperty::getKeyInterpolationType.");
+        return LINEAR_INTERP;
+    }
+    const KyFloatKey& key = p->d->keys.getValues()[i];
+    if (param0)
+        *param0 = key.param0;
+    if (param1)
+        *param1 = key.param1;
+    if (param2)
+        *param2 = key.param2;
+    return InterpolationType(key.getInterpolationType());
+}
+
+void KyFloatProperty::setKeyInterpolation(int i, KyFloatProperty::InterpolationType type)
+{
+    float p0 = 0;
+    float p1 = 0;
+    float p2 = 0;
+    KyFloatKey::defaultParameters(type, p0, p1, p2);
+    setKeyInterpolation(i, type, p0, p1, p2);
+}
+
+void KyFloatProperty::setKeyInterpolation(int i, KyFloatProperty::InterpolationType type,
+                                          float param0, float param1, float param2)
+{
+    if (getAnsweringMaster()) {
+        if (KyFloatProperty* master = getFloatMaster())
+            master->setKeyInterpolation(i, type, param0, param1, param2);
+        return;
+    }
+    if (isLocked())
+        return;
+    const int n = d->keys.count();
+    if (i < 0 || i >= n) {
+        qWarning("Index out of range in KyFloatProperty::setKeyInterpolation()");
+        return;
+    }
+    if (canRecord())
+        kyUndoStack->push(kyPropertyNew<FloatPropertyKeyChangeUndoItem>(this, i));
+    KyFloatKey& key = d->keys[i];
+    key.setInterpolationType(type);
+    key.param0 = param0;
+    key.param1 = param1;
+    key.param2 = param2;
+    emitChangedRange(getSegmentRange(i));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Default value, limits and display
+
+double KyFloatProperty::getDefaultValue() const
+{
+    return getChainEnd(nullptr)->d->defaultValue;
+}
+
+void KyFloatProperty::setDefaultValue(float value)
+{
+    bool metOther = false;
+    KyFloatProperty* p = getChainEnd(&metOther);
+    if (metOther || p->isLocked())
+        return;
+    value = std::min(std::max(value, p->d->minimum), p->d->maximum);
+    if (value == p->d->defaultValue)
+        return;
+    if (p->canRecord())
+        kyUndoStack->push(kyPropertyNew<FloatPropertyDefValChangeUndoItem>(p));
+    p->d->defaultValue = value;
+    p->emitWholeChange();
+}
+
+double KyFloatProperty::getMin() const
+{
+    return getChainEnd(nullptr)->d->minimum;
+}
+
+double KyFloatProperty::getMax() const
+{
+    return getChainEnd(nullptr)->d->maximum;
+}
+
+bool KyFloatProperty::getMinMax(float& min, float& max) const
+{
+    const KyFloatProperty* p = getChainEnd(nullptr);
+    min = p->d->minimum;
+    max = p->d->maximum;
+    return min == kyFloatPropertyLowest || max == kyFloatPropertyHighest;
+}
+
+void KyFloatProperty::setMin(float value)
+{
+    setMinMax(value, d->maximum);
+}
+
+void KyFloatProperty::setMax(float value)
+{
+    setMinMax(d->minimum, value);
+}
+
+void KyFloatProperty::setMinMax(float min, float max)
+{
+    bool metOther = false;
+    KyFloatProperty* p = getChainEnd(&metOther);
+    if (metOther)
+        return;
+    if (max < min)
+        std::swap(min, max);
+    if (min == p->d->minimum && max == p->d->maximum)
+        return;
+    if (kyUndoStack && kyUndoStack->canPushItems())
+        kyUndoStack->push(kyPropertyNew<FloatPropertyMaxMinUndoItem>(p));
+    p->d->minimum = min;
+    p->d->maximum = max;
+    emit p->minMaxChanged();
+}
+
+double KyFloatProperty::getSensitivity() const
+{
+    return getChainEnd(nullptr)->d->sensitivity;
+}
+
+void KyFloatProperty::setSensitivity(float value)
+{
+    bool metOther = false;
+    KyFloatProperty* p = getChainEnd(&metOther);
+    if (!metOther)
+        p->d->sensitivity = value;
+}
+
+bool KyFloatProperty::getDisplayAsPercent() const
+{
+    return getFlags() & DisplayAsPercentFlag;
+}
+
+void KyFloatProperty::setDisplayAsPercent(bool onOff)
+{
+    if (getDisplayAsPercent() == onOff)
+        return;
+    setNumericFlag(DisplayAsPercentFlag, onOff);
+    emit displayAsPercentChanged();
+}
+
+QString KyFloatProperty::getWidgetClass() const
+{
+    return QStringLiteral("KyFloatPropertyWgt");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Arithmetic on the whole curve
+
+void KyFloatProperty::scaleOrShift(float factor, float amount, bool applyToDefault)
+{
+    bool metOther = false;
+    KyFloatProperty* p = getChainEnd(&metOther);
+    if (metOther || (factor == 1.0f && amount == 0.0f))
+        return;
+    const auto change = [factor, amount](float& value) {
+        if (factor != 1.0f)
+            value *= factor;
+        if (amount != 0.0f)
+            value += amount;
+    };
+    if (applyToDefault)
+        change(p->d->defaultValue);
+    KyFloatKey* keys = p->d->keys.getValuesUnlocked();
+    for (int i = 0; i < p->d->keys.count(); ++i)
+        change(keys[i].value);
+    emit p->currentValueChanged();
+    emit p->valueChanged(KyTimeRange::wholeTimeLine());
+}
+
+void KyFloatProperty::multiply(float factor, bool applyToDefault)
+{
+    scaleOrShift(factor, 0.0f, applyToDefault);
+}
+
+void KyFloatProperty::divide(float divisor, bool applyToDefault)
+{
+    if (divisor == 0.0f) {
+        qWarning("KyFloatProperty::divide() called with 0!");
+        return;
+    }
+    multiply(float(1.0 / double(divisor)), applyToDefault);
+}
+
+void KyFloatProperty::add(float amount, bool applyToDefault)
+{
+    scaleOrShift(1.0f, amount, applyToDefault);
+}
+
+void KyFloatProperty::subtract(float amount, bool applyToDefault)
+{
+    add(-amount, applyToDefault);
+}
+
+void KyFloatProperty::updateClamped(bool onOff)
+{
+    if (!onOff)
+        return;
+    bool changed = false;
+    const auto clamp = [this, &changed](float& value) {
+        if (!(value < d->minimum) && !(value > d->maximum))
+            return;
+        // One snapshot, taken before the first change, holds the whole curve as it was.
+        if (!changed)
+            pushSnapshot();
+        changed = true;
+        value = clampValue(value);
+    };
+    clamp(d->defaultValue);
+    KyFloatKey* keys = d->keys.getValuesUnlocked();
+    for (int i = 0; i < d->keys.count(); ++i)
+        clamp(keys[i].value);
+    if (changed)
+        emitWholeChange();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys, selection and deletion
+
+int KyFloatProperty::getNumKeys() const
+{
+    if (KyNumericProperty* master = getAnsweringMaster())
+        return master->getNumKeys();
+    return d->keys.count();
+}
+
+KyTime KyFloatProperty::getKeyTime(int i) const
+{
+    if (KyNumericProperty* master = getAnsweringMaster())
+        return master->getKeyTime(i);
+    if (i < 0 || i >= d->keys.count()) {
+        qWarning("Index out of range in KyFloatProperty::getKeyTime()");
+        return 0;
+    }
+    return d->keys.getValues()[i].time;
+}
+
+bool KyFloatProperty::isKey(KyTime tm, int& index) const
+{
+    if (KyNumericProperty* master = getAnsweringMaster())
+        return master->isKey(tm, index);
+    return d->keys.findKey(tm, index);
+}
+
+int KyFloatProperty::getKeyIndexRange(const KyTimeRange& range, int& start) const
+{
+    if (KyNumericProperty* master = getAnsweringMaster())
+        return master->getKeyIndexRange(range, start);
+    return d->keys.getIndexRange(range, start);
+}
+
+KyTimeRange KyFloatProperty::getKeyRange() const
+{
+    if (KyNumericProperty* master = getAnsweringMaster())
+        return master->getKeyRange();
+    const int n = d->keys.count();
+    if (!canAnimate() || n == 0)
+        return KyTimeRange::wholeTimeLine();
+    return KyTimeRange(d->keys.getValues()[0].time, d->keys.getValues()[n - 1].time);
+}
+
+KyTimeRange KyFloatProperty::getSelectedKeyRange() const
+{
+    if (KyNumericProperty* master = getAnsweringMaster())
+        return master->getSelectedKeyRange();
+    KyTimeRange range = KyTimeRange::wholeTimeLine();
+    if (!canAnimate())
+        return range;
+    const KyFloatKey* keys = d->keys.getValues();
+    for (int i = 0; i < d->keys.count(); ++i) {
+        if (keys[i].isSelected())
+            range.include(keys[i].time);
+    }
+    return range;
+}
+
+int KyFloatProperty::getNumSelectedKeys() const
+{
+    if (KyNumericProperty* master = getAnsweringMaster())
+        return master->getNumSelectedKeys();
+    const KyFloatKey* keys = d->keys.getValues();
+    return int(std::count_if(keys, keys + d->keys.count(),
+                             [](const KyFloatKey& key) { return key.isSelected(); }));
+}
+
+bool KyFloatProperty::isKeySelected(int i) const
+{
+    if (KyNumericProperty* master = getAnsweringMaster())
+        return master->isKeySelected(i);
+    if (i < 0 || i >= d->keys.count()) {
+        qWarning("Index out of range in KyFloatProperty::isKeySelected.");
+        return false;
+    }
+    return d->keys.getValues()[i].isSelected();
+}
+
+void KyFloatProperty::selectKey(int i, bool onOff)
+{
+    if (KyNumericProperty* master = getAnsweringMaster()) {
+        master->selectKey(i, onOff);
+        return;
+    }
+    if (i < 0 || i >= d->keys.count()) {
+        qWarning("Index out of range in KyFloatProperty::selectKey()");
+        return;
+    }
+    KyFloatKey& key = d->keys[i];
+    if (key.isSelected() == onOff)
+        return;
+    key.setSelected(onOff);
+    emit keySelectionChanged(KyTimeRange::wholeTimeLine());
+}
+
+int KyFloatProperty::selectKeys(const KyTimeRange& range, bool onOff)
+{
+    if (KyNumericProperty* master = getAnsweringMaster())
+        return master->selectKeys(range, onOff);
+    int start = 0;
+    const int n = d->keys.getIndexRange(range, start);
+    if (n <= 0)
+        return 0;
+    int changed = 0;
+    KyFloatKey* keys = d->keys.getValuesUnlocked();
+    for (int i = start; i < start + n; ++i) {
+        if (keys[i].isSelected() != onOff) {
+            keys[i].setSelected(onOff);
+            ++changed;
+        }
+    }
+    emit keySelectionChanged(range);
+    return changed;
+}
+
+int KyFloatProperty::selectAllKeys(bool onOff)
+{
+    if (KyNumericProperty* master = getAnsweringMaster())
+        return master->selectAllKeys(onOff);
+    int changed = 0;
+    KyFloatKey* keys = d->keys.getValuesUnlocked();
+    for (int i = d->keys.count() - 1; i >= 0; --i) {
+        if (keys[i].isSelected() != onOff) {
+            keys[i].setSelected(onOff);
+            ++changed;
+        }
+    }
+    emit keySelectionChanged(KyTimeRange::wholeTimeLine());
+    return changed;
+}
+
+int KyFloatProperty::deleteKeys(int first, int last)
+{
+    if (KyNumericProperty* master = getAnsweringMaster())
+        return master->deleteKeys(first, last);
+    if (isLocked())
+        return 0;
+    const int n = d->keys.count();
+    if (first < 0 || first >= n || last < 0 || last >= n) {
+        qWarning("Index out of range in KyFloatProperty::deleteKeys.");
+        return 0;
+    }
+    if (last < first) {
+        qWarning("Invalid range in KyFloatProperty::deleteKeys.");
+        return 0;
+    }
+    if (first == 0 && last == n - 1) {
+        deleteAllKeys();
+        return n;
+    }
+    const KyFloatKey* keys = d->keys.getValues();
+    const KyTimeRange range(first > 0 ? keys[first - 1].time : KyTimeRange::wholeStart,
+                            last + 1 < n ? keys[last + 1].time : KyTimeRange::wholeEnd);
+    pushSnapshot();
+    d->keys.removeByIndex(first, last - first + 1);
+    emitChangedRange(range);
+    return last - first + 1;
+}
+
+int KyFloatProperty::deleteSelectedKeys()
+{
+    if (KyNumericProperty* master = getAnsweringMaster())
+        return master->deleteSelectedKeys();
+    if (isLocked())
+        return 0;
+    pushSnapshot();
+    KyTimeRange range = KyTimeRange::wholeTimeLine();
+    int removed = 0;
+    for (int i = d->keys.count() - 1; i >= 0; --i) {
+        const int n = d->keys.count();
+        const KyFloatKey* keys = d->keys.getValues();
+        if (!keys[i].isSelected())
+            continue;
+        range.include(keys[i].time);
+        if (i + 1 < n)
+            range.include(keys[i + 1].time);
+        if (i == 0)
+            range.start = KyTimeRange::wholeStart;
+        if (i > 0)
+            range.include(keys[i - 1].time);
+        if (i >= n - 1)
+            range.end = KyTimeRange::wholeEnd;
+        d->keys.removeByIndex(i, 1);
+        ++removed;
+    }
+    if (range.start <= range.end)
+        emitChangedRange(range);
+    return removed;
+}
+
+void KyFloatProperty::deleteAllKeys()
+{
+    if (KyNumericProperty* master = getAnsweringMaster()) {
+        master->deleteAllKeys();
+        return;
+    }
+    if (isLocked() || d->keys.count() == 0)
+        return;
+    pushSnapshot();
+    d->keys.clear();
+    emitWholeChange();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editing
+
+void KyFloatProperty::beginEdit()
+{
+    if (KyNumericProperty* master = getAnsweringMaster()) {
+        master->beginEdit();
+        return;
+    }
+    KyProperty::beginEdit();
+    if (d->pending)
+        return;
+    d->recording = false;
+    d->pending = kyPropertyNew<FloatPropertyValChangeUndoItem>(this);
+}
+
+void KyFloatProperty::finishEdit()
+{
+    if (KyNumericProperty* master = getAnsweringMaster()) {
+        master->finishEdit();
+        return;
+    }
+    KyProperty::finishEdit();
+    d->recording = true;
+    FloatPropertyValChangeUndoItem* pending = d->pending;
+    d->pending = nullptr;
+    if (!pending)
+        return;
+    if (kyUndoStack && kyUndoStack->canPushItems() && pending->differsFromProperty())
+        kyUndoStack->push(pending);
+    else
+        delete pending;
+}
+
+void KyFloatProperty::cancelEdit()
+{
+    if (KyNumericProperty* master = getAnsweringMaster()) {
+        master->cancelEdit();
+        return;
+    }
+    KyProperty::cancelEdit();
+    d->recording = true;
+    FloatPropertyValChangeUndoItem* pending = d->pending;
+    d->pending = nullptr;
+    if (!pending)
+        return;
+    pending->undo();
+    delete pending;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copying and the clipboard
+
+void KyFloatProperty::copyFrom(KyProperty* src)
+{
+    if (KyNumericProperty* master = getAnsweringMaster()) {
+        master->copyFrom(src);
+        return;
+    }
+    if (!src || src == this || !src->inherits("KyNumericProperty") || isLocked())
+        return;
+    auto* numeric = static_cast<KyNumericProperty*>(src);
+    auto* source = qobject_cast<KyFloatProperty*>(src);
+
+    // Taken before anything here changes: a source that is this property's own slave answers
+    // from these very keys.
+    std::vector<KyFloatPropertyCopiedKey> copied;
+    if (source) {
+        const int n = source->getNumKeys();
+        copied.reserve(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            KyFloatPropertyCopiedKey key{};
+            key.type = source->getKeyInterpolationType(i, &key.param0, &key.param1, &key.param2);
+            key.time = source->getKeyTime(i);
+            key.value = float(source->adjustValue(key.time, float(source->getKeyValue(i))));
+            copied.push_back(key);
+        }
+    }
+
+    if (isMappable()) {
+        if (numeric->isMappable())
+            setMap(numeric->getMapValue());
+        else
+            clearMap();
+    }
+    deleteAllKeys();
+    setIsClamped(numeric->isClamped());
+    if (!source)
+        return;
+    setMinMax(float(source->getMin()), float(source->getMax()));
+    for (const KyFloatPropertyCopiedKey& key : copied)
+        setValue(key.time, key.value, key.type, key.param0, key.param1, key.param2);
+}
+
+KyPropertyClipboard* KyFloatProperty::copyToClipboard() const
+{
+    if (KyNumericProperty* master = getAnsweringMaster())
+        return master->copyToClipboard();
+    return kyPropertyNew<KyFloatPropertyClipboard>(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Attributes
+
+void KyFloatProperty::getAttributes(KyPropertySettings& settings) const
+{
+    KyNumericProperty::getAttributes(settings);
+    settings.setFloatValue(kyFloatPropertyMinKey, getMin());
+    settings.setFloatValue(kyFloatPropertyMaxKey, getMax());
+    settings.setFloatValue(kyFloatPropertySensitivityKey, d->sensitivity);
+    settings.setBoolValue(kyFloatPropertyAsPercentKey, getDisplayAsPercent());
+}
+
+void KyFloatProperty::setAttributes(const KyPropertySettings& settings)
+{
+    KyNumericProperty::setAttributes(settings);
+    setMinMax(float(settings.getFloatValue(kyFloatPropertyMinKey, float(getMin()))), d->maximum);
+    setMinMax(d->minimum, float(settings.getFloatValue(kyFloatPropertyMaxKey, float(getMax()))));
+    setSensitivity(float(settings.getFloatValue(kyFloatPropertySensitivityKey, d->sensitivity)));
+    setDisplayAsPercent(settings.getBoolValue(kyFloatPropertyAsPercentKey, getDisplayAsPercent()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// File sections
+
+void KyFloatProperty::save(KyOutFile* file) const
+{
+    KyNumericProperty::save(file);
+    file->writeFloatSection(kyFloatPropertyDefaultSection, d->defaultValue);
+    file->writeFloatSection(kyFloatPropertyMinSection, d->minimum);
+    file->writeFloatSection(kyFloatPropertyMaxSection, d->maximum);
+    file->writeFloatSection(kyFloatPropertySensitivitySection, d->sensitivity);
+    file->startSection(kyFloatPropertyKeysSection);
+    const int n = d->keys.count();
+    file->writeInt(n);
+    const KyFloatKey* keys = d->keys.getValues();
+    for (int i = 0; i < n; ++i) {
+        const KyFloatKey& key = keys[i];
+        file->writeFloat(key.value);
+        file->writeInt(key.time);
+        file->writeUShort(key.flags);
+        if (key.flags & KyFloatKey::TcbFlag) {
+            const float params[] = {key.param0, key.param1, key.param2};
+            file->writeFloats(params, 3);
+        } else if (key.flags & KyFloatKey::HermiteFlag) {
+            const float params[] = {key.param0, key.param1};
+            file->writeFloats(params, 2);
+        }
+    }
+    file->endSection();
+}
+
+void KyFloatProperty::startLoad(const KyInFile* file)
+{
+    KyNumericProperty::startLoad(file);
+    d->loadError = 0;
+}
+
+void KyFloatProperty::loadSection(KyInFile* file, short sectionId)
+{
+    switch (sectionId) {
+    case kyFloatPropertyDefaultSection:
+        file->readFloat(d->defaultValue);
+        break;
+    case kyFloatPropertyMinSection:
+        file->readFloat(d->minimum);
+        break;
+    case kyFloatPropertyMaxSection:
+        file->readFloat(d->maximum);
+        break;
+    case kyFloatPropertySensitivitySection:
+        file->readFloat(d->sensitivity);
+        break;
+    case kyFloatPropertyKeysSection:
+        readKeys(file, false);
+        break;
+    case kyFloatPropertyLegacyKeysSection:
+        readKeys(file, true);
+        break;
+    default:
+        KyNumericProperty::loadSection(file, sectionId);
+        break;
+    }
+}
+
+void KyFloatProperty::readKeys(KyInFile* file, bool legacy)
+{
+    int count = 0;
+    if (const unsigned int result = file->readInt(count)) {
+        d->loadError = result;
+        return;
+    }
+    d->keys.clear();
+    if (count < 0) {
+        d->loadError = KY_FILE_FORMAT_INVALID;
+        return;
+    }
+    // A record holds at least a value, a time and, in the current form, the flags: the count is
+    // held against what the section really has before anything is sized by it.
+    const qint64 smallest = legacy ? 8 : 10;
+    d->keys.preSize(int(std::min<qint64>(count, file->getSectionBytesLeft() / smallest)));
+    for (int i = 0; i < count; ++i) {
+        if (file->getSectionBytesLeft() < smallest) {
+            d->loadError = KY_SECTION_LENGTH_EXCEEDED;
+            break;
+        }
+        KyFloatKey key{0.0f, 0, 0.0f, 0.0f, 0.0f, KyFloatKey::LinearFlag};
+        file->readFloat(key.value);
+        file->readInt(key.time);
+        if (!legacy) {
+            file->readUShort(key.flags);
+            const int params = key.flags & KyFloatKey::TcbFlag ? 3 : key.flags & KyFloatKey::HermiteFlag ? 2 : 0;
+            if (file->getSectionBytesLeft() < 4 * params) {
+                d->loadError = KY_SECTION_LENGTH_EXCEEDED;
+                break;
+            }
+            float values[3] = {0.0f, 0.0f, 0.0f};
+            file->readFloats(values, params);
+            key.param0 = values[0];
+            key.param1 = values[1];
+            key.param2 = values[2];
+        }
+        d->keys.append(key);
+    }
+    // The search and the curve need strictly increasing times.
+    d->keys.sortByTime();
+}
+
+unsigned int KyFloatProperty::finishLoad(const KyInFile* file)
+{
+    unsigned int result = KyNumericProperty::finishLoad(file);
+    if (result == 0)
+        result = d->loadError;
+    d->loadError = 0;
+    return result;
+}

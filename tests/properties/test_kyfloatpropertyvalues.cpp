@@ -1,0 +1,417 @@
+// Float properties: the key search on the property, setting values, limits and clamping, the
+// ranges that changes report, the value through controllers, and arithmetic on the whole curve.
+#include "kyfloatpropertytest.h"
+#include "kymessagecatcher.h"
+
+#include "base/kyundostack.h"
+#include "base/kyundostackhold.h"
+#include "elements/kyscene.h"
+#include "properties/kycomponentcontroller.h"
+#include "properties/kynumericcontroller.h"
+
+#include <limits>
+
+namespace {
+
+// Adds a constant and remembers the local flag it was asked with; its inverse subtracts.
+class KyFloatValuesAddController : public KyNumericController
+{
+public:
+    explicit KyFloatValuesAddController(double addend)
+        : KyNumericController(ModifyValue)
+        , m_addend(addend)
+    {
+    }
+    double apply(double val, KyTime, bool local) override
+    {
+        askedLocal.append(local);
+        return val + m_addend;
+    }
+    double applyInverse(double val, KyTime, bool) override { return val - m_addend; }
+    QString description() const override { return QStringLiteral("Add"); }
+    QString getWidgetClass() const override { return QString(); }
+
+    QList<bool> askedLocal;
+
+private:
+    double m_addend;
+};
+
+// Keys at 0, 10, 20 and 30.
+void kyFloatValuesTens(KyFloatProperty& p)
+{
+    kyFloatSetKeys(p, {{0, 0}, {10, 1}, {20, 2}, {30, 3}});
+}
+
+} // namespace
+
+TEST(KyFloatPropertySearch, KeysAndPositionsOnTheProperty)
+{
+    KyFloatProperty p(QStringLiteral("Bend"), true, false, 0);
+    kyFloatValuesTens(p);
+    struct Case
+    {
+        KyTime time;
+        bool found;
+        int index;
+    };
+    const Case cases[] = {{15, false, 2}, {30, true, 3}, {31, false, 4}, {-5, false, 0}, {10, true, 1}};
+    for (const Case& c : cases) {
+        int index = -1;
+        EXPECT_EQ(p.isKey(c.time, index), c.found) << c.time;
+        EXPECT_EQ(index, c.index) << c.time;
+    }
+
+    struct RangeCase
+    {
+        KyTimeRange range;
+        int start;
+        int count;
+    };
+    const RangeCase ranges[] = {{{10, 20}, 1, 2}, {{11, 19}, 2, 0}, {{20, 10}, 0, 0}};
+    for (const RangeCase& c : ranges) {
+        int start = -1;
+        EXPECT_EQ(p.getKeyIndexRange(c.range, start), c.count) << c.range.start << " " << c.range.end;
+        EXPECT_EQ(start, c.start) << c.range.start << " " << c.range.end;
+    }
+    EXPECT_EQ(p.getNumKeys(KyTimeRange(5, 25)), 2);
+    EXPECT_EQ(p.getKeyRange(), KyTimeRange(0, 30));
+}
+
+TEST(KyFloatPropertySearch, KeysAtTheEndsOfTheTimeLine)
+{
+    KyFloatProperty p(QStringLiteral("Bend"), true, false, 0);
+    kyFloatSetKeys(p, {{2000000000, 4}, {-2000000000, -4}});
+    ASSERT_EQ(p.getNumKeys(), 2);
+    int index = -1;
+    EXPECT_TRUE(p.isKey(-2000000000, index));
+    EXPECT_EQ(index, 0);
+    EXPECT_TRUE(p.isKey(2000000000, index));
+    EXPECT_EQ(index, 1);
+    EXPECT_FALSE(p.isKey(0, index));
+    EXPECT_EQ(index, 1);
+    EXPECT_NEAR(p.getValue(0), 0.0, 1e-6);
+    EXPECT_NEAR(p.getValue(1000000000), 2.0, 1e-6);
+    EXPECT_EQ(p.getKeyRange(), KyTimeRange(-2000000000, 2000000000));
+}
+
+TEST(KyFloatPropertyValues, SettingAtAKeyChangesItsValueOnly)
+{
+    KyFloatProperty p(QStringLiteral("Bend"), true, false, 0);
+    EXPECT_EQ(p.getValue(0), 0.0);
+    p.setValue(100, 5.0f, KyFloatProperty::TCB_INTERP, 0.5f, 0.25f, 0.125f);
+    p.setValue(100, 7.0f);
+    ASSERT_EQ(p.getNumKeys(), 1);
+    EXPECT_EQ(p.getKeyTime(0), 100);
+    EXPECT_EQ(p.getKeyValue(0), 7.0);
+    float p0 = 0;
+    float p1 = 0;
+    float p2 = 0;
+    EXPECT_EQ(p.getKeyInterpolationType(0, &p0, &p1, &p2), KyFloatProperty::TCB_INTERP);
+    EXPECT_EQ(p0, 0.5f);
+    EXPECT_EQ(p1, 0.25f);
+    EXPECT_EQ(p2, 0.125f);
+
+    // A type alone takes its default parameters: slopes (1, 1) per tick for Hermite.
+    p.setValue(200, 1.0f, KyFloatProperty::HERMITE_INTERP);
+    EXPECT_EQ(p.getKeyInterpolationType(1, &p0, &p1, &p2), KyFloatProperty::HERMITE_INTERP);
+    EXPECT_EQ(p0, 1.0f);
+    EXPECT_EQ(p1, 1.0f);
+    EXPECT_EQ(p2, 0.0f);
+}
+
+TEST(KyFloatPropertyValues, ClampingLimitsWhatIsStored)
+{
+    KyFloatProperty clamped(QStringLiteral("Bend"), true, false, 0);
+    clamped.setMinMax(0, 1);
+    clamped.setIsClamped(true);
+    clamped.setValue(10, 2.0f);
+    clamped.setValue(20, -3.0f);
+    EXPECT_EQ(kyFloatKeysOf(clamped), (KyFloatTestKeys{{10, 1.0f}, {20, 0.0f}}));
+
+    KyFloatProperty free(QStringLiteral("Bend"), true, false, 0);
+    free.setMinMax(0, 1);
+    free.setValue(10, 2.0f);
+    EXPECT_EQ(free.getKeyValue(0), 2.0);
+
+    KyFloatProperty swapped;
+    swapped.setMinMax(5, 1);
+    EXPECT_EQ(swapped.getMin(), 1.0);
+    EXPECT_EQ(swapped.getMax(), 5.0);
+    float min = 0;
+    float max = 0;
+    EXPECT_FALSE(swapped.getMinMax(min, max));
+    EXPECT_EQ(min, 1.0f);
+    EXPECT_EQ(max, 5.0f);
+    KyFloatProperty open;
+    EXPECT_TRUE(open.getMinMax(min, max));
+    EXPECT_EQ(min, std::numeric_limits<float>::lowest());
+    open.setMax(3);
+    EXPECT_TRUE(open.getMinMax(min, max));
+    EXPECT_EQ(max, 3.0f);
+}
+
+TEST_F(KyFloatPropertyCase, SwitchingClampingOnClampsTheKeysInOneStep)
+{
+    KyFloatProperty p(QStringLiteral("Bend"), true, false, 0.5f);
+    kyFloatSetKeys(p, {{0, 2.0f}, {10, 0.5f}, {20, -1.0f}});
+    p.setMinMax(0, 1);
+    const int steps = kyUndoStack->getNumUndoItems();
+    KyFloatSignalLog log(&p);
+    {
+        KyUndoStackHold hold;
+        p.setIsClamped(true);
+        hold.accept(QStringLiteral("Clamp"));
+    }
+    EXPECT_EQ(kyFloatKeysOf(p), (KyFloatTestKeys{{0, 1.0f}, {10, 0.5f}, {20, 0.0f}}));
+    EXPECT_EQ(kyUndoStack->getNumUndoItems(), steps + 1);
+    EXPECT_EQ(log.ranges, QList<KyTimeRange>{KyTimeRange::wholeTimeLine()});
+
+    ASSERT_TRUE(kyUndoStack->undo());
+    EXPECT_FALSE(p.isClamped());
+    EXPECT_EQ(kyFloatKeysOf(p), (KyFloatTestKeys{{0, 2.0f}, {10, 0.5f}, {20, -1.0f}}));
+    ASSERT_TRUE(kyUndoStack->redo());
+    EXPECT_TRUE(p.isClamped());
+    EXPECT_EQ(kyFloatKeysOf(p), (KyFloatTestKeys{{0, 1.0f}, {10, 0.5f}, {20, 0.0f}}));
+
+    // Nothing outside the limits: no snapshot and no signal.
+    KyFloatProperty inside(QStringLiteral("Bend"), true, false, 0.5f);
+    kyFloatSetKeys(inside, {{0, 0.25f}});
+    inside.setMinMax(0, 1);
+    KyFloatSignalLog insideLog(&inside);
+    EXPECT_EQ(kyFloatRecorded([&] { inside.setIsClamped(true); }), QList<int>{8});
+    EXPECT_TRUE(insideLog.ranges.isEmpty());
+}
+
+TEST(KyFloatPropertyValues, APropertyThatCannotAnimateKeepsOneKeyAtZero)
+{
+    KyFloatProperty p(QStringLiteral("Scale"), false, false, 1.0f);
+    KyFloatSignalLog log(&p);
+    p.setValue(0, 1.0f);
+    EXPECT_EQ(p.getNumKeys(), 0);
+    EXPECT_TRUE(log.ranges.isEmpty());
+
+    p.setValue(50, 3.0f);
+    p.setValue(70, 4.0f);
+    EXPECT_EQ(kyFloatKeysOf(p), (KyFloatTestKeys{{0, 4.0f}}));
+    EXPECT_EQ(p.getValue(-100), 4.0);
+    EXPECT_EQ(p.getValue(1000), 4.0);
+    EXPECT_EQ(p.getKeyRange(), KyTimeRange::wholeTimeLine());
+    EXPECT_EQ(log.ranges.first(), KyTimeRange::wholeTimeLine());
+
+    // Back at the default value the key stays: only the first key is spared.
+    p.setValue(0, 1.0f);
+    EXPECT_EQ(kyFloatKeysOf(p), (KyFloatTestKeys{{0, 1.0f}}));
+}
+
+TEST_F(KyFloatPropertyCase, ChangesReportTheRangeTheyTouch)
+{
+    const KyTime end = KyTimeRange::wholeEnd;
+    struct Case
+    {
+        const char* what;
+        KyTime inserted;
+        KyTimeRange range;
+        KyTime scene;
+        bool current;
+    };
+    // Keys at 0, 100 and 200 before the insertion; both ends of a range count as inside.
+    const Case cases[] = {
+        {"first", -50, {-1, 200}, 250, false},
+        {"first, the scene at the range's end", -50, {-1, 200}, 200, true},
+        {"inner", 150, {100, 200}, 250, false},
+        {"inner, the scene at the range's start", 150, {100, 200}, 100, true},
+        {"last", 300, {200, end}, 250, true},
+        {"last, the scene before the range", 300, {200, end}, 199, false},
+    };
+    for (const Case& c : cases) {
+        KyFloatProperty p(QStringLiteral("Bend"), true, false, 0);
+        kyFloatSetKeys(p, {{0, 0}, {100, 1}, {200, 2}});
+        kyScene->setTime(c.scene);
+        KyFloatSignalLog log(&p);
+        p.setValue(c.inserted, 9.0f);
+        EXPECT_EQ(log.ranges, QList<KyTimeRange>{c.range}) << c.what;
+        EXPECT_EQ(log.current, c.current ? 1 : 0) << c.what;
+    }
+
+    // The only key changes everything, so the current value goes with it wherever the scene is.
+    KyFloatProperty only(QStringLiteral("Bend"), true, false, 0);
+    KyFloatSignalLog onlyLog(&only);
+    only.setValue(40, 1.0f);
+    EXPECT_EQ(onlyLog.ranges, QList<KyTimeRange>{KyTimeRange::wholeTimeLine()});
+    EXPECT_EQ(onlyLog.current, 1);
+
+    // A change of an existing key reports its neighbours too: key 1 of 0, 100, 200.
+    KyFloatProperty changed(QStringLiteral("Bend"), true, false, 0);
+    kyFloatSetKeys(changed, {{0, 0}, {100, 1}, {200, 2}});
+    kyScene->setTime(200);
+    KyFloatSignalLog changedLog(&changed);
+    changed.setKeyValue(1, 5.0f);
+    EXPECT_EQ(changedLog.ranges, QList<KyTimeRange>{KyTimeRange(0, 200)});
+    EXPECT_EQ(changedLog.current, 1);
+    changed.setKeyValue(1, 5.0f);
+    EXPECT_EQ(changedLog.ranges.size(), 1);
+}
+
+TEST(KyFloatPropertyValues, BadKeyIndicesWarnAndChangeNothing)
+{
+    KyFloatProperty p(QStringLiteral("Bend"), true, false, 0);
+    kyFloatSetKeys(p, {{0, 1}, {10, 2}});
+    KyMessageCatcher catcher;
+    p.setKeyValue(2, 5.0f);
+    EXPECT_EQ(p.getKeyTime(-1), 0);
+    EXPECT_EQ(p.getKeyValue(5), 0.0);
+    p.selectKey(2, true);
+    EXPECT_FALSE(p.isKeySelected(-1));
+    p.setKeyInterpolation(3, KyFloatProperty::CONSTANT_INTERP);
+    EXPECT_EQ(p.getKeyInterpolationType(2), KyFloatProperty::LINEAR_INTERP);
+    EXPECT_EQ(catcher.warnings(),
+              (QStringList{QStringLiteral("Index out of range in KyFloatProperty::setKeyValue()"),
+                           QStringLiteral("Index out of range in KyFloatProperty::getKeyTime()"),
+                           QStringLiteral("Index out of range in KyFloatProperty::getKeyValue."),
+                           QStringLiteral("Index out of range in KyFloatProperty::selectKey()"),
+                           QStringLiteral("Index out of range in KyFloatProperty::isKeySelected."),
+                           QStringLiteral("Index out of range in KyFloatProperty::setKeyInterpolation()"),
+                           QStringLiteral("Index out of range in KyFloatProperty::getKeyInterpolationType.")}));
+    EXPECT_EQ(kyFloatKeysOf(p), (KyFloatTestKeys{{0, 1}, {10, 2}}));
+    EXPECT_EQ(p.getNumSelectedKeys(), 0);
+}
+
+TEST(KyFloatPropertyValues, ALockedPropertyKeepsItsKeysButNotItsLimits)
+{
+    KyFloatProperty p(QStringLiteral("Bend"), true, false, 0);
+    kyFloatSetKeys(p, {{0, 1}, {10, 2}});
+    p.lock(true);
+    p.setValue(20, 3.0f);
+    p.setValue(0, 5.0f);
+    p.setKeyValue(1, 7.0f);
+    p.setDefaultValue(4.0f);
+    p.setKeyInterpolation(0, KyFloatProperty::CONSTANT_INTERP);
+    EXPECT_EQ(p.deleteKeys(0, 0), 0);
+    EXPECT_EQ(p.deleteKeys(KyTimeRange(0, 10)), 0);
+    p.deleteAllKeys();
+    EXPECT_EQ(kyFloatKeysOf(p), (KyFloatTestKeys{{0, 1}, {10, 2}}));
+    EXPECT_EQ(p.getDefaultValue(), 0.0);
+    EXPECT_EQ(p.getKeyInterpolationType(0), KyFloatProperty::LINEAR_INTERP);
+    p.setMinMax(-1, 1);
+    p.setSensitivity(0.5f);
+    p.multiply(2.0f);
+    EXPECT_EQ(p.getMax(), 1.0);
+    EXPECT_EQ(p.getSensitivity(), 0.5);
+    EXPECT_EQ(kyFloatKeysOf(p), (KyFloatTestKeys{{0, 2}, {10, 4}}));
+}
+
+TEST(KyFloatPropertyValues, TheDefaultValueStaysInsideTheLimits)
+{
+    KyFloatProperty p(QStringLiteral("Bend"), true, false, 0);
+    p.setMinMax(-1, 1);
+    KyFloatSignalLog log(&p);
+    p.setDefaultValue(3.0f);
+    EXPECT_EQ(p.getDefaultValue(), 1.0);
+    EXPECT_EQ(p.getValue(50), 1.0);
+    EXPECT_EQ(log.ranges, QList<KyTimeRange>{KyTimeRange::wholeTimeLine()});
+    p.setDefaultValue(1.0f);
+    EXPECT_EQ(log.ranges.size(), 1);
+}
+
+TEST(KyFloatPropertyValueChain, ControllersAndClamping)
+{
+    // Keys set before the limits were narrowed lie outside them.
+    KyFloatProperty p(QStringLiteral("Bend"), true, false, 0);
+    p.setIsClamped(true);
+    kyFloatSetKeys(p, {{0, 5}, {100, -5}});
+    p.setMinMax(0, 1);
+    EXPECT_EQ(p.getValue(0), 5.0);
+    EXPECT_EQ(p.getValue(100), -5.0);
+    EXPECT_EQ(p.getRawValue(0), 5.0);
+
+    auto* add = new KyFloatValuesAddController(0.25);
+    p.insertController(add);
+    EXPECT_EQ(p.getValue(0), 1.0);
+    EXPECT_EQ(p.getValue(100), 0.0);
+    EXPECT_EQ(p.getValue(50), 0.25);
+    EXPECT_EQ(p.getRawValue(0), 5.0);
+    EXPECT_DOUBLE_EQ(p.adjustValue(50, 0.75f), 0.5);
+
+    add->askedLocal.clear();
+    p.getValue(50);
+    p.getLocalValue(50);
+    EXPECT_EQ(add->askedLocal, (QList<bool>{false, true}));
+
+    p.setIsClamped(false);
+    EXPECT_EQ(p.getValue(0), 5.25);
+}
+
+TEST(KyFloatPropertyValueChain, AControllerThatReplacesTheValueStartsAtZero)
+{
+    KyFloatProperty p(QStringLiteral("Bend"), true, false, 3.0f);
+    kyFloatSetKeys(p, {{0, 5}});
+    // Without a multi controller the component controller hands on what it gets: 0.
+    p.insertController(new KyComponentController());
+    auto* add = new KyFloatValuesAddController(0.5);
+    p.insertController(add);
+    EXPECT_EQ(p.getValue(0), 0.5);
+    EXPECT_EQ(p.getLocalValue(0), 0.5);
+    EXPECT_EQ(p.adjustValue(0, 2.0f), 2.0);
+
+    KyFloatProperty plain(QStringLiteral("Bend"), true, false, 3.0f);
+    EXPECT_EQ(plain.adjustValue(0, 2.0f), 2.0);
+}
+
+TEST(KyFloatPropertyArithmetic, TheWholeCurveAtOnce)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(KyFloatProperty&)> apply;
+        float defaultValue;
+        KyFloatTestKeys keys;
+    };
+    const Case cases[] = {
+        {"multiply", [](KyFloatProperty& p) { p.multiply(2.0f); }, 3.0f, {{0, 2}, {10, -4}}},
+        {"multiply, default untouched", [](KyFloatProperty& p) { p.multiply(2.0f, false); }, 1.5f,
+         {{0, 2}, {10, -4}}},
+        {"divide", [](KyFloatProperty& p) { p.divide(4.0f); }, 0.375f, {{0, 0.25f}, {10, -0.5f}}},
+        {"add", [](KyFloatProperty& p) { p.add(1.0f); }, 2.5f, {{0, 2}, {10, -1}}},
+        {"subtract, default untouched", [](KyFloatProperty& p) { p.subtract(1.0f, false); }, 1.5f,
+         {{0, 0}, {10, -3}}},
+    };
+    for (const Case& c : cases) {
+        KyFloatProperty p(QStringLiteral("Bend"), true, false, 1.5f);
+        kyFloatSetKeys(p, {{0, 1}, {10, -2}});
+        KyFloatSignalLog log(&p);
+        c.apply(p);
+        EXPECT_EQ(p.getDefaultValue(), c.defaultValue) << c.what;
+        EXPECT_EQ(kyFloatKeysOf(p), c.keys) << c.what;
+        EXPECT_EQ(log.ranges, QList<KyTimeRange>{KyTimeRange::wholeTimeLine()}) << c.what;
+        EXPECT_EQ(log.current, 1) << c.what;
+    }
+
+    KyFloatProperty p(QStringLiteral("Bend"), true, false, 1.5f);
+    kyFloatSetKeys(p, {{0, 1}});
+    KyFloatSignalLog log(&p);
+    KyMessageCatcher catcher;
+    p.divide(0.0f);
+    p.multiply(1.0f);
+    p.add(0.0f);
+    EXPECT_EQ(catcher.warnings(), QStringList{QStringLiteral("KyFloatProperty::divide() called with 0!")});
+    EXPECT_EQ(p.getDefaultValue(), 1.5);
+    EXPECT_EQ(kyFloatKeysOf(p), (KyFloatTestKeys{{0, 1}}));
+    EXPECT_TRUE(log.ranges.isEmpty());
+}
+
+TEST(KyFloatPropertyValues, PercentDisplayIsOneFlagBit)
+{
+    KyFloatProperty p(QStringLiteral("Bend"), true, false, 0);
+    KyFloatSignalLog log(&p);
+    p.setDisplayAsPercent(true);
+    p.setDisplayAsPercent(true);
+    EXPECT_TRUE(p.getDisplayAsPercent());
+    EXPECT_EQ(p.getFlags() & 0x10000ul, 0x10000ul);
+    EXPECT_EQ(log.percent, 1);
+    p.setDisplayAsPercent(false);
+    EXPECT_EQ(p.getFlags() & 0x10000ul, 0ul);
+    EXPECT_EQ(log.percent, 2);
+    EXPECT_EQ(p.getWidgetClass(), QStringLiteral("KyFloatPropertyWgt"));
+    EXPECT_TRUE(p.isNumeric());
+}
