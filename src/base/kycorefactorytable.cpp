@@ -4,7 +4,12 @@
 // lookups answer with the first match, and the managers and the scripts receive the classes in
 // this order. An entry with an identifier text parses it just before its factory is made.
 #include "base/kyfileiosettings.h"
+#include "base/kygeomsourcefiledata.h"
+#include "base/kynaturalspline.h"
 #include "base/kypropertysettings.h"
+#include "base/kysimpleelementdatafactory.h"
+#include "base/kysimplescenedatafactory.h"
+#include "base/kysourcefiledata.h"
 #include "base/kytclassfactory.h"
 #include "general/kyscript.h"
 #include "properties/kycomponentcontroller.h"
@@ -16,6 +21,16 @@ namespace {
 
 // 26
 const KyTClassFactory<KyComponentController> kyCoreFactoryComponentController(51);
+
+// 40
+const KyTClassFactory<KyNaturalSpline> kyCoreFactoryNaturalSpline(144);
+
+// 42
+const KyTClassFactory<KySourceFileData> kyCoreFactorySourceFileData(2838);
+
+// 43
+const KyGUID kyCoreFactoryGeomSourceFileDataId = KyGUID::fromCString("7EDA7E09-BB05-4f4e-892E-2ECE31400258");
+const KyTClassFactory<KyGeomSourceFileData> kyCoreFactoryGeomSourceFileData(kyCoreFactoryGeomSourceFileDataId);
 
 // 56
 const KyTClassFactory<KyScript> kyCoreFactoryScript(128);
@@ -36,5 +51,13 @@ const KyTClassFactory<KyFileIOSettings> kyCoreFactoryFileIOSettings(kyCoreFactor
 // 303
 const KyGUID kyCoreFactoryPropertySettingsId = KyGUID::fromCString("57C48144-4BD0-42cb-9E62-02B6B064FEE5");
 const KyTClassFactory<KyPropertySettings> kyCoreFactoryPropertySettings(kyCoreFactoryPropertySettingsId);
+
+// 304
+const KyGUID kyCoreFactorySimpleElementDataId = KyGUID::fromCString("B2AAE385-B4BC-4d66-8A3F-89ECFF93E8E8");
+const KySimpleElementDataFactory kyCoreFactorySimpleElementData(kyCoreFactorySimpleElementDataId);
+
+// 305
+const KyGUID kyCoreFactorySimpleSceneDataId = KyGUID::fromCString("70514255-DFC3-4686-8325-E4E59FB2EE48");
+const KySimpleSceneDataFactory kyCoreFactorySimpleSceneData(kyCoreFactorySimpleSceneDataId);
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "elements/kyelement.h"
 
+#include "base/kyelementdata.h"
 #include "base/kyerrorcodes.h"
+#include "fileio/kyinfile.h"
+#include "fileio/kyoutfile.h"
 #include "properties/kyproperty.h"
 #include "properties/kypropertygrouptree.h"
 #include "properties/kytpropertyhelpers.h"
@@ -13,9 +16,18 @@ struct KyElement::Private
     // Not owned.
     QList<KyElement*> children;
     KyElement* parent = nullptr;
+    // Owned.
+    QList<KyElementData*> dataItems;
     // Kept only while the element is at the top of its hierarchy.
     KyPropertyGroupTree* tree = nullptr;
 };
+
+namespace {
+
+// One reference per persistent data item.
+const short kyElementDataItemsSection = 0x13;
+
+} // namespace
 
 KyElement::KyElement(const QString& name) : d(std::make_unique<Private>())
 {
@@ -34,6 +46,7 @@ KyElement::~KyElement()
         d->parent->d->children.removeOne(this);
     delete d->tree;
     d->tree = nullptr;
+    qDeleteAll(d->dataItems);
 }
 
 void KyElement::setName(const char* name)
@@ -141,6 +154,51 @@ void KyElement::regroupProperties(KyPropertyGroupTree* tree)
         prop->regroup(tree);
     for (KyElement* child : std::as_const(d->children))
         child->regroupProperties(tree);
+}
+
+unsigned int KyElement::addDataItem(KyElementData* item)
+{
+    if (!item) {
+        qWarning("NULL pointer passed to KyElement::addDataItem()");
+        return KY_ILLEGAL_ARGUMENT;
+    }
+    if (item->getOwner())
+        return item->getOwner() == this ? KY_NO_ERROR : KY_ILLEGAL_ARGUMENT;
+    if (findDataItem(item->objectName()))
+        return KY_NAME_NOT_UNIQUE;
+    d->dataItems.append(item);
+    item->setOwner(this);
+    return KY_NO_ERROR;
+}
+
+KyElementData* KyElement::findDataItem(const QString& name) const
+{
+    return KyCustomData::findItem(d->dataItems, name);
+}
+
+void KyElement::loadSection(KyInFile* file, short sectionId)
+{
+    if (sectionId != kyElementDataItemsSection) {
+        KyBase::loadSection(file, sectionId);
+        return;
+    }
+    KyCustomData::readReferences(file);
+}
+
+void KyElement::setPointer(const KyInFile* file, short sectionId, short pointerId, KyBase* target)
+{
+    if (sectionId != kyElementDataItemsSection) {
+        KyBase::setPointer(file, sectionId, pointerId, target);
+        return;
+    }
+    if (target)
+        addDataItem(static_cast<KyElementData*>(target->assertCast("KyElementData")));
+}
+
+void KyElement::save(KyOutFile* file) const
+{
+    KyBase::save(file);
+    KyCustomData::saveReferences(file, kyElementDataItemsSection, d->dataItems);
 }
 
 int KyElement::getNumElementChildren() const

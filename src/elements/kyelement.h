@@ -8,9 +8,11 @@
 
 #include <memory>
 
+Q_MOC_INCLUDE("base/kyelementdata.h")
 Q_MOC_INCLUDE("properties/kyproperty.h")
 Q_MOC_INCLUDE("properties/kypropertygrouptree.h")
 
+class KyElementData;
 class KyProperty;
 class KyPropertyGroupTree;
 
@@ -28,6 +30,11 @@ public:
 
     void setName(const char* name) override;
 
+    // The persistent data items, as references whose definitions follow in the file.
+    void loadSection(KyInFile* file, short sectionId) override;
+    void setPointer(const KyInFile* file, short sectionId, short pointerId, KyBase* target) override;
+    void save(KyOutFile* file) const override;
+
     // The tree of properties outside elements; it lives until the program ends.
     static KyPropertyGroupTree* defaultPropertyGroupTree();
 
@@ -44,6 +51,12 @@ public slots:
     KyProperty* findProperty(const QString& name) const;
     // The tree of the element at the top of this element's hierarchy, made on first use.
     KyPropertyGroupTree* getPropertyGroups();
+
+    // Attaches the item, which the element then owns: 0x60 for an item of another element (0 and
+    // no change for one of this element), 0x52 for a name already taken.
+    unsigned int addDataItem(KyElementData* item);
+    // The first item whose object name equals the name exactly.
+    KyElementData* findDataItem(const QString& name) const;
 
     int getNumElementChildren() const;
     KyElement* getElementChild(int i) const;

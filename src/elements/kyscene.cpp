@@ -1,16 +1,22 @@
 #include "elements/kyscene.h"
 
 #include "base/kyapp.h"
+#include "base/kyerrorcodes.h"
+#include "base/kyscenedata.h"
 #include "base/kyundostack.h"
 #include "elements/kybackdrop.h"
 #include "elements/kyscenetimechangeundoitem.h"
 #include "fileio/kyimportmgr.h"
+#include "fileio/kyinfile.h"
+#include "fileio/kyoutfile.h"
 #include "general/kyscript.h"
 
 KyScene* kyScene = nullptr;
 
 // 30 frames to the second.
 static const KyTime kySceneDefaultTimeStep = 160;
+// One reference per persistent data item.
+static const short kySceneDataItemsSection = 0x44;
 
 struct KyScene::Private
 {
@@ -19,6 +25,7 @@ struct KyScene::Private
     int timeEditDepth = 0;
     bool changed = false;
     KyBackdrop* backdrop = nullptr;
+    QList<KySceneData*> dataItems;
 };
 
 KyScene::KyScene() : d(std::make_unique<Private>())
@@ -124,8 +131,53 @@ void KyScene::clear()
     emit sceneClearStarting();
     if (kyUndoStack)
         kyUndoStack->clearAll();
+    const QList<KySceneData*> items = d->dataItems;
+    d->dataItems.clear();
+    qDeleteAll(items);
     d->changed = false;
     emit sceneCleared();
+}
+
+unsigned int KyScene::addDataItem(KySceneData* item)
+{
+    if (!item) {
+        qWarning("NULL pointer passed to KyScene::addDataItem()");
+        return KY_ILLEGAL_ARGUMENT;
+    }
+    if (findDataItem(item->objectName()))
+        return KY_NAME_NOT_UNIQUE;
+    d->dataItems.append(item);
+    return KY_NO_ERROR;
+}
+
+KySceneData* KyScene::findDataItem(const QString& name) const
+{
+    return KyCustomData::findItem(d->dataItems, name);
+}
+
+void KyScene::loadSection(KyInFile* file, short sectionId)
+{
+    if (sectionId != kySceneDataItemsSection) {
+        KyBase::loadSection(file, sectionId);
+        return;
+    }
+    KyCustomData::readReferences(file);
+}
+
+void KyScene::setPointer(const KyInFile* file, short sectionId, short pointerId, KyBase* target)
+{
+    if (sectionId != kySceneDataItemsSection) {
+        KyBase::setPointer(file, sectionId, pointerId, target);
+        return;
+    }
+    if (target)
+        addDataItem(static_cast<KySceneData*>(target->assertCast("KySceneData")));
+}
+
+void KyScene::save(KyOutFile* file) const
+{
+    KyBase::save(file);
+    KyCustomData::saveReferences(file, kySceneDataItemsSection, d->dataItems);
 }
 
 void KyScene::saveState(KyScript& script)

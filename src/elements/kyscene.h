@@ -7,10 +7,13 @@
 
 #include <memory>
 
+Q_MOC_INCLUDE("base/kyscenedata.h")
+
 // Scene time: signed ticks, 4800 to the second.
 typedef qint32 KyTime;
 
 class KyBackdrop;
+class KySceneData;
 class KyScript;
 
 // The one scene of the application (global kyScene): it owns everything that is posed, animated
@@ -30,6 +33,11 @@ public:
 
     KyBackdrop* getBackdrop() const;
 
+    // The persistent data items, as references whose definitions follow in the file.
+    void loadSection(KyInFile* file, short sectionId) override;
+    void setPointer(const KyInFile* file, short sectionId, short pointerId, KyBase* target) override;
+    void save(KyOutFile* file) const override;
+
 public slots:
     KyTime getTime() const;
     void setTime(KyTime time);
@@ -44,8 +52,12 @@ public slots:
     void update();
     void markChanged();
     bool isChanged() const;
-    // Empties the scene.
+    // Empties the scene; its data items are deleted.
     void clear();
+
+    // 0x60 for no item, 0x52 for a name already taken.
+    unsigned int addDataItem(KySceneData* item);
+    KySceneData* findDataItem(const QString& name) const;
 
 signals:
     void drawnDataChanged();

@@ -4,6 +4,11 @@
 // reader: the root's sections and every definition with its class identifier, name and sections.
 // Payloads come back raw, to be taken apart by the little-endian helpers below.
 
+#include "base/kybase.h"
+#include "base/kyerrorcodes.h"
+#include "fileio/kyinfile.h"
+#include "fileio/kyoutfile.h"
+
 #include "kytesthome.h"
 
 #include <QtCore/QByteArray>
@@ -16,6 +21,7 @@
 #include <QtCore/QtEndian>
 
 #include <cstring>
+#include <functional>
 
 struct KyTestSection
 {
@@ -138,4 +144,40 @@ inline QString kyTestSectionString(const QByteArray& payload)
     for (int i = 0; i < n; ++i)
         text.append(QChar(qFromLittleEndian<quint16>(payload.constData() + 2 + 2 * i)));
     return text.section(QChar(0), 0, 0);
+}
+
+// A root object whose sections are whatever the test writes: sections that the classes under test
+// never write themselves.
+class KyTestRawRoot : public KyBase
+{
+public:
+    std::function<void(KyOutFile*)> write;
+    void save(KyOutFile* file) const override { write(file); }
+};
+
+inline QString kyTestFilePath(const char* name)
+{
+    return KyTestHome::path() + QStringLiteral("/") + QString::fromLatin1(name);
+}
+
+// The root and what it references, written with the native writer; 0 only when the file is in
+// place.
+inline unsigned int kyTestWriteFile(const QString& path, const KyBase* root)
+{
+    KyOutFile out(path, QStringLiteral("Scene"), QString());
+    unsigned int result = out.open(true);
+    if (result == 0)
+        result = out.write(root);
+    out.close();
+    return out.isCommitted() ? result : (result ? result : unsigned(KY_OPERATION_FAILED));
+}
+
+inline unsigned int kyTestReadFile(const QString& path, KyBase* root)
+{
+    KyInFile in(path);
+    unsigned int result = in.open();
+    if (result == 0)
+        result = in.read(root, false);
+    in.close();
+    return result;
 }

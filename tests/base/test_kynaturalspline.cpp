@@ -2,7 +2,6 @@
 // and the point section of the native file, read back from the outside by python3.
 #include "base/kyerrorcodes.h"
 #include "base/kynaturalspline.h"
-#include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
 
 #include "kymessagecatcher.h"
@@ -21,50 +20,16 @@
 
 namespace {
 
-// A root object whose only section is whatever the test writes, for sections that a spline's own
-// save never produces.
-class KyNaturalSplineRawRoot : public KyBase
-{
-public:
-    std::function<void(KyOutFile*)> write;
-    void save(KyOutFile* file) const override { write(file); }
-};
-
-QString kyNaturalSplineFile(const char* name)
-{
-    return KyTestHome::path() + QStringLiteral("/") + QString::fromLatin1(name);
-}
-
-unsigned int kyNaturalSplineWrite(const QString& path, const KyBase& root)
-{
-    KyOutFile out(path, QStringLiteral("Spline"), QString());
-    unsigned int result = out.open(true);
-    if (result == 0)
-        result = out.write(&root);
-    out.close();
-    return out.isCommitted() ? result : KY_OPERATION_FAILED;
-}
-
-unsigned int kyNaturalSplineRead(const QString& path, KyNaturalSpline& spline)
-{
-    KyInFile in(path);
-    unsigned int result = in.open();
-    if (result == 0)
-        result = in.read(&spline, false);
-    in.close();
-    return result;
-}
-
 // The section 129 of a file whose root writes it through write.
 unsigned int kyNaturalSplineLoadRaw(const char* name, std::function<void(KyOutFile*)> write,
                                     KyNaturalSpline& spline)
 {
-    KyNaturalSplineRawRoot root;
+    KyTestRawRoot root;
     root.write = std::move(write);
-    const QString path = kyNaturalSplineFile(name);
-    if (kyNaturalSplineWrite(path, root) != 0)
+    const QString path = kyTestFilePath(name);
+    if (kyTestWriteFile(path, &root) != 0)
         return 0xDEAD;
-    return kyNaturalSplineRead(path, spline);
+    return kyTestReadFile(path, &spline);
 }
 
 void kyNaturalSplineExpectPoints(const KyNaturalSpline& spline, const std::vector<std::pair<float, float>>& points)
@@ -285,8 +250,8 @@ TEST(KyNaturalSpline, SavedPointsAsPythonReadsThem)
     KyNaturalSpline spline;
     spline.insertPoint(0.75f, 0.125f);
     spline.insertPoint(0.25f, 1.0f);
-    const QString path = kyNaturalSplineFile("curve.kav");
-    ASSERT_EQ(kyNaturalSplineWrite(path, spline), 0u);
+    const QString path = kyTestFilePath("curve.kav");
+    ASSERT_EQ(kyTestWriteFile(path, &spline), 0u);
 
     const KyTestSectionFile file = kyTestReadSections(path);
     ASSERT_TRUE(file.error.isEmpty()) << file.error.toStdString();
@@ -301,7 +266,7 @@ TEST(KyNaturalSpline, SavedPointsAsPythonReadsThem)
 
     KyNaturalSpline back;
     back.insertPoint(0.5f, 0.5f);
-    ASSERT_EQ(kyNaturalSplineRead(path, back), 0u);
+    ASSERT_EQ(kyTestReadFile(path, &back), 0u);
     kyNaturalSplineExpectPoints(back, {{0.25f, 1.0f}, {0.75f, 0.125f}});
 }
 

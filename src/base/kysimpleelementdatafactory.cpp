@@ -1,0 +1,6 @@
+#include "base/kysimpleelementdatafactory.h"
+
+KySimpleElementDataFactory::KySimpleElementDataFactory(const KyGUID& classId)
+    : KyTSimpleDataFactory<KySimpleElementData>(classId)
+{
+}

@@ -1,0 +1,6 @@
+#include "base/kysimplescenedatafactory.h"
+
+KySimpleSceneDataFactory::KySimpleSceneDataFactory(const KyGUID& classId)
+    : KyTSimpleDataFactory<KySimpleSceneData>(classId)
+{
+}
