@@ -34,10 +34,21 @@
 #include <QtGui/QOffscreenSurface>
 #include <QtGui/QOpenGLContext>
 #include <QtGui/QScreen>
+#include <QtQml/QJSEngine>
 
 #include <new>
 
 KyApp* kyApp = nullptr;
+
+// The settings store and the managers reach scripts through the application's getters. The script
+// engine takes an object without a parent that it is handed for its own and deletes it when it
+// collects garbage, so each is marked as the application's first.
+template <class T>
+static T* kyAppKeepFromScripts(T* object)
+{
+    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    return object;
+}
 
 // Made before the toolkit application: the toolkit reads these while it is constructed.
 static int& kyAppPrepareToolkit(int& argc, bool gui)
@@ -129,7 +140,7 @@ bool KyApp::init(bool gui, const QString& configFolder)
     if (d->initialised)
         return true;
 
-    d->settings = make<KyAppSettingsMgr>();
+    d->settings = kyAppKeepFromScripts(make<KyAppSettingsMgr>());
 
     if (d->slave) {
         QString home = d->settings->getStringValue(QStringLiteral("InstallPath"));
@@ -246,20 +257,20 @@ bool KyApp::createManagers()
     statusLine(tr("Creating managers"));
     d->settings->setIntValue(QStringLiteral("CurrentVersion"), int(getVersion()));
 
-    d->importMgr = make<KyImportMgr>(d->settings);
-    d->exportMgr = make<KyExportMgr>(d->settings);
-    d->saveFilterMgr = make<KySaveFilterMgr>(d->settings);
-    d->imageMgr = make<KyImageMgr>(d->settings);
-    d->helpMgr = make<KyHelpMgr>();
-    d->multiMediaMgr = make<KyMultiMediaMgr>(d->settings);
-    d->contentMgr = make<KyContentMgr>();
+    d->importMgr = kyAppKeepFromScripts(make<KyImportMgr>(d->settings));
+    d->exportMgr = kyAppKeepFromScripts(make<KyExportMgr>(d->settings));
+    d->saveFilterMgr = kyAppKeepFromScripts(make<KySaveFilterMgr>(d->settings));
+    d->imageMgr = kyAppKeepFromScripts(make<KyImageMgr>(d->settings));
+    d->helpMgr = kyAppKeepFromScripts(make<KyHelpMgr>());
+    d->multiMediaMgr = kyAppKeepFromScripts(make<KyMultiMediaMgr>(d->settings));
+    d->contentMgr = kyAppKeepFromScripts(make<KyContentMgr>());
 
     if (!d->contentMgr->startup(d->settings)) {
         qDebug("Failed to initialize KyContentMgr");
         return false;
     }
 
-    d->renderMgr = make<KyRenderMgr>();
+    d->renderMgr = kyAppKeepFromScripts(make<KyRenderMgr>());
     return true;
 }
 

@@ -4,11 +4,23 @@
 #include "kytesthome.h"
 
 #include "base/kyapp.h"
+#include "base/kyappsettingsmgr.h"
+#include "content/kycontentmgr.h"
 #include "elements/kyscene.h"
+#include "fileio/kyexportmgr.h"
+#include "fileio/kyimportmgr.h"
+#include "fileio/kymultimediamgr.h"
+#include "fileio/kysavefiltermgr.h"
 #include "general/kyscript.h"
 #include "general/kyscriptcontext.h"
+#include "general/kyscriptengine.h"
+#include "interface/kyhelpmgr.h"
+#include "render/kyimagemgr.h"
+#include "render/kyrendermgr.h"
+#include "render/kyrenderoptions.h"
 
 #include <QtCore/QPointer>
+#include <QtQml/QJSEngine>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +162,37 @@ TEST(KyAppConfigScript, ScriptLiteralsEscapeWhatWouldBreakTheString)
         ASSERT_TRUE(script.execute());
         EXPECT_EQ(core->getLoadSavePath(), QLatin1Char('-') + c.text);
     }
+}
+
+TEST(KyAppScriptObjects, ManagersHandedToScriptsStayWithTheApplication)
+{
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    QJSEngine* engine = kyScriptEngine->getInterpreter();
+    const char* getters[] = {"getImportMgr", "getExportMgr", "getSaveFilterMgr", "getContentMgr",
+                             "getAppSettingsMgr", "getImageMgr", "getHelpMgr", "getRenderMgr",
+                             "getMultiMediaMgr", "getRenderOptions"};
+    QList<QPointer<QObject>> handed;
+    for (const char* getter : getters) {
+        const QJSValue value = engine->evaluate(QStringLiteral("App.%1()").arg(QLatin1String(getter)));
+        ASSERT_TRUE(value.isQObject()) << getter;
+        handed << value.toQObject();
+    }
+    // Nothing in the scripts refers to them any longer; a collection must leave them alone.
+    engine->evaluate(QStringLiteral("var waste = []; for (var i = 0; i < 100000; ++i) waste.push({n: i}); waste = null;"));
+    engine->collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QObject* owned[] = {core->getImportMgr(), core->getExportMgr(), core->getSaveFilterMgr(),
+                              core->getContentMgr(), core->getAppSettingsMgr(), core->getImageMgr(),
+                              core->getHelpMgr(), core->getRenderMgr(), core->getMultiMediaMgr(),
+                              core->getRenderOptions()};
+    for (qsizetype i = 0; i < handed.size(); ++i) {
+        EXPECT_FALSE(handed.at(i).isNull()) << getters[i];
+        EXPECT_EQ(handed.at(i).data(), owned[i]) << getters[i];
+    }
+    // The application deletes its managers itself, once.
+    core.destroy();
+    EXPECT_TRUE(KyAppTest::readLog().endsWith(QStringLiteral("\n~\n")));
 }
 
 namespace {
