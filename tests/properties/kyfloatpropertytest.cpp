@@ -1,8 +1,26 @@
 #include "kyfloatpropertytest.h"
 
+#include "base/kytclassfactory.h"
 #include "base/kyundolist.h"
 #include "base/kyundostack.h"
+#include "kytesthome.h"
 #include "properties/kyfloatkey.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QProcess>
+
+namespace {
+
+const KyTClassFactory<KyFloatForger> kyFloatForgerFactory(528);
+
+} // namespace
+
+void KyFloatForger::save(KyOutFile* file) const
+{
+    if (writer)
+        writer(file);
+}
 
 void PrintTo(const KyTimeRange& range, std::ostream* os)
 {
@@ -59,4 +77,23 @@ QList<int> kyFloatRecorded(const std::function<void()>& body, const QString& cap
         sizes.append(open->getItem(i)->size());
     kyUndoStack->accept(caption);
     return sizes;
+}
+
+QList<QJsonObject> kyFloatSections(const QString& file, QString* error)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {KyTestHome::sourceDir() + QStringLiteral("/tests/properties/kyfloatsections.py"), file});
+    python.waitForFinished(60000);
+    QList<QJsonObject> result;
+    if (python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+        if (error)
+            *error = QString::fromUtf8(python.readAllStandardError());
+        return result;
+    }
+    const QJsonArray properties =
+        QJsonDocument::fromJson(python.readAllStandardOutput()).object().value(QStringLiteral("properties")).toArray();
+    for (const QJsonValue& property : properties)
+        result.append(property.toObject());
+    return result;
 }

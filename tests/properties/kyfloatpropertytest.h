@@ -6,9 +6,11 @@
 
 #include "kyapptestcore.h"
 
+#include "base/kybase.h"
 #include "base/kytimerange.h"
 #include "properties/kyfloatproperty.h"
 
+#include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPair>
@@ -53,6 +55,18 @@ protected:
     KyAppTestCore core;
 };
 
+// Writes whatever its writer writes, under the class of the float property: the built-in factory
+// comes first, so a file written from forgers reads back as real float properties with exactly
+// the sections a test forges, damaged ones included.
+class KyFloatForger : public KyBase
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE KyFloatForger() = default;
+    std::function<void(KyOutFile*)> writer;
+    void save(KyOutFile* file) const override;
+};
+
 using KyFloatTestKeys = QList<QPair<KyTime, float>>;
 
 // The keys of a property as (time, value), in order.
@@ -61,3 +75,6 @@ KyFloatTestKeys kyFloatKeysOf(const KyFloatProperty& prop);
 void kyFloatSetKeys(KyFloatProperty& prop, std::initializer_list<QPair<KyTime, float>> keys);
 // Runs body inside one hold and accepts it; the sizes of the undo items it recorded, in order.
 QList<int> kyFloatRecorded(const std::function<void()>& body, const QString& caption = QStringLiteral("Edit"));
+// The float property definitions of a native file as python3's struct module reads them (see
+// kyfloatsections.py), in file order; empty on a fault, with the reader's message in error.
+QList<QJsonObject> kyFloatSections(const QString& file, QString* error);
