@@ -41,7 +41,10 @@ void KyCoreFactories::addClassFactory(const KyClassFactory* factory)
     }
     list.factories.append(factory);
     list.byName.try_emplace(QString::fromLatin1(factory->className()), factory);
-    list.byId.try_emplace(factory->classID(), factory);
+    // The zero identifier is what every malformed identifier text parses to: it must find nothing,
+    // whatever factory was registered without an identifier of its own.
+    if (!factory->classID().isNull())
+        list.byId.try_emplace(factory->classID(), factory);
 }
 
 int KyCoreFactories::numClassFactories()

@@ -23,6 +23,7 @@ public:
 
     // Exact, case-sensitive class name; null when no factory makes that class.
     static const KyClassFactory* findClassFactory(const QString& className);
+    // All 16 bytes; the zero identifier finds no factory.
     static const KyClassFactory* findClassFactory(const KyGUID& classId);
 
 private:

@@ -29,6 +29,12 @@ class KyClassFactoryTestUnrelated : public QObject
     Q_OBJECT
 };
 
+// Registered without an identifier of its own.
+class KyClassFactoryTestNoId : public QObject
+{
+    Q_OBJECT
+};
+
 namespace {
 
 const KyGUID kyClassFactoryTestItemId = KyGUID::fromCString("11111111-2222-3333-4444-555555555555");
@@ -36,6 +42,7 @@ const KyTClassFactory<KyClassFactoryTestItem> kyClassFactoryTestItemFactory(kyCl
 // A second factory object of the same class: registered, never found before the first.
 const KyTClassFactory<KyClassFactoryTestItem> kyClassFactoryTestItemSecond(kyClassFactoryTestItemId);
 const KyTClassFactory<KyClassFactoryTestUnrelated> kyClassFactoryTestUnrelatedFactory(4242);
+const KyTClassFactory<KyClassFactoryTestNoId> kyClassFactoryTestNoIdFactory{KyGUID()};
 
 // Opens the protected converters to the tests.
 class KyClassFactoryTestProbe : public KyClassFactory
@@ -162,8 +169,21 @@ TEST(KyClassFactoryRegistry, LookupsAreExact)
     EXPECT_EQ(KyCoreFactories::findClassFactory(KyGUID::fromLegacyClassID(4242)),
               &kyClassFactoryTestUnrelatedFactory);
     EXPECT_EQ(KyCoreFactories::findClassFactory(KyGUID::fromLegacyClassID(4243)), nullptr);
-    EXPECT_EQ(KyCoreFactories::findClassFactory(KyGUID()), nullptr);
     EXPECT_TRUE(catcher.isEmpty());
+}
+
+TEST(KyClassFactoryRegistry, TheZeroIdentifierFindsNothing)
+{
+    // The factory without an identifier is in the list and found by its name ...
+    EXPECT_GE(kyClassFactoryTestIndexOf(&kyClassFactoryTestNoIdFactory), 0);
+    EXPECT_EQ(KyCoreFactories::findClassFactory(QStringLiteral("KyClassFactoryTestNoId")),
+              &kyClassFactoryTestNoIdFactory);
+    // ... but a malformed identifier read from a file or a script, which parses to zero, finds
+    // no factory at all.
+    EXPECT_EQ(KyCoreFactories::findClassFactory(KyGUID()), nullptr);
+    EXPECT_EQ(KyCoreFactories::findClassFactory(KyGUID::fromCString("{11111111-2222-3333-4444-555555555555}")),
+              nullptr);
+    EXPECT_EQ(KyCoreFactories::findClassFactory(KyGUID::fromLegacyClassID(0)), nullptr);
 }
 
 TEST(KyClassFactoryTemplate, MakesItsClassAndKnowsItsChain)
