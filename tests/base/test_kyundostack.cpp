@@ -409,7 +409,12 @@ TEST_F(KyUndoStackFixture, ScopedHoldCancelsUnlessAccepted)
     EXPECT_FALSE(stack->canPushItems());
 
     journal.entries.clear();
+    KyMessageCatcher catcher;
     leaveByReturn(true);
+    // After accept the hold reaches the stack no more: neither the cancel, the second accept nor
+    // the destructor gives the stack an unmatched call.
+    EXPECT_TRUE(catcher.isEmpty()) << catcher.warnings().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(journal.entries, QStringList({QStringLiteral("undoAvailable true"), QStringLiteral("undoCaption Kept")}));
     EXPECT_EQ(stack->getNumItems(), 1);
     EXPECT_EQ(stack->getUndoCaption(), QStringLiteral("Kept"));
     EXPECT_FALSE(journal.entries.contains(QStringLiteral("undo ret @0")));
