@@ -49,7 +49,13 @@ protected:
         throw QString(QStringLiteral("startup failed"));
 #endif
     }
-    void shutdown() override { kyApp->log(QStringLiteral("shutdown ") + getName()); }
+    void shutdown() override
+    {
+        kyApp->log(QStringLiteral("shutdown ") + getName());
+#ifdef KY_TP_THROW_AT_SHUTDOWN
+        throw QString(QStringLiteral("shutdown failed"));
+#endif
+    }
 };
 
 } // namespace

@@ -76,6 +76,27 @@ TEST(KyPluginRun, AStartupThatThrowsStopsTheRestOnly)
     EXPECT_TRUE(lines.contains(QStringLiteral("shutdown thrower")));
 }
 
+TEST(KyPluginRun, AShutdownThatThrowsStopsNoOtherShutdown)
+{
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("shutdownthrower"));
+    KyPluginTestSupport::install(home, {QStringLiteral("A.so"), QStringLiteral("m.so=shutdownthrower.so"),
+                                        QStringLiteral("z.so=b.so")});
+    const KyProgramRun run = kyPluginRunProgram(home, "App.quit();");
+    // An exception leaving the application's destructor would end the process.
+    ASSERT_FALSE(run.crashed) << run.standardError.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    const QStringList lines = KyTestProgram::lines(run.log);
+    const qsizetype first = kyPluginRunIndex(lines, QStringLiteral("shutdown A"));
+    ASSERT_GE(first, 0) << run.log.toStdString();
+    EXPECT_EQ(lines.mid(first, 4),
+              QStringList({QStringLiteral("shutdown A"), QStringLiteral("shutdown shutdownthrower"),
+                           QStringLiteral("Unhandled exception while shutting down plugin shutdownthrower!"),
+                           QStringLiteral("shutdown b")}));
+    ASSERT_GT(lines.size(), first + 4);
+    EXPECT_TRUE(lines.at(first + 4).startsWith(QStringLiteral("--------------- KAV Studio ")))
+        << lines.at(first + 4).toStdString();
+}
+
 TEST(KyPluginRun, ScriptsCreateScriptsAndSeeTheUndoStack)
 {
     const QString home = KyTestHome::makeProgramHome(QStringLiteral("scripts"));
