@@ -348,6 +348,7 @@ TEST(KyFloatPropertyValueChain, AControllerThatReplacesTheValueStartsAtZero)
     kyFloatSetKeys(p, {{0, 5}});
     // Without a multi controller the component controller hands on what it gets: 0.
     p.insertController(new KyComponentController());
+    EXPECT_EQ(p.getValue(0), 0.0);
     auto* add = new KyFloatValuesAddController(0.5);
     p.insertController(add);
     EXPECT_EQ(p.getValue(0), 0.5);
