@@ -240,7 +240,7 @@ void KyApp::showURL(const QString& url)
     const QString scheme = target.scheme().toLower();
     if (!target.isValid()
         || (scheme != QLatin1String("http") && scheme != QLatin1String("https")
-            && scheme != QLatin1String("file"))) {
+            && scheme != QLatin1String("file") && scheme != QLatin1String("mailto"))) {
         qWarning("Unsupported address passed to KyApp::showURL(): %s", url.toLocal8Bit().constData());
         return;
     }

@@ -226,6 +226,7 @@ TEST(KyAppInterface, ShowUrlOpensOnlyWebAndFileAddresses)
         {QStringLiteral("https://example.invalid/x"), QStringLiteral("https://example.invalid/x"), false},
         {QStringLiteral("/tmp/manual.pdf"), QStringLiteral("file:///tmp/manual.pdf"), false},
         {QStringLiteral("file:///tmp/a.txt"), QStringLiteral("file:///tmp/a.txt"), false},
+        {QStringLiteral("mailto:support@example.invalid"), QStringLiteral("mailto:support@example.invalid"), false},
         {QStringLiteral("javascript:alert(1)"), QString(), true},
         {QStringLiteral("ftp://example.invalid/file"), QString(), true},
     };
