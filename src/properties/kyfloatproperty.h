@@ -31,7 +31,6 @@ class KYCORE_EXPORT KyFloatProperty : public KyNumericProperty
     friend class FloatPropertyKeyChangeUndoItem;
     friend class FloatPropertyMaxMinUndoItem;
     friend class FloatPropertyDefValChangeUndoItem;
-    friend class KyFloatPropertyTest;
 
 public:
     enum InterpolationType { LINEAR_INTERP = 0, CONSTANT_INTERP = 1, TCB_INTERP = 2, HERMITE_INTERP = 3 };

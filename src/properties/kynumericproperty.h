@@ -22,7 +22,6 @@ class KyTexture;
 class KYCORE_EXPORT KyNumericProperty : public KyProperty
 {
     Q_OBJECT
-    friend class KyNumericPropertyTest;
 
 public:
     enum XYZInterest { NO_INTEREST = 0, X_INTEREST = 1, Y_INTEREST = 2, Z_INTEREST = 3 };
