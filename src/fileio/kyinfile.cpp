@@ -610,12 +610,11 @@ unsigned int KyInFile::readPointer()
         QString name;
         if (d->left() >= 2 && readString(name) != 0)
             return KY_OPERATION_FAILED;
-        KyStorable* storable = nullptr;
-        result = findOrLoadStorable(classId, d->resolvePath(name), storable);
         // Held while it is handed over: one that its owner does not take goes again.
-        const KyTSharedPointer<KyStorable> hold(storable);
+        KyTSharedPointer<KyStorable> storable;
+        result = findOrLoadStorable(classId, d->resolvePath(name), storable);
         if (storable)
-            d->currentObject->setPointer(this, d->sectionId, pointerId, storable);
+            d->currentObject->setPointer(this, d->sectionId, pointerId, storable.getPointer());
         return result;
     }
 
@@ -665,7 +664,7 @@ QString KyInFile::Private::resolvePath(const QString& name) const
 }
 
 unsigned int KyInFile::findOrLoadStorable(const KyGUID& classId, const QString& path,
-                                          KyStorable*& storable)
+                                          KyTSharedPointer<KyStorable>& storable)
 {
     storable = nullptr;
     KyStorable* loaded = KyStorable::find(path);

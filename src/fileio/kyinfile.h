@@ -17,6 +17,8 @@ class KyQuat;
 class KyStorable;
 class KyTimeRange;
 class KyVec3;
+template <class T>
+class KyTSharedPointer;
 
 // Reads one file of the native binary format into a root object and the objects the file
 // defines: checks the header, reads the file information, hands every section to the object that
@@ -85,8 +87,10 @@ signals:
     void readFinished();
 
 private:
+    // The storable is held from the moment it is made, so that its own file cannot release it
+    // while it loads.
     unsigned int findOrLoadStorable(const KyGUID& classId, const QString& path,
-                                    KyStorable*& storable);
+                                    KyTSharedPointer<KyStorable>& storable);
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -319,9 +319,33 @@ int& KyTestForeign::constructed()
     return count;
 }
 
-KyTestStorable::KyTestStorable() = default;
+KyTestStorable::KyTestStorable()
+{
+    live().insert(this);
+}
 
-KyTestStorable::~KyTestStorable() = default;
+KyTestStorable::~KyTestStorable()
+{
+    live().remove(this);
+}
+
+std::function<void(const KyTestStorable*, KyOutFile*)>& KyTestStorable::writeHook()
+{
+    static std::function<void(const KyTestStorable*, KyOutFile*)> hook;
+    return hook;
+}
+
+bool& KyTestStorable::keepsPointers()
+{
+    static bool keeps = true;
+    return keeps;
+}
+
+QSet<const KyTestStorable*>& KyTestStorable::live()
+{
+    static QSet<const KyTestStorable*> storables;
+    return storables;
+}
 
 std::function<void(KyTestStorable*, short)>& KyTestStorable::sectionHook()
 {
@@ -331,6 +355,8 @@ std::function<void(KyTestStorable*, short)>& KyTestStorable::sectionHook()
 
 void KyTestStorable::setPointer(const KyInFile*, short, short, KyBase* target)
 {
+    if (!keepsPointers())
+        return;
     if (auto* storable = qobject_cast<KyStorable*>(target))
         refs.append(KyTSharedPointer<KyStorable>(storable));
 }
@@ -366,6 +392,8 @@ void KyTestStorable::writeData(KyOutFile* file) const
     if (!data.isEmpty())
         file->writeFloats(data.constData(), int(data.size()));
     file->endSection();
+    if (writeHook())
+        writeHook()(this, file);
 }
 
 QString kyTestGuidHex(const KyGUID& id)

@@ -18,6 +18,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QMap>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -200,6 +201,12 @@ public:
     QList<KyTSharedPointer<KyStorable>> refs;
     // Called before each section of any test storable is read.
     static std::function<void(KyTestStorable*, short)>& sectionHook();
+    // Called after a test storable wrote its data into its own file.
+    static std::function<void(const KyTestStorable*, KyOutFile*)>& writeHook();
+    // Whether setPointer keeps the storables it is given (an owner may also refuse them).
+    static bool& keepsPointers();
+    // Every test storable that exists.
+    static QSet<const KyTestStorable*>& live();
 
     using KyStorable::setFilename;
     QString getExtension() const override { return QStringLiteral("kso"); }

@@ -13,6 +13,8 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +54,17 @@ protected:
     static KyTestStorable* test(const KyTSharedPointer<KyStorable>& s)
     {
         return qobject_cast<KyTestStorable*>(s.getPointer());
+    }
+
+    // A section of one reference to a test storable's file, written value by value.
+    static void writeStorableReference(KyOutFile& out, const QString& name)
+    {
+        out.startSection(KyTestIds::Pointers);
+        out.writeShort(0xF3);
+        out.writeShort(1);
+        out.writeGUID(KyTestClassIds::storable());
+        out.writeString(name);
+        out.endSection();
     }
 
     QString home;
@@ -188,12 +201,7 @@ TEST_F(KyStorableTest, NestedLoadKeepsProgressOff)
     {
         KyOutFile out(outer, QStringLiteral("Object Geometry"), QString());
         ASSERT_EQ(out.open(false), 0u);
-        out.startSection(KyTestIds::Pointers);
-        out.writeShort(0xF3);
-        out.writeShort(1);
-        out.writeGUID(KyTestClassIds::storable());
-        out.writeString(inner);
-        out.endSection();
+        writeStorableReference(out, inner);
         out.writeIntSection(2, 0);
     }
     QList<bool> enabled;
@@ -358,4 +366,78 @@ TEST_F(KyStorableTest, StorableNobodyTakesIsLetGo)
         EXPECT_EQ(in.read(&owner, false), throws ? unsigned(KY_UNHANDLED_EXCEPTION) : 0u);
         EXPECT_EQ(KyStorable::find(file), nullptr) << "the storable went with the last reference";
     }
+}
+
+TEST_F(KyStorableTest, OwnFileTakesNoLocalReferences)
+{
+    mapFolders();
+    const QString file = content + QStringLiteral("/own.kso");
+    const KyTSharedPointer<KyStorable> other = make(content + QStringLiteral("/other.kso"));
+    KyTestNode local;
+    QList<unsigned int> results;
+    const KyTSharedPointer<KyStorable> s = make(file);
+    KyTestStorable::writeHook() = [&](const KyTestStorable* writing, KyOutFile* f) {
+        if (writing != s.getPointer())
+            return;
+        f->startSection(KyTestIds::Pointers);
+        results = {f->writePointer(nullptr, 1), f->writePointer(&local, 2), f->writePointer(other, 3)};
+        f->endSection();
+    };
+    s->markChanged();
+    s->save(nullptr);
+    KyTestStorable::writeHook() = nullptr;
+    EXPECT_FALSE(s->hasChanged());
+    EXPECT_EQ(results, (QList<unsigned int>{KY_ILLEGAL_OPERATION, KY_ILLEGAL_OPERATION, 0u}))
+        << "a storable's file defines no objects; other storables it may name";
+    QString error;
+    const QJsonObject walked = kyTestWalk(file, QJsonObject(), &error);
+    ASSERT_FALSE(walked.isEmpty()) << error.toStdString();
+    EXPECT_TRUE(walked.value(QStringLiteral("definitions")).toArray().isEmpty());
+    const QJsonArray sections = walked.value(QStringLiteral("root")).toArray();
+    ASSERT_EQ(sections.size(), 2);
+    EXPECT_EQ(sections.at(1).toObject().value(QStringLiteral("length")).toInt(),
+              2 + 2 + 2 + 16 + 2 + 2 * int(QStringLiteral("other.kso").size()))
+        << "only the storable reference was written";
+}
+
+TEST_F(KyStorableTest, FileThatNamesTheStorableBeingLoaded)
+{
+    mapFolders();
+    // loop.kso names itself; a scene names loop.kso.
+    const QString file = content + QStringLiteral("/loop.kso");
+    KyTestBytes ref;
+    ref.i16(0xF3).i16(1).guid(KyTestClassIds::storable()).str(QStringLiteral("loop.kso"));
+    const float value = 2.5f;
+    {
+        KyOutFile out(file, QStringLiteral("Object Geometry"), QString());
+        ASSERT_EQ(out.open(false), 0u);
+        writeStorableReference(out, QStringLiteral("loop.kso"));
+        out.startSection(1);
+        out.writeInt(1);
+        out.writeFloats(&value, 1);
+        out.endSection();
+        out.close();
+        ASSERT_TRUE(out.isCommitted());
+    }
+    const QString scene = home + QStringLiteral("/in/loop.kav");
+    QDir().mkpath(home + QStringLiteral("/in"));
+    KyTestHome::writeFile(scene, KyTestBytes::withInfo(0x02000010).section(100, ref.bytes).bytes);
+    // An owner that keeps what it is given makes a cycle; one that refuses it must not lose the
+    // storable while that is still being loaded.
+    for (bool keeps : {false, true}) {
+        SCOPED_TRACE(keeps);
+        KyTestStorable::keepsPointers() = keeps;
+        KyTestNode root;
+        KyInFile in(scene);
+        ASSERT_EQ(in.open(), 0u);
+        EXPECT_EQ(in.read(&root, false), 0u);
+        ASSERT_EQ(root.storables.size(), 1);
+        auto* loaded = qobject_cast<KyTestStorable*>(root.storables.at(0).getPointer());
+        ASSERT_TRUE(KyTestStorable::live().contains(loaded)) << "the storable outlives its own load";
+        EXPECT_EQ(loaded->data, QList<float>{value});
+        EXPECT_EQ(loaded->loads, 1);
+        EXPECT_EQ(loaded->refs.size(), keeps ? 1 : 0);
+        loaded->refs.clear();
+    }
+    KyTestStorable::keepsPointers() = true;
 }
