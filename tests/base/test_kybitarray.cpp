@@ -7,6 +7,56 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <type_traits>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's own measure of a block (GCC ships the runtime without its headers).
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void* pointer);
+#endif
+
+namespace {
+
+// The storage as plug-ins see it: the array's first field points at its words.
+const quint32* kyBitArrayTestWords(const KyBitArray& bits)
+{
+    static_assert(std::is_standard_layout_v<KyBitArray>);
+    const quint32* words = nullptr;
+    std::memcpy(&words, &bits, sizeof(words));
+    return words;
+}
+
+} // namespace
+
+TEST(KyBitArray, StorageWords)
+{
+    // size / 32 + 1 words, bit i at position i % 32 of word i / 32.
+    struct
+    {
+        int size;
+        bool value;
+        int setBit;
+        std::vector<quint32> words;
+    } const cases[] = {
+        {32, false, 31, {0x80000000u, 0u}}, // the first word's top bit
+        {32, false, 0, {0x00000001u, 0u}},
+        {33, false, 32, {0u, 0x00000001u}},
+        {5, true, -1, {0x0000001Fu}}, // filled, the bits beyond the size kept clear
+        {40, true, -1, {0xFFFFFFFFu, 0x000000FFu}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " bits, bit " << c.setBit);
+        KyBitArray bits(c.size, c.value);
+        if (c.setBit >= 0)
+            bits.set(c.setBit, true);
+        const quint32* words = kyBitArrayTestWords(bits);
+        ASSERT_NE(words, nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+        EXPECT_EQ(__sanitizer_get_allocated_size(words), c.words.size() * sizeof(quint32));
+#endif
+        EXPECT_EQ(std::vector<quint32>(words, words + c.words.size()), c.words);
+    }
+}
 
 TEST(KyBitArray, WordsAndFind)
 {
