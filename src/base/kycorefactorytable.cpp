@@ -13,9 +13,17 @@
 #include "base/kytclassfactory.h"
 #include "general/kyscript.h"
 #include "properties/kycomponentcontroller.h"
+#include "properties/kyboolpropertyfactory.h"
+#include "properties/kycolorpropertyfactory.h"
+#include "properties/kyenumpropertyfactory.h"
 #include "properties/kyfloatpropertyfactory.h"
+#include "properties/kyimagepropertyfactory.h"
+#include "properties/kyintpropertyfactory.h"
+#include "properties/kynodepropertyfactory.h"
+#include "properties/kynumericnodepropertyfactory.h"
 #include "properties/kypropertygroupfactory.h"
 #include "properties/kypropertygrouptreefactory.h"
+#include "properties/kyskeletonpropertyfactory.h"
 
 namespace {
 
@@ -37,6 +45,30 @@ const KyTClassFactory<KyScript> kyCoreFactoryScript(128);
 
 // 58
 const KyFloatPropertyFactory kyCoreFactoryFloatProperty(528);
+
+// 59
+const KyIntPropertyFactory kyCoreFactoryIntProperty(544);
+
+// 60
+const KyBoolPropertyFactory kyCoreFactoryBoolProperty(545);
+
+// 61
+const KyColorPropertyFactory kyCoreFactoryColorProperty(546);
+
+// 62
+const KyEnumPropertyFactory kyCoreFactoryEnumProperty(547);
+
+// 63
+const KyImagePropertyFactory kyCoreFactoryImageProperty(576);
+
+// 64
+const KyNodePropertyFactory kyCoreFactoryNodeProperty(594);
+
+// 65
+const KySkeletonPropertyFactory kyCoreFactorySkeletonProperty(593);
+
+// 66
+const KyNumericNodePropertyFactory kyCoreFactoryNumericNodeProperty(529);
 
 // 80
 const KyPropertyGroupFactory kyCoreFactoryPropertyGroup(KyGUID::fromLegacyClassID(526));

@@ -13,6 +13,8 @@
 #include "properties/floatpropertyvalchangeundoitem.h"
 #include "properties/kyfloatkeyarray.h"
 #include "properties/kyfloatpropertyclipboard.h"
+#include "properties/kyintkey.h"
+#include "properties/kyintproperty.h"
 #include "properties/kytpropertyhelpers.h"
 
 #include <algorithm>
@@ -106,6 +108,19 @@ KyFloatProperty::~KyFloatProperty()
 KyFloatProperty* KyFloatProperty::getFloatMaster() const
 {
     return qobject_cast<KyFloatProperty*>(getAnsweringMaster());
+}
+
+KyIntProperty* KyFloatProperty::getIntMaster() const
+{
+    KyNumericProperty* master = getAnsweringMaster();
+    return master ? qobject_cast<KyIntProperty*>(master) : nullptr;
+}
+
+KyIntProperty* KyFloatProperty::getChainInt() const
+{
+    bool metOther = false;
+    const KyFloatProperty* p = getChainEnd(&metOther);
+    return metOther ? p->getIntMaster() : nullptr;
 }
 
 KyFloatProperty* KyFloatProperty::getChainEnd(bool* metOther) const
@@ -274,6 +289,8 @@ void KyFloatProperty::setValue(KyTime tm, float value, KyFloatProperty::Interpol
     if (getAnsweringMaster()) {
         if (KyFloatProperty* master = getFloatMaster())
             master->setValue(tm, value, interp, param0, param1, param2);
+        else if (KyIntProperty* master = getIntMaster())
+            master->setValue(tm, kyTruncateToInt(value));
         return;
     }
     if (isLocked())
@@ -315,6 +332,8 @@ double KyFloatProperty::getRawValue(KyTime tm) const
     if (getAnsweringMaster()) {
         if (const KyFloatProperty* master = getFloatMaster())
             return master->getRawValue(tm);
+        if (const KyIntProperty* master = getIntMaster())
+            return master->getRawValue(tm);
     }
     const int n = d->keys.count();
     if (n == 0)
@@ -349,6 +368,8 @@ double KyFloatProperty::getControlledValue(KyTime tm, bool local) const
     if (getAnsweringMaster()) {
         if (const KyFloatProperty* master = getFloatMaster())
             return local ? master->getLocalValue(tm) : master->getValue(tm);
+        if (const KyIntProperty* master = getIntMaster())
+            return local ? master->getLocalValue(tm) : master->getValue(tm);
     }
     // Without controllers the keyed value is the value, inside the limits or not.
     if (!hasControllers())
@@ -373,6 +394,8 @@ double KyFloatProperty::adjustValue(KyTime tm, float value) const
     if (getAnsweringMaster()) {
         if (const KyFloatProperty* master = getFloatMaster())
             return master->adjustValue(tm, value);
+        if (const KyIntProperty* master = getIntMaster())
+            return master->adjustValue(tm, kyTruncateToInt(value));
         return value;
     }
     if (!hasControllers() || replacesValue())
@@ -382,6 +405,8 @@ double KyFloatProperty::adjustValue(KyTime tm, float value) const
 
 double KyFloatProperty::getKeyValue(int i) const
 {
+    if (const KyIntProperty* master = getChainInt())
+        return master->getKeyValue(i);
     const KyFloatProperty* p = getChainEnd(nullptr);
     if (i < 0 || i >= p->d->keys.count()) {
         qWarning("Index out of range in KyFloatProperty::getKeyValue.");
@@ -392,6 +417,10 @@ double KyFloatProperty::getKeyValue(int i) const
 
 void KyFloatProperty::setKeyValue(int i, float value)
 {
+    if (KyIntProperty* master = getChainInt()) {
+        master->setKeyValue(i, kyTruncateToInt(value));
+        return;
+    }
     bool metOther = false;
     KyFloatProperty* p = getChainEnd(&metOther);
     if (metOther || p->isLocked())
@@ -473,11 +502,17 @@ void KyFloatProperty::setKeyInterpolation(int i, KyFloatProperty::InterpolationT
 
 double KyFloatProperty::getDefaultValue() const
 {
+    if (const KyIntProperty* master = getChainInt())
+        return master->getDefaultValue();
     return getChainEnd(nullptr)->d->defaultValue;
 }
 
 void KyFloatProperty::setDefaultValue(float value)
 {
+    if (KyIntProperty* master = getChainInt()) {
+        master->setDefaultValue(kyTruncateToInt(value));
+        return;
+    }
     bool metOther = false;
     KyFloatProperty* p = getChainEnd(&metOther);
     if (metOther || p->isLocked())
@@ -493,16 +528,28 @@ void KyFloatProperty::setDefaultValue(float value)
 
 double KyFloatProperty::getMin() const
 {
+    if (const KyIntProperty* master = getChainInt())
+        return master->getMin();
     return getChainEnd(nullptr)->d->minimum;
 }
 
 double KyFloatProperty::getMax() const
 {
+    if (const KyIntProperty* master = getChainInt())
+        return master->getMax();
     return getChainEnd(nullptr)->d->maximum;
 }
 
 bool KyFloatProperty::getMinMax(float& min, float& max) const
 {
+    if (const KyIntProperty* master = getChainInt()) {
+        int low = 0;
+        int high = 0;
+        const bool open = master->getMinMax(low, high);
+        min = float(low);
+        max = float(high);
+        return open;
+    }
     const KyFloatProperty* p = getChainEnd(nullptr);
     min = p->d->minimum;
     max = p->d->maximum;
@@ -521,6 +568,10 @@ void KyFloatProperty::setMax(float value)
 
 void KyFloatProperty::setMinMax(float min, float max)
 {
+    if (KyIntProperty* master = getChainInt()) {
+        master->setMinMax(kyTruncateToInt(min), kyTruncateToInt(max));
+        return;
+    }
     bool metOther = false;
     KyFloatProperty* p = getChainEnd(&metOther);
     if (metOther)
@@ -538,11 +589,17 @@ void KyFloatProperty::setMinMax(float min, float max)
 
 double KyFloatProperty::getSensitivity() const
 {
+    if (const KyIntProperty* master = getChainInt())
+        return master->getSensitivity();
     return getChainEnd(nullptr)->d->sensitivity;
 }
 
 void KyFloatProperty::setSensitivity(float value)
 {
+    if (KyIntProperty* master = getChainInt()) {
+        master->setSensitivity(kyTruncateToInt(value));
+        return;
+    }
     bool metOther = false;
     KyFloatProperty* p = getChainEnd(&metOther);
     if (!metOther)
@@ -905,10 +962,18 @@ void KyFloatProperty::copyFrom(KyProperty* src)
         return;
     auto* numeric = static_cast<KyNumericProperty*>(src);
     auto* source = qobject_cast<KyFloatProperty*>(src);
+    auto* intSource = qobject_cast<KyIntProperty*>(src);
 
     // Taken before anything here changes: a source that is this property's own slave answers
     // from these very keys.
     std::vector<KyFloatPropertyCopiedKey> copied;
+    if (intSource) {
+        for (int i = 0; i < intSource->getNumKeys(); ++i) {
+            const KyTime t = intSource->getKeyTime(i);
+            copied.push_back({t, float(intSource->adjustValue(t, intSource->getKeyValue(i))), LINEAR_INTERP,
+                              0.0f, 0.0f, 0.0f});
+        }
+    }
     if (source) {
         const int n = source->getNumKeys();
         copied.reserve(size_t(n));
@@ -929,9 +994,12 @@ void KyFloatProperty::copyFrom(KyProperty* src)
     }
     deleteAllKeys();
     setIsClamped(numeric->isClamped());
-    if (!source)
+    if (intSource)
+        setMinMax(float(intSource->getMin()), float(intSource->getMax()));
+    else if (source)
+        setMinMax(float(source->getMin()), float(source->getMax()));
+    else
         return;
-    setMinMax(float(source->getMin()), float(source->getMax()));
     for (const KyFloatPropertyCopiedKey& key : copied)
         setValue(key.time, key.value, key.type, key.param0, key.param1, key.param2);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class KyFloatKeyArray;
+class KyIntProperty;
 class KyFloatPropertyClipboard;
 class FloatPropertyDefValChangeUndoItem;
 class FloatPropertyKeyChangeUndoItem;
@@ -140,6 +141,10 @@ private:
     // The float master of a slave; null when the property answers itself or its master is of
     // another class.
     KyFloatProperty* getFloatMaster() const;
+    // The int master of a slave, and the int property the link chain goes on into at its end;
+    // null when there is none.
+    KyIntProperty* getIntMaster() const;
+    KyIntProperty* getChainInt() const;
     // The float property at the end of the link chain, and whether the chain went on into a
     // property of another class there.
     KyFloatProperty* getChainEnd(bool* metOther) const;

@@ -1,0 +1,5 @@
+#include "elements/kybone.h"
+
+KyBone::KyBone() = default;
+
+KyBone::~KyBone() = default;

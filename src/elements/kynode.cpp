@@ -1,0 +1,5 @@
+#include "elements/kynode.h"
+
+KyNode::KyNode() = default;
+
+KyNode::~KyNode() = default;

@@ -1,0 +1,3 @@
+#include "properties/kyenumpropertyfactory.h"
+
+KyEnumPropertyFactory::KyEnumPropertyFactory(unsigned int legacyId) : KyTPropertyFactory(legacyId) {}

@@ -1,0 +1,803 @@
+#include "properties/kyintproperty.h"
+
+#include "base/kyerrorcodes.h"
+#include "base/kypropertysettings.h"
+#include "base/kyundostack.h"
+#include "elements/kyscene.h"
+#include "fileio/kyinfile.h"
+#include "fileio/kyoutfile.h"
+#include "properties/intpropertykeychangeundoitem.h"
+#include "properties/intpropertymaxminundoitem.h"
+#include "properties/intpropertyvalueundoitem.h"
+#include "properties/kyfloatproperty.h"
+#include "properties/kyintkeyarray.h"
+#include "properties/kyintpropertyclipboard.h"
+#include "properties/kytkeys.h"
+#include "properties/kytkeyedstate.h"
+#include "properties/kytpropertyhelpers.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace {
+
+enum : short {
+    kyIntPropertyDefaultSection = 64,
+    kyIntPropertyMinSection = 65,
+    kyIntPropertyMaxSection = 66,
+    kyIntPropertyKeysSection = 67,
+    kyIntPropertySensitivitySection = 68,
+};
+
+const QLatin1String kyIntPropertyMinKey("Min");
+const QLatin1String kyIntPropertyMaxKey("Max");
+const QLatin1String kyIntPropertySensitivityKey("Sensitivity");
+
+constexpr int kyIntPropertyLowest = std::numeric_limits<int>::min();
+constexpr int kyIntPropertyHighest = std::numeric_limits<int>::max();
+
+// Links are made in pairs of one master and one slave, so a chain is one step long; a longer one
+// can only come from damage, and the walk stops there.
+constexpr int kyIntPropertyChainLimit = 64;
+
+// A key record in a file: the value and the time.
+constexpr qint64 kyIntPropertyKeyRecordBytes = 8;
+
+KyTime kyIntPropertySceneTime()
+{
+    return kyScene ? kyScene->getTime() : 0;
+}
+
+} // namespace
+
+struct KyIntProperty::Private
+{
+    int defaultValue = 0;
+    int minimum = kyIntPropertyLowest;
+    int maximum = kyIntPropertyHighest;
+    int sensitivity = 1;
+    KyIntKeyArray keys;
+    KyTKeyedState<KyIntProperty, IntPropertyValueUndoItem> state;
+    // What a damaged key section leaves for finishLoad to report.
+    unsigned int loadError = 0;
+};
+
+KyIntProperty::KyIntProperty() : d(kyPropertyNew<Private>()) {}
+
+KyIntProperty::KyIntProperty(const QString& name, bool canAnimate, bool isUserProperty, int defaultValue)
+    : KyNumericProperty(name, canAnimate, isUserProperty)
+    , d(kyPropertyNew<Private>())
+{
+    d->defaultValue = defaultValue;
+}
+
+KyIntProperty::~KyIntProperty()
+{
+    // The other end hears of it while this property still answers as an int property.
+    unlink();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The link rules, recording and signals
+
+KyIntProperty* KyIntProperty::getIntMaster() const
+{
+    KyNumericProperty* master = getAnsweringMaster();
+    return master ? qobject_cast<KyIntProperty*>(master) : nullptr;
+}
+
+KyFloatProperty* KyIntProperty::getFloatMaster() const
+{
+    KyNumericProperty* master = getAnsweringMaster();
+    return master ? qobject_cast<KyFloatProperty*>(master) : nullptr;
+}
+
+KyIntProperty* KyIntProperty::getChainEnd(KyNumericProperty** other) const
+{
+    const KyIntProperty* p = this;
+    *other = nullptr;
+    for (int step = 0;; ++step) {
+        KyNumericProperty* master = p->getAnsweringMaster();
+        if (!master)
+            break;
+        auto* next = qobject_cast<KyIntProperty*>(master);
+        if (!next) {
+            *other = master;
+            break;
+        }
+        if (step == kyIntPropertyChainLimit) {
+            qWarning("Property link chain too long in KyIntProperty, the walk stops");
+            break;
+        }
+        p = next;
+    }
+    return const_cast<KyIntProperty*>(p);
+}
+
+int KyIntProperty::clampValue(int value) const
+{
+    return std::min(std::max(value, d->minimum), d->maximum);
+}
+
+const KyIntKeyArray& KyIntProperty::getKeys() const
+{
+    return d->keys;
+}
+
+KyIntKeyArray& KyIntProperty::getKeys()
+{
+    return d->keys;
+}
+
+int KyIntProperty::getStoredDefault() const
+{
+    return d->defaultValue;
+}
+
+int KyIntProperty::getStoredKeyValue(int i) const
+{
+    return i >= 0 && i < d->keys.count() ? d->keys.getValues()[i].value : 0;
+}
+
+void KyIntProperty::getStoredLimits(int& min, int& max) const
+{
+    min = d->minimum;
+    max = d->maximum;
+}
+
+void KyIntProperty::exchangeCurve(int& defaultValue, KyIntKeyArray& keys)
+{
+    std::swap(defaultValue, d->defaultValue);
+    const KyIntKeyArray current = d->keys;
+    d->keys = keys;
+    keys = current;
+    d->state.emitWholeChange(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values
+
+int KyIntProperty::getRawValue() const
+{
+    return getRawValue(kyIntPropertySceneTime());
+}
+
+int KyIntProperty::getRawValue(KyTime tm) const
+{
+    if (getAnsweringMaster()) {
+        if (const KyIntProperty* master = getIntMaster())
+            return master->getRawValue(tm);
+        if (const KyFloatProperty* master = getFloatMaster())
+            return kyTruncateToInt(master->getRawValue(tm));
+    }
+    const int n = d->keys.count();
+    if (n == 0)
+        return d->defaultValue;
+    if (!canAnimate())
+        return d->keys.getValues()[0].value;
+    return KyIntKeyArray::getValueAt(d->keys.getValues(), n, tm);
+}
+
+int KyIntProperty::applyControllersTo(KyTime tm, bool local) const
+{
+    if (!hasControllers())
+        return getRawValue(tm);
+    const double start = replacesValue() ? 0.0 : double(getRawValue(tm));
+    const int value = kyTruncateToInt(applyControllers(tm, start, local));
+    return isClamped() ? clampValue(value) : value;
+}
+
+int KyIntProperty::getValue() const
+{
+    return getValue(kyIntPropertySceneTime());
+}
+
+int KyIntProperty::getValue(KyTime tm) const
+{
+    if (getAnsweringMaster()) {
+        if (const KyIntProperty* master = getIntMaster())
+            return master->getValue(tm);
+        if (const KyFloatProperty* master = getFloatMaster())
+            return kyTruncateToInt(master->getValue(tm));
+    }
+    return applyControllersTo(tm, false);
+}
+
+int KyIntProperty::getLocalValue() const
+{
+    return getLocalValue(kyIntPropertySceneTime());
+}
+
+int KyIntProperty::getLocalValue(KyTime tm) const
+{
+    if (getAnsweringMaster()) {
+        if (const KyIntProperty* master = getIntMaster())
+            return master->getLocalValue(tm);
+        if (const KyFloatProperty* master = getFloatMaster())
+            return kyTruncateToInt(master->getLocalValue(tm));
+    }
+    return applyControllersTo(tm, true);
+}
+
+int KyIntProperty::adjustValue(int value) const
+{
+    return adjustValue(kyIntPropertySceneTime(), value);
+}
+
+int KyIntProperty::adjustValue(KyTime tm, int value) const
+{
+    KyNumericProperty* other = nullptr;
+    const KyIntProperty* p = getChainEnd(&other);
+    if (const auto* master = qobject_cast<const KyFloatProperty*>(other))
+        return kyTruncateToInt(master->adjustValue(tm, float(value)));
+    if (!p->hasControllers() || p->replacesValue())
+        return value;
+    return kyTruncateToInt(p->applyControllersInverse(tm, value, false));
+}
+
+void KyIntProperty::setValue(int value)
+{
+    setValue(kyIntPropertySceneTime(), value);
+}
+
+void KyIntProperty::setValue(KyTime tm, int value)
+{
+    if (getAnsweringMaster()) {
+        if (KyIntProperty* master = getIntMaster())
+            master->setValue(tm, value);
+        else if (KyFloatProperty* master = getFloatMaster())
+            master->setValue(tm, float(value));
+        return;
+    }
+    if (isLocked())
+        return;
+    if (isClamped())
+        value = clampValue(value);
+
+    if (canAnimate()) {
+        int index = 0;
+        if (d->keys.findKey(tm, index)) {
+            setKeyValue(index, value);
+            return;
+        }
+        d->state.pushSnapshot(this);
+        d->keys.insert(index, KyIntKey::make(tm, value));
+        d->state.emitChangedRange(this, kyTKeyChangedRange(d->keys.getValues(), d->keys.count(), index));
+        return;
+    }
+
+    // The value of a property that cannot animate is one key at time 0.
+    if (d->keys.count() == 0 && value == d->defaultValue)
+        return;
+    if (d->keys.count() > 0) {
+        setKeyValue(0, value);
+        return;
+    }
+    d->state.pushSnapshot(this);
+    d->keys.append(KyIntKey::make(0, value));
+    d->state.emitWholeChange(this);
+}
+
+int KyIntProperty::getKeyValue(int index) const
+{
+    if (getAnsweringMaster()) {
+        if (const KyIntProperty* master = getIntMaster())
+            return master->getKeyValue(index);
+        if (const KyFloatProperty* master = getFloatMaster())
+            return kyTruncateToInt(master->getKeyValue(index));
+    }
+    if (index < 0 || index >= d->keys.count()) {
+        qWarning("Index out of range in KyIntProperty::getKeyValue()");
+        return 0;
+    }
+    return d->keys.getValues()[index].value;
+}
+
+void KyIntProperty::setKeyValue(int index, int value)
+{
+    if (getAnsweringMaster()) {
+        if (KyIntProperty* master = getIntMaster())
+            master->setKeyValue(index, value);
+        else if (KyFloatProperty* master = getFloatMaster())
+            master->setKeyValue(index, float(value));
+        return;
+    }
+    if (isLocked())
+        return;
+    if (index < 0 || index >= d->keys.count()) {
+        qWarning("Index out of range in KyIntProperty::setKeyValue()");
+        return;
+    }
+    if (isClamped())
+        value = clampValue(value);
+    if (d->keys[index].value == value)
+        return;
+    if (d->state.canRecord())
+        kyUndoStack->push(kyPropertyNew<IntPropertyKeyChangeUndoItem>(this, index));
+    d->keys[index].value = value;
+    d->state.emitChangedRange(this, kyTKeyChangedRange(d->keys.getValues(), d->keys.count(), index));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Default value and limits
+
+int KyIntProperty::getDefaultValue() const
+{
+    if (getAnsweringMaster()) {
+        if (const KyIntProperty* master = getIntMaster())
+            return master->getDefaultValue();
+        if (const KyFloatProperty* master = getFloatMaster())
+            return kyTruncateToInt(master->getDefaultValue());
+    }
+    return d->defaultValue;
+}
+
+void KyIntProperty::setDefaultValue(int value)
+{
+    if (getAnsweringMaster()) {
+        if (KyIntProperty* master = getIntMaster())
+            master->setDefaultValue(value);
+        else if (KyFloatProperty* master = getFloatMaster())
+            master->setDefaultValue(float(value));
+        return;
+    }
+    if (isLocked())
+        return;
+    if (isClamped())
+        value = clampValue(value);
+    if (value == d->defaultValue)
+        return;
+    d->defaultValue = value;
+    d->state.emitWholeChange(this);
+}
+
+bool KyIntProperty::getMinMax(int& min, int& max) const
+{
+    if (getAnsweringMaster()) {
+        if (const KyIntProperty* master = getIntMaster())
+            return master->getMinMax(min, max);
+        if (const KyFloatProperty* master = getFloatMaster()) {
+            float low = 0.0f;
+            float high = 0.0f;
+            master->getMinMax(low, high);
+            min = kyTruncateToInt(low);
+            max = kyTruncateToInt(high);
+            return min == kyIntPropertyLowest || max == kyIntPropertyHighest;
+        }
+    }
+    min = d->minimum;
+    max = d->maximum;
+    return min == kyIntPropertyLowest || max == kyIntPropertyHighest;
+}
+
+int KyIntProperty::getMin() const
+{
+    KyNumericProperty* other = nullptr;
+    const KyIntProperty* p = getChainEnd(&other);
+    if (const auto* master = qobject_cast<const KyFloatProperty*>(other))
+        return kyTruncateToInt(master->getMin());
+    return p->d->minimum;
+}
+
+int KyIntProperty::getMax() const
+{
+    KyNumericProperty* other = nullptr;
+    const KyIntProperty* p = getChainEnd(&other);
+    if (const auto* master = qobject_cast<const KyFloatProperty*>(other))
+        return kyTruncateToInt(master->getMax());
+    return p->d->maximum;
+}
+
+void KyIntProperty::setMin(int value)
+{
+    setMinMax(value, d->maximum);
+}
+
+void KyIntProperty::setMax(int value)
+{
+    setMinMax(d->minimum, value);
+}
+
+void KyIntProperty::setMinMax(int min, int max)
+{
+    KyNumericProperty* other = nullptr;
+    KyIntProperty* p = getChainEnd(&other);
+    if (other) {
+        if (auto* master = qobject_cast<KyFloatProperty*>(other))
+            master->setMinMax(float(min), float(max));
+        return;
+    }
+    if (max < min)
+        std::swap(min, max);
+    if (min == p->d->minimum && max == p->d->maximum)
+        return;
+    if (kyUndoStack && kyUndoStack->canPushItems())
+        kyUndoStack->push(kyPropertyNew<IntPropertyMaxMinUndoItem>(p));
+    p->d->minimum = min;
+    p->d->maximum = max;
+    emit p->minMaxChanged();
+}
+
+int KyIntProperty::getSensitivity() const
+{
+    KyNumericProperty* other = nullptr;
+    const KyIntProperty* p = getChainEnd(&other);
+    if (const auto* master = qobject_cast<const KyFloatProperty*>(other))
+        return kyTruncateToInt(master->getSensitivity());
+    return p->d->sensitivity;
+}
+
+void KyIntProperty::setSensitivity(int value)
+{
+    KyNumericProperty* other = nullptr;
+    KyIntProperty* p = getChainEnd(&other);
+    if (auto* master = qobject_cast<KyFloatProperty*>(other))
+        master->setSensitivity(float(value));
+    else if (!other)
+        p->d->sensitivity = value;
+}
+
+QString KyIntProperty::getWidgetClass() const
+{
+    return QStringLiteral("KyIntPropertyWgt");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys, selection and deletion
+
+int KyIntProperty::getNumKeys() const
+{
+    if (KyNumericProperty* master = getAnsweringMaster())
+        return master->getNumKeys();
+    return d->keys.count();
+}
+
+KyTime KyIntProperty::getKeyTime(int i) const
+{
+    if (KyNumericProperty* master = getAnsweringMaster())
+        return master->getKeyTime(i);
+    if (i < 0 || i >= d->keys.count()) {
+        qWarning("KyIntKey index out of range in KyIntProperty::getKeyTime()");
+        return 0;
+    }
+    return d->keys.getValues()[i].time;
+}
+
+bool KyIntProperty::isKey(KyTime tm, int& index) const
+{
+    if (KyNumericProperty* master = getAnsweringMaster())
+        return master->isKey(tm, index);
+    return d->keys.findKey(tm, index);
+}
+
+int KyIntProperty::getKeyIndexRange(const KyTimeRange& range, int& start) const
+{
+    if (KyNumericProperty* master = getAnsweringMaster())
+        return master->getKeyIndexRange(range, start);
+    return d->keys.getIndexRange(range, start);
+}
+
+KyTimeRange KyIntProperty::getKeyRange() const
+{
+    if (KyNumericProperty* master = getAnsweringMaster())
+        return master->getKeyRange();
+    const int n = d->keys.count();
+    if (n == 0)
+        return KyTimeRange::wholeTimeLine();
+    return KyTimeRange(d->keys.getValues()[0].time, d->keys.getValues()[n - 1].time);
+}
+
+KyTimeRange KyIntProperty::getSelectedKeyRange() const
+{
+    if (KyNumericProperty* master = getAnsweringMaster())
+        return master->getSelectedKeyRange();
+    return kyTKeySelectedRange(d->keys.getValues(), d->keys.count());
+}
+
+int KyIntProperty::getNumSelectedKeys() const
+{
+    if (KyNumericProperty* master = getAnsweringMaster())
+        return master->getNumSelectedKeys();
+    return kyTKeyNumSelected(d->keys.getValues(), d->keys.count());
+}
+
+bool KyIntProperty::isKeySelected(int i) const
+{
+    if (KyNumericProperty* master = getAnsweringMaster())
+        return master->isKeySelected(i);
+    if (i < 0 || i >= d->keys.count()) {
+        qDebug("Invalid key index passed to KyIntProperty::isKeySelected()");
+        return false;
+    }
+    return d->keys.getValues()[i].isSelected();
+}
+
+void KyIntProperty::selectKey(int i, bool onOff)
+{
+    if (KyNumericProperty* master = getAnsweringMaster()) {
+        master->selectKey(i, onOff);
+        return;
+    }
+    if (i < 0 || i >= d->keys.count()) {
+        qWarning("Index out of range in KyIntProperty::selectKey.");
+        return;
+    }
+    if (kyTKeySelect(d->keys.getValuesUnlocked(), i, 1, onOff) > 0)
+        emit keySelectionChanged(KyTimeRange::wholeTimeLine());
+}
+
+int KyIntProperty::selectKeys(const KyTimeRange& range, bool onOff)
+{
+    if (KyNumericProperty* master = getAnsweringMaster())
+        return master->selectKeys(range, onOff);
+    int start = 0;
+    const int n = d->keys.getIndexRange(range, start);
+    if (n <= 0)
+        return 0;
+    const int changed = kyTKeySelect(d->keys.getValuesUnlocked(), start, n, onOff);
+    emit keySelectionChanged(range);
+    return changed;
+}
+
+int KyIntProperty::selectAllKeys(bool onOff)
+{
+    if (KyNumericProperty* master = getAnsweringMaster())
+        return master->selectAllKeys(onOff);
+    const int changed = kyTKeySelect(d->keys.getValuesUnlocked(), 0, d->keys.count(), onOff);
+    emit keySelectionChanged(KyTimeRange::wholeTimeLine());
+    return changed;
+}
+
+int KyIntProperty::deleteKeys(int first, int last)
+{
+    if (KyNumericProperty* master = getAnsweringMaster())
+        return master->deleteKeys(first, last);
+    if (isLocked())
+        return 0;
+    const int n = d->keys.count();
+    if (first < 0 || first >= n || last < 0 || last >= n) {
+        qWarning("Index out of range in KyIntProperty::deleteKeys");
+        return 0;
+    }
+    if (last < first) {
+        qWarning("Invalid range for KyIntProperty::deleteKeys.");
+        return 0;
+    }
+    if (first == 0 && last == n - 1) {
+        deleteAllKeys();
+        return n;
+    }
+    const KyTimeRange range = kyTKeyRunRange(d->keys.getValues(), n, first, last);
+    d->state.pushSnapshot(this);
+    d->keys.removeByIndex(first, last - first + 1);
+    d->state.emitChangedRange(this, range);
+    return last - first + 1;
+}
+
+int KyIntProperty::deleteSelectedKeys()
+{
+    if (KyNumericProperty* master = getAnsweringMaster())
+        return master->deleteSelectedKeys();
+    if (isLocked())
+        return 0;
+    d->state.pushSnapshot(this);
+    KyTimeRange range;
+    const int removed = kyTKeyDeleteSelected(d->keys, range);
+    if (range.start <= range.end)
+        d->state.emitChangedRange(this, range);
+    return removed;
+}
+
+void KyIntProperty::deleteAllKeys()
+{
+    if (KyNumericProperty* master = getAnsweringMaster()) {
+        master->deleteAllKeys();
+        return;
+    }
+    if (isLocked() || d->keys.count() == 0)
+        return;
+    d->state.pushSnapshot(this);
+    d->keys.clear();
+    d->state.emitWholeChange(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editing
+
+void KyIntProperty::beginEdit()
+{
+    if (KyNumericProperty* master = getAnsweringMaster()) {
+        master->beginEdit();
+        return;
+    }
+    KyProperty::beginEdit();
+    d->state.beginEdit(this);
+}
+
+void KyIntProperty::finishEdit()
+{
+    if (KyNumericProperty* master = getAnsweringMaster()) {
+        master->finishEdit();
+        return;
+    }
+    KyProperty::finishEdit();
+    d->state.finishEdit();
+}
+
+void KyIntProperty::cancelEdit()
+{
+    if (KyNumericProperty* master = getAnsweringMaster()) {
+        master->cancelEdit();
+        return;
+    }
+    KyProperty::cancelEdit();
+    d->state.cancelEdit();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copying and the clipboard
+
+void KyIntProperty::copyFrom(KyProperty* src)
+{
+    if (KyNumericProperty* master = getAnsweringMaster()) {
+        master->copyFrom(src);
+        return;
+    }
+    if (!src || src == this || !src->inherits("KyNumericProperty") || isLocked())
+        return;
+    auto* numeric = static_cast<KyNumericProperty*>(src);
+    auto* floatSource = qobject_cast<KyFloatProperty*>(src);
+    auto* intSource = qobject_cast<KyIntProperty*>(src);
+
+    // Taken before anything here changes: a source that is this property's own slave answers
+    // from these very keys.
+    std::vector<KyIntKey> copied;
+    int min = kyIntPropertyLowest;
+    int max = kyIntPropertyHighest;
+    if (floatSource) {
+        min = kyTruncateToInt(floatSource->getMin());
+        max = kyTruncateToInt(floatSource->getMax());
+        for (int i = 0; i < floatSource->getNumKeys(); ++i) {
+            const KyTime t = floatSource->getKeyTime(i);
+            const double value = floatSource->adjustValue(t, float(floatSource->getKeyValue(i)));
+            copied.push_back(KyIntKey::make(t, kyTruncateToInt(value)));
+        }
+    } else if (intSource) {
+        min = intSource->getMin();
+        max = intSource->getMax();
+        for (int i = 0; i < intSource->getNumKeys(); ++i) {
+            const KyTime t = intSource->getKeyTime(i);
+            copied.push_back(KyIntKey::make(t, intSource->adjustValue(t, intSource->getKeyValue(i))));
+        }
+    }
+
+    if (isMappable()) {
+        if (numeric->isMappable())
+            setMap(numeric->getMapValue());
+        else
+            clearMap();
+    }
+    deleteAllKeys();
+    setIsClamped(numeric->isClamped());
+    if (!floatSource && !intSource)
+        return;
+    setMinMax(min, max);
+    for (const KyIntKey& key : copied)
+        setValue(key.time, key.value);
+}
+
+KyPropertyClipboard* KyIntProperty::copyToClipboard() const
+{
+    if (KyNumericProperty* master = getAnsweringMaster())
+        return master->copyToClipboard();
+    return kyPropertyNew<KyIntPropertyClipboard>(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Attributes
+
+void KyIntProperty::getAttributes(KyPropertySettings& settings) const
+{
+    KyNumericProperty::getAttributes(settings);
+    settings.setIntValue(kyIntPropertyMinKey, getMin());
+    settings.setIntValue(kyIntPropertyMaxKey, getMax());
+    settings.setIntValue(kyIntPropertySensitivityKey, getSensitivity());
+}
+
+void KyIntProperty::setAttributes(const KyPropertySettings& settings)
+{
+    KyNumericProperty::setAttributes(settings);
+    setMinMax(settings.getIntValue(kyIntPropertyMinKey, getMin()), d->maximum);
+    setMinMax(d->minimum, settings.getIntValue(kyIntPropertyMaxKey, getMax()));
+    setSensitivity(settings.getIntValue(kyIntPropertySensitivityKey, getSensitivity()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// File sections
+
+void KyIntProperty::save(KyOutFile* file) const
+{
+    KyNumericProperty::save(file);
+    file->writeIntSection(kyIntPropertyDefaultSection, d->defaultValue);
+    file->writeIntSection(kyIntPropertyMinSection, d->minimum);
+    file->writeIntSection(kyIntPropertyMaxSection, d->maximum);
+    file->writeIntSection(kyIntPropertySensitivitySection, d->sensitivity);
+    file->startSection(kyIntPropertyKeysSection);
+    const int n = d->keys.count();
+    file->writeInt(n);
+    const KyIntKey* keys = d->keys.getValues();
+    for (int i = 0; i < n; ++i) {
+        file->writeInt(keys[i].value);
+        file->writeInt(keys[i].time);
+    }
+    file->endSection();
+}
+
+void KyIntProperty::startLoad(const KyInFile* file)
+{
+    KyNumericProperty::startLoad(file);
+    d->loadError = 0;
+}
+
+void KyIntProperty::loadSection(KyInFile* file, short sectionId)
+{
+    switch (sectionId) {
+    case kyIntPropertyDefaultSection:
+        file->readInt(d->defaultValue);
+        break;
+    case kyIntPropertyMinSection:
+        file->readInt(d->minimum);
+        break;
+    case kyIntPropertyMaxSection:
+        file->readInt(d->maximum);
+        break;
+    case kyIntPropertySensitivitySection:
+        file->readInt(d->sensitivity);
+        break;
+    case kyIntPropertyKeysSection:
+        readKeys(file);
+        break;
+    default:
+        KyNumericProperty::loadSection(file, sectionId);
+        break;
+    }
+}
+
+void KyIntProperty::readKeys(KyInFile* file)
+{
+    int count = 0;
+    if (const unsigned int result = file->readInt(count)) {
+        d->loadError = result;
+        return;
+    }
+    d->keys.clear();
+    if (count < 0) {
+        d->loadError = KY_FILE_FORMAT_INVALID;
+        return;
+    }
+    // The count is held against what the section really has before anything is sized by it.
+    const qint64 present = file->getSectionBytesLeft() / kyIntPropertyKeyRecordBytes;
+    if (count > present)
+        d->loadError = KY_SECTION_LENGTH_EXCEEDED;
+    const int n = int(std::min<qint64>(count, present));
+    d->keys.setCount(n);
+    KyIntKey* keys = d->keys.getValuesUnlocked();
+    for (int i = 0; i < n; ++i) {
+        keys[i].flags = 0;
+        file->readInt(keys[i].value);
+        file->readInt(keys[i].time);
+    }
+    // The search and the values between keys need strictly increasing times.
+    d->keys.sortByTime();
+}
+
+unsigned int KyIntProperty::finishLoad(const KyInFile* file)
+{
+    unsigned int result = KyNumericProperty::finishLoad(file);
+    if (result == 0)
+        result = d->loadError;
+    d->loadError = 0;
+    return result;
+}

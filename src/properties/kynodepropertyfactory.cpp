@@ -1,0 +1,3 @@
+#include "properties/kynodepropertyfactory.h"
+
+KyNodePropertyFactory::KyNodePropertyFactory(unsigned int legacyId) : KyTPropertyFactory(legacyId) {}

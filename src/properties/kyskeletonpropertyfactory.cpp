@@ -1,0 +1,3 @@
+#include "properties/kyskeletonpropertyfactory.h"
+
+KySkeletonPropertyFactory::KySkeletonPropertyFactory(unsigned int legacyId) : KyTPropertyFactory(legacyId) {}
