@@ -10,6 +10,8 @@
 #include <QtCore/QProcess>
 #include <QtCore/QtEndian>
 
+#include <csignal>
+
 namespace KyTestClassIds {
 KyGUID node()
 {
@@ -425,6 +427,23 @@ QJsonObject kyTestWalk(const QString& file, const QJsonObject& schema, QString* 
         return QJsonObject();
     }
     return QJsonDocument::fromJson(out).object();
+}
+
+KyTestFileSizeLimit::KyTestFileSizeLimit(qint64 bytes)
+{
+    // Past the limit a write fails instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (getrlimit(RLIMIT_FSIZE, &m_old) != 0)
+        return;
+    rlimit limited = m_old;
+    limited.rlim_cur = rlim_t(bytes);
+    m_set = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+}
+
+KyTestFileSizeLimit::~KyTestFileSizeLimit()
+{
+    if (m_set)
+        setrlimit(RLIMIT_FSIZE, &m_old);
 }
 
 KyFileTestCase::KyFileTestCase() = default;

@@ -27,6 +27,8 @@
 #include <functional>
 #include <memory>
 
+#include <sys/resource.h>
+
 class KyAppTestCore;
 class KyInFile;
 class KyOutFile;
@@ -246,6 +248,22 @@ QString kyTestGuidHex(const KyGUID& id);
 // Walks a file with the python3 walker of this folder (kav_walk.py) and gives what it read; on a
 // fault of the file, error holds the walker's message and the result is empty.
 QJsonObject kyTestWalk(const QString& file, const QJsonObject& schema, QString* error);
+
+// While it lives, the files this process writes may not grow past a size, so that writes past it
+// fail as on a full disk.
+class KyTestFileSizeLimit
+{
+public:
+    explicit KyTestFileSizeLimit(qint64 bytes);
+    ~KyTestFileSizeLimit();
+    KyTestFileSizeLimit(const KyTestFileSizeLimit&) = delete;
+    KyTestFileSizeLimit& operator=(const KyTestFileSizeLimit&) = delete;
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    bool m_set = false;
+};
 
 // Cases that need an application object: a core without interface, started.
 class KyFileTestCase : public ::testing::Test

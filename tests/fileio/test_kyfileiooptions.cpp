@@ -17,6 +17,7 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStatusBar>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,20 @@ void kyFileIOWhenModal(const std::function<void(QWidget*)>& action)
         }
     });
     timer->start();
+}
+
+// Runs body in a started application with its main window.
+void kyFileIOWithWindow(const std::function<void(KyMainWindow*)>& body)
+{
+    KyAppTestCore core({}, true, false);
+    bool ran = false;
+    core.run([&] {
+        ran = true;
+        KyMainWindow* window = kyApp->getInterface();
+        ASSERT_NE(window, nullptr);
+        body(window);
+    });
+    EXPECT_TRUE(ran);
 }
 
 QStringList kyFileIOSettingsLines(const QString& prefix)
@@ -258,6 +273,21 @@ TEST(KyFileIOErrors, OneBoxThenASummary)
         EXPECT_TRUE(log.contains(QString::fromLatin1(text))) << text;
 }
 
+TEST(KyFileIOErrors, EveryTextReachesTheStatusLine)
+{
+    kyFileIOWithWindow([](KyMainWindow* window) {
+        KyMessageService::clearRequests();
+        KyTestFileIO io;
+        io.startIO();
+        for (const char* text : {"first problem", "second problem", "third problem"}) {
+            io.error(QString::fromLatin1(text));
+            EXPECT_EQ(window->statusBar()->currentMessage().toStdString(), text);
+        }
+        io.finishIO();
+        EXPECT_EQ(KyMessageService::requests().size(), 2) << "the first text, then the summary";
+    });
+}
+
 TEST(KyFileIOFind, WithoutAnInterfaceNothingIsAsked)
 {
     KyAppTestCore core;
@@ -326,12 +356,7 @@ TEST(KyFileIOFind, FoldersChosenOnceAreSearchedFirst)
 
 TEST(KyFileFilters, LinesOfTheMainWindowsFileDialog)
 {
-    KyAppTestCore core({}, true, false);
-    bool ran = false;
-    core.run([&] {
-        ran = true;
-        KyMainWindow* window = kyApp->getInterface();
-        ASSERT_NE(window, nullptr);
+    kyFileIOWithWindow([](KyMainWindow* window) {
         KyFileFilter filter(QStringLiteral("JPEG File"), QStringList{QStringLiteral("jpg"), QStringLiteral("jpeg")});
         filter.newFilter(QStringLiteral("PNG File"));
         filter.addExtension(QStringLiteral("png"));
@@ -385,7 +410,6 @@ TEST(KyFileFilters, LinesOfTheMainWindowsFileDialog)
         EXPECT_FALSE(window->checkExistingFile(QString()));
         EXPECT_TRUE(catcher.hasWarning(QStringLiteral("Empty name passed to KyMainWindow::checkExistingFile()")));
     });
-    EXPECT_TRUE(ran);
 }
 
 TEST(KyFileFilters, IndexesOutOfRange)

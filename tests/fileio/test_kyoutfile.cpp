@@ -15,9 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 class KyOutFileTest : public KyFileTestCase
 {
@@ -289,17 +287,12 @@ TEST_F(KyOutFileTest, FailedWriteIsReportedAndKeepsTheOldFile)
         f->writeByteArray(big);
         f->endSection();
     };
-    // A file-size limit makes the writes past it fail, as a full disk would.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 100000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     unsigned int writeResult = 0;
     bool committed = true;
     unsigned int error = 0;
     {
+        const KyTestFileSizeLimit limit(100000);
+        ASSERT_TRUE(limit.isSet());
         KyOutFile out(file, QStringLiteral("Scene"), QString());
         const unsigned int opened = out.open(true);
         writeResult = opened ? opened : out.write(&root);
@@ -307,7 +300,6 @@ TEST_F(KyOutFileTest, FailedWriteIsReportedAndKeepsTheOldFile)
         committed = out.isCommitted();
         error = out.getWriteError();
     }
-    setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_EQ(writeResult, unsigned(KY_OPERATION_FAILED));
     EXPECT_EQ(error, unsigned(KY_OPERATION_FAILED));
     EXPECT_FALSE(committed);

@@ -441,3 +441,24 @@ TEST_F(KyStorableTest, FileThatNamesTheStorableBeingLoaded)
     }
     KyTestStorable::keepsPointers() = true;
 }
+
+TEST_F(KyStorableTest, FailedWriteKeepsTheChangedFlagAndTheOldFile)
+{
+    const QString file = content + QStringLiteral("/big.kso");
+    ASSERT_TRUE(KyTestHome::writeFile(file, QByteArray("old contents")));
+    const KyTSharedPointer<KyStorable> s = make(file);
+    s->setObjectName(QStringLiteral("big"));
+    test(s)->data = QList<float>(60000, 1.0f);
+    s->markChanged();
+    KyMessageCatcher catcher;
+    {
+        const KyTestFileSizeLimit limit(100000);
+        ASSERT_TRUE(limit.isSet());
+        s->save(nullptr);
+    }
+    EXPECT_TRUE(s->hasChanged());
+    EXPECT_EQ(KyTestHome::readFile(file), QByteArray("old contents"));
+    EXPECT_TRUE(catcher.hasWarning(
+        QStringLiteral("Unable to open file \"%1\" for saving storable \"big\" of type \"KyTestStorable\"!").arg(file)));
+    EXPECT_EQ(QDir(content).entryList(QDir::Files).size(), 1) << "no temporary file is left";
+}
