@@ -462,6 +462,24 @@ TEST(KyPropertyAttributes, TheEightAttributesAreWrittenInOrder)
     }
 }
 
+namespace {
+
+// Records the locks it is asked for, so that a test sees whether a change went through the
+// virtual lock that keyed subclasses override.
+class KyAttributeLockProperty : public KyTestProperty
+{
+public:
+    KyAttributeLockProperty() : KyTestProperty(QStringLiteral("Bend"), false, false) {}
+    QList<bool> locks;
+    void lock(bool onOff) override
+    {
+        locks.append(onOff);
+        KyTestProperty::lock(onOff);
+    }
+};
+
+} // namespace
+
 TEST(KyPropertyAttributes, AChangedCopyIsAppliedAttributeByAttribute)
 {
     KyTestProperty source(QStringLiteral("Bend"), false, false);
@@ -476,7 +494,7 @@ TEST(KyPropertyAttributes, AChangedCopyIsAppliedAttributeByAttribute)
     KyPropertySettings settings;
     source.getAttributes(settings);
 
-    KyTestProperty target(QStringLiteral("Bend"), false, false);
+    KyAttributeLockProperty target;
     int labels = 0;
     int hides = 0;
     int locks = 0;
@@ -495,6 +513,8 @@ TEST(KyPropertyAttributes, AChangedCopyIsAppliedAttributeByAttribute)
     EXPECT_EQ(hides, 1);
     EXPECT_EQ(locks, 1);
     EXPECT_EQ(moves, 1);
+    // The lock went through the virtual operation, once.
+    EXPECT_EQ(target.locks, QList<bool>{true});
 
     // The same attributes again change nothing.
     target.setAttributes(settings);

@@ -104,6 +104,14 @@ TEST(KyPropertyDamage, DamagedGroupHierarchiesAreCutOnce)
              c.parent.pointers = {&b.forged};
          },
          {QStringLiteral("a"), QStringLiteral("a/c"), QStringLiteral("b")}},
+        {"a group that is sibling of two",
+         [](KyDamageGroup& a, KyDamageGroup& b, KyDamageGroup& c) {
+             a.next.pointers = {&c.forged};
+             a.child.pointers = {&b.forged};
+             b.parent.pointers = {&a.forged};
+             b.next.pointers = {&c.forged};
+         },
+         {QStringLiteral("a"), QStringLiteral("a/b"), QStringLiteral("c")}},
     };
     int n = 0;
     for (const Case& c : cases) {

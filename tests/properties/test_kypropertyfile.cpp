@@ -253,19 +253,25 @@ TEST(KyPropertyFile, AReferenceOfTheWrongClassIsReportedByTheReader)
         EXPECT_GE(KyAppTest::findLine(KyAppTest::logLines(), expected), 0) << c.what;
 
         // What the reader delivered before it stopped; the holder kept what it had.
+        int holders = 0;
         for (KyBase* object : root.read) {
-            if (auto* p = qobject_cast<KyProperty*>(object))
+            if (auto* p = qobject_cast<KyProperty*>(object)) {
+                holders += c.holder == 'p';
                 EXPECT_EQ(p->getNumControllers(), 0) << c.what;
+            }
             if (auto* g = qobject_cast<KyPropertyGroup*>(object)) {
+                holders += c.holder == 'g';
                 EXPECT_EQ(g->getParent(), nullptr) << c.what;
                 EXPECT_EQ(g->getNextSibling(), nullptr) << c.what;
                 EXPECT_EQ(g->getFirstChild(), nullptr) << c.what;
                 EXPECT_EQ(g->getNumProperties(), 0) << c.what;
             }
             if (auto* t = qobject_cast<KyPropertyGroupTree*>(object)) {
+                holders += c.holder == 't';
                 EXPECT_EQ(t->getOwner(), nullptr) << c.what;
                 EXPECT_EQ(t->getFirstChild(), nullptr) << c.what;
             }
         }
+        EXPECT_EQ(holders, 1) << c.what;
     }
 }
