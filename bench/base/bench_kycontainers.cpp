@@ -174,8 +174,10 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     // Without pre-sizing, growth by the default step copies the array again every 16 (or 8)
-    // elements: a million appends take seconds. Those runs are made when KY_BENCH_LONG is set;
-    // the brief runs stop at 64K elements.
+    // elements, so the cost grows with the square of the count: a million appends copy 140 to
+    // 280 GB and take from tens of seconds to several minutes on one core, against well under a
+    // millisecond pre-sized. Those runs are made when KY_BENCH_LONG is set; the brief runs stop at
+    // 64K elements.
     std::vector<int> sizes = {1 << 14, 1 << 16};
     if (qEnvironmentVariableIsSet("KY_BENCH_LONG"))
         sizes.push_back(kyBenchCount);
