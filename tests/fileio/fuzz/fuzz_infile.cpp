@@ -227,7 +227,26 @@ class KyFuzzStorable : public KyStorable
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE KyFuzzStorable() = default;
+    Q_INVOKABLE KyFuzzStorable() { live().insert(this); }
+    ~KyFuzzStorable() override { live().remove(this); }
+
+    static QSet<KyFuzzStorable*>& live()
+    {
+        static QSet<KyFuzzStorable*> storables;
+        return storables;
+    }
+    // A definition may make a storable too; one that no reference reached has no owner but the
+    // test.
+    static void releaseUnowned()
+    {
+        const QList<KyFuzzStorable*> all = live().values();
+        for (KyFuzzStorable* storable : all) {
+            if (storable->getRefCount() == 0) {
+                storable->ref();
+                storable->unref();
+            }
+        }
+    }
     using KyStorable::setFilename;
     QString getExtension() const override { return QStringLiteral("kso"); }
     QString getFiletype() const override { return QStringLiteral("Object Geometry"); }
@@ -329,6 +348,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // What the reader made belongs to nobody but the test.
     const QList<KyFuzzNode*> made = KyFuzzNode::live().values();
     qDeleteAll(made);
+    KyFuzzStorable::releaseUnowned();
 
     auto* storable = new KyFuzzStorable;
     storable->ref();
@@ -337,6 +357,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     storable->unref();
     const QList<KyFuzzNode*> alsoMade = KyFuzzNode::live().values();
     qDeleteAll(alsoMade);
+    KyFuzzStorable::releaseUnowned();
     kyFuzzWatching = false;
 
     const size_t limit = 16 * size + (size_t(1) << 20);
