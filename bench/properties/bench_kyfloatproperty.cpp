@@ -10,13 +10,12 @@
 // against the same with the undo stack locked (BM_FloatPropertyAddKeysLocked). Wanted: the step's
 // undo items at most twice the bytes of the keys themselves (counters undo_bytes and key_bytes),
 // and no more than twice the time of the locked run.
-#include "base/kyapp.h"
 #include "base/kyundolist.h"
 #include "base/kyundostack.h"
 #include "properties/kyfloatkeyarray.h"
 #include "properties/kyfloatproperty.h"
 
-#include <QtCore/QTemporaryDir>
+#include "kybenchcore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -180,21 +179,9 @@ BENCHMARK(BM_FloatPropertyAddKeysLocked)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-// A core without interface in a home folder of its own provides the undo stack.
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    qputenv("KAVSTUDIO", home.path().toLocal8Bit());
-    int appArgc = 1;
-    char* appArgv[] = {argv[0], nullptr};
-    KyApp app(appArgc, appArgv, false, true);
-    if (!app.init(false, QString()))
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    kyBenchCurvesHolder.reset();
-    return 0;
+    return kyBenchRunInCore(argc, argv, [] {
+        kyBenchCurvesHolder.reset();
+    });
 }

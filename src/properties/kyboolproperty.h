@@ -13,15 +13,17 @@ public:
     KyBoolProperty(const QString& name, bool canAnimate, bool isUserProperty, bool defaultValue);
     ~KyBoolProperty() override;
 
-    using KyIntProperty::getValue;
-    using KyIntProperty::setValue;
-
 public slots:
     QString getWidgetClass() const override;
     void setValue(KyTime tm, int value) override;
     void setKeyValue(int index, int value) override;
     int getValue(KyTime tm) const override;
     int getKeyValue(int index) const override;
+
+    // At the scene's current time. Declared again beside the overrides above, which would hide
+    // them from scripts and callers.
+    void setValue(int value) { KyIntProperty::setValue(value); }
+    int getValue() const { return KyIntProperty::getValue(); }
 
     // Each changes the property only when the state differs.
     void setBoolValue(bool onOff);

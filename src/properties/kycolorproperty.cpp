@@ -42,8 +42,9 @@ int KyColorProperty::getValue(KyTime tm) const
     if (!canAnimate())
         return keys[0].value;
     const KyIntKey* b = nullptr;
-    float f = 0.0f;
-    const KyIntKey& a = KyIntKeyArray::getSegmentAt(keys, n, tm, b, f);
+    qint64 elapsed = 0;
+    qint64 span = 1;
+    const KyIntKey& a = KyIntKeyArray::getSegmentAt(keys, n, tm, b, elapsed, span);
     if (!b)
         return a.value;
     QColor from(QRgb(quint32(a.value)));
@@ -53,7 +54,7 @@ int KyColorProperty::getValue(KyTime tm) const
     from.getHsv(&h0, &s0, &v0);
     to.getHsv(&h1, &s1, &v1);
     // Hue runs as a plain number, without wrapping at 360.
-    const auto mix = [f](int x, int y) { return int(double(x) * double(1.0f - f) + double(f) * double(y)); };
+    const auto mix = [&](int x, int y) { return KyIntKeyArray::interpolate(x, y, elapsed, span); };
     from.setHsv(mix(h0, h1), mix(s0, s1), mix(v0, v1));
     return kyColorPropertyWord(from);
 }

@@ -17,11 +17,12 @@ public:
     KyColorProperty(const QString& name, bool canAnimate, bool isUserProperty, const QColor& defaultValue);
     ~KyColorProperty() override;
 
-    using KyIntProperty::getValue;
-
 public slots:
     QString getWidgetClass() const override;
     int getValue(KyTime tm) const override;
+    // The word now. Declared again beside the override above, which would hide it from scripts
+    // and callers.
+    int getValue() const { return KyIntProperty::getValue(); }
 
     // At the scene's current time, when the colour there differs.
     void setColorValue(const QColor& color);

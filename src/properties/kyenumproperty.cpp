@@ -61,6 +61,11 @@ int KyEnumProperty::getValue(KyTime tm) const
     return clampToItems(KyIntProperty::getValue(tm));
 }
 
+int KyEnumProperty::getValue() const
+{
+    return KyIntProperty::getValue();
+}
+
 int KyEnumProperty::getDefaultValue() const
 {
     return clampToItems(KyIntProperty::getDefaultValue());

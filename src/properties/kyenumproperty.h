@@ -19,8 +19,6 @@ public:
     KyEnumProperty(const QString& name, bool canAnimate, bool isUserProperty);
     ~KyEnumProperty() override;
 
-    using KyIntProperty::getValue;
-
     void loadSection(KyInFile* file, short sectionId) override;
     void save(KyOutFile* file) const override;
 
@@ -32,6 +30,8 @@ public slots:
     int getValue(KyTime tm) const override;
     int getDefaultValue() const override;
     int getKeyValue(int index) const override;
+    // The chosen item's position now.
+    virtual int getValue() const;
 
     // The item's position: where it was put, or where it already stands; -1 for an empty item.
     // An index outside the list appends.

@@ -15,10 +15,11 @@ int KyIntKeyArray::getIndexRange(const KyTimeRange& range, int& start) const
 }
 
 const KyIntKey& KyIntKeyArray::getSegmentAt(const KyIntKey* keys, int count, KyTime t, const KyIntKey*& next,
-                                            float& fraction)
+                                            qint64& elapsed, qint64& span)
 {
     next = nullptr;
-    fraction = 0.0f;
+    elapsed = 0;
+    span = 1;
     int index = 0;
     if (kyTKeyFind(keys, count, t, index))
         return keys[index];
@@ -28,19 +29,30 @@ const KyIntKey& KyIntKeyArray::getSegmentAt(const KyIntKey* keys, int count, KyT
         return keys[count - 1];
     const KyIntKey& a = keys[index - 1];
     next = keys + index;
-    fraction = float(double(qint64(t) - a.time) / double(qint64(next->time) - a.time));
+    elapsed = qint64(t) - a.time;
+    span = qint64(next->time) - a.time;
     return a;
+}
+
+qint32 KyIntKeyArray::interpolate(qint32 a, qint32 b, qint64 elapsed, qint64 span)
+{
+    if (span <= 0)
+        return a;
+    // a·(span − elapsed) + b·elapsed needs 65 bits; the quotient lies between a and b. Division
+    // of whole numbers truncates toward zero.
+    const __int128 sum = __int128(a) * (span - elapsed) + __int128(b) * elapsed;
+    return qint32(sum / span);
 }
 
 qint32 KyIntKeyArray::getValueAt(const KyIntKey* keys, int count, KyTime t)
 {
     const KyIntKey* b = nullptr;
-    float f = 0.0f;
-    const KyIntKey& a = getSegmentAt(keys, count, t, b, f);
+    qint64 elapsed = 0;
+    qint64 span = 1;
+    const KyIntKey& a = getSegmentAt(keys, count, t, b, elapsed, span);
     if (!b)
         return a.value;
-    // In double, so that values near the ends of the range keep every digit.
-    return kyTruncateToInt(double(a.value) * double(1.0f - f) + double(f) * double(b->value));
+    return interpolate(a.value, b->value, elapsed, span);
 }
 
 bool KyIntKeyArray::sortByTime()

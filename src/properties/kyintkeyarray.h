@@ -16,6 +16,13 @@ public:
     {
     }
 
+    // Bytes the array occupies: the keys allocated and the array record as the undo sizes and
+    // the memory reports count it, 16 bytes whatever the machine's pointers take.
+    qint64 getSize() const
+    {
+        return KyTSimpleArray<KyIntKey>::getSize() - qint64(sizeof(KyTSimpleArray<KyIntKey>)) + 16;
+    }
+
     // True with the key's position when a key lies at t; otherwise false with the position a key
     // at t would take (the first key later than t).
     bool findKey(KyTime t, int& index) const;
@@ -29,10 +36,14 @@ public:
     static qint32 getValueAt(const KyIntKey* keys, int count, KyTime t);
     // The key that decides t by itself (the key at t, the first key for a time before it, the last
     // for a time after it), with next null; otherwise the key before t, with the key after it in
-    // next and in fraction how far t lies from one to the other, in single precision. The run
-    // must hold at least one key.
+    // next, the ticks from the key to t in elapsed and from the key to next in span. The run must
+    // hold at least one key.
     static const KyIntKey& getSegmentAt(const KyIntKey* keys, int count, KyTime t, const KyIntKey*& next,
-                                        float& fraction);
+                                        qint64& elapsed, qint64& span);
+    // The value elapsed ticks of span from a towards b, truncated toward zero. Worked out in whole
+    // numbers: a fraction in floating point lands just below the exact value often enough (seven
+    // tenths of 10 gave 6) to cost a whole step.
+    static qint32 interpolate(qint32 a, qint32 b, qint64 elapsed, qint64 span);
 
     // Puts keys read from outside into time order; of keys with the same time only the first
     // stays. True when anything moved or went.

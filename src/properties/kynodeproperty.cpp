@@ -15,6 +15,7 @@
 #include "properties/kytpropertyhelpers.h"
 
 #include <QtCore/QList>
+#include <QtCore/QSet>
 
 #include <algorithm>
 #include <numeric>
@@ -43,6 +44,10 @@ struct KyNodeProperty::Private
     KyNodeKeyArray keys;
     KyTKeyedState<KyNodeProperty, KyNodePropertyValChangeUndoItem> state;
     QList<QPointer<KyNode>> excluded;
+    // The nodes whose destruction the property hears of. Many properties may name one node, so
+    // asking the node's connections whether this one is among them would cost a walk over all of
+    // them for every key.
+    QSet<const QObject*> watched;
     // The keys of the last key section read, by their position in the file: the references name
     // keys by that position, and the keys are put into time order as soon as they are read. -1
     // for a key that went because an earlier one had its time.
@@ -66,8 +71,10 @@ KyNodeProperty::~KyNodeProperty() = default;
 
 void KyNodeProperty::watch(KyNode* node)
 {
-    if (node)
-        connect(node, &QObject::destroyed, this, &KyNodeProperty::nodeDestroyed, Qt::UniqueConnection);
+    if (!node || d->watched.contains(node))
+        return;
+    d->watched.insert(node);
+    connect(node, &QObject::destroyed, this, &KyNodeProperty::nodeDestroyed);
 }
 
 void KyNodeProperty::watchAll()
@@ -80,6 +87,8 @@ void KyNodeProperty::watchAll()
 
 void KyNodeProperty::nodeDestroyed()
 {
+    // A node made later at the same address is a node of its own.
+    d->watched.remove(sender());
     // The weak references are already null; whatever showed the node shows the change.
     d->state.emitWholeChange(this);
 }

@@ -72,6 +72,10 @@ TEST(KyIntPropertyValues, ValuesBetweenKeysAreTruncatedTowardZero)
         {"down, at the second key", 0, -1, 10, -1},
         {"before the first key", 0, -1, -40, 0},
         {"halfway over a wide span", 0, 100, 5, 50},
+        {"seven tenths up", 0, 10, 7, 7},
+        {"nine tenths over a wide span", 0, 100, 9, 90},
+        {"three tenths down", 10, 0, 3, 7},
+        {"three tenths down into negatives", 0, -7, 3, -2},
         {"halfway down into negatives", 10, -20, 5, -5},
         {"near the top of the range", kyIntTestHighest - 10, kyIntTestHighest, 5, kyIntTestHighest - 5},
         {"across the whole range", kyIntTestLowest, kyIntTestHighest, 5, 0},
@@ -520,7 +524,7 @@ TEST(KyIntKeyArray, GrowthCopiesAndEquality)
     for (int i = 0; i < 17; ++i)
         keys.append(KyIntKey::make(i, i * 2));
     EXPECT_EQ(keys.count(), 17);
-    EXPECT_EQ(keys.getSize(), qint64(32 * sizeof(KyIntKey) + sizeof(KyTSimpleArray<KyIntKey>)));
+    EXPECT_EQ(keys.getSize(), 400);
     static_assert(sizeof(KyIntKey) == 12, "three 32-bit words");
 
     const KyIntKeyArray copy = keys;

@@ -1,0 +1,176 @@
+// Int and node properties at volume.
+//
+// Evaluation: getValue(t) of 10000 animatable int properties with 100 keys each at random times
+// (BM_IntPropertyGetValue), and the same for node properties (BM_NodePropertyGetValue). Wanted: at
+// least 20 million evaluations per second on one core.
+//
+// Recording: 10000 keys added to one property inside one undo hold (BM_IntPropertyAddKeysInHold,
+// BM_NodePropertyAddKeysInHold). Wanted: the step's undo items at most twice the bytes of the keys
+// themselves (counters undo_bytes and key_bytes).
+#include "base/kyundolist.h"
+#include "base/kyundostack.h"
+#include "elements/kynode.h"
+#include "properties/kyintproperty.h"
+#include "properties/kynodeproperty.h"
+
+#include "kybenchcore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+constexpr int kyTypedBenchProperties = 10000;
+constexpr int kyTypedBenchKeys = 100;
+constexpr int kyTypedBenchQueries = 1 << 20;
+constexpr int kyTypedBenchAddedKeys = 10000;
+// A key of either kind is three 32-bit words in the files and undo sizes.
+constexpr int kyTypedBenchKeyBytes = 12;
+
+// Properties of one kind with keys at random gaps, and the queries, property after property as a
+// scene is evaluated, each at a time of its own within the keys and a little beyond.
+template <class Property>
+struct KyTypedBenchCurves
+{
+    std::vector<std::unique_ptr<Property>> properties;
+    KyNode nodes[16];
+    std::vector<int> queryProperty;
+    std::vector<KyTime> queryTime;
+
+    KyTypedBenchCurves()
+    {
+        std::mt19937 random(11);
+        std::uniform_int_distribution<int> gap(20, 300);
+        std::uniform_int_distribution<int> value(-1000, 1000);
+        std::vector<std::pair<KyTime, KyTime>> spans;
+        for (int p = 0; p < kyTypedBenchProperties; ++p) {
+            auto prop = make();
+            const KyTime first = std::uniform_int_distribution<int>(-1000, 1000)(random);
+            KyTime t = first;
+            for (int k = 0; k < kyTypedBenchKeys; ++k) {
+                set(*prop, t, value(random));
+                t += gap(random);
+            }
+            spans.emplace_back(first, t);
+            properties.push_back(std::move(prop));
+        }
+        queryProperty.resize(kyTypedBenchQueries);
+        queryTime.resize(kyTypedBenchQueries);
+        for (int q = 0; q < kyTypedBenchQueries; ++q) {
+            const int p = q % kyTypedBenchProperties;
+            queryProperty[size_t(q)] = p;
+            queryTime[size_t(q)] = std::uniform_int_distribution<int>(spans[size_t(p)].first - 50,
+                                                                      spans[size_t(p)].second + 50)(random);
+        }
+    }
+
+    static std::unique_ptr<Property> make()
+    {
+        if constexpr (std::is_same_v<Property, KyIntProperty>)
+            return std::make_unique<KyIntProperty>(QStringLiteral("Level"), true, false, 0);
+        else
+            return std::make_unique<KyNodeProperty>(QStringLiteral("Target"), true, false);
+    }
+
+    void set(Property& prop, KyTime t, int value)
+    {
+        if constexpr (std::is_same_v<Property, KyIntProperty>)
+            prop.setValue(t, value);
+        else
+            prop.setValue(t, &nodes[value & 15]);
+    }
+};
+
+// Made on first use and let go before the application object, which the properties need.
+std::unique_ptr<KyTypedBenchCurves<KyIntProperty>> kyTypedBenchInts;
+std::unique_ptr<KyTypedBenchCurves<KyNodeProperty>> kyTypedBenchNodes;
+
+template <class Property>
+KyTypedBenchCurves<Property>& kyTypedBenchCurves(std::unique_ptr<KyTypedBenchCurves<Property>>& holder)
+{
+    if (!holder)
+        holder = std::make_unique<KyTypedBenchCurves<Property>>();
+    return *holder;
+}
+
+template <class Property, class Sum>
+void kyTypedBenchGetValue(benchmark::State& state, KyTypedBenchCurves<Property>& curves, Sum sum)
+{
+    size_t q = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 1024; ++i, q = (q + 1) & (kyTypedBenchQueries - 1))
+            sum(curves.properties[size_t(curves.queryProperty[q])]->getValue(curves.queryTime[q]));
+    }
+    state.SetItemsProcessed(state.iterations() * 1024);
+}
+
+void BM_IntPropertyGetValue(benchmark::State& state)
+{
+    qint64 total = 0;
+    kyTypedBenchGetValue(state, kyTypedBenchCurves(kyTypedBenchInts), [&total](int value) { total += value; });
+    benchmark::DoNotOptimize(total);
+}
+BENCHMARK(BM_IntPropertyGetValue);
+
+void BM_NodePropertyGetValue(benchmark::State& state)
+{
+    quintptr total = 0;
+    kyTypedBenchGetValue(state, kyTypedBenchCurves(kyTypedBenchNodes),
+                         [&total](KyNode* node) { total += quintptr(node); });
+    benchmark::DoNotOptimize(total);
+}
+BENCHMARK(BM_NodePropertyGetValue);
+
+// Adds the keys to a new property inside one hold; the undo bytes the step recorded.
+template <class Property>
+void kyTypedBenchAddKeys(benchmark::State& state)
+{
+    KyNode node;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        auto prop = KyTypedBenchCurves<Property>::make();
+        kyUndoStack->beginHold();
+        for (int i = 0; i < kyTypedBenchAddedKeys; ++i) {
+            if constexpr (std::is_same_v<Property, KyIntProperty>)
+                prop->setValue(KyTime(i * 10), i);
+            else
+                prop->setValue(KyTime(i * 10), &node);
+        }
+        bytes = 0;
+        if (const KyUndoList* open = kyUndoStack->getOpenList()) {
+            for (int i = 0; i < open->getNumItems(); ++i)
+                bytes += open->getItem(i)->size();
+        }
+        kyUndoStack->accept(QStringLiteral("Keys"));
+        kyUndoStack->clearAll();
+    }
+    state.SetItemsProcessed(state.iterations() * kyTypedBenchAddedKeys);
+    state.counters["undo_bytes"] = double(bytes);
+    state.counters["key_bytes"] = double(kyTypedBenchAddedKeys) * kyTypedBenchKeyBytes;
+}
+
+void BM_IntPropertyAddKeysInHold(benchmark::State& state)
+{
+    kyTypedBenchAddKeys<KyIntProperty>(state);
+}
+BENCHMARK(BM_IntPropertyAddKeysInHold)->Unit(benchmark::kMillisecond);
+
+void BM_NodePropertyAddKeysInHold(benchmark::State& state)
+{
+    kyTypedBenchAddKeys<KyNodeProperty>(state);
+}
+BENCHMARK(BM_NodePropertyAddKeysInHold)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return kyBenchRunInCore(argc, argv, [] {
+        kyTypedBenchInts.reset();
+        kyTypedBenchNodes.reset();
+    });
+}
