@@ -16,19 +16,32 @@
 #include "properties/kyboolpropertyfactory.h"
 #include "properties/kycolorpropertyfactory.h"
 #include "properties/kyenumpropertyfactory.h"
+#include "properties/kyerclinkfactory.h"
 #include "properties/kyfloatpropertyfactory.h"
 #include "properties/kyimagepropertyfactory.h"
 #include "properties/kyintpropertyfactory.h"
 #include "properties/kynodepropertyfactory.h"
+#include "properties/kynumericexpression.h"
 #include "properties/kynumericnodepropertyfactory.h"
+#include "properties/kypointatcontroller.h"
 #include "properties/kypropertygroupfactory.h"
 #include "properties/kypropertygrouptreefactory.h"
+#include "properties/kypropertylink.h"
 #include "properties/kyskeletonpropertyfactory.h"
 
 namespace {
 
+// 24
+const KyTClassFactory<KyPropertyLink> kyCoreFactoryPropertyLink(48);
+
+// 25
+const KyTClassFactory<KyNumericExpression> kyCoreFactoryNumericExpression(53);
+
 // 26
 const KyTClassFactory<KyComponentController> kyCoreFactoryComponentController(51);
+
+// 27
+const KyTClassFactory<KyPointAtController> kyCoreFactoryPointAtController(52);
 
 // 40
 const KyTClassFactory<KyNaturalSpline> kyCoreFactoryNaturalSpline(144);
@@ -69,6 +82,9 @@ const KySkeletonPropertyFactory kyCoreFactorySkeletonProperty(593);
 
 // 66
 const KyNumericNodePropertyFactory kyCoreFactoryNumericNodeProperty(529);
+
+// 69
+const KyERCLinkFactory kyCoreFactoryERCLink(49);
 
 // 80
 const KyPropertyGroupFactory kyCoreFactoryPropertyGroup(KyGUID::fromLegacyClassID(526));

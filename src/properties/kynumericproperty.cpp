@@ -8,8 +8,11 @@
 #include "fileio/kyfileio.h"
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
+#include "properties/kyerclink.h"
 #include "properties/kynumericcontroller.h"
+#include "properties/kypendinglinks.h"
 #include "properties/kypropertyclipboard.h"
+#include "properties/kypropertylink.h"
 #include "properties/kytpropertyhelpers.h"
 #include "properties/numericpropertyclampedundoitem.h"
 #include "properties/numericpropertymapundoitem.h"
@@ -23,7 +26,9 @@
 namespace {
 
 enum : short {
+    kyNumericPropertyControllersSection = 36,
     kyNumericPropertyMapSection = 48,
+    kyNumericPropertyLegacyLinkSection = 49,
     kyNumericPropertyLinkSection = 50,
 };
 
@@ -91,26 +96,29 @@ KyPropertyClipboard* KyNumericProperty::copyToClipboard() const
 void KyNumericProperty::insertController(KyNumericController* c, int index)
 {
     KyProperty::insertController(c, index);
+    // The link goes with its source.
+    if (auto* link = qobject_cast<KyERCLink*>(c)) {
+        if (KyNumericProperty* source = link->getProperty())
+            connect(source, &KyProperty::propertyDeleted, this,
+                    qOverload<KyProperty*>(&KyProperty::removeController));
+    }
 }
 
+// Every controller of a numeric property is a numeric one: insertController takes no other, and
+// neither does the reading of the controller section. The chain runs on every evaluation, so it
+// does not ask each controller its class again.
 double KyNumericProperty::applyControllers(KyTime tm, double value, bool local) const
 {
-    QListIterator<KyController*> it = controllerListIterator();
-    while (it.hasNext()) {
-        if (auto* c = qobject_cast<KyNumericController*>(it.next()))
-            value = c->apply(value, tm, local);
-    }
+    for (KyController* c : controllerList())
+        value = static_cast<KyNumericController*>(c)->apply(value, tm, local);
     return value;
 }
 
 double KyNumericProperty::applyControllersInverse(KyTime tm, double value, bool local) const
 {
-    QListIterator<KyController*> it = controllerListIterator();
-    it.toBack();
-    while (it.hasPrevious()) {
-        if (auto* c = qobject_cast<KyNumericController*>(it.previous()))
-            value = c->applyInverse(value, tm, local);
-    }
+    const QList<KyController*>& chain = controllerList();
+    for (qsizetype i = chain.size() - 1; i >= 0; --i)
+        value = static_cast<KyNumericController*>(chain.at(i))->applyInverse(value, tm, local);
     return value;
 }
 
@@ -400,6 +408,7 @@ void KyNumericProperty::loadSection(KyInFile* file, short sectionId)
             setMap(name);
         break;
     }
+    case kyNumericPropertyLegacyLinkSection:
     case kyNumericPropertyLinkSection:
         file->readPointer();
         break;
@@ -411,6 +420,20 @@ void KyNumericProperty::loadSection(KyInFile* file, short sectionId)
 
 void KyNumericProperty::setPointer(const KyInFile* file, short sectionId, short pointerId, KyBase* target)
 {
+    if (sectionId == kyNumericPropertyControllersSection) {
+        KyController* c = kyPropertyCast<KyController>(target, "KyController");
+        if (c && !qobject_cast<KyNumericController*>(c)) {
+            qWarning("Controller that is not numeric read from file in KyNumericProperty::setPointer()");
+            return;
+        }
+        insertController(static_cast<KyNumericController*>(c), -1);
+        return;
+    }
+    if (sectionId == kyNumericPropertyLegacyLinkSection) {
+        // Anything but a property link is no legacy link and is passed over.
+        KyPendingLinks::add(file, this, qobject_cast<KyPropertyLink*>(target));
+        return;
+    }
     if (sectionId != kyNumericPropertyLinkSection) {
         KyProperty::setPointer(file, sectionId, pointerId, target);
         return;
@@ -422,6 +445,15 @@ void KyNumericProperty::setPointer(const KyInFile* file, short sectionId, short 
 void KyNumericProperty::postLoadFile(const KyInFile* file)
 {
     KyProperty::postLoadFile(file);
+    KyPendingLinks::convertAll(file);
+    // The chain was read before the links' sources were known.
+    QListIterator<KyController*> it = controllerListIterator();
+    while (it.hasNext()) {
+        auto* link = qobject_cast<KyERCLink*>(it.next());
+        if (KyNumericProperty* source = link ? link->getProperty() : nullptr)
+            connect(source, &KyProperty::propertyDeleted, this,
+                    qOverload<KyProperty*>(&KyProperty::removeController), Qt::UniqueConnection);
+    }
     if (dropMismatchedLink())
         return;
     if (d->link && !isMaster())

@@ -10,6 +10,7 @@
 #include "interface/kymainwindow.h"
 #include "opengl/kyviewportmgr.h"
 #include "properties/kycontroller.h"
+#include "properties/kyerclink.h"
 #include "properties/kypropertyclipboard.h"
 #include "properties/kypropertygroup.h"
 #include "properties/kypropertygrouptree.h"
@@ -441,6 +442,11 @@ QListIterator<KyController*> KyProperty::controllerListIterator() const
     return QListIterator<KyController*>(d->controllers);
 }
 
+const QList<KyController*>& KyProperty::controllerList() const
+{
+    return d->controllers;
+}
+
 QObjectList KyProperty::getControllerList() const
 {
     QObjectList list;
@@ -494,9 +500,13 @@ void KyProperty::removeController(int index)
 
 void KyProperty::removeController(KyProperty* prop)
 {
-    // Only the driving controllers that follow a source property answer to one; none of the
-    // controllers of this level does.
-    Q_UNUSED(prop)
+    for (KyController* c : std::as_const(d->controllers)) {
+        auto* link = qobject_cast<KyERCLink*>(c);
+        if (link && link->getProperty() == prop) {
+            removeController(c);
+            return;
+        }
+    }
 }
 
 void KyProperty::removeAllControllers()

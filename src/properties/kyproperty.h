@@ -55,6 +55,8 @@ public:
     unsigned long getFlags() const;
 
     QListIterator<KyController*> controllerListIterator() const;
+    // The chain itself, for the evaluation path, which must not copy the list on every value.
+    const QList<KyController*>& controllerList() const;
 
     void loadSection(KyInFile* file, short sectionId) override;
     void setPointer(const KyInFile* file, short sectionId, short pointerId, KyBase* target) override;
@@ -126,8 +128,8 @@ public slots:
     QObjectList getControllerList() const;
     void removeController(KyController* c);
     void removeController(int index);
-    // The controller that follows prop as its source, once such controllers exist; a source
-    // property that is deleted takes its link with it.
+    // The first ERC link of the chain whose source is prop; a source property that is deleted
+    // takes its link with it.
     void removeController(KyProperty* prop);
     void removeAllControllers();
     bool moveControllerToIndex(int curIdx, int newIdx);

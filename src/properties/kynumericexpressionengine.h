@@ -1,0 +1,42 @@
+#pragma once
+
+#include "base/kycoreexport.h"
+#include "base/kytime.h"
+
+#include <QtCore/QString>
+#include <QtQml/QJSValue>
+
+#include <memory>
+
+// The script engine that numeric expressions run in. Their code comes inside content and scene
+// files and runs at every evaluation without the user asking, so it gets an interpreter of its
+// own that knows nothing of the application: the language's own objects, Math, and the value and
+// time it is handed. A run that takes longer than the time limit is stopped by a watchdog thread.
+//
+// The expressions share one engine, which lives while any of them holds it.
+class KYCORE_EXPORT KyNumericExpressionEngine
+{
+public:
+    // The longest a run may take.
+    static constexpr int timeLimitMs = 100;
+
+    ~KyNumericExpressionEngine();
+    KyNumericExpressionEngine(const KyNumericExpressionEngine&) = delete;
+    KyNumericExpressionEngine& operator=(const KyNumericExpressionEngine&) = delete;
+
+    // The engine, made when no expression holds one.
+    static std::shared_ptr<KyNumericExpressionEngine> acquire();
+
+    // The code as a function of value and time that hands back value as the code leaves it; an
+    // undefined value and the message when the code does not compile.
+    QJSValue compile(const QString& code, QString& error);
+    // Runs a compiled function on value; false with the message when the code failed or was
+    // stopped, value then left as it was.
+    bool run(const QJSValue& function, double& value, KyTime time, QString& error);
+
+private:
+    KyNumericExpressionEngine();
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};

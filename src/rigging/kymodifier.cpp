@@ -1,0 +1,5 @@
+#include "rigging/kymodifier.h"
+
+KyModifier::KyModifier() = default;
+
+KyModifier::~KyModifier() = default;

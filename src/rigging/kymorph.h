@@ -1,0 +1,31 @@
+#pragma once
+
+#include "base/kycoreexport.h"
+#include "rigging/kymodifier.h"
+
+#include <memory>
+
+Q_MOC_INCLUDE("properties/kyfloatproperty.h")
+
+class KyFloatProperty;
+
+// A modifier that adds a stored shape to its object's mesh, as far as its value dial says. The
+// dial is what a figure's controls and the links between figures drive.
+class KYCORE_EXPORT KyMorph : public KyModifier
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE KyMorph();
+    ~KyMorph() override;
+
+public slots:
+    // The dial, "Value": -1 to 1, shown as a percentage.
+    KyFloatProperty* getValueChannel() const;
+
+signals:
+    void currentValueChanged();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
