@@ -9,6 +9,7 @@
 
 Q_MOC_INCLUDE("base/kyappsettingsmgr.h")
 Q_MOC_INCLUDE("base/kyauthor.h")
+Q_MOC_INCLUDE("base/kyplugin.h")
 Q_MOC_INCLUDE("content/kycontentmgr.h")
 Q_MOC_INCLUDE("fileio/kyexportmgr.h")
 Q_MOC_INCLUDE("fileio/kyimportmgr.h")

@@ -1,5 +1,7 @@
 #include "base/kyplugin.h"
 
+#include <QtQml/QJSEngine>
+
 #include <new>
 
 struct KyPlugin::Private
@@ -22,6 +24,9 @@ KyPlugin::KyPlugin(const QString& name, const QString& author, const QString& de
     d->author = author;
     d->description = description;
     d->version = version;
+    // A plug-in's description is static in its library; a script that is handed it must never
+    // collect it.
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
 }
 
 KyPlugin::~KyPlugin()

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+Q_MOC_INCLUDE("general/kyscriptcontext.h")
+
 class KyScriptContext;
 
 // A script of the application: code that runs in the script engine, loaded from or saved to a

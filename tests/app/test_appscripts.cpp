@@ -5,6 +5,7 @@
 
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
+#include "base/kyclassfactory.h"
 #include "content/kycontentmgr.h"
 #include "elements/kyscene.h"
 #include "fileio/kyexportmgr.h"
@@ -19,6 +20,7 @@
 #include "render/kyrendermgr.h"
 #include "render/kyrenderoptions.h"
 
+#include <QtCore/QMetaMethod>
 #include <QtCore/QPointer>
 #include <QtQml/QJSEngine>
 
@@ -263,3 +265,50 @@ TEST(KyAppConfigScript, AFailedWriteIsLoggedAndKeepsTheOldFile)
 }
 
 #include "test_appscripts.moc"
+
+namespace {
+
+// The public slots and invokable methods that a class declares itself (not those of the toolkit
+// classes below it) whose return or argument type scripts could not convert.
+QStringList kyAppScriptUnknownTypes(const QMetaObject* meta)
+{
+    QStringList unknown;
+    for (const QMetaObject* m = meta; m && QByteArray(m->className()).startsWith("Ky"); m = m->superClass()) {
+        for (int i = m->methodOffset(); i < m->methodCount(); ++i) {
+            const QMetaMethod method = m->method(i);
+            if (method.access() != QMetaMethod::Public || method.methodType() == QMetaMethod::Signal)
+                continue;
+            const bool returnKnown = method.returnMetaType().isValid() || method.returnType() == QMetaType::Void;
+            if (!returnKnown)
+                unknown << QStringLiteral("%1::%2 returns %3").arg(m->className(), method.methodSignature(),
+                                                                 method.typeName());
+            for (int p = 0; p < method.parameterCount(); ++p) {
+                // Out-parameters are for C++ callers; scripts cannot pass them at all.
+                if (method.parameterTypes().at(p).endsWith('&'))
+                    continue;
+                if (!method.parameterMetaType(p).isValid())
+                    unknown << QStringLiteral("%1::%2 takes %3").arg(m->className(), method.methodSignature(),
+                                                                   method.parameterTypes().at(p));
+            }
+        }
+    }
+    return unknown;
+}
+
+} // namespace
+
+TEST(KyAppScriptObjects, EveryTypeOfTheScriptInterfaceIsKnownToScripts)
+{
+    // A pointer to a class that the meta-object compiler saw only declared makes the call fail in
+    // the script with "Unknown method return type".
+    QList<const QMetaObject*> metas = {&KyApp::staticMetaObject,    &KyScene::staticMetaObject,
+                                       &KyScriptEngine::staticMetaObject, &KyScriptContext::staticMetaObject,
+                                       &KyScript::staticMetaObject};
+    for (int i = 0; i < KyApp::getNumClassFactories(); ++i)
+        metas << KyApp::getClassFactory(i)->metaObject();
+    QStringList unknown;
+    for (const QMetaObject* meta : std::as_const(metas))
+        unknown << kyAppScriptUnknownTypes(meta);
+    unknown.removeDuplicates();
+    EXPECT_TRUE(unknown.isEmpty()) << unknown.join(QLatin1Char('\n')).toStdString();
+}

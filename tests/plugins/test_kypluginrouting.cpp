@@ -4,6 +4,7 @@
 #include "base/kyapp.h"
 #include "base/kybase.h"
 #include "base/kyclassfactory.h"
+#include "base/kyplugin.h"
 #include "fileio/kyexportmgr.h"
 #include "fileio/kyimportmgr.h"
 #include "fileio/kymultimediamgr.h"
@@ -214,4 +215,23 @@ TEST_F(KyPluginRoutingFixture, TheScriptContextOffersErrorMessagesAndPersistence
     app.reset();
     EXPECT_TRUE(guard.isNull());
     EXPECT_TRUE(KyBase::persistentParent()->children().isEmpty());
+}
+
+TEST_F(KyPluginRoutingFixture, APluginHandedToAScriptStaysThePlugins)
+{
+    start(false);
+    KyPlugin* plugin = app->getPlugin(0);
+    ASSERT_NE(plugin, nullptr);
+    QJSEngine* engine = kyScriptEngine->getInterpreter();
+    for (int i = 0; i < 3; ++i) {
+        const QJSValue handed = engine->evaluate(QStringLiteral("App.getPlugin(0)"));
+        ASSERT_FALSE(handed.isError()) << handed.toString().toStdString();
+        EXPECT_EQ(handed.toQObject(), plugin);
+        // The description is static in its library: collecting the script's wrapper must not
+        // delete it.
+        engine->collectGarbage();
+    }
+    const QJSValue name = engine->evaluate(QStringLiteral("App.getPlugin(0).getName()"));
+    ASSERT_FALSE(name.isError()) << name.toString().toStdString();
+    EXPECT_EQ(name.toString(), plugin->getName());
 }
