@@ -3,6 +3,7 @@
 
 #include "base/kyapp_p.h"
 #include "base/kyauthor.h"
+#include "base/kymessageservice.h"
 #include "interface/kysetupwizard.h"
 
 #include <QtQml/QJSEngine>
@@ -21,7 +22,7 @@ bool KyApp::editAuthorInformation(bool, bool, bool, bool)
     wizard.reduceToAuthorPage();
     if (d->currentAuthor)
         wizard.setAuthor(d->currentAuthor);
-    if (wizard.exec() == QDialog::Accepted) {
+    if (KyMessageService::execDialog(&wizard) == QDialog::Accepted) {
         delete d->currentAuthor;
         d->currentAuthor = wizard.getAuthor();
         writeAuthorData(d->currentAuthor);

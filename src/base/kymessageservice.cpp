@@ -6,6 +6,7 @@
 #include <QtCore/QMutexLocker>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
@@ -95,6 +96,7 @@ KyMessageService::Answer kyMessageServiceShow(QWidget* parent, const KyMessageSe
         answer.text = QFileDialog::getExistingDirectory(parent, r.caption, r.defaultText);
         return answer;
     case KyMessageService::MessageBox:
+    case KyMessageService::Dialog:
         break;
     }
     QMessageBox box(kyMessageServiceBoxIcon(r.icon), r.caption, r.text, QMessageBox::NoButton,
@@ -115,26 +117,31 @@ KyMessageService::Answer kyMessageServiceShow(QWidget* parent, const KyMessageSe
 
 } // namespace
 
-KyMessageService::Answer KyMessageService::request(QWidget* parent, const Request& request)
+// Records the request and takes the next queued answer; true when nothing is queued and the
+// process may show the real thing.
+static bool kyMessageServiceTake(const KyMessageService::Request& request, QString& queued,
+                                 bool& haveQueued)
 {
     KyMessageServiceState& s = kyMessageServiceState();
-    bool show = false;
+    QMutexLocker lock(&s.mutex);
+    kyMessageServiceReadEnvironment(s);
+    s.requests.append(request);
+    haveQueued = false;
+    if (!s.queued.isEmpty()) {
+        queued = s.queued.takeFirst();
+        haveQueued = true;
+    } else if (!s.environmentQueue.isEmpty()) {
+        queued = s.environmentQueue.takeFirst();
+        haveQueued = true;
+    }
+    return !haveQueued && (s.interactive == 1 || !s.environmentAnswers);
+}
+
+KyMessageService::Answer KyMessageService::request(QWidget* parent, const Request& request)
+{
     QString queued;
     bool haveQueued = false;
-    {
-        QMutexLocker lock(&s.mutex);
-        kyMessageServiceReadEnvironment(s);
-        s.requests.append(request);
-        if (!s.queued.isEmpty()) {
-            queued = s.queued.takeFirst();
-            haveQueued = true;
-        } else if (!s.environmentQueue.isEmpty()) {
-            queued = s.environmentQueue.takeFirst();
-            haveQueued = true;
-        } else {
-            show = !s.environmentAnswers;
-        }
-    }
+    const bool show = kyMessageServiceTake(request, queued, haveQueued);
     if (show && isInteractive())
         return kyMessageServiceShow(parent, request);
 
@@ -150,6 +157,22 @@ KyMessageService::Answer KyMessageService::request(QWidget* parent, const Reques
         answer.button = request.defaultButton;
     }
     return answer;
+}
+
+int KyMessageService::execDialog(QDialog* dialog)
+{
+    Request r;
+    r.kind = Dialog;
+    r.caption = dialog->windowTitle();
+    r.defaultButton = QDialog::Rejected;
+    QString queued;
+    bool haveQueued = false;
+    if (kyMessageServiceTake(r, queued, haveQueued) && isInteractive())
+        return dialog->exec();
+    kyMessageServiceLog(QStringLiteral("Dialog \"%1\"").arg(r.caption));
+    bool ok = false;
+    const int button = haveQueued ? queued.trimmed().toInt(&ok) : 0;
+    return ok && button == QDialog::Accepted ? QDialog::Accepted : QDialog::Rejected;
 }
 
 int KyMessageService::ask(QWidget* parent, Icon icon, const QString& caption, const QString& text,
@@ -218,10 +241,11 @@ bool KyMessageService::isInteractive()
     {
         QMutexLocker lock(&s.mutex);
         kyMessageServiceReadEnvironment(s);
-        if (s.environmentAnswers)
-            return false;
+        // Set in the process, the choice outweighs the environment's answers.
         if (s.interactive >= 0)
             return s.interactive == 1;
+        if (s.environmentAnswers)
+            return false;
     }
     // The offscreen platform has nobody to answer a box.
     return qobject_cast<QApplication*>(QCoreApplication::instance())

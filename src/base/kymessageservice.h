@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+class QDialog;
 class QWidget;
 
 // Every message box, modal question and file dialog of the system goes through this service, so
@@ -29,7 +30,7 @@ class KYCORE_EXPORT KyMessageService
 {
 public:
     enum Icon { NoIcon = 0, Information = 1, Warning = 2, Critical = 3, Question = 4 };
-    enum Kind { MessageBox = 0, OpenFile = 1, SaveFile = 2, Directory = 3 };
+    enum Kind { MessageBox = 0, OpenFile = 1, SaveFile = 2, Directory = 3, Dialog = 4 };
 
     struct Request
     {
@@ -70,11 +71,20 @@ public:
     static QString getExistingDirectory(QWidget* parent, const QString& caption,
                                         const QString& folder);
 
+    // One of the system's own modal dialogs (the author page, an options dialog): its exec() when
+    // interactive. Otherwise its title is logged as
+    //     Dialog "<title>"
+    // and the queued answer decides (1 accepts); with nothing queued the dialog counts as
+    // rejected, so nothing changes that nobody asked for.
+    static int execDialog(QDialog* dialog);
+
     // The general form behind all of the above.
     static Answer request(QWidget* parent, const Request& request);
 
     // Whether requests show real boxes: true by default once a toolkit application with an
-    // interface runs; the application object sets it for a core without interface.
+    // interface runs and KY_MESSAGE_ANSWERS is not set; the application object sets it false for
+    // a core without interface. Set true in the process, it shows what nothing queued answers
+    // even while the environment's answers are in force (tests that drive a real dialog).
     static bool isInteractive();
     static void setInteractive(bool interactive);
 

@@ -156,7 +156,7 @@ bool KyFileIO::getOptions(KyFileIOSettings& options, bool useInterface) const
     // The frame belongs to the dialog and goes with it.
     KyFileIODlg dialog(frame);
     frame->setOptions(options);
-    if (dialog.exec() != QDialog::Accepted)
+    if (KyMessageService::execDialog(&dialog) != QDialog::Accepted)
         return false;
     frame->getOptions(options);
     saveOptions(options);

@@ -176,6 +176,8 @@ TEST(KyFileIOOptions, DialogShownCancelledAndAccepted)
     bool ran = false;
     core.run([&] {
         ran = true;
+        // The real dialog, driven by the test.
+        KyMessageService::setInteractive(true);
         KyTestFileIO io;
         // Cancelled: false, nothing saved, the page goes with the dialog.
         KyFileIOSettings cancelled;
