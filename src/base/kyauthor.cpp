@@ -58,11 +58,11 @@ QByteArray kyAuthorRecord(const KyAuthor& author)
     return record;
 }
 
-// A record some version of the application wrote: version 1 or 2, no later than this one. Anything
-// else is a damaged or foreign file.
+// A record some version 1 or 2 of the application wrote, later builds of this version included.
+// Anything else is a damaged or foreign file, whose deciphered bytes are no author's texts.
 bool kyAuthorPlausibleVersion(quint32 version)
 {
-    return version >= 0x01000000u && version <= KyApp::getVersion();
+    return version >= 0x01000000u && version < 0x03000000u;
 }
 
 } // namespace

@@ -140,3 +140,16 @@ void KyMatrix3::translate(const KyVec3& offset)
     m_rows[3][1] += offset.y;
     m_rows[3][2] += offset.z;
 }
+
+KyMatrix4 KyMatrix3::matrix4() const
+{
+    // A row-vector matrix laid out row by row is the column-vector matrix laid out column by
+    // column, which is OpenGL's order; only the projective column is added.
+    KyMatrix4 result(false);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 3; ++c)
+            result[r * 4 + c] = m_rows[r][c];
+    }
+    result[15] = 1.0f;
+    return result;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/kycoreexport.h"
+#include "base/kymatrix4.h"
 #include "base/kyvec3.h"
 
 #include <QtCore/QMetaType>
@@ -49,6 +50,8 @@ public:
     void translate(const KyVec3& offset);
 
     KyVec3 getTranslation() const { return KyVec3(m_rows[3][0], m_rows[3][1], m_rows[3][2]); }
+    // The same transform as OpenGL takes it (glMultMatrixf), for column vectors.
+    KyMatrix4 matrix4() const;
 
 private:
     float m_rows[4][3];

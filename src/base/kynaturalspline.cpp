@@ -6,6 +6,7 @@
 #include "fileio/kyoutfile.h"
 
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -318,7 +319,10 @@ void KyNaturalSpline::loadSection(KyInFile* file, short sectionId)
 
 unsigned int KyNaturalSpline::finishLoad(const KyInFile* file)
 {
-    if (d->loadError)
-        return d->loadError;
+    // Each read reports its own damage only: the same spline read again from a sound file is
+    // read without error.
+    const unsigned int error = std::exchange(d->loadError, 0u);
+    if (error)
+        return error;
     return KyBase::finishLoad(file);
 }

@@ -3,6 +3,7 @@
 // to a start-up script.
 #include "base/kyauthor.h"
 #include "base/kylocalcipher.h"
+#include "base/kymessageservice.h"
 #include "interface/kysetupwizard.h"
 
 #include "kybasetestapp.h"
@@ -168,7 +169,10 @@ TEST(KyAuthor, ShortDamagedAndForeignRecords)
         {"string cut off by the end of the data", kyLocalEncrypt(cut), true, QStringLiteral("abcdefghij")},
         {"a few bytes of something else", QByteArray("\x01\x02\x03\x04\x05", 5), false, QString()},
         {"a foreign file", random, false, QString()},
-        {"a record of a later version", kyLocalEncrypt(kyAuthorTestRecord(0x03000000, QByteArray(6, '\0'))),
+        {"a record of a later build", kyLocalEncrypt(kyAuthorTestRecord(0x02000020, kyAuthorTestUnits(QStringLiteral("Ann")) +
+                                                                          kyAuthorTestUnits(QStringLiteral("a@b")))),
+         true, QStringLiteral("a@b")},
+        {"a record of another major version", kyLocalEncrypt(kyAuthorTestRecord(0x03000000, QByteArray(6, '\0'))),
          false, QString()},
     };
     KyBaseTestApp core;
@@ -236,6 +240,8 @@ TEST(KyAuthor, EditingIsKeptOnlyWhenTheWizardIsAccepted)
     KyAuthor* current = core->getCurrentAuthor();
     ASSERT_NE(current, nullptr);
     const QByteArray before = KyTestHome::readFile(kyAuthorTestResources());
+    // The real page, driven by the test.
+    KyMessageService::setInteractive(true);
 
     kyAuthorTestAnswerWizard(false);
     EXPECT_TRUE(core->editAuthorInformation(false, false, false, false));
@@ -270,4 +276,36 @@ TEST(KyAuthor, TheProgramMovesTheRecordAndScriptsReadIt)
         << run.log.toStdString();
     EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/kavstudio.dau")));
     EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("/resources/kavstudio.dau")));
+}
+
+TEST(KyAuthor, ACoreWithoutInterfaceIsNotHeldUpByTheAuthorPage)
+{
+    const KyAuthor stored(QStringLiteral("Stored"), QString(), QString());
+    KyTestHome::writeFile(kyAuthorTestResources(),
+                          kyLocalEncrypt(kyAuthorTestRecord(0x02000010, kyAuthorTestUnits(stored.getName()) +
+                                                                            kyAuthorTestUnits(QString()) +
+                                                                            kyAuthorTestUnits(QString()))));
+    KyBaseTestApp core;
+    ASSERT_TRUE(core.init());
+    KyAuthor* current = core->getCurrentAuthor();
+    ASSERT_NE(current, nullptr);
+    const QByteArray before = KyTestHome::readFile(kyAuthorTestResources());
+
+    // Nobody answers: the page counts as cancelled and nothing blocks.
+    KyMessageService::clearRequests();
+    EXPECT_TRUE(core->editAuthorInformation());
+    EXPECT_EQ(core->getCurrentAuthor(), current);
+    EXPECT_EQ(KyTestHome::readFile(kyAuthorTestResources()), before);
+    const QList<KyMessageService::Request> asked = KyMessageService::requests();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().kind, KyMessageService::Dialog);
+    EXPECT_TRUE(core.log().contains(QStringLiteral("Dialog \"%1\"").arg(asked.first().caption)));
+
+    // An accepting answer keeps what the page held, and the record is written again.
+    ASSERT_TRUE(QFile::remove(kyAuthorTestResources()));
+    KyMessageService::queueAnswer(QDialog::Accepted);
+    EXPECT_TRUE(core->editAuthorInformation());
+    ASSERT_NE(core->getCurrentAuthor(), nullptr);
+    EXPECT_EQ(core->getCurrentAuthor()->getName(), QStringLiteral("Stored"));
+    EXPECT_EQ(KyTestHome::readFile(kyAuthorTestResources()), before);
 }

@@ -259,6 +259,18 @@ TEST(KyMathTypes, MatrixComposesScaleRotationTranslationAndInverts)
     }
     kyMathExpectNear(m.inverse() * (m * p), p, 1e-4f, "inverse maps back");
 
+    // OpenGL's form maps the point the same way, as a column vector in column-major storage.
+    const KyMatrix4 gl = m.matrix4();
+    const float column[4] = {p.x, p.y, p.z, 1.0f};
+    float mapped[4] = {0, 0, 0, 0};
+    for (int row = 0; row < 4; ++row) {
+        for (int k = 0; k < 4; ++k)
+            mapped[row] += gl[k * 4 + row] * column[k];
+    }
+    kyMathExpectNear(KyVec3(mapped[0], mapped[1], mapped[2]), expected, 1e-5f, "matrix4");
+    EXPECT_FLOAT_EQ(mapped[3], 1.0f);
+    EXPECT_TRUE(KyMatrix3(true).matrix4().isIdentity());
+
     KyMatrix3 before(true);
     before.translate(KyVec3(1, 0, 0));
     before.scale(KyVec3(2, 2, 2), true);

@@ -329,4 +329,17 @@ TEST(KyNaturalSpline, LoadedPointsAreOrderedAndCounted)
                                      other),
               unsigned(KY_SECTION_LENGTH_EXCEEDED));
     EXPECT_EQ(other.getNumPoints(), 0);
+
+    // The same spline read again from a sound file reports no error of the damaged one.
+    EXPECT_EQ(kyNaturalSplineLoadRaw("sound.kav",
+                                     [](KyOutFile* out) {
+                                         out->startSection(129);
+                                         out->writeInt(1);
+                                         out->writeFloat(0.3f);
+                                         out->writeFloat(0.4f);
+                                         out->endSection();
+                                     },
+                                     other),
+              0u);
+    kyNaturalSplineExpectPoints(other, {{0.3f, 0.4f}});
 }
