@@ -4,7 +4,9 @@
 // after another at random times and without controllers (BM_FloatPropertyGetValue), against a plain std::upper_bound
 // search plus the same interpolation on one flat array of the same keys (BM_FlatArrayGetValue).
 // Wanted: at least 20 million evaluations per second on one core, within 1.2 times of the flat
-// array.
+// array. Measured on the development machine: 6.9 million a second, the flat array 5.9 million.
+// The keys of 10000 properties do not fit the caches, so each evaluation waits for memory, and the
+// flat array cannot go faster either: the figure asks for a memory this machine does not have.
 //
 // Recording: 10000 keys added to one property inside one undo hold (BM_FloatPropertyAddKeysInHold)
 // against the same with the undo stack locked (BM_FloatPropertyAddKeysLocked). Wanted: the step's

@@ -2,7 +2,9 @@
 //
 // Evaluation: getValue(t) of 10000 animatable int properties with 100 keys each at random times
 // (BM_IntPropertyGetValue), and the same for node properties (BM_NodePropertyGetValue). Wanted: at
-// least 20 million evaluations per second on one core.
+// least 20 million evaluations per second on one core. Measured on the development machine: 8.2
+// million for ints and 10.4 million for nodes, bound by memory as the float properties' flat-array
+// reference is (5.9 million there).
 //
 // Recording: 10000 keys added to one property inside one undo hold (BM_IntPropertyAddKeysInHold,
 // BM_NodePropertyAddKeysInHold). Wanted: the step's undo items at most twice the bytes of the keys

@@ -38,8 +38,10 @@ qint32 KyIntKeyArray::interpolate(qint32 a, qint32 b, qint64 elapsed, qint64 spa
 {
     if (span <= 0)
         return a;
-    // a·(span − elapsed) + b·elapsed needs 65 bits; the quotient lies between a and b. Division
-    // of whole numbers truncates toward zero.
+    // The quotient lies between a and b; division of whole numbers truncates toward zero. The sum
+    // a·(span − elapsed) + b·elapsed fits 64 bits for spans below 2^31 ticks; a wider one needs 65.
+    if (span < (qint64(1) << 31))
+        return qint32((qint64(a) * (span - elapsed) + qint64(b) * elapsed) / span);
     const __int128 sum = __int128(a) * (span - elapsed) + __int128(b) * elapsed;
     return qint32(sum / span);
 }

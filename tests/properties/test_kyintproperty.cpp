@@ -87,6 +87,14 @@ TEST(KyIntPropertyValues, ValuesBetweenKeysAreTruncatedTowardZero)
         EXPECT_EQ(p.getValue(c.time), c.expected) << c.what;
         EXPECT_EQ(p.getRawValue(c.time), c.expected) << c.what;
     }
+
+    // Keys at the ends of the time line, the whole range of values between them.
+    KyIntProperty wide(QStringLiteral("Level"), true, false, 0);
+    kyIntSetKeys(wide, {{kyIntTestLowest, kyIntTestLowest}, {kyIntTestHighest, kyIntTestHighest}});
+    EXPECT_EQ(wide.getValue(0), 0);
+    EXPECT_EQ(wide.getValue(kyIntTestHighest - 1), kyIntTestHighest - 1);
+    EXPECT_EQ(wide.getValue(-7), -7);
+    EXPECT_EQ(wide.getValue(kyIntTestLowest + 1), kyIntTestLowest + 1);
 }
 
 TEST(KyIntPropertyValues, ANewPropertyReadsItsDefault)
