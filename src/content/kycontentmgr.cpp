@@ -294,14 +294,15 @@ QString KyContentMgr::getAbsolutePath(const QString& relativePath, bool useImpor
         qWarning("Empty relativePath passed to KyContentMgr::getAbsolutePath()");
         return relativePath;
     }
-    if (QFileInfo::exists(relativePath))
+    // Files only: a folder of the same name is no content file.
+    if (QFileInfo(relativePath).isFile())
         return relativePath;
     const QString tail = relativePath.startsWith(QLatin1Char('/')) ? relativePath
                                                                    : QLatin1Char('/') + relativePath;
     for (const KyContentMgrList* list : d->searchOrder(useImportFolders)) {
         for (const QString& folder : list->folders) {
             const QString candidate = folder + tail;
-            if (QFileInfo::exists(candidate))
+            if (QFileInfo(candidate).isFile())
                 return candidate;
         }
     }

@@ -134,6 +134,9 @@ TEST(KyAppContent, PathsAreMadeRelativeToTheMappedFoldersAndBack)
     EXPECT_EQ(content->getAbsolutePath(QStringLiteral("/Props/b.pp2"), false), QString());
     EXPECT_EQ(content->getAbsolutePath(QStringLiteral("/Props/b.pp2"), true), runtime + QStringLiteral("/Props/b.pp2"));
     EXPECT_EQ(content->getAbsolutePath(runtime + QStringLiteral("/Props/b.pp2"), false), runtime + QStringLiteral("/Props/b.pp2"));
+    // A folder of that name is no file.
+    EXPECT_EQ(content->getAbsolutePath(QStringLiteral("People"), false), QString());
+    EXPECT_EQ(content->getAbsolutePath(library + QStringLiteral("/People"), false), QString());
 }
 
 TEST(KyAppContent, StartupSceneIsStoredAtOnceAndSignalledOnChange)

@@ -195,9 +195,9 @@ TEST(Ky3DSpline, NearestSamples)
     Ky3DSpline spline;
     int segment = -1;
     const KyVec3 beyond = spline.nearestPoint(KyVec3(0, 5, 0), &segment);
-    ky3DSplineExpectNear(beyond, spline.interpolate(0.999f, &segment), "beyond the end");
-    EXPECT_LT(beyond.y, 1.0f) << "the last point is not a candidate";
     EXPECT_EQ(segment, 0);
+    ky3DSplineExpectNear(beyond, spline.interpolate(0.999f, nullptr), "beyond the end");
+    EXPECT_LT(beyond.y, 1.0f) << "the last point is not a candidate";
 
     segment = -1;
     EXPECT_EQ(spline.nearestPoint(KyVec3(0, -3, 0), &segment), KyVec3(0, 0, 0));
@@ -206,14 +206,36 @@ TEST(Ky3DSpline, NearestSamples)
     // A line across the middle of the curve, parallel to x: the sample nearest to y = 0.5 is
     // the one at u = 0.5.
     const KyLine3 across(KyVec3(-1, 0.5f, 2), KyVec3(1, 0.5f, 2));
+    segment = -1;
     const KyVec3 nearLine = spline.nearestPoint(across, &segment);
+    EXPECT_EQ(segment, 0);
     ky3DSplineExpectNear(nearLine, KyVec3(0, 0.5f, 0), "nearest to the line");
     float bestDistance = 1e9f;
     for (int i = 0; i < 1000; ++i) {
         float t = 0;
-        bestDistance = std::min(bestDistance, across.minDistance(spline.interpolate(i / 1000.0f, &segment), t, false));
+        bestDistance = std::min(bestDistance, across.minDistance(spline.interpolate(i / 1000.0f, nullptr), t, false));
     }
     float t = 0;
     EXPECT_EQ(across.minDistance(nearLine, t, false), bestDistance);
     spline.nearestPoint(across, nullptr);
+
+    // On a curve of two straight segments, the segment of the sample taken.
+    Ky3DSplineShaped two;
+    two.insertPoint(KyVec3(0, 1, 3), -1);
+    two.setMode(0, 0);
+    two.setMode(1, 0);
+    struct
+    {
+        KyVec3 p;
+        KyVec3 nearest;
+        int segment;
+    } const cases[] = {{{1, 0.5f, 0}, {0, 0.5f, 0}, 0}, {{1, 1, 2.5f}, {0, 1, 2.5f}, 1}};
+    for (const auto& c : cases) {
+        segment = -1;
+        ky3DSplineExpectNear(two.nearestPoint(c.p, &segment), c.nearest, "two segments");
+        EXPECT_EQ(segment, c.segment) << c.segment;
+        segment = -1;
+        two.nearestPoint(KyLine3(c.p, c.p + KyVec3(1, 0, 0)), &segment);
+        EXPECT_EQ(segment, c.segment) << "to a line, " << c.segment;
+    }
 }

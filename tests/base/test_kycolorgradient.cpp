@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -92,6 +93,17 @@ TEST(KyColorGradient, HsvBlendTakesTheShortWayRound)
     const QColor mid = shades.getColor(0.5f);
     EXPECT_EQ(mid.hsvSaturation(), 100) << "halfway from 50 to 150";
     EXPECT_EQ(mid.value(), 150);
+}
+
+TEST(KyColorGradient, NotANumberGivesBlack)
+{
+    // No key is black: a NaN is below, above and equal to none of them.
+    for (KyColorGradient::ColorModel model : {KyColorGradient::RGB, KyColorGradient::HSV}) {
+        KyColorGradient gradient(model);
+        gradient.addGradientColor(QColor(Qt::red), 0.0f);
+        gradient.addGradientColor(QColor(Qt::blue), 1.0f);
+        EXPECT_EQ(gradient.getColor(std::numeric_limits<float>::quiet_NaN()), QColor(Qt::black)) << model;
+    }
 }
 
 TEST(KyColorGradient, KeysAtTheSameValueKeepTheirOrder)

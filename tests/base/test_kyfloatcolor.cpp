@@ -72,6 +72,7 @@ TEST(KyFloatColor, PackingClampsEachComponent)
         EXPECT_EQ(KyFloatColor(c.r, c.g, c.b, c.a).rgba(), c.packed)
             << c.r << " " << c.g << " " << c.b << " " << c.a;
     }
+    EXPECT_EQ(KyFloatColor(255, 128, 0, 255).rgba(), 0xFFFF8000u) << "8-bit components pack back to themselves";
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ(KyFloatColor(nan, 1.0f, nan, nan).rgba(), 0x0000FF00u) << "not a number packs as 0";
     // Every byte survives a round trip.

@@ -1,5 +1,6 @@
 // Storables: their names, their own files, their table, and the reader's search for them.
 #include "base/kyapp.h"
+#include "base/kycorefactories.h"
 #include "base/kyerrorcodes.h"
 #include "base/kymessageservice.h"
 #include "content/kycontentmgr.h"
@@ -160,6 +161,11 @@ TEST_F(KyStorableTest, LoadFromFileClearsTheChangedFlag)
         ASSERT_FALSE(writer->hasChanged()) << "written into the home's content folder";
     }
     ASSERT_TRUE(KyTestHome::writeFile(content + QStringLiteral("/garbage.kso"), QByteArray("not a file")));
+    // Opens well, then a section runs past the end of the file.
+    ASSERT_TRUE(KyTestHome::writeFile(content + QStringLiteral("/damaged.kso"),
+                                      KyTestBytes::withInfo(0x02000010, QStringLiteral("Object Geometry"))
+                                          .sectionWithLength(200, 1, QByteArray(4, 0))
+                                          .bytes));
     const struct
     {
         QString name;
@@ -167,6 +173,7 @@ TEST_F(KyStorableTest, LoadFromFileClearsTheChangedFlag)
     } cases[] = {
         {good, 0},
         {content + QStringLiteral("/garbage.kso"), KY_OPERATION_FAILED},
+        {content + QStringLiteral("/damaged.kso"), KY_FILE_FORMAT_INVALID},
         {content + QStringLiteral("/missing.kso"), KY_OPERATION_FAILED},
         {QString(), KY_OPERATION_FAILED},
     };
@@ -328,6 +335,62 @@ TEST_F(KyStorableTest, MissingStorableFiles)
             EXPECT_EQ(root.results.value(100), unsigned(KY_OPERATION_FAILED));
             EXPECT_TRUE(boxes.isEmpty());
         }
+    }
+}
+
+TEST_F(KyStorableTest, ReferencesToClassesThatMakeNoStorable)
+{
+    // The file exists, so the class is what decides.
+    const QString present = content + QStringLiteral("/present.kso");
+    ASSERT_TRUE(KyTestHome::writeFile(present, QByteArray("KAVB")));
+    const KyGUID unknown = KyGUID::fromString(QStringLiteral("7e1c0a52-93d4-4b6f-a1e2-5c3d9f0b1aff"));
+    ASSERT_EQ(KyCoreFactories::findClassFactory(unknown), nullptr);
+    struct Case
+    {
+        const char* name;
+        KyGUID classId;
+        // The result of the storable reference; after a good one the next reference is read.
+        unsigned int result;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"a model object, no storable", KyTestClassIds::node(), 0, true},
+        {"no model object at all", KyTestClassIds::foreign(), 0, true},
+        {"a class without factory", unknown, KY_CLASS_FACTORY_NOT_FOUND, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KyTestBytes refs;
+        refs.i16(0xF3).i16(1).guid(c.classId).str(present);
+        refs.i16(0xF2).i16(2).i32(0);
+        const QString file = home + QStringLiteral("/in/class.kav");
+        QDir().mkpath(home + QStringLiteral("/in"));
+        KyTestHome::writeFile(file, KyTestBytes::withInfo(0x02000010).section(100, refs.bytes).bytes);
+
+        const QString logLine = QStringLiteral("Failed to load storable: ") + present;
+        kyApp->flushLogBuffer();
+        const qsizetype loggedBefore = KyAppTest::logLines().count(logLine);
+        KyTestNode root;
+        const qsizetype nodesBefore = KyTestNode::made().size();
+        const int foreignBefore = KyTestForeign::constructed();
+        KyInFile in(file);
+        ASSERT_EQ(in.open(), 0u);
+        EXPECT_EQ(in.read(&root, false), 0u);
+        EXPECT_EQ(KyTestNode::made().size(), nodesBefore) << "nothing was made";
+        EXPECT_EQ(KyTestForeign::constructed(), foreignBefore);
+        EXPECT_TRUE(root.storables.isEmpty());
+        if (c.result == 0) {
+            EXPECT_EQ(root.results.value(100), unsigned(KY_SECTION_LENGTH_EXCEEDED)) << "read to the section's end";
+            ASSERT_EQ(root.pointers.size(), 1);
+            EXPECT_EQ(root.pointers.at(0).pointerId, 2) << "only the reference after it was set";
+            EXPECT_EQ(root.pointers.at(0).target, nullptr);
+        } else {
+            EXPECT_EQ(root.results.value(100), c.result);
+            EXPECT_TRUE(root.pointers.isEmpty());
+        }
+        kyApp->flushLogBuffer();
+        EXPECT_EQ(KyAppTest::logLines().count(logLine), loggedBefore + (c.logged ? 1 : 0));
+        EXPECT_EQ(KyStorable::find(present), nullptr);
     }
 }
 

@@ -59,7 +59,9 @@ int kyPluginLoadingIndexOf(unsigned int legacyId)
 TEST_F(KyPluginLoadingFixture, FilesOfAFolderLoadBeforeItsSubFoldersInNameOrder)
 {
     const int builtIn = KyApp::getNumClassFactories();
-    start({QStringLiteral("b.so"), QStringLiteral("A.so"), QStringLiteral("x/c.so")});
+    // Libraries under other names are no plug-ins: they are neither loaded nor failures.
+    start({QStringLiteral("b.so"), QStringLiteral("A.so"), QStringLiteral("x/c.so"), QStringLiteral("d.so.bak=A.so"),
+           QStringLiteral("e.dll=A.so"), QStringLiteral("x/f.so~=A.so")});
     ASSERT_EQ(app->getNumPlugins(), 3);
     EXPECT_EQ(app->getNumFailedPlugins(), 0);
     const char* const names[] = {"A", "b", "c"};

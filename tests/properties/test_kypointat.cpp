@@ -74,18 +74,27 @@ TEST_F(KyPointAt, StrengthZeroKeepsTheKeyedRotation)
 {
     KyNode target;
     kyPointAtSetPosition(target, 5, 3, -2);
-    for (int order = 0; order < 6; ++order) {
-        KyNode node;
-        node.setRotationOrder(KyRotationOrder(order));
-        kyPointAtSetRotation(node, 30, -20, 15);
-        node.getPointAtControl()->setValue(0.0f);
-        node.getPointAtControl()->setNode(&target);
-        ASSERT_EQ(kyPointAtComponents(node).size(), 3) << order;
-        EXPECT_NEAR(node.getXRotControl()->getValue(0), 30.0, 1e-4) << order;
-        EXPECT_NEAR(node.getYRotControl()->getValue(0), -20.0, 1e-4) << order;
-        EXPECT_NEAR(node.getZRotControl()->getValue(0), 15.0, 1e-4) << order;
-        // The keys stay the node's own.
-        EXPECT_EQ(node.getXRotControl()->getRawValue(0), 30.0) << order;
+    for (bool withParent : {false, true}) {
+        for (int order = 0; order < 6; ++order) {
+            SCOPED_TRACE(withParent ? "under a turned and moved parent" : "a root node");
+            KyNode parent;
+            kyPointAtSetRotation(parent, 40, 10, -25);
+            kyPointAtSetPosition(parent, 1, 2, 3);
+            parent.setOrigin(KyVec3(0.5f, 0, 0));
+            KyNode node;
+            if (withParent)
+                ASSERT_EQ(parent.addNodeChild(&node), 0u);
+            node.setRotationOrder(KyRotationOrder(order));
+            kyPointAtSetRotation(node, 30, -20, 15);
+            node.getPointAtControl()->setValue(0.0f);
+            node.getPointAtControl()->setNode(&target);
+            ASSERT_EQ(kyPointAtComponents(node).size(), 3) << order;
+            EXPECT_NEAR(node.getXRotControl()->getValue(0), 30.0, 1e-4) << order;
+            EXPECT_NEAR(node.getYRotControl()->getValue(0), -20.0, 1e-4) << order;
+            EXPECT_NEAR(node.getZRotControl()->getValue(0), 15.0, 1e-4) << order;
+            // The keys stay the node's own.
+            EXPECT_EQ(node.getXRotControl()->getRawValue(0), 30.0) << order;
+        }
     }
 }
 
@@ -247,6 +256,7 @@ TEST_F(KyPointAt, TheSectionsComeBackWithoutNewComponents)
 {
     KyNode node;
     KyNode target;
+    node.getPointAtControl()->setValue(0.0f);
     node.getPointAtControl()->setNode(&target);
     KyPointAtController* controller = kyPointAtControllerOf(node);
     ASSERT_NE(controller, nullptr);
@@ -292,6 +302,13 @@ TEST_F(KyPointAt, TheSectionsComeBackWithoutNewComponents)
     KyDriverSignalCount signal(back);
     emit back->getTarget()->transformChanged();
     EXPECT_EQ(signal.count, 1);
+    // The strength came back with its value: at 0 the keys win over an aim that would turn the
+    // node (without a strength the aim would be taken in full).
+    kyPointAtSetRotation(*backNode, 30, -20, 15);
+    kyPointAtSetPosition(*back->getTarget(), 5, 3, -2);
+    EXPECT_NEAR(back->getValue(0, 0), 30.0, 1e-4);
+    EXPECT_NEAR(back->getValue(1, 0), -20.0, 1e-4);
+    EXPECT_NEAR(back->getValue(2, 0), 15.0, 1e-4);
     // The components are known again: a new target makes none.
     KyNode other;
     back->setTarget(&other);

@@ -175,6 +175,28 @@ TEST_F(KyLegacyLinks, PointerIndicesAboveOneHundredAreRefused)
     EXPECT_EQ(driven.getValue(0), 1 + 1 * 2.0);
 }
 
+TEST_F(KyLegacyLinks, IndicesPastTheEntriesReadAreIgnored)
+{
+    KyFloatProperty a(QStringLiteral("A"), true, false, 2);
+    KyFloatProperty b(QStringLiteral("B"), true, false, 3);
+    // Two entries; the second names an index that no entry has, just past them or at the limit.
+    for (short index : {short(2), short(100)}) {
+        KyDriverForgedPropertyLink link;
+        link.writer = [&](KyOutFile* file) { kyLegacyWriteEntries(file, 2, {{&a, 0, 1.5f}, {&b, index, 2.0f}}); };
+        KyMessageCatcher catcher;
+        KyTestFileRoot root;
+        ASSERT_EQ(KyPropertyTestFiles::roundTrip(QStringLiteral("past.kav"), {&link, &a, &b}, root), 0u) << index;
+        auto* back = root.readAt<KyPropertyLink>(0);
+        ASSERT_NE(back, nullptr) << index;
+        ASSERT_EQ(back->getNumEntries(), 2) << index;
+        EXPECT_EQ(back->getEntry(0).property, root.readAt<KyFloatProperty>(1)) << index;
+        EXPECT_EQ(back->getEntry(0).scalar, 1.5f) << index;
+        EXPECT_EQ(back->getEntry(1).property, nullptr) << index;
+        EXPECT_EQ(back->getEntry(1).scalar, 2.0f) << index;
+        EXPECT_FALSE(catcher.all().join('\n').contains(QStringLiteral("suspicious range"))) << index;
+    }
+}
+
 TEST_F(KyLegacyLinks, DamagedSectionsKeepWhatTheyHold)
 {
     struct Case
