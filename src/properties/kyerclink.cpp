@@ -319,7 +319,6 @@ void KyERCLink::setProperty(KyNumericProperty* prop)
         disconnect(current, nullptr, this, nullptr);
     d->current = nullptr;
     m_eval.currentKind = KyERCLinkNoKind;
-    mirror();
     if (KyNode* node = d->followNode.data())
         disconnect(node, nullptr, this, nullptr);
     d->followNode = nullptr;
@@ -436,26 +435,24 @@ void KyERCLink::mirror()
 
 void KyERCLink::removeSource()
 {
-    // The weak pointers already let go of the property being destroyed, also while the scene
-    // clears: evaluation must never reach it.
-    mirror();
-    if (d->signalsBlocked)
-        return;
-    // Reached from the source's end: its connections go with it.
-    d->source = nullptr;
-    d->sourceHidden = false;
-    m_eval.sourceKind = KyERCLinkNoKind;
+    if (!d->signalsBlocked) {
+        // Reached from the source's end: its connections go with it.
+        d->source = nullptr;
+        d->sourceHidden = false;
+        m_eval.sourceKind = KyERCLinkNoKind;
+    }
+    // The weak pointers let go of the property being destroyed also while the scene clears:
+    // evaluation must never reach it.
     mirror();
 }
 
 void KyERCLink::removeProp()
 {
-    mirror();
-    if (d->signalsBlocked)
-        return;
-    d->current = nullptr;
-    m_eval.currentKind = KyERCLinkNoKind;
-    m_eval.sourceKind = KyERCLinkNoKind;
+    if (!d->signalsBlocked) {
+        d->current = nullptr;
+        m_eval.currentKind = KyERCLinkNoKind;
+        m_eval.sourceKind = KyERCLinkNoKind;
+    }
     mirror();
 }
 

@@ -1,54 +1,10 @@
 #include "properties/kyfloatkeyarray.h"
 
+#include "properties/kytkeys.h"
+
 #include <algorithm>
 
 namespace {
-
-// The search on any run of keys in time order.
-bool kyFloatKeyArrayFind(const KyFloatKey* keys, int count, KyTime t, int& index)
-{
-    if (count < 1) {
-        index = 0;
-        return false;
-    }
-    const KyTime last = keys[count - 1].time;
-    if (t > last) {
-        index = count;
-        return false;
-    }
-    if (t == last) {
-        index = count - 1;
-        return true;
-    }
-    const KyTime first = keys[0].time;
-    if (t <= first) {
-        index = 0;
-        return t == first;
-    }
-    // Keys are mostly spread evenly, so the probe by proportion lands on or next to the key. The
-    // difference of two times needs 33 bits and the product with the count 63.
-    int i = int((qint64(t) - first) * count / (qint64(last) - first));
-    if (keys[i].time == t) {
-        index = i;
-        return true;
-    }
-    if (keys[i].time < t) {
-        // The last key is later than t, so the walk stops inside the array.
-        while (keys[i].time < t)
-            ++i;
-        index = i;
-        return keys[i].time == t;
-    }
-    // The first key is earlier than t.
-    while (keys[i].time > t)
-        --i;
-    if (keys[i].time == t) {
-        index = i;
-        return true;
-    }
-    index = i + 1;
-    return false;
-}
 
 // A segment's slope per tick; a segment without length (keys out of order) has none.
 double kyFloatKeyArraySlope(const KyFloatKey& from, const KyFloatKey& to)
@@ -61,19 +17,12 @@ double kyFloatKeyArraySlope(const KyFloatKey& from, const KyFloatKey& to)
 
 bool KyFloatKeyArray::findKey(KyTime t, int& index) const
 {
-    return kyFloatKeyArrayFind(getValues(), count(), t, index);
+    return kyTKeyFind(getValues(), count(), t, index);
 }
 
 int KyFloatKeyArray::getIndexRange(const KyTimeRange& range, int& start) const
 {
-    if (range.start > range.end) {
-        start = 0;
-        return 0;
-    }
-    kyFloatKeyArrayFind(getValues(), count(), range.start, start);
-    int end = 0;
-    const bool atEnd = kyFloatKeyArrayFind(getValues(), count(), range.end, end);
-    return end - start + (atEnd ? 1 : 0);
+    return kyTKeyIndexRange(getValues(), count(), range, start);
 }
 
 float KyFloatKeyArray::getValueAt(KyTime t) const
@@ -84,7 +33,7 @@ float KyFloatKeyArray::getValueAt(KyTime t) const
 float KyFloatKeyArray::getValueAt(const KyFloatKey* keys, int count, KyTime t)
 {
     int index = 0;
-    if (kyFloatKeyArrayFind(keys, count, t, index))
+    if (kyTKeyFind(keys, count, t, index))
         return keys[index].value;
     if (index <= 0)
         return keys[0].value;

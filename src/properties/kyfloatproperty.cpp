@@ -16,6 +16,8 @@
 #include "properties/kyintkey.h"
 #include "properties/kyintproperty.h"
 #include "properties/kytpropertyhelpers.h"
+#include "properties/kytkeyedstate.h"
+#include "properties/kytkeys.h"
 
 #include <algorithm>
 #include <limits>
@@ -70,9 +72,7 @@ struct KyFloatProperty::Private
     float maximum = kyFloatPropertyHighest;
     float sensitivity = 0.01f;
     KyFloatKeyArray keys;
-    bool recording = true;
-    // Owned until finishEdit pushes it or the edit ends without a change.
-    FloatPropertyValChangeUndoItem* pending = nullptr;
+    KyTKeyedState<KyFloatProperty, FloatPropertyValChangeUndoItem> state;
     // What a damaged key section leaves for finishLoad to report.
     unsigned int loadError = 0;
 };
@@ -99,7 +99,6 @@ KyFloatProperty::~KyFloatProperty()
 {
     // The other end hears of it while this property still answers as a float property.
     unlink();
-    delete d->pending;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -147,24 +146,12 @@ KyFloatProperty* KyFloatProperty::getChainEnd(bool* metOther) const
 
 bool KyFloatProperty::canRecord() const
 {
-    return d->recording && kyUndoStack && kyUndoStack->canPushItems();
+    return d->state.canRecord();
 }
 
 void KyFloatProperty::pushSnapshot()
 {
-    if (!canRecord())
-        return;
-    // Undoing the step runs its items backwards: when the last item is already a whole curve of
-    // this property, nothing else happened between the two, and that one restores all the new one
-    // would. Adding many keys in one step so keeps one snapshot instead of one per key.
-    if (const KyUndoList* open = kyUndoStack->getOpenList()) {
-        const int n = open->getNumItems();
-        const auto* last = n > 0 ? dynamic_cast<const FloatPropertyValChangeUndoItem*>(open->getItem(n - 1))
-                                 : nullptr;
-        if (last && last->getProperty() == this)
-            return;
-    }
-    kyUndoStack->push(kyPropertyNew<FloatPropertyValChangeUndoItem>(this));
+    d->state.pushSnapshot(this);
 }
 
 float KyFloatProperty::clampValue(float value) const
@@ -178,15 +165,7 @@ float KyFloatProperty::clampValue(float value) const
 
 KyTimeRange KyFloatProperty::getChangedRange(int i) const
 {
-    const int n = d->keys.count();
-    const KyFloatKey* keys = d->keys.getValues();
-    if (n <= 1)
-        return KyTimeRange::wholeTimeLine();
-    if (i <= 0)
-        return KyTimeRange(KyTimeRange::wholeStart, keys[n - 1].time);
-    if (i >= n - 1)
-        return KyTimeRange(keys[i - 1].time, KyTimeRange::wholeEnd);
-    return KyTimeRange(keys[i - 1].time, keys[i + 1].time);
+    return kyTKeyChangedRange(d->keys.getValues(), d->keys.count(), i);
 }
 
 KyTimeRange KyFloatProperty::getSegmentRange(int i) const
@@ -198,16 +177,12 @@ KyTimeRange KyFloatProperty::getSegmentRange(int i) const
 
 void KyFloatProperty::emitChangedRange(const KyTimeRange& range)
 {
-    emit valueChanged(range);
-    const KyTime now = kyFloatPropertySceneTime();
-    if (range.start <= now && now <= range.end)
-        emit currentValueChanged();
+    d->state.emitChangedRange(this, range);
 }
 
 void KyFloatProperty::emitWholeChange()
 {
-    emit valueChanged(KyTimeRange::wholeTimeLine());
-    emit currentValueChanged();
+    d->state.emitWholeChange(this);
 }
 
 const KyFloatKeyArray& KyFloatProperty::getKeyArray() const
@@ -743,24 +718,16 @@ KyTimeRange KyFloatProperty::getSelectedKeyRange() const
 {
     if (KyNumericProperty* master = getAnsweringMaster())
         return master->getSelectedKeyRange();
-    KyTimeRange range = KyTimeRange::wholeTimeLine();
     if (!canAnimate())
-        return range;
-    const KyFloatKey* keys = d->keys.getValues();
-    for (int i = 0; i < d->keys.count(); ++i) {
-        if (keys[i].isSelected())
-            range.include(keys[i].time);
-    }
-    return range;
+        return KyTimeRange::wholeTimeLine();
+    return kyTKeySelectedRange(d->keys.getValues(), d->keys.count());
 }
 
 int KyFloatProperty::getNumSelectedKeys() const
 {
     if (KyNumericProperty* master = getAnsweringMaster())
         return master->getNumSelectedKeys();
-    const KyFloatKey* keys = d->keys.getValues();
-    return int(std::count_if(keys, keys + d->keys.count(),
-                             [](const KyFloatKey& key) { return key.isSelected(); }));
+    return kyTKeyNumSelected(d->keys.getValues(), d->keys.count());
 }
 
 bool KyFloatProperty::isKeySelected(int i) const
@@ -784,11 +751,8 @@ void KyFloatProperty::selectKey(int i, bool onOff)
         qWarning("Index out of range in KyFloatProperty::selectKey()");
         return;
     }
-    KyFloatKey& key = d->keys[i];
-    if (key.isSelected() == onOff)
-        return;
-    key.setSelected(onOff);
-    emit keySelectionChanged(KyTimeRange::wholeTimeLine());
+    if (kyTKeySelect(d->keys.getValuesUnlocked(), i, 1, onOff) > 0)
+        emit keySelectionChanged(KyTimeRange::wholeTimeLine());
 }
 
 int KyFloatProperty::selectKeys(const KyTimeRange& range, bool onOff)
@@ -799,14 +763,7 @@ int KyFloatProperty::selectKeys(const KyTimeRange& range, bool onOff)
     const int n = d->keys.getIndexRange(range, start);
     if (n <= 0)
         return 0;
-    int changed = 0;
-    KyFloatKey* keys = d->keys.getValuesUnlocked();
-    for (int i = start; i < start + n; ++i) {
-        if (keys[i].isSelected() != onOff) {
-            keys[i].setSelected(onOff);
-            ++changed;
-        }
-    }
+    const int changed = kyTKeySelect(d->keys.getValuesUnlocked(), start, n, onOff);
     emit keySelectionChanged(range);
     return changed;
 }
@@ -815,14 +772,7 @@ int KyFloatProperty::selectAllKeys(bool onOff)
 {
     if (KyNumericProperty* master = getAnsweringMaster())
         return master->selectAllKeys(onOff);
-    int changed = 0;
-    KyFloatKey* keys = d->keys.getValuesUnlocked();
-    for (int i = d->keys.count() - 1; i >= 0; --i) {
-        if (keys[i].isSelected() != onOff) {
-            keys[i].setSelected(onOff);
-            ++changed;
-        }
-    }
+    const int changed = kyTKeySelect(d->keys.getValuesUnlocked(), 0, d->keys.count(), onOff);
     emit keySelectionChanged(KyTimeRange::wholeTimeLine());
     return changed;
 }
@@ -862,25 +812,8 @@ int KyFloatProperty::deleteSelectedKeys()
     if (isLocked())
         return 0;
     pushSnapshot();
-    KyTimeRange range = KyTimeRange::wholeTimeLine();
-    int removed = 0;
-    for (int i = d->keys.count() - 1; i >= 0; --i) {
-        const int n = d->keys.count();
-        const KyFloatKey* keys = d->keys.getValues();
-        if (!keys[i].isSelected())
-            continue;
-        range.include(keys[i].time);
-        if (i + 1 < n)
-            range.include(keys[i + 1].time);
-        if (i == 0)
-            range.start = KyTimeRange::wholeStart;
-        if (i > 0)
-            range.include(keys[i - 1].time);
-        if (i >= n - 1)
-            range.end = KyTimeRange::wholeEnd;
-        d->keys.removeByIndex(i, 1);
-        ++removed;
-    }
+    KyTimeRange range;
+    const int removed = kyTKeyDeleteSelected(d->keys, range);
     if (range.start <= range.end)
         emitChangedRange(range);
     return removed;
@@ -909,10 +842,7 @@ void KyFloatProperty::beginEdit()
         return;
     }
     KyProperty::beginEdit();
-    if (d->pending)
-        return;
-    d->recording = false;
-    d->pending = kyPropertyNew<FloatPropertyValChangeUndoItem>(this);
+    d->state.beginEdit(this);
 }
 
 void KyFloatProperty::finishEdit()
@@ -922,15 +852,7 @@ void KyFloatProperty::finishEdit()
         return;
     }
     KyProperty::finishEdit();
-    d->recording = true;
-    FloatPropertyValChangeUndoItem* pending = d->pending;
-    d->pending = nullptr;
-    if (!pending)
-        return;
-    if (kyUndoStack && kyUndoStack->canPushItems() && pending->differsFromProperty())
-        kyUndoStack->push(pending);
-    else
-        delete pending;
+    d->state.finishEdit();
 }
 
 void KyFloatProperty::cancelEdit()
@@ -940,13 +862,7 @@ void KyFloatProperty::cancelEdit()
         return;
     }
     KyProperty::cancelEdit();
-    d->recording = true;
-    FloatPropertyValChangeUndoItem* pending = d->pending;
-    d->pending = nullptr;
-    if (!pending)
-        return;
-    pending->undo();
-    delete pending;
+    d->state.cancelEdit();
 }
 
 // ---------------------------------------------------------------------------------------------

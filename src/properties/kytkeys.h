@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-// The key arithmetic that every keyed property of whole values shares, on any run of keys in
-// strictly increasing time order. A key is anything with a time and a selected bit (time,
+// The key arithmetic that the keyed properties share, on any run of keys in strictly increasing
+// time order. A key is anything with a time and a selected bit (time,
 // isSelected(), setSelected()); an array is anything with count(), getValues() and
 // removeByIndex().
 
