@@ -3,8 +3,8 @@
 // ERC links: getValue(t) of one animatable float property with 20 keys, at random times, driven
 // through a chain of 0 to 5 ERC links whose sources are plain dials (BM_ERCLinkChain/<links>); the
 // run with 0 links is the property without controllers. Wanted: each link adds at most 30 ns to
-// an evaluation. Measured on a loaded development machine: 32 ns without links, 146 ns with five,
-// so about 23 ns a link.
+// an evaluation. Measured on the development machine: 23 ns without links and 88 ns with five, so
+// about 13 ns a link (32 ns and 146 ns, 23 ns a link, while the machine was loaded).
 //
 // The same over 1000 such properties asked in random order (BM_ERCLinkChainScene/<links>), as a
 // scene evaluates its figures' dials: every link is then a cache miss of its own, and each adds

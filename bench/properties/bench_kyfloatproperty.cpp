@@ -4,7 +4,7 @@
 // after another at random times and without controllers (BM_FloatPropertyGetValue), against a plain std::upper_bound
 // search plus the same interpolation on one flat array of the same keys (BM_FlatArrayGetValue).
 // Wanted: at least 20 million evaluations per second on one core, within 1.2 times of the flat
-// array. Measured on the development machine: 6.9 million a second, the flat array 5.9 million.
+// array. Measured on the development machine: 6.6 to 7.4 million a second, the flat array 6.6 to 7.0.
 // The keys of 10000 properties do not fit the caches, so each evaluation waits for memory, and the
 // flat array cannot go faster either: the figure asks for a memory this machine does not have.
 //

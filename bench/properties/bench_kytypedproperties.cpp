@@ -4,7 +4,7 @@
 // (BM_IntPropertyGetValue), and the same for node properties (BM_NodePropertyGetValue). Wanted: at
 // least 20 million evaluations per second on one core. Measured on the development machine: 8.2
 // million for ints and 10.4 million for nodes, bound by memory as the float properties' flat-array
-// reference is (5.9 million there).
+// reference is (6.6 to 7.0 million there).
 //
 // Recording: 10000 keys added to one property inside one undo hold (BM_IntPropertyAddKeysInHold,
 // BM_NodePropertyAddKeysInHold). Wanted: the step's undo items at most twice the bytes of the keys
