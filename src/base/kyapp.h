@@ -149,8 +149,8 @@ public slots:
     // record when the wizard is accepted; true also when the user cancels. The flags are unused.
     bool editAuthorInformation(bool = false, bool = false, bool = false, bool = false);
 
-    // The log: lines gather in a buffer that is written to log.txt in the home folder when it
-    // holds more than 512 characters, at explicit flushes and at exit.
+    // The log: lines gather in a buffer that is written to log.txt in the home folder (as UTF-8)
+    // when it holds more than 512 characters, at explicit flushes and at exit.
     void log(const QString& text);
     void debug(const QString& msg);
     void warning(const QString& msg);
@@ -213,7 +213,10 @@ public slots:
     void quit();
 
 signals:
-    void saveStateScript(KyScript& script);
+    // Emitted while the configuration script is built; each receiver appends the lines that
+    // restore its state, writing names and paths through scriptLiteral. The script is handed as a
+    // pointer so that script functions connected to the signal receive it too; it is never null.
+    void saveStateScript(KyScript* script);
     void starting();
     void setupWizardComplete();
     void tutorialsWizardCompleteHack();

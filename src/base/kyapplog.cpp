@@ -4,6 +4,7 @@
 #include "base/kyapp_p.h"
 #include "base/kylogevent.h"
 #include "base/kyreplacefile.h"
+#include "base/kytextcodec.h"
 #include "interface/kymainwindow.h"
 #include "interface/kyprogressdlg.h"
 
@@ -62,7 +63,7 @@ bool KyApp::flushLogBuffer()
     QFile file(d->logPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return false;
-    const QByteArray bytes = d->logBuffer.toLatin1();
+    const QByteArray bytes = KyTextCodec::encode(d->logBuffer);
     if (file.write(bytes) != bytes.size())
         return false;
     file.close();
@@ -339,26 +340,45 @@ const char* kyFaultDescription(int signal, int code)
 // Reaches the application's buffered log text from the signal handler.
 struct KyAppFaultHandler
 {
-    // The buffered text as Latin-1, written in pieces through a stack buffer.
+    // The buffered text as UTF-8 like the rest of the log, encoded by hand into a stack buffer
+    // and written in pieces: the encoder of the toolkit allocates.
     static void writeBuffer(int fd)
     {
         KyApp* app = kyApp;
         if (!app || !app->d)
             return;
         const QString& buffer = app->d->logBuffer;
-        const QChar* chars = buffer.constData();
+        const char16_t* units = reinterpret_cast<const char16_t*>(buffer.constData());
         const qsizetype size = buffer.size();
-        char piece[1024];
+        unsigned char piece[1024];
         size_t n = 0;
         for (qsizetype i = 0; i < size; ++i) {
-            const char16_t c = chars[i].unicode();
-            piece[n++] = c < 256 ? char(c) : '?';
-            if (n == sizeof(piece)) {
-                kyFaultWrite(fd, piece, n);
+            char32_t c = units[i];
+            if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(units[i + 1]))
+                c = QChar::surrogateToUcs4(char16_t(c), units[++i]);
+            else if (QChar::isSurrogate(c))
+                c = '?'; // as the toolkit's encoder writes a lone surrogate
+            if (n + 4 > sizeof(piece)) {
+                kyFaultWrite(fd, reinterpret_cast<const char*>(piece), n);
                 n = 0;
             }
+            if (c < 0x80) {
+                piece[n++] = static_cast<unsigned char>(c);
+            } else if (c < 0x800) {
+                piece[n++] = static_cast<unsigned char>(0xc0 | (c >> 6));
+                piece[n++] = static_cast<unsigned char>(0x80 | (c & 0x3f));
+            } else if (c < 0x10000) {
+                piece[n++] = static_cast<unsigned char>(0xe0 | (c >> 12));
+                piece[n++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3f));
+                piece[n++] = static_cast<unsigned char>(0x80 | (c & 0x3f));
+            } else {
+                piece[n++] = static_cast<unsigned char>(0xf0 | (c >> 18));
+                piece[n++] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3f));
+                piece[n++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3f));
+                piece[n++] = static_cast<unsigned char>(0x80 | (c & 0x3f));
+            }
         }
-        kyFaultWrite(fd, piece, n);
+        kyFaultWrite(fd, reinterpret_cast<const char*>(piece), n);
     }
 
     static void handle(int signal, siginfo_t* info, void* context)

@@ -4,7 +4,10 @@
 #include "base/kyapp_p.h"
 #include "base/kyappsettingsmgr.h"
 #include "base/kyreplacefile.h"
+#include "base/kytextcodec.h"
 #include "general/kyscript.h"
+
+#include <QtQml/QJSEngine>
 
 
 static QString kyAppConfigScriptName()
@@ -66,7 +69,9 @@ bool KyApp::writeConfigScript(QString configScriptFilename)
     KyScript script(nullptr);
     if (configScriptFilename.isEmpty())
         configScriptFilename = d->configFolder + kyAppConfigScriptName();
-    emit saveStateScript(script);
+    // Script receivers get a wrapper of it; the script stays the caller's to destroy.
+    QJSEngine::setObjectOwnership(&script, QJSEngine::CppOwnership);
+    emit saveStateScript(&script);
     if (script.saveToFile(configScriptFilename, KyScript::TextScriptFile,
                           QStringLiteral("Startup Script")) != 0) {
         log(QStringLiteral("Unable to write startup script file"));
@@ -90,8 +95,12 @@ void KyApp::restoreDefaultsInternal(bool copyStartupScript)
     d->settings->removeAllSettings();
     if (copyStartupScript) {
         // The copy replaces the configuration script by rename; a missing default leaves it empty.
+        // It is written as UTF-8 like every script the system writes, and reads back as the same
+        // text, whatever 8-bit form the shipped default has.
         QFile source(getScriptsPath() + kyAppConfigScriptName());
-        const QByteArray contents = source.open(QIODevice::ReadOnly) ? source.readAll() : QByteArray();
+        const QByteArray contents = source.open(QIODevice::ReadOnly)
+            ? KyTextCodec::encode(KyTextCodec::decode(source.readAll()))
+            : QByteArray();
         if (!kyReplaceFile(d->configFolder + kyAppConfigScriptName(), contents))
             log(QStringLiteral("Unable to write startup script file"));
     }

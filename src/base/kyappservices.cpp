@@ -187,7 +187,8 @@ QString KyApp::scriptLiteral(const QString& text)
             break;
         default:
             // Control characters, line separators and everything outside ASCII are written as
-            // escapes: scripts are saved as 8-bit text.
+            // escapes, so the literal reads back the same whatever decoding a reader of the file
+            // picks (an 8-bit script is read as Latin-1).
             if (c.unicode() < 0x20 || c.unicode() >= 0x7f)
                 literal += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
             else

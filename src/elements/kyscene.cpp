@@ -32,7 +32,7 @@ KyScene::KyScene() : d(std::make_unique<Private>())
 {
     setObjectName(QStringLiteral("Scene"));
     if (kyApp)
-        connect(kyApp, &KyApp::saveStateScript, this, &KyScene::saveState);
+        connect(kyApp, &KyApp::saveStateScript, this, [this](KyScript* script) { saveState(*script); });
 }
 
 KyScene::~KyScene()

@@ -2,6 +2,7 @@
 
 #include "base/kyapp.h"
 #include "base/kyreplacefile.h"
+#include "base/kytextcodec.h"
 #include "general/kyscriptcontext.h"
 #include "general/kyscriptengine.h"
 
@@ -76,7 +77,7 @@ bool KyScript::loadFromFile(const QString& filename)
     const qsizetype zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);
-    d->code = QString::fromLatin1(bytes);
+    d->code = KyTextCodec::decode(bytes);
     d->version = kyScriptVersionOf(d->code);
     return true;
 }
@@ -188,7 +189,7 @@ unsigned int KyScript::saveToFile(const QString& filename, ScriptFileMode mode, 
 
     // Written beside the old file and renamed over it, so a failed write keeps the old one.
     const QString header = QStringLiteral("// KAV Studio version %1 filetype %2\n\n").arg(KyApp::getVersionString(), filetype);
-    if (!kyReplaceFile(d->filename, header.toLatin1() + d->code.toLatin1()))
+    if (!kyReplaceFile(d->filename, KyTextCodec::encode(header + d->code)))
         return kyScriptUnableToOpenFile;
     return 0;
 }

@@ -13,7 +13,7 @@ Q_MOC_INCLUDE("general/kyscriptcontext.h")
 class KyScriptContext;
 
 // A script of the application: code that runs in the script engine, loaded from or saved to a
-// script file (".ks" plain text).
+// script file (".ks" plain text, written as UTF-8 and read through KyTextCodec).
 class KYCORE_EXPORT KyScript : public KyBase
 {
     Q_OBJECT

@@ -83,7 +83,7 @@ int KyMainWindow::startup(KyAppSettingsMgr* settings)
     QMainWindow::setGeometry(area);
 
     if (kyApp)
-        connect(kyApp, &KyApp::saveStateScript, this, &KyMainWindow::saveState);
+        connect(kyApp, &KyApp::saveStateScript, this, [this](KyScript* script) { saveState(*script); });
     emit started();
     return 0;
 }

@@ -78,7 +78,7 @@ QString KyAppTest::logPath()
 
 QString KyAppTest::readLog()
 {
-    return QString::fromLatin1(KyTestHome::readFile(logPath()));
+    return QString::fromUtf8(KyTestHome::readFile(logPath()));
 }
 
 QStringList KyAppTest::logLines()

@@ -83,6 +83,30 @@ INSTANTIATE_TEST_SUITE_P(
         KyAppFaultCase{"RaisedSignal", kyFaultOther, ""}),
     [](const testing::TestParamInfo<KyAppFaultCase>& info) { return std::string(info.param.name); });
 
+TEST(KyAppFaultLog, BufferedTextIsWrittenAsUtf8)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Three bytes a character, so the text crosses the handler's pieces in the middle of one.
+    const QString euros(500, QChar(0x20ac));
+    const QString mixed = QString(QChar(0xe9)) + QString::fromUcs4(U"\U0001F600", 1) + QChar(0xd800)
+        + QLatin1Char('x');
+    EXPECT_EXIT(
+        {
+            KyAppTestCore core;
+            core.init();
+            core->flushLogBuffer();
+            core->log(euros);
+            core->log(mixed);
+            kyFaultRead();
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(1), "");
+    const QByteArray log = KyTestHome::readFile(KyAppTest::logPath());
+    const QByteArray expected = QByteArray("\xe2\x82\xac").repeated(500) + "\n\xc3\xa9\xf0\x9f\x98\x80?x\n"
+        + "Unhandled exception: C Exception: Memory Access Violation";
+    EXPECT_TRUE(log.contains("\n" + expected)) << log.right(200).toStdString();
+}
+
 TEST(KyAppFatal, FatalMessageIsWrittenToTheLogBeforeTheProcessEnds)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -184,8 +184,8 @@ TEST(KavStudio, PathsWrittenIntoTheConfigurationScriptComeBackExactly)
     {
         KyAppTestCore core;
         ASSERT_TRUE(core.init());
-        QObject::connect(&core.app(), &KyApp::saveStateScript, [&](KyScript& script) {
-            script.addLine(QStringLiteral("App.log(\"path=\" + %1 + \"|end\");").arg(KyApp::scriptLiteral(path)));
+        QObject::connect(&core.app(), &KyApp::saveStateScript, [&](KyScript* script) {
+            script->addLine(QStringLiteral("App.log(\"path=\" + %1 + \"|end\");").arg(KyApp::scriptLiteral(path)));
         });
         ASSERT_TRUE(core->writeConfigScript(home + QStringLiteral("/StartupScript.ks")));
     }

@@ -99,7 +99,7 @@ TEST(KyAppScene, SceneAddsItsTimeStepToTheConfigurationScript)
     ASSERT_TRUE(core.init());
     kyScene->setTimeStep(320);
     KyScript script;
-    emit core->saveStateScript(script);
+    emit core->saveStateScript(&script);
     EXPECT_TRUE(script.getCode().contains(QLatin1String(
         "/*********************************************************************/\n// Scene State:\n\nScene.setTimeStep( 320 );\n\n")))
         << script.getCode().toStdString();

@@ -119,8 +119,8 @@ TEST(KyAppConfigScript, ContributionsAreWrittenAsEcmaScriptWithEscapedStrings)
     KyAppTestCore core;
     ASSERT_TRUE(core.init());
     const QString path = QStringLiteral("/odd\"folder\\with\nbreak");
-    QObject::connect(&core.app(), &KyApp::saveStateScript, [&](KyScript& script) {
-        script.addLine(QStringLiteral("App.setLoadSavePath( %1 );").arg(KyApp::scriptLiteral(path)));
+    QObject::connect(&core.app(), &KyApp::saveStateScript, [&](KyScript* script) {
+        script->addLine(QStringLiteral("App.setLoadSavePath( %1 );").arg(KyApp::scriptLiteral(path)));
     });
     kyScene->setTimeStep(200);
     ASSERT_TRUE(core->writeConfigScript());

@@ -46,7 +46,7 @@ KyProgramRun KyTestProgram::runProgram(const QString& program, const QStringList
     result.standardOutput = QString::fromLocal8Bit(process.readAllStandardOutput());
     result.standardError = QString::fromLocal8Bit(process.readAllStandardError());
     if (!logPath.isEmpty())
-        result.log = QString::fromLatin1(KyTestHome::readFile(logPath));
+        result.log = QString::fromUtf8(KyTestHome::readFile(logPath));
     return result;
 }
 
