@@ -41,7 +41,9 @@ public:
     bool operator==(const KyMatrix3& other) const;
     bool operator!=(const KyMatrix3& other) const { return !(*this == other); }
 
-    // The inverse transform; a singular matrix gives the identity.
+    // The inverse transform. A matrix that flattens a direction (a scale of 0) cannot be inverted:
+    // that direction maps to 0, the others and the translation are inverted as far as they go
+    // (q = (p - T)·L⁺), and one warning is given. The result is always finite.
     KyMatrix3 inverse() const;
     void rotate(const KyQuat& rotation);
     // Appends a scale along the coordinate axes; with before set the scale is applied first, in

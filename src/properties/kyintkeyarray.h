@@ -15,6 +15,8 @@ public:
         : KyTSimpleArray<KyIntKey>(16)
     {
     }
+    // Keys taken from a sorted array of keys, or from any simple array of them.
+    using KyTSimpleArray<KyIntKey>::operator=;
 
     // Bytes the array occupies: the keys allocated and the array record as the undo sizes and
     // the memory reports count it, 16 bytes whatever the machine's pointers take.

@@ -1,15 +1,29 @@
-// The 3D math value types: time ranges, rotations and their Euler angles, vectors, matrices and
-// segments.
+// The 3D math value types: time ranges, rotations and their Euler angles, vectors, matrices,
+// segments, boxes, and the face records with their variant forms.
+#include "kymessagecatcher.h"
+
+#include "base/kybox3.h"
 #include "base/kyline3.h"
 #include "base/kymatrix3.h"
+#include "base/kyorientedbox3.h"
+#include "base/kypolygon.h"
+#include "base/kyquad.h"
 #include "base/kyquat.h"
 #include "base/kyrotationorder.h"
+#include "base/kysubdedge.h"
+#include "base/kysubdpatch.h"
 #include "base/kytimerange.h"
+#include "base/kytriangle.h"
 #include "base/kyvec3.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QVariant>
+#include <QtQml/QJSEngine>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -203,6 +217,20 @@ TEST(KyMathTypes, RotationToTurnsOneDirectionOntoTheOther)
         target.normalize();
         kyMathExpectNear(turned, target, 1e-5f, "direction");
     }
+
+    // A zero vector on either side has no direction to turn: the identity, never a NaN.
+    for (const auto& [from, to] : {std::pair(KyVec3(), KyVec3(1, 2, 3)), std::pair(KyVec3(0, -4, 0), KyVec3()),
+                                   std::pair(KyVec3(), KyVec3())}) {
+        const KyQuat q = from.getRotationTo(to);
+        EXPECT_TRUE(q.isIdentity()) << q.x << " " << q.y << " " << q.z << " " << q.w;
+        const KyVec3 turned = q.multVec(KyVec3(1, 1, 1));
+        EXPECT_EQ(turned, KyVec3(1, 1, 1));
+    }
+    KyVec3 zero;
+    EXPECT_EQ(zero.normalize(), 0.0f);
+    EXPECT_EQ(zero, KyVec3()) << "a zero vector stays zero";
+    zero.setLength(4.0f);
+    EXPECT_EQ(zero, KyVec3());
 }
 
 TEST(KyMathTypes, VectorArithmetic)
@@ -326,4 +354,381 @@ TEST(KyMathTypes, SegmentsMeetWhereTheyCross)
     EXPECT_TRUE(a.segmentsIntersect(lifted, hit, 0.6f));
     const KyLine3 short_(KyVec3(0.1f, 0.4f, 0), KyVec3(0.2f, 0.3f, 0));
     EXPECT_FALSE(a.segmentsIntersect(short_, hit, 0.0f)) << "the lines cross beyond this segment";
+}
+
+namespace {
+
+// Whether the box holds the point, allowing for the rounding of a transform.
+bool kyMathBoxHolds(const KyBox3& box, const KyVec3& p, float tolerance)
+{
+    const KyVec3& lo = box.getMin();
+    const KyVec3& hi = box.getMax();
+    return p.x >= lo.x - tolerance && p.x <= hi.x + tolerance && p.y >= lo.y - tolerance &&
+           p.y <= hi.y + tolerance && p.z >= lo.z - tolerance && p.z <= hi.z + tolerance;
+}
+
+KyVec3 kyMathBoxCorner(const KyBox3& box, int i)
+{
+    const KyVec3& lo = box.getMin();
+    const KyVec3& hi = box.getMax();
+    return KyVec3((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+}
+
+// Scale, then a rotation about a slanted axis, then a translation.
+KyMatrix3 kyMathSlantedMatrix()
+{
+    KyMatrix3 m(true);
+    m.scale(KyVec3(2.0f, 0.5f, -1.5f), false);
+    m.rotate(KyQuat(KyVec3(1, 2, -1), 0.9f));
+    m.translate(KyVec3(3, -4, 7));
+    return m;
+}
+
+} // namespace
+
+TEST(KyMathTypes, BoxIncludesPointsAndBoxes)
+{
+    KyBox3 box;
+    EXPECT_TRUE(box.isEmpty());
+    EXPECT_EQ(box.getSize(), 0.0f);
+    EXPECT_EQ(box.getCenter(), KyVec3());
+
+    box.include(KyVec3(1, 2, 3));
+    EXPECT_FALSE(box.isEmpty());
+    EXPECT_EQ(box.getMin(), KyVec3(1, 2, 3));
+    EXPECT_EQ(box.getMax(), KyVec3(1, 2, 3));
+    EXPECT_EQ(box.getSize(), 0.0f) << "one point is a box of no size";
+    box.include(-1.0f, 6.0f, 3.5f);
+    box.include(KyVec3(0, 4, -1));
+    EXPECT_EQ(box.getMin(), KyVec3(-1, 2, -1));
+    EXPECT_EQ(box.getMax(), KyVec3(1, 6, 3.5f));
+    EXPECT_EQ(box.getCenter(), KyVec3(0, 4, 1.25f));
+    EXPECT_FLOAT_EQ(box.getSize(), KyVec3(2, 4, 4.5f).length());
+
+    const KyBox3 before = box;
+    box.include(KyBox3());
+    EXPECT_EQ(box.getMin(), before.getMin()) << "an empty box adds nothing";
+    EXPECT_EQ(box.getMax(), before.getMax());
+    box.include(KyBox3(KyVec3(5, 0, 0), KyVec3(4, 3, 2)));
+    EXPECT_EQ(box.getMin(), KyVec3(-1, 0, -1));
+    EXPECT_EQ(box.getMax(), KyVec3(5, 6, 3.5f));
+
+    KyBox3 gathered;
+    gathered.include(before);
+    EXPECT_EQ(gathered.getMin(), before.getMin()) << "an empty box takes the other's corners";
+    EXPECT_EQ(gathered.getMax(), before.getMax());
+
+    // Any two opposite corners give the same box, as a bone's origin and end point do.
+    const KyBox3 bone(KyVec3(0, 5, -1), KyVec3(2, 1, -3));
+    EXPECT_EQ(bone.getMin(), KyVec3(0, 1, -3));
+    EXPECT_EQ(bone.getMax(), KyVec3(2, 5, -1));
+    KyBox3 set;
+    set.setMin(KyVec3(-1, -1, -1));
+    set.setMax(KyVec3(1, 1, 1));
+    EXPECT_EQ(set.getCenter(), KyVec3());
+    EXPECT_FLOAT_EQ(set.getSize(), 2.0f * std::sqrt(3.0f));
+}
+
+TEST(KyMathTypes, BoxTimesMatrixBoundsTheTransformedBoxTightly)
+{
+    const KyBox3 box(KyVec3(-1, 0, 2), KyVec3(3, 0.5f, 4));
+    struct
+    {
+        const char* name;
+        KyMatrix3 matrix;
+    } const cases[] = {{"identity", KyMatrix3(true)}, {"slanted", kyMathSlantedMatrix()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KyBox3 bound = box * c.matrix;
+        KyBox3 corners;
+        for (int i = 0; i < 8; ++i) {
+            const KyVec3 p = c.matrix * kyMathBoxCorner(box, i);
+            EXPECT_TRUE(kyMathBoxHolds(bound, p, 1e-5f)) << "corner " << i;
+            corners.include(p);
+        }
+        // No larger than the corners need: every face of the bound touches a corner.
+        kyMathExpectNear(bound.getMin(), corners.getMin(), 1e-5f, "min");
+        kyMathExpectNear(bound.getMax(), corners.getMax(), 1e-5f, "max");
+    }
+    EXPECT_TRUE((KyBox3() * kyMathSlantedMatrix()).isEmpty());
+}
+
+TEST(KyMathTypes, OrientedBoxHoldsEveryTransformedCorner)
+{
+    const KyBox3 box(KyVec3(-1, -2, 0), KyVec3(1, 2, 0.5f));
+    const KyVec3 offset(0.5f, 1, -2);
+    const KyQuat rotation(KyRotationOrder::YZX, KyVec3(0.4f, -1.1f, 2.0f));
+    const KyVec3 scale(1.5f, 0.25f, 3);
+    KyOrientedBox3 oriented(box, offset, rotation, scale);
+
+    // Corner i of the frame's box is R(S c) + offset.
+    KyVec3 placed[8];
+    for (int i = 0; i < 8; ++i) {
+        const KyVec3 c = kyMathBoxCorner(box, i);
+        placed[i] = rotation.multVec(KyVec3(c.x * scale.x, c.y * scale.y, c.z * scale.z)) + offset;
+        kyMathExpectNear(oriented.getCorner(i), placed[i], 1e-5f, "placed corner");
+    }
+
+    const KyMatrix3 m = kyMathSlantedMatrix();
+    const KyOrientedBox3 copy(oriented);
+    KyOrientedBox3 assigned;
+    assigned = oriented;
+    for (KyOrientedBox3* b : {&oriented, &assigned}) {
+        b->transform(m);
+        const KyMatrix3 toFrame = b->getTransform().inverse();
+        for (int i = 0; i < 8; ++i) {
+            const KyVec3 moved = m * placed[i];
+            kyMathExpectNear(b->getCorner(i), moved, 1e-4f, "transformed corner");
+            EXPECT_TRUE(kyMathBoxHolds(b->getBox(), toFrame * moved, 1e-4f)) << "corner " << i;
+        }
+    }
+    for (int i = 0; i < 8; ++i)
+        kyMathExpectNear(copy.getCorner(i), placed[i], 1e-5f, "the copy keeps its frame");
+
+    // A point included after the transform grows the box in its own frame.
+    const KyVec3 outside = m * (offset + KyVec3(10, 0, 0));
+    oriented.include(outside);
+    EXPECT_TRUE(kyMathBoxHolds(oriented.getBox(), oriented.getTransform().inverse() * outside, 1e-4f));
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_TRUE(kyMathBoxHolds(oriented.getBox(), oriented.getTransform().inverse() * (m * placed[i]), 1e-4f))
+            << "still holds corner " << i;
+    }
+}
+
+TEST(KyMathTypes, OrientedBoxFromAFrameIncludesPoints)
+{
+    KyMessageCatcher messages;
+    const KyQuat rotation(KyVec3(0, 0, 1), float(kyMathPi / 4));
+    KyOrientedBox3 oriented(KyVec3(1, 1, 0), rotation, KyVec3(2, 2, 2));
+    EXPECT_TRUE(oriented.isEmpty());
+    const KyVec3 points[] = {KyVec3(1, 1, 0), KyVec3(3, 1, 1), KyVec3(1, 4, -2)};
+    for (const KyVec3& p : points)
+        oriented.include(p.x, p.y, p.z);
+    EXPECT_FALSE(oriented.isEmpty());
+    // The frame's box is in frame units: each point taken back by the turn the other way and
+    // halved.
+    KyQuat back = rotation;
+    back.invert();
+    KyBox3 expected;
+    for (const KyVec3& p : points)
+        expected.include(back.multVec(p - KyVec3(1, 1, 0)) / 2.0f);
+    kyMathExpectNear(oriented.getBox().getMin(), expected.getMin(), 1e-5f, "frame min");
+    kyMathExpectNear(oriented.getBox().getMax(), expected.getMax(), 1e-5f, "frame max");
+    for (const KyVec3& p : points)
+        EXPECT_TRUE(kyMathBoxHolds(oriented.getBox(), oriented.getTransform().inverse() * p, 1e-5f));
+
+    // A frame that flattens an axis keeps that axis at its plane and inverts without a warning.
+    KyOrientedBox3 flat(KyVec3(0, 0, 5), KyQuat(), KyVec3(1, 1, 0));
+    flat.include(KyVec3(2, 3, 9));
+    EXPECT_EQ(flat.getBox().getMin(), KyVec3(2, 3, 0));
+    EXPECT_EQ(flat.getCorner(7), KyVec3(2, 3, 5));
+    EXPECT_TRUE(messages.warnings().isEmpty()) << messages.warnings().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(KyMathTypes, FlatMatricesInvertWhatTheyCanWithOneWarning)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // A bone's scale acts along its own axes: the orientation's inverse, the scale, the orientation.
+    const KyQuat orientation(KyVec3(1, 1, 0.3f), 0.8f);
+    KyQuat orientationBack = orientation;
+    orientationBack.invert();
+    auto boneScale = [&](const KyVec3& s, const KyVec3& t) {
+        KyMatrix3 m(true);
+        m.rotate(orientationBack);
+        m.scale(s, false);
+        m.rotate(orientation);
+        m.translate(t);
+        return m;
+    };
+    KyMatrix3 parent(true);
+    parent.scale(KyVec3(0, 1, 1), false);
+    parent.translate(KyVec3(4, -2, 3));
+    KyMatrix3 nothing(true);
+    nothing.scale(KyVec3(0, 0, 0), false);
+    nothing.translate(KyVec3(1, 2, 3));
+    KyMatrix3 damaged = kyMathSlantedMatrix();
+    damaged.set(1, 2, nan);
+    damaged.set(3, 0, std::numeric_limits<float>::infinity());
+
+    struct
+    {
+        const char* name;
+        KyMatrix3 matrix;
+        // Points in the matrix's image whose place the inverse must give back.
+        std::vector<KyVec3> kept;
+    } const cases[] = {
+        {"parent scaled (0, 1, 1)", parent, {KyVec3(4, 5, -1), KyVec3(4, -2, 3)}},
+        {"bone scaled (0, 1, 1) along its own axes", boneScale(KyVec3(0, 1, 1), KyVec3(1, 2, 3)),
+         {boneScale(KyVec3(0, 1, 1), KyVec3(1, 2, 3)) * KyVec3(0.5f, -2, 7)}},
+        {"bone scaled (1, 0, 0) along its own axes", boneScale(KyVec3(1, 0, 0), KyVec3()),
+         {boneScale(KyVec3(1, 0, 0), KyVec3()) * KyVec3(3, 1, 1)}},
+        {"everything scaled to 0", nothing, {KyVec3(1, 2, 3)}},
+        {"entries that are not numbers", damaged, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KyMessageCatcher messages;
+        const KyMatrix3 inverse = c.matrix.inverse();
+        EXPECT_EQ(messages.warnings(),
+                  QStringList{QStringLiteral("Matrix that cannot be inverted passed to KyMatrix3::inverse()")});
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 3; ++column)
+                EXPECT_TRUE(std::isfinite(inverse.get(row, column))) << row << " " << column;
+        }
+        for (const KyVec3& p : c.kept)
+            kyMathExpectNear(c.matrix * (inverse * p), p, 1e-4f, "the point keeps its place");
+    }
+
+    // The child keeps its y and z under a parent that flattens x.
+    const KyVec3 child(7, 5, -1);
+    kyMathExpectNear(parent.inverse() * (parent * child), KyVec3(0, 5, -1), 1e-6f, "y and z kept");
+
+    // Small but not flat scales are inverted in full and quietly, in any frame.
+    KyMessageCatcher messages;
+    for (const KyMatrix3& m : {boneScale(KyVec3(1e-3f, 1, 1), KyVec3(1, 0, 0)),
+                               boneScale(KyVec3(1e-4f, 1e-4f, 1e-4f), KyVec3(0, 0, 2))}) {
+        const KyVec3 p(0.3f, -0.2f, 0.1f);
+        kyMathExpectNear(m.inverse() * (m * p), p, 2e-3f, "inverse maps back");
+    }
+    EXPECT_TRUE(messages.warnings().isEmpty()) << messages.warnings().join(QLatin1Char('\n')).toStdString();
+}
+
+namespace {
+
+void kyMathExpectSameEdge(const KyHalfEdge& a, const KyHalfEdge& b)
+{
+    EXPECT_EQ(a.vertIdx, b.vertIdx);
+    EXPECT_EQ(a.uvwIdx, b.uvwIdx);
+    EXPECT_EQ(a.normIdx, b.normIdx);
+}
+
+template <class Face>
+void kyMathExpectSameFace(const Face& a, const Face& b)
+{
+    EXPECT_EQ(a.reserved, b.reserved);
+    EXPECT_EQ(a.material, b.material);
+    for (size_t i = 0; i < std::size(a.edges); ++i)
+        kyMathExpectSameEdge(a.edges[i], b.edges[i]);
+}
+
+void kyMathExpectSameFace(const KyPolygon& a, const KyPolygon& b)
+{
+    EXPECT_EQ(a.reserved, b.reserved);
+    EXPECT_EQ(a.material, b.material);
+    EXPECT_EQ(a.edges, b.edges) << "copies share the corner array";
+    EXPECT_EQ(a.numEdges, b.numEdges);
+}
+
+void kyMathExpectSamePatch(const KySubDPatch& a, const KySubDPatch& b)
+{
+    EXPECT_EQ(a.flags, b.flags);
+    EXPECT_EQ(a.material, b.material);
+    EXPECT_EQ(a.faceGroup, b.faceGroup);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(a.verts[i], b.verts[i]);
+        EXPECT_EQ(a.uvs[i], b.uvs[i]);
+        EXPECT_EQ(a.normals[i], b.normals[i]);
+        EXPECT_EQ(a.edges[i], b.edges[i]);
+    }
+}
+
+// Every corner field a different number, so that a field copied into the wrong place shows.
+template <class Face>
+Face kyMathFilledFace(int seed)
+{
+    Face face;
+    face.reserved = quint8(seed);
+    face.material = quint8(seed + 1);
+    int n = seed + 2;
+    for (KyHalfEdge& e : face.edges)
+        e = KyHalfEdge{n++, n++, n++};
+    return face;
+}
+
+template <class Record>
+void kyMathExpectCopiesAndAssignments(const Record& filled, void (*same)(const Record&, const Record&))
+{
+    const Record copied(filled);
+    same(copied, filled);
+    Record assigned;
+    assigned = filled;
+    same(assigned, filled);
+}
+
+} // namespace
+
+TEST(KyMathTypes, FaceRecordsCopyEveryField)
+{
+    kyMathExpectCopiesAndAssignments(KyHalfEdge{7, -3, 7}, kyMathExpectSameEdge);
+    kyMathExpectCopiesAndAssignments<KyTriangle>(kyMathFilledFace<KyTriangle>(10), kyMathExpectSameFace);
+    kyMathExpectCopiesAndAssignments<KyQuad>(kyMathFilledFace<KyQuad>(40), kyMathExpectSameFace);
+    KyHalfEdge corners[6] = {{1, 2, 1}, {3, 4, 3}, {5, 6, 5}, {7, 8, 7}, {9, 10, 9}, {11, 12, 11}};
+    kyMathExpectCopiesAndAssignments<KyPolygon>(KyPolygon{3, 200, corners, 6}, kyMathExpectSameFace);
+
+    KySubDPatch patch;
+    patch.flags = KySubDPatch::HiddenFlag | 0x80;
+    patch.material = 9;
+    patch.faceGroup = 0xBEEF;
+    for (int i = 0; i < 4; ++i) {
+        patch.verts[i] = 100 + i;
+        patch.uvs[i] = 200 + i;
+        patch.normals[i] = 300 + i;
+        patch.edges[i] = 400 + i;
+    }
+    kyMathExpectCopiesAndAssignments(patch, kyMathExpectSamePatch);
+    patch.clear();
+    kyMathExpectSamePatch(patch, KySubDPatch());
+    EXPECT_EQ(patch.faceGroup, 0);
+    EXPECT_EQ(patch.verts[3], 0);
+
+    const KySubDEdge edge{4, 9, 13, -1, 2, KySubDEdge::UVSeamFlag};
+    const KySubDEdge copied(edge);
+    KySubDEdge assigned;
+    EXPECT_EQ(assigned.side2, -1) << "a new edge names no side";
+    assigned = edge;
+    for (const KySubDEdge& e : {copied, assigned}) {
+        EXPECT_EQ(e.lowVert, 4);
+        EXPECT_EQ(e.highVert, 9);
+        EXPECT_EQ(e.side1, 13);
+        EXPECT_EQ(e.side2, -1);
+        EXPECT_EQ(e.index, 2);
+        EXPECT_EQ(e.flags, 0x1000u);
+    }
+}
+
+TEST(KyMathTypes, FaceRecordsAndVectorsTravelInVariantsAndThroughScripts)
+{
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    QJSEngine engine;
+    const KyTriangle tri = kyMathFilledFace<KyTriangle>(3);
+    const KyQuad quad = kyMathFilledFace<KyQuad>(20);
+    KyHalfEdge corners[5] = {{1, 0, 1}, {2, 1, 2}, {3, 2, 3}, {4, 3, 4}, {5, 4, 5}};
+    const KyPolygon poly{0, 17, corners, 5};
+    const KyVec3 vec(1.5f, -2.25f, 1e-7f);
+
+    // Each value goes into a variant, from there into the script engine as a script value, and
+    // comes back from a script variable unchanged.
+    auto throughScript = [&](const QVariant& value) {
+        engine.globalObject().setProperty(QStringLiteral("held"), engine.toScriptValue(value));
+        return engine.fromScriptValue<QVariant>(engine.evaluate(QStringLiteral("var again = held; again")));
+    };
+    for (bool script : {false, true}) {
+        SCOPED_TRACE(script ? "through a script" : "in a variant");
+        const QVariant triV = script ? throughScript(QVariant::fromValue(tri)) : QVariant::fromValue(tri);
+        const QVariant quadV = script ? throughScript(QVariant::fromValue(quad)) : QVariant::fromValue(quad);
+        const QVariant polyV = script ? throughScript(QVariant::fromValue(poly)) : QVariant::fromValue(poly);
+        const QVariant vecV = script ? throughScript(QVariant::fromValue(vec)) : QVariant::fromValue(vec);
+        ASSERT_TRUE(triV.canConvert<KyTriangle>());
+        ASSERT_TRUE(quadV.canConvert<KyQuad>());
+        ASSERT_TRUE(polyV.canConvert<KyPolygon>());
+        ASSERT_TRUE(vecV.canConvert<KyVec3>());
+        kyMathExpectSameFace(triV.value<KyTriangle>(), tri);
+        kyMathExpectSameFace(quadV.value<KyQuad>(), quad);
+        kyMathExpectSameFace(polyV.value<KyPolygon>(), poly);
+        EXPECT_EQ(vecV.value<KyVec3>(), vec);
+        EXPECT_FALSE(triV.canConvert<KyQuad>()) << "a triangle is no quad";
+    }
 }
