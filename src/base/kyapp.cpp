@@ -104,6 +104,8 @@ KyApp::~KyApp()
     d->saveFilterMgr = nullptr;
     delete d->imageMgr;
     d->imageMgr = nullptr;
+    delete d->helpMgr;
+    d->helpMgr = nullptr;
     delete d->multiMediaMgr;
     d->multiMediaMgr = nullptr;
     if (d->contentMgr) {

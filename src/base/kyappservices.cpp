@@ -266,17 +266,9 @@ bool KyApp::setStyleDefinition(const QString& name)
     KyStyle* current = getStyle();
     if (current && current->getStyleDefinition() == name)
         return true;
-    // The name becomes a file name inside the style folder and nowhere else.
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name == QLatin1String(".")
-        || name == QLatin1String(".."))
-        return false;
-    const QString folder = getResourcesPath() + QStringLiteral("/style");
-    QString path = folder + QLatin1Char('/') + name;
-    const QString extension = QFileInfo(path).suffix().toLower();
-    if (extension != QLatin1String("ksx") && extension != QLatin1String("style"))
-        path += QStringLiteral(".style");
-    const QFileInfo file(path);
-    if (!file.isFile() || QFileInfo(file.absolutePath()).canonicalFilePath() != QFileInfo(folder).canonicalFilePath())
+    // The same check as the style makes when it reads the stored name.
+    const QString path = KyStyle::definitionFilePath(name);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
     d->settings->setStringValue(QStringLiteral("StyleDefinition"), name);
     KyStyle* style = make<KyStyle>(name, d->settings);

@@ -13,6 +13,17 @@ namespace {
 
 const char* const kyAuthorFileName = "/kavstudio.dau";
 
+// No real record comes near this (three texts of thousands of characters each); a larger file is
+// damaged or foreign and is not read whole, so a huge file cannot hold up the start.
+const qint64 kyAuthorMaxFileSize = 64 * 1024;
+
+// The file's bytes when it is no larger than a record can be; reads at most one byte past the bound.
+bool kyAuthorReadBounded(QFile& file, QByteArray& bytes)
+{
+    bytes = file.read(kyAuthorMaxFileSize + 1);
+    return bytes.size() <= kyAuthorMaxFileSize;
+}
+
 // Writes the bytes through a temporary file renamed over path, so that a failure leaves the old
 // file whole.
 bool kyAuthorSave(const QString& path, const QByteArray& bytes)
@@ -33,9 +44,11 @@ bool kyAuthorMoveFromHome(const QString& path)
     QFile old(kyApp->getHomePath() + QLatin1String(kyAuthorFileName));
     if (!old.exists() || !old.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = old.readAll();
+    // One too large to be a record stays where it is, unread.
+    QByteArray bytes;
+    const bool record = kyAuthorReadBounded(old, bytes);
     old.close();
-    if (!kyAuthorSave(path, bytes))
+    if (!record || !kyAuthorSave(path, bytes))
         return false;
     old.remove();
     return true;
@@ -118,7 +131,10 @@ KyAuthor* readAuthorData()
         kyApp->log(QStringLiteral("Error reading author data!"));
         return nullptr;
     }
-    const QByteArray plain = kyLocalDecrypt(file.readAll());
+    QByteArray bytes;
+    if (!kyAuthorReadBounded(file, bytes))
+        return nullptr;
+    const QByteArray plain = kyLocalDecrypt(bytes);
     if (plain.size() < 12)
         return nullptr;
     if (!kyAuthorPlausibleVersion(qFromLittleEndian<quint32>(plain.constData())))

@@ -28,6 +28,7 @@ private:
 
 // The author record "kavstudio.dau" of the resources folder (moved there from the home folder,
 // where older versions kept it): a new author, or null when there is none or it cannot be read.
+// A file larger than 64 KiB is no record and gives null without being read whole.
 KYCORE_EXPORT KyAuthor* readAuthorData();
 // Replaces the author record; false (with "Error writing author data!" in the log) when it cannot
 // be written, and the old record then stays whole.

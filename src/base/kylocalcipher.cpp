@@ -31,21 +31,24 @@ const KyLocalCipherAnswer kyLocalCipherAnswers[] = {
      "37527be0052334b89f0cfccae87cfa20"},
 };
 
-QByteArray kyLocalCipherBlock(const QByteArray& key, const QByteArray& block, bool encrypt)
+} // namespace
+
+QByteArray kyLocalCipherBlocks(const QByteArray& key, const QByteArray& data, bool encrypt)
 {
+    // The cipher library ends the process on a key or data it cannot take.
+    if (key.isEmpty() || key.size() > TWOFISH_MAX_KEY_SIZE || data.size() % TWOFISH_BLOCK_SIZE != 0)
+        return QByteArray();
     twofish_ctx context;
     twofish_set_key(&context, size_t(key.size()), reinterpret_cast<const uint8_t*>(key.constData()));
-    QByteArray out(block.size(), '\0');
+    QByteArray out(data.size(), '\0');
     auto* dst = reinterpret_cast<uint8_t*>(out.data());
-    const auto* src = reinterpret_cast<const uint8_t*>(block.constData());
+    const auto* src = reinterpret_cast<const uint8_t*>(data.constData());
     if (encrypt)
-        twofish_encrypt(&context, size_t(block.size()), dst, src);
+        twofish_encrypt(&context, size_t(data.size()), dst, src);
     else
-        twofish_decrypt(&context, size_t(block.size()), dst, src);
+        twofish_decrypt(&context, size_t(data.size()), dst, src);
     return out;
 }
-
-} // namespace
 
 bool kyLocalCipherSelfTest()
 {
@@ -53,15 +56,15 @@ bool kyLocalCipherSelfTest()
     for (const KyLocalCipherAnswer& answer : kyLocalCipherAnswers) {
         const QByteArray key = QByteArray::fromHex(answer.key);
         const QByteArray expected = QByteArray::fromHex(answer.cipherText);
-        if (kyLocalCipherBlock(key, zero, true) != expected ||
-            kyLocalCipherBlock(key, expected, false) != zero)
+        if (kyLocalCipherBlocks(key, zero, true) != expected ||
+            kyLocalCipherBlocks(key, expected, false) != zero)
             return false;
     }
     // A short key is padded with zero bytes to the next standard length.
     const QByteArray shortKey = QByteArray::fromHex("0123456789abcdeffedc");
     const QByteArray padded = shortKey + QByteArray(16 - shortKey.size(), '\0');
     const QByteArray block = QByteArray::fromHex("00112233445566778899aabbccddeeff");
-    return kyLocalCipherBlock(shortKey, block, true) == kyLocalCipherBlock(padded, block, true);
+    return kyLocalCipherBlocks(shortKey, block, true) == kyLocalCipherBlocks(padded, block, true);
 }
 
 namespace {
@@ -98,7 +101,7 @@ QByteArray kyLocalCipherRun(const QByteArray& data, bool encrypt)
     const qsizetype blocks = (data.size() + TWOFISH_BLOCK_SIZE - 1) / TWOFISH_BLOCK_SIZE;
     QByteArray work(blocks * TWOFISH_BLOCK_SIZE, '\0');
     std::memcpy(work.data(), data.constData(), size_t(data.size()));
-    return kyLocalCipherBlock(kyLocalCipherKey(), work, encrypt);
+    return kyLocalCipherBlocks(kyLocalCipherKey(), work, encrypt);
 }
 
 } // namespace

@@ -16,6 +16,10 @@
 KYCORE_EXPORT QByteArray kyLocalEncrypt(const QByteArray& data);
 // The deciphered blocks, fill bytes of the last block included.
 KYCORE_EXPORT QByteArray kyLocalDecrypt(const QByteArray& data);
+// The block cipher itself in electronic-codebook mode under an explicit key of 16, 24 or 32 bytes
+// (a shorter key is padded with zero bytes to the next of these lengths); data must be a whole
+// number of 16-byte blocks. The two functions above use it with the key of the setting.
+KYCORE_EXPORT QByteArray kyLocalCipherBlocks(const QByteArray& key, const QByteArray& data, bool encrypt);
 // Checks the block cipher against the published known-answer values for 128-, 192- and 256-bit
 // keys and the padding of a short key. The two functions above run it once before first use and
 // end the program when it fails.

@@ -5,7 +5,7 @@
 #include <QtCore/QObject>
 
 // Help texts of the interface: what the widgets say about themselves and where the help files
-// are. Made once by the application object and kept until the process ends.
+// are. Made and deleted by the application object with the other managers.
 class KYCORE_EXPORT KyHelpMgr : public QObject
 {
     Q_OBJECT

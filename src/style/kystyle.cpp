@@ -1,7 +1,10 @@
 #include "style/kystyle.h"
 
 #include "base/kyapp.h"
+#include "fileio/kyfileio.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtWidgets/QStyleFactory>
 
 struct KyStyle::Private
@@ -36,16 +39,30 @@ QString KyStyle::getStyleDefinition() const
     return d->definition;
 }
 
-bool KyStyle::loadStyleDefinition(const QString& name)
+QString KyStyle::definitionFilePath(const QString& name)
 {
     if (name.isEmpty() || !kyApp)
-        return false;
-    if (name == d->definition)
-        return true;
-    QString path = kyApp->getResourcesPath() + QStringLiteral("/style/") + name;
+        return QString();
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name == QLatin1String(".")
+        || name == QLatin1String(".."))
+        return QString();
+    const QString folder = kyApp->getResourcesPath() + QStringLiteral("/style");
+    QString path = folder + QLatin1Char('/') + name;
     const QString extension = QFileInfo(path).suffix().toLower();
     if (extension != QLatin1String("ksx") && extension != QLatin1String("style"))
         path += QStringLiteral(".style");
+    return KyFileIO::isInsideFolder(path, folder) ? path : QString();
+}
+
+bool KyStyle::loadStyleDefinition(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    if (name == d->definition)
+        return true;
+    const QString path = definitionFilePath(name);
+    if (path.isEmpty())
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;

@@ -21,6 +21,11 @@ public:
 
     // The name of the built-in default definition.
     static QString defaultDefinitionName();
+    // The file of the named definition in the resources folder's "style" folder: name.style, or
+    // the name itself when it ends in ".style" or ".ksx". Empty for a name that could reach
+    // outside that folder (a separator, "." or ".."), stored or given, so that no setting or
+    // script can make the style read another file.
+    static QString definitionFilePath(const QString& name);
 
 public slots:
     // The definition actually loaded.

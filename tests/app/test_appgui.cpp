@@ -13,6 +13,7 @@
 #include "interface/kysplashscreen.h"
 #include "opengl/kyopengl.h"
 #include "opengl/kyviewportmgr.h"
+#include "style/kystyle.h"
 
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
@@ -64,6 +65,22 @@ TEST(KyAppInterface, ScreenBeyondTheScreensIsThePrimaryOne)
         EXPECT_EQ(window.size(), QSize(800, 600));
         EXPECT_EQ(window.topLeft(), QPoint((screen.left() + screen.right()) / 2 - 400, (screen.top() + screen.bottom()) / 2 - 300));
     }));
+}
+
+TEST(KyAppInterface, AStoredStyleNameOutsideTheStyleFolderStartsWithTheDefaultStyle)
+{
+    // A definition really lies where the stored name points.
+    KyTestHome::writeFile(KyAppTest::home() + QStringLiteral("/resources/stolen.style"), "style definition");
+    KyTestHome::writeFile(KyAppTest::home() + QStringLiteral("/resources/style/Dark.style"), "style definition");
+    KyAppTest::writeSettings({QStringLiteral("StyleDefinition=../stolen")});
+    KyAppTestCore core({}, true, false);
+    ASSERT_TRUE(core.init());
+    EXPECT_EQ(core->getStyleDefinition(), KyStyle::defaultDefinitionName());
+    core.destroy();
+    EXPECT_GE(KyAppTest::findLine(KyAppTest::logLines(),
+                                  QStringLiteral("WARNING: Failed to load style definition file \"../stolen\". "
+                                                 "Loading default style...")),
+              0);
 }
 
 TEST(KyAppInterface, StatusLineGoesToTheProgressDialogWhileItShowsElseTheStatusBar)

@@ -140,11 +140,25 @@ TEST(KyAppLog, LogThatCannotBeWrittenKeepsTheBufferAndTheRunGoesOn)
     ASSERT_TRUE(QDir().mkpath(KyAppTest::logPath()));
     KyAppTestCore core;
     ASSERT_TRUE(core.init());
-    core->log(QString(2000, QLatin1Char('y')));
+    const QString first(2000, QLatin1Char('y'));
+    core->log(first);
     EXPECT_FALSE(core->flushLogBuffer());
     EXPECT_FALSE(core->getTempFilename().isEmpty());
-    core.destroy();
+    core->log(QStringLiteral("after the failed flush"));
     EXPECT_TRUE(QFileInfo(KyAppTest::logPath()).isDir());
+
+    // Once the file can be written, everything gathered since the start reaches it, in order.
+    ASSERT_TRUE(QDir(KyAppTest::logPath()).removeRecursively());
+    EXPECT_TRUE(core->flushLogBuffer());
+    const QStringList lines = KyAppTest::logLines();
+    const qsizetype start = KyAppTest::findLine(lines, QStringLiteral("KAV Studio Raw Version: 33554448"));
+    EXPECT_GE(start, 0) << "the start-up block was kept";
+    const qsizetype at = KyAppTest::findLine(lines, first, start);
+    EXPECT_GT(at, start);
+    EXPECT_EQ(KyAppTest::findLine(lines, QStringLiteral("after the failed flush"), at), at + 1);
+    EXPECT_FALSE(core->flushLogBuffer()) << "nothing is left to write";
+    core.destroy();
+    EXPECT_EQ(KyAppTest::logLines().count(first), 1) << "written once";
 }
 
 namespace {

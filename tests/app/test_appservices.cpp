@@ -193,6 +193,43 @@ TEST(KyAppStyle, UnknownDefinitionFallsBackToTheBuiltInDefault)
     EXPECT_EQ(style.getStyleDefinition(), KyStyle::defaultDefinitionName());
 }
 
+TEST(KyAppStyle, AStoredNameThatLeavesTheStyleFolderLoadsTheDefault)
+{
+    kyStyleFiles({QStringLiteral("Dark.style")});
+    const QString styleFolder = KyAppTest::home() + QStringLiteral("/resources/style");
+    // Real definitions outside the style folder, so that only the check keeps them from loading.
+    KyTestHome::writeFile(KyAppTest::home() + QStringLiteral("/outside/x.style"), "style definition x");
+    KyTestHome::writeFile(KyAppTest::home() + QStringLiteral("/resources/up.style"), "style definition up");
+    const QString upToOutside = QDir(styleFolder).relativeFilePath(KyAppTest::home() + QStringLiteral("/outside/x"));
+    ASSERT_TRUE(upToOutside.startsWith(QStringLiteral("../../")));
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    const QString refused[] = {
+        upToOutside,
+        QStringLiteral("../up"),
+        QStringLiteral("..\\up"),
+        KyAppTest::home() + QStringLiteral("/outside/x"),
+        QStringLiteral("sub/../Dark"),
+        QStringLiteral(".."),
+    };
+    for (const QString& name : refused) {
+        KyMessageCatcher catcher;
+        KyStyle style(name, core->getAppSettingsMgr());
+        EXPECT_EQ(catcher.warnings(),
+                  QStringList{QStringLiteral("Failed to load style definition file \"%1\". Loading default style...").arg(name)})
+            << name.toStdString();
+        EXPECT_EQ(style.getStyleDefinition(), KyStyle::defaultDefinitionName()) << name.toStdString();
+        EXPECT_TRUE(KyStyle::definitionFilePath(name).isEmpty()) << name.toStdString();
+    }
+    // A name inside the folder still loads.
+    KyMessageCatcher catcher;
+    KyStyle dark(QStringLiteral("Dark"), core->getAppSettingsMgr());
+    EXPECT_TRUE(catcher.isEmpty());
+    EXPECT_EQ(dark.getStyleDefinition(), QStringLiteral("Dark"));
+    EXPECT_EQ(KyStyle::definitionFilePath(QStringLiteral("Dark")), styleFolder + QStringLiteral("/Dark.style"));
+    EXPECT_EQ(KyStyle::definitionFilePath(QStringLiteral("Dark.ksx")), styleFolder + QStringLiteral("/Dark.ksx"));
+}
+
 namespace {
 
 struct KyAppTranslationCase

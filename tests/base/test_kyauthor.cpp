@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
 #include <QtCore/QtEndian>
 #include <QtWidgets/QAbstractButton>
@@ -191,6 +192,64 @@ TEST(KyAuthor, ShortDamagedAndForeignRecords)
         EXPECT_TRUE(catcher.isEmpty());
     }
     EXPECT_FALSE(core.log().contains(QStringLiteral("Error reading author data!")));
+}
+
+TEST(KyAuthor, AFileLargerThanAnyRecordIsDamagedAndNotReadWhole)
+{
+    const QByteArray record = kyAuthorTestRecord(0x02000010, kyAuthorTestUnits(QStringLiteral("Ann")) +
+                                                                 kyAuthorTestUnits(QStringLiteral("a@b")) +
+                                                                 kyAuthorTestUnits(QString()));
+    const qint64 bound = 64 * 1024;
+    // A valid record at the start of each file: only its size can make it no author.
+    struct
+    {
+        const char* name;
+        qint64 size;
+        bool author;
+    } const cases[] = {
+        {"a record filled up to the bound", bound, true},
+        {"one block past the bound", bound + 16, false},
+        {"300 MB, sparse", 300ll << 20, false},
+    };
+    KyBaseTestApp core;
+    ASSERT_TRUE(core.init());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(kyAuthorTestResources());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(kyLocalEncrypt(record)), 32);
+        // Enciphered zeros are no zeros: the fill inside the bound is written as a record's fill.
+        if (c.size <= bound)
+            ASSERT_EQ(file.write(kyLocalEncrypt(QByteArray(int(c.size - 32), '\0'))), c.size - 32);
+        ASSERT_TRUE(file.resize(c.size));
+        file.close();
+        QElapsedTimer timer;
+        timer.start();
+        std::unique_ptr<KyAuthor> author(readAuthorData());
+        const qint64 elapsed = timer.elapsed();
+        ASSERT_EQ(bool(author), c.author);
+        if (author)
+            EXPECT_EQ(author->getEmail(), QStringLiteral("a@b"));
+        // Reading and deciphering 300 MB takes seconds; the bound takes a moment.
+        EXPECT_LT(elapsed, 1500);
+    }
+    EXPECT_FALSE(core.log().contains(QStringLiteral("Error reading author data!")));
+}
+
+TEST(KyAuthor, AnOversizedRecordInTheHomeFolderStaysThereUnread)
+{
+    const QString old = KyTestHome::path() + QStringLiteral("/kavstudio.dau");
+    QFile file(old);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kyLocalEncrypt(kyAuthorTestRecord(0x02000010, kyAuthorTestUnits(QStringLiteral("Old")) +
+                                                                 kyAuthorTestUnits(QString()) + kyAuthorTestUnits(QString()))));
+    ASSERT_TRUE(file.resize(300ll << 20));
+    file.close();
+    KyBaseTestApp core;
+    ASSERT_TRUE(core.init());
+    EXPECT_EQ(core->getCurrentAuthor(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(kyAuthorTestResources()));
+    EXPECT_EQ(QFileInfo(old).size(), 300ll << 20);
 }
 
 TEST(KyAuthor, AFailedWriteKeepsTheOldRecord)

@@ -12,16 +12,42 @@
 
 TEST(KyLocalCipher, PublishedKnownAnswers)
 {
-    // The cipher's published values for a zero block; libgcrypt agrees on the two lengths it
-    // offers, and the core's own self-test checks all three before it enciphers anything.
+    // The published values for a zero block, through the core's own cipher. libgcrypt, the
+    // independent implementation here, offers 128- and 256-bit keys and must agree on those; it
+    // has no 192-bit Twofish, so the 192-bit values stand on their publication alone.
+    struct
+    {
+        const char* key;
+        const char* cipherText;
+        bool oracle;
+    } const answers[] = {
+        {"00000000000000000000000000000000", "9f589f5cf6122c32b6bfec2f2ae8c35a", true},
+        {"000000000000000000000000000000000000000000000000", "efa71f788965bd4453f860178fc19101", false},
+        {"0123456789abcdeffedcba98765432100011223344556677", "cfd1d2e5a9be9cdf501f13b892bd2248", false},
+        {"0000000000000000000000000000000000000000000000000000000000000000", "57ff739d4dc92c1bd7fc01700cc8216f", true},
+        {"0123456789abcdeffedcba987654321000112233445566778899aabbccddeeff", "37527be0052334b89f0cfccae87cfa20", true},
+    };
     const QByteArray zero(16, '\0');
-    EXPECT_EQ(kyTwofishOracle(QByteArray(16, '\0'), zero, true).toHex(),
-              QByteArray("9f589f5cf6122c32b6bfec2f2ae8c35a"));
-    EXPECT_EQ(kyTwofishOracle(QByteArray::fromHex("0123456789abcdeffedcba987654321000112233445566778899aabbccddeeff"),
-                                 zero, true)
-                  .toHex(),
-              QByteArray("37527be0052334b89f0cfccae87cfa20"));
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(answer.key);
+        const QByteArray key = QByteArray::fromHex(answer.key);
+        const QByteArray sealed = kyLocalCipherBlocks(key, zero, true);
+        EXPECT_EQ(sealed.toHex(), QByteArray(answer.cipherText));
+        EXPECT_EQ(kyLocalCipherBlocks(key, sealed, false), zero);
+        if (answer.oracle)
+            EXPECT_EQ(kyTwofishOracle(key, zero, true).toHex(), QByteArray(answer.cipherText));
+    }
     EXPECT_TRUE(kyLocalCipherSelfTest());
+
+    // A short key is the key padded with zeros to 128 bits, as libgcrypt reads the padded key.
+    const QByteArray shortKey = QByteArray::fromHex("0123456789abcdeffedc");
+    const QByteArray block = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    EXPECT_EQ(kyLocalCipherBlocks(shortKey, block, true).toHex(),
+              kyTwofishOracle(shortKey + QByteArray(6, '\0'), block, true).toHex());
+    // What the cipher cannot take gives nothing rather than ending the program.
+    EXPECT_TRUE(kyLocalCipherBlocks(QByteArray(33, 'k'), block, true).isEmpty());
+    EXPECT_TRUE(kyLocalCipherBlocks(QByteArray(), block, true).isEmpty());
+    EXPECT_TRUE(kyLocalCipherBlocks(shortKey, block.left(15), true).isEmpty());
 }
 
 TEST(KyLocalCipher, BlockLayout)

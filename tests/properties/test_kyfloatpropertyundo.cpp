@@ -9,6 +9,7 @@
 #include "properties/floatpropertykeychangeundoitem.h"
 #include "properties/floatpropertymaxminundoitem.h"
 #include "properties/floatpropertyvalchangeundoitem.h"
+#include "properties/kyfloatkey.h"
 
 #include <functional>
 
@@ -17,6 +18,19 @@ using KyFloatEditing = KyFloatPropertyCase;
 using KyFloatKeyDeletion = KyFloatPropertyCase;
 
 namespace {
+
+// What the undo items report keeping, from the records they keep, counted in 32-bit words
+// whatever the machine's pointers take. A saved key is its record; an item that saves the whole
+// curve adds five words of its own (the property, the saved default and the saved array's
+// record); one that saves one key or the limits keeps three (the property and two values), one
+// that saves the default two (the property and the value).
+constexpr int kyFloatTestWord = int(sizeof(qint32));
+constexpr int kyFloatTestCurveItem(int keys)
+{
+    return keys * int(sizeof(KyFloatKey)) + 5 * kyFloatTestWord;
+}
+constexpr int kyFloatTestSmallItem = 3 * kyFloatTestWord;
+constexpr int kyFloatTestDefaultItem = 2 * kyFloatTestWord;
 
 // Runs body as one accepted step.
 void kyFloatUndoStep(const std::function<void()>& body)
@@ -40,7 +54,7 @@ TEST_F(KyFloatUndo, AnAddedKeyGoesAndComesBack)
 {
     KyFloatProperty p(QStringLiteral("Bend"), true, false, 0);
     kyFloatSetKeys(p, {{0, 1}});
-    EXPECT_EQ(kyFloatRecorded([&] { p.setValue(100, 2.0f); }), QList<int>{24 * 1 + 20});
+    EXPECT_EQ(kyFloatRecorded([&] { p.setValue(100, 2.0f); }), QList<int>{kyFloatTestCurveItem(1)});
     ASSERT_TRUE(kyUndoStack->undo());
     EXPECT_EQ(kyFloatKeysOf(p), (KyFloatTestKeys{{0, 1}}));
     ASSERT_TRUE(kyUndoStack->redo());
@@ -52,7 +66,7 @@ TEST_F(KyFloatUndo, AKeyValueComesBackThroughTheSetterAndItsClamping)
     KyFloatProperty p(QStringLiteral("Bend"), true, false, 0);
     kyFloatSetKeys(p, {{0, 2}});
     p.setMinMax(0, 1);
-    EXPECT_EQ(kyFloatRecorded([&] { p.setKeyValue(0, 0.5f); }), QList<int>{12});
+    EXPECT_EQ(kyFloatRecorded([&] { p.setKeyValue(0, 0.5f); }), QList<int>{kyFloatTestSmallItem});
     kyFloatUndoUnrecorded([&] { p.setIsClamped(true); });
     ASSERT_TRUE(kyUndoStack->undo());
     EXPECT_EQ(p.getKeyValue(0), 1.0);
@@ -64,7 +78,7 @@ TEST_F(KyFloatUndo, LimitsComeBackWithTheClampingSwitch)
 {
     KyFloatProperty p(QStringLiteral("Bend"), true, false, 0);
     kyFloatSetKeys(p, {{0, 2}});
-    EXPECT_EQ(kyFloatRecorded([&] { p.setMinMax(0, 1); }), QList<int>{12});
+    EXPECT_EQ(kyFloatRecorded([&] { p.setMinMax(0, 1); }), QList<int>{kyFloatTestSmallItem});
     kyFloatUndoUnrecorded([&] { p.setIsClamped(true); });
     EXPECT_EQ(p.getKeyValue(0), 1.0);
     const int steps = kyUndoStack->getNumItems();
@@ -95,7 +109,7 @@ TEST_F(KyFloatUndo, LimitsComeBackWithTheClampingSwitch)
 TEST_F(KyFloatUndo, TheDefaultValueComesBackAsItWas)
 {
     KyFloatProperty p(QStringLiteral("Bend"), true, false, 0.5f);
-    EXPECT_EQ(kyFloatRecorded([&] { p.setDefaultValue(2.0f); }), QList<int>{8});
+    EXPECT_EQ(kyFloatRecorded([&] { p.setDefaultValue(2.0f); }), QList<int>{kyFloatTestDefaultItem});
     KyFloatSignalLog log(&p);
     ASSERT_TRUE(kyUndoStack->undo());
     EXPECT_EQ(p.getDefaultValue(), 0.5);
@@ -108,12 +122,12 @@ TEST_F(KyFloatUndo, TheDefaultValueComesBackAsItWas)
 TEST_F(KyFloatUndo, SnapshotSizes)
 {
     KyFloatProperty p(QStringLiteral("Bend"), true, false, 0);
-    EXPECT_EQ(FloatPropertyValChangeUndoItem(&p).size(), 20);
+    EXPECT_EQ(FloatPropertyValChangeUndoItem(&p).size(), kyFloatTestCurveItem(0));
     kyFloatSetKeys(p, {{0, 1}, {10, 2}, {20, 3}});
-    EXPECT_EQ(FloatPropertyValChangeUndoItem(&p).size(), 92);
-    EXPECT_EQ(FloatPropertyKeyChangeUndoItem(&p, 1).size(), 12);
-    EXPECT_EQ(FloatPropertyMaxMinUndoItem(&p).size(), 12);
-    EXPECT_EQ(FloatPropertyDefValChangeUndoItem(&p).size(), 8);
+    EXPECT_EQ(FloatPropertyValChangeUndoItem(&p).size(), kyFloatTestCurveItem(3));
+    EXPECT_EQ(FloatPropertyKeyChangeUndoItem(&p, 1).size(), kyFloatTestSmallItem);
+    EXPECT_EQ(FloatPropertyMaxMinUndoItem(&p).size(), kyFloatTestSmallItem);
+    EXPECT_EQ(FloatPropertyDefValChangeUndoItem(&p).size(), kyFloatTestDefaultItem);
 }
 
 TEST_F(KyFloatUndo, UndoingAnInterpolationChangeBringsBackTheOldShape)
@@ -122,7 +136,7 @@ TEST_F(KyFloatUndo, UndoingAnInterpolationChangeBringsBackTheOldShape)
     p.setValue(0, 0.0f, KyFloatProperty::TCB_INTERP, 0.5f, 0.25f, -0.5f);
     kyFloatSetKeys(p, {{100, 10}});
     EXPECT_EQ(kyFloatRecorded([&] { p.setKeyInterpolation(0, KyFloatProperty::HERMITE_INTERP); }),
-              QList<int>{12});
+              QList<int>{kyFloatTestSmallItem});
     const double hermite = p.getValue(50);
     ASSERT_TRUE(kyUndoStack->undo());
     float p0 = 0;
@@ -146,7 +160,7 @@ TEST_F(KyFloatUndo, OneStepKeepsOneSnapshotPerRunOfAddedKeys)
                   for (int i = 1; i <= 50; ++i)
                       p.setValue(i * 10, float(i));
               }),
-              QList<int>{24 + 20});
+              QList<int>{kyFloatTestCurveItem(1)});
     ASSERT_TRUE(kyUndoStack->undo());
     EXPECT_EQ(kyFloatKeysOf(p), (KyFloatTestKeys{{0, 0}}));
     ASSERT_TRUE(kyUndoStack->redo());
@@ -163,7 +177,7 @@ TEST_F(KyFloatUndo, OneStepKeepsOneSnapshotPerRunOfAddedKeys)
         q.setIsClamped(false);
         q.setValue(10, 5.0f);
     });
-    EXPECT_EQ(items, (QList<int>{20, 8, 24 + 20}));
+    EXPECT_EQ(items, (QList<int>{kyFloatTestCurveItem(0), kyFloatTestDefaultItem, kyFloatTestCurveItem(1)}));
     ASSERT_TRUE(kyUndoStack->undo());
     EXPECT_EQ(q.getNumKeys(), 0);
     EXPECT_TRUE(q.isClamped());
@@ -183,7 +197,7 @@ TEST_F(KyFloatEditing, ADragIsOneItemOrNone)
                   p.setValue(0, 5.0f);
                   p.finishEdit();
               }),
-              QList<int>{24 * 2 + 20});
+              QList<int>{kyFloatTestCurveItem(2)});
     ASSERT_TRUE(kyUndoStack->undo());
     EXPECT_EQ(kyFloatKeysOf(p), (KyFloatTestKeys{{0, 1}, {100, 2}}));
 
@@ -204,7 +218,7 @@ TEST_F(KyFloatEditing, ADragIsOneItemOrNone)
                   // Right after the edit's snapshot a second one would restore nothing more.
                   p.setValue(200, 1.0f);
               }),
-              QList<int>{24 * 2 + 20});
+              QList<int>{kyFloatTestCurveItem(2)});
     ASSERT_TRUE(kyUndoStack->undo());
     EXPECT_EQ(kyFloatKeysOf(p), (KyFloatTestKeys{{0, 1}, {100, 2}}));
 }
@@ -219,7 +233,7 @@ TEST_F(KyFloatEditing, AParameterAloneIsAChange)
                   p.setKeyInterpolation(0, KyFloatProperty::TCB_INTERP, 0.5f, 0, 0);
                   p.finishEdit();
               }),
-              QList<int>{24 * 2 + 20});
+              QList<int>{kyFloatTestCurveItem(2)});
     ASSERT_TRUE(kyUndoStack->undo());
     float tension = -1;
     p.getKeyInterpolationType(0, &tension);
@@ -245,7 +259,7 @@ TEST_F(KyFloatEditing, CancellingPutsTheKeysBack)
     EXPECT_EQ(log.current, 1);
 
     // Recording is back on after the edit.
-    EXPECT_EQ(kyFloatRecorded([&] { p.setValue(200, 3.0f); }), QList<int>{24 * 2 + 20});
+    EXPECT_EQ(kyFloatRecorded([&] { p.setValue(200, 3.0f); }), QList<int>{kyFloatTestCurveItem(2)});
 }
 
 TEST_F(KyFloatKeyDeletion, SelectingKeys)
@@ -315,7 +329,7 @@ TEST_F(KyFloatKeyDeletion, DeletingRunsOfKeys)
         EXPECT_EQ(removed, c.removed) << c.what;
         EXPECT_EQ(kyFloatKeysOf(p), c.left) << c.what;
         EXPECT_EQ(log.ranges, c.ranges) << c.what;
-        EXPECT_EQ(items, c.removed ? QList<int>{24 * 5 + 20} : QList<int>{}) << c.what;
+        EXPECT_EQ(items, c.removed ? QList<int>{kyFloatTestCurveItem(5)} : QList<int>{}) << c.what;
         EXPECT_EQ(catcher.warnings(), c.warning ? QStringList{QString::fromLatin1(c.warning)} : QStringList{})
             << c.what;
     }
@@ -357,7 +371,7 @@ TEST_F(KyFloatKeyDeletion, DeletingTheSelectedKeys)
         EXPECT_EQ(kyFloatKeysOf(p), c.left) << c.what;
         EXPECT_EQ(log.ranges, QList<KyTimeRange>{c.range}) << c.what;
         // The snapshot is taken before looking, also when nothing is selected.
-        EXPECT_EQ(items, QList<int>{24 * 5 + 20}) << c.what;
+        EXPECT_EQ(items, QList<int>{kyFloatTestCurveItem(5)}) << c.what;
     }
 }
 
@@ -384,7 +398,7 @@ TEST_F(KyFloatKeyDeletion, ASlaveWorksOnItsMastersKeys)
                   slave.setValue(40, 4.0f);
                   slave.finishEdit();
               }),
-              QList<int>{24 + 20});
+              QList<int>{kyFloatTestCurveItem(1)});
     slave.cancelEdit();
     slave.deleteAllKeys();
     EXPECT_EQ(master.getNumKeys(), 0);

@@ -13,6 +13,10 @@
 
 namespace {
 
+// An undo item that saves one value of a property keeps two 32-bit words, whatever the machine's
+// pointers take: the property and the value.
+constexpr int kyFloatTestFlagItem = 2 * int(sizeof(qint32));
+
 // Adds a constant and remembers the local flag it was asked with; its inverse subtracts.
 class KyFloatValuesAddController : public KyNumericController
 {
@@ -179,7 +183,7 @@ TEST_F(KyFloatPropertyCase, SwitchingClampingOnClampsTheKeysInOneStep)
     kyFloatSetKeys(inside, {{0, 0.25f}});
     inside.setMinMax(0, 1);
     KyFloatSignalLog insideLog(&inside);
-    EXPECT_EQ(kyFloatRecorded([&] { inside.setIsClamped(true); }), QList<int>{8});
+    EXPECT_EQ(kyFloatRecorded([&] { inside.setIsClamped(true); }), QList<int>{kyFloatTestFlagItem});
     EXPECT_TRUE(insideLog.ranges.isEmpty());
 }
 

@@ -25,6 +25,10 @@ using KyImageFiles = KyFloatPropertyCase;
 
 namespace {
 
+// An undo item that saves one value of a property keeps two 32-bit words, whatever the machine's
+// pointers take: the property and the value.
+constexpr int kyImageTestUndoItem = 2 * int(sizeof(qint32));
+
 // A texture of its own, held by the test.
 struct KyImageTestTexture
 {
@@ -55,7 +59,7 @@ TEST_F(KyImageValues, SettingTheSameTextureChangesNothing)
     EXPECT_EQ(p.getWidgetClass(), QStringLiteral("KyImagePropertyWgt"));
     EXPECT_EQ(p.getValue(), nullptr);
     KyTypedSignalLog log(&p);
-    EXPECT_EQ(kyFloatRecorded([&] { EXPECT_TRUE(p.setValue(a.get())); }), QList<int>{8});
+    EXPECT_EQ(kyFloatRecorded([&] { EXPECT_TRUE(p.setValue(a.get())); }), QList<int>{kyImageTestUndoItem});
     EXPECT_EQ(a.get()->getRefCount(), 2);
     EXPECT_EQ(log.ranges, QList<KyTimeRange>{KyTimeRange::wholeTimeLine()});
     EXPECT_EQ(log.current, 1);
@@ -107,7 +111,7 @@ TEST_F(KyImageValues, ADragIsOneStep)
                   p.setValue(b.get());
                   p.finishEdit();
               }),
-              QList<int>{8});
+              QList<int>{kyImageTestUndoItem});
     EXPECT_EQ(kyFloatRecorded([&] {
                   p.beginEdit();
                   p.setValue(a.get());

@@ -27,6 +27,19 @@ namespace {
 constexpr int kyIntTestLowest = std::numeric_limits<int>::min();
 constexpr int kyIntTestHighest = std::numeric_limits<int>::max();
 
+// What the undo items report keeping, from the records they keep, counted in 32-bit words
+// whatever the machine's pointers take. A saved key is its record (time, value, flags); an item
+// that saves the whole curve adds five words of its own (the property, the saved default and the
+// saved array's record); one that saves one key or the limits keeps three (the property and two
+// values).
+constexpr int kyIntTestWord = int(sizeof(qint32));
+constexpr int kyIntTestKey = int(sizeof(KyIntKey));
+constexpr int kyIntTestCurveItem(int keys)
+{
+    return keys * kyIntTestKey + 5 * kyIntTestWord;
+}
+constexpr int kyIntTestSmallItem = 3 * kyIntTestWord;
+
 // Adds a constant to the incoming value; its inverse subtracts it.
 class KyIntTestAddController : public KyNumericController
 {
@@ -342,7 +355,7 @@ TEST_F(KyIntDeletion, DeletingEveryKeyByIndexIsDeletingAll)
     KyIntProperty p(QStringLiteral("Level"), true, false, 0);
     kyIntTestTens(p);
     KyTypedSignalLog log(&p);
-    EXPECT_EQ(kyFloatRecorded([&] { EXPECT_EQ(p.deleteKeys(0, p.getNumKeys() - 1), 4); }), QList<int>{12 * 4 + 20});
+    EXPECT_EQ(kyFloatRecorded([&] { EXPECT_EQ(p.deleteKeys(0, p.getNumKeys() - 1), 4); }), QList<int>{kyIntTestCurveItem(4)});
     EXPECT_EQ(p.getNumKeys(), 0);
     EXPECT_EQ(log.ranges, QList<KyTimeRange>{KyTimeRange::wholeTimeLine()});
     log.clear();
@@ -355,7 +368,7 @@ TEST_F(KyIntDeletion, DeletingARunReportsFromNeighbourToNeighbour)
     KyIntProperty p(QStringLiteral("Level"), true, false, 0);
     kyIntTestTens(p);
     KyTypedSignalLog log(&p);
-    EXPECT_EQ(kyFloatRecorded([&] { EXPECT_EQ(p.deleteKeys(1, 2), 2); }), QList<int>{12 * 4 + 20});
+    EXPECT_EQ(kyFloatRecorded([&] { EXPECT_EQ(p.deleteKeys(1, 2), 2); }), QList<int>{kyIntTestCurveItem(4)});
     EXPECT_EQ(kyIntKeysOf(p), (KyIntTestKeys{{0, 0}, {30, 3}}));
     EXPECT_EQ(log.ranges, QList<KyTimeRange>{KyTimeRange(0, 30)});
     ASSERT_TRUE(kyUndoStack->undo());
@@ -385,7 +398,7 @@ TEST_F(KyIntDeletion, DeletingSelectedKeys)
             p.selectKey(i, true);
         KyTypedSignalLog log(&p);
         const QList<int> sizes = kyFloatRecorded([&] { EXPECT_EQ(p.deleteSelectedKeys(), c.selected.size()) << c.what; });
-        EXPECT_EQ(sizes, QList<int>{12 * 4 + 20}) << c.what << ": the snapshot comes first, also for nothing";
+        EXPECT_EQ(sizes, QList<int>{kyIntTestCurveItem(4)}) << c.what << ": the snapshot comes first, also for nothing";
         EXPECT_EQ(kyIntKeysOf(p), c.left) << c.what;
         EXPECT_EQ(log.ranges, QList<KyTimeRange>{c.range}) << c.what;
     }
@@ -414,9 +427,9 @@ TEST_F(KyIntUndo, EachChangeRecordsWhatItChanges)
 {
     KyIntProperty p(QStringLiteral("Level"), true, false, 0);
     kyIntSetKeys(p, {{0, 1}});
-    EXPECT_EQ(kyFloatRecorded([&] { p.setValue(100, 2); }), QList<int>{12 * 1 + 20});
-    EXPECT_EQ(kyFloatRecorded([&] { p.setKeyValue(1, 5); }), QList<int>{12});
-    EXPECT_EQ(kyFloatRecorded([&] { p.setMinMax(0, 3); }), QList<int>{12});
+    EXPECT_EQ(kyFloatRecorded([&] { p.setValue(100, 2); }), QList<int>{kyIntTestCurveItem(1)});
+    EXPECT_EQ(kyFloatRecorded([&] { p.setKeyValue(1, 5); }), QList<int>{kyIntTestSmallItem});
+    EXPECT_EQ(kyFloatRecorded([&] { p.setMinMax(0, 3); }), QList<int>{kyIntTestSmallItem});
     EXPECT_EQ(kyFloatRecorded([&] { p.setDefaultValue(2); }), QList<int>{}) << "the default value is not recorded";
     EXPECT_EQ(kyFloatRecorded([&] { p.setKeyValue(1, 5); }), QList<int>{}) << "an unchanged value is no change";
 
@@ -445,7 +458,7 @@ TEST_F(KyIntUndo, OneStepKeepsOnlyItsFirstSnapshot)
     int total = 0;
     for (int size : sizes)
         total += size;
-    EXPECT_LE(total, 2 * 12 * 10000);
+    EXPECT_LE(total, 2 * kyIntTestKey * 10000);
     ASSERT_TRUE(kyUndoStack->undo());
     EXPECT_EQ(p.getNumKeys(), 0);
     ASSERT_TRUE(kyUndoStack->redo());
@@ -462,7 +475,7 @@ TEST_F(KyIntUndo, SnapshotsOfOtherWorkInBetweenAreKept)
         b.setValue(0, 1);
         a.setValue(10, 2);
     });
-    EXPECT_EQ(sizes, (QList<int>{20, 20, 12 + 20}));
+    EXPECT_EQ(sizes, (QList<int>{kyIntTestCurveItem(0), kyIntTestCurveItem(0), kyIntTestCurveItem(1)}));
     ASSERT_TRUE(kyUndoStack->undo());
     EXPECT_EQ(a.getNumKeys(), 0);
     EXPECT_EQ(b.getNumKeys(), 0);
@@ -479,7 +492,7 @@ TEST_F(KyIntEditing, ADragIsOneStepAndADragBackIsNone)
         p.setValue(20, 5);
         p.finishEdit();
     });
-    EXPECT_EQ(drag, QList<int>{12 * 2 + 20});
+    EXPECT_EQ(drag, QList<int>{kyIntTestCurveItem(2)});
 
     const QList<int> back = kyFloatRecorded([&] {
         p.beginEdit();
@@ -503,7 +516,7 @@ TEST_F(KyIntEditing, ASelectionChangeIsAChange)
         p.selectKey(0, true);
         p.finishEdit();
     });
-    EXPECT_EQ(sizes, QList<int>{12 + 20});
+    EXPECT_EQ(sizes, QList<int>{kyIntTestCurveItem(1)});
 }
 
 TEST_F(KyIntEditing, CancellingPutsTheKeysBack)
@@ -532,7 +545,8 @@ TEST(KyIntKeyArray, GrowthCopiesAndEquality)
     for (int i = 0; i < 17; ++i)
         keys.append(KyIntKey::make(i, i * 2));
     EXPECT_EQ(keys.count(), 17);
-    EXPECT_EQ(keys.getSize(), 400);
+    EXPECT_EQ(keys.getSize(), 2 * 16 * kyIntTestKey + 4 * kyIntTestWord)
+        << "two grow steps of keys and the array's record of four words";
     static_assert(sizeof(KyIntKey) == 12, "three 32-bit words");
 
     const KyIntKeyArray copy = keys;

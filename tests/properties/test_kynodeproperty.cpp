@@ -31,6 +31,16 @@ using KyNodeDeletion = KyFloatPropertyCase;
 
 namespace {
 
+// What the undo items report keeping, counted in 32-bit words whatever the machine's pointers
+// take: a saved key is three (node, time, flags); an item that saves the whole curve adds one of
+// its own, one that saves one key keeps three (the property, the key index and the node).
+constexpr int kyNodeTestWord = int(sizeof(qint32));
+constexpr int kyNodeTestCurveItem(int keys)
+{
+    return keys * 3 * kyNodeTestWord + kyNodeTestWord;
+}
+constexpr int kyNodeTestKeyItem = 3 * kyNodeTestWord;
+
 // A forged key record: the node, or null, and where the reference says it belongs.
 struct KyNodeFilesRecord
 {
@@ -315,15 +325,15 @@ TEST_F(KyNodeUndo, ChangesComeBack)
     KyNode a;
     KyNode b;
     KyNodeProperty p(QStringLiteral("Target"), true, false);
-    EXPECT_EQ(kyFloatRecorded([&] { p.setValue(10, &a); }), QList<int>{4});
-    EXPECT_EQ(kyFloatRecorded([&] { p.setDefaultValue(&b); }), QList<int>{12 + 4});
-    EXPECT_EQ(kyFloatRecorded([&] { p.setKeyValue(0, &b); }), QList<int>{12});
+    EXPECT_EQ(kyFloatRecorded([&] { p.setValue(10, &a); }), QList<int>{kyNodeTestCurveItem(0)});
+    EXPECT_EQ(kyFloatRecorded([&] { p.setDefaultValue(&b); }), QList<int>{kyNodeTestCurveItem(1)});
+    EXPECT_EQ(kyFloatRecorded([&] { p.setKeyValue(0, &b); }), QList<int>{kyNodeTestKeyItem});
     const int steps = kyUndoStack->getNumItems();
     EXPECT_EQ(kyFloatRecorded([&] {
                   p.setKeyValue(0, &a);
                   p.setKeyValue(0, &b);
               }),
-              (QList<int>{12, 12}));
+              (QList<int>{kyNodeTestKeyItem, kyNodeTestKeyItem}));
     EXPECT_EQ(kyUndoStack->getNumItems(), steps + 1) << "changes inside one hold are one step";
     ASSERT_TRUE(kyUndoStack->undo());
     EXPECT_EQ(p.getKeyValue(0), &b);
@@ -368,7 +378,7 @@ TEST_F(KyNodeUndo, ADragIsOneStep)
         p.setValue(10, &b);
         p.finishEdit();
     });
-    EXPECT_EQ(drag, QList<int>{12 + 4});
+    EXPECT_EQ(drag, QList<int>{kyNodeTestCurveItem(1)});
     const QList<int> back = kyFloatRecorded([&] {
         p.beginEdit();
         p.setKeyValue(1, &a);
@@ -537,7 +547,7 @@ TEST_F(KyNodeDeletion, ADeletedNodeLeavesNullReferences)
     p.exclude(gone);
     kyScene->setTime(10);
     std::unique_ptr<KyPropertyClipboard> clip(p.copyToClipboard());
-    ASSERT_EQ(kyFloatRecorded([&] { p.setKeyValue(0, &kept); }), QList<int>{12});
+    ASSERT_EQ(kyFloatRecorded([&] { p.setKeyValue(0, &kept); }), QList<int>{kyNodeTestKeyItem});
     KyTypedSignalLog log(&p);
 
     delete gone;

@@ -28,7 +28,7 @@ TEST_F(KyNumericNodeBinding, SettingTheSameNodeTwiceIsOneChange)
         p.setNode(&target);
         p.setNode(&target);
     });
-    EXPECT_EQ(sizes, QList<int>{8});
+    EXPECT_EQ(sizes, QList<int>{2 * int(sizeof(qint32))}) << "two 32-bit words: the property and the saved node";
     EXPECT_EQ(log.nodes, QList<KyNode*>{&target});
     EXPECT_EQ(log.current, 1);
     EXPECT_EQ(p.getNode(), &target);
