@@ -11,6 +11,7 @@
 #include "opengl/kyviewportmgr.h"
 #include "properties/kycontroller.h"
 #include "properties/kyerclink.h"
+#include "properties/kynumericproperty.h"
 #include "properties/kypropertyclipboard.h"
 #include "properties/kypropertygroup.h"
 #include "properties/kypropertygrouptree.h"
