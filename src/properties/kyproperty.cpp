@@ -503,7 +503,7 @@ void KyProperty::removeController(KyProperty* prop)
 {
     for (KyController* c : std::as_const(d->controllers)) {
         auto* link = qobject_cast<KyERCLink*>(c);
-        if (link && link->getProperty() == prop) {
+        if (link && link->hasSource(prop)) {
             removeController(c);
             return;
         }

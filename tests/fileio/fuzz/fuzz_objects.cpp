@@ -34,6 +34,7 @@
 #include "properties/kynodeproperty.h"
 #include "properties/kynumericexpression.h"
 #include "properties/kynumericnodeproperty.h"
+#include "properties/kypropertygroup.h"
 #include "properties/kypropertylink.h"
 #include "properties/kyproplink.h"
 
@@ -92,7 +93,8 @@ void kyFuzzQuiet(QtMsgType type, const QMessageLogContext&, const QString& text)
 
 // Deletes what the input made and nothing took: the model objects that have no parent and were
 // allocated on their own (not members of something else). Their children go with them; objects
-// that went into something older than the input stay where they are.
+// that went into something older than the input stay where they are, and so do the groups of
+// property trees, which their tree keeps without being their parent.
 void kyFuzzDeleteMade()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -100,7 +102,7 @@ void kyFuzzDeleteMade()
         QObject* orphan = nullptr;
         for (QObject* object : kyFuzzMade()) {
             if (!object->parent() && qobject_cast<KyBase*>(object)
-                && __sanitizer_get_ownership(object)) {
+                && !qobject_cast<KyPropertyGroup*>(object) && __sanitizer_get_ownership(object)) {
                 orphan = object;
                 break;
             }
