@@ -93,8 +93,8 @@ void kyFuzzQuiet(QtMsgType type, const QMessageLogContext&, const QString& text)
 
 // Deletes what the input made and nothing took: the model objects that have no parent and were
 // allocated on their own (not members of something else). Their children go with them; objects
-// that went into something older than the input stay where they are, and so do the groups of
-// property trees, which their tree keeps without being their parent.
+// that went into something older than the input stay where they are, and so do the groups that
+// are in a property tree, which the tree keeps without being their parent.
 void kyFuzzDeleteMade()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -102,7 +102,10 @@ void kyFuzzDeleteMade()
         QObject* orphan = nullptr;
         for (QObject* object : kyFuzzMade()) {
             if (!object->parent() && qobject_cast<KyBase*>(object)
-                && !qobject_cast<KyPropertyGroup*>(object) && __sanitizer_get_ownership(object)) {
+                && __sanitizer_get_ownership(object)) {
+                const auto* group = qobject_cast<KyPropertyGroup*>(object);
+                if (group && group->getTree())
+                    continue;
                 orphan = object;
                 break;
             }
