@@ -25,7 +25,9 @@ struct KyMessageServiceState
     bool environmentAnswers = false;
     QStringList queued;
     QStringList environmentQueue;
+    // A ring: once full, each new request overwrites the oldest, at next.
     QList<KyMessageService::Request> requests;
+    qsizetype next = 0;
 };
 
 KyMessageServiceState& kyMessageServiceState()
@@ -125,7 +127,12 @@ static bool kyMessageServiceTake(const KyMessageService::Request& request, QStri
     KyMessageServiceState& s = kyMessageServiceState();
     QMutexLocker lock(&s.mutex);
     kyMessageServiceReadEnvironment(s);
-    s.requests.append(request);
+    if (s.requests.size() < KyMessageService::recordedRequests) {
+        s.requests.append(request);
+    } else {
+        s.requests[s.next] = request;
+        s.next = (s.next + 1) % s.requests.size();
+    }
     haveQueued = false;
     if (!s.queued.isEmpty()) {
         queued = s.queued.takeFirst();
@@ -282,7 +289,9 @@ QList<KyMessageService::Request> KyMessageService::requests()
 {
     KyMessageServiceState& s = kyMessageServiceState();
     QMutexLocker lock(&s.mutex);
-    return s.requests;
+    QList<KyMessageService::Request> ordered = s.requests.mid(s.next);
+    ordered.append(s.requests.first(s.next));
+    return ordered;
 }
 
 void KyMessageService::clearRequests()
@@ -290,4 +299,5 @@ void KyMessageService::clearRequests()
     KyMessageServiceState& s = kyMessageServiceState();
     QMutexLocker lock(&s.mutex);
     s.requests.clear();
+    s.next = 0;
 }

@@ -25,7 +25,9 @@ class QWidget;
 //    value holds answers separated by line feeds (a button number, or a text for the dialogs
 //    that ask for one). Setting the variable, even to an empty value, makes a process answer
 //    every request without showing anything; that is how tests run a KavStudio child.
-// Every request is recorded, interactive or not, so tests can read back what was asked.
+// Every request is recorded, interactive or not, so tests can read back what was asked. Only the
+// most recent recordedRequests are kept: a long run, or a fuzz run that reads thousands of files,
+// must not grow with every box it was shown.
 class KYCORE_EXPORT KyMessageService
 {
 public:
@@ -92,6 +94,8 @@ public:
     static void queueTextAnswer(const QString& text);
     static void clearAnswers();
 
+    static constexpr int recordedRequests = 256;
+    // The kept requests, oldest first.
     static QList<Request> requests();
     static void clearRequests();
 };

@@ -78,6 +78,8 @@ struct KyERCLink::Private
     // memory. The object's evaluation record mirrors the two properties.
     QPointer<KyNumericProperty> current;
     QPointer<KyNumericProperty> source;
+    // The source as the object it was when set, for comparisons during its destruction.
+    const QObject* sourceObject = nullptr;
     QPointer<KyNode> followNode;
     bool active = false;
     bool autoOverride = true;
@@ -431,6 +433,12 @@ void KyERCLink::mirror()
 {
     m_eval.source = d->source.data();
     m_eval.current = d->current.data();
+    d->sourceObject = m_eval.source;
+}
+
+bool KyERCLink::hasSource(const KyProperty* prop) const
+{
+    return prop && d->sourceObject == static_cast<const QObject*>(prop);
 }
 
 void KyERCLink::removeSource()

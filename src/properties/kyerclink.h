@@ -15,6 +15,7 @@ Q_MOC_INCLUDE("properties/kynumericproperty.h")
 class KyBone;
 class KyNode;
 class KyNumericProperty;
+class KyProperty;
 class KySkeleton;
 
 // Makes the property whose chain holds it follow another numeric property, the source: the
@@ -96,6 +97,9 @@ public slots:
     KyNumericProperty* getCurrentProperty() const;
     KyNumericProperty* getProperty() const;
     void setProperty(KyNumericProperty* prop);
+    // Whether prop is the source. Also asked while prop is being destroyed, when it is no longer
+    // a numeric property and getProperty() must not be used on it.
+    bool hasSource(const KyProperty* prop) const;
 
 private slots:
     void changeFollowBone(KyBone* bone);

@@ -11,6 +11,7 @@
 #include "opengl/kyviewportmgr.h"
 #include "properties/kycontroller.h"
 #include "properties/kyerclink.h"
+#include "properties/kynumericproperty.h"
 #include "properties/kypropertyclipboard.h"
 #include "properties/kypropertygroup.h"
 #include "properties/kypropertygrouptree.h"
@@ -502,7 +503,7 @@ void KyProperty::removeController(KyProperty* prop)
 {
     for (KyController* c : std::as_const(d->controllers)) {
         auto* link = qobject_cast<KyERCLink*>(c);
-        if (link && link->getProperty() == prop) {
+        if (link && link->hasSource(prop)) {
             removeController(c);
             return;
         }

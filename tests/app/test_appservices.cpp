@@ -343,6 +343,41 @@ TEST(KyMessageServiceTest, QueuedAnswersAreGivenAndEveryRequestIsRecorded)
     EXPECT_GE(KyAppTest::findLine(KyAppTest::logLines(), QStringLiteral("Message box \"KAV Studio\": first")), 0);
 }
 
+TEST(KyMessageServiceTest, OnlyTheMostRecentRequestsAreKeptOldestFirst)
+{
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    const int kept = KyMessageService::recordedRequests;
+    const auto askNumbered = [](int from, int to) {
+        for (int i = from; i < to; ++i)
+            KyMessageService::information(nullptr, QStringLiteral("Ring"), QString::number(i));
+    };
+    const auto texts = [] {
+        QStringList out;
+        for (const KyMessageService::Request& r : KyMessageService::requests())
+            out.append(r.text);
+        return out;
+    };
+    const auto numbers = [](int from, int to) {
+        QStringList out;
+        for (int i = from; i < to; ++i)
+            out.append(QString::number(i));
+        return out;
+    };
+    // Below, at and past the bound, and far enough past it for the ring to wrap more than once.
+    for (const int count : {1, kept - 1, kept, kept + 1, kept * 2 + 7}) {
+        SCOPED_TRACE(count);
+        KyMessageService::clearRequests();
+        askNumbered(0, count);
+        EXPECT_EQ(texts(), numbers(qMax(0, count - kept), count));
+    }
+    // Cleared after wrapping, the record starts again from the next request.
+    KyMessageService::clearRequests();
+    EXPECT_TRUE(KyMessageService::requests().isEmpty());
+    askNumbered(1000, 1003);
+    EXPECT_EQ(texts(), numbers(1000, 1003));
+}
+
 TEST(KyMessageServiceTest, AnswersFromTheEnvironmentComeAfterTheQueuedOnes)
 {
     qputenv("KY_MESSAGE_ANSWERS", "2\n/from/environment");

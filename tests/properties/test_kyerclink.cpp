@@ -358,6 +358,28 @@ TEST_F(KyERCLinks, ASourceThatGoesTakesItsLinkAlong)
     EXPECT_EQ(loose.description(), QStringLiteral("ERC > Invalid Link"));
 }
 
+// The driven property drops its link while the source is already only a property: the link is
+// asked about its source then without treating it as a numeric property any more.
+TEST_F(KyERCLinks, TheSourceIsKnownAlsoWhileItIsDestroyed)
+{
+    auto* source = new KyFloatProperty(QStringLiteral("Source"), true, false, 2);
+    KyFloatProperty other(QStringLiteral("Other"), true, false, 1);
+    KyERCLink link(source, 1, 0);
+    EXPECT_TRUE(link.hasSource(source));
+    EXPECT_FALSE(link.hasSource(&other));
+    EXPECT_FALSE(link.hasSource(nullptr));
+    int asked = 0;
+    QObject::connect(source, &KyProperty::propertyDeleted, [&](KyProperty* going) {
+        ++asked;
+        EXPECT_TRUE(link.hasSource(going));
+    });
+    delete source;
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(link.hasSource(&other));
+    link.setProperty(&other);
+    EXPECT_TRUE(link.hasSource(&other));
+}
+
 TEST_F(KyERCLinks, FollowingTheFigureAFigureIsFittedTo)
 {
     struct Case

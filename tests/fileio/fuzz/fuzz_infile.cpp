@@ -8,6 +8,7 @@
 
 #include "base/kybase.h"
 #include "base/kyguid.h"
+#include "base/kymessageservice.h"
 #include "base/kymatrix3.h"
 #include "base/kymatrix4.h"
 #include "base/kyquat.h"
@@ -327,6 +328,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // Old and new version words ask with boxes; each input starts with an empty record of them.
+    KyMessageService::clearRequests();
     const QString& path = kyFuzzInputPath();
     {
         QFile f(path);

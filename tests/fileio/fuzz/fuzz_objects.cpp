@@ -1,0 +1,485 @@
+// Fuzz target of the classes' own readers. Each input is a native file whose root is one of the
+// persistent classes of the table below: the file-type text of the file's information names the
+// row (any other type picks a row from the text, so no input is wasted). The file is read into a
+// fresh object of that class, every value the object offers is evaluated at a few times, and the
+// object is written back through the writer. Whatever the read made is deleted afterwards, so a
+// leak is one of the classes' own.
+//
+// With KY_FUZZ_SEED_DIR set, the target first writes one well-formed file of each row into that
+// folder. A class that reads sections joins by a row in kyFuzzRoots() and, when it offers values
+// that the evaluation does not reach yet, by a few lines in kyFuzzEvaluate().
+
+#include "base/ky3dspline.h"
+#include "base/kybase.h"
+#include "base/kycolorgradient.h"
+#include "base/kygeomsourcefiledata.h"
+#include "base/kyline3.h"
+#include "base/kymessageservice.h"
+#include "base/kynaturalspline.h"
+#include "base/kysettings.h"
+#include "base/kysimpleelementdata.h"
+#include "base/kysourcefiledata.h"
+#include "base/kytime.h"
+#include "elements/kyelement.h"
+#include "elements/kynode.h"
+#include "fileio/kyinfile.h"
+#include "fileio/kyoutfile.h"
+#include "properties/kyboolproperty.h"
+#include "properties/kycolorproperty.h"
+#include "properties/kyenumproperty.h"
+#include "properties/kyerclink.h"
+#include "properties/kyfloatproperty.h"
+#include "properties/kyimageproperty.h"
+#include "properties/kyintproperty.h"
+#include "properties/kynodeproperty.h"
+#include "properties/kynumericexpression.h"
+#include "properties/kynumericnodeproperty.h"
+#include "properties/kypropertygroup.h"
+#include "properties/kypropertylink.h"
+#include "properties/kyproplink.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QEvent>
+#include <QtCore/QFile>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtWidgets/QApplication>
+
+#include <sanitizer/allocator_interface.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+// The toolkit's hooks for the making and the destruction of every object (exported by the core
+// library of the toolkit for debugging tools); the indices are those of its hook table.
+extern quintptr qtHookData[];
+
+namespace {
+
+enum : int { kyHookAddObject = 3, kyHookRemoveObject = 4 };
+
+// Every object made while an input is handled and not yet destroyed.
+std::unordered_set<QObject*>& kyFuzzMade()
+{
+    static std::unordered_set<QObject*> made;
+    return made;
+}
+
+bool kyFuzzTracking = false;
+
+void kyFuzzOnAdd(QObject* object)
+{
+    if (kyFuzzTracking)
+        kyFuzzMade().insert(object);
+}
+
+void kyFuzzOnRemove(QObject* object)
+{
+    kyFuzzMade().erase(object);
+}
+
+// Only what ends the process is worth printing: the read errors of mutated files are expected.
+void kyFuzzQuiet(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+// Deletes what the input made and nothing took: the model objects that have no parent and were
+// allocated on their own (not members of something else). Their children go with them; objects
+// that went into something older than the input stay where they are, and so do the groups that
+// are in a property tree, which the tree keeps without being their parent.
+void kyFuzzDeleteMade()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (;;) {
+        QObject* orphan = nullptr;
+        for (QObject* object : kyFuzzMade()) {
+            if (!object->parent() && qobject_cast<KyBase*>(object)
+                && __sanitizer_get_ownership(object)) {
+                const auto* group = qobject_cast<KyPropertyGroup*>(object);
+                if (group && group->getTree())
+                    continue;
+                orphan = object;
+                break;
+            }
+        }
+        if (!orphan)
+            break;
+        kyFuzzMade().erase(orphan);
+        delete orphan;
+    }
+    kyFuzzMade().clear();
+}
+
+// The root element: a test may give it properties and children, which its sections carry.
+class KyFuzzElement : public KyElement
+{
+    Q_OBJECT
+public:
+    explicit KyFuzzElement(const QString& name = QString()) : KyElement(name) {}
+    using KyElement::addElementChild;
+    using KyElement::addPropertyToList;
+};
+
+const KyTime kyFuzzTimes[] = {INT_MIN, -kyTicksPerSecond, 0, 1, 77, kyTicksPerSecond,
+                              10 * kyTicksPerSecond + 3, INT_MAX};
+
+// Evaluates everything the object offers, and what it controls or holds, at the times above.
+void kyFuzzEvaluate(QObject* object, int depth)
+{
+    if (!object || depth > 8)
+        return;
+    volatile double sink = 0;
+    if (auto* f = qobject_cast<KyFloatProperty*>(object)) {
+        for (KyTime t : kyFuzzTimes)
+            sink = f->getValue(t) + f->getRawValue(t) + f->getLocalValue(t);
+        sink = f->getValue();
+    }
+    if (auto* i = qobject_cast<KyIntProperty*>(object)) {
+        for (KyTime t : kyFuzzTimes)
+            sink = double(i->getValue(t)) + i->getRawValue(t) + i->getLocalValue(t);
+        sink = i->getValue();
+    }
+    if (auto* e = qobject_cast<KyEnumProperty*>(object)) {
+        for (KyTime t : kyFuzzTimes)
+            sink = e->getStringValue(t).size();
+        sink = e->getValue();
+    }
+    if (auto* c = qobject_cast<KyColorProperty*>(object))
+        sink = c->getColorValue().red();
+    if (auto* b = qobject_cast<KyBoolProperty*>(object))
+        sink = b->getBoolValue();
+    if (auto* n = qobject_cast<KyNodeProperty*>(object)) {
+        for (KyTime t : kyFuzzTimes)
+            kyFuzzEvaluate(n->getValue(t), depth + 1);
+    }
+    if (auto* nn = qobject_cast<KyNumericNodeProperty*>(object))
+        kyFuzzEvaluate(nn->getNode(), depth + 1);
+    if (auto* image = qobject_cast<KyImageProperty*>(object))
+        sink = image->getValue() != nullptr;
+    if (auto* numeric = qobject_cast<KyNumericProperty*>(object)) {
+        for (KyTime t : kyFuzzTimes)
+            sink = numeric->getMapValue(t) != nullptr;
+    }
+    if (auto* prop = qobject_cast<KyProperty*>(object)) {
+        for (int i = 0; i < prop->getNumControllers(); ++i)
+            kyFuzzEvaluate(prop->getController(i), depth + 1);
+    }
+    if (auto* controller = qobject_cast<KyNumericController*>(object)) {
+        for (KyTime t : kyFuzzTimes) {
+            sink = controller->apply(1.5, t, false) + controller->apply(-2, t, true);
+            sink = controller->applyInverse(0.25, t, false);
+        }
+    }
+    if (auto* erc = qobject_cast<KyERCLink*>(object)) {
+        for (KyTime t : kyFuzzTimes)
+            sink = erc->evaluate(t, false) + erc->evaluate(t, true);
+    }
+    if (auto* link = qobject_cast<KyPropertyLink*>(object)) {
+        for (int i = 0; i < link->getNumEntries(); ++i)
+            sink = link->getEntry(i).scalar + link->getEntry(i).addend;
+    }
+    if (auto* natural = qobject_cast<KyNaturalSpline*>(object)) {
+        for (float x : {-1.0f, 0.0f, 0.3f, 0.5f, 1.0f, 2.0f})
+            sink = natural->getValue(x);
+        sink = natural->getMin() + natural->getMax();
+        for (int i = 0; i < natural->getNumPoints(); ++i)
+            sink = natural->getX(i) + natural->getY(i);
+    }
+    if (auto* curve = qobject_cast<Ky3DSpline*>(object)) {
+        int segment = 0;
+        for (float u : {-0.5f, 0.0f, 0.25f, 1.0f, 1.5f})
+            sink = curve->interpolate(u, &segment).x;
+        for (int s = 0; s < curve->getNumPoints(); ++s)
+            sink = curve->interpolate(0.5f, s).y;
+        sink = curve->nearestPoint(KyVec3(1, 2, 3), &segment).z;
+    }
+    if (auto* gradient = qobject_cast<KyColorGradient*>(object)) {
+        for (float t : {-1.0f, 0.0f, 0.5f, 1.0f, 2.0f})
+            sink = gradient->getColor(t).green();
+        for (int i = 0; i < gradient->getNumGradients(); ++i)
+            sink = gradient->getGradientValue(i) + gradient->getGradientColor(i).blue();
+    }
+    if (auto* data = qobject_cast<KySimpleElementData*>(object))
+        sink = data->getSettings()->toString().size();
+    if (auto* source = qobject_cast<KyGeomSourceFileData*>(object))
+        sink = source->getGroupName().size();
+    if (auto* element = qobject_cast<KyElement*>(object)) {
+        sink = element->getLabel().size();
+        for (int i = 0; i < element->getNumProperties(); ++i)
+            kyFuzzEvaluate(element->getProperty(i), depth + 1);
+        for (int i = 0; i < element->getNumElementChildren(); ++i)
+            kyFuzzEvaluate(element->getElementChild(i), depth + 1);
+    }
+    (void)sink;
+}
+
+// Fills a property with keys of every kind the class knows.
+void kyFuzzFloatKeys(KyFloatProperty* f)
+{
+    f->setMinMax(-10, 10);
+    f->setValue(0, 1.0f, KyFloatProperty::LINEAR_INTERP);
+    f->setValue(160, 2.0f, KyFloatProperty::CONSTANT_INTERP);
+    f->setValue(480, -1.0f, KyFloatProperty::TCB_INTERP);
+    f->setValue(4800, 3.0f, KyFloatProperty::HERMITE_INTERP);
+}
+
+void kyFuzzIntKeys(KyIntProperty* i)
+{
+    i->setValue(0, 1);
+    i->setValue(160, 5);
+    i->setValue(960, 2);
+}
+
+struct KyFuzzRoot
+{
+    // The file type the seed is written under.
+    const char* type;
+    KyBase* (*make)();
+    // Gives the seed's root what a real one holds; objects it refers to are made children of
+    // keep, which outlives the writing of the seed.
+    void (*fill)(KyBase* root, QObject* keep);
+};
+
+template <class T>
+KyBase* kyFuzzMake()
+{
+    return new T;
+}
+
+const std::vector<KyFuzzRoot>& kyFuzzRoots()
+{
+    static const std::vector<KyFuzzRoot> roots = {
+        {"KyFloatProperty", kyFuzzMake<KyFloatProperty>,
+         [](KyBase* root, QObject* keep) {
+             auto* f = static_cast<KyFloatProperty*>(root);
+             kyFuzzFloatKeys(f);
+             auto* driver = new KyFloatProperty(QStringLiteral("driver"), true, false, 0.5f);
+             driver->setParent(keep);
+             driver->setValue(0, 2.0f);
+             f->insertController(new KyERCLink(driver, 2.0, 0.5));
+             f->insertController(new KyNumericExpression(QStringLiteral("value = value * 2 + time")));
+         }},
+        {"KyIntProperty", kyFuzzMake<KyIntProperty>,
+         [](KyBase* root, QObject* keep) {
+             auto* i = static_cast<KyIntProperty*>(root);
+             i->setMinMax(-3, 30);
+             kyFuzzIntKeys(i);
+             auto* driver = new KyFloatProperty(QStringLiteral("driver"), true, false, 1.0f);
+             driver->setParent(keep);
+             i->insertController(new KyERCLink(driver, 3.0, 1.0));
+         }},
+        {"KyBoolProperty", kyFuzzMake<KyBoolProperty>,
+         [](KyBase* root, QObject*) {
+             auto* b = static_cast<KyBoolProperty*>(root);
+             b->setValue(0, 1);
+             b->setValue(320, 0);
+         }},
+        {"KyColorProperty", kyFuzzMake<KyColorProperty>,
+         [](KyBase* root, QObject*) {
+             auto* c = static_cast<KyColorProperty*>(root);
+             c->setColorValue(0, QColor(10, 20, 30));
+             c->setColorValue(480, QColor(200, 100, 0));
+         }},
+        {"KyEnumProperty", kyFuzzMake<KyEnumProperty>,
+         [](KyBase* root, QObject*) {
+             auto* e = static_cast<KyEnumProperty*>(root);
+             e->addItem(QStringLiteral("Off"));
+             e->addItem(QStringLiteral("On"));
+             e->addItem(QStringLiteral("Auto"));
+             e->setValue(0, 1);
+             e->setValue(160, 2);
+         }},
+        {"KyNodeProperty", kyFuzzMake<KyNodeProperty>,
+         [](KyBase* root, QObject* keep) {
+             auto* n = static_cast<KyNodeProperty*>(root);
+             auto* first = new KyNode;
+             auto* second = new KyNode;
+             first->setParent(keep);
+             second->setParent(keep);
+             first->setName("first");
+             second->setName("second");
+             n->setValue(0, first);
+             n->setValue(480, second);
+             n->setValue(960, nullptr);
+         }},
+        {"KyNumericNodeProperty", kyFuzzMake<KyNumericNodeProperty>,
+         [](KyBase* root, QObject* keep) {
+             auto* nn = static_cast<KyNumericNodeProperty*>(root);
+             auto* node = new KyNode;
+             node->setParent(keep);
+             nn->setNode(node);
+             kyFuzzFloatKeys(nn);
+         }},
+        {"KyImageProperty", kyFuzzMake<KyImageProperty>, [](KyBase*, QObject*) {}},
+        {"KyERCLink", kyFuzzMake<KyERCLink>,
+         [](KyBase* root, QObject* keep) {
+             auto* erc = static_cast<KyERCLink*>(root);
+             auto* prop = new KyFloatProperty(QStringLiteral("source"), true, false, 1.0f);
+             prop->setParent(keep);
+             kyFuzzFloatKeys(prop);
+             erc->setType(KyERCLink::ERCDivideBy);
+             erc->setProperty(prop);
+             erc->setScalar(4.0);
+             erc->setAddend(-1.0);
+         }},
+        {"KyNumericExpression", kyFuzzMake<KyNumericExpression>,
+         [](KyBase* root, QObject*) {
+             static_cast<KyNumericExpression*>(root)->setExpression(
+                 QStringLiteral("value = Math.sin(time / 4800) + value"));
+         }},
+        {"KyPropertyLink", kyFuzzMake<KyPropertyLink>, [](KyBase*, QObject*) {}},
+        {"KyNaturalSpline", kyFuzzMake<KyNaturalSpline>,
+         [](KyBase* root, QObject*) {
+             auto* s = static_cast<KyNaturalSpline*>(root);
+             s->insertPoint(0.0f, 0.0f);
+             s->insertPoint(0.4f, 0.9f);
+             s->insertPoint(1.0f, 0.2f);
+         }},
+        {"Ky3DSpline", kyFuzzMake<Ky3DSpline>,
+         [](KyBase* root, QObject*) { static_cast<Ky3DSpline*>(root)->insertPoint(KyVec3(1, 1, 0), 1); }},
+        {"KyColorGradient", kyFuzzMake<KyColorGradient>,
+         [](KyBase* root, QObject*) {
+             auto* g = static_cast<KyColorGradient*>(root);
+             g->addGradientColor(QColor(255, 0, 0), 0.0f);
+             g->addGradientColor(QColor(0, 0, 255), 1.0f);
+         }},
+        {"KySimpleElementData", [] { return static_cast<KyBase*>(new KySimpleElementData("data", true)); },
+         [](KyBase* root, QObject*) {
+             static_cast<KySimpleElementData*>(root)->getSettings()->setStringValue(
+                 QStringLiteral("key"), QStringLiteral("value"));
+         }},
+        {"KySourceFileData", [] { return static_cast<KyBase*>(new KySourceFileData); },
+         [](KyBase*, QObject*) {}},
+        {"KyGeomSourceFileData", [] { return static_cast<KyBase*>(new KyGeomSourceFileData); },
+         [](KyBase* root, QObject*) {
+             static_cast<KyGeomSourceFileData*>(root)->setGroupName(QStringLiteral("body"));
+         }},
+        {"KyElement", [] { return static_cast<KyBase*>(new KyFuzzElement); },
+         [](KyBase* root, QObject* keep) {
+             auto* element = static_cast<KyFuzzElement*>(root);
+             element->setName("element");
+             auto* f = new KyFloatProperty(QStringLiteral("scale"), true, false, 1.0f);
+             kyFuzzFloatKeys(f);
+             element->addPropertyToList(f);
+             auto* i = new KyIntProperty(QStringLiteral("count"), true, false, 2);
+             kyFuzzIntKeys(i);
+             element->addPropertyToList(i);
+             auto* child = new KyFuzzElement(QStringLiteral("child"));
+             child->setParent(keep);
+             child->addPropertyToList(new KyBoolProperty(QStringLiteral("visible"), true, false, true));
+             element->addElementChild(child);
+             auto* data = new KySimpleElementData("notes", true);
+             data->getSettings()->setStringValue(QStringLiteral("note"), QStringLiteral("text"));
+             element->addDataItem(data);
+         }},
+    };
+    return roots;
+}
+
+const KyFuzzRoot& kyFuzzRootFor(const QString& type)
+{
+    const std::vector<KyFuzzRoot>& roots = kyFuzzRoots();
+    unsigned int sum = 0;
+    for (const KyFuzzRoot& root : roots) {
+        if (type == QLatin1String(root.type))
+            return root;
+    }
+    for (QChar c : type)
+        sum = sum * 31 + c.unicode();
+    return roots[sum % roots.size()];
+}
+
+QString& kyFuzzFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+void kyFuzzWrite(KyBase* root, const QString& path, const QString& type)
+{
+    KyOutFile out(path, type, QString());
+    if (out.open(true) == 0)
+        out.write(root);
+    out.close();
+}
+
+void kyFuzzWriteSeeds(const QString& folder)
+{
+    QDir().mkpath(folder);
+    for (const KyFuzzRoot& row : kyFuzzRoots()) {
+        QObject keep;
+        KyBase* root = row.make();
+        row.fill(root, &keep);
+        const QString type = QLatin1String(row.type);
+        kyFuzzWrite(root, folder + QLatin1Char('/') + type + QStringLiteral(".kav"), type);
+        delete root;
+    }
+}
+
+// Reads one file into the root its type names, evaluates it and writes it back.
+void kyFuzzReadFile(const QString& path)
+{
+    KyInFile in(path);
+    if (in.open() != 0)
+        return;
+    const QString type = in.getFiletype();
+    KyBase* root = kyFuzzRootFor(type).make();
+    in.read(root, false);
+    in.close();
+    kyFuzzEvaluate(root, 0);
+    kyFuzzWrite(root, kyFuzzFolder() + QStringLiteral("/written_%1.kav").arg(qint64(getpid())), type);
+    delete root;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qInstallMessageHandler(kyFuzzQuiet);
+    // The expression engine and the reader's boxes need the application object the program has
+    // (on the offscreen platform).
+    static QApplication application(*argc, *argv);
+    qtHookData[kyHookAddObject] = reinterpret_cast<quintptr>(&kyFuzzOnAdd);
+    qtHookData[kyHookRemoveObject] = reinterpret_cast<quintptr>(&kyFuzzOnRemove);
+    const QByteArray work = qgetenv("KY_FUZZ_WORK_DIR");
+    kyFuzzFolder() = work.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(work);
+    QDir().mkpath(kyFuzzFolder());
+    const QByteArray seeds = qgetenv("KY_FUZZ_SEED_DIR");
+    if (!seeds.isEmpty())
+        kyFuzzWriteSeeds(QString::fromLocal8Bit(seeds));
+    // What is made once and kept for the run (the default property tree, the persistent parent,
+    // the engines) is made here, before anything is tracked: one file of each row, read once.
+    const QString warm = kyFuzzFolder() + QStringLiteral("/warm_%1").arg(qint64(getpid()));
+    kyFuzzWriteSeeds(warm);
+    for (const KyFuzzRoot& row : kyFuzzRoots())
+        kyFuzzReadFile(warm + QLatin1Char('/') + QLatin1String(row.type) + QStringLiteral(".kav"));
+    QDir(warm).removeRecursively();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    KyMessageService::clearRequests();
+    const QString path = kyFuzzFolder() + QStringLiteral("/input_%1.kav").arg(qint64(getpid()));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        f.write(reinterpret_cast<const char*>(data), qint64(size));
+    }
+    kyFuzzTracking = true;
+    kyFuzzReadFile(path);
+    kyFuzzTracking = false;
+    kyFuzzDeleteMade();
+    return 0;
+}
+
+#include "fuzz_objects.moc"
