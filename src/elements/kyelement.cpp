@@ -674,7 +674,14 @@ void KyElement::postLoadFile(const KyInFile* file)
         for (KyProperty* prop : std::as_const(d->properties))
             prop->regroup(tree);
     }
-    runLoadScript();
+    if (d->loadScript && file) {
+        // Run once the reader has let go of the file's objects: a script that takes properties
+        // out of the element deletes them, and the reader must not visit them after that.
+        connect(const_cast<KyInFile*>(file), &KyInFile::readFinished, this, &KyElement::runLoadScript,
+                Qt::SingleShotConnection);
+    } else {
+        runLoadScript();
+    }
     if (file) {
         connect(const_cast<KyInFile*>(file), &KyInFile::readFinished, KyElementPropertyDeleter::instance(),
                 &KyElementPropertyDeleter::deleteProperties, Qt::UniqueConnection);

@@ -73,6 +73,17 @@ void KyTestPathFloat::save(KyOutFile* file) const
     file->writeStringSection(kyTestPathSection, getPath());
 }
 
+std::unique_ptr<KyTestFileElement> kyTestScriptedElement(const char* name, const QString& code)
+{
+    auto element = std::make_unique<KyTestFileElement>();
+    element->setName(name);
+    element->addPropertyToList(new KyFloatProperty(QStringLiteral("Bend"), true, false, 0.0f));
+    auto* script = new KyTestCodeScript;
+    script->setCode(code);
+    element->setLoadScript(script);
+    return element;
+}
+
 QStringList kyTestPropertyNames(const KyElement& element)
 {
     QStringList names;

@@ -16,6 +16,8 @@
 #include <QtCore/QPair>
 #include <QtCore/QPointer>
 
+#include <memory>
+
 namespace KyElementTestIds {
 constexpr unsigned int fileElement = 64201;
 constexpr unsigned int figureElement = 64202;
@@ -78,6 +80,9 @@ class KyTestForgedElement : public KyTestForger
 public:
     Q_INVOKABLE KyTestForgedElement() = default;
 };
+
+// A file element with a property "Bend" at 0 and a load script of that code.
+std::unique_ptr<KyTestFileElement> kyTestScriptedElement(const char* name, const QString& code);
 
 // The object names of the element's properties, in list order.
 QStringList kyTestPropertyNames(const KyElement& element);

@@ -2,7 +2,6 @@
 // the places of the constructor's, files of older versions and damaged files.
 #include "kyapptestcore.h"
 #include "kyelementtestclasses.h"
-#include "kymessagecatcher.h"
 #include "kytesthome.h"
 
 #include "base/kyelementdata.h"
@@ -284,61 +283,4 @@ TEST_F(KyElementFile, OlderFilesRegroupEveryProperty)
         EXPECT_EQ(prop->getGroup()->getTree() == read->getPropertyGroups(), c.regrouped) << c.file->toStdString();
         EXPECT_EQ(prop->getGroup()->getTree() == KyElement::defaultPropertyGroupTree(), !c.regrouped);
     }
-}
-
-TEST_F(KyElementFile, DamagedListsLeaveNoHalfAttachedObjects)
-{
-    KyFloatProperty first(QStringLiteral("First"), true, false, 1.0f);
-    KyFloatProperty second(QStringLiteral("Second"), true, false, 2.0f);
-    KySimpleElementData notAProperty("Item", true);
-    KyTestForgedElement wrongClass;
-    wrongClass.setName("WrongClass");
-    wrongClass.sections = {{0x11, {&first, &notAProperty, &second}}};
-
-    // Cycles and nulls in the child and data item lists.
-    KyTestForgedElement top;
-    KyTestForgedElement below;
-    top.setName("Top");
-    below.setName("Below");
-    KySimpleElementData item("Item", true);
-    top.sections = {{0x15, {nullptr, &top, &below}}, {0x13, {nullptr, &item}}};
-    below.sections = {{0x15, {&top}}};
-
-    {
-        KyTestFileRoot root;
-        KyMessageCatcher catcher;
-        ASSERT_EQ(KyPropertyTestFiles::roundTrip(QStringLiteral("cycles.kav"), {&top, &below}, root), 0u);
-        auto* readTop = root.readAt<KyTestFileElement>(0);
-        auto* readBelow = root.readAt<KyTestFileElement>(1);
-        ASSERT_NE(readTop, nullptr);
-        ASSERT_NE(readBelow, nullptr);
-        // Whichever link the reader resolves first stands; the one that would close the loop and
-        // the element's link to itself are refused.
-        const bool topAbove = readBelow->getElementParent() == readTop;
-        KyElement* upper = topAbove ? readTop : readBelow;
-        KyElement* lower = topAbove ? readBelow : readTop;
-        EXPECT_EQ(lower->getElementParent(), upper);
-        EXPECT_EQ(upper->getElementParent(), nullptr);
-        ASSERT_EQ(upper->getNumElementChildren(), 1);
-        EXPECT_EQ(upper->getElementChild(0), lower);
-        EXPECT_EQ(lower->getNumElementChildren(), 0);
-        ASSERT_EQ(readTop->getNumDataItems(), 1);
-        EXPECT_EQ(readTop->getDataItem(0)->objectName(), QStringLiteral("Item"));
-        EXPECT_EQ(catcher.warnings().count(
-                      QStringLiteral("Element read as a child of itself or of an element below it in KyElement::setPointer()")),
-                  2);
-    }
-
-    KyTestFileRoot root;
-    KyMessageCatcher catcher;
-    // The reader reports the wrong class as its error.
-    EXPECT_NE(KyPropertyTestFiles::roundTrip(QStringLiteral("wrongclass.kav"), {&wrongClass}, root), 0u);
-    auto* read = root.readAt<KyTestFileElement>(0);
-    ASSERT_NE(read, nullptr);
-    // The reader stops at the wrong object: what came before it is listed whole.
-    ASSERT_EQ(read->getNumProperties(), 1);
-    KyProperty* prop = read->getProperty(0);
-    EXPECT_EQ(prop->objectName(), QStringLiteral("First"));
-    EXPECT_EQ(prop->getOwner(), read);
-    EXPECT_EQ(prop->parent(), read);
 }

@@ -17,18 +17,6 @@ class KyElementLoadScripts : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(core.init()); }
 
-    // An element with a property "Bend" at 0 and a load script of that code.
-    static std::unique_ptr<KyTestFileElement> element(const char* name, const QString& code)
-    {
-        auto e = std::make_unique<KyTestFileElement>();
-        e->setName(name);
-        e->addPropertyToList(new KyFloatProperty(QStringLiteral("Bend"), true, false, 0.0f));
-        auto* script = new KyTestCodeScript;
-        script->setCode(code);
-        e->setLoadScript(script);
-        return e;
-    }
-
     static double bend(const KyElement* e)
     {
         return static_cast<KyFloatProperty*>(e->findProperty(QStringLiteral("Bend")))->getValue(0);
@@ -48,7 +36,7 @@ TEST_F(KyElementLoadScripts, AScriptRunsOnTheReadElementAfterItsCodeIsLogged)
 {
     const QString code = QStringLiteral("element().findProperty(\"Bend\").setValue(0, 2.5);\n"
                                         "element().setLabel(\" Read \" + element().getNumProperties());");
-    std::unique_ptr<KyTestFileElement> saved = element("Hip", code);
+    std::unique_ptr<KyTestFileElement> saved = kyTestScriptedElement("Hip", code);
     ASSERT_EQ(bend(saved.get()), 0.0);
     // The context a script is given names its element.
     auto* context = qobject_cast<KyElemLoadScriptContext*>(saved->getLoadScript()->getContext());
@@ -90,11 +78,11 @@ TEST_F(KyElementLoadScripts, FailingScriptsAreLoggedAndLoadingGoesOn)
     std::vector<std::unique_ptr<KyTestFileElement>> saved;
     QList<const KyBase*> objects;
     for (const Case& c : cases) {
-        saved.push_back(element(c.name, QString::fromLatin1(c.code)));
+        saved.push_back(kyTestScriptedElement(c.name, QString::fromLatin1(c.code)));
         objects.append(saved.back().get());
     }
     // After all of them, one that works.
-    saved.push_back(element("Works", QStringLiteral("element().findProperty('Bend').setValue(0, 1);")));
+    saved.push_back(kyTestScriptedElement("Works", QStringLiteral("element().findProperty('Bend').setValue(0, 1);")));
     objects.append(saved.back().get());
 
     KyTestFileRoot root;
@@ -131,8 +119,8 @@ TEST_F(KyElementLoadScripts, EachScriptFindsAFreshGlobalObject)
         "element().findProperty('Bend').setValue(0, typeof leaked === 'undefined' && Math.sin(0) === 0 &&"
         " ({}).polluted === undefined ? 1 : -1);");
     // In one file, and in the next file.
-    std::unique_ptr<KyTestFileElement> first = element("First", leaves);
-    std::unique_ptr<KyTestFileElement> second = element("Second", looks);
+    std::unique_ptr<KyTestFileElement> first = kyTestScriptedElement("First", leaves);
+    std::unique_ptr<KyTestFileElement> second = kyTestScriptedElement("Second", looks);
     KyTestFileRoot root;
     ASSERT_EQ(KyPropertyTestFiles::roundTrip(QStringLiteral("globals.kav"), {first.get(), second.get()}, root), 0u);
     EXPECT_EQ(bend(root.readAt<KyTestFileElement>(0)), 42.0);
