@@ -11,6 +11,7 @@
 #include "base/kysimplescenedatafactory.h"
 #include "base/kysourcefiledata.h"
 #include "base/kytclassfactory.h"
+#include "elements/kyargumentlist.h"
 #include "general/kyscript.h"
 #include "properties/kycomponentcontroller.h"
 #include "properties/kyboolpropertyfactory.h"
@@ -85,6 +86,10 @@ const KyNumericNodePropertyFactory kyCoreFactoryNumericNodeProperty(529);
 
 // 69
 const KyERCLinkFactory kyCoreFactoryERCLink(49);
+
+// 70
+const KyGUID kyCoreFactoryArgumentListId = KyGUID::fromCString("595902D9-1C7C-40b5-BB94-20661CB16E22");
+const KyTClassFactory<KyArgumentList> kyCoreFactoryArgumentList(kyCoreFactoryArgumentListId);
 
 // 80
 const KyPropertyGroupFactory kyCoreFactoryPropertyGroup(KyGUID::fromLegacyClassID(526));

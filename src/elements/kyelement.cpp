@@ -1,12 +1,25 @@
 #include "elements/kyelement.h"
 
+#include "base/kyapp.h"
 #include "base/kyelementdata.h"
 #include "base/kyerrorcodes.h"
+#include "base/kyundostack.h"
+#include "elements/kyelementclipboard.h"
+#include "elements/kyelementpropertydeleter.h"
+#include "elements/kyelemloadscriptcontext.h"
+#include "elements/kymovepropertyundoitem.h"
+#include "elements/kypropertylistundoitem.h"
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
+#include "general/kyscript.h"
+#include "properties/kynumericexpressionengine.h"
 #include "properties/kyproperty.h"
+#include "properties/kypropertygroup.h"
 #include "properties/kypropertygrouptree.h"
 #include "properties/kytpropertyhelpers.h"
+
+#include <QtCore/QHash>
+#include <QtQml/QJSEngine>
 
 struct KyElement::Private
 {
@@ -18,19 +31,90 @@ struct KyElement::Private
     KyElement* parent = nullptr;
     // Owned.
     QList<KyElementData*> dataItems;
-    // Kept only while the element is at the top of its hierarchy.
+    // Kept only while the element is at the top of its hierarchy; owned, also as Qt child.
     KyPropertyGroupTree* tree = nullptr;
+    // Owned, also as Qt child.
+    KyScript* loadScript = nullptr;
+
+    // While a file hands over the properties of a long list: the index of the first property of
+    // each name, so that every property read is matched without walking the list.
+    QHash<QString, qsizetype> nameIndex;
+    bool nameIndexed = false;
+
+    void forgetNames()
+    {
+        if (nameIndexed) {
+            nameIndex.clear();
+            nameIndexed = false;
+        }
+    }
 };
 
 namespace {
 
-// One reference per persistent data item.
-const short kyElementDataItemsSection = 0x13;
+enum : short {
+    kyElementLabelSection = 0x10,
+    kyElementPropertiesSection = 0x11,
+    kyElementTreeSection = 0x12,
+    // One reference per persistent data item.
+    kyElementDataItemsSection = 0x13,
+    kyElementLoadScriptSection = 0x14,
+    kyElementChildrenSection = 0x15,
+};
+
+// Files before this version saved no group tree worth keeping.
+constexpr unsigned int kyElementGroupedVersion = 0x01001302;
+
+// From this length on, the properties a file hands over are matched by a table of names.
+constexpr qsizetype kyElementIndexedLength = 32;
+
+// Whether name is free, by taken; with makeUnique a taken name becomes the first free one of
+// name2, name3, ...
+template <typename Taken>
+bool kyElementUniqueName(QString& name, bool makeUnique, const Taken& taken)
+{
+    if (!taken(name))
+        return true;
+    if (!makeUnique)
+        return false;
+    for (int n = 2;; ++n) {
+        const QString candidate = name + QString::number(n);
+        if (!taken(candidate)) {
+            name = candidate;
+            return true;
+        }
+    }
+}
+
+// Regrouping follows from a change of the list, which the list's own undo item replays.
+class KyElementUndoLock
+{
+public:
+    KyElementUndoLock()
+    {
+        if (kyUndoStack)
+            kyUndoStack->lock();
+    }
+    ~KyElementUndoLock()
+    {
+        if (kyUndoStack)
+            kyUndoStack->unlock();
+    }
+    KyElementUndoLock(const KyElementUndoLock&) = delete;
+    KyElementUndoLock& operator=(const KyElementUndoLock&) = delete;
+};
+
+bool kyElementRecording()
+{
+    return kyUndoStack && kyUndoStack->canPushItems();
+}
 
 } // namespace
 
 KyElement::KyElement(const QString& name) : d(std::make_unique<Private>())
 {
+    // Scripts are handed elements that the model owns; no engine may collect one.
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
     if (!name.isNull())
         setName(name.toUtf8().constData());
 }
@@ -44,9 +128,12 @@ KyElement::~KyElement()
         child->setElementParent(nullptr, true);
     if (d->parent)
         d->parent->d->children.removeOne(this);
+    delete d->loadScript;
+    d->loadScript = nullptr;
     delete d->tree;
     d->tree = nullptr;
     qDeleteAll(d->dataItems);
+    d->dataItems.clear();
 }
 
 void KyElement::setName(const char* name)
@@ -85,14 +172,79 @@ QString KyElement::getLabel() const
     return d->label;
 }
 
+void KyElement::update() {}
+
+// ---------------------------------------------------------------------------------------------
+// Properties
+
+void KyElement::attachProperty(KyProperty* prop, qsizetype index)
+{
+    d->forgetNames();
+    d->properties.insert(std::clamp<qsizetype>(index, 0, d->properties.size()), prop);
+    prop->setOwner(this);
+    {
+        KyElementUndoLock lock;
+        prop->regroup(getPropertyGroups());
+    }
+    prop->setParent(this);
+}
+
+KyProperty* KyElement::detachProperty(qsizetype index)
+{
+    if (index < 0 || index >= d->properties.size())
+        return nullptr;
+    d->forgetNames();
+    KyProperty* prop = d->properties.takeAt(index);
+    prop->setOwner(nullptr);
+    {
+        KyElementUndoLock lock;
+        prop->regroup(defaultPropertyGroupTree());
+    }
+    prop->setParent(nullptr);
+    return prop;
+}
+
 void KyElement::addPropertyToList(KyProperty* prop)
 {
     if (!prop || d->properties.contains(prop))
         return;
-    d->properties.append(prop);
-    prop->setOwner(this);
-    prop->regroup(getPropertyGroups());
-    prop->setParent(this);
+    attachProperty(prop, d->properties.size());
+}
+
+qsizetype KyElement::indexOfName(const QString& name) const
+{
+    for (qsizetype i = 0; i < d->properties.size(); ++i) {
+        if (d->properties.at(i)->objectName() == name)
+            return i;
+    }
+    return -1;
+}
+
+unsigned int KyElement::appendProperty(KyProperty* prop)
+{
+    if (!prop) {
+        qWarning("NULL property passed to KyElement::addProperty()");
+        return KY_ILLEGAL_ARGUMENT;
+    }
+    if (indexOfName(prop->objectName()) >= 0)
+        return KY_NAME_NOT_UNIQUE;
+    attachProperty(prop, d->properties.size());
+    emit propertyAdded(prop);
+    emit propertyListChanged();
+    return KY_NO_ERROR;
+}
+
+unsigned int KyElement::addProperty(KyProperty* prop)
+{
+    // A property listed by another element would be listed twice and deleted by one of them.
+    if (prop && prop->getOwner() && prop->getOwner() != this) {
+        qWarning("Property of another element passed to KyElement::addProperty()");
+        return KY_ILLEGAL_ARGUMENT;
+    }
+    const unsigned int result = appendProperty(prop);
+    if (result == KY_NO_ERROR && kyElementRecording())
+        kyUndoStack->push(kyPropertyNew<KyPropertyListUndoItem>(this, nullptr, getNumProperties() - 1));
+    return result;
 }
 
 unsigned int KyElement::removeProperty(KyProperty* prop)
@@ -101,12 +253,65 @@ unsigned int KyElement::removeProperty(KyProperty* prop)
         qWarning("NULL property passed to KyElement::removeProperty()");
         return KY_ILLEGAL_ARGUMENT;
     }
-    if (!d->properties.removeOne(prop))
+    const qsizetype index = d->properties.indexOf(prop);
+    if (index < 0)
         return KY_ITEM_DOES_NOT_EXIST;
-    prop->setOwner(nullptr);
-    prop->regroup(defaultPropertyGroupTree());
-    prop->setParent(nullptr);
+    const bool recording = kyElementRecording();
+    detachProperty(index);
+    emit propertyRemoved(prop);
+    emit propertyListChanged();
+    if (recording)
+        kyUndoStack->push(kyPropertyNew<KyPropertyListUndoItem>(this, prop, int(index)));
+    else
+        delete prop;
     return KY_NO_ERROR;
+}
+
+unsigned int KyElement::removeProperty(const QString& name)
+{
+    const qsizetype index = indexOfName(name);
+    if (index < 0)
+        return KY_ITEM_DOES_NOT_EXIST;
+    return removeProperty(d->properties.at(index));
+}
+
+unsigned int KyElement::moveProperty(KyProperty* prop, KyElement* dest)
+{
+    if (!prop) {
+        qWarning("NULL property passed to KyElement::moveProperty()");
+        return KY_ILLEGAL_ARGUMENT;
+    }
+    if (!prop->isUserProperty())
+        return KY_ILLEGAL_ARGUMENT;
+    if (!dest) {
+        qWarning("NULL element passed to KyElement::moveProperty()");
+        return KY_ILLEGAL_ARGUMENT;
+    }
+    const qsizetype index = d->properties.indexOf(prop);
+    if (index < 0)
+        return KY_ITEM_DOES_NOT_EXIST;
+    const unsigned int result = dest->appendProperty(prop);
+    if (result != KY_NO_ERROR)
+        return result;
+    if (kyElementRecording())
+        kyUndoStack->push(kyPropertyNew<KyMovePropertyUndoItem>(this, dest, prop));
+    // The destination has adopted it already.
+    d->forgetNames();
+    d->properties.removeAt(index);
+    emit propertyRemoved(prop);
+    emit propertyListChanged();
+    return KY_NO_ERROR;
+}
+
+bool KyElement::transferProperty(KyProperty* prop, KyElement* dest)
+{
+    const qsizetype index = d->properties.indexOf(prop);
+    if (index < 0 || dest->indexOfName(prop->objectName()) >= 0)
+        return false;
+    dest->attachProperty(prop, dest->d->properties.size());
+    d->forgetNames();
+    d->properties.removeAt(index);
+    return true;
 }
 
 int KyElement::getNumProperties() const
@@ -123,29 +328,96 @@ KyProperty* KyElement::getProperty(long i) const
     return d->properties.at(qsizetype(i));
 }
 
+QObjectList KyElement::getPropertyList() const
+{
+    QObjectList list;
+    list.reserve(d->properties.size());
+    for (KyProperty* prop : std::as_const(d->properties))
+        list.append(prop);
+    return list;
+}
+
+QListIterator<KyProperty*> KyElement::propertyListIterator() const
+{
+    return QListIterator<KyProperty*>(d->properties);
+}
+
+bool KyElement::isPropertyNameUnique(QString& name, bool makeUnique) const
+{
+    if (name.isEmpty()) {
+        qWarning("Empty name passed to KyElement::isPropertyNameUnique()");
+        return false;
+    }
+    return kyElementUniqueName(name, makeUnique,
+                               [this](const QString& candidate) { return indexOfName(candidate) >= 0; });
+}
+
 KyProperty* KyElement::findProperty(const QString& name) const
 {
     if (name.isEmpty()) {
         qWarning("Empty name passed to KyElement::findProperty()");
         return nullptr;
     }
+    const qsizetype index = indexOfName(name);
+    return index < 0 ? nullptr : d->properties.at(index);
+}
+
+KyProperty* KyElement::findPropertyByLabel(const QString& label) const
+{
+    if (label.isEmpty()) {
+        qWarning("Empty name passed to KyElement::findPropertyByLabel()");
+        return nullptr;
+    }
     for (KyProperty* prop : std::as_const(d->properties)) {
-        if (prop->objectName() == name)
+        if (prop->getLabel() == label)
             return prop;
     }
     return nullptr;
 }
+
+void KyElement::clearAnimData(const KyTimeRange& range)
+{
+    for (KyProperty* prop : std::as_const(d->properties))
+        prop->deleteKeys(range);
+}
+
+void KyElement::clearAllAnimData()
+{
+    for (KyProperty* prop : std::as_const(d->properties))
+        prop->deleteAllKeys();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Group tree
 
 KyPropertyGroupTree* KyElement::getPropertyGroups()
 {
     KyElement* root = this;
     while (root->d->parent)
         root = root->d->parent;
-    if (!root->d->tree) {
-        root->d->tree = kyPropertyNew<KyPropertyGroupTree>(root);
-        connect(root->d->tree, &KyPropertyGroupTree::treeChanged, root, &KyElement::propertyTreeChanged);
-    }
+    if (!root->d->tree)
+        root->takeTree(kyPropertyNew<KyPropertyGroupTree>(root));
     return root->d->tree;
+}
+
+void KyElement::takeTree(KyPropertyGroupTree* tree)
+{
+    KyPropertyGroupTree* old = d->tree;
+    d->tree = tree;
+    tree->setParent(this);
+    connect(tree, &KyPropertyGroupTree::treeChanged, this, &KyElement::propertyTreeChanged);
+    if (!old)
+        return;
+    // The properties still in the old tree keep their places in the new one.
+    {
+        KyElementUndoLock lock;
+        for (KyProperty* prop : std::as_const(d->properties)) {
+            const KyPropertyGroup* group = prop->getGroup();
+            if (group && group->getTree() == old)
+                prop->regroup(tree);
+        }
+    }
+    delete old;
 }
 
 void KyElement::regroupProperties(KyPropertyGroupTree* tree)
@@ -155,6 +427,9 @@ void KyElement::regroupProperties(KyPropertyGroupTree* tree)
     for (KyElement* child : std::as_const(d->children))
         child->regroupProperties(tree);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Data items
 
 unsigned int KyElement::addDataItem(KyElementData* item)
 {
@@ -168,7 +443,45 @@ unsigned int KyElement::addDataItem(KyElementData* item)
         return KY_NAME_NOT_UNIQUE;
     d->dataItems.append(item);
     item->setOwner(this);
+    QJSEngine::setObjectOwnership(item, QJSEngine::CppOwnership);
     return KY_NO_ERROR;
+}
+
+unsigned int KyElement::removeDataItem(KyElementData* item)
+{
+    if (!item || !d->dataItems.removeOne(item))
+        return KY_ITEM_DOES_NOT_EXIST;
+    item->setOwner(nullptr);
+    return KY_NO_ERROR;
+}
+
+int KyElement::getNumDataItems() const
+{
+    return int(d->dataItems.size());
+}
+
+KyElementData* KyElement::getDataItem(long i) const
+{
+    return i < 0 || i >= d->dataItems.size() ? nullptr : d->dataItems.at(qsizetype(i));
+}
+
+QObjectList KyElement::getDataItemList() const
+{
+    QObjectList list;
+    list.reserve(d->dataItems.size());
+    for (KyElementData* item : std::as_const(d->dataItems))
+        list.append(item);
+    return list;
+}
+
+bool KyElement::isDataItemNameUnique(QString& name, bool makeUnique) const
+{
+    if (name.isEmpty()) {
+        qWarning("Empty name passed to KyElement::isDataItemNameUnique()");
+        return false;
+    }
+    return kyElementUniqueName(name, makeUnique,
+                               [this](const QString& candidate) { return findDataItem(candidate) != nullptr; });
 }
 
 KyElementData* KyElement::findDataItem(const QString& name) const
@@ -176,30 +489,233 @@ KyElementData* KyElement::findDataItem(const QString& name) const
     return KyCustomData::findItem(d->dataItems, name);
 }
 
-void KyElement::loadSection(KyInFile* file, short sectionId)
+// ---------------------------------------------------------------------------------------------
+// Load script, copies
+
+void KyElement::setLoadScript(KyScript* script)
 {
-    if (sectionId != kyElementDataItemsSection) {
-        KyBase::loadSection(file, sectionId);
+    if (script == d->loadScript)
+        return;
+    delete d->loadScript;
+    d->loadScript = script;
+    if (!script)
+        return;
+    script->setParent(this);
+    QJSEngine::setObjectOwnership(script, QJSEngine::CppOwnership);
+    script->setContext(kyPropertyNew<KyElemLoadScriptContext>(this));
+}
+
+KyScript* KyElement::getLoadScript() const
+{
+    return d->loadScript;
+}
+
+void KyElement::runLoadScript()
+{
+    if (!d->loadScript)
+        return;
+    const QString code = d->loadScript->getCode();
+    if (kyApp)
+        kyApp->log(code);
+    if (code.isEmpty())
+        return;
+    // Code that came inside a file runs where it reaches nothing but the language, Math and this
+    // element, for a limited time, and leaves nothing behind for the next file's script.
+    KyElemLoadScriptContext context(this);
+    QString error;
+    const bool ran = KyNumericExpressionEngine::createUnshared()->runScript(code, &context, error);
+    if (!ran && kyApp)
+        kyApp->log(QStringLiteral("Error executing script for element: %1").arg(d->label));
+}
+
+void KyElement::copyFrom(const KyElement* source)
+{
+    if (!source) {
+        qWarning("NULL element passed to KyElement::copyFrom()");
         return;
     }
-    KyCustomData::readReferences(file);
+    for (KyProperty* prop : std::as_const(d->properties)) {
+        const qsizetype index = source->indexOfName(prop->objectName());
+        if (index >= 0)
+            prop->copyFrom(source->d->properties.at(index));
+    }
+}
+
+KyElementClipboard* KyElement::copyToClipboard() const
+{
+    auto* clipboard = new (std::nothrow) KyElementClipboard(this);
+    if (!clipboard)
+        throw QString(QStringLiteral("Out of Memory"));
+    return clipboard;
+}
+
+// ---------------------------------------------------------------------------------------------
+// File sections
+
+void KyElement::loadSection(KyInFile* file, short sectionId)
+{
+    switch (sectionId) {
+    case kyElementPropertiesSection:
+        d->forgetNames();
+        while (file->readPointer() == 0) {
+        }
+        break;
+    case kyElementLabelSection: {
+        // As saved: neither trimmed nor announced.
+        QString label;
+        if (file->readString(label) == 0)
+            d->label = label;
+        break;
+    }
+    case kyElementTreeSection:
+    case kyElementLoadScriptSection:
+        file->readPointer();
+        break;
+    case kyElementChildrenSection:
+        while (file->readPointer() == 0) {
+        }
+        break;
+    case kyElementDataItemsSection:
+        KyCustomData::readReferences(file);
+        break;
+    default:
+        KyBase::loadSection(file, sectionId);
+        break;
+    }
 }
 
 void KyElement::setPointer(const KyInFile* file, short sectionId, short pointerId, KyBase* target)
 {
-    if (sectionId != kyElementDataItemsSection) {
-        KyBase::setPointer(file, sectionId, pointerId, target);
-        return;
+    switch (sectionId) {
+    case kyElementPropertiesSection: {
+        KyProperty* prop = kyPropertyCast<KyProperty>(target, "KyProperty");
+        // A property that some element lists already, this one included, is not listed twice.
+        if (!prop || prop->getOwner())
+            return;
+        const QString name = prop->objectName();
+        qsizetype at = -1;
+        if (d->nameIndexed || d->properties.size() >= kyElementIndexedLength) {
+            if (!d->nameIndexed) {
+                d->nameIndex.reserve(d->properties.size());
+                // The first property of a name is the one found, as by a walk of the list.
+                for (qsizetype i = d->properties.size() - 1; i >= 0; --i)
+                    d->nameIndex[d->properties.at(i)->objectName()] = i;
+                d->nameIndexed = true;
+            }
+            at = d->nameIndex.value(name, -1);
+        } else {
+            at = indexOfName(name);
+        }
+        prop->setOwner(this);
+        if (at >= 0) {
+            // The file's property takes the place of the one the constructor made; objects of the
+            // file may still refer to that one until the whole file is read.
+            KyProperty* old = d->properties.at(at);
+            d->properties[at] = prop;
+            old->setOwner(nullptr);
+            old->setParent(nullptr);
+            KyElementPropertyDeleter* deleter = KyElementPropertyDeleter::instance();
+            deleter->addProperty(old);
+            if (file) {
+                connect(const_cast<KyInFile*>(file), &KyInFile::readFinished, deleter,
+                        &KyElementPropertyDeleter::deleteProperties, Qt::UniqueConnection);
+            }
+        } else {
+            d->properties.append(prop);
+            if (d->nameIndexed)
+                d->nameIndex.insert(name, d->properties.size() - 1);
+        }
+        prop->setParent(this);
+        break;
     }
-    if (target)
-        addDataItem(static_cast<KyElementData*>(target->assertCast("KyElementData")));
+    case kyElementTreeSection: {
+        // A tree that another element took already stays with it.
+        KyPropertyGroupTree* tree = kyPropertyCast<KyPropertyGroupTree>(target, "KyPropertyGroupTree");
+        if (tree && tree != d->tree && !tree->parent())
+            takeTree(tree);
+        break;
+    }
+    case kyElementLoadScriptSection: {
+        KyScript* script = kyPropertyCast<KyScript>(target, "KyScript");
+        if (!script || !script->parent() || script->parent() == this)
+            setLoadScript(script);
+        break;
+    }
+    case kyElementChildrenSection: {
+        KyElement* child = kyPropertyCast<KyElement>(target, "KyElement");
+        if (!child || d->children.contains(child))
+            return;
+        if (child->isAtOrAbove(this)) {
+            qWarning("Element read as a child of itself or of an element below it in KyElement::setPointer()");
+            return;
+        }
+        if (child->d->parent && child->d->parent != this)
+            child->d->parent->d->children.removeOne(child);
+        d->children.append(child);
+        child->setElementParent(this, false);
+        break;
+    }
+    case kyElementDataItemsSection:
+        if (target)
+            addDataItem(static_cast<KyElementData*>(target->assertCast("KyElementData")));
+        break;
+    default:
+        KyBase::setPointer(file, sectionId, pointerId, target);
+        break;
+    }
+}
+
+void KyElement::postLoadFile(const KyInFile* file)
+{
+    KyBase::postLoadFile(file);
+    d->forgetNames();
+    if (file && file->getVersion() < kyElementGroupedVersion) {
+        KyPropertyGroupTree* tree = getPropertyGroups();
+        for (KyProperty* prop : std::as_const(d->properties))
+            prop->regroup(tree);
+    }
+    if (d->loadScript && file) {
+        // Run once the reader has let go of the file's objects: a script that takes properties
+        // out of the element deletes them, and the reader must not visit them after that.
+        connect(const_cast<KyInFile*>(file), &KyInFile::readFinished, this, &KyElement::runLoadScript,
+                Qt::SingleShotConnection);
+    } else {
+        runLoadScript();
+    }
+    if (file) {
+        connect(const_cast<KyInFile*>(file), &KyInFile::readFinished, KyElementPropertyDeleter::instance(),
+                &KyElementPropertyDeleter::deleteProperties, Qt::UniqueConnection);
+    }
 }
 
 void KyElement::save(KyOutFile* file) const
 {
     KyBase::save(file);
+    file->startSection(kyElementPropertiesSection);
+    short id = 0;
+    for (const KyProperty* prop : std::as_const(d->properties))
+        file->writePointer(prop, id++);
+    file->endSection();
+    file->writeStringSection(kyElementLabelSection, d->label);
+    file->writePointerSection(kyElementTreeSection, d->tree, 0);
+    if (d->loadScript)
+        file->writePointerSection(kyElementLoadScriptSection, d->loadScript, 0);
+    if (!d->children.isEmpty()) {
+        file->startSection(kyElementChildrenSection);
+        for (const KyElement* child : std::as_const(d->children))
+            file->writePointer(child, 0);
+        file->endSection();
+    }
+    saveDataItems(file);
+}
+
+void KyElement::saveDataItems(KyOutFile* file) const
+{
     KyCustomData::saveReferences(file, kyElementDataItemsSection, d->dataItems);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Element hierarchy
 
 int KyElement::getNumElementChildren() const
 {
@@ -215,9 +731,23 @@ KyElement* KyElement::getElementChild(int i) const
     return d->children.at(i);
 }
 
+QListIterator<KyElement*> KyElement::elementChildIterator() const
+{
+    return QListIterator<KyElement*>(d->children);
+}
+
 KyElement* KyElement::getElementParent() const
 {
     return d->parent;
+}
+
+bool KyElement::isAtOrAbove(const KyElement* element) const
+{
+    for (const KyElement* up = element; up; up = up->d->parent) {
+        if (up == this)
+            return true;
+    }
+    return false;
 }
 
 void KyElement::addElementChild(KyElement* child)
@@ -231,11 +761,9 @@ void KyElement::addElementChild(KyElement* child)
         return;
     }
     // An element below itself would make every walk to the top endless.
-    for (const KyElement* up = this; up; up = up->d->parent) {
-        if (up == child) {
-            qWarning("Element passed to KyElement::addElementChild() is this element or one above it");
-            return;
-        }
+    if (child->isAtOrAbove(this)) {
+        qWarning("Element passed to KyElement::addElementChild() is this element or one above it");
+        return;
     }
     if (child->d->parent)
         child->d->parent->removeElementChild(child);

@@ -108,6 +108,12 @@ KyNode::~KyNode()
         d->parent->d->children.removeOne(this);
 }
 
+void KyNode::save(KyOutFile* file) const
+{
+    KyBase::save(file);
+    saveDataItems(file);
+}
+
 KyFloatProperty* KyNode::makeTransformProperty(const char* name, const QString& label, const QString& path,
                                                float sensitivity, int interest)
 {

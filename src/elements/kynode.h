@@ -36,6 +36,10 @@ public:
     Q_INVOKABLE KyNode();
     ~KyNode() override;
 
+    // Only the data items for now: the node works through the properties its constructor made,
+    // and a file's properties would take their places before the node could name its own.
+    void save(KyOutFile* file) const override;
+
     KyRotationOrder getRotationOrder() const;
     void setRotationOrder(KyRotationOrder order);
     // The centre the node turns about and its tip, in the node's rest frame.

@@ -37,6 +37,8 @@ struct KyNumericExpressionEngine::Private
     // Calls a compiled function and hands back [true, result], or [false, what it threw]: a call
     // from outside gives back whatever the code throws, an Error or not, as its result.
     QJSValue callCaught;
+    // The same for a script, with its context as this.
+    QJSValue callCaughtOn;
 
     // Runs work under the watchdog; a stopped run gives an error value.
     template <typename Work>
@@ -68,6 +70,21 @@ struct KyNumericExpressionEngine::Private
                                          QStringLiteral("stopped after %1 ms").arg(timeLimitMs));
         }
         return result;
+    }
+
+    // Whether a caught call came back with its code run to the end; the message when not. Only
+    // the watchdog's stop comes back as an error of its own.
+    static bool succeeded(const QJSValue& caught, QString& error)
+    {
+        if (caught.isError()) {
+            error = describe(caught);
+            return false;
+        }
+        if (!caught.property(0).toBool()) {
+            error = describe(caught.property(1));
+            return false;
+        }
+        return true;
     }
 
     static QString describe(const QJSValue& error)
@@ -104,6 +121,8 @@ KyNumericExpressionEngine::KyNumericExpressionEngine() : d(std::make_unique<Priv
     d->makeFunction = d->engine.globalObject().property(QStringLiteral("Function"));
     d->callCaught = d->engine.evaluate(QStringLiteral(
         "(function (f, v, t) { try { return [true, f(v, t)]; } catch (e) { return [false, e]; } })"));
+    d->callCaughtOn = d->engine.evaluate(QStringLiteral(
+        "(function (f, self) { try { f.call(self); return [true]; } catch (e) { return [false, e]; } })"));
     d->watchdog = std::thread([this] { d->watch(); });
 }
 
@@ -128,6 +147,11 @@ std::shared_ptr<KyNumericExpressionEngine> KyNumericExpressionEngine::acquire()
     return engine;
 }
 
+std::unique_ptr<KyNumericExpressionEngine> KyNumericExpressionEngine::createUnshared()
+{
+    return std::unique_ptr<KyNumericExpressionEngine>(new KyNumericExpressionEngine);
+}
+
 QJSValue KyNumericExpressionEngine::compile(const QString& code, QString& error)
 {
     error.clear();
@@ -150,15 +174,29 @@ bool KyNumericExpressionEngine::run(const QJSValue& function, double& value, KyT
 {
     const QJSValue result =
         d->guarded([&] { return d->callCaught.call({function, QJSValue(value), QJSValue(int(time))}); });
-    // Only the watchdog's stop comes back as an error of its own.
-    if (result.isError()) {
-        error = d->describe(result);
+    if (!d->succeeded(result, error))
         return false;
-    }
-    if (!result.property(0).toBool()) {
-        error = d->describe(result.property(1));
-        return false;
-    }
     value = result.property(1).toNumber();
     return true;
+}
+
+bool KyNumericExpressionEngine::runScript(const QString& code, QObject* context, QString& error)
+{
+    error.clear();
+    // The script's first line stays on the line of the scope, so error lines stay those of the
+    // script; the context is the model's, never the engine's to collect.
+    const QJSValue function = d->guarded([&] {
+        return d->makeFunction.callAsConstructor(
+            {QJSValue(QStringLiteral("with (this) {") + code + QStringLiteral("\n}"))});
+    });
+    if (function.isError() || !function.isCallable()) {
+        error = d->describe(function);
+        return false;
+    }
+    QJSValue self(QJSValue::NullValue);
+    if (context) {
+        QJSEngine::setObjectOwnership(context, QJSEngine::CppOwnership);
+        self = d->engine.newQObject(context);
+    }
+    return d->succeeded(d->guarded([&] { return d->callCaughtOn.call({function, self}); }), error);
 }

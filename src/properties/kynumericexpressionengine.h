@@ -13,7 +13,8 @@
 // own that knows nothing of the application: the language's own objects, Math, and the value and
 // time it is handed. A run that takes longer than the time limit is stopped by a watchdog thread.
 //
-// The expressions share one engine, which lives while any of them holds it.
+// The expressions share one engine, which lives while any of them holds it. Code that must not
+// see what other code left in the global object gets an engine of its own.
 class KYCORE_EXPORT KyNumericExpressionEngine
 {
 public:
@@ -26,6 +27,8 @@ public:
 
     // The engine, made when no expression holds one.
     static std::shared_ptr<KyNumericExpressionEngine> acquire();
+    // An engine that no other code shares, with a global object nothing has touched yet.
+    static std::unique_ptr<KyNumericExpressionEngine> createUnshared();
 
     // The code as a function of value and time that hands back value as the code leaves it; an
     // undefined value and the message when the code does not compile.
@@ -33,6 +36,9 @@ public:
     // Runs a compiled function on value; false with the message when the code failed or was
     // stopped, value then left as it was.
     bool run(const QJSValue& function, double& value, KyTime time, QString& error);
+    // Runs code as a script whose free names are first looked up on context (the script's
+    // element(), for example); false with the message when the code failed, threw or was stopped.
+    bool runScript(const QString& code, QObject* context, QString& error);
 
 private:
     KyNumericExpressionEngine();

@@ -58,6 +58,9 @@ struct KyProperty::Private
     QList<KyController*> controllers;
     bool hasControllers = false;
     bool replacesValue = false;
+    // Kept rather than asked for as a unique connection: that would compare against every
+    // property that follows the scene time, once for each property made.
+    QMetaObject::Connection sceneTime;
 };
 
 KyProperty::KyProperty() : d(new (std::nothrow) Private)
@@ -119,10 +122,13 @@ void KyProperty::followSceneTime(bool follow)
 {
     if (!kyScene)
         return;
-    if (follow)
-        connect(kyScene, &KyScene::timeChanged, this, &KyProperty::updateTime, Qt::UniqueConnection);
-    else
-        disconnect(kyScene, &KyScene::timeChanged, this, &KyProperty::updateTime);
+    if (follow) {
+        if (!d->sceneTime)
+            d->sceneTime = connect(kyScene, &KyScene::timeChanged, this, &KyProperty::updateTime);
+    } else {
+        disconnect(d->sceneTime);
+        d->sceneTime = QMetaObject::Connection();
+    }
 }
 
 void KyProperty::setFlags(unsigned long flags)

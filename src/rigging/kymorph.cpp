@@ -31,3 +31,9 @@ KyFloatProperty* KyMorph::getValueChannel() const
 {
     return d->valueChannel;
 }
+
+void KyMorph::save(KyOutFile* file) const
+{
+    KyBase::save(file);
+    saveDataItems(file);
+}

@@ -18,6 +18,10 @@ public:
     Q_INVOKABLE KyMorph();
     ~KyMorph() override;
 
+    // Only the data items for now: the morph works through the dial its constructor made, which a
+    // file's property of the same name would replace.
+    void save(KyOutFile* file) const override;
+
 public slots:
     // The dial, "Value": -1 to 1, shown as a percentage.
     KyFloatProperty* getValueChannel() const;

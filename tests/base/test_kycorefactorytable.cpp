@@ -4,6 +4,7 @@
 #include "base/kycorefactories.h"
 #include "base/kyfileiosettings.h"
 #include "base/kypropertysettings.h"
+#include "elements/kyargumentlist.h"
 #include "general/kyscript.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ TEST(KyCoreFactoryTable, BuiltInEntriesInOrder)
         const char* id;
     } const entries[] = {
         {&KyScript::staticMetaObject, "KyScript", "00000080-0000-0000-0000-000000000000"},
+        {&KyArgumentList::staticMetaObject, "KyArgumentList", "595902d9-1c7c-40b5-bb94-20661cb16e22"},
         {&KyFileIOSettings::staticMetaObject, "KyFileIOSettings", "fe3fc7b4-db65-48ea-9a58-a5d369d1019f"},
         {&KyPropertySettings::staticMetaObject, "KyPropertySettings", "57c48144-4bd0-42cb-9e62-02b6b064fee5"},
     };

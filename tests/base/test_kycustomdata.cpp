@@ -234,11 +234,13 @@ TEST(KyCustomData, PersistentItemsGoWithTheirElement)
 
         const KyTestSectionFile file = kyTestReadSections(path);
         ASSERT_TRUE(file.error.isEmpty()) << file.error.toStdString();
-        ASSERT_EQ(file.root.size(), 1);
-        EXPECT_EQ(file.root[0].id, 0x13);
-        const QList<KyCustomDataReference> refs = kyCustomDataReferences(file.root[0].payload);
+        // The item references come last, after the element's properties, label and tree.
+        ASSERT_EQ(file.root.size(), 4);
+        EXPECT_EQ(file.root[0].id, 0x11);
+        EXPECT_EQ(file.root[3].id, 0x13);
+        const QList<KyCustomDataReference> refs = kyCustomDataReferences(file.root[3].payload);
         ASSERT_EQ(refs.size(), 1) << "only the persistent item";
-        EXPECT_EQ(file.root[0].payload.size(), 8);
+        EXPECT_EQ(file.root[3].payload.size(), 8);
         EXPECT_EQ(refs[0].kind, 0xF2);
         EXPECT_EQ(refs[0].id, 0);
         EXPECT_EQ(refs[0].number, 1);
@@ -260,14 +262,17 @@ TEST(KyCustomData, PersistentItemsGoWithTheirElement)
     kyCustomDataExpectFilled(item->getSettings());
     EXPECT_EQ(back.findDataItem(QStringLiteral("Scratch")), nullptr);
 
-    // Without persistent items the element writes no section.
+    // Without persistent items the element writes no section of item references.
     KyElement bare(QStringLiteral("Bare"));
     ASSERT_EQ(bare.addDataItem(new KySimpleElementData("Scratch", false)), 0u);
     const QString barePath = kyTestFilePath("bare.kav");
     ASSERT_EQ(kyTestWriteFile(barePath, &bare), 0u);
     const KyTestSectionFile bareFile = kyTestReadSections(barePath);
     ASSERT_TRUE(bareFile.error.isEmpty()) << bareFile.error.toStdString();
-    EXPECT_TRUE(bareFile.root.isEmpty());
+    QList<int> bareIds;
+    for (const KyTestSection& section : bareFile.root)
+        bareIds.append(section.id);
+    EXPECT_EQ(bareIds, (QList<int>{0x11, 0x10, 0x12}));
     EXPECT_TRUE(bareFile.definitions.isEmpty());
 }
 

@@ -9,6 +9,7 @@
 
 #include "base/kyapp.h"
 #include "base/kyclassfactory.h"
+#include "base/kyundostackhold.h"
 #include "elements/kyobject.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
@@ -510,14 +511,18 @@ TEST_F(KyERCLinks, WhileTheSceneClearsTheLinksDoNotRewire)
         figures.clothHip->addPropertyToList(source);
         KyERCLink link(source, 1, 0);
         ASSERT_EQ(link.getCurrentProperty(), figures.bodyHip->getXRotControl()) << c.what;
-        // Given back to the test, which deletes it.
-        figures.clothHip->removeProperty(source);
+        // Removed outside a hold, the source is deleted at once; inside one its undo item keeps
+        // it until the clear empties the undo stack.
         if (c.duringClear) {
-            QObject context;
-            QObject::connect(kyScene, &KyScene::sceneClearStarting, &context, [source] { delete source; });
+            {
+                KyUndoStackHold hold;
+                figures.clothHip->removeProperty(source);
+                hold.accept(QStringLiteral("Remove"));
+            }
+            EXPECT_EQ(link.getProperty(), source) << c.what;
             kyScene->clear();
         } else {
-            delete source;
+            figures.clothHip->removeProperty(source);
         }
         EXPECT_EQ(link.getProperty(), nullptr) << c.what;
         EXPECT_EQ(link.evaluate(0, false), c.drivingAfter) << c.what;

@@ -322,6 +322,8 @@ TEST(KyPropertyPlaces, SetPathMovesWithinTheOwnersTreeOrTheDefaultTree)
 
 TEST(KyPropertyPlaces, AnElementTakesThePropertyUnderItsPathAndGivesItBack)
 {
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
     KyTestElement element(QStringLiteral("Hip"));
     auto* p = new KyTestProperty(QStringLiteral("Bend"), true, false);
     p->setPath(QStringLiteral("Body/Arm"));
@@ -336,17 +338,32 @@ TEST(KyPropertyPlaces, AnElementTakesThePropertyUnderItsPathAndGivesItBack)
     EXPECT_EQ(p->getPath(), QStringLiteral("/Body/Arm"));
     EXPECT_EQ(before->getNumProperties(), 0);
 
+    // Inside a hold the property waits in its undo item, outside the element and in the default
+    // tree under the path it had; without a hold it is gone at once.
+    QPointer<KyTestProperty> removed(p);
+    {
+        KyUndoStackHold hold;
+        EXPECT_EQ(element.removeProperty(p), 0u);
+        ASSERT_FALSE(removed.isNull());
+        EXPECT_EQ(p->getOwner(), nullptr);
+        EXPECT_EQ(p->parent(), nullptr);
+        EXPECT_EQ(element.getNumProperties(), 0);
+        EXPECT_EQ(p->getGroup(), before);
+        EXPECT_EQ(p->getPath(), QStringLiteral("/Body/Arm"));
+        EXPECT_EQ(element.getPropertyGroups()->findChild(QStringLiteral("Body/Arm"))->getNumProperties(), 0);
+        hold.accept(QStringLiteral("Remove"));
+    }
+    ASSERT_TRUE(kyUndoStack->undo());
+    ASSERT_FALSE(removed.isNull());
+    EXPECT_EQ(element.getProperty(0), p);
     EXPECT_EQ(element.removeProperty(p), 0u);
-    std::unique_ptr<KyTestProperty> back(p);
-    EXPECT_EQ(p->getOwner(), nullptr);
-    EXPECT_EQ(p->parent(), nullptr);
-    EXPECT_EQ(element.getNumProperties(), 0);
-    EXPECT_EQ(p->getGroup(), before);
-    EXPECT_EQ(p->getPath(), QStringLiteral("/Body/Arm"));
-    EXPECT_EQ(element.getPropertyGroups()->findChild(QStringLiteral("Body/Arm"))->getNumProperties(), 0);
+    EXPECT_TRUE(removed.isNull());
 
     KyMessageCatcher catcher;
-    EXPECT_EQ(element.removeProperty(p), 0x51u);
+    auto* other = new KyTestProperty(QStringLiteral("Other"), true, false);
+    KyTestElement elsewhere(QStringLiteral("Knee"));
+    elsewhere.addPropertyToList(other);
+    EXPECT_EQ(element.removeProperty(other), 0x51u);
     EXPECT_EQ(element.removeProperty(nullptr), 0x60u);
     EXPECT_EQ(element.findProperty(QString()), nullptr);
     EXPECT_EQ(catcher.warnings(), (QStringList{QStringLiteral("NULL property passed to KyElement::removeProperty()"),
