@@ -19,6 +19,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
 
+#include "kybenchpeers.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -177,6 +179,12 @@ BENCHMARK(BM_ReadAllAndWalk)->Arg(100)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return kyBenchRunWithPeers(argc, argv,
+                               {{"BM_WriteObjects", "BM_RawWrite"},
+                                {"BM_WriteObjects/200000", "BM_WriteObjects/20000"},
+                                {"BM_ReadSections", "BM_ReadAllAndWalk"}});
+}
 
 #include "bench_kyfileio.moc"

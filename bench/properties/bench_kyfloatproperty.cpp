@@ -32,6 +32,9 @@ constexpr int kyBenchProperties = 10000;
 constexpr int kyBenchKeys = 100;
 constexpr int kyBenchQueries = 1 << 20;
 constexpr int kyBenchAddedKeys = 10000;
+// Playback at 30 frames a second from before the first keys; the queries end before the last.
+constexpr KyTime kyBenchFrameTicks = kyTicksPerSecond / 30;
+constexpr KyTime kyBenchPlayStart = -1100;
 
 // The same curves as properties and as one flat array, and the queries both answer.
 struct KyBenchCurves
@@ -40,6 +43,9 @@ struct KyBenchCurves
     std::vector<KyFloatKey> flat;
     std::vector<int> queryProperty;
     std::vector<KyTime> queryTime;
+    // The same properties in the same order while a time line plays: every property at one
+    // frame's time, then every property at the next frame's.
+    std::vector<KyTime> playTime;
 
     KyBenchCurves()
     {
@@ -75,6 +81,9 @@ struct KyBenchCurves
             queryTime[size_t(q)] =
                 std::uniform_int_distribution<int>(keys[0].time - 50, keys[kyBenchKeys - 1].time + 50)(random);
         }
+        playTime.resize(kyBenchQueries);
+        for (int q = 0; q < kyBenchQueries; ++q)
+            playTime[size_t(q)] = kyBenchPlayStart + KyTime(q / kyBenchProperties) * kyBenchFrameTicks;
     }
 };
 
@@ -88,19 +97,19 @@ KyBenchCurves& kyBenchCurves()
     return *kyBenchCurvesHolder;
 }
 
-void BM_FloatPropertyGetValue(benchmark::State& state)
+// Evaluates the properties in the queries' order at the times of the table.
+void kyBenchPropertyValues(benchmark::State& state, const std::vector<KyTime>& times)
 {
     KyBenchCurves& curves = kyBenchCurves();
     size_t q = 0;
     for (auto _ : state) {
         double sum = 0;
         for (int i = 0; i < 1024; ++i, q = (q + 1) & (kyBenchQueries - 1))
-            sum += curves.properties[size_t(curves.queryProperty[q])]->getValue(curves.queryTime[q]);
+            sum += curves.properties[size_t(curves.queryProperty[q])]->getValue(times[q]);
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * 1024);
 }
-BENCHMARK(BM_FloatPropertyGetValue);
 
 // The same curves, the plain way: a binary search by time and the shared segment arithmetic.
 float kyBenchFlatValue(const KyFloatKey* keys, int count, KyTime t)
@@ -117,7 +126,7 @@ float kyBenchFlatValue(const KyFloatKey* keys, int count, KyTime t)
     return KyFloatKeyArray::interpolate(keys, count, s, int(at - keys));
 }
 
-void BM_FlatArrayGetValue(benchmark::State& state)
+void kyBenchFlatValues(benchmark::State& state, const std::vector<KyTime>& times)
 {
     KyBenchCurves& curves = kyBenchCurves();
     size_t q = 0;
@@ -125,13 +134,36 @@ void BM_FlatArrayGetValue(benchmark::State& state)
         double sum = 0;
         for (int i = 0; i < 1024; ++i, q = (q + 1) & (kyBenchQueries - 1)) {
             const KyFloatKey* keys = curves.flat.data() + size_t(curves.queryProperty[q]) * kyBenchKeys;
-            sum += kyBenchFlatValue(keys, kyBenchKeys, curves.queryTime[q]);
+            sum += kyBenchFlatValue(keys, kyBenchKeys, times[q]);
         }
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * 1024);
 }
+
+void BM_FloatPropertyGetValue(benchmark::State& state)
+{
+    kyBenchPropertyValues(state, kyBenchCurves().queryTime);
+}
+BENCHMARK(BM_FloatPropertyGetValue);
+
+void BM_FlatArrayGetValue(benchmark::State& state)
+{
+    kyBenchFlatValues(state, kyBenchCurves().queryTime);
+}
 BENCHMARK(BM_FlatArrayGetValue);
+
+void BM_FloatPropertyPlayback(benchmark::State& state)
+{
+    kyBenchPropertyValues(state, kyBenchCurves().playTime);
+}
+BENCHMARK(BM_FloatPropertyPlayback);
+
+void BM_FlatArrayPlayback(benchmark::State& state)
+{
+    kyBenchFlatValues(state, kyBenchCurves().playTime);
+}
+BENCHMARK(BM_FlatArrayPlayback);
 
 // Adds the keys inside one hold, or with the stack locked; the undo bytes the step recorded.
 qint64 kyBenchAddKeys(bool locked)
@@ -165,6 +197,7 @@ void kyBenchAddKeysRun(benchmark::State& state, bool locked)
     state.SetItemsProcessed(state.iterations() * kyBenchAddedKeys);
     state.counters["undo_bytes"] = double(bytes);
     state.counters["key_bytes"] = double(kyBenchAddedKeys) * double(sizeof(KyFloatKey));
+    state.counters["undo_to_key_bytes"] = double(bytes) / (double(kyBenchAddedKeys) * double(sizeof(KyFloatKey)));
 }
 
 void BM_FloatPropertyAddKeysInHold(benchmark::State& state)
@@ -183,7 +216,12 @@ BENCHMARK(BM_FloatPropertyAddKeysLocked)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return kyBenchRunInCore(argc, argv, [] {
+    return kyBenchRunInCore(argc, argv,
+                            {{"BM_FloatPropertyGetValue", "BM_FlatArrayGetValue"},
+                             {"BM_FloatPropertyPlayback", "BM_FlatArrayPlayback"},
+                             {"BM_FloatPropertyPlayback", "BM_FloatPropertyGetValue"},
+                             {"BM_FloatPropertyAddKeysInHold", "BM_FloatPropertyAddKeysLocked"}},
+                            [] {
         kyBenchCurvesHolder.reset();
     });
 }

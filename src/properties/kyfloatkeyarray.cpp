@@ -3,6 +3,7 @@
 #include "properties/kytkeys.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -27,7 +28,28 @@ int KyFloatKeyArray::getIndexRange(const KyTimeRange& range, int& start) const
 
 float KyFloatKeyArray::getValueAt(KyTime t) const
 {
-    return getValueAt(getValues(), count(), t);
+    const KyFloatKey* keys = getValues();
+    const int n = count();
+    std::atomic_ref<int> segment(m_segment);
+    int i = segment.load(std::memory_order_relaxed);
+    // A time line playing forward stays in the remembered segment, or has just passed into the
+    // next; anything else searches.
+    const bool after = i >= 0 && i + 1 < n && keys[i].time <= t;
+    if (!after || t >= keys[i + 1].time) {
+        if (after && i + 2 < n && t < keys[i + 2].time) {
+            ++i;
+        } else {
+            int index = 0;
+            const bool found = kyTKeyFind(keys, n, t, index);
+            // A time on a key starts that key's segment; any other lies in the segment before
+            // index.
+            i = found ? index : index - 1;
+            if (i < 0 || i + 1 >= n)
+                return keys[i < 0 ? 0 : n - 1].value;
+        }
+        segment.store(i, std::memory_order_relaxed);
+    }
+    return segmentValue(keys, n, t, i);
 }
 
 float KyFloatKeyArray::getValueAt(const KyFloatKey* keys, int count, KyTime t)
@@ -39,12 +61,19 @@ float KyFloatKeyArray::getValueAt(const KyFloatKey* keys, int count, KyTime t)
         return keys[0].value;
     if (index >= count)
         return keys[count - 1].value;
-    const KyFloatKey& a = keys[index - 1];
-    const qint64 span = qint64(keys[index].time) - a.time;
+    return segmentValue(keys, count, t, index - 1);
+}
+
+float KyFloatKeyArray::segmentValue(const KyFloatKey* keys, int count, KyTime t, int i)
+{
+    const KyFloatKey& a = keys[i];
+    if (t == a.time)
+        return a.value;
+    const qint64 span = qint64(keys[i + 1].time) - a.time;
     if (span <= 0)
         return a.value;
     const float s = float(double(qint64(t) - a.time) / double(span));
-    return interpolate(keys, count, s, index - 1);
+    return interpolate(keys, count, s, i);
 }
 
 float KyFloatKeyArray::interpolate(const KyFloatKey* keys, int count, float s, int i)
