@@ -38,7 +38,9 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations <= 0)
+            // Where only the aggregates are reported, the medians stand for the repetitions.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred || run.iterations <= 0)
                 continue;
             // Time per item where the benchmark counts items, so that pairs doing different
             // amounts of work per iteration still compare; else time per iteration.
@@ -46,7 +48,9 @@ public:
             const double seconds = items != run.counters.end() && items->second.value > 0
                                        ? 1.0 / items->second.value
                                        : run.real_accumulated_time / double(run.iterations);
-            const std::string name = run.benchmark_name();
+            const std::string name = median ? run.run_name.str() : run.benchmark_name();
+            if (median && m_seconds.count(name))
+                continue;
             if (!m_seconds.count(name))
                 m_order.push_back(name);
             m_seconds[name].push_back(seconds);

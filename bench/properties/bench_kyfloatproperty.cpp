@@ -1,17 +1,27 @@
-// Float properties at volume.
+// Float properties at volume. The last lines of the output are each benchmark's ratio to its peer.
 //
 // Evaluation: getValue(t) of 10000 animatable properties with 100 keys each, of mixed types, one
 // after another at random times and without controllers (BM_FloatPropertyGetValue), against a plain std::upper_bound
 // search plus the same interpolation on one flat array of the same keys (BM_FlatArrayGetValue).
 // Wanted: at least 20 million evaluations per second on one core, within 1.2 times of the flat
-// array. Measured on the development machine: 6.6 to 7.4 million a second, the flat array 6.6 to 7.0.
-// The keys of 10000 properties do not fit the caches, so each evaluation waits for memory, and the
-// flat array cannot go faster either: the figure asks for a memory this machine does not have.
+// array. The keys of 10000 properties do not fit the caches, so each evaluation waits for memory,
+// and the flat array cannot go faster either: the 20 million ask for a memory this machine does
+// not have. Measured on the development machine (8 cores) while other builds kept its load at 30
+// to 40, five repetitions a run: 7.3 million a second against 7.5 million for the flat array, a
+// ratio of 1.00 to 1.06 (0.94 in one run); under a load of 40, 3.6 against 4.0 million.
+//
+// Playback: the same properties and the same reference, every property at one frame's time and
+// then every property at the next (30 frames a second), as a time line plays
+// (BM_FloatPropertyPlayback, BM_FlatArrayPlayback). The curve remembers the segment that answered
+// and tries it, then the next one, before it searches. Measured in the same runs: 12 million a
+// second, 1.6 to 2.3 times the random order (ratio 0.44 to 0.61), and 1.1 to 1.4 times the flat
+// array's time in the same order: what is left is the property's own records, which the flat
+// array does not have to read.
 //
 // Recording: 10000 keys added to one property inside one undo hold (BM_FloatPropertyAddKeysInHold)
 // against the same with the undo stack locked (BM_FloatPropertyAddKeysLocked). Wanted: the step's
-// undo items at most twice the bytes of the keys themselves (counters undo_bytes and key_bytes),
-// and no more than twice the time of the locked run.
+// undo items at most twice the bytes of the keys themselves (counters undo_bytes and key_bytes,
+// and their ratio undo_to_key_bytes), and no more than twice the time of the locked run.
 #include "base/kyundolist.h"
 #include "base/kyundostack.h"
 #include "properties/kyfloatkeyarray.h"

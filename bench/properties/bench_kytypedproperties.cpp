@@ -1,14 +1,17 @@
-// Int and node properties at volume.
+// Int and node properties at volume. The last lines of the output are each benchmark's ratio to
+// its peer.
 //
 // Evaluation: getValue(t) of 10000 animatable int properties with 100 keys each at random times
-// (BM_IntPropertyGetValue), and the same for node properties (BM_NodePropertyGetValue). Wanted: at
-// least 20 million evaluations per second on one core. Measured on the development machine: 8.2
-// million for ints and 10.4 million for nodes, bound by memory as the float properties' flat-array
-// reference is (6.6 to 7.0 million there).
+// (BM_IntPropertyGetValue), and the same for node properties (BM_NodePropertyGetValue), each
+// against a plain std::upper_bound search over one flat array of the same keys as time and value
+// (BM_FlatIntKeysGetValue, BM_FlatNodeKeysGetValue). Wanted: at least 20 million evaluations per
+// second on one core. Measured on the development machine (8 cores, load about 30 from other
+// builds): 10.9 million for ints, 1.11 times the flat array's time, and 5.8 million for nodes,
+// 2.44 times: a node key reaches its node through a weak reference, one more record to read.
 //
 // Recording: 10000 keys added to one property inside one undo hold (BM_IntPropertyAddKeysInHold,
 // BM_NodePropertyAddKeysInHold). Wanted: the step's undo items at most twice the bytes of the keys
-// themselves (counters undo_bytes and key_bytes).
+// themselves (counters undo_bytes and key_bytes, and their ratio undo_to_key_bytes).
 #include "base/kyundolist.h"
 #include "base/kyundostack.h"
 #include "elements/kynode.h"
