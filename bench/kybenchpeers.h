@@ -1,9 +1,9 @@
 #pragma once
 
 // Benchmarks measured against a peer in the same run. The console reporter below remembers each
-// run's time and, once every benchmark has run, prints one line per pair: the benchmark's time over
-// its peer's (above 1 is slower than the peer), so that a figure quoted anywhere is one command's
-// output. With --benchmark_repetitions the line gives the median ratio and the range of the
+// run's processor time and, once every benchmark has run, prints one line per pair: the
+// benchmark's time over its peer's (above 1 is slower than the peer), so that a figure quoted
+// anywhere is one command's output. With --benchmark_repetitions the line gives the median ratio and the range of the
 // repetitions, each repetition set against the peer's repetition of the same number.
 #include <benchmark/benchmark.h>
 
@@ -42,12 +42,13 @@ public:
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred || run.iterations <= 0)
                 continue;
-            // Time per item where the benchmark counts items, so that pairs doing different
-            // amounts of work per iteration still compare; else time per iteration.
+            // Processor time, as the library's rates are, which another program's load disturbs
+            // less than the clock: per item where the benchmark counts items, so that pairs doing
+            // different amounts of work per iteration still compare; else per iteration.
             const auto items = run.counters.find("items_per_second");
             const double seconds = items != run.counters.end() && items->second.value > 0
                                        ? 1.0 / items->second.value
-                                       : run.real_accumulated_time / double(run.iterations);
+                                       : run.cpu_accumulated_time / double(run.iterations);
             const std::string name = median ? run.run_name.str() : run.benchmark_name();
             if (median && m_seconds.count(name))
                 continue;

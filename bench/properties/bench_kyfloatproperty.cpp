@@ -6,17 +6,19 @@
 // Wanted: at least 20 million evaluations per second on one core, within 1.2 times of the flat
 // array. The keys of 10000 properties do not fit the caches, so each evaluation waits for memory,
 // and the flat array cannot go faster either: the 20 million ask for a memory this machine does
-// not have. Measured on the development machine (8 cores) while other builds kept its load at 30
-// to 40, five repetitions a run: 7.3 million a second against 7.5 million for the flat array, a
-// ratio of 1.00 to 1.06 (0.94 in one run); under a load of 40, 3.6 against 4.0 million.
+// not have. Measured on the development machine (8 cores) while other engineers' builds and
+// benchmarks shared it (load 5 to 35), medians of five repetitions, six runs: the ratio 0.99 to
+// 1.06 in five runs and 1.57 in one; the rates themselves swing with what else runs, from 3.1 to
+// 7.3 million a second. Simulated caches (callgrind) count 9.2 first-level misses an evaluation
+// against 5.4 for the flat array: the property object and its three private records.
 //
 // Playback: the same properties and the same reference, every property at one frame's time and
 // then every property at the next (30 frames a second), as a time line plays
 // (BM_FloatPropertyPlayback, BM_FlatArrayPlayback). The curve remembers the segment that answered
-// and tries it, then the next one, before it searches. Measured in the same runs: 12 million a
-// second, 1.6 to 2.3 times the random order (ratio 0.44 to 0.61), and 1.1 to 1.4 times the flat
-// array's time in the same order: what is left is the property's own records, which the flat
-// array does not have to read.
+// and tries it, then the next one, before it searches. Measured in the same runs: 1.2 to 2.1 times
+// as fast as the random order (ratio 0.47 to 0.84), and 1.6 to 2.2 times the flat array's time in
+// the same order, whose keys then stay in the caches while the property also reads its own
+// records.
 //
 // Recording: 10000 keys added to one property inside one undo hold (BM_FloatPropertyAddKeysInHold)
 // against the same with the undo stack locked (BM_FloatPropertyAddKeysLocked). Wanted: the step's

@@ -53,8 +53,16 @@ private:
     // The curve at t inside the segment from key i to key i + 1, t not before key i.
     static float segmentValue(const KyFloatKey* keys, int count, KyTime t, int i);
 
-    // The first key of the segment that answered last; only a hint, checked against the keys
-    // before it is used, so that it survives any change of the keys. Read and written relaxed:
-    // evaluations on several threads may race for it and still answer alike.
-    mutable int m_segment = 0;
+    // Remembers segment i, which just answered.
+    void remember(const KyFloatKey* keys, int count, int i) const;
+
+    // The segment that answered last: its first key, the times of its two keys and the time of
+    // the key after them. Only a hint, checked against the keys before it is used, so that it
+    // survives any change of the keys. Read and written relaxed: evaluations on several threads
+    // may race for it, mix the parts of two hints, and still answer alike, since a mixed hint
+    // fails the check.
+    mutable int m_segment = -1;
+    mutable KyTime m_segmentStart = 0;
+    mutable KyTime m_segmentEnd = 0;
+    mutable KyTime m_nextEnd = 0;
 };
