@@ -8,6 +8,8 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include "kybenchpeers.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -152,4 +154,9 @@ BENCHMARK(BM_UnorderedMapFindById)->Arg(1)->Arg(0);
 BENCHMARK(BM_FactoriesFindByName)->Arg(1)->Arg(0);
 BENCHMARK(BM_UnorderedMapFindByName)->Arg(1)->Arg(0);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return kyBenchRunWithPeers(argc, argv,
+                               {{"BM_FactoriesFindById", "BM_UnorderedMapFindById"},
+                                {"BM_FactoriesFindByName", "BM_UnorderedMapFindByName"}});
+}

@@ -5,6 +5,8 @@
 #include "base/kytsimplearray.h"
 #include "base/kytsortedarray.h"
 
+#include "kybenchpeers.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QtGlobal>
@@ -172,7 +174,6 @@ BENCHMARK(BM_LowerBound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SortedArrayFindPosition)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     // Without pre-sizing, growth by the default step copies the array again every 16 (or 8)
     // elements, so the cost grows with the square of the count: a million appends copy 140 to
     // 280 GB and take from tens of seconds to several minutes on one core, against well under a
@@ -191,7 +192,11 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
     }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The default-growth runs have no peer of their size: their figure is their own time.
+    return kyBenchRunWithPeers(argc, argv,
+                               {{"BM_SimpleArrayAppendPreSized", "BM_VectorAppendReserved"},
+                                {"BM_TArrayAppendPreSized", "BM_VectorAppendReserved"},
+                                {"BM_SimpleArrayIndexedRead", "BM_VectorIndexedRead"},
+                                {"BM_TArrayIndexedRead", "BM_VectorIndexedRead"},
+                                {"BM_SortedArrayFindPosition", "BM_LowerBound"}});
 }

@@ -6,6 +6,8 @@
 #include "base/kyline3.h"
 #include "base/kynaturalspline.h"
 
+#include "kybenchpeers.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -105,4 +107,10 @@ BENCHMARK(BM_3DSplineNearestToLine)->Arg(2)->Arg(16);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The 3D spline runs have no peer: they are measured alongside, without a target.
+int main(int argc, char** argv)
+{
+    return kyBenchRunWithPeers(argc, argv,
+                               {{"BM_NaturalSplineValue", "BM_LinearInterpolationPeer"},
+                                {"BM_NaturalSplineEditThenValue", "BM_NaturalSplineValue"}});
+}

@@ -7,6 +7,15 @@
 //
 // Reader: a file of small sections read into a root that reads one value of each, against reading
 // the whole file with QFile::readAll and walking its sections (BM_ReadAllAndWalk); within 3x.
+//
+// The last lines of the output are each benchmark's ratio to its peer, in processor time.
+// Measured on the development machine (8 cores, other builds keeping its load at 20 to 35, three
+// repetitions a run, four runs): the reader takes 164 to 251 ms for 100 MB, the peer 589 to
+// 1547 ms (ratio 0.16 to 0.28). The peer is the slower one here because every iteration takes a
+// fresh 100 MB buffer and pays about 26,700 page faults for it, which this virtual machine serves
+// slowly under load (about 25 µs each); where faults are cheap the peer is the faster one, and
+// the reader has to stay within 3x of it. The writer: 1.5 times the buffered write at 20,000
+// objects and 2.1 times at 200,000, the time per object 1.14 times as long at 200,000.
 #include "base/kybase.h"
 #include "base/kyguid.h"
 #include "base/kytclassfactory.h"
@@ -18,6 +27,8 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
+
+#include "kybenchpeers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -177,6 +188,12 @@ BENCHMARK(BM_ReadAllAndWalk)->Arg(100)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return kyBenchRunWithPeers(argc, argv,
+                               {{"BM_WriteObjects", "BM_RawWrite"},
+                                {"BM_WriteObjects/200000", "BM_WriteObjects/20000"},
+                                {"BM_ReadSections", "BM_ReadAllAndWalk"}});
+}
 
 #include "bench_kyfileio.moc"

@@ -97,5 +97,9 @@ BENCHMARK(BM_NumericExpression)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    return kyBenchRunInCore(argc, argv);
+    // Each chain against the same properties without links; the expression against those too.
+    return kyBenchRunInCore(argc, argv,
+                            {{"BM_ERCLinkChain", "BM_ERCLinkChain/0"},
+                             {"BM_ERCLinkChainScene", "BM_ERCLinkChainScene/0"},
+                             {"BM_NumericExpression", "BM_ERCLinkChainScene/0"}});
 }

@@ -1,17 +1,29 @@
-// Float properties at volume.
+// Float properties at volume. The last lines of the output are each benchmark's ratio to its peer.
 //
 // Evaluation: getValue(t) of 10000 animatable properties with 100 keys each, of mixed types, one
 // after another at random times and without controllers (BM_FloatPropertyGetValue), against a plain std::upper_bound
 // search plus the same interpolation on one flat array of the same keys (BM_FlatArrayGetValue).
 // Wanted: at least 20 million evaluations per second on one core, within 1.2 times of the flat
-// array. Measured on the development machine: 6.6 to 7.4 million a second, the flat array 6.6 to 7.0.
-// The keys of 10000 properties do not fit the caches, so each evaluation waits for memory, and the
-// flat array cannot go faster either: the figure asks for a memory this machine does not have.
+// array. The keys of 10000 properties do not fit the caches, so each evaluation waits for memory,
+// and the flat array cannot go faster either: the 20 million ask for a memory this machine does
+// not have. Measured on the development machine (8 cores) while other engineers' builds and
+// benchmarks shared it (load 5 to 35), medians of five repetitions, six runs: the ratio 0.99 to
+// 1.06 in five runs and 1.57 in one; the rates themselves swing with what else runs, from 3.1 to
+// 7.3 million a second. Simulated caches (callgrind) count 9.2 first-level misses an evaluation
+// against 5.4 for the flat array: the property object and its three private records.
+//
+// Playback: the same properties and the same reference, every property at one frame's time and
+// then every property at the next (30 frames a second), as a time line plays
+// (BM_FloatPropertyPlayback, BM_FlatArrayPlayback). The curve remembers the segment that answered
+// and tries it, then the next one, before it searches. Measured in the same runs: 1.2 to 2.1 times
+// as fast as the random order (ratio 0.47 to 0.84), and 1.6 to 2.2 times the flat array's time in
+// the same order, whose keys then stay in the caches while the property also reads its own
+// records.
 //
 // Recording: 10000 keys added to one property inside one undo hold (BM_FloatPropertyAddKeysInHold)
 // against the same with the undo stack locked (BM_FloatPropertyAddKeysLocked). Wanted: the step's
-// undo items at most twice the bytes of the keys themselves (counters undo_bytes and key_bytes),
-// and no more than twice the time of the locked run.
+// undo items at most twice the bytes of the keys themselves (counters undo_bytes and key_bytes,
+// and their ratio undo_to_key_bytes), and no more than twice the time of the locked run.
 #include "base/kyundolist.h"
 #include "base/kyundostack.h"
 #include "properties/kyfloatkeyarray.h"
@@ -32,6 +44,9 @@ constexpr int kyBenchProperties = 10000;
 constexpr int kyBenchKeys = 100;
 constexpr int kyBenchQueries = 1 << 20;
 constexpr int kyBenchAddedKeys = 10000;
+// Playback at 30 frames a second from before the first keys; the queries end before the last.
+constexpr KyTime kyBenchFrameTicks = kyTicksPerSecond / 30;
+constexpr KyTime kyBenchPlayStart = -1100;
 
 // The same curves as properties and as one flat array, and the queries both answer.
 struct KyBenchCurves
@@ -40,6 +55,9 @@ struct KyBenchCurves
     std::vector<KyFloatKey> flat;
     std::vector<int> queryProperty;
     std::vector<KyTime> queryTime;
+    // The same properties in the same order while a time line plays: every property at one
+    // frame's time, then every property at the next frame's.
+    std::vector<KyTime> playTime;
 
     KyBenchCurves()
     {
@@ -75,6 +93,9 @@ struct KyBenchCurves
             queryTime[size_t(q)] =
                 std::uniform_int_distribution<int>(keys[0].time - 50, keys[kyBenchKeys - 1].time + 50)(random);
         }
+        playTime.resize(kyBenchQueries);
+        for (int q = 0; q < kyBenchQueries; ++q)
+            playTime[size_t(q)] = kyBenchPlayStart + KyTime(q / kyBenchProperties) * kyBenchFrameTicks;
     }
 };
 
@@ -88,19 +109,19 @@ KyBenchCurves& kyBenchCurves()
     return *kyBenchCurvesHolder;
 }
 
-void BM_FloatPropertyGetValue(benchmark::State& state)
+// Evaluates the properties in the queries' order at the times of the table.
+void kyBenchPropertyValues(benchmark::State& state, const std::vector<KyTime>& times)
 {
     KyBenchCurves& curves = kyBenchCurves();
     size_t q = 0;
     for (auto _ : state) {
         double sum = 0;
         for (int i = 0; i < 1024; ++i, q = (q + 1) & (kyBenchQueries - 1))
-            sum += curves.properties[size_t(curves.queryProperty[q])]->getValue(curves.queryTime[q]);
+            sum += curves.properties[size_t(curves.queryProperty[q])]->getValue(times[q]);
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * 1024);
 }
-BENCHMARK(BM_FloatPropertyGetValue);
 
 // The same curves, the plain way: a binary search by time and the shared segment arithmetic.
 float kyBenchFlatValue(const KyFloatKey* keys, int count, KyTime t)
@@ -117,7 +138,7 @@ float kyBenchFlatValue(const KyFloatKey* keys, int count, KyTime t)
     return KyFloatKeyArray::interpolate(keys, count, s, int(at - keys));
 }
 
-void BM_FlatArrayGetValue(benchmark::State& state)
+void kyBenchFlatValues(benchmark::State& state, const std::vector<KyTime>& times)
 {
     KyBenchCurves& curves = kyBenchCurves();
     size_t q = 0;
@@ -125,13 +146,36 @@ void BM_FlatArrayGetValue(benchmark::State& state)
         double sum = 0;
         for (int i = 0; i < 1024; ++i, q = (q + 1) & (kyBenchQueries - 1)) {
             const KyFloatKey* keys = curves.flat.data() + size_t(curves.queryProperty[q]) * kyBenchKeys;
-            sum += kyBenchFlatValue(keys, kyBenchKeys, curves.queryTime[q]);
+            sum += kyBenchFlatValue(keys, kyBenchKeys, times[q]);
         }
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * 1024);
 }
+
+void BM_FloatPropertyGetValue(benchmark::State& state)
+{
+    kyBenchPropertyValues(state, kyBenchCurves().queryTime);
+}
+BENCHMARK(BM_FloatPropertyGetValue);
+
+void BM_FlatArrayGetValue(benchmark::State& state)
+{
+    kyBenchFlatValues(state, kyBenchCurves().queryTime);
+}
 BENCHMARK(BM_FlatArrayGetValue);
+
+void BM_FloatPropertyPlayback(benchmark::State& state)
+{
+    kyBenchPropertyValues(state, kyBenchCurves().playTime);
+}
+BENCHMARK(BM_FloatPropertyPlayback);
+
+void BM_FlatArrayPlayback(benchmark::State& state)
+{
+    kyBenchFlatValues(state, kyBenchCurves().playTime);
+}
+BENCHMARK(BM_FlatArrayPlayback);
 
 // Adds the keys inside one hold, or with the stack locked; the undo bytes the step recorded.
 qint64 kyBenchAddKeys(bool locked)
@@ -165,6 +209,7 @@ void kyBenchAddKeysRun(benchmark::State& state, bool locked)
     state.SetItemsProcessed(state.iterations() * kyBenchAddedKeys);
     state.counters["undo_bytes"] = double(bytes);
     state.counters["key_bytes"] = double(kyBenchAddedKeys) * double(sizeof(KyFloatKey));
+    state.counters["undo_to_key_bytes"] = double(bytes) / (double(kyBenchAddedKeys) * double(sizeof(KyFloatKey)));
 }
 
 void BM_FloatPropertyAddKeysInHold(benchmark::State& state)
@@ -183,7 +228,12 @@ BENCHMARK(BM_FloatPropertyAddKeysLocked)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return kyBenchRunInCore(argc, argv, [] {
+    return kyBenchRunInCore(argc, argv,
+                            {{"BM_FloatPropertyGetValue", "BM_FlatArrayGetValue"},
+                             {"BM_FloatPropertyPlayback", "BM_FlatArrayPlayback"},
+                             {"BM_FloatPropertyPlayback", "BM_FloatPropertyGetValue"},
+                             {"BM_FloatPropertyAddKeysInHold", "BM_FloatPropertyAddKeysLocked"}},
+                            [] {
         kyBenchCurvesHolder.reset();
     });
 }

@@ -1,17 +1,21 @@
-// Int and node properties at volume.
+// Int and node properties at volume. The last lines of the output are each benchmark's ratio to
+// its peer.
 //
 // Evaluation: getValue(t) of 10000 animatable int properties with 100 keys each at random times
-// (BM_IntPropertyGetValue), and the same for node properties (BM_NodePropertyGetValue). Wanted: at
-// least 20 million evaluations per second on one core. Measured on the development machine: 8.2
-// million for ints and 10.4 million for nodes, bound by memory as the float properties' flat-array
-// reference is (6.6 to 7.0 million there).
+// (BM_IntPropertyGetValue), and the same for node properties (BM_NodePropertyGetValue), each
+// against a plain std::upper_bound search over one flat array of the same keys as time and value
+// (BM_FlatIntKeysGetValue, BM_FlatNodeKeysGetValue). Wanted: at least 20 million evaluations per
+// second on one core. Measured on the development machine (8 cores, load about 30 from other
+// builds): 10.9 million for ints, 1.11 times the flat array's time, and 5.8 million for nodes,
+// 2.44 times: a node key reaches its node through a weak reference, one more record to read.
 //
 // Recording: 10000 keys added to one property inside one undo hold (BM_IntPropertyAddKeysInHold,
 // BM_NodePropertyAddKeysInHold). Wanted: the step's undo items at most twice the bytes of the keys
-// themselves (counters undo_bytes and key_bytes).
+// themselves (counters undo_bytes and key_bytes, and their ratio undo_to_key_bytes).
 #include "base/kyundolist.h"
 #include "base/kyundostack.h"
 #include "elements/kynode.h"
+#include "properties/kyintkeyarray.h"
 #include "properties/kyintproperty.h"
 #include "properties/kynodeproperty.h"
 
@@ -19,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <type_traits>
@@ -40,6 +45,9 @@ struct KyTypedBenchCurves
 {
     std::vector<std::unique_ptr<Property>> properties;
     KyNode nodes[16];
+    // The same keys, kyTypedBenchKeys to a property, as plain records in one array; a node key
+    // holds the number of its node.
+    std::vector<KyIntKey> flat;
     std::vector<int> queryProperty;
     std::vector<KyTime> queryTime;
 
@@ -54,7 +62,9 @@ struct KyTypedBenchCurves
             const KyTime first = std::uniform_int_distribution<int>(-1000, 1000)(random);
             KyTime t = first;
             for (int k = 0; k < kyTypedBenchKeys; ++k) {
-                set(*prop, t, value(random));
+                const int v = value(random);
+                set(*prop, t, v);
+                flat.push_back(KyIntKey{t, v, 0});
                 t += gap(random);
             }
             spans.emplace_back(first, t);
@@ -110,6 +120,40 @@ void kyTypedBenchGetValue(benchmark::State& state, KyTypedBenchCurves<Property>&
     state.SetItemsProcessed(state.iterations() * 1024);
 }
 
+// The same keys the plain way: a binary search by time over the flat copy, then the int
+// property's arithmetic between keys, or the node key's step.
+template <class Property>
+auto kyTypedBenchFlatValue(KyTypedBenchCurves<Property>& curves, const KyIntKey* keys, KyTime t)
+{
+    const KyIntKey* end = keys + kyTypedBenchKeys;
+    const KyIntKey* after =
+        std::upper_bound(keys, end, t, [](KyTime time, const KyIntKey& key) { return time < key.time; });
+    if constexpr (std::is_same_v<Property, KyIntProperty>) {
+        if (after == keys)
+            return keys[0].value;
+        const KyIntKey* at = after - 1;
+        if (after == end || at->time == t)
+            return at->value;
+        return KyIntKeyArray::interpolate(at->value, after->value, qint64(t) - at->time,
+                                          qint64(after->time) - at->time);
+    } else {
+        return after == keys ? static_cast<KyNode*>(nullptr) : &curves.nodes[(after - 1)->value & 15];
+    }
+}
+
+template <class Property, class Sum>
+void kyTypedBenchFlatGetValue(benchmark::State& state, KyTypedBenchCurves<Property>& curves, Sum sum)
+{
+    size_t q = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 1024; ++i, q = (q + 1) & (kyTypedBenchQueries - 1)) {
+            const KyIntKey* keys = curves.flat.data() + size_t(curves.queryProperty[q]) * kyTypedBenchKeys;
+            sum(kyTypedBenchFlatValue(curves, keys, curves.queryTime[q]));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 1024);
+}
+
 void BM_IntPropertyGetValue(benchmark::State& state)
 {
     qint64 total = 0;
@@ -126,6 +170,23 @@ void BM_NodePropertyGetValue(benchmark::State& state)
     benchmark::DoNotOptimize(total);
 }
 BENCHMARK(BM_NodePropertyGetValue);
+
+void BM_FlatIntKeysGetValue(benchmark::State& state)
+{
+    qint64 total = 0;
+    kyTypedBenchFlatGetValue(state, kyTypedBenchCurves(kyTypedBenchInts), [&total](int value) { total += value; });
+    benchmark::DoNotOptimize(total);
+}
+BENCHMARK(BM_FlatIntKeysGetValue);
+
+void BM_FlatNodeKeysGetValue(benchmark::State& state)
+{
+    quintptr total = 0;
+    kyTypedBenchFlatGetValue(state, kyTypedBenchCurves(kyTypedBenchNodes),
+                             [&total](KyNode* node) { total += quintptr(node); });
+    benchmark::DoNotOptimize(total);
+}
+BENCHMARK(BM_FlatNodeKeysGetValue);
 
 // Adds the keys to a new property inside one hold; the undo bytes the step recorded.
 template <class Property>
@@ -153,6 +214,7 @@ void kyTypedBenchAddKeys(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kyTypedBenchAddedKeys);
     state.counters["undo_bytes"] = double(bytes);
     state.counters["key_bytes"] = double(kyTypedBenchAddedKeys) * kyTypedBenchKeyBytes;
+    state.counters["undo_to_key_bytes"] = double(bytes) / (double(kyTypedBenchAddedKeys) * kyTypedBenchKeyBytes);
 }
 
 void BM_IntPropertyAddKeysInHold(benchmark::State& state)
@@ -171,7 +233,11 @@ BENCHMARK(BM_NodePropertyAddKeysInHold)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return kyBenchRunInCore(argc, argv, [] {
+    // Recording has no peer to run: its figure is the undo bytes over the key bytes, a counter.
+    return kyBenchRunInCore(argc, argv,
+                            {{"BM_IntPropertyGetValue", "BM_FlatIntKeysGetValue"},
+                             {"BM_NodePropertyGetValue", "BM_FlatNodeKeysGetValue"}},
+                            [] {
         kyTypedBenchInts.reset();
         kyTypedBenchNodes.reset();
     });

@@ -4,14 +4,18 @@
 // them the undo stack and the scene that properties and links use.
 #include "base/kyapp.h"
 
+#include "kybenchpeers.h"
+
 #include <QtCore/QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <functional>
 
-// Runs the benchmarks named on the command line; beforeCoreEnds lets go of what needs the core.
-inline int kyBenchRunInCore(int argc, char** argv, const std::function<void()>& beforeCoreEnds = {})
+// Runs the benchmarks named on the command line and prints their ratios to their peers last;
+// beforeCoreEnds lets go of what needs the core.
+inline int kyBenchRunInCore(int argc, char** argv, std::vector<KyBenchPeer> peers,
+                            const std::function<void()>& beforeCoreEnds = {})
 {
     QTemporaryDir home;
     qputenv("KAVSTUDIO", home.path().toLocal8Bit());
@@ -20,12 +24,8 @@ inline int kyBenchRunInCore(int argc, char** argv, const std::function<void()>& 
     KyApp app(appArgc, appArgv, false, true);
     if (!app.init(false, QString()))
         return 1;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = kyBenchRunWithPeers(argc, argv, std::move(peers));
     if (beforeCoreEnds)
         beforeCoreEnds();
-    return 0;
+    return result;
 }

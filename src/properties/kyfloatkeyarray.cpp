@@ -3,6 +3,7 @@
 #include "properties/kytkeys.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -27,7 +28,46 @@ int KyFloatKeyArray::getIndexRange(const KyTimeRange& range, int& start) const
 
 float KyFloatKeyArray::getValueAt(KyTime t) const
 {
-    return getValueAt(getValues(), count(), t);
+    const KyFloatKey* keys = getValues();
+    const int n = count();
+    std::atomic_ref<int> segment(m_segment);
+    std::atomic_ref<KyTime> segmentStart(m_segmentStart);
+    std::atomic_ref<KyTime> segmentEnd(m_segmentEnd);
+    std::atomic_ref<KyTime> nextEnd(m_nextEnd);
+    int i = segment.load(std::memory_order_relaxed);
+    const KyTime start = segmentStart.load(std::memory_order_relaxed);
+    const KyTime end = segmentEnd.load(std::memory_order_relaxed);
+    // The remembered times are compared before any key is read, so a time elsewhere costs the
+    // search nothing more; the keys that the value needs anyway then confirm the segment. A time
+    // line playing forward is in the remembered segment or has just passed into the next.
+    if (start <= t && t < end) {
+        if (i >= 0 && i + 1 < n && keys[i].time == start && keys[i + 1].time == end)
+            return segmentValue(keys, n, t, i);
+    } else if (end <= t && t < nextEnd.load(std::memory_order_relaxed)) {
+        if (i >= 0 && i + 2 < n && keys[i + 1].time == end && t < keys[i + 2].time) {
+            ++i;
+            remember(keys, n, i);
+            return segmentValue(keys, n, t, i);
+        }
+    }
+    int index = 0;
+    const bool found = kyTKeyFind(keys, n, t, index);
+    // A time on a key starts that key's segment; any other lies in the segment before index.
+    i = found ? index : index - 1;
+    if (i < 0 || i + 1 >= n)
+        return keys[i < 0 ? 0 : n - 1].value;
+    remember(keys, n, i);
+    return segmentValue(keys, n, t, i);
+}
+
+void KyFloatKeyArray::remember(const KyFloatKey* keys, int count, int i) const
+{
+    std::atomic_ref<int>(m_segment).store(i, std::memory_order_relaxed);
+    std::atomic_ref<KyTime>(m_segmentStart).store(keys[i].time, std::memory_order_relaxed);
+    std::atomic_ref<KyTime>(m_segmentEnd).store(keys[i + 1].time, std::memory_order_relaxed);
+    // Past the last segment nothing follows: the next segment then is empty.
+    std::atomic_ref<KyTime>(m_nextEnd).store(i + 2 < count ? keys[i + 2].time : keys[i + 1].time,
+                                             std::memory_order_relaxed);
 }
 
 float KyFloatKeyArray::getValueAt(const KyFloatKey* keys, int count, KyTime t)
@@ -39,12 +79,19 @@ float KyFloatKeyArray::getValueAt(const KyFloatKey* keys, int count, KyTime t)
         return keys[0].value;
     if (index >= count)
         return keys[count - 1].value;
-    const KyFloatKey& a = keys[index - 1];
-    const qint64 span = qint64(keys[index].time) - a.time;
+    return segmentValue(keys, count, t, index - 1);
+}
+
+float KyFloatKeyArray::segmentValue(const KyFloatKey* keys, int count, KyTime t, int i)
+{
+    const KyFloatKey& a = keys[i];
+    if (t == a.time)
+        return a.value;
+    const qint64 span = qint64(keys[i + 1].time) - a.time;
     if (span <= 0)
         return a.value;
     const float s = float(double(qint64(t) - a.time) / double(span));
-    return interpolate(keys, count, s, index - 1);
+    return interpolate(keys, count, s, i);
 }
 
 float KyFloatKeyArray::interpolate(const KyFloatKey* keys, int count, float s, int i)

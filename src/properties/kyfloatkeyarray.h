@@ -27,7 +27,9 @@ public:
     int getIndexRange(const KyTimeRange& range, int& start) const;
 
     // The curve at t; the array must hold at least one key. Before the first key the curve holds
-    // its value, after the last key the last value.
+    // its value, after the last key the last value. The segment that answered is remembered and
+    // tried first the next time, so that a time line playing forward rarely searches; the answer
+    // is the same either way.
     float getValueAt(KyTime t) const;
     // The value at fraction s of the segment from key i to key i + 1.
     float interpolate(float s, int i) const { return interpolate(getValues(), count(), s, i); }
@@ -46,4 +48,21 @@ public:
     bool sortByTime();
     // Whether both hold the same keys in time, value, flag word and curve parameters.
     bool isSameCurve(const KyFloatKeyArray& other) const;
+
+private:
+    // The curve at t inside the segment from key i to key i + 1, t not before key i.
+    static float segmentValue(const KyFloatKey* keys, int count, KyTime t, int i);
+
+    // Remembers segment i, which just answered.
+    void remember(const KyFloatKey* keys, int count, int i) const;
+
+    // The segment that answered last: its first key, the times of its two keys and the time of
+    // the key after them. Only a hint, checked against the keys before it is used, so that it
+    // survives any change of the keys. Read and written relaxed: evaluations on several threads
+    // may race for it, mix the parts of two hints, and still answer alike, since a mixed hint
+    // fails the check.
+    mutable int m_segment = -1;
+    mutable KyTime m_segmentStart = 0;
+    mutable KyTime m_segmentEnd = 0;
+    mutable KyTime m_nextEnd = 0;
 };

@@ -73,9 +73,39 @@ struct KyFloatProperty::Private
     float sensitivity = 0.01f;
     KyFloatKeyArray keys;
     KyTKeyedState<KyFloatProperty, FloatPropertyValChangeUndoItem> state;
-    // What a damaged key section leaves for finishLoad to report.
-    unsigned int loadError = 0;
 };
+
+namespace {
+
+const KyTKeyRules kyFloatPropertyKeyRules{
+    {QtWarningMsg, "Index out of range in KyFloatProperty::getKeyTime()"},
+    {QtWarningMsg, "Index out of range in KyFloatProperty::isKeySelected."},
+    {QtWarningMsg, "Index out of range in KyFloatProperty::selectKey()"},
+    {QtWarningMsg, "Index out of range in KyFloatProperty::deleteKeys."},
+    {QtWarningMsg, "Invalid range in KyFloatProperty::deleteKeys."},
+    true,
+    false,
+};
+
+// The keyed value of the property's own data, past the link rule.
+template <class Data>
+double kyFloatPropertyKeyedValue(const KyFloatProperty* prop, const Data& d, KyTime tm)
+{
+    if (d.keys.count() == 0)
+        return d.defaultValue;
+    if (!prop->canAnimate())
+        return d.keys.getValues()[0].value;
+    return d.keys.getValueAt(tm);
+}
+
+// The key slots over the property's own keys and keyed state.
+template <class Data>
+auto kyFloatPropertyKeySlots(const KyFloatProperty* prop, Data& d)
+{
+    return KyTKeySlots(prop, prop->getAnsweringMaster(), d.keys, d.state, kyFloatPropertyKeyRules);
+}
+
+} // namespace
 
 KyFloatProperty::KyFloatProperty() : d(new (std::nothrow) Private)
 {
@@ -310,12 +340,7 @@ double KyFloatProperty::getRawValue(KyTime tm) const
         if (const KyIntProperty* master = getIntMaster())
             return master->getRawValue(tm);
     }
-    const int n = d->keys.count();
-    if (n == 0)
-        return d->defaultValue;
-    if (!canAnimate())
-        return d->keys.getValues()[0].value;
-    return KyFloatKeyArray::getValueAt(d->keys.getValues(), n, tm);
+    return kyFloatPropertyKeyedValue(this, *d, tm);
 }
 
 double KyFloatProperty::getValue() const
@@ -348,8 +373,8 @@ double KyFloatProperty::getControlledValue(KyTime tm, bool local) const
     }
     // Without controllers the keyed value is the value, inside the limits or not.
     if (!hasControllers())
-        return getRawValue(tm);
-    double value = applyControllers(tm, replacesValue() ? 0.0 : getRawValue(tm), local);
+        return kyFloatPropertyKeyedValue(this, *d, tm);
+    double value = applyControllers(tm, replacesValue() ? 0.0 : kyFloatPropertyKeyedValue(this, *d, tm), local);
     if (isClamped()) {
         if (value < d->minimum)
             value = d->minimum;
@@ -674,162 +699,72 @@ void KyFloatProperty::updateClamped(bool onOff)
 
 int KyFloatProperty::getNumKeys() const
 {
-    if (KyNumericProperty* master = getAnsweringMaster())
-        return master->getNumKeys();
-    return d->keys.count();
+    return kyFloatPropertyKeySlots(this, *d).getNumKeys();
 }
 
 KyTime KyFloatProperty::getKeyTime(int i) const
 {
-    if (KyNumericProperty* master = getAnsweringMaster())
-        return master->getKeyTime(i);
-    if (i < 0 || i >= d->keys.count()) {
-        qWarning("Index out of range in KyFloatProperty::getKeyTime()");
-        return 0;
-    }
-    return d->keys.getValues()[i].time;
+    return kyFloatPropertyKeySlots(this, *d).getKeyTime(i);
 }
 
 bool KyFloatProperty::isKey(KyTime tm, int& index) const
 {
-    if (KyNumericProperty* master = getAnsweringMaster())
-        return master->isKey(tm, index);
-    return d->keys.findKey(tm, index);
+    return kyFloatPropertyKeySlots(this, *d).isKey(tm, index);
 }
 
 int KyFloatProperty::getKeyIndexRange(const KyTimeRange& range, int& start) const
 {
-    if (KyNumericProperty* master = getAnsweringMaster())
-        return master->getKeyIndexRange(range, start);
-    return d->keys.getIndexRange(range, start);
+    return kyFloatPropertyKeySlots(this, *d).getKeyIndexRange(range, start);
 }
 
 KyTimeRange KyFloatProperty::getKeyRange() const
 {
-    if (KyNumericProperty* master = getAnsweringMaster())
-        return master->getKeyRange();
-    const int n = d->keys.count();
-    if (!canAnimate() || n == 0)
-        return KyTimeRange::wholeTimeLine();
-    return KyTimeRange(d->keys.getValues()[0].time, d->keys.getValues()[n - 1].time);
+    return kyFloatPropertyKeySlots(this, *d).getKeyRange();
 }
 
 KyTimeRange KyFloatProperty::getSelectedKeyRange() const
 {
-    if (KyNumericProperty* master = getAnsweringMaster())
-        return master->getSelectedKeyRange();
-    if (!canAnimate())
-        return KyTimeRange::wholeTimeLine();
-    return kyTKeySelectedRange(d->keys.getValues(), d->keys.count());
+    return kyFloatPropertyKeySlots(this, *d).getSelectedKeyRange();
 }
 
 int KyFloatProperty::getNumSelectedKeys() const
 {
-    if (KyNumericProperty* master = getAnsweringMaster())
-        return master->getNumSelectedKeys();
-    return kyTKeyNumSelected(d->keys.getValues(), d->keys.count());
+    return kyFloatPropertyKeySlots(this, *d).getNumSelectedKeys();
 }
 
 bool KyFloatProperty::isKeySelected(int i) const
 {
-    if (KyNumericProperty* master = getAnsweringMaster())
-        return master->isKeySelected(i);
-    if (i < 0 || i >= d->keys.count()) {
-        qWarning("Index out of range in KyFloatProperty::isKeySelected.");
-        return false;
-    }
-    return d->keys.getValues()[i].isSelected();
+    return kyFloatPropertyKeySlots(this, *d).isKeySelected(i);
 }
 
 void KyFloatProperty::selectKey(int i, bool onOff)
 {
-    if (KyNumericProperty* master = getAnsweringMaster()) {
-        master->selectKey(i, onOff);
-        return;
-    }
-    if (i < 0 || i >= d->keys.count()) {
-        qWarning("Index out of range in KyFloatProperty::selectKey()");
-        return;
-    }
-    if (kyTKeySelect(d->keys.getValuesUnlocked(), i, 1, onOff) > 0)
-        emit keySelectionChanged(KyTimeRange::wholeTimeLine());
+    kyFloatPropertyKeySlots(this, *d).selectKey(i, onOff);
 }
 
 int KyFloatProperty::selectKeys(const KyTimeRange& range, bool onOff)
 {
-    if (KyNumericProperty* master = getAnsweringMaster())
-        return master->selectKeys(range, onOff);
-    int start = 0;
-    const int n = d->keys.getIndexRange(range, start);
-    if (n <= 0)
-        return 0;
-    const int changed = kyTKeySelect(d->keys.getValuesUnlocked(), start, n, onOff);
-    emit keySelectionChanged(range);
-    return changed;
+    return kyFloatPropertyKeySlots(this, *d).selectKeys(range, onOff);
 }
 
 int KyFloatProperty::selectAllKeys(bool onOff)
 {
-    if (KyNumericProperty* master = getAnsweringMaster())
-        return master->selectAllKeys(onOff);
-    const int changed = kyTKeySelect(d->keys.getValuesUnlocked(), 0, d->keys.count(), onOff);
-    emit keySelectionChanged(KyTimeRange::wholeTimeLine());
-    return changed;
+    return kyFloatPropertyKeySlots(this, *d).selectAllKeys(onOff);
 }
 
 int KyFloatProperty::deleteKeys(int first, int last)
 {
-    if (KyNumericProperty* master = getAnsweringMaster())
-        return master->deleteKeys(first, last);
-    if (isLocked())
-        return 0;
-    const int n = d->keys.count();
-    if (first < 0 || first >= n || last < 0 || last >= n) {
-        qWarning("Index out of range in KyFloatProperty::deleteKeys.");
-        return 0;
-    }
-    if (last < first) {
-        qWarning("Invalid range in KyFloatProperty::deleteKeys.");
-        return 0;
-    }
-    if (first == 0 && last == n - 1) {
-        deleteAllKeys();
-        return n;
-    }
-    const KyFloatKey* keys = d->keys.getValues();
-    const KyTimeRange range(first > 0 ? keys[first - 1].time : KyTimeRange::wholeStart,
-                            last + 1 < n ? keys[last + 1].time : KyTimeRange::wholeEnd);
-    pushSnapshot();
-    d->keys.removeByIndex(first, last - first + 1);
-    emitChangedRange(range);
-    return last - first + 1;
+    return kyFloatPropertyKeySlots(this, *d).deleteKeys(first, last);
 }
 
 int KyFloatProperty::deleteSelectedKeys()
 {
-    if (KyNumericProperty* master = getAnsweringMaster())
-        return master->deleteSelectedKeys();
-    if (isLocked())
-        return 0;
-    pushSnapshot();
-    KyTimeRange range;
-    const int removed = kyTKeyDeleteSelected(d->keys, range);
-    if (range.start <= range.end)
-        emitChangedRange(range);
-    return removed;
+    return kyFloatPropertyKeySlots(this, *d).deleteSelectedKeys();
 }
 
 void KyFloatProperty::deleteAllKeys()
 {
-    if (KyNumericProperty* master = getAnsweringMaster()) {
-        master->deleteAllKeys();
-        return;
-    }
-    if (isLocked() || d->keys.count() == 0)
-        return;
-    pushSnapshot();
-    d->keys.clear();
-    emitWholeChange();
+    kyFloatPropertyKeySlots(this, *d).deleteAllKeys();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -837,32 +772,17 @@ void KyFloatProperty::deleteAllKeys()
 
 void KyFloatProperty::beginEdit()
 {
-    if (KyNumericProperty* master = getAnsweringMaster()) {
-        master->beginEdit();
-        return;
-    }
-    KyProperty::beginEdit();
-    d->state.beginEdit(this);
+    kyFloatPropertyKeySlots(this, *d).beginEdit();
 }
 
 void KyFloatProperty::finishEdit()
 {
-    if (KyNumericProperty* master = getAnsweringMaster()) {
-        master->finishEdit();
-        return;
-    }
-    KyProperty::finishEdit();
-    d->state.finishEdit();
+    kyFloatPropertyKeySlots(this, *d).finishEdit();
 }
 
 void KyFloatProperty::cancelEdit()
 {
-    if (KyNumericProperty* master = getAnsweringMaster()) {
-        master->cancelEdit();
-        return;
-    }
-    KyProperty::cancelEdit();
-    d->state.cancelEdit();
+    kyFloatPropertyKeySlots(this, *d).cancelEdit();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -981,7 +901,7 @@ void KyFloatProperty::save(KyOutFile* file) const
 void KyFloatProperty::startLoad(const KyInFile* file)
 {
     KyNumericProperty::startLoad(file);
-    d->loadError = 0;
+    d->state.startLoad();
 }
 
 void KyFloatProperty::loadSection(KyInFile* file, short sectionId)
@@ -1014,22 +934,15 @@ void KyFloatProperty::loadSection(KyInFile* file, short sectionId)
 void KyFloatProperty::readKeys(KyInFile* file, bool legacy)
 {
     int count = 0;
-    if (const unsigned int result = file->readInt(count)) {
-        d->loadError = result;
+    if (!d->state.startKeyRead(file, count, d->keys))
         return;
-    }
-    d->keys.clear();
-    if (count < 0) {
-        d->loadError = KY_FILE_FORMAT_INVALID;
-        return;
-    }
     // A record holds at least a value, a time and, in the current form, the flags: the count is
     // held against what the section really has before anything is sized by it.
     const qint64 smallest = legacy ? 8 : 10;
     d->keys.preSize(int(std::min<qint64>(count, file->getSectionBytesLeft() / smallest)));
     for (int i = 0; i < count; ++i) {
         if (file->getSectionBytesLeft() < smallest) {
-            d->loadError = KY_SECTION_LENGTH_EXCEEDED;
+            d->state.failLoad(KY_SECTION_LENGTH_EXCEEDED);
             break;
         }
         KyFloatKey key{0.0f, 0, 0.0f, 0.0f, 0.0f, KyFloatKey::LinearFlag};
@@ -1039,7 +952,7 @@ void KyFloatProperty::readKeys(KyInFile* file, bool legacy)
             file->readUShort(key.flags);
             const int params = key.flags & KyFloatKey::TcbFlag ? 3 : key.flags & KyFloatKey::HermiteFlag ? 2 : 0;
             if (file->getSectionBytesLeft() < 4 * params) {
-                d->loadError = KY_SECTION_LENGTH_EXCEEDED;
+                d->state.failLoad(KY_SECTION_LENGTH_EXCEEDED);
                 break;
             }
             float values[3] = {0.0f, 0.0f, 0.0f};
@@ -1056,9 +969,5 @@ void KyFloatProperty::readKeys(KyInFile* file, bool legacy)
 
 unsigned int KyFloatProperty::finishLoad(const KyInFile* file)
 {
-    unsigned int result = KyNumericProperty::finishLoad(file);
-    if (result == 0)
-        result = d->loadError;
-    d->loadError = 0;
-    return result;
+    return d->state.finishLoad(KyNumericProperty::finishLoad(file));
 }

@@ -60,9 +60,28 @@ struct KyIntProperty::Private
     int sensitivity = 1;
     KyIntKeyArray keys;
     KyTKeyedState<KyIntProperty, IntPropertyValueUndoItem> state;
-    // What a damaged key section leaves for finishLoad to report.
-    unsigned int loadError = 0;
 };
+
+namespace {
+
+const KyTKeyRules kyIntPropertyKeyRules{
+    {QtWarningMsg, "KyIntKey index out of range in KyIntProperty::getKeyTime()"},
+    {QtDebugMsg, "Invalid key index passed to KyIntProperty::isKeySelected()"},
+    {QtWarningMsg, "Index out of range in KyIntProperty::selectKey."},
+    {QtWarningMsg, "Index out of range in KyIntProperty::deleteKeys"},
+    {QtWarningMsg, "Invalid range for KyIntProperty::deleteKeys."},
+    false,
+    false,
+};
+
+// The key slots over the property's own keys and keyed state.
+template <class Data>
+auto kyIntPropertyKeySlots(const KyIntProperty* prop, Data& d)
+{
+    return KyTKeySlots(prop, prop->getAnsweringMaster(), d.keys, d.state, kyIntPropertyKeyRules);
+}
+
+} // namespace
 
 KyIntProperty::KyIntProperty() : d(kyPropertyNew<Private>()) {}
 
@@ -449,158 +468,72 @@ QString KyIntProperty::getWidgetClass() const
 
 int KyIntProperty::getNumKeys() const
 {
-    if (KyNumericProperty* master = getAnsweringMaster())
-        return master->getNumKeys();
-    return d->keys.count();
+    return kyIntPropertyKeySlots(this, *d).getNumKeys();
 }
 
 KyTime KyIntProperty::getKeyTime(int i) const
 {
-    if (KyNumericProperty* master = getAnsweringMaster())
-        return master->getKeyTime(i);
-    if (i < 0 || i >= d->keys.count()) {
-        qWarning("KyIntKey index out of range in KyIntProperty::getKeyTime()");
-        return 0;
-    }
-    return d->keys.getValues()[i].time;
+    return kyIntPropertyKeySlots(this, *d).getKeyTime(i);
 }
 
 bool KyIntProperty::isKey(KyTime tm, int& index) const
 {
-    if (KyNumericProperty* master = getAnsweringMaster())
-        return master->isKey(tm, index);
-    return d->keys.findKey(tm, index);
+    return kyIntPropertyKeySlots(this, *d).isKey(tm, index);
 }
 
 int KyIntProperty::getKeyIndexRange(const KyTimeRange& range, int& start) const
 {
-    if (KyNumericProperty* master = getAnsweringMaster())
-        return master->getKeyIndexRange(range, start);
-    return d->keys.getIndexRange(range, start);
+    return kyIntPropertyKeySlots(this, *d).getKeyIndexRange(range, start);
 }
 
 KyTimeRange KyIntProperty::getKeyRange() const
 {
-    if (KyNumericProperty* master = getAnsweringMaster())
-        return master->getKeyRange();
-    const int n = d->keys.count();
-    if (n == 0)
-        return KyTimeRange::wholeTimeLine();
-    return KyTimeRange(d->keys.getValues()[0].time, d->keys.getValues()[n - 1].time);
+    return kyIntPropertyKeySlots(this, *d).getKeyRange();
 }
 
 KyTimeRange KyIntProperty::getSelectedKeyRange() const
 {
-    if (KyNumericProperty* master = getAnsweringMaster())
-        return master->getSelectedKeyRange();
-    return kyTKeySelectedRange(d->keys.getValues(), d->keys.count());
+    return kyIntPropertyKeySlots(this, *d).getSelectedKeyRange();
 }
 
 int KyIntProperty::getNumSelectedKeys() const
 {
-    if (KyNumericProperty* master = getAnsweringMaster())
-        return master->getNumSelectedKeys();
-    return kyTKeyNumSelected(d->keys.getValues(), d->keys.count());
+    return kyIntPropertyKeySlots(this, *d).getNumSelectedKeys();
 }
 
 bool KyIntProperty::isKeySelected(int i) const
 {
-    if (KyNumericProperty* master = getAnsweringMaster())
-        return master->isKeySelected(i);
-    if (i < 0 || i >= d->keys.count()) {
-        qDebug("Invalid key index passed to KyIntProperty::isKeySelected()");
-        return false;
-    }
-    return d->keys.getValues()[i].isSelected();
+    return kyIntPropertyKeySlots(this, *d).isKeySelected(i);
 }
 
 void KyIntProperty::selectKey(int i, bool onOff)
 {
-    if (KyNumericProperty* master = getAnsweringMaster()) {
-        master->selectKey(i, onOff);
-        return;
-    }
-    if (i < 0 || i >= d->keys.count()) {
-        qWarning("Index out of range in KyIntProperty::selectKey.");
-        return;
-    }
-    if (kyTKeySelect(d->keys.getValuesUnlocked(), i, 1, onOff) > 0)
-        emit keySelectionChanged(KyTimeRange::wholeTimeLine());
+    kyIntPropertyKeySlots(this, *d).selectKey(i, onOff);
 }
 
 int KyIntProperty::selectKeys(const KyTimeRange& range, bool onOff)
 {
-    if (KyNumericProperty* master = getAnsweringMaster())
-        return master->selectKeys(range, onOff);
-    int start = 0;
-    const int n = d->keys.getIndexRange(range, start);
-    if (n <= 0)
-        return 0;
-    const int changed = kyTKeySelect(d->keys.getValuesUnlocked(), start, n, onOff);
-    emit keySelectionChanged(range);
-    return changed;
+    return kyIntPropertyKeySlots(this, *d).selectKeys(range, onOff);
 }
 
 int KyIntProperty::selectAllKeys(bool onOff)
 {
-    if (KyNumericProperty* master = getAnsweringMaster())
-        return master->selectAllKeys(onOff);
-    const int changed = kyTKeySelect(d->keys.getValuesUnlocked(), 0, d->keys.count(), onOff);
-    emit keySelectionChanged(KyTimeRange::wholeTimeLine());
-    return changed;
+    return kyIntPropertyKeySlots(this, *d).selectAllKeys(onOff);
 }
 
 int KyIntProperty::deleteKeys(int first, int last)
 {
-    if (KyNumericProperty* master = getAnsweringMaster())
-        return master->deleteKeys(first, last);
-    if (isLocked())
-        return 0;
-    const int n = d->keys.count();
-    if (first < 0 || first >= n || last < 0 || last >= n) {
-        qWarning("Index out of range in KyIntProperty::deleteKeys");
-        return 0;
-    }
-    if (last < first) {
-        qWarning("Invalid range for KyIntProperty::deleteKeys.");
-        return 0;
-    }
-    if (first == 0 && last == n - 1) {
-        deleteAllKeys();
-        return n;
-    }
-    const KyTimeRange range = kyTKeyRunRange(d->keys.getValues(), n, first, last);
-    d->state.pushSnapshot(this);
-    d->keys.removeByIndex(first, last - first + 1);
-    d->state.emitChangedRange(this, range);
-    return last - first + 1;
+    return kyIntPropertyKeySlots(this, *d).deleteKeys(first, last);
 }
 
 int KyIntProperty::deleteSelectedKeys()
 {
-    if (KyNumericProperty* master = getAnsweringMaster())
-        return master->deleteSelectedKeys();
-    if (isLocked())
-        return 0;
-    d->state.pushSnapshot(this);
-    KyTimeRange range;
-    const int removed = kyTKeyDeleteSelected(d->keys, range);
-    if (range.start <= range.end)
-        d->state.emitChangedRange(this, range);
-    return removed;
+    return kyIntPropertyKeySlots(this, *d).deleteSelectedKeys();
 }
 
 void KyIntProperty::deleteAllKeys()
 {
-    if (KyNumericProperty* master = getAnsweringMaster()) {
-        master->deleteAllKeys();
-        return;
-    }
-    if (isLocked() || d->keys.count() == 0)
-        return;
-    d->state.pushSnapshot(this);
-    d->keys.clear();
-    d->state.emitWholeChange(this);
+    kyIntPropertyKeySlots(this, *d).deleteAllKeys();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -608,32 +541,17 @@ void KyIntProperty::deleteAllKeys()
 
 void KyIntProperty::beginEdit()
 {
-    if (KyNumericProperty* master = getAnsweringMaster()) {
-        master->beginEdit();
-        return;
-    }
-    KyProperty::beginEdit();
-    d->state.beginEdit(this);
+    kyIntPropertyKeySlots(this, *d).beginEdit();
 }
 
 void KyIntProperty::finishEdit()
 {
-    if (KyNumericProperty* master = getAnsweringMaster()) {
-        master->finishEdit();
-        return;
-    }
-    KyProperty::finishEdit();
-    d->state.finishEdit();
+    kyIntPropertyKeySlots(this, *d).finishEdit();
 }
 
 void KyIntProperty::cancelEdit()
 {
-    if (KyNumericProperty* master = getAnsweringMaster()) {
-        master->cancelEdit();
-        return;
-    }
-    KyProperty::cancelEdit();
-    d->state.cancelEdit();
+    kyIntPropertyKeySlots(this, *d).cancelEdit();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -738,7 +656,7 @@ void KyIntProperty::save(KyOutFile* file) const
 void KyIntProperty::startLoad(const KyInFile* file)
 {
     KyNumericProperty::startLoad(file);
-    d->loadError = 0;
+    d->state.startLoad();
 }
 
 void KyIntProperty::loadSection(KyInFile* file, short sectionId)
@@ -768,19 +686,12 @@ void KyIntProperty::loadSection(KyInFile* file, short sectionId)
 void KyIntProperty::readKeys(KyInFile* file)
 {
     int count = 0;
-    if (const unsigned int result = file->readInt(count)) {
-        d->loadError = result;
+    if (!d->state.startKeyRead(file, count, d->keys))
         return;
-    }
-    d->keys.clear();
-    if (count < 0) {
-        d->loadError = KY_FILE_FORMAT_INVALID;
-        return;
-    }
     // The count is held against what the section really has before anything is sized by it.
     const qint64 present = file->getSectionBytesLeft() / kyIntPropertyKeyRecordBytes;
     if (count > present)
-        d->loadError = KY_SECTION_LENGTH_EXCEEDED;
+        d->state.failLoad(KY_SECTION_LENGTH_EXCEEDED);
     const int n = int(std::min<qint64>(count, present));
     d->keys.setCount(n);
     KyIntKey* keys = d->keys.getValuesUnlocked();
@@ -795,9 +706,5 @@ void KyIntProperty::readKeys(KyInFile* file)
 
 unsigned int KyIntProperty::finishLoad(const KyInFile* file)
 {
-    unsigned int result = KyNumericProperty::finishLoad(file);
-    if (result == 0)
-        result = d->loadError;
-    d->loadError = 0;
-    return result;
+    return d->state.finishLoad(KyNumericProperty::finishLoad(file));
 }

@@ -52,9 +52,28 @@ struct KyNodeProperty::Private
     // keys by that position, and the keys are put into time order as soon as they are read. -1
     // for a key that went because an earlier one had its time.
     std::vector<int> keyOfRecord;
-    // What a damaged key section leaves for finishLoad to report.
-    unsigned int loadError = 0;
 };
+
+namespace {
+
+const KyTKeyRules kyNodePropertyKeyRules{
+    {QtWarningMsg, "Index out of range in KyNodeProperty::getKeyTime()"},
+    {QtWarningMsg, "Index out of range in KyNodeProperty::isKeySelected."},
+    {QtWarningMsg, "Index out of range in KyNodeProperty::selectKey."},
+    {QtWarningMsg, "Index out of range in KyNodeProperty::deleteKeys."},
+    {QtWarningMsg, "Invalid range in KyNodeProperty::deleteKeys."},
+    true,
+    true,
+};
+
+// The key slots over the property's own keys and keyed state.
+template <class Data>
+auto kyNodePropertyKeySlots(const KyNodeProperty* prop, Data& d)
+{
+    return KyTKeySlots(prop, nullptr, d.keys, d.state, kyNodePropertyKeyRules);
+}
+
+} // namespace
 
 KyNodeProperty::KyNodeProperty() : d(kyPropertyNew<Private>()) {}
 
@@ -234,128 +253,72 @@ bool KyNodeProperty::isNumeric() const
 
 int KyNodeProperty::getNumKeys() const
 {
-    return d->keys.count();
+    return kyNodePropertyKeySlots(this, *d).getNumKeys();
 }
 
 KyTime KyNodeProperty::getKeyTime(int i) const
 {
-    if (i < 0 || i >= d->keys.count()) {
-        qWarning("Index out of range in KyNodeProperty::getKeyTime()");
-        return 0;
-    }
-    return d->keys.getValues()[i].time;
+    return kyNodePropertyKeySlots(this, *d).getKeyTime(i);
 }
 
 bool KyNodeProperty::isKey(KyTime tm, int& index) const
 {
-    return d->keys.findKey(tm, index);
+    return kyNodePropertyKeySlots(this, *d).isKey(tm, index);
 }
 
 int KyNodeProperty::getKeyIndexRange(const KyTimeRange& range, int& start) const
 {
-    return d->keys.getIndexRange(range, start);
+    return kyNodePropertyKeySlots(this, *d).getKeyIndexRange(range, start);
 }
 
 KyTimeRange KyNodeProperty::getKeyRange() const
 {
-    const int n = d->keys.count();
-    if (!canAnimate() || n == 0)
-        return KyTimeRange::wholeTimeLine();
-    return KyTimeRange(d->keys.getValues()[0].time, d->keys.getValues()[n - 1].time);
+    return kyNodePropertyKeySlots(this, *d).getKeyRange();
 }
 
 KyTimeRange KyNodeProperty::getSelectedKeyRange() const
 {
-    if (!canAnimate())
-        return KyTimeRange::wholeTimeLine();
-    return kyTKeySelectedRange(d->keys.getValues(), d->keys.count());
+    return kyNodePropertyKeySlots(this, *d).getSelectedKeyRange();
 }
 
 int KyNodeProperty::getNumSelectedKeys() const
 {
-    return kyTKeyNumSelected(d->keys.getValues(), d->keys.count());
+    return kyNodePropertyKeySlots(this, *d).getNumSelectedKeys();
 }
 
 bool KyNodeProperty::isKeySelected(int i) const
 {
-    if (i < 0 || i >= d->keys.count()) {
-        qWarning("Index out of range in KyNodeProperty::isKeySelected.");
-        return false;
-    }
-    return d->keys.getValues()[i].isSelected();
+    return kyNodePropertyKeySlots(this, *d).isKeySelected(i);
 }
 
 void KyNodeProperty::selectKey(int i, bool onOff)
 {
-    if (i < 0 || i >= d->keys.count()) {
-        qWarning("Index out of range in KyNodeProperty::selectKey.");
-        return;
-    }
-    if (kyTKeySelect(d->keys.getValuesUnlocked(), i, 1, onOff) > 0)
-        emit keySelectionChanged(KyTimeRange::wholeTimeLine());
+    kyNodePropertyKeySlots(this, *d).selectKey(i, onOff);
 }
 
 int KyNodeProperty::selectKeys(const KyTimeRange& range, bool onOff)
 {
-    int start = 0;
-    const int n = d->keys.getIndexRange(range, start);
-    if (n <= 0)
-        return 0;
-    const int changed = kyTKeySelect(d->keys.getValuesUnlocked(), start, n, onOff);
-    emit keySelectionChanged(range);
-    return changed;
+    return kyNodePropertyKeySlots(this, *d).selectKeys(range, onOff);
 }
 
 int KyNodeProperty::selectAllKeys(bool onOff)
 {
-    const int changed = kyTKeySelect(d->keys.getValuesUnlocked(), 0, d->keys.count(), onOff);
-    emit keySelectionChanged(KyTimeRange::wholeTimeLine());
-    return changed;
+    return kyNodePropertyKeySlots(this, *d).selectAllKeys(onOff);
 }
 
 int KyNodeProperty::deleteKeys(int first, int last)
 {
-    if (isLocked())
-        return 0;
-    const int n = d->keys.count();
-    if (first == 0 && last == n - 1) {
-        deleteAllKeys();
-        return n;
-    }
-    if (first < 0 || first >= n || last < 0 || last >= n) {
-        qWarning("Index out of range in KyNodeProperty::deleteKeys.");
-        return 0;
-    }
-    if (last < first) {
-        qWarning("Invalid range in KyNodeProperty::deleteKeys.");
-        return 0;
-    }
-    const KyTimeRange range = kyTKeyRunRange(d->keys.getValues(), n, first, last);
-    d->state.pushSnapshot(this);
-    d->keys.removeByIndex(first, last - first + 1);
-    d->state.emitChangedRange(this, range);
-    return last - first + 1;
+    return kyNodePropertyKeySlots(this, *d).deleteKeys(first, last);
 }
 
 int KyNodeProperty::deleteSelectedKeys()
 {
-    if (isLocked())
-        return 0;
-    d->state.pushSnapshot(this);
-    KyTimeRange range;
-    const int removed = kyTKeyDeleteSelected(d->keys, range);
-    if (range.start <= range.end)
-        d->state.emitChangedRange(this, range);
-    return removed;
+    return kyNodePropertyKeySlots(this, *d).deleteSelectedKeys();
 }
 
 void KyNodeProperty::deleteAllKeys()
 {
-    if (isLocked() || d->keys.count() == 0)
-        return;
-    d->state.pushSnapshot(this);
-    d->keys.clear();
-    d->state.emitWholeChange(this);
+    kyNodePropertyKeySlots(this, *d).deleteAllKeys();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -363,20 +326,17 @@ void KyNodeProperty::deleteAllKeys()
 
 void KyNodeProperty::beginEdit()
 {
-    KyProperty::beginEdit();
-    d->state.beginEdit(this);
+    kyNodePropertyKeySlots(this, *d).beginEdit();
 }
 
 void KyNodeProperty::finishEdit()
 {
-    KyProperty::finishEdit();
-    d->state.finishEdit();
+    kyNodePropertyKeySlots(this, *d).finishEdit();
 }
 
 void KyNodeProperty::cancelEdit()
 {
-    KyProperty::cancelEdit();
-    d->state.cancelEdit();
+    kyNodePropertyKeySlots(this, *d).cancelEdit();
 }
 
 void KyNodeProperty::copyFrom(KyProperty* src)
@@ -417,7 +377,7 @@ void KyNodeProperty::save(KyOutFile* file) const
 void KyNodeProperty::startLoad(const KyInFile* file)
 {
     KyProperty::startLoad(file);
-    d->loadError = 0;
+    d->state.startLoad();
 }
 
 void KyNodeProperty::loadSection(KyInFile* file, short sectionId)
@@ -428,16 +388,8 @@ void KyNodeProperty::loadSection(KyInFile* file, short sectionId)
         break;
     case kyNodePropertyKeysSection: {
         int count = 0;
-        if (const unsigned int result = file->readInt(count)) {
-            d->loadError = result;
+        if (!d->state.startKeyRead(file, count, d->keys, d->keyOfRecord))
             return;
-        }
-        d->keys.clear();
-        d->keyOfRecord.clear();
-        if (count < 0) {
-            d->loadError = KY_FILE_FORMAT_INVALID;
-            return;
-        }
         // The keys go into time order however the reading ends; a reference to a node of the
         // wrong class ends it with the cast's message.
         struct TimeOrder
@@ -448,7 +400,7 @@ void KyNodeProperty::loadSection(KyInFile* file, short sectionId)
         d->keys.preSize(int(std::min<qint64>(count, file->getSectionBytesLeft() / kyNodePropertyKeyRecordBytes)));
         for (int i = 0; i < count; ++i) {
             if (file->getSectionBytesLeft() < kyNodePropertyKeyRecordBytes) {
-                d->loadError = KY_SECTION_LENGTH_EXCEEDED;
+                d->state.failLoad(KY_SECTION_LENGTH_EXCEEDED);
                 break;
             }
             // The key is there before its reference, which may arrive at once.
@@ -494,11 +446,7 @@ void KyNodeProperty::finishKeyRead()
 
 unsigned int KyNodeProperty::finishLoad(const KyInFile* file)
 {
-    unsigned int result = KyProperty::finishLoad(file);
-    if (result == 0)
-        result = d->loadError;
-    d->loadError = 0;
-    return result;
+    return d->state.finishLoad(KyProperty::finishLoad(file));
 }
 
 void KyNodeProperty::setPointer(const KyInFile* file, short sectionId, short pointerId, KyBase* target)

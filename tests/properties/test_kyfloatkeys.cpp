@@ -13,10 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -392,4 +394,82 @@ TEST(KyFloatKeyOracle, MixedCurvesAgreeWithScipy)
                 << "curve " << c << " at " << times[c][i];
         }
     }
+}
+
+// The array remembers the segment that answered last and tries it first. Whatever order the times
+// come in, and however the keys changed since, it must answer exactly as the search over the same
+// keys does.
+TEST(KyFloatKeyArrayTest, RememberedSegmentNeverChangesTheAnswer)
+{
+    const auto expectSame = [](const KyFloatKeyArray& keys, const std::vector<KyTime>& times, const char* what) {
+        for (KyTime t : times) {
+            const float plain = KyFloatKeyArray::getValueAt(keys.getValues(), keys.count(), t);
+            ASSERT_EQ(keys.getValueAt(t), plain) << what << " at " << t;
+        }
+    };
+    KyFloatKeyArray keys = kyFloatKeysArray({kyFloatKeysKey(0, 0, KyFloatKey::Tcb),
+                                             kyFloatKeysKey(100, 10, KyFloatKey::Hermite, 0.1f, -0.2f),
+                                             kyFloatKeysKey(200, 30, KyFloatKey::Constant),
+                                             kyFloatKeysKey(300, -5, KyFloatKey::Linear),
+                                             kyFloatKeysKey(400, 7, KyFloatKey::Tcb, 0.3f, -0.4f, 0.5f),
+                                             kyFloatKeysKey(500, 1, KyFloatKey::Linear)});
+    std::vector<KyTime> forward;
+    for (KyTime t = -20; t <= 520; t += 7)
+        forward.push_back(t);
+    std::vector<KyTime> backward(forward.rbegin(), forward.rend());
+    expectSame(keys, forward, "playing forward");
+    expectSame(keys, backward, "playing backward");
+    expectSame(keys, {0, 100, 100, 99, 101, 500, 499, 500, 501, 0, -1, 250, 250, 200, 199}, "on and beside keys");
+
+    // The remembered segment is the one from 400 to 500; keys change under it.
+    ASSERT_EQ(keys.getValueAt(450), KyFloatKeyArray::getValueAt(keys.getValues(), keys.count(), 450));
+    keys.insert(5, kyFloatKeysKey(450, 100, KyFloatKey::Linear));
+    expectSame(keys, {420, 450, 460, 480}, "a key inserted inside the remembered segment");
+    keys.removeByIndex(2, 4);
+    expectSame(keys, {420, 450, 460, 480, 150, 90}, "the remembered segment past the last key");
+    keys[1].time = 40;
+    expectSame(keys, {30, 45, 60, 99}, "a key moved");
+    keys.clear();
+    keys.append(kyFloatKeysKey(10, 3, KyFloatKey::Linear));
+    expectSame(keys, {0, 10, 20}, "a single key");
+
+    // A copy takes the remembered segment along and may then hold other keys.
+    KyFloatKeyArray wide = kyFloatKeysArray({kyFloatKeysKey(-2000000000, -4, KyFloatKey::Linear),
+                                             kyFloatKeysKey(0, 0, KyFloatKey::Hermite, 1e-9f, 1e-9f),
+                                             kyFloatKeysKey(2000000000, 4, KyFloatKey::Linear)});
+    wide.getValueAt(1000000000);
+    KyFloatKeyArray copy = wide;
+    copy.removeByIndex(0, 1);
+    expectSame(copy, {1000000000, -2147483647 - 1, 2147483647, 0, 1999999999}, "a copy with fewer keys");
+    expectSame(wide, {1000000000, -1000000000, -2147483647 - 1, 2147483647}, "the original");
+}
+
+// Evaluation on two threads at once races for the remembered segment; each must still get the
+// searched answer.
+TEST(KyFloatKeyArrayTest, ConcurrentEvaluationsAnswerAsTheSearch)
+{
+    KyFloatKeyArray keys;
+    for (int k = 0; k < 64; ++k)
+        keys.append(kyFloatKeysKey(k * 37, float(k % 7) - 3.0f, k % 4, 0.01f, -0.01f, 0.2f));
+    std::vector<KyTime> times;
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> at(-50, 64 * 37 + 50);
+    for (int i = 0; i < 20000; ++i)
+        times.push_back(i % 2 ? at(random) : KyTime(i / 8));
+    std::vector<float> expected;
+    for (KyTime t : times)
+        expected.push_back(KyFloatKeyArray::getValueAt(keys.getValues(), keys.count(), t));
+
+    std::atomic<int> wrong{0};
+    const auto evaluate = [&](bool reversed) {
+        for (size_t n = 0; n < times.size(); ++n) {
+            const size_t i = reversed ? times.size() - 1 - n : n;
+            if (keys.getValueAt(times[i]) != expected[i])
+                ++wrong;
+        }
+    };
+    std::thread other(evaluate, true);
+    evaluate(false);
+    other.join();
+    EXPECT_EQ(wrong.load(), 0);
 }

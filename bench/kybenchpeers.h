@@ -1,0 +1,117 @@
+#pragma once
+
+// Benchmarks measured against a peer in the same run. The console reporter below remembers each
+// run's processor time and, once every benchmark has run, prints one line per pair: the
+// benchmark's time over its peer's (above 1 is slower than the peer), so that a figure quoted
+// anywhere is one command's output. With --benchmark_repetitions the line gives the median ratio and the range of the
+// repetitions, each repetition set against the peer's repetition of the same number.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+// subject names a benchmark, or a family of them ("BM_Read" stands for "BM_Read/100" too); peer
+// names the benchmark it is set against: one of the same arguments as each subject, or, with
+// arguments of its own ("BM_Chain/0"), that one for every subject.
+struct KyBenchPeer
+{
+    std::string subject;
+    std::string peer;
+};
+
+class KyBenchPeerReporter : public benchmark::ConsoleReporter
+{
+public:
+    // In colour on a terminal only, as the library's own console output.
+    explicit KyBenchPeerReporter(std::vector<KyBenchPeer> peers)
+        : ConsoleReporter(isatty(fileno(stdout)) ? OO_Color : OO_None)
+        , m_peers(std::move(peers))
+    {
+    }
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            // Where only the aggregates are reported, the medians stand for the repetitions.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred || run.iterations <= 0)
+                continue;
+            // Processor time, as the library's rates are, which another program's load disturbs
+            // less than the clock: per item where the benchmark counts items, so that pairs doing
+            // different amounts of work per iteration still compare; else per iteration.
+            const auto items = run.counters.find("items_per_second");
+            const double seconds = items != run.counters.end() && items->second.value > 0
+                                       ? 1.0 / items->second.value
+                                       : run.cpu_accumulated_time / double(run.iterations);
+            const std::string name = median ? run.run_name.str() : run.benchmark_name();
+            if (median && m_seconds.count(name))
+                continue;
+            if (!m_seconds.count(name))
+                m_order.push_back(name);
+            m_seconds[name].push_back(seconds);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // The ratio lines, in the order of the pairs; a pair whose runs were filtered out gives none.
+    void printRatios() const
+    {
+        for (const KyBenchPeer& pair : m_peers) {
+            for (const std::string& name : m_order) {
+                const std::vector<double>& subject = m_seconds.at(name);
+                if (name != pair.subject && name.rfind(pair.subject + "/", 0) != 0)
+                    continue;
+                const bool fixedPeer = pair.peer.find('/') != std::string::npos;
+                const std::string peerName = fixedPeer ? pair.peer : pair.peer + name.substr(pair.subject.size());
+                const auto peer = m_seconds.find(peerName);
+                if (peer == m_seconds.end() || peerName == name)
+                    continue;
+                std::vector<double> ratios;
+                for (size_t i = 0; i < std::min(subject.size(), peer->second.size()); ++i)
+                    ratios.push_back(subject[i] / peer->second[i]);
+                printRatio(name, peerName, ratios);
+            }
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    static void printRatio(const std::string& name, const std::string& peer, std::vector<double> ratios)
+    {
+        if (ratios.empty())
+            return;
+        std::sort(ratios.begin(), ratios.end());
+        const size_t n = ratios.size();
+        const double median = n % 2 ? ratios[n / 2] : 0.5 * (ratios[n / 2 - 1] + ratios[n / 2]);
+        if (n == 1)
+            std::printf("ratio %s / %s: %.2f\n", name.c_str(), peer.c_str(), median);
+        else
+            std::printf("ratio %s / %s: %.2f (%.2f to %.2f over %zu repetitions)\n", name.c_str(), peer.c_str(),
+                        median, ratios.front(), ratios.back(), n);
+    }
+
+    std::vector<KyBenchPeer> m_peers;
+    // Seconds per item (or per iteration) of each run, by benchmark name, in repetition order;
+    // the names in the order they ran.
+    std::map<std::string, std::vector<double>> m_seconds;
+    std::vector<std::string> m_order;
+};
+
+// Runs the benchmarks named on the command line and prints the peers' ratios last.
+inline int kyBenchRunWithPeers(int argc, char** argv, std::vector<KyBenchPeer> peers)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    KyBenchPeerReporter reporter(std::move(peers));
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}
