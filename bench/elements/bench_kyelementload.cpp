@@ -252,7 +252,7 @@ BENCHMARK(BM_Read1000ElementsOf30Properties)->UseManualTime()->Unit(benchmark::k
 
 int main(int argc, char** argv)
 {
-    return kyBenchRunInCore(argc, argv);
+    return kyBenchRunInCore(argc, argv, {});
 }
 
 #include "bench_kyelementload.moc"

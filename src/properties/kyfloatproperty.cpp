@@ -695,95 +695,9 @@ void KyFloatProperty::updateClamped(bool onOff)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Keys, selection and deletion
+// Keys, selection, deletion and editing
 
-int KyFloatProperty::getNumKeys() const
-{
-    return kyFloatPropertyKeySlots(this, *d).getNumKeys();
-}
-
-KyTime KyFloatProperty::getKeyTime(int i) const
-{
-    return kyFloatPropertyKeySlots(this, *d).getKeyTime(i);
-}
-
-bool KyFloatProperty::isKey(KyTime tm, int& index) const
-{
-    return kyFloatPropertyKeySlots(this, *d).isKey(tm, index);
-}
-
-int KyFloatProperty::getKeyIndexRange(const KyTimeRange& range, int& start) const
-{
-    return kyFloatPropertyKeySlots(this, *d).getKeyIndexRange(range, start);
-}
-
-KyTimeRange KyFloatProperty::getKeyRange() const
-{
-    return kyFloatPropertyKeySlots(this, *d).getKeyRange();
-}
-
-KyTimeRange KyFloatProperty::getSelectedKeyRange() const
-{
-    return kyFloatPropertyKeySlots(this, *d).getSelectedKeyRange();
-}
-
-int KyFloatProperty::getNumSelectedKeys() const
-{
-    return kyFloatPropertyKeySlots(this, *d).getNumSelectedKeys();
-}
-
-bool KyFloatProperty::isKeySelected(int i) const
-{
-    return kyFloatPropertyKeySlots(this, *d).isKeySelected(i);
-}
-
-void KyFloatProperty::selectKey(int i, bool onOff)
-{
-    kyFloatPropertyKeySlots(this, *d).selectKey(i, onOff);
-}
-
-int KyFloatProperty::selectKeys(const KyTimeRange& range, bool onOff)
-{
-    return kyFloatPropertyKeySlots(this, *d).selectKeys(range, onOff);
-}
-
-int KyFloatProperty::selectAllKeys(bool onOff)
-{
-    return kyFloatPropertyKeySlots(this, *d).selectAllKeys(onOff);
-}
-
-int KyFloatProperty::deleteKeys(int first, int last)
-{
-    return kyFloatPropertyKeySlots(this, *d).deleteKeys(first, last);
-}
-
-int KyFloatProperty::deleteSelectedKeys()
-{
-    return kyFloatPropertyKeySlots(this, *d).deleteSelectedKeys();
-}
-
-void KyFloatProperty::deleteAllKeys()
-{
-    kyFloatPropertyKeySlots(this, *d).deleteAllKeys();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Editing
-
-void KyFloatProperty::beginEdit()
-{
-    kyFloatPropertyKeySlots(this, *d).beginEdit();
-}
-
-void KyFloatProperty::finishEdit()
-{
-    kyFloatPropertyKeySlots(this, *d).finishEdit();
-}
-
-void KyFloatProperty::cancelEdit()
-{
-    kyFloatPropertyKeySlots(this, *d).cancelEdit();
-}
+KY_KEYED_PROPERTY_SLOTS(KyFloatProperty, kyFloatPropertyKeySlots(this, *d))
 
 // ---------------------------------------------------------------------------------------------
 // Copying and the clipboard

@@ -61,26 +61,12 @@ public:
     // The minimum and maximum; true when a side has no limit.
     bool getMinMax(float& min, float& max) const;
 
+public:
+    KY_KEYED_PROPERTY_OVERRIDES
+
 public slots:
-    void beginEdit() override;
-    void finishEdit() override;
-    void cancelEdit() override;
-    void selectKey(int i, bool onOff) override;
-    int selectKeys(const KyTimeRange& range, bool onOff) override;
-    int selectAllKeys(bool onOff) override;
-    int deleteKeys(int first, int last) override;
-    int deleteSelectedKeys() override;
-    void deleteAllKeys() override;
     void copyFrom(KyProperty* src) override;
     void setAttributes(const KyPropertySettings& settings) override;
-    int getNumKeys() const override;
-    KyTimeRange getKeyRange() const override;
-    KyTimeRange getSelectedKeyRange() const override;
-    int getNumSelectedKeys() const override;
-    KyTime getKeyTime(int i) const override;
-    int getKeyIndexRange(const KyTimeRange& range, int& start) const override;
-    bool isKey(KyTime tm, int& index) const override;
-    bool isKeySelected(int i) const override;
     QString getWidgetClass() const override;
     void getAttributes(KyPropertySettings& settings) const override;
     KyPropertyClipboard* copyToClipboard() const override;

@@ -464,95 +464,9 @@ QString KyIntProperty::getWidgetClass() const
 }
 
 // ---------------------------------------------------------------------------------------------
-// Keys, selection and deletion
+// Keys, selection, deletion and editing
 
-int KyIntProperty::getNumKeys() const
-{
-    return kyIntPropertyKeySlots(this, *d).getNumKeys();
-}
-
-KyTime KyIntProperty::getKeyTime(int i) const
-{
-    return kyIntPropertyKeySlots(this, *d).getKeyTime(i);
-}
-
-bool KyIntProperty::isKey(KyTime tm, int& index) const
-{
-    return kyIntPropertyKeySlots(this, *d).isKey(tm, index);
-}
-
-int KyIntProperty::getKeyIndexRange(const KyTimeRange& range, int& start) const
-{
-    return kyIntPropertyKeySlots(this, *d).getKeyIndexRange(range, start);
-}
-
-KyTimeRange KyIntProperty::getKeyRange() const
-{
-    return kyIntPropertyKeySlots(this, *d).getKeyRange();
-}
-
-KyTimeRange KyIntProperty::getSelectedKeyRange() const
-{
-    return kyIntPropertyKeySlots(this, *d).getSelectedKeyRange();
-}
-
-int KyIntProperty::getNumSelectedKeys() const
-{
-    return kyIntPropertyKeySlots(this, *d).getNumSelectedKeys();
-}
-
-bool KyIntProperty::isKeySelected(int i) const
-{
-    return kyIntPropertyKeySlots(this, *d).isKeySelected(i);
-}
-
-void KyIntProperty::selectKey(int i, bool onOff)
-{
-    kyIntPropertyKeySlots(this, *d).selectKey(i, onOff);
-}
-
-int KyIntProperty::selectKeys(const KyTimeRange& range, bool onOff)
-{
-    return kyIntPropertyKeySlots(this, *d).selectKeys(range, onOff);
-}
-
-int KyIntProperty::selectAllKeys(bool onOff)
-{
-    return kyIntPropertyKeySlots(this, *d).selectAllKeys(onOff);
-}
-
-int KyIntProperty::deleteKeys(int first, int last)
-{
-    return kyIntPropertyKeySlots(this, *d).deleteKeys(first, last);
-}
-
-int KyIntProperty::deleteSelectedKeys()
-{
-    return kyIntPropertyKeySlots(this, *d).deleteSelectedKeys();
-}
-
-void KyIntProperty::deleteAllKeys()
-{
-    kyIntPropertyKeySlots(this, *d).deleteAllKeys();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Editing
-
-void KyIntProperty::beginEdit()
-{
-    kyIntPropertyKeySlots(this, *d).beginEdit();
-}
-
-void KyIntProperty::finishEdit()
-{
-    kyIntPropertyKeySlots(this, *d).finishEdit();
-}
-
-void KyIntProperty::cancelEdit()
-{
-    kyIntPropertyKeySlots(this, *d).cancelEdit();
-}
+KY_KEYED_PROPERTY_SLOTS(KyIntProperty, kyIntPropertyKeySlots(this, *d))
 
 // ---------------------------------------------------------------------------------------------
 // Copying and the clipboard

@@ -249,95 +249,12 @@ bool KyNodeProperty::isNumeric() const
 }
 
 // ---------------------------------------------------------------------------------------------
-// Keys, selection and deletion
+// Keys, selection, deletion and editing
 
-int KyNodeProperty::getNumKeys() const
-{
-    return kyNodePropertyKeySlots(this, *d).getNumKeys();
-}
-
-KyTime KyNodeProperty::getKeyTime(int i) const
-{
-    return kyNodePropertyKeySlots(this, *d).getKeyTime(i);
-}
-
-bool KyNodeProperty::isKey(KyTime tm, int& index) const
-{
-    return kyNodePropertyKeySlots(this, *d).isKey(tm, index);
-}
-
-int KyNodeProperty::getKeyIndexRange(const KyTimeRange& range, int& start) const
-{
-    return kyNodePropertyKeySlots(this, *d).getKeyIndexRange(range, start);
-}
-
-KyTimeRange KyNodeProperty::getKeyRange() const
-{
-    return kyNodePropertyKeySlots(this, *d).getKeyRange();
-}
-
-KyTimeRange KyNodeProperty::getSelectedKeyRange() const
-{
-    return kyNodePropertyKeySlots(this, *d).getSelectedKeyRange();
-}
-
-int KyNodeProperty::getNumSelectedKeys() const
-{
-    return kyNodePropertyKeySlots(this, *d).getNumSelectedKeys();
-}
-
-bool KyNodeProperty::isKeySelected(int i) const
-{
-    return kyNodePropertyKeySlots(this, *d).isKeySelected(i);
-}
-
-void KyNodeProperty::selectKey(int i, bool onOff)
-{
-    kyNodePropertyKeySlots(this, *d).selectKey(i, onOff);
-}
-
-int KyNodeProperty::selectKeys(const KyTimeRange& range, bool onOff)
-{
-    return kyNodePropertyKeySlots(this, *d).selectKeys(range, onOff);
-}
-
-int KyNodeProperty::selectAllKeys(bool onOff)
-{
-    return kyNodePropertyKeySlots(this, *d).selectAllKeys(onOff);
-}
-
-int KyNodeProperty::deleteKeys(int first, int last)
-{
-    return kyNodePropertyKeySlots(this, *d).deleteKeys(first, last);
-}
-
-int KyNodeProperty::deleteSelectedKeys()
-{
-    return kyNodePropertyKeySlots(this, *d).deleteSelectedKeys();
-}
-
-void KyNodeProperty::deleteAllKeys()
-{
-    kyNodePropertyKeySlots(this, *d).deleteAllKeys();
-}
+KY_KEYED_PROPERTY_SLOTS(KyNodeProperty, kyNodePropertyKeySlots(this, *d))
 
 // ---------------------------------------------------------------------------------------------
-// Editing, copying and the clipboard
-
-void KyNodeProperty::beginEdit()
-{
-    kyNodePropertyKeySlots(this, *d).beginEdit();
-}
-
-void KyNodeProperty::finishEdit()
-{
-    kyNodePropertyKeySlots(this, *d).finishEdit();
-}
-
-void KyNodeProperty::cancelEdit()
-{
-    kyNodePropertyKeySlots(this, *d).cancelEdit();
-}
+// Copying and the clipboard
 
 void KyNodeProperty::copyFrom(KyProperty* src)
 {

@@ -29,6 +29,28 @@ class KyPropertySettings;
 // chain of controllers that it owns, the signals editors and the scene listen to, named attributes
 // for saving its look, an empty key interface that keyed subclasses fill, and its file sections.
 // The value itself, its keys and limits belong to the subclasses.
+// The overrides of the key, selection, deletion and editing slots above, as every property with
+// keys of its own declares them; KY_KEYED_PROPERTY_SLOTS (properties/kytkeyedstate.h) defines
+// them. They are slots through the declarations above, so a class need not declare them again.
+#define KY_KEYED_PROPERTY_OVERRIDES \
+    void beginEdit() override; \
+    void finishEdit() override; \
+    void cancelEdit() override; \
+    void selectKey(int i, bool onOff) override; \
+    int selectKeys(const KyTimeRange& range, bool onOff) override; \
+    int selectAllKeys(bool onOff) override; \
+    int deleteKeys(int first, int last) override; \
+    int deleteSelectedKeys() override; \
+    void deleteAllKeys() override; \
+    int getNumKeys() const override; \
+    KyTimeRange getKeyRange() const override; \
+    KyTimeRange getSelectedKeyRange() const override; \
+    int getNumSelectedKeys() const override; \
+    KyTime getKeyTime(int i) const override; \
+    int getKeyIndexRange(const KyTimeRange& range, int& start) const override; \
+    bool isKey(KyTime tm, int& index) const override; \
+    bool isKeySelected(int i) const override;
+
 class KYCORE_EXPORT KyProperty : public KyBase
 {
     Q_OBJECT

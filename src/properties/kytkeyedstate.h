@@ -358,3 +358,27 @@ private:
     State& m_state;
     const KyTKeyRules& m_rules;
 };
+
+// Defines the overrides that KY_KEYED_PROPERTY_OVERRIDES declares, each answered by the
+// KyTKeySlots that slotsOf (an expression over this) gives.
+#define KY_KEYED_PROPERTY_SLOTS(Class, slotsOf) \
+    void Class::beginEdit() { slotsOf.beginEdit(); } \
+    void Class::finishEdit() { slotsOf.finishEdit(); } \
+    void Class::cancelEdit() { slotsOf.cancelEdit(); } \
+    void Class::selectKey(int i, bool onOff) { slotsOf.selectKey(i, onOff); } \
+    int Class::selectKeys(const KyTimeRange& range, bool onOff) { return slotsOf.selectKeys(range, onOff); } \
+    int Class::selectAllKeys(bool onOff) { return slotsOf.selectAllKeys(onOff); } \
+    int Class::deleteKeys(int first, int last) { return slotsOf.deleteKeys(first, last); } \
+    int Class::deleteSelectedKeys() { return slotsOf.deleteSelectedKeys(); } \
+    void Class::deleteAllKeys() { slotsOf.deleteAllKeys(); } \
+    int Class::getNumKeys() const { return slotsOf.getNumKeys(); } \
+    KyTimeRange Class::getKeyRange() const { return slotsOf.getKeyRange(); } \
+    KyTimeRange Class::getSelectedKeyRange() const { return slotsOf.getSelectedKeyRange(); } \
+    int Class::getNumSelectedKeys() const { return slotsOf.getNumSelectedKeys(); } \
+    KyTime Class::getKeyTime(int i) const { return slotsOf.getKeyTime(i); } \
+    int Class::getKeyIndexRange(const KyTimeRange& range, int& start) const \
+    { \
+        return slotsOf.getKeyIndexRange(range, start); \
+    } \
+    bool Class::isKey(KyTime tm, int& index) const { return slotsOf.isKey(tm, index); } \
+    bool Class::isKeySelected(int i) const { return slotsOf.isKeySelected(i); }
