@@ -12,6 +12,7 @@
 #include "base/kysourcefiledata.h"
 #include "base/kytclassfactory.h"
 #include "elements/kyargumentlist.h"
+#include "elements/kynode.h"
 #include "general/kyscript.h"
 #include "properties/kycomponentcontroller.h"
 #include "properties/kyboolpropertyfactory.h"
@@ -31,6 +32,9 @@
 #include "properties/kyskeletonpropertyfactory.h"
 
 namespace {
+
+// 2
+const KyTClassFactory<KyNode> kyCoreFactoryNode(816);
 
 // 24
 const KyTClassFactory<KyPropertyLink> kyCoreFactoryPropertyLink(48);

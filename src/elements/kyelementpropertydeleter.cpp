@@ -39,6 +39,16 @@ void KyElementPropertyDeleter::addProperty(KyProperty* prop)
         m_properties.append(prop);
 }
 
+bool KyElementPropertyDeleter::takeProperty(KyProperty* prop)
+{
+    return prop && m_properties.removeAll(prop) > 0;
+}
+
+bool KyElementPropertyDeleter::holds(const KyProperty* prop) const
+{
+    return prop && m_properties.contains(const_cast<KyProperty*>(prop));
+}
+
 int KyElementPropertyDeleter::getNumProperties() const
 {
     return int(m_properties.size());

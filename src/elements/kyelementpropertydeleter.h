@@ -23,6 +23,9 @@ public:
 
     // Takes ownership.
     void addProperty(KyProperty* prop);
+    // Gives ownership back; false when the property is not kept here.
+    bool takeProperty(KyProperty* prop);
+    bool holds(const KyProperty* prop) const;
     int getNumProperties() const;
 
 public slots:

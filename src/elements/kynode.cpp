@@ -2,25 +2,81 @@
 
 #include "base/kyerrorcodes.h"
 #include "base/kyundostack.h"
+#include "elements/kyelementpropertydeleter.h"
+#include "elements/kynodechildlistundoitem.h"
+#include "elements/kynodechildundoitem.h"
+#include "elements/kynodeeditundoitem.h"
+#include "elements/kynodeendpointundoitem.h"
+#include "elements/kynodeorientationundoitem.h"
+#include "elements/kynodeoriginundoitem.h"
+#include "elements/kynoderotorderundoitem.h"
 #include "elements/kyobject.h"
 #include "elements/kyscene.h"
+#include "elements/kyskeleton.h"
+#include "elements/kywscache.h"
+#include "fileio/kyinfile.h"
+#include "fileio/kyoutfile.h"
+#include "properties/kyboolproperty.h"
 #include "properties/kyfloatproperty.h"
 #include "properties/kynumericnodeproperty.h"
 #include "properties/kypointatcontroller.h"
 #include "properties/kytpropertyhelpers.h"
 
-#include <QtCore/QList>
+#include "elements/kynodeclipboard.h"
+
+#include <QtCore/QPointer>
 
 namespace {
 
-// Degrees to radians as the rotate properties have always been converted: pi/180 in single
-// precision, used as a double.
+// Degrees to radians and back as the rotate properties have always been converted: single
+// precision constants, used as doubles.
 constexpr double kyNodeDegreesToRadians = 0.01745329052209854;
+constexpr double kyNodeRadiansToDegrees = 57.29578;
 
 // The rotation axes of a node with the rest orientation: a positive angle about the negated
 // unit axis is a right-handed turn about the axis itself.
-const KyVec3 kyNodeRotationAxes[3] = {KyVec3(-1.0f, 0.0f, 0.0f), KyVec3(0.0f, -1.0f, 0.0f),
-                                      KyVec3(0.0f, 0.0f, -1.0f)};
+const KyVec3 kyNodeRestAxes[3] = {KyVec3(-1.0f, 0.0f, 0.0f), KyVec3(0.0f, -1.0f, 0.0f), KyVec3(0.0f, 0.0f, -1.0f)};
+
+// A world-space chain deeper than this can only be a loop that slipped past the checks.
+constexpr int kyNodeMaxDepth = 10000;
+thread_local int kyNodeChainDepth = 0;
+thread_local bool kyNodeLoopWarned = false;
+
+enum : unsigned short {
+    kyNodeInheritScaleFlag = 0x1,
+    kyNodeSelectedFlag = 0x2,
+    kyNodeHiddenFlag = 0x4,
+    kyNodeCachedFlag = 0x10,
+};
+
+enum : short {
+    kyNodeParentSection = 0x20,
+    kyNodeBetaPositionSection = 0x21,
+    kyNodeBetaRotationSection = 0x22,
+    kyNodeRotationOrderSection = 0x23,
+    kyNodeObjectSection = 0x24,
+    kyNodeTransformSection = 0x25,
+    kyNodeVisibilitySection = 0x26,
+    kyNodeInheritScaleSection = 0x27,
+    kyNodeShadowSection = 0x28,
+    kyNodeSelectabilitySection = 0x29,
+    kyNodeBetaScaleSection = 0x2A,
+    kyNodeEndPointSection = 0x2B,
+    kyNodeOriginSection = 0x2C,
+    kyNodeOrientationSection = 0x2D,
+    kyNodePointAtSection = 0x2E,
+    kyNodeHiddenSection = 0x2F,
+};
+
+// The pointer ids of the ten transform properties in their section.
+constexpr short kyNodeFirstTransformId = 32;
+// The element's own section of its property list.
+constexpr short kyNodeElementPropertiesSection = 0x11;
+
+// Files before these versions lack the point-at section, and list the object only in the node's
+// own section.
+constexpr unsigned int kyNodePointAtVersion = 0x01000F01;
+constexpr unsigned int kyNodeObjectChildVersion = 0x01040705;
 
 // Whether node lies at or below top.
 bool kyNodeIsAtOrBelow(const KyNode* node, const KyNode* top)
@@ -30,6 +86,17 @@ bool kyNodeIsAtOrBelow(const KyNode* node, const KyNode* top)
             return true;
     }
     return false;
+}
+
+bool kyNodeCanPush()
+{
+    return kyUndoStack && kyUndoStack->canPushItems();
+}
+
+// The property's raw value that makes it read wanted at t.
+void kyNodeWrite(KyFloatProperty* prop, KyTime t, float wanted)
+{
+    prop->setValue(t, float(prop->adjustValue(t, wanted)));
 }
 
 } // namespace
@@ -42,26 +109,37 @@ struct KyNode::Private
     // Owned, also as element child and Qt child.
     KyObject* object = nullptr;
 
-    // Each one of the node's properties, deleted with it.
-    KyFloatProperty* xTranslate = nullptr;
-    KyFloatProperty* yTranslate = nullptr;
-    KyFloatProperty* zTranslate = nullptr;
-    KyFloatProperty* xRotate = nullptr;
-    KyFloatProperty* yRotate = nullptr;
-    KyFloatProperty* zRotate = nullptr;
+    // X, Y, Z Translate, X, Y, Z Rotate, Scale, X, Y, Z Scale: the order of their file section.
+    KyFloatProperty* transform[10] = {};
+    // What the constructor made for the ten, Visible, Selectable, Cast Shadows and Point At, for a
+    // damaged file that leaves the node without a property of its own.
+    QPointer<KyProperty> made[14];
+    KyBoolProperty* visible = nullptr;
+    KyBoolProperty* selectable = nullptr;
+    KyBoolProperty* shadows = nullptr;
     KyNumericNodeProperty* pointAt = nullptr;
     // Owned; made when the point-at property first names a target.
     KyPointAtController* pointAtController = nullptr;
 
     KyVec3 origin;
     KyVec3 endPoint = KyVec3(0.0f, 0.0f, 1.0f);
+    KyQuat orientation;
+    KyVec3 axes[3] = {kyNodeRestAxes[0], kyNodeRestAxes[1], kyNodeRestAxes[2]};
     KyRotationOrder rotationOrder;
 
-    // The world-space transform at the scene time, while cached is set.
-    mutable bool cached = false;
+    // The transforms at the scene time, while the cached flag is set.
     mutable KyVec3 wsPos;
     mutable KyQuat wsRot;
     mutable KyMatrix3 wsScale;
+    mutable KyVec3 localPos;
+    mutable KyQuat localRot;
+    mutable KyMatrix3 localScale;
+
+    // Between beginEdit and finishEdit or cancelEdit; the rig values of before the gesture.
+    bool notEditing = true;
+    KyNodeEditUndoItem* editItem = nullptr;
+
+    mutable unsigned short flags = kyNodeInheritScaleFlag;
 };
 
 KyNode::KyNode() : d(kyPropertyNew<Private>())
@@ -70,15 +148,34 @@ KyNode::KyNode() : d(kyPropertyNew<Private>())
         kyUndoStack->lock();
     const QString translation = QStringLiteral("/General/Transforms/Translation");
     const QString rotation = QStringLiteral("/General/Transforms/Rotation");
-    d->xTranslate = makeTransformProperty("XTranslate", tr("X Translate"), translation, 1.0f,
-                                          KyNumericProperty::X_INTEREST);
-    d->yTranslate = makeTransformProperty("YTranslate", tr("Y Translate"), translation, 1.0f,
-                                          KyNumericProperty::Y_INTEREST);
-    d->zTranslate = makeTransformProperty("ZTranslate", tr("Z Translate"), translation, 1.0f,
-                                          KyNumericProperty::Z_INTEREST);
-    d->xRotate = makeTransformProperty("XRotate", tr("X Rotate"), rotation, 0.5f, KyNumericProperty::X_INTEREST);
-    d->yRotate = makeTransformProperty("YRotate", tr("Y Rotate"), rotation, 0.5f, KyNumericProperty::Y_INTEREST);
-    d->zRotate = makeTransformProperty("ZRotate", tr("Z Rotate"), rotation, 0.5f, KyNumericProperty::Z_INTEREST);
+    const QString scale = QStringLiteral("/General/Transforms/Scale");
+    d->transform[0] = makeTransformProperty("XTranslate", tr("X Translate"), translation, 0.0f, 1.0f,
+                                            KyNumericProperty::X_INTEREST, false);
+    d->transform[1] = makeTransformProperty("YTranslate", tr("Y Translate"), translation, 0.0f, 1.0f,
+                                            KyNumericProperty::Y_INTEREST, false);
+    d->transform[2] = makeTransformProperty("ZTranslate", tr("Z Translate"), translation, 0.0f, 1.0f,
+                                            KyNumericProperty::Z_INTEREST, false);
+    d->transform[3] = makeTransformProperty("XRotate", tr("X Rotate"), rotation, 0.0f, 0.5f,
+                                            KyNumericProperty::X_INTEREST, false);
+    d->transform[4] = makeTransformProperty("YRotate", tr("Y Rotate"), rotation, 0.0f, 0.5f,
+                                            KyNumericProperty::Y_INTEREST, false);
+    d->transform[5] = makeTransformProperty("ZRotate", tr("Z Rotate"), rotation, 0.0f, 0.5f,
+                                            KyNumericProperty::Z_INTEREST, false);
+    d->transform[6] = makeTransformProperty("Scale", tr("Scale"), scale, 1.0f, 0.005f,
+                                            KyNumericProperty::NO_INTEREST, true);
+    d->transform[7] = makeTransformProperty("XScale", tr("X Scale"), scale, 1.0f, 0.005f,
+                                            KyNumericProperty::X_INTEREST, true);
+    d->transform[8] = makeTransformProperty("YScale", tr("Y Scale"), scale, 1.0f, 0.005f,
+                                            KyNumericProperty::Y_INTEREST, true);
+    d->transform[9] = makeTransformProperty("ZScale", tr("Z Scale"), scale, 1.0f, 0.005f,
+                                            KyNumericProperty::Z_INTEREST, true);
+
+    d->visible = makeSwitchProperty("Visible", tr("Visible"), false);
+    connect(d->visible, &KyProperty::currentValueChanged, this, &KyNode::updateVis);
+    d->selectable = makeSwitchProperty("Selectable", tr("Selectable"), false);
+    connect(d->selectable, &KyProperty::currentValueChanged, this, &KyNode::selectabilityChanged);
+    d->shadows = makeSwitchProperty("Cast Shadows", tr("Cast Shadows"), true);
+    connect(d->shadows, &KyProperty::currentValueChanged, this, &KyNode::updateTransform);
 
     d->pointAt = kyPropertyNew<KyNumericNodeProperty>(QStringLiteral("Point At"), false, false, 1.0f);
     d->pointAt->setLabel(tr("Point At"));
@@ -89,77 +186,227 @@ KyNode::KyNode() : d(kyPropertyNew<Private>())
     d->pointAt->setPath(QStringLiteral("/General/Misc"));
     connect(d->pointAt, &KyProperty::currentValueChanged, this, &KyNode::updateTransform);
     connect(d->pointAt, &KyNumericNodeProperty::nodeChanged, this, &KyNode::updatePointAtTarget);
+    for (int i = 0; i < 10; ++i)
+        d->made[i] = d->transform[i];
+    d->made[10] = d->visible;
+    d->made[11] = d->selectable;
+    d->made[12] = d->shadows;
+    d->made[13] = d->pointAt;
     if (kyUndoStack)
         kyUndoStack->unlock();
 }
 
 KyNode::~KyNode()
 {
+    delete d->editItem;
+    d->editItem = nullptr;
     delete d->pointAtController;
     d->pointAtController = nullptr;
     // The object goes while the node is whole, so it never looks up at a node half torn down.
     delete d->object;
     d->object = nullptr;
+    // Detached without undo items: a record would name a node that no longer exists.
     const QList<KyNode*> children = d->children;
     d->children.clear();
     for (KyNode* child : children)
         child->setNodeParent(nullptr);
-    if (d->parent)
-        d->parent->d->children.removeOne(this);
-}
-
-void KyNode::save(KyOutFile* file) const
-{
-    KyBase::save(file);
-    saveDataItems(file);
+    if (KyNode* parent = d->parent) {
+        d->parent = nullptr;
+        parent->d->children.removeOne(this);
+        emit parent->childRemoved(this);
+        emit parent->childListChanged();
+    }
 }
 
 KyFloatProperty* KyNode::makeTransformProperty(const char* name, const QString& label, const QString& path,
-                                               float sensitivity, int interest)
+                                               float defaultValue, float sensitivity, int interest, bool percent)
 {
-    auto* prop = kyPropertyNew<KyFloatProperty>(QString::fromLatin1(name), true, false, 0.0f);
+    auto* prop = kyPropertyNew<KyFloatProperty>(QString::fromLatin1(name), true, false, defaultValue);
     prop->setLabel(label);
     prop->setSensitivity(sensitivity);
     prop->setXYZInterest(KyNumericProperty::XYZInterest(interest));
+    if (percent)
+        prop->setDisplayAsPercent(true);
     addPropertyToList(prop);
     prop->setPath(path);
     connect(prop, &KyProperty::currentValueChanged, this, &KyNode::updateTransform);
     return prop;
 }
 
+KyBoolProperty* KyNode::makeSwitchProperty(const char* name, const QString& label, bool canAnimate)
+{
+    auto* prop = kyPropertyNew<KyBoolProperty>(QString::fromLatin1(name), canAnimate, false, true);
+    prop->setLabel(label);
+    addPropertyToList(prop);
+    prop->setPath(QStringLiteral("/General/Misc"));
+    return prop;
+}
+
+QList<KyFloatProperty*> KyNode::transformProperties() const
+{
+    return QList<KyFloatProperty*>(std::begin(d->transform), std::end(d->transform));
+}
+
 KyFloatProperty* KyNode::getXPosControl() const
 {
-    return d->xTranslate;
+    return d->transform[0];
 }
 
 KyFloatProperty* KyNode::getYPosControl() const
 {
-    return d->yTranslate;
+    return d->transform[1];
 }
 
 KyFloatProperty* KyNode::getZPosControl() const
 {
-    return d->zTranslate;
+    return d->transform[2];
 }
 
 KyFloatProperty* KyNode::getXRotControl() const
 {
-    return d->xRotate;
+    return d->transform[3];
 }
 
 KyFloatProperty* KyNode::getYRotControl() const
 {
-    return d->yRotate;
+    return d->transform[4];
 }
 
 KyFloatProperty* KyNode::getZRotControl() const
 {
-    return d->zRotate;
+    return d->transform[5];
+}
+
+KyFloatProperty* KyNode::getScaleControl() const
+{
+    return d->transform[6];
+}
+
+KyFloatProperty* KyNode::getXScaleControl() const
+{
+    return d->transform[7];
+}
+
+KyFloatProperty* KyNode::getYScaleControl() const
+{
+    return d->transform[8];
+}
+
+KyFloatProperty* KyNode::getZScaleControl() const
+{
+    return d->transform[9];
+}
+
+KyBoolProperty* KyNode::getVisibilityControl() const
+{
+    return d->visible;
+}
+
+KyBoolProperty* KyNode::getSelectabilityControl() const
+{
+    return d->selectable;
+}
+
+KyBoolProperty* KyNode::getShadowControl() const
+{
+    return d->shadows;
 }
 
 KyNumericNodeProperty* KyNode::getPointAtControl() const
 {
     return d->pointAt;
+}
+
+void KyNode::bcCastShadowsProperty(KyBoolProperty* prop)
+{
+    d->shadows = prop;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Update and flags
+
+void KyNode::update(bool)
+{
+}
+
+void KyNode::finalize(bool)
+{
+}
+
+void KyNode::select(bool onOff)
+{
+    if (isSelected() == onOff)
+        return;
+    if (onOff)
+        d->flags |= kyNodeSelectedFlag;
+    else
+        d->flags &= ~kyNodeSelectedFlag;
+    emit selected(this, onOff);
+    emit drawnDataChanged();
+}
+
+bool KyNode::isSelected() const
+{
+    return d->flags & kyNodeSelectedFlag;
+}
+
+void KyNode::setSelectable(bool onOff)
+{
+    if (d->selectable->getBoolValue() != onOff)
+        d->selectable->setBoolValue(onOff);
+}
+
+bool KyNode::isSelectable() const
+{
+    return d->selectable->getBoolValue();
+}
+
+void KyNode::setVisible(bool onOff)
+{
+    if (d->visible->getBoolValue() != onOff)
+        d->visible->setBoolValue(onOff);
+}
+
+bool KyNode::isVisible() const
+{
+    return d->visible->getBoolValue();
+}
+
+bool KyNode::castsShadow() const
+{
+    return d->shadows && d->shadows->getBoolValue();
+}
+
+void KyNode::setHidden(bool onOff)
+{
+    if (isHidden() == onOff)
+        return;
+    if (onOff)
+        d->flags |= kyNodeHiddenFlag;
+    else
+        d->flags &= ~kyNodeHiddenFlag;
+    emit hiddenChanged(onOff);
+}
+
+bool KyNode::isHidden() const
+{
+    return d->flags & kyNodeHiddenFlag;
+}
+
+void KyNode::setInheritScale(bool onOff)
+{
+    if (inheritsScale() == onOff)
+        return;
+    if (onOff)
+        d->flags |= kyNodeInheritScaleFlag;
+    else
+        d->flags &= ~kyNodeInheritScaleFlag;
+    updateTransform();
+}
+
+bool KyNode::inheritsScale() const
+{
+    return d->flags & kyNodeInheritScaleFlag;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -175,19 +422,34 @@ void KyNode::setObject(KyObject* object)
     if (object == d->object)
         return;
     KyObject* previous = d->object;
+    setObjectInternal(object, true);
+    delete previous;
+}
+
+void KyNode::setObjectInternal(KyObject* object, bool adopt)
+{
+    KyObject* previous = d->object;
     if (previous) {
         removeElementChild(previous);
         previous->setParent(nullptr);
     }
     d->object = object;
     if (object) {
-        addElementChild(object);
+        if (adopt)
+            addElementChild(object);
         object->setParent(this);
     }
-    delete previous;
+    emit objectChanged(this, previous, object);
+    emit drawnDataChanged();
 }
 
-unsigned int KyNode::addNodeChild(KyNode* child)
+void KyNode::setStorablePaths(const QString& path)
+{
+    if (d->object)
+        d->object->setStorablePaths(path);
+}
+
+unsigned int KyNode::addNodeChild(KyNode* child, bool inPlace)
 {
     if (!child) {
         qWarning("NULL child pointer passed to KyNode::addNodeChild()");
@@ -198,25 +460,60 @@ unsigned int KyNode::addNodeChild(KyNode* child)
     // A node below itself would make every walk up the hierarchy endless.
     if (kyNodeIsAtOrBelow(this, child)) {
         qWarning("Attempted to make a node a child of itself or of a child in KyNode::addNodeChild()");
-        return KY_ILLEGAL_ARGUMENT;
+        return KY_ILLEGAL_HIERARCHY;
     }
+    std::unique_ptr<KyWSCache> cache;
+    if (inPlace)
+        cache = std::make_unique<KyWSCache>(child);
     if (child->d->parent)
-        child->d->parent->removeNodeChild(child);
+        child->d->parent->removeNodeChild(child, false);
+    if (kyNodeCanPush())
+        kyUndoStack->push(kyPropertyNew<KyNodeChildUndoItem>(this, child, true));
     d->children.append(child);
     child->setNodeParent(this);
+    emit childAdded(child);
+    emit childListChanged();
+    if (cache)
+        cache->applyTransforms();
     return KY_NO_ERROR;
 }
 
-unsigned int KyNode::removeNodeChild(KyNode* child)
+unsigned int KyNode::removeNodeChild(KyNode* child, bool inPlace)
 {
     if (!child) {
         qWarning("NULL child pointer passed to KyNode::removeNodeChild()");
         return KY_ILLEGAL_ARGUMENT;
     }
-    if (!d->children.removeOne(child))
+    const qsizetype index = d->children.indexOf(child);
+    if (index < 0)
         return KY_ITEM_DOES_NOT_EXIST;
+    std::unique_ptr<KyWSCache> cache;
+    if (inPlace)
+        cache = std::make_unique<KyWSCache>(child);
+    if (kyNodeCanPush())
+        kyUndoStack->push(kyPropertyNew<KyNodeChildUndoItem>(this, child, false));
+    d->children.removeAt(index);
     child->setNodeParent(nullptr);
+    emit childRemoved(child);
+    emit childListChanged();
+    if (cache)
+        cache->applyTransforms();
     return KY_NO_ERROR;
+}
+
+void KyNode::removeAllNodeChildren()
+{
+    if (d->children.isEmpty())
+        return;
+    if (kyNodeCanPush())
+        kyUndoStack->push(kyPropertyNew<KyNodeChildListUndoItem>(this, d->children));
+    const QList<KyNode*> children = d->children;
+    for (KyNode* child : children) {
+        child->setNodeParent(nullptr);
+        emit childRemoved(child);
+    }
+    d->children.clear();
+    emit childListChanged();
 }
 
 void KyNode::setNodeParent(KyNode* parent)
@@ -227,17 +524,24 @@ void KyNode::setNodeParent(KyNode* parent)
         qWarning("KyNode::setNodeParent() called with a pointer to itself!");
         return;
     }
-    if (d->parent)
-        disconnect(d->parent, &KyNode::transformChanged, this, &KyNode::updateTransform);
+    KyNode* old = d->parent;
+    if (old)
+        disconnect(old, &KyNode::transformChanged, this, &KyNode::updateTransform);
     d->parent = parent;
     if (parent)
         connect(parent, &KyNode::transformChanged, this, &KyNode::updateTransform);
+    emit parentChanged(this, old, parent);
     updateTransform();
 }
 
 KyNode* KyNode::getNodeParent() const
 {
     return d->parent;
+}
+
+bool KyNode::isRootNode() const
+{
+    return !d->parent;
 }
 
 int KyNode::getNumNodeChildren() const
@@ -254,8 +558,101 @@ KyNode* KyNode::getNodeChild(int i) const
     return d->children.at(i);
 }
 
+QListIterator<KyNode*> KyNode::nodeChildrenIterator() const
+{
+    return QListIterator<KyNode*>(d->children);
+}
+
+bool KyNode::isNodeChild(const KyNode* node) const
+{
+    return node && node->d->parent == this;
+}
+
+void KyNode::getNodeChildren(QList<KyNode*>& list, bool scanHierarchy) const
+{
+    for (KyNode* child : d->children) {
+        list.append(child);
+        if (scanHierarchy)
+            child->getNodeChildren(list, true);
+    }
+}
+
+QObjectList KyNode::getNodeChildren(bool scanHierarchy) const
+{
+    QList<KyNode*> nodes;
+    getNodeChildren(nodes, scanHierarchy);
+    QObjectList list;
+    list.reserve(nodes.size());
+    for (KyNode* node : nodes)
+        list.append(node);
+    return list;
+}
+
+KyNode* KyNode::findNodeChild(const QString& name, bool scanHierarchy) const
+{
+    for (KyNode* child : d->children) {
+        if (child->objectName() == name)
+            return child;
+    }
+    if (!scanHierarchy)
+        return nullptr;
+    for (KyNode* child : d->children) {
+        if (KyNode* found = child->findNodeChild(name, true))
+            return found;
+    }
+    return nullptr;
+}
+
+KySkeleton* KyNode::getSkeleton() const
+{
+    for (const KyNode* up = this; up; up = up->d->parent) {
+        if (auto* skeleton = qobject_cast<KySkeleton*>(const_cast<KyNode*>(up)))
+            return skeleton;
+    }
+    return nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------
-// Transforms
+// Editing
+
+void KyNode::beginEdit()
+{
+    for (KyFloatProperty* prop : d->transform)
+        prop->beginEdit();
+    if (!d->editItem) {
+        d->editItem = kyPropertyNew<KyNodeEditUndoItem>(this);
+        d->notEditing = false;
+    }
+}
+
+void KyNode::finishEdit()
+{
+    for (KyFloatProperty* prop : d->transform)
+        prop->finishEdit();
+    d->notEditing = true;
+    KyNodeEditUndoItem* item = d->editItem;
+    d->editItem = nullptr;
+    if (!item)
+        return;
+    if (kyNodeCanPush())
+        kyUndoStack->push(item);
+    else
+        delete item;
+}
+
+void KyNode::cancelEdit()
+{
+    for (KyFloatProperty* prop : d->transform)
+        prop->cancelEdit();
+    d->notEditing = true;
+    std::unique_ptr<KyNodeEditUndoItem> item(d->editItem);
+    d->editItem = nullptr;
+    if (item)
+        item->undo();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rig values
 
 KyRotationOrder KyNode::getRotationOrder() const
 {
@@ -266,7 +663,11 @@ void KyNode::setRotationOrder(KyRotationOrder order)
 {
     if (order == d->rotationOrder)
         return;
+    if (kyNodeCanPush())
+        kyUndoStack->push(kyPropertyNew<KyNodeRotOrderUndoItem>(this, d->rotationOrder));
     d->rotationOrder = order;
+    emit riggingChanged();
+    emit rotationOrderChanged();
     updateTransform();
 }
 
@@ -279,7 +680,10 @@ void KyNode::setOrigin(const KyVec3& origin)
 {
     if (origin == d->origin)
         return;
+    if (d->notEditing && kyNodeCanPush())
+        kyUndoStack->push(kyPropertyNew<KyNodeOriginUndoItem>(this, d->origin));
     d->origin = origin;
+    emit riggingChanged();
     updateTransform();
 }
 
@@ -292,24 +696,68 @@ void KyNode::setEndPoint(const KyVec3& endPoint)
 {
     if (endPoint == d->endPoint)
         return;
+    if (d->notEditing && kyNodeCanPush())
+        kyUndoStack->push(kyPropertyNew<KyNodeEndPointUndoItem>(this, d->endPoint));
     d->endPoint = endPoint;
+    emit riggingChanged();
     updateTransform();
+}
+
+KyQuat KyNode::getOrientation() const
+{
+    return d->orientation;
+}
+
+void KyNode::setOrientation(const KyQuat& orientation)
+{
+    if (orientation == d->orientation)
+        return;
+    if (d->notEditing && kyNodeCanPush())
+        kyUndoStack->push(kyPropertyNew<KyNodeOrientationUndoItem>(this, d->orientation));
+    d->orientation = orientation;
+    for (int i = 0; i < 3; ++i)
+        d->axes[i] = orientation.multVec(kyNodeRestAxes[i]);
+    emit riggingChanged();
+    updateTransform();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Transforms
+
+KyTime KyNode::sceneTime()
+{
+    return kyScene ? kyScene->getTime() : 0;
+}
+
+bool KyNode::isCacheTime(KyTime t) const
+{
+    // Without a scene there is no time to keep a transform for.
+    return kyScene && t == kyScene->getTime();
 }
 
 void KyNode::calcLocalTransform(KyTime t, KyVec3& pos, KyQuat& rot, KyMatrix3& scale) const
 {
+    const float s = float(d->transform[6]->getValue(t));
+    const KyVec3 axisScale(float(d->transform[7]->getValue(t)) * s, float(d->transform[8]->getValue(t)) * s,
+                           float(d->transform[9]->getValue(t)) * s);
     scale.makeIdentity();
-    pos.setValue(float(d->xTranslate->getValue(t)), float(d->yTranslate->getValue(t)),
-                 float(d->zTranslate->getValue(t)));
+    if (axisScale.x != 1.0f || axisScale.y != 1.0f || axisScale.z != 1.0f) {
+        const KyQuat& q = d->orientation;
+        scale.rotate(KyQuat(-q.x, -q.y, -q.z, q.w));
+        scale.scale(axisScale, false);
+        scale.rotate(q);
+    }
+    pos.setValue(float(d->transform[0]->getValue(t)), float(d->transform[1]->getValue(t)),
+                 float(d->transform[2]->getValue(t)));
     int axes[3];
     if (!d->rotationOrder.getAxisOrder(axes[0], axes[1], axes[2]))
         return;
-    const double angles[3] = {d->xRotate->getValue(t) * kyNodeDegreesToRadians,
-                              d->yRotate->getValue(t) * kyNodeDegreesToRadians,
-                              d->zRotate->getValue(t) * kyNodeDegreesToRadians};
-    rot.setValue(kyNodeRotationAxes[axes[0]], float(angles[axes[0]]));
-    rot *= KyQuat(kyNodeRotationAxes[axes[1]], float(angles[axes[1]]));
-    rot *= KyQuat(kyNodeRotationAxes[axes[2]], float(angles[axes[2]]));
+    const double angles[3] = {d->transform[3]->getValue(t) * kyNodeDegreesToRadians,
+                              d->transform[4]->getValue(t) * kyNodeDegreesToRadians,
+                              d->transform[5]->getValue(t) * kyNodeDegreesToRadians};
+    rot.setValue(d->axes[axes[0]], float(angles[axes[0]]));
+    rot *= KyQuat(d->axes[axes[1]], float(angles[axes[1]]));
+    rot *= KyQuat(d->axes[axes[2]], float(angles[axes[2]]));
 }
 
 void KyNode::calcWSTransform(KyTime t, KyVec3& pos, KyQuat& rot, KyMatrix3& scale) const
@@ -318,10 +766,24 @@ void KyNode::calcWSTransform(KyTime t, KyVec3& pos, KyQuat& rot, KyMatrix3& scal
     pos += d->origin;
     if (!d->parent)
         return;
+    if (kyNodeChainDepth >= kyNodeMaxDepth) {
+        // The innermost call warns; the chain above it unwinds with what it has.
+        if (!kyNodeLoopWarned)
+            qWarning("Loop in the node hierarchy found in KyNode::calcWSTransform()");
+        kyNodeLoopWarned = true;
+        return;
+    }
     KyVec3 parentPos;
     KyQuat parentRot;
     KyMatrix3 parentScale;
+    ++kyNodeChainDepth;
     d->parent->getWSTransform(t, parentPos, parentRot, parentScale);
+    if (--kyNodeChainDepth == 0)
+        kyNodeLoopWarned = false;
+    if (inherits("KyBone")) {
+        if (KySkeleton* skeleton = getSkeleton())
+            parentScale = skeleton->getWSScale(t);
+    }
     pos -= d->parent->d->origin;
     pos *= parentScale;
     pos = parentRot.multVec(pos);
@@ -330,53 +792,226 @@ void KyNode::calcWSTransform(KyTime t, KyVec3& pos, KyQuat& rot, KyMatrix3& scal
     scale = parentScale * scale;
 }
 
+void KyNode::cacheTransform() const
+{
+    const KyTime t = sceneTime();
+    calcWSTransform(t, d->wsPos, d->wsRot, d->wsScale);
+    calcLocalTransform(t, d->localPos, d->localRot, d->localScale);
+    d->flags |= kyNodeCachedFlag;
+}
+
+void KyNode::getWSTransform(KyVec3& pos, KyQuat& rot, KyMatrix3& scale) const
+{
+    getWSTransform(sceneTime(), pos, rot, scale);
+}
+
 void KyNode::getWSTransform(KyTime t, KyVec3& pos, KyQuat& rot, KyMatrix3& scale) const
 {
-    if (!kyScene || t != kyScene->getTime()) {
+    if (!isCacheTime(t)) {
         calcWSTransform(t, pos, rot, scale);
         return;
     }
-    if (!d->cached) {
-        calcWSTransform(t, d->wsPos, d->wsRot, d->wsScale);
-        d->cached = true;
-    }
+    if (!(d->flags & kyNodeCachedFlag))
+        cacheTransform();
     pos = d->wsPos;
     rot = d->wsRot;
     scale = d->wsScale;
 }
 
-KyMatrix3 KyNode::getWSTransform(KyTime t) const
+void KyNode::getLocalTransform(KyVec3& pos, KyQuat& rot, KyMatrix3& scale) const
 {
-    KyVec3 pos;
-    KyQuat rot;
-    KyMatrix3 scale;
-    getWSTransform(t, pos, rot, scale);
-    KyMatrix3 matrix;
-    matrix *= scale;
-    matrix.rotate(rot);
-    matrix.translate(pos);
-    return matrix;
+    getLocalTransform(sceneTime(), pos, rot, scale);
 }
 
-KyVec3 KyNode::getWSPos(KyTime t) const
+void KyNode::getLocalTransform(KyTime t, KyVec3& pos, KyQuat& rot, KyMatrix3& scale) const
+{
+    if (!isCacheTime(t)) {
+        calcLocalTransform(t, pos, rot, scale);
+        return;
+    }
+    if (!(d->flags & kyNodeCachedFlag))
+        cacheTransform();
+    pos = d->localPos;
+    rot = d->localRot;
+    scale = d->localScale;
+}
+
+namespace {
+
+struct KyNodeTriple
 {
     KyVec3 pos;
     KyQuat rot;
     KyMatrix3 scale;
-    getWSTransform(t, pos, rot, scale);
-    return pos;
+
+    // Scale, then rotation, then translation.
+    KyMatrix3 matrix() const
+    {
+        KyMatrix3 m;
+        m *= scale;
+        m.rotate(rot);
+        m.translate(pos);
+        return m;
+    }
+};
+
+KyNodeTriple kyNodeWorld(const KyNode* node, KyTime t)
+{
+    KyNodeTriple x;
+    node->getWSTransform(t, x.pos, x.rot, x.scale);
+    return x;
+}
+
+KyNodeTriple kyNodeLocal(const KyNode* node, KyTime t)
+{
+    KyNodeTriple x;
+    node->getLocalTransform(t, x.pos, x.rot, x.scale);
+    return x;
+}
+
+} // namespace
+
+// clang-format off
+KyVec3 KyNode::getWSPos() const { return kyNodeWorld(this, sceneTime()).pos; }
+KyVec3 KyNode::getWSPos(KyTime t) const { return kyNodeWorld(this, t).pos; }
+KyQuat KyNode::getWSRot() const { return kyNodeWorld(this, sceneTime()).rot; }
+KyQuat KyNode::getWSRot(KyTime t) const { return kyNodeWorld(this, t).rot; }
+KyMatrix3 KyNode::getWSScale() const { return kyNodeWorld(this, sceneTime()).scale; }
+KyMatrix3 KyNode::getWSScale(KyTime t) const { return kyNodeWorld(this, t).scale; }
+KyMatrix3 KyNode::getWSTransform() const { return kyNodeWorld(this, sceneTime()).matrix(); }
+KyMatrix3 KyNode::getWSTransform(KyTime t) const { return kyNodeWorld(this, t).matrix(); }
+KyVec3 KyNode::getLocalPos() const { return kyNodeLocal(this, sceneTime()).pos; }
+KyVec3 KyNode::getLocalPos(KyTime t) const { return kyNodeLocal(this, t).pos; }
+KyQuat KyNode::getLocalRot() const { return kyNodeLocal(this, sceneTime()).rot; }
+KyQuat KyNode::getLocalRot(KyTime t) const { return kyNodeLocal(this, t).rot; }
+KyMatrix3 KyNode::getLocalScale() const { return kyNodeLocal(this, sceneTime()).scale; }
+KyMatrix3 KyNode::getLocalScale(KyTime t) const { return kyNodeLocal(this, t).scale; }
+KyMatrix3 KyNode::getLocalTransform() const { return kyNodeLocal(this, sceneTime()).matrix(); }
+KyMatrix3 KyNode::getLocalTransform(KyTime t) const { return kyNodeLocal(this, t).matrix(); }
+// clang-format on
+
+void KyNode::setLocalTransform(KyTime t, const KyVec3& pos, const KyQuat& rot, const KyMatrix3& scale,
+                               float generalScale)
+{
+    kyNodeWrite(d->transform[0], t, pos.x);
+    kyNodeWrite(d->transform[1], t, pos.y);
+    kyNodeWrite(d->transform[2], t, pos.z);
+
+    // The rotation's axis is taken into the frame of the node's orientation before it is split
+    // into the node's angles.
+    const KyQuat& q = d->orientation;
+    const KyQuat conjugate(-q.x, -q.y, -q.z, q.w);
+    KyVec3 axis;
+    float angle = 0.0f;
+    rot.getValue(axis, angle);
+    KyQuat local;
+    local.setValue(conjugate.multVec(axis), angle);
+    KyVec3 angles;
+    local.getValue(d->rotationOrder, angles);
+    kyNodeWrite(d->transform[3], t, float(angles.x * kyNodeRadiansToDegrees));
+    kyNodeWrite(d->transform[4], t, float(angles.y * kyNodeRadiansToDegrees));
+    kyNodeWrite(d->transform[5], t, float(angles.z * kyNodeRadiansToDegrees));
+
+    kyNodeWrite(d->transform[6], t, generalScale);
+    KyVec3 axisScale = q.multVec(KyVec3(1.0f, 1.0f, 1.0f));
+    axisScale *= scale;
+    axisScale = conjugate.multVec(axisScale);
+    kyNodeWrite(d->transform[7], t, axisScale.x);
+    kyNodeWrite(d->transform[8], t, axisScale.y);
+    kyNodeWrite(d->transform[9], t, axisScale.z);
+}
+
+// Each writes one part and keeps the others as they are at that time.
+// clang-format off
+void KyNode::setLocalTransform(const KyVec3& pos, const KyQuat& rot, const KyMatrix3& scale, float generalScale)
+{
+    setLocalTransform(sceneTime(), pos, rot, scale, generalScale);
+}
+void KyNode::setLocalPos(KyTime t, const KyVec3& pos) { const KyNodeTriple x = kyNodeLocal(this, t); setLocalTransform(t, pos, x.rot, x.scale, 1.0f); }
+void KyNode::setLocalPos(const KyVec3& pos) { setLocalPos(sceneTime(), pos); }
+void KyNode::setLocalRot(KyTime t, const KyQuat& rot) { const KyNodeTriple x = kyNodeLocal(this, t); setLocalTransform(t, x.pos, rot, x.scale, 1.0f); }
+void KyNode::setLocalRot(const KyQuat& rot) { setLocalRot(sceneTime(), rot); }
+void KyNode::setLocalScale(KyTime t, const KyMatrix3& scale, float generalScale) { const KyNodeTriple x = kyNodeLocal(this, t); setLocalTransform(t, x.pos, x.rot, scale, generalScale); }
+void KyNode::setLocalScale(const KyMatrix3& scale, float generalScale) { setLocalScale(sceneTime(), scale, generalScale); }
+// clang-format on
+
+void KyNode::setWSTransform(KyTime t, const KyVec3& wsPos, const KyQuat& wsRot, const KyMatrix3& wsScale)
+{
+    KyVec3 pos = wsPos;
+    KyQuat rot = wsRot;
+    KyMatrix3 scale = wsScale;
+    if (d->parent) {
+        KyVec3 parentPos;
+        KyQuat parentRot;
+        KyMatrix3 parentScale;
+        d->parent->getWSTransform(t, parentPos, parentRot, parentScale);
+        const KyMatrix3 parentInverse = parentScale.inverse();
+        parentRot.invert();
+        rot *= parentRot;
+        pos -= parentPos;
+        pos = parentRot.multVec(pos);
+        pos *= parentInverse;
+        pos += d->parent->d->origin;
+        if (inherits("KyBone")) {
+            if (KySkeleton* skeleton = getSkeleton())
+                scale *= skeleton->getWSScale(t).inverse();
+        } else if (inheritsScale()) {
+            scale *= parentInverse;
+        }
+    }
+    pos -= d->origin;
+    setLocalTransform(t, pos, rot, scale, 1.0f);
+}
+
+// clang-format off
+void KyNode::setWSTransform(const KyVec3& pos, const KyQuat& rot, const KyMatrix3& scale) { setWSTransform(sceneTime(), pos, rot, scale); }
+void KyNode::setWSPos(KyTime t, const KyVec3& pos) { const KyNodeTriple x = kyNodeWorld(this, t); setWSTransform(t, pos, x.rot, x.scale); }
+void KyNode::setWSPos(const KyVec3& pos) { setWSPos(sceneTime(), pos); }
+void KyNode::setWSRot(KyTime t, const KyQuat& rot) { const KyNodeTriple x = kyNodeWorld(this, t); setWSTransform(t, x.pos, rot, x.scale); }
+void KyNode::setWSRot(const KyQuat& rot) { setWSRot(sceneTime(), rot); }
+void KyNode::setWSScale(KyTime t, const KyMatrix3& scale) { const KyNodeTriple x = kyNodeWorld(this, t); setWSTransform(t, x.pos, x.rot, scale); }
+void KyNode::setWSScale(const KyMatrix3& scale) { setWSScale(sceneTime(), scale); }
+// clang-format on
+
+void KyNode::clearTransformData(const KyTimeRange& range)
+{
+    for (KyFloatProperty* prop : d->transform)
+        prop->deleteKeys(range);
+}
+
+void KyNode::clearAllTransformData()
+{
+    for (KyFloatProperty* prop : d->transform)
+        prop->deleteAllKeys();
 }
 
 void KyNode::updateTransform()
 {
-    if (!d->cached)
+    if (!(d->flags & kyNodeCachedFlag))
         return;
-    d->cached = false;
+    d->flags &= ~kyNodeCachedFlag;
     emit transformChanged();
+    emit drawnDataChanged();
+}
+
+void KyNode::updateVis()
+{
+    emit visibilityChanged();
+    updateTransform();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Point-at
+
+void KyNode::setPointAtTarget(KyNode* target)
+{
+    d->pointAt->setNode(target);
+}
+
+void KyNode::setPointAtStrength(float strength)
+{
+    d->pointAt->setValue(strength);
+}
 
 void KyNode::updatePointAtTarget(KyNode* target)
 {
@@ -390,4 +1025,246 @@ void KyNode::updatePointAtTarget(KyNode* target)
         return;
     }
     d->pointAtController->setTarget(target);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copying
+
+void KyNode::copyFrom(const KyElement* source)
+{
+    KyElement::copyFrom(source);
+    const auto* node = qobject_cast<const KyNode*>(source);
+    if (!node)
+        return;
+    if (d->object && node->d->object)
+        d->object->copyFrom(node->d->object);
+    setOrigin(node->d->origin);
+    setEndPoint(node->d->endPoint);
+    setOrientation(node->d->orientation);
+}
+
+KyElementClipboard* KyNode::copyToClipboard() const
+{
+    auto* clipboard = new (std::nothrow) KyNodeClipboard(this);
+    if (!clipboard)
+        throw QString(QStringLiteral("Out of Memory"));
+    return clipboard;
+}
+
+// ---------------------------------------------------------------------------------------------
+// File sections
+
+void KyNode::setTransformProperty(int index, KyFloatProperty* prop)
+{
+    if (!prop || prop == d->transform[index])
+        return;
+    disconnect(d->transform[index], &KyProperty::currentValueChanged, this, &KyNode::updateTransform);
+    d->transform[index] = prop;
+    connect(prop, &KyProperty::currentValueChanged, this, &KyNode::updateTransform);
+}
+
+void KyNode::save(KyOutFile* file) const
+{
+    file->writePointerSection(kyNodeParentSection, d->parent, 0);
+    file->writePointerSection(kyNodeObjectSection, d->object, 0);
+    file->startSection(kyNodeTransformSection);
+    for (int i = 0; i < 10; ++i)
+        file->writePointer(d->transform[i], short(kyNodeFirstTransformId + i));
+    file->endSection();
+    file->writePointerSection(kyNodeVisibilitySection, d->visible, 0);
+    file->writePointerSection(kyNodeSelectabilitySection, d->selectable, 0);
+    file->writePointerSection(kyNodeShadowSection, d->shadows, 0);
+    file->startSection(kyNodePointAtSection);
+    file->writePointer(d->pointAt, 0);
+    file->writePointer(d->pointAtController, 1);
+    file->endSection();
+    file->writeVecSection(kyNodeOriginSection, d->origin);
+    file->writeVecSection(kyNodeEndPointSection, d->endPoint);
+    file->writeRotSection(kyNodeOrientationSection, d->orientation);
+    file->writeIntSection(kyNodeRotationOrderSection, d->rotationOrder.getValue());
+    file->writeBoolSection(kyNodeInheritScaleSection, inheritsScale());
+    file->writeBoolSection(kyNodeHiddenSection, isHidden());
+    KyElement::save(file);
+}
+
+void KyNode::loadSection(KyInFile* file, short sectionId)
+{
+    switch (sectionId) {
+    case kyNodeParentSection:
+    case kyNodeVisibilitySection:
+    case kyNodeShadowSection:
+    case kyNodeSelectabilitySection:
+        file->readPointer();
+        break;
+    case kyNodeObjectSection:
+    case kyNodeTransformSection:
+        while (file->readPointer() == 0) {
+        }
+        break;
+    case kyNodePointAtSection:
+        // Older files held another form of the aim, which is not taken.
+        if (file->getVersion() >= kyNodePointAtVersion) {
+            while (file->readPointer() == 0) {
+            }
+        }
+        break;
+    case kyNodeOriginSection:
+        file->readVec(d->origin);
+        break;
+    case kyNodeEndPointSection:
+        file->readVec(d->endPoint);
+        break;
+    case kyNodeOrientationSection: {
+        KyQuat orientation;
+        if (file->readRot(orientation) == 0)
+            setOrientation(orientation);
+        break;
+    }
+    case kyNodeRotationOrderSection: {
+        int order = 0;
+        if (file->readInt(order) != 0)
+            break;
+        // Any other number would leave the local rotation undefined.
+        if (order < 0 || order > 5) {
+            qWarning("Invalid rotation order %d read in KyNode::loadSection()", order);
+            order = 0;
+        }
+        d->rotationOrder = KyRotationOrder(order);
+        break;
+    }
+    case kyNodeInheritScaleSection: {
+        bool onOff = false;
+        if (file->readBool(onOff) != 0)
+            break;
+        if (onOff)
+            d->flags |= kyNodeInheritScaleFlag;
+        else
+            d->flags &= ~kyNodeInheritScaleFlag;
+        break;
+    }
+    case kyNodeHiddenSection: {
+        bool onOff = false;
+        if (file->readBool(onOff) != 0)
+            break;
+        if (onOff)
+            d->flags |= kyNodeHiddenFlag;
+        else
+            d->flags &= ~kyNodeHiddenFlag;
+        break;
+    }
+    default:
+        KyElement::loadSection(file, sectionId);
+        break;
+    }
+}
+
+void KyNode::setPointer(const KyInFile* file, short sectionId, short pointerId, KyBase* target)
+{
+    switch (sectionId) {
+    case kyNodeParentSection:
+        // A parent that would put the node below itself is refused, and the node stays a root.
+        if (auto* parent = kyPropertyCast<KyNode>(target, "KyNode"))
+            parent->addNodeChild(this, false);
+        break;
+    case kyNodeObjectSection:
+        setObjectInternal(kyPropertyCast<KyObject>(target, "KyObject"), file->getVersion() < kyNodeObjectChildVersion);
+        break;
+    case kyNodeTransformSection:
+        if (pointerId >= kyNodeFirstTransformId && pointerId < kyNodeFirstTransformId + 10)
+            setTransformProperty(pointerId - kyNodeFirstTransformId,
+                                 kyPropertyCast<KyFloatProperty>(target, "KyFloatProperty"));
+        break;
+    case kyNodeVisibilitySection:
+        if (auto* prop = kyPropertyCast<KyBoolProperty>(target, "KyBoolProperty")) {
+            disconnect(d->visible, &KyProperty::currentValueChanged, this, &KyNode::updateVis);
+            d->visible = prop;
+            connect(prop, &KyProperty::currentValueChanged, this, &KyNode::updateVis);
+        }
+        break;
+    case kyNodeSelectabilitySection:
+        if (auto* prop = kyPropertyCast<KyBoolProperty>(target, "KyBoolProperty")) {
+            disconnect(d->selectable, &KyProperty::currentValueChanged, this, &KyNode::selectabilityChanged);
+            d->selectable = prop;
+            connect(prop, &KyProperty::currentValueChanged, this, &KyNode::selectabilityChanged);
+        }
+        break;
+    case kyNodeShadowSection:
+        if (auto* prop = kyPropertyCast<KyBoolProperty>(target, "KyBoolProperty")) {
+            if (d->shadows)
+                disconnect(d->shadows, &KyProperty::currentValueChanged, this, &KyNode::updateTransform);
+            d->shadows = prop;
+            connect(prop, &KyProperty::currentValueChanged, this, &KyNode::updateTransform);
+        }
+        break;
+    case kyNodePointAtSection:
+        if (pointerId == 0) {
+            if (auto* prop = kyPropertyCast<KyNumericNodeProperty>(target, "KyNumericNodeProperty")) {
+                disconnect(d->pointAt, nullptr, this, nullptr);
+                d->pointAt = prop;
+                connect(prop, &KyProperty::currentValueChanged, this, &KyNode::updateTransform);
+                connect(prop, &KyNumericNodeProperty::nodeChanged, this, &KyNode::updatePointAtTarget);
+            }
+        } else if (pointerId == 1) {
+            auto* controller = kyPropertyCast<KyPointAtController>(target, "KyPointAtController");
+            if (controller != d->pointAtController) {
+                delete d->pointAtController;
+                d->pointAtController = controller;
+            }
+        }
+        break;
+    default:
+        KyElement::setPointer(file, sectionId, pointerId, target);
+        break;
+    }
+}
+
+// The node works through properties it owns. A damaged file can bind it to a property of another
+// element, or leave it with a constructor property that the list gave up (it goes once the file
+// is read): then the listed property of the name is taken when the node owns it, else the
+// constructor's own is listed again. So none is left dangling or without owner.
+void KyNode::bindListedProperties(const KyInFile* file)
+{
+    static const char* const names[14] = {"XTranslate", "YTranslate", "ZTranslate", "XRotate", "YRotate",
+                                          "ZRotate", "Scale", "XScale", "YScale", "ZScale", "Visible",
+                                          "Selectable", "Cast Shadows", "Point At"};
+    static const char* const classes[4] = {"KyFloatProperty", "KyBoolProperty", "KyBoolProperty",
+                                           "KyNumericNodeProperty"};
+    static const short sections[4] = {kyNodeVisibilitySection, kyNodeSelectabilitySection,
+                                      kyNodeShadowSection, kyNodePointAtSection};
+    KyElementPropertyDeleter* deleter = KyElementPropertyDeleter::instance();
+    KyProperty* const current[14] = {d->transform[0], d->transform[1], d->transform[2], d->transform[3],
+                                     d->transform[4], d->transform[5], d->transform[6], d->transform[7],
+                                     d->transform[8], d->transform[9], d->visible, d->selectable,
+                                     d->shadows, d->pointAt};
+    for (int i = 0; i < 14; ++i) {
+        const char* className = classes[i < 10 ? 0 : i - 10];
+        const short section = i < 10 ? short(kyNodeTransformSection) : sections[i - 10];
+        const short id = i < 10 ? short(kyNodeFirstTransformId + i) : 0;
+        KyProperty* prop = current[i];
+        // A file's property that only the node's own sections name takes its name's place in
+        // the list, as one the list section names would.
+        if (prop && !prop->parent() && !deleter->holds(prop))
+            KyElement::setPointer(file, kyNodeElementPropertiesSection, 0, prop);
+        if (prop && prop->parent() == this)
+            continue;
+        KyProperty* found = findProperty(QString::fromLatin1(names[i]));
+        if (!found || !found->inherits(className) || found->parent() != this) {
+            found = d->made[i];
+            if (!found)
+                continue;
+            deleter->takeProperty(found);
+            if (found->parent() != this)
+                KyElement::setPointer(file, kyNodeElementPropertiesSection, 0, found);
+            if (found->parent() != this)
+                continue;
+        }
+        setPointer(file, section, id, found);
+    }
+}
+
+void KyNode::postLoadFile(const KyInFile* file)
+{
+    bindListedProperties(file);
+    KyElement::postLoadFile(file);
+    updateTransform();
 }

@@ -26,6 +26,10 @@ class KYCORE_EXPORT KyPropertyGroup : public KyBase
     friend class KyPropertyFrameTest;
 
 public:
+    // Deletes every group that hangs from roots, each one once and never except, without
+    // recursing: also groups that a damaged file linked from two places or back to themselves,
+    // which no tree took.
+    static void deleteGroups(const QList<KyPropertyGroup*>& roots, const KyPropertyGroup* except = nullptr);
     ~KyPropertyGroup() override;
 
     QListIterator<KyProperty*> getProperties() const;
@@ -92,9 +96,6 @@ private:
     void forwardTo(KyPropertyGroup* group, KyPropertyGroupTree* tree);
     // Finds name in chain and moves it to newIndex, the end for an index outside the chain.
     static bool moveInChain(QList<KyPropertyGroup*>& chain, const QString& name, int newIndex);
-    // Deletes every group that hangs from roots, each one once and never except, without
-    // recursing.
-    static void deleteGroups(const QList<KyPropertyGroup*>& roots, const KyPropertyGroup* except);
     void setNextLink(KyPropertyGroup* next);
     void setFirstChildLink(KyPropertyGroup* child);
 

@@ -150,9 +150,19 @@ void KyPropertyGroupTree::setPointer(const KyInFile* file, short sectionId, shor
     case kyPropertyGroupTreeOwnerSection:
         d->owner = kyPropertyCast<KyElement>(target, "KyElement");
         break;
-    case kyPropertyGroupTreeFirstSection:
-        setFirstGroup(kyPropertyCast<KyPropertyGroup>(target, "KyPropertyGroup"));
+    case kyPropertyGroupTreeFirstSection: {
+        // Groups made here before the file's first group arrived (an element of the same file
+        // regrouped into this tree first) stay in the tree, after the file's own; lost from the
+        // chain, nothing would ever delete them.
+        KyPropertyGroup* earlier = d->first;
+        KyPropertyGroup* first = kyPropertyCast<KyPropertyGroup>(target, "KyPropertyGroup");
+        if (!first && earlier)
+            break;
+        setFirstGroup(first);
+        if (earlier && first && earlier != first && !KyPropertyGroup::chainFrom(first).contains(earlier))
+            first->addSibling(earlier);
         break;
+    }
     default:
         KyBase::setPointer(file, sectionId, pointerId, target);
         break;

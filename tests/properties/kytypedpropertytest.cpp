@@ -17,10 +17,9 @@
 
 namespace {
 
-// The files of these tests refer to nodes and skeletons, which the reader makes by their class
-// identifiers.
-const KyTClassFactory<KyNode> kyTypedTestNodeFactory(816);
+// The files of these tests refer to skeletons, which the reader makes by their class identifier.
 const KyTClassFactory<KySkeleton> kyTypedTestSkeletonFactory(819);
+const KyTClassFactory<KyTypedBareNode> kyTypedBareNodeFactory(816);
 
 const KyTClassFactory<KyTypedForgedInt> kyTypedForgedIntFactory(544);
 const KyTClassFactory<KyTypedForgedEnum> kyTypedForgedEnumFactory(547);

@@ -8,6 +8,7 @@
 #include "kyfloatpropertytest.h"
 
 #include "base/kytime.h"
+#include "elements/kynode.h"
 #include "base/kytimerange.h"
 
 #include <QtCore/QJsonObject>
@@ -65,6 +66,16 @@ class KyTypedForgedNodeProperty : public KyFloatForger
     Q_OBJECT
 public:
     Q_INVOKABLE KyTypedForgedNodeProperty() = default;
+};
+
+// A node that writes nothing of its own, under the class identifier of nodes: a file of references
+// to it reads back as plain nodes and holds no definitions besides the ones a case forges.
+class KyTypedBareNode : public KyNode
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE KyTypedBareNode() = default;
+    void save(KyOutFile*) const override {}
 };
 
 using KyIntTestKeys = QList<QPair<KyTime, int>>;

@@ -459,9 +459,9 @@ TEST_F(KyNodeFiles, ReferencesToNodesOfTheSameFile)
 
 TEST_F(KyNodeFiles, DamagedKeySections)
 {
-    KyNode a;
+    KyTypedBareNode a;
     a.setName("A");
-    KyNode b;
+    KyTypedBareNode b;
     b.setName("B");
     struct Case
     {

@@ -6,7 +6,6 @@
 #include "kypropertytestclasses.h"
 
 #include "base/kyerrorcodes.h"
-#include "base/kytclassfactory.h"
 #include "elements/kybone.h"
 #include "elements/kynode.h"
 #include "elements/kyskeleton.h"
@@ -24,9 +23,6 @@ using KyPointAt = KyFloatPropertyCase;
 using KyFitTo = KyFloatPropertyCase;
 
 namespace {
-
-// Nodes have no factory of their own yet; the point-at controller's references need one.
-const KyTClassFactory<KyNode> kyPointAtNodeFactory(816);
 
 void kyPointAtSetRotation(KyNode& node, float x, float y, float z)
 {
@@ -238,7 +234,7 @@ TEST_F(KyPointAt, ANodeCannotAimAtItselfOrBelowItself)
     EXPECT_TRUE(catcher.warnings().isEmpty());
     EXPECT_EQ(kyPointAtComponents(grandchild).size(), 3);
     // A node under itself is refused too.
-    EXPECT_EQ(grandchild.addNodeChild(&top), unsigned(KY_ILLEGAL_ARGUMENT));
+    EXPECT_EQ(grandchild.addNodeChild(&top), unsigned(KY_ILLEGAL_HIERARCHY));
     EXPECT_EQ(top.getNodeParent(), nullptr);
 
     // A target deleted while aimed at leaves the node's rotations to its keys.
@@ -290,29 +286,44 @@ TEST_F(KyPointAt, TheSectionsComeBackWithoutNewComponents)
     ASSERT_NE(back->getTarget(), nullptr);
     root.owned.append(backNode);
     root.owned.append(back->getTarget());
-    // Nothing was put into the node's chains on reading.
-    EXPECT_TRUE(kyPointAtComponents(*backNode).isEmpty());
+    // The node came back with the controller bound to it, and its rotations with their chains,
+    // which own the components: none of these is the test's to delete.
+    root.owned.removeAll(back);
+    QList<KyComponentController*> readComponents;
     for (int i = 0; i < 3; ++i) {
         auto* component = root.readAt<KyComponentController>(i + 1);
         ASSERT_NE(component, nullptr);
         EXPECT_EQ(component->getMultiController(), back);
         EXPECT_EQ(component->getComponent(), i);
+        root.owned.removeAll(component);
+        readComponents.append(component);
     }
+    // Reading put no component of its own into the chains: they hold the file's.
+    EXPECT_EQ(kyPointAtComponents(*backNode), readComponents);
     // The strength and the target are listened to again.
     KyDriverSignalCount signal(back);
     emit back->getTarget()->transformChanged();
     EXPECT_EQ(signal.count, 1);
-    // The strength came back with its value: at 0 the keys win over an aim that would turn the
-    // node (without a strength the aim would be taken in full).
+    // The strength is the node's own Point At property, with its value: at 0 the keys win over
+    // an aim that would turn the node, at 1 the aim is taken in full.
+    KyNumericNodeProperty* strength = backNode->getPointAtControl();
+    EXPECT_EQ(strength->getValue(0), 0.0);
+    EXPECT_EQ(strength->getNode(), back->getTarget());
     kyPointAtSetRotation(*backNode, 30, -20, 15);
     kyPointAtSetPosition(*back->getTarget(), 5, 3, -2);
     EXPECT_NEAR(back->getValue(0, 0), 30.0, 1e-4);
     EXPECT_NEAR(back->getValue(1, 0), -20.0, 1e-4);
     EXPECT_NEAR(back->getValue(2, 0), 15.0, 1e-4);
-    // The components are known again: a new target makes none.
+    strength->setValue(1.0f);
+    const KyVec3 wanted = back->getTarget()->getWSPos(0) - backNode->getWSPos(0);
+    EXPECT_LT(kyPointAtWorldAxis(*backNode).getAngleTo(wanted), 1e-3);
+    // A new target through the node's property goes to the same controller, which knows its
+    // components: no second set is made.
     KyNode other;
-    back->setTarget(&other);
-    EXPECT_TRUE(kyPointAtComponents(*backNode).isEmpty());
+    strength->setNode(&other);
+    EXPECT_EQ(back->getTarget(), &other);
+    EXPECT_EQ(kyPointAtComponents(*backNode), readComponents);
+    strength->setNode(nullptr);
 }
 
 TEST_F(KyPointAt, DamagedSectionsLeaveTheControllerInert)

@@ -35,6 +35,7 @@
 #include "properties/kynumericexpression.h"
 #include "properties/kynumericnodeproperty.h"
 #include "properties/kypropertygroup.h"
+#include "properties/kypropertygrouptree.h"
 #include "properties/kypropertylink.h"
 #include "properties/kyproplink.h"
 
@@ -94,14 +95,25 @@ void kyFuzzQuiet(QtMsgType type, const QMessageLogContext&, const QString& text)
 // Deletes what the input made and nothing took: the model objects that have no parent and were
 // allocated on their own (not members of something else). Their children go with them; objects
 // that went into something older than the input stay where they are, and so do the groups that
-// are in a property tree, which the tree keeps without being their parent.
-void kyFuzzDeleteMade()
+// are in a property tree, which the tree keeps without being their parent. With keepTrees the
+// property trees stay too: the process-wide default tree is made by the first read.
+void kyFuzzDeleteMade(bool keepTrees = false)
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Groups that no tree took go together: the links a damaged file left between them would
+    // have one delete another that a third still links to.
+    QList<KyPropertyGroup*> looseGroups;
+    for (QObject* object : kyFuzzMade()) {
+        auto* group = qobject_cast<KyPropertyGroup*>(object);
+        if (group && !group->parent() && !group->getTree() && __sanitizer_get_ownership(group))
+            looseGroups.append(group);
+    }
+    KyPropertyGroup::deleteGroups(looseGroups);
     for (;;) {
         QObject* orphan = nullptr;
         for (QObject* object : kyFuzzMade()) {
             if (!object->parent() && qobject_cast<KyBase*>(object)
+                && !(keepTrees && qobject_cast<KyPropertyGroupTree*>(object))
                 && __sanitizer_get_ownership(object)) {
                 const auto* group = qobject_cast<KyPropertyGroup*>(object);
                 if (group && group->getTree())
@@ -456,11 +468,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     if (!seeds.isEmpty())
         kyFuzzWriteSeeds(QString::fromLocal8Bit(seeds));
     // What is made once and kept for the run (the default property tree, the persistent parent,
-    // the engines) is made here, before anything is tracked: one file of each row, read once.
+    // the engines) is made here: one file of each row, read once. What these reads leave without
+    // owner goes again, but for the property trees.
     const QString warm = kyFuzzFolder() + QStringLiteral("/warm_%1").arg(qint64(getpid()));
     kyFuzzWriteSeeds(warm);
+    kyFuzzTracking = true;
     for (const KyFuzzRoot& row : kyFuzzRoots())
         kyFuzzReadFile(warm + QLatin1Char('/') + QLatin1String(row.type) + QStringLiteral(".kav"));
+    kyFuzzTracking = false;
+    kyFuzzDeleteMade(true);
     QDir(warm).removeRecursively();
     return 0;
 }
