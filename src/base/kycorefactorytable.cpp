@@ -11,6 +11,7 @@
 #include "base/kysimplescenedatafactory.h"
 #include "base/kysourcefiledata.h"
 #include "base/kytclassfactory.h"
+#include "elements/kynode.h"
 #include "general/kyscript.h"
 #include "properties/kycomponentcontroller.h"
 #include "properties/kyboolpropertyfactory.h"
@@ -30,6 +31,9 @@
 #include "properties/kyskeletonpropertyfactory.h"
 
 namespace {
+
+// 2
+const KyTClassFactory<KyNode> kyCoreFactoryNode(816);
 
 // 24
 const KyTClassFactory<KyPropertyLink> kyCoreFactoryPropertyLink(48);

@@ -4,6 +4,7 @@
 #include "base/kyundostack.h"
 #include "elements/kyobject.h"
 #include "elements/kyscene.h"
+#include "elements/kyskeleton.h"
 #include "properties/kyfloatproperty.h"
 #include "properties/kynumericnodeproperty.h"
 #include "properties/kypointatcontroller.h"
@@ -56,6 +57,7 @@ struct KyNode::Private
     KyVec3 origin;
     KyVec3 endPoint = KyVec3(0.0f, 0.0f, 1.0f);
     KyRotationOrder rotationOrder;
+    bool selected = false;
 
     // The world-space transform at the scene time, while cached is set.
     mutable bool cached = false;
@@ -246,6 +248,48 @@ KyNode* KyNode::getNodeChild(int i) const
         return nullptr;
     }
     return d->children.at(i);
+}
+
+KySkeleton* KyNode::getSkeleton() const
+{
+    for (const KyNode* up = this; up; up = up->d->parent) {
+        if (up->inherits("KySkeleton"))
+            return static_cast<KySkeleton*>(const_cast<KyNode*>(up));
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Update and selection
+
+void KyNode::update(bool)
+{
+}
+
+void KyNode::update()
+{
+    update(false);
+}
+
+void KyNode::select(bool onOff)
+{
+    if (onOff && kyScene)
+        kyScene->setPrimarySelection(this);
+    if (onOff == d->selected)
+        return;
+    d->selected = onOff;
+    emit selected(this, onOff);
+    emit drawnDataChanged();
+}
+
+void KyNode::select()
+{
+    select(true);
+}
+
+bool KyNode::isSelected() const
+{
+    return d->selected;
 }
 
 // ---------------------------------------------------------------------------------------------

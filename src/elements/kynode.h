@@ -13,12 +13,14 @@
 #include <memory>
 
 Q_MOC_INCLUDE("elements/kyobject.h")
+Q_MOC_INCLUDE("elements/kyskeleton.h")
 Q_MOC_INCLUDE("properties/kyfloatproperty.h")
 Q_MOC_INCLUDE("properties/kynumericnodeproperty.h")
 
 class KyFloatProperty;
 class KyNumericNodeProperty;
 class KyObject;
+class KySkeleton;
 
 // An element that stands in the scene. Cameras, lights, skeletons and bones derive from it; the
 // scene owns every node, and properties that refer to nodes hold plain references to them.
@@ -51,7 +53,18 @@ public:
     KyMatrix3 getWSTransform(KyTime t) const;
     KyVec3 getWSPos(KyTime t) const;
 
+    // Brings what the node carries up to the scene time.
+    virtual void update(bool isRender);
+    // Selecting also makes the node the scene's primary selection.
+    virtual void select(bool onOff);
+
 public slots:
+    void update();
+    void select();
+    bool isSelected() const;
+    // The node itself or the nearest node above it that is a skeleton.
+    KySkeleton* getSkeleton() const;
+
     KyFloatProperty* getXPosControl() const;
     KyFloatProperty* getYPosControl() const;
     KyFloatProperty* getZPosControl() const;
@@ -77,8 +90,14 @@ public slots:
 
 signals:
     void transformChanged();
+    void selected(KyNode* node, bool onOff);
+    void drawnDataChanged();
+    // The scene is about to take the node out.
+    void aboutToBeRemoved();
     // The scene took the node out; it still exists.
     void removed();
+    void materialListChanged();
+    void materialSelectionChanged();
 
 protected:
     virtual void calcLocalTransform(KyTime t, KyVec3& pos, KyQuat& rot, KyMatrix3& scale) const;

@@ -113,7 +113,7 @@ TEST(KyAppInterface, ViewportManagerCountsManipulations)
         viewports->startManipulation();
         viewports->startManipulation();
         viewports->endManipulation();
-        EXPECT_TRUE(viewports->isManipulating());
+        EXPECT_TRUE(viewports->isManipulation());
         viewports->endManipulation();
         KyMessageCatcher catcher;
         viewports->endManipulation();
