@@ -194,7 +194,7 @@ unsigned int KyNode::addNodeChild(KyNode* child)
     // A node below itself would make every walk up the hierarchy endless.
     if (kyNodeIsAtOrBelow(this, child)) {
         qWarning("Attempted to make a node a child of itself or of a child in KyNode::addNodeChild()");
-        return KY_ILLEGAL_ARGUMENT;
+        return KY_ILLEGAL_HIERARCHY;
     }
     if (child->d->parent)
         child->d->parent->removeNodeChild(child);

@@ -79,7 +79,7 @@ public slots:
     // The node owns its object; the one it had is deleted.
     void setObject(KyObject* object);
 
-    // 0x60 for no node and for a node above this one or this one itself; 0 and no change for a
+    // 0x60 for no node, 0x53 for a node above this one or this one itself; 0 and no change for a
     // child already there. A child of another node is taken from it.
     unsigned int addNodeChild(KyNode* child);
     // 0x60 for no node, 0x51 for a node that is not a child.

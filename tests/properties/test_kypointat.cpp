@@ -238,7 +238,7 @@ TEST_F(KyPointAt, ANodeCannotAimAtItselfOrBelowItself)
     EXPECT_TRUE(catcher.warnings().isEmpty());
     EXPECT_EQ(kyPointAtComponents(grandchild).size(), 3);
     // A node under itself is refused too.
-    EXPECT_EQ(grandchild.addNodeChild(&top), unsigned(KY_ILLEGAL_ARGUMENT));
+    EXPECT_EQ(grandchild.addNodeChild(&top), unsigned(KY_ILLEGAL_HIERARCHY));
     EXPECT_EQ(top.getNodeParent(), nullptr);
 
     // A target deleted while aimed at leaves the node's rotations to its keys.
