@@ -32,6 +32,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QMetaMethod>
 #include <QtCore/QSet>
 #include <QtGui/QGuiApplication>
 
@@ -130,6 +131,34 @@ bool kySceneInUndoRedo()
 KyTime kySceneClampedTime(qint64 time)
 {
     return KyTime(std::clamp<qint64>(time, std::numeric_limits<KyTime>::min(), std::numeric_limits<KyTime>::max()));
+}
+
+// The node's four signals the scene follows, and where each goes. A scene file fills the scene
+// with many nodes one at a time, so the connections are made by method index: that skips the
+// lookups and the allocations of the other forms.
+void kySceneWireNode(KyNode* node, KyScene* scene, bool on)
+{
+    struct Wire
+    {
+        int signal;
+        int method;
+    };
+    static const Wire wires[] = {
+        {QMetaMethod::fromSignal(&KyNode::selected).methodIndex(),
+         KyScene::staticMetaObject.indexOfSlot("updateSelection(KyNode*,bool)")},
+        {QMetaMethod::fromSignal(&KyNode::drawnDataChanged).methodIndex(),
+         QMetaMethod::fromSignal(&KyScene::drawnDataChanged).methodIndex()},
+        {QMetaMethod::fromSignal(&KyNode::materialListChanged).methodIndex(),
+         QMetaMethod::fromSignal(&KyScene::materialListChanged).methodIndex()},
+        {QMetaMethod::fromSignal(&KyNode::materialSelectionChanged).methodIndex(),
+         QMetaMethod::fromSignal(&KyScene::materialSelectionChanged).methodIndex()},
+    };
+    for (const Wire& wire : wires) {
+        if (on)
+            QMetaObject::connect(node, wire.signal, scene, wire.method);
+        else
+            QMetaObject::disconnect(node, wire.signal, scene, wire.method);
+    }
 }
 
 KyViewportMgr* kySceneViewportMgr()
@@ -262,10 +291,7 @@ bool KyScene::addNode(KyNode* node)
     emit nodeAdded(node);
     emit nodeListChanged();
     emit drawnDataChanged();
-    connect(node, &KyNode::selected, this, &KyScene::updateSelection);
-    connect(node, &KyNode::drawnDataChanged, this, &KyScene::drawnDataChanged);
-    connect(node, &KyNode::materialListChanged, this, &KyScene::materialListChanged);
-    connect(node, &KyNode::materialSelectionChanged, this, &KyScene::materialSelectionChanged);
+    kySceneWireNode(node, this, true);
     if (!d->primary && node->inherits("KySkeleton"))
         setPrimarySelection(node);
     d->changed = true;
@@ -295,10 +321,7 @@ bool KyScene::removeNode(KyNode* node, bool keep)
     node->select(false);
     if (KyNode* parent = node->getNodeParent())
         parent->removeNodeChild(node);
-    disconnect(node, &KyNode::selected, this, &KyScene::updateSelection);
-    disconnect(node, &KyNode::drawnDataChanged, this, &KyScene::drawnDataChanged);
-    disconnect(node, &KyNode::materialListChanged, this, &KyScene::materialListChanged);
-    disconnect(node, &KyNode::materialSelectionChanged, this, &KyScene::materialSelectionChanged);
+    kySceneWireNode(node, this, false);
     bool deleteNode = false;
     if (kySceneCanPush())
         kyUndoStack->push(new NodeListUndoItem(node, false));

@@ -18,6 +18,7 @@
 #include "properties/kytpropertyhelpers.h"
 
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -57,6 +58,9 @@ struct KyProperty::Private
     QList<KyController*> controllers;
     bool hasControllers = false;
     bool replacesValue = false;
+    // Kept so that following and leaving the scene's time cost the same with one property or a
+    // hundred thousand: a unique connection, or a disconnect by name, searches all of them.
+    QMetaObject::Connection sceneTime;
 };
 
 KyProperty::KyProperty() : d(new (std::nothrow) Private)
@@ -118,10 +122,12 @@ void KyProperty::followSceneTime(bool follow)
 {
     if (!kyScene)
         return;
+    if (follow == bool(d->sceneTime))
+        return;
     if (follow)
-        connect(kyScene, &KyScene::timeChanged, this, &KyProperty::updateTime, Qt::UniqueConnection);
+        d->sceneTime = connect(kyScene, &KyScene::timeChanged, this, &KyProperty::updateTime);
     else
-        disconnect(kyScene, &KyScene::timeChanged, this, &KyProperty::updateTime);
+        disconnect(std::exchange(d->sceneTime, QMetaObject::Connection()));
 }
 
 void KyProperty::setFlags(unsigned long flags)

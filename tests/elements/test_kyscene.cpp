@@ -15,6 +15,8 @@
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
 #include "fileio/kyaudioclip.h"
+#include "render/kyrenderer.h"
+#include "render/kyrendermgr.h"
 #include "rigging/kywsmodifier.h"
 
 #include <QtCore/QPointer>
@@ -627,4 +629,18 @@ TEST(KyScene, ClearShowsItsProgressAndMakesNoCameraWhenTheSettingIsOff)
     const qsizetype progress = KyAppTest::findLine(lines, QStringLiteral("Clearing scene"));
     EXPECT_GE(progress, 0);
     EXPECT_GT(KyAppTest::findLine(lines, QStringLiteral("*** Scene Cleared ***"), progress), progress);
+}
+
+TEST_F(KySceneFixture, RenderersOfTheRenderManagerReachTheScenesRenderSignals)
+{
+    ASSERT_NE(core->getRenderMgr(), nullptr);
+    KyRenderer renderer;
+    emit core->getRenderMgr()->rendererAdded(&renderer);
+    QStringList seen;
+    QObject guard;
+    QObject::connect(kyScene, &KyScene::aboutToRender, &guard, [&](KyRenderer* r) { seen << (r == &renderer ? "about" : "other"); });
+    QObject::connect(kyScene, &KyScene::renderFinished, &guard, [&](KyRenderer* r) { seen << (r == &renderer ? "finished" : "other"); });
+    emit renderer.aboutToRender(&renderer);
+    emit renderer.renderFinished(&renderer);
+    EXPECT_EQ(seen, QStringList({QStringLiteral("about"), QStringLiteral("finished")}));
 }
