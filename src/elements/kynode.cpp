@@ -335,6 +335,8 @@ void KyNode::finalize(bool)
 
 void KyNode::select(bool onOff)
 {
+    if (onOff && kyScene)
+        kyScene->setPrimarySelection(this);
     if (isSelected() == onOff)
         return;
     if (onOff)

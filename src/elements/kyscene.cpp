@@ -1,44 +1,238 @@
 #include "elements/kyscene.h"
 
 #include "base/kyapp.h"
+#include "base/kyappsettingsmgr.h"
 #include "base/kyerrorcodes.h"
 #include "base/kyscenedata.h"
 #include "base/kyundostack.h"
+#include "base/kyundostackhold.h"
 #include "elements/kybackdrop.h"
+#include "elements/kybone.h"
+#include "elements/kynode.h"
+#include "elements/kyskeleton.h"
+#include "elements/kysceneanimrangechangeundoitem.h"
+#include "elements/kysceneaudioundoitem.h"
+#include "elements/kyscenebackdropundoitem.h"
+#include "elements/kysceneplayrangechangeundoitem.h"
+#include "elements/kysceneprimselectundoitem.h"
 #include "elements/kyscenetimechangeundoitem.h"
+#include "elements/kyscenetimestepchangeundoitem.h"
+#include "elements/nodelistundoitem.h"
+#include "elements/wsmodifierlistundoitem.h"
+#include "fileio/kyaudioclip.h"
 #include "fileio/kyimportmgr.h"
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
 #include "general/kyscript.h"
+#include "interface/kymainwindow.h"
+#include "opengl/kyviewportmgr.h"
+#include "render/kyrenderer.h"
+#include "render/kyrendermgr.h"
+#include "rigging/kywsmodifier.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QMetaMethod>
+#include <QtCore/QSet>
+#include <QtGui/QGuiApplication>
+
+#include <algorithm>
+#include <limits>
 
 KyScene* kyScene = nullptr;
 
-// 30 frames to the second.
-static const KyTime kySceneDefaultTimeStep = 160;
+namespace {
+
 // One reference per persistent data item.
-static const short kySceneDataItemsSection = 0x44;
+const short kySceneDataItemsSection = 0x44;
+// What a cleared scene spans: one second.
+const KyTimeRange kySceneNewRange(0, 4800);
+
+// The camera and light classes are filed by their class names, so they are known here only by
+// name. Both derive from the node alone, so such an object starts at the address of its node.
+template <class T>
+T* kySceneFiled(KyNode* node)
+{
+    return reinterpret_cast<T*>(node);
+}
+
+KyNode* kySceneNodeOf(KyNode* node)
+{
+    return node;
+}
+
+KyNode* kySceneNodeOf(KySkeleton* skeleton)
+{
+    return skeleton;
+}
+
+KyNode* kySceneNodeOf(KyLight* light)
+{
+    return reinterpret_cast<KyNode*>(light);
+}
+
+KyNode* kySceneNodeOf(KyCamera* camera)
+{
+    return reinterpret_cast<KyNode*>(camera);
+}
+
+template <class T>
+QObjectList kySceneObjectList(const QList<T*>& list)
+{
+    QObjectList objects;
+    objects.reserve(list.size());
+    for (T* item : list)
+        objects.append(kySceneNodeOf(item));
+    return objects;
+}
+
+QObjectList kySceneObjectList(const QList<KyWSModifier*>& list)
+{
+    return QObjectList(list.cbegin(), list.cend());
+}
+
+template <class T>
+T* kySceneAt(const QList<T*>& list, int index, const char* operation)
+{
+    if (index < 0 || index >= list.size()) {
+        qWarning("Index out of range in KyScene::%s()", operation);
+        return nullptr;
+    }
+    return list.at(index);
+}
+
+// The first item whose object name (or, with byLabel, element label) is text.
+template <class T>
+T* kySceneFind(const QList<T*>& list, const QString& text, bool byLabel, const char* operation)
+{
+    if (text.isEmpty()) {
+        qWarning(byLabel ? "Empty label passed to KyScene::%s()" : "Empty name passed to KyScene::%s()", operation);
+        return nullptr;
+    }
+    for (T* item : list) {
+        KyNode* node = kySceneNodeOf(item);
+        if ((byLabel ? node->getLabel() : node->objectName()) == text)
+            return item;
+    }
+    return nullptr;
+}
+
+bool kySceneCanPush()
+{
+    return kyUndoStack && kyUndoStack->canPushItems();
+}
+
+bool kySceneInUndoRedo()
+{
+    return kyUndoStack && kyUndoStack->isInUndoRedo();
+}
+
+// time + step x n without leaving the range of the time type.
+KyTime kySceneClampedTime(qint64 time)
+{
+    return KyTime(std::clamp<qint64>(time, std::numeric_limits<KyTime>::min(), std::numeric_limits<KyTime>::max()));
+}
+
+// The node's four signals the scene follows, and where each goes. A scene file fills the scene
+// with many nodes one at a time, so the connections are made by method index: that skips the
+// lookups and the allocations of the other forms.
+void kySceneWireNode(KyNode* node, KyScene* scene, bool on)
+{
+    struct Wire
+    {
+        int signal;
+        int method;
+    };
+    static const Wire wires[] = {
+        {QMetaMethod::fromSignal(&KyNode::selected).methodIndex(),
+         KyScene::staticMetaObject.indexOfSlot("updateSelection(KyNode*,bool)")},
+        {QMetaMethod::fromSignal(&KyNode::drawnDataChanged).methodIndex(),
+         QMetaMethod::fromSignal(&KyScene::drawnDataChanged).methodIndex()},
+        {QMetaMethod::fromSignal(&KyNode::materialListChanged).methodIndex(),
+         QMetaMethod::fromSignal(&KyScene::materialListChanged).methodIndex()},
+        {QMetaMethod::fromSignal(&KyNode::materialSelectionChanged).methodIndex(),
+         QMetaMethod::fromSignal(&KyScene::materialSelectionChanged).methodIndex()},
+    };
+    for (const Wire& wire : wires) {
+        if (on)
+            QMetaObject::connect(node, wire.signal, scene, wire.method);
+        else
+            QMetaObject::disconnect(node, wire.signal, scene, wire.method);
+    }
+}
+
+KyViewportMgr* kySceneViewportMgr()
+{
+    KyMainWindow* window = kyApp ? kyApp->getInterface() : nullptr;
+    return window ? window->getViewportMgr() : nullptr;
+}
+
+} // namespace
 
 struct KyScene::Private
 {
-    KyTime time = 0;
-    KyTime timeStep = kySceneDefaultTimeStep;
-    int timeEditDepth = 0;
+    QString filename;
+    bool savedTo = false;
     bool changed = false;
+
+    KyTime time = 0;
+    KyTime timeStep = kyDefaultTimeStep;
+    KyTimeRange playRange = KyTimeRange::wholeTimeLine();
+    KyTimeRange animRange = KyTimeRange::wholeTimeLine();
+    bool playing = false;
+    bool looping = true;
+    bool timeEditOpen = false;
+
+    // The node list keeps the order of adding; the set answers "listed yet?" for large scenes.
+    QList<KyNode*> nodes;
+    QSet<KyNode*> nodeSet;
+    QList<KyNode*> selectedNodes;
+    KyNode* highlight = nullptr;
+    QList<KySkeleton*> skeletons;
+    QList<KySkeleton*> selectedSkeletons;
+    QList<KyLight*> lights;
+    QList<KyLight*> selectedLights;
+    QList<KyCamera*> cameras;
+    QList<KyCamera*> selectedCameras;
+    KyNode* primary = nullptr;
+    QList<KyWSModifier*> wsModifiers;
+    QList<KyTimeRange> timeSelection;
     KyBackdrop* backdrop = nullptr;
+    KyAudioClip* audio = nullptr;
+    int audioStartFrame = 0;
     QList<KySceneData*> dataItems;
+
+    KySceneTimeChangeUndoItem* pendingTime = nullptr;
+    KyScenePlayRangeChangeUndoItem* pendingPlayRange = nullptr;
+    KySceneAnimRangeChangeUndoItem* pendingAnimRange = nullptr;
+
+    ~Private()
+    {
+        delete pendingTime;
+        delete pendingPlayRange;
+        delete pendingAnimRange;
+    }
 };
 
 KyScene::KyScene() : d(std::make_unique<Private>())
 {
     setObjectName(QStringLiteral("Scene"));
-    if (kyApp)
+    if (kyApp) {
         connect(kyApp, &KyApp::saveStateScript, this, [this](KyScript* script) { saveState(*script); });
+        connect(kyApp, &QGuiApplication::lastWindowClosed, this, &KyScene::pause);
+        if (KyRenderMgr* renderMgr = kyApp->getRenderMgr())
+            connect(renderMgr, &KyRenderMgr::rendererAdded, this, &KyScene::addRenderer);
+    }
 }
 
 KyScene::~KyScene()
 {
     clear();
     delete d->backdrop;
+    d->backdrop = nullptr;
+    if (d->audio)
+        d->audio->unref();
+    d->audio = nullptr;
 }
 
 void KyScene::init()
@@ -55,87 +249,282 @@ void KyScene::init()
     }
 }
 
-KyBackdrop* KyScene::getBackdrop() const
+void KyScene::addRenderer(KyRenderer* renderer)
 {
-    return d->backdrop;
-}
-
-KyTime KyScene::getTime() const
-{
-    return d->time;
-}
-
-void KyScene::setTime(KyTime time)
-{
-    if (time == d->time)
+    if (!renderer)
         return;
-    emit timeChanging(time);
-    if (d->timeEditDepth == 0 && kyUndoStack && kyUndoStack->canPushItems())
-        kyUndoStack->push(new KySceneTimeChangeUndoItem(this));
-    d->time = time;
-    emit timeChanged(time);
+    connect(renderer, &KyRenderer::aboutToRender, this, &KyScene::aboutToRender);
+    connect(renderer, &KyRenderer::renderFinished, this, &KyScene::renderFinished);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Nodes
+
+bool KyScene::addNode(KyNode* node)
+{
+    if (!node) {
+        qWarning("NULL pointer passed to KyScene::addNode()");
+        return false;
+    }
+    if (d->nodeSet.contains(node))
+        return true;
+    if (kySceneCanPush())
+        kyUndoStack->push(new NodeListUndoItem(node, true));
+    d->nodes.append(node);
+    d->nodeSet.insert(node);
+    if (!node->inherits("KyBone")) {
+        node->setParent(this);
+        if (node->inherits("KySkeleton")) {
+            d->skeletons.append(static_cast<KySkeleton*>(node));
+            emit skeletonAdded(static_cast<KySkeleton*>(node));
+            emit skeletonListChanged();
+        } else if (node->inherits("KyLight")) {
+            d->lights.append(kySceneFiled<KyLight>(node));
+            emit lightAdded(kySceneFiled<KyLight>(node));
+            emit lightListChanged();
+        } else if (node->inherits("KyCamera")) {
+            d->cameras.append(kySceneFiled<KyCamera>(node));
+            emit cameraAdded(kySceneFiled<KyCamera>(node));
+            emit cameraListChanged();
+        }
+    }
+    emit nodeAdded(node);
+    emit nodeListChanged();
     emit drawnDataChanged();
+    kySceneWireNode(node, this, true);
+    if (!d->primary && node->inherits("KySkeleton"))
+        setPrimarySelection(node);
+    d->changed = true;
+    return true;
 }
 
-void KyScene::beginTimeEdit()
+bool KyScene::removeNode(KyNode* node)
 {
-    ++d->timeEditDepth;
+    return removeNode(node, false);
 }
 
-void KyScene::finishTimeEdit()
+bool KyScene::removeNode(KyNode* node, bool keep)
 {
-    if (d->timeEditDepth > 0)
-        --d->timeEditDepth;
+    if (!node) {
+        qWarning("NULL pointer passed to KyScene::removeNode()");
+        return false;
+    }
+    emit node->aboutToBeRemoved();
+    emit aboutToRemoveNode(node);
+    for (int i = node->getNumNodeChildren() - 1; i >= 0; --i)
+        removeNode(node->getNodeChild(i), keep);
+    if (node == d->highlight)
+        d->highlight = nullptr;
+    if (!d->nodeSet.remove(node))
+        return false;
+    d->nodes.removeOne(node);
+    node->select(false);
+    if (KyNode* parent = node->getNodeParent())
+        parent->removeNodeChild(node);
+    kySceneWireNode(node, this, false);
+    bool deleteNode = false;
+    if (kySceneCanPush())
+        kyUndoStack->push(new NodeListUndoItem(node, false));
+    else
+        deleteNode = !keep && !kySceneInUndoRedo();
+    if (!node->inherits("KyBone")) {
+        node->setParent(nullptr);
+        if (node->inherits("KySkeleton") && d->skeletons.removeOne(static_cast<KySkeleton*>(node))) {
+            emit skeletonRemoved(static_cast<KySkeleton*>(node));
+            emit skeletonListChanged();
+        }
+        if (node->inherits("KyLight") && d->lights.removeOne(kySceneFiled<KyLight>(node))) {
+            emit lightRemoved(kySceneFiled<KyLight>(node));
+            emit lightListChanged();
+        }
+        if (node->inherits("KyCamera") && d->cameras.removeOne(kySceneFiled<KyCamera>(node))) {
+            emit cameraRemoved(kySceneFiled<KyCamera>(node));
+            emit cameraListChanged();
+        }
+    }
+    emit node->removed();
+    emit nodeRemoved(node);
+    emit nodeListChanged();
+    emit drawnDataChanged();
+    if (deleteNode)
+        delete node;
+    d->changed = true;
+    return true;
 }
 
-bool KyScene::isTimeEditing() const
+void KyScene::removeSelected()
 {
-    return d->timeEditDepth > 0;
+    KyUndoStackHold hold;
+    while (!d->selectedNodes.isEmpty()) {
+        KyNode* node = d->selectedNodes.first();
+        // A bone goes with its whole figure; one without a skeleton goes alone, so the loop ends.
+        if (node->inherits("KyBone")) {
+            if (KySkeleton* skeleton = node->getSkeleton())
+                node = skeleton;
+        }
+        if (!removeNode(node)) {
+            // A selected node the scene does not hold would stay selected for ever.
+            d->selectedNodes.removeOne(node);
+        }
+    }
+    hold.accept(tr("Delete"));
 }
 
-KyTime KyScene::getTimeStep() const
+void KyScene::removeAllLights()
 {
-    return d->timeStep;
+    KyUndoStackHold hold;
+    while (!d->lights.isEmpty())
+        removeNode(kySceneNodeOf(d->lights.first()));
+    hold.accept(tr("Delete Lights"));
 }
 
-void KyScene::setTimeStep(KyTime step)
+void KyScene::removeAllCameras()
 {
-    if (step < 1) {
-        qWarning("Invalid time step %d passed to KyScene::setTimeStep()", int(step));
+    KyUndoStackHold hold;
+    while (!d->cameras.isEmpty())
+        removeNode(kySceneNodeOf(d->cameras.first()));
+    hold.accept(tr("Delete Cameras"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection
+
+void KyScene::updateSelection(KyNode* node, bool onOff)
+{
+    if (!node)
+        return;
+    auto file = [onOff](auto& list, auto* item) {
+        if (onOff)
+            list.append(item);
+        else
+            list.removeOne(item);
+    };
+    if (node->inherits("KySkeleton")) {
+        file(d->selectedSkeletons, static_cast<KySkeleton*>(node));
+        emit skeletonSelectionListChanged();
+    }
+    if (node->inherits("KyLight")) {
+        file(d->selectedLights, kySceneFiled<KyLight>(node));
+        emit lightSelectionListChanged();
+    }
+    if (node->inherits("KyCamera")) {
+        file(d->selectedCameras, kySceneFiled<KyCamera>(node));
+        emit cameraSelectionListChanged();
+    }
+    if (onOff) {
+        d->selectedNodes.append(node);
+        emit nodeSelectionListChanged();
         return;
     }
-    if (step == d->timeStep)
+    d->selectedNodes.removeOne(node);
+    if (node == d->primary) {
+        d->primary = d->selectedNodes.isEmpty() ? nullptr : d->selectedNodes.first();
+        emit primarySelectionChanged(d->primary);
+    }
+    emit nodeSelectionListChanged();
+}
+
+bool KyScene::setPrimarySelection(KyNode* node)
+{
+    if (node == d->primary)
+        return true;
+    if (kySceneCanPush())
+        kyUndoStack->push(new KyScenePrimSelectUndoItem(this));
+    if (!node) {
+        for (KyNode* candidate : std::as_const(d->nodes)) {
+            if (candidate->isSelected()) {
+                node = candidate;
+                break;
+            }
+        }
+    }
+    d->primary = node;
+    if (node && !node->isSelected())
+        node->select(true);
+    emit primarySelectionChanged(node);
+    emit drawnDataChanged();
+    return true;
+}
+
+void KyScene::selectAllNodes(bool onOff)
+{
+    const QList<KyNode*> nodes = d->nodes;
+    for (KyNode* node : nodes)
+        node->select(onOff);
+}
+
+void KyScene::selectAllSkeletons(bool onOff)
+{
+    const QList<KySkeleton*> skeletons = d->skeletons;
+    for (KySkeleton* skeleton : skeletons)
+        skeleton->select(onOff);
+}
+
+void KyScene::setHighlightNode(KyNode* node)
+{
+    if (node == d->highlight)
         return;
-    d->timeStep = step;
-    emit timeStepChanged(step);
-    emit drawnDataChanged();
+    d->highlight = node;
+    emit highlightNodeChanged(node);
 }
 
-void KyScene::update()
+// ---------------------------------------------------------------------------------------------
+// World-space modifiers, data items, backdrop and audio
+
+unsigned int KyScene::addWSModifier(KyWSModifier* modifier)
 {
-    emit drawnDataChanged();
+    return addWSModifier(modifier, -1);
 }
 
-void KyScene::markChanged()
+unsigned int KyScene::addWSModifier(KyWSModifier* modifier, int index)
 {
-    d->changed = true;
+    if (!modifier) {
+        qWarning("NULL pointer passed to KyScene::addWSModifier()");
+        return KY_ILLEGAL_ARGUMENT;
+    }
+    if (d->wsModifiers.contains(modifier))
+        return KY_NO_ERROR;
+    if (kySceneCanPush())
+        kyUndoStack->push(new WSModifierListUndoItem(modifier, true));
+    if (index >= 0 && index < d->wsModifiers.size())
+        d->wsModifiers.insert(index, modifier);
+    else
+        d->wsModifiers.append(modifier);
+    modifier->setParent(this);
+    connect(modifier, &KyWSModifier::currentValueChanged, this, &KyScene::drawnDataChanged);
+    emit wsModifierAdded(modifier);
+    emit wsModifierStackChanged();
+    return KY_NO_ERROR;
 }
 
-bool KyScene::isChanged() const
+unsigned int KyScene::removeWSModifier(KyWSModifier* modifier)
 {
-    return d->changed;
+    return removeWSModifier(modifier, false);
 }
 
-void KyScene::clear()
+unsigned int KyScene::removeWSModifier(KyWSModifier* modifier, bool keep)
 {
-    emit sceneClearStarting();
-    if (kyUndoStack)
-        kyUndoStack->clearAll();
-    const QList<KySceneData*> items = d->dataItems;
-    d->dataItems.clear();
-    qDeleteAll(items);
-    d->changed = false;
-    emit sceneCleared();
+    if (!modifier) {
+        qWarning("NULL pointer passed to KyScene::removeWSModifier()");
+        return KY_ILLEGAL_ARGUMENT;
+    }
+    if (!d->wsModifiers.contains(modifier))
+        return KY_ITEM_DOES_NOT_EXIST;
+    emit modifier->aboutToBeRemoved();
+    bool deleteModifier = false;
+    if (kySceneCanPush())
+        kyUndoStack->push(new WSModifierListUndoItem(modifier, false));
+    else
+        deleteModifier = !keep && !kySceneInUndoRedo();
+    d->wsModifiers.removeOne(modifier);
+    disconnect(modifier, &KyWSModifier::currentValueChanged, this, &KyScene::drawnDataChanged);
+    modifier->setParent(nullptr);
+    emit modifier->removed();
+    emit wsModifierRemoved(modifier);
+    emit wsModifierStackChanged();
+    if (deleteModifier)
+        delete modifier;
+    return KY_NO_ERROR;
 }
 
 unsigned int KyScene::addDataItem(KySceneData* item)
@@ -150,10 +539,837 @@ unsigned int KyScene::addDataItem(KySceneData* item)
     return KY_NO_ERROR;
 }
 
+unsigned int KyScene::removeDataItem(KySceneData* item)
+{
+    return d->dataItems.removeOne(item) ? KY_NO_ERROR : KY_ITEM_DOES_NOT_EXIST;
+}
+
 KySceneData* KyScene::findDataItem(const QString& name) const
 {
     return KyCustomData::findItem(d->dataItems, name);
 }
+
+void KyScene::setBackdrop(KyBackdrop* backdrop)
+{
+    if (backdrop == d->backdrop)
+        return;
+    if (kySceneCanPush()) {
+        kyUndoStack->push(new KySceneBackdropUndoItem(this, d->backdrop));
+        swapBackdrop(backdrop);
+        return;
+    }
+    delete swapBackdrop(backdrop);
+}
+
+KyBackdrop* KyScene::swapBackdrop(KyBackdrop* backdrop)
+{
+    KyBackdrop* previous = d->backdrop;
+    if (previous) {
+        disconnect(previous, &KyBackdrop::drawnDataChanged, this, &KyScene::drawnDataChanged);
+        // Out of the scene it belongs to an undo item or to nobody, never to the scene's children.
+        previous->setParent(nullptr);
+    }
+    d->backdrop = backdrop;
+    if (backdrop) {
+        backdrop->setParent(this);
+        connect(backdrop, &KyBackdrop::drawnDataChanged, this, &KyScene::drawnDataChanged);
+    }
+    emit drawnDataChanged();
+    return previous;
+}
+
+KyBackdrop* KyScene::getBackdrop() const
+{
+    return d->backdrop;
+}
+
+void KyScene::setAudio(KyAudioClip* clip)
+{
+    setAudio(clip, 0);
+}
+
+void KyScene::setAudio(KyAudioClip* clip, int startFrame)
+{
+    if (clip == d->audio && startFrame == d->audioStartFrame)
+        return;
+    if (kySceneCanPush())
+        kyUndoStack->push(new KySceneAudioUndoItem(this));
+    swapAudio(clip, startFrame);
+    if (clip)
+        clip->unref();
+}
+
+// Takes over the caller's reference to clip and hands back the scene's reference to the old one.
+void KyScene::swapAudio(KyAudioClip*& clip, int& startFrame)
+{
+    if (clip)
+        clip->ref();
+    std::swap(clip, d->audio);
+    std::swap(startFrame, d->audioStartFrame);
+    d->changed = true;
+}
+
+KyAudioClip* KyScene::getAudio() const
+{
+    return d->audio;
+}
+
+int KyScene::getAudioStartFrame() const
+{
+    return d->audioStartFrame;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The whole scene
+
+void KyScene::clear()
+{
+    stopPlaying();
+    if (kyApp)
+        kyApp->startProgress(tr("Clearing scene"), 0, false);
+    try {
+        emit sceneClearStarting();
+        selectAllNodes(false);
+        while (!d->nodes.isEmpty())
+            removeNode(d->nodes.first());
+        while (!d->wsModifiers.isEmpty())
+            removeWSModifier(d->wsModifiers.first());
+        d->selectedNodes.clear();
+        d->skeletons.clear();
+        d->selectedSkeletons.clear();
+        d->lights.clear();
+        d->selectedLights.clear();
+        d->cameras.clear();
+        d->selectedCameras.clear();
+        d->highlight = nullptr;
+        d->primary = nullptr;
+
+        if (kyUndoStack)
+            kyUndoStack->clearAll();
+
+        setTime(0);
+        setAnimRange(kySceneNewRange);
+        setPlayRange(d->animRange);
+        // Narrowing the ranges keeps the time inside the old play range, which may not hold 0.
+        setTime(0);
+
+        d->filename.clear();
+        d->savedTo = false;
+        setAudio(nullptr, 0);
+
+        const QList<KySceneData*> items = d->dataItems;
+        d->dataItems.clear();
+        qDeleteAll(items);
+
+        emit sceneFilenameChanged(d->filename);
+        emit sceneCleared();
+        emit drawnDataChanged();
+    } catch (...) {
+        qDebug("Error in KyScene::clear()");
+    }
+    if (kyApp) {
+        kyApp->finishProgress();
+        kyApp->log(QStringLiteral("*** Scene Cleared ***"));
+    }
+    createDefaultCamera();
+    update();
+    d->changed = false;
+}
+
+void KyScene::createDefaultCamera()
+{
+    KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr;
+    if (settings && !settings->getBoolValue(QStringLiteral("CamOnNew"), true))
+        return;
+    const QString name = tr("Default Camera");
+    for (KyCamera* camera : std::as_const(d->cameras)) {
+        KyNode* node = kySceneNodeOf(camera);
+        if (node->objectName() == name)
+            return;
+        bool viewCamera = false;
+        QMetaObject::invokeMethod(node, "isViewCamera", Qt::DirectConnection, Q_RETURN_ARG(bool, viewCamera));
+        if (!viewCamera)
+            return;
+    }
+    // Making the camera and looking through it come with the camera classes.
+}
+
+void KyScene::update()
+{
+    for (KyNode* node : std::as_const(d->nodes))
+        node->update(false);
+}
+
+void KyScene::invalidate()
+{
+    emit drawnDataChanged();
+}
+
+void KyScene::markChanged()
+{
+    d->changed = true;
+}
+
+bool KyScene::isChanged() const
+{
+    return d->changed;
+}
+
+bool KyScene::needsSave() const
+{
+    return !d->nodes.isEmpty() && d->changed;
+}
+
+QString KyScene::getFilename() const
+{
+    return d->filename;
+}
+
+QString KyScene::getFilename(bool* savedTo) const
+{
+    if (savedTo)
+        *savedTo = d->savedTo;
+    return d->filename;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lists and lookup
+
+QListIterator<KyNode*> KyScene::nodeListIterator() const
+{
+    return QListIterator<KyNode*>(d->nodes);
+}
+
+QListIterator<KySkeleton*> KyScene::skeletonListIterator() const
+{
+    return QListIterator<KySkeleton*>(d->skeletons);
+}
+
+QListIterator<KyLight*> KyScene::lightListIterator() const
+{
+    return QListIterator<KyLight*>(d->lights);
+}
+
+QListIterator<KyCamera*> KyScene::cameraListIterator() const
+{
+    return QListIterator<KyCamera*>(d->cameras);
+}
+
+QListIterator<KyWSModifier*> KyScene::wsModifierListIterator() const
+{
+    return QListIterator<KyWSModifier*>(d->wsModifiers);
+}
+
+QListIterator<KyNode*> KyScene::selectedNodeListIterator() const
+{
+    return QListIterator<KyNode*>(d->selectedNodes);
+}
+
+QListIterator<KySkeleton*> KyScene::selectedSkeletonListIterator() const
+{
+    return QListIterator<KySkeleton*>(d->selectedSkeletons);
+}
+
+QListIterator<KyLight*> KyScene::selectedLightListIterator() const
+{
+    return QListIterator<KyLight*>(d->selectedLights);
+}
+
+QListIterator<KyCamera*> KyScene::selectedCameraListIterator() const
+{
+    return QListIterator<KyCamera*>(d->selectedCameras);
+}
+
+QListIterator<KyTimeRange> KyScene::selectedTimeRangeListIterator() const
+{
+    return QListIterator<KyTimeRange>(d->timeSelection);
+}
+
+int KyScene::getNumNodes() const
+{
+    return int(d->nodes.size());
+}
+
+int KyScene::getNumSkeletons() const
+{
+    return int(d->skeletons.size());
+}
+
+int KyScene::getNumLights() const
+{
+    return int(d->lights.size());
+}
+
+int KyScene::getNumCameras() const
+{
+    return int(d->cameras.size());
+}
+
+int KyScene::getNumWSModifiers() const
+{
+    return int(d->wsModifiers.size());
+}
+
+KyNode* KyScene::getNode(int index) const
+{
+    return kySceneAt(d->nodes, index, "getNode");
+}
+
+QObjectList KyScene::getNodeList() const
+{
+    return kySceneObjectList(d->nodes);
+}
+
+KySkeleton* KyScene::getSkeleton(int index) const
+{
+    return kySceneAt(d->skeletons, index, "getSkeleton");
+}
+
+QObjectList KyScene::getSkeletonList() const
+{
+    return kySceneObjectList(d->skeletons);
+}
+
+KyNode* KyScene::getLight(int index) const
+{
+    return kySceneNodeOf(kySceneAt(d->lights, index, "getLight"));
+}
+
+QObjectList KyScene::getLightList() const
+{
+    return kySceneObjectList(d->lights);
+}
+
+KyNode* KyScene::getCamera(int index) const
+{
+    return kySceneNodeOf(kySceneAt(d->cameras, index, "getCamera"));
+}
+
+QObjectList KyScene::getCameraList() const
+{
+    return kySceneObjectList(d->cameras);
+}
+
+KyWSModifier* KyScene::getWSModifier(int index) const
+{
+    return kySceneAt(d->wsModifiers, index, "getWSModifier");
+}
+
+QObjectList KyScene::getWSModifierList() const
+{
+    return kySceneObjectList(d->wsModifiers);
+}
+
+KyNode* KyScene::findNode(const QString& name) const
+{
+    return kySceneFind(d->nodes, name, false, "findNode");
+}
+
+KyNode* KyScene::findNodeByLabel(const QString& label) const
+{
+    return kySceneFind(d->nodes, label, true, "findNodeByLabel");
+}
+
+KySkeleton* KyScene::findSkeleton(const QString& name) const
+{
+    return kySceneFind(d->skeletons, name, false, "findSkeleton");
+}
+
+KySkeleton* KyScene::findSkeletonByLabel(const QString& label) const
+{
+    return kySceneFind(d->skeletons, label, true, "findSkeletonByLabel");
+}
+
+KyNode* KyScene::findCamera(const QString& name) const
+{
+    return kySceneNodeOf(kySceneFind(d->cameras, name, false, "findCamera"));
+}
+
+KyNode* KyScene::findCameraByLabel(const QString& label) const
+{
+    return kySceneNodeOf(kySceneFind(d->cameras, label, true, "findCameraByLabel"));
+}
+
+KyNode* KyScene::findLight(const QString& name) const
+{
+    return kySceneNodeOf(kySceneFind(d->lights, name, false, "findLight"));
+}
+
+KyNode* KyScene::findLightByLabel(const QString& label) const
+{
+    return kySceneNodeOf(kySceneFind(d->lights, label, true, "findLightByLabel"));
+}
+
+int KyScene::findNodeIndex(const KyNode* node) const
+{
+    if (!node) {
+        qWarning("NULL pointer passed to KyScene::findNodeIndex()");
+        return -1;
+    }
+    return int(d->nodes.indexOf(const_cast<KyNode*>(node)));
+}
+
+int KyScene::findSkeletonIndex(const KySkeleton* skeleton) const
+{
+    if (!skeleton) {
+        qWarning("NULL pointer passed to KyScene::findSkeletonIndex()");
+        return -1;
+    }
+    return int(d->skeletons.indexOf(const_cast<KySkeleton*>(skeleton)));
+}
+
+KyNode* KyScene::getPrimarySelection() const
+{
+    return d->primary;
+}
+
+int KyScene::getNumSelectedNodes() const
+{
+    return int(d->selectedNodes.size());
+}
+
+KyNode* KyScene::getSelectedNode(int index) const
+{
+    return kySceneAt(d->selectedNodes, index, "getSelectedNode");
+}
+
+QObjectList KyScene::getSelectedNodeList() const
+{
+    return kySceneObjectList(d->selectedNodes);
+}
+
+int KyScene::getNumSelectedSkeletons() const
+{
+    return int(d->selectedSkeletons.size());
+}
+
+KySkeleton* KyScene::getSelectedSkeleton(int index) const
+{
+    return kySceneAt(d->selectedSkeletons, index, "getSelectedSkeleton");
+}
+
+QObjectList KyScene::getSelectedSkeletonList() const
+{
+    return kySceneObjectList(d->selectedSkeletons);
+}
+
+int KyScene::getNumSelectedLights() const
+{
+    return int(d->selectedLights.size());
+}
+
+KyNode* KyScene::getSelectedLight(int index) const
+{
+    return kySceneNodeOf(kySceneAt(d->selectedLights, index, "getSelectedLight"));
+}
+
+QObjectList KyScene::getSelectedLightList() const
+{
+    return kySceneObjectList(d->selectedLights);
+}
+
+int KyScene::getNumSelectedCameras() const
+{
+    return int(d->selectedCameras.size());
+}
+
+KyNode* KyScene::getSelectedCamera(int index) const
+{
+    return kySceneNodeOf(kySceneAt(d->selectedCameras, index, "getSelectedCamera"));
+}
+
+QObjectList KyScene::getSelectedCameraList() const
+{
+    return kySceneObjectList(d->selectedCameras);
+}
+
+KyNode* KyScene::getHighlightNode() const
+{
+    return d->highlight;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Time
+
+KyTime KyScene::getTime() const
+{
+    return d->time;
+}
+
+int KyScene::getFrame() const
+{
+    return d->time / d->timeStep;
+}
+
+KyTime KyScene::getTimeStep() const
+{
+    return d->timeStep;
+}
+
+bool KyScene::isPlaying() const
+{
+    return d->playing;
+}
+
+bool KyScene::isLoopingEnabled() const
+{
+    return d->looping;
+}
+
+KyTimeRange KyScene::getPlayRange() const
+{
+    return d->playRange;
+}
+
+KyTimeRange KyScene::getAnimRange() const
+{
+    return d->animRange;
+}
+
+int KyScene::getNumSelectedTimeRanges() const
+{
+    return int(d->timeSelection.size());
+}
+
+bool KyScene::isTimeEditing() const
+{
+    return d->timeEditOpen;
+}
+
+void KyScene::setTime(KyTime time)
+{
+    if (time == d->time)
+        return;
+    emit timeChanging(time);
+    if (!d->timeEditOpen && kySceneCanPush())
+        kyUndoStack->push(new KySceneTimeChangeUndoItem(this));
+    d->time = time;
+    emit timeChanged(time);
+    emit drawnDataChanged();
+}
+
+void KyScene::setFrame(int frame)
+{
+    setTime(kySceneClampedTime(qint64(frame) * d->timeStep));
+}
+
+void KyScene::stepTime()
+{
+    stepTime(1, true);
+}
+
+void KyScene::stepTime(int frames)
+{
+    stepTime(frames, true);
+}
+
+void KyScene::stepTime(int frames, bool forward)
+{
+    const qint64 delta = qint64(d->timeStep) * frames;
+    if (forward) {
+        const KyTime t = kySceneClampedTime(qint64(d->time) + delta);
+        setTime(t > d->playRange.end ? d->playRange.end : t);
+    } else {
+        const KyTime t = kySceneClampedTime(qint64(d->time) - delta);
+        setTime(t < d->playRange.start ? d->playRange.start : t);
+    }
+}
+
+void KyScene::setTimeStep(KyTime step)
+{
+    if (step < 1) {
+        qWarning("Invalid time step %d passed to KyScene::setTimeStep()", int(step));
+        return;
+    }
+    if (step == d->timeStep)
+        return;
+    if (kySceneCanPush())
+        kyUndoStack->push(new KySceneTimeStepChangeUndoItem(this));
+    d->timeStep = step;
+    emit timeStepChanged(step);
+    emit drawnDataChanged();
+}
+
+void KyScene::clampTimeIntoPlayRange()
+{
+    if (d->time < d->playRange.start)
+        setTime(d->playRange.start);
+    else if (d->time > d->playRange.end)
+        setTime(d->playRange.end);
+}
+
+void KyScene::setPlayRange(KyTimeRange range)
+{
+    if (range == d->playRange)
+        return;
+    if (!d->timeEditOpen && kySceneCanPush())
+        kyUndoStack->push(new KyScenePlayRangeChangeUndoItem(this));
+    if (range.end < range.start)
+        std::swap(range.start, range.end);
+    range.start = std::max(range.start, d->animRange.start);
+    range.end = std::min(range.end, d->animRange.end);
+    if (range.end < range.start)
+        std::swap(range.start, range.end);
+    d->playRange = range;
+    emit playRangeChanged(d->playRange);
+    clampTimeIntoPlayRange();
+}
+
+void KyScene::setAnimRange(KyTimeRange range)
+{
+    if (range == d->animRange)
+        return;
+    if (!d->timeEditOpen && kySceneCanPush())
+        kyUndoStack->push(new KySceneAnimRangeChangeUndoItem(this));
+    if (range.end < range.start)
+        std::swap(range.start, range.end);
+    d->animRange = range;
+    KyTimeRange& play = d->playRange;
+    bool playChanged = false;
+    if (play.start < range.start) {
+        play.start = range.start;
+        if (play.end < play.start)
+            play.end = range.end;
+        playChanged = true;
+    }
+    if (play.end > range.end) {
+        play.end = range.end;
+        if (play.start > play.end)
+            play.start = range.start;
+        playChanged = true;
+    }
+    emit animRangeChanged(d->animRange);
+    if (playChanged)
+        emit playRangeChanged(d->playRange);
+    clampTimeIntoPlayRange();
+}
+
+void KyScene::beginTimeEdit()
+{
+    if (d->timeEditOpen)
+        return;
+    d->timeEditOpen = true;
+    delete d->pendingTime;
+    delete d->pendingPlayRange;
+    delete d->pendingAnimRange;
+    d->pendingTime = new KySceneTimeChangeUndoItem(this);
+    d->pendingPlayRange = new KyScenePlayRangeChangeUndoItem(this);
+    d->pendingAnimRange = new KySceneAnimRangeChangeUndoItem(this);
+}
+
+void KyScene::finishTimeEdit()
+{
+    if (!d->timeEditOpen)
+        return;
+    d->timeEditOpen = false;
+    std::unique_ptr<KySceneTimeChangeUndoItem> time(std::exchange(d->pendingTime, nullptr));
+    std::unique_ptr<KyScenePlayRangeChangeUndoItem> playRange(std::exchange(d->pendingPlayRange, nullptr));
+    std::unique_ptr<KySceneAnimRangeChangeUndoItem> animRange(std::exchange(d->pendingAnimRange, nullptr));
+    if (!kySceneCanPush())
+        return;
+    if (time && time->getHeld() != d->time)
+        kyUndoStack->push(time.release());
+    if (playRange && playRange->getHeld() != d->playRange)
+        kyUndoStack->push(playRange.release());
+    if (animRange && animRange->getHeld() != d->animRange)
+        kyUndoStack->push(animRange.release());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Time selection
+
+void KyScene::selectRange(KyTimeRange range)
+{
+    selectRange(range, true);
+}
+
+void KyScene::selectRange(KyTimeRange range, bool add)
+{
+    if (range.start > range.end)
+        return;
+    QList<KyTimeRange>& selection = d->timeSelection;
+    if (add) {
+        qsizetype first = 0;
+        while (first < selection.size() && !selection.at(first).overlaps(range))
+            ++first;
+        if (first == selection.size()) {
+            qsizetype at = 0;
+            while (at < selection.size() && selection.at(at).end < range.start)
+                ++at;
+            selection.insert(at, range);
+            emit timeSelectionChanged();
+            return;
+        }
+        KyTimeRange& merged = selection[first];
+        const bool inside = merged.start <= range.start && range.end <= merged.end;
+        // A plain union: the whole time line stays whole when a part of it is added.
+        merged.start = std::min(merged.start, range.start);
+        merged.end = std::max(merged.end, range.end);
+        while (first + 1 < selection.size() && selection.at(first + 1).overlaps(selection.at(first))) {
+            selection[first].end = std::max(selection.at(first).end, selection.at(first + 1).end);
+            selection.removeAt(first + 1);
+        }
+        if (!inside)
+            emit timeSelectionChanged();
+        return;
+    }
+    bool changed = false;
+    for (qsizetype i = 0; i < selection.size(); ++i) {
+        KyTimeRange r = selection.at(i);
+        if (!r.overlaps(range))
+            continue;
+        changed = true;
+        if (r.start <= range.start && range.end <= r.end) {
+            selection[i] = KyTimeRange(r.start, range.start);
+            selection.insert(i + 1, KyTimeRange(range.end, r.end));
+            ++i;
+        } else if (r.start < range.start) {
+            // Only its tail lies in the range; a range that merely touches keeps its end.
+            selection[i].end = range.start;
+        } else if (r.end <= range.end) {
+            selection.removeAt(i);
+            --i;
+        } else {
+            selection[i].start = range.end;
+        }
+    }
+    if (changed)
+        emit timeSelectionChanged();
+}
+
+void KyScene::selectAllTime(bool onOff)
+{
+    QList<KyTimeRange>& selection = d->timeSelection;
+    if (selection.isEmpty() && !onOff)
+        return;
+    if (onOff && !selection.isEmpty() && selection.first().isWholeTimeLine())
+        return;
+    selection.clear();
+    if (onOff)
+        selection.append(KyTimeRange::wholeTimeLine());
+    emit timeSelectionChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Playback
+
+void KyScene::play()
+{
+    play(true);
+}
+
+void KyScene::play(bool realTime)
+{
+    if (d->playing)
+        return;
+    KyViewportMgr* viewports = kySceneViewportMgr();
+    if (viewports)
+        viewports->startManipulation();
+    d->playing = true;
+    emit playbackStarted();
+    if (realTime)
+        doRealTimePlay();
+    else
+        doPlay();
+    // The interface may have gone while the loop let events through.
+    if (KyViewportMgr* now = kySceneViewportMgr(); now && now == viewports)
+        now->endManipulation();
+    emit playbackFinished();
+}
+
+void KyScene::pause()
+{
+    if (!d->playing)
+        return;
+    stopPlaying();
+}
+
+void KyScene::stopPlaying()
+{
+    d->playing = false;
+    if (d->audio)
+        d->audio->pause();
+}
+
+void KyScene::loopPlayback(bool onOff)
+{
+    if (onOff == d->looping)
+        return;
+    d->looping = onOff;
+    emit loopPlaybackChanged(onOff);
+}
+
+void KyScene::doPlay()
+{
+    while (d->playing) {
+        if (d->time < d->playRange.end)
+            setTime(kySceneClampedTime(std::min<qint64>(qint64(d->time) + d->timeStep, d->playRange.end)));
+        else if (d->looping)
+            setTime(d->playRange.start);
+        else
+            stopPlaying();
+        update();
+        QCoreApplication::processEvents();
+    }
+}
+
+void KyScene::doRealTimePlay()
+{
+    if (d->playRange.end <= d->playRange.start) {
+        stopPlaying();
+        return;
+    }
+    if (d->audio)
+        d->audio->setRate(1.0);
+    QElapsedTimer clock;
+    clock.start();
+    // The time follows the clock since the start, not the sum of each pass's whole milliseconds:
+    // passes quicker than a millisecond or a tick would never move it on.
+    const qint64 startTime = d->time;
+    qint64 wrapped = 0;
+    setTime(kySceneClampedTime(std::min<qint64>(qint64(d->time) + d->timeStep, d->playRange.end)));
+    if (!d->playing)
+        return;
+    bool audioPlaying = false;
+    while (d->playing) {
+        const KyTimeRange range = d->playRange;
+        const qint64 step = d->timeStep;
+        qint64 t = startTime + clock.nsecsElapsed() * kyTicksPerSecond / 1000000000 - wrapped;
+        const qint64 audioStart = qint64(d->audioStartFrame) * step;
+        if (t > range.end) {
+            const qint64 length = qint64(range.end) - range.start;
+            if (!d->looping || length <= 0) {
+                setTime(range.start);
+                stopPlaying();
+                return;
+            }
+            const qint64 back = ((t - range.end + length - 1) / length) * length;
+            t -= back;
+            wrapped += back;
+            if (d->audio) {
+                if (t < audioStart) {
+                    d->audio->pause();
+                    audioPlaying = false;
+                } else if (t < audioStart + d->audio->getLength()) {
+                    d->audio->setCurrentPosition(KyTime(t - audioStart));
+                    d->audio->play();
+                    audioPlaying = true;
+                }
+            }
+        }
+        setTime(kySceneClampedTime(t / step * step));
+        if (d->audio && !audioPlaying && t >= audioStart && t < audioStart + d->audio->getLength()) {
+            d->audio->setCurrentPosition(KyTime(t - audioStart));
+            d->audio->play();
+            audioPlaying = true;
+        }
+        update();
+        QCoreApplication::processEvents();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// File and configuration script
 
 void KyScene::loadSection(KyInFile* file, short sectionId)
 {

@@ -1,15 +1,48 @@
 #include "opengl/kyviewportmgr.h"
 
+#include "base/kyapp.h"
+#include "base/kyappsettingsmgr.h"
 #include "base/kytclasslist.h"
+#include "opengl/kyviewport.h"
+
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+const int kyViewportCount = 4;
+
+} // namespace
 
 struct KyViewportMgr::Private
 {
+    Layout layout = NO_PANES;
+    KyViewport* activeViewport = nullptr;
+    KyViewport* viewports[kyViewportCount] = {};
+    int redrawLock = 0;
+    QDMode quickDrawMode = QDOff;
     int manipulations = 0;
 };
 
 KyViewportMgr::KyViewportMgr(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>())
 {
     setObjectName(QStringLiteral("ViewportMgr"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < kyViewportCount; ++i) {
+        d->viewports[i] = new KyViewport(this, QStringLiteral("view%1").arg(i + 1));
+        layout->addWidget(d->viewports[i]);
+        d->viewports[i]->setVisible(i == 0);
+    }
+    d->layout = SINGLE_PANE;
+    d->activeViewport = d->viewports[0];
+
+    KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr;
+    if (settings) {
+        bool ok = false;
+        const int mode = settings->getIntValue(QStringLiteral("QuickDraw"), 0, &ok);
+        if (ok && mode >= QDOff && mode <= QDSmooth)
+            d->quickDrawMode = QDMode(mode);
+    }
 }
 
 KyViewportMgr::~KyViewportMgr() = default;
@@ -22,6 +55,57 @@ void KyViewportMgr::addClass(const KyClassFactory* factory)
 const QList<const KyClassFactory*>& KyViewportMgr::getClasses()
 {
     return KyTClassList<KyViewportMgr>::list();
+}
+
+KyViewportMgr::Layout KyViewportMgr::getLayout() const
+{
+    return d->layout;
+}
+
+int KyViewportMgr::getNumViewports() const
+{
+    return kyViewportCount;
+}
+
+int KyViewportMgr::getNumVisibleViewports() const
+{
+    switch (d->layout) {
+    case NO_PANES:
+        return 0;
+    case SINGLE_PANE:
+        return 1;
+    case LEFT_RIGHT:
+    case TOP_BOTTOM:
+        return 2;
+    case LEFT2_RIGHT:
+    case LEFT_RIGHT2:
+    case TOP2_BOTTOM:
+    case TOP_BOTTOM2:
+        return 3;
+    case LEFT3_RIGHT:
+    case LEFT_RIGHT3:
+    case TOP3_BOTTOM:
+    case TOP_BOTTOM3:
+    case FOUR_PANE:
+        return 4;
+    default:
+        qDebug("Invalid layout type in KyViewportMgr::getNumVisibleViewports()");
+        return 0;
+    }
+}
+
+KyViewport* KyViewportMgr::getViewport(int which) const
+{
+    if (which < 0 || which >= kyViewportCount) {
+        qWarning("Index out of range in KyViewportMgr::getViewport()");
+        return nullptr;
+    }
+    return d->viewports[which];
+}
+
+KyViewport* KyViewportMgr::getActiveViewport() const
+{
+    return d->activeViewport;
 }
 
 void KyViewportMgr::startManipulation()
@@ -41,7 +125,39 @@ void KyViewportMgr::endManipulation()
         emit manipFinished();
 }
 
-bool KyViewportMgr::isManipulating() const
+bool KyViewportMgr::isManipulation() const
 {
     return d->manipulations > 0;
+}
+
+void KyViewportMgr::lockRedraws()
+{
+    if (++d->redrawLock == 1)
+        emit redrawsLocked(true);
+}
+
+void KyViewportMgr::unlockRedraws()
+{
+    if (d->redrawLock == 0)
+        return;
+    if (--d->redrawLock == 0)
+        emit redrawsLocked(false);
+}
+
+bool KyViewportMgr::isRedrawLocked() const
+{
+    return d->redrawLock != 0;
+}
+
+void KyViewportMgr::setQuickDrawMode(QDMode mode)
+{
+    if (mode == d->quickDrawMode)
+        return;
+    d->quickDrawMode = mode;
+    emit quickDrawModeChanged(mode);
+}
+
+bool KyViewportMgr::isQuickDraw() const
+{
+    return d->quickDrawMode != QDOff && d->manipulations > 0;
 }

@@ -19,6 +19,7 @@
 #include "properties/kytpropertyhelpers.h"
 
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -58,8 +59,8 @@ struct KyProperty::Private
     QList<KyController*> controllers;
     bool hasControllers = false;
     bool replacesValue = false;
-    // Kept rather than asked for as a unique connection: that would compare against every
-    // property that follows the scene time, once for each property made.
+    // Kept so that following and leaving the scene's time cost the same with one property or a
+    // hundred thousand: a unique connection, or a disconnect by name, searches all of them.
     QMetaObject::Connection sceneTime;
 };
 
@@ -122,13 +123,12 @@ void KyProperty::followSceneTime(bool follow)
 {
     if (!kyScene)
         return;
-    if (follow) {
-        if (!d->sceneTime)
-            d->sceneTime = connect(kyScene, &KyScene::timeChanged, this, &KyProperty::updateTime);
-    } else {
-        disconnect(d->sceneTime);
-        d->sceneTime = QMetaObject::Connection();
-    }
+    if (follow == bool(d->sceneTime))
+        return;
+    if (follow)
+        d->sceneTime = connect(kyScene, &KyScene::timeChanged, this, &KyProperty::updateTime);
+    else
+        disconnect(std::exchange(d->sceneTime, QMetaObject::Connection()));
 }
 
 void KyProperty::setFlags(unsigned long flags)

@@ -11,4 +11,8 @@ class KYCORE_EXPORT KyRenderer : public KyBase
 public:
     KyRenderer();
     ~KyRenderer() override;
+
+signals:
+    void aboutToRender(KyRenderer* renderer);
+    void renderFinished(KyRenderer* renderer);
 };

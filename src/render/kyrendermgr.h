@@ -7,8 +7,11 @@
 
 #include <memory>
 
+Q_MOC_INCLUDE("render/kyrenderer.h")
+
 class KyClassFactory;
 class KyRenderOptions;
+class KyRenderer;
 
 // The renderers and the options of the next render.
 class KYCORE_EXPORT KyRenderMgr : public QObject
@@ -24,6 +27,9 @@ public:
     static const QList<const KyClassFactory*>& getClasses();
 
     KyRenderOptions* getRenderOptions() const;
+
+signals:
+    void rendererAdded(KyRenderer* renderer);
 
 private:
     KyRenderMgr();

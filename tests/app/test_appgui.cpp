@@ -12,6 +12,9 @@
 #include "interface/kyprogressdlg.h"
 #include "interface/kysplashscreen.h"
 #include "opengl/kyopengl.h"
+#include "opengl/ky3dviewport.h"
+#include "opengl/kydrawstyle.h"
+#include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
 #include "style/kystyle.h"
 
@@ -130,13 +133,80 @@ TEST(KyAppInterface, ViewportManagerCountsManipulations)
         viewports->startManipulation();
         viewports->startManipulation();
         viewports->endManipulation();
-        EXPECT_TRUE(viewports->isManipulating());
+        EXPECT_TRUE(viewports->isManipulation());
         viewports->endManipulation();
         KyMessageCatcher catcher;
         viewports->endManipulation();
         EXPECT_EQ(catcher.warnings(), QStringList{QStringLiteral("Unmatched call to KyViewportMgr::endManipulation()!")});
         viewports->startManipulation();
         EXPECT_EQ(seen, QStringList({QStringLiteral("started"), QStringLiteral("finished"), QStringLiteral("started")}));
+    }));
+}
+
+TEST(KyAppInterface, ViewportManagerListsItsViewportsAndLocksRedraws)
+{
+    KyAppTest::writeSettings({QStringLiteral("QuickDraw=1")});
+    KyAppTestCore core({}, true, false);
+    EXPECT_TRUE(core.run([&]() {
+        KyViewportMgr* viewports = core->getInterface()->getViewportMgr();
+        ASSERT_NE(viewports, nullptr);
+        EXPECT_EQ(viewports->getLayout(), KyViewportMgr::SINGLE_PANE);
+        EXPECT_EQ(viewports->getNumViewports(), 4);
+        EXPECT_EQ(viewports->getNumVisibleViewports(), 1);
+        ASSERT_NE(viewports->getActiveViewport(), nullptr);
+        EXPECT_EQ(viewports->getActiveViewport(), viewports->getViewport(0));
+        for (int i = 0; i < 4; ++i) {
+            KyViewport* frame = viewports->getViewport(i);
+            ASSERT_NE(frame, nullptr);
+            EXPECT_EQ(frame->objectName(), QStringLiteral("view%1").arg(i + 1));
+            EXPECT_EQ(frame->getManager(), viewports);
+            ASSERT_NE(frame->get3DViewport(), nullptr);
+            ASSERT_NE(frame->get3DViewport()->getDrawStyle(), nullptr);
+            EXPECT_EQ(frame->get3DViewport()->getDrawStyle()->shadeStyle(), int(KyDrawStyle::TEXTURED));
+        }
+        {
+            KyMessageCatcher catcher;
+            EXPECT_EQ(viewports->getViewport(4), nullptr);
+            EXPECT_EQ(viewports->getViewport(-1), nullptr);
+            EXPECT_EQ(catcher.warnings(), QStringList(2, QStringLiteral("Index out of range in KyViewportMgr::getViewport()")));
+        }
+
+        // A view keeps a reference to its style and refuses none.
+        Ky3DViewport* view = viewports->getViewport(0)->get3DViewport();
+        auto* boxes = new KyDrawStyle(KyDrawStyle::WIRE_BOX);
+        boxes->ref();
+        view->setDrawStyle(boxes);
+        EXPECT_EQ(boxes->getRefCount(), 2);
+        {
+            KyMessageCatcher catcher;
+            view->setDrawStyle(nullptr);
+            EXPECT_EQ(catcher.warnings(), QStringList{QStringLiteral("NULL style passed to Ky3DViewport::setDrawStyle.")});
+        }
+        EXPECT_EQ(view->getDrawStyle(), boxes);
+        view->setDrawStyle(new KyDrawStyle(KyDrawStyle::SMOOTH_SHADED));
+        EXPECT_EQ(boxes->getRefCount(), 1);
+        boxes->unref();
+
+        QStringList seen;
+        QObject guard;
+        QObject::connect(viewports, &KyViewportMgr::redrawsLocked, &guard,
+                         [&](bool on) { seen << (on ? QStringLiteral("locked") : QStringLiteral("unlocked")); });
+        viewports->lockRedraws();
+        viewports->lockRedraws();
+        EXPECT_TRUE(viewports->isRedrawLocked());
+        viewports->unlockRedraws();
+        viewports->unlockRedraws();
+        viewports->unlockRedraws();
+        EXPECT_FALSE(viewports->isRedrawLocked());
+        EXPECT_EQ(seen, QStringList({QStringLiteral("locked"), QStringLiteral("unlocked")})) << "a third unlock is silent";
+
+        // Quick draw, set to wire boxes in the settings, holds only while a manipulation runs.
+        EXPECT_FALSE(viewports->isQuickDraw());
+        viewports->startManipulation();
+        EXPECT_TRUE(viewports->isQuickDraw());
+        viewports->setQuickDrawMode(KyViewportMgr::QDOff);
+        EXPECT_FALSE(viewports->isQuickDraw());
+        viewports->endManipulation();
     }));
 }
 

@@ -53,8 +53,12 @@ TEST(KyAppScene, TimeChangesSignalWhileTheOldTimeIsStillCurrent)
         {[]() { kyScene->setTime(480); }, {}},
         {[]() { kyScene->setTimeStep(200); }, {QStringLiteral("step 200"), QStringLiteral("drawn")}},
         {[]() { kyScene->setTimeStep(200); }, {}},
-        {[]() { kyScene->update(); }, {QStringLiteral("drawn")}},
-        {[]() { kyScene->clear(); }, {QStringLiteral("clearing"), QStringLiteral("cleared")}},
+        // Updating brings the nodes up to date; only invalidating asks for a redraw.
+        {[]() { kyScene->update(); }, {}},
+        {[]() { kyScene->invalidate(); }, {QStringLiteral("drawn")}},
+        {[]() { kyScene->clear(); },
+         {QStringLiteral("clearing"), QStringLiteral("changing 0 from 480"), QStringLiteral("changed 0"),
+          QStringLiteral("drawn"), QStringLiteral("cleared"), QStringLiteral("drawn")}},
     };
     for (const Step& step : steps) {
         step.call();

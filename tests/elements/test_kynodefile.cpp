@@ -14,11 +14,36 @@
 #include "properties/kynumericnodeproperty.h"
 #include "properties/kypointatcontroller.h"
 
-#include <QtCore/QFile>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 
 namespace {
+
+// Files written byte by byte: a reference to object number, and a definition of a class by its
+// legacy number.
+QByteArray kyNodeFileRef(qint16 pointerId, qint32 number)
+{
+    return KyTestBytes().i16(0xF2).i16(pointerId).i32(number).bytes;
+}
+
+QByteArray kyNodeFileDefinition(quint32 legacyId, const QString& name, const QByteArray& sections)
+{
+    return KyTestBytes().section(0xF0, KyTestBytes().u32(legacyId).str(name).raw(sections).bytes).bytes;
+}
+
+// Writes bytes to a file of that name among the test files and gives its path.
+QString kyNodeWriteFile(const QString& name, const QByteArray& bytes)
+{
+    const QString path = KyPropertyTestFiles::path(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
 
 QList<KyFloatProperty*> kyNodeTransformProperties(const KyNode& node)
 {
@@ -166,10 +191,8 @@ TEST_F(KyNodeCase, OlderFilesLoadWithoutTheAim)
 {
     // A node whose aim section names a strength property and a controller, in files of legacy
     // class numbers from before and after the aim was kept that way.
-    const auto ref = [](qint16 pointerId, qint32 number) { return KyTestBytes().i16(0xF2).i16(pointerId).i32(number).bytes; };
-    const auto definition = [](quint32 legacyId, const QString& name, const QByteArray& sections) {
-        return KyTestBytes().section(0xF0, KyTestBytes().u32(legacyId).str(name).raw(sections).bytes).bytes;
-    };
+    const auto ref = kyNodeFileRef;
+    const auto definition = kyNodeFileDefinition;
     struct Case
     {
         quint32 version;
@@ -187,12 +210,8 @@ TEST_F(KyNodeCase, OlderFilesLoadWithoutTheAim)
                                      .raw(definition(529, QStringLiteral("Point At"), QByteArray()))
                                      .raw(definition(52, QString(), QByteArray()))
                                      .bytes;
-        const QString path = KyPropertyTestFiles::path(QStringLiteral("oldnode%1.kav").arg(c.version, 0, 16));
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
+        const QString path = kyNodeWriteFile(QStringLiteral("oldnode%1.kav").arg(c.version, 0, 16), bytes);
+        ASSERT_FALSE(path.isEmpty());
         KyTestFileRoot root;
         ASSERT_EQ(KyPropertyTestFiles::read(path, root), 0u);
         auto* node = root.readAt<KyNode>(0);
@@ -204,6 +223,42 @@ TEST_F(KyNodeCase, OlderFilesLoadWithoutTheAim)
         EXPECT_EQ(node->getPointAtControl(), node->getProperty(13));
         EXPECT_EQ(node->getPointAtControl()->objectName(), QStringLiteral("Point At"));
     }
+}
+
+TEST_F(KyNodeCase, ADamagedFileLeavesTheNodeOnlyPropertiesItOwns)
+{
+    // The list section names the node's own "XTranslate", which takes the constructor's place,
+    // but the node's transform section is missing: the node must work through the listed one, not
+    // the constructor's, which goes once the file is read. And a transform section that names a
+    // property of another element leaves the node with its own.
+    const auto ref = kyNodeFileRef;
+    const auto definition = kyNodeFileDefinition;
+    const QByteArray bytes = KyTestBytes::withInfo(0x01060000)
+                                 .section(100, ref(0, 1) + ref(1, 2))
+                                 .raw(definition(816, QStringLiteral("first"),
+                                                 KyTestBytes().section(0x11, ref(0, 3)).bytes))
+                                 .raw(definition(816, QStringLiteral("second"),
+                                                 KyTestBytes().section(0x25, ref(32, 3)).bytes))
+                                 .raw(definition(528, QStringLiteral("XTranslate"), QByteArray()))
+                                 .bytes;
+    const QString path = kyNodeWriteFile(QStringLiteral("damagednode.kav"), bytes);
+    ASSERT_FALSE(path.isEmpty());
+    KyTestFileRoot root;
+    ASSERT_EQ(KyPropertyTestFiles::read(path, root), 0u);
+    auto* first = root.readAt<KyNode>(0);
+    auto* second = root.readAt<KyNode>(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (KyNode* node : {first, second}) {
+        const QPointer<KyFloatProperty> x = node->getXPosControl();
+        ASSERT_FALSE(x.isNull());
+        EXPECT_EQ(x->parent(), node);
+        EXPECT_EQ(node->findProperty(QStringLiteral("XTranslate")), x.data());
+        x->setValue(0, 2.5f);
+        EXPECT_EQ(node->getWSPos(0).x, 2.5);
+    }
+    EXPECT_NE(first->getXPosControl(), second->getXPosControl());
 }
 
 TEST_F(KyNodeCase, DamagedValuesAreRefused)

@@ -47,9 +47,11 @@ TEST(KyPluginRun, StartupAfterTheScriptsAndShutdownFirstOnExit)
     ASSERT_GT(sa, started);
     EXPECT_EQ(lines.mid(sa, 3), QStringList({QStringLiteral("shutdown A"), QStringLiteral("shutdown b"),
                                             QStringLiteral("shutdown c")}));
-    // Nothing of the destructor's own work comes before them: next is its exit line.
-    ASSERT_GT(lines.size(), sa + 3);
-    EXPECT_TRUE(lines.at(sa + 3).startsWith(QStringLiteral("--------------- KAV Studio "))) << lines.at(sa + 3).toStdString();
+    // Nothing of the destructor's own work comes before them: next the scene is emptied, then
+    // comes the exit line.
+    ASSERT_GT(lines.size(), sa + 4);
+    EXPECT_EQ(lines.at(sa + 3), QStringLiteral("*** Scene Cleared ***"));
+    EXPECT_TRUE(lines.at(sa + 4).startsWith(QStringLiteral("--------------- KAV Studio "))) << lines.at(sa + 4).toStdString();
 
     const QRegularExpression total(QStringLiteral("^Total class factories: (\\d+)$"));
     EXPECT_EQ(lines.filter(total).size(), 1) << run.log.toStdString();
@@ -92,9 +94,10 @@ TEST(KyPluginRun, AShutdownThatThrowsStopsNoOtherShutdown)
               QStringList({QStringLiteral("shutdown A"), QStringLiteral("shutdown shutdownthrower"),
                            QStringLiteral("Unhandled exception while shutting down plugin shutdownthrower!"),
                            QStringLiteral("shutdown b")}));
-    ASSERT_GT(lines.size(), first + 4);
-    EXPECT_TRUE(lines.at(first + 4).startsWith(QStringLiteral("--------------- KAV Studio ")))
-        << lines.at(first + 4).toStdString();
+    ASSERT_GT(lines.size(), first + 5);
+    EXPECT_EQ(lines.at(first + 4), QStringLiteral("*** Scene Cleared ***"));
+    EXPECT_TRUE(lines.at(first + 5).startsWith(QStringLiteral("--------------- KAV Studio ")))
+        << lines.at(first + 5).toStdString();
 }
 
 TEST(KyPluginRun, ScriptsCreateScriptsAndSeeTheUndoStack)

@@ -247,20 +247,20 @@ TEST(KyPropertyEditing, AManipulatorDrivesTheViewportsWhileAMainWindowExists)
         KyTestProperty manipulator(QStringLiteral("Bend"), true, false);
         manipulator.beginEdit();
         EXPECT_EQ(started, 1);
-        EXPECT_TRUE(viewports->isManipulating());
+        EXPECT_TRUE(viewports->isManipulation());
         manipulator.finishEdit();
         EXPECT_EQ(finished, 1);
         manipulator.beginEdit();
         manipulator.cancelEdit();
         EXPECT_EQ(started, 2);
         EXPECT_EQ(finished, 2);
-        EXPECT_FALSE(viewports->isManipulating());
+        EXPECT_FALSE(viewports->isManipulation());
 
         KyTestProperty other(QStringLiteral("Scale"), true, false);
         other.setIsManipulator(false);
         KyMessageCatcher catcher;
         other.beginEdit();
-        EXPECT_FALSE(viewports->isManipulating());
+        EXPECT_FALSE(viewports->isManipulation());
         other.finishEdit();
         other.cancelEdit();
         EXPECT_EQ(started, 2);

@@ -4,6 +4,7 @@
 #include "kymessagecatcher.h"
 #include "kypropertytestclasses.h"
 
+#include "properties/kyfloatproperty.h"
 #include "properties/kypropertygroup.h"
 #include "properties/kypropertygrouptree.h"
 #include "properties/kypropertygroupfactory.h"
@@ -521,4 +522,31 @@ TEST(KyPropertyGroups, ScriptsWalkTreesAndGroupsThatStayTheTrees)
     EXPECT_FALSE(watchedGroup.isNull());
     EXPECT_EQ(element.getPropertyGroups()->getAllPaths(),
               (QStringList{QStringLiteral("A"), QStringLiteral("A/B"), QStringLiteral("C")}));
+}
+
+TEST(KyPropertyGroups, GroupsMadeBeforeAFilesFirstGroupArrivesStayInTheTree)
+{
+    // An element of the same file can regroup into a tree before the tree's own first group is
+    // handed to it: the groups made then stay in the tree, after the file's own, so the tree
+    // still frees them.
+    KyTestElement element;
+    auto* prop = new KyFloatProperty(QStringLiteral("X"), true, false, 0.0f);
+    prop->setPath(QStringLiteral("/General/Transforms"));
+    ASSERT_EQ(element.addProperty(prop), 0u);
+    KyPropertyGroupTree& tree = *element.getPropertyGroups();
+    KyPropertyGroup* made = prop->getGroup();
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->getTree(), &tree);
+    auto* fileFirst = qobject_cast<KyPropertyGroup*>(
+        KyApp::findClassFactory(QStringLiteral("KyPropertyGroup"))->createInstance());
+    ASSERT_NE(fileFirst, nullptr);
+    fileFirst->setObjectName(QStringLiteral("Misc"));
+    const short firstGroupSection = 17;
+    tree.setPointer(nullptr, firstGroupSection, 0, fileFirst);
+    EXPECT_EQ(tree.getFirstChild(), fileFirst);
+    EXPECT_EQ(fileFirst->getNextSibling(), made->getParent());
+    EXPECT_EQ(tree.findChild(QStringLiteral("/General/Transforms")), made);
+    // A second first group, or none, loses nothing either.
+    tree.setPointer(nullptr, firstGroupSection, 0, nullptr);
+    EXPECT_EQ(tree.getFirstChild(), fileFirst);
 }

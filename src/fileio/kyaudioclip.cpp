@@ -1,0 +1,5 @@
+#include "fileio/kyaudioclip.h"
+
+KyAudioClip::KyAudioClip() = default;
+
+KyAudioClip::~KyAudioClip() = default;

@@ -1,0 +1,5 @@
+#include "rigging/kywsmodifier.h"
+
+KyWSModifier::KyWSModifier() = default;
+
+KyWSModifier::~KyWSModifier() = default;
