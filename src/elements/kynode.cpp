@@ -70,6 +70,8 @@ enum : short {
 
 // The pointer ids of the ten transform properties in their section.
 constexpr short kyNodeFirstTransformId = 32;
+// The ten transforms, Visible, Selectable, Cast Shadows and Point At.
+constexpr int kyNodeSlotCount = 14;
 // The element's own section of its property list.
 constexpr short kyNodeElementPropertiesSection = 0x11;
 
@@ -113,7 +115,7 @@ struct KyNode::Private
     KyFloatProperty* transform[10] = {};
     // What the constructor made for the ten, Visible, Selectable, Cast Shadows and Point At, for a
     // damaged file that leaves the node without a property of its own.
-    QPointer<KyProperty> made[14];
+    QPointer<KyProperty> made[kyNodeSlotCount];
     KyBoolProperty* visible = nullptr;
     KyBoolProperty* selectable = nullptr;
     KyBoolProperty* shadows = nullptr;
@@ -146,58 +148,22 @@ KyNode::KyNode() : d(kyPropertyNew<Private>())
 {
     if (kyUndoStack)
         kyUndoStack->lock();
-    const QString translation = QStringLiteral("/General/Transforms/Translation");
-    const QString rotation = QStringLiteral("/General/Transforms/Rotation");
-    const QString scale = QStringLiteral("/General/Transforms/Scale");
-    d->transform[0] = makeTransformProperty("XTranslate", tr("X Translate"), translation, 0.0f, 1.0f,
-                                            KyNumericProperty::X_INTEREST, false);
-    d->transform[1] = makeTransformProperty("YTranslate", tr("Y Translate"), translation, 0.0f, 1.0f,
-                                            KyNumericProperty::Y_INTEREST, false);
-    d->transform[2] = makeTransformProperty("ZTranslate", tr("Z Translate"), translation, 0.0f, 1.0f,
-                                            KyNumericProperty::Z_INTEREST, false);
-    d->transform[3] = makeTransformProperty("XRotate", tr("X Rotate"), rotation, 0.0f, 0.5f,
-                                            KyNumericProperty::X_INTEREST, false);
-    d->transform[4] = makeTransformProperty("YRotate", tr("Y Rotate"), rotation, 0.0f, 0.5f,
-                                            KyNumericProperty::Y_INTEREST, false);
-    d->transform[5] = makeTransformProperty("ZRotate", tr("Z Rotate"), rotation, 0.0f, 0.5f,
-                                            KyNumericProperty::Z_INTEREST, false);
-    d->transform[6] = makeTransformProperty("Scale", tr("Scale"), scale, 1.0f, 0.005f,
-                                            KyNumericProperty::NO_INTEREST, true);
-    d->transform[7] = makeTransformProperty("XScale", tr("X Scale"), scale, 1.0f, 0.005f,
-                                            KyNumericProperty::X_INTEREST, true);
-    d->transform[8] = makeTransformProperty("YScale", tr("Y Scale"), scale, 1.0f, 0.005f,
-                                            KyNumericProperty::Y_INTEREST, true);
-    d->transform[9] = makeTransformProperty("ZScale", tr("Z Scale"), scale, 1.0f, 0.005f,
-                                            KyNumericProperty::Z_INTEREST, true);
-
-    d->visible = makeSwitchProperty("Visible", tr("Visible"), false);
-    connect(d->visible, &KyProperty::currentValueChanged, this, &KyNode::updateVis);
-    d->selectable = makeSwitchProperty("Selectable", tr("Selectable"), false);
-    connect(d->selectable, &KyProperty::currentValueChanged, this, &KyNode::selectabilityChanged);
-    d->shadows = makeSwitchProperty("Cast Shadows", tr("Cast Shadows"), true);
-    connect(d->shadows, &KyProperty::currentValueChanged, this, &KyNode::updateTransform);
-
-    d->pointAt = kyPropertyNew<KyNumericNodeProperty>(QStringLiteral("Point At"), false, false, 1.0f);
-    d->pointAt->setLabel(tr("Point At"));
-    d->pointAt->setMinMax(0.0f, 1.0f);
-    d->pointAt->setIsClamped(true);
-    d->pointAt->setMustHaveNode(true);
-    addPropertyToList(d->pointAt);
-    d->pointAt->setPath(QStringLiteral("/General/Misc"));
-    connect(d->pointAt, &KyProperty::currentValueChanged, this, &KyNode::updateTransform);
-    connect(d->pointAt, &KyNumericNodeProperty::nodeChanged, this, &KyNode::updatePointAtTarget);
-    for (int i = 0; i < 10; ++i)
-        d->made[i] = d->transform[i];
-    d->made[10] = d->visible;
-    d->made[11] = d->selectable;
-    d->made[12] = d->shadows;
-    d->made[13] = d->pointAt;
+    for (int i = 0; i < kyNodeSlotCount; ++i) {
+        KyProperty* prop = makeSlotProperty(i);
+        bindSlot(i, prop);
+        d->made[i] = prop;
+    }
     if (kyUndoStack)
         kyUndoStack->unlock();
 }
 
 KyNode::~KyNode()
 {
+    // What goes with the node from here on is not replaced.
+    for (int slot = 0; slot < kyNodeSlotCount; ++slot) {
+        if (KyProperty* prop = slotProperty(slot))
+            disconnect(prop, &QObject::destroyed, this, &KyNode::slotPropertyDestroyed);
+    }
     delete d->editItem;
     d->editItem = nullptr;
     delete d->pointAtController;
@@ -218,6 +184,149 @@ KyNode::~KyNode()
     }
 }
 
+namespace {
+
+// The properties every node works through, in the order of their slots: the ten transforms (the
+// order of their file section), Visible, Selectable, Cast Shadows and Point At.
+struct KyNodeSlotSpec
+{
+    const char* name;
+    const char* label;
+    const char* path;
+    float defaultValue;
+    float sensitivity;
+    int interest;
+    bool percent;
+};
+
+const KyNodeSlotSpec kyNodeTransformSpecs[10] = {
+    {"XTranslate", QT_TRANSLATE_NOOP("KyNode", "X Translate"), "/General/Transforms/Translation", 0.0f, 1.0f,
+     KyNumericProperty::X_INTEREST, false},
+    {"YTranslate", QT_TRANSLATE_NOOP("KyNode", "Y Translate"), "/General/Transforms/Translation", 0.0f, 1.0f,
+     KyNumericProperty::Y_INTEREST, false},
+    {"ZTranslate", QT_TRANSLATE_NOOP("KyNode", "Z Translate"), "/General/Transforms/Translation", 0.0f, 1.0f,
+     KyNumericProperty::Z_INTEREST, false},
+    {"XRotate", QT_TRANSLATE_NOOP("KyNode", "X Rotate"), "/General/Transforms/Rotation", 0.0f, 0.5f,
+     KyNumericProperty::X_INTEREST, false},
+    {"YRotate", QT_TRANSLATE_NOOP("KyNode", "Y Rotate"), "/General/Transforms/Rotation", 0.0f, 0.5f,
+     KyNumericProperty::Y_INTEREST, false},
+    {"ZRotate", QT_TRANSLATE_NOOP("KyNode", "Z Rotate"), "/General/Transforms/Rotation", 0.0f, 0.5f,
+     KyNumericProperty::Z_INTEREST, false},
+    {"Scale", QT_TRANSLATE_NOOP("KyNode", "Scale"), "/General/Transforms/Scale", 1.0f, 0.005f,
+     KyNumericProperty::NO_INTEREST, true},
+    {"XScale", QT_TRANSLATE_NOOP("KyNode", "X Scale"), "/General/Transforms/Scale", 1.0f, 0.005f,
+     KyNumericProperty::X_INTEREST, true},
+    {"YScale", QT_TRANSLATE_NOOP("KyNode", "Y Scale"), "/General/Transforms/Scale", 1.0f, 0.005f,
+     KyNumericProperty::Y_INTEREST, true},
+    {"ZScale", QT_TRANSLATE_NOOP("KyNode", "Z Scale"), "/General/Transforms/Scale", 1.0f, 0.005f,
+     KyNumericProperty::Z_INTEREST, true},
+};
+
+} // namespace
+
+KyProperty* KyNode::makeSlotProperty(int slot)
+{
+    if (slot < 10) {
+        const KyNodeSlotSpec& s = kyNodeTransformSpecs[slot];
+        return makeTransformProperty(s.name, tr(s.label), QString::fromLatin1(s.path), s.defaultValue, s.sensitivity,
+                                     s.interest, s.percent);
+    }
+    switch (slot) {
+    case 10:
+        return makeSwitchProperty("Visible", tr("Visible"), false);
+    case 11:
+        return makeSwitchProperty("Selectable", tr("Selectable"), false);
+    case 12:
+        return makeSwitchProperty("Cast Shadows", tr("Cast Shadows"), true);
+    default:
+        break;
+    }
+    auto* pointAt = kyPropertyNew<KyNumericNodeProperty>(QStringLiteral("Point At"), false, false, 1.0f);
+    pointAt->setLabel(tr("Point At"));
+    pointAt->setMinMax(0.0f, 1.0f);
+    pointAt->setIsClamped(true);
+    pointAt->setMustHaveNode(true);
+    addPropertyToList(pointAt);
+    pointAt->setPath(QStringLiteral("/General/Misc"));
+    return pointAt;
+}
+
+KyProperty* KyNode::slotProperty(int slot) const
+{
+    if (slot < 10)
+        return d->transform[slot];
+    switch (slot) {
+    case 10:
+        return d->visible;
+    case 11:
+        return d->selectable;
+    case 12:
+        return d->shadows;
+    default:
+        return d->pointAt;
+    }
+}
+
+// The caller has checked the class the slot takes.
+void KyNode::bindSlot(int slot, KyProperty* prop)
+{
+    KyProperty* old = slotProperty(slot);
+    if (!prop || prop == old)
+        return;
+    if (old)
+        disconnect(old, nullptr, this, nullptr);
+    if (slot < 10) {
+        d->transform[slot] = static_cast<KyFloatProperty*>(prop);
+        connect(prop, &KyProperty::currentValueChanged, this, &KyNode::updateTransform);
+    } else if (slot == 10) {
+        d->visible = static_cast<KyBoolProperty*>(prop);
+        connect(prop, &KyProperty::currentValueChanged, this, &KyNode::updateVis);
+    } else if (slot == 11) {
+        d->selectable = static_cast<KyBoolProperty*>(prop);
+        connect(prop, &KyProperty::currentValueChanged, this, &KyNode::selectabilityChanged);
+    } else if (slot == 12) {
+        d->shadows = static_cast<KyBoolProperty*>(prop);
+        connect(prop, &KyProperty::currentValueChanged, this, &KyNode::updateTransform);
+    } else {
+        d->pointAt = static_cast<KyNumericNodeProperty*>(prop);
+        connect(d->pointAt, &KyProperty::currentValueChanged, this, &KyNode::updateTransform);
+        connect(d->pointAt, &KyNumericNodeProperty::nodeChanged, this, &KyNode::updatePointAtTarget);
+    }
+    connect(prop, &QObject::destroyed, this, &KyNode::slotPropertyDestroyed);
+}
+
+// A property the node works through went (a script removed it, or a damaged file's read gave it
+// up): the node takes its constructor's own again, or a new one, and never works through a
+// property that is gone.
+void KyNode::slotPropertyDestroyed(QObject* gone)
+{
+    for (int slot = 0; slot < kyNodeSlotCount; ++slot) {
+        if (slotProperty(slot) != gone)
+            continue;
+        if (slot < 10)
+            d->transform[slot] = nullptr;
+        else if (slot == 10)
+            d->visible = nullptr;
+        else if (slot == 11)
+            d->selectable = nullptr;
+        else if (slot == 12)
+            d->shadows = nullptr;
+        else
+            d->pointAt = nullptr;
+        KyProperty* own = d->made[slot];
+        if (own) {
+            KyElementPropertyDeleter::instance()->takeProperty(own);
+            if (own->parent() != this)
+                addPropertyToList(own);
+        } else {
+            own = makeSlotProperty(slot);
+            d->made[slot] = own;
+        }
+        bindSlot(slot, own);
+        updateTransform();
+    }
+}
+
 KyFloatProperty* KyNode::makeTransformProperty(const char* name, const QString& label, const QString& path,
                                                float defaultValue, float sensitivity, int interest, bool percent)
 {
@@ -229,7 +338,6 @@ KyFloatProperty* KyNode::makeTransformProperty(const char* name, const QString& 
         prop->setDisplayAsPercent(true);
     addPropertyToList(prop);
     prop->setPath(path);
-    connect(prop, &KyProperty::currentValueChanged, this, &KyNode::updateTransform);
     return prop;
 }
 
@@ -1058,11 +1166,7 @@ KyElementClipboard* KyNode::copyToClipboard() const
 
 void KyNode::setTransformProperty(int index, KyFloatProperty* prop)
 {
-    if (!prop || prop == d->transform[index])
-        return;
-    disconnect(d->transform[index], &KyProperty::currentValueChanged, this, &KyNode::updateTransform);
-    d->transform[index] = prop;
-    connect(prop, &KyProperty::currentValueChanged, this, &KyNode::updateTransform);
+    bindSlot(index, prop);
 }
 
 void KyNode::save(KyOutFile* file) const
@@ -1177,35 +1281,17 @@ void KyNode::setPointer(const KyInFile* file, short sectionId, short pointerId, 
                                  kyPropertyCast<KyFloatProperty>(target, "KyFloatProperty"));
         break;
     case kyNodeVisibilitySection:
-        if (auto* prop = kyPropertyCast<KyBoolProperty>(target, "KyBoolProperty")) {
-            disconnect(d->visible, &KyProperty::currentValueChanged, this, &KyNode::updateVis);
-            d->visible = prop;
-            connect(prop, &KyProperty::currentValueChanged, this, &KyNode::updateVis);
-        }
+        bindSlot(10, kyPropertyCast<KyBoolProperty>(target, "KyBoolProperty"));
         break;
     case kyNodeSelectabilitySection:
-        if (auto* prop = kyPropertyCast<KyBoolProperty>(target, "KyBoolProperty")) {
-            disconnect(d->selectable, &KyProperty::currentValueChanged, this, &KyNode::selectabilityChanged);
-            d->selectable = prop;
-            connect(prop, &KyProperty::currentValueChanged, this, &KyNode::selectabilityChanged);
-        }
+        bindSlot(11, kyPropertyCast<KyBoolProperty>(target, "KyBoolProperty"));
         break;
     case kyNodeShadowSection:
-        if (auto* prop = kyPropertyCast<KyBoolProperty>(target, "KyBoolProperty")) {
-            if (d->shadows)
-                disconnect(d->shadows, &KyProperty::currentValueChanged, this, &KyNode::updateTransform);
-            d->shadows = prop;
-            connect(prop, &KyProperty::currentValueChanged, this, &KyNode::updateTransform);
-        }
+        bindSlot(12, kyPropertyCast<KyBoolProperty>(target, "KyBoolProperty"));
         break;
     case kyNodePointAtSection:
         if (pointerId == 0) {
-            if (auto* prop = kyPropertyCast<KyNumericNodeProperty>(target, "KyNumericNodeProperty")) {
-                disconnect(d->pointAt, nullptr, this, nullptr);
-                d->pointAt = prop;
-                connect(prop, &KyProperty::currentValueChanged, this, &KyNode::updateTransform);
-                connect(prop, &KyNumericNodeProperty::nodeChanged, this, &KyNode::updatePointAtTarget);
-            }
+            bindSlot(13, kyPropertyCast<KyNumericNodeProperty>(target, "KyNumericNodeProperty"));
         } else if (pointerId == 1) {
             auto* controller = kyPropertyCast<KyPointAtController>(target, "KyPointAtController");
             if (controller != d->pointAtController) {

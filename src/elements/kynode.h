@@ -227,9 +227,13 @@ protected slots:
 
 private slots:
     void updatePointAtTarget(KyNode* target);
+    void slotPropertyDestroyed(QObject* gone);
 
 private:
     void bindListedProperties(const KyInFile* file);
+    KyProperty* makeSlotProperty(int slot);
+    KyProperty* slotProperty(int slot) const;
+    void bindSlot(int slot, KyProperty* prop);
     KyFloatProperty* makeTransformProperty(const char* name, const QString& label, const QString& path,
                                            float defaultValue, float sensitivity, int interest, bool percent);
     KyBoolProperty* makeSwitchProperty(const char* name, const QString& label, bool canAnimate);

@@ -22,6 +22,7 @@
 #include <QtCore/QFile>
 
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -47,6 +48,8 @@ struct KyNumericProperty::Private
     KyTSharedPointer<KyTexture> map;
     // A slave's master, or a master's slave.
     KyNumericProperty* link = nullptr;
+    // The other end a file named, until both ends agree once the file is read.
+    KyNumericProperty* readLink = nullptr;
 };
 
 KyNumericProperty::KyNumericProperty() : d(new (std::nothrow) Private)
@@ -207,16 +210,28 @@ void KyNumericProperty::linkNotify()
 
 bool KyNumericProperty::dropMismatchedLink()
 {
-    KyNumericProperty* other = d->link;
-    if (!other)
+    // Both ends become linked at once, or neither: a read that stops before the other end is
+    // finished must not leave one end pointing at a property that does not point back, which
+    // would outlive it.
+    KyNumericProperty* other = std::exchange(d->readLink, nullptr);
+    if (!other || d->link == other)
         return false;
-    if (other != this && other->d->link == this && other->isMaster() != isMaster())
+    if (other != this && !d->link && !other->d->link && other->d->readLink == this
+        && other->isMaster() != isMaster()) {
+        other->d->readLink = nullptr;
+        d->link = other;
+        other->d->link = this;
         return false;
+    }
     qWarning("Mismatched property link read from file in KyNumericProperty::postLoadFile(), the "
              "link is dissolved");
-    if (other != this && other->d->link == this)
-        other->clearLink();
-    clearLink();
+    if (other != this && other->d->readLink == this) {
+        other->d->readLink = nullptr;
+        if (!other->d->link)
+            other->clearLink();
+    }
+    if (!d->link)
+        clearLink();
     return true;
 }
 
@@ -438,8 +453,9 @@ void KyNumericProperty::setPointer(const KyInFile* file, short sectionId, short 
         KyProperty::setPointer(file, sectionId, pointerId, target);
         return;
     }
-    // The roles travel in the flag words; the pair is checked once the whole file is read.
-    d->link = kyPropertyCast<KyNumericProperty>(target, "KyNumericProperty");
+    // The roles travel in the flag words; the pair is checked once the whole file is read, and
+    // made a link only then.
+    d->readLink = kyPropertyCast<KyNumericProperty>(target, "KyNumericProperty");
 }
 
 void KyNumericProperty::postLoadFile(const KyInFile* file)
@@ -456,7 +472,9 @@ void KyNumericProperty::postLoadFile(const KyInFile* file)
     }
     if (dropMismatchedLink())
         return;
-    if (d->link && !isMaster())
-        connect(d->link, &KyProperty::currentValueChanged, this, &KyProperty::currentValueChanged,
+    if (KyNumericProperty* other = d->link) {
+        KyNumericProperty* slave = isMaster() ? other : this;
+        connect(slave->d->link, &KyProperty::currentValueChanged, slave, &KyProperty::currentValueChanged,
                 Qt::UniqueConnection);
+    }
 }

@@ -71,6 +71,27 @@ void KyPropertyGroup::deleteGroups(const QList<KyPropertyGroup*>& roots, const K
     qDeleteAll(all);
 }
 
+void KyPropertyGroup::deleteLooseGroups(const QList<KyPropertyGroup*>& groups)
+{
+    QList<KyPropertyGroup*> all;
+    QSet<const KyPropertyGroup*> seen;
+    QList<KyPropertyGroup*> stack = groups;
+    while (!stack.isEmpty()) {
+        KyPropertyGroup* group = stack.takeLast();
+        if (!group || group->d->tree || seen.contains(group))
+            continue;
+        seen.insert(group);
+        all.append(group);
+        stack.append(group->d->next);
+        stack.append(group->d->firstChild);
+    }
+    for (KyPropertyGroup* group : std::as_const(all)) {
+        group->d->next = nullptr;
+        group->d->firstChild = nullptr;
+    }
+    qDeleteAll(all);
+}
+
 QList<KyPropertyGroup*> KyPropertyGroup::chainFrom(KyPropertyGroup* first)
 {
     QList<KyPropertyGroup*> chain;

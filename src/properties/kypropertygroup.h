@@ -26,10 +26,9 @@ class KYCORE_EXPORT KyPropertyGroup : public KyBase
     friend class KyPropertyFrameTest;
 
 public:
-    // Deletes every group that hangs from roots, each one once and never except, without
-    // recursing: also groups that a damaged file linked from two places or back to themselves,
-    // which no tree took.
-    static void deleteGroups(const QList<KyPropertyGroup*>& roots, const KyPropertyGroup* except = nullptr);
+    // Deletes groups that no tree took and the loose groups they link to, each one once, whatever
+    // links a damaged file left between them; groups of a tree stay with it.
+    static void deleteLooseGroups(const QList<KyPropertyGroup*>& groups);
     ~KyPropertyGroup() override;
 
     QListIterator<KyProperty*> getProperties() const;
@@ -94,6 +93,9 @@ private:
     // Forwards treeChanged() to one group or to the tree, replacing the forwarding before; a
     // forwarding that would come back to this group is not made.
     void forwardTo(KyPropertyGroup* group, KyPropertyGroupTree* tree);
+    // Deletes every group that hangs from roots, each one once and never except, without
+    // recursing.
+    static void deleteGroups(const QList<KyPropertyGroup*>& roots, const KyPropertyGroup* except);
     // Finds name in chain and moves it to newIndex, the end for an index outside the chain.
     static bool moveInChain(QList<KyPropertyGroup*>& chain, const QString& name, int newIndex);
     void setNextLink(KyPropertyGroup* next);

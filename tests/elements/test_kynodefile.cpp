@@ -261,6 +261,23 @@ TEST_F(KyNodeCase, ADamagedFileLeavesTheNodeOnlyPropertiesItOwns)
     EXPECT_NE(first->getXPosControl(), second->getXPosControl());
 }
 
+TEST_F(KyNodeCase, ANodeNeverWorksThroughAPropertyThatWent)
+{
+    // A property the node works through can go under it (removed outside a hold, or given up by
+    // a damaged file's read): the node then makes its own again.
+    KyNode node;
+    const QPointer<KyFloatProperty> x = node.getXPosControl();
+    ASSERT_EQ(node.removeProperty(x.data()), 0u);
+    ASSERT_TRUE(x.isNull());
+    KyFloatProperty* fresh = node.getXPosControl();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->objectName(), QStringLiteral("XTranslate"));
+    EXPECT_EQ(fresh->parent(), &node);
+    EXPECT_EQ(node.findProperty(QStringLiteral("XTranslate")), fresh);
+    fresh->setValue(0, 1.5f);
+    EXPECT_EQ(node.getWSPos(0).x, 1.5);
+}
+
 TEST_F(KyNodeCase, DamagedValuesAreRefused)
 {
     // A rotation order past the six becomes the first; parents that point at each other leave

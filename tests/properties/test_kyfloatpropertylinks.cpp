@@ -323,3 +323,38 @@ TEST_F(KyFloatPropertyCase, ClampingTwiceIsOneChange)
     ASSERT_TRUE(kyUndoStack->redo());
     EXPECT_TRUE(p.isClamped());
 }
+
+// A float property whose flag word a test sets, as a file's flag section does.
+struct KyFlaggedFloat : KyFloatProperty
+{
+    using KyFloatProperty::KyFloatProperty;
+    using KyFloatProperty::setFlags;
+};
+
+TEST(KyFloatPropertyLinks, AReadLinkIsMadeOnlyOnceBothEndsAreRead)
+{
+    // A read that stops before the properties are finished leaves neither end linked: one end
+    // pointing at the other would outlive it when the other goes first.
+    const short linkSection = 50;
+    auto master = std::make_unique<KyFlaggedFloat>(QStringLiteral("Master"), true, false, 0);
+    KyFloatProperty slave(QStringLiteral("Slave"), true, false, 0);
+    master->setFlags(master->getFlags() | KyNumericProperty::MasterFlag);
+    slave.setPointer(nullptr, linkSection, 0, master.get());
+    master->setPointer(nullptr, linkSection, 0, &slave);
+    EXPECT_EQ(slave.getLinkProperty(), nullptr);
+    EXPECT_EQ(master->getLinkProperty(), nullptr);
+    master.reset();
+    EXPECT_EQ(slave.getAnsweringMaster(), nullptr);
+    EXPECT_EQ(slave.getValue(0), 0.0);
+
+    // Finished, the pair is one link, made from either end.
+    KyFlaggedFloat other(QStringLiteral("Other"), true, false, 0);
+    other.setFlags(other.getFlags() | KyNumericProperty::MasterFlag);
+    slave.setPointer(nullptr, linkSection, 0, &other);
+    other.setPointer(nullptr, linkSection, 0, &slave);
+    other.postLoadFile(nullptr);
+    EXPECT_EQ(slave.getAnsweringMaster(), &other);
+    EXPECT_EQ(other.getLinkProperty(), &slave);
+    slave.postLoadFile(nullptr);
+    EXPECT_EQ(slave.getAnsweringMaster(), &other);
+}

@@ -100,15 +100,15 @@ void kyFuzzQuiet(QtMsgType type, const QMessageLogContext&, const QString& text)
 void kyFuzzDeleteMade(bool keepTrees = false)
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // Groups that no tree took go together: the links a damaged file left between them would
-    // have one delete another that a third still links to.
+    // Groups that no tree took go together: the links a damaged file left between them (also
+    // into a tree's groups) would have one delete another that a third still links to.
     QList<KyPropertyGroup*> looseGroups;
     for (QObject* object : kyFuzzMade()) {
         auto* group = qobject_cast<KyPropertyGroup*>(object);
         if (group && !group->parent() && !group->getTree() && __sanitizer_get_ownership(group))
             looseGroups.append(group);
     }
-    KyPropertyGroup::deleteGroups(looseGroups);
+    KyPropertyGroup::deleteLooseGroups(looseGroups);
     for (;;) {
         QObject* orphan = nullptr;
         for (QObject* object : kyFuzzMade()) {
