@@ -48,6 +48,17 @@ KyPropertyGroup::~KyPropertyGroup()
 
 void KyPropertyGroup::deleteGroups(const QList<KyPropertyGroup*>& roots, const KyPropertyGroup* except)
 {
+    deleteReached(roots, except, false);
+}
+
+void KyPropertyGroup::deleteLooseGroups(const QList<KyPropertyGroup*>& groups)
+{
+    deleteReached(groups, nullptr, true);
+}
+
+void KyPropertyGroup::deleteReached(const QList<KyPropertyGroup*>& roots, const KyPropertyGroup* except,
+                                    bool looseOnly)
+{
     // Gathered first and unlinked, then deleted: a damaged file may link a group from two places
     // or back to itself, and a long chain must not recurse once per group.
     QList<KyPropertyGroup*> all;
@@ -57,28 +68,7 @@ void KyPropertyGroup::deleteGroups(const QList<KyPropertyGroup*>& roots, const K
     QList<KyPropertyGroup*> stack = roots;
     while (!stack.isEmpty()) {
         KyPropertyGroup* group = stack.takeLast();
-        if (!group || seen.contains(group))
-            continue;
-        seen.insert(group);
-        all.append(group);
-        stack.append(group->d->next);
-        stack.append(group->d->firstChild);
-    }
-    for (KyPropertyGroup* group : std::as_const(all)) {
-        group->d->next = nullptr;
-        group->d->firstChild = nullptr;
-    }
-    qDeleteAll(all);
-}
-
-void KyPropertyGroup::deleteLooseGroups(const QList<KyPropertyGroup*>& groups)
-{
-    QList<KyPropertyGroup*> all;
-    QSet<const KyPropertyGroup*> seen;
-    QList<KyPropertyGroup*> stack = groups;
-    while (!stack.isEmpty()) {
-        KyPropertyGroup* group = stack.takeLast();
-        if (!group || group->d->tree || seen.contains(group))
+        if (!group || seen.contains(group) || (looseOnly && group->d->tree))
             continue;
         seen.insert(group);
         all.append(group);

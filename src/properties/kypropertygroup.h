@@ -96,6 +96,8 @@ private:
     // Deletes every group that hangs from roots, each one once and never except, without
     // recursing.
     static void deleteGroups(const QList<KyPropertyGroup*>& roots, const KyPropertyGroup* except);
+    // The same, passing over groups of a tree when looseOnly.
+    static void deleteReached(const QList<KyPropertyGroup*>& roots, const KyPropertyGroup* except, bool looseOnly);
     // Finds name in chain and moves it to newIndex, the end for an index outside the chain.
     static bool moveInChain(QList<KyPropertyGroup*>& chain, const QString& name, int newIndex);
     void setNextLink(KyPropertyGroup* next);
