@@ -186,11 +186,9 @@ KyNode::~KyNode()
 
 namespace {
 
-// The properties every node works through, in the order of their slots: the ten transforms (the
-// order of their file section), Visible, Selectable, Cast Shadows and Point At.
+// How the node makes its ten transform properties.
 struct KyNodeSlotSpec
 {
-    const char* name;
     const char* label;
     const char* path;
     float defaultValue;
@@ -200,27 +198,38 @@ struct KyNodeSlotSpec
 };
 
 const KyNodeSlotSpec kyNodeTransformSpecs[10] = {
-    {"XTranslate", QT_TRANSLATE_NOOP("KyNode", "X Translate"), "/General/Transforms/Translation", 0.0f, 1.0f,
+    {QT_TRANSLATE_NOOP("KyNode", "X Translate"), "/General/Transforms/Translation", 0.0f, 1.0f,
      KyNumericProperty::X_INTEREST, false},
-    {"YTranslate", QT_TRANSLATE_NOOP("KyNode", "Y Translate"), "/General/Transforms/Translation", 0.0f, 1.0f,
+    {QT_TRANSLATE_NOOP("KyNode", "Y Translate"), "/General/Transforms/Translation", 0.0f, 1.0f,
      KyNumericProperty::Y_INTEREST, false},
-    {"ZTranslate", QT_TRANSLATE_NOOP("KyNode", "Z Translate"), "/General/Transforms/Translation", 0.0f, 1.0f,
+    {QT_TRANSLATE_NOOP("KyNode", "Z Translate"), "/General/Transforms/Translation", 0.0f, 1.0f,
      KyNumericProperty::Z_INTEREST, false},
-    {"XRotate", QT_TRANSLATE_NOOP("KyNode", "X Rotate"), "/General/Transforms/Rotation", 0.0f, 0.5f,
+    {QT_TRANSLATE_NOOP("KyNode", "X Rotate"), "/General/Transforms/Rotation", 0.0f, 0.5f,
      KyNumericProperty::X_INTEREST, false},
-    {"YRotate", QT_TRANSLATE_NOOP("KyNode", "Y Rotate"), "/General/Transforms/Rotation", 0.0f, 0.5f,
+    {QT_TRANSLATE_NOOP("KyNode", "Y Rotate"), "/General/Transforms/Rotation", 0.0f, 0.5f,
      KyNumericProperty::Y_INTEREST, false},
-    {"ZRotate", QT_TRANSLATE_NOOP("KyNode", "Z Rotate"), "/General/Transforms/Rotation", 0.0f, 0.5f,
+    {QT_TRANSLATE_NOOP("KyNode", "Z Rotate"), "/General/Transforms/Rotation", 0.0f, 0.5f,
      KyNumericProperty::Z_INTEREST, false},
-    {"Scale", QT_TRANSLATE_NOOP("KyNode", "Scale"), "/General/Transforms/Scale", 1.0f, 0.005f,
+    {QT_TRANSLATE_NOOP("KyNode", "Scale"), "/General/Transforms/Scale", 1.0f, 0.005f,
      KyNumericProperty::NO_INTEREST, true},
-    {"XScale", QT_TRANSLATE_NOOP("KyNode", "X Scale"), "/General/Transforms/Scale", 1.0f, 0.005f,
+    {QT_TRANSLATE_NOOP("KyNode", "X Scale"), "/General/Transforms/Scale", 1.0f, 0.005f,
      KyNumericProperty::X_INTEREST, true},
-    {"YScale", QT_TRANSLATE_NOOP("KyNode", "Y Scale"), "/General/Transforms/Scale", 1.0f, 0.005f,
+    {QT_TRANSLATE_NOOP("KyNode", "Y Scale"), "/General/Transforms/Scale", 1.0f, 0.005f,
      KyNumericProperty::Y_INTEREST, true},
-    {"ZScale", QT_TRANSLATE_NOOP("KyNode", "Z Scale"), "/General/Transforms/Scale", 1.0f, 0.005f,
+    {QT_TRANSLATE_NOOP("KyNode", "Z Scale"), "/General/Transforms/Scale", 1.0f, 0.005f,
      KyNumericProperty::Z_INTEREST, true},
 };
+
+// The properties every node works through, in the order of their slots: the ten transforms (the
+// order of their file section), Visible, Selectable, Cast Shadows and Point At.
+const char* const kyNodeSlotNames[kyNodeSlotCount] = {"XTranslate", "YTranslate", "ZTranslate", "XRotate", "YRotate",
+                                         "ZRotate", "Scale", "XScale", "YScale", "ZScale", "Visible",
+                                         "Selectable", "Cast Shadows", "Point At"};
+
+const char* kyNodeSlotClass(int slot)
+{
+    return slot < 10 ? "KyFloatProperty" : slot < 13 ? "KyBoolProperty" : "KyNumericNodeProperty";
+}
 
 } // namespace
 
@@ -228,20 +237,21 @@ KyProperty* KyNode::makeSlotProperty(int slot)
 {
     if (slot < 10) {
         const KyNodeSlotSpec& s = kyNodeTransformSpecs[slot];
-        return makeTransformProperty(s.name, tr(s.label), QString::fromLatin1(s.path), s.defaultValue, s.sensitivity,
-                                     s.interest, s.percent);
+        return makeTransformProperty(kyNodeSlotNames[slot], tr(s.label), QString::fromLatin1(s.path),
+                                     s.defaultValue, s.sensitivity, s.interest, s.percent);
     }
     switch (slot) {
     case 10:
-        return makeSwitchProperty("Visible", tr("Visible"), false);
+        return makeSwitchProperty(kyNodeSlotNames[slot], tr("Visible"), false);
     case 11:
-        return makeSwitchProperty("Selectable", tr("Selectable"), false);
+        return makeSwitchProperty(kyNodeSlotNames[slot], tr("Selectable"), false);
     case 12:
-        return makeSwitchProperty("Cast Shadows", tr("Cast Shadows"), true);
+        return makeSwitchProperty(kyNodeSlotNames[slot], tr("Cast Shadows"), true);
     default:
         break;
     }
-    auto* pointAt = kyPropertyNew<KyNumericNodeProperty>(QStringLiteral("Point At"), false, false, 1.0f);
+    auto* pointAt =
+        kyPropertyNew<KyNumericNodeProperty>(QString::fromLatin1(kyNodeSlotNames[slot]), false, false, 1.0f);
     pointAt->setLabel(tr("Point At"));
     pointAt->setMinMax(0.0f, 1.0f);
     pointAt->setIsClamped(true);
@@ -1312,32 +1322,18 @@ void KyNode::setPointer(const KyInFile* file, short sectionId, short pointerId, 
 // constructor's own is listed again. So none is left dangling or without owner.
 void KyNode::bindListedProperties(const KyInFile* file)
 {
-    static const char* const names[14] = {"XTranslate", "YTranslate", "ZTranslate", "XRotate", "YRotate",
-                                          "ZRotate", "Scale", "XScale", "YScale", "ZScale", "Visible",
-                                          "Selectable", "Cast Shadows", "Point At"};
-    static const char* const classes[4] = {"KyFloatProperty", "KyBoolProperty", "KyBoolProperty",
-                                           "KyNumericNodeProperty"};
-    static const short sections[4] = {kyNodeVisibilitySection, kyNodeSelectabilitySection,
-                                      kyNodeShadowSection, kyNodePointAtSection};
     KyElementPropertyDeleter* deleter = KyElementPropertyDeleter::instance();
-    KyProperty* const current[14] = {d->transform[0], d->transform[1], d->transform[2], d->transform[3],
-                                     d->transform[4], d->transform[5], d->transform[6], d->transform[7],
-                                     d->transform[8], d->transform[9], d->visible, d->selectable,
-                                     d->shadows, d->pointAt};
-    for (int i = 0; i < 14; ++i) {
-        const char* className = classes[i < 10 ? 0 : i - 10];
-        const short section = i < 10 ? short(kyNodeTransformSection) : sections[i - 10];
-        const short id = i < 10 ? short(kyNodeFirstTransformId + i) : 0;
-        KyProperty* prop = current[i];
+    for (int slot = 0; slot < kyNodeSlotCount; ++slot) {
+        KyProperty* prop = slotProperty(slot);
         // A file's property that only the node's own sections name takes its name's place in
         // the list, as one the list section names would.
         if (prop && !prop->parent() && !deleter->holds(prop))
             KyElement::setPointer(file, kyNodeElementPropertiesSection, 0, prop);
         if (prop && prop->parent() == this)
             continue;
-        KyProperty* found = findProperty(QString::fromLatin1(names[i]));
-        if (!found || !found->inherits(className) || found->parent() != this) {
-            found = d->made[i];
+        KyProperty* found = findProperty(QString::fromLatin1(kyNodeSlotNames[slot]));
+        if (!found || !found->inherits(kyNodeSlotClass(slot)) || found->parent() != this) {
+            found = d->made[slot];
             if (!found)
                 continue;
             deleter->takeProperty(found);
@@ -1346,7 +1342,7 @@ void KyNode::bindListedProperties(const KyInFile* file)
             if (found->parent() != this)
                 continue;
         }
-        setPointer(file, section, id, found);
+        bindSlot(slot, found);
     }
 }
 
