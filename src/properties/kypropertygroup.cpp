@@ -42,25 +42,21 @@ KyPropertyGroup::~KyPropertyGroup()
     // The properties stay; they only lose their place.
     for (KyProperty* prop : std::as_const(d->properties))
         prop->forgetGroup(this);
+    if (KyPropertyGroup* holder = d->forwardGroup.data()) {
+        if (holder->d->next == this)
+            holder->d->next = nullptr;
+        if (holder->d->firstChild == this)
+            holder->d->firstChild = nullptr;
+    } else if (KyPropertyGroupTree* tree = d->forwardTree.data()) {
+        tree->forgetFirstGroup(this);
+    }
     deleteGroups({d->next, d->firstChild}, this);
     delete d;
 }
 
 void KyPropertyGroup::deleteGroups(const QList<KyPropertyGroup*>& roots, const KyPropertyGroup* except)
 {
-    deleteReached(roots, except, false);
-}
-
-void KyPropertyGroup::deleteLooseGroups(const QList<KyPropertyGroup*>& groups)
-{
-    deleteReached(groups, nullptr, true);
-}
-
-void KyPropertyGroup::deleteReached(const QList<KyPropertyGroup*>& roots, const KyPropertyGroup* except,
-                                    bool looseOnly)
-{
-    // Gathered first and unlinked, then deleted: a damaged file may link a group from two places
-    // or back to itself, and a long chain must not recurse once per group.
+    // Gathered first and unlinked, then deleted: a long chain must not recurse once per group.
     QList<KyPropertyGroup*> all;
     QSet<const KyPropertyGroup*> seen;
     if (except)
@@ -68,7 +64,7 @@ void KyPropertyGroup::deleteReached(const QList<KyPropertyGroup*>& roots, const 
     QList<KyPropertyGroup*> stack = roots;
     while (!stack.isEmpty()) {
         KyPropertyGroup* group = stack.takeLast();
-        if (!group || seen.contains(group) || (looseOnly && group->d->tree))
+        if (!group || seen.contains(group))
             continue;
         seen.insert(group);
         all.append(group);
@@ -78,8 +74,76 @@ void KyPropertyGroup::deleteReached(const QList<KyPropertyGroup*>& roots, const 
     for (KyPropertyGroup* group : std::as_const(all)) {
         group->d->next = nullptr;
         group->d->firstChild = nullptr;
+        group->d->forwardGroup = nullptr;
+        group->d->forwardTree = nullptr;
     }
     qDeleteAll(all);
+}
+
+void KyPropertyGroup::deleteLooseGroups(const QList<KyPropertyGroup*>& groups)
+{
+    // Every link holds its group, and no group is held twice, so the loose groups are the tops of
+    // holding chains that end in no tree; deleting such a top takes what it holds with it.
+    QList<KyPropertyGroup*> tops;
+    QSet<const KyPropertyGroup*> seen;
+    for (KyPropertyGroup* group : groups) {
+        KyPropertyGroup* top = group;
+        while (top && top->d->forwardGroup)
+            top = top->d->forwardGroup.data();
+        if (!top || top->d->forwardTree || seen.contains(top))
+            continue;
+        seen.insert(top);
+        tops.append(top);
+    }
+    deleteGroups(tops, nullptr);
+}
+
+KyPropertyGroup::FileLink KyPropertyGroup::takeForFile(const KyPropertyGroup* holder, KyPropertyGroup* group)
+{
+    for (const KyPropertyGroup* up = holder; up; up = up->d->forwardGroup.data()) {
+        if (up == group)
+            return FileLink::Refused;
+    }
+    if (!group->d->forwardGroup && !group->d->forwardTree)
+        return FileLink::Taken;
+    // Links resolve in the order the file names its objects, so a loose group can take a group
+    // before the tree it belongs to reaches it; a tree's hierarchy wins over a loose one.
+    auto topOf = [](const KyPropertyGroup* g) {
+        while (g->d->forwardGroup)
+            g = g->d->forwardGroup.data();
+        return g;
+    };
+    const bool holderInTree = !holder || topOf(holder)->d->forwardTree;
+    if (!holderInTree || topOf(group)->d->forwardTree)
+        return FileLink::Refused;
+    KyPropertyGroup* loose = group->d->forwardGroup.data();
+    if (loose->d->next == group)
+        loose->d->next = nullptr;
+    if (loose->d->firstChild == group)
+        loose->d->firstChild = nullptr;
+    group->forwardTo(nullptr, nullptr);
+    return FileLink::TakenAway;
+}
+
+void KyPropertyGroup::readLink(KyPropertyGroup* group, bool child)
+{
+    KyPropertyGroup* old = child ? d->firstChild : d->next;
+    // A file that names no group keeps what this group already holds.
+    if (!group || group == old)
+        return;
+    const FileLink link = takeForFile(this, group);
+    if (link != FileLink::Taken)
+        qWarning("Invalid property group hierarchy read from file in KyPropertyGroup::setPointer()");
+    if (link == FileLink::Refused)
+        return;
+    if (child)
+        setFirstChildLink(group);
+    else
+        setNextLink(group);
+    // Groups made here before the file's link arrived (its tree regrouped a property into them)
+    // stay held, after the file's own.
+    if (old)
+        chainFrom(group).constLast()->setNextLink(old);
 }
 
 QList<KyPropertyGroup*> KyPropertyGroup::chainFrom(KyPropertyGroup* first)
@@ -96,17 +160,18 @@ QList<KyPropertyGroup*> KyPropertyGroup::chainFrom(KyPropertyGroup* first)
 void KyPropertyGroup::linkChain(const QList<KyPropertyGroup*>& chain, KyPropertyGroup* parent,
                                 KyPropertyGroupTree* tree)
 {
-    for (qsizetype i = 0; i < chain.size(); ++i)
-        chain[i]->d->next = i + 1 < chain.size() ? chain[i + 1] : nullptr;
+    // Released first, so no step in between sees a group held from two places.
+    for (KyPropertyGroup* group : chain) {
+        group->d->next = nullptr;
+        group->forwardTo(nullptr, nullptr);
+    }
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i)
+        chain[i]->setNextLink(chain[i + 1]);
     KyPropertyGroup* first = chain.value(0);
     if (parent)
-        parent->d->firstChild = first;
+        parent->setFirstChildLink(first);
     else if (tree)
         tree->setFirstGroup(first);
-    if (first && parent)
-        first->forwardTo(parent, nullptr);
-    for (qsizetype i = 1; i < chain.size(); ++i)
-        chain[i]->forwardTo(chain[i - 1], nullptr);
 }
 
 void KyPropertyGroup::forwardTo(KyPropertyGroup* group, KyPropertyGroupTree* tree)
@@ -129,16 +194,28 @@ void KyPropertyGroup::forwardTo(KyPropertyGroup* group, KyPropertyGroupTree* tre
         d->forward = connect(this, &KyPropertyGroup::treeChanged, tree, &KyPropertyGroupTree::treeChanged);
 }
 
+void KyPropertyGroup::release(KyPropertyGroup* held)
+{
+    if (held && held->d->forwardGroup.data() == this)
+        held->forwardTo(nullptr, nullptr);
+}
+
 void KyPropertyGroup::setNextLink(KyPropertyGroup* next)
 {
+    KyPropertyGroup* old = d->next;
     d->next = next;
+    if (old != next)
+        release(old);
     if (next)
         next->forwardTo(this, nullptr);
 }
 
 void KyPropertyGroup::setFirstChildLink(KyPropertyGroup* child)
 {
+    KyPropertyGroup* old = d->firstChild;
     d->firstChild = child;
+    if (old != child)
+        release(old);
     if (child)
         child->forwardTo(this, nullptr);
 }
@@ -348,7 +425,7 @@ void KyPropertyGroup::removeChild(KyPropertyGroup* child)
     QList<KyPropertyGroup*> chain = chainFrom(d->firstChild);
     if (!chain.removeOne(child))
         return;
-    child->d->next = nullptr;
+    child->setNextLink(nullptr);
     child->forwardTo(nullptr, nullptr);
     linkChain(chain, this, nullptr);
     emit removedChild(child);
@@ -392,10 +469,10 @@ void KyPropertyGroup::setPointer(const KyInFile* file, short sectionId, short po
         d->parent = kyPropertyCast<KyPropertyGroup>(target, "KyPropertyGroup");
         break;
     case kyPropertyGroupNextSection:
-        setNextLink(kyPropertyCast<KyPropertyGroup>(target, "KyPropertyGroup"));
+        readLink(kyPropertyCast<KyPropertyGroup>(target, "KyPropertyGroup"), false);
         break;
     case kyPropertyGroupChildSection:
-        setFirstChildLink(kyPropertyCast<KyPropertyGroup>(target, "KyPropertyGroup"));
+        readLink(kyPropertyCast<KyPropertyGroup>(target, "KyPropertyGroup"), true);
         break;
     case kyPropertyGroupPropertiesSection: {
         KyProperty* prop = kyPropertyCast<KyProperty>(target, "KyProperty");

@@ -26,8 +26,8 @@ class KYCORE_EXPORT KyPropertyGroup : public KyBase
     friend class KyPropertyFrameTest;
 
 public:
-    // Deletes groups that no tree took and the loose groups they link to, each one once, whatever
-    // links a damaged file left between them; groups of a tree stay with it.
+    // Deletes groups that no tree holds, with the groups they hold, each one once; groups of a
+    // tree stay with it.
     static void deleteLooseGroups(const QList<KyPropertyGroup*>& groups);
     ~KyPropertyGroup() override;
 
@@ -96,8 +96,16 @@ private:
     // Deletes every group that hangs from roots, each one once and never except, without
     // recursing.
     static void deleteGroups(const QList<KyPropertyGroup*>& roots, const KyPropertyGroup* except);
-    // The same, passing over groups of a tree when looseOnly.
-    static void deleteReached(const QList<KyPropertyGroup*>& roots, const KyPropertyGroup* except, bool looseOnly);
+    enum class FileLink { Taken, TakenAway, Refused };
+    // Whether holder (null for a tree) may take group by a link read from a file, cutting a loose
+    // group's link to it where the tree's side wins. A group is held by one link only, and never
+    // by a group it holds itself, so ownership stays a set of trees whatever a damaged file names,
+    // also when its reading stops half way.
+    static FileLink takeForFile(const KyPropertyGroup* holder, KyPropertyGroup* group);
+    // Takes group as the next sibling, or the first child, that a file names.
+    void readLink(KyPropertyGroup* group, bool child);
+    // Lets go of held when this group holds it.
+    void release(KyPropertyGroup* held);
     // Finds name in chain and moves it to newIndex, the end for an index outside the chain.
     static bool moveInChain(QList<KyPropertyGroup*>& chain, const QString& name, int newIndex);
     void setNextLink(KyPropertyGroup* next);

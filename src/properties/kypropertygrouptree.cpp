@@ -48,9 +48,18 @@ KyPropertyGroupTree::~KyPropertyGroupTree()
 
 void KyPropertyGroupTree::setFirstGroup(KyPropertyGroup* first)
 {
+    KyPropertyGroup* old = d->first;
     d->first = first;
+    if (old && old != first && old->d->forwardTree.data() == this)
+        old->forwardTo(nullptr, nullptr);
     if (first)
         first->forwardTo(nullptr, this);
+}
+
+void KyPropertyGroupTree::forgetFirstGroup(const KyPropertyGroup* group)
+{
+    if (d->first == group)
+        d->first = nullptr;
 }
 
 KyElement* KyPropertyGroupTree::getOwner() const
@@ -151,16 +160,21 @@ void KyPropertyGroupTree::setPointer(const KyInFile* file, short sectionId, shor
         d->owner = kyPropertyCast<KyElement>(target, "KyElement");
         break;
     case kyPropertyGroupTreeFirstSection: {
-        // Groups made here before the file's first group arrived (an element of the same file
-        // regrouped into this tree first) stay in the tree, after the file's own; lost from the
-        // chain, nothing would ever delete them.
-        KyPropertyGroup* earlier = d->first;
         KyPropertyGroup* first = kyPropertyCast<KyPropertyGroup>(target, "KyPropertyGroup");
-        if (!first && earlier)
+        KyPropertyGroup* earlier = d->first;
+        if (!first || first == earlier)
+            break;
+        // A group that another tree holds stays there: held twice, it would be deleted twice.
+        const KyPropertyGroup::FileLink link = KyPropertyGroup::takeForFile(nullptr, first);
+        if (link != KyPropertyGroup::FileLink::Taken)
+            qWarning("Invalid property group hierarchy read from file in KyPropertyGroupTree::setPointer()");
+        if (link == KyPropertyGroup::FileLink::Refused)
             break;
         setFirstGroup(first);
-        if (earlier && first && earlier != first && !KyPropertyGroup::chainFrom(first).contains(earlier))
-            first->addSibling(earlier);
+        // Groups made here before the file's first group arrived (an element of the same file
+        // regrouped into this tree first) stay in the tree, after the file's own.
+        if (earlier)
+            KyPropertyGroup::chainFrom(first).constLast()->setNextLink(earlier);
         break;
     }
     default:
@@ -173,59 +187,31 @@ void KyPropertyGroupTree::postLoadFile(const KyInFile* file)
 {
     KyBase::postLoadFile(file);
 
-    // Every group reached from the first top-level group is claimed once, in the order of the
-    // walk. A link to a group already claimed, here or by another tree, would make it owned twice
-    // or close a loop: it is cut. A group's parent is the group whose children it is among.
+    // The links that the file's groups took already hold each group once (a link to a group held
+    // elsewhere was refused as it was read), so every group reached from the first top-level group
+    // is this tree's. A group's parent is the group whose children it is among.
     bool damaged = false;
     QSet<const KyPropertyGroup*> reached;
-    auto claim = [this, &reached](KyPropertyGroup* group) {
-        if (reached.contains(group) || (group->d->tree && group->d->tree != this))
-            return false;
-        reached.insert(group);
-        return true;
-    };
-
     struct Chain
     {
         KyPropertyGroup* first;
         KyPropertyGroup* parent;
     };
     QList<Chain> work;
-    if (d->first) {
-        if (claim(d->first)) {
-            d->first->forwardTo(nullptr, this);
-            work.append(Chain{d->first, nullptr});
-        } else {
-            d->first = nullptr;
-            damaged = true;
-        }
-    }
+    if (d->first)
+        work.append(Chain{d->first, nullptr});
     while (!work.isEmpty()) {
         const Chain chain = work.takeLast();
-        for (KyPropertyGroup* group = chain.first; group;) {
+        for (KyPropertyGroup* group = chain.first; group && !reached.contains(group);
+             group = group->d->next) {
+            reached.insert(group);
             group->d->tree = this;
             if (group->d->parent != chain.parent) {
                 group->d->parent = chain.parent;
                 damaged = true;
             }
-            if (KyPropertyGroup* child = group->d->firstChild) {
-                if (claim(child)) {
-                    child->forwardTo(group, nullptr);
-                    work.append(Chain{child, group});
-                } else {
-                    group->d->firstChild = nullptr;
-                    damaged = true;
-                }
-            }
-            KyPropertyGroup* next = group->d->next;
-            if (next && !claim(next)) {
-                group->d->next = nullptr;
-                damaged = true;
-                next = nullptr;
-            }
-            if (next)
-                next->forwardTo(group, nullptr);
-            group = next;
+            if (KyPropertyGroup* child = group->d->firstChild)
+                work.append(Chain{child, group});
         }
     }
     if (damaged)

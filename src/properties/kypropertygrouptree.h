@@ -48,6 +48,8 @@ private:
     // Finds or makes the group at path; empty names and a last name "Ungrouped" do not count.
     KyPropertyGroup* getPropertyGroup(const QString& path);
     void setFirstGroup(KyPropertyGroup* first);
+    // Called by a first group that goes.
+    void forgetFirstGroup(const KyPropertyGroup* group);
 
     struct Private;
     Private* d;

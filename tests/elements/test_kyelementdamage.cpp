@@ -75,6 +75,37 @@ TEST_F(KyElementDamage, DamagedListsLeaveNoHalfAttachedObjects)
     EXPECT_EQ(prop->parent(), read);
 }
 
+TEST_F(KyElementDamage, APropertyOneElementGaveUpAndAnotherListsStaysAlive)
+{
+    // The second "X" of one element displaces the first, which another element of the file then
+    // lists: it must not be deleted with the displaced properties at the end of the read.
+    KyFloatProperty first(QStringLiteral("X"), true, false, 1.0f);
+    KyFloatProperty second(QStringLiteral("X"), true, false, 2.0f);
+    KyTestForgedElement giver;
+    KyTestForgedElement taker;
+    giver.setName("Giver");
+    taker.setName("Taker");
+    giver.sections = {{0x11, {&first, &second}}};
+    taker.sections = {{0x11, {&first}}};
+
+    KyTestFileRoot root;
+    ASSERT_EQ(KyPropertyTestFiles::roundTrip(QStringLiteral("givenup.kav"), {&giver, &taker}, root), 0u);
+    auto* readGiver = root.readAt<KyTestFileElement>(0);
+    auto* readTaker = root.readAt<KyTestFileElement>(1);
+    ASSERT_NE(readGiver, nullptr);
+    ASSERT_NE(readTaker, nullptr);
+    ASSERT_EQ(readGiver->getNumProperties(), 1);
+    ASSERT_EQ(readTaker->getNumProperties(), 1);
+    auto* kept = qobject_cast<KyFloatProperty*>(readGiver->getProperty(0));
+    auto* taken = qobject_cast<KyFloatProperty*>(readTaker->getProperty(0));
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_FLOAT_EQ(kept->getValue(), 2.0f);
+    EXPECT_FLOAT_EQ(taken->getValue(), 1.0f);
+    EXPECT_EQ(taken->getOwner(), readTaker);
+    EXPECT_EQ(taken->parent(), readTaker);
+}
+
 TEST_F(KyElementDamage, AScriptThatEmptiesItsElementLeavesTheRestOfTheFileWhole)
 {
     // The properties it takes out are deleted at once; the reader has finished with them.

@@ -1,10 +1,13 @@
 // Damaged files: group chains that lead back to themselves, a group claimed by two chains and a
-// controller listed twice. Each loads with one warning, every walk ends, and nothing is owned or
+// controller listed twice. Each loads with its warnings, every walk ends, and nothing is owned or
 // deleted twice (this program runs under AddressSanitizer with its leak checker).
 #include "kymessagecatcher.h"
 #include "kypropertytestclasses.h"
 
+#include "base/kyapp.h"
+#include "base/kyclassfactory.h"
 #include "properties/kycomponentcontroller.h"
+#include "properties/kyfloatproperty.h"
 #include "properties/kypropertygroup.h"
 #include "properties/kypropertygrouptree.h"
 
@@ -14,8 +17,20 @@
 
 namespace {
 
-const QString kyDamageHierarchy =
-    QStringLiteral("Invalid property group hierarchy read from file in KyPropertyGroupTree::postLoadFile()");
+// A link to a group held already, or to one that holds the linking group, is refused or cut as it
+// is read; a parent the file named wrongly is mended when the tree is finished.
+const QStringList kyDamageTexts = {
+    QStringLiteral("Invalid property group hierarchy read from file in KyPropertyGroup::setPointer()"),
+    QStringLiteral("Invalid property group hierarchy read from file in KyPropertyGroupTree::setPointer()"),
+    QStringLiteral("Invalid property group hierarchy read from file in KyPropertyGroupTree::postLoadFile()")};
+
+// Warnings of a damaged hierarchy, and nothing else.
+void kyExpectDamageWarnings(const QStringList& warnings, const char* what)
+{
+    EXPECT_FALSE(warnings.isEmpty()) << what;
+    for (const QString& w : warnings)
+        EXPECT_TRUE(kyDamageTexts.contains(w)) << what << ": " << w.toStdString();
+}
 
 // A forged group of the given name with the given sections, linked by the test.
 struct KyDamageGroup
@@ -53,7 +68,84 @@ int kyDamageGroupCount(const KyPropertyGroupTree* tree)
     return int(seen.size());
 }
 
+// A group as the reader makes it, with no tree yet.
+KyPropertyGroup* kyDamageFileGroup(const char* name)
+{
+    auto* group = qobject_cast<KyPropertyGroup*>(
+        KyApp::findClassFactory(QStringLiteral("KyPropertyGroup"))->createInstance());
+    if (group)
+        group->setObjectName(QString::fromLatin1(name));
+    return group;
+}
+
 } // namespace
+
+TEST(KyPropertyDamage, AFileStoppedHalfWayLeavesEveryGroupHeldOnce)
+{
+    // The links a damaged file names are taken as they are read; a read that stops before its
+    // trees are finished must still leave each group to one owner.
+    const short firstSection = 17;
+    const short nextSection = 17;
+    KyMessageCatcher catcher;
+
+    // Two trees that name one first group: the second is refused, and both trees go cleanly.
+    {
+        KyPropertyGroup* shared = kyDamageFileGroup("shared");
+        ASSERT_NE(shared, nullptr);
+        auto* a = new KyPropertyGroupTree(nullptr);
+        auto* b = new KyPropertyGroupTree(nullptr);
+        a->setPointer(nullptr, firstSection, 0, shared);
+        b->setPointer(nullptr, firstSection, 0, shared);
+        EXPECT_EQ(a->getFirstChild(), shared);
+        EXPECT_EQ(b->getFirstChild(), nullptr);
+        delete a;
+        delete b;
+    }
+
+    // A group named as the next sibling of two groups stays with the first; a loose chain that
+    // took a tree's first group before the tree was reached gives it up to the tree.
+    {
+        KyPropertyGroup* x = kyDamageFileGroup("x");
+        KyPropertyGroup* y = kyDamageFileGroup("y");
+        KyPropertyGroup* z = kyDamageFileGroup("z");
+        x->setPointer(nullptr, nextSection, 0, z);
+        y->setPointer(nullptr, nextSection, 0, z);
+        EXPECT_EQ(x->getNextSibling(), z);
+        EXPECT_EQ(y->getNextSibling(), nullptr);
+        auto* tree = new KyPropertyGroupTree(nullptr);
+        tree->setPointer(nullptr, firstSection, 0, z);
+        EXPECT_EQ(tree->getFirstChild(), z);
+        EXPECT_EQ(x->getNextSibling(), nullptr);
+        // A group that would hold the group above it is refused.
+        z->setPointer(nullptr, nextSection, 0, y);
+        y->setPointer(nullptr, nextSection, 0, z);
+        EXPECT_EQ(y->getNextSibling(), nullptr);
+        EXPECT_EQ(tree->getAllPaths(), (QStringList{QStringLiteral("z"), QStringLiteral("y")}));
+        KyPropertyGroup::deleteLooseGroups({x, y, z});
+        delete tree;
+    }
+
+    // Groups an element's properties were regrouped into, before the file's links reached the
+    // tree, stay in it when a link the file names takes their place, and go with the tree.
+    {
+        KyTestElement element;
+        auto* prop = new KyFloatProperty(QStringLiteral("X"), true, false, 0.0f);
+        prop->setPath(QStringLiteral("/General/Transforms"));
+        ASSERT_EQ(element.addProperty(prop), 0u);
+        KyPropertyGroupTree* tree = element.getPropertyGroups();
+        KyPropertyGroup* first = kyDamageFileGroup("Misc");
+        KyPropertyGroup* second = kyDamageFileGroup("Extra");
+        tree->setPointer(nullptr, firstSection, 0, first);
+        first->setPointer(nullptr, nextSection, 0, second);
+        const QStringList paths{QStringLiteral("Misc"), QStringLiteral("Extra"), QStringLiteral("General"),
+                                QStringLiteral("General/Transforms")};
+        EXPECT_EQ(tree->getAllPaths(), paths);
+        EXPECT_EQ(prop->getGroup(), tree->findChild(QStringLiteral("General/Transforms")));
+    }
+    for (const QString& w : catcher.warnings())
+        EXPECT_TRUE(kyDamageTexts.contains(w)) << w.toStdString();
+    EXPECT_EQ(catcher.warnings().size(), 4);
+}
 
 TEST(KyPropertyDamage, DamagedGroupHierarchiesAreCutOnce)
 {
@@ -130,10 +222,12 @@ TEST(KyPropertyDamage, DamagedGroupHierarchiesAreCutOnce)
         ASSERT_EQ(KyPropertyTestFiles::write(file, {&tree, &a.forged, &b.forged, &g.forged, &inA}), 0u) << c.what;
 
         KyMessageCatcher catcher;
+        QStringList warnings;
         {
             KyTestFileRoot root;
             ASSERT_EQ(KyPropertyTestFiles::read(file, root), 0u) << c.what;
-            EXPECT_EQ(catcher.warnings(), QStringList{kyDamageHierarchy}) << c.what;
+            warnings = catcher.warnings();
+            kyExpectDamageWarnings(warnings, c.what);
             auto* back = root.readAt<KyPropertyGroupTree>(0);
             ASSERT_NE(back, nullptr) << c.what;
             EXPECT_EQ(back->getAllPaths(), c.paths) << c.what;
@@ -155,14 +249,17 @@ TEST(KyPropertyDamage, DamagedGroupHierarchiesAreCutOnce)
             EXPECT_EQ(readA->getNumProperties(), 1) << c.what;
             EXPECT_EQ(readA->getProperty(0)->getPath(), QStringLiteral("/a")) << c.what;
 
-            // The groups the tree owns go with it; the root deletes the rest.
+            // The groups the tree holds go with it; the loose ones, with what they hold, before.
+            QList<KyPropertyGroup*> groups;
             for (int i = 1; i <= 3; ++i) {
                 auto* group = root.readAt<KyPropertyGroup>(i);
-                if (group && group->getTree() == back)
-                    root.owned.removeOne(group);
+                ASSERT_NE(group, nullptr) << c.what;
+                groups.append(group);
+                root.owned.removeOne(group);
             }
+            KyPropertyGroup::deleteLooseGroups(groups);
         }
-        EXPECT_EQ(catcher.warnings(), QStringList{kyDamageHierarchy}) << c.what;
+        EXPECT_EQ(catcher.warnings(), warnings) << c.what;
     }
 }
 
