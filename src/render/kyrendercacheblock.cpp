@@ -1,10 +1,58 @@
 #include "render/kyrendercacheblock.h"
 
 #include <QtCore/QString>
+#include <QtCore/QtAlgorithms>
 #include <QtCore/QtGlobal>
 
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+
+// The index of the lowest-addressed non-zero byte of a word read from memory.
+inline int kyFirstByte(quint64 word)
+{
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    return int(qCountTrailingZeroBits(word)) / 8;
+#else
+    return int(qCountLeadingZeroBits(word)) / 8;
+#endif
+}
+
+// The first unit in [from, to) that is not free, or to; eight map bytes at a time.
+inline int kyFirstTakenUnit(const unsigned char* map, int from, int to)
+{
+    int i = from;
+    for (; i + 8 <= to; i += 8) {
+        quint64 word;
+        std::memcpy(&word, map + i, sizeof(word));
+        if (word)
+            return i + kyFirstByte(word);
+    }
+    for (; i < to; ++i) {
+        if (map[i])
+            return i;
+    }
+    return to;
+}
+
+// The first unit at or after from that does not continue an allocation, or the end of the map.
+inline int kyEndOfAllocation(const unsigned char* map, int from, int end)
+{
+    const quint64 following = 0x0101010101010101ull * KyRenderCacheBlock::FollowingUnit;
+    int i = from;
+    for (; i + 8 <= end; i += 8) {
+        quint64 word;
+        std::memcpy(&word, map + i, sizeof(word));
+        if (word != following)
+            return i + kyFirstByte(word ^ following);
+    }
+    while (i < end && map[i] == KyRenderCacheBlock::FollowingUnit)
+        ++i;
+    return i;
+}
+
+} // namespace
 
 KyRenderCacheBlock::KyRenderCacheBlock()
     : m_memory(static_cast<unsigned char*>(std::malloc(BlockSize)))
@@ -32,9 +80,7 @@ unsigned char* KyRenderCacheBlock::alloc(int units)
         start = int(static_cast<const unsigned char*>(hit) - m);
         if (start + units > NumUnits)
             return nullptr;
-        int end = start + 1;
-        while (end < start + units && m[end] == FreeUnit)
-            ++end;
+        const int end = kyFirstTakenUnit(m, start + 1, start + units);
         if (end == start + units) {
             m[start] = FirstUnit;
             if (units > 1)
@@ -63,9 +109,7 @@ void KyRenderCacheBlock::free(void* pointer)
         qWarning("Invalid pointer passed to KyRenderCacheBlock::free()!");
         return;
     }
-    int end = int(index) + 1;
-    while (end < NumUnits && m[end] == FollowingUnit)
-        ++end;
+    const int end = kyEndOfAllocation(m, int(index) + 1, NumUnits);
     std::memset(m + index, FreeUnit, size_t(end - index));
     if (index < m_firstFree)
         m_firstFree = int(index);

@@ -5,7 +5,8 @@
 // One block of the render cache: a single allocation holding a map of 1024 bytes followed by 1024
 // units of 256 bytes. Map byte i tells what unit i is: free, the first unit of an allocation, or a
 // further unit of the allocation that begins before it. The block has no lock of its own: the
-// cache holds its mutex around every call.
+// cache holds its mutex around every call. Blocks of different pools are changed by different
+// threads at once, so each keeps its own cache line.
 class KYCORE_EXPORT KyRenderCacheBlock
 {
 public:
@@ -36,12 +37,14 @@ public:
         return p >= storage() && p < storage() + StorageSize;
     }
     int getNumUsedUnits() const;
+    // The first unit; the units lie in the StorageSize bytes from here.
+    const unsigned char* getStorage() const { return storage(); }
 
 private:
     unsigned char* map() const { return m_memory; }
     unsigned char* storage() const { return m_memory + MapSize; }
 
-    unsigned char* m_memory;
+    alignas(64) unsigned char* m_memory;
     // No free unit lies below this one: first fit starts its search here.
     int m_firstFree = 0;
 };

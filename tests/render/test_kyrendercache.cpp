@@ -6,6 +6,8 @@
 #include "render/kyrendercache.h"
 #include "render/kyrendercacheblock.h"
 
+#include <QtCore/QThread>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -159,6 +161,26 @@ TEST(KyRenderCache, EveryAllocationIsTheFirstFitOfThePlainModel)
         used += l.units;
     EXPECT_EQ(cache.getNumUsedUnits(), used);
     EXPECT_EQ(cache.getNumBlocks(), int(model.size()));
+}
+
+// Buckets are made on the renderer's threads and freed on the GUI thread.
+TEST(KyRenderCache, WhatAnotherThreadAllocatedIsFreedHere)
+{
+    KyRenderCache cache;
+    void* here = cache.alloc(1024);
+    void* there = nullptr;
+    QThread* worker = QThread::create([&]() { there = cache.alloc(1024); });
+    worker->start();
+    worker->wait();
+    delete worker;
+    ASSERT_NE(there, nullptr);
+    EXPECT_EQ(cache.getNumBlocks(), 2) << "each thread allocates from a pool of its own";
+    EXPECT_EQ(cache.getNumUsedUnits(), 8);
+    KyMessageCatcher catcher;
+    cache.free(there);
+    cache.free(here);
+    EXPECT_TRUE(catcher.isEmpty());
+    EXPECT_EQ(cache.getNumUsedUnits(), 0);
 }
 
 TEST(KyRenderCache, ANewBlockIsLoggedEachTimeOneIsMade)
