@@ -2,7 +2,8 @@
 //
 // copyToImage of the 64 × 64 RGBA buckets that tile a 4096 × 4096 frame, every bucket once an
 // iteration (BM_CopyBucketsToImage), against one memcpy of the same bytes between two buffers of
-// the frame's size (BM_MemcpyFrame). Wanted: within four times the memcpy.
+// the frame's size (BM_MemcpyFrame). Wanted: within four times the memcpy. Measured on the
+// development machine under load, medians of five repetitions: 1.59 to 2.57 times.
 #include "render/kyrenderdata.h"
 
 #include "kybenchpeers.h"

@@ -6,6 +6,13 @@
 // thread and on eight at once. Wanted: within twice malloc's time on one thread, and with eight
 // threads a total rate no lower than one thread's (the ratio of the eight-thread run to the
 // one-thread run, per item of all threads together, at most 1).
+//
+// Measured on the development machine (8 cores, load 13 to 16 from other builds), medians of five
+// repetitions: eight threads 0.36 (1 KB) and 0.27 (16 KB) of one thread's time per bucket, that is
+// 2.8 and 3.7 times the rate, since each thread allocates from a pool of its own. On one thread
+// 1.44 times malloc for 16 KB, but 4.86 for 1 KB: there the pair costs some 36 ns, about 30 of them
+// the two lock and unlock pairs of the cache's mutex, against 7 ns for glibc's thread cache, which
+// takes no lock at all. The cache keeps its mutex, which the frees from the GUI thread need.
 #include "render/kyrendercache.h"
 
 #include "kybenchpeers.h"
