@@ -5,8 +5,8 @@
 // One block of the render cache: a single allocation holding a map of 1024 bytes followed by 1024
 // units of 256 bytes. Map byte i tells what unit i is: free, the first unit of an allocation, or a
 // further unit of the allocation that begins before it. The block has no lock of its own: the
-// cache holds the mutex of the block's pool around every call. Blocks of different pools are changed by different
-// threads at once, so each keeps its own cache line.
+// cache holds the mutex of the block's pool around every call. Blocks of different pools are
+// changed by different threads at once, so each keeps its own cache line.
 class KYCORE_EXPORT KyRenderCacheBlock
 {
 public:
