@@ -11,6 +11,9 @@ struct KyRenderMgr::Private
 KyRenderMgr::KyRenderMgr() : d(std::make_unique<Private>())
 {
     d->options = new KyRenderOptions(this);
+    // Only the application's options write a chosen file name at once: the copies that the
+    // render settings edit hand theirs over through copyFrom when they are accepted.
+    d->options->setStoresFilenames(true);
 }
 
 KyRenderMgr::~KyRenderMgr() = default;

@@ -2,6 +2,7 @@
 // audio, their undo items, and clearing the scene.
 #include "kyapptestcore.h"
 #include "kymessagecatcher.h"
+#include "kytestrenderer.h"
 
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
@@ -634,7 +635,7 @@ TEST(KyScene, ClearShowsItsProgressAndMakesNoCameraWhenTheSettingIsOff)
 TEST_F(KySceneFixture, RenderersOfTheRenderManagerReachTheScenesRenderSignals)
 {
     ASSERT_NE(core->getRenderMgr(), nullptr);
-    KyRenderer renderer;
+    KyTestRenderer renderer;
     emit core->getRenderMgr()->rendererAdded(&renderer);
     QStringList seen;
     QObject guard;

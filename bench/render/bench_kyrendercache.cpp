@@ -1,0 +1,63 @@
+// The render cache on the renderer's bucket sizes. The last lines of the output are each
+// benchmark's ratio to its peer.
+//
+// An alloc/free pair of a 1 KB (16 × 16) and a 16 KB (64 × 64) bucket from the render cache
+// (BM_RenderCacheAllocFree) against glibc's malloc/free of the same size (BM_MallocFree), on one
+// thread and on eight at once. Wanted: within twice malloc's time on one thread, and with eight
+// threads a total rate no lower than one thread's (the ratio of the eight-thread run to the
+// one-thread run, per item of all threads together, at most 1).
+//
+// Measured on the development machine (8 cores, load 13 to 16 from other builds), medians of five
+// repetitions: eight threads 0.36 (1 KB) and 0.27 (16 KB) of one thread's time per bucket, that is
+// 2.8 and 3.7 times the rate, since each thread allocates from a pool of its own. On one thread
+// 1.44 times malloc for 16 KB, but 4.86 for 1 KB: there the pair costs some 36 ns, about 30 of them
+// the two lock and unlock pairs of the cache's mutex, against 7 ns for glibc's thread cache, which
+// takes no lock at all. The cache keeps its mutex, which the frees from the GUI thread need.
+#include "render/kyrendercache.h"
+
+#include "kybenchpeers.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+void BM_RenderCacheAllocFree(benchmark::State& state)
+{
+    const int bytes = int(state.range(0));
+    KyRenderCache& cache = KyRenderCache::instance();
+    for (auto _ : state) {
+        void* p = cache.alloc(bytes);
+        benchmark::DoNotOptimize(p);
+        cache.free(p);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_MallocFree(benchmark::State& state)
+{
+    const size_t bytes = size_t(state.range(0));
+    for (auto _ : state) {
+        void* p = std::malloc(bytes);
+        benchmark::DoNotOptimize(p);
+        std::free(p);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_RenderCacheAllocFree)->Arg(1024)->Arg(16384)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_MallocFree)->Arg(1024)->Arg(16384)->Threads(1)->Threads(8)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return kyBenchRunWithPeers(argc, argv,
+                               {{"BM_RenderCacheAllocFree/1024/real_time/threads:1", "BM_MallocFree/1024/real_time/threads:1"},
+                                {"BM_RenderCacheAllocFree/16384/real_time/threads:1", "BM_MallocFree/16384/real_time/threads:1"},
+                                {"BM_RenderCacheAllocFree/1024/real_time/threads:8", "BM_MallocFree/1024/real_time/threads:8"},
+                                {"BM_RenderCacheAllocFree/16384/real_time/threads:8", "BM_MallocFree/16384/real_time/threads:8"},
+                                {"BM_RenderCacheAllocFree/1024/real_time/threads:8", "BM_RenderCacheAllocFree/1024/real_time/threads:1"},
+                                {"BM_RenderCacheAllocFree/16384/real_time/threads:8", "BM_RenderCacheAllocFree/16384/real_time/threads:1"}});
+}

@@ -1,0 +1,129 @@
+#include "render/kyrendercache.h"
+
+#include "base/kyapp.h"
+#include "render/kyrendercacheblock.h"
+
+#include <QtCore/QMutexLocker>
+
+#include <new>
+
+namespace {
+
+KyRenderCache kyRenderCache;
+
+// The pool of the calling thread, given out in turn when it first allocates.
+int kyRenderCachePool()
+{
+    static std::atomic<int> next{0};
+    thread_local const int pool = next.fetch_add(1, std::memory_order_relaxed) % KyRenderCache::NumPools;
+    return pool;
+}
+
+} // namespace
+
+KyRenderCache::KyRenderCache() = default;
+
+KyRenderCache::~KyRenderCache()
+{
+    const int count = m_numBlocks.load(std::memory_order_acquire);
+    for (int i = 0; i < count; ++i)
+        delete m_chunks[i / EntriesPerChunk].load(std::memory_order_relaxed)[i % EntriesPerChunk].block;
+    for (std::atomic<Entry*>& chunk : m_chunks)
+        delete[] chunk.load(std::memory_order_relaxed);
+}
+
+KyRenderCache& KyRenderCache::instance()
+{
+    return kyRenderCache;
+}
+
+void KyRenderCache::addEntry(KyRenderCacheBlock* block, int pool)
+{
+    QMutexLocker lock(&m_registryMutex);
+    const int index = m_numBlocks.load(std::memory_order_relaxed);
+    if (index >= EntriesPerChunk * MaxChunks)
+        throw QString(QStringLiteral("Out of Memory"));
+    Entry* chunk = m_chunks[index / EntriesPerChunk].load(std::memory_order_relaxed);
+    if (!chunk) {
+        chunk = new (std::nothrow) Entry[EntriesPerChunk];
+        if (!chunk)
+            throw QString(QStringLiteral("Out of Memory"));
+        m_chunks[index / EntriesPerChunk].store(chunk, std::memory_order_relaxed);
+    }
+    chunk[index % EntriesPerChunk] = {block->getStorage(), block, pool};
+    m_numBlocks.store(index + 1, std::memory_order_release);
+}
+
+const KyRenderCache::Entry* KyRenderCache::findEntry(const void* pointer) const
+{
+    const unsigned char* p = static_cast<const unsigned char*>(pointer);
+    const int count = m_numBlocks.load(std::memory_order_acquire);
+    for (int i = 0; i < count; ++i) {
+        const Entry& entry = m_chunks[i / EntriesPerChunk].load(std::memory_order_relaxed)[i % EntriesPerChunk];
+        if (p >= entry.storage && p < entry.storage + KyRenderCacheBlock::StorageSize)
+            return &entry;
+    }
+    return nullptr;
+}
+
+void* KyRenderCache::alloc(int bytes)
+{
+    if (bytes < 1 || bytes > MaxAllocation)
+        return nullptr;
+    const int units = (bytes + KyRenderCacheBlock::UnitSize - 1) / KyRenderCacheBlock::UnitSize;
+    const int poolIndex = kyRenderCachePool();
+    Pool& pool = m_pools[poolIndex];
+    unsigned char* result = nullptr;
+    {
+        QMutexLocker lock(&pool.mutex);
+        for (KyRenderCacheBlock* block : pool.blocks) {
+            if ((result = block->alloc(units)))
+                return result;
+        }
+        auto* block = new (std::nothrow) KyRenderCacheBlock();
+        if (!block)
+            throw QString(QStringLiteral("Out of Memory"));
+        try {
+            addEntry(block, poolIndex);
+        } catch (...) {
+            delete block;
+            throw;
+        }
+        pool.blocks.push_back(block);
+        result = block->alloc(units);
+    }
+    // Written after the lock is given up, since the log may write its file. The log takes lines
+    // from any thread, and a renderer thread is where this usually runs.
+    if (kyApp)
+        kyApp->log(QStringLiteral("Created RenderCacheBlock"));
+    return result;
+}
+
+void KyRenderCache::free(void* pointer)
+{
+    if (!pointer)
+        return;
+    const Entry* entry = findEntry(pointer);
+    if (!entry) {
+        qWarning("KyRenderCache::free() called with invalid pointer!");
+        return;
+    }
+    QMutexLocker lock(&m_pools[entry->pool].mutex);
+    entry->block->free(pointer);
+}
+
+int KyRenderCache::getNumBlocks() const
+{
+    return m_numBlocks.load(std::memory_order_acquire);
+}
+
+int KyRenderCache::getNumUsedUnits() const
+{
+    int used = 0;
+    for (const Pool& pool : m_pools) {
+        QMutexLocker lock(const_cast<QMutex*>(&pool.mutex));
+        for (const KyRenderCacheBlock* block : pool.blocks)
+            used += block->getNumUsedUnits();
+    }
+    return used;
+}

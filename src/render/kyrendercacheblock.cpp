@@ -1,0 +1,124 @@
+#include "render/kyrendercacheblock.h"
+
+#include <QtCore/QString>
+#include <QtCore/QtAlgorithms>
+#include <QtCore/QtGlobal>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The index of the lowest-addressed non-zero byte of a word read from memory.
+inline int kyFirstByte(quint64 word)
+{
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    return int(qCountTrailingZeroBits(word)) / 8;
+#else
+    return int(qCountLeadingZeroBits(word)) / 8;
+#endif
+}
+
+// The first unit in [from, to) that is not free, or to; eight map bytes at a time.
+inline int kyFirstTakenUnit(const unsigned char* map, int from, int to)
+{
+    int i = from;
+    for (; i + 8 <= to; i += 8) {
+        quint64 word;
+        std::memcpy(&word, map + i, sizeof(word));
+        if (word)
+            return i + kyFirstByte(word);
+    }
+    for (; i < to; ++i) {
+        if (map[i])
+            return i;
+    }
+    return to;
+}
+
+// The first unit at or after from that does not continue an allocation, or the end of the map.
+inline int kyEndOfAllocation(const unsigned char* map, int from, int end)
+{
+    const quint64 following = 0x0101010101010101ull * KyRenderCacheBlock::FollowingUnit;
+    int i = from;
+    for (; i + 8 <= end; i += 8) {
+        quint64 word;
+        std::memcpy(&word, map + i, sizeof(word));
+        if (word != following)
+            return i + kyFirstByte(word ^ following);
+    }
+    while (i < end && map[i] == KyRenderCacheBlock::FollowingUnit)
+        ++i;
+    return i;
+}
+
+} // namespace
+
+KyRenderCacheBlock::KyRenderCacheBlock()
+    : m_memory(static_cast<unsigned char*>(std::malloc(BlockSize)))
+{
+    if (!m_memory)
+        throw QString(QStringLiteral("Out of Memory"));
+    std::memset(m_memory, FreeUnit, MapSize);
+}
+
+KyRenderCacheBlock::~KyRenderCacheBlock()
+{
+    std::free(m_memory);
+}
+
+unsigned char* KyRenderCacheBlock::alloc(int units)
+{
+    if (units < 1 || units > NumUnits)
+        return nullptr;
+    unsigned char* const m = map();
+    int start = m_firstFree;
+    while (start + units <= NumUnits) {
+        const void* hit = std::memchr(m + start, FreeUnit, size_t(NumUnits - start));
+        if (!hit)
+            return nullptr;
+        start = int(static_cast<const unsigned char*>(hit) - m);
+        if (start + units > NumUnits)
+            return nullptr;
+        const int end = kyFirstTakenUnit(m, start + 1, start + units);
+        if (end == start + units) {
+            m[start] = FirstUnit;
+            if (units > 1)
+                std::memset(m + start + 1, FollowingUnit, size_t(units - 1));
+            if (start == m_firstFree)
+                m_firstFree = start + units;
+            return storage() + size_t(start) * UnitSize;
+        }
+        // The run is too short: the next candidate lies past the taken unit that ended it.
+        start = end + 1;
+    }
+    return nullptr;
+}
+
+void KyRenderCacheBlock::free(void* pointer)
+{
+    const qptrdiff offset = static_cast<unsigned char*>(pointer) - storage();
+    const qptrdiff index = offset < 0 ? -1 : offset / UnitSize;
+    if (index < 0 || index >= NumUnits) {
+        qWarning("Out of range pointer passed to KyRenderCacheBlock::free()!");
+        return;
+    }
+    unsigned char* const m = map();
+    // Only the first byte of the first unit begins an allocation.
+    if (m[index] != FirstUnit || offset % UnitSize != 0) {
+        qWarning("Invalid pointer passed to KyRenderCacheBlock::free()!");
+        return;
+    }
+    const int end = kyEndOfAllocation(m, int(index) + 1, NumUnits);
+    std::memset(m + index, FreeUnit, size_t(end - index));
+    if (index < m_firstFree)
+        m_firstFree = int(index);
+}
+
+int KyRenderCacheBlock::getNumUsedUnits() const
+{
+    int used = 0;
+    for (int i = 0; i < NumUnits; ++i)
+        used += map()[i] != FreeUnit;
+    return used;
+}
