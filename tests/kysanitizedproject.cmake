@@ -1,0 +1,14 @@
+# The common start of the projects that the suite builds apart with clang and a sanitizer: they
+# are handed the repository and the core library the suite built, and import that library.
+if(NOT KY_SOURCE_ROOT OR NOT KY_CORE_LIBRARY)
+    message(FATAL_ERROR "KY_SOURCE_ROOT must name the repository and KY_CORE_LIBRARY the core library")
+endif()
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+
+add_library(kycore SHARED IMPORTED)
+set_target_properties(kycore PROPERTIES
+    IMPORTED_LOCATION ${KY_CORE_LIBRARY}
+    INTERFACE_INCLUDE_DIRECTORIES ${KY_SOURCE_ROOT}/src)
