@@ -119,13 +119,22 @@ void kyMapWrite(int type, const KyMapAny& a, unsigned char* p)
 
 struct KyMap::Private
 {
+    explicit Private(Values& v)
+        : values(v.data)
+        , type(v.type)
+        , count(v.count)
+        , capacity(v.capacity)
+    {
+    }
+
     QString label;
-    unsigned char* values = nullptr;
+    // The map's own block, kept beside the record for the inline appends.
+    unsigned char*& values;
+    int& type;
+    int& count;
+    int& capacity;
     alignas(4) unsigned char defaultValue[12] = {};
     KyGeometry* ordering = nullptr;
-    int type = FLOAT_MAP;
-    int count = 0;
-    int capacity = 0;
 
     // What the current read found wrong, and the type its values were read with (-1 before any).
     unsigned int loadError = 0;
@@ -214,12 +223,12 @@ struct KyMap::Private
 };
 
 KyMap::KyMap()
-    : d(std::make_unique<Private>())
+    : d(std::make_unique<Private>(m_values))
 {
 }
 
 KyMap::KyMap(MapType type)
-    : d(std::make_unique<Private>())
+    : d(std::make_unique<Private>(m_values))
 {
     d->type = type;
     if (!kyMapKnownType(type))
@@ -362,41 +371,21 @@ short KyMap::getShortValue(int idx) const
     return v;
 }
 
-void KyMap::appendFloatValue(float value)
+void KyMap::appendGrowing(int type, const void* value)
 {
-    d->append(FLOAT_MAP, &value);
-}
-
-void KyMap::appendPnt2Value(const float value[2])
-{
-    d->append(FLOAT2_MAP, value);
+    d->append(type, value);
 }
 
 void KyMap::appendPnt2Vec(const KyVec3& value)
 {
     const float v[2] = {value.x, value.y};
-    d->append(FLOAT2_MAP, v);
-}
-
-void KyMap::appendPnt3Value(const float value[3])
-{
-    d->append(FLOAT3_MAP, value);
+    appendPnt2Value(v);
 }
 
 void KyMap::appendPnt3Vec(const KyVec3& value)
 {
     const float v[3] = {value.x, value.y, value.z};
-    d->append(FLOAT3_MAP, v);
-}
-
-void KyMap::appendIntValue(int value)
-{
-    d->append(INT_MAP, &value);
-}
-
-void KyMap::appendShortValue(short value)
-{
-    d->append(SHORT_MAP, &value);
+    appendPnt3Value(v);
 }
 
 float* KyMap::getFloatArrayPtr() const

@@ -43,8 +43,8 @@ public:
     void setPnt3Value(int idx, const float value[3]);
     const float* getPnt2Value(int idx) const;
     const float* getPnt3Value(int idx) const;
-    void appendPnt2Value(const float value[2]);
-    void appendPnt3Value(const float value[3]);
+    void appendPnt2Value(const float value[2]) { append<float, 2>(FLOAT2_MAP, value); }
+    void appendPnt3Value(const float value[3]) { append<float, 3>(FLOAT3_MAP, value); }
 
     // The whole value block of the type, null for another type or before anything was allocated.
     float* getFloatArrayPtr() const;
@@ -66,11 +66,11 @@ public slots:
     void setDefaultPnt3Vec(const KyVec3& value);
     void setDefaultIntValue(int value);
     void setDefaultShortValue(short value);
-    void appendFloatValue(float value);
+    void appendFloatValue(float value) { append<float, 1>(FLOAT_MAP, &value); }
     void appendPnt2Vec(const KyVec3& value);
     void appendPnt3Vec(const KyVec3& value);
-    void appendIntValue(int value);
-    void appendShortValue(short value);
+    void appendIntValue(int value) { append<int, 1>(INT_MAP, &value); }
+    void appendShortValue(short value) { append<short, 1>(SHORT_MAP, &value); }
     void setFloatValue(int idx, float value);
     void setPnt2Vec(int idx, const KyVec3& value);
     void setPnt3Vec(int idx, const KyVec3& value);
@@ -105,6 +105,32 @@ protected:
     void writeData(KyOutFile* file) const override;
 
 private:
+    // The value block and its bounds. They live outside the private record so that an importer
+    // appending one value at a time pays for a store, not for a call; the record refers to them.
+    struct Values
+    {
+        unsigned char* data = nullptr;
+        int type = FLOAT_MAP;
+        int count = 0;
+        int capacity = 0;
+    };
+
+    template <class T, int N>
+    void append(int type, const T* value)
+    {
+        if (m_values.type == type && m_values.count < m_values.capacity) [[likely]] {
+            T* slot = reinterpret_cast<T*>(m_values.data) + size_t(m_values.count) * N;
+            for (int i = 0; i < N; ++i)
+                slot[i] = value[i];
+            ++m_values.count;
+            return;
+        }
+        appendGrowing(type, value);
+    }
+    // The checked append: the type warning, or growth and then the store.
+    void appendGrowing(int type, const void* value);
+
+    Values m_values;
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -11,6 +11,7 @@
 #include "shapes/kyvertexmap.h"
 
 #include <algorithm>
+#include <memory>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -33,23 +34,16 @@ constexpr unsigned int kyGLStreamDraw = 0x88E0;
 
 struct KyVertexMesh::Private
 {
-    KyTSharedPointer<KyVertexList> verts;
     KyTSharedPointer<KyVertexGroupList> groups;
     KyTSharedPointer<KyVertexBuffer> buffer;
-    // Points into the group list; never deletes through it.
-    KyVertexGroupList active{false};
-    bool editing = false;
-    bool boxValid = false;
     KyBox3 box;
     unsigned int loadError = 0;
-
-    KyTSimpleArray<KyPnt3>& points() const { return verts->points; }
 };
 
 KyVertexMesh::KyVertexMesh()
     : d(std::make_unique<Private>())
 {
-    d->verts = new KyVertexList;
+    m_verts = new KyVertexList;
     d->groups = new KyVertexGroupList;
 }
 
@@ -57,7 +51,7 @@ KyVertexMesh::KyVertexMesh(const KyVertexMesh& other, bool shareVerts)
     : KyGeometry(other)
     , d(std::make_unique<Private>())
 {
-    d->verts = other.d->verts;
+    m_verts = other.m_verts;
     d->groups = other.d->groups;
     d->buffer = other.d->buffer;
     if (!shareVerts)
@@ -70,22 +64,22 @@ KyVertexMesh::~KyVertexMesh() = default;
 
 KyPnt3* KyVertexMesh::getVerticesPtr() const
 {
-    return d->points().getValuesUnlocked();
+    return m_verts->points.getValuesUnlocked();
 }
 
 int KyVertexMesh::getNumVertices() const
 {
-    return d->points().count();
+    return m_verts->points.count();
 }
 
 bool KyVertexMesh::isEmpty() const
 {
-    return d->points().count() < 1;
+    return m_verts->points.count() < 1;
 }
 
 KyVec3 KyVertexMesh::getVertex(int idx) const
 {
-    return d->points().at(idx).toVec3();
+    return m_verts->points.at(idx).toVec3();
 }
 
 int KyVertexMesh::addVertex(const KyVec3& pnt)
@@ -93,19 +87,19 @@ int KyVertexMesh::addVertex(const KyVec3& pnt)
     return addVertex(pnt.x, pnt.y, pnt.z);
 }
 
-int KyVertexMesh::addVertex(float x, float y, float z)
+int KyVertexMesh::addVertexGrowing(float x, float y, float z)
 {
-    KyTSimpleArray<KyPnt3>& points = d->points();
+    KyTSimpleArray<KyPnt3>& points = m_verts->points;
     const int index = points.count();
-    for (int g = 0; g < d->active.groups.count(); ++g)
-        d->active.groups.getValues()[g]->addIndex(index);
+    for (int g = 0; g < m_active.groups.count(); ++g)
+        m_active.groups.getValues()[g]->addIndex(index);
     const int capacity = points.getCapacity();
     if (index >= capacity) [[unlikely]]
         points.preSize(capacity + std::max(kyVertexMeshGrowBlock, capacity / 2));
     points.append(KyPnt3(x, y, z));
-    d->boxValid = false;
+    m_boxValid = false;
     markChanged();
-    if (!d->editing)
+    if (!m_editing)
         emit topologyChanged();
     return index;
 }
@@ -114,15 +108,15 @@ KyPnt3* KyVertexMesh::setVertexArray(int numVerts)
 {
     if (numVerts < 0)
         return nullptr;
-    d->points().setCount(numVerts);
+    m_verts->points.setCount(numVerts);
     // The caller writes new positions into the array.
-    d->boxValid = false;
-    return d->points().getValuesUnlocked();
+    m_boxValid = false;
+    return m_verts->points.getValuesUnlocked();
 }
 
 void KyVertexMesh::removeVertices(const KyTSortedArray<int>& vertIndices)
 {
-    KyTSimpleArray<KyPnt3>& points = d->points();
+    KyTSimpleArray<KyPnt3>& points = m_verts->points;
     const int n = points.count();
     const int* remove = vertIndices.getValues();
     const int k = vertIndices.count();
@@ -144,9 +138,9 @@ void KyVertexMesh::removeVertices(const KyTSortedArray<int>& vertIndices)
     for (; next < k; ++next)
         qWarning("Index out of range in KyTSimpleArray::removeByIndex()");
     points.removeFromEnd(n - write);
-    d->boxValid = false;
+    m_boxValid = false;
     markChanged();
-    if (!d->editing)
+    if (!m_editing)
         emit topologyChanged();
 }
 
@@ -154,7 +148,7 @@ void KyVertexMesh::removeVertices(const KyTSortedArray<int>& vertIndices)
 
 void KyVertexMesh::pointsMoved()
 {
-    d->boxValid = false;
+    m_boxValid = false;
     markChanged();
 }
 
@@ -221,8 +215,8 @@ void KyVertexMesh::scale(float factor)
 
 void KyVertexMesh::beginEdit(bool)
 {
-    d->editing = true;
-    d->active.clear();
+    m_editing = true;
+    m_active.clear();
 }
 
 void KyVertexMesh::cancelEdit()
@@ -233,23 +227,23 @@ void KyVertexMesh::finishEdit()
 {
     emit topologyChanged();
     markChanged();
-    d->boxValid = false;
-    d->editing = false;
+    m_boxValid = false;
+    m_editing = false;
 }
 
 void KyVertexMesh::clearAll()
 {
-    d->points().clear();
-    d->active.clear();
+    m_verts->points.clear();
+    m_active.clear();
     d->groups->clear();
-    d->boxValid = false;
+    m_boxValid = false;
 }
 
 // -- measures ------------------------------------------------------------------------------------
 
 KyBox3 KyVertexMesh::getBoundingBox() const
 {
-    if (d->boxValid)
+    if (m_boxValid)
         return d->box;
     const KyPnt3* p = getVerticesPtr();
     const int n = getNumVertices();
@@ -268,7 +262,7 @@ KyBox3 KyVertexMesh::getBoundingBox() const
         }
         d->box = KyBox3(low, high);
     }
-    d->boxValid = true;
+    m_boxValid = true;
     return d->box;
 }
 
@@ -346,25 +340,25 @@ void KyVertexMesh::addToVertexGroup(const QString&)
 
 void KyVertexMesh::activateVertexGroup(const QString& name)
 {
-    for (int i = 0; i < d->active.groups.count(); ++i) {
-        if (d->active.groups.getValues()[i]->objectName() == name)
+    for (int i = 0; i < m_active.groups.count(); ++i) {
+        if (m_active.groups.getValues()[i]->objectName() == name)
             return;
     }
     KyTSimpleArray<KyVertexGroup*>& all = d->groups->groups;
     for (int i = 0; i < all.count(); ++i) {
         if (all.getValues()[i]->objectName() == name) {
-            d->active.groups.append(all.getValues()[i]);
+            m_active.groups.append(all.getValues()[i]);
             return;
         }
     }
     auto* group = new KyVertexGroup(this, name);
     all.append(group);
-    d->active.groups.append(group);
+    m_active.groups.append(group);
 }
 
 void KyVertexMesh::deactivateVertexGroup(const QString& name)
 {
-    KyTSimpleArray<KyVertexGroup*>& active = d->active.groups;
+    KyTSimpleArray<KyVertexGroup*>& active = m_active.groups;
     for (int i = active.count() - 1; i >= 0; --i) {
         if (active.getValues()[i]->objectName() == name) {
             active.removeByIndex(i, 1);
@@ -375,7 +369,7 @@ void KyVertexMesh::deactivateVertexGroup(const QString& name)
 
 void KyVertexMesh::deactivateAllVertexGroups()
 {
-    d->active.clear();
+    m_active.clear();
 }
 
 int KyVertexMesh::getNumVertexGroups() const
@@ -394,16 +388,16 @@ KyVertexGroup* KyVertexMesh::getVertexGroup(int which) const
 
 int KyVertexMesh::getNumActiveVertexGroups() const
 {
-    return d->active.groups.count();
+    return m_active.groups.count();
 }
 
 KyVertexGroup* KyVertexMesh::getActiveVertexGroup(int which) const
 {
-    if (which < 0 || which >= d->active.groups.count()) {
+    if (which < 0 || which >= m_active.groups.count()) {
         qWarning("Index out of range in KyVertexMesh::getActiveVertexGroup()");
         return nullptr;
     }
-    return d->active.groups.getValues()[which];
+    return m_active.groups.getValues()[which];
 }
 
 // -- sharing and buffers -------------------------------------------------------------------------
@@ -412,17 +406,17 @@ void KyVertexMesh::shareVertList(KyVertexMesh* other) const
 {
     if (!other || other == this)
         return;
-    other->d->active.clear();
-    other->d->verts = d->verts;
+    other->m_active.clear();
+    other->m_verts = m_verts;
     other->d->groups = d->groups;
-    other->d->boxValid = false;
+    other->m_boxValid = false;
 }
 
 void KyVertexMesh::makeVertsUnique()
 {
-    if (!d->verts->isShared())
+    if (!m_verts->isShared())
         return;
-    d->verts = new KyVertexList(*d->verts);
+    m_verts = new KyVertexList(*m_verts);
     d->buffer = nullptr;
 }
 
@@ -454,14 +448,15 @@ void KyVertexMesh::updateVertexBufferObject(const KyTBlockArray<KyPair<int>>* ex
     d->buffer->setData((qint64(n) + e) * stride, nullptr, kyGLStreamDraw);
     d->buffer->setSubData(0, qint64(n) * stride, getVerticesPtr());
     if (e > 0) {
-        const KyTSimpleArray<KyPnt3>& points = d->points();
+        const KyTSimpleArray<KyPnt3>& points = m_verts->points;
         const KyPnt3* p = points.getValues();
-        std::vector<KyPnt3> split(static_cast<size_t>(e));
+        // Filled whole below, so left uninitialised.
+        const std::unique_ptr<KyPnt3[]> split(new KyPnt3[size_t(e)]);
         for (int j = 0; j < e; ++j) {
             const int v = extra->at(j).first;
             split[size_t(j)] = v >= 0 && v < n ? p[v] : points.at(v);
         }
-        d->buffer->setSubData(qint64(n) * stride, qint64(e) * stride, split.data());
+        d->buffer->setSubData(qint64(n) * stride, qint64(e) * stride, split.get());
     }
     checkGLError(QStringLiteral("KyVertexMesh::updateVertexBufferObject"), QString::fromLatin1(__FILE__), __LINE__);
 }
@@ -508,9 +503,9 @@ void KyVertexMesh::loadSection(KyInFile* file, short sectionId)
             d->loadError = error;
     };
     if (sectionId == kyVertexMeshPointsSection) {
-        KyTSimpleArray<KyPnt3>& points = d->points();
+        KyTSimpleArray<KyPnt3>& points = m_verts->points;
         points.clear();
-        d->boxValid = false;
+        m_boxValid = false;
         int n = 0;
         if (unsigned int error = file->readInt(n))
             return fail(error);
@@ -540,7 +535,7 @@ void KyVertexMesh::loadSection(KyInFile* file, short sectionId)
     // Every group holds at least its name's length and its count.
     if (qint64(g) * 6 > file->getSectionBytesLeft())
         return fail(KY_SECTION_LENGTH_EXCEEDED);
-    d->active.clear();
+    m_active.clear();
     d->groups->clear();
     unsigned char flag = 0;
     if (unsigned int error = file->readUChar(flag))

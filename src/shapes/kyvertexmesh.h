@@ -1,8 +1,11 @@
 #pragma once
 
 #include "base/kycoreexport.h"
+#include "base/kytsharedpointer.h"
 #include "base/kytsortedarray.h"
 #include "shapes/kygeometry.h"
+#include "shapes/kyvertexgrouplist.h"
+#include "shapes/kyvertexlist.h"
 
 #include <memory>
 
@@ -46,8 +49,24 @@ public slots:
     bool isEmpty() const override;
     virtual void clearAll();
 
-    // The new vertex's index; it joins every active vertex group.
-    int addVertex(float x, float y, float z);
+    // The new vertex's index; it joins every active vertex group. Inside an edit, with no group
+    // active and room in the array, it is a store and nothing more: an importer's loop.
+    int addVertex(float x, float y, float z)
+    {
+        KyTSimpleArray<KyPnt3>& points = m_verts->points;
+        const int index = points.count();
+        if (m_editing && m_active.groups.count() == 0 && index < points.getCapacity()) [[likely]] {
+            // The flags are written only when they change: a byte store could alias the array's
+            // own fields and make the next call reload them.
+            if (m_boxValid)
+                m_boxValid = false;
+            if (!hasChanged())
+                markChanged();
+            points.append(KyPnt3(x, y, z));
+            return index;
+        }
+        return addVertexGrowing(x, y, z);
+    }
     int addVertex(const KyVec3& pnt);
     void removeVertices(const KyTSortedArray<int>& vertIndices);
     void selectVertex(int which) { selectVertex(which, true); }
@@ -95,7 +114,16 @@ protected:
 
 private:
     void pointsMoved();
+    // The whole of addVertex: groups, growth and the signal.
+    int addVertexGrowing(float x, float y, float z);
 
+    // What addVertex reads, outside the private record.
+    KyTSharedPointer<KyVertexList> m_verts;
+    // Points into the group list; never deletes through it.
+    KyVertexGroupList m_active{false};
+    bool m_editing = false;
+    // Set by the const box query when it fills the cache.
+    mutable bool m_boxValid = false;
     struct Private;
     std::unique_ptr<Private> d;
 };
