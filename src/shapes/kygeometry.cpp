@@ -173,16 +173,14 @@ void KyGeometry::updateUVBufferObject(const KyTArray<int>& indices, const KyTBlo
     const qint64 total = qint64(n) + e;
     std::vector<float> entries(size_t(total) * 2);
     float* out = entries.data();
-    // A UV index outside the list takes the list's default value, with its warning.
+    // A UV index outside the list takes the list's first value, as indexing the UVs would.
     const auto put = [&](int uv) {
-        if (uv >= 0 && uv < numValues) [[likely]] {
-            out[0] = values[2 * size_t(uv)];
-            out[1] = values[2 * size_t(uv) + 1];
-        } else {
-            const float* fallback = uvs->getPnt2Value(uv);
-            out[0] = fallback[0];
-            out[1] = fallback[1];
+        if (uv < 0 || uv >= numValues) [[unlikely]] {
+            qWarning("Index out of range in KyTArray::operator[] const");
+            uv = 0;
         }
+        out[0] = values[2 * size_t(uv)];
+        out[1] = values[2 * size_t(uv) + 1];
         out += 2;
     };
     const int* uvIndices = indices.getValues();

@@ -235,8 +235,18 @@ void KyVertexMesh::clearAll()
 {
     m_verts->points.clear();
     m_active.clear();
-    d->groups->clear();
+    emptyGroups();
     m_boxValid = false;
+}
+
+void KyVertexMesh::emptyGroups()
+{
+    // A copy that shares the list may have groups active: it keeps them, and this mesh takes a
+    // new list of its own.
+    if (d->groups->isShared())
+        d->groups = new KyVertexGroupList;
+    else
+        d->groups->clear();
 }
 
 // -- measures ------------------------------------------------------------------------------------
@@ -536,7 +546,7 @@ void KyVertexMesh::loadSection(KyInFile* file, short sectionId)
     if (qint64(g) * 6 > file->getSectionBytesLeft())
         return fail(KY_SECTION_LENGTH_EXCEEDED);
     m_active.clear();
-    d->groups->clear();
+    emptyGroups();
     unsigned char flag = 0;
     if (unsigned int error = file->readUChar(flag))
         return fail(error);

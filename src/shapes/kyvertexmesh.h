@@ -114,6 +114,8 @@ protected:
 
 private:
     void pointsMoved();
+    // Deletes the groups, or lets go of a list that a copy shares.
+    void emptyGroups();
     // The whole of addVertex: groups, growth and the signal.
     int addVertexGrowing(float x, float y, float z);
 

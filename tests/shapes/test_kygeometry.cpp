@@ -13,6 +13,10 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +180,14 @@ protected:
         content = kyApp->getContentMgr()->getContentDirectoryPath(0);
     }
 
+    // Names the pointer sections' kind for the walker.
+    QString schemaFile() const
+    {
+        const QString path = KyTestHome::path() + QStringLiteral("/geometry.schema.json");
+        KyTestHome::writeFile(path, R"({"root": {"64": "ptr", "65": "ptrs"}})");
+        return path;
+    }
+
     static QList<int> ids(const KyTestSectionFile& file)
     {
         QList<int> out;
@@ -215,17 +227,27 @@ TEST_F(KyGeometryFile, PathsSectionsAndOneObjectForTwoReferences)
     ASSERT_TRUE(file.error.isEmpty()) << file.error.toStdString();
     EXPECT_EQ(ids(file), (QList<int>{0x40, 0x41, 0x50, 0x51}));
     // Two pointer records in 0x41, numbered by position, each naming the set's file.
-    // Two storable records in 0x41: kind, pointer index (the set's position), class, file name.
-    const QByteArray& sets = file.root[1].payload;
-    const QString setName = QStringLiteral("figures/hero/uvs/seams.ksv");
-    ASSERT_GE(sets.size(), 22);
-    const int record = 22 + 2 * qFromLittleEndian<quint16>(sets.constData() + 20);
-    ASSERT_EQ(sets.size(), 2 * record);
+    // The pointer records, decoded by the format's own outside walker: the list's record and
+    // one record per set, numbered by position, each naming the map's class and file.
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {qEnvironmentVariable("KY_FILEIO_WALKER"), meshFile, schemaFile()});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QJsonArray root = QJsonDocument::fromJson(python.readAllStandardOutput()).object().value(QStringLiteral("root")).toArray();
+    ASSERT_EQ(root.size(), 4);
+    const QJsonObject list = root.at(0).toObject().value(QStringLiteral("value")).toObject();
+    EXPECT_EQ(list.value(QStringLiteral("file")).toString(), QStringLiteral("figures/hero/maps/uv.ksv"));
+    EXPECT_EQ(list.value(QStringLiteral("class")).toObject().value(QStringLiteral("data1")).toInt(), 1616);
+    const QJsonArray sets = root.at(1).toObject().value(QStringLiteral("value")).toArray();
+    ASSERT_EQ(sets.size(), 2);
     for (int r = 0; r < 2; ++r) {
-        EXPECT_EQ(qFromLittleEndian<qint16>(sets.constData() + r * record + 2), r);
-        EXPECT_EQ(kyTestSectionString(sets.mid(r * record + 20)), setName);
+        const QJsonObject set = sets.at(r).toObject();
+        EXPECT_EQ(set.value(QStringLiteral("pid")).toInt(), r);
+        EXPECT_EQ(set.value(QStringLiteral("file")).toString(), QStringLiteral("figures/hero/uvs/seams.ksv"));
+        EXPECT_EQ(set.value(QStringLiteral("class")).toObject().value(QStringLiteral("hex")).toString(),
+                  QStringLiteral("bf9173fea0f28041ad89908523f5e985"));
     }
-    EXPECT_EQ(kyTestSectionString(file.root[0].payload.mid(20)), QStringLiteral("figures/hero/maps/uv.ksv"));
 
     // Every original is gone, so the files are read again.
     KyTSharedPointer<KyTestVertexMesh> back(new KyTestVertexMesh);

@@ -201,6 +201,17 @@ TEST(KyVertexMesh, CopiesShareThePositionsOnlyWhenTold)
     mesh->translate(KyVec3(10, 0, 0));
     EXPECT_EQ(shared->getVertex(1), KyVec3(11, 2, -1)) << "unique from here on";
     EXPECT_EQ(mesh->getVertex(1), KyVec3(21, 2, -1));
+
+    // Groups are shared too; clearing one mesh leaves a copy's active groups alive.
+    mesh->activateVertexGroup(QStringLiteral("arm"));
+    KyTSharedPointer<KyVertexMesh> copy(mesh->getModifiableGeom(true));
+    copy->activateVertexGroup(QStringLiteral("arm"));
+    EXPECT_EQ(copy->getVertexGroup(0), mesh->getVertexGroup(0));
+    mesh->clearAll();
+    EXPECT_EQ(mesh->getNumVertexGroups(), 0);
+    EXPECT_EQ(copy->getNumVertexGroups(), 1);
+    copy->addVertex(1, 1, 1);
+    EXPECT_EQ(copy->getActiveVertexGroup(0)->count(), 1);
 }
 
 class KyVertexMeshFile : public testing::Test

@@ -37,6 +37,13 @@
 
 #include <sanitizer/allocator_interface.h>
 
+// The toolkit's object hooks (its private qhooks_p.h), through which the target sees every object
+// the reader makes.
+namespace QHooks {
+enum HookIndex { AddQObject = 3, RemoveQObject = 4 };
+}
+extern quintptr Q_CORE_EXPORT qtHookData[];
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -60,6 +67,41 @@ void kyFuzzOnFree(const volatile void*)
 
 void kyFuzzQuiet(QtMsgType, const QMessageLogContext&, const QString&)
 {
+}
+
+// Every object made while an input is read, through the toolkit's object hooks: a definition may
+// make a storable of any class the core knows (a map), which nobody takes.
+QSet<QObject*>& kyFuzzObjects()
+{
+    static QSet<QObject*> objects;
+    return objects;
+}
+
+void kyFuzzObjectAdded(QObject* object)
+{
+    if (kyFuzzWatching)
+        kyFuzzObjects().insert(object);
+}
+
+void kyFuzzObjectRemoved(QObject* object)
+{
+    kyFuzzObjects().remove(object);
+}
+
+void kyFuzzReleaseUnownedStorables()
+{
+    const QList<QObject*> objects = kyFuzzObjects().values();
+    for (QObject* object : objects) {
+        // One storable's release may take others with it.
+        if (!kyFuzzObjects().contains(object))
+            continue;
+        auto* storable = qobject_cast<KyStorable*>(object);
+        if (storable && storable->getRefCount() == 0) {
+            storable->ref();
+            storable->unref();
+        }
+    }
+    kyFuzzObjects().clear();
 }
 
 QString& kyFuzzInputPath()
@@ -407,6 +449,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     QDir().mkpath(folder);
     kyFuzzInputPath() = folder + QStringLiteral("/input_%1.kav").arg(qint64(getpid()));
     __sanitizer_install_malloc_and_free_hooks(kyFuzzOnMalloc, kyFuzzOnFree);
+    qtHookData[QHooks::AddQObject] = reinterpret_cast<quintptr>(&kyFuzzObjectAdded);
+    qtHookData[QHooks::RemoveQObject] = reinterpret_cast<quintptr>(&kyFuzzObjectRemoved);
     return 0;
 }
 
@@ -442,12 +486,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     storable->setFilename(path, false);
     storable->loadFromFile();
     storable->unref();
-    const QList<KyFuzzNode*> alsoMade = KyFuzzNode::live().values();
-    qDeleteAll(alsoMade);
-    KyFuzzStorable::releaseUnowned();
     kyFuzzLoadAs<KyFuzzMap>(path);
     kyFuzzLoadAs<KyFuzzVertexMap>(path);
     kyFuzzLoadAs<KyFuzzVertexMesh>(path);
+    const QList<KyFuzzNode*> alsoMade = KyFuzzNode::live().values();
+    qDeleteAll(alsoMade);
+    KyFuzzStorable::releaseUnowned();
+    kyFuzzReleaseUnownedStorables();
     kyFuzzWatching = false;
 
     const size_t limit = 16 * size + (size_t(1) << 20);
