@@ -137,7 +137,8 @@ void BM_GLBufferDataFlat(benchmark::State& state)
         return;
     }
     QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
-    const std::vector<float> flat(size_t(kyBenchItems + kyBenchSplit) * 3, 0.25f);
+    const int split = int(state.range(0));
+    const std::vector<float> flat(size_t(kyBenchItems + split) * 3, 0.25f);
     GLuint name = 0;
     f->glGenBuffers(1, &name);
     f->glBindBuffer(GL_ARRAY_BUFFER, name);
@@ -159,14 +160,15 @@ void BM_MeshVertexBufferUpload(benchmark::State& state)
     KyPnt3* points = mesh->setVertexArray(kyBenchItems);
     for (int i = 0; i < kyBenchItems; ++i)
         points[i] = KyPnt3(float(i), 0.5f, -float(i));
+    const int count = int(state.range(0));
     KyTBlockArray<KyPair<int>> split(1024);
-    for (int j = 0; j < kyBenchSplit; ++j)
+    for (int j = 0; j < count; ++j)
         split.append({(j * 19) % kyBenchItems, j});
     for (auto _ : state) {
         mesh->updateVertexBufferObject(&split);
         QOpenGLContext::currentContext()->functions()->glFinish();
     }
-    state.SetBytesProcessed(state.iterations() * qint64(kyBenchItems + kyBenchSplit) * 12);
+    state.SetBytesProcessed(state.iterations() * qint64(kyBenchItems + count) * 12);
 }
 
 } // namespace
@@ -176,8 +178,10 @@ BENCHMARK(BM_MeshAddVertex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeshAddVertexUnbracketed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VectorPushBackUV)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapAppendPnt2Value)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GLBufferDataFlat)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MeshVertexBufferUpload)->Unit(benchmark::kMillisecond);
+// Without split vertices the pair shows what reserving and then filling costs against one upload
+// with data; the split vertices add their gather and a second fill.
+BENCHMARK(BM_GLBufferDataFlat)->Arg(0)->Arg(kyBenchSplit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshVertexBufferUpload)->Arg(0)->Arg(kyBenchSplit)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
