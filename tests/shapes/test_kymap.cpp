@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -196,6 +198,16 @@ TEST(KyMapTypes, ConversionsKeepTheValuesAndTheDefault)
     EXPECT_EQ(points->getPnt2Vec(0), KyVec3(-3.75f, 2, 0));
     points->setMapType(KyMap::SHORT_MAP, true);
     EXPECT_EQ(points->getShortValue(0), -3);
+
+    // Floats an int cannot hold saturate, and NaN becomes 0, instead of being undefined.
+    KyTSharedPointer<KyMap> wide(new KyMap);
+    wide->appendFloatValue(1e20f);
+    wide->appendFloatValue(-1e20f);
+    wide->appendFloatValue(std::nanf(""));
+    wide->setMapType(KyMap::INT_MAP, true);
+    EXPECT_EQ(wide->getIntValue(0), INT_MAX);
+    EXPECT_EQ(wide->getIntValue(1), INT_MIN);
+    EXPECT_EQ(wide->getIntValue(2), 0);
 }
 
 TEST(KyMapTypes, WithoutDataAndUnknownTypes)
