@@ -606,6 +606,9 @@ void KyElement::setPointer(const KyInFile* file, short sectionId, short pointerI
         } else {
             at = indexOfName(name);
         }
+        // A property that another of its name displaced earlier in the file and that the list
+        // names again is listed once more: it must not go with the displaced ones.
+        KyElementPropertyDeleter::instance()->takeProperty(prop);
         prop->setOwner(this);
         if (at >= 0) {
             // The file's property takes the place of the one the constructor made; objects of the
