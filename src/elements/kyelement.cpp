@@ -592,8 +592,9 @@ void KyElement::setPointer(const KyInFile* file, short sectionId, short pointerI
         // A property that some element lists already, this one included, is not listed twice.
         if (!prop || prop->getOwner())
             return;
-        // One that an element of the same file gave up is listed here instead of being deleted
-        // at the end of the read under this element's list.
+        // One that was displaced earlier in the file (from another element, or from this list
+        // by one of its name) and is listed again is listed here instead of being deleted at
+        // the end of the read under this list.
         KyElementPropertyDeleter::instance()->takeProperty(prop);
         const QString name = prop->objectName();
         qsizetype at = -1;

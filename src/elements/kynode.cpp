@@ -14,6 +14,7 @@
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
 #include "elements/kywscache.h"
+#include "fileio/kybetatransformdata.h"
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
 #include "properties/kyboolproperty.h"
@@ -1224,6 +1225,25 @@ void KyNode::loadSection(KyInFile* file, short sectionId)
             }
         }
         break;
+    // The base transform of the old transform model goes to the node's record; the reader's
+    // end converts it.
+    case kyNodeBetaPositionSection:
+    case kyNodeBetaScaleSection: {
+        KyVec3 value;
+        if (file->readVec(value) != 0)
+            break;
+        if (KyBetaTransformData* record = kyGetBetaTransformData(this, file, true))
+            (sectionId == kyNodeBetaPositionSection ? record->baseTranslation : record->baseScale) = value;
+        break;
+    }
+    case kyNodeBetaRotationSection: {
+        KyQuat value;
+        if (file->readRot(value) != 0)
+            break;
+        if (KyBetaTransformData* record = kyGetBetaTransformData(this, file, true))
+            record->baseOrientation = value;
+        break;
+    }
     case kyNodeOriginSection:
         file->readVec(d->origin);
         break;

@@ -106,6 +106,28 @@ TEST_F(KyElementDamage, APropertyOneElementGaveUpAndAnotherListsStaysAlive)
     EXPECT_EQ(taken->parent(), readTaker);
 }
 
+TEST_F(KyElementDamage, APropertyListedAgainAfterItWasDisplacedStaysListed)
+{
+    // The list names one property, then another of its name, then the first again: the second
+    // displaces the first and the first displaces the second. The one listed at the end must not
+    // go with the displaced ones when the read is finished.
+    KyFloatProperty first(QStringLiteral("Scale"), true, false, 1.0f);
+    KyFloatProperty second(QStringLiteral("Scale"), true, false, 2.0f);
+    KyTestForgedElement element;
+    element.setName("Element");
+    element.sections = {{0x11, {&first, &second, &first}}};
+    KyTestFileRoot root;
+    ASSERT_EQ(KyPropertyTestFiles::roundTrip(QStringLiteral("listedagain.kav"), {&element}, root), 0u);
+    auto* read = root.readAt<KyTestFileElement>(0);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->getNumProperties(), 1);
+    // Compared as pointers only: a property deleted under the list is no longer a child.
+    KyProperty* listed = read->getProperty(0);
+    ASSERT_TRUE(read->children().contains(listed)) << "the listed property was deleted with the displaced ones";
+    EXPECT_EQ(listed->getOwner(), read);
+    EXPECT_EQ(static_cast<KyFloatProperty*>(listed)->getValue(), 1.0);
+}
+
 TEST_F(KyElementDamage, AScriptThatEmptiesItsElementLeavesTheRestOfTheFileWhole)
 {
     // The properties it takes out are deleted at once; the reader has finished with them.

@@ -7,6 +7,8 @@
 
 #include "base/kyerrorcodes.h"
 #include "elements/kyscene.h"
+#include "fileio/kybetatransformdata.h"
+#include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
 #include "properties/kyboolproperty.h"
 #include "properties/kycomponentcontroller.h"
@@ -19,6 +21,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
+
+#include <bit>
+#include <initializer_list>
 
 namespace {
 
@@ -307,4 +312,90 @@ TEST_F(KyNodeCase, DamagedValuesAreRefused)
               1);
     EXPECT_NE(readA->isRootNode(), readB->isRootNode());
     EXPECT_TRUE(std::isfinite(readA->getWSPos().x));
+}
+
+TEST_F(KyNodeCase, OldTransformSectionsFillTheRecordOfTheRead)
+{
+    // A node with the base transform of the old model, and one without, in a file of the old
+    // model and in a newer one. The record lives while the file is read and goes with its end:
+    // keys it holds then are written into the node, a record without keys leaves the node as it
+    // was. Every read gets records of its own.
+    const auto ref = kyNodeFileRef;
+    const auto definition = kyNodeFileDefinition;
+    auto floats = [](std::initializer_list<float> values) {
+        KyTestBytes b;
+        for (float v : values)
+            b.u32(std::bit_cast<quint32>(v));
+        return b.bytes;
+    };
+    for (quint32 version : {0x00091600u, 0x01060000u}) {
+        SCOPED_TRACE(version);
+        // Files of the old model came before the file-information block.
+        KyTestBytes start = version < 0x00091704 ? KyTestBytes::header(version) : KyTestBytes::withInfo(version);
+        const QByteArray bytes =
+            start.section(100, ref(0, 1) + ref(1, 2) + ref(2, 3))
+                .raw(definition(816, QStringLiteral("keyed"),
+                                KyTestBytes()
+                                    .section(0x21, floats({1, 2, 3}))
+                                    .section(0x22, floats({0, 0.6f, 0, 0.8f}))
+                                    .section(0x2A, floats({2, 2, 0.5f}))
+                                    .bytes))
+                .raw(definition(816, QStringLiteral("plain"),
+                                KyTestBytes()
+                                    .section(0x21, floats({4, 5, 6}))
+                                    .section(0x2C, floats({1, 1, 1}))
+                                    .bytes))
+                .raw(definition(816, QStringLiteral("modern"), KyTestBytes().section(0x2C, floats({7, 8, 9})).bytes))
+                .bytes;
+        const QString path = kyNodeWriteFile(QStringLiteral("oldtransform%1.kav").arg(version, 0, 16), bytes);
+        ASSERT_FALSE(path.isEmpty());
+
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass);
+            KyTestFileRoot root;
+            KyInFile in(path);
+            ASSERT_EQ(in.open(), 0u);
+            bool seen = false;
+            // Connected before the read, so it runs before the read's own end takes the records.
+            QObject::connect(&in, &KyInFile::readFinished, &in, [&]() {
+                seen = true;
+                auto* keyed = root.readAt<KyNode>(0);
+                auto* plain = root.readAt<KyNode>(1);
+                auto* modern = root.readAt<KyNode>(2);
+                ASSERT_TRUE(keyed && plain && modern);
+                KyBetaTransformData* record = kyGetBetaTransformData(keyed, nullptr, false);
+                ASSERT_NE(record, nullptr);
+                EXPECT_EQ(record->node, keyed);
+                EXPECT_TRUE(kyNodeNear(record->baseTranslation, KyVec3(1, 2, 3), 0));
+                EXPECT_TRUE(kyNodeNear(record->baseScale, KyVec3(2, 2, 0.5f), 0));
+                EXPECT_TRUE(kyNodeSameTurn(record->baseOrientation, KyQuat(0, 0.6, 0, 0.8), 1e-6));
+                KyBetaTransformData* other = kyGetBetaTransformData(plain, nullptr, false);
+                ASSERT_NE(other, nullptr);
+                EXPECT_NE(other, record);
+                EXPECT_TRUE(kyNodeNear(other->baseTranslation, KyVec3(4, 5, 6), 0));
+                EXPECT_TRUE(kyNodeNear(other->baseScale, KyVec3(1, 1, 1), 0)) << "never read, as made";
+                EXPECT_TRUE(kyNodeSameTurn(other->baseOrientation, KyQuat(), 0));
+                EXPECT_EQ(kyGetBetaTransformData(modern, nullptr, false), nullptr);
+                KyBetaTransformData::WSKey key;
+                key.time = 4800;
+                key.pos = KyVec3(5, -1, 0.5f);
+                record->keys.append(key);
+            });
+            ASSERT_EQ(in.read(&root, false), 0u);
+            in.close();
+            ASSERT_TRUE(seen);
+            auto* keyed = root.readAt<KyNode>(0);
+            auto* plain = root.readAt<KyNode>(1);
+            ASSERT_TRUE(keyed && plain);
+            EXPECT_EQ(kyGetBetaTransformData(keyed, nullptr, false), nullptr) << "released at the end of the read";
+            EXPECT_EQ(kyGetBetaTransformData(plain, nullptr, false), nullptr);
+            EXPECT_EQ(kyGetBetaTransformData(keyed, nullptr, true), nullptr) << "no read, no record";
+            EXPECT_EQ(keyed->getXPosControl()->getNumKeys(), 1);
+            EXPECT_EQ(keyed->getXPosControl()->getKeyTime(0), 4800);
+            EXPECT_TRUE(kyNodeNear(keyed->getWSPos(4800), KyVec3(5, -1, 0.5f), 1e-5));
+            EXPECT_TRUE(kyNodeNear(plain->getOrigin(), KyVec3(1, 1, 1), 0));
+            EXPECT_TRUE(kyNodeNear(plain->getLocalPos(), KyVec3(0, 0, 0), 0)) << "a record without keys changes nothing";
+            EXPECT_EQ(plain->getXPosControl()->getNumKeys(), 0);
+        }
+    }
 }

@@ -98,8 +98,11 @@ public:
     void setRate(double rate) override { record(QStringLiteral("rate %1").arg(rate)); }
     KyTime getLength() const override { return length; }
     KyTime getCurrentPosition() const override { return m_position; }
+    double getRate() const override { return 1.0; }
     void play() override { record(QStringLiteral("play")); }
     void pause() override { record(QStringLiteral("pause")); }
+    void reset() override { record(QStringLiteral("reset")); }
+    unsigned int openFile(const QString&) override { return KY_OPERATION_FAILED; }
 
     KyTime length = 4800;
 

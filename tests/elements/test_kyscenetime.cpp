@@ -2,19 +2,25 @@
 // and playback.
 #include "kyapptestcore.h"
 #include "kymessagecatcher.h"
+#include "kytesthome.h"
+#include "kytestwav.h"
 
 #include "base/kyapp.h"
 #include "base/kyundostack.h"
 #include "base/kyundostackhold.h"
 #include "elements/kyscene.h"
 #include "fileio/kyaudioclip.h"
+#include "fileio/kywinaudioclip.h"
 #include "interface/kymainwindow.h"
 #include "opengl/kyviewportmgr.h"
 
 #include <QtCore/QTimer>
+#include <QtMultimedia/QAudioDevice>
+#include <QtMultimedia/QMediaDevices>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -68,8 +74,11 @@ public:
     void setRate(double rate) override { calls << QStringLiteral("rate %1").arg(rate); }
     KyTime getLength() const override { return 48000; }
     KyTime getCurrentPosition() const override { return 0; }
+    double getRate() const override { return 1.0; }
     void play() override { calls << QStringLiteral("play"); }
     void pause() override { calls << QStringLiteral("pause"); }
+    void reset() override { calls << QStringLiteral("reset"); }
+    unsigned int openFile(const QString&) override { return KY_OPERATION_FAILED; }
 
     QStringList calls;
 };
@@ -372,4 +381,32 @@ TEST(KySceneTime, PlaybackIsAManipulationAndEndsWhenTheLastWindowCloses)
         EXPECT_FALSE(viewports->isManipulation());
         EXPECT_FALSE(kyScene->isPlaying());
     }));
+}
+
+TEST_F(KySceneTimeFixture, WithoutAnAudioOutputTheSoundTrackWarnsAndTheTimeGoesOn)
+{
+    if (!QMediaDevices::defaultAudioOutput().isNull())
+        GTEST_SKIP() << "this machine has an audio output";
+    // A second of sound from frame 2 on, under a play range of a fifth of a second.
+    KyTestWav wav;
+    wav.dataBytes = 88200;
+    const QString path = KyTestHome::path() + QStringLiteral("/track.wav");
+    ASSERT_TRUE(wav.write(path));
+    auto* clip = new KyWinAudioClip();
+    ASSERT_EQ(clip->openFile(path), 0u);
+    kyScene->setAudio(clip, 2);
+    kyScene->setPlayRange(KyTimeRange(0, 960));
+    kyScene->loopPlayback(false);
+    KyTimeRecorder recorder;
+    KyMessageCatcher catcher;
+    kyScene->play(true);
+    const QList<KyTime> times = recorder.times();
+    ASSERT_GE(times.size(), 2);
+    EXPECT_GT(*std::max_element(times.begin(), times.end()), 320) << "the time went past the clip's start";
+    EXPECT_EQ(kyScene->getTime(), 0);
+    EXPECT_EQ(recorder.seen.count(QStringLiteral("finished")), 1);
+    EXPECT_EQ(catcher.warnings(),
+              QStringList{QStringLiteral("No audio output device: playback of \"%1\" is skipped").arg(path)});
+    EXPECT_FALSE(clip->isPlaying()) << "the end of playback paused it";
+    EXPECT_GT(clip->getCurrentPosition(), 0);
 }

@@ -14,12 +14,16 @@
 #include "base/kycolorgradient.h"
 #include "base/kygeomsourcefiledata.h"
 #include "base/kyline3.h"
+#include "base/kymatrix3.h"
 #include "base/kymessageservice.h"
 #include "base/kynaturalspline.h"
+#include "base/kyquat.h"
+#include "base/kyrotationorder.h"
 #include "base/kysettings.h"
 #include "base/kysimpleelementdata.h"
 #include "base/kysourcefiledata.h"
 #include "base/kytime.h"
+#include "base/kyvec3.h"
 #include "elements/kyelement.h"
 #include "elements/kynode.h"
 #include "fileio/kyinfile.h"
@@ -223,6 +227,21 @@ void kyFuzzEvaluate(QObject* object, int depth)
         sink = data->getSettings()->toString().size();
     if (auto* source = qobject_cast<KyGeomSourceFileData*>(object))
         sink = source->getGroupName().size();
+    if (auto* node = qobject_cast<KyNode*>(object)) {
+        KyVec3 pos;
+        KyQuat rot;
+        KyMatrix3 scale;
+        for (KyTime t : kyFuzzTimes) {
+            node->getWSTransform(t, pos, rot, scale);
+            sink = pos.x + rot.w + scale.getValue()[0];
+            node->getLocalTransform(t, pos, rot, scale);
+            sink = pos.y + rot.x + scale.getValue()[4];
+        }
+        // The kept transform, filled and then asked again.
+        sink = node->getWSTransform().getValue()[9] + node->getWSPos().z + node->getWSRot().y + node->getLocalScale().getValue()[8];
+        sink = node->isVisible() + node->isSelectable() + node->castsShadow() + node->isHidden();
+        kyFuzzEvaluate(node->getNodeParent(), depth + 1);
+    }
     if (auto* element = qobject_cast<KyElement*>(object)) {
         sink = element->getLabel().size();
         for (int i = 0; i < element->getNumProperties(); ++i)
@@ -373,6 +392,30 @@ const std::vector<KyFuzzRoot>& kyFuzzRoots()
         {"KyGeomSourceFileData", [] { return static_cast<KyBase*>(new KyGeomSourceFileData); },
          [](KyBase* root, QObject*) {
              static_cast<KyGeomSourceFileData*>(root)->setGroupName(QStringLiteral("body"));
+         }},
+        {"KyNode", kyFuzzMake<KyNode>,
+         [](KyBase* root, QObject* keep) {
+             // A parent, so that its definition and the pointers of the hierarchy are in the file too.
+             auto* node = static_cast<KyNode*>(root);
+             auto* parent = new KyNode;
+             parent->setParent(keep);
+             parent->setName("parent");
+             parent->getYRotControl()->setValue(0, 30.0f);
+             parent->getYRotControl()->setValue(960, -45.0f);
+             parent->addNodeChild(node);
+             node->setName("node");
+             kyFuzzFloatKeys(node->getXPosControl());
+             kyFuzzFloatKeys(node->getZRotControl());
+             node->getScaleControl()->setValue(0, 1.0f);
+             node->getScaleControl()->setValue(480, 2.0f);
+             node->getXScaleControl()->setValue(160, 0.5f);
+             node->setOrigin(KyVec3(1, 2, 3));
+             node->setEndPoint(KyVec3(0, 4, 0));
+             node->setOrientation(KyQuat(0, 0.6, 0, 0.8));
+             node->setRotationOrder(KyRotationOrder(3));
+             node->setInheritScale(false);
+             node->setHidden(true);
+             node->setPointAtStrength(0.5f);
          }},
         {"KyElement", [] { return static_cast<KyBase*>(new KyFuzzElement); },
          [](KyBase* root, QObject* keep) {

@@ -1,0 +1,261 @@
+#include "fileio/kywinaudioclip.h"
+
+#include "base/kyapp.h"
+#include "base/kyerrorcodes.h"
+#include "fileio/kywavefile.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QElapsedTimer>
+#include <QtMultimedia/QAudioDevice>
+#include <QtMultimedia/QAudioFormat>
+#include <QtMultimedia/QAudioSink>
+#include <QtMultimedia/QMediaDevices>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// Playback failures are the user's to see; they never stop what plays along.
+void kyAudioStatus(const QString& text)
+{
+    if (kyApp)
+        kyApp->statusLine(text, true);
+}
+
+QAudioFormat::SampleFormat kyAudioSampleFormat(int bits)
+{
+    switch (bits) {
+    case 8:
+        return QAudioFormat::UInt8;
+    case 16:
+        return QAudioFormat::Int16;
+    case 32:
+        return QAudioFormat::Int32;
+    default:
+        return QAudioFormat::Unknown;
+    }
+}
+
+} // namespace
+
+struct KyWinAudioClip::Private
+{
+    KyWaveFile wave;
+    // The samples, as the sink reads them.
+    QBuffer buffer;
+    // Made for each stretch of playing; none without an audio output.
+    std::unique_ptr<QAudioSink> sink;
+    // Runs while the clip plays silently.
+    QElapsedTimer clock;
+    double rate = 1.0;
+    // The samples per second played: the file's at the rate.
+    int frequency = 0;
+    // In bytes of sample data: the position while not playing, and where the playing began.
+    qint64 cursor = 0;
+    qint64 playStart = 0;
+    bool playing = false;
+
+    QAudioFormat format(int samplesPerSecond) const
+    {
+        QAudioFormat f;
+        f.setSampleRate(samplesPerSecond);
+        f.setChannelCount(wave.getChannels());
+        f.setSampleFormat(kyAudioSampleFormat(wave.getBitsPerSample()));
+        return f;
+    }
+
+    // The play cursor: what the output has played since it began, or what the clock says it
+    // would have, in whole blocks and never past the end.
+    qint64 playedBytes() const
+    {
+        if (!playing)
+            return cursor;
+        const qint64 usecs = sink ? sink->processedUSecs() : clock.nsecsElapsed() / 1000;
+        const qint64 frames = usecs * frequency / 1000000;
+        return std::min(playStart + frames * wave.getBlockAlign(), wave.getDataSize());
+    }
+
+    bool isPlaying() const { return playing && playedBytes() < wave.getDataSize(); }
+
+    void stop()
+    {
+        cursor = playedBytes();
+        playing = false;
+        if (sink) {
+            sink->stop();
+            sink.reset();
+        }
+    }
+
+    // Plays from the byte position on; false when the output refused. Without an output the clip
+    // plays silently, and warns when told to.
+    bool start(qint64 bytes, bool warnSilent, const QString& filename)
+    {
+        stop();
+        cursor = bytes;
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        if (device.isNull()) {
+            if (warnSilent)
+                qWarning("No audio output device: playback of \"%s\" is skipped", qUtf8Printable(filename));
+            playStart = bytes;
+            playing = true;
+            clock.start();
+            return true;
+        }
+        const QAudioFormat f = format(frequency);
+        if (f.sampleFormat() == QAudioFormat::Unknown || !device.isFormatSupported(f))
+            return false;
+        sink = std::make_unique<QAudioSink>(device, f);
+        buffer.seek(bytes);
+        sink->start(&buffer);
+        if (sink->error() != QAudio::NoError) {
+            sink.reset();
+            return false;
+        }
+        playStart = bytes;
+        playing = true;
+        return true;
+    }
+
+    // The byte position of a time, in whole blocks inside the data. 64 bits: ten seconds of
+    // CD-quality sound are already past 32 bits once multiplied by the ticks.
+    qint64 bytesAt(KyTime t) const
+    {
+        const qint64 bytes = std::clamp<qint64>(qint64(wave.getAvgBytesPerSecond()) * t / kyTicksPerSecond, 0,
+                                                wave.getDataSize());
+        return bytes - bytes % wave.getBlockAlign();
+    }
+};
+
+KyWinAudioClip::KyWinAudioClip() : d(std::make_unique<Private>()) {}
+
+KyWinAudioClip::~KyWinAudioClip()
+{
+    d->stop();
+}
+
+const KyWaveFile& KyWinAudioClip::getWaveFile() const
+{
+    return d->wave;
+}
+
+unsigned int KyWinAudioClip::openFile(const QString& filename)
+{
+    KyWaveFile wave;
+    if (wave.open(filename) != KY_NO_ERROR) {
+        kyAudioStatus(tr("Error creating sound buffer from file, unable to open sound file: ") + filename);
+        return KY_OPERATION_FAILED;
+    }
+    d->stop();
+    d->wave = std::move(wave);
+    d->buffer.close();
+    d->buffer.setData(d->wave.getData());
+    d->buffer.open(QIODevice::ReadOnly);
+    d->frequency = int(std::clamp<double>(d->wave.getSamplesPerSecond() * d->rate, 1.0, INT_MAX));
+    d->cursor = 0;
+    setFilename(filename);
+    return KY_NO_ERROR;
+}
+
+KyTime KyWinAudioClip::getLength() const
+{
+    if (!d->wave.isOpen()) {
+        kyAudioStatus(tr("Error getting audio length."));
+        return 0;
+    }
+    const double length = double(d->wave.getDataSize()) * kyTicksPerSecond / d->wave.getAvgBytesPerSecond();
+    return KyTime(std::min<double>(length, INT_MAX));
+}
+
+KyTime KyWinAudioClip::getCurrentPosition() const
+{
+    if (!d->wave.isOpen()) {
+        kyAudioStatus(tr("Error trying to get current audio position."));
+        return 0;
+    }
+    return KyTime(d->playedBytes() * kyTicksPerSecond / d->wave.getAvgBytesPerSecond());
+}
+
+void KyWinAudioClip::setCurrentPosition(KyTime position)
+{
+    if (!d->wave.isOpen()) {
+        kyAudioStatus(tr("Error trying to set current audio position."));
+        return;
+    }
+    const qint64 bytes = d->bytesAt(position);
+    // A sound that plays goes on from there; one that does not waits there.
+    if (d->isPlaying()) {
+        if (!d->start(bytes, false, getFilename()))
+            kyAudioStatus(tr("Error trying to play sound."));
+    } else {
+        d->stop();
+        d->cursor = bytes;
+    }
+}
+
+double KyWinAudioClip::getRate() const
+{
+    return d->rate;
+}
+
+void KyWinAudioClip::setRate(double rate)
+{
+    if (rate == d->rate)
+        return;
+    if (!d->wave.isOpen()) {
+        kyAudioStatus(tr("Error setting audio rate."));
+        return;
+    }
+    d->rate = rate;
+    const double wanted = d->wave.getSamplesPerSecond() * rate;
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    // A rate that gives no playable frequency keeps the one before, and the stored rate stays.
+    if (!(wanted >= 1.0 && wanted <= INT_MAX)
+        || (!device.isNull() && !device.isFormatSupported(d->format(int(wanted))))) {
+        if (kyApp)
+            kyApp->log(tr("Error setting audio rate "));
+        return;
+    }
+    const int before = d->frequency;
+    const bool playing = d->isPlaying();
+    const qint64 bytes = d->playedBytes();
+    d->frequency = int(wanted);
+    if (playing && !d->start(bytes, false, getFilename())) {
+        d->frequency = before;
+        d->start(bytes, false, getFilename());
+        if (kyApp)
+            kyApp->log(tr("Error setting audio rate "));
+    }
+}
+
+bool KyWinAudioClip::isPlaying() const
+{
+    return d->isPlaying();
+}
+
+void KyWinAudioClip::play()
+{
+    if (!d->wave.isOpen() || d->isPlaying())
+        return;
+    if (!d->start(d->playedBytes(), true, getFilename()))
+        kyAudioStatus(tr("Error trying to play sound."));
+}
+
+void KyWinAudioClip::pause()
+{
+    d->stop();
+}
+
+void KyWinAudioClip::reset()
+{
+    if (!d->wave.isOpen())
+        return;
+    if (d->isPlaying()) {
+        if (!d->start(0, false, getFilename()))
+            kyAudioStatus(tr("Error trying to reset sound."));
+    } else {
+        d->stop();
+        d->cursor = 0;
+    }
+}
