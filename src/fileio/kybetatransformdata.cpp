@@ -1,5 +1,6 @@
 #include "fileio/kybetatransformdata.h"
 
+#include "elements/kynode.h"
 #include "fileio/kyinfile.h"
 #include "fileio/kynodebetatransformfinalizer.h"
 
