@@ -6,11 +6,9 @@
 //
 // Node lists (BM_SceneAddNodes): 10000 new nodes added one addNode at a time outside an undo hold,
 // as a scene file fills the scene, against appending the same pointers to a QList with one QSet
-// membership check each. Wanted: a ratio of at most 2. Measured on the development machine (8
-// cores, busy): update 1.0 (9 ns a node); adding 550 to 650 ns a node against 58 to 117 for the
-// peer, a ratio of 5 to 11. Most of it is what a scene node needs beyond a list entry: the scene
-// becomes its Qt parent (a child event) and follows four of its signals (four connections, each
-// an allocation).
+// membership check each. Wanted: a ratio of at most 2. What a scene node needs beyond a list entry
+// is the scene as its Qt parent (a child event), its kind, three signals and, for each forwarded
+// node signal that something receives from the scene, a connection; here nothing does.
 #include "elements/kynode.h"
 #include "elements/kyscene.h"
 

@@ -27,6 +27,8 @@
 
 #include <QtCore/QPointer>
 
+#include <vector>
+
 namespace {
 
 // Degrees to radians and back as the rotate properties have always been converted: single
@@ -47,7 +49,13 @@ enum : unsigned short {
     kyNodeInheritScaleFlag = 0x1,
     kyNodeSelectedFlag = 0x2,
     kyNodeHiddenFlag = 0x4,
+    // The world-space transform is kept; the local one apart, since a parent that moves leaves it.
     kyNodeCachedFlag = 0x10,
+    kyNodeLocalCachedFlag = 0x20,
+    kyNodeKindKnownFlag = 0x40,
+    kyNodeBoneFlag = 0x80,
+    // The kept local scale is the identity, as for most nodes: composing is then a copy.
+    kyNodeLocalUnitScaleFlag = 0x100,
 };
 
 enum : short {
@@ -106,7 +114,21 @@ void kyNodeWrite(KyFloatProperty* prop, KyTime t, float wanted)
 
 struct KyNode::Private
 {
+    // What a refill of the kept transforms reads and writes comes first, together: a chain of
+    // nodes is walked one node after another, each in an allocation of its own.
+    mutable unsigned short flags = kyNodeInheritScaleFlag;
     KyNode* parent = nullptr;
+    // The parent's record, so that a walk up the chain reads one record for each node.
+    const Private* parentData = nullptr;
+    KyVec3 origin;
+    // The transforms at the scene time, while their cached flags are set.
+    mutable KyVec3 wsPos;
+    mutable KyQuat wsRot;
+    mutable KyMatrix3 wsScale;
+    mutable KyVec3 localPos;
+    mutable KyQuat localRot;
+    mutable KyMatrix3 localScale;
+
     // Not owned: the scene owns every node.
     QList<KyNode*> children;
     // Owned, also as element child and Qt child.
@@ -124,25 +146,15 @@ struct KyNode::Private
     // Owned; made when the point-at property first names a target.
     KyPointAtController* pointAtController = nullptr;
 
-    KyVec3 origin;
     KyVec3 endPoint = KyVec3(0.0f, 0.0f, 1.0f);
     KyQuat orientation;
     KyVec3 axes[3] = {kyNodeRestAxes[0], kyNodeRestAxes[1], kyNodeRestAxes[2]};
     KyRotationOrder rotationOrder;
 
-    // The transforms at the scene time, while the cached flag is set.
-    mutable KyVec3 wsPos;
-    mutable KyQuat wsRot;
-    mutable KyMatrix3 wsScale;
-    mutable KyVec3 localPos;
-    mutable KyQuat localRot;
-    mutable KyMatrix3 localScale;
-
     // Between beginEdit and finishEdit or cancelEdit; the rig values of before the gesture.
     bool notEditing = true;
     KyNodeEditUndoItem* editItem = nullptr;
-
-    mutable unsigned short flags = kyNodeInheritScaleFlag;
+    KyScene* listingScene = nullptr;
 };
 
 KyNode::KyNode() : d(kyPropertyNew<Private>())
@@ -462,8 +474,15 @@ void KyNode::select(bool onOff)
         d->flags |= kyNodeSelectedFlag;
     else
         d->flags &= ~kyNodeSelectedFlag;
+    if (d->listingScene)
+        d->listingScene->updateSelection(this, onOff);
     emit selected(this, onOff);
     emit drawnDataChanged();
+}
+
+void KyNode::setListingScene(KyScene* scene)
+{
+    d->listingScene = scene;
 }
 
 bool KyNode::isSelected() const
@@ -647,10 +666,11 @@ void KyNode::setNodeParent(KyNode* parent)
     }
     KyNode* old = d->parent;
     if (old)
-        disconnect(old, &KyNode::transformChanged, this, &KyNode::updateTransform);
+        disconnect(old, &KyNode::transformChanged, this, &KyNode::updateParentTransform);
     d->parent = parent;
+    d->parentData = parent ? parent->d.get() : nullptr;
     if (parent)
-        connect(parent, &KyNode::transformChanged, this, &KyNode::updateTransform);
+        connect(parent, &KyNode::transformChanged, this, &KyNode::updateParentTransform);
     emit parentChanged(this, old, parent);
     updateTransform();
 }
@@ -883,45 +903,151 @@ void KyNode::calcLocalTransform(KyTime t, KyVec3& pos, KyQuat& rot, KyMatrix3& s
 
 void KyNode::calcWSTransform(KyTime t, KyVec3& pos, KyQuat& rot, KyMatrix3& scale) const
 {
-    calcLocalTransform(t, pos, rot, scale);
-    pos += d->origin;
-    if (!d->parent)
-        return;
-    if (kyNodeChainDepth >= kyNodeMaxDepth) {
-        // The innermost call warns; the chain above it unwinds with what it has.
-        if (!kyNodeLoopWarned)
-            qWarning("Loop in the node hierarchy found in KyNode::calcWSTransform()");
-        kyNodeLoopWarned = true;
-        return;
+    composeWSTransform(t, isCacheTime(t), pos, rot, scale);
+}
+
+// At the scene time the local part and the parent's transform come from what is kept, so a
+// parent that moved costs each node below it one composition, not its properties again.
+void KyNode::composeWSTransform(KyTime t, bool atCacheTime, KyVec3& pos, KyQuat& rot, KyMatrix3& scale) const
+{
+    if (atCacheTime) {
+        if (!(d->flags & kyNodeLocalCachedFlag))
+            cacheLocalTransform(t);
+        pos = d->localPos;
+        rot = d->localRot;
+        scale = d->localScale;
+    } else {
+        calcLocalTransform(t, pos, rot, scale);
     }
+    pos += d->origin;
+    const KyNode* parent = d->parent;
+    if (!parent)
+        return;
     KyVec3 parentPos;
     KyQuat parentRot;
     KyMatrix3 parentScale;
-    ++kyNodeChainDepth;
-    d->parent->getWSTransform(t, parentPos, parentRot, parentScale);
-    if (--kyNodeChainDepth == 0)
-        kyNodeLoopWarned = false;
-    if (inherits("KyBone")) {
-        if (KySkeleton* skeleton = getSkeleton())
-            parentScale = skeleton->getWSScale(t);
+    const KyVec3* pPos = &parentPos;
+    const KyQuat* pRot = &parentRot;
+    const KyMatrix3* pScale = &parentScale;
+    if (!atCacheTime || !(parent->d->flags & kyNodeCachedFlag)) {
+        if (kyNodeChainDepth >= kyNodeMaxDepth) {
+            // The innermost call warns; the chain above it unwinds with what it has.
+            if (!kyNodeLoopWarned)
+                qWarning("Loop in the node hierarchy found in KyNode::calcWSTransform()");
+            kyNodeLoopWarned = true;
+            return;
+        }
+        ++kyNodeChainDepth;
+        if (atCacheTime)
+            parent->cacheTransform(t);
+        else
+            parent->calcWSTransform(t, parentPos, parentRot, parentScale);
+        if (--kyNodeChainDepth == 0)
+            kyNodeLoopWarned = false;
     }
-    pos -= d->parent->d->origin;
-    pos *= parentScale;
-    pos = parentRot.multVec(pos);
-    pos += parentPos;
-    rot *= parentRot;
-    scale = parentScale * scale;
+    if (atCacheTime) {
+        pPos = &parent->d->wsPos;
+        pRot = &parent->d->wsRot;
+        pScale = &parent->d->wsScale;
+    }
+    if (isBone()) {
+        if (KySkeleton* skeleton = getSkeleton()) {
+            parentScale = skeleton->getWSScale(t);
+            pScale = &parentScale;
+        }
+    }
+    pos -= parent->d->origin;
+    pos *= *pScale;
+    pos = pRot->multVec(pos);
+    pos += *pPos;
+    rot *= *pRot;
+    if (atCacheTime && (d->flags & kyNodeLocalUnitScaleFlag))
+        scale = *pScale;
+    else
+        scale = *pScale * scale;
 }
 
-void KyNode::cacheTransform() const
+bool KyNode::isBone() const
 {
-    const KyTime t = sceneTime();
-    calcWSTransform(t, d->wsPos, d->wsRot, d->wsScale);
+    // The class is settled once the node is made; asked on every composition, it is kept.
+    if (!(d->flags & kyNodeKindKnownFlag))
+        d->flags |= kyNodeKindKnownFlag | (inherits("KyBone") ? kyNodeBoneFlag : 0);
+    return d->flags & kyNodeBoneFlag;
+}
+
+void KyNode::cacheLocalTransform(KyTime t) const
+{
     calcLocalTransform(t, d->localPos, d->localRot, d->localScale);
+    d->flags |= kyNodeLocalCachedFlag;
+    if (d->localScale.isIdentity())
+        d->flags |= kyNodeLocalUnitScaleFlag;
+    else
+        d->flags &= ~kyNodeLocalUnitScaleFlag;
+}
+
+void KyNode::cacheTransform(KyTime t) const
+{
+    calcWSTransform(t, d->wsPos, d->wsRot, d->wsScale);
     d->flags |= kyNodeCachedFlag;
 }
 
+// The ancestors that lost their kept transform are filled from the top down, each below one just
+// filled: every node then composes once with its parent's fresh transform, instead of waiting on
+// a recursion as deep as the chain, which takes every node's data out of the cache and back.
+void KyNode::refillTransform(KyTime t) const
+{
+    struct Link
+    {
+        const KyNode* node;
+        const Private* data;
+    };
+    constexpr int inPlace = 64;
+    Link few[inPlace];
+    std::vector<Link> many;
+    int count = 0;
+    const KyNode* node = this;
+    for (const Private* data = d.get(); data && !(data->flags & kyNodeCachedFlag); data = data->parentData) {
+        // A loop has no top: the recursion's guard finds it and warns.
+        if (count >= kyNodeMaxDepth) {
+            cacheTransform(t);
+            return;
+        }
+        if (count < inPlace) {
+            few[count] = {node, data};
+        } else {
+            if (many.empty())
+                many.assign(few, few + inPlace);
+            many.push_back({node, data});
+        }
+        ++count;
+        node = data->parent;
+    }
+    const Link* chain = many.empty() ? few : many.data();
+    for (int i = count - 1; i >= 0; --i) {
+        // The next node's record is on its way while this one composes.
+        if (i > 0) {
+            const char* next = reinterpret_cast<const char*>(chain[i - 1].data);
+            for (int line = 0; line < 4; ++line)
+                __builtin_prefetch(next + 64 * line);
+        }
+        chain[i].node->cacheTransform(t);
+    }
+}
+
+// A kept transform belongs to the scene time whenever it is there: whatever moves it, a time
+// change included, drops it.
 void KyNode::getWSTransform(KyVec3& pos, KyQuat& rot, KyMatrix3& scale) const
+{
+    const Private& data = *d;
+    // The kept answer is a copy and nothing else; the rest is out of its way.
+    if (Q_UNLIKELY(!(data.flags & kyNodeCachedFlag)))
+        return getWSTransformAtSceneTime(pos, rot, scale);
+    pos = data.wsPos;
+    rot = data.wsRot;
+    scale = data.wsScale;
+}
+
+Q_NEVER_INLINE void KyNode::getWSTransformAtSceneTime(KyVec3& pos, KyQuat& rot, KyMatrix3& scale) const
 {
     getWSTransform(sceneTime(), pos, rot, scale);
 }
@@ -933,13 +1059,23 @@ void KyNode::getWSTransform(KyTime t, KyVec3& pos, KyQuat& rot, KyMatrix3& scale
         return;
     }
     if (!(d->flags & kyNodeCachedFlag))
-        cacheTransform();
+        refillTransform(t);
     pos = d->wsPos;
     rot = d->wsRot;
     scale = d->wsScale;
 }
 
 void KyNode::getLocalTransform(KyVec3& pos, KyQuat& rot, KyMatrix3& scale) const
+{
+    const Private& data = *d;
+    if (Q_UNLIKELY(!(data.flags & kyNodeLocalCachedFlag)))
+        return getLocalTransformAtSceneTime(pos, rot, scale);
+    pos = data.localPos;
+    rot = data.localRot;
+    scale = data.localScale;
+}
+
+Q_NEVER_INLINE void KyNode::getLocalTransformAtSceneTime(KyVec3& pos, KyQuat& rot, KyMatrix3& scale) const
 {
     getLocalTransform(sceneTime(), pos, rot, scale);
 }
@@ -950,8 +1086,8 @@ void KyNode::getLocalTransform(KyTime t, KyVec3& pos, KyQuat& rot, KyMatrix3& sc
         calcLocalTransform(t, pos, rot, scale);
         return;
     }
-    if (!(d->flags & kyNodeCachedFlag))
-        cacheTransform();
+    if (!(d->flags & kyNodeLocalCachedFlag))
+        cacheLocalTransform(t);
     pos = d->localPos;
     rot = d->localRot;
     scale = d->localScale;
@@ -1108,6 +1244,20 @@ void KyNode::clearAllTransformData()
 
 void KyNode::updateTransform()
 {
+    // Whoever read either transform since the last change hears of this one.
+    const bool kept = d->flags & (kyNodeCachedFlag | kyNodeLocalCachedFlag);
+    d->flags &= ~(kyNodeCachedFlag | kyNodeLocalCachedFlag);
+    if (!kept)
+        return;
+    emit transformChanged();
+    emit drawnDataChanged();
+}
+
+void KyNode::updateParentTransform()
+{
+    // An aim follows the node's place in the world, so it turns when the parent moves.
+    if (d->pointAtController)
+        d->flags &= ~kyNodeLocalCachedFlag;
     if (!(d->flags & kyNodeCachedFlag))
         return;
     d->flags &= ~kyNodeCachedFlag;

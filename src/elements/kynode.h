@@ -27,6 +27,7 @@ class KyFloatProperty;
 class KyNumericNodeProperty;
 class KyNodeEditUndoItem;
 class KyObject;
+class KyScene;
 class KySkeleton;
 
 // An element that stands in the scene. Cameras, lights, skeletons and bones derive from it; the
@@ -41,6 +42,7 @@ class KYCORE_EXPORT KyNode : public KyElement
 {
     Q_OBJECT
     friend class KyNodeChildUndoItem;
+    friend class KyScene;
 
 public:
     Q_INVOKABLE KyNode();
@@ -221,11 +223,15 @@ protected:
     void bcCastShadowsProperty(KyBoolProperty* prop);
 
 protected slots:
-    // Drops the kept transform and tells the watchers, when there was one.
+    // Drops the kept transforms, local and world, and tells the watchers when the world one was
+    // kept. What moves a node's local transform in other ways than through its own properties
+    // (a subclass that follows another node) connects that node here.
     void updateTransform();
     void updateVis();
 
 private slots:
+    // The parent moved: only the world-space transform goes.
+    void updateParentTransform();
     void updatePointAtTarget(KyNode* target);
     void slotPropertyDestroyed(QObject* gone);
 
@@ -240,11 +246,23 @@ private:
     // The ten transform properties, translations, rotations, Scale, then the axis scales.
     QList<KyFloatProperty*> transformProperties() const;
     void setTransformProperty(int index, KyFloatProperty* prop);
-    void cacheTransform() const;
+    // Both at the scene time t.
+    void cacheTransform(KyTime t) const;
+    void cacheLocalTransform(KyTime t) const;
+    // The getters without a time when nothing is kept.
+    void getWSTransformAtSceneTime(KyVec3& pos, KyQuat& rot, KyMatrix3& scale) const;
+    void getLocalTransformAtSceneTime(KyVec3& pos, KyQuat& rot, KyMatrix3& scale) const;
+    // This node's and its ancestors' world-space transforms, those not kept.
+    void refillTransform(KyTime t) const;
+    void composeWSTransform(KyTime t, bool atCacheTime, KyVec3& pos, KyQuat& rot, KyMatrix3& scale) const;
+    bool isBone() const;
     // The scene time, which the kept transform belongs to.
     static KyTime sceneTime();
     bool isCacheTime(KyTime t) const;
     void setObjectInternal(KyObject* object, bool adopt);
+    // The scene that lists the node hears of its selection at first hand, without a connection
+    // for each node.
+    void setListingScene(KyScene* scene);
 
     struct Private;
     std::unique_ptr<Private> d;

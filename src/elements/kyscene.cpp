@@ -37,11 +37,15 @@
 #include <QtGui/QGuiApplication>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 KyScene* kyScene = nullptr;
 
 namespace {
+
+// drawnDataChanged, materialListChanged, materialSelectionChanged.
+constexpr int kySceneForwardedCount = 3;
 
 // One reference per persistent data item.
 const short kySceneDataItemsSection = 0x44;
@@ -133,19 +137,19 @@ KyTime kySceneClampedTime(qint64 time)
     return KyTime(std::clamp<qint64>(time, std::numeric_limits<KyTime>::min(), std::numeric_limits<KyTime>::max()));
 }
 
-// The node's four signals the scene follows, and where each goes. A scene file fills the scene
-// with many nodes one at a time, so the connections are made by method index: that skips the
-// lookups and the allocations of the other forms.
-void kySceneWireNode(KyNode* node, KyScene* scene, bool on)
+// The node's signals that the scene forwards as its own. A scene file fills the scene with many
+// nodes one at a time, and a connection for each node and signal is most of the cost of adding
+// one; so a signal is followed only once something receives the scene's own, and from then on
+// for every node. The node's selection reaches the scene without a connection.
+struct KySceneWire
 {
-    struct Wire
-    {
-        int signal;
-        int method;
-    };
-    static const Wire wires[] = {
-        {QMetaMethod::fromSignal(&KyNode::selected).methodIndex(),
-         KyScene::staticMetaObject.indexOfSlot("updateSelection(KyNode*,bool)")},
+    int signal;
+    int method;
+};
+
+const KySceneWire* kySceneWires()
+{
+    static const KySceneWire wires[kySceneForwardedCount] = {
         {QMetaMethod::fromSignal(&KyNode::drawnDataChanged).methodIndex(),
          QMetaMethod::fromSignal(&KyScene::drawnDataChanged).methodIndex()},
         {QMetaMethod::fromSignal(&KyNode::materialListChanged).methodIndex(),
@@ -153,11 +157,44 @@ void kySceneWireNode(KyNode* node, KyScene* scene, bool on)
         {QMetaMethod::fromSignal(&KyNode::materialSelectionChanged).methodIndex(),
          QMetaMethod::fromSignal(&KyScene::materialSelectionChanged).methodIndex()},
     };
-    for (const Wire& wire : wires) {
+    return wires;
+}
+
+// The kinds a node is filed by, by the names of its classes as inherits() tells them, found in
+// one walk up its classes instead of one for each kind.
+enum : int { kySceneBone = 1, kySceneSkeleton = 2, kySceneLight = 4, kySceneCamera = 8 };
+
+int kySceneKindOf(const QObject* node)
+{
+    int kind = 0;
+    for (const QMetaObject* meta = node->metaObject(); meta; meta = meta->superClass()) {
+        const char* name = meta->className();
+        if (name[0] != 'K' || name[1] != 'y')
+            continue;
+        name += 2;
+        if (std::strcmp(name, "Bone") == 0)
+            kind |= kySceneBone;
+        else if (std::strcmp(name, "Skeleton") == 0)
+            kind |= kySceneSkeleton;
+        else if (std::strcmp(name, "Light") == 0)
+            kind |= kySceneLight;
+        else if (std::strcmp(name, "Camera") == 0)
+            kind |= kySceneCamera;
+    }
+    return kind;
+}
+
+// By method index: that skips the lookups and allocations of the other forms.
+void kySceneWireNode(KyNode* node, KyScene* scene, const bool* followed, bool on)
+{
+    const KySceneWire* wires = kySceneWires();
+    for (int i = 0; i < kySceneForwardedCount; ++i) {
+        if (!followed[i])
+            continue;
         if (on)
-            QMetaObject::connect(node, wire.signal, scene, wire.method);
+            QMetaObject::connect(node, wires[i].signal, scene, wires[i].method);
         else
-            QMetaObject::disconnect(node, wire.signal, scene, wire.method);
+            QMetaObject::disconnect(node, wires[i].signal, scene, wires[i].method);
     }
 }
 
@@ -186,6 +223,8 @@ struct KyScene::Private
     // The node list keeps the order of adding; the set answers "listed yet?" for large scenes.
     QList<KyNode*> nodes;
     QSet<KyNode*> nodeSet;
+    // Which of the forwarded node signals the scene follows, for every node.
+    bool followed[kySceneForwardedCount] = {};
     QList<KyNode*> selectedNodes;
     KyNode* highlight = nullptr;
     QList<KySkeleton*> skeletons;
@@ -249,6 +288,19 @@ void KyScene::init()
     }
 }
 
+void KyScene::connectNotify(const QMetaMethod& signal)
+{
+    KyBase::connectNotify(signal);
+    const KySceneWire* wires = kySceneWires();
+    for (int i = 0; i < kySceneForwardedCount; ++i) {
+        if (d->followed[i] || signal.methodIndex() != wires[i].method)
+            continue;
+        d->followed[i] = true;
+        for (KyNode* node : std::as_const(d->nodes))
+            QMetaObject::connect(node, wires[i].signal, this, wires[i].method);
+    }
+}
+
 void KyScene::addRenderer(KyRenderer* renderer)
 {
     if (!renderer)
@@ -272,17 +324,18 @@ bool KyScene::addNode(KyNode* node)
         kyUndoStack->push(new NodeListUndoItem(node, true));
     d->nodes.append(node);
     d->nodeSet.insert(node);
-    if (!node->inherits("KyBone")) {
+    const int kind = kySceneKindOf(node);
+    if (!(kind & kySceneBone)) {
         node->setParent(this);
-        if (node->inherits("KySkeleton")) {
+        if (kind & kySceneSkeleton) {
             d->skeletons.append(static_cast<KySkeleton*>(node));
             emit skeletonAdded(static_cast<KySkeleton*>(node));
             emit skeletonListChanged();
-        } else if (node->inherits("KyLight")) {
+        } else if (kind & kySceneLight) {
             d->lights.append(kySceneFiled<KyLight>(node));
             emit lightAdded(kySceneFiled<KyLight>(node));
             emit lightListChanged();
-        } else if (node->inherits("KyCamera")) {
+        } else if (kind & kySceneCamera) {
             d->cameras.append(kySceneFiled<KyCamera>(node));
             emit cameraAdded(kySceneFiled<KyCamera>(node));
             emit cameraListChanged();
@@ -291,8 +344,9 @@ bool KyScene::addNode(KyNode* node)
     emit nodeAdded(node);
     emit nodeListChanged();
     emit drawnDataChanged();
-    kySceneWireNode(node, this, true);
-    if (!d->primary && node->inherits("KySkeleton"))
+    node->setListingScene(this);
+    kySceneWireNode(node, this, d->followed, true);
+    if (!d->primary && (kind & kySceneSkeleton))
         setPrimarySelection(node);
     d->changed = true;
     return true;
@@ -321,23 +375,25 @@ bool KyScene::removeNode(KyNode* node, bool keep)
     node->select(false);
     if (KyNode* parent = node->getNodeParent())
         parent->removeNodeChild(node);
-    kySceneWireNode(node, this, false);
+    node->setListingScene(nullptr);
+    kySceneWireNode(node, this, d->followed, false);
     bool deleteNode = false;
     if (kySceneCanPush())
         kyUndoStack->push(new NodeListUndoItem(node, false));
     else
         deleteNode = !keep && !kySceneInUndoRedo();
-    if (!node->inherits("KyBone")) {
+    const int kind = kySceneKindOf(node);
+    if (!(kind & kySceneBone)) {
         node->setParent(nullptr);
-        if (node->inherits("KySkeleton") && d->skeletons.removeOne(static_cast<KySkeleton*>(node))) {
+        if ((kind & kySceneSkeleton) && d->skeletons.removeOne(static_cast<KySkeleton*>(node))) {
             emit skeletonRemoved(static_cast<KySkeleton*>(node));
             emit skeletonListChanged();
         }
-        if (node->inherits("KyLight") && d->lights.removeOne(kySceneFiled<KyLight>(node))) {
+        if ((kind & kySceneLight) && d->lights.removeOne(kySceneFiled<KyLight>(node))) {
             emit lightRemoved(kySceneFiled<KyLight>(node));
             emit lightListChanged();
         }
-        if (node->inherits("KyCamera") && d->cameras.removeOne(kySceneFiled<KyCamera>(node))) {
+        if ((kind & kySceneCamera) && d->cameras.removeOne(kySceneFiled<KyCamera>(node))) {
             emit cameraRemoved(kySceneFiled<KyCamera>(node));
             emit cameraListChanged();
         }

@@ -45,6 +45,7 @@ class KYCORE_EXPORT KyScene : public KyBase
     friend class WSModifierListUndoItem;
     friend class KySceneBackdropUndoItem;
     friend class KySceneAudioUndoItem;
+    friend class KyNode;
 
 public:
     enum IncludeFlags {
@@ -241,6 +242,10 @@ signals:
     void renderFinished(KyRenderer* renderer);
     void materialListChanged();
     void materialSelectionChanged();
+
+protected:
+    // The first receiver of a signal that the scene forwards from its nodes wires the nodes.
+    void connectNotify(const QMetaMethod& signal) override;
 
 private slots:
     void updateSelection(KyNode* node, bool onOff);

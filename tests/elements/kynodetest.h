@@ -24,6 +24,7 @@ class KyTestNode : public KyNode
     Q_OBJECT
 public:
     KyTestNode() = default;
+    using KyNode::calcLocalTransform;
     using KyNode::setNodeParent;
 };
 

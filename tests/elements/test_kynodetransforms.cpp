@@ -439,3 +439,33 @@ TEST_F(KyNodeCase, MovingInPlaceWithoutKeysWritesTimeZero)
     EXPECT_EQ(catcher.warnings(), (QStringList{QStringLiteral("NULL node for KyWSCache::cacheTransforms()"),
                                                QStringLiteral("NULL node for KyWSCache::applyTransforms()")}));
 }
+
+TEST_F(KyNodeCase, AMovedParentRecomposesTheChildAndTurnsItsAim)
+{
+    // A child keeps its local transform while its parent moves, unless it aims at a target: the
+    // aim follows the child's place in the world. Either way what is kept is what the child's
+    // properties give at the scene time.
+    for (bool aiming : {false, true}) {
+        SCOPED_TRACE(aiming);
+        KyNode parent, target;
+        KyTestNode child;
+        parent.addNodeChild(&child);
+        child.getXPosControl()->setValue(0, 1.0f);
+        child.getYRotControl()->setValue(0, 20.0f);
+        target.setLocalPos(KyVec3(0, 0, 10));
+        if (aiming)
+            child.setPointAtTarget(&target);
+        const KyQuat before = child.getLocalRot();
+        EXPECT_TRUE(kyNodeNear(child.getWSPos(), KyVec3(1, 0, 0), 1e-6));
+
+        parent.getXPosControl()->setValue(0, 10.0f);
+        EXPECT_TRUE(kyNodeNear(child.getWSPos(), KyVec3(11, 0, 0), 1e-5));
+        KyVec3 pos;
+        KyQuat rot;
+        KyMatrix3 scale;
+        child.calcLocalTransform(kyScene->getTime(), pos, rot, scale);
+        EXPECT_TRUE(kyNodeSameTurn(child.getLocalRot(), rot, 1e-6));
+        EXPECT_TRUE(kyNodeNear(child.getLocalPos(), pos, 0));
+        EXPECT_EQ(bool(kyNodeSameTurn(child.getLocalRot(), before, 1e-3)), !aiming) << "the aim turned with the move";
+    }
+}

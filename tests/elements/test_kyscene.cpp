@@ -648,3 +648,55 @@ TEST_F(KySceneFixture, RenderersOfTheRenderManagerReachTheScenesRenderSignals)
     emit renderer.renderFinished(&renderer);
     EXPECT_EQ(seen, QStringList({QStringLiteral("about"), QStringLiteral("finished")}));
 }
+
+TEST_F(KySceneFixture, NodeSignalsReachTheScenesOwnForNodesAddedBeforeAndAfterItsReceivers)
+{
+    // The scene follows a node signal once something receives its own: nodes listed before that
+    // are followed from then on, nodes added later at once, and a removed node no longer.
+    struct Case
+    {
+        const char* what;
+        void (KyNode::*nodeSignal)();
+        void (KyScene::*sceneSignal)();
+    };
+    const Case cases[] = {
+        {"drawn", &KyNode::drawnDataChanged, &KyScene::drawnDataChanged},
+        {"material list", &KyNode::materialListChanged, &KyScene::materialListChanged},
+        {"material selection", &KyNode::materialSelectionChanged, &KyScene::materialSelectionChanged},
+    };
+    KyNode* before = kyTestNode(QStringLiteral("Before"));
+    kyScene->addNode(before);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QObject guard;
+        int heard = 0;
+        QObject::connect(kyScene, c.sceneSignal, &guard, [&]() { ++heard; });
+        KyNode* after = kyTestNode(QStringLiteral("After"));
+        kyScene->addNode(after);
+        heard = 0;
+        (before->*c.nodeSignal)();
+        EXPECT_EQ(heard, 1) << "a node listed before the receiver";
+        (after->*c.nodeSignal)();
+        EXPECT_EQ(heard, 2) << "a node added after it";
+        QPointer<KyNode> kept = after;
+        {
+            KyUndoStackHold hold;
+            kyScene->removeNode(after);
+            heard = 0;
+            (after->*c.nodeSignal)();
+            EXPECT_EQ(heard, 0) << "a removed node";
+            hold.accept(QStringLiteral("Delete"));
+        }
+        kyUndoStack->undo();
+        ASSERT_FALSE(kept.isNull());
+        heard = 0;
+        (after->*c.nodeSignal)();
+        EXPECT_EQ(heard, 1) << "the node brought back by undo";
+        kyScene->removeNode(after);
+    }
+    // The selection reaches the scene without a receiver of any of its signals.
+    before->select(true);
+    EXPECT_EQ(kyScene->getNumSelectedNodes(), 1);
+    before->select(false);
+    EXPECT_EQ(kyScene->getNumSelectedNodes(), 0);
+}
