@@ -30,6 +30,8 @@
 #include "properties/kypropertygrouptreefactory.h"
 #include "properties/kypropertylink.h"
 #include "properties/kyskeletonpropertyfactory.h"
+#include "shapes/kymap.h"
+#include "shapes/kyvertexmap.h"
 
 namespace {
 
@@ -87,6 +89,13 @@ const KySkeletonPropertyFactory kyCoreFactorySkeletonProperty(593);
 
 // 66
 const KyNumericNodePropertyFactory kyCoreFactoryNumericNodeProperty(529);
+
+// 67
+const KyTClassFactory<KyMap> kyCoreFactoryMap(1616);
+
+// 68
+const KyGUID kyCoreFactoryVertexMapId = KyGUID::fromCString("FE7391BF-F2A0-4180-AD89-908523F5E985");
+const KyTClassFactory<KyVertexMap> kyCoreFactoryVertexMap(kyCoreFactoryVertexMapId);
 
 // 69
 const KyERCLinkFactory kyCoreFactoryERCLink(49);

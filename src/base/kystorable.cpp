@@ -37,7 +37,6 @@ struct KyStorable::Private
 {
     QString fullName;
     int fileVersion = 0;
-    bool changed = false;
 };
 
 KyStorable::KyStorable()
@@ -67,21 +66,11 @@ bool KyStorable::usesDeferredLoading() const
 
 bool KyStorable::needsSave(const QString& fileName) const
 {
-    return !QFileInfo::exists(fileName) || d->changed;
+    return !QFileInfo::exists(fileName) || m_changed;
 }
 
 void KyStorable::writeData(KyOutFile*) const
 {
-}
-
-void KyStorable::markChanged()
-{
-    d->changed = true;
-}
-
-bool KyStorable::hasChanged() const
-{
-    return d->changed;
 }
 
 bool KyStorable::hasFilename() const
@@ -131,7 +120,7 @@ void KyStorable::setFilename(const QString& fileName, bool mark)
         return;
     d->fullName = fileName;
     if (mark)
-        d->changed = true;
+        m_changed = true;
 }
 
 KyStorable* KyStorable::find(const QString& fileName)
@@ -171,7 +160,7 @@ void KyStorable::setStorablePaths(const QString& path)
                          QLatin1Char('.') + getExtension();
     if (name != d->fullName) {
         d->fullName = name;
-        d->changed = true;
+        m_changed = true;
     }
 }
 
@@ -213,7 +202,7 @@ void KyStorable::save(KyOutFile* file) const
     writeData(&out);
     out.close();
     if (out.isCommitted())
-        d->changed = false;
+        m_changed = false;
     else
         refuse();
 }
@@ -239,7 +228,7 @@ unsigned int KyStorable::loadFromFile()
     } catch (...) {
         result = KY_OPERATION_FAILED;
     }
-    d->changed = false;
+    m_changed = false;
     if (kyApp)
         kyApp->enableProgress(progress);
     return result;

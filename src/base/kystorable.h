@@ -34,12 +34,13 @@ public:
     void save(KyOutFile* file) const override;
 
 public slots:
-    void markChanged();
+    // Inline: a mesh marks itself changed for every vertex an importer adds.
+    void markChanged() { m_changed = true; }
     virtual bool usesDeferredLoading() const;
     virtual QString getExtension() const = 0;
     virtual QString getFiletype() const = 0;
     virtual bool needsSave(const QString& fileName) const;
-    bool hasChanged() const;
+    bool hasChanged() const { return m_changed; }
     bool hasFilename() const;
     // The name as a scene stores it: relative to the content or Poser folder that holds it.
     QString getFilename() const;
@@ -59,6 +60,8 @@ private:
     // The reader names the storables it makes for the files a scene refers to.
     friend class KyInFile;
 
+    // Cleared by the const save once the file is written.
+    mutable bool m_changed = false;
     struct Private;
     std::unique_ptr<Private> d;
 };

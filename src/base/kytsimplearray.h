@@ -67,6 +67,9 @@ public:
     const T* getValues() const { return m_values; }
     T* getValuesUnlocked() const { return m_values; }
     int getGrowSize() const { return m_growSize; }
+    // Elements the storage holds room for; a caller that appends one at a time may pre-size by more
+    // than the grow size.
+    int getCapacity() const { return m_capacity; }
     void setGrowSize(int n) { m_growSize = n; }
     // Bytes the array occupies: its storage and the array record itself.
     qint64 getSize() const { return qint64(m_capacity) * qint64(sizeof(T)) + qint64(sizeof(*this)); }

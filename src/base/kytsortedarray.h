@@ -40,6 +40,9 @@ public:
     virtual ~KyTSortedArray() { kyFree(m_values); }
 
     int count() const { return m_count; }
+    // The ascending storage, for callers that fill or renumber it in place and keep it ascending.
+    const T* getValues() const { return m_values; }
+    T* getValuesUnlocked() const { return m_values; }
     void clear() { m_count = 0; }
 
     const T& operator[](int i) const

@@ -1,5 +1,7 @@
 #include "opengl/kyopengl.h"
 
+#include <QtGui/QGuiApplication>
+#include <QtGui/QOffscreenSurface>
 #include <QtGui/QOpenGLContext>
 #include <QtGui/QOpenGLFunctions>
 
@@ -12,6 +14,7 @@ struct KyOpenGL::Private
     QString renderer;
     QString version;
     QStringList extensions;
+    bool vbo = false;
 };
 
 static QString kyOpenGLString(QOpenGLFunctions* gl, GLenum name)
@@ -37,6 +40,7 @@ KyOpenGL::KyOpenGL(StartMode mode) : d(std::make_unique<Private>())
         for (const QByteArray& name : names)
             d->extensions.append(QString::fromLatin1(name));
         d->extensions.sort();
+        d->vbo = gl->hasOpenGLFeature(QOpenGLFunctions::Buffers);
     }
 }
 
@@ -79,4 +83,39 @@ QStringList KyOpenGL::getExtensions() const
 bool KyOpenGL::hasExtension(const QString& name) const
 {
     return d->extensions.contains(name);
+}
+
+bool KyOpenGL::isVBOSupported() const
+{
+    return d->vbo;
+}
+
+QOpenGLFunctions* KyOpenGL::currentFunctions()
+{
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    return context ? context->functions() : nullptr;
+}
+
+QOpenGLContext* KyOpenGL::getShareContext()
+{
+    return qGuiApp ? QOpenGLContext::globalShareContext() : nullptr;
+}
+
+bool KyOpenGL::withContext(const std::function<void(QOpenGLFunctions*)>& work)
+{
+    if (QOpenGLFunctions* gl = currentFunctions()) {
+        work(gl);
+        return true;
+    }
+    QOpenGLContext* share = getShareContext();
+    if (!share)
+        return false;
+    QOffscreenSurface surface;
+    surface.setFormat(share->format());
+    surface.create();
+    if (!surface.isValid() || !share->makeCurrent(&surface))
+        return false;
+    work(share->functions());
+    share->doneCurrent();
+    return true;
 }

@@ -5,7 +5,11 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
+
+class QOpenGLContext;
+class QOpenGLFunctions;
 
 // The OpenGL facts of this machine and the way the viewports use OpenGL (global kyOGL, the
 // scripts' OpenGL). Only the application object makes it; with an interface an OpenGL context is
@@ -31,6 +35,18 @@ public slots:
     // The extensions the driver offers; none in safe mode and without interface.
     QStringList getExtensions() const;
     bool hasExtension(const QString& name) const;
+    // Buffer objects are used only in normal mode, by a driver that has them.
+    bool isVBOSupported() const;
+
+public:
+    // The entry points (buffer objects among them) of the current context; null while none is.
+    static QOpenGLFunctions* currentFunctions();
+    // The context that buffers share with every viewport: the toolkit's global share context.
+    static QOpenGLContext* getShareContext();
+    // Runs work with a context current: the current one, else the share context, made current on
+    // an offscreen surface for the call (a mesh may release its buffers when no viewport is
+    // current). False, without running work, when there is neither.
+    static bool withContext(const std::function<void(QOpenGLFunctions*)>& work);
 
 private:
     explicit KyOpenGL(StartMode mode);

@@ -76,6 +76,7 @@ TEST(KyAppSlave, SlaveCoreHasNoInterfaceNoProgressAndStillWritesItsExitLines)
     EXPECT_TRUE(core->isStarting());
     ASSERT_NE(kyOGL, nullptr);
     EXPECT_EQ(kyOGL->getStartMode(), int(KyOpenGL::NoInterface));
+    EXPECT_FALSE(kyOGL->isVBOSupported());
     EXPECT_EQ(core->getInterface(), nullptr);
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
     EXPECT_EQ(core->getStyle(), nullptr);

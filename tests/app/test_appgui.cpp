@@ -54,6 +54,7 @@ TEST(KyAppInterface, RunShowsTheMainWindowAndClosesTheSplashScreen)
     EXPECT_TRUE(QApplication::windowIcon().availableSizes().contains(QSize(32, 32)));
     EXPECT_EQ(scriptName, QStringLiteral("MainWindow"));
     EXPECT_EQ(kyOGL->getStartMode(), int(KyOpenGL::Normal));
+    EXPECT_TRUE(kyOGL->isVBOSupported());
     EXPECT_FALSE(kyOGL->getVersion().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(KyAppTest::home() + QStringLiteral("/StartupScript.ks")));
 }
@@ -118,6 +119,7 @@ TEST(KyAppInterface, SafeSwitchStartsOpenGLInSafeModeAndTheFirstFileIsOpened)
     ASSERT_NE(kyOGL, nullptr);
     EXPECT_EQ(kyOGL->getStartMode(), int(KyOpenGL::Safe));
     EXPECT_TRUE(kyOGL->getExtensions().isEmpty());
+    EXPECT_FALSE(kyOGL->isVBOSupported());
     EXPECT_EQ(spy.received, QStringList{QStringLiteral("scene1 new")});
 }
 

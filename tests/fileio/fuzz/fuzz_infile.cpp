@@ -5,6 +5,9 @@
 //
 // With KY_FUZZ_SEED_DIR set, the first thing the target does is to write seed files with the
 // writer into that folder, so the corpus starts from well-formed files.
+//
+// Each input is also loaded as the own file of a map, a vertex map and a vertex mesh (the
+// geometry storables), whose counts and indices come from the file as well.
 
 #include "base/kybase.h"
 #include "base/kyguid.h"
@@ -19,6 +22,9 @@
 #include "base/kyvec3.h"
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
+#include "shapes/kymap.h"
+#include "shapes/kyvertexmap.h"
+#include "shapes/kyvertexmesh.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>
@@ -30,6 +36,13 @@
 #include <QtCore/QtEndian>
 
 #include <sanitizer/allocator_interface.h>
+
+// The toolkit's object hooks (its private qhooks_p.h), through which the target sees every object
+// the reader makes.
+namespace QHooks {
+enum HookIndex { AddQObject = 3, RemoveQObject = 4 };
+}
+extern quintptr Q_CORE_EXPORT qtHookData[];
 
 #include <unistd.h>
 
@@ -54,6 +67,41 @@ void kyFuzzOnFree(const volatile void*)
 
 void kyFuzzQuiet(QtMsgType, const QMessageLogContext&, const QString&)
 {
+}
+
+// Every object made while an input is read, through the toolkit's object hooks: a definition may
+// make a storable of any class the core knows (a map), which nobody takes.
+QSet<QObject*>& kyFuzzObjects()
+{
+    static QSet<QObject*> objects;
+    return objects;
+}
+
+void kyFuzzObjectAdded(QObject* object)
+{
+    if (kyFuzzWatching)
+        kyFuzzObjects().insert(object);
+}
+
+void kyFuzzObjectRemoved(QObject* object)
+{
+    kyFuzzObjects().remove(object);
+}
+
+void kyFuzzReleaseUnownedStorables()
+{
+    const QList<QObject*> objects = kyFuzzObjects().values();
+    for (QObject* object : objects) {
+        // One storable's release may take others with it.
+        if (!kyFuzzObjects().contains(object))
+            continue;
+        auto* storable = qobject_cast<KyStorable*>(object);
+        if (storable && storable->getRefCount() == 0) {
+            storable->ref();
+            storable->unref();
+        }
+    }
+    kyFuzzObjects().clear();
 }
 
 QString& kyFuzzInputPath()
@@ -265,7 +313,80 @@ protected:
     }
 };
 
+// The geometry storables, loaded from the input as their own file.
+class KyFuzzMap : public KyMap
+{
+public:
+    using KyStorable::setFilename;
+};
+
+class KyFuzzVertexMap : public KyVertexMap
+{
+public:
+    using KyStorable::setFilename;
+};
+
+class KyFuzzVertexMesh : public KyVertexMesh
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE KyFuzzVertexMesh() = default;
+    KyVertexMesh* getModifiableGeom(bool) const override { return nullptr; }
+    using KyStorable::setFilename;
+};
+
 namespace {
+
+const KyTClassFactory<KyFuzzVertexMesh> kyFuzzVertexMeshFactory(
+    KyGUID::fromString(QStringLiteral("3c2b1a00-0000-4000-8000-00000000f003")));
+
+template <class T>
+void kyFuzzLoadAs(const QString& path)
+{
+    auto* storable = new T;
+    storable->ref();
+    storable->setFilename(path, false);
+    storable->loadFromFile();
+    storable->unref();
+}
+
+// A mesh with UVs, a UV set with a seam and two vertex groups, and a short map, each in its own
+// file; the scene seed refers to them.
+QList<KyStorable*> kyFuzzGeometrySeeds(const QString& folder)
+{
+    auto* mesh = new KyFuzzVertexMesh;
+    mesh->ref();
+    mesh->setObjectName(QStringLiteral("mesh"));
+    mesh->activateVertexGroup(QStringLiteral("left"));
+    mesh->addVertex(0, 0, 0);
+    mesh->addVertex(1, 0, 0);
+    mesh->activateVertexGroup(QStringLiteral("right"));
+    mesh->addVertex(1, 1, 0);
+    const float uv[2] = {0.5f, 0.25f};
+    auto* uvs = new KyFuzzMap;
+    uvs->setMapType(KyMap::FLOAT2_MAP, false);
+    uvs->appendPnt2Value(uv);
+    uvs->appendPnt2Value(uv);
+    uvs->setFilename(folder + QStringLiteral("/uv.ksv"), true);
+    mesh->setUVList(uvs);
+    auto* set = new KyFuzzVertexMap;
+    set->setMapType(KyMap::FLOAT2_MAP, false);
+    set->setLabel(QStringLiteral("alt"));
+    for (int i = 0; i < 3; ++i)
+        set->appendPnt2Value(uv);
+    set->addDctPnt2Vec(1, 2, KyVec3(0.75f, 1, 0));
+    set->setFilename(folder + QStringLiteral("/uvset.ksv"), true);
+    mesh->addUVSet(set);
+    mesh->setFilename(folder + QStringLiteral("/mesh.kso"), true);
+
+    auto* shorts = new KyFuzzMap;
+    shorts->ref();
+    shorts->setMapType(KyMap::SHORT_MAP, false);
+    shorts->appendShortValue(-3);
+    shorts->appendShortValue(7);
+    shorts->setFilename(folder + QStringLiteral("/shorts.ksv"), true);
+    return {mesh, shorts};
+}
 
 const KyTClassFactory<KyFuzzNode> kyFuzzNodeFactory(
     KyGUID::fromString(QStringLiteral("3c2b1a00-0000-4000-8000-00000000f001")));
@@ -284,7 +405,10 @@ void kyFuzzWriteSeeds(const QString& folder)
     KyFuzzNode second;
     first.setObjectName(QStringLiteral("first"));
     second.setObjectName(QStringLiteral("second"));
+    const QList<KyStorable*> geometry = kyFuzzGeometrySeeds(folder);
     root.references = {&first, &second, &first, storable};
+    for (KyStorable* part : geometry)
+        root.references.append(part);
     first.references = {&second, &root};
     KyOutFile scene(folder + QStringLiteral("/scene.kav"), QStringLiteral("Scene"),
                     QStringLiteral("a comment"));
@@ -292,6 +416,8 @@ void kyFuzzWriteSeeds(const QString& folder)
         scene.write(&root);
     scene.close();
     storable->unref();
+    for (KyStorable* part : geometry)
+        part->unref();
 
     // The same files under older header words, where the layout changes.
     const QByteArray bytes = [&] {
@@ -323,6 +449,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     QDir().mkpath(folder);
     kyFuzzInputPath() = folder + QStringLiteral("/input_%1.kav").arg(qint64(getpid()));
     __sanitizer_install_malloc_and_free_hooks(kyFuzzOnMalloc, kyFuzzOnFree);
+    qtHookData[QHooks::AddQObject] = reinterpret_cast<quintptr>(&kyFuzzObjectAdded);
+    qtHookData[QHooks::RemoveQObject] = reinterpret_cast<quintptr>(&kyFuzzObjectRemoved);
     return 0;
 }
 
@@ -358,9 +486,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     storable->setFilename(path, false);
     storable->loadFromFile();
     storable->unref();
+    kyFuzzLoadAs<KyFuzzMap>(path);
+    kyFuzzLoadAs<KyFuzzVertexMap>(path);
+    kyFuzzLoadAs<KyFuzzVertexMesh>(path);
     const QList<KyFuzzNode*> alsoMade = KyFuzzNode::live().values();
     qDeleteAll(alsoMade);
     KyFuzzStorable::releaseUnowned();
+    kyFuzzReleaseUnownedStorables();
     kyFuzzWatching = false;
 
     const size_t limit = 16 * size + (size_t(1) << 20);

@@ -1,0 +1,140 @@
+// Buffer objects on the X server's Mesa, seen from outside: each case runs in a program of its own
+// under apitrace, and the calls it made are read from the trace's dump. What the GL state shows
+// afterwards cannot tell one bind from two, or the sizes an upload was made in.
+#include "kytesthome.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct KyTracedRun
+{
+    QString output;    // what the case printed
+    QStringList calls; // the dump's call lines, without their numbers
+    QString failure;
+};
+
+KyTracedRun kyTraceCase(const char* name)
+{
+    KyTracedRun run;
+    const QString trace = KyTestHome::path() + QStringLiteral("/%1.trace").arg(QLatin1String(name));
+    QProcess traced;
+    traced.start(QStringLiteral("apitrace"), {QStringLiteral("trace"), QStringLiteral("--api"), QStringLiteral("gl"),
+                                              QStringLiteral("--output"), trace, QStringLiteral(KY_SHAPES_GL_CASES),
+                                              QLatin1String(name)});
+    if (!traced.waitForFinished(60000) || traced.exitStatus() != QProcess::NormalExit || traced.exitCode() != 0) {
+        run.failure = QStringLiteral("traced run failed: ") + QString::fromUtf8(traced.readAllStandardError()) +
+                      QString::fromUtf8(traced.readAllStandardOutput());
+        return run;
+    }
+    run.output = QString::fromUtf8(traced.readAllStandardOutput());
+    QProcess dump;
+    // Verbose, so that queries without side effects (glIsBuffer) are listed too.
+    dump.start(QStringLiteral("apitrace"), {QStringLiteral("dump"), QStringLiteral("--verbose"), QStringLiteral("--color=never"), trace});
+    if (!dump.waitForFinished(60000) || dump.exitCode() != 0) {
+        run.failure = QStringLiteral("dump failed: ") + QString::fromUtf8(dump.readAllStandardError());
+        return run;
+    }
+    static const QRegularExpression number(QStringLiteral("^\\d+\\s+"));
+    for (QString line : QString::fromUtf8(dump.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        line.remove(number);
+        if (line.startsWith(QLatin1String("gl")))
+            run.calls << line;
+    }
+    return run;
+}
+
+QStringList kyCallsOf(const KyTracedRun& run, const QString& function)
+{
+    QStringList out;
+    for (const QString& call : run.calls) {
+        if (call.startsWith(function + QLatin1Char('(')))
+            out << call;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(KyBufferObjectTrace, TwoBindsInARowIssueOneBindCall)
+{
+    const KyTracedRun run = kyTraceCase("bind");
+    ASSERT_TRUE(run.failure.isEmpty()) << run.failure.toStdString();
+    static const QRegularExpression printed(QStringLiteral("name (\\d+) bound (\\d+)"));
+    const QRegularExpressionMatch m = printed.match(run.output);
+    ASSERT_TRUE(m.hasMatch()) << run.output.toStdString();
+    EXPECT_EQ(m.captured(1), m.captured(2));
+    const QString name = m.captured(1);
+    const QStringList binds = kyCallsOf(run, QStringLiteral("glBindBuffer"));
+    const QString ours = QStringLiteral("glBindBuffer(target = GL_ARRAY_BUFFER, buffer = %1)").arg(name);
+    EXPECT_EQ(binds.count(ours), 1) << binds.join(QLatin1Char('\n')).toStdString();
+    // Each bind asks for the binding first.
+    EXPECT_GE(kyCallsOf(run, QStringLiteral("glGetIntegerv")).filter(QStringLiteral("GL_ARRAY_BUFFER_BINDING")).size(), 2);
+}
+
+TEST(KyBufferObjectTrace, TheBufferGoesWithTheLastCopyOfItsRecord)
+{
+    const KyTracedRun run = kyTraceCase("copies");
+    ASSERT_TRUE(run.failure.isEmpty()) << run.failure.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("same 1\nafter first 1\nafter copy 0\n"));
+    const QStringList gens = kyCallsOf(run, QStringLiteral("glGenBuffers"));
+    const QStringList deletes = kyCallsOf(run, QStringLiteral("glDeleteBuffers"));
+    EXPECT_EQ(gens.size(), 1) << gens.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(deletes.size(), 1) << deletes.join(QLatin1Char('\n')).toStdString();
+    // The delete comes between the two queries: after the first record went, before the second.
+    const qsizetype del = run.calls.indexOf(deletes.first());
+    const QStringList queries = kyCallsOf(run, QStringLiteral("glIsBuffer"));
+    ASSERT_EQ(queries.size(), 2);
+    EXPECT_LT(run.calls.indexOf(queries.at(0)), del);
+    EXPECT_GT(run.calls.lastIndexOf(queries.at(1)), del);
+}
+
+TEST(KyBufferObjectTrace, WithoutACurrentContextTheShareContextDeletes)
+{
+    const KyTracedRun run = kyTraceCase("nocontext");
+    ASSERT_TRUE(run.failure.isEmpty()) << run.failure.toStdString();
+    static const QRegularExpression printed(QStringLiteral("name (\\d+) alive 0"));
+    const QRegularExpressionMatch m = printed.match(run.output);
+    ASSERT_TRUE(m.hasMatch()) << run.output.toStdString();
+    EXPECT_NE(m.captured(1), QStringLiteral("0"));
+    EXPECT_EQ(kyCallsOf(run, QStringLiteral("glDeleteBuffers")).size(), 1);
+}
+
+TEST(KyBufferObjectTrace, VerticesAreReservedThenUploadedInTwoPartsBesideTheirUVs)
+{
+    const KyTracedRun run = kyTraceCase("upload");
+    ASSERT_TRUE(run.failure.isEmpty()) << run.failure.toStdString();
+    const int n = 5;
+    const int e = 2;
+    QString expected = QStringLiteral("vertex buffer \\d+ uv buffer \\d+\n");
+    for (int k = 0; k < n + e; ++k)
+        expected += QStringLiteral("vertex %1 matches\n").arg(k);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^") + expected + QStringLiteral("$")).match(run.output).hasMatch())
+        << run.output.toStdString();
+
+    const QStringList data = kyCallsOf(run, QStringLiteral("glBufferData"));
+    const QStringList sub = kyCallsOf(run, QStringLiteral("glBufferSubData"));
+    ASSERT_EQ(data.size(), 2) << data.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(data.at(0).startsWith(QStringLiteral("glBufferData(target = GL_ARRAY_BUFFER, size = %1, data = NULL, usage = GL_STREAM_DRAW)").arg((n + e) * 12)))
+        << data.at(0).toStdString();
+    EXPECT_TRUE(data.at(1).startsWith(QStringLiteral("glBufferData(target = GL_ARRAY_BUFFER, size = %1, data = blob(%1), usage = GL_STREAM_DRAW)").arg((n + e) * 8)))
+        << data.at(1).toStdString();
+    ASSERT_EQ(sub.size(), 2) << sub.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(sub.at(0).startsWith(QStringLiteral("glBufferSubData(target = GL_ARRAY_BUFFER, offset = 0, size = %1,").arg(n * 12)))
+        << sub.at(0).toStdString();
+    EXPECT_TRUE(sub.at(1).startsWith(QStringLiteral("glBufferSubData(target = GL_ARRAY_BUFFER, offset = %1, size = %2,").arg(n * 12).arg(e * 12)))
+        << sub.at(1).toStdString();
+}
+
+TEST(KyBufferObjectTrace, UVBuffersForNothingToDraw)
+{
+    const KyTracedRun run = kyTraceCase("emptyuvs");
+    ASSERT_TRUE(run.failure.isEmpty()) << run.failure.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("after empty list 0\nafter empty uvs 1\n"));
+    EXPECT_EQ(kyCallsOf(run, QStringLiteral("glGenBuffers")).size(), 1);
+    EXPECT_TRUE(kyCallsOf(run, QStringLiteral("glBufferData")).isEmpty());
+}
