@@ -27,6 +27,11 @@
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 
+#include <algorithm>
+#include <cfloat>
+
+#include <immintrin.h>
+
 namespace {
 
 enum : short {
@@ -63,6 +68,179 @@ bool kyObjectViewsDrawGeometry()
     return false;
 }
 
+// The rebuild runs over every vertex several times each frame, so its passes are plain loops over
+// the flat positions, each doing all it can: the local box together with the box in the node's
+// orientation, and the world transform together with the world box.
+
+struct KyObjectBounds
+{
+    float lo[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
+    float hi[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+
+    void include(float x, float y, float z)
+    {
+        lo[0] = std::min(lo[0], x);
+        lo[1] = std::min(lo[1], y);
+        lo[2] = std::min(lo[2], z);
+        hi[0] = std::max(hi[0], x);
+        hi[1] = std::max(hi[1], y);
+        hi[2] = std::max(hi[2], z);
+    }
+    void include(const KyObjectBounds& other)
+    {
+        include(other.lo[0], other.lo[1], other.lo[2]);
+        include(other.hi[0], other.hi[1], other.hi[2]);
+    }
+    KyBox3 box() const { return KyBox3(KyVec3(lo[0], lo[1], lo[2]), KyVec3(hi[0], hi[1], hi[2])); }
+};
+
+// Four vertices a step in SSE registers: their twelve floats are turned from x y z triples into
+// one register per coordinate, mapped and bounded there, and, where they are written back, turned
+// back into triples.
+struct KyObjectLinear
+{
+    explicit KyObjectLinear(const KyMatrix3& m)
+    {
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                s[r][c] = m.get(r, c);
+                v[r][c] = _mm_set1_ps(s[r][c]);
+            }
+        }
+    }
+    // Row r, column c of the matrix, for row vectors.
+    float s[4][3];
+    __m128 v[4][3];
+};
+
+struct KyObjectLanes
+{
+    __m128 lo[3] = {_mm_set1_ps(FLT_MAX), _mm_set1_ps(FLT_MAX), _mm_set1_ps(FLT_MAX)};
+    __m128 hi[3] = {_mm_set1_ps(-FLT_MAX), _mm_set1_ps(-FLT_MAX), _mm_set1_ps(-FLT_MAX)};
+
+    void include(__m128 x, __m128 y, __m128 z)
+    {
+        lo[0] = _mm_min_ps(lo[0], x);
+        lo[1] = _mm_min_ps(lo[1], y);
+        lo[2] = _mm_min_ps(lo[2], z);
+        hi[0] = _mm_max_ps(hi[0], x);
+        hi[1] = _mm_max_ps(hi[1], y);
+        hi[2] = _mm_max_ps(hi[2], z);
+    }
+    void into(KyObjectBounds& bounds) const
+    {
+        alignas(16) float l[3][4], h[3][4];
+        for (int c = 0; c < 3; ++c) {
+            _mm_store_ps(l[c], lo[c]);
+            _mm_store_ps(h[c], hi[c]);
+        }
+        for (int k = 0; k < 4; ++k) {
+            bounds.include(l[0][k], l[1][k], l[2][k]);
+            bounds.include(h[0][k], h[1][k], h[2][k]);
+        }
+    }
+};
+
+// Four points from twelve floats: (x0 y0 z0 x1) (y1 z1 x2 y2) (z2 x3 y3 z3) to x, y and z.
+inline void kyObjectLoad4(const float* f, __m128& x, __m128& y, __m128& z)
+{
+    const __m128 a = _mm_loadu_ps(f), b = _mm_loadu_ps(f + 4), c = _mm_loadu_ps(f + 8);
+    x = _mm_shuffle_ps(a, _mm_shuffle_ps(b, c, _MM_SHUFFLE(0, 1, 0, 2)), _MM_SHUFFLE(2, 0, 3, 0));
+    y = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 0, 1)), _mm_shuffle_ps(b, c, _MM_SHUFFLE(0, 2, 0, 3)),
+                       _MM_SHUFFLE(2, 0, 2, 0));
+    z = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 1, 0, 2)), _mm_shuffle_ps(c, c, _MM_SHUFFLE(0, 3, 0, 0)),
+                       _MM_SHUFFLE(2, 0, 2, 0));
+}
+
+inline void kyObjectStore4(float* f, __m128 x, __m128 y, __m128 z)
+{
+    const __m128 a = _mm_shuffle_ps(_mm_shuffle_ps(x, y, _MM_SHUFFLE(1, 0, 1, 0)), _mm_shuffle_ps(z, x, _MM_SHUFFLE(0, 1, 0, 0)),
+                                    _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 b = _mm_shuffle_ps(_mm_shuffle_ps(y, z, _MM_SHUFFLE(0, 1, 0, 1)), _mm_shuffle_ps(x, y, _MM_SHUFFLE(0, 2, 0, 2)),
+                                    _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 c = _mm_shuffle_ps(_mm_shuffle_ps(z, x, _MM_SHUFFLE(0, 3, 0, 2)), _mm_shuffle_ps(y, z, _MM_SHUFFLE(0, 3, 0, 3)),
+                                    _MM_SHUFFLE(2, 0, 2, 0));
+    _mm_storeu_ps(f, a);
+    _mm_storeu_ps(f + 4, b);
+    _mm_storeu_ps(f + 8, c);
+}
+
+// Column c of the point (x, y, z) mapped by the linear part, with the translation when asked.
+inline __m128 kyObjectMap(const KyObjectLinear& m, int c, __m128 x, __m128 y, __m128 z, bool translate)
+{
+    __m128 r = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, m.v[0][c]), _mm_mul_ps(y, m.v[1][c])), _mm_mul_ps(z, m.v[2][c]));
+    return translate ? _mm_add_ps(r, m.v[3][c]) : r;
+}
+
+inline KyVec3 kyObjectMapOne(const KyObjectLinear& m, const KyPnt3& p, bool translate)
+{
+    KyVec3 r;
+    float* out[3] = {&r.x, &r.y, &r.z};
+    for (int c = 0; c < 3; ++c)
+        *out[c] = p.x * m.s[0][c] + p.y * m.s[1][c] + p.z * m.s[2][c] + (translate ? m.s[3][c] : 0.0f);
+    return r;
+}
+
+// The box of the points and the box of the points as the linear part of the matrix (rows for
+// row vectors) takes them.
+void kyObjectBoxes(const KyPnt3* p, int n, const KyMatrix3& matrix, KyObjectBounds& plain, KyObjectBounds& mapped)
+{
+    static_assert(sizeof(KyPnt3) == 3 * sizeof(float), "positions are packed triples");
+    const KyObjectLinear m(matrix);
+    KyObjectLanes a, b;
+    const float* f = &p[0].x;
+    int i = 0;
+    if (matrix.isIdentity()) {
+        for (; i + 4 <= n; i += 4) {
+            __m128 x, y, z;
+            kyObjectLoad4(f + 3 * i, x, y, z);
+            a.include(x, y, z);
+        }
+        for (; i < n; ++i)
+            a.include(_mm_set1_ps(p[i].x), _mm_set1_ps(p[i].y), _mm_set1_ps(p[i].z));
+        a.into(plain);
+        a.into(mapped);
+        return;
+    }
+    for (; i + 4 <= n; i += 4) {
+        __m128 x, y, z;
+        kyObjectLoad4(f + 3 * i, x, y, z);
+        a.include(x, y, z);
+        b.include(kyObjectMap(m, 0, x, y, z, false), kyObjectMap(m, 1, x, y, z, false), kyObjectMap(m, 2, x, y, z, false));
+    }
+    a.into(plain);
+    b.into(mapped);
+    for (; i < n; ++i) {
+        plain.include(p[i].x, p[i].y, p[i].z);
+        const KyVec3 q = kyObjectMapOne(m, p[i], false);
+        mapped.include(q.x, q.y, q.z);
+    }
+}
+
+// Transforms the points in place by the matrix and gathers their box.
+void kyObjectTransform(KyPnt3* p, int n, const KyMatrix3& matrix, KyObjectBounds& bounds)
+{
+    const KyObjectLinear m(matrix);
+    KyObjectLanes lanes;
+    float* f = &p[0].x;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128 x, y, z;
+        kyObjectLoad4(f + 3 * i, x, y, z);
+        const __m128 tx = kyObjectMap(m, 0, x, y, z, true);
+        const __m128 ty = kyObjectMap(m, 1, x, y, z, true);
+        const __m128 tz = kyObjectMap(m, 2, x, y, z, true);
+        kyObjectStore4(f + 3 * i, tx, ty, tz);
+        lanes.include(tx, ty, tz);
+    }
+    lanes.into(bounds);
+    for (; i < n; ++i) {
+        const KyVec3 q = kyObjectMapOne(m, p[i], true);
+        p[i] = KyPnt3(q.x, q.y, q.z);
+        bounds.include(q.x, q.y, q.z);
+    }
+}
+
 bool kyObjectQuickDraw()
 {
     KyMainWindow* window = kyApp ? kyApp->getInterface() : nullptr;
@@ -88,6 +266,9 @@ struct KyObject::Private
     KyBox3 localBox;
     KyBox3 box;
     KyOrientedBox3 localOrientedBox;
+    // The world box the last build gathered on its way, when nothing moved the mesh after it.
+    KyBox3 builtBox;
+    bool builtBoxValid = false;
 };
 
 KyObject::KyObject() : d(kyPropertyNew<Private>())
@@ -401,8 +582,12 @@ void KyObject::update(KyNode& node, bool isRender)
         return;
     if (d->cacheValid && !shape->hasMultipleLOD())
         return;
+    d->builtBoxValid = false;
     d->cachedGeom = buildWSGeometry(node, isRender);
-    d->box = d->cachedGeom ? d->cachedGeom->getBoundingBox() : KyBox3(node.getOrigin(), node.getEndPoint());
+    if (!d->cachedGeom)
+        d->box = KyBox3(node.getOrigin(), node.getEndPoint());
+    else
+        d->box = d->builtBoxValid ? d->builtBox : d->cachedGeom->getBoundingBox();
     d->cacheValid = true;
     d->builtOnce = true;
     d->finalized = false;
@@ -421,10 +606,34 @@ KyVertexMesh* KyObject::buildWSGeometry(KyNode& node, bool isRender)
     // A failing modifier leaves what it did; the next one goes on from there.
     for (KyModifier* modifier : std::as_const(d->modifiers))
         modifier->apply(*mesh, node);
-    d->localBox = mesh->getBoundingBox();
-    d->localOrientedBox = mesh->getOrientedBox(KyVec3(0.0f, 0.0f, 0.0f), node.getOrientation(), KyVec3(1.0f, 1.0f, 1.0f));
-    mesh->transform(node.getWSTransform());
-    if (kyScene) {
+    const int count = mesh->getNumVertices();
+    if (count < 1) {
+        d->localBox = mesh->getBoundingBox();
+        d->localOrientedBox = mesh->getOrientedBox(KyVec3(0.0f, 0.0f, 0.0f), node.getOrientation(), KyVec3(1.0f, 1.0f, 1.0f));
+        mesh->transform(node.getWSTransform());
+    } else {
+        // The oriented box's frame turns by the orientation about the origin: its box holds the
+        // points turned back.
+        const KyQuat orientation = node.getOrientation();
+        KyQuat back = orientation;
+        back.invert();
+        KyMatrix3 toFrame;
+        toFrame.rotate(back);
+        KyObjectBounds local, framed;
+        kyObjectBoxes(mesh->getVerticesPtr(), count, toFrame, local, framed);
+        d->localBox = local.box();
+        d->localOrientedBox = KyOrientedBox3(framed.box(), KyVec3(0.0f, 0.0f, 0.0f), orientation, KyVec3(1.0f, 1.0f, 1.0f));
+        // Written in place through the array's own access for writers, which drops the box the
+        // mesh keeps.
+        KyPnt3* points = mesh->setVertexArray(count);
+        KyObjectBounds world;
+        kyObjectTransform(points, count, node.getWSTransform(), world);
+        mesh->markChanged();
+        d->builtBox = world.box();
+        d->builtBoxValid = true;
+    }
+    if (kyScene && kyScene->getNumWSModifiers() > 0) {
+        d->builtBoxValid = false;
         for (QListIterator<KyWSModifier*> it = kyScene->wsModifierListIterator(); it.hasNext();)
             it.next()->apply(*mesh, node);
     }

@@ -305,6 +305,42 @@ TEST_F(KyObjectMeshCase, TheStackSeesTheNodeFrameAndTheWorldFollows)
     kyScene->removeWSModifier(world);
 }
 
+TEST_F(KyObjectMeshCase, TheBuildAgreesWithTheMeshOperations)
+{
+    // Enough vertices for the four-at-a-time passes and a remainder, in a turned, scaled frame;
+    // the mesh's own translate, boxes and transform give the expected values.
+    std::vector<KyVec3> points;
+    for (int i = 0; i < 1003; ++i)
+        points.emplace_back(float(i % 17) - 8.5f, float((i * 7) % 23) * 0.5f, float((i * 13) % 11) - 3.0f);
+    auto* mesh = kyTestMesh(points);
+    shape->setMesh(mesh);
+    emit shape->geomChanged();
+    const KyQuat orientation(KyVec3(1, 2, 3), 0.7f);
+    node->setOrientation(orientation);
+    node->getScaleControl()->setValue(0, 1.5f);
+    node->getYRotControl()->setValue(0, 33.0f);
+    node->update(false);
+
+    const KyTSharedPointer<KyTestVertexMesh> expected = kyTestMesh(points);
+    expected->translate(-node->getOrigin());
+    const KyBox3 local = expected->getBoundingBox();
+    const KyOrientedBox3 oriented = expected->getOrientedBox(KyVec3(0, 0, 0), orientation, KyVec3(1, 1, 1));
+    expected->transform(node->getWSTransform());
+    const KyVertexMesh* cached = object->getCachedGeom();
+    ASSERT_NE(cached, nullptr);
+    ASSERT_EQ(cached->getNumVertices(), 1003);
+    for (int i = 0; i < 1003; ++i)
+        ASSERT_TRUE(kyNear(cached->getVertex(i), expected->getVertex(i))) << "vertex " << i;
+    EXPECT_TRUE(kyNear(object->getLocalBoundingBox().getMin(), local.getMin()));
+    EXPECT_TRUE(kyNear(object->getLocalBoundingBox().getMax(), local.getMax()));
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(kyNear(object->getLocalOrientedBox().getCorner(i), oriented.getCorner(i))) << "corner " << i;
+    EXPECT_TRUE(kyNear(object->getBoundingBox().getMin(), expected->getBoundingBox().getMin()));
+    EXPECT_TRUE(kyNear(object->getBoundingBox().getMax(), expected->getBoundingBox().getMax()));
+    // The mesh's own box agrees with the positions written in place.
+    EXPECT_TRUE(kyNear(cached->getBoundingBox().getMax(), expected->getBoundingBox().getMax()));
+}
+
 TEST_F(KyObjectMeshCase, TheMeshIsBuiltOnlyWhenItIsOutOfDate)
 {
     struct Step
@@ -338,6 +374,21 @@ TEST_F(KyObjectMeshCase, TheMeshIsBuiltOnlyWhenItIsOutOfDate)
         node->update(step.isRender);
         EXPECT_EQ(shape->calls.contains(QStringLiteral("copy")), step.rebuilds);
     }
+    // Dropping every object's mesh at once reaches each node of the scene.
+    KyNode* other = new KyNode();
+    ASSERT_TRUE(kyScene->addNode(other));
+    auto* otherObject = new KyObject();
+    other->setObject(otherObject);
+    KyTestShape* otherShape = kyShapeNamed(QStringLiteral("other"), kyTestMesh({{0, 0, 0}}));
+    ASSERT_EQ(otherObject->addShape(otherShape), 0u);
+    other->update(true);
+    shape->calls.clear();
+    otherShape->calls.clear();
+    KyObject::invalidateAllCachedGeom();
+    node->update(true);
+    other->update(true);
+    EXPECT_TRUE(shape->calls.contains(QStringLiteral("copy")));
+    EXPECT_TRUE(otherShape->calls.contains(QStringLiteral("copy")));
 }
 
 TEST_F(KyObjectMeshCase, WithoutAMeshTheBoxSpansOriginAndEndPoint)

@@ -22,6 +22,7 @@
 #include "base/kytime.h"
 #include "elements/kyelement.h"
 #include "elements/kynode.h"
+#include "elements/kyobject.h"
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
 #include "properties/kyboolproperty.h"
@@ -373,6 +374,17 @@ const std::vector<KyFuzzRoot>& kyFuzzRoots()
         {"KyGeomSourceFileData", [] { return static_cast<KyBase*>(new KyGeomSourceFileData); },
          [](KyBase* root, QObject*) {
              static_cast<KyGeomSourceFileData*>(root)->setGroupName(QStringLiteral("body"));
+         }},
+        {"KyObject", kyFuzzMake<KyObject>,
+         [](KyBase* root, QObject*) {
+             auto* object = static_cast<KyObject*>(root);
+             object->setName("object");
+             object->getGeometryControl()->addItem(QStringLiteral("body"));
+             object->getGeometryControl()->addItem(QStringLiteral("proxy"));
+             object->getGeometryControl()->setValue(0, 1);
+             auto* f = new KyFloatProperty(QStringLiteral("bulge"), true, false, 0.0f);
+             kyFuzzFloatKeys(f);
+             object->addProperty(f);
          }},
         {"KyElement", [] { return static_cast<KyBase*>(new KyFuzzElement); },
          [](KyBase* root, QObject* keep) {
