@@ -10,6 +10,7 @@
 #include "base/kyerrorcodes.h"
 #include "base/kyundostack.h"
 #include "elements/kynode.h"
+#include "general/kyscriptengine.h"
 #include "elements/kyobject.h"
 #include "elements/kyobjectclipboard.h"
 #include "elements/kyscene.h"
@@ -24,6 +25,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
+#include <QtQml/QJSEngine>
 
 #include <gtest/gtest.h>
 
@@ -600,6 +602,62 @@ TEST_F(KyObjectCase, StorablePathsStayInsideTheContentFolder)
             outside << file;
     }
     EXPECT_TRUE(outside.isEmpty()) << outside.join(' ').toStdString();
+}
+
+TEST_F(KyObjectCase, AReferenceOfTheWrongClassIsReportedAndNotTaken)
+{
+    // Each holder names, in one of its reference sections, an object of another class.
+    struct Case
+    {
+        const char* what;
+        unsigned int holderClass;
+        qint16 section;
+        unsigned int wrongClass;
+    };
+    const Case cases[] = {
+        {"object's modifiers", 16, 0x70, KyShapeTestIds::material},
+        {"object's shapes", 16, 0x71, KyShapeTestIds::modifier},
+        {"object's control", 16, 0x72, KyShapeTestIds::shape},
+        {"shape's materials", KyShapeTestIds::shape, 0x80, KyShapeTestIds::modifier},
+        {"shape's old UV list", KyShapeTestIds::shape, 0x81, KyShapeTestIds::material},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes =
+            KyTestBytes::withInfo(0x01060000)
+                .section(100, KyTestBytes::localRef(0, 1))
+                .raw(KyTestBytes::legacyDefinition(c.holderClass, QStringLiteral("holder"),
+                                                   KyTestBytes().section(c.section, KyTestBytes::localRef(0, 2)).bytes))
+                .raw(KyTestBytes::legacyDefinition(c.wrongClass, QStringLiteral("wrong"), QByteArray()))
+                .bytes;
+        const QString path = kyTestWriteBytes(QStringLiteral("wrong%1.kav").arg(c.section), bytes);
+        ASSERT_FALSE(path.isEmpty());
+        KyTestFileRoot root;
+        EXPECT_NE(KyPropertyTestFiles::read(path, root), 0u);
+        for (KyBase* read : root.read) {
+            if (auto* object = qobject_cast<KyObject*>(read)) {
+                EXPECT_EQ(object->getNumShapes(), 0);
+                EXPECT_EQ(object->getNumModifiers(), 0);
+                EXPECT_NE(object->getGeometryControl(), nullptr);
+            } else if (auto* shape = qobject_cast<KyShape*>(read)) {
+                EXPECT_EQ(shape->getNumMaterials(), 0);
+            }
+        }
+    }
+}
+
+TEST_F(KyObjectCase, ScriptsMakeObjectsAndWorkTheirStacks)
+{
+    QJSEngine* engine = kyScriptEngine->getInterpreter();
+    const QJSValue result = engine->evaluate(QStringLiteral(
+        "var node = new KyNode();\n"
+        "Scene.addNode(node);\n"
+        "var object = new KyObject();\n"
+        "node.setObject(object);\n"
+        "[object.getNumShapes(), object.addShape(null), object.getGeometryControl().objectName,\n"
+        " node.getObject() === object, object.getCurrentShape() === null].join(' ')"));
+    ASSERT_FALSE(result.isError()) << result.toString().toStdString();
+    EXPECT_EQ(result.toString(), QStringLiteral("0 96 Geometry true true"));
 }
 
 } // namespace
