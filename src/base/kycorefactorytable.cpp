@@ -13,6 +13,7 @@
 #include "base/kytclassfactory.h"
 #include "elements/kyargumentlist.h"
 #include "elements/kynode.h"
+#include "elements/kyobject.h"
 #include "general/kyscript.h"
 #include "properties/kycomponentcontroller.h"
 #include "properties/kyboolpropertyfactory.h"
@@ -37,6 +38,9 @@ namespace {
 
 // 2
 const KyTClassFactory<KyNode> kyCoreFactoryNode(816);
+
+// 10
+const KyTClassFactory<KyObject> kyCoreFactoryObject(16);
 
 // 24
 const KyTClassFactory<KyPropertyLink> kyCoreFactoryPropertyLink(48);

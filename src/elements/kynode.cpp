@@ -10,6 +10,7 @@
 #include "elements/kynodeorientationundoitem.h"
 #include "elements/kynodeoriginundoitem.h"
 #include "elements/kynoderotorderundoitem.h"
+#include "elements/kynodeobjectundoitem.h"
 #include "elements/kyobject.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
@@ -49,6 +50,7 @@ enum : unsigned short {
     kyNodeInheritScaleFlag = 0x1,
     kyNodeSelectedFlag = 0x2,
     kyNodeHiddenFlag = 0x4,
+    kyNodeManipOverFlag = 0x8,
     // The world-space transform is kept; the local one apart, since a parent that moves leaves it.
     kyNodeCachedFlag = 0x10,
     kyNodeLocalCachedFlag = 0x20,
@@ -133,6 +135,8 @@ struct KyNode::Private
     QList<KyNode*> children;
     // Owned, also as element child and Qt child.
     KyObject* object = nullptr;
+    // Shown in place of the node's colour while the flag is set.
+    QColor manipOverColor;
 
     // X, Y, Z Translate, X, Y, Z Rotate, Scale, X, Y, Z Scale: the order of their file section.
     KyFloatProperty* transform[10] = {};
@@ -456,12 +460,32 @@ void KyNode::bcCastShadowsProperty(KyBoolProperty* prop)
 // ---------------------------------------------------------------------------------------------
 // Update and flags
 
-void KyNode::update(bool)
+void KyNode::update(bool isRender)
 {
+    if (d->object)
+        d->object->update(*this, isRender);
 }
 
-void KyNode::finalize(bool)
+void KyNode::finalize(bool isRender)
 {
+    if (d->object)
+        d->object->finalize(*this, isRender);
+}
+
+void KyNode::setManipOverColor(const QColor& color)
+{
+    d->manipOverColor = color;
+    d->flags |= kyNodeManipOverFlag;
+}
+
+void KyNode::clearManipOverColor()
+{
+    d->flags &= ~kyNodeManipOverFlag;
+}
+
+QColor KyNode::getManipOverColor() const
+{
+    return (d->flags & kyNodeManipOverFlag) ? d->manipOverColor : QColor();
 }
 
 void KyNode::select(bool onOff)
@@ -563,18 +587,29 @@ void KyNode::setObject(KyObject* object)
         return;
     KyObject* previous = d->object;
     setObjectInternal(object, true);
-    delete previous;
+    if (kyNodeCanPush())
+        kyUndoStack->push(kyPropertyNew<KyNodeObjectUndoItem>(this, previous));
+    else
+        delete previous;
 }
 
 void KyNode::setObjectInternal(KyObject* object, bool adopt)
 {
     KyObject* previous = d->object;
     if (previous) {
+        disconnect(previous, &KyObject::drawnDataChanged, this, &KyNode::drawnDataChanged);
+        disconnect(previous, &KyObject::modifierStackChanged, this, &KyElement::propertyListChanged);
+        disconnect(previous, &KyObject::materialListChanged, this, &KyNode::materialListChanged);
+        disconnect(previous, &KyObject::materialSelectionChanged, this, &KyNode::materialSelectionChanged);
         removeElementChild(previous);
         previous->setParent(nullptr);
     }
     d->object = object;
     if (object) {
+        connect(object, &KyObject::drawnDataChanged, this, &KyNode::drawnDataChanged);
+        connect(object, &KyObject::modifierStackChanged, this, &KyElement::propertyListChanged);
+        connect(object, &KyObject::materialListChanged, this, &KyNode::materialListChanged);
+        connect(object, &KyObject::materialSelectionChanged, this, &KyNode::materialSelectionChanged);
         if (adopt)
             addElementChild(object);
         object->setParent(this);
@@ -1249,6 +1284,8 @@ void KyNode::updateTransform()
     d->flags &= ~(kyNodeCachedFlag | kyNodeLocalCachedFlag);
     if (!kept)
         return;
+    if (d->object)
+        d->object->invalidateCache();
     emit transformChanged();
     emit drawnDataChanged();
 }
@@ -1260,6 +1297,8 @@ void KyNode::updateParentTransform()
         d->flags &= ~kyNodeLocalCachedFlag;
     if (!(d->flags & kyNodeCachedFlag))
         return;
+    if (d->object)
+        d->object->invalidateCache();
     d->flags &= ~kyNodeCachedFlag;
     emit transformChanged();
     emit drawnDataChanged();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "base/kycoreexport.h"
+#include "base/kybox3.h"
 #include "base/kymatrix3.h"
+#include "base/kyorientedbox3.h"
 #include "base/kyquat.h"
 #include "base/kyrotationorder.h"
 #include "base/kytime.h"
@@ -13,6 +15,8 @@
 #include <QtCore/QListIterator>
 #include <QtCore/QObject>
 #include <QtCore/QObjectList>
+#include <QtGui/QColor>
+#include <QtGui/QPixmap>
 
 #include <memory>
 
@@ -23,6 +27,9 @@ Q_MOC_INCLUDE("properties/kyfloatproperty.h")
 Q_MOC_INCLUDE("properties/kynumericnodeproperty.h")
 
 class KyBoolProperty;
+class KyDrawStyle;
+class KyFloatColor;
+class KyRenderSettings;
 class KyFloatProperty;
 class KyNumericNodeProperty;
 class KyNodeEditUndoItem;
@@ -42,6 +49,7 @@ class KYCORE_EXPORT KyNode : public KyElement
 {
     Q_OBJECT
     friend class KyNodeChildUndoItem;
+    friend class KyNodeObjectUndoItem;
     friend class KyScene;
 
 public:
@@ -56,6 +64,19 @@ public:
 
     void copyFrom(const KyElement* source) override;
     KyElementClipboard* copyToClipboard() const override;
+
+    // Brings the node up to date and draws it: its geometry, boxes in the box styles and as the
+    // selection cue, an axis cross without an object, flat codes in the picking pass.
+    virtual void draw(const KyDrawStyle& style);
+    virtual void drawGeometry(const KyDrawStyle& style);
+    // The world-space oriented box, in its pick code or in the node's colour.
+    virtual void drawBoundingBox(bool solid, bool pick);
+    virtual void render(const KyRenderSettings& settings);
+    // Three lines of length 5 along the axes of the current OpenGL frame.
+    void drawLocalAxis();
+    // The colour shown in place of the node's own while a manipulator is over it; invalid when
+    // none is set.
+    QColor getManipOverColor() const;
 
     // The children in order; with scanHierarchy each child's descendants follow it, depth first.
     void getNodeChildren(QList<KyNode*>& list, bool scanHierarchy) const;
@@ -88,7 +109,7 @@ public slots:
 
     // The object's share of bringing the node up to date; nothing without an object.
     virtual void update(bool isRender);
-    void update() { update(false); }
+    void update() override { update(false); }
     virtual void finalize(bool isRender);
     void finalize() { finalize(false); }
 
@@ -108,8 +129,19 @@ public slots:
     virtual bool inheritsScale() const;
 
     KyObject* getObject() const;
-    // The node owns its object; the one it had is deleted.
+    // The node owns its object. Outside an undo hold the one it had is deleted; inside one its
+    // undo item keeps it.
     void setObject(KyObject* object);
+    void setManipOverColor(const QColor& color);
+    void clearManipOverColor();
+    // The icon of the node's kind in the application style.
+    virtual QPixmap getIcon() const;
+    // Each brings the node up to date first. Without shapes the box is 20 units wide about the
+    // node's zero point.
+    virtual KyBox3 getLocalBoundingBox();
+    virtual KyOrientedBox3 getLocalOrientedBox();
+    virtual KyBox3 getWSBoundingBox();
+    virtual KyOrientedBox3 getWSOrientedBox();
 
     // 0x60 for no node, 0x53 for this node or one above it; 0 and no change for a child already
     // there. A child of another node is taken from it. In place, the child keeps its world-space
@@ -263,6 +295,12 @@ private:
     // The scene that lists the node hears of its selection at first hand, without a connection
     // for each node.
     void setListingScene(KyScene* scene);
+    // A node without an object shows an axis cross for cues and picking.
+    void drawNull(const KyDrawStyle& style);
+    // The colour that stands for the node in solid boxes; false when there is none.
+    bool getMajorColor(KyFloatColor& color) const;
+    // The node's pick code, its scene index plus one; 0 when it is not in the scene.
+    int pickCode() const;
 
     struct Private;
     std::unique_ptr<Private> d;

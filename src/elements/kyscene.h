@@ -1,9 +1,11 @@
 #pragma once
 
 #include "base/kybase.h"
+#include "base/kybox3.h"
 #include "base/kycoreexport.h"
 #include "base/kytime.h"
 #include "base/kytimerange.h"
+#include "base/kytsharedpointer.h"
 
 #include <QtCore/QList>
 #include <QtCore/QListIterator>
@@ -28,6 +30,7 @@ class KyRenderer;
 class KySceneData;
 class KyScript;
 class KySkeleton;
+class KyTexture;
 class KyWSModifier;
 
 // The one scene of the application (global kyScene): it owns everything that is posed, animated
@@ -80,6 +83,9 @@ public:
     QListIterator<KyCamera*> selectedCameraListIterator() const;
     // A copy that later selection changes leave as it is.
     QListIterator<KyTimeRange> selectedTimeRangeListIterator() const;
+
+    // Appends the maps of the materials of every current shape, in node order.
+    void getActiveImages(QList<KyTSharedPointer<KyTexture>>& list) const;
 
     // Whether an edit of the time is open (between beginTimeEdit and finishTimeEdit).
     bool isTimeEditing() const;
@@ -172,6 +178,9 @@ public slots:
     KyNode* findLight(const QString& name) const;
     KyNode* findLightByLabel(const QString& label) const;
     int findNodeIndex(const KyNode* node) const;
+    // The world-space boxes of the nodes the flags take in: all of them with every flag set,
+    // otherwise nodes with objects, the lights, cameras, hidden and non-casting nodes as asked.
+    KyBox3 getBoundingBox(int flags = KyIncludeAllFlag) const;
     int findSkeletonIndex(const KySkeleton* skeleton) const;
     KySceneData* findDataItem(const QString& name) const;
 

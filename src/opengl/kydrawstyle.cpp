@@ -6,7 +6,7 @@ KyDrawStyle::KyDrawStyle(int shadeStyle) : m_shadeStyle(shadeStyle)
 
 KyDrawStyle::~KyDrawStyle() = default;
 
-int KyDrawStyle::shadeStyle() const
+KySceneShader* KyDrawStyle::shader() const
 {
-    return m_shadeStyle;
+    return nullptr;
 }

@@ -37,3 +37,13 @@ void KyMorph::save(KyOutFile* file) const
     KyBase::save(file);
     saveDataItems(file);
 }
+
+unsigned int KyMorph::apply(KyVertexMesh&, KyNode&)
+{
+    return 0;
+}
+
+unsigned int KyMorph::applyInverse(KyVertexMesh&, KyNode&)
+{
+    return 0;
+}

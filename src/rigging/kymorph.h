@@ -22,12 +22,13 @@ public:
     // file's property of the same name would replace.
     void save(KyOutFile* file) const override;
 
+    // A morph without stored deltas moves no vertex either way.
+    unsigned int apply(KyVertexMesh& mesh, KyNode& node) override;
+    unsigned int applyInverse(KyVertexMesh& mesh, KyNode& node) override;
+
 public slots:
     // The dial, "Value": -1 to 1, shown as a percentage.
     KyFloatProperty* getValueChannel() const;
-
-signals:
-    void currentValueChanged();
 
 private:
     struct Private;

@@ -28,7 +28,7 @@ enum : short {
 constexpr int kyVertexMeshGrowBlock = 256;
 // Group indices fit 16 bits below this many vertices.
 constexpr int kyVertexMeshShortIndexLimit = 32767;
-constexpr unsigned int kyGLStreamDraw = 0x88E0;
+constexpr unsigned int kyMeshStreamDraw = 0x88E0;
 
 } // namespace
 
@@ -455,7 +455,7 @@ void KyVertexMesh::updateVertexBufferObject(const KyTBlockArray<KyPair<int>>* ex
     prepareVertexBuffer();
     const int e = extra ? extra->count() : 0;
     const qint64 stride = qint64(sizeof(KyPnt3));
-    d->buffer->setData((qint64(n) + e) * stride, nullptr, kyGLStreamDraw);
+    d->buffer->setData((qint64(n) + e) * stride, nullptr, kyMeshStreamDraw);
     d->buffer->setSubData(0, qint64(n) * stride, getVerticesPtr());
     if (e > 0) {
         const KyTSimpleArray<KyPnt3>& points = m_verts->points;

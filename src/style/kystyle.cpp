@@ -5,6 +5,8 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QStyleFactory>
 
 struct KyStyle::Private
@@ -52,6 +54,37 @@ QString KyStyle::definitionFilePath(const QString& name)
     if (extension != QLatin1String("ksx") && extension != QLatin1String("style"))
         path += QStringLiteral(".style");
     return KyFileIO::isInsideFolder(path, folder) ? path : QString();
+}
+
+QPixmap KyStyle::standardPixmap(StandardPixmap standardPixmap, const QStyleOption* option, const QWidget* widget) const
+{
+    // Plain marks, one colour and letter per node kind, until a style definition draws its own.
+    struct Mark {
+        QRgb color;
+        char letter;
+    };
+    static const Mark marks[] = {
+        {0xFF8A6D3B, 'K'}, {0xFFB08850, 'B'}, {0xFF4F7FBF, 'O'}, {0xFF8C8C8C, 'N'}, {0xFF3F9F5F, 'V'},
+        {0xFF2F7F4F, 'C'}, {0xFFD0B020, 'P'}, {0xFFE0C040, 'L'}, {0xFFC09010, 'S'},
+    };
+    const unsigned int number = static_cast<unsigned int>(standardPixmap);
+    if (number < SkeletonPixmap || number > SpotLightPixmap)
+        return QProxyStyle::standardPixmap(standardPixmap, option, widget);
+    const Mark& mark = marks[number - SkeletonPixmap];
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(mark.color));
+    painter.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(11);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, QString(QLatin1Char(mark.letter)));
+    return pixmap;
 }
 
 bool KyStyle::loadStyleDefinition(const QString& name)

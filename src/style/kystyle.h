@@ -27,6 +27,23 @@ public:
     // script can make the style read another file.
     static QString definitionFilePath(const QString& name);
 
+    // The numbers of the node-kind icons among the custom pixmaps.
+    enum CustomPixmap : unsigned int {
+        SkeletonPixmap = 0xF000001A,
+        BonePixmap = 0xF000001B,
+        ObjectNodePixmap = 0xF000001C,
+        NullNodePixmap = 0xF000001D,
+        ViewCameraPixmap = 0xF000001E,
+        CameraPixmap = 0xF000001F,
+        PointLightPixmap = 0xF0000020,
+        LightPixmap = 0xF0000021,
+        SpotLightPixmap = 0xF0000022
+    };
+
+    // The node-kind icons for their custom numbers; everything else from the base style.
+    QPixmap standardPixmap(StandardPixmap standardPixmap, const QStyleOption* option,
+                           const QWidget* widget = nullptr) const override;
+
 public slots:
     // The definition actually loaded.
     QString getStyleDefinition() const;

@@ -83,6 +83,17 @@ public:
         b.section(1, KyTestBytes().str(fileType).bytes).u32(0xFFFFFFFFu);
         return b;
     }
+    // A reference to the object of definition number (0 for null) under a pointer id.
+    static QByteArray localRef(qint16 pointerId, qint32 number)
+    {
+        return KyTestBytes().i16(0xF2).i16(pointerId).i32(number).bytes;
+    }
+    // A definition of a file from before class identifiers: the legacy class number, the name
+    // and the object's sections.
+    static QByteArray legacyDefinition(quint32 legacyId, const QString& name, const QByteArray& sections)
+    {
+        return KyTestBytes().section(0xF0, KyTestBytes().u32(legacyId).str(name).raw(sections).bytes).bytes;
+    }
 
 private:
     template <typename T>

@@ -26,6 +26,7 @@
 #include "base/kyvec3.h"
 #include "elements/kyelement.h"
 #include "elements/kynode.h"
+#include "elements/kyobject.h"
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
 #include "properties/kyboolproperty.h"
@@ -416,6 +417,17 @@ const std::vector<KyFuzzRoot>& kyFuzzRoots()
              node->setInheritScale(false);
              node->setHidden(true);
              node->setPointAtStrength(0.5f);
+         }},
+        {"KyObject", kyFuzzMake<KyObject>,
+         [](KyBase* root, QObject*) {
+             auto* object = static_cast<KyObject*>(root);
+             object->setName("object");
+             object->getGeometryControl()->addItem(QStringLiteral("body"));
+             object->getGeometryControl()->addItem(QStringLiteral("proxy"));
+             object->getGeometryControl()->setValue(0, 1);
+             auto* f = new KyFloatProperty(QStringLiteral("bulge"), true, false, 0.0f);
+             kyFuzzFloatKeys(f);
+             object->addProperty(f);
          }},
         {"KyElement", [] { return static_cast<KyBase*>(new KyFuzzElement); },
          [](KyBase* root, QObject* keep) {

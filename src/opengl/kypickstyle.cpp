@@ -1,0 +1,8 @@
+#include "opengl/kypickstyle.h"
+
+KyPickStyle::KyPickStyle(int pickMode) : KyDrawStyle(PICK)
+{
+    setPickMode(pickMode);
+}
+
+KyPickStyle::~KyPickStyle() = default;
