@@ -31,6 +31,7 @@
 #include "properties/kypropertylink.h"
 #include "properties/kyskeletonpropertyfactory.h"
 #include "shapes/kymap.h"
+#include "shapes/kypolymesh.h"
 #include "shapes/kyvertexmap.h"
 
 namespace {
@@ -38,6 +39,8 @@ namespace {
 // 2
 const KyTClassFactory<KyNode> kyCoreFactoryNode(816);
 
+// 13
+const KyTClassFactory<KyPolyMesh> kyCoreFactoryPolyMesh(1553);
 // 24
 const KyTClassFactory<KyPropertyLink> kyCoreFactoryPropertyLink(48);
 

@@ -12,4 +12,8 @@ class KYCORE_EXPORT KyView : public QWidget
 public:
     explicit KyView(QWidget* parent = nullptr);
     ~KyView() override;
+
+public slots:
+    // Whether the OpenGL context current now draws into this view's window.
+    virtual bool isCurrent() const;
 };
