@@ -271,7 +271,7 @@ void KyPolyMesh::loadFaces(KyInFile* file, int kind, bool extraByte)
     const int cornerBytes = kyCornerBytes(narrow);
     const int tail = 1 + (extraByte ? 1 : 0);
     // The smallest record the count can stand for, before anything is allocated for it.
-    const qint64 minRecord = kind ? qint64(kind) * cornerBytes + tail : 4 + 3 * cornerBytes + tail;
+    const qint64 minRecord = kind ? qint64(kind) * cornerBytes + tail : 4 + tail;
     if (qint64(count) * minRecord > file->getSectionBytesLeft())
         return failLoad(KY_SECTION_LENGTH_EXCEEDED);
 
