@@ -2,6 +2,8 @@
 // normals, the derived meshes and maps, split-vertex tables and modifiable copies.
 #include "kymessagecatcher.h"
 #include "kypolymeshtestaccess.h"
+#include "kytesthome.h"
+#include "kytestprogram.h"
 
 #include "base/kymatrix3.h"
 #include "shapes/kyfacetset.h"
@@ -834,4 +836,33 @@ TEST(KyPolyMesh, BufferFlagsAndTheirRequests)
     // Without an OpenGL object nothing is drawn from buffers.
     mesh->updateVBOs();
     EXPECT_FALSE(mesh->getUseVBORendering());
+}
+
+// Seen from outside: the program builds faces from a script, and the warning reaches its log.
+TEST(KyPolyMeshScript, ARunOnceScriptBuildsFacesWithTheEditCycle)
+{
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("polymesh"));
+    KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/mesh.ks"),
+                          "var m = new KyPolyMesh();\n"
+                          "for (var i = 0; i < 7; ++i) m.addVertex(i, i % 2, 0);\n"
+                          "m.beginEdit(true);\n"
+                          "m.startFace(); m.addFaceEdge(0, 0); m.addFaceEdge(1, 1); m.addFaceEdge(2, 2);\n"
+                          "var a = m.finishFace();\n"
+                          "m.startFace(); m.addFaceEdge(1, 0); m.addFaceEdge(2, 0);\n"
+                          "var b = m.finishFace();\n"
+                          "m.addFaceEdge(3, 0);\n"
+                          "var c = m.finishFace();\n"
+                          "m.startFace(); m.addFaceEdge(3, 0); m.addFaceEdge(4, 0); m.addFaceEdge(5, 0); m.addFaceEdge(6, 0);\n"
+                          "var d = m.finishFace();\n"
+                          "m.finishEdit();\n"
+                          "App.log(\"faces \" + a + \" \" + b + \" \" + c + \" \" + d);\n"
+                          "App.log(\"counts \" + m.getNumTris() + \" \" + m.getNumQuads() + \" \" + m.getNumNormals() + \" \" + m.getNumVertices());\n"
+                          "App.quit();\n");
+    const KyProgramRun run = KyTestProgram::run(home);
+    ASSERT_FALSE(run.timedOut) << run.log.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    const QStringList lines = KyTestProgram::lines(run.log);
+    for (const char* line : {"faces 3 -1 3 4", "counts 2 1 7 7",
+                             "WARNING: Less than three edges added to the face in KyPolyMesh::finishFace(). Cannot close polygon."})
+        EXPECT_TRUE(lines.contains(QLatin1String(line))) << line << "\n" << run.log.toStdString();
 }
