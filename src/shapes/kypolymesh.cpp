@@ -33,6 +33,7 @@ KyPolyMesh::KyPolyMesh(const KyPolyMesh& other, bool shareFacets, bool shareVert
     : KyVertexMesh(other, shareVerts)
     , d(std::make_unique<Private>())
 {
+    other.updateRecordTouched();
     d->update = other.d->update;
     if (!shareFacets && other.d->facets) {
         auto* set = new KyFacetSet(*other.d->facets);
@@ -54,13 +55,16 @@ KyPolyMesh& KyPolyMesh::operator=(const KyPolyMesh& other)
     if (&other == this)
         return *this;
     other.shareVertList(this);
+    other.updateRecordTouched();
     d->facets = other.d->facets;
     d->update = other.d->update;
     d->normalsValid = false;
     d->editing = false;
     d->activeMaterial = 0;
     d->faceBuffer.reset();
-    d->openCorners = -1;
+    m_faceCorners = nullptr;
+    m_openCorners = -1;
+    m_updateFresh = false;
     d->normalBuffer = nullptr;
     d->update->set(KyUpdateVBOData::NormalBuffer, true);
     d->useVBOs = other.d->useVBOs;
@@ -80,6 +84,8 @@ void KyPolyMesh::connectSignals()
 
 KyVertexMesh* KyPolyMesh::getModifiableGeom(bool) const
 {
+    // The copy shares the record and sets its flags.
+    updateRecordTouched();
     const_cast<KyPolyMesh*>(this)->prepareBufferObjects();
     auto* copy = new KyPolyMesh(*this, true, false);
     copy->d->update->set(KyUpdateVBOData::VertexBuffer, true);
@@ -132,11 +138,12 @@ void KyPolyMesh::beginEdit(bool)
     d->activeGroups.clear();
     d->activeMaterial = 0;
     if (!d->faceBuffer) {
-        d->faceBuffer.reset(new (std::nothrow) KyHalfEdge[Private::kMaxCorners]);
+        d->faceBuffer.reset(new (std::nothrow) KyHalfEdge[kMaxCorners]);
         if (!d->faceBuffer)
             throw QString::fromLatin1("Out of Memory");
     }
-    d->openCorners = -1;
+    m_faceCorners = d->faceBuffer.get();
+    m_openCorners = -1;
 }
 
 void KyPolyMesh::cancelEdit()
@@ -151,12 +158,12 @@ void KyPolyMesh::startFace()
         qWarning("No face creation buffer in KyPolyMesh::startFace() - make sure to call KyPolyMesh::beginEdit() first.");
         return;
     }
-    d->openCorners = 0;
+    m_openCorners = 0;
 }
 
-void KyPolyMesh::addFaceEdge(int vertIdx, int uvwIdx)
+void KyPolyMesh::addFaceEdgeChecked(int vertIdx, int uvwIdx)
 {
-    if (d->openCorners < 0) [[unlikely]] {
+    if (m_openCorners < 0) [[unlikely]] {
         qWarning("KyPolyMesh::addFaceEdge() called with no face started. Need to call KyPolyMesh::startFace() first.");
         return;
     }
@@ -168,23 +175,24 @@ void KyPolyMesh::addFaceEdge(int vertIdx, int uvwIdx)
         qDebug("Invalid uv index passed to KyPolyMesh::addFaceEdge().");
         uvwIdx = 0;
     }
-    if (d->openCorners >= Private::kMaxCorners) [[unlikely]] {
+    if (m_openCorners >= kMaxCorners) [[unlikely]] {
         qWarning("Maximum number of edges reached in KyPolyMesh::addFaceEdge(). Polygon will be split.");
         const KyHalfEdge first = d->faceBuffer[0];
         finishFace();
         startFace();
         d->faceBuffer[0] = first;
-        d->openCorners = 1;
+        m_openCorners = 1;
     }
-    d->faceBuffer[d->openCorners++] = KyHalfEdge{vertIdx, uvwIdx, vertIdx};
+    d->faceBuffer[m_openCorners++] = KyHalfEdge{vertIdx, uvwIdx, vertIdx};
     if (!hasChanged())
         markChanged();
     setNeedFullVBOUpdate();
+    m_updateFresh = true;
 }
 
 int KyPolyMesh::finishFace()
 {
-    const int n = d->openCorners;
+    const int n = m_openCorners;
     if (n < 3) {
         qWarning("Less than three edges added to the face in KyPolyMesh::finishFace(). Cannot close polygon.");
         return -1;
@@ -197,21 +205,24 @@ int KyPolyMesh::finishFace()
     if (n == 3) {
         KyTriList& tris = *set->tris;
         tris.reserveOneMore();
-        KyTriangle t;
+        const int index = tris.count();
+        // Written in place: the slot is a record already.
+        tris.appendBlank();
+        KyTriangle& t = tris.getValuesUnlocked()[index];
+        t.reserved = 0;
         t.material = material;
         std::copy(corners, corners + 3, t.edges);
-        const int index = tris.count();
-        tris.append(t);
         for (int g = 0; g < groups; ++g)
             active[g]->addTri(index);
     } else if (n == 4) {
         KyQuadList& quads = *set->quads;
         quads.reserveOneMore();
-        KyQuad q;
+        const int index = quads.count();
+        quads.appendBlank();
+        KyQuad& q = quads.getValuesUnlocked()[index];
+        q.reserved = 0;
         q.material = material;
         std::copy(corners, corners + 4, q.edges);
-        const int index = quads.count();
-        quads.append(q);
         for (int g = 0; g < groups; ++g)
             active[g]->addQuad(index);
     } else {
@@ -228,7 +239,7 @@ int KyPolyMesh::finishFace()
             active[g]->addPoly(index);
     }
     set->materialGroupsValid = false;
-    d->openCorners = -1;
+    m_openCorners = -1;
     return n;
 }
 
@@ -245,7 +256,8 @@ void KyPolyMesh::finishEdit()
     }
     markChanged();
     d->faceBuffer.reset();
-    d->openCorners = -1;
+    m_faceCorners = nullptr;
+    m_openCorners = -1;
     if (getNumUVSets() == 0)
         generateDefaultUVs();
     d->editing = false;
@@ -670,7 +682,7 @@ void KyPolyMesh::clearAll()
 {
     d->facets = nullptr;
     d->activeMaterial = 0;
-    d->openCorners = -1;
+    m_openCorners = -1;
     d->activeGroups.clear();
     d->normalsValid = false;
     KyVertexMesh::clearAll();

@@ -83,7 +83,17 @@ public slots:
     void scale(const KyVec3& factors) override;
 
     void startFace();
-    void addFaceEdge(int vertIdx, int uvwIdx);
+    // Appends a corner to the open face. With the mesh already marked changed and a full buffer
+    // update already requested, a sound corner is one store: an importer's loop.
+    void addFaceEdge(int vertIdx, int uvwIdx)
+    {
+        if (m_openCorners >= 0 && m_openCorners < kMaxCorners && vertIdx >= 0 && uvwIdx >= 0 && m_updateFresh
+            && hasChanged()) [[likely]] {
+            m_faceCorners[m_openCorners++] = KyHalfEdge{vertIdx, uvwIdx, vertIdx};
+            return;
+        }
+        addFaceEdgeChecked(vertIdx, uvwIdx);
+    }
     int finishFace();
     void activateMaterial(int idx);
 
@@ -153,6 +163,12 @@ private slots:
 private:
     friend class KyPolyMeshTestAccess;
 
+    static constexpr int kMaxCorners = 255;
+
+    // The whole of addFaceEdge: the checks, the split of a full polygon and the requests.
+    void addFaceEdgeChecked(int vertIdx, int uvwIdx);
+    // The buffer record may have changed or be shared: addFaceEdge asks for a new one again.
+    void updateRecordTouched() const { m_updateFresh = false; }
     void connectSignals();
     // Makes the facet set, named "Base", when the mesh has none.
     KyFacetSet* ensureFacetSet();
@@ -202,6 +218,12 @@ private:
     void loadBetaFaceGroupSection(KyInFile* file);
     void failLoad(unsigned int error);
 
+    // What addFaceEdge reads, outside the private record: the corners of the open face (from
+    // beginEdit to finishEdit), their count (-1 with no face open), and whether the buffer record
+    // is a new one of this mesh alone.
+    KyHalfEdge* m_faceCorners = nullptr;
+    int m_openCorners = -1;
+    mutable bool m_updateFresh = false;
     struct Private;
     std::unique_ptr<Private> d;
 };

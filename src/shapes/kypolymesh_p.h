@@ -14,17 +14,15 @@
 // The mesh's own state, shared by the sources that implement its parts (faces, buffers, file).
 struct KyPolyMesh::Private
 {
-    static constexpr int kMaxCorners = 255;
-
     KyTSharedPointer<KyFacetSet> facets;
     // Entry k is the normal of vertex k; sized to the vertex count in one step when rebuilt.
     mutable KyTSimpleArray<KyPnt3> normals{16};
     mutable bool normalsValid = false;
     bool editing = false;
     int activeMaterial = 0;
-    // The corners of the face being built, from beginEdit to finishEdit.
+    // The corners of the face being built, from beginEdit to finishEdit (the mesh's
+    // m_faceCorners points into it).
     std::unique_ptr<KyHalfEdge[]> faceBuffer;
-    int openCorners = -1;
     // Oldest face layout: running face number to triangle, quad (bit 30) or polygon (bit 31);
     // -1 for a face that was skipped.
     std::vector<int> betaFaceMap;

@@ -98,11 +98,23 @@ void kyPolyMeshUploadElements(KyTArray<KyPrimIndexBuffer>& list, const std::vect
 // Entry i of a group's list, or null when the list names a face that is gone: material groups
 // are rebuilt only at the next finishEdit or finishLoad, so a removal leaves them behind.
 template <class T>
-const T* kyPolyMeshFace(const T* records, int count, const KyIndexList& list, int i)
+const T* kyPolyMeshFace(const T* records, int count, const int* list, int i)
 {
-    const int f = list.getIndicesPtr()[i];
+    const int f = list[i];
     return unsigned(f) < unsigned(count) ? records + f : nullptr;
 }
+
+// A group's face numbers of one kind, read once: the list's accessors are calls into the library.
+struct KyPolyMeshNumbers
+{
+    const int* at;
+    int count;
+    explicit KyPolyMeshNumbers(const KyIndexList& list)
+        : at(list.getIndicesPtr())
+        , count(list.count())
+    {
+    }
+};
 
 } // namespace
 
@@ -110,21 +122,25 @@ const T* kyPolyMeshFace(const T* records, int count, const KyIndexList& list, in
 
 void KyPolyMesh::setNeedUpdateNormalBO(bool onOff)
 {
+    updateRecordTouched();
     d->update->set(KyUpdateVBOData::NormalBuffer, onOff);
 }
 
 void KyPolyMesh::setNeedUpdateVertexBO(bool onOff)
 {
+    updateRecordTouched();
     d->update->set(KyUpdateVBOData::VertexBuffer, onOff);
 }
 
 void KyPolyMesh::setNeedUpdateTextureBO(bool onOff)
 {
+    updateRecordTouched();
     d->update->set(KyUpdateVBOData::UVBuffer, onOff);
 }
 
 void KyPolyMesh::setNeedUpdateIndexBO(bool onOff)
 {
+    updateRecordTouched();
     d->update->set(KyUpdateVBOData::IndexBuffers, onOff);
 }
 
@@ -181,6 +197,7 @@ void KyPolyMesh::invalidateVBOs(bool clearVBOs)
 
 void KyPolyMesh::invalidateVBOs(bool vertexes, bool normals, bool uvs)
 {
+    updateRecordTouched();
     if (vertexes)
         d->update->set(KyUpdateVBOData::VertexBuffer, true);
     if (normals) {
@@ -241,6 +258,7 @@ bool KyPolyMesh::decideOnUsingVBOs()
 
 void KyPolyMesh::updateVBOs()
 {
+    updateRecordTouched();
     clearGLErrors();
     if (!decideOnUsingVBOs())
         return;
@@ -254,6 +272,7 @@ void KyPolyMesh::updateVBOs()
 
 void KyPolyMesh::updateBufferObjects()
 {
+    updateRecordTouched();
     KyUpdateVBOData& update = *d->update;
     if (!getVertexBuffer() && !update.has(KyUpdateVBOData::VertexBuffer)) {
         qWarning("The vertex buffer is empty but didn't marked for update.");
@@ -310,6 +329,7 @@ void KyPolyMesh::updateNormalBufferObject(const KyTBlockArray<KyPair<int>>* extr
 
 void KyPolyMesh::updateIndexBuffer()
 {
+    updateRecordTouched();
     if (!getNeedUpdateIndexBO())
         return;
     clearGLErrors();
@@ -348,9 +368,9 @@ void KyPolyMesh::updateIndexBuffer()
     std::vector<uint32_t> indices;
     for (int g = 0; g < getNumMaterialGroups(); ++g) {
         KyFaceGroup* group = getMaterialGroup(g);
-        const KyIndexList& tris = *group->getTrisList();
-        const KyIndexList& quads = *group->getQuadsList();
-        const KyIndexList& polys = *group->getPolysList();
+        const KyPolyMeshNumbers tris(*group->getTrisList());
+        const KyPolyMeshNumbers quads(*group->getQuadsList());
+        const KyPolyMeshNumbers polys(*group->getPolysList());
         // The group's distinct vertices, counted only as far as the threshold.
         int distinct = 0;
         const auto touch = [&](const KyHalfEdge* corners, int count) {
@@ -362,16 +382,16 @@ void KyPolyMesh::updateIndexBuffer()
                 }
             }
         };
-        for (int i = 0; i < tris.count() && distinct < kyPolyMeshMinVBOVerts; ++i) {
-            if (const KyTriangle* t = kyPolyMeshFace(faces.tris, faces.numTris, tris, i))
+        for (int i = 0; i < tris.count && distinct < kyPolyMeshMinVBOVerts; ++i) {
+            if (const KyTriangle* t = kyPolyMeshFace(faces.tris, faces.numTris, tris.at, i))
                 touch(t->edges, 3);
         }
-        for (int i = 0; i < quads.count() && distinct < kyPolyMeshMinVBOVerts; ++i) {
-            if (const KyQuad* q = kyPolyMeshFace(faces.quads, faces.numQuads, quads, i))
+        for (int i = 0; i < quads.count && distinct < kyPolyMeshMinVBOVerts; ++i) {
+            if (const KyQuad* q = kyPolyMeshFace(faces.quads, faces.numQuads, quads.at, i))
                 touch(q->edges, 4);
         }
-        for (int i = 0; i < polys.count() && distinct < kyPolyMeshMinVBOVerts; ++i) {
-            if (const KyPolygon* p = kyPolyMeshFace(faces.polys, faces.numPolys, polys, i))
+        for (int i = 0; i < polys.count && distinct < kyPolyMeshMinVBOVerts; ++i) {
+            if (const KyPolygon* p = kyPolyMeshFace(faces.polys, faces.numPolys, polys.at, i))
                 touch(p->edges, p->edges ? p->numEdges : 0);
         }
         if (distinct < kyPolyMeshMinVBOVerts) {
@@ -382,9 +402,9 @@ void KyPolyMesh::updateIndexBuffer()
         KyTArray<KyPrimIndexBuffer> list(8);
 
         indices.clear();
-        indices.reserve(size_t(tris.count()) * 3);
-        for (int i = 0; i < tris.count(); ++i) {
-            const KyTriangle* t = kyPolyMeshFace(faces.tris, faces.numTris, tris, i);
+        indices.reserve(size_t(tris.count) * 3);
+        for (int i = 0; i < tris.count; ++i) {
+            const KyTriangle* t = kyPolyMeshFace(faces.tris, faces.numTris, tris.at, i);
             if (!t)
                 continue;
             const KyHalfEdge* c = t->edges;
@@ -395,9 +415,9 @@ void KyPolyMesh::updateIndexBuffer()
         kyPolyMeshUploadElements(list, indices, kyPolyMeshTriangles);
 
         indices.clear();
-        indices.reserve(size_t(quads.count()) * 4);
-        for (int i = 0; i < quads.count(); ++i) {
-            const KyQuad* q = kyPolyMeshFace(faces.quads, faces.numQuads, quads, i);
+        indices.reserve(size_t(quads.count) * 4);
+        for (int i = 0; i < quads.count; ++i) {
+            const KyQuad* q = kyPolyMeshFace(faces.quads, faces.numQuads, quads.at, i);
             if (!q)
                 continue;
             const KyHalfEdge* c = q->edges;
@@ -408,8 +428,8 @@ void KyPolyMesh::updateIndexBuffer()
 
         // Polygons as fans around their first corner.
         indices.clear();
-        for (int i = 0; i < polys.count(); ++i) {
-            const KyPolygon* face = kyPolyMeshFace(faces.polys, faces.numPolys, polys, i);
+        for (int i = 0; i < polys.count; ++i) {
+            const KyPolygon* face = kyPolyMeshFace(faces.polys, faces.numPolys, polys.at, i);
             if (!face || !face->edges || face->numEdges < 3)
                 continue;
             const KyPolygon& p = *face;

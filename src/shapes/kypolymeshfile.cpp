@@ -306,7 +306,7 @@ void KyPolyMesh::loadFaces(KyInFile* file, int kind, bool extraByte)
         int k = 0;
         if (unsigned int error = file->readInt(k))
             return failLoad(error);
-        if (k < 3 || k > Private::kMaxCorners)
+        if (k < 3 || k > kMaxCorners)
             return failLoad(KY_FILE_FORMAT_INVALID);
         const qint64 bytes = qint64(k) * cornerBytes + tail;
         if (bytes > file->getSectionBytesLeft())
@@ -437,7 +437,7 @@ void KyPolyMesh::loadBetaFaceSection(KyInFile* file)
     d->betaFaceMap.assign(size_t(f) + 1, 0);
     int skipped = 0;
     std::vector<unsigned char> block;
-    KyHalfEdge corners[Private::kMaxCorners];
+    KyHalfEdge corners[kMaxCorners];
     for (int i = 0; i < f; ++i) {
         unsigned char k = 0;
         if (unsigned int error = file->readUChar(k))

@@ -25,12 +25,12 @@ public:
     KyTFaceList& operator=(const KyTFaceList&) = delete;
 
     // Room for one more record without a copy per block: a mesh built one face at a time grows
-    // by half its size at least, so building stays linear.
+    // by its size at least, so building stays linear and copies each record about once.
     void reserveOneMore()
     {
         const int capacity = this->getCapacity();
         if (this->count() >= capacity) [[unlikely]]
-            this->preSize(capacity + std::max(kBlockSize, capacity / 2));
+            this->preSize(capacity + std::max(kBlockSize, capacity));
     }
 };
 
