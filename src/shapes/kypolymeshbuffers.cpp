@@ -342,25 +342,29 @@ void KyPolyMesh::updateIndexBuffer()
     KyTBlockArray<KyPair<int>>& extra = *update.extra;
     KySplitVertexIndex splits;
 
+    // A corner on a seam: its split copy, found or added.
+    const auto splitIndex = [&](int v, int u) -> uint32_t {
+        bool found = false;
+        const int j = splits.findOrAdd(v, u, extra.count(), found);
+        if (!found)
+            extra.append(KyPair<int>{v, u});
+        return uint32_t(n + j);
+    };
     // The buffer vertex of a corner: the vertex itself for the first UV it meets, else its split
-    // copy for that UV.
-    const auto bufferIndex = [&](const KyHalfEdge& c) -> uint32_t {
+    // copy for that UV. Inlined into the loops: it runs for every corner.
+    const auto bufferIndex = [&](const KyHalfEdge& c) __attribute__((always_inline)) -> uint32_t {
         const int v = c.vertIdx;
         const int u = c.uvwIdx;
         if (unsigned(v) < unsigned(n)) [[likely]] {
             int& first = perVertex[v];
-            if (first == u)
+            if (first == u) [[likely]]
                 return uint32_t(v);
             if (first == kyPolyMeshUnusedUV) {
                 first = u;
                 return uint32_t(v);
             }
         }
-        bool found = false;
-        const int j = splits.findOrAdd(v, u, extra.count(), found);
-        if (!found)
-            extra.append(KyPair<int>{v, u});
-        return uint32_t(n + j);
+        return splitIndex(v, u);
     };
 
     const KyFaceGroup::Faces faces = getFaces();
