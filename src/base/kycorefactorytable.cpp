@@ -32,6 +32,7 @@
 #include "properties/kypropertylink.h"
 #include "properties/kyskeletonpropertyfactory.h"
 #include "shapes/kymap.h"
+#include "shapes/kypolymesh.h"
 #include "shapes/kyvertexmap.h"
 
 namespace {
@@ -41,6 +42,9 @@ const KyTClassFactory<KyNode> kyCoreFactoryNode(816);
 
 // 10
 const KyTClassFactory<KyObject> kyCoreFactoryObject(16);
+
+// 13
+const KyTClassFactory<KyPolyMesh> kyCoreFactoryPolyMesh(1553);
 
 // 24
 const KyTClassFactory<KyPropertyLink> kyCoreFactoryPropertyLink(48);

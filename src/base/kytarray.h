@@ -59,6 +59,7 @@ public:
 
     int count() const { return m_count; }
     int size() const { return m_count * int(sizeof(T)); }
+    int getCapacity() const { return m_capacity; }
     bool isEmpty() const { return m_count < 1; }
     const T* getValues() const { return m_values; }
     T* getValuesUnlocked() const { return m_values; }

@@ -9,7 +9,7 @@ struct Ky3DViewport::Private
     KyDrawStyle* style = nullptr;
 };
 
-Ky3DViewport::Ky3DViewport(KyViewport* viewport) : QWidget(viewport), d(std::make_unique<Private>())
+Ky3DViewport::Ky3DViewport(KyViewport* viewport) : KyView(viewport), d(std::make_unique<Private>())
 {
     d->viewport = viewport;
     d->style = new KyDrawStyle(KyDrawStyle::TEXTURED);

@@ -2,7 +2,7 @@
 
 #include "base/kycoreexport.h"
 
-#include <QtWidgets/QWidget>
+#include "opengl/kyview.h"
 
 #include <memory>
 
@@ -13,7 +13,7 @@ class KyDrawStyle;
 class KyViewport;
 
 // The view inside a viewport frame that shows the scene in its draw style.
-class KYCORE_EXPORT Ky3DViewport : public QWidget
+class KYCORE_EXPORT Ky3DViewport : public KyView
 {
     Q_OBJECT
 public:

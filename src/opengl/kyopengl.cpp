@@ -1,5 +1,8 @@
 #include "opengl/kyopengl.h"
 
+#include "base/kyapp.h"
+#include "base/kyappsettingsmgr.h"
+
 #include <QtGui/QGuiApplication>
 #include <QtGui/QOffscreenSurface>
 #include <QtGui/QOpenGLContext>
@@ -15,6 +18,7 @@ struct KyOpenGL::Private
     QString version;
     QStringList extensions;
     bool vbo = false;
+    bool displayOptimization = true;
 };
 
 static QString kyOpenGLString(QOpenGLFunctions* gl, GLenum name)
@@ -28,6 +32,11 @@ KyOpenGL::KyOpenGL(StartMode mode) : d(std::make_unique<Private>())
     setObjectName(QStringLiteral("OpenGL"));
     d->mode = mode;
     kyOGL = this;
+    if (KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr) {
+        settings->pushPath(QStringLiteral("OpenGL"));
+        d->displayOptimization = settings->getBoolValue(QStringLiteral("DisplayOptimization"), true);
+        settings->popPath();
+    }
     QOpenGLContext* context = mode == NoInterface ? nullptr : QOpenGLContext::currentContext();
     if (!context)
         return;
@@ -88,6 +97,24 @@ bool KyOpenGL::hasExtension(const QString& name) const
 bool KyOpenGL::isVBOSupported() const
 {
     return d->vbo;
+}
+
+bool KyOpenGL::isDisplayOptimizationEnabled() const
+{
+    return d->vbo && d->displayOptimization;
+}
+
+void KyOpenGL::setDisplayOptimizationEnabled(bool onOff)
+{
+    if (onOff == d->displayOptimization)
+        return;
+    d->displayOptimization = onOff;
+    if (KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr) {
+        settings->pushPath(QStringLiteral("OpenGL"));
+        settings->setBoolValue(QStringLiteral("DisplayOptimization"), onOff);
+        settings->popPath();
+    }
+    emit displayOptimizationEnabled(onOff);
 }
 
 QOpenGLFunctions* KyOpenGL::currentFunctions()

@@ -37,6 +37,13 @@ public slots:
     bool hasExtension(const QString& name) const;
     // Buffer objects are used only in normal mode, by a driver that has them.
     bool isVBOSupported() const;
+    // Meshes draw from buffer objects: the driver has them and the user's "DisplayOptimization"
+    // setting (group "OpenGL") is on.
+    bool isDisplayOptimizationEnabled() const;
+    void setDisplayOptimizationEnabled(bool onOff);
+
+signals:
+    void displayOptimizationEnabled(bool onOff);
 
 public:
     // The entry points (buffer objects among them) of the current context; null while none is.

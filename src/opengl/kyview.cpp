@@ -1,8 +1,42 @@
 #include "opengl/kyview.h"
 
+#include "opengl/kyopengl.h"
+
+#include <QtGui/QOffscreenSurface>
+#include <QtGui/QOpenGLContext>
+#include <QtGui/QWindow>
+
+struct KyView::Private
+{
+    std::unique_ptr<QOffscreenSurface> surface;
+};
+
 KyView::KyView(QWidget* parent)
     : QWidget(parent)
+    , d(std::make_unique<Private>())
 {
 }
 
 KyView::~KyView() = default;
+
+bool KyView::makeCurrent()
+{
+    QOpenGLContext* share = KyOpenGL::getShareContext();
+    if (!share)
+        return false;
+    if (!d->surface) {
+        d->surface = std::make_unique<QOffscreenSurface>();
+        d->surface->setFormat(share->format());
+        d->surface->create();
+    }
+    return d->surface->isValid() && share->makeCurrent(d->surface.get());
+}
+
+bool KyView::isCurrent() const
+{
+    const QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (!context)
+        return false;
+    const QSurface* surface = context->surface();
+    return (d->surface && surface == d->surface.get()) || (windowHandle() && surface == windowHandle());
+}

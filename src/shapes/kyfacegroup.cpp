@@ -4,6 +4,7 @@
 #include "base/kyquad.h"
 #include "base/kytblockarray.h"
 #include "base/kytriangle.h"
+#include "shapes/kyedgeruns.h"
 
 namespace {
 
@@ -221,37 +222,14 @@ void KyFaceGroup::getEdges(const Faces& faces, KyTSortedArray<KyIndexedVertexPai
 {
     KyTSortedArray<KyIndexedVertexPair> sides(16);
     getAllEdges(faces, sides);
-    const int n = sides.count();
-    if (n == 0)
-        return;
-    const KyIndexedVertexPair* all = sides.getValues();
-    int merged = 0;
-    KyIndexedVertexPair* out = sides.getValuesUnlocked();
-    for (int i = 0; i < n;) {
-        KyIndexedVertexPair run = all[i];
-        int j = i + 1;
-        while (j < n && all[j] == run)
-            ++j;
-        run.count = j - i;
-        // In place: the merged run never overtakes the sides still to be read.
-        out[merged++] = run;
-        i = j;
-    }
-    result.setCount(merged);
-    std::copy(out, out + merged, result.getValuesUnlocked());
+    kyMergeEdgeRuns(sides, result);
 }
 
 void KyFaceGroup::getBoundaryVertices(const Faces& faces, KyTSortedArray<int>& result) const
 {
     KyTSortedArray<KyIndexedVertexPair> edges(512);
     getEdges(faces, edges);
-    const KyIndexedVertexPair* all = edges.getValues();
-    for (int i = 0; i < edges.count(); ++i) {
-        if (all[i].count < 2) {
-            result.add(all[i].vertex1);
-            result.add(all[i].vertex2);
-        }
-    }
+    kyAddBoundaryVertices(edges, result);
 }
 
 // -- index buffers -------------------------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "fileio/kyoutfile.h"
 #include "shapes/kymap.h"
 #include "shapes/kyvertexmap.h"
+#include "shapes/kypolymesh.h"
 #include "shapes/kyvertexmesh.h"
 
 #include <QtCore/QByteArray>
@@ -47,6 +48,8 @@ extern quintptr Q_CORE_EXPORT qtHookData[];
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
+#include <initializer_list>
 #include <cstdlib>
 #include <vector>
 
@@ -335,6 +338,12 @@ public:
     using KyStorable::setFilename;
 };
 
+class KyFuzzPolyMesh : public KyPolyMesh
+{
+public:
+    using KyStorable::setFilename;
+};
+
 namespace {
 
 const KyTClassFactory<KyFuzzVertexMesh> kyFuzzVertexMeshFactory(
@@ -348,6 +357,126 @@ void kyFuzzLoadAs(const QString& path)
     storable->setFilename(path, false);
     storable->loadFromFile();
     storable->unref();
+}
+
+// Loads the input as a polygon mesh, then reads what drawing reads: the normals, and the position
+// of every corner of every face, so an index that escaped the reader's checks is found here.
+void kyFuzzLoadPolyMesh(const QString& path)
+{
+    auto* mesh = new KyFuzzPolyMesh;
+    mesh->ref();
+    mesh->setFilename(path, false);
+    mesh->loadFromFile();
+    const float* normals = mesh->getNormalsPtr();
+    const KyPnt3* points = mesh->getVerticesPtr();
+    volatile float sum = 0;
+    const auto walk = [&](const KyHalfEdge* corners, int n) {
+        for (int c = 0; c < n; ++c) {
+            sum = sum + points[corners[c].vertIdx].x + normals[3 * corners[c].normIdx];
+            const int uv = corners[c].uvwIdx;
+            if (mesh->getUVs() && mesh->getUVs()->getNumValues() > 0)
+                sum = sum + mesh->getUVs()->getPnt2Value(uv)[0];
+        }
+    };
+    for (int i = 0; i < mesh->getNumTris(); ++i)
+        walk(mesh->getTrisPtr()[i].edges, 3);
+    for (int i = 0; i < mesh->getNumQuads(); ++i)
+        walk(mesh->getQuadsPtr()[i].edges, 4);
+    for (int i = 0; i < mesh->getNumPolys(); ++i)
+        walk(mesh->getPolysPtr()[i].edges, mesh->getPolysPtr()[i].numEdges);
+    KyTSortedArray<KyIndexedVertexPair> edges(64);
+    mesh->getEdges(edges);
+    mesh->unref();
+}
+
+// Polygon meshes in the three face layouts: written by the mesh itself, and the two older ones
+// section by section.
+void kyFuzzPolyMeshSeeds(const QString& folder)
+{
+    auto* mesh = new KyFuzzPolyMesh;
+    mesh->ref();
+    for (int i = 0; i < 6; ++i)
+        mesh->addVertex(float(i), float(i % 2), 0);
+    mesh->beginEdit();
+    mesh->activateFaceGroup(QStringLiteral("g"));
+    const int faces[][5] = {{0, 1, 2, -1, -1}, {1, 2, 3, 4, -1}, {0, 1, 2, 3, 5}};
+    for (const auto& face : faces) {
+        mesh->startFace();
+        for (int v : face) {
+            if (v >= 0)
+                mesh->addFaceEdge(v, v);
+        }
+        mesh->finishFace();
+    }
+    mesh->finishEdit();
+    mesh->setFilename(folder + QStringLiteral("/polymesh.kso"), true);
+    mesh->save(nullptr);
+    mesh->unref();
+
+    const auto raw = [&](const QString& name, const std::function<void(KyOutFile&)>& body) {
+        KyOutFile out(folder + name, QStringLiteral("Object Geometry"), QString());
+        if (out.open(false) != 0)
+            return;
+        out.startSection(0x50);
+        out.writeInt(4);
+        for (int i = 0; i < 12; ++i)
+            out.writeFloat(float(i));
+        out.endSection();
+        body(out);
+        out.close();
+    };
+    const auto corners = [](KyOutFile& out, std::initializer_list<short> verts) {
+        for (short v : verts) {
+            out.writeShort(v);
+            out.writeInt(0);
+        }
+    };
+    raw(QStringLiteral("/polymesh_bc.kso"), [&](KyOutFile& out) {
+        out.startSection(0x55);
+        out.writeInt(1);
+        out.writeBool(true);
+        corners(out, {0, 1, 2});
+        out.writeUChar(0);
+        out.writeUChar(1);
+        out.endSection();
+        out.startSection(0x56);
+        out.writeInt(1);
+        out.writeBool(true);
+        corners(out, {0, 1, 2, 3});
+        out.writeUChar(0);
+        out.writeUChar(0);
+        out.endSection();
+        out.startSection(0x57);
+        out.writeInt(1);
+        out.writeBool(true);
+        out.writeInt(5);
+        corners(out, {0, 1, 2, 3, 1});
+        out.writeUChar(0);
+        out.writeUChar(2);
+        out.endSection();
+    });
+    raw(QStringLiteral("/polymesh_beta.kso"), [&](KyOutFile& out) {
+        out.startSection(0x53);
+        out.writeInt(2);
+        out.writeBool(true);
+        out.writeUChar(3);
+        corners(out, {0, 1, 2});
+        out.writeUChar(0);
+        out.writeUChar(0);
+        out.writeUChar(5);
+        corners(out, {0, 1, 2, 3, 1});
+        out.writeUChar(0);
+        out.writeUChar(1);
+        out.endSection();
+        out.startSection(0x54);
+        out.writeInt(1);
+        out.writeBool(true);
+        out.writeString(QStringLiteral("g"));
+        out.writeInt(2);
+        out.writeShort(0);
+        out.writeShort(1);
+        out.endSection();
+    });
 }
 
 // A mesh with UVs, a UV set with a seam and two vertex groups, and a short map, each in its own
@@ -396,6 +525,7 @@ const KyTClassFactory<KyFuzzStorable> kyFuzzStorableFactory(
 void kyFuzzWriteSeeds(const QString& folder)
 {
     QDir().mkpath(folder);
+    kyFuzzPolyMeshSeeds(folder);
     auto* storable = new KyFuzzStorable;
     storable->ref();
     storable->setFilename(folder + QStringLiteral("/part.kso"), true);
@@ -489,6 +619,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     kyFuzzLoadAs<KyFuzzMap>(path);
     kyFuzzLoadAs<KyFuzzVertexMap>(path);
     kyFuzzLoadAs<KyFuzzVertexMesh>(path);
+    kyFuzzLoadPolyMesh(path);
     const QList<KyFuzzNode*> alsoMade = KyFuzzNode::live().values();
     qDeleteAll(alsoMade);
     KyFuzzStorable::releaseUnowned();

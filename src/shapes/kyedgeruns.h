@@ -1,0 +1,43 @@
+#pragma once
+
+#include "base/kytsortedarray.h"
+#include "shapes/kyindexedvertexpair.h"
+
+#include <algorithm>
+
+// The edge queries of meshes and face groups share these two steps.
+
+// Merges each run of equal pairs of the sorted sides into one pair counting the run; result is
+// replaced, or left as it was when there are no sides. Works in place in sides.
+inline void kyMergeEdgeRuns(KyTSortedArray<KyIndexedVertexPair>& sides, KyTSortedArray<KyIndexedVertexPair>& result)
+{
+    const int n = sides.count();
+    if (n == 0)
+        return;
+    KyIndexedVertexPair* all = sides.getValuesUnlocked();
+    int merged = 0;
+    for (int i = 0; i < n;) {
+        KyIndexedVertexPair run = all[i];
+        int j = i + 1;
+        while (j < n && all[j] == run)
+            ++j;
+        run.count = j - i;
+        // The merged run never overtakes the sides still to be read.
+        all[merged++] = run;
+        i = j;
+    }
+    result.setCount(merged);
+    std::copy(all, all + merged, result.getValuesUnlocked());
+}
+
+// Both vertices of every edge that only one face side lies on, added to verts.
+inline void kyAddBoundaryVertices(const KyTSortedArray<KyIndexedVertexPair>& edges, KyTSortedArray<int>& verts)
+{
+    const KyIndexedVertexPair* all = edges.getValues();
+    for (int i = 0; i < edges.count(); ++i) {
+        if (all[i].count < 2) {
+            verts.add(all[i].vertex1);
+            verts.add(all[i].vertex2);
+        }
+    }
+}
