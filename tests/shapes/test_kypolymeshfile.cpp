@@ -17,35 +17,14 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
+#include "kytestbytes.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
 namespace {
-
-// Little-endian payload bytes, as the expected side of a comparison.
-struct KyTestBytes
-{
-    QByteArray bytes;
-    KyTestBytes& i16(int v)
-    {
-        const qint16 x = qToLittleEndian(qint16(v));
-        bytes.append(reinterpret_cast<const char*>(&x), 2);
-        return *this;
-    }
-    KyTestBytes& i32(int v)
-    {
-        const qint32 x = qToLittleEndian(qint32(v));
-        bytes.append(reinterpret_cast<const char*>(&x), 4);
-        return *this;
-    }
-    KyTestBytes& u8(int v)
-    {
-        bytes.append(char(quint8(v)));
-        return *this;
-    }
-};
 
 const KyTestSection* kyTestFind(const QList<KyTestSection>& sections, int id)
 {
