@@ -10,6 +10,7 @@
 #include "fileio/kyfileioframe.h"
 #include "interface/kymainwindow.h"
 #include "kyapptestcore.h"
+#include "kyiotestclasses.h"
 #include "kymessagecatcher.h"
 #include "kytesthome.h"
 
@@ -111,20 +112,6 @@ void kyFileIOWhenModal(const std::function<void(QWidget*)>& action)
         }
     });
     timer->start();
-}
-
-// Runs body in a started application with its main window.
-void kyFileIOWithWindow(const std::function<void(KyMainWindow*)>& body)
-{
-    KyAppTestCore core({}, true, false);
-    bool ran = false;
-    core.run([&] {
-        ran = true;
-        KyMainWindow* window = kyApp->getInterface();
-        ASSERT_NE(window, nullptr);
-        body(window);
-    });
-    EXPECT_TRUE(ran);
 }
 
 QStringList kyFileIOSettingsLines(const QString& prefix)
@@ -277,7 +264,7 @@ TEST(KyFileIOErrors, OneBoxThenASummary)
 
 TEST(KyFileIOErrors, EveryTextReachesTheStatusLine)
 {
-    kyFileIOWithWindow([](KyMainWindow* window) {
+    kyIOTestWithWindow([](KyMainWindow* window) {
         KyMessageService::clearRequests();
         KyTestFileIO io;
         io.startIO();
@@ -358,7 +345,7 @@ TEST(KyFileIOFind, FoldersChosenOnceAreSearchedFirst)
 
 TEST(KyFileFilters, LinesOfTheMainWindowsFileDialog)
 {
-    kyFileIOWithWindow([](KyMainWindow* window) {
+    kyIOTestWithWindow([](KyMainWindow* window) {
         KyFileFilter filter(QStringLiteral("JPEG File"), QStringList{QStringLiteral("jpg"), QStringLiteral("jpeg")});
         filter.newFilter(QStringLiteral("PNG File"));
         filter.addExtension(QStringLiteral("png"));
