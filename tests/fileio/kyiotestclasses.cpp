@@ -9,6 +9,8 @@
 #include "opengl/kyviewportmgr.h"
 
 #include <QtCore/QSaveFile>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,8 @@ unsigned int KyIOTestExporter::write(const QString& filename, const KyFileIOSett
 
 unsigned int KyIOTestSaveFilter::write(const QString& filename, KyScript::ScriptFileMode mode, const KyFileIOSettings&)
 {
+    if (kyApp)
+        kyApp->log(QStringLiteral("trace: filter ") + getDescription());
     const unsigned int result = KyIOTestControl::act(QStringLiteral("save %1 mode %2").arg(filename).arg(int(mode)));
     if (result != 0)
         return result;
@@ -133,6 +137,20 @@ void kyIOTestWithWindow(const std::function<void(KyMainWindow*)>& body)
         body(window);
     });
     EXPECT_TRUE(ran);
+}
+
+void kyIOTestWhenModal(const std::function<void(QWidget*)>& action)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            action(modal);
+        }
+    });
+    timer->start();
 }
 
 #include "kyiotestclasses.moc"

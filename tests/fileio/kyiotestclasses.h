@@ -20,6 +20,7 @@
 #include <new>
 
 class KyMainWindow;
+class QWidget;
 
 // What the test classes do when called; every call is noted in the log as "trace: <what>".
 struct KyIOTestControl
@@ -125,11 +126,20 @@ class KyIOTestSaveFilter : public KySaveFilter
     Q_OBJECT
 public:
     KyIOTestSaveFilter() : KySaveFilter(QStringLiteral("Test Preset")) {}
+    explicit KyIOTestSaveFilter(const QString& description) : KySaveFilter(description) {}
     void getDefaultOptions(KyFileIOSettings&) const override {}
 
 protected:
     QString getPreIOErrorString() override { return KyIOTestControl::get().preIOError; }
     unsigned int write(const QString& filename, KyScript::ScriptFileMode mode, const KyFileIOSettings&) override;
+};
+
+// The same under another class name, so that a choice between the two shows.
+class KyIOTestOtherSaveFilter : public KyIOTestSaveFilter
+{
+    Q_OBJECT
+public:
+    KyIOTestOtherSaveFilter() : KyIOTestSaveFilter(QStringLiteral("Other Preset")) {}
 };
 
 // Reads images with the toolkit.
@@ -164,3 +174,5 @@ inline QString kyIOTestPresetCode()
 
 // Runs body in a started application with its main window.
 void kyIOTestWithWindow(const std::function<void(KyMainWindow*)>& body);
+// Runs action on the next modal dialog that opens.
+void kyIOTestWhenModal(const std::function<void(QWidget*)>& action);

@@ -99,21 +99,6 @@ public:
 
 namespace {
 
-// Runs action on the next modal dialog that opens.
-void kyFileIOWhenModal(const std::function<void(QWidget*)>& action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            action(modal);
-        }
-    });
-    timer->start();
-}
-
 QStringList kyFileIOSettingsLines(const QString& prefix)
 {
     QStringList out;
@@ -168,7 +153,7 @@ TEST(KyFileIOOptions, DialogShownCancelledAndAccepted)
         KyTestFileIO io;
         // Cancelled: false, nothing saved, the page goes with the dialog.
         KyFileIOSettings cancelled;
-        kyFileIOWhenModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+        kyIOTestWhenModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
         EXPECT_FALSE(io.getOptions(cancelled, io.showOptions()));
         EXPECT_EQ(KyTestOptionsFrame::alive(), 0);
         kyApp->getAppSettingsMgr()->pushPath(QStringLiteral("FileIOOptions/KyTestFileIO"));
@@ -181,7 +166,7 @@ TEST(KyFileIOOptions, DialogShownCancelledAndAccepted)
         QSize shown;
         QString caption;
         QString objectName;
-        kyFileIOWhenModal([&](QWidget* dialog) {
+        kyIOTestWhenModal([&](QWidget* dialog) {
             shown = dialog->size();
             caption = dialog->windowTitle();
             objectName = dialog->objectName();

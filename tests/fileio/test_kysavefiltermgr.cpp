@@ -19,6 +19,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QInputDialog>
 
 #include <gtest/gtest.h>
 
@@ -252,6 +254,54 @@ TEST(KySaveFilterScript, TheFilterListChoosesAndTheBinaryFormIsForced)
     QDir::setCurrent(current);
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/plain.ks")));
     EXPECT_EQ(mgr->getSavePath(), QString());
+}
+
+TEST(KySaveFilterScript, TheRealListDialogChoosesOrCancels)
+{
+    kyIOTestWithWindow([](KyMainWindow*) {
+        static const KyIOTestFactory<KyIOTestOtherSaveFilter> other;
+        KySaveFilterMgr::addClass(&kySaveFilterFactory());
+        KySaveFilterMgr::addClass(&other);
+        KyMessageService::setInteractive(true);
+        const QString file = kySaveFolder() + QStringLiteral("/chosen.ksb");
+        struct Case
+        {
+            bool accept;
+            unsigned int result;
+            const char* filter;
+        };
+        const Case cases[] = {{true, 0, "trace: filter Other Preset"}, {false, 0x62, nullptr}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.accept);
+            QStringList shown;
+            QString caption;
+            kyIOTestWhenModal([&](QWidget* modal) {
+                auto* dialog = qobject_cast<QInputDialog*>(modal);
+                ASSERT_NE(dialog, nullptr);
+                caption = dialog->windowTitle();
+                shown = dialog->comboBoxItems();
+                EXPECT_EQ(dialog->textValue().toStdString(), "KyIOTestSaveFilter") << "the first preselected";
+                EXPECT_FALSE(dialog->isComboBoxEditable());
+                if (!c.accept) {
+                    dialog->reject();
+                    return;
+                }
+                dialog->setTextValue(QStringLiteral("KyIOTestOtherSaveFilter"));
+                dialog->accept();
+            });
+            kyApp->flushLogBuffer();
+            const qsizetype start = KyAppTest::logLines().size();
+            KyMessageCatcher catcher;
+            EXPECT_EQ(kyApp->getSaveFilterMgr()->writeFile(KySaveFilterMgr::KAVScriptFile, file), c.result);
+            EXPECT_EQ(caption.toStdString(), "Please select a save filter");
+            EXPECT_EQ(shown, (QStringList{QStringLiteral("KyIOTestSaveFilter"), QStringLiteral("KyIOTestOtherSaveFilter")}));
+            kyApp->flushLogBuffer();
+            const QStringList traces = KyAppTest::logLines().mid(start).filter(QStringLiteral("trace: filter"));
+            EXPECT_EQ(traces, c.filter ? QStringList{QString::fromLatin1(c.filter)} : QStringList());
+            EXPECT_EQ(catcher.hasWarning(QStringLiteral("No save filter selected for use in KySaveFilterMgr::writeFile()")), !c.accept);
+        }
+        KyMessageService::setInteractive(false);
+    });
 }
 
 TEST(KySaveFilterScript, BadModesNamesAndChoicesAreRefused)
