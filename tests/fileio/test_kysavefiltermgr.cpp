@@ -5,6 +5,7 @@
 #include "base/kyappsettingsmgr.h"
 #include "base/kymessageservice.h"
 #include "content/kycontentmgr.h"
+#include "fileio/kyfileio.h"
 #include "fileio/kysavefiltermgr.h"
 #include "general/kyscript.h"
 #include "interface/kymainwindow.h"
@@ -417,4 +418,44 @@ TEST(KyScriptFile, ScriptsSaveThemselvesInEveryFormFromKavStudio)
     kyExpectEncipheredScript(out + QStringLiteral("/enc.ksb"));
     EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/again.ksb")));
     EXPECT_TRUE(KyTestHome::readFile(out + QStringLiteral("/text.txt")).startsWith("// KAV Studio version "));
+}
+
+TEST(KyScriptFile, AFailedWriteKeepsTheOldFileAndAnEmptyScriptStillSaves)
+{
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    const QString folder = kySaveFolder();
+    KyScript big;
+    big.setCode(QString(40000, QLatin1Char('x')) + QStringLiteral("\n// ") + QString::number(qHash(QStringLiteral("seed"))));
+    struct Case
+    {
+        const char* name;
+        KyScript::ScriptFileMode mode;
+    };
+    const Case cases[] = {{"text.ks", KyScript::TextScriptFile}, {"binary.ksb", KyScript::KAVScriptFile}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = folder + QLatin1Char('/') + QString::fromLatin1(c.name);
+        ASSERT_TRUE(KyTestHome::writeFile(file, "old contents"));
+        unsigned int result = 0;
+        {
+            // The code's 80 kB do not fit below the limit, compressed or not.
+            const KyTestFileSizeLimit limit(32);
+            ASSERT_TRUE(limit.isSet());
+            big.setCode(big.getCode() + QString::number(int(c.mode)));
+            result = big.saveToFile(file, c.mode);
+        }
+        EXPECT_NE(result, 0u);
+        EXPECT_EQ(KyTestHome::readFile(file), QByteArray("old contents"));
+        const QString base = KyFileIO::getBaseFileName(file);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).filter(base).size(), 1) << "no temporary left";
+    }
+    // An empty script is one zero unit, compressed.
+    KyScript empty;
+    ASSERT_EQ(empty.saveToFile(folder + QStringLiteral("/empty.ksb"), KyScript::UseExtension), 0u);
+    const QJsonArray root = kySaveWalk(folder + QStringLiteral("/empty.ksb"), nullptr);
+    ASSERT_EQ(root.size(), 1);
+    const QJsonObject value = root.at(0).toObject().value(QStringLiteral("value")).toObject();
+    EXPECT_EQ(value.value(QStringLiteral("text")).toString(), QString());
+    EXPECT_EQ(value.value(QStringLiteral("declared")).toInt(), 2);
 }
