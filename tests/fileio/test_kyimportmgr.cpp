@@ -15,11 +15,14 @@
 #include "interface/kymainwindow.h"
 #include "opengl/kyviewportmgr.h"
 #include "kyapptestcore.h"
+#include "kyfiletestobjects.h"
 #include "kyiotestclasses.h"
 #include "kymessagecatcher.h"
 #include "kytesthome.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
 #include <QtWidgets/QStatusBar>
 
 #include <gtest/gtest.h>
@@ -463,4 +466,35 @@ TEST(KyImageImport, LoadingIsLoggedAndFailuresAreReported)
     QImage image;
     EXPECT_EQ(importer.loadImage(QString(), image), 0x60u);
     EXPECT_TRUE(catcher.hasWarning(QStringLiteral("Empty file name passed to KyImageImporter::loadImage()")));
+}
+
+TEST(KyImportRegistration, ThePluginsClassesReadAndWriteRealFiles)
+{
+    kyImportInstallPlugin();
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    const QString folder = KyTestHome::path() + QStringLiteral("/round");
+    QDir().mkpath(folder);
+    const QString cube = folder + QStringLiteral("/cube.obj");
+    ASSERT_TRUE(KyTestHome::writeFile(cube, "v 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\nf 1 2 3\r\n"));
+    ASSERT_EQ(core->getImportMgr()->readFile(cube), 0u);
+
+    // The exporter is found by the lower-cased extension and writes under its own.
+    ASSERT_EQ(core->getExportMgr()->exportFile(folder + QStringLiteral("/model.OBJ")), 0u);
+    const QByteArray exported = KyTestHome::readFile(folder + QStringLiteral("/model.obj"));
+    EXPECT_TRUE(exported.contains("\no cube\n")) << exported.constData();
+
+    // The filter is picked from the list by name and writes the binary form.
+    KyMessageService::queueTextAnswer(QStringLiteral("KyTestPoseFilter"));
+    ASSERT_EQ(core->getSaveFilterMgr()->writeFile(KySaveFilterMgr::UseExtension, folder + QStringLiteral("/pose.ks")), 0u);
+    QString error;
+    const QJsonObject walked = kyTestWalk(folder + QStringLiteral("/pose.ksb"),
+                                          QJsonObject{{QStringLiteral("root"), QJsonObject{{QStringLiteral("16"), QStringLiteral("cstring")}}}},
+                                          &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(walked.value(QStringLiteral("info")).toArray().at(0).toObject().value(QStringLiteral("value")).toString().toStdString(),
+              "Pose Preset");
+    EXPECT_EQ(walked.value(QStringLiteral("root")).toArray().at(0).toObject().value(QStringLiteral("value")).toObject()
+                  .value(QStringLiteral("text")).toString().toStdString(),
+              "// test pose\nScene.getNumNodes();\n");
 }
