@@ -8,6 +8,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
@@ -97,6 +98,14 @@ KyMessageService::Answer kyMessageServiceShow(QWidget* parent, const KyMessageSe
     case KyMessageService::Directory:
         answer.text = QFileDialog::getExistingDirectory(parent, r.caption, r.defaultText);
         return answer;
+    case KyMessageService::List: {
+        bool ok = false;
+        const QString item = QInputDialog::getItem(parent, r.caption, r.text, r.buttons,
+                                                   r.defaultButton, false, &ok);
+        answer.button = ok ? int(r.buttons.indexOf(item)) : -1;
+        answer.text = ok ? item : QString();
+        return answer;
+    }
     case KyMessageService::MessageBox:
     case KyMessageService::Dialog:
         break;
@@ -158,6 +167,17 @@ KyMessageService::Answer KyMessageService::request(QWidget* parent, const Reques
         bool ok = false;
         const int button = haveQueued ? queued.trimmed().toInt(&ok) : 0;
         answer.button = ok ? button : request.defaultButton;
+    } else if (request.kind == List) {
+        kyMessageServiceLog(QStringLiteral("List \"%1\"").arg(request.caption));
+        // An item's own text wins over its reading as an index.
+        qsizetype index = haveQueued ? request.buttons.indexOf(queued) : -1;
+        bool ok = false;
+        if (haveQueued && index < 0) {
+            const int number = queued.trimmed().toInt(&ok);
+            index = ok && number >= 0 && number < request.buttons.size() ? number : -1;
+        }
+        answer.button = int(index);
+        answer.text = index >= 0 ? request.buttons.at(index) : QString();
     } else {
         kyMessageServiceLog(QStringLiteral("File dialog \"%1\"").arg(request.caption));
         answer.text = haveQueued ? queued : QString();
@@ -208,6 +228,18 @@ void KyMessageService::warning(QWidget* parent, const QString& caption, const QS
 void KyMessageService::information(QWidget* parent, const QString& caption, const QString& text)
 {
     ask(parent, Information, caption, text, {QMessageBox::tr("&OK")});
+}
+
+int KyMessageService::getItem(QWidget* parent, const QString& caption, const QString& label,
+                              const QStringList& items, int current)
+{
+    Request r;
+    r.kind = List;
+    r.caption = caption;
+    r.text = label;
+    r.buttons = items;
+    r.defaultButton = current;
+    return request(parent, r).button;
 }
 
 static KyMessageService::Request kyMessageServiceFileRequest(KyMessageService::Kind kind,

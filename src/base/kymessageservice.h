@@ -32,7 +32,7 @@ class KYCORE_EXPORT KyMessageService
 {
 public:
     enum Icon { NoIcon = 0, Information = 1, Warning = 2, Critical = 3, Question = 4 };
-    enum Kind { MessageBox = 0, OpenFile = 1, SaveFile = 2, Directory = 3, Dialog = 4 };
+    enum Kind { MessageBox = 0, OpenFile = 1, SaveFile = 2, Directory = 3, Dialog = 4, List = 5 };
 
     struct Request
     {
@@ -40,7 +40,7 @@ public:
         Icon icon = NoIcon;
         QString caption;
         QString text;
-        // Button texts of a message box; a file dialog's filter list.
+        // Button texts of a message box; a file dialog's filter list; the items of a list.
         QStringList buttons;
         // The answer given when nothing is queued: the default button's index, or the start folder
         // of a file dialog. A file dialog starts with filter line defaultButton selected, and the
@@ -79,6 +79,14 @@ public:
     // and the queued answer decides (1 accepts); with nothing queued the dialog counts as
     // rejected, so nothing changes that nobody asked for.
     static int execDialog(QDialog* dialog);
+
+    // A choice of one item from a list that cannot be edited, current selected at first: the
+    // index of the item chosen, or -1 when the user cancels. Otherwise it is logged as
+    //     List "<caption>"
+    // and the queued answer is the item's text (queueTextAnswer) or its index (queueAnswer);
+    // an answer that names no item, or nothing queued, counts as cancelled.
+    static int getItem(QWidget* parent, const QString& caption, const QString& label,
+                       const QStringList& items, int current = 0);
 
     // The general form behind all of the above.
     static Answer request(QWidget* parent, const Request& request);

@@ -356,3 +356,8 @@ bool KyContentMgr::event(QEvent* event)
     }
     return QObject::event(event);
 }
+
+void KyContentMgr::fileCreated(const QString& filename)
+{
+    emit newFileCreated(filename);
+}

@@ -61,11 +61,15 @@ public slots:
     // Opens a file by its kind: a script is run; true when it was opened.
     bool openFile(const QString& filename, bool merge = true);
 
+    // Announces a file that was just written (a saved scene, a preset), so that views can show it.
+    void fileCreated(const QString& filename);
+
 signals:
     void contentDirectoryListChanged();
     void importDirectoryListChanged();
     void poserDirectoryListChanged();
     void startupSceneChanged(const QString& filename);
+    void newFileCreated(const QString& filename);
 
 protected:
     bool event(QEvent* event) override;

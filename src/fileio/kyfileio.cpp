@@ -2,7 +2,9 @@
 
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
+#include "base/kyerrorcodes.h"
 #include "base/kymessageservice.h"
+#include "fileio/kyfileiocatch.h"
 #include "fileio/kyfilefilter.h"
 #include "fileio/kyfileiodlg.h"
 #include "fileio/kyfileioframe.h"
@@ -205,6 +207,44 @@ void KyFileIO::info(const QString& message)
 {
     if (kyApp)
         kyApp->statusLine(message, true);
+}
+
+bool KyFileIO::refusedBeforeWriting()
+{
+    const QString refusal = getPreIOErrorString();
+    if (refusal.isEmpty())
+        return false;
+    KyMessageService::warning(QApplication::activeModalWidget(), QStringLiteral("KAV Studio"), refusal);
+    return true;
+}
+
+void KyFileIO::reportThrown(const KyFileIOThrown& thrown, const QString& errorText,
+                            const QString& logPrefix, const QString& unknownText)
+{
+    switch (thrown.kind) {
+    case KyFileIOThrown::Nothing:
+        return;
+    case KyFileIOThrown::Text:
+    case KyFileIOThrown::CText:
+        error(errorText);
+        if (kyApp && !logPrefix.isNull())
+            kyApp->log(logPrefix + thrown.text);
+        return;
+    case KyFileIOThrown::Other:
+        error(unknownText);
+        return;
+    }
+}
+
+void KyFileIO::reportResult(unsigned int result, const QString& okText, const QString& failText)
+{
+    if (result == 0) {
+        info(okText);
+        return;
+    }
+    info(failText);
+    if (kyApp)
+        kyApp->log(QLatin1Char('\t') + getErrorMessage(result));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <memory>
 
 class KyFileIOFrame;
+struct KyFileIOThrown;
 
 // Common base of every importer, exporter and save filter: the options protocol (defaults from
 // the subclass, values remembered in the settings store, an optional options page in a modal
@@ -42,6 +43,17 @@ protected:
     // line and the log.
     void error(const QString& message);
     void info(const QString& message);
+    // Shows getPreIOErrorString() in a warning box when it is not empty; true then, and nothing
+    // may be written.
+    bool refusedBeforeWriting();
+    // What a read or write threw: errorText in the error box and, for a thrown text and a
+    // logPrefix that is not null, logPrefix followed by it in the log; anything else gives
+    // unknownText.
+    void reportThrown(const KyFileIOThrown& thrown, const QString& errorText,
+                      const QString& logPrefix, const QString& unknownText);
+    // The closing status line of a file procedure: okText after success, else failText and a log
+    // line of a tab and the code's message.
+    void reportResult(unsigned int result, const QString& okText, const QString& failText);
     void getSavedOptions(KyFileIOSettings& options) const;
     void saveOptions(const KyFileIOSettings& options) const;
 

@@ -3,12 +3,29 @@
 #include "base/kycoreexport.h"
 #include "fileio/kyfileio.h"
 
+#include <QtGui/QImage>
+
 // Base of image-file readers. The image manager receives every factory whose class derives from
-// it.
+// it and calls loadImage instead of the import manager.
 class KYCORE_EXPORT KyImageImporter : public KyFileIO
 {
     Q_OBJECT
 public:
     explicit KyImageImporter(QObject* parent = nullptr);
     ~KyImageImporter() override;
+
+public slots:
+    virtual bool recognize(const QString& filename) const = 0;
+    virtual int getNumExtensions() const = 0;
+    // Without the point.
+    virtual QString getExtension(int i) const = 0;
+    virtual QString getDescription() const = 0;
+
+    // Asks for the options first (0x64 when their dialog is cancelled).
+    unsigned int loadImage(const QString& filename, QImage& image);
+    // What read() throws becomes 0x65; success is only logged.
+    unsigned int loadImage(const QString& filename, QImage& image, const KyFileIOSettings& options);
+
+protected:
+    virtual unsigned int read(const QString& filename, QImage& image, const KyFileIOSettings& options) = 0;
 };

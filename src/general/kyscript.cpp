@@ -1,17 +1,20 @@
 #include "general/kyscript.h"
 
 #include "base/kyapp.h"
+#include "base/kyerrorcodes.h"
+#include "base/kylocalcipher.h"
 #include "base/kyreplacefile.h"
 #include "base/kytextcodec.h"
 #include "general/kyscriptcontext.h"
 #include "general/kyscriptengine.h"
+#include "fileio/kyoutfile.h"
 
 #include <QtQml/QJSEngine>
 #include <QtQml/QJSValue>
 
-// Error codes of the script file operations.
-static const unsigned int kyScriptUnableToOpenFile = 0x200;
-static const unsigned int kyScriptFormatNotSupported = 0x203;
+// The script's sections in native files.
+static const short kyScriptPlainCodeSection = 16;
+static const short kyScriptEncipheredCodeSection = 17;
 
 struct KyScript::Private
 {
@@ -20,6 +23,7 @@ struct KyScript::Private
     QString errorMessage;
     QString stackTrace;
     unsigned int version = 0;
+    bool encrypted = false;
     std::unique_ptr<KyScriptContext> context;
 
     void keepError(const QJSValue& error)
@@ -176,22 +180,55 @@ QString KyScript::getFilename() const
 
 unsigned int KyScript::saveToFile(const QString& filename, ScriptFileMode mode, const QString& filetype)
 {
+    if (d->encrypted) {
+        qWarning("KyScript::saveToFile() called for encrypted file - no file will be written out.");
+        return KY_ILLEGAL_OPERATION;
+    }
     if (filename.isEmpty()) {
         qWarning("Empty filename passed to KyScript::saveToFile()");
-        return 0;
+        return KY_ILLEGAL_ARGUMENT;
     }
     d->filename = QString(filename).replace(QLatin1Char('\\'), QLatin1Char('/'));
     const bool binary = mode == UseExtension
         ? QFileInfo(d->filename).suffix().toLower() == QLatin1String("ksb")
         : mode != TextScriptFile;
-    if (binary)
-        return kyScriptFormatNotSupported;
+    if (!binary) {
+        // Written beside the old file and renamed over it, so a failed write keeps the old one.
+        const QString header = QStringLiteral("// KAV Studio version %1 filetype %2\n\n").arg(KyApp::getVersionString(), filetype);
+        return kyReplaceFile(d->filename, KyTextCodec::encode(header + d->code)) ? 0 : KY_UNABLE_TO_OPEN_FILE;
+    }
 
-    // Written beside the old file and renamed over it, so a failed write keeps the old one.
-    const QString header = QStringLiteral("// KAV Studio version %1 filetype %2\n\n").arg(KyApp::getVersionString(), filetype);
-    if (!kyReplaceFile(d->filename, KyTextCodec::encode(header + d->code)))
-        return kyScriptUnableToOpenFile;
-    return 0;
+    if (mode == EncKAVScriptFile)
+        d->encrypted = true;
+    KyOutFile file(d->filename, filetype, QString());
+    if (file.open(true) != 0) {
+        file.close();
+        return KY_UNABLE_TO_OPEN_FILE;
+    }
+    unsigned int result = file.write(this);
+    file.close();
+    // The writer puts the file in place only when every write went through.
+    if (result == 0 && !file.isCommitted())
+        result = file.getWriteError() != 0 ? file.getWriteError() : KY_OPERATION_FAILED;
+    return result;
+}
+
+void KyScript::save(KyOutFile* file) const
+{
+    // The code's UTF-16 units in machine order and one zero unit, compressed.
+    QByteArray units(int((d->code.size() + 1) * 2), '\0');
+    std::memcpy(units.data(), d->code.utf16(), size_t(d->code.size()) * 2);
+    const QByteArray compressed = qCompress(units);
+    if (!d->encrypted) {
+        file->writeByteArraySection(kyScriptPlainCodeSection, compressed);
+        return;
+    }
+    // The cipher pads to whole blocks; the stored length tells the reader where the data ends.
+    const QByteArray enciphered = kyLocalEncrypt(compressed);
+    file->startSection(kyScriptEncipheredCodeSection);
+    file->writeULong((unsigned long)(enciphered.size()));
+    file->writeByteArray(enciphered);
+    file->endSection();
 }
 
 QString KyScript::getCode() const
@@ -202,6 +239,11 @@ QString KyScript::getCode() const
 bool KyScript::isEmpty() const
 {
     return d->code.isEmpty();
+}
+
+bool KyScript::isEncrypted() const
+{
+    return d->encrypted;
 }
 
 QString KyScript::errorMessage() const

@@ -13,7 +13,9 @@ Q_MOC_INCLUDE("general/kyscriptcontext.h")
 class KyScriptContext;
 
 // A script of the application: code that runs in the script engine, loaded from or saved to a
-// script file (".ks" plain text, written as UTF-8 and read through KyTextCodec).
+// script file: ".ks" plain text, written as UTF-8 and read through KyTextCodec, or ".ksb", a native
+// binary file holding the script's compressed code, which may be enciphered so that a preset can
+// be run but not read.
 class KYCORE_EXPORT KyScript : public KyBase
 {
     Q_OBJECT
@@ -23,6 +25,9 @@ public:
 
     explicit KyScript(const char* name = nullptr);
     ~KyScript() override;
+
+    // The code as section 16, or enciphered as section 17 once the script is encrypted.
+    void save(KyOutFile* file) const override;
 
 public slots:
     // True when the code parses; nothing runs. A failure keeps the error message.
@@ -40,11 +45,14 @@ public slots:
     void setContext(KyScriptContext* context);
     KyScriptContext* getContext() const;
     QString getFilename() const;
-    // Returns an error code: 0, or 0x200 when the file cannot be written.
+    // Returns an error code: 0; 0x61 for an encrypted script and 0x60 for an empty name, which
+    // write nothing; 0x200 when the file cannot be opened, or the writer's code when writing
+    // fails, and the old file then stays. Saving enciphered makes the script encrypted for good.
     unsigned int saveToFile(const QString& filename, ScriptFileMode mode = UseExtension,
                             const QString& filetype = QStringLiteral("KAV Script"));
     QString getCode() const;
     bool isEmpty() const;
+    bool isEncrypted() const;
     QString errorMessage() const;
     QString stackTrace() const;
     unsigned int getScriptVersion() const;

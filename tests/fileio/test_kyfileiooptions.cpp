@@ -10,6 +10,7 @@
 #include "fileio/kyfileioframe.h"
 #include "interface/kymainwindow.h"
 #include "kyapptestcore.h"
+#include "kyiotestclasses.h"
 #include "kymessagecatcher.h"
 #include "kytesthome.h"
 
@@ -98,35 +99,6 @@ public:
 
 namespace {
 
-// Runs action on the next modal dialog that opens.
-void kyFileIOWhenModal(const std::function<void(QWidget*)>& action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            action(modal);
-        }
-    });
-    timer->start();
-}
-
-// Runs body in a started application with its main window.
-void kyFileIOWithWindow(const std::function<void(KyMainWindow*)>& body)
-{
-    KyAppTestCore core({}, true, false);
-    bool ran = false;
-    core.run([&] {
-        ran = true;
-        KyMainWindow* window = kyApp->getInterface();
-        ASSERT_NE(window, nullptr);
-        body(window);
-    });
-    EXPECT_TRUE(ran);
-}
-
 QStringList kyFileIOSettingsLines(const QString& prefix)
 {
     QStringList out;
@@ -181,7 +153,7 @@ TEST(KyFileIOOptions, DialogShownCancelledAndAccepted)
         KyTestFileIO io;
         // Cancelled: false, nothing saved, the page goes with the dialog.
         KyFileIOSettings cancelled;
-        kyFileIOWhenModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+        kyIOTestWhenModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
         EXPECT_FALSE(io.getOptions(cancelled, io.showOptions()));
         EXPECT_EQ(KyTestOptionsFrame::alive(), 0);
         kyApp->getAppSettingsMgr()->pushPath(QStringLiteral("FileIOOptions/KyTestFileIO"));
@@ -194,7 +166,7 @@ TEST(KyFileIOOptions, DialogShownCancelledAndAccepted)
         QSize shown;
         QString caption;
         QString objectName;
-        kyFileIOWhenModal([&](QWidget* dialog) {
+        kyIOTestWhenModal([&](QWidget* dialog) {
             shown = dialog->size();
             caption = dialog->windowTitle();
             objectName = dialog->objectName();
@@ -277,7 +249,7 @@ TEST(KyFileIOErrors, OneBoxThenASummary)
 
 TEST(KyFileIOErrors, EveryTextReachesTheStatusLine)
 {
-    kyFileIOWithWindow([](KyMainWindow* window) {
+    kyIOTestWithWindow([](KyMainWindow* window) {
         KyMessageService::clearRequests();
         KyTestFileIO io;
         io.startIO();
@@ -358,7 +330,7 @@ TEST(KyFileIOFind, FoldersChosenOnceAreSearchedFirst)
 
 TEST(KyFileFilters, LinesOfTheMainWindowsFileDialog)
 {
-    kyFileIOWithWindow([](KyMainWindow* window) {
+    kyIOTestWithWindow([](KyMainWindow* window) {
         KyFileFilter filter(QStringLiteral("JPEG File"), QStringList{QStringLiteral("jpg"), QStringLiteral("jpeg")});
         filter.newFilter(QStringLiteral("PNG File"));
         filter.addExtension(QStringLiteral("png"));

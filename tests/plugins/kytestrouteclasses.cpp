@@ -1,5 +1,6 @@
 // The classes of the routing test plug-in: one derived from each base class that the application
-// routes to a manager, and some that it must not route or find.
+// routes to a manager, and some that it must not route or find. The class that takes a built-in
+// class's name has a source of its own, which sees no header that declares that class.
 #include "actions/kyaction.h"
 #include "base/kyplugin.h"
 #include "base/kytclassfactory.h"
@@ -99,12 +100,6 @@ public slots:
     QString hello() const { return QStringLiteral("hello from ") + objectName(); }
 };
 
-// Takes the class name of a built-in class.
-class KyScript : public QObject
-{
-    Q_OBJECT
-};
-
 // Takes the identifier of a built-in class.
 class KyTestRouteSameId : public QObject
 {
@@ -152,7 +147,6 @@ const KyTestRouteFactory<KyTestRouteDrawStyle> kyTestRoute15(15);
 const KyTestRouteFactory<KyTestRoutePane> kyTestRoute16(16);
 const KyTestRouteFactory<KyTestRouteAction> kyTestRoute17(17);
 const KyTClassFactory<KyTestRouteUnmatched> kyTestRoute18(0x7E570100 + 18, kyTestPluginDefinition());
-const KyTClassFactory<KyScript> kyTestRoute19(0x7E570100 + 19, kyTestPluginDefinition());
 // The built-in script class's legacy number.
 const KyTClassFactory<KyTestRouteSameId> kyTestRouteSameIdFactory(128, kyTestPluginDefinition());
 // Makes nothing, like every factory of this template.

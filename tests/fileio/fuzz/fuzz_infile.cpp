@@ -36,6 +36,8 @@
 #include <QtCore/QString>
 #include <QtCore/QtEndian>
 
+#include "kyfuzzstart.h"
+
 #include <sanitizer/allocator_interface.h>
 
 // The toolkit's object hooks (its private qhooks_p.h), through which the target sees every object
@@ -65,10 +67,6 @@ void kyFuzzOnMalloc(const volatile void*, size_t size)
 }
 
 void kyFuzzOnFree(const volatile void*)
-{
-}
-
-void kyFuzzQuiet(QtMsgType, const QMessageLogContext&, const QString&)
 {
 }
 
@@ -570,14 +568,7 @@ void kyFuzzWriteSeeds(const QString& folder)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    qInstallMessageHandler(kyFuzzQuiet);
-    const QByteArray seeds = qgetenv("KY_FUZZ_SEED_DIR");
-    if (!seeds.isEmpty())
-        kyFuzzWriteSeeds(QString::fromLocal8Bit(seeds));
-    const QByteArray work = qgetenv("KY_FUZZ_WORK_DIR");
-    const QString folder = work.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(work);
-    QDir().mkpath(folder);
-    kyFuzzInputPath() = folder + QStringLiteral("/input_%1.kav").arg(qint64(getpid()));
+    kyFuzzInputPath() = kyFuzzStart(kyFuzzWriteSeeds, QStringLiteral("kav"));
     __sanitizer_install_malloc_and_free_hooks(kyFuzzOnMalloc, kyFuzzOnFree);
     qtHookData[QHooks::AddQObject] = reinterpret_cast<quintptr>(&kyFuzzObjectAdded);
     qtHookData[QHooks::RemoveQObject] = reinterpret_cast<quintptr>(&kyFuzzObjectRemoved);

@@ -1,0 +1,27 @@
+#pragma once
+
+// The common start of the file fuzz targets: quiet toolkit messages, seed files written into
+// KY_FUZZ_SEED_DIR when it is set, and the path of this process's input file in KY_FUZZ_WORK_DIR
+// (the temporary folder when it is not set).
+
+#include <QtCore/QByteArray>
+#include <QtCore/QDir>
+#include <QtCore/QString>
+
+#include <unistd.h>
+
+inline void kyFuzzQuietMessages(QtMsgType, const QMessageLogContext&, const QString&)
+{
+}
+
+inline QString kyFuzzStart(void (*writeSeeds)(const QString& folder), const QString& extension)
+{
+    qInstallMessageHandler(kyFuzzQuietMessages);
+    const QByteArray seeds = qgetenv("KY_FUZZ_SEED_DIR");
+    if (!seeds.isEmpty())
+        writeSeeds(QString::fromLocal8Bit(seeds));
+    const QByteArray work = qgetenv("KY_FUZZ_WORK_DIR");
+    const QString folder = work.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(work);
+    QDir().mkpath(folder);
+    return folder + QStringLiteral("/input_%1.").arg(qint64(getpid())) + extension;
+}
