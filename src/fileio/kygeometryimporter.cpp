@@ -45,6 +45,8 @@ unsigned int KyGeometryImporter::read(const QString& filename, const KyFileIOSet
     if (!object)
         throw QStringLiteral("Out of Memory");
     object->setName(name.constData());
+    if (shape)
+        object->addShape(shape, -1);
     KyNode* node = new (std::nothrow) KyNode;
     if (!node) {
         delete object;
