@@ -430,7 +430,7 @@ TEST_F(KyPolyMeshFile, AUVIndexOutsideTheListFailsTheRead)
     EXPECT_EQ(bad->getNumVertices(), 0);
 }
 
-TEST_F(KyPolyMeshFile, TheFactoryStandsBetweenNodesAndPropertyLinks)
+TEST_F(KyPolyMeshFile, TheFactoryStandsBetweenObjectsAndPropertyLinks)
 {
     int at = -1;
     for (int i = 0; i < KyApp::getNumClassFactories(); ++i) {
@@ -438,7 +438,7 @@ TEST_F(KyPolyMeshFile, TheFactoryStandsBetweenNodesAndPropertyLinks)
             at = i;
     }
     ASSERT_GT(at, 0);
-    EXPECT_EQ(KyApp::getClassFactory(at - 1)->classID(), KyGUID::fromLegacyClassID(816));
+    EXPECT_EQ(KyApp::getClassFactory(at - 1)->classID(), KyGUID::fromLegacyClassID(16));
     EXPECT_EQ(KyApp::getClassFactory(at + 1)->classID(), KyGUID::fromLegacyClassID(48));
     KyTSharedPointer<KyPolyMesh> mesh(qobject_cast<KyPolyMesh*>(KyApp::getClassFactory(at)->createInstance()));
     ASSERT_TRUE(mesh);
