@@ -1,5 +1,7 @@
 #include "render/kyscalemanip.h"
 
+#include "render/kyimagepixels.h"
+
 #include <QtGui/QImage>
 #include <QtXml/QDomElement>
 
@@ -26,8 +28,10 @@ void KyScaleManip::manipulate(QImage& image) const
         return;
     const double w = std::trunc(double(image.width()) * double(d->width));
     const double h = std::trunc(double(image.height()) * double(d->height));
-    // A factor that leaves no pixel (or none that an int can count) changes nothing.
-    if (!(w >= 1.0 && h >= 1.0 && w <= double(INT_MAX) && h <= double(INT_MAX)))
+    // A factor that leaves no pixel changes nothing, and so does one (read from a file) that would
+    // ask for more memory than an image file may.
+    if (!(w >= 1.0 && h >= 1.0 && w <= double(INT_MAX) && h <= double(INT_MAX))
+        || !kyImageSizeAllowed(QSize(int(w), int(h))))
         return;
     image = image.scaled(int(w), int(h), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }

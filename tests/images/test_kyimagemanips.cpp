@@ -99,8 +99,8 @@ TEST(KyImageManips, ScaleFlipInvertOffset)
     QImage scaled = randomImage(101, 51, 1);
     KyScaleManip(0.5f, 0.5f).manipulate(scaled);
     EXPECT_EQ(scaled.size(), QSize(50, 25));
-    // A factor that leaves no pixel changes nothing.
-    for (const auto& f : {std::pair{0.0f, 1.0f}, std::pair{1.0f, -2.0f}, std::pair{0.001f, 0.5f}}) {
+    // A factor that leaves no pixel, or more than an image file may hold, changes nothing.
+    for (const auto& f : {std::pair{0.0f, 1.0f}, std::pair{1.0f, -2.0f}, std::pair{0.001f, 0.5f}, std::pair{1.0e5f, 1.0e5f}}) {
         QImage image = randomImage(101, 51, 1);
         KyScaleManip(f.first, f.second).manipulate(image);
         EXPECT_EQ(image.size(), QSize(101, 51)) << f.first << " x " << f.second;
