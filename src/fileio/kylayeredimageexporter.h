@@ -12,7 +12,7 @@ public:
     explicit KyLayeredImageExporter(const QString& extension);
     ~KyLayeredImageExporter() override;
 
-public slots:
+    // Not slots: a layered image is no value that scripts can hand over.
     unsigned int saveLayeredImage(const QString& filename, const KyLayeredImage& image);
     unsigned int saveLayeredImage(const QString& filename, const KyLayeredImage& image, const KyFileIOSettings& options);
 

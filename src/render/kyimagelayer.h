@@ -1,9 +1,9 @@
 #pragma once
 
+#include "render/kyimageblend.h"
 #include "render/kyimagecomponent.h"
+#include "render/kyimagemask.h"
 
-class KyImageBlend;
-class KyImageMask;
 class KyLayeredImage;
 
 // Base of the layers of a layered image: a component with the blend that puts it onto the layers

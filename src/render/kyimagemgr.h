@@ -69,6 +69,10 @@ public:
     static KyTexturePicker* getTexturePicker(int index);
     static KyImageBlend* getDefaultBlendMode();
 
+    // Not slots: a layered image is no value that scripts can hand over.
+    unsigned int saveLayeredImage(const QString& filename, const KyLayeredImage& image);
+    unsigned int saveLayeredImage(const QString& filename, const KyLayeredImage& image, int exporterIdx);
+
 public slots:
     // An index of -1 chooses by the file name; every form returns an error code.
     unsigned int loadImage(const QString& filename, QImage& image);
@@ -77,8 +81,6 @@ public slots:
     unsigned int saveImage(const QString& filename, const QImage& image, int exporterIdx);
     unsigned int loadLayeredImage(const QString& filename, KyLayeredImage& image);
     unsigned int loadLayeredImage(const QString& filename, KyLayeredImage& image, int importerIdx);
-    unsigned int saveLayeredImage(const QString& filename, const KyLayeredImage& image);
-    unsigned int saveLayeredImage(const QString& filename, const KyLayeredImage& image, int exporterIdx);
 
     void setImageOpenPath(const QString& path);
     void setImageSavePath(const QString& path);

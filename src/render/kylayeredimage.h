@@ -2,12 +2,12 @@
 
 #include "base/kybase.h"
 #include "base/kycoreexport.h"
+#include "render/kyimagelayer.h"
 
 #include <QtCore/QList>
 #include <QtCore/QSize>
 #include <QtGui/QImage>
 
-class KyImageLayer;
 class KyLayeredImageData;
 class QDomDocument;
 class QDomElement;
