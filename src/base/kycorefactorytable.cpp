@@ -14,10 +14,16 @@
 #include "elements/kyargumentlist.h"
 #include "elements/kynode.h"
 #include "elements/kyobject.h"
+#include "fileio/kyjpegexporter.h"
+#include "fileio/kyjpegimporter.h"
+#include "fileio/kyksiexporter.h"
+#include "fileio/kyksiimporter.h"
+#include "fileio/kypngexporter.h"
+#include "fileio/kypngimporter.h"
 #include "general/kyscript.h"
-#include "properties/kycomponentcontroller.h"
 #include "properties/kyboolpropertyfactory.h"
 #include "properties/kycolorpropertyfactory.h"
+#include "properties/kycomponentcontroller.h"
 #include "properties/kyenumpropertyfactory.h"
 #include "properties/kyerclinkfactory.h"
 #include "properties/kyfloatpropertyfactory.h"
@@ -31,6 +37,20 @@
 #include "properties/kypropertygrouptreefactory.h"
 #include "properties/kypropertylink.h"
 #include "properties/kyskeletonpropertyfactory.h"
+#include "render/kyaddblend.h"
+#include "render/kyalphablend.h"
+#include "render/kyflipmanip.h"
+#include "render/kyimagecolorlayer.h"
+#include "render/kyimagefilelayer.h"
+#include "render/kyimagemask.h"
+#include "render/kyinvertmanip.h"
+#include "render/kylayeredimage.h"
+#include "render/kymultiplyblend.h"
+#include "render/kyoffsetmanip.h"
+#include "render/kyopacitymanip.h"
+#include "render/kyrotatemanip.h"
+#include "render/kyscalemanip.h"
+#include "render/kysubtractblend.h"
 #include "shapes/kymap.h"
 #include "shapes/kypolymesh.h"
 #include "shapes/kyvertexmap.h"
@@ -70,6 +90,9 @@ const KyTClassFactory<KyGeomSourceFileData> kyCoreFactoryGeomSourceFileData(kyCo
 
 // 56
 const KyTClassFactory<KyScript> kyCoreFactoryScript(128);
+
+// 57
+const KyTClassFactory<KyLayeredImage> kyCoreFactoryLayeredImage(KyGUID::fromCString("619745FD-2DB1-47d1-934B-9C28B6268DA8"));
 
 // 58
 const KyFloatPropertyFactory kyCoreFactoryFloatProperty(528);
@@ -112,11 +135,68 @@ const KyERCLinkFactory kyCoreFactoryERCLink(49);
 const KyGUID kyCoreFactoryArgumentListId = KyGUID::fromCString("595902D9-1C7C-40b5-BB94-20661CB16E22");
 const KyTClassFactory<KyArgumentList> kyCoreFactoryArgumentList(kyCoreFactoryArgumentListId);
 
+// 71
+const KyTClassFactory<KyOpacityManip> kyCoreFactoryOpacityManip(KyGUID::fromCString("FA0D9A4E-C52F-4021-A39D-A5B82B661BF9"));
+
+// 72
+const KyTClassFactory<KyInvertManip> kyCoreFactoryInvertManip(KyGUID::fromCString("2E5B0C20-04B5-443e-A84C-D1308442D209"));
+
+// 73
+const KyTClassFactory<KyRotateManip> kyCoreFactoryRotateManip(KyGUID::fromCString("5753AF7A-316F-4c07-8305-410B7A0037CF"));
+
+// 74
+const KyTClassFactory<KyFlipManip> kyCoreFactoryFlipManip(KyGUID::fromCString("D2641317-6993-49a3-8BE1-CF01DB8231AD"));
+
+// 75
+const KyTClassFactory<KyOffsetManip> kyCoreFactoryOffsetManip(KyGUID::fromCString("FAC18166-80B6-4230-A52F-C02E48F9BEDB"));
+
+// 76
+const KyTClassFactory<KyScaleManip> kyCoreFactoryScaleManip(KyGUID::fromCString("61B484F7-9E35-4e32-ACFA-F4F385D57C00"));
+
 // 80
 const KyPropertyGroupFactory kyCoreFactoryPropertyGroup(KyGUID::fromLegacyClassID(526));
 
 // 81
 const KyPropertyGroupTreeFactory kyCoreFactoryPropertyGroupTree(KyGUID::fromLegacyClassID(527));
+
+// 82
+const KyTClassFactory<KyImageFileLayer> kyCoreFactoryImageFileLayer(KyGUID::fromCString("5D5FB26F-2CC9-4ba7-89DF-E256A381E880"));
+
+// 83
+const KyTClassFactory<KyImageColorLayer> kyCoreFactoryImageColorLayer(KyGUID::fromCString("C7FF3ED0-889B-4d25-AD18-70D8DD1F1909"));
+
+// 84
+const KyTClassFactory<KyImageMask> kyCoreFactoryImageMask(KyGUID::fromCString("B57F29E1-20A6-491f-8ABF-8F6434F8182D"));
+
+// 289
+const KyTClassFactory<KyJpegImporter> kyCoreFactoryJpegImporter(KyGUID::fromCString("B44EBBB3-488B-41ef-B813-0EA426F3ECE4"));
+
+// 290
+const KyTClassFactory<KyJpegExporter> kyCoreFactoryJpegExporter(KyGUID::fromCString("E5D51FAD-AB56-47e2-979A-E87662E014D4"));
+
+// 291
+const KyTClassFactory<KyPngImporter> kyCoreFactoryPngImporter(KyGUID::fromCString("8057B8CD-428D-472c-9C7F-997787BAA5DB"));
+
+// 292
+const KyTClassFactory<KyPngExporter> kyCoreFactoryPngExporter(KyGUID::fromCString("D7515FBC-E9EA-49cc-B322-B9D15FE62EBE"));
+
+// 293
+const KyTClassFactory<KyKSIImporter> kyCoreFactoryKSIImporter(KyGUID::fromCString("3B8B64D4-116B-444a-BC9C-BD04DAF93F16"));
+
+// 294
+const KyTClassFactory<KyKSIExporter> kyCoreFactoryKSIExporter(KyGUID::fromCString("C9B5F87D-CB52-4741-831D-FD5D9334B08C"));
+
+// 295
+const KyTClassFactory<KyAlphaBlend> kyCoreFactoryAlphaBlend(KyGUID::fromCString("A7AEE745-62FE-4b51-9D1D-51C1F55A0F17"));
+
+// 296
+const KyTClassFactory<KyAddBlend> kyCoreFactoryAddBlend(KyGUID::fromCString("49705873-4D68-404f-B6FD-91EE6A7A0C4E"));
+
+// 297
+const KyTClassFactory<KySubtractBlend> kyCoreFactorySubtractBlend(KyGUID::fromCString("3BAC9A59-9272-4d38-8AB0-2523CA0D4449"));
+
+// 298
+const KyTClassFactory<KyMultiplyBlend> kyCoreFactoryMultiplyBlend(KyGUID::fromCString("EDE16EB8-B1B8-4275-B946-BE36E6885E60"));
 
 // 301
 const KyGUID kyCoreFactoryFileIOSettingsId = KyGUID::fromCString("FE3FC7B4-DB65-48ea-9A58-A5D369D1019F");

@@ -309,6 +309,20 @@ QString KyContentMgr::getAbsolutePath(const QString& relativePath, bool useImpor
     return QString();
 }
 
+QString KyContentMgr::findFile(const QString& relativePath) const
+{
+    if (relativePath.isEmpty())
+        return QString();
+    const QString tail = relativePath.startsWith(QLatin1Char('/')) ? relativePath
+                                                                   : QLatin1Char('/') + relativePath;
+    for (const QString& folder : std::as_const(d->content.folders)) {
+        const QString candidate = folder + tail;
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return QString();
+}
+
 QString KyContentMgr::getStartupScene() const
 {
     return d->startupScene;

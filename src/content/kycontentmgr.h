@@ -53,6 +53,9 @@ public slots:
     // The first existing file that a stored path names, by itself or below a mapped folder in the
     // same order; an empty string when there is none.
     QString getAbsolutePath(const QString& relativePath, bool useImportFolders) const;
+    // The first existing file that a relative name names below a content folder, in folder order;
+    // an empty string when there is none.
+    QString findFile(const QString& relativePath) const;
 
     // The scene opened, merged, at start when no file is named on the command line (may be empty).
     QString getStartupScene() const;

@@ -4,15 +4,27 @@
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
+#include <QtCore/QStringList>
 
 #include <memory>
 
 class KyAppSettingsMgr;
 class KyClassFactory;
+class KyFileFilter;
+class KyImageBlend;
+class KyImageExporter;
+class KyImageImporter;
+class KyImageLayer;
+class KyImageManip;
+class KyLayeredImage;
 class KyTexture;
+class KyTexturePicker;
+class QImage;
 
-// The image catalogues: image importers and exporters, layers, blends, manipulators and texture
-// pickers, and the textures made from image files.
+// The one way image files are read and written, the registries of the image classes (importers
+// and exporters, layers, blends, manipulators and texture pickers) and the textures made from
+// image files. The registries are process-wide: factories are handed over before or after the
+// manager exists.
 class KYCORE_EXPORT KyImageMgr : public QObject
 {
     Q_OBJECT
@@ -22,11 +34,62 @@ class KYCORE_EXPORT KyImageMgr : public QObject
 public:
     ~KyImageMgr() override;
 
-    // Factories are handed over (routed by their base class) before or after the manager exists.
+    // Routes a factory to the first registry whose base its class derives from.
     static void addClass(const KyClassFactory* factory);
+    // Every factory of every registry, in the order handed over.
     static const QList<const KyClassFactory*>& getClasses();
 
+    static int getNumImporters();
+    static int getNumExporters();
+    static int getNumLayers();
+    static int getNumBlendModes();
+    static int getNumManipulators();
+    static int getNumTexturePickers();
+
+    static void getImporterInfo(int index, QStringList& extensions, QString& description);
+    static void getExporterInfo(int index, QString& extension, QString& description);
+    // The first that takes the file, owned by the caller; null when none does.
+    static KyImageImporter* findImporter(const QString& filename);
+    static KyImageExporter* findExporter(const QString& filename);
+    static int findExporterIndex(const QString& filename);
+    static void makeImportFileFilter(KyFileFilter& filter, const QString& defaultFilter, bool allFormats);
+    static void makeExportFileFilter(KyFileFilter& filter, const QString& defaultFilter);
+
+    static QString getLayerDescription(int index);
+    static QString getBlendModeDescription(int index);
+    static QString getManipulatorDescription(int index);
+    static QString getTexturePickerDescription(int index);
+    // New objects, owned by the caller; by class name null when no class has that exact name.
+    static KyImageLayer* findLayer(const QString& className);
+    static KyImageBlend* findBlendMode(const QString& className);
+    static KyImageManip* findManipulator(const QString& className);
+    static KyImageLayer* getLayer(int index);
+    static KyImageBlend* getBlendMode(int index);
+    static KyImageManip* getManipulator(int index);
+    static KyTexturePicker* getTexturePicker(int index);
+    static KyImageBlend* getDefaultBlendMode();
+
+    // Not slots: a layered image is no value that scripts can hand over.
+    unsigned int saveLayeredImage(const QString& filename, const KyLayeredImage& image);
+    unsigned int saveLayeredImage(const QString& filename, const KyLayeredImage& image, int exporterIdx);
+
 public slots:
+    // An index of -1 chooses by the file name; every form returns an error code.
+    unsigned int loadImage(const QString& filename, QImage& image);
+    unsigned int loadImage(const QString& filename, QImage& image, int importerIdx);
+    unsigned int saveImage(const QString& filename, const QImage& image);
+    unsigned int saveImage(const QString& filename, const QImage& image, int exporterIdx);
+    unsigned int loadLayeredImage(const QString& filename, KyLayeredImage& image);
+    unsigned int loadLayeredImage(const QString& filename, KyLayeredImage& image, int importerIdx);
+
+    void setImageOpenPath(const QString& path);
+    void setImageSavePath(const QString& path);
+    QString getImageOpenPath() const;
+    QString getImageSavePath() const;
+
+    bool findLayerImageFiles(const QString& filename);
+    QString findLayerImageFile(const QString& path, bool askUser);
+
     // The one texture of an image file, made and listed on the first request; null when no such
     // file exists. The manager takes no reference: the texture lives as long as its users.
     KyTexture* getImage(const QString& fullPath);
@@ -44,6 +107,9 @@ private:
     // Called by each texture as it is made and deleted.
     void addImage(KyTexture* texture);
     void removeImage(KyTexture* texture);
+
+    // The built-in formats' reading while the importer base has no loading procedure of its own.
+    static unsigned int readWithoutProcedure(KyImageImporter* importer, const QString& filename, QImage& image);
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "fileio/kyimageimporter.h"
+
+class QImage;
+
+// Reads JPEG files ("jpg", "jpeg").
+class KYCORE_EXPORT KyJpegImporter : public KyImageImporter
+{
+    Q_OBJECT
+    friend class KyImageMgr;
+
+public:
+    KyJpegImporter();
+    ~KyJpegImporter() override;
+
+public slots:
+    bool recognize(const QString& filename) const;
+    int getNumExtensions() const;
+    QString getExtension(int index) const;
+    QString getDescription() const;
+    void getDefaultOptions(KyFileIOSettings& options) const override;
+
+protected:
+    // The format comes from the file's content, whatever its name says.
+    virtual unsigned int read(const QString& filename, QImage& image, const KyFileIOSettings& options);
+};

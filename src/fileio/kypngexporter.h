@@ -1,0 +1,20 @@
+#pragma once
+
+#include "fileio/kyimageexporter.h"
+
+// Writes PNG files with the writer's default compression.
+class KYCORE_EXPORT KyPngExporter : public KyImageExporter
+{
+    Q_OBJECT
+public:
+    KyPngExporter();
+    ~KyPngExporter() override;
+
+public slots:
+    QString getDescription() const override;
+    bool isFileExporter() const override;
+    void getDefaultOptions(KyFileIOSettings& options) const override;
+
+protected:
+    unsigned int write(const QString& filename, const QImage& image, const KyFileIOSettings& options) override;
+};

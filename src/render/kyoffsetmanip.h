@@ -1,0 +1,33 @@
+#pragma once
+
+#include "render/kyimagemanip.h"
+
+#include <memory>
+
+// Places the image: sets its offset, which blends and masks read; no pixel moves.
+class KYCORE_EXPORT KyOffsetManip : public KyImageManip
+{
+    Q_OBJECT
+public:
+    explicit KyOffsetManip(int x = 0, int y = 0);
+    ~KyOffsetManip() override;
+
+    bool loadElementFromDOM(const QDomElement& element) override;
+    void addElementsToDOM(QDomDocument& doc, QDomElement& element) const override;
+
+public slots:
+    void manipulate(QImage& image) const override;
+    QString getDescription() const override;
+    void setOffset(int x, int y);
+    void setXOffset(int x);
+    void setYOffset(int y);
+    int getXOffset() const;
+    int getYOffset() const;
+
+protected:
+    void loadLegacyAttributes(const QDomElement& element) override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "render/kyimageblend.h"
+
+// Takes the source's colours, weighted by its alpha, away down to 0; the dest alpha stays.
+class KYCORE_EXPORT KySubtractBlend : public KyImageBlend
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit KySubtractBlend(QObject* parent = nullptr);
+    ~KySubtractBlend() override;
+
+public slots:
+    void blendImage(QImage& dest, const QImage& src) const override;
+    QString getDescription() const override;
+};
