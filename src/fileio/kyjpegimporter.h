@@ -8,7 +8,6 @@ class QImage;
 class KYCORE_EXPORT KyJpegImporter : public KyImageImporter
 {
     Q_OBJECT
-    friend class KyImageMgr;
 
 public:
     KyJpegImporter();
@@ -23,5 +22,5 @@ public slots:
 
 protected:
     // The format comes from the file's content, whatever its name says.
-    virtual unsigned int read(const QString& filename, QImage& image, const KyFileIOSettings& options);
+    unsigned int read(const QString& filename, QImage& image, const KyFileIOSettings& options) override;
 };

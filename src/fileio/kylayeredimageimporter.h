@@ -10,7 +10,6 @@ class QImage;
 class KYCORE_EXPORT KyLayeredImageImporter : public KyImageImporter
 {
     Q_OBJECT
-    friend class KyImageMgr;
 
 public:
     KyLayeredImageImporter();
@@ -22,6 +21,6 @@ public slots:
 
 protected:
     // On failure the image stays as it was.
-    virtual unsigned int read(const QString& filename, QImage& image, const KyFileIOSettings& options);
+    unsigned int read(const QString& filename, QImage& image, const KyFileIOSettings& options) override;
     virtual unsigned int read(const QString& filename, KyLayeredImage& image, const KyFileIOSettings& options) = 0;
 };

@@ -9,11 +9,9 @@
 #include "fileio/kyfileio.h"
 #include "fileio/kyimageexporter.h"
 #include "fileio/kyimageimporter.h"
-#include "fileio/kyjpegimporter.h"
 #include "fileio/kyksiimporter.h"
 #include "fileio/kylayeredimageexporter.h"
 #include "fileio/kylayeredimageimporter.h"
-#include "fileio/kypngimporter.h"
 #include "render/kyalphablend.h"
 #include "render/kyimageblend.h"
 #include "render/kyimagelayer.h"
@@ -442,20 +440,6 @@ KyImageBlend* KyImageMgr::getDefaultBlendMode()
 
 // ---- image files ----
 
-unsigned int KyImageMgr::readWithoutProcedure(KyImageImporter* importer, const QString& filename, QImage& image)
-{
-    KyFileIOSettings options;
-    if (!importer->getOptions(options, importer->showOptions()))
-        return 0x64;
-    if (auto* layered = qobject_cast<KyLayeredImageImporter*>(importer))
-        return layered->read(filename, image, options);
-    if (auto* jpeg = qobject_cast<KyJpegImporter*>(importer))
-        return jpeg->read(filename, image, options);
-    if (auto* png = qobject_cast<KyPngImporter*>(importer))
-        return png->read(filename, image, options);
-    return 0x62;
-}
-
 unsigned int KyImageMgr::loadImage(const QString& filename, QImage& image)
 {
     return loadImage(filename, image, -1);
@@ -473,15 +457,7 @@ unsigned int KyImageMgr::loadImage(const QString& filename, QImage& image, int i
     if (!importer)
         return code;
     try {
-        // The importer's own loading procedure where its class chain has one.
-        static const int procedure = KyImageImporter::staticMetaObject.indexOfMethod("loadImage(QString,QImage&)");
-        if (procedure >= 0) {
-            QMetaObject::invokeMethod(importer.get(), "loadImage", Qt::DirectConnection,
-                                      Q_RETURN_ARG(unsigned int, code), Q_ARG(QString, filename),
-                                      Q_ARG(QImage&, image));
-        } else {
-            code = readWithoutProcedure(importer.get(), filename, image);
-        }
+        code = importer->loadImage(filename, image);
     } catch (...) {
         kyStatusLine(tr("Error occured while attempting to load image"));
         image = QImage();

@@ -108,8 +108,6 @@ private:
     void addImage(KyTexture* texture);
     void removeImage(KyTexture* texture);
 
-    // The built-in formats' reading while the importer base has no loading procedure of its own.
-    static unsigned int readWithoutProcedure(KyImageImporter* importer, const QString& filename, QImage& image);
 
     struct Private;
     std::unique_ptr<Private> d;
