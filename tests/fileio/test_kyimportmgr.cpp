@@ -25,6 +25,9 @@
 #include <QtCore/QJsonObject>
 #include <QtWidgets/QStatusBar>
 
+#include "shapes/kygeometry.h"
+#include "shapes/kyshape.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -328,6 +331,11 @@ TEST(KyGeometryImport, AGeometryFileBecomesAnObjectAndANode)
         EXPECT_EQ(node->objectName().toStdString(), "cube");
         ASSERT_NE(node->getObject(), nullptr);
         EXPECT_EQ(node->getObject()->objectName().toStdString(), "cube");
+        ASSERT_EQ(node->getObject()->getNumShapes(), 1);
+        KyShape* held = node->getObject()->getShape(0);
+        ASSERT_NE(held, nullptr);
+        ASSERT_NE(held->getGeometry(), nullptr);
+        EXPECT_EQ(held->getGeometry()->getNumVertices(), 3);
         kyApp->flushLogBuffer();
         const QStringList log = KyAppTest::logLines().mid(logStart);
         EXPECT_EQ(log.count(QStringLiteral("Imported: cube.obj")), 2) << log.join(QLatin1Char('\n')).toStdString();

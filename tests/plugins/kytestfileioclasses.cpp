@@ -12,6 +12,9 @@
 #include "fileio/kysavefilter.h"
 #include "fileio/kytextinputfile.h"
 #include "general/kyscript.h"
+#include "base/kytsharedpointer.h"
+#include "shapes/kyshape.h"
+#include "shapes/kypolymesh.h"
 
 #include <QtCore/QSaveFile>
 
@@ -50,6 +53,22 @@ protected:
     unsigned int read(const QString&, const KyFileIOSettings&) override { return 0; }
 };
 
+// The points of a file as a mesh without faces, drawn by nobody: enough for an import to hand a
+// shape to its object.
+class KyTestObjShape : public KyShape
+{
+    Q_OBJECT
+public:
+    explicit KyTestObjShape(KyVertexMesh* mesh) : m_mesh(mesh) {}
+    KyVertexMesh* getModifiableGeom(bool) const override { return m_mesh->getModifiableGeom(false); }
+    void draw(const KyDrawStyle&, const KyGeometry*, const KyNode*) const override {}
+    void render(const KyRenderSettings&, const KyGeometry*, const KyNode*) const override {}
+    KyGeometry* getGeometry() const override { return m_mesh; }
+
+private:
+    KyTSharedPointer<KyVertexMesh> m_mesh;
+};
+
 // Parses the file's lines; a file without a single vertex is no mesh.
 class KyTestObjImporter : public KyGeometryImporter
 {
@@ -70,14 +89,19 @@ protected:
             return KY_UNABLE_TO_OPEN_FILE;
         char* tokens[KyTextInputFile::maxTokens];
         int count = 0;
-        int vertices = 0;
+        KyTSharedPointer<KyPolyMesh> mesh(new KyPolyMesh);
+        mesh->beginEdit(false);
         while (!file.atEnd()) {
             file.getLine(tokens, count);
             if (count == 4 && qstrcmp(tokens[0], "v") == 0)
-                ++vertices;
+                mesh->addVertex(float(atof(tokens[1])), float(atof(tokens[2])), float(atof(tokens[3])));
         }
+        mesh->finishEdit();
         file.close();
-        return vertices > 0 ? 0 : KY_FILE_FORMAT_INVALID;
+        if (mesh->getNumVertices() == 0)
+            return KY_FILE_FORMAT_INVALID;
+        *shape = new KyTestObjShape(mesh.getPointer());
+        return 0;
     }
 };
 
