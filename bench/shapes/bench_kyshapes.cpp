@@ -8,6 +8,7 @@
 #include "shapes/kymap.h"
 #include "shapes/kyvertexmesh.h"
 
+#include "kybenchgl.h"
 #include "kybenchpeers.h"
 
 #include <benchmark/benchmark.h>
@@ -97,42 +98,9 @@ void BM_MapAppendPnt2Value(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kyBenchItems);
 }
 
-// One context on the X server for the upload pair, made on first use.
-struct KyBenchGL
-{
-    std::unique_ptr<QGuiApplication> app;
-    std::unique_ptr<QOffscreenSurface> surface;
-    std::unique_ptr<QOpenGLContext> context;
-    bool ready = false;
-};
-
-KyBenchGL& kyBenchGL()
-{
-    static KyBenchGL gl;
-    static bool tried = false;
-    if (tried)
-        return gl;
-    tried = true;
-    if (!std::getenv("DISPLAY"))
-        return gl;
-    // The suite runs benchmarks on the offscreen platform, which has no OpenGL.
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    static int argc = 1;
-    static char name[] = "bench_shapes";
-    static char* argv[] = {name, nullptr};
-    gl.app = std::make_unique<QGuiApplication>(argc, argv);
-    gl.surface = std::make_unique<QOffscreenSurface>();
-    gl.surface->create();
-    gl.context = std::make_unique<QOpenGLContext>();
-    gl.context->setShareContext(QOpenGLContext::globalShareContext());
-    gl.ready = gl.context->create() && gl.context->makeCurrent(gl.surface.get());
-    return gl;
-}
-
 void BM_GLBufferDataFlat(benchmark::State& state)
 {
-    if (!kyBenchGL().ready) {
+    if (!kyBenchGL("bench_shapes").ready) {
         state.SkipWithError("needs OpenGL on an X display (the suite runs under xvfb-run)");
         return;
     }
@@ -152,7 +120,7 @@ void BM_GLBufferDataFlat(benchmark::State& state)
 
 void BM_MeshVertexBufferUpload(benchmark::State& state)
 {
-    if (!kyBenchGL().ready) {
+    if (!kyBenchGL("bench_shapes").ready) {
         state.SkipWithError("needs OpenGL on an X display (the suite runs under xvfb-run)");
         return;
     }
@@ -196,7 +164,7 @@ int main(int argc, char** argv)
                                             {"BM_MapAppendPnt2Value", "BM_VectorPushBackUV"},
                                             {"BM_MeshVertexBufferUpload", "BM_GLBufferDataFlat"}});
     // The context goes before the toolkit application, and both before the program's statics.
-    KyBenchGL& gl = kyBenchGL();
+    KyBenchGL& gl = kyBenchGL("bench_shapes");
     if (gl.context)
         gl.context->doneCurrent();
     gl.context.reset();

@@ -1,61 +1,22 @@
 // Buffer objects on the X server's Mesa, seen from outside: each case runs in a program of its own
 // under apitrace, and the calls it made are read from the trace's dump. What the GL state shows
 // afterwards cannot tell one bind from two, or the sizes an upload was made in.
-#include "kytesthome.h"
-
-#include <QtCore/QProcess>
-#include <QtCore/QRegularExpression>
-#include <QtCore/QStringList>
+#include "kyglcasetrace.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct KyTracedRun
-{
-    QString output;    // what the case printed
-    QStringList calls; // the dump's call lines, without their numbers
-    QString failure;
-};
+using KyTracedRun = KyGLCaseTrace;
 
 KyTracedRun kyTraceCase(const char* name)
 {
-    KyTracedRun run;
-    const QString trace = KyTestHome::path() + QStringLiteral("/%1.trace").arg(QLatin1String(name));
-    QProcess traced;
-    traced.start(QStringLiteral("apitrace"), {QStringLiteral("trace"), QStringLiteral("--api"), QStringLiteral("gl"),
-                                              QStringLiteral("--output"), trace, QStringLiteral(KY_SHAPES_GL_CASES),
-                                              QLatin1String(name)});
-    if (!traced.waitForFinished(60000) || traced.exitStatus() != QProcess::NormalExit || traced.exitCode() != 0) {
-        run.failure = QStringLiteral("traced run failed: ") + QString::fromUtf8(traced.readAllStandardError()) +
-                      QString::fromUtf8(traced.readAllStandardOutput());
-        return run;
-    }
-    run.output = QString::fromUtf8(traced.readAllStandardOutput());
-    QProcess dump;
-    // Verbose, so that queries without side effects (glIsBuffer) are listed too.
-    dump.start(QStringLiteral("apitrace"), {QStringLiteral("dump"), QStringLiteral("--verbose"), QStringLiteral("--color=never"), trace});
-    if (!dump.waitForFinished(60000) || dump.exitCode() != 0) {
-        run.failure = QStringLiteral("dump failed: ") + QString::fromUtf8(dump.readAllStandardError());
-        return run;
-    }
-    static const QRegularExpression number(QStringLiteral("^\\d+\\s+"));
-    for (QString line : QString::fromUtf8(dump.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        line.remove(number);
-        if (line.startsWith(QLatin1String("gl")))
-            run.calls << line;
-    }
-    return run;
+    return kyTraceGLCase(QStringLiteral(KY_SHAPES_GL_CASES), QLatin1String(name));
 }
 
 QStringList kyCallsOf(const KyTracedRun& run, const QString& function)
 {
-    QStringList out;
-    for (const QString& call : run.calls) {
-        if (call.startsWith(function + QLatin1Char('(')))
-            out << call;
-    }
-    return out;
+    return run.callsOf(function);
 }
 
 } // namespace
