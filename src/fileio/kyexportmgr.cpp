@@ -147,15 +147,9 @@ bool KyExportMgr::canExport(const QString& filename)
 
 void KyExportMgr::makeExportFileFilter(KyFileFilter& filter, const QString& defaultDescription)
 {
-    for (int i = 0; i < getNumExporters(); ++i) {
-        QString extension;
-        QString description;
+    filter.addWriterFilters(getNumExporters(), [](int i, QString& extension, QString& description) {
         getExporterInfo(i, extension, description);
-        filter.newFilter(description);
-        filter.addExtension(extension);
-        if (description == defaultDescription)
-            filter.setDefaultFilter(i);
-    }
+    }, defaultDescription);
 }
 
 QString KyExportMgr::getExportPath() const

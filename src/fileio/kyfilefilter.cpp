@@ -95,3 +95,17 @@ const QStringList& KyFileFilter::getExtensions(int index) const
         throw QString::fromLatin1("Index out of range in KyFileFilter::getExtensions()");
     return d->filters.at(index)->extensions;
 }
+
+void KyFileFilter::addWriterFilters(int count, const std::function<void(int, QString&, QString&)>& info,
+                                    const QString& defaultDescription)
+{
+    for (int i = 0; i < count; ++i) {
+        QString extension;
+        QString description;
+        info(i, extension, description);
+        newFilter(description);
+        addExtension(extension);
+        if (description == defaultDescription)
+            setDefaultFilter(i);
+    }
+}

@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <memory>
 
 // The named filters that the managers build for the main window's file dialogs; scripts build
@@ -25,6 +26,10 @@ public slots:
     void addExtension(const QString& extension);
     void addExtensions(const QStringList& extensions);
     void setDefaultFilter(int index);
+    // One filter of one extension for each of count writers, whose extension and description
+    // info gives; the one described as defaultDescription becomes the default.
+    void addWriterFilters(int count, const std::function<void(int, QString&, QString&)>& info,
+                          const QString& defaultDescription);
     int getNumFilters() const;
     // -1 until a default is set.
     int getDefaultFilter() const;

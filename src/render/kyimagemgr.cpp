@@ -355,15 +355,9 @@ void KyImageMgr::makeImportFileFilter(KyFileFilter& filter, const QString& defau
 
 void KyImageMgr::makeExportFileFilter(KyFileFilter& filter, const QString& defaultFilter)
 {
-    for (int i = 0; i < getNumExporters(); ++i) {
-        QString extension;
-        QString description;
+    filter.addWriterFilters(getNumExporters(), [](int i, QString& extension, QString& description) {
         getExporterInfo(i, extension, description);
-        filter.newFilter(description);
-        filter.addExtension(extension);
-        if (description == defaultFilter)
-            filter.setDefaultFilter(i);
-    }
+    }, defaultFilter);
 }
 
 QString KyImageMgr::getLayerDescription(int index)
