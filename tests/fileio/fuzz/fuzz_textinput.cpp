@@ -81,12 +81,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString& path = kyFuzzInputPath();
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        f.write(reinterpret_cast<const char*>(data), qint64(size));
-    }
+    if (!kyFuzzWriteInput(path, data, size))
+        return 0;
     const bool stripQuotes = size > 0 && (data[0] & 1);
     if (!kyFuzzRead(path, false, stripQuotes, size) || !kyFuzzRead(path, true, !stripQuotes, size))
         std::abort();

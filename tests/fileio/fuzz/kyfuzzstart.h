@@ -6,7 +6,11 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QString>
+
+#include <cstddef>
+#include <cstdint>
 
 #include <unistd.h>
 
@@ -24,4 +28,13 @@ inline QString kyFuzzStart(void (*writeSeeds)(const QString& folder), const QStr
     const QString folder = work.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(work);
     QDir().mkpath(folder);
     return folder + QStringLiteral("/input_%1.").arg(qint64(getpid())) + extension;
+}
+
+// Writes one input into this process's input file; false when it cannot be written.
+inline bool kyFuzzWriteInput(const QString& path, const uint8_t* data, size_t size)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size);
 }
