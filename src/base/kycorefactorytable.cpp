@@ -51,6 +51,11 @@
 #include "render/kyrotatemanip.h"
 #include "render/kyscalemanip.h"
 #include "render/kysubtractblend.h"
+#include "rigging/kyposerbendparam.h"
+#include "rigging/kyposercurve.h"
+#include "rigging/kyposerjoint.h"
+#include "rigging/kyposersmoothscale.h"
+#include "rigging/kyposertwistparam.h"
 #include "shapes/kymap.h"
 #include "shapes/kypolymesh.h"
 #include "shapes/kyvertexmap.h"
@@ -77,6 +82,21 @@ const KyTClassFactory<KyComponentController> kyCoreFactoryComponentController(51
 
 // 27
 const KyTClassFactory<KyPointAtController> kyCoreFactoryPointAtController(52);
+
+// 35
+const KyTClassFactory<KyPoserJoint> kyCoreFactoryPoserJoint(2069);
+
+// 36
+const KyTClassFactory<KyPoserBendParam> kyCoreFactoryPoserBendParam(2833);
+
+// 37
+const KyTClassFactory<KyPoserTwistParam> kyCoreFactoryPoserTwistParam(2834);
+
+// 38
+const KyTClassFactory<KyPoserSmoothScale> kyCoreFactoryPoserSmoothScale(2835);
+
+// 39
+const KyTClassFactory<KyPoserCurve> kyCoreFactoryPoserCurve(2836);
 
 // 40
 const KyTClassFactory<KyNaturalSpline> kyCoreFactoryNaturalSpline(144);

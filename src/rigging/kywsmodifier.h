@@ -23,4 +23,5 @@ signals:
     void currentValueChanged();
     void aboutToBeRemoved();
     void removed();
+    void added();
 };

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "rigging/kyposerbendparam.h"
+#include "rigging/kytposerparamundo.h"
+
+
+// Whether a bend's angular zones apply.
+class KyPoserBendApplyAnglesUndo : public KyTPoserParamUndo<KyPoserBendParam, bool, 5>
+{
+public:
+    explicit KyPoserBendApplyAnglesUndo(KyPoserBendParam* param);
+};
