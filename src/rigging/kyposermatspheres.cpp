@@ -88,6 +88,9 @@ float KyPoserMatSpheres::calcWeight(const KyVec3& p) const
         return 0.0f;
     a.normalize();
     const KyVec3 g = multVecMatrix(m_staticInverse, multVecMatrix(m_dynamic, a));
+    // On the inner surface itself the ray has no length left: the full weight.
+    if (g == b)
+        return 1.0f;
     const KyVec3 h = getSphereIntersection(g, b);
     const float w = (h - b).length() / (h - g).length();
     // Degenerate regions (one inside the other's surface, matrices that flatten space) give
