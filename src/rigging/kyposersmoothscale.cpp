@@ -172,7 +172,6 @@ void KyPoserSmoothScale::blend(KyVertexMesh& mesh, const KyNode& node, bool inve
         t = sn * o;
     else if (node.getNodeParent() == m_driver)
         t = sd * o;
-    const KyMatrix3 sdInverse = inverse ? sd.inverse() : sd;
     // The map holds one weight per vertex of the base geometry; vertices past it keep their place.
     const int n = std::min(mesh.getNumVertices(), map->getNumWeights());
     KyPnt3* points = mesh.setVertexArray(mesh.getNumVertices());
@@ -187,10 +186,16 @@ void KyPoserSmoothScale::blend(KyVertexMesh& mesh, const KyNode& node, bool inve
             const KyVec3 b = sn * p;
             result = snInverse * (a * w + b * (1.0f - w));
         } else {
+            // The forward step made m = (w·Sd + (1 − w)·Sn)·p + w·(t − Sd·o); blending the two
+            // inverses instead, as w·(Sd⁻¹·(m − t) + o) + (1 − w)·Sn⁻¹·m, would undo it only at
+            // the weights 0 and 1.
             const KyVec3 m = sn * p;
-            const KyVec3 a = sdInverse * (m - t) + o;
-            const KyVec3 b = snInverse * m;
-            result = a * w + b * (1.0f - w);
+            KyMatrix3 blended;
+            for (int r = 0; r < 3; ++r) {
+                for (int c = 0; c < 3; ++c)
+                    blended.set(r, c, w * sd.get(r, c) + (1.0f - w) * sn.get(r, c));
+            }
+            result = blended.inverse() * (m - (t - sd * o) * w);
         }
         points[i] = KyPnt3(result);
     }
