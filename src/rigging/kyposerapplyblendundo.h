@@ -1,11 +1,12 @@
 #pragma once
 
 #include "rigging/kyposertwistparam.h"
+#include "base/kycoreexport.h"
 #include "rigging/kytposerparamundo.h"
 
 
 // Whether a twist fades in along its axis.
-class KyPoserApplyBlendUndo : public KyTPoserParamUndo<KyPoserTwistParam, bool, 5>
+class KYCORE_EXPORT KyPoserApplyBlendUndo : public KyTPoserParamUndo<KyPoserTwistParam, bool, 5>
 {
 public:
     explicit KyPoserApplyBlendUndo(KyPoserTwistParam* param);

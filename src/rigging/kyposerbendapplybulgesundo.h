@@ -1,11 +1,12 @@
 #pragma once
 
 #include "rigging/kyposerbendparam.h"
+#include "base/kycoreexport.h"
 #include "rigging/kytposerparamundo.h"
 
 
 // Whether a bend swells the flesh.
-class KyPoserBendApplyBulgesUndo : public KyTPoserParamUndo<KyPoserBendParam, bool, 5>
+class KYCORE_EXPORT KyPoserBendApplyBulgesUndo : public KyTPoserParamUndo<KyPoserBendParam, bool, 5>
 {
 public:
     explicit KyPoserBendApplyBulgesUndo(KyPoserBendParam* param);

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "rigging/kyposerjointparam.h"
+#include "base/kycoreexport.h"
 #include "rigging/kytposerparamundo.h"
 
 
 // The inner sphere's matrix of a parameter.
-class KyPoserJointDynamicMatUndo : public KyTPoserParamUndo<KyPoserJointParam, KyMatrix4, 68>
+class KYCORE_EXPORT KyPoserJointDynamicMatUndo : public KyTPoserParamUndo<KyPoserJointParam, KyMatrix4, 68>
 {
 public:
     explicit KyPoserJointDynamicMatUndo(KyPoserJointParam* param);
