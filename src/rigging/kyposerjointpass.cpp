@@ -41,7 +41,8 @@ inline void kyRotate(const KyQuatF& q, float& x, float& y, float& z)
 // polynomials of the quarter period, good to about one unit in the last place.
 inline void kySinCos(float x, float& s, float& c)
 {
-    const float j = std::nearbyint(x * 0.63661977236758134f);
+    // Rounded to the nearest quarter period; nearbyint would be a library call here.
+    const float j = float(int(x * 0.63661977236758134f + (x >= 0.0f ? 0.5f : -0.5f)));
     const float y = ((x - j * 1.5703125f) - j * 4.837512969970703125e-4f) - j * 7.54978995489188216e-8f;
     const float z = y * y;
     const float sy = y + y * z * (-1.6666654611e-1f + z * (8.3321608736e-3f + z * -1.9515295891e-4f));
@@ -66,6 +67,23 @@ inline void kySinCos(float x, float& s, float& c)
     }
 }
 
+// The same without branches, for loops the compiler vectorizes: the quarter period's swap and
+// signs are selections.
+inline void kySinCosFlat(float x, float& s, float& c)
+{
+    const int j = int(x * 0.63661977236758134f + (x >= 0.0f ? 0.5f : -0.5f));
+    const float fj = float(j);
+    const float y = ((x - fj * 1.5703125f) - fj * 4.837512969970703125e-4f) - fj * 7.54978995489188216e-8f;
+    const float z = y * y;
+    const float sy = y + y * z * (-1.6666654611e-1f + z * (8.3321608736e-3f + z * -1.9515295891e-4f));
+    const float cy = 1.0f - 0.5f * z + z * z * (4.166664568298827e-2f + z * (-1.388731625493765e-3f + z * 2.443315711809948e-5f));
+    const bool swap = (j & 1) != 0;
+    const float ss = swap ? cy : sy;
+    const float cc = swap ? sy : cy;
+    s = (j & 2) ? -ss : ss;
+    c = ((j + 1) & 2) ? -cc : cc;
+}
+
 // The right-handed turn by angle about a unit axis.
 inline KyQuatF kyTurn(const KyVec3& axis, float angle)
 {
@@ -73,6 +91,8 @@ inline KyQuatF kyTurn(const KyVec3& axis, float angle)
     kySinCos(0.5f * angle, s, c);
     return {axis.x * s, axis.y * s, axis.z * s, c};
 }
+
+constexpr float kyInvWeight = 1.0f / 65535.0f;
 
 inline float kyComponent(const KyPnt3& p, int k)
 {
@@ -121,34 +141,56 @@ void KyPoserJointPass::runPlain(KyPnt3* vertices, int count) const
             axes[active++] = k;
     }
     const KyVec3 c = ownDriver ? KyVec3() : offset;
-    int last[3] = {-2, -2, -2};
-    KyQuatF q = {0.0f, 0.0f, 0.0f, 1.0f};
-    for (int i = 0; i < count; ++i) {
-        int code[3] = {-1, -1, -1};
-        bool same = true;
+    // Blocks of vertices in flat arrays without branches, so that the compiler turns each loop
+    // into vector instructions; the weights alone depend on the vertex.
+    constexpr int block = 32;
+    alignas(64) float qx[block], qy[block], qz[block], qw[block], w[block];
+    for (int base = 0; base < count; base += block) {
+        const int m = std::min(block, count - base);
+        for (int i = 0; i < m; ++i) {
+            qx[i] = qy[i] = qz[i] = 0.0f;
+            qw[i] = 1.0f;
+        }
         for (int j = 0; j < active; ++j) {
             const int k = axes[j];
-            code[j] = kyWeightCode(weights[k], weightCount[k], i);
-            same = same && code[j] == last[j];
-        }
-        // Neighbouring vertices mostly share their weights (the rigid parts and the still side).
-        if (!same || i == 0) {
-            KyQuatF composed = {0.0f, 0.0f, 0.0f, 1.0f};
-            for (int j = 0; j < active; ++j) {
-                const int k = axes[j];
-                const float w = code[j] < 0 ? defaultWeight[k] : float(code[j] / 65535.0);
-                const KyQuatF turn = kyTurn(axisVector[k], w * angle[k]);
-                composed = kyMul(inverse ? kyConj(turn) : turn, composed);
+            if (weights[k]) {
+                // Vertices past the map weigh 0.
+                const int inside = std::clamp(weightCount[k] - base, 0, m);
+                const unsigned short* from = weights[k] + base;
+                for (int i = 0; i < inside; ++i)
+                    w[i] = float(from[i]) * kyInvWeight;
+                for (int i = inside; i < m; ++i)
+                    w[i] = 0.0f;
+            } else {
+                for (int i = 0; i < m; ++i)
+                    w[i] = defaultWeight[k];
             }
-            if (ownDriver)
-                composed = inverse ? kyMul(composed, l) : kyMul(kyConj(l), composed);
-            q = composed;
-            for (int j = 0; j < 3; ++j)
-                last[j] = code[j];
+            const float half = 0.5f * angle[k];
+            const float sign = inverse ? -1.0f : 1.0f;
+            const float ax = axisVector[k].x * sign, ay = axisVector[k].y * sign, az = axisVector[k].z * sign;
+            for (int i = 0; i < m; ++i) {
+                float sn, cs;
+                kySinCosFlat(w[i] * half, sn, cs);
+                const KyQuatF turn = {ax * sn, ay * sn, az * sn, cs};
+                const KyQuatF q = {qx[i], qy[i], qz[i], qw[i]};
+                const KyQuatF r = kyMul(turn, q);
+                qx[i] = r.x;
+                qy[i] = r.y;
+                qz[i] = r.z;
+                qw[i] = r.w;
+            }
         }
-        float x = vertices[i].x - c.x, y = vertices[i].y - c.y, z = vertices[i].z - c.z;
-        kyRotate(q, x, y, z);
-        vertices[i] = KyPnt3(x + c.x, y + c.y, z + c.z);
+        KyPnt3* v = vertices + base;
+        for (int i = 0; i < m; ++i) {
+            KyQuatF q = {qx[i], qy[i], qz[i], qw[i]};
+            if (ownDriver)
+                q = inverse ? kyMul(q, l) : kyMul(kyConj(l), q);
+            float x = v[i].x - c.x, y = v[i].y - c.y, z = v[i].z - c.z;
+            kyRotate(q, x, y, z);
+            v[i].x = x + c.x;
+            v[i].y = y + c.y;
+            v[i].z = z + c.z;
+        }
     }
 }
 
@@ -165,7 +207,7 @@ void KyPoserJointPass::runBulge(KyPnt3* vertices, int count) const
             if (angle[k] == 0.0f)
                 continue;
             const int code = kyWeightCode(weights[k], weightCount[k], i);
-            const float w = code < 0 ? defaultWeight[k] : float(code / 65535.0);
+            const float w = code < 0 ? defaultWeight[k] : float(code) * kyInvWeight;
             const float b = bulgeWeights[k] && i < bulgeCount[k] ? bulgeWeights[k][i] : 0.0f;
             const KyQuatF turn = kyTurn(axisVector[k], w * angle[k]);
             if (!inverse)
@@ -202,7 +244,7 @@ void KyPoserJointPass::runCurve(KyPnt3* vertices, int count) const
     };
     for (int i = 0; i < count; ++i) {
         const int code = kyWeightCode(weights[p], weightCount[p], i);
-        const float w = code < 0 ? defaultWeight[p] : float(code / 65535.0);
+        const float w = code < 0 ? defaultWeight[p] : float(code) * kyInvWeight;
         KyPnt3 pv = vertices[i];
         const KyQuatF turn = kyTurn(axisVector[p], w * angle[p]);
         kyRotate(turn, pv.x, pv.y, pv.z);

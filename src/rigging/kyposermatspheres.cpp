@@ -81,10 +81,10 @@ KyMatrix4 KyPoserMatSpheres::inverse(const KyMatrix4& m)
 float KyPoserMatSpheres::calcWeight(const KyVec3& p) const
 {
     KyVec3 a = multVecMatrix(m_dynamicInverse, p);
-    if (a.length() < 1.0f)
+    if (a.dot(a) < 1.0f)
         return 1.0f;
     const KyVec3 b = multVecMatrix(m_staticInverse, p);
-    if (b.length() > 1.0f)
+    if (b.dot(b) > 1.0f)
         return 0.0f;
     a.normalize();
     const KyVec3 g = multVecMatrix(m_staticInverse, multVecMatrix(m_dynamic, a));
