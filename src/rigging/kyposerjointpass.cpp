@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __SSE__
+#include <xmmintrin.h>
+#endif
+
 namespace {
 
 // The kernels compose and apply rotations in single precision; the quaternions of the toolkit
@@ -84,6 +88,17 @@ inline void kySinCosFlat(float x, float& s, float& c)
     c = ((j + 1) & 2) ? -cc : cc;
 }
 
+// The root of a number that is never negative, without the library's errno path, which would
+// keep the loop around it from being vectorized.
+inline float kySqrt(float x)
+{
+#ifdef __SSE__
+    return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(x)));
+#else
+    return std::sqrt(x);
+#endif
+}
+
 // The right-handed turn by angle about a unit axis.
 inline KyQuatF kyTurn(const KyVec3& axis, float angle)
 {
@@ -97,6 +112,22 @@ constexpr float kyInvWeight = 1.0f / 65535.0f;
 inline float kyComponent(const KyPnt3& p, int k)
 {
     return k == 0 ? p.x : (k == 1 ? p.y : p.z);
+}
+
+// The weights of the m vertices from base on one axis: from the map, 0 past its end, or the
+// axis's constant weight when it has none.
+inline void kyFillWeights(float* w, int m, int base, const unsigned short* weights, int count, float constant)
+{
+    if (!weights) {
+        for (int i = 0; i < m; ++i)
+            w[i] = constant;
+        return;
+    }
+    const int inside = std::clamp(count - base, 0, m);
+    for (int i = 0; i < inside; ++i)
+        w[i] = float(weights[base + i]) * kyInvWeight;
+    for (int i = inside; i < m; ++i)
+        w[i] = 0.0f;
 }
 
 // The weight of vertex i on one axis, as its 16-bit value, or -1 for the axis's constant weight.
@@ -153,18 +184,7 @@ void KyPoserJointPass::runPlain(KyPnt3* vertices, int count) const
         }
         for (int j = 0; j < active; ++j) {
             const int k = axes[j];
-            if (weights[k]) {
-                // Vertices past the map weigh 0.
-                const int inside = std::clamp(weightCount[k] - base, 0, m);
-                const unsigned short* from = weights[k] + base;
-                for (int i = 0; i < inside; ++i)
-                    w[i] = float(from[i]) * kyInvWeight;
-                for (int i = inside; i < m; ++i)
-                    w[i] = 0.0f;
-            } else {
-                for (int i = 0; i < m; ++i)
-                    w[i] = defaultWeight[k];
-            }
+            kyFillWeights(w, m, base, weights[k], weightCount[k], defaultWeight[k]);
             const float half = 0.5f * angle[k];
             const float sign = inverse ? -1.0f : 1.0f;
             const float ax = axisVector[k].x * sign, ay = axisVector[k].y * sign, az = axisVector[k].z * sign;
@@ -197,37 +217,67 @@ void KyPoserJointPass::runPlain(KyPnt3* vertices, int count) const
 void KyPoserJointPass::runBulge(KyPnt3* vertices, int count) const
 {
     const KyQuatF l = {float(localRot[0]), float(localRot[1]), float(localRot[2]), float(localRot[3])};
+    const KyQuatF lBack = kyConj(l);
     const KyVec3 c = ownDriver ? KyVec3() : offset;
-    for (int i = 0; i < count; ++i) {
-        KyPnt3 v(vertices[i].x - c.x, vertices[i].y - c.y, vertices[i].z - c.z);
-        if (inverse && ownDriver)
-            kyRotate(l, v.x, v.y, v.z);
+    // Blocks of vertices in flat arrays, as in the plain kernel; the axes turn one after the
+    // other, each followed (or, undoing, preceded) by its swelling.
+    constexpr int block = 32;
+    alignas(64) float px[block], py[block], pz[block], w[block], b[block];
+    for (int base = 0; base < count; base += block) {
+        const int m = std::min(block, count - base);
+        KyPnt3* v = vertices + base;
+        for (int i = 0; i < m; ++i) {
+            float x = v[i].x - c.x, y = v[i].y - c.y, z = v[i].z - c.z;
+            if (inverse && ownDriver)
+                kyRotate(l, x, y, z);
+            px[i] = x;
+            py[i] = y;
+            pz[i] = z;
+        }
         for (int j = 0; j < 3; ++j) {
             const int k = order[inverse ? 2 - j : j];
             if (angle[k] == 0.0f)
                 continue;
-            const int code = kyWeightCode(weights[k], weightCount[k], i);
-            const float w = code < 0 ? defaultWeight[k] : float(code) * kyInvWeight;
-            const float b = bulgeWeights[k] && i < bulgeCount[k] ? bulgeWeights[k][i] : 0.0f;
-            const KyQuatF turn = kyTurn(axisVector[k], w * angle[k]);
-            if (!inverse)
-                kyRotate(turn, v.x, v.y, v.z);
-            if (b != 0.0f) {
-                KyVec3 dir(v.x, v.y, v.z);
-                (k == 0 ? dir.x : (k == 1 ? dir.y : dir.z)) = 0.0f;
-                // A vertex on the axis has no direction to swell in.
-                dir.normalize();
-                dir *= bulgeFactor[k] * b;
+            kyFillWeights(w, m, base, weights[k], weightCount[k], defaultWeight[k]);
+            const int swelling = bulgeWeights[k] ? std::clamp(bulgeCount[k] - base, 0, m) : 0;
+            for (int i = 0; i < swelling; ++i)
+                b[i] = bulgeWeights[k][base + i] * bulgeFactor[k];
+            for (int i = swelling; i < m; ++i)
+                b[i] = 0.0f;
+            const float half = 0.5f * angle[k];
+            const float sign = inverse ? -1.0f : 1.0f;
+            const float ax = axisVector[k].x * sign, ay = axisVector[k].y * sign, az = axisVector[k].z * sign;
+            const float keepX = k == 0 ? 0.0f : 1.0f, keepY = k == 1 ? 0.0f : 1.0f, keepZ = k == 2 ? 0.0f : 1.0f;
+            for (int i = 0; i < m; ++i) {
+                float sn, cs;
+                kySinCosFlat(w[i] * half, sn, cs);
+                const KyQuatF turn = {ax * sn, ay * sn, az * sn, cs};
+                float x = px[i], y = py[i], z = pz[i];
+                if (!inverse)
+                    kyRotate(turn, x, y, z);
+                // The swelling's direction: the vertex without its coordinate k; on the axis
+                // there is none.
+                const float dx = x * keepX, dy = y * keepY, dz = z * keepZ;
+                const float length2 = dx * dx + dy * dy + dz * dz;
+                const float scale = length2 > 0.0f ? sign * b[i] / kySqrt(length2) : 0.0f;
+                x += dx * scale;
+                y += dy * scale;
+                z += dz * scale;
                 if (inverse)
-                    dir = -dir;
-                v = KyPnt3(v.x + dir.x, v.y + dir.y, v.z + dir.z);
+                    kyRotate(turn, x, y, z);
+                px[i] = x;
+                py[i] = y;
+                pz[i] = z;
             }
-            if (inverse)
-                kyRotate(kyConj(turn), v.x, v.y, v.z);
         }
-        if (!inverse && ownDriver)
-            kyRotate(kyConj(l), v.x, v.y, v.z);
-        vertices[i] = KyPnt3(v.x + c.x, v.y + c.y, v.z + c.z);
+        for (int i = 0; i < m; ++i) {
+            float x = px[i], y = py[i], z = pz[i];
+            if (!inverse && ownDriver)
+                kyRotate(lBack, x, y, z);
+            v[i].x = x + c.x;
+            v[i].y = y + c.y;
+            v[i].z = z + c.z;
+        }
     }
 }
 
