@@ -15,6 +15,8 @@
 #include "rigging/kyposersmoothscale.h"
 #include "shapes/kyvertexmesh.h"
 
+#include <QtCore/QPointer>
+
 bool g_applyJointParams = true;
 bool g_applyRotationParams = true;
 bool g_applyBulges = true;
@@ -44,8 +46,9 @@ struct KyPoserJoint::Private
 {
     std::unique_ptr<RotatorSet> rotatorSet;
     QList<KyPoserJointParam*> params;
-    KyBoolProperty* bendControl = nullptr;
-    KyFloatProperty* scaleControl = nullptr;
+    // Properties of the element's list, which a file may replace and delete.
+    QPointer<KyBoolProperty> bendControl;
+    QPointer<KyFloatProperty> scaleControl;
 };
 
 KyPoserJoint::KyPoserJoint() : d(kyPropertyNew<Private>())
@@ -97,8 +100,10 @@ void KyPoserJoint::addJointParam(KyPoserJointParam* param)
     d->params.append(param);
     connect(param, &KyPoserJointParam::bindingChanged, this, &KyPoserJoint::currentValueChanged);
     // A parameter deleted elsewhere leaves the joint rather than a dangling entry.
-    connect(param, &QObject::destroyed, this, [this](QObject* gone) {
-        d->params.removeOne(static_cast<KyPoserJointParam*>(gone));
+    // The entry is taken while the parameter still exists: when the signal comes, only its
+    // QObject part is left.
+    connect(param, &QObject::destroyed, this, [this, param] {
+        d->params.removeOne(param);
         d->rotatorSet.reset();
         emit currentValueChanged();
     });
@@ -147,9 +152,10 @@ void KyPoserJoint::setBending(bool onOff)
         d->bendControl->setBoolValue(onOff);
 }
 
+// Without its property the joint bends, as the property does by default.
 bool KyPoserJoint::bendingOn() const
 {
-    return d->bendControl && d->bendControl->getBoolValue();
+    return !d->bendControl || d->bendControl->getBoolValue();
 }
 
 void KyPoserJoint::jointScaleChanged()

@@ -418,3 +418,25 @@ TEST_F(KyPoserJointCase, ShortWeightMapsLeaveTheirExtraVerticesUnweighted)
     EXPECT_TRUE(kyRigNear(std::vector<KyVec3>(got.begin() + 40, got.end()),
                           std::vector<KyVec3>(start.begin() + 40, start.end()), 0.0f));
 }
+
+TEST_F(KyPoserJointCase, TheObjectAnnouncesTheJointComingAndGoing)
+{
+    auto* second = new KyPoserJoint();
+    second->setObjectName(QStringLiteral("second"));
+    QStringList seen;
+    QObject guard;
+    QObject::connect(second, &KyModifier::added, &guard, [&] { seen << QStringLiteral("added"); });
+    QObject::connect(second, &KyModifier::aboutToBeRemoved, &guard, [&] { seen << QStringLiteral("leaving"); });
+    QObject::connect(second, &KyModifier::removed, &guard, [&] { seen << QStringLiteral("left"); });
+    KyObject* object = shin->getObject();
+    ASSERT_EQ(object->addModifier(second), 0u);
+    EXPECT_EQ(object->addModifier(second), 0u);
+    EXPECT_EQ(object->getNumModifiers(), 1);
+    EXPECT_EQ(second->getElementParent(), object);
+    EXPECT_EQ(second->objectName(), QStringLiteral("second"));
+    ASSERT_EQ(object->removeModifier(second), 0u);
+    EXPECT_EQ(seen, QStringList({"added", "leaving", "left"}));
+    KyMessageCatcher catcher;
+    object->addModifier(nullptr);
+    EXPECT_TRUE(catcher.hasWarning(QStringLiteral("NULL modifier pointer passed to KyObject::addModifier()")));
+}

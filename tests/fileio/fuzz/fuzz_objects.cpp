@@ -24,6 +24,7 @@
 #include "base/kysourcefiledata.h"
 #include "base/kytime.h"
 #include "base/kyvec3.h"
+#include "elements/kybone.h"
 #include "elements/kyelement.h"
 #include "elements/kynode.h"
 #include "elements/kyobject.h"
@@ -43,6 +44,12 @@
 #include "properties/kypropertygrouptree.h"
 #include "properties/kypropertylink.h"
 #include "properties/kyproplink.h"
+#include "rigging/kyposerbendparam.h"
+#include "rigging/kyposercurve.h"
+#include "rigging/kyposerjoint.h"
+#include "rigging/kyposermatspheres.h"
+#include "rigging/kyposersmoothscale.h"
+#include "rigging/kyposertwistparam.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -243,6 +250,28 @@ void kyFuzzEvaluate(QObject* object, int depth)
         sink = node->isVisible() + node->isSelectable() + node->castsShadow() + node->isHidden();
         kyFuzzEvaluate(node->getNodeParent(), depth + 1);
     }
+    if (auto* param = qobject_cast<KyPoserJointParam*>(object)) {
+        // The spheres as the file gave them, singular or not a number included.
+        const KyPoserMatSpheres spheres(param->getDynamicMatrix(), param->getStaticMatrix());
+        for (const KyVec3& p : {KyVec3(0, 0, 0), KyVec3(0.5f, 1, -2), KyVec3(40, 0, 0)})
+            sink = spheres.calcWeight(p);
+        sink = param->getAxis() + param->isFlipped() + param->applyMatrices() + param->type();
+        kyFuzzEvaluate(param->getDriver(), depth + 1);
+    }
+    if (auto* bend = qobject_cast<KyPoserBendParam*>(object)) {
+        float a, b, c, d;
+        bend->getAngles(a, b, c, d);
+        sink = a + b + c + d + bend->applyAngles() + bend->applyBulges() + bend->getNegRightBulge();
+    }
+    if (auto* twist = qobject_cast<KyPoserTwistParam*>(object))
+        sink = twist->getStart() + twist->getEnd() + twist->applyBlend();
+    if (auto* scale = qobject_cast<KyPoserSmoothScale*>(object))
+        sink = scale->getLoEnd() + scale->getHiEnd() + scale->loValid() + scale->hiValid() + scale->applyZones();
+    if (auto* joint = qobject_cast<KyPoserJoint*>(object)) {
+        sink = joint->bendingOn();
+        for (int i = 0; i < joint->getNumParams(); ++i)
+            kyFuzzEvaluate(joint->getParam(i), depth + 1);
+    }
     if (auto* element = qobject_cast<KyElement*>(object)) {
         sink = element->getLabel().size();
         for (int i = 0; i < element->getNumProperties(); ++i)
@@ -429,6 +458,53 @@ const std::vector<KyFuzzRoot>& kyFuzzRoots()
              kyFuzzFloatKeys(f);
              object->addProperty(f);
          }},
+        {"KyPoserJoint", kyFuzzMake<KyPoserJoint>,
+         [](KyBase* root, QObject* keep) {
+             auto* joint = static_cast<KyPoserJoint*>(root);
+             auto* driver = new KyBone;
+             driver->setParent(keep);
+             driver->setName("driver");
+             auto* bend = new KyPoserBendParam(driver, KyPoserJointParam::Y);
+             bend->setParent(keep);
+             bend->setAngles(-2, -1, 1, 2);
+             bend->setApplyAngles(true);
+             bend->setBulges(0.1f, 0.2f, -0.1f, 0.3f);
+             auto* scale = new KyPoserSmoothScale(driver, KyPoserJointParam::X, -2, -1, 1, 2);
+             scale->setParent(keep);
+             auto* curve = new KyPoserCurve(driver, KyPoserJointParam::XZ);
+             curve->setParent(keep);
+             joint->addJointParam(bend);
+             joint->addJointParam(scale);
+             joint->addJointParam(curve);
+             joint->setBending(false);
+         }},
+        {"KyPoserBendParam", kyFuzzMake<KyPoserBendParam>,
+         [](KyBase* root, QObject*) {
+             auto* bend = static_cast<KyPoserBendParam*>(root);
+             bend->setAxis(KyPoserJointParam::Z);
+             bend->setApplyAngles(true);
+             bend->setAngles(-2.5f, -0.5f, 0.5f, 2.5f);
+             bend->setApplyBulges(true);
+             bend->setBulges(0.1f, 0.2f, -0.1f, 0.3f);
+             bend->setApplyMatrices(true);
+             KyMatrix4 inner, outer;
+             inner(0, 0) = inner(1, 1) = inner(2, 2) = 0.5f;
+             outer(0, 0) = outer(1, 1) = outer(2, 2) = 2.0f;
+             outer(0, 3) = 0.25f;
+             bend->setMatrices(inner, outer);
+         }},
+        {"KyPoserTwistParam", kyFuzzMake<KyPoserTwistParam>,
+         [](KyBase* root, QObject*) {
+             auto* twist = static_cast<KyPoserTwistParam*>(root);
+             twist->setApplyBlend(true);
+             twist->setBlendZone(-0.5f, 1.5f);
+             twist->setFlipped(true);
+         }},
+        {"KyPoserSmoothScale", kyFuzzMake<KyPoserSmoothScale>,
+         [](KyBase* root, QObject*) {
+             static_cast<KyPoserSmoothScale*>(root)->setSmoothZones(-24000, -24000, 1, 3);
+         }},
+        {"KyPoserCurve", kyFuzzMake<KyPoserCurve>, [](KyBase*, QObject*) {}},
         {"KyElement", [] { return static_cast<KyBase*>(new KyFuzzElement); },
          [](KyBase* root, QObject* keep) {
              auto* element = static_cast<KyFuzzElement*>(root);
