@@ -821,6 +821,12 @@ const float* KyPolyMesh::getNormalsPtr() const
     return d->normals.count() > 0 ? &d->normals.getValues()->x : nullptr;
 }
 
+float* KyPolyMesh::getModifiableNormalsPtr()
+{
+    updateNormals();
+    return d->normals.count() > 0 ? &d->normals.getValuesUnlocked()->x : nullptr;
+}
+
 // -- edges ---------------------------------------------------------------------------------------
 
 void KyPolyMesh::getAllEdges(KyTSortedArray<KyIndexedVertexPair>& edges) const
