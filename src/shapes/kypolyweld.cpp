@@ -153,10 +153,12 @@ void KyPolyWeld::apply()
             weldedPoints[weld.weldedVertex] = targetPoints[weld.targetVertex];
     }
 
-    // The meshes drop their normals with the points; the ones they compute again from the moved
-    // points are then overwritten along the seam, so drawing keeps the weld's.
-    weldedGeom->invalidateVBOs(true, true, false);
-    targetGeom->invalidateVBOs(true, true, false);
+    // The points' buffers learn of the move. The normals are not dropped with them: a mesh welded
+    // along two seams would lose the first seam's normals to the second weld. The normals come
+    // from the moved points where this build has none yet, and the normal buffers learn of the
+    // ones written here.
+    weldedGeom->invalidateVBOs(true, false, false);
+    targetGeom->invalidateVBOs(true, false, false);
     KyPnt3* weldedNormals = reinterpret_cast<KyPnt3*>(weldedGeom->getModifiableNormalsPtr());
     KyPnt3* targetNormals = reinterpret_cast<KyPnt3*>(targetGeom->getModifiableNormalsPtr());
     if (!weldedNormals || !targetNormals)

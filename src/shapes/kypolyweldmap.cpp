@@ -126,6 +126,8 @@ void KyPolyWeldMap::generateWeldMap(KyPolyMesh* welded, KyPolyMesh* target)
     const KyWeldCornerIndex weldedFaces(*welded);
     const KyWeldCornerIndex targetFaces(*target);
     const int numTarget = target->getNumVertices();
+    // Room for every target border vertex at once: the map never grows pair by pair.
+    preSize(count() + targetBorder.count());
     for (int i = 0; i < targetBorder.count(); ++i) {
         const int t = targetBorder.getValues()[i];
         if (t < 0 || t >= numTarget)
@@ -141,10 +143,13 @@ void KyPolyWeldMap::generateWeldMap(KyPolyMesh* welded, KyPolyMesh* target)
         }
         if (best < 0)
             continue;
-        KyVertexWeld weld(best, t);
+        appendBlank();
+        KyVertexWeld& weld = getValuesUnlocked()[count() - 1];
+        weld.weldedVertex = best;
+        weld.targetVertex = t;
+        weld.faces.clear();
         weldedFaces.addFaces(best, weld.faces, true);
         targetFaces.addFaces(t, weld.faces, false);
-        append(weld);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 KyWeldFaceList::KyWeldFaceList(const KyWeldFaceList& other)
 {
@@ -28,6 +29,24 @@ KyWeldFaceList& KyWeldFaceList::operator=(const KyWeldFaceList& other)
         std::memcpy(m_faces, other.m_faces, size_t(other.m_count) * sizeof(int));
     m_count = other.m_count;
     std::copy(other.m_counts, other.m_counts + 6, m_counts);
+    return *this;
+}
+
+KyWeldFaceList::KyWeldFaceList(KyWeldFaceList&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+KyWeldFaceList& KyWeldFaceList::operator=(KyWeldFaceList&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    kyFree(m_faces);
+    m_faces = std::exchange(other.m_faces, nullptr);
+    m_count = std::exchange(other.m_count, 0);
+    m_capacity = std::exchange(other.m_capacity, 0);
+    std::copy(other.m_counts, other.m_counts + 6, m_counts);
+    std::fill(other.m_counts, other.m_counts + 6, 0);
     return *this;
 }
 

@@ -15,6 +15,9 @@ public:
     KyWeldFaceList() = default;
     KyWeldFaceList(const KyWeldFaceList& other);
     KyWeldFaceList& operator=(const KyWeldFaceList& other);
+    // Moves hand the array over: a growing map moves its pairs instead of copying every list.
+    KyWeldFaceList(KyWeldFaceList&& other) noexcept;
+    KyWeldFaceList& operator=(KyWeldFaceList&& other) noexcept;
     ~KyWeldFaceList();
 
     // Grows by the growth step when full; throws "Out of Memory" when it cannot.

@@ -307,6 +307,44 @@ TEST_F(KyWeldCase, PairsOutsideAMeshThatShrankAreSkipped)
     EXPECT_TRUE(kyWeldNear(kyWeldPoint(*welded, 5), kyWeldPoint(*target, 1), 0.0f));
 }
 
+TEST_F(KyWeldCase, AMeshWeldedAtBothEndsKeepsBothSeamsNormals)
+{
+    // b is welded onto a below it, and c onto b: b is the welded mesh of one weld and the target
+    // of the next.
+    KySkeleton skeleton;
+    KyBone a, b, c;
+    KyBone* parent = nullptr;
+    int row = 0;
+    for (KyBone* bone : {&a, &b, &c}) {
+        (parent ? static_cast<KyNode*>(parent) : &skeleton)->addNodeChild(bone);
+        bone->setOrigin(KyVec3(0, float(row), 0));
+        auto* object = new KyObject;
+        auto* shape = new KyTestShape;
+        shape->setMesh(kyWeldStrip(3, float(row++)));
+        object->addShape(shape);
+        bone->setObject(object);
+        bone->getZRotControl()->setValue(10.0f * float(row));
+        parent = bone;
+    }
+    KyWeld lower(&b, &a);
+    KyWeld upper(&c, &b);
+    skeleton.addWeld(&lower);
+    skeleton.addWeld(&upper);
+    skeleton.update(false);
+    const auto mesh = [](KyBone& bone) { return qobject_cast<KyPolyMesh*>(bone.getObject()->getCachedGeom()); };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(kyWeldNear(kyWeldNormal(*mesh(b), i), kyWeldNormal(*mesh(a), 4 + i), 0.0f)) << "lower seam";
+        EXPECT_TRUE(kyWeldNear(kyWeldNormal(*mesh(c), i), kyWeldNormal(*mesh(b), 4 + i), 0.0f)) << "upper seam";
+        EXPECT_TRUE(kyWeldNear(kyWeldPoint(*mesh(b), i), kyWeldPoint(*mesh(a), 4 + i), 0.0f));
+    }
+    skeleton.removeWeld(&lower);
+    skeleton.removeWeld(&upper);
+    b.removeNodeChild(&c);
+    a.removeNodeChild(&b);
+    skeleton.removeNodeChild(&a);
+}
+
 TEST_F(KyWeldCase, TheSkeletonUpdatesItsWeldsInListOrder)
 {
     // Three bones each log the build of their mesh; the first weld brings up a then b, the second
