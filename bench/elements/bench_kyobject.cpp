@@ -12,6 +12,7 @@
 #include "shapes/kyvertexmesh.h"
 
 #include "kybenchcore.h"
+#include "kybenchshape.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,19 +31,6 @@ public:
     KyBenchMesh() = default;
     KyBenchMesh(const KyBenchMesh& other, bool shareVerts) : KyVertexMesh(other, shareVerts) {}
     KyVertexMesh* getModifiableGeom(bool shareVerts) const override { return new KyBenchMesh(*this, shareVerts); }
-};
-
-class KyBenchShape : public KyShape
-{
-public:
-    explicit KyBenchShape(KyVertexMesh* mesh) : m_mesh(mesh) {}
-    KyVertexMesh* getModifiableGeom(bool) const override { return m_mesh->getModifiableGeom(false); }
-    void draw(const KyDrawStyle&, const KyGeometry*, const KyNode*) const override {}
-    void render(const KyRenderSettings&, const KyGeometry*, const KyNode*) const override {}
-    KyGeometry* getGeometry() const override { return m_mesh; }
-
-private:
-    KyTSharedPointer<KyVertexMesh> m_mesh;
 };
 
 // Leaves the mesh as it is: the pair measures the object, not a deformer.

@@ -12,8 +12,11 @@
 #include "base/kysourcefiledata.h"
 #include "base/kytclassfactory.h"
 #include "elements/kyargumentlist.h"
+#include "elements/kybone.h"
 #include "elements/kynode.h"
 #include "elements/kyobject.h"
+#include "elements/kyposeriktargetflag.h"
+#include "elements/kyskeleton.h"
 #include "fileio/kyjpegexporter.h"
 #include "fileio/kyjpegimporter.h"
 #include "fileio/kyksiexporter.h"
@@ -56,6 +59,7 @@
 #include "rigging/kyposerjoint.h"
 #include "rigging/kyposersmoothscale.h"
 #include "rigging/kyposertwistparam.h"
+#include "rigging/kyweld.h"
 #include "shapes/kymap.h"
 #include "shapes/kypolymesh.h"
 #include "shapes/kyvertexmap.h"
@@ -64,6 +68,15 @@ namespace {
 
 // 2
 const KyTClassFactory<KyNode> kyCoreFactoryNode(816);
+
+// 4
+const KyTClassFactory<KyBone> kyCoreFactoryBone(817);
+
+// 5
+const KyTClassFactory<KyPoserIKTargetFlag> kyCoreFactoryPoserIKTargetFlag(896);
+
+// 6
+const KyTClassFactory<KySkeleton> kyCoreFactorySkeleton(819);
 
 // 10
 const KyTClassFactory<KyObject> kyCoreFactoryObject(16);
@@ -100,6 +113,9 @@ const KyTClassFactory<KyPoserCurve> kyCoreFactoryPoserCurve(2836);
 
 // 40
 const KyTClassFactory<KyNaturalSpline> kyCoreFactoryNaturalSpline(144);
+
+// 41
+const KyTClassFactory<KyWeld> kyCoreFactoryWeld(145);
 
 // 42
 const KyTClassFactory<KySourceFileData> kyCoreFactorySourceFileData(2838);

@@ -9,6 +9,7 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QInputDialog>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
@@ -106,6 +107,13 @@ KyMessageService::Answer kyMessageServiceShow(QWidget* parent, const KyMessageSe
         answer.text = ok ? item : QString();
         return answer;
     }
+    case KyMessageService::Text: {
+        bool ok = false;
+        const QString text = QInputDialog::getText(parent, r.caption, r.text, QLineEdit::Normal,
+                                                   r.defaultText, &ok);
+        answer.text = ok ? text : QString();
+        return answer;
+    }
     case KyMessageService::MessageBox:
     case KyMessageService::Dialog:
         break;
@@ -178,6 +186,9 @@ KyMessageService::Answer KyMessageService::request(QWidget* parent, const Reques
         }
         answer.button = int(index);
         answer.text = index >= 0 ? request.buttons.at(index) : QString();
+    } else if (request.kind == Text) {
+        kyMessageServiceLog(QStringLiteral("Text \"%1\"").arg(request.caption));
+        answer.text = haveQueued ? queued : QString();
     } else {
         kyMessageServiceLog(QStringLiteral("File dialog \"%1\"").arg(request.caption));
         answer.text = haveQueued ? queued : QString();
@@ -240,6 +251,17 @@ int KyMessageService::getItem(QWidget* parent, const QString& caption, const QSt
     r.buttons = items;
     r.defaultButton = current;
     return request(parent, r).button;
+}
+
+QString KyMessageService::getText(QWidget* parent, const QString& caption, const QString& label,
+                                 const QString& text)
+{
+    Request r;
+    r.kind = Text;
+    r.caption = caption;
+    r.text = label;
+    r.defaultText = text;
+    return request(parent, r).text;
 }
 
 static KyMessageService::Request kyMessageServiceFileRequest(KyMessageService::Kind kind,

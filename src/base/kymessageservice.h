@@ -32,7 +32,7 @@ class KYCORE_EXPORT KyMessageService
 {
 public:
     enum Icon { NoIcon = 0, Information = 1, Warning = 2, Critical = 3, Question = 4 };
-    enum Kind { MessageBox = 0, OpenFile = 1, SaveFile = 2, Directory = 3, Dialog = 4, List = 5 };
+    enum Kind { MessageBox = 0, OpenFile = 1, SaveFile = 2, Directory = 3, Dialog = 4, List = 5, Text = 6 };
 
     struct Request
     {
@@ -87,6 +87,13 @@ public:
     // an answer that names no item, or nothing queued, counts as cancelled.
     static int getItem(QWidget* parent, const QString& caption, const QString& label,
                        const QStringList& items, int current = 0);
+
+    // A line of text typed by the user, starting as text: the line, or an empty string when the
+    // user cancels. Otherwise it is logged as
+    //     Text "<caption>"
+    // and the queued answer is the text (queueTextAnswer); nothing queued counts as cancelled.
+    static QString getText(QWidget* parent, const QString& caption, const QString& label,
+                           const QString& text = QString());
 
     // The general form behind all of the above.
     static Answer request(QWidget* parent, const Request& request);

@@ -257,6 +257,8 @@ struct KyObject::Private
     // In the order of application; owned.
     QList<KyModifier*> modifiers;
     KyTSharedPointer<KyVertexMesh> cachedGeom;
+    // Tells one build from the next even where a new mesh takes a freed one's address.
+    quint64 cachedSerial = 0;
     bool cacheValid = false;
     bool builtOnce = false;
     bool lastRender = false;
@@ -549,6 +551,11 @@ KyVertexMesh* KyObject::getCachedGeom() const
     return d->cachedGeom;
 }
 
+quint64 KyObject::getCachedGeomSerial() const
+{
+    return d->cachedSerial;
+}
+
 KyEnumProperty* KyObject::getGeometryControl() const
 {
     return d->control;
@@ -584,6 +591,9 @@ void KyObject::update(KyNode& node, bool isRender)
         return;
     d->builtBoxValid = false;
     d->cachedGeom = buildWSGeometry(node, isRender);
+    // Unique across objects, so an object made where a deleted one was does not repeat it.
+    static quint64 lastSerial = 0;
+    d->cachedSerial = ++lastSerial;
     if (!d->cachedGeom)
         d->box = KyBox3(node.getOrigin(), node.getEndPoint());
     else

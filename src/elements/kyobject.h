@@ -60,6 +60,8 @@ public:
     void render(const KyRenderSettings& settings, const KyNode* node) const;
 
     QListIterator<KyModifier*> modifierIterator() const;
+    // A new number with every build of the kept mesh; 0 before the first.
+    quint64 getCachedGeomSerial() const;
     // Every object of the scene builds its mesh again on its next update.
     static void invalidateAllCachedGeom();
 

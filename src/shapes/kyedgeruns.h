@@ -4,6 +4,8 @@
 #include "shapes/kyindexedvertexpair.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 // The edge queries of meshes and face groups share these two steps.
 
@@ -33,11 +35,20 @@ inline void kyMergeEdgeRuns(KyTSortedArray<KyIndexedVertexPair>& sides, KyTSorte
 // Both vertices of every edge that only one face side lies on, added to verts.
 inline void kyAddBoundaryVertices(const KyTSortedArray<KyIndexedVertexPair>& edges, KyTSortedArray<int>& verts)
 {
+    // Gathered, then sorted once: adding one by one into the sorted array moves its tail every
+    // time, which made the border of a large mesh cost time quadratic in its size.
+    std::vector<int> found(verts.getValues(), verts.getValues() + verts.count());
     const KyIndexedVertexPair* all = edges.getValues();
     for (int i = 0; i < edges.count(); ++i) {
         if (all[i].count < 2) {
-            verts.add(all[i].vertex1);
-            verts.add(all[i].vertex2);
+            found.push_back(all[i].vertex1);
+            found.push_back(all[i].vertex2);
         }
     }
+    if (int(found.size()) == verts.count())
+        return;
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    verts.setCount(int(found.size()));
+    std::memcpy(verts.getValuesUnlocked(), found.data(), found.size() * sizeof(int));
 }

@@ -1,4 +1,5 @@
 #include "shapes/kypolymesh.h"
+#include "shapes/kyupdatevbodata.h"
 
 #include "base/kyapp.h"
 #include "base/kytblockarray.h"
@@ -819,6 +820,15 @@ const float* KyPolyMesh::getNormalsPtr() const
 {
     updateNormals();
     return d->normals.count() > 0 ? &d->normals.getValues()->x : nullptr;
+}
+
+float* KyPolyMesh::getModifiableNormalsPtr()
+{
+    updateNormals();
+    // What the caller writes goes to the normal buffer, and stays until the points move again.
+    updateRecordTouched();
+    d->update->set(KyUpdateVBOData::NormalBuffer, true);
+    return d->normals.count() > 0 ? &d->normals.getValuesUnlocked()->x : nullptr;
 }
 
 // -- edges ---------------------------------------------------------------------------------------

@@ -55,6 +55,10 @@ public:
 
     // Three floats a vertex; entry k is the normal of vertex k.
     const float* getNormalsPtr() const;
+    // The same normals for a caller that sets some of its own (a weld along a seam): computed now
+    // when out of date, they stay as written until the points or the faces change; the normal
+    // buffer takes them at its next update.
+    float* getModifiableNormalsPtr();
 
     void getEdges(KyTSortedArray<KyIndexedVertexPair>& edges) const;
     void getBoundaryVertices(KyTSortedArray<int>& verts) const;

@@ -343,6 +343,27 @@ TEST(KyMessageServiceTest, QueuedAnswersAreGivenAndEveryRequestIsRecorded)
     EXPECT_GE(KyAppTest::findLine(KyAppTest::logLines(), QStringLiteral("Message box \"KAV Studio\": first")), 0);
 }
 
+TEST(KyMessageServiceTest, ATextPromptIsAnsweredByAQueuedTextAndCancelledByNone)
+{
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    KyMessageService::clearRequests();
+    KyMessageService::queueTextAnswer(QStringLiteral("Second Skin"));
+    EXPECT_EQ(KyMessageService::getText(nullptr, QStringLiteral("Load UV Set"), QStringLiteral("Enter a name:"),
+                                        QStringLiteral("start")),
+              QStringLiteral("Second Skin"));
+    EXPECT_EQ(KyMessageService::getText(nullptr, QStringLiteral("Again"), QStringLiteral("Enter a name:"),
+                                        QStringLiteral("start")),
+              QString());
+    const QList<KyMessageService::Request> asked = KyMessageService::requests();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.at(0).kind, KyMessageService::Text);
+    EXPECT_EQ(asked.at(0).text, QStringLiteral("Enter a name:"));
+    EXPECT_EQ(asked.at(0).defaultText, QStringLiteral("start"));
+    core->flushLogBuffer();
+    EXPECT_GE(KyAppTest::findLine(KyAppTest::logLines(), QStringLiteral("Text \"Load UV Set\"")), 0);
+}
+
 TEST(KyMessageServiceTest, OnlyTheMostRecentRequestsAreKeptOldestFirst)
 {
     KyAppTestCore core;

@@ -1,6 +1,11 @@
 #include "kynodetest.h"
+#include "kypropertytestclasses.h"
 
 #include "base/kytclassfactory.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include <cmath>
 
@@ -42,6 +47,16 @@ KyVec3 kyNodeTurn(const KyQuat& rot, int axis)
 KyVec3 kyNodeAxisImage(const KyMatrix3& m, int axis)
 {
     return m * KyVec3(axis == 0, axis == 1, axis == 2) - m * KyVec3();
+}
+
+QString kyNodeWriteFile(const QString& name, const QByteArray& bytes)
+{
+    const QString path = KyPropertyTestFiles::path(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return path;
 }
 
 ::testing::AssertionResult kyNodeNear(const KyVec3& got, const KyVec3& want, double tolerance)

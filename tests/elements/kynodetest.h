@@ -36,6 +36,10 @@ void kyNodeRecord(KyAppSignalRecorder& recorder, std::initializer_list<KyNode*> 
 KyVec3 kyNodeTurn(const KyQuat& rot, int axis);
 KyVec3 kyNodeAxisImage(const KyMatrix3& m, int axis);
 
+// Writes bytes to a file of that name among the test files and gives its path; empty when it
+// could not be written.
+QString kyNodeWriteFile(const QString& name, const QByteArray& bytes);
+
 ::testing::AssertionResult kyNodeNear(const KyVec3& got, const KyVec3& want, double tolerance);
 // The same rotation: the images of the three unit axes agree.
 ::testing::AssertionResult kyNodeSameTurn(const KyQuat& got, const KyQuat& want, double tolerance);

@@ -39,17 +39,6 @@ QByteArray kyNodeFileDefinition(quint32 legacyId, const QString& name, const QBy
     return KyTestBytes().section(0xF0, KyTestBytes().u32(legacyId).str(name).raw(sections).bytes).bytes;
 }
 
-// Writes bytes to a file of that name among the test files and gives its path.
-QString kyNodeWriteFile(const QString& name, const QByteArray& bytes)
-{
-    const QString path = KyPropertyTestFiles::path(name);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return QString();
-    return path;
-}
-
 QList<KyFloatProperty*> kyNodeTransformProperties(const KyNode& node)
 {
     return {node.getXPosControl(),   node.getYPosControl(),   node.getZPosControl(),  node.getXRotControl(),

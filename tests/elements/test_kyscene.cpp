@@ -407,6 +407,10 @@ TEST_F(KySceneFixture, RemoveSelectedIsOneDeleteStep)
     EXPECT_NE(kyScene->findNode(QStringLiteral("A")), nullptr);
     EXPECT_NE(kyScene->findNode(QStringLiteral("C")), nullptr);
     EXPECT_NE(kyScene->findNode(QStringLiteral("Stray")), nullptr);
+    // The figure comes back whole, its bone below it.
+    EXPECT_EQ(kyScene->findNode(QStringLiteral("Hip")), hip);
+    EXPECT_EQ(hip->getNodeParent(), figure);
+    EXPECT_EQ(figure->findBone(QStringLiteral("Hip")), hip);
 }
 
 TEST_F(KySceneFixture, WorldSpaceModifiersStackUndoablyAndBelongToTheScene)

@@ -28,6 +28,7 @@
 #include "elements/kyelement.h"
 #include "elements/kynode.h"
 #include "elements/kyobject.h"
+#include "elements/kyskeleton.h"
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
 #include "properties/kyboolproperty.h"
@@ -50,6 +51,7 @@
 #include "rigging/kyposermatspheres.h"
 #include "rigging/kyposersmoothscale.h"
 #include "rigging/kyposertwistparam.h"
+#include "rigging/kyweld.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -446,6 +448,37 @@ const std::vector<KyFuzzRoot>& kyFuzzRoots()
              node->setInheritScale(false);
              node->setHidden(true);
              node->setPointAtStrength(0.5f);
+         }},
+        {"KySkeleton", kyFuzzMake<KySkeleton>,
+         [](KyBase* root, QObject* keep) {
+             // A cloth of two bones fitted to a body of the same bones, welded hip to chest, so
+             // the follow record, its links, the follow bones, an end point and the weld list are
+             // all in the file.
+             auto* cloth = static_cast<KySkeleton*>(root);
+             cloth->setName("cloth");
+             auto* body = new KySkeleton;
+             body->setParent(keep);
+             body->setName("body");
+             for (KySkeleton* figure : {body, cloth}) {
+                 auto* hip = new KyBone;
+                 hip->setParent(keep);
+                 hip->setName("hip");
+                 hip->setOrigin(KyVec3(0, 1, 0));
+                 hip->setEndPoint(KyVec3(0, 2, 0));
+                 auto* chest = new KyBone;
+                 chest->setParent(keep);
+                 chest->setName("chest");
+                 chest->setOrigin(KyVec3(0, 2, 0));
+                 chest->setEndPoint(KyVec3(0, 3, 0.5f));
+                 figure->addNodeChild(hip);
+                 hip->addNodeChild(chest);
+                 kyFuzzFloatKeys(hip->getXRotControl());
+             }
+             body->getScaleControl()->setValue(0, 1.25f);
+             cloth->setFollowTarget(body);
+             auto* weld = new KyWeld(cloth->findBone(QStringLiteral("chest")), cloth->findBone(QStringLiteral("hip")));
+             weld->setParent(keep);
+             cloth->addWeld(weld);
          }},
         {"KyObject", kyFuzzMake<KyObject>,
          [](KyBase* root, QObject*) {

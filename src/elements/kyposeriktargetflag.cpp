@@ -1,0 +1,5 @@
+#include "elements/kyposeriktargetflag.h"
+
+KyPoserIKTargetFlag::KyPoserIKTargetFlag() : KyElementData("PoserIKTarget", true) {}
+
+KyPoserIKTargetFlag::~KyPoserIKTargetFlag() = default;
