@@ -53,6 +53,7 @@
 #include "render/kysubtractblend.h"
 #include "shapes/kymap.h"
 #include "shapes/kypolymesh.h"
+#include "shapes/kypolyshape.h"
 #include "shapes/kyvertexmap.h"
 
 namespace {
@@ -62,6 +63,9 @@ const KyTClassFactory<KyNode> kyCoreFactoryNode(816);
 
 // 10
 const KyTClassFactory<KyObject> kyCoreFactoryObject(16);
+
+// 12
+const KyTClassFactory<KyPolyShape> kyCoreFactoryPolyShape(32);
 
 // 13
 const KyTClassFactory<KyPolyMesh> kyCoreFactoryPolyMesh(1553);
