@@ -4,6 +4,7 @@
 #include "kyapptestcore.h"
 #include "kypolymeshtestaccess.h"
 #include "kypolyshapetestaccess.h"
+#include "kypropertytestclasses.h"
 #include "kyshapetestobjects.h"
 #include "kytestrenderer.h"
 
@@ -183,6 +184,43 @@ TEST_F(KyPolyShapeCase, TheMeshSectionNamesTheMeshAndRefusesAnotherClass)
     EXPECT_EQ(shape.getPolyMesh(), mesh.getPointer());
     shape.setPointer(nullptr, 0x82, 0, nullptr);
     EXPECT_EQ(shape.getPolyMesh(), nullptr);
+}
+
+TEST_F(KyPolyShapeCase, AShapeAndItsMeshRoundTrip)
+{
+    kyTestUseWalker();
+    // Two material groups on a shape of one material: loading puts a "default" one in front.
+    auto* shape = new KyPolyShape();
+    shape->setObjectName(QStringLiteral("body"));
+    shape->setPolyMesh(kyMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {},
+                              {{{0, 1, 2}, {}, 0}, {{1, 3, 2}, {}, 1}}));
+    auto* skin = new KyTestMaterial();
+    skin->setObjectName(QStringLiteral("skin"));
+    shape->addMaterial(skin);
+    KyTestFileRoot root;
+    {
+        KyTestFileRoot writer;
+        writer.owned.append(shape);
+        const QString path = KyPropertyTestFiles::path(QStringLiteral("polyshape.kav"));
+        shape->setStorablePaths(QStringLiteral("shapes/"));
+        ASSERT_EQ(KyPropertyTestFiles::write(path, {shape}), 0u);
+        QString error;
+        const QJsonObject walked = KyPropertyTestFiles::walk(path, &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        const QList<QList<int>> sections = KyPropertyTestFiles::sectionsOfClass(walked, 32);
+        ASSERT_EQ(sections.size(), 1);
+        ASSERT_GE(sections[0].size(), 3);
+        EXPECT_EQ(sections[0].mid(sections[0].size() - 3), QList<int>({0x83, 0x80, 0x82}));
+        ASSERT_EQ(KyPropertyTestFiles::read(path, root), 0u);
+    }
+    auto* read = root.readAt<KyPolyShape>(0);
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->getPolyMesh(), nullptr);
+    EXPECT_EQ(read->getPolyMesh()->getNumTris(), 2);
+    ASSERT_EQ(read->getNumMaterials(), 2);
+    EXPECT_EQ(read->getMaterial(0)->objectName(), QStringLiteral("default"));
+    EXPECT_EQ(read->getMaterial(1)->objectName(), QStringLiteral("skin"));
+    EXPECT_EQ(KyPolyShapeTestAccess::working(*read), nullptr) << "the working mesh waits for the first copy";
 }
 
 TEST_F(KyPolyShapeCase, StorablePathsPutTheMeshUnderTheShapesEscapedName)

@@ -90,6 +90,8 @@ KyTSharedPointer<KyPolyMesh> kyBands(int groups)
     return b.mesh;
 }
 
+KyTSharedPointer<KyPolyMesh> kyGrid(float x0, float y0, float w, float h, int cols, int rows, int seamCol = -1);
+
 float kyBandX(int group)
 {
     return -12.0f + 12.0f * float(group);
@@ -232,40 +234,57 @@ TEST_F(KyPolyShapeDrawCase, StylesPickTheirDrawPath)
     });
 }
 
-TEST_F(KyPolyShapeDrawCase, AMissingVertexBufferIsReportedOncePerDrawAndDrawsNothing)
+TEST_F(KyPolyShapeDrawCase, MissingBuffersAreReportedOncePerDrawAndDrawNothing)
 {
     inFrame([&](KyFrame& frame) {
         ASSERT_TRUE(kyOGL->isDisplayOptimizationEnabled());
-        // Enough vertices for buffer objects: a 5 × 5 grid over the first band.
-        std::vector<KyVec3> points;
-        for (int y = 0; y < 5; ++y) {
-            for (int x = 0; x < 5; ++x)
-                points.push_back(KyVec3(-15.0f + 1.5f * float(x), -5.0f + 2.5f * float(y), 0.0f));
-        }
-        KyPolyMeshBuild b(points);
-        for (int y = 0; y < 4; ++y) {
-            for (int x = 0; x < 4; ++x)
-                b.face({y * 5 + x, y * 5 + x + 1, y * 5 + x + 6, y * 5 + x + 5});
-        }
-        b.mesh->finishEdit();
-        KyPolyShape shape;
-        shape.addMaterial(new KyOpacityMaterial(Qt::red));
-        shape.setPolyMesh(b.mesh);
-        b.mesh->updateVBOs();
-        ASSERT_TRUE(b.mesh->getUseVBORendering());
-        const KyDrawStyle smooth(KyDrawStyle::SMOOTH_SHADED);
-        KyPolyShapeTestAccess::drawMaterialGroup(shape, 0, smooth, *b.mesh);
-        EXPECT_EQ(frame.at(kyBandX(0), 0), qRgb(255, 0, 0)) << "drawn from its buffers";
+        const QString vertexWarning = QStringLiteral("Empty vertex buffer object! The mesh will not be drawn.");
+        const QString normalWarning = QStringLiteral("Empty normal buffer object! The mesh will not be drawn.");
+        const QString uvWarning = QStringLiteral("Empty texture buffer object! The mesh will not be drawn.");
+        struct Case
+        {
+            const char* what;
+            int shade;
+            bool mapped;
+            std::function<void(KyPolyMesh&)> lose;
+            QStringList warnings;
+        };
+        const Case cases[] = {
+            {"smooth without vertices", KyDrawStyle::SMOOTH_SHADED, false, KyPolyMeshTestAccess::clearVertexBuffer,
+             {vertexWarning}},
+            {"textured without normals and UVs", KyDrawStyle::TEXTURED, true,
+             KyPolyMeshTestAccess::clearNormalAndUVBuffers, {normalWarning, uvWarning}},
+            {"wire frame needs no normals", KyDrawStyle::WIREFRAME, false, KyPolyMeshTestAccess::clearNormalAndUVBuffers,
+             {}},
+        };
+        const KyTSharedPointer<KyTexture> map = new KyTexture(QStringLiteral("none.png"));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            // Enough vertices for buffer objects: a 5 × 5 grid over the first band.
+            const KyTSharedPointer<KyPolyMesh> mesh = kyGrid(-15, -5, 6, 10, 4, 4);
+            KyPolyShape shape;
+            auto* material = new KyDefaultMaterial();
+            material->getDiffuseColorControl()->setColorValue(QColor(255, 0, 0));
+            if (c.mapped)
+                material->setColorMap(map);
+            shape.addMaterial(material);
+            shape.setPolyMesh(mesh);
+            mesh->updateVBOs();
+            ASSERT_TRUE(mesh->getUseVBORendering());
+            const KyDrawStyle style(c.shade);
+            frame.clear();
+            KyPolyShapeTestAccess::drawMaterialGroup(shape, 0, style, *mesh);
+            EXPECT_FALSE(frame.blank()) << "drawn from its buffers";
 
-        KyPolyMeshTestAccess::clearVertexBuffer(*b.mesh);
-        const QString warning = QStringLiteral("Empty vertex buffer object! The mesh will not be drawn.");
-        KyMessageCatcher messages;
-        frame.clear();
-        KyPolyShapeTestAccess::drawMaterialGroup(shape, 0, smooth, *b.mesh);
-        EXPECT_EQ(messages.warnings().count(warning), 1);
-        KyPolyShapeTestAccess::drawMaterialGroup(shape, 0, smooth, *b.mesh);
-        EXPECT_EQ(messages.warnings().count(warning), 2);
-        EXPECT_TRUE(frame.blank());
+            c.lose(*mesh);
+            KyMessageCatcher messages;
+            frame.clear();
+            KyPolyShapeTestAccess::drawMaterialGroup(shape, 0, style, *mesh);
+            EXPECT_EQ(messages.warnings(), c.warnings);
+            KyPolyShapeTestAccess::drawMaterialGroup(shape, 0, style, *mesh);
+            EXPECT_EQ(messages.warnings(), c.warnings + c.warnings) << "once per draw";
+            EXPECT_EQ(frame.blank(), !c.warnings.isEmpty());
+        }
     });
 }
 
@@ -370,7 +389,7 @@ TEST_F(KyPolyShapeDrawCase, TheSceneShaderGetsEachCornersBumpVectors)
 
 // A grid of cols × rows quads over the rectangle, UVs by position; with seam, the column of
 // vertices at x = seamCol carries other UVs for the faces to its right.
-KyTSharedPointer<KyPolyMesh> kyGrid(float x0, float y0, float w, float h, int cols, int rows, int seamCol = -1)
+KyTSharedPointer<KyPolyMesh> kyGrid(float x0, float y0, float w, float h, int cols, int rows, int seamCol)
 {
     std::vector<KyVec3> points;
     std::vector<std::array<float, 2>> uvs;
