@@ -17,11 +17,12 @@
 
 namespace {
 
-// The places of all materials; GUI thread only.
+// The places of all materials; GUI thread only. Never freed: a material held by a static may go
+// after the program's other statics.
 std::vector<KyMaterial*>& kyMaterialList()
 {
-    static std::vector<KyMaterial*> list;
-    return list;
+    static auto* list = new std::vector<KyMaterial*>();
+    return *list;
 }
 
 QOpenGLFunctions_2_1* kyMaterialGL()

@@ -123,6 +123,8 @@ public:
             polygon(renderer, m_faces.quads[f].edges, {0, 1, 2, 3}, 4);
         for (int f : m_separatePolys) {
             const KyPolygon& poly = m_faces.polys[f];
+            if (!poly.edges)
+                continue;
             for (int k = 2; k < poly.numEdges; ++k)
                 polygon(renderer, poly.edges, {0, k - 1, k}, 3);
         }

@@ -11,6 +11,7 @@
 #include "base/kyundostack.h"
 #include "elements/kynode.h"
 #include "elements/kyobject.h"
+#include "render/kydefaultmaterial.h"
 #include "render/kyrendersettings.h"
 #include "shapes/kymap.h"
 #include "shapes/kypolymesh.h"
@@ -189,11 +190,11 @@ TEST_F(KyPolyShapeCase, TheMeshSectionNamesTheMeshAndRefusesAnotherClass)
 TEST_F(KyPolyShapeCase, AShapeAndItsMeshRoundTrip)
 {
     kyTestUseWalker();
-    // Two material groups on a shape of one material: loading puts a "default" one in front.
+    // Four material groups on a shape of one material: loading puts three "default" ones in front.
     auto* shape = new KyPolyShape();
     shape->setObjectName(QStringLiteral("body"));
     shape->setPolyMesh(kyMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {},
-                              {{{0, 1, 2}, {}, 0}, {{1, 3, 2}, {}, 1}}));
+                              {{{0, 1, 2}, {}, 0}, {{1, 3, 2}, {}, 1}, {{0, 2, 3}, {}, 2}, {{0, 3, 1}, {}, 3}}));
     auto* skin = new KyTestMaterial();
     skin->setObjectName(QStringLiteral("skin"));
     shape->addMaterial(skin);
@@ -216,10 +217,14 @@ TEST_F(KyPolyShapeCase, AShapeAndItsMeshRoundTrip)
     auto* read = root.readAt<KyPolyShape>(0);
     ASSERT_NE(read, nullptr);
     ASSERT_NE(read->getPolyMesh(), nullptr);
-    EXPECT_EQ(read->getPolyMesh()->getNumTris(), 2);
-    ASSERT_EQ(read->getNumMaterials(), 2);
-    EXPECT_EQ(read->getMaterial(0)->objectName(), QStringLiteral("default"));
-    EXPECT_EQ(read->getMaterial(1)->objectName(), QStringLiteral("skin"));
+    EXPECT_EQ(read->getPolyMesh()->getNumTris(), 4);
+    ASSERT_EQ(read->getNumMaterials(), 4);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(read->getMaterial(i), nullptr);
+        EXPECT_EQ(read->getMaterial(i)->objectName(), QStringLiteral("default")) << i;
+        EXPECT_NE(qobject_cast<KyDefaultMaterial*>(read->getMaterial(i)), nullptr) << i;
+    }
+    EXPECT_EQ(read->getMaterial(3)->objectName(), QStringLiteral("skin"));
     EXPECT_EQ(KyPolyShapeTestAccess::working(*read), nullptr) << "the working mesh waits for the first copy";
 }
 
