@@ -12,6 +12,8 @@
 #include "base/kysourcefiledata.h"
 #include "base/kytclassfactory.h"
 #include "elements/kyargumentlist.h"
+#include "elements/kybackdrop.h"
+#include "elements/kybasiccamera.h"
 #include "elements/kynode.h"
 #include "elements/kyobject.h"
 #include "fileio/kyjpegexporter.h"
@@ -39,6 +41,7 @@
 #include "properties/kyskeletonpropertyfactory.h"
 #include "render/kyaddblend.h"
 #include "render/kyalphablend.h"
+#include "render/kydefaultmaterial.h"
 #include "render/kyflipmanip.h"
 #include "render/kyimagecolorlayer.h"
 #include "render/kyimagefilelayer.h"
@@ -57,8 +60,14 @@
 
 namespace {
 
+// 1
+const KyTClassFactory<KyBackdrop> kyCoreFactoryBackdrop(64);
+
 // 2
 const KyTClassFactory<KyNode> kyCoreFactoryNode(816);
+
+// 3
+const KyTClassFactory<KyBasicCamera> kyCoreFactoryBasicCamera(1857);
 
 // 10
 const KyTClassFactory<KyObject> kyCoreFactoryObject(16);
@@ -77,6 +86,9 @@ const KyTClassFactory<KyComponentController> kyCoreFactoryComponentController(51
 
 // 27
 const KyTClassFactory<KyPointAtController> kyCoreFactoryPointAtController(52);
+
+// 28
+const KyTClassFactory<KyDefaultMaterial> kyCoreFactoryDefaultMaterial(2322);
 
 // 40
 const KyTClassFactory<KyNaturalSpline> kyCoreFactoryNaturalSpline(144);

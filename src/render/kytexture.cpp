@@ -21,3 +21,8 @@ QString KyTexture::getFilename() const
 {
     return m_filename;
 }
+
+QString KyTexture::getTempFilename() const
+{
+    return m_filename;
+}

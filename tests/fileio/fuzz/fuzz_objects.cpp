@@ -24,6 +24,8 @@
 #include "base/kysourcefiledata.h"
 #include "base/kytime.h"
 #include "base/kyvec3.h"
+#include "elements/kybackdrop.h"
+#include "elements/kybasiccamera.h"
 #include "elements/kyelement.h"
 #include "elements/kynode.h"
 #include "elements/kyobject.h"
@@ -428,6 +430,20 @@ const std::vector<KyFuzzRoot>& kyFuzzRoots()
              auto* f = new KyFloatProperty(QStringLiteral("bulge"), true, false, 0.0f);
              kyFuzzFloatKeys(f);
              object->addProperty(f);
+         }},
+        {"KyBasicCamera", kyFuzzMake<KyBasicCamera>,
+         [](KyBase* root, QObject*) {
+             auto* camera = static_cast<KyBasicCamera*>(root);
+             camera->setName("camera");
+             camera->setFocalLength(85.0);
+             camera->getFocalDistChannel()->setValue(960, 120.0f);
+             camera->setDepthOfField(true);
+         }},
+        {"KyBackdrop", kyFuzzMake<KyBackdrop>,
+         [](KyBase* root, QObject*) {
+             auto* backdrop = static_cast<KyBackdrop*>(root);
+             backdrop->setRotation(KyBackdrop::ROTATE_RIGHT_90);
+             backdrop->setFlipVertical(true);
          }},
         {"KyElement", [] { return static_cast<KyBase*>(new KyFuzzElement); },
          [](KyBase* root, QObject* keep) {
