@@ -40,8 +40,11 @@ public:
             file->writePointer(toWrite.at(i), short(i));
         file->endSection();
     }
-    void loadSection(KyInFile* file, short) override
+    // The scene's sections of references: nodes, modifiers, backdrop, data items.
+    void loadSection(KyInFile* file, short sectionId) override
     {
+        if (sectionId < 0x35 || (sectionId > 0x37 && sectionId != 0x44))
+            return;
         while (file->readPointer() == 0) {
         }
     }
@@ -115,7 +118,7 @@ void BM_LoadScene(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kyBenchNodes);
 }
-BENCHMARK(BM_LoadScene)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadScene)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ReadFileAlone(benchmark::State& state)
 {
@@ -134,7 +137,7 @@ void BM_ReadFileAlone(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kyBenchNodes);
 }
-BENCHMARK(BM_ReadFileAlone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadFileAlone)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SaveScene(benchmark::State& state)
 {
@@ -151,7 +154,7 @@ void BM_SaveScene(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kyBenchNodes);
 }
-BENCHMARK(BM_SaveScene)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveScene)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_WriteFileAlone(benchmark::State& state)
 {
@@ -179,7 +182,7 @@ void BM_WriteFileAlone(benchmark::State& state)
     root.toWrite.clear();
     state.SetItemsProcessed(state.iterations() * kyBenchNodes);
 }
-BENCHMARK(BM_WriteFileAlone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WriteFileAlone)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_MergeScene(benchmark::State& state)
 {
@@ -196,7 +199,7 @@ void BM_MergeScene(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kyBenchNodes);
 }
-BENCHMARK(BM_MergeScene)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MergeScene)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

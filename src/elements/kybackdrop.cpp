@@ -91,6 +91,8 @@ void KyBackdrop::bindMaterial(KyDefaultMaterial* material)
         return;
     delete d->material;
     d->material = material;
+    // A child, so that whoever looks for the owner of a read material finds the backdrop.
+    material->setParent(this);
     connect(material, &KyMaterial::settingsChanged, this, &KyBackdrop::drawnDataChanged);
 }
 
