@@ -124,14 +124,13 @@ void BM_ReadFileAlone(benchmark::State& state)
 {
     kyBenchMakeScene();
     for (auto _ : state) {
+        // Only the read is timed, as for the scene, whose clearing is not.
+        KyBenchKeepRoot root;
         const auto start = std::chrono::steady_clock::now();
-        {
-            KyBenchKeepRoot root;
-            KyInFile file(kyBenchScenePath());
-            if (file.open() != 0 || file.read(&root, false) != 0) {
-                state.SkipWithError("the file did not read");
-                return;
-            }
+        KyInFile file(kyBenchScenePath());
+        if (file.open() != 0 || file.read(&root, false) != 0) {
+            state.SkipWithError("the file did not read");
+            return;
         }
         state.SetIterationTime(kyBenchSeconds(start));
     }
