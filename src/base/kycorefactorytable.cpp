@@ -12,6 +12,8 @@
 #include "base/kysourcefiledata.h"
 #include "base/kytclassfactory.h"
 #include "elements/kyargumentlist.h"
+#include "elements/kybackdrop.h"
+#include "elements/kybasiccamera.h"
 #include "elements/kybone.h"
 #include "elements/kynode.h"
 #include "elements/kyobject.h"
@@ -42,6 +44,7 @@
 #include "properties/kyskeletonpropertyfactory.h"
 #include "render/kyaddblend.h"
 #include "render/kyalphablend.h"
+#include "render/kydefaultmaterial.h"
 #include "render/kyflipmanip.h"
 #include "render/kyimagecolorlayer.h"
 #include "render/kyimagefilelayer.h"
@@ -67,9 +70,14 @@
 
 namespace {
 
+// 1
+const KyTClassFactory<KyBackdrop> kyCoreFactoryBackdrop(64);
+
 // 2
 const KyTClassFactory<KyNode> kyCoreFactoryNode(816);
 
+// 3
+const KyTClassFactory<KyBasicCamera> kyCoreFactoryBasicCamera(1857);
 // 4
 const KyTClassFactory<KyBone> kyCoreFactoryBone(817);
 
@@ -100,6 +108,8 @@ const KyTClassFactory<KyComponentController> kyCoreFactoryComponentController(51
 // 27
 const KyTClassFactory<KyPointAtController> kyCoreFactoryPointAtController(52);
 
+// 28
+const KyTClassFactory<KyDefaultMaterial> kyCoreFactoryDefaultMaterial(2322);
 // 35
 const KyTClassFactory<KyPoserJoint> kyCoreFactoryPoserJoint(2069);
 

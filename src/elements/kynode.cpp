@@ -368,6 +368,14 @@ KyFloatProperty* KyNode::makeTransformProperty(const char* name, const QString& 
     return prop;
 }
 
+void KyNode::appendRestoredChild(KyNode* child)
+{
+    d->children.append(child);
+    child->setNodeParent(this);
+    emit childAdded(child);
+    emit childListChanged();
+}
+
 KyBoolProperty* KyNode::makeSwitchProperty(const char* name, const QString& label, bool canAnimate)
 {
     auto* prop = kyPropertyNew<KyBoolProperty>(QString::fromLatin1(name), canAnimate, false, true);

@@ -74,6 +74,9 @@ public:
     virtual void render(const KyRenderSettings& settings);
     // Three lines of length 5 along the axes of the current OpenGL frame.
     void drawLocalAxis();
+    // Multiplies the current OpenGL matrix by the world-space transform: what is drawn next is
+    // placed, turned and scaled as the node.
+    void multWSTransformGL() const;
     // The colour shown in place of the node's own while a manipulator is over it; invalid when
     // none is set.
     QColor getManipOverColor() const;
@@ -288,6 +291,8 @@ private:
     void refillTransform(KyTime t) const;
     void composeWSTransform(KyTime t, bool atCacheTime, KyVec3& pos, KyQuat& rot, KyMatrix3& scale) const;
     bool isBone() const;
+    // Undo's way back for a child: a plain append, announced.
+    void appendRestoredChild(KyNode* child);
     // The scene time, which the kept transform belongs to.
     static KyTime sceneTime();
     bool isCacheTime(KyTime t) const;

@@ -116,17 +116,7 @@ void KyNode::drawNull(const KyDrawStyle& style)
     gl->glPushAttrib(GL_LINE_BIT | GL_LIGHTING_BIT);
     gl->glDisable(GL_LIGHTING);
     gl->glPushMatrix();
-    KyVec3 pos;
-    KyQuat rot;
-    KyMatrix3 scale;
-    getWSTransform(pos, rot, scale);
-    KyVec3 axis;
-    float angle = 0.0f;
-    rot.getValue(axis, angle);
-    gl->glTranslatef(pos.x, pos.y, pos.z);
-    // The rotation type turns against GL's sense about the same axis.
-    gl->glRotatef(-qRadiansToDegrees(angle), axis.x, axis.y, axis.z);
-    gl->glMultMatrixf(scale.matrix4().getValue());
+    multWSTransformGL();
     if (picking) {
         gl->glLineWidth(5.0f);
         kyNodePickColor(gl, pickCode());
@@ -144,6 +134,24 @@ void KyNode::drawNull(const KyDrawStyle& style)
     gl->glEnd();
     gl->glPopMatrix();
     gl->glPopAttrib();
+}
+
+void KyNode::multWSTransformGL() const
+{
+    QOpenGLFunctions_2_1* gl = kyNodeGL();
+    if (!gl)
+        return;
+    KyVec3 pos;
+    KyQuat rot;
+    KyMatrix3 scale;
+    getWSTransform(pos, rot, scale);
+    KyVec3 axis;
+    float angle = 0.0f;
+    rot.getValue(axis, angle);
+    gl->glTranslatef(pos.x, pos.y, pos.z);
+    // The rotation type turns against GL's sense about the same axis.
+    gl->glRotatef(-qRadiansToDegrees(angle), axis.x, axis.y, axis.z);
+    gl->glMultMatrixf(scale.matrix4().getValue());
 }
 
 void KyNode::drawLocalAxis()

@@ -15,10 +15,7 @@ void KyNodeChildUndoItem::undo()
         m_node->removeNodeChild(m_child, false);
     } else {
         // Put back as a plain append: the step's other items restore the rest of the state.
-        m_node->d->children.append(m_child);
-        m_child->setNodeParent(m_node);
-        emit m_node->childAdded(m_child);
-        emit m_node->childListChanged();
+        m_node->appendRestoredChild(m_child);
     }
     m_added = !m_added;
 }

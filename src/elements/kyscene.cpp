@@ -3,10 +3,12 @@
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
 #include "base/kyerrorcodes.h"
+#include "base/kymessageservice.h"
 #include "base/kyscenedata.h"
 #include "base/kyundostack.h"
 #include "base/kyundostackhold.h"
 #include "elements/kybackdrop.h"
+#include "elements/kybasiccamera.h"
 #include "elements/kybone.h"
 #include "elements/kynode.h"
 #include "elements/kyskeleton.h"
@@ -20,23 +22,31 @@
 #include "elements/nodelistundoitem.h"
 #include "elements/wsmodifierlistundoitem.h"
 #include "fileio/kyaudioclip.h"
+#include "fileio/kyfileio.h"
 #include "fileio/kyimportmgr.h"
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
 #include "general/kyscript.h"
 #include "interface/kymainwindow.h"
+#include "opengl/ky3dviewport.h"
+#include "opengl/kyopengl.h"
+#include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
+#include "render/kyimagerenderhandler.h"
 #include "render/kyrenderer.h"
 #include "render/kyrendermgr.h"
 #include "rigging/kywsmodifier.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QMetaMethod>
 #include <QtCore/QSet>
 #include <QtGui/QGuiApplication>
+#include <QtWidgets/QApplication>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -204,6 +214,14 @@ KyViewportMgr* kySceneViewportMgr()
     return window ? window->getViewportMgr() : nullptr;
 }
 
+// The 3D view of viewport i, with an interface.
+Ky3DViewport* kySceneView(int i)
+{
+    KyViewportMgr* mgr = kySceneViewportMgr();
+    KyViewport* viewport = mgr ? mgr->getViewport(i) : nullptr;
+    return viewport ? viewport->get3DViewport() : nullptr;
+}
+
 } // namespace
 
 struct KyScene::Private
@@ -240,6 +258,15 @@ struct KyScene::Private
     KyAudioClip* audio = nullptr;
     int audioStartFrame = 0;
     QList<KySceneData*> dataItems;
+
+    // While a file is read: the loaded "Default Camera" that stands in for the scene's own, and
+    // the labels in use by kind, gathered at the first node.
+    KyCamera* cameraToReplace = nullptr;
+    bool labelsGathered = false;
+    QSet<QString> cameraLabels;
+    QSet<QString> lightLabels;
+    QSet<QString> skeletonLabels;
+    QSet<QString> nodeLabels;
 
     KySceneTimeChangeUndoItem* pendingTime = nullptr;
     KyScenePlayRangeChangeUndoItem* pendingPlayRange = nullptr;
@@ -747,7 +774,12 @@ void KyScene::createDefaultCamera()
         if (!viewCamera)
             return;
     }
-    // Making the camera and looking through it come with the camera classes.
+    auto* camera = new KyBasicCamera(KyCamera::PERSPECTIVE_CAMERA, false);
+    camera->setObjectName(name);
+    camera->setLabel(name);
+    addNode(camera);
+    if (Ky3DViewport* view = kySceneView(0))
+        view->setCamera(camera);
 }
 
 void KyScene::update()
@@ -1427,29 +1459,494 @@ void KyScene::doRealTimePlay()
 // ---------------------------------------------------------------------------------------------
 // File and configuration script
 
+namespace {
+
+enum : short {
+    kySceneTimeSection = 0x31,
+    kySceneTimeStepSection = 0x32,
+    kyScenePlayRangeSection = 0x33,
+    kySceneAnimRangeSection = 0x34,
+    kySceneNodesSection = 0x35,
+    kySceneWSModifiersSection = 0x36,
+    kySceneBackdropSection = 0x37,
+    kySceneOldBackgroundsSection = 0x38,
+    kySceneViewCamerasSection = 0x39,
+    kySceneBackgroundsSection = 0x40,
+    kySceneOldAudioSection = 0x41,
+    kySceneOldAudioStartSection = 0x42,
+    kySceneAudioSection = 0x43
+};
+
+const int kySceneViewCount = 4;
+const short kySceneAudioPointer = 0;
+
+bool kySceneSetting(const char* key, bool defaultValue)
+{
+    KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr;
+    return settings ? settings->getBoolValue(QString::fromLatin1(key), defaultValue) : defaultValue;
+}
+
+// The viewport's view, for an index among the existing views only.
+Ky3DViewport* kySceneExistingView(int i)
+{
+    KyViewportMgr* mgr = kySceneViewportMgr();
+    return mgr && i >= 0 && i < mgr->getNumViewports() ? kySceneView(i) : nullptr;
+}
+
+// "1 min 2.3 sec." of an elapsed time.
+QString kySceneMinutesSeconds(qint64 ms)
+{
+    return QStringLiteral("%1 min %2.%3 sec.").arg(ms / 60000).arg((ms / 1000) % 60).arg((ms / 100) % 10);
+}
+
+// The first of label, "label (2)", "label (3)" ... that used does not hold.
+QString kySceneFreeLabel(const QString& label, const QSet<QString>& used)
+{
+    if (!used.contains(label))
+        return label;
+    for (int n = 2;; ++n) {
+        const QString candidate = QStringLiteral("%1 (%2)").arg(label).arg(n);
+        if (!used.contains(candidate))
+            return candidate;
+    }
+}
+
+} // namespace
+
 void KyScene::loadSection(KyInFile* file, short sectionId)
 {
-    if (sectionId != kySceneDataItemsSection) {
-        KyBase::loadSection(file, sectionId);
-        return;
+    const bool merge = file->isMerge();
+    switch (sectionId) {
+    case kySceneTimeSection: {
+        int time = 0;
+        if (file->readInt(time) == 0)
+            d->time = time;
+        break;
     }
-    KyCustomData::readReferences(file);
+    case kySceneTimeStepSection: {
+        int step = 0;
+        if (!merge && file->readInt(step) == 0 && step > 0) {
+            d->timeStep = step;
+            emit timeStepChanged(step);
+        }
+        break;
+    }
+    case kyScenePlayRangeSection:
+    case kySceneAnimRangeSection: {
+        KyTimeRange range;
+        if (file->readTimeRange(range) != 0)
+            break;
+        const bool play = sectionId == kyScenePlayRangeSection;
+        KyTimeRange& kept = play ? d->playRange : d->animRange;
+        if (merge) {
+            if (range.start >= kept.start && range.end <= kept.end)
+                break;
+            range = KyTimeRange(std::min(range.start, kept.start), std::max(range.end, kept.end));
+        }
+        kept = range;
+        if (play)
+            emit playRangeChanged(kept);
+        else
+            emit animRangeChanged(kept);
+        break;
+    }
+    case kySceneNodesSection:
+    case kySceneWSModifiersSection:
+    case kySceneDataItemsSection:
+        while (file->readPointer() == 0) {
+        }
+        break;
+    case kySceneBackdropSection:
+        file->readPointer();
+        break;
+    case kySceneAudioSection:
+        readAudio(file);
+        break;
+    case kySceneOldAudioSection:
+        if (!(merge && d->audio))
+            file->readPointer();
+        break;
+    case kySceneOldAudioStartSection: {
+        int start = 0;
+        if (!(merge && d->audio) && file->readInt(start) == 0)
+            d->audioStartFrame = start;
+        break;
+    }
+    case kySceneViewCamerasSection:
+        if (!merge)
+            readViewportCameras(file);
+        break;
+    case kySceneBackgroundsSection: {
+        int count = 0;
+        if (!merge && !kySceneSetting("IgnoreBGColor", false) && file->readInt(count) == 0)
+            readViewportBackgrounds(file, count);
+        break;
+    }
+    case kySceneOldBackgroundsSection:
+        if (!merge && !kySceneSetting("IgnoreBGColor", false))
+            readViewportBackgrounds(file, kySceneViewCount);
+        break;
+    default:
+        KyBase::loadSection(file, sectionId);
+        break;
+    }
+}
+
+void KyScene::readAudio(KyInFile* file)
+{
+    if (file->isMerge() && d->audio) {
+        const int keep = KyMessageService::ask(
+            QApplication::activeModalWidget(), KyMessageService::Question, tr("Keep Current Audio Settings"),
+            tr("The file you are loading contains audio settings. Do you want to keep your current settings or "
+               "load the new settings."),
+            {tr("Keep"), tr("Load")}, 0, 0);
+        if (keep == 0)
+            return;
+    }
+    int start = 0;
+    if (file->readInt(start) != 0)
+        return;
+    d->audioStartFrame = start;
+    file->readPointer();
+}
+
+void KyScene::readViewportCameras(KyInFile* file)
+{
+    int count = 0;
+    if (file->readInt(count) != 0 || count < 0)
+        return;
+    for (int i = 0; i < count && file->readPointer() == 0; ++i) {
+    }
+}
+
+void KyScene::readViewportBackgrounds(KyInFile* file, int count)
+{
+    // A count that the section cannot hold is damage: nothing of it is taken.
+    if (count < 0 || qint64(count) * 4 > file->getSectionBytesLeft())
+        return;
+    for (int i = 0; i < count; ++i) {
+        int rgb = 0;
+        if (file->readInt(rgb) != 0)
+            return;
+        if (Ky3DViewport* view = kySceneExistingView(i))
+            view->setBackground(QColor::fromRgb(QRgb(unsigned(rgb))));
+    }
 }
 
 void KyScene::setPointer(const KyInFile* file, short sectionId, short pointerId, KyBase* target)
 {
-    if (sectionId != kySceneDataItemsSection) {
+    switch (sectionId) {
+    case kySceneNodesSection:
+        if (target)
+            fileNode(static_cast<KyNode*>(target->assertCast("KyNode")));
+        break;
+    case kySceneWSModifiersSection:
+        if (target)
+            addWSModifier(static_cast<KyWSModifier*>(target->assertCast("KyWSModifier")), -1);
+        break;
+    case kySceneBackdropSection:
+        // A scene always has its backdrop: a missing one keeps the present one.
+        if (target)
+            setBackdrop(static_cast<KyBackdrop*>(target->assertCast("KyBackdrop")));
+        break;
+    case kySceneViewCamerasSection:
+        if (target && target->inherits("KyCamera")) {
+            if (Ky3DViewport* view = kySceneExistingView(pointerId))
+                view->setCamera(static_cast<KyCamera*>(static_cast<KyNode*>(target->assertCast("KyNode"))));
+        }
+        break;
+    case kySceneOldAudioSection:
+    case kySceneAudioSection:
+        if (target)
+            setAudio(static_cast<KyAudioClip*>(target->assertCast("KyAudioClip")), d->audioStartFrame);
+        break;
+    case kySceneDataItemsSection:
+        if (target)
+            addDataItem(static_cast<KySceneData*>(target->assertCast("KySceneData")));
+        break;
+    default:
         KyBase::setPointer(file, sectionId, pointerId, target);
-        return;
+        break;
     }
-    if (target)
-        addDataItem(static_cast<KySceneData*>(target->assertCast("KySceneData")));
+}
+
+void KyScene::fileNode(KyNode* node)
+{
+    if (!d->labelsGathered) {
+        d->labelsGathered = true;
+        for (KyNode* listed : std::as_const(d->nodes)) {
+            const QString label = listed->getLabel();
+            const int kind = kySceneKindOf(listed);
+            d->nodeLabels.insert(label);
+            if (kind & kySceneSkeleton)
+                d->skeletonLabels.insert(label);
+            else if (kind & kySceneLight)
+                d->lightLabels.insert(label);
+            else if (kind & kySceneCamera)
+                d->cameraLabels.insert(label);
+        }
+    }
+    const int kind = kySceneKindOf(node);
+    const QString label = node->getLabel();
+    QString unique = label;
+    QSet<QString>* kindLabels = nullptr;
+    if (kind & kySceneBone) {
+        // A bone keeps its label: its figure finds it by that.
+    } else if (kind & kySceneSkeleton) {
+        kindLabels = &d->skeletonLabels;
+    } else if (kind & kySceneLight) {
+        kindLabels = &d->lightLabels;
+    } else if (kind & kySceneCamera) {
+        kindLabels = &d->cameraLabels;
+        if (label == tr("Default Camera")) {
+            if (d->cameraLabels.contains(label) && !d->cameraToReplace)
+                d->cameraToReplace = kySceneFiled<KyCamera>(node);
+            kindLabels = nullptr;
+        }
+    } else {
+        kindLabels = &d->nodeLabels;
+    }
+    if (kindLabels) {
+        unique = kySceneFreeLabel(label, *kindLabels);
+        if (unique != label)
+            node->setLabel(unique);
+        kindLabels->insert(unique);
+    }
+    d->nodeLabels.insert(unique);
+    if (kind & kySceneLight)
+        d->lightLabels.insert(unique);
+    addNode(node);
 }
 
 void KyScene::save(KyOutFile* file) const
 {
     KyBase::save(file);
+    for (KySceneData* item : std::as_const(d->dataItems))
+        item->setStorablePaths(QStringLiteral("data/"));
+    file->writeIntSection(kySceneTimeSection, d->time);
+    file->writeIntSection(kySceneTimeStepSection, d->timeStep);
+    file->writeTimeRangeSection(kyScenePlayRangeSection, d->playRange);
+    file->writeTimeRangeSection(kySceneAnimRangeSection, d->animRange);
+    file->startSection(kySceneNodesSection);
+    for (qsizetype i = 0; i < d->nodes.size(); ++i)
+        file->writePointer(d->nodes.at(i), short(i));
+    file->endSection();
+    file->startSection(kySceneWSModifiersSection);
+    for (qsizetype i = 0; i < d->wsModifiers.size(); ++i)
+        file->writePointer(d->wsModifiers.at(i), short(i));
+    file->endSection();
+    file->writePointerSection(kySceneBackdropSection, d->backdrop, 0);
     KyCustomData::saveReferences(file, kySceneDataItemsSection, d->dataItems);
+    if (d->audio) {
+        file->startSection(kySceneAudioSection);
+        file->writeInt(d->audioStartFrame);
+        file->writePointer(d->audio, kySceneAudioPointer);
+        file->endSection();
+    }
+    if (!kySceneViewportMgr())
+        return;
+    file->startSection(kySceneViewCamerasSection);
+    file->writeInt(kySceneViewCount);
+    for (int i = 0; i < kySceneViewCount; ++i) {
+        Ky3DViewport* view = kySceneView(i);
+        KyCamera* camera = view ? view->getCamera() : nullptr;
+        file->writePointer(camera && !camera->isViewCamera() ? camera : nullptr, short(i));
+    }
+    file->endSection();
+    if (!kySceneSetting("SaveBGColor", true))
+        return;
+    file->startSection(kySceneBackgroundsSection);
+    file->writeInt(kySceneViewCount);
+    for (int i = 0; i < kySceneViewCount; ++i) {
+        Ky3DViewport* view = kySceneView(i);
+        file->writeInt(int(view ? view->getBackground().rgb() : 0));
+    }
+    file->endSection();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening, saving, thumbnails
+
+unsigned int KyScene::loadScene(const QString& filename, KyScene::KyOpenMethod method)
+{
+    if (filename.isEmpty()) {
+        qWarning("Empty filename passed to KyScene::loadScene()");
+        return KY_ILLEGAL_ARGUMENT;
+    }
+    bool merge = method == MergeFile;
+    if (method == DefaultMethod)
+        merge = !(d->nodes.isEmpty() || (d->nodes.size() == 1 && d->cameras.size() == 1));
+    const QString shortName = KyFileIO::getShortFileName(filename);
+    if (kyApp)
+        kyApp->statusLine((merge ? tr("Merging file %1...") : tr("Opening file %1...")).arg(shortName));
+    KyInFile file(filename);
+    if (file.open() != 0)
+        return KY_UNABLE_TO_OPEN_FILE;
+    QElapsedTimer total;
+    total.start();
+    if (kyApp)
+        kyApp->startProgress(tr("Reading %1").arg(shortName), 0, false);
+    unsigned int result = 0;
+    KyViewportMgr* mgr = kySceneViewportMgr();
+    bool locked = false;
+    bool busy = false;
+    try {
+        if (mgr) {
+            mgr->lockRedraws();
+            locked = true;
+        }
+        KyFileIO::resetUserFindFile();
+        QElapsedTimer clock;
+        clock.start();
+        KyApp::setBusyCursor();
+        busy = true;
+        emit sceneLoadStarting();
+        result = readSceneFile(filename, file, merge);
+        if (kyApp)
+            kyApp->log(tr("File read time: %1").arg(kySceneMinutesSeconds(clock.elapsed())));
+        if (locked) {
+            locked = false;
+            mgr->unlockRedraws();
+        }
+        if (kyApp)
+            kyApp->statusLine(tr("Building Scene..."));
+        // A file that did not load is no loaded scene.
+        if (result == 0)
+            emit sceneLoaded();
+        busy = false;
+        KyApp::clearBusyCursor();
+    } catch (...) {
+        if (kyApp)
+            kyApp->statusLine(tr("Error loading file %1.").arg(filename));
+        result = KY_OPERATION_FAILED;
+        if (locked)
+            mgr->unlockRedraws();
+        if (busy)
+            KyApp::clearBusyCursor();
+    }
+    if (kyApp) {
+        kyApp->finishProgress();
+        kyApp->log(tr("File loaded in %1").arg(kySceneMinutesSeconds(total.elapsed())));
+        if (result == 0)
+            kyApp->statusLine(tr("Loaded file %1.").arg(shortName));
+    }
+    return result;
+}
+
+unsigned int KyScene::readSceneFile(const QString& filename, KyInFile& file, bool merge)
+{
+    const bool changed = d->changed;
+    bool removedDefault = false;
+    if (!merge) {
+        if (KyNode* camera = findCameraByLabel(tr("Default Camera"))) {
+            removeNode(camera);
+            removedDefault = true;
+        }
+    }
+    d->cameraToReplace = nullptr;
+    d->labelsGathered = false;
+    d->cameraLabels.clear();
+    d->lightLabels.clear();
+    d->skeletonLabels.clear();
+    d->nodeLabels.clear();
+    unsigned int result = 0;
+    try {
+        result = file.read(this, merge);
+    } catch (...) {
+        d->cameraToReplace = nullptr;
+        if (removedDefault)
+            createDefaultCamera();
+        throw;
+    }
+    d->labelsGathered = false;
+    if (result != 0) {
+        // The scene is not left without the camera the read took away.
+        d->cameraToReplace = nullptr;
+        if (removedDefault)
+            createDefaultCamera();
+        return result;
+    }
+    if (d->cameraToReplace) {
+        KyCamera* replaced = d->cameraToReplace;
+        d->cameraToReplace = nullptr;
+        removeNode(kySceneNodeOf(replaced));
+    } else {
+        createDefaultCamera();
+    }
+    d->changed = changed;
+    if (d->filename.isEmpty()) {
+        d->filename = filename;
+        d->savedTo = false;
+        emit sceneFilenameChanged(filename);
+    } else {
+        d->changed = true;
+    }
+    return 0;
+}
+
+unsigned int KyScene::saveScene(const QString& filename)
+{
+    if (filename.isEmpty() && d->filename.isEmpty())
+        return KY_ILLEGAL_ARGUMENT;
+    const QString target = filename.isEmpty() ? d->filename : filename;
+    const QString temp = target + QStringLiteral(".tmp");
+    KyOutFile out(temp, QStringLiteral("Scene"), QString());
+    if (out.open(true) != 0)
+        return KY_OPERATION_FAILED;
+    const QString shortName = KyFileIO::getShortFileName(target);
+    if (kyApp)
+        kyApp->startProgress(tr("Saving file: ") + shortName, 0, false);
+    QElapsedTimer clock;
+    clock.start();
+    unsigned int result = out.write(this);
+    out.close();
+    if (result == 0 && !out.isCommitted())
+        result = out.getWriteError() ? out.getWriteError() : KY_OPERATION_FAILED;
+    if (result == 0 && std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
+        if (kyApp)
+            kyApp->statusLine(tr("Unable to rename temp file \"%1\" to \"%2\"").arg(temp, target));
+        result = KY_UNABLE_TO_OPEN_FILE;
+    }
+    if (result == 0) {
+        if (!filename.isEmpty() && filename != d->filename) {
+            d->filename = filename;
+            emit sceneFilenameChanged(filename);
+        }
+        d->changed = false;
+        d->savedTo = true;
+    } else {
+        QFile::remove(temp);
+    }
+    if (kyApp) {
+        kyApp->finishProgress();
+        const qint64 seconds = clock.elapsed() / 1000;
+        kyApp->log(tr("File saved in %1 minutes %2 seconds").arg(seconds / 60).arg(seconds % 60));
+    }
+    return result;
+}
+
+void KyScene::saveThumbnail(const QString& filename)
+{
+    if (filename.isEmpty()) {
+        qWarning("Empty filename passed to KyScene::saveThumbnail()");
+        return;
+    }
+    KyImageRenderHandler handler(QSize(91, 91), d->time, filename);
+    if (kyOGL)
+        kyOGL->getPBuffer();
+    KyViewportMgr* mgr = kySceneViewportMgr();
+    if (!mgr) {
+        qWarning("Interface unavailable in KyScene::saveThumbnail(), cannot generate thumbnail image.");
+        return;
+    }
+    KyViewport* viewport = mgr->getActiveViewport();
+    Ky3DViewport* view = viewport ? viewport->get3DViewport() : nullptr;
+    if (!view || !view->isHardwareRenderable()) {
+        qWarning("Active viewport is not hardware renderable, cannot generate thumbnail image.");
+        return;
+    }
+    handler.setBackColor(view->getBackground());
+    view->renderThumbnail(&handler);
 }
 
 void KyScene::saveState(KyScript& script)

@@ -60,6 +60,8 @@ public:
         KyIncludeAllFlag = 255
     };
     Q_ENUM(IncludeFlags)
+    enum KyOpenMethod { DefaultMethod = 0, OpenNew = 1, MergeFile = 2 };
+    Q_ENUM(KyOpenMethod)
 
     ~KyScene() override;
 
@@ -67,7 +69,9 @@ public:
     // backdrop.
     void init();
 
-    // The persistent data items, as references whose definitions follow in the file.
+    // The scene file's sections: the time and ranges, the nodes, modifiers, backdrop, persistent
+    // data items and audio as references whose definitions follow, then the views' cameras and
+    // backgrounds.
     void loadSection(KyInFile* file, short sectionId) override;
     void setPointer(const KyInFile* file, short sectionId, short pointerId, KyBase* target) override;
     void save(KyOutFile* file) const override;
@@ -115,6 +119,14 @@ public slots:
     // Brings every node of the scene up to date, in list order.
     void update();
     void markChanged();
+    // Writes the whole scene to a temporary file beside the target and puts it in place only once
+    // it is complete; a failed save leaves the old file and the scene's name and changed flag.
+    // An empty name saves under the scene's own name.
+    unsigned int saveScene(const QString& filename = QString());
+    // Opens the file into the scene or merges it into the nodes already there; never clears.
+    unsigned int loadScene(const QString& filename, KyScene::KyOpenMethod method);
+    // A 91 x 91 picture of the active view.
+    void saveThumbnail(const QString& filename);
     void selectAllNodes(bool onOff);
     void selectAllSkeletons(bool onOff);
     // Null makes the first selected node in list order primary.
@@ -271,6 +283,12 @@ private:
     KyBackdrop* swapBackdrop(KyBackdrop* backdrop);
     void swapAudio(KyAudioClip*& clip, int& startFrame);
     void createDefaultCamera();
+    unsigned int readSceneFile(const QString& filename, KyInFile& file, bool merge);
+    // The loaded node's label made unique within its kind, before it is added.
+    void fileNode(KyNode* node);
+    void readViewportCameras(KyInFile* file);
+    void readViewportBackgrounds(KyInFile* file, int count);
+    void readAudio(KyInFile* file);
     void stopPlaying();
     void clampTimeIntoPlayRange();
     void doPlay();

@@ -4,15 +4,21 @@
 
 #include "opengl/kyview.h"
 
+#include <QtGui/QColor>
+
 #include <memory>
 
+Q_MOC_INCLUDE("elements/kycamera.h")
 Q_MOC_INCLUDE("opengl/kydrawstyle.h")
 Q_MOC_INCLUDE("opengl/kyviewport.h")
+Q_MOC_INCLUDE("render/kyrenderhandler.h")
 
+class KyCamera;
 class KyDrawStyle;
+class KyRenderHandler;
 class KyViewport;
 
-// The view inside a viewport frame that shows the scene in its draw style.
+// The view inside a viewport frame that shows the scene through its camera in its draw style.
 class KYCORE_EXPORT Ky3DViewport : public KyView
 {
     Q_OBJECT
@@ -25,11 +31,28 @@ public slots:
     KyDrawStyle* getDrawStyle() const;
     // The view holds a reference to its style; null is refused.
     void setDrawStyle(KyDrawStyle* style);
+    // The camera the view looks through; a camera that is deleted leaves the view without one.
+    void setCamera(KyCamera* camera);
+    KyCamera* getCamera() const;
+    void setBackground(const QColor& color);
+    QColor getBackground() const;
+    // Whether the view can draw into the off-screen picture.
+    bool isHardwareRenderable() const;
+    // Draws the scene through the view's camera into a picture of the handler's size on the
+    // handler's background, and hands it to the handler as one frame.
+    void renderThumbnail(KyRenderHandler* handler);
 
 signals:
     void drawStyleChanged(KyDrawStyle* style);
+    void cameraChanged(KyCamera* camera);
+
+protected:
+    void paintGL() override;
 
 private:
+    // The backdrop and the nodes through the camera into the current frame buffer.
+    void drawScene(int width, int height);
+
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -1,5 +1,7 @@
 #include "opengl/kyopengl.h"
 
+#include "opengl/kypbuffer.h"
+
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
 
@@ -12,6 +14,7 @@ KyOpenGL* kyOGL = nullptr;
 
 struct KyOpenGL::Private
 {
+    std::unique_ptr<KyPBuffer> pbuffer;
     KyOpenGL::StartMode mode = KyOpenGL::Normal;
     QString vendor;
     QString renderer;
@@ -145,4 +148,11 @@ bool KyOpenGL::withContext(const std::function<void(QOpenGLFunctions*)>& work)
     work(share->functions());
     share->doneCurrent();
     return true;
+}
+
+KyPBuffer* KyOpenGL::getPBuffer()
+{
+    if (!d->pbuffer && d->mode != NoInterface && getShareContext())
+        d->pbuffer = std::make_unique<KyPBuffer>();
+    return d->pbuffer.get();
 }

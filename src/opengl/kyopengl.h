@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class KyPBuffer;
 class QOpenGLContext;
 class QOpenGLFunctions;
 
@@ -41,6 +42,10 @@ public slots:
     // setting (group "OpenGL") is on.
     bool isDisplayOptimizationEnabled() const;
     void setDisplayOptimizationEnabled(bool onOff);
+
+public:
+    // The off-screen picture of hardware renders, made on first use; null without an interface.
+    KyPBuffer* getPBuffer();
 
 signals:
     void displayOptimizationEnabled(bool onOff);

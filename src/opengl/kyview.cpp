@@ -12,7 +12,7 @@ struct KyView::Private
 };
 
 KyView::KyView(QWidget* parent)
-    : QWidget(parent)
+    : QOpenGLWidget(parent)
     , d(std::make_unique<Private>())
 {
 }
@@ -21,6 +21,10 @@ KyView::~KyView() = default;
 
 bool KyView::makeCurrent()
 {
+    if (isValid()) {
+        QOpenGLWidget::makeCurrent();
+        return QOpenGLContext::currentContext() == context();
+    }
     QOpenGLContext* share = KyOpenGL::getShareContext();
     if (!share)
         return false;
@@ -38,5 +42,5 @@ bool KyView::isCurrent() const
     if (!context)
         return false;
     const QSurface* surface = context->surface();
-    return (d->surface && surface == d->surface.get()) || (windowHandle() && surface == windowHandle());
+    return (d->surface && surface == d->surface.get()) || (isValid() && context == this->context());
 }

@@ -2,13 +2,13 @@
 
 #include "base/kycoreexport.h"
 
-#include <QtWidgets/QWidget>
+#include <QtOpenGLWidgets/QOpenGLWidget>
 
 #include <memory>
 
 // Base of the views a viewport can show. The viewport manager receives every factory whose class
 // derives from it.
-class KYCORE_EXPORT KyView : public QWidget
+class KYCORE_EXPORT KyView : public QOpenGLWidget
 {
     Q_OBJECT
 public:
@@ -16,8 +16,8 @@ public:
     ~KyView() override;
 
 public slots:
-    // Makes the view's OpenGL context current: the toolkit's share context, on a surface of the
-    // view's own while the view has no window of its own to draw into.
+    // Makes the view's OpenGL context current: its own once it draws on the screen, else the
+    // toolkit's share context on a surface of the view's own.
     virtual bool makeCurrent();
     // Whether the OpenGL context current now draws for this view.
     virtual bool isCurrent() const;

@@ -52,6 +52,21 @@ KyDefaultMaterial::KyDefaultMaterial() : d(kyPropertyNew<Private>())
 
 KyDefaultMaterial::~KyDefaultMaterial() = default;
 
+void KyDefaultMaterial::postLoadFile(const KyInFile* file)
+{
+    KyMaterial::postLoadFile(file);
+    auto rebind = [this](KyColorProperty*& slot, const char* name) {
+        auto* found = qobject_cast<KyColorProperty*>(findProperty(QString::fromLatin1(name)));
+        if (!found || found == slot || found->parent() != this)
+            return;
+        slot = found;
+        connect(found, &KyProperty::currentValueChanged, this, &KyMaterial::settingsChanged);
+        connect(found, &KyNumericProperty::mapChanged, this, &KyMaterial::settingsChanged);
+    };
+    rebind(d->diffuse, "Diffuse Color");
+    rebind(d->ambient, "Ambient Color");
+}
+
 QColor KyDefaultMaterial::getDiffuseColor() const
 {
     return d->diffuse->getColorValue();

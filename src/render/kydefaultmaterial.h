@@ -20,6 +20,9 @@ public:
     Q_INVOKABLE KyDefaultMaterial();
     ~KyDefaultMaterial() override;
 
+    // A read material's colours are the properties of those names that its file listed.
+    void postLoadFile(const KyInFile* file) override;
+
     QColor getDiffuseColor() const override;
     int getNumUVMaps() const override;
     // The colour map, then the ambient map, where they are set.

@@ -37,6 +37,9 @@ using KyProcFreeFunc = void (*)(char*);
 class KYCORE_EXPORT KyRenderer : public KyBase
 {
     Q_OBJECT
+    // A camera describes its picture and lens to the renderer through the option calls.
+    friend class KyBasicCamera;
+
 public:
     // The most token/value pairs of one variadic call, and the most times of KiMotionBegin.
     enum : int { MaxPairs = 32, MaxMotionTimes = 32 };

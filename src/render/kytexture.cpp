@@ -59,3 +59,8 @@ void KyTexture::setGLTexture() const
     if (m_glName)
         gl->glBindTexture(GL_TEXTURE_2D, m_glName);
 }
+
+QString KyTexture::getTempFilename() const
+{
+    return m_filename;
+}

@@ -26,6 +26,9 @@ public:
 
 public slots:
     QString getFilename() const;
+    // The file of the image as the renderer takes it: the image file itself, until textures are
+    // converted for the renderer.
+    QString getTempFilename() const;
 
 signals:
     // The image changed: whatever draws with it draws again.

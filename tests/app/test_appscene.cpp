@@ -56,9 +56,11 @@ TEST(KyAppScene, TimeChangesSignalWhileTheOldTimeIsStillCurrent)
         // Updating brings the nodes up to date; only invalidating asks for a redraw.
         {[]() { kyScene->update(); }, {}},
         {[]() { kyScene->invalidate(); }, {QStringLiteral("drawn")}},
+        // The default camera goes with the rest and a new one comes last, each redrawn.
         {[]() { kyScene->clear(); },
-         {QStringLiteral("clearing"), QStringLiteral("changing 0 from 480"), QStringLiteral("changed 0"),
-          QStringLiteral("drawn"), QStringLiteral("cleared"), QStringLiteral("drawn")}},
+         {QStringLiteral("clearing"), QStringLiteral("drawn"), QStringLiteral("changing 0 from 480"),
+          QStringLiteral("changed 0"), QStringLiteral("drawn"), QStringLiteral("cleared"), QStringLiteral("drawn"),
+          QStringLiteral("drawn")}},
     };
     for (const Step& step : steps) {
         step.call();

@@ -5,7 +5,10 @@
 #include "base/kyfileiosettings.h"
 #include "base/kypropertysettings.h"
 #include "elements/kyargumentlist.h"
+#include "elements/kybackdrop.h"
+#include "elements/kybasiccamera.h"
 #include "general/kyscript.h"
+#include "render/kydefaultmaterial.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +21,12 @@ TEST(KyCoreFactoryTable, BuiltInEntriesInOrder)
         const QMetaObject* meta;
         const char* className;
         const char* id;
+        // The object name the class gives itself.
+        const char* name = "";
     } const entries[] = {
+        {&KyBackdrop::staticMetaObject, "KyBackdrop", "00000040-0000-0000-0000-000000000000", "Backdrop"},
+        {&KyBasicCamera::staticMetaObject, "KyBasicCamera", "00000741-0000-0000-0000-000000000000"},
+        {&KyDefaultMaterial::staticMetaObject, "KyDefaultMaterial", "00000912-0000-0000-0000-000000000000"},
         {&KyScript::staticMetaObject, "KyScript", "00000080-0000-0000-0000-000000000000"},
         {&KyArgumentList::staticMetaObject, "KyArgumentList", "595902d9-1c7c-40b5-bb94-20661cb16e22"},
         {&KyFileIOSettings::staticMetaObject, "KyFileIOSettings", "fe3fc7b4-db65-48ea-9a58-a5d369d1019f"},
@@ -44,7 +52,7 @@ TEST(KyCoreFactoryTable, BuiltInEntriesInOrder)
         std::unique_ptr<QObject> made(byName->createInstance());
         ASSERT_NE(made, nullptr);
         EXPECT_STREQ(made->metaObject()->className(), e.className);
-        EXPECT_TRUE(made->objectName().isEmpty());
+        EXPECT_EQ(made->objectName(), QString::fromLatin1(e.name));
     }
     EXPECT_EQ(KyCoreFactories::findClassFactory(QStringLiteral("kyscript")), nullptr);
 }

@@ -299,12 +299,21 @@ TEST(KyCustomData, SceneItemsAndTheirOneSection)
     ASSERT_EQ(kyTestWriteFile(scenePath, kyScene), 0u);
     const KyTestSectionFile sceneFile = kyTestReadSections(scenePath);
     ASSERT_TRUE(sceneFile.error.isEmpty()) << sceneFile.error.toStdString();
-    ASSERT_EQ(sceneFile.root.size(), 1);
-    EXPECT_EQ(sceneFile.root[0].id, 0x44);
-    EXPECT_EQ(kyCustomDataReferences(sceneFile.root[0].payload).size(), 1);
-    ASSERT_EQ(sceneFile.definitions.size(), 1);
-    EXPECT_EQ(sceneFile.definitions[0].classId, QStringLiteral("70514255-dfc3-4686-8325-e4e59fb2ee48"));
-    EXPECT_EQ(sceneFile.definitions[0].name, QStringLiteral("Marks"));
+    // Among the scene's sections, one of references to the persistent items alone.
+    int dataSections = 0;
+    for (const auto& section : sceneFile.root) {
+        if (section.id != 0x44)
+            continue;
+        ++dataSections;
+        EXPECT_EQ(kyCustomDataReferences(section.payload).size(), 1);
+    }
+    EXPECT_EQ(dataSections, 1);
+    QStringList dataDefinitions;
+    for (const auto& definition : sceneFile.definitions) {
+        if (definition.classId == QStringLiteral("70514255-dfc3-4686-8325-e4e59fb2ee48"))
+            dataDefinitions << definition.name;
+    }
+    EXPECT_EQ(dataDefinitions, QStringList({QStringLiteral("Marks")}));
 
     kyScene->clear();
     ASSERT_EQ(kyTestReadFile(scenePath, kyScene), 0u);

@@ -4,6 +4,7 @@
 #include "kynodetest.h"
 
 #include "base/kyerrorcodes.h"
+#include "base/kyundolist.h"
 #include "base/kyundostack.h"
 #include "properties/kyfloatproperty.h"
 

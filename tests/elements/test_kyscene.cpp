@@ -121,6 +121,8 @@ class KySceneFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The cases count the nodes they add: no default camera among them.
+        KyAppTest::writeSettings({QStringLiteral("CamOnNew=false")});
         ASSERT_TRUE(core.init());
         ASSERT_NE(kyScene, nullptr);
         ASSERT_EQ(kyScene->getNumNodes(), 0);
@@ -575,7 +577,7 @@ TEST_F(KySceneFixture, ClearEmptiesTheSceneAndResetsTimeRangesAndFile)
                                   QStringLiteral("anim 0 4800"), QStringLiteral("play 0 4800"), QStringLiteral("file ''"),
                                   QStringLiteral("cleared")}));
     EXPECT_TRUE(watch.isNull()) << "removed outside a hold, the node was deleted";
-    EXPECT_EQ(kyScene->getNumNodes(), 0) << "no camera is made while there is no camera class";
+    EXPECT_EQ(kyScene->getNumNodes(), 0) << "no camera is made while the setting is off";
     EXPECT_EQ(kyScene->getNumWSModifiers(), 0);
     EXPECT_EQ(kyScene->findDataItem(QStringLiteral("Notes")), nullptr);
     EXPECT_FALSE(kyUndoStack->hasItems());

@@ -82,6 +82,8 @@ QRgb kyPickColor(int index)
 
 TEST(KyNodeDraw, PickingColoursNodesByTheirIndex)
 {
+    // The indexes counted here are the test's nodes alone: no default camera before them.
+    KyAppTest::writeSettings({QStringLiteral("CamOnNew=false")});
     KyAppTestCore core({}, true, false);
     ASSERT_TRUE(core.run([&]() {
         KyFrame frame;
@@ -318,7 +320,12 @@ TEST(KyNodeDraw, TheIconTellsWhetherTheNodeHasAnObject)
 class KyNodeBoxCase : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(core.init()); }
+    void SetUp() override
+    {
+        // The scene's box is the test's nodes' alone: no default camera among them.
+        KyAppTest::writeSettings({QStringLiteral("CamOnNew=false")});
+        ASSERT_TRUE(core.init());
+    }
 
     KyAppTestCore core;
 };

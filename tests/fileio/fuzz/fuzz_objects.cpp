@@ -24,6 +24,7 @@
 #include "base/kysourcefiledata.h"
 #include "base/kytime.h"
 #include "base/kyvec3.h"
+#include "elements/kybasiccamera.h"
 #include "elements/kybone.h"
 #include "elements/kyelement.h"
 #include "elements/kynode.h"
@@ -490,6 +491,14 @@ const std::vector<KyFuzzRoot>& kyFuzzRoots()
              auto* f = new KyFloatProperty(QStringLiteral("bulge"), true, false, 0.0f);
              kyFuzzFloatKeys(f);
              object->addProperty(f);
+         }},
+        {"KyBasicCamera", kyFuzzMake<KyBasicCamera>,
+         [](KyBase* root, QObject*) {
+             auto* camera = static_cast<KyBasicCamera*>(root);
+             camera->setName("camera");
+             camera->setFocalLength(85.0);
+             camera->getFocalDistChannel()->setValue(960, 120.0f);
+             camera->setDepthOfField(true);
          }},
         {"KyPoserJoint", kyFuzzMake<KyPoserJoint>,
          [](KyBase* root, QObject* keep) {

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "base/kycoreexport.h"
+
+#include <QtCore/QSize>
+#include <QtGui/QImage>
+
+#include <memory>
+
+// The off-screen picture that hardware renders and thumbnails draw into: a frame buffer object
+// on an off-screen surface, in a context that shares its objects with every viewport.
+class KYCORE_EXPORT KyPBuffer
+{
+public:
+    KyPBuffer();
+    ~KyPBuffer();
+    KyPBuffer(const KyPBuffer&) = delete;
+    KyPBuffer& operator=(const KyPBuffer&) = delete;
+
+    bool isValid() const;
+    bool makeCurrent();
+    void doneCurrent();
+    // Makes the context current and draws into a frame buffer of that size from now on, with a
+    // depth buffer; false when there is none.
+    bool bindFramebuffer(const QSize& size);
+    // What the frame buffer holds, the top row first.
+    QImage toImage() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,7 @@
+#include "opengl/kytexturedstyle.h"
+
+KyTexturedStyle::KyTexturedStyle() : KyDrawStyle(TEXTURED)
+{
+}
+
+KyTexturedStyle::~KyTexturedStyle() = default;

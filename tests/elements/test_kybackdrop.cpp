@@ -1,0 +1,372 @@
+// The backdrop: its texture coordinates for every rotation and flip, what it draws (against
+// ImageMagick's turned and flipped image, on the X server's GL) and renders, its older file
+// sections, and its options dialog as one undo step or none.
+#include "kyapptestcore.h"
+#include "kytestrenderer.h"
+
+#include "base/kymessageservice.h"
+#include "base/kyundostack.h"
+#include "elements/kybackdrop.h"
+#include "elements/kyscene.h"
+#include "fileio/kyinfile.h"
+#include "fileio/kyoutfile.h"
+#include "interface/kybackdropdlg.h"
+#include "opengl/kydrawstyle.h"
+#include "opengl/kypickstyle.h"
+#include "opengl/kytexturedstyle.h"
+#include "properties/kyboolproperty.h"
+#include "properties/kyenumproperty.h"
+#include "render/kydefaultmaterial.h"
+#include "render/kyrendersettings.h"
+#include "render/kytexture.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtGui/QImage>
+#include <QtGui/QOffscreenSurface>
+#include <QtGui/QOpenGLContext>
+#include <QtGui/QPainter>
+#include <QtOpenGL/QOpenGLFramebufferObject>
+#include <QtOpenGL/QOpenGLFunctions_2_1>
+#include <QtOpenGL/QOpenGLVersionFunctionsFactory>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using KyCorners = std::array<std::array<float, 2>, 4>;
+
+KyCorners kyCoords(int rotation, bool flipVertical, bool flipHorizontal)
+{
+    float st[4][2];
+    KyBackdrop::texCoords(rotation, flipVertical, flipHorizontal, st);
+    KyCorners corners;
+    for (int i = 0; i < 4; ++i)
+        corners[i] = {st[i][0], st[i][1]};
+    return corners;
+}
+
+class KyBackdropFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        KyAppTest::writeSettings({QStringLiteral("CamOnNew=false")});
+        ASSERT_TRUE(core.init());
+    }
+    QTemporaryDir dir;
+    KyAppTestCore core;
+};
+
+// Writes what the test gives as the sections of a root object.
+class KySectionWriter : public KyBase
+{
+public:
+    std::function<void(KyOutFile*)> sections;
+    void save(KyOutFile* file) const override { sections(file); }
+};
+
+} // namespace
+
+TEST(KyBackdropCoords, EveryRotationAndFlipTurnsTheCorners)
+{
+    // Lower left, lower right, upper right, upper left.
+    const KyCorners unturned{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+    struct Case
+    {
+        int rotation;
+        bool vertical;
+        bool horizontal;
+        KyCorners want;
+    } const cases[] = {
+        {0, false, false, unturned},
+        {1, false, false, {{{0, 1}, {0, 0}, {1, 0}, {1, 1}}}},
+        {2, false, false, {{{1, 0}, {1, 1}, {0, 1}, {0, 0}}}},
+        {3, false, false, {{{1, 1}, {0, 1}, {0, 0}, {1, 0}}}},
+        {0, true, false, {{{0, 1}, {1, 1}, {1, 0}, {0, 0}}}},
+        {0, false, true, {{{1, 0}, {0, 0}, {0, 1}, {1, 1}}}},
+        {0, true, true, {{{1, 1}, {0, 1}, {0, 0}, {1, 0}}}},
+        {3, true, true, unturned},
+        {1, true, true, {{{1, 0}, {1, 1}, {0, 1}, {0, 0}}}},
+        {2, true, false, {{{0, 0}, {0, 1}, {1, 1}, {1, 0}}}},
+        {1, false, true, {{{0, 0}, {0, 1}, {1, 1}, {1, 0}}}},
+        {7, false, false, unturned},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kyCoords(c.rotation, c.vertical, c.horizontal), c.want)
+            << "rotation " << c.rotation << " flips " << c.vertical << c.horizontal;
+}
+
+TEST_F(KyBackdropFixture, TheRenderDeclaresTheImagerOnlyWithAnImage)
+{
+    KyBackdrop backdrop;
+    KyTestRenderer renderer;
+    KyRenderSettings settings(&renderer, nullptr);
+    backdrop.render(settings, 640, 480);
+    EXPECT_TRUE(renderer.calls.isEmpty()) << "no image, no imager";
+
+    const QString image = dir.filePath(QStringLiteral("back.png"));
+    backdrop.setTexture(new KyTexture(image));
+    backdrop.setRotation(KyBackdrop::ROTATE_180);
+    backdrop.setFlipVertical(true);
+    backdrop.render(settings, 640, 480);
+    renderer.calls.removeAll(QStringLiteral("getShaderExtension"));
+    const QString shader = renderer.getShaderPath(QStringLiteral("backdrop"), true);
+    renderer.calls.removeAll(QStringLiteral("getShaderExtension"));
+    ASSERT_EQ(renderer.calls,
+              QStringList({QStringLiteral("KiImagerV %1 6 [float width float height float rotation float flipHorizontal "
+                                          "float flipVertical string colorMap]")
+                               .arg(shader)}));
+    ASSERT_EQ(renderer.lastValues.size(), 6u);
+    // The values are the render's own while it runs: the floats were copied out by the renderer
+    // before the call returned, so here only their count and order are checked.
+    EXPECT_EQ(renderer.lastTokens.back(), QByteArray("string colorMap"));
+    EXPECT_EQ(backdrop.getMaterial()->getAmbientColorMap(), backdrop.getTexture());
+    backdrop.clear();
+    EXPECT_EQ(backdrop.getTexture(), nullptr);
+    EXPECT_EQ(backdrop.getRotation(), KyBackdrop::NO_ROTATION);
+    EXPECT_FALSE(backdrop.getFlipVertical());
+}
+
+TEST_F(KyBackdropFixture, OlderSectionsSetTheBackdropsOwnPropertiesAndWrongClassesAreRefused)
+{
+    const QString file = dir.filePath(QStringLiteral("old.kav"));
+    KyNode stranger;
+    struct Case
+    {
+        const char* what;
+        std::function<void(KyOutFile*)> sections;
+        bool readOk;
+        int rotation;
+        bool vertical;
+        bool horizontal;
+    } const cases[] = {
+        {"older form",
+         [](KyOutFile* out) {
+             out->writeIntSection(0x21, 3);
+             out->startSection(0x22);
+             out->writeBool(true);
+             out->writeBool(false);
+             out->endSection();
+         },
+         true, 3, true, false},
+        {"a node for the rotation", [&](KyOutFile* out) { out->writePointerSection(0x23, &stranger, 0); }, false, 0, false,
+         false},
+        {"a node for the material", [&](KyOutFile* out) { out->writePointerSection(0x20, &stranger, 0); }, false, 0, false,
+         false},
+    };
+    for (const Case& c : cases) {
+        KySectionWriter writer;
+        writer.sections = c.sections;
+        KyOutFile out(file, QStringLiteral("Scene"), QString());
+        ASSERT_EQ(out.open(true), 0u);
+        ASSERT_EQ(out.write(&writer), 0u);
+        out.close();
+        KyBackdrop backdrop;
+        KyEnumProperty* rotation = backdrop.getRotationControl();
+        KyInFile in(file);
+        ASSERT_EQ(in.open(), 0u);
+        EXPECT_EQ(in.read(&backdrop, false) == 0, c.readOk) << c.what;
+        EXPECT_EQ(backdrop.getRotationControl(), rotation) << c.what << ": its own property";
+        EXPECT_EQ(int(backdrop.getRotation()), c.rotation) << c.what;
+        EXPECT_EQ(backdrop.getFlipVertical(), c.vertical) << c.what;
+        EXPECT_EQ(backdrop.getFlipHorizontal(), c.horizontal) << c.what;
+        EXPECT_NE(backdrop.getMaterial(), nullptr) << c.what;
+    }
+}
+
+TEST_F(KyBackdropFixture, TheOptionsAreOneStepAndACancelledDialogLeavesNone)
+{
+    KyBackdrop* backdrop = kyScene->getBackdrop();
+    ASSERT_NE(backdrop, nullptr);
+    // A step to redo that a cancelled dialog must keep.
+    kyUndoStack->beginHold();
+    backdrop->setFlipVertical(true);
+    kyUndoStack->accept(QStringLiteral("Flip"));
+    ASSERT_TRUE(kyUndoStack->undo());
+    ASSERT_TRUE(kyUndoStack->canRedo());
+    const int undoSteps = kyUndoStack->getNumUndoItems();
+
+    struct Case
+    {
+        const char* what;
+        int queued;
+        // Whether a step is left: the dialog shown to no one changes nothing, so even accepted
+        // it leaves no step (the dialog test below accepts changes).
+        bool accepted;
+    } const cases[] = {{"nothing queued", -1, false}, {"cancel", 0, false}, {"accept", 1, false}};
+    for (const Case& c : cases) {
+        KyMessageService::clearAnswers();
+        if (c.queued >= 0)
+            KyMessageService::queueAnswer(c.queued);
+        backdrop->showOptions();
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), undoSteps + (c.accepted ? 1 : 0)) << c.what;
+        EXPECT_EQ(kyUndoStack->canRedo(), !c.accepted) << c.what << ": an accepted step ends the redo steps";
+        if (c.accepted)
+            EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Backdrop Change"));
+        else
+            EXPECT_EQ(kyUndoStack->getRedoCaption(), QStringLiteral("Flip")) << c.what;
+    }
+}
+
+TEST(KyBackdropDialog, ChangesReachTheBackdropAtOnceAndCancelRevertsThem)
+{
+    KyAppTest::writeSettings({QStringLiteral("CamOnNew=false")});
+    KyAppTestCore core({}, true, false);
+    ASSERT_TRUE(core.run([&]() {
+        KyBackdrop* backdrop = kyScene->getBackdrop();
+        backdrop->setRotation(KyBackdrop::ROTATE_LEFT_90);
+        kyUndoStack->clearAll();
+        kyUndoStack->beginHold();
+        backdrop->setFlipHorizontal(true);
+        kyUndoStack->accept(QStringLiteral("Flip"));
+        kyUndoStack->undo();
+        KyMessageService::setInteractive(true);
+        for (const bool accept : {false, true}) {
+            QStringList seen;
+            QTimer::singleShot(0, [&]() {
+                auto* dialog = qobject_cast<KyBackdropDlg*>(QApplication::activeModalWidget());
+                if (!dialog) {
+                    seen << QStringLiteral("no dialog");
+                    return;
+                }
+                auto* rotate = dialog->findChild<QComboBox*>(QStringLiteral("BackdropRotate"));
+                rotate->setCurrentIndex(3);
+                emit rotate->activated(3);
+                const QList<QCheckBox*> boxes = dialog->findChildren<QCheckBox*>();
+                for (QCheckBox* box : boxes)
+                    box->click();
+                seen << QStringLiteral("rotation %1 %2 %3")
+                            .arg(backdrop->getRotation())
+                            .arg(backdrop->getFlipHorizontal())
+                            .arg(backdrop->getFlipVertical());
+                QDialog* asDialog = dialog;
+                if (accept)
+                    asDialog->accept();
+                else
+                    asDialog->reject();
+            });
+            backdrop->showOptions();
+            EXPECT_EQ(seen, QStringList({QStringLiteral("rotation 3 1 1")})) << "applied while the dialog is open";
+            if (accept) {
+                EXPECT_EQ(backdrop->getRotation(), KyBackdrop::ROTATE_180);
+                EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Backdrop Change"));
+                ASSERT_TRUE(kyUndoStack->undo());
+                EXPECT_EQ(backdrop->getRotation(), KyBackdrop::ROTATE_LEFT_90) << "one step undoes the dialog";
+                EXPECT_FALSE(backdrop->getFlipHorizontal());
+            } else {
+                EXPECT_EQ(backdrop->getRotation(), KyBackdrop::ROTATE_LEFT_90);
+                EXPECT_FALSE(backdrop->getFlipHorizontal());
+                EXPECT_FALSE(backdrop->getFlipVertical());
+                EXPECT_FALSE(kyUndoStack->canUndo()) << "a cancelled dialog is no step";
+                EXPECT_EQ(kyUndoStack->getRedoCaption(), QStringLiteral("Flip"));
+            }
+        }
+        KyMessageService::setInteractive(false);
+    }));
+}
+
+// ---------------------------------------------------------------------------------------------
+// On the X server's GL, against ImageMagick
+
+namespace {
+
+constexpr int kyImageWidth = 24;
+constexpr int kyImageHeight = 16;
+
+QImage kyAsymmetricImage()
+{
+    QImage image(kyImageWidth, kyImageHeight, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 200));
+    QPainter painter(&image);
+    painter.fillRect(0, 0, 8, 6, QColor(220, 0, 0));
+    painter.fillRect(16, 10, 8, 6, QColor(0, 220, 0));
+    painter.fillRect(0, 12, 4, 4, QColor(240, 240, 0));
+    return image;
+}
+
+} // namespace
+
+TEST_F(KyBackdropFixture, TheDrawnImageIsImageMagicksTurnedAndFlippedImage)
+{
+    const QString source = dir.filePath(QStringLiteral("source.png"));
+    ASSERT_TRUE(kyAsymmetricImage().save(source));
+
+    QSurfaceFormat format;
+    format.setVersion(2, 1);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    QOffscreenSurface surface;
+    surface.setFormat(format);
+    surface.create();
+    QOpenGLContext context;
+    context.setFormat(format);
+    ASSERT_TRUE(context.create() && context.makeCurrent(&surface));
+    QOpenGLFunctions_2_1* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(&context);
+    ASSERT_NE(gl, nullptr);
+
+    KyBackdrop backdrop;
+    KyTSharedPointer<KyDrawStyle> style(new KyTexturedStyle());
+    auto drawn = [&](int width, int height, const KyDrawStyle& with) {
+        QOpenGLFramebufferObject target(width, height);
+        target.bind();
+        gl->glViewport(0, 0, width, height);
+        gl->glClearColor(0, 0, 0, 1);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+        backdrop.draw(with, width, height, QRect(0, 0, width, height));
+        gl->glFinish();
+        QImage image = target.toImage().convertToFormat(QImage::Format_RGB32);
+        target.release();
+        return image;
+    };
+    QImage black(kyImageWidth, kyImageHeight, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    EXPECT_EQ(drawn(kyImageWidth, kyImageHeight, *style), black) << "no image, nothing drawn";
+
+    backdrop.setTexture(new KyTexture(source));
+    KyTSharedPointer<KyDrawStyle> picking(new KyPickStyle());
+    EXPECT_EQ(drawn(kyImageWidth, kyImageHeight, *picking), black) << "nothing in the picking pass";
+
+    struct Case
+    {
+        int rotation;
+        const char* turn;
+    } const turns[] = {{0, "0"}, {1, "-90"}, {2, "90"}, {3, "180"}};
+    for (const Case& c : turns) {
+        for (int flips = 0; flips < 4; ++flips) {
+            const bool vertical = flips & 1;
+            const bool horizontal = flips & 2;
+            backdrop.setRotation(KyBackdrop::Rotation(c.rotation));
+            backdrop.setFlipVertical(vertical);
+            backdrop.setFlipHorizontal(horizontal);
+            const bool sideways = c.rotation == 1 || c.rotation == 2;
+            const QImage got = drawn(sideways ? kyImageHeight : kyImageWidth, sideways ? kyImageWidth : kyImageHeight, *style);
+            const QString gotPath = dir.filePath(QStringLiteral("got-%1-%2.png").arg(c.rotation).arg(flips));
+            const QString wantPath = dir.filePath(QStringLiteral("want-%1-%2.png").arg(c.rotation).arg(flips));
+            ASSERT_TRUE(got.save(gotPath));
+            QStringList args{source, QStringLiteral("-rotate"), QString::fromLatin1(c.turn)};
+            if (vertical)
+                args << QStringLiteral("-flip");
+            if (horizontal)
+                args << QStringLiteral("-flop");
+            args << wantPath;
+            ASSERT_EQ(QProcess::execute(QStringLiteral("convert"), args), 0);
+            QProcess compare;
+            compare.start(QStringLiteral("compare"), {QStringLiteral("-metric"), QStringLiteral("AE"), QStringLiteral("-fuzz"),
+                                                      QStringLiteral("8%"), gotPath, wantPath, QStringLiteral("null:")});
+            ASSERT_TRUE(compare.waitForFinished(30000));
+            const QString differing = QString::fromLatin1(compare.readAllStandardError()).trimmed();
+            bool ok = false;
+            const double count = differing.toDouble(&ok);
+            ASSERT_TRUE(ok) << differing.toStdString();
+            EXPECT_LE(count, 2.0) << "rotation " << c.rotation << " flips " << flips;
+        }
+    }
+    context.doneCurrent();
+}
