@@ -52,7 +52,9 @@
 #include "render/kyscalemanip.h"
 #include "render/kysubtractblend.h"
 #include "shapes/kymap.h"
+#include "shapes/kymrmmesh.h"
 #include "shapes/kypolymesh.h"
+#include "shapes/kysubdmesh.h"
 #include "shapes/kyvertexmap.h"
 
 namespace {
@@ -65,6 +67,12 @@ const KyTClassFactory<KyObject> kyCoreFactoryObject(16);
 
 // 13
 const KyTClassFactory<KyPolyMesh> kyCoreFactoryPolyMesh(1553);
+
+// 15
+const KyTClassFactory<KyMRMMesh> kyCoreFactoryMRMMesh(1556);
+
+// 19
+const KyTClassFactory<KySubDMesh> kyCoreFactorySubDMesh(1555);
 
 // 24
 const KyTClassFactory<KyPropertyLink> kyCoreFactoryPropertyLink(48);

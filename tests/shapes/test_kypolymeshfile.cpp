@@ -439,7 +439,10 @@ TEST_F(KyPolyMeshFile, TheFactoryStandsBetweenObjectsAndPropertyLinks)
     }
     ASSERT_GT(at, 0);
     EXPECT_EQ(KyApp::getClassFactory(at - 1)->classID(), KyGUID::fromLegacyClassID(16));
-    EXPECT_EQ(KyApp::getClassFactory(at + 1)->classID(), KyGUID::fromLegacyClassID(48));
+    // The multi-resolution and subdivision meshes follow it, then the property links.
+    EXPECT_EQ(KyApp::getClassFactory(at + 1)->classID(), KyGUID::fromLegacyClassID(1556));
+    EXPECT_EQ(KyApp::getClassFactory(at + 2)->classID(), KyGUID::fromLegacyClassID(1555));
+    EXPECT_EQ(KyApp::getClassFactory(at + 3)->classID(), KyGUID::fromLegacyClassID(48));
     KyTSharedPointer<KyPolyMesh> mesh(qobject_cast<KyPolyMesh*>(KyApp::getClassFactory(at)->createInstance()));
     ASSERT_TRUE(mesh);
     EXPECT_EQ(mesh->objectName(), QStringLiteral("geometry"));
