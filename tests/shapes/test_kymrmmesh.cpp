@@ -10,6 +10,8 @@
 #include "shapes/kyvertexmap.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +217,55 @@ TEST_F(KyMRMMeshFile, LevelsTheirUVListsAndSetsRoundTrip)
         ASSERT_EQ(back->getNumUVSets(), setsSaved[level]) << level;
         EXPECT_EQ(back->getUVSet(setsSaved[level] - 1)->getPnt2Vec(0), KyVec3(0.5f, float(level), 0)) << level;
     }
+}
+
+TEST_F(KyMRMMeshFile, PointersOfLevelsThatDoNotExistAreIgnored)
+{
+    auto mesh = kyTestLevels({QStringLiteral("Base"), QStringLiteral("Low")});
+    for (int level = 0; level < 2; ++level) {
+        mesh->setActiveFacetSet(level);
+        KyTSharedPointer<KyMap> uvs(new KyMap(KyMap::FLOAT2_MAP));
+        uvs->setName(level ? "uv1" : "uv0");
+        mesh->setUVList(uvs);
+        KyTSharedPointer<KyVertexMap> set(new KyVertexMap(KyMap::FLOAT2_MAP));
+        set->setName(level ? "set1" : "set0");
+        mesh->addUVSet(set);
+    }
+    mesh->setStorablePaths(QStringLiteral("figures/lod/"));
+    const QString path = folder + QStringLiteral("/lod.kso");
+    mesh->setFilename(path, true);
+    mesh->save(nullptr);
+
+    // The first pointer record of each level section names level 9: its id follows its kind.
+    const QJsonArray root = walkRoot(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray data = file.readAll();
+    file.close();
+    int patched = 0;
+    for (const QJsonValue& entry : root) {
+        const int id = entry.toObject().value(QStringLiteral("id")).toInt();
+        if (id != 0x60 && id != 0x61)
+            continue;
+        const int at = entry.toObject().value(QStringLiteral("offset")).toInt() + 6 + 2;
+        qToLittleEndian<qint16>(9, data.data() + at);
+        ++patched;
+    }
+    ASSERT_EQ(patched, 2);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    file.close();
+
+    KyMessageCatcher catcher;
+    KyTSharedPointer<KyTestMRMMesh> back(new KyTestMRMMesh);
+    back->setFilename(path, false);
+    EXPECT_EQ(back->loadFromFile(), 0u);
+    EXPECT_TRUE(catcher.hasDebug(QStringLiteral("Invalid pointer ID for UV list in KyMRMMesh::setPointer().")));
+    EXPECT_TRUE(catcher.hasDebug(QStringLiteral("Invalid pointer ID for UV set in KyMRMMesh::setPointer().")));
+    ASSERT_EQ(back->getNumFacetSets(), 2);
+    back->setActiveFacetSet(1);
+    ASSERT_NE(back->getUVs(), nullptr);
+    EXPECT_EQ(back->getUVs()->getName(), QStringLiteral("uv1"));
 }
 
 TEST_F(KyMRMMeshFile, LevelNamesStayInsideTheContentFolder)

@@ -14,10 +14,7 @@
 #include "shapes/kyvertexmap.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
-#include <QtCore/QProcess>
+#include <QtCore/QFile>
 #include <QtCore/QtEndian>
 
 #include <gtest/gtest.h>
@@ -173,11 +170,7 @@ TEST_F(KySubDMeshFile, PatchSectionRoundTripsInItsOwnFieldOrder)
     mesh->save(nullptr);
 
     // The format's outside walker frames the file; the payload is taken apart here.
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {qEnvironmentVariable("KY_FILEIO_WALKER"), path});
-    ASSERT_TRUE(python.waitForFinished(60000));
-    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    const QJsonArray root = QJsonDocument::fromJson(python.readAllStandardOutput()).object().value(QStringLiteral("root")).toArray();
+    const QJsonArray root = walkRoot(path);
     QByteArray b;
     for (const QJsonValue& entry : root) {
         if (entry.toObject().value(QStringLiteral("id")).toInt() == 0x60)
@@ -213,6 +206,26 @@ TEST_F(KySubDMeshFile, PatchSectionRoundTripsInItsOwnFieldOrder)
     // The edge table is made when it is asked for, and the sides know their edges.
     EXPECT_EQ(back->getNumEdges(), 4 + 2 + 1);
     EXPECT_EQ(back->getPatch(1).edges[0], 3) << "(1, 4) after (0, 1), (0, 3), (1, 2)";
+
+    // A UV index past the six values of the list fails the read.
+    QFile raw(path);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    QByteArray data = raw.readAll();
+    raw.close();
+    const auto ints = [](std::array<int, 4> v) {
+        QByteArray bytes(16, 0);
+        for (int k = 0; k < 4; ++k)
+            qToLittleEndian<qint32>(v[size_t(k)], bytes.data() + 4 * k);
+        return bytes;
+    };
+    ASSERT_EQ(data.count(ints({1, 4, 5, 5})), 1);
+    data.replace(ints({1, 4, 5, 5}), ints({1, 4, 5, 6}));
+    ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
+    raw.write(data);
+    raw.close();
+    auto bad = load(path, &result);
+    EXPECT_EQ(result, unsigned(KY_FILE_FORMAT_INVALID));
+    EXPECT_EQ(bad->getNumPatches(), 0);
 }
 
 TEST_F(KySubDMeshFile, DamagedPatchSectionsFailAndLeaveNoPatchToRead)
