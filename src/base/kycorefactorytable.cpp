@@ -53,7 +53,9 @@
 #include "render/kysubtractblend.h"
 #include "shapes/kymap.h"
 #include "shapes/kymrmmesh.h"
+#include "shapes/kymrmshape.h"
 #include "shapes/kypolymesh.h"
+#include "shapes/kypolyshape.h"
 #include "shapes/kysubdmesh.h"
 #include "shapes/kyvertexmap.h"
 
@@ -65,8 +67,14 @@ const KyTClassFactory<KyNode> kyCoreFactoryNode(816);
 // 10
 const KyTClassFactory<KyObject> kyCoreFactoryObject(16);
 
+// 12
+const KyTClassFactory<KyPolyShape> kyCoreFactoryPolyShape(32);
+
 // 13
 const KyTClassFactory<KyPolyMesh> kyCoreFactoryPolyMesh(1553);
+
+// 14
+const KyTClassFactory<KyMRMShape> kyCoreFactoryMRMShape(36);
 
 // 15
 const KyTClassFactory<KyMRMMesh> kyCoreFactoryMRMMesh(1556);

@@ -37,6 +37,8 @@ public:
         mesh.loadFromFile();
     }
     static void setFilename(KyPolyMesh& mesh, const QString& path, bool mark) { mesh.setFilename(path, mark); }
+    // A mesh drawn from buffers whose vertex buffer has gone.
+    static void clearVertexBuffer(KyPolyMesh& mesh) { mesh.clearVertexBuffer(); }
     static KyPolyMesh* copy(const KyPolyMesh& mesh, bool shareFacets, bool shareVerts)
     {
         return new KyPolyMesh(mesh, shareFacets, shareVerts);

@@ -438,11 +438,11 @@ TEST_F(KyPolyMeshFile, TheFactoryStandsBetweenObjectsAndPropertyLinks)
             at = i;
     }
     ASSERT_GT(at, 0);
-    EXPECT_EQ(KyApp::getClassFactory(at - 1)->classID(), KyGUID::fromLegacyClassID(16));
-    // The multi-resolution and subdivision meshes follow it, then the property links.
-    EXPECT_EQ(KyApp::getClassFactory(at + 1)->classID(), KyGUID::fromLegacyClassID(1556));
-    EXPECT_EQ(KyApp::getClassFactory(at + 2)->classID(), KyGUID::fromLegacyClassID(1555));
-    EXPECT_EQ(KyApp::getClassFactory(at + 3)->classID(), KyGUID::fromLegacyClassID(48));
+    // Objects and polygon shapes come before it; the multi-resolution shape and mesh and the
+    // subdivision mesh follow it, then the property links.
+    const int around[] = {16, 32, 1553, 36, 1556, 1555, 48};
+    for (int k = 0; k < int(std::size(around)); ++k)
+        EXPECT_EQ(KyApp::getClassFactory(at - 2 + k)->classID(), KyGUID::fromLegacyClassID(around[k])) << k;
     KyTSharedPointer<KyPolyMesh> mesh(qobject_cast<KyPolyMesh*>(KyApp::getClassFactory(at)->createInstance()));
     ASSERT_TRUE(mesh);
     EXPECT_EQ(mesh->objectName(), QStringLiteral("geometry"));
