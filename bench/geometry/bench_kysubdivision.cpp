@@ -138,7 +138,7 @@ void kyOsdRun(benchmark::State& state, int rows, int columns, int level)
 {
     const KyTorus& t = kyTorus(rows, columns);
     long quads = 0;
-    for (auto _ : state) {
+    const auto once = [&] {
         Far::TopologyDescriptor desc;
         desc.numVertices = rows * columns;
         desc.numFaces = int(t.counts.size());
@@ -175,7 +175,12 @@ void kyOsdRun(benchmark::State& state, int rows, int columns, int level)
         quads = refiner->GetLevel(level).GetNumFaces();
         benchmark::DoNotOptimize(src);
         benchmark::DoNotOptimize(srcUV);
-    }
+    };
+    // One untimed run first: the heap has grown to the working size before timing starts, for
+    // both sides alike.
+    once();
+    for (auto _ : state)
+        once();
     state.counters["quads"] = double(quads);
 }
 
@@ -183,14 +188,17 @@ void kySubDRun(benchmark::State& state, int rows, int columns, int level)
 {
     KySubDMesh* mesh = kySubDTorus(rows, columns);
     long quads = 0;
-    for (auto _ : state) {
+    const auto once = [&] {
         KyTSharedPointer<KyVertexMesh> copy(mesh->getModifiableGeom(false));
         auto* subd = static_cast<KySubDMesh*>(copy.getPointer());
         subd->subdivideCatmullClark(level);
         quads = subd->getNumPatches();
         benchmark::DoNotOptimize(subd->getVerticesPtr());
         benchmark::DoNotOptimize(subd->getUVs());
-    }
+    };
+    once();
+    for (auto _ : state)
+        once();
     state.counters["quads"] = double(quads);
 }
 
