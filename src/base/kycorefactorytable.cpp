@@ -56,7 +56,11 @@
 #include "shapes/kymrmshape.h"
 #include "shapes/kypolymesh.h"
 #include "shapes/kypolyshape.h"
+#include "shapes/kysubdfigure.h"
+#include "shapes/kysubdfigureobject.h"
 #include "shapes/kysubdmesh.h"
+#include "shapes/kysubdprop.h"
+#include "shapes/kysubdshape.h"
 #include "shapes/kyvertexmap.h"
 
 namespace {
@@ -66,6 +70,9 @@ const KyTClassFactory<KyNode> kyCoreFactoryNode(816);
 
 // 10
 const KyTClassFactory<KyObject> kyCoreFactoryObject(16);
+
+// 11
+const KyTClassFactory<KySubDFigureObject> kyCoreFactorySubDFigureObject(17);
 
 // 12
 const KyTClassFactory<KyPolyShape> kyCoreFactoryPolyShape(32);
@@ -78,6 +85,15 @@ const KyTClassFactory<KyMRMShape> kyCoreFactoryMRMShape(36);
 
 // 15
 const KyTClassFactory<KyMRMMesh> kyCoreFactoryMRMMesh(1556);
+
+// 16
+const KyTClassFactory<KySubDShape> kyCoreFactorySubDShape(33);
+
+// 17
+const KyTClassFactory<KySubDProp> kyCoreFactorySubDProp(34);
+
+// 18
+const KyTClassFactory<KySubDFigure> kyCoreFactorySubDFigure(35);
 
 // 19
 const KyTClassFactory<KySubDMesh> kyCoreFactorySubDMesh(1555);
