@@ -23,6 +23,7 @@
 #include "shapes/kysubdfigureobject.h"
 #include "shapes/kysubdgroup.h"
 #include "shapes/kysubdprop.h"
+#include "shapes/kyvertexmap.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -223,6 +224,61 @@ TEST_F(KySubDShapeCase, AShapeWithoutAMeshHasNoWorkingCopy)
     ASSERT_NE(copy.getPointer(), nullptr);
     EXPECT_NE(copy.getPointer(), static_cast<KyVertexMesh*>(mesh.getPointer()));
     EXPECT_EQ(qobject_cast<KySubDMesh*>(copy.getPointer())->getNumPatches(), 2);
+}
+
+TEST_F(KySubDShapeCase, TheWorkingMeshFollowsTheUVSetsTheMaterialsChoose)
+{
+    // Two quads in materials 0 and 1, and two UV sets "a" and "b" of one value per vertex.
+    const auto mesh = [] {
+        KyTSharedPointer<KyTestSubDMesh> m = kyQuadRow(2);
+        m->getPatchesPtr()[1].material = 1;
+        for (const char* label : {"a", "b"}) {
+            auto* set = new KyVertexMap(KyMap::FLOAT2_MAP);
+            set->setLabel(QLatin1String(label));
+            for (int v = 0; v < 6; ++v)
+                set->appendPnt2Vec(KyVec3(label[0] == 'a' ? 0.0f : 0.5f, 0.1f * float(v), 0));
+            m->addUVSet(set);
+        }
+        return m;
+    };
+    // The UVs of patch 1's first corner (vertex 1) in the shape's working copy.
+    const auto corner = [](const KySubDShape& shape) {
+        KyTSharedPointer<KyVertexMesh> copy(shape.getModifiableGeom(false));
+        auto* subd = qobject_cast<KySubDMesh*>(copy.getPointer());
+        return std::make_pair(subd->getUVs(), subd->getUVs()->getPnt2Vec(subd->getPatch(1).uvs[0]));
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<const char*> sets;
+        // The UV list of the copy: the mesh's own, set "b", or a list of its own.
+        int list;
+        float u;
+    };
+    const Case cases[] = {
+        {"no materials", {}, 0, 1.0f / 2.0f},
+        {"all choose b", {"b", "b"}, 1, 0.5f},
+        {"a and b", {"a", "b"}, 2, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KySubDShape shape;
+        KyTSharedPointer<KyTestSubDMesh> m = mesh();
+        shape.setSubDMesh(m);
+        for (const char* set : c.sets) {
+            auto* material = new KyTestMaterial;
+            material->setActiveUVSetName(QLatin1String(set));
+            shape.addMaterial(material);
+        }
+        const auto [list, uv] = corner(shape);
+        const KyMap* expectedList[] = {m->getUVs(), m->getUVSet(1)};
+        if (c.list < 2)
+            EXPECT_EQ(list, expectedList[c.list]);
+        else
+            EXPECT_TRUE(list != m->getUVs() && list != m->getUVSet(0) && list != m->getUVSet(1));
+        EXPECT_FLOAT_EQ(uv.x, c.u);
+        EXPECT_FLOAT_EQ(uv.y, c.list == 0 ? 0.0f : 0.1f);
+    }
 }
 
 TEST_F(KySubDShapeCase, TheFigureObjectTakesNoShapeOrModifier)
