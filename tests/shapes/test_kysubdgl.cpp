@@ -1,6 +1,6 @@
 // Subdivision shape drawing on the X server's Mesa, traced: each draw style sends its patches
 // through its own vertex path, hidden patches are left out, and node picking of a node in no
-// scene draws nothing.
+// scene draws nothing; picking a subdivided figure colours each bone's patches with its own code.
 #include "kyglcasetrace.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,8 @@ struct KySubDDrawn
     QString corner;
     int corners = 0;
     bool black = false;
+    // The pick colours in order, each with the corners drawn after it.
+    QStringList picks;
 };
 
 std::map<QString, KySubDDrawn> kySubDDraws(const KyGLCaseTrace& run)
@@ -49,6 +51,10 @@ std::map<QString, KySubDDrawn> kySubDDraws(const KyGLCaseTrace& run)
         } else if (name == QLatin1String("glColor4fv") && call.contains(QLatin1String("{0, 0, 0, 1}"))) {
             drawn.black = true;
         }
+        if (name == QLatin1String("glColor3ubv"))
+            drawn.picks << call.section(QLatin1String("v = "), 1).section(QLatin1Char(')'), 0, 0) + QLatin1Char(':');
+        else if (name == QLatin1String("glVertex3fv") && !drawn.picks.isEmpty())
+            drawn.picks.last() += QLatin1Char('v');
     }
     return out;
 }
@@ -89,4 +95,23 @@ TEST(KySubDGL, EachDrawStyleTakesItsVertexPathAndLeavesHiddenPatchesOut)
         const auto it = draws.find(QLatin1String(nothing));
         EXPECT_TRUE(it == draws.end() || it->second.corners == 0) << nothing;
     }
+}
+
+TEST(KySubDGL, PickingAFigureColoursEachBoneWithItsOwnCode)
+{
+    const KyGLCaseTrace run = kyTraceGLCase(QString::fromLatin1(KY_SUBD_GL_CASES), QStringLiteral("styles"));
+    ASSERT_TRUE(run.failure.isEmpty()) << run.failure.toStdString();
+    QStringList expected;
+    for (const QString& line : run.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.startsWith(QLatin1String("code ")))
+            expected << QStringLiteral("{%1, 0, 0}:vvvv").arg(line.mid(5).toInt());
+    }
+    ASSERT_EQ(expected.size(), 2);
+    EXPECT_NE(expected[0], expected[1]);
+    // The joined base mesh holds one patch a bone: each bone's four corners go out after its
+    // colour.
+    const std::map<QString, KySubDDrawn> draws = kySubDDraws(run);
+    const auto it = draws.find(QStringLiteral("figure"));
+    ASSERT_NE(it, draws.end());
+    EXPECT_EQ(it->second.picks, expected);
 }
