@@ -438,11 +438,12 @@ TEST_F(KyPolyMeshFile, TheFactoryStandsBetweenObjectsAndPropertyLinks)
             at = i;
     }
     ASSERT_GT(at, 0);
-    // Objects and polygon shapes come before it; the multi-resolution shape and mesh and the
-    // subdivision mesh follow it, then the property links.
-    const int around[] = {16, 32, 1553, 36, 1556, 1555, 48};
+    // Objects, the subdivided figure's object and polygon shapes come before it; the
+    // multi-resolution shape and mesh, the subdivision shapes and mesh follow it, then the
+    // property links.
+    const int around[] = {16, 17, 32, 1553, 36, 1556, 33, 34, 35, 1555, 48};
     for (int k = 0; k < int(std::size(around)); ++k)
-        EXPECT_EQ(KyApp::getClassFactory(at - 2 + k)->classID(), KyGUID::fromLegacyClassID(around[k])) << k;
+        EXPECT_EQ(KyApp::getClassFactory(at - 3 + k)->classID(), KyGUID::fromLegacyClassID(around[k])) << k;
     KyTSharedPointer<KyPolyMesh> mesh(qobject_cast<KyPolyMesh*>(KyApp::getClassFactory(at)->createInstance()));
     ASSERT_TRUE(mesh);
     EXPECT_EQ(mesh->objectName(), QStringLiteral("geometry"));
