@@ -281,6 +281,46 @@ TEST_F(KySubDShapeCase, TheWorkingMeshFollowsTheUVSetsTheMaterialsChoose)
     }
 }
 
+TEST_F(KySubDShapeCase, FileSectionsBindTheMeshAndRebindTheLevels)
+{
+    KySubDProp prop;
+    KyTSharedPointer<KyTestSubDMesh> mesh = kyQuadRow(1);
+    prop.setPointer(nullptr, 0x82, 0, mesh);
+    EXPECT_EQ(prop.getSubDMesh(), mesh.getPointer());
+    KyTestMaterial wrong;
+    EXPECT_ANY_THROW(prop.setPointer(nullptr, 0x82, 0, &wrong));
+    EXPECT_EQ(prop.getSubDMesh(), mesh.getPointer());
+    // A prop whose file names no mesh has none to work on.
+    prop.setPointer(nullptr, 0x82, 0, nullptr);
+    EXPECT_EQ(prop.getModifiableGeom(false), nullptr);
+
+    int changes = 0;
+    QObject::connect(&prop, &KyShape::geomChanged, [&] { ++changes; });
+    struct Section
+    {
+        short id;
+        std::function<KyIntProperty*()> control;
+    };
+    const Section sections[] = {{0x90, [&] { return prop.getInteractiveLevelControl(); }},
+                                {0x91, [&] { return prop.getRenderLevelControl(); }}};
+    for (const Section& s : sections) {
+        SCOPED_TRACE(s.id);
+        QPointer<KyIntProperty> old = s.control();
+        auto* read = new KyIntProperty(old->objectName(), true, false, 1);
+        prop.setPointer(nullptr, s.id, 0, read);
+        EXPECT_EQ(s.control(), read);
+        EXPECT_ANY_THROW(prop.setPointer(nullptr, s.id, 0, &wrong));
+        const int before = changes;
+        // Only the bound viewport level asks for a rebuild.
+        old->setValue(2);
+        EXPECT_EQ(changes, before);
+        read->setValue(2);
+        EXPECT_EQ(changes, before + (s.id == 0x90 ? 1 : 0));
+        read->setParent(&prop);
+    }
+    EXPECT_FALSE(prop.hasMultipleLOD());
+}
+
 TEST_F(KySubDShapeCase, TheFigureObjectTakesNoShapeOrModifier)
 {
     auto* figure = new KySubDFigure;
