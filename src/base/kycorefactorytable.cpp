@@ -64,8 +64,15 @@
 #include "rigging/kyposertwistparam.h"
 #include "rigging/kyweld.h"
 #include "shapes/kymap.h"
+#include "shapes/kymrmmesh.h"
+#include "shapes/kymrmshape.h"
 #include "shapes/kypolymesh.h"
 #include "shapes/kypolyshape.h"
+#include "shapes/kysubdfigure.h"
+#include "shapes/kysubdfigureobject.h"
+#include "shapes/kysubdmesh.h"
+#include "shapes/kysubdprop.h"
+#include "shapes/kysubdshape.h"
 #include "shapes/kyvertexmap.h"
 
 namespace {
@@ -90,11 +97,32 @@ const KyTClassFactory<KySkeleton> kyCoreFactorySkeleton(819);
 // 10
 const KyTClassFactory<KyObject> kyCoreFactoryObject(16);
 
+// 11
+const KyTClassFactory<KySubDFigureObject> kyCoreFactorySubDFigureObject(17);
+
 // 12
 const KyTClassFactory<KyPolyShape> kyCoreFactoryPolyShape(32);
 
 // 13
 const KyTClassFactory<KyPolyMesh> kyCoreFactoryPolyMesh(1553);
+
+// 14
+const KyTClassFactory<KyMRMShape> kyCoreFactoryMRMShape(36);
+
+// 15
+const KyTClassFactory<KyMRMMesh> kyCoreFactoryMRMMesh(1556);
+
+// 16
+const KyTClassFactory<KySubDShape> kyCoreFactorySubDShape(33);
+
+// 17
+const KyTClassFactory<KySubDProp> kyCoreFactorySubDProp(34);
+
+// 18
+const KyTClassFactory<KySubDFigure> kyCoreFactorySubDFigure(35);
+
+// 19
+const KyTClassFactory<KySubDMesh> kyCoreFactorySubDMesh(1555);
 
 // 24
 const KyTClassFactory<KyPropertyLink> kyCoreFactoryPropertyLink(48);

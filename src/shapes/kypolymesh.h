@@ -151,6 +151,8 @@ protected:
     void writeFacetSetData(const KyFacetSet* facetSet, KyOutFile* file) const;
     void setFacetSet(KyFacetSet* set);
     KyFacetSet* getFacetSet() const;
+    // Whether every face names vertices, UV entries and corner counts the mesh holds.
+    bool facesInsideMesh() const;
 
 private slots:
     void setNeedUpdateNormalBO() { setNeedUpdateNormalBO(true); }
@@ -186,8 +188,6 @@ private:
     // Removes faces naming a vertex outside the mesh; puts UV indices outside a non-empty UV list
     // to 0. The number of faces removed.
     int dropFacesOutsideMesh();
-    // Whether every face names vertices, UV entries and corner counts the mesh holds.
-    bool facesInsideMesh() const;
 
     void updateNormals() const;
     void invalidateNormals();

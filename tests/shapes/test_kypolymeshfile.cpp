@@ -439,11 +439,13 @@ TEST_F(KyPolyMeshFile, TheFactoryStandsBetweenPolygonShapesAndPropertyLinks)
         if (KyApp::getClassFactory(i)->classID() == KyGUID::fromLegacyClassID(1553))
             at = i;
     }
-    ASSERT_GT(at, 1);
-    // Objects, their polygon shapes, then the meshes, in the order of the factory list.
-    EXPECT_EQ(KyApp::getClassFactory(at - 2)->classID(), KyGUID::fromLegacyClassID(16));
-    EXPECT_EQ(KyApp::getClassFactory(at - 1)->classID(), KyGUID::fromLegacyClassID(32));
-    EXPECT_EQ(KyApp::getClassFactory(at + 1)->classID(), KyGUID::fromLegacyClassID(48));
+    ASSERT_GT(at, 2);
+    // Objects, the subdivided figure's object and polygon shapes come before it; the
+    // multi-resolution shape and mesh, the subdivision shapes and mesh follow it, then the
+    // property links.
+    const int around[] = {16, 17, 32, 1553, 36, 1556, 33, 34, 35, 1555, 48};
+    for (int k = 0; k < int(std::size(around)); ++k)
+        EXPECT_EQ(KyApp::getClassFactory(at - 3 + k)->classID(), KyGUID::fromLegacyClassID(around[k])) << k;
     std::unique_ptr<QObject> shape(KyApp::getClassFactory(at - 1)->createInstance());
     EXPECT_NE(qobject_cast<KyPolyShape*>(shape.get()), nullptr);
     KyTSharedPointer<KyPolyMesh> mesh(qobject_cast<KyPolyMesh*>(KyApp::getClassFactory(at)->createInstance()));

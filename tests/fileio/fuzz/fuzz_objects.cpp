@@ -53,6 +53,9 @@
 #include "rigging/kyposersmoothscale.h"
 #include "rigging/kyposertwistparam.h"
 #include "rigging/kyweld.h"
+#include "shapes/kymrmmesh.h"
+#include "shapes/kysubdmesh.h"
+#include "shapes/kyvertexmap.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -212,6 +215,19 @@ void kyFuzzEvaluate(QObject* object, int depth)
     if (auto* link = qobject_cast<KyPropertyLink*>(object)) {
         for (int i = 0; i < link->getNumEntries(); ++i)
             sink = link->getEntry(i).scalar + link->getEntry(i).addend;
+    }
+    if (auto* subd = qobject_cast<KySubDMesh*>(object)) {
+        // Every cache and a pass read through the patches' indices.
+        sink = subd->getNumEdges() + subd->getNumNormals() + subd->getNumMaterialGroups() + subd->getNumFaceGroups();
+        KyTSharedPointer<KyVertexMesh> copy(subd->getModifiableGeom(false));
+        static_cast<KySubDMesh*>(copy.getPointer())->subdivideCatmullClark(1);
+        sink = static_cast<KySubDMesh*>(copy.getPointer())->getNumNormals();
+    }
+    if (auto* mrm = qobject_cast<KyMRMMesh*>(object)) {
+        for (int i = 0; i < mrm->getNumFacetSets(); ++i) {
+            mrm->setActiveFacetSet(i);
+            sink = mrm->getNumNormals() + mrm->getNumMaterialGroups();
+        }
     }
     if (auto* natural = qobject_cast<KyNaturalSpline*>(object)) {
         for (float x : {-1.0f, 0.0f, 0.3f, 0.5f, 1.0f, 2.0f})
@@ -547,6 +563,53 @@ const std::vector<KyFuzzRoot>& kyFuzzRoots()
              static_cast<KyPoserSmoothScale*>(root)->setSmoothZones(-24000, -24000, 1, 3);
          }},
         {"KyPoserCurve", kyFuzzMake<KyPoserCurve>, [](KyBase*, QObject*) {}},
+        {"KySubDMesh", kyFuzzMake<KySubDMesh>,
+         [](KyBase* root, QObject*) {
+             // A quad and a triangle across a UV seam, in two materials and face groups.
+             auto* mesh = static_cast<KySubDMesh*>(root);
+             mesh->beginEdit();
+             for (const KyVec3& p : {KyVec3(0, 0, 0), KyVec3(1, 0, 0), KyVec3(1, 1, 0), KyVec3(0, 1, 0), KyVec3(2, 0, 0)})
+                 mesh->addVertex(p);
+             KyTSharedPointer<KyMap> uvs(new KyMap(KyMap::FLOAT2_MAP));
+             for (int i = 0; i < 6; ++i)
+                 uvs->appendPnt2Vec(KyVec3(0.1f * float(i), 0.2f, 0));
+             mesh->setUVList(uvs);
+             mesh->addFace(0, 0, 1, 1, 2, 2, 3, 3);
+             mesh->activateMaterial(1);
+             mesh->activateFaceGroup(2);
+             mesh->addFace(1, 4, 4, 5, 2, 2, 2, 2);
+             mesh->finishEdit();
+         }},
+        {"KyMRMMesh", kyFuzzMake<KyMRMMesh>,
+         [](KyBase* root, QObject*) {
+             // Two levels of one square, each with its UV list and a UV set.
+             auto* mesh = static_cast<KyMRMMesh*>(root);
+             mesh->beginEdit(true);
+             for (const KyVec3& p : {KyVec3(0, 0, 0), KyVec3(1, 0, 0), KyVec3(1, 1, 0), KyVec3(0, 1, 0)})
+                 mesh->addVertex(p);
+             mesh->startFace();
+             for (int v : {0, 1, 2, 3})
+                 mesh->addFaceEdge(v, v);
+             mesh->finishFace();
+             mesh->finishEdit();
+             mesh->createFacetSet(QStringLiteral("Low"));
+             mesh->beginEdit(true);
+             const int tris[2][3] = {{0, 1, 2}, {0, 2, 3}};
+             for (const auto& tri : tris) {
+                 mesh->startFace();
+                 for (int v : tri)
+                     mesh->addFaceEdge(v, 0);
+                 mesh->finishFace();
+             }
+             mesh->finishEdit();
+             for (int level = 0; level < 2; ++level) {
+                 mesh->setActiveFacetSet(level);
+                 KyTSharedPointer<KyMap> uvs(new KyMap(KyMap::FLOAT2_MAP));
+                 uvs->appendPnt2Vec(KyVec3(0.5f, 0.5f, 0));
+                 mesh->setUVList(uvs);
+                 mesh->addUVSet(new KyVertexMap);
+             }
+         }},
         {"KyElement", [] { return static_cast<KyBase*>(new KyFuzzElement); },
          [](KyBase* root, QObject* keep) {
              auto* element = static_cast<KyFuzzElement*>(root);

@@ -1,0 +1,9 @@
+#include "shapes/kymrmcontinuation.h"
+
+KyMRMContinuation::KyMRMContinuation() = default;
+
+KyMRMContinuation::~KyMRMContinuation() = default;
+
+void KyMRMContinuation::addShape(KyNode*, KyMRMShape*)
+{
+}
