@@ -62,6 +62,7 @@
 #include "rigging/kyweld.h"
 #include "shapes/kymap.h"
 #include "shapes/kypolymesh.h"
+#include "shapes/kypolyshape.h"
 #include "shapes/kyvertexmap.h"
 
 namespace {
@@ -80,6 +81,9 @@ const KyTClassFactory<KySkeleton> kyCoreFactorySkeleton(819);
 
 // 10
 const KyTClassFactory<KyObject> kyCoreFactoryObject(16);
+
+// 12
+const KyTClassFactory<KyPolyShape> kyCoreFactoryPolyShape(32);
 
 // 13
 const KyTClassFactory<KyPolyMesh> kyCoreFactoryPolyMesh(1553);

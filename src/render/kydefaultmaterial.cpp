@@ -1,9 +1,13 @@
 #include "render/kydefaultmaterial.h"
 
 #include "base/kyundostack.h"
+#include "opengl/kydrawstyle.h"
 #include "properties/kycolorproperty.h"
 #include "properties/kytpropertyhelpers.h"
 #include "render/kytexture.h"
+
+#include <QtGui/QOpenGLContext>
+#include <QtGui/QOpenGLFunctions>
 
 struct KyDefaultMaterial::Private
 {
@@ -20,6 +24,11 @@ KyColorProperty* kyMaterialColor(const char* name, const QString& label, const Q
     prop->setLabel(label);
     prop->setIsMappable(true);
     return prop;
+}
+
+bool kyMaterialTextured(const KyDrawStyle& style)
+{
+    return style.shadeStyle() == KyDrawStyle::TEXTURED || style.shadeStyle() == KyDrawStyle::WIRE_TEXTURED;
 }
 
 } // namespace
@@ -89,4 +98,23 @@ KyColorProperty* KyDefaultMaterial::getDiffuseColorControl() const
 KyColorProperty* KyDefaultMaterial::getAmbientColorControl() const
 {
     return d->ambient;
+}
+
+void KyDefaultMaterial::setGLMat(const KyDrawStyle& style) const
+{
+    KyMaterial::setGLMat(style);
+    const KyTexture* map = kyMaterialTextured(style) ? getColorMap() : nullptr;
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (!map || !context)
+        return;
+    context->functions()->glEnable(GL_TEXTURE_2D);
+    map->setGLTexture();
+}
+
+void KyDefaultMaterial::unsetGLMat(const KyDrawStyle& style) const
+{
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (context && kyMaterialTextured(style) && getColorMap())
+        context->functions()->glDisable(GL_TEXTURE_2D);
+    KyMaterial::unsetGLMat(style);
 }

@@ -25,6 +25,11 @@ public:
     // The colour map, then the ambient map, where they are set.
     void getAllMaps(QList<KyTSharedPointer<KyTexture>>& maps) const override;
 
+protected:
+    // In the textured styles the colour map is laid on, modulated by the diffuse colour.
+    void setGLMat(const KyDrawStyle& style) const override;
+    void unsetGLMat(const KyDrawStyle& style) const override;
+
 public slots:
     void setColorMap(const KyTexture* map);
     void setAmbientColorMap(const KyTexture* map);

@@ -20,6 +20,10 @@ public:
     explicit KyTexture(const QString& filename = QString());
     ~KyTexture() override;
 
+    // Binds the image as the current texture unit's 2D texture, loading and uploading it in the
+    // current context the first time; nothing without a context or an image.
+    void setGLTexture() const;
+
 public slots:
     QString getFilename() const;
 
@@ -30,4 +34,7 @@ signals:
 private:
     QString m_filename;
     QPointer<KyImageMgr> m_manager;
+    // The texture object, in the viewports' shared contexts; 0 until first bound.
+    mutable unsigned int m_glName = 0;
+    mutable bool m_glTried = false;
 };

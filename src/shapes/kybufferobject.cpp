@@ -39,7 +39,13 @@ void KyBufferObject<Target, Binding>::setData(qint64 size, const void* data, uns
     if (!gl)
         return;
     bind();
+    // A reserve of the storage the buffer already has, with nothing in it, would only make the
+    // driver free and allocate it again: a pose re-uploads every frame.
+    if (!data && size == m_size && usage == m_usage)
+        return;
     gl->glBufferData(Target, GLsizeiptr(size), data, usage);
+    m_size = size;
+    m_usage = usage;
 }
 
 template <unsigned int Target, unsigned int Binding>

@@ -35,6 +35,9 @@ public:
 
 private:
     unsigned int m_name = 0;
+    // What the last glBufferData gave the buffer.
+    mutable qint64 m_size = -1;
+    mutable unsigned int m_usage = 0;
 };
 
 // GL_ARRAY_BUFFER and GL_ARRAY_BUFFER_BINDING: positions, normals and UVs.

@@ -15,6 +15,7 @@
 #include "base/kytsharedpointer.h"
 #include "shapes/kyshape.h"
 #include "shapes/kypolymesh.h"
+#include "shapes/kypolyshape.h"
 
 #include <QtCore/QSaveFile>
 
@@ -53,22 +54,6 @@ protected:
     unsigned int read(const QString&, const KyFileIOSettings&) override { return 0; }
 };
 
-// The points of a file as a mesh without faces, drawn by nobody: enough for an import to hand a
-// shape to its object.
-class KyTestObjShape : public KyShape
-{
-    Q_OBJECT
-public:
-    explicit KyTestObjShape(KyVertexMesh* mesh) : m_mesh(mesh) {}
-    KyVertexMesh* getModifiableGeom(bool) const override { return m_mesh->getModifiableGeom(false); }
-    void draw(const KyDrawStyle&, const KyGeometry*, const KyNode*) const override {}
-    void render(const KyRenderSettings&, const KyGeometry*, const KyNode*) const override {}
-    KyGeometry* getGeometry() const override { return m_mesh; }
-
-private:
-    KyTSharedPointer<KyVertexMesh> m_mesh;
-};
-
 // Parses the file's lines; a file without a single vertex is no mesh.
 class KyTestObjImporter : public KyGeometryImporter
 {
@@ -100,7 +85,10 @@ protected:
         file.close();
         if (mesh->getNumVertices() == 0)
             return KY_FILE_FORMAT_INVALID;
-        *shape = new KyTestObjShape(mesh.getPointer());
+        // The points as a polygon shape's mesh without faces.
+        auto* polyShape = new KyPolyShape();
+        polyShape->setPolyMesh(mesh);
+        *shape = polyShape;
         return 0;
     }
 };

@@ -37,6 +37,13 @@ public:
         mesh.loadFromFile();
     }
     static void setFilename(KyPolyMesh& mesh, const QString& path, bool mark) { mesh.setFilename(path, mark); }
+    // A mesh drawn from buffers whose buffers have gone.
+    static void clearVertexBuffer(KyPolyMesh& mesh) { mesh.clearVertexBuffer(); }
+    static void clearNormalAndUVBuffers(KyPolyMesh& mesh)
+    {
+        mesh.clearNormalBuffer();
+        mesh.clearUVBuffer();
+    }
     static KyPolyMesh* copy(const KyPolyMesh& mesh, bool shareFacets, bool shareVerts)
     {
         return new KyPolyMesh(mesh, shareFacets, shareVerts);

@@ -13,6 +13,7 @@
 #include "kytesthome.h"
 
 #include "shapes/kyfacegroup.h"
+#include "shapes/kypolyshape.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -430,16 +432,20 @@ TEST_F(KyPolyMeshFile, AUVIndexOutsideTheListFailsTheRead)
     EXPECT_EQ(bad->getNumVertices(), 0);
 }
 
-TEST_F(KyPolyMeshFile, TheFactoryStandsBetweenObjectsAndPropertyLinks)
+TEST_F(KyPolyMeshFile, TheFactoryStandsBetweenPolygonShapesAndPropertyLinks)
 {
     int at = -1;
     for (int i = 0; i < KyApp::getNumClassFactories(); ++i) {
         if (KyApp::getClassFactory(i)->classID() == KyGUID::fromLegacyClassID(1553))
             at = i;
     }
-    ASSERT_GT(at, 0);
-    EXPECT_EQ(KyApp::getClassFactory(at - 1)->classID(), KyGUID::fromLegacyClassID(16));
+    ASSERT_GT(at, 1);
+    // Objects, their polygon shapes, then the meshes, in the order of the factory list.
+    EXPECT_EQ(KyApp::getClassFactory(at - 2)->classID(), KyGUID::fromLegacyClassID(16));
+    EXPECT_EQ(KyApp::getClassFactory(at - 1)->classID(), KyGUID::fromLegacyClassID(32));
     EXPECT_EQ(KyApp::getClassFactory(at + 1)->classID(), KyGUID::fromLegacyClassID(48));
+    std::unique_ptr<QObject> shape(KyApp::getClassFactory(at - 1)->createInstance());
+    EXPECT_NE(qobject_cast<KyPolyShape*>(shape.get()), nullptr);
     KyTSharedPointer<KyPolyMesh> mesh(qobject_cast<KyPolyMesh*>(KyApp::getClassFactory(at)->createInstance()));
     ASSERT_TRUE(mesh);
     EXPECT_EQ(mesh->objectName(), QStringLiteral("geometry"));

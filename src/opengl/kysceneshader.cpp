@@ -1,0 +1,15 @@
+#include "opengl/kysceneshader.h"
+
+KySceneShader::KySceneShader() = default;
+
+KySceneShader::~KySceneShader() = default;
+
+void KySceneShader::setCurrentMaterial(const KyMaterial* material)
+{
+    m_material = material;
+}
+
+void KySceneShader::unsetCurrentMaterial()
+{
+    m_material = nullptr;
+}

@@ -1,0 +1,536 @@
+// The polygon shape without drawing: its mesh and undo, the working mesh of the materials' UV
+// sets, its file section, the bump vectors built from its object's mesh, and what it sends the
+// renderer.
+#include "kyapptestcore.h"
+#include "kypolymeshtestaccess.h"
+#include "kypolyshapetestaccess.h"
+#include "kypropertytestclasses.h"
+#include "kyshapetestobjects.h"
+#include "kytestrenderer.h"
+
+#include "base/kyundostack.h"
+#include "elements/kynode.h"
+#include "elements/kyobject.h"
+#include "render/kydefaultmaterial.h"
+#include "render/kyrendersettings.h"
+#include "shapes/kymap.h"
+#include "shapes/kypolymesh.h"
+#include "shapes/kypolyshape.h"
+#include "shapes/kyvertexmap.h"
+
+#include <QtCore/QPointer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+class KyPolyShapeCase : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(core.init()); }
+
+    KyAppTestCore core;
+};
+
+KyMap* kyUVList(const std::vector<std::pair<float, float>>& uvs)
+{
+    auto* map = new KyMap(KyMap::FLOAT2_MAP);
+    for (const auto& uv : uvs) {
+        const float value[2] = {uv.first, uv.second};
+        map->appendPnt2Value(value);
+    }
+    return map;
+}
+
+struct KyFace
+{
+    std::vector<int> verts;
+    std::vector<int> uvs;
+    int material = 0;
+};
+
+// A mesh of those points, UV list and faces; UV set 0 is made from them.
+KyTSharedPointer<KyPolyMesh> kyMesh(const std::vector<KyVec3>& points, const std::vector<std::pair<float, float>>& uvs,
+                                    const std::vector<KyFace>& faces)
+{
+    KyPolyMeshBuild b(points);
+    if (!uvs.empty())
+        b.mesh->setUVList(kyUVList(uvs));
+    for (const KyFace& f : faces)
+        b.face(f.verts, f.uvs, f.material);
+    b.mesh->finishEdit();
+    return b.mesh;
+}
+
+// A node whose object shows the shape, its world-space mesh built.
+KyNode* kyNodeWith(KyPolyShape* shape)
+{
+    auto* node = new KyNode();
+    auto* object = new KyObject();
+    node->setObject(object);
+    object->addShape(shape);
+    node->update(false);
+    return node;
+}
+
+TEST_F(KyPolyShapeCase, SetPolyMeshUndoesAndFollowsTheMesh)
+{
+    KyPolyShape shape;
+    int changes = 0;
+    QObject::connect(&shape, &KyShape::geomChanged, [&]() { ++changes; });
+    const KyTSharedPointer<KyPolyMesh> a = kyTestPolyMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    const KyTSharedPointer<KyPolyMesh> b = kyTestPolyMesh({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}, {{0, 1, 2}});
+
+    shape.setPolyMesh(a);
+    EXPECT_EQ(shape.getPolyMesh(), a.getPointer());
+    EXPECT_EQ(shape.getGeometry(), a.getPointer());
+    EXPECT_EQ(changes, 1);
+    shape.setPolyMesh(a);
+    EXPECT_EQ(changes, 1) << "the same mesh again changes nothing";
+
+    kyUndoStack->beginHold();
+    shape.setPolyMesh(b);
+    kyUndoStack->accept(QStringLiteral("Mesh"));
+    EXPECT_EQ(shape.getPolyMesh(), b.getPointer());
+    ASSERT_TRUE(kyUndoStack->undo());
+    EXPECT_EQ(shape.getPolyMesh(), a.getPointer());
+    ASSERT_TRUE(kyUndoStack->redo());
+    EXPECT_EQ(shape.getPolyMesh(), b.getPointer());
+
+    // Only the current mesh's changes reach the shape.
+    changes = 0;
+    emit a->topologyChanged();
+    EXPECT_EQ(changes, 0);
+    emit b->topologyChanged();
+    emit b->uvListChanged();
+    EXPECT_EQ(changes, 2);
+
+    shape.setPolyMesh(nullptr);
+    EXPECT_EQ(shape.getPolyMesh(), nullptr);
+    EXPECT_EQ(shape.getModifiableGeom(false), nullptr);
+}
+
+TEST_F(KyPolyShapeCase, TheWorkingMeshCarriesTheMaterialsUVSets)
+{
+    // Two triangles in two material groups; UV set "B" moves every UV to (0.5, 0.5).
+    const KyTSharedPointer<KyPolyMesh> mesh =
+        kyMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {{0, 0}, {1, 0}, {0, 1}, {1, 1}},
+               {{{0, 1, 2}, {0, 1, 2}, 0}, {{1, 3, 2}, {1, 3, 2}, 1}});
+    ASSERT_EQ(mesh->getNumUVSets(), 1);
+    auto* other = new KyVertexMap(KyMap::FLOAT2_MAP);
+    other->setLabel(QStringLiteral("B"));
+    for (int v = 0; v < 4; ++v) {
+        const float half[2] = {0.5f, 0.5f};
+        other->appendPnt2Value(half);
+    }
+    mesh->addUVSet(other);
+
+    KyPolyShape* shape = new KyPolyShape();
+    shape->setPolyMesh(mesh);
+    const KyTSharedPointer<KyTestMaterial> first = new KyTestMaterial(), second = new KyTestMaterial();
+    shape->addMaterial(first);
+    shape->addMaterial(second);
+    std::unique_ptr<KyNode> node(kyNodeWith(shape));
+    KyObject* object = node->getObject();
+
+    auto firstUV = [&](const KyGeometry* geom, int face) {
+        const auto* m = qobject_cast<const KyPolyMesh*>(geom);
+        const KyTriangle tri = m->getTri(face);
+        const float* uv = m->getUVs()->getPnt2Value(tri.edges[0].uvwIdx);
+        return std::make_pair(uv[0], uv[1]);
+    };
+    ASSERT_NE(object->getCachedGeom(), nullptr);
+    EXPECT_EQ(KyPolyShapeTestAccess::working(*shape), mesh.getPointer()) << "every material on the base set";
+
+    struct Case
+    {
+        const char* what;
+        QString firstSet, secondSet;
+        std::pair<float, float> face0, face1;
+    };
+    const Case cases[] = {
+        {"both on B", QStringLiteral("B"), QStringLiteral("B"), {0.5f, 0.5f}, {0.5f, 0.5f}},
+        {"only the second on B", QString(), QStringLiteral("B"), {0.0f, 0.0f}, {0.5f, 0.5f}},
+        {"a label no set has", QStringLiteral("none"), QString(), {0.0f, 0.0f}, {1.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        first->setActiveUVSetName(c.firstSet);
+        second->setActiveUVSetName(c.secondSet);
+        // The material's change dropped the working mesh and the object's mesh with it.
+        EXPECT_EQ(KyPolyShapeTestAccess::working(*shape), nullptr);
+        node->update(false);
+        const KyGeometry* built = object->getCachedGeom();
+        ASSERT_NE(built, nullptr);
+        EXPECT_EQ(firstUV(built, 0), c.face0);
+        EXPECT_EQ(firstUV(built, 1), c.face1);
+    }
+    // The shape's own mesh keeps its UVs.
+    EXPECT_EQ(firstUV(mesh, 0), std::make_pair(0.0f, 0.0f));
+    EXPECT_EQ(shape->getPolyMesh(), mesh.getPointer());
+}
+
+TEST_F(KyPolyShapeCase, TheMeshSectionNamesTheMeshAndRefusesAnotherClass)
+{
+    KyPolyShape shape;
+    const KyTSharedPointer<KyPolyMesh> mesh = kyTestPolyMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    shape.setPointer(nullptr, 0x82, 0, mesh);
+    EXPECT_EQ(shape.getPolyMesh(), mesh.getPointer());
+    KyTestMaterial wrong;
+    EXPECT_ANY_THROW(shape.setPointer(nullptr, 0x82, 0, &wrong));
+    EXPECT_EQ(shape.getPolyMesh(), mesh.getPointer());
+    shape.setPointer(nullptr, 0x82, 0, nullptr);
+    EXPECT_EQ(shape.getPolyMesh(), nullptr);
+}
+
+TEST_F(KyPolyShapeCase, AShapeAndItsMeshRoundTrip)
+{
+    kyTestUseWalker();
+    // Four material groups on a shape of one material: loading puts three "default" ones in front.
+    auto* shape = new KyPolyShape();
+    shape->setObjectName(QStringLiteral("body"));
+    shape->setPolyMesh(kyMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {},
+                              {{{0, 1, 2}, {}, 0}, {{1, 3, 2}, {}, 1}, {{0, 2, 3}, {}, 2}, {{0, 3, 1}, {}, 3}}));
+    auto* skin = new KyTestMaterial();
+    skin->setObjectName(QStringLiteral("skin"));
+    shape->addMaterial(skin);
+    KyTestFileRoot root;
+    {
+        KyTestFileRoot writer;
+        writer.owned.append(shape);
+        const QString path = KyPropertyTestFiles::path(QStringLiteral("polyshape.kav"));
+        shape->setStorablePaths(QStringLiteral("shapes/"));
+        ASSERT_EQ(KyPropertyTestFiles::write(path, {shape}), 0u);
+        QString error;
+        const QJsonObject walked = KyPropertyTestFiles::walk(path, &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        const QList<QList<int>> sections = KyPropertyTestFiles::sectionsOfClass(walked, 32);
+        ASSERT_EQ(sections.size(), 1);
+        ASSERT_GE(sections[0].size(), 3);
+        EXPECT_EQ(sections[0].mid(sections[0].size() - 3), QList<int>({0x83, 0x80, 0x82}));
+        ASSERT_EQ(KyPropertyTestFiles::read(path, root), 0u);
+    }
+    auto* read = root.readAt<KyPolyShape>(0);
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->getPolyMesh(), nullptr);
+    EXPECT_EQ(read->getPolyMesh()->getNumTris(), 4);
+    ASSERT_EQ(read->getNumMaterials(), 4);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(read->getMaterial(i), nullptr);
+        EXPECT_EQ(read->getMaterial(i)->objectName(), QStringLiteral("default")) << i;
+        EXPECT_NE(qobject_cast<KyDefaultMaterial*>(read->getMaterial(i)), nullptr) << i;
+    }
+    EXPECT_EQ(read->getMaterial(3)->objectName(), QStringLiteral("skin"));
+    EXPECT_EQ(KyPolyShapeTestAccess::working(*read), nullptr) << "the working mesh waits for the first copy";
+}
+
+TEST_F(KyPolyShapeCase, StorablePathsPutTheMeshUnderTheShapesEscapedName)
+{
+    KyPolyShape shape;
+    shape.setObjectName(QStringLiteral(".."));
+    const KyTSharedPointer<KyPolyMesh> mesh = kyTestPolyMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    shape.setPolyMesh(mesh);
+    mesh->setObjectName(QStringLiteral("m"));
+    shape.setStorablePaths(QStringLiteral("objects/o/"));
+    const QString file = mesh->getFullFilename();
+    EXPECT_TRUE(file.contains(QStringLiteral("/objects/o/"))) << file.toStdString();
+    EXPECT_FALSE(file.contains(QStringLiteral("/../"))) << file.toStdString();
+    EXPECT_TRUE(file.endsWith(QStringLiteral("/m.") + mesh->getExtension())) << file.toStdString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bump vectors
+
+const float* kyBumpOf(const KyPolyShape& shape, int vertex)
+{
+    const float* bump = KyPolyShapeTestAccess::bump(shape);
+    return bump ? bump + 6 * vertex : nullptr;
+}
+
+TEST_F(KyPolyShapeCase, BumpVectorsFollowTheFallOfUAndV)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<KyVec3> points;
+        std::vector<std::pair<float, float>> uvs;
+        std::vector<int> corners;
+        int vertex;
+        KyVec3 s, t;
+    };
+    // A 40-corner polygon: through its first 32 corners vertex 0's lines of constant u and v
+    // (0.5) meet no edge; the corners after them would bring an edge across v = 0.5.
+    std::vector<KyVec3> ring;
+    std::vector<std::pair<float, float>> ringUVs;
+    std::vector<int> ringCorners;
+    for (int k = 0; k < 40; ++k) {
+        const float a = float(k) / 40.0f * 6.2831853f;
+        ring.push_back(KyVec3(std::cos(a), std::sin(a), 0.0f));
+        ringUVs.push_back(k == 0 ? std::make_pair(0.5f, 0.5f)
+                                 : std::make_pair(0.9f, k < 32 ? 0.6f + 0.01f * float(k) : 0.1f));
+        ringCorners.push_back(k);
+    }
+    const std::vector<KyVec3> triangle = {{0, 0, 0}, {1, -1, 0}, {1, 1, 0}};
+    const Case cases[] = {
+        {"the triangle's first vertex", triangle, {{0.5f, 0.5f}, {0.9f, 0.1f}, {0.9f, 0.9f}}, {0, 1, 2}, 0,
+         {-1, 0, 0}, {0, 0, 0}},
+        {"u above 1 everywhere", triangle, {{1.5f, 0.5f}, {1.9f, 0.1f}, {1.9f, 0.9f}}, {0, 1, 2}, 0, {0, 0, 0},
+         {0, 0, 0}},
+        {"the first 32 corners only", ring, ringUVs, ringCorners, 0, {0, 0, 0}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> uvIdx(c.corners);
+        KyPolyShape* shape = new KyPolyShape();
+        shape->setPolyMesh(kyMesh(c.points, c.uvs, {{c.corners, uvIdx, 0}}));
+        shape->addMaterial(new KyTestMaterial());
+        std::unique_ptr<KyNode> node(kyNodeWith(shape));
+        shape->cacheBumpMapData();
+        const float* st = kyBumpOf(*shape, c.vertex);
+        ASSERT_NE(st, nullptr);
+        EXPECT_EQ(KyPolyShapeTestAccess::numBump(*shape), int(c.points.size()));
+        const float expected[6] = {c.s.x, c.s.y, c.s.z, c.t.x, c.t.y, c.t.z};
+        for (int k = 0; k < 6; ++k)
+            EXPECT_NEAR(st[k], expected[k], 1e-5f) << "component " << k;
+        // The other corners of the polygon still take part.
+        if (c.points.size() == 40)
+            EXPECT_NE(kyBumpOf(*shape, 1)[3], 0.0f);
+    }
+}
+
+TEST_F(KyPolyShapeCase, BumpVectorsAreBuiltOnceUntilFreed)
+{
+    KyPolyShape* shape = new KyPolyShape();
+    shape->setPolyMesh(kyMesh({{0, 0, 0}, {1, -1, 0}, {1, 1, 0}}, {{0.5f, 0.5f}, {0.9f, 0.1f}, {0.9f, 0.9f}},
+                              {{{0, 1, 2}, {0, 1, 2}, 0}}));
+    shape->addMaterial(new KyTestMaterial());
+
+    // Without an object there is no geometry to build from.
+    shape->cacheBumpMapData();
+    EXPECT_EQ(KyPolyShapeTestAccess::bump(*shape), nullptr);
+
+    std::unique_ptr<KyNode> node(kyNodeWith(shape));
+    shape->cacheBumpMapData();
+    const float* built = KyPolyShapeTestAccess::bump(*shape);
+    ASSERT_NE(built, nullptr);
+    shape->cacheBumpMapData();
+    EXPECT_EQ(KyPolyShapeTestAccess::bump(*shape), built) << "a second call builds nothing";
+
+    // Built vectors stay as they were when the geometry changes; a free and a build follow it.
+    node->getObject()->getCachedGeom()->scale(KyVec3(-1, 1, 1));
+    shape->cacheBumpMapData();
+    EXPECT_FLOAT_EQ(kyBumpOf(*shape, 0)[0], -1.0f);
+    shape->freeBumpMapCache();
+    EXPECT_EQ(KyPolyShapeTestAccess::bump(*shape), nullptr);
+    shape->cacheBumpMapData();
+    ASSERT_NE(KyPolyShapeTestAccess::bump(*shape), nullptr);
+    EXPECT_FLOAT_EQ(kyBumpOf(*shape, 0)[0], 1.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Renderer output
+
+// Keeps every polygon primitive with its values, and the materials' set-up and tear-down, in
+// the order they came.
+class KyPrimRenderer : public KyTestRenderer
+{
+public:
+    struct Prim
+    {
+        bool shared = false;
+        std::vector<int> counts, verts;
+        std::vector<float> P, N, st;
+        int numPrimVerts = 0;
+    };
+
+    void KiPointsPolygonsV(int npolys, int* nverts, int* verts, int n, char** tokens, char** values) override
+    {
+        Prim prim;
+        prim.shared = true;
+        prim.counts.assign(nverts, nverts + npolys);
+        int corners = 0;
+        for (int c : prim.counts)
+            corners += c;
+        prim.verts.assign(verts, verts + corners);
+        prim.numPrimVerts = prim.verts.empty() ? 0 : *std::max_element(prim.verts.begin(), prim.verts.end()) + 1;
+        take(prim, prim.numPrimVerts, n, tokens, values);
+        events << QStringLiteral("points %1").arg(npolys);
+        prims.push_back(prim);
+    }
+    void KiPolygonV(int nverts, int n, char** tokens, char** values) override
+    {
+        Prim prim;
+        prim.counts = {nverts};
+        prim.numPrimVerts = nverts;
+        take(prim, nverts, n, tokens, values);
+        events << QStringLiteral("polygon %1").arg(nverts);
+        prims.push_back(prim);
+    }
+
+    std::vector<Prim> prims;
+    QStringList events;
+
+private:
+    static void take(Prim& prim, int numVerts, int n, char** tokens, char** values)
+    {
+        for (int i = 0; i < n; ++i) {
+            const auto* v = reinterpret_cast<const float*>(values[i]);
+            const QByteArray token(tokens[i]);
+            if (token == "P")
+                prim.P.assign(v, v + 3 * numVerts);
+            else if (token == "N")
+                prim.N.assign(v, v + 3 * numVerts);
+            else if (token == "st")
+                prim.st.assign(v, v + 2 * numVerts);
+        }
+    }
+};
+
+class KyRenderMaterial : public KyTestMaterial
+{
+public:
+    KyRenderMaterial(QStringList* events, const QString& name) : m_events(events) { setObjectName(name); }
+    void setRender(const KyRenderSettings&) override { *m_events << QStringLiteral("set ") + objectName(); }
+    void unsetRender(const KyRenderSettings&) override { *m_events << QStringLiteral("unset ") + objectName(); }
+
+private:
+    QStringList* m_events;
+};
+
+struct KyRenderRun
+{
+    KyPrimRenderer renderer;
+    std::unique_ptr<KyPolyShape> shape = std::make_unique<KyPolyShape>();
+
+    void addMaterials(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            shape->addMaterial(new KyRenderMaterial(&renderer.events, QStringLiteral("m%1").arg(i)));
+    }
+    void render(const KyTSharedPointer<KyPolyMesh>& mesh)
+    {
+        KyRenderSettings settings(&renderer, nullptr);
+        shape->render(settings, mesh, nullptr);
+    }
+};
+
+// The corners of a primitive as "x y z" positions, in the order they are drawn.
+QStringList kyCorners(const KyPrimRenderer::Prim& prim)
+{
+    QStringList out;
+    const std::vector<int> order = prim.shared ? prim.verts : [&] {
+        std::vector<int> all(size_t(prim.numPrimVerts));
+        for (int i = 0; i < prim.numPrimVerts; ++i)
+            all[size_t(i)] = i;
+        return all;
+    }();
+    for (int v : order)
+        out << QStringLiteral("%1 %2 %3").arg(prim.P[3 * v]).arg(prim.P[3 * v + 1]).arg(prim.P[3 * v + 2]);
+    return out;
+}
+
+TEST_F(KyPolyShapeCase, ASmoothSeamlessMeshGoesOutAsOnePrimitivePerGroup)
+{
+    // A 3 × 3 grid of quads, rows in two material groups, its UVs one per vertex.
+    std::vector<KyVec3> points;
+    std::vector<std::pair<float, float>> uvs;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            points.push_back(KyVec3(float(x), float(y), 0.0f));
+            uvs.push_back({x / 3.0f, y / 3.0f});
+        }
+    }
+    std::vector<KyFace> faces;
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            const int v = y * 4 + x;
+            const std::vector<int> corners = {v, v + 1, v + 5, v + 4};
+            faces.push_back({corners, corners, y == 0 ? 0 : 1});
+        }
+    }
+    const KyTSharedPointer<KyPolyMesh> mesh = kyMesh(points, uvs, faces);
+    KyRenderRun run;
+    run.addMaterials(2);
+    run.render(mesh);
+    EXPECT_EQ(run.renderer.events, QStringList({"set m0", "points 3", "unset m0", "set m1", "points 6", "unset m1"}));
+    ASSERT_EQ(run.renderer.prims.size(), 2u);
+    EXPECT_EQ(run.renderer.prims[0].numPrimVerts, 8);
+    EXPECT_EQ(run.renderer.prims[1].numPrimVerts, 12);
+    for (const auto& prim : run.renderer.prims) {
+        EXPECT_LE(prim.numPrimVerts, mesh->getNumVertices());
+        EXPECT_EQ(prim.counts, std::vector<int>(prim.counts.size(), 4));
+        // Each primitive vertex carries its mesh vertex's UV, with v turned over.
+        for (int v = 0; v < prim.numPrimVerts; ++v) {
+            EXPECT_FLOAT_EQ(prim.st[2 * v], prim.P[3 * v] / 3.0f);
+            EXPECT_FLOAT_EQ(prim.st[2 * v + 1], 1.0f - prim.P[3 * v + 1] / 3.0f);
+        }
+    }
+}
+
+TEST_F(KyPolyShapeCase, FacesThatDisagreeGoOutOnTheirOwn)
+{
+    // The cube: eight shared vertices, one normal per face, stored top, bottom, then the sides.
+    const std::vector<KyVec3> cube = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                      {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    const std::vector<std::vector<int>> sides = {{4, 5, 6, 7}, {3, 2, 1, 0}, {0, 1, 5, 4},
+                                                 {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    std::vector<KyFace> cubeFaces;
+    for (const auto& s : sides)
+        cubeFaces.push_back({s, {0, 0, 0, 0}, 0});
+    const KyTSharedPointer<KyPolyMesh> box = kyMesh(cube, {{0.25f, 0.75f}}, cubeFaces);
+    KyQuad* quads = box->getQuadsPtr();
+    ASSERT_EQ(box->getNumQuads(), 6);
+    for (int q = 0; q < 6; ++q) {
+        for (KyHalfEdge& c : quads[q].edges)
+            c.normIdx = q;
+    }
+    {
+        KyRenderRun run;
+        run.addMaterials(1);
+        run.render(box);
+        EXPECT_EQ(run.renderer.events, QStringList({"set m0", "points 2", "polygon 4", "polygon 4", "polygon 4",
+                                                    "polygon 4", "unset m0"}));
+        ASSERT_EQ(run.renderer.prims.size(), 5u);
+        EXPECT_EQ(kyCorners(run.renderer.prims[0]).mid(0, 4), QStringList({"0 0 1", "1 0 1", "1 1 1", "0 1 1"}));
+        EXPECT_EQ(kyCorners(run.renderer.prims[1]), QStringList({"0 0 0", "1 0 0", "1 0 1", "0 0 1"}));
+        // UV (0.25, 0.75) goes out as st (0.25, 0.25), shared or not.
+        for (const auto& prim : run.renderer.prims) {
+            for (size_t k = 0; k < prim.st.size(); k += 2) {
+                EXPECT_FLOAT_EQ(prim.st[k], 0.25f);
+                EXPECT_FLOAT_EQ(prim.st[k + 1], 0.25f);
+            }
+        }
+    }
+
+    // A pentagon whose first vertex a triangle fixed with another UV: a fan of three triangles.
+    const std::vector<KyVec3> pentagon = {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {1, 2, 0}, {0, 1, 0}, {-1, -1, 0}};
+    const KyTSharedPointer<KyPolyMesh> fan =
+        kyMesh(pentagon, {{0, 0}, {1, 1}}, {{{0, 5, 4}, {1, 1, 1}, 0}, {{0, 1, 2, 3, 4}, {0, 0, 0, 0, 0}, 0}});
+    KyRenderRun run;
+    run.addMaterials(3);
+    run.render(fan);
+    // Materials beyond the mesh's groups get their set-up and tear-down with nothing between.
+    EXPECT_EQ(run.renderer.events, QStringList({"set m0", "points 1", "polygon 3", "polygon 3", "polygon 3", "unset m0",
+                                                "set m1", "unset m1", "set m2", "unset m2"}));
+    ASSERT_EQ(run.renderer.prims.size(), 4u);
+    EXPECT_EQ(kyCorners(run.renderer.prims[1]), QStringList({"0 0 0", "1 0 0", "2 1 0"}));
+    EXPECT_EQ(kyCorners(run.renderer.prims[2]), QStringList({"0 0 0", "2 1 0", "1 2 0"}));
+    EXPECT_EQ(kyCorners(run.renderer.prims[3]), QStringList({"0 0 0", "1 2 0", "0 1 0"}));
+}
+
+TEST_F(KyPolyShapeCase, OnlyPolygonMeshesAreRendered)
+{
+    KyRenderRun run;
+    run.addMaterials(1);
+    KyRenderSettings settings(&run.renderer, nullptr);
+    KyTestVertexMesh* points = kyTestMesh({{0, 0, 0}});
+    const KyTSharedPointer<KyVertexMesh> hold(points);
+    run.shape->render(settings, points, nullptr);
+    EXPECT_TRUE(run.renderer.events.isEmpty());
+}
+
+} // namespace
