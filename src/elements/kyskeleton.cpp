@@ -23,7 +23,7 @@ constexpr short kyFollowControlSection = 0x31;
 constexpr short kyOldScaleSection = 0x32;
 constexpr short kyFollowSection = 0x33;
 constexpr short kyWeldsSection = 0x34;
-constexpr short kyElementPropertiesSection = 0x11;
+constexpr short kySkeletonPropertiesSection = 0x11;
 // Older files tied fitted figures by controllers that the follow's links replace.
 constexpr unsigned int kySkeletonFollowLinksVersion = 0x01020601;
 constexpr int kyScaleLinks = 4;
@@ -447,7 +447,7 @@ void KySkeleton::setPointer(const KyInFile* file, short sectionId, short pointer
         // A control that the file names only here takes the constructor's place in the list, as
         // a listed one does, so the skeleton owns what it works through.
         if (control && !control->getOwner())
-            KyElement::setPointer(file, kyElementPropertiesSection, 0, control);
+            KyElement::setPointer(file, kySkeletonPropertiesSection, 0, control);
         setFollowControl(control);
         break;
     }
