@@ -789,7 +789,11 @@ KyNode* KyNode::findNodeChild(const QString& name, bool scanHierarchy) const
 
 KySkeleton* KyNode::getSkeleton() const
 {
+    // Asked for every bone on every composition: the kept bone flag passes over the bones of the
+    // chain without asking their class.
     for (const KyNode* up = this; up; up = up->d->parent) {
+        if (up->isBone())
+            continue;
         if (auto* skeleton = qobject_cast<KySkeleton*>(const_cast<KyNode*>(up)))
             return skeleton;
     }
@@ -939,9 +943,20 @@ void KyNode::calcLocalTransform(KyTime t, KyVec3& pos, KyQuat& rot, KyMatrix3& s
     const double angles[3] = {d->transform[3]->getValue(t) * kyNodeDegreesToRadians,
                               d->transform[4]->getValue(t) * kyNodeDegreesToRadians,
                               d->transform[5]->getValue(t) * kyNodeDegreesToRadians};
-    rot.setValue(d->axes[axes[0]], float(angles[axes[0]]));
-    rot *= KyQuat(d->axes[axes[1]], float(angles[axes[1]]));
-    rot *= KyQuat(d->axes[axes[2]], float(angles[axes[2]]));
+    // A turn by no angle is the identity and leaves the product as it is: posed figures turn most
+    // joints about one axis only, so most factors are skipped with their sine and cosine.
+    rot.makeIdentity();
+    bool first = true;
+    for (int axis : axes) {
+        const float angle = float(angles[axis]);
+        if (angle == 0.0f)
+            continue;
+        if (first)
+            rot.setValue(d->axes[axis], angle);
+        else
+            rot *= KyQuat(d->axes[axis], angle);
+        first = false;
+    }
 }
 
 void KyNode::calcWSTransform(KyTime t, KyVec3& pos, KyQuat& rot, KyMatrix3& scale) const

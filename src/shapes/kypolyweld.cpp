@@ -5,6 +5,8 @@
 #include "shapes/kypolymesh.h"
 #include "shapes/kyshape.h"
 
+#include <cmath>
+
 namespace {
 
 // The faces of one mesh as the weld reads them, fetched once per apply.
@@ -31,45 +33,48 @@ struct KyWeldFaces
     {
     }
 
-    // The face's normal weighted by its angle at the second corner; nothing for a degenerate
-    // face or one that reaches outside the mesh.
-    void add(const KyHalfEdge* c, int n, KyVec3& sum) const
+    // The face's normal weighted by its angle at the second corner; zero for a degenerate face or
+    // one that reaches outside the mesh.
+    KyVec3 weighted(const KyHalfEdge* c, int n) const
     {
         if (n < 3)
-            return;
+            return KyVec3(0.0f, 0.0f, 0.0f);
         const int i0 = c[0].vertIdx, i1 = c[1].vertIdx, i2 = c[2].vertIdx;
         if (unsigned(i0) >= unsigned(numVerts) || unsigned(i1) >= unsigned(numVerts)
             || unsigned(i2) >= unsigned(numVerts)) [[unlikely]]
-            return;
+            return KyVec3(0.0f, 0.0f, 0.0f);
         const KyVec3 p0(points[i0].x, points[i0].y, points[i0].z);
         const KyVec3 p1(points[i1].x, points[i1].y, points[i1].z);
         const KyVec3 p2(points[i2].x, points[i2].y, points[i2].z);
         const KyVec3 a = p2 - p1;
         const KyVec3 b = p0 - p1;
+        // One cross product gives both the normal and the sine of the angle.
         KyVec3 normal = a.cross(b);
-        if (normal.normalize() == 0.0f)
-            return;
-        sum += normal * std::fabs(a.getAngleTo(b));
+        const float length = normal.length();
+        if (length == 0.0f)
+            return KyVec3(0.0f, 0.0f, 0.0f);
+        normal /= length;
+        return normal * std::atan2(length, a.dot(b));
     }
 
-    // The sum over the faces of one side of the list, starting at entry from.
-    int addSide(const KyWeldFaceList& list, int from, int numT, int numQ, int numP, KyVec3& sum) const
+    // Zero for a face the mesh no longer has.
+    KyVec3 weighted(int kind, int face) const
     {
-        const int* faces = list.faces();
-        const int end = list.count();
-        for (int k = 0; k < numT && from < end; ++k, ++from) {
-            if (unsigned(faces[from]) < unsigned(numTris))
-                add(tris[faces[from]].edges, 3, sum);
+        switch (kind) {
+        case 0:
+            if (unsigned(face) < unsigned(numTris))
+                return weighted(tris[face].edges, 3);
+            break;
+        case 1:
+            if (unsigned(face) < unsigned(numQuads))
+                return weighted(quads[face].edges, 4);
+            break;
+        default:
+            if (unsigned(face) < unsigned(numPolys) && polys[face].edges)
+                return weighted(polys[face].edges, polys[face].numEdges);
+            break;
         }
-        for (int k = 0; k < numQ && from < end; ++k, ++from) {
-            if (unsigned(faces[from]) < unsigned(numQuads))
-                add(quads[faces[from]].edges, 4, sum);
-        }
-        for (int k = 0; k < numP && from < end; ++k, ++from) {
-            if (unsigned(faces[from]) < unsigned(numPolys) && polys[faces[from]].edges)
-                add(polys[faces[from]].edges, polys[faces[from]].numEdges, sum);
-        }
-        return from;
+        return KyVec3(0.0f, 0.0f, 0.0f);
     }
 };
 
@@ -101,6 +106,7 @@ void KyPolyWeld::updateWeldMap()
     if (m_valid && welded == m_weldedMesh && target == m_targetMesh)
         return;
     m_map.clear();
+    planSeamFaces();
     if (welded != m_weldedMesh) {
         m_weldedMesh = welded;
         if (auto* mesh = qobject_cast<KyVertexMesh*>(welded))
@@ -116,6 +122,45 @@ void KyPolyWeld::updateWeldMap()
     auto* targetPoly = qobject_cast<KyPolyMesh*>(target);
     if (weldedPoly && targetPoly)
         m_map.generateWeldMap(weldedPoly, targetPoly);
+    planSeamFaces();
+}
+
+void KyPolyWeld::planSeamFaces()
+{
+    m_seamFaces.clear();
+    m_pairFaces.clear();
+    m_pairStart.assign(1, 0);
+    // Slot of each face seen so far, by side and kind; grown as faces are met.
+    std::vector<int> seenFaces[2][3];
+    const int count = m_map.count();
+    const KyVertexWeld* welds = m_map.getValues();
+    for (int i = 0; i < count; ++i) {
+        const KyWeldFaceList& list = welds[i].faces;
+        const int* faces = list.faces();
+        const int end = list.count();
+        int from = 0;
+        for (int side = 0; side < 2; ++side) {
+            const int base = side ? KyWeldFaceList::TargetTris : KyWeldFaceList::WeldedTris;
+            for (int kind = 0; kind < 3; ++kind) {
+                const int n = list.getCount(KyWeldFaceList::Count(base + kind));
+                std::vector<int>& seen = seenFaces[side][kind];
+                for (int k = 0; k < n && from < end; ++k, ++from) {
+                    const int face = faces[from];
+                    if (face < 0)
+                        continue;
+                    if (size_t(face) >= seen.size())
+                        seen.resize(size_t(face) + 1, -1);
+                    if (seen[size_t(face)] < 0) {
+                        seen[size_t(face)] = int(m_seamFaces.size());
+                        m_seamFaces.push_back({face, static_cast<unsigned char>(kind), side != 0});
+                    }
+                    m_pairFaces.push_back(seen[size_t(face)]);
+                }
+            }
+        }
+        m_pairStart.push_back(int(m_pairFaces.size()));
+    }
+    m_faceNormals.resize(m_seamFaces.size());
 }
 
 void KyPolyWeld::apply()
@@ -165,18 +210,22 @@ void KyPolyWeld::apply()
         return;
     const KyWeldFaces weldedFaces(*weldedGeom);
     const KyWeldFaces targetFaces(*targetGeom);
+    const size_t numFaces = m_seamFaces.size();
+    const SeamFace* seamFaces = m_seamFaces.data();
+    KyVec3* faceNormals = m_faceNormals.data();
+    for (size_t f = 0; f < numFaces; ++f) {
+        const SeamFace& face = seamFaces[f];
+        faceNormals[f] = (face.target ? targetFaces : weldedFaces).weighted(face.kind, face.index);
+    }
+    const int* pairFaces = m_pairFaces.data();
+    const int* pairStart = m_pairStart.data();
     for (int i = 0; i < count; ++i) {
         const KyVertexWeld& weld = welds[i];
         if (unsigned(weld.weldedVertex) >= numWelded || unsigned(weld.targetVertex) >= numTarget)
             continue;
-        const KyWeldFaceList& faces = weld.faces;
         KyVec3 sum(0.0f, 0.0f, 0.0f);
-        const int next = weldedFaces.addSide(faces, 0, faces.getCount(KyWeldFaceList::WeldedTris),
-                                             faces.getCount(KyWeldFaceList::WeldedQuads),
-                                             faces.getCount(KyWeldFaceList::WeldedPolys), sum);
-        targetFaces.addSide(faces, next, faces.getCount(KyWeldFaceList::TargetTris),
-                            faces.getCount(KyWeldFaceList::TargetQuads), faces.getCount(KyWeldFaceList::TargetPolys),
-                            sum);
+        for (int k = pairStart[i]; k < pairStart[i + 1]; ++k)
+            sum += faceNormals[pairFaces[k]];
         if (sum.normalize() == 0.0f)
             sum.setValue(0.0f, 1.0f, 0.0f);
         const KyPnt3 normal(sum.x, sum.y, sum.z);

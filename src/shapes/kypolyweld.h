@@ -9,6 +9,8 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 
+#include <vector>
+
 // Keeps the seam between two posed meshes closed: after both nodes built their meshes, the
 // welded node's border vertices are put on the target's and both sides get one normal from the
 // faces round the pair on both meshes. The pairs are found once per topology of the two shapes'
@@ -41,7 +43,18 @@ private:
         }
     };
 
+    // A face of one side of the seam, met by the pairs round it.
+    struct SeamFace
+    {
+        int index;
+        unsigned char kind; // 0 triangle, 1 quad, 2 polygon
+        bool target;
+    };
+
     void updateWeldMap();
+    // Each seam face once, and for each pair where its faces' weighted normals are found: a face
+    // shared by neighbouring pairs is computed once per apply.
+    void planSeamFaces();
 
     bool m_valid = false;
     QPointer<KyNode> m_weldedNode;
@@ -51,4 +64,10 @@ private:
     QPointer<KyGeometry> m_targetMesh;
     Build m_weldedBuild;
     Build m_targetBuild;
+    std::vector<SeamFace> m_seamFaces;
+    // Pair i sums the weighted normals m_faceNormals[m_pairFaces[k]] for k in
+    // [m_pairStart[i], m_pairStart[i + 1]), in the order of its face list.
+    std::vector<int> m_pairFaces;
+    std::vector<int> m_pairStart;
+    std::vector<KyVec3> m_faceNormals;
 };
