@@ -294,13 +294,12 @@ TEST(KyPoserJointPassCase, KernelsAgreeWithTurningEveryVertexAlone)
                     if (pass.weights[k])
                         w = i < pass.weightCount[k] ? float(pass.weights[k][i]) / 65535.0f : 0.0f;
                     v = KyQuat(pass.axisVector[k], -w * pass.angle[k]).multVec(v);
-                    const float b = pass.bulgeWeights[k] && i < pass.bulgeCount[k] ? pass.bulgeWeights[k][i] : 0.0f;
-                    if (b != 0.0f) {
-                        KyVec3 d = v;
-                        (k == 0 ? d.x : k == 1 ? d.y : d.z) = 0.0f;
-                        d.normalize();
-                        v += d * (pass.bulgeFactor[k] * b);
-                    }
+                    // The swelling pushes along the vertex without its coordinate k.
+                    const bool swells = pass.bulgeWeights[k] && i < pass.bulgeCount[k] && pass.bulgeWeights[k][i] != 0.0f;
+                    KyVec3 away(k == 0 ? 0.0f : v.x, k == 1 ? 0.0f : v.y, k == 2 ? 0.0f : v.z);
+                    away.normalize();
+                    if (swells)
+                        v += away * (pass.bulgeFactor[k] * pass.bulgeWeights[k][i]);
                 }
                 if (pass.ownDriver)
                     v = KyQuat(-l.x, -l.y, -l.z, l.w).multVec(v);
