@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 
 namespace {
 
@@ -281,7 +280,9 @@ template <bool reduce> inline void kyTurnBlockUniform(float* __restrict a, float
 
 // Every block of the array goes in, through the step of each turning axis in the order of
 // application, and back out.
-template <typename Setup, typename Step> inline void kyRunBlocks(const Setup& s, KyPnt3* vertices, int count, Step&& step)
+// Kept inside each build of its kernels, whose vector width it takes.
+template <typename Setup, typename Step>
+[[gnu::always_inline]] inline void kyRunBlocks(const Setup& s, KyPnt3* vertices, int count, Step&& step)
 {
     alignas(64) float p[3][kyBlock];
     for (int base = 0; base < count; base += kyBlock) {
@@ -297,17 +298,18 @@ template <typename Setup, typename Step> inline void kyRunBlocks(const Setup& s,
 KY_JOINT_KERNEL void kyRunPlain(const KyPlainSetup& s, KyPnt3* vertices, int count)
 {
     alignas(64) float w[kyBlock];
-    kyRunBlocks(s, vertices, count, [&](float(&p)[3][kyBlock], int m, int base, int k) {
-        const bool uniform = kyFillWeights(w, m, base, s.weights[k], s.weightCount[k], s.defaultWeight[k]);
-        float* a = p[(k + 1) % 3];
-        float* b = p[(k + 2) % 3];
-        if (uniform && w[0] == 0.0f)
-            return;
-        if (uniform)
-            s.reduce[k] ? kyTurnBlockUniform<true>(a, b, w[0], s.half[k]) : kyTurnBlockUniform<false>(a, b, w[0], s.half[k]);
-        else
-            s.reduce[k] ? kyTurnBlock<true>(a, b, w, s.half[k]) : kyTurnBlock<false>(a, b, w, s.half[k]);
-    });
+    kyRunBlocks(
+        s, vertices, count, [&](float(&p)[3][kyBlock], int m, int base, int k) __attribute__((always_inline)) {
+            const bool uniform = kyFillWeights(w, m, base, s.weights[k], s.weightCount[k], s.defaultWeight[k]);
+            float* a = p[(k + 1) % 3];
+            float* b = p[(k + 2) % 3];
+            if (uniform && w[0] == 0.0f)
+                return;
+            if (uniform)
+                s.reduce[k] ? kyTurnBlockUniform<true>(a, b, w[0], s.half[k]) : kyTurnBlockUniform<false>(a, b, w[0], s.half[k]);
+            else
+                s.reduce[k] ? kyTurnBlock<true>(a, b, w, s.half[k]) : kyTurnBlock<false>(a, b, w, s.half[k]);
+        });
 }
 
 // The bulge kernel stays in the node's frame, where the swelling removes one of
@@ -342,8 +344,8 @@ inline void kyTurnAbout(float nx, float ny, float nz, float s, float c, float& x
 // One axis over a block: forward it turns, then swells; undoing, it shrinks,
 // then turns back.
 template <bool reduce, bool inverse, bool swell>
-inline void kyTurnBulgeBlock(float* __restrict px, float* __restrict py, float* __restrict pz, const float* __restrict w,
-                             const float* __restrict b, const float* n, float half, int k)
+[[gnu::always_inline]] inline void kyTurnBulgeBlock(float* __restrict px, float* __restrict py, float* __restrict pz,
+                                                    const float* __restrict w, const float* __restrict b, const float* n, float half, int k)
 {
     const float nx = n[0], ny = n[1], nz = n[2];
     const float keepX = k == 0 ? 0.0f : 1.0f, keepY = k == 1 ? 0.0f : 1.0f, keepZ = k == 2 ? 0.0f : 1.0f;
@@ -376,55 +378,49 @@ inline void kyTurnBulgeBlock(float* __restrict px, float* __restrict py, float* 
     }
 }
 
-// Calls f with the three flags as compile-time constants, so that every combination gets its own
-// loop without branches.
-template <typename F> inline void kyWithFlags(bool first, bool second, bool third, F&& f)
+// The block loop of one combination of the flags; inlined into each build of the kernel.
+template <bool reduce, bool inverse>
+[[gnu::always_inline]] inline void kyTurnBulgeBlockIf(bool swell, float* px, float* py, float* pz, const float* w, const float* b,
+                                                      const float* n, float half, int k)
 {
-    const auto withThird = [&](auto a, auto b) {
-        if (third)
-            f(a, b, std::true_type());
-        else
-            f(a, b, std::false_type());
-    };
-    const auto withSecond = [&](auto a) {
-        if (second)
-            withThird(a, std::true_type());
-        else
-            withThird(a, std::false_type());
-    };
-    if (first)
-        withSecond(std::true_type());
+    if (swell)
+        kyTurnBulgeBlock<reduce, inverse, true>(px, py, pz, w, b, n, half, k);
     else
-        withSecond(std::false_type());
+        kyTurnBulgeBlock<reduce, inverse, false>(px, py, pz, w, b, n, half, k);
 }
 
 KY_JOINT_KERNEL void kyRunBulge(const KyBulgeSetup& s, KyPnt3* vertices, int count)
 {
     alignas(64) float w[kyBlock];
     alignas(64) float b[kyBlock];
-    kyRunBlocks(s, vertices, count, [&](float(&p)[3][kyBlock], int m, int base, int k) {
-        kyFillWeights(w, m, base, s.weights[k], s.weightCount[k], s.defaultWeight[k]);
-        const int swelling = s.bulges[k] ? std::clamp(s.bulgeCount[k] - base, 0, m) : 0;
-        const float factor = s.bulgeFactor[k];
-        // Blocks without a swelling on this axis only turn.
-        std::uint32_t swells = 0;
-        for (int i = 0; i < swelling; ++i) {
-            b[i] = s.bulges[k][base + i] * factor;
-            std::uint32_t bits;
-            std::memcpy(&bits, &b[i], sizeof bits);
-            swells |= bits << 1;
-        }
-        for (int i = swelling; i < kyBlock; ++i)
-            b[i] = 0.0f;
-        float* x = p[0];
-        float* y = p[1];
-        float* z = p[2];
-        const float* n = s.axis[k];
-        const float half = s.half[k];
-        kyWithFlags(s.reduce[k], s.inverse, swells != 0, [&](auto reduce, auto inverse, auto swell) {
-            kyTurnBulgeBlock<decltype(reduce)::value, decltype(inverse)::value, decltype(swell)::value>(x, y, z, w, b, n, half, k);
+    kyRunBlocks(
+        s, vertices, count, [&](float(&p)[3][kyBlock], int m, int base, int k) __attribute__((always_inline)) {
+            kyFillWeights(w, m, base, s.weights[k], s.weightCount[k], s.defaultWeight[k]);
+            const int swelling = s.bulges[k] ? std::clamp(s.bulgeCount[k] - base, 0, m) : 0;
+            const float factor = s.bulgeFactor[k];
+            // Blocks without a swelling on this axis only turn.
+            std::uint32_t swells = 0;
+            for (int i = 0; i < swelling; ++i) {
+                b[i] = s.bulges[k][base + i] * factor;
+                std::uint32_t bits;
+                std::memcpy(&bits, &b[i], sizeof bits);
+                swells |= bits << 1;
+            }
+            for (int i = swelling; i < kyBlock; ++i)
+                b[i] = 0.0f;
+            float* x = p[0];
+            float* y = p[1];
+            float* z = p[2];
+            const float* n = s.axis[k];
+            const float half = s.half[k];
+            const bool swell = swells != 0;
+            if (s.inverse)
+                s.reduce[k] ? kyTurnBulgeBlockIf<true, true>(swell, x, y, z, w, b, n, half, k)
+                            : kyTurnBulgeBlockIf<false, true>(swell, x, y, z, w, b, n, half, k);
+            else
+                s.reduce[k] ? kyTurnBulgeBlockIf<true, false>(swell, x, y, z, w, b, n, half, k)
+                            : kyTurnBulgeBlockIf<false, false>(swell, x, y, z, w, b, n, half, k);
         });
-    });
 }
 
 // The per-axis values both kernels share: the turning axes in the order of
