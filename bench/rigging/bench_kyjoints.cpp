@@ -20,13 +20,13 @@
 // Targets: BM_FigureJoints/1 at 60 poses per second or more, 4 threads at 3 times the rate of one.
 //
 // One run of `build/bench/bin/bench_kyjoints --benchmark_min_time=0.5` on an 8-core machine
-// under a load average of 25 to 30 from other builds (the thread figures suffer most):
-//   BM_FigureJoints/1 8.68 ms (115 poses/s), /2 7.14 ms, /4 5.39 ms (186 poses/s), /8 4.19 ms;
-//   BM_FigureObjectBuild 9.48 ms; BM_FigureStream 0.053 ms; BM_FigureLinearBlend 0.697 ms.
-//   FigureJoints / FigureStream: 163 (1 thread), 134, 101, 79 (8 threads);
-//   FigureJoints / FigureLinearBlend: 12.5 (1 thread), 10.2, 7.7, 6.0 (8 threads).
-//   JointKernel / JointNaive: 0.24, 0.55, 0.23, 0.49; JointKernel / ReadWriteLoop: 44, 144, 36, 118.
-//   BendWeights / Atan2Loop: 3.24; TwistWeights / Atan2Loop: 0.59.
+// under a load average of 35 to 40 from other builds (the thread figures suffer most):
+//   BM_FigureJoints/1 1.73 ms (577 poses/s), /2 1.81 ms, /4 1.64 ms (610 poses/s), /8 1.90 ms;
+//   BM_FigureObjectBuild 1.26 ms; BM_FigureStream 0.056 ms; BM_FigureLinearBlend 0.670 ms.
+//   FigureJoints / FigureStream: 31 (1 thread), 32, 29, 34 (8 threads);
+//   FigureJoints / FigureLinearBlend: 2.6 (1 thread), 2.7, 2.5, 2.8 (8 threads).
+//   JointKernel / JointNaive: 0.02, 0.04, 0.03, 0.05; JointKernel / ReadWriteLoop: 3.3, 7.7, 3.4, 8.5.
+//   BendWeights / Atan2Loop: 3.28; TwistWeights / Atan2Loop: 0.49.
 #include "base/kymatrix3.h"
 #include "base/kyquat.h"
 #include "elements/kybone.h"

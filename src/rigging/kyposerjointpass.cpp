@@ -5,31 +5,18 @@
 
 #include <algorithm>
 #include <cmath>
-
-#ifdef __SSE__
-#include <xmmintrin.h>
-#endif
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
-// The kernels compose and apply rotations in single precision; the quaternions of the toolkit
-// are double and built through calls, which the per-vertex loops cannot afford.
+// The kernels compose and apply rotations in single precision; the quaternions
+// of the toolkit are double and built through calls, which the per-vertex loops
+// cannot afford.
 struct KyQuatF
 {
     float x, y, z, w;
 };
-
-// p ⊗ q: q is applied first, then p.
-inline KyQuatF kyMul(const KyQuatF& p, const KyQuatF& q)
-{
-    return {p.w * q.x + p.x * q.w + p.y * q.z - p.z * q.y, p.w * q.y - p.x * q.z + p.y * q.w + p.z * q.x,
-            p.w * q.z + p.x * q.y - p.y * q.x + p.z * q.w, p.w * q.w - p.x * q.x - p.y * q.y - p.z * q.z};
-}
-
-inline KyQuatF kyConj(const KyQuatF& q)
-{
-    return {-q.x, -q.y, -q.z, q.w};
-}
 
 inline void kyRotate(const KyQuatF& q, float& x, float& y, float& z)
 {
@@ -41,11 +28,13 @@ inline void kyRotate(const KyQuatF& q, float& x, float& y, float& z)
     z += q.w * tz + (q.x * ty - q.y * tx);
 }
 
-// sin and cos of x in single precision: reduction by pi/2 in three parts and the minimax
-// polynomials of the quarter period, good to about one unit in the last place.
+// sin and cos of x in single precision: reduction by pi/2 in three parts and
+// the minimax polynomials of the quarter period, good to about one unit in the
+// last place.
 inline void kySinCos(float x, float& s, float& c)
 {
-    // Rounded to the nearest quarter period; nearbyint would be a library call here.
+    // Rounded to the nearest quarter period; nearbyint would be a library call
+    // here.
     const float j = float(int(x * 0.63661977236758134f + (x >= 0.0f ? 0.5f : -0.5f)));
     const float y = ((x - j * 1.5703125f) - j * 4.837512969970703125e-4f) - j * 7.54978995489188216e-8f;
     const float z = y * y;
@@ -71,8 +60,8 @@ inline void kySinCos(float x, float& s, float& c)
     }
 }
 
-// The same without branches, for loops the compiler vectorizes: the quarter period's swap and
-// signs are selections.
+// The same without branches, for loops the compiler vectorizes: the quarter
+// period's swap and signs are selections.
 inline void kySinCosFlat(float x, float& s, float& c)
 {
     const int j = int(x * 0.63661977236758134f + (x >= 0.0f ? 0.5f : -0.5f));
@@ -88,15 +77,45 @@ inline void kySinCosFlat(float x, float& s, float& c)
     c = ((j + 1) & 2) ? -cc : cc;
 }
 
-// The root of a number that is never negative, without the library's errno path, which would
-// keep the loop around it from being vectorized.
-inline float kySqrt(float x)
+// sin and cos of x for |x| <= pi/2 by their series up to the 11th and 12th
+// powers (the rest stays below 6e-8): no reduction and no selection, about half
+// the work of the reduced form. A weighted half angle stays in this range
+// whenever the driver's angle lies within +-pi, as Euler angles do.
+inline void kySinCosHalfTurn(float x, float& s, float& c)
 {
-#ifdef __SSE__
-    return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(x)));
-#else
-    return std::sqrt(x);
-#endif
+    const float z = x * x;
+    s = x + x * z * (-1.66666667e-1f + z * (8.33333333e-3f + z * (-1.98412698e-4f + z * (2.75573192e-6f + z * -2.50521084e-8f))));
+    c = 1.0f
+        + z * (-0.5f + z * (4.16666667e-2f + z * (-1.38888889e-3f + z * (2.48015873e-5f + z * (-2.75573192e-7f + z * 2.08767570e-9f)))));
+}
+
+// sin and cos of the full angle from those of its half.
+template <bool reduce> inline void kySinCosOfHalf(float half, float& s, float& c)
+{
+    float hs, hc;
+    if constexpr (reduce)
+        kySinCosFlat(half, hs, hc);
+    else
+        kySinCosHalfTurn(half, hs, hc);
+    s = 2.0f * hs * hc;
+    c = 1.0f - 2.0f * hs * hs;
+}
+
+// 1/sqrt(x) for x > 0 from the exponent trick and three Newton steps (float
+// precision), in plain arithmetic so that the loops around it vectorize; the
+// library's root is a call with errno.
+inline float kyInvSqrt(float x)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    bits = 0x5f375a86u - (bits >> 1);
+    float y;
+    std::memcpy(&y, &bits, sizeof y);
+    const float half = 0.5f * x;
+    y = y * (1.5f - half * y * y);
+    y = y * (1.5f - half * y * y);
+    y = y * (1.5f - half * y * y);
+    return y;
 }
 
 // The right-handed turn by angle about a unit axis.
@@ -109,33 +128,323 @@ inline KyQuatF kyTurn(const KyVec3& axis, float angle)
 
 constexpr float kyInvWeight = 1.0f / 65535.0f;
 
-inline float kyComponent(const KyPnt3& p, int k)
-{
-    return k == 0 ? p.x : (k == 1 ? p.y : p.z);
-}
+// The vertices go through the kernels in blocks of flat arrays of one fixed
+// length: the loops have no branch and a known trip count, so the compiler
+// turns each into vector instructions without a remainder; the last block is
+// padded with still vertices of weight 0.
+constexpr int kyBlock = 64;
 
-// The weights of the m vertices from base on one axis: from the map, 0 past its end, or the
-// axis's constant weight when it has none.
-inline void kyFillWeights(float* w, int m, int base, const unsigned short* weights, int count, float constant)
+// The weights of the m vertices from base on one axis: from the map, 0 past its
+// end, or the axis's constant weight when it has none; 0 in the padding. True
+// when the whole block has one weight, as the rigid and the still parts of a
+// figure have: it then turns as one.
+inline bool kyFillWeights(float* w, int m, int base, const unsigned short* weights, int count, float constant)
 {
     if (!weights) {
-        for (int i = 0; i < m; ++i)
+        for (int i = 0; i < kyBlock; ++i)
             w[i] = constant;
-        return;
+        return true;
     }
     const int inside = std::clamp(count - base, 0, m);
+    if (inside == kyBlock) {
+        const unsigned short* from = weights + base;
+        unsigned differs = 0;
+        for (int i = 0; i < kyBlock; ++i) {
+            differs |= unsigned(from[i] ^ from[0]);
+            w[i] = float(from[i]) * kyInvWeight;
+        }
+        return differs == 0;
+    }
     for (int i = 0; i < inside; ++i)
         w[i] = float(weights[base + i]) * kyInvWeight;
-    for (int i = inside; i < m; ++i)
+    for (int i = inside; i < kyBlock; ++i)
         w[i] = 0.0f;
+    return false;
 }
 
-// The weight of vertex i on one axis, as its 16-bit value, or -1 for the axis's constant weight.
+// The weight of vertex i on one axis, as its 16-bit value, or -1 for the axis's
+// constant weight.
 inline int kyWeightCode(const unsigned short* weights, int count, int i)
 {
     if (!weights)
         return -1;
     return i < count ? int(weights[i]) : 0;
+}
+
+// Row-major 3x3 matrices, composed in double once per pass.
+struct KyMat3d
+{
+    double m[9];
+
+    KyMat3d operator*(const KyMat3d& b) const
+    {
+        KyMat3d r;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                r.m[i * 3 + j] = m[i * 3] * b.m[j] + m[i * 3 + 1] * b.m[3 + j] + m[i * 3 + 2] * b.m[6 + j];
+        return r;
+    }
+    KyMat3d transposed() const { return {{m[0], m[3], m[6], m[1], m[4], m[7], m[2], m[5], m[8]}}; }
+};
+
+// The matrix that turns a vector as the unit quaternion (x, y, z, w) does.
+KyMat3d kyQuatMatrix(double x, double y, double z, double w)
+{
+    return {{1.0 - 2.0 * (y * y + z * z), 2.0 * (x * y - w * z), 2.0 * (x * z + w * y), 2.0 * (x * y + w * z), 1.0 - 2.0 * (x * x + z * z),
+             2.0 * (y * z - w * x), 2.0 * (x * z - w * y), 2.0 * (y * z + w * x), 1.0 - 2.0 * (x * x + y * y)}};
+}
+
+// The plain kernel's pass in the driver's frame: every turn about a driver axis
+// n_k = A e_k is A R_k A^T, so the whole vertex rotation is out * R_2 R_1 R_0 *
+// in, with in and out fixed per pass (A^T and A, with the driver's local
+// rotation folded into one of them for the own driver) and each R_k a turn
+// about a coordinate axis: four products per axis instead of a quaternion.
+// Both kernels take a block out of the vertex array as in (v - offset) and put it back as
+// out p + offset.
+struct KyKernelFrame
+{
+    float in[9];
+    float out[9];
+    float offset[3];
+};
+
+inline void kyLoadBlock(const KyKernelFrame& f, const KyPnt3* v, int m, float (&p)[3][kyBlock])
+{
+    const float* in = f.in;
+    const float cx = f.offset[0], cy = f.offset[1], cz = f.offset[2];
+    for (int i = 0; i < m; ++i) {
+        const float x = v[i].x - cx, y = v[i].y - cy, z = v[i].z - cz;
+        p[0][i] = in[0] * x + in[1] * y + in[2] * z;
+        p[1][i] = in[3] * x + in[4] * y + in[5] * z;
+        p[2][i] = in[6] * x + in[7] * y + in[8] * z;
+    }
+    for (int i = m; i < kyBlock; ++i)
+        p[0][i] = p[1][i] = p[2][i] = 0.0f;
+}
+
+inline void kyStoreBlock(const KyKernelFrame& f, const float (&p)[3][kyBlock], int m, KyPnt3* v)
+{
+    const float* out = f.out;
+    const float cx = f.offset[0], cy = f.offset[1], cz = f.offset[2];
+    for (int i = 0; i < m; ++i) {
+        const float x = p[0][i], y = p[1][i], z = p[2][i];
+        v[i].x = out[0] * x + out[1] * y + out[2] * z + cx;
+        v[i].y = out[3] * x + out[4] * y + out[5] * z + cy;
+        v[i].z = out[6] * x + out[7] * y + out[8] * z + cz;
+    }
+}
+
+struct KyPlainSetup : KyKernelFrame
+{
+    int axes[3];
+    int active;
+    float half[3];
+    bool reduce[3];
+    const unsigned short* weights[3];
+    int weightCount[3];
+    float defaultWeight[3];
+};
+
+// Turns the coordinates a, b of a block about the third axis by the weighted
+// angles.
+template <bool reduce> inline void kyTurnBlock(float* __restrict a, float* __restrict b, const float* __restrict w, float half)
+{
+    for (int i = 0; i < kyBlock; ++i) {
+        float s, c;
+        kySinCosOfHalf<reduce>(w[i] * half, s, c);
+        const float x = a[i], y = b[i];
+        a[i] = c * x - s * y;
+        b[i] = s * x + c * y;
+    }
+}
+
+// The same for a block of one weight: one sine and cosine for all.
+template <bool reduce> inline void kyTurnBlockUniform(float* __restrict a, float* __restrict b, float weight, float half)
+{
+    float s, c;
+    kySinCosOfHalf<reduce>(weight * half, s, c);
+    for (int i = 0; i < kyBlock; ++i) {
+        const float x = a[i], y = b[i];
+        a[i] = c * x - s * y;
+        b[i] = s * x + c * y;
+    }
+}
+
+#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__)
+// Built twice, for the base x86-64 and for machines with 256-bit vectors and
+// fused multiply-add, and chosen when the library is loaded.
+#define KY_JOINT_KERNEL __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define KY_JOINT_KERNEL
+#endif
+
+// Every block of the array goes in, through the step of each turning axis in the order of
+// application, and back out.
+// Kept inside each build of its kernels, whose vector width it takes.
+template <typename Setup, typename Step>
+[[gnu::always_inline]] inline void kyRunBlocks(const Setup& s, KyPnt3* vertices, int count, Step&& step)
+{
+    alignas(64) float p[3][kyBlock];
+    for (int base = 0; base < count; base += kyBlock) {
+        const int m = std::min(kyBlock, count - base);
+        KyPnt3* v = vertices + base;
+        kyLoadBlock(s, v, m, p);
+        for (int j = 0; j < s.active; ++j)
+            step(p, m, base, s.axes[j]);
+        kyStoreBlock(s, p, m, v);
+    }
+}
+
+KY_JOINT_KERNEL void kyRunPlain(const KyPlainSetup& s, KyPnt3* vertices, int count)
+{
+    alignas(64) float w[kyBlock];
+    kyRunBlocks(
+        s, vertices, count, [&](float(&p)[3][kyBlock], int m, int base, int k) __attribute__((always_inline)) {
+            const bool uniform = kyFillWeights(w, m, base, s.weights[k], s.weightCount[k], s.defaultWeight[k]);
+            float* a = p[(k + 1) % 3];
+            float* b = p[(k + 2) % 3];
+            if (uniform && w[0] == 0.0f)
+                return;
+            if (uniform)
+                s.reduce[k] ? kyTurnBlockUniform<true>(a, b, w[0], s.half[k]) : kyTurnBlockUniform<false>(a, b, w[0], s.half[k]);
+            else
+                s.reduce[k] ? kyTurnBlock<true>(a, b, w, s.half[k]) : kyTurnBlock<false>(a, b, w, s.half[k]);
+        });
+}
+
+// The bulge kernel stays in the node's frame, where the swelling removes one of
+// the vertex's own coordinates: each axis turns by Rodrigues' form about its
+// driver axis, then swells.
+struct KyBulgeSetup : KyKernelFrame
+{
+    bool inverse;
+    int axes[3];
+    int active;
+    float axis[3][3];
+    float half[3];
+    bool reduce[3];
+    const unsigned short* weights[3];
+    int weightCount[3];
+    float defaultWeight[3];
+    const float* bulges[3];
+    int bulgeCount[3];
+    float bulgeFactor[3];
+};
+
+// v turned by the angle of sin s and cos c about the unit axis n.
+inline void kyTurnAbout(float nx, float ny, float nz, float s, float c, float& x, float& y, float& z)
+{
+    const float d = (nx * x + ny * y + nz * z) * (1.0f - c);
+    const float qx = ny * z - nz * y, qy = nz * x - nx * z, qz = nx * y - ny * x;
+    x = c * x + s * qx + d * nx;
+    y = c * y + s * qy + d * ny;
+    z = c * z + s * qz + d * nz;
+}
+
+// One axis over a block: forward it turns, then swells; undoing, it shrinks,
+// then turns back.
+template <bool reduce, bool inverse, bool swell>
+[[gnu::always_inline]] inline void kyTurnBulgeBlock(float* __restrict px, float* __restrict py, float* __restrict pz,
+                                                    const float* __restrict w, const float* __restrict b, const float* n, float half, int k)
+{
+    const float nx = n[0], ny = n[1], nz = n[2];
+    const float keepX = k == 0 ? 0.0f : 1.0f, keepY = k == 1 ? 0.0f : 1.0f, keepZ = k == 2 ? 0.0f : 1.0f;
+    const float sign = inverse ? -1.0f : 1.0f;
+    for (int i = 0; i < kyBlock; ++i) {
+        float s, c;
+        kySinCosOfHalf<reduce>(w[i] * half, s, c);
+        float x = px[i], y = py[i], z = pz[i];
+        if constexpr (!inverse)
+            kyTurnAbout(nx, ny, nz, s, c, x, y, z);
+        if constexpr (swell) {
+            // The swelling's direction: the vertex without its coordinate k; on the
+            // axis there is none.
+            const float dx = x * keepX, dy = y * keepY, dz = z * keepZ;
+            const float length2 = dx * dx + dy * dy + dz * dz;
+            // A selection would keep the loop from vectorizing: the tiny term keeps
+            // the root finite on the axis, where the direction is zero and so is the
+            // swelling, and is lost in the length of any vertex further than 1e-11
+            // from it.
+            const float scale = sign * b[i] * kyInvSqrt(length2 + 1e-30f);
+            x += dx * scale;
+            y += dy * scale;
+            z += dz * scale;
+        }
+        if constexpr (inverse)
+            kyTurnAbout(nx, ny, nz, s, c, x, y, z);
+        px[i] = x;
+        py[i] = y;
+        pz[i] = z;
+    }
+}
+
+// The block loop of one combination of the flags; inlined into each build of the kernel.
+template <bool reduce, bool inverse>
+[[gnu::always_inline]] inline void kyTurnBulgeBlockIf(bool swell, float* px, float* py, float* pz, const float* w, const float* b,
+                                                      const float* n, float half, int k)
+{
+    if (swell)
+        kyTurnBulgeBlock<reduce, inverse, true>(px, py, pz, w, b, n, half, k);
+    else
+        kyTurnBulgeBlock<reduce, inverse, false>(px, py, pz, w, b, n, half, k);
+}
+
+KY_JOINT_KERNEL void kyRunBulge(const KyBulgeSetup& s, KyPnt3* vertices, int count)
+{
+    alignas(64) float w[kyBlock];
+    alignas(64) float b[kyBlock];
+    kyRunBlocks(
+        s, vertices, count, [&](float(&p)[3][kyBlock], int m, int base, int k) __attribute__((always_inline)) {
+            kyFillWeights(w, m, base, s.weights[k], s.weightCount[k], s.defaultWeight[k]);
+            const int swelling = s.bulges[k] ? std::clamp(s.bulgeCount[k] - base, 0, m) : 0;
+            const float factor = s.bulgeFactor[k];
+            // Blocks without a swelling on this axis only turn.
+            std::uint32_t swells = 0;
+            for (int i = 0; i < swelling; ++i) {
+                b[i] = s.bulges[k][base + i] * factor;
+                std::uint32_t bits;
+                std::memcpy(&bits, &b[i], sizeof bits);
+                swells |= bits << 1;
+            }
+            for (int i = swelling; i < kyBlock; ++i)
+                b[i] = 0.0f;
+            float* x = p[0];
+            float* y = p[1];
+            float* z = p[2];
+            const float* n = s.axis[k];
+            const float half = s.half[k];
+            const bool swell = swells != 0;
+            if (s.inverse)
+                s.reduce[k] ? kyTurnBulgeBlockIf<true, true>(swell, x, y, z, w, b, n, half, k)
+                            : kyTurnBulgeBlockIf<false, true>(swell, x, y, z, w, b, n, half, k);
+            else
+                s.reduce[k] ? kyTurnBulgeBlockIf<true, false>(swell, x, y, z, w, b, n, half, k)
+                            : kyTurnBulgeBlockIf<false, false>(swell, x, y, z, w, b, n, half, k);
+        });
+}
+
+// The per-axis values both kernels share: the turning axes in the order of
+// application (an axis of angle 0 adds nothing), their signed half angles and
+// whether those need a reduction.
+template <typename Setup> void kyFillAxes(const KyPoserJointPass& pass, Setup& s)
+{
+    s.active = 0;
+    for (int j = 0; j < 3; ++j) {
+        const int k = pass.order[pass.inverse ? 2 - j : j];
+        s.weights[k] = pass.weights[k];
+        s.weightCount[k] = pass.weightCount[k];
+        s.defaultWeight[k] = pass.defaultWeight[k];
+        s.half[k] = (pass.inverse ? -0.5f : 0.5f) * pass.angle[k];
+        s.reduce[k] = !(std::fabs(pass.angle[k]) <= 3.14159265f);
+        if (pass.angle[k] != 0.0f)
+            s.axes[s.active++] = k;
+    }
+}
+
+void kyStore(const KyMat3d& m, float* to)
+{
+    for (int i = 0; i < 9; ++i)
+        to[i] = float(m.m[i]);
 }
 
 } // namespace
@@ -162,123 +471,51 @@ void KyPoserJointPass::run(KyPnt3* vertices, int count) const
 
 void KyPoserJointPass::runPlain(KyPnt3* vertices, int count) const
 {
-    const KyQuatF l = {float(localRot[0]), float(localRot[1]), float(localRot[2]), float(localRot[3])};
-    // The axes that turn, in the order of application; an axis of angle 0 adds nothing.
-    int axes[3];
-    int active = 0;
-    for (int j = 0; j < 3; ++j) {
-        const int k = order[inverse ? 2 - j : j];
-        if (angle[k] != 0.0f)
-            axes[active++] = k;
+    KyPlainSetup s;
+    kyFillAxes(*this, s);
+    const KyMat3d frame = {{axisVector[0].x, axisVector[1].x, axisVector[2].x, axisVector[0].y, axisVector[1].y, axisVector[2].y,
+                            axisVector[0].z, axisVector[1].z, axisVector[2].z}};
+    KyMat3d in = frame.transposed();
+    KyMat3d out = frame;
+    if (ownDriver) {
+        if (inverse)
+            in = in * kyQuatMatrix(localRot[0], localRot[1], localRot[2], localRot[3]);
+        else
+            out = kyQuatMatrix(-localRot[0], -localRot[1], -localRot[2], localRot[3]) * out;
     }
+    kyStore(in, s.in);
+    kyStore(out, s.out);
     const KyVec3 c = ownDriver ? KyVec3() : offset;
-    // Blocks of vertices in flat arrays without branches, so that the compiler turns each loop
-    // into vector instructions; the weights alone depend on the vertex.
-    constexpr int block = 32;
-    alignas(64) float qx[block], qy[block], qz[block], qw[block], w[block];
-    for (int base = 0; base < count; base += block) {
-        const int m = std::min(block, count - base);
-        for (int i = 0; i < m; ++i) {
-            qx[i] = qy[i] = qz[i] = 0.0f;
-            qw[i] = 1.0f;
-        }
-        for (int j = 0; j < active; ++j) {
-            const int k = axes[j];
-            kyFillWeights(w, m, base, weights[k], weightCount[k], defaultWeight[k]);
-            const float half = 0.5f * angle[k];
-            const float sign = inverse ? -1.0f : 1.0f;
-            const float ax = axisVector[k].x * sign, ay = axisVector[k].y * sign, az = axisVector[k].z * sign;
-            for (int i = 0; i < m; ++i) {
-                float sn, cs;
-                kySinCosFlat(w[i] * half, sn, cs);
-                const KyQuatF turn = {ax * sn, ay * sn, az * sn, cs};
-                const KyQuatF q = {qx[i], qy[i], qz[i], qw[i]};
-                const KyQuatF r = kyMul(turn, q);
-                qx[i] = r.x;
-                qy[i] = r.y;
-                qz[i] = r.z;
-                qw[i] = r.w;
-            }
-        }
-        KyPnt3* v = vertices + base;
-        for (int i = 0; i < m; ++i) {
-            KyQuatF q = {qx[i], qy[i], qz[i], qw[i]};
-            if (ownDriver)
-                q = inverse ? kyMul(q, l) : kyMul(kyConj(l), q);
-            float x = v[i].x - c.x, y = v[i].y - c.y, z = v[i].z - c.z;
-            kyRotate(q, x, y, z);
-            v[i].x = x + c.x;
-            v[i].y = y + c.y;
-            v[i].z = z + c.z;
-        }
-    }
+    s.offset[0] = c.x;
+    s.offset[1] = c.y;
+    s.offset[2] = c.z;
+    kyRunPlain(s, vertices, count);
 }
 
 void KyPoserJointPass::runBulge(KyPnt3* vertices, int count) const
 {
-    const KyQuatF l = {float(localRot[0]), float(localRot[1]), float(localRot[2]), float(localRot[3])};
-    const KyQuatF lBack = kyConj(l);
+    KyBulgeSetup s;
+    kyFillAxes(*this, s);
+    s.inverse = inverse;
+    // The own driver's rotation comes before the undoing and after the forward pass.
+    const KyMat3d identity = {{1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0}};
+    const bool turnIn = ownDriver && inverse;
+    const bool turnOut = ownDriver && !inverse;
+    kyStore(turnIn ? kyQuatMatrix(localRot[0], localRot[1], localRot[2], localRot[3]) : identity, s.in);
+    kyStore(turnOut ? kyQuatMatrix(-localRot[0], -localRot[1], -localRot[2], localRot[3]) : identity, s.out);
     const KyVec3 c = ownDriver ? KyVec3() : offset;
-    // Blocks of vertices in flat arrays, as in the plain kernel; the axes turn one after the
-    // other, each followed (or, undoing, preceded) by its swelling.
-    constexpr int block = 32;
-    alignas(64) float px[block], py[block], pz[block], w[block], b[block];
-    for (int base = 0; base < count; base += block) {
-        const int m = std::min(block, count - base);
-        KyPnt3* v = vertices + base;
-        for (int i = 0; i < m; ++i) {
-            float x = v[i].x - c.x, y = v[i].y - c.y, z = v[i].z - c.z;
-            if (inverse && ownDriver)
-                kyRotate(l, x, y, z);
-            px[i] = x;
-            py[i] = y;
-            pz[i] = z;
-        }
-        for (int j = 0; j < 3; ++j) {
-            const int k = order[inverse ? 2 - j : j];
-            if (angle[k] == 0.0f)
-                continue;
-            kyFillWeights(w, m, base, weights[k], weightCount[k], defaultWeight[k]);
-            const int swelling = bulgeWeights[k] ? std::clamp(bulgeCount[k] - base, 0, m) : 0;
-            for (int i = 0; i < swelling; ++i)
-                b[i] = bulgeWeights[k][base + i] * bulgeFactor[k];
-            for (int i = swelling; i < m; ++i)
-                b[i] = 0.0f;
-            const float half = 0.5f * angle[k];
-            const float sign = inverse ? -1.0f : 1.0f;
-            const float ax = axisVector[k].x * sign, ay = axisVector[k].y * sign, az = axisVector[k].z * sign;
-            const float keepX = k == 0 ? 0.0f : 1.0f, keepY = k == 1 ? 0.0f : 1.0f, keepZ = k == 2 ? 0.0f : 1.0f;
-            for (int i = 0; i < m; ++i) {
-                float sn, cs;
-                kySinCosFlat(w[i] * half, sn, cs);
-                const KyQuatF turn = {ax * sn, ay * sn, az * sn, cs};
-                float x = px[i], y = py[i], z = pz[i];
-                if (!inverse)
-                    kyRotate(turn, x, y, z);
-                // The swelling's direction: the vertex without its coordinate k; on the axis
-                // there is none.
-                const float dx = x * keepX, dy = y * keepY, dz = z * keepZ;
-                const float length2 = dx * dx + dy * dy + dz * dz;
-                const float scale = length2 > 0.0f ? sign * b[i] / kySqrt(length2) : 0.0f;
-                x += dx * scale;
-                y += dy * scale;
-                z += dz * scale;
-                if (inverse)
-                    kyRotate(turn, x, y, z);
-                px[i] = x;
-                py[i] = y;
-                pz[i] = z;
-            }
-        }
-        for (int i = 0; i < m; ++i) {
-            float x = px[i], y = py[i], z = pz[i];
-            if (!inverse && ownDriver)
-                kyRotate(lBack, x, y, z);
-            v[i].x = x + c.x;
-            v[i].y = y + c.y;
-            v[i].z = z + c.z;
-        }
+    s.offset[0] = c.x;
+    s.offset[1] = c.y;
+    s.offset[2] = c.z;
+    for (int k = 0; k < 3; ++k) {
+        s.axis[k][0] = axisVector[k].x;
+        s.axis[k][1] = axisVector[k].y;
+        s.axis[k][2] = axisVector[k].z;
+        s.bulges[k] = bulgeWeights[k];
+        s.bulgeCount[k] = bulgeCount[k];
+        s.bulgeFactor[k] = bulgeFactor[k];
     }
+    kyRunBulge(s, vertices, count);
 }
 
 void KyPoserJointPass::runCurve(KyPnt3* vertices, int count) const

@@ -15,6 +15,7 @@
 #include "rigging/kyposerbendparam.h"
 #include "rigging/kyposercurve.h"
 #include "rigging/kyposerjoint.h"
+#include "rigging/kyposerjointpass.h"
 #include "rigging/kyposersmoothscale.h"
 #include "rigging/kyposertwistparam.h"
 #include "rigging/kyweightmap.h"
@@ -218,6 +219,106 @@ TEST_F(KyPoserJointCase, KernelInvariantsHoldInEveryRotationOrder)
             }
             EXPECT_GT(unswollen, 0);
             EXPECT_GT(still, 0);
+        }
+    }
+}
+
+// The kernels run in blocks, with one turn for a block of one weight and no swelling for a block
+// without one; a reference turns each vertex on its own with the toolkit's quaternions. The mesh
+// ends in a part block, its maps end before it, and the angles lie inside and beyond +-pi.
+TEST(KyPoserJointPassCase, KernelsAgreeWithTurningEveryVertexAlone)
+{
+    constexpr int count = 150;
+    std::mt19937 random(103);
+    std::uniform_real_distribution<float> coordinate(-1.0f, 1.0f);
+    std::vector<KyVec3> start;
+    for (int i = 0; i < count; ++i)
+        start.emplace_back(coordinate(random), coordinate(random), coordinate(random));
+    // X: a rigid block, a still block, then a ramp; Y: random codes for the first 100 vertices
+    // only; Z: no map.
+    std::vector<unsigned short> weightsX(count), weightsY(100);
+    for (int i = 0; i < count; ++i)
+        weightsX[size_t(i)] = i < 64 ? 65535 : i < 128 ? 0 : (unsigned short)(3000 * (i - 128));
+    for (unsigned short& w : weightsY)
+        w = (unsigned short)(random() % 65536);
+    // Swellings on X from the second block on, for 120 vertices; on Y for every vertex of its map.
+    std::vector<float> bulgesX(120), bulgesY(100);
+    for (int i = 64; i < 120; ++i)
+        bulgesX[size_t(i)] = 0.01f * float(i % 7);
+    for (float& b : bulgesY)
+        b = 0.02f * coordinate(random);
+
+    const KyQuat o(0.1, 0.2, -0.1, 0.96, true);
+    for (const KyVec3 angles : {KyVec3(0.7f, -0.5f, 0.4f), KyVec3(9.0f, -7.5f, 0.0f)}) {
+        for (int kind = 0; kind < 4; ++kind) {
+            KyPoserJointPass pass;
+            pass.ownDriver = kind < 2;
+            pass.kernel = kind % 2 ? KyPoserJointPass::Bulge : KyPoserJointPass::Plain;
+            SCOPED_TRACE(std::string(pass.ownDriver ? "own" : "other") + (kind % 2 ? " bulge" : " plain") + " angle x "
+                         + std::to_string(angles.x));
+            pass.order[0] = 2;
+            pass.order[1] = 0;
+            pass.order[2] = 1;
+            pass.weights[0] = weightsX.data();
+            pass.weightCount[0] = count;
+            pass.weights[1] = weightsY.data();
+            pass.weightCount[1] = int(weightsY.size());
+            pass.defaultWeight[2] = pass.ownDriver ? 1.0f : 0.3f;
+            for (int k = 0; k < 3; ++k) {
+                pass.angle[k] = k == 0 ? angles.x : k == 1 ? angles.y : angles.z;
+                pass.axisVector[k] = o.multVec(KyVec3(k == 0, k == 1, k == 2));
+            }
+            if (pass.kernel == KyPoserJointPass::Bulge) {
+                pass.bulgeWeights[0] = bulgesX.data();
+                pass.bulgeCount[0] = int(bulgesX.size());
+                pass.bulgeWeights[1] = bulgesY.data();
+                pass.bulgeCount[1] = int(bulgesY.size());
+                pass.bulgeFactor[0] = std::fabs(angles.x) / 6.2831855f;
+                pass.bulgeFactor[1] = std::fabs(angles.y) / 6.2831855f;
+            }
+            const KyQuat l(KyRotationOrder::ZXY, KyVec3(0.3f, -0.2f, 0.5f));
+            pass.localRot[0] = l.x;
+            pass.localRot[1] = l.y;
+            pass.localRot[2] = l.z;
+            pass.localRot[3] = l.w;
+            pass.offset = KyVec3(0.1f, 0.5f, -0.2f);
+
+            std::vector<KyVec3> want;
+            for (int i = 0; i < count; ++i) {
+                const KyVec3 c = pass.ownDriver ? KyVec3() : pass.offset;
+                KyVec3 v = start[size_t(i)] - c;
+                for (const int k : pass.order) {
+                    if (pass.angle[k] == 0.0f)
+                        continue;
+                    float w = pass.defaultWeight[k];
+                    if (pass.weights[k])
+                        w = i < pass.weightCount[k] ? float(pass.weights[k][i]) / 65535.0f : 0.0f;
+                    v = KyQuat(pass.axisVector[k], -w * pass.angle[k]).multVec(v);
+                    // The swelling pushes along the vertex without its coordinate k.
+                    const bool swells = pass.bulgeWeights[k] && i < pass.bulgeCount[k] && pass.bulgeWeights[k][i] != 0.0f;
+                    KyVec3 away(k == 0 ? 0.0f : v.x, k == 1 ? 0.0f : v.y, k == 2 ? 0.0f : v.z);
+                    away.normalize();
+                    if (swells)
+                        v += away * (pass.bulgeFactor[k] * pass.bulgeWeights[k][i]);
+                }
+                if (pass.ownDriver)
+                    v = KyQuat(-l.x, -l.y, -l.z, l.w).multVec(v);
+                want.push_back(v + c);
+            }
+            std::vector<KyPnt3> points;
+            for (const KyVec3& v : start)
+                points.emplace_back(v);
+            pass.run(points.data(), count);
+            std::vector<KyVec3> got;
+            for (const KyPnt3& p : points)
+                got.push_back(p.toVec3());
+            EXPECT_TRUE(kyRigNear(got, want, 2e-5f)) << "forward";
+            pass.inverse = true;
+            pass.run(points.data(), count);
+            got.clear();
+            for (const KyPnt3& p : points)
+                got.push_back(p.toVec3());
+            EXPECT_TRUE(kyRigNear(got, start, 2e-5f)) << "undone";
         }
     }
 }
