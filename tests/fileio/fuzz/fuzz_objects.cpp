@@ -24,6 +24,7 @@
 #include "base/kysourcefiledata.h"
 #include "base/kytime.h"
 #include "base/kyvec3.h"
+#include "elements/kybackdrop.h"
 #include "elements/kybasiccamera.h"
 #include "elements/kyelement.h"
 #include "elements/kynode.h"
@@ -437,6 +438,12 @@ const std::vector<KyFuzzRoot>& kyFuzzRoots()
              camera->setFocalLength(85.0);
              camera->getFocalDistChannel()->setValue(960, 120.0f);
              camera->setDepthOfField(true);
+         }},
+        {"KyBackdrop", kyFuzzMake<KyBackdrop>,
+         [](KyBase* root, QObject*) {
+             auto* backdrop = static_cast<KyBackdrop*>(root);
+             backdrop->setRotation(KyBackdrop::ROTATE_RIGHT_90);
+             backdrop->setFlipVertical(true);
          }},
         {"KyElement", [] { return static_cast<KyBase*>(new KyFuzzElement); },
          [](KyBase* root, QObject* keep) {
