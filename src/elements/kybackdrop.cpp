@@ -342,8 +342,9 @@ void KyBackdrop::loadSection(KyInFile* file, short sectionId)
         file->readPointer();
         break;
     case kyBackdropOldRotationSection: {
+        // Only the four turns there are: any other number would be no value of the rotation.
         int rotation = 0;
-        if (file->readInt(rotation) == 0)
+        if (file->readInt(rotation) == 0 && rotation >= NO_ROTATION && rotation <= ROTATE_180)
             setRotation(Rotation(rotation));
         break;
     }

@@ -160,6 +160,8 @@ TEST_F(KyBackdropFixture, OlderSectionsSetTheBackdropsOwnPropertiesAndWrongClass
              out->endSection();
          },
          true, 3, true, false},
+        {"an older rotation beyond the four turns", [](KyOutFile* out) { out->writeIntSection(0x21, 8193); }, true, 0,
+         false, false},
         {"a node for the rotation", [&](KyOutFile* out) { out->writePointerSection(0x23, &stranger, 0); }, false, 0, false,
          false},
         {"a node for the material", [&](KyOutFile* out) { out->writePointerSection(0x20, &stranger, 0); }, false, 0, false,
