@@ -89,6 +89,11 @@ void KyBackdrop::bindMaterial(KyDefaultMaterial* material)
 {
     if (!material || material == d->material)
         return;
+    // One that another object holds already stays with it: a file can name one material for two
+    // backdrops (a backdrop written as the root of a file is defined again for its tree), and
+    // both would delete it. The same goes for one that shapes share by reference.
+    if ((material->parent() && material->parent() != this) || material->getRefCount() > 0)
+        return;
     delete d->material;
     d->material = material;
     // A child, so that whoever looks for the owner of a read material finds the backdrop.
@@ -337,8 +342,9 @@ void KyBackdrop::loadSection(KyInFile* file, short sectionId)
         file->readPointer();
         break;
     case kyBackdropOldRotationSection: {
+        // Only the four turns there are: any other number would be no value of the rotation.
         int rotation = 0;
-        if (file->readInt(rotation) == 0)
+        if (file->readInt(rotation) == 0 && rotation >= NO_ROTATION && rotation <= ROTATE_180)
             setRotation(Rotation(rotation));
         break;
     }

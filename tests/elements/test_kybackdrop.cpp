@@ -5,6 +5,7 @@
 #include "kytestrenderer.h"
 
 #include "base/kymessageservice.h"
+#include "base/kytsharedpointer.h"
 #include "base/kyundostack.h"
 #include "elements/kybackdrop.h"
 #include "elements/kyscene.h"
@@ -20,6 +21,7 @@
 #include "render/kyrendersettings.h"
 #include "render/kytexture.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -37,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -157,6 +160,8 @@ TEST_F(KyBackdropFixture, OlderSectionsSetTheBackdropsOwnPropertiesAndWrongClass
              out->endSection();
          },
          true, 3, true, false},
+        {"an older rotation beyond the four turns", [](KyOutFile* out) { out->writeIntSection(0x21, 8193); }, true, 0,
+         false, false},
         {"a node for the rotation", [&](KyOutFile* out) { out->writePointerSection(0x23, &stranger, 0); }, false, 0, false,
          false},
         {"a node for the material", [&](KyOutFile* out) { out->writePointerSection(0x20, &stranger, 0); }, false, 0, false,
@@ -180,6 +185,43 @@ TEST_F(KyBackdropFixture, OlderSectionsSetTheBackdropsOwnPropertiesAndWrongClass
         EXPECT_EQ(backdrop.getFlipHorizontal(), c.horizontal) << c.what;
         EXPECT_NE(backdrop.getMaterial(), nullptr) << c.what;
     }
+}
+
+TEST_F(KyBackdropFixture, AMaterialThatAnotherHoldsIsNotTakenByAFileReference)
+{
+    // Each material is named to a second backdrop as a file's material section names it; taking
+    // one that another holds would delete it twice, once with each holder.
+    KyBackdrop first;
+    KyDefaultMaterial* ownMaterial = first.getMaterial();
+    auto* sharedMaterial = new KyDefaultMaterial;
+    const KyTSharedPointer<KyMaterial> shapeReference(sharedMaterial);
+    struct Case
+    {
+        const char* what;
+        KyDefaultMaterial* material;
+    } const cases[] = {{"another backdrop's", ownMaterial}, {"one that shapes share", sharedMaterial}};
+    for (const Case& c : cases) {
+        auto second = std::make_unique<KyBackdrop>();
+        KyDefaultMaterial* before = second->getMaterial();
+        const QPointer<KyDefaultMaterial> alive(c.material);
+        second->setPointer(nullptr, 0x20, 0, c.material);
+        EXPECT_EQ(second->getMaterial(), before) << c.what;
+        EXPECT_NE(c.material->parent(), second.get()) << c.what;
+        second.reset();
+        EXPECT_FALSE(alive.isNull()) << c.what << ": still there for its holder";
+    }
+    EXPECT_EQ(first.getMaterial(), ownMaterial);
+    EXPECT_EQ(ownMaterial->parent(), &first);
+    EXPECT_EQ(sharedMaterial->getRefCount(), 1);
+
+    // A material nobody holds yet is taken, and the one the backdrop made goes.
+    KyBackdrop third;
+    QPointer<KyDefaultMaterial> made = third.getMaterial();
+    auto* loose = new KyDefaultMaterial;
+    third.setPointer(nullptr, 0x20, 0, loose);
+    EXPECT_EQ(third.getMaterial(), loose);
+    EXPECT_EQ(loose->parent(), &third);
+    EXPECT_TRUE(made.isNull());
 }
 
 TEST_F(KyBackdropFixture, TheOptionsAreOneStepAndACancelledDialogLeavesNone)

@@ -24,6 +24,7 @@
 #include "base/kysourcefiledata.h"
 #include "base/kytime.h"
 #include "base/kyvec3.h"
+#include "elements/kybackdrop.h"
 #include "elements/kybasiccamera.h"
 #include "elements/kybone.h"
 #include "elements/kyelement.h"
@@ -609,6 +610,11 @@ const std::vector<KyFuzzRoot>& kyFuzzRoots()
                  mesh->setUVList(uvs);
                  mesh->addUVSet(new KyVertexMap);
              }
+        {"KyBackdrop", kyFuzzMake<KyBackdrop>,
+         [](KyBase* root, QObject*) {
+             auto* backdrop = static_cast<KyBackdrop*>(root);
+             backdrop->setRotation(KyBackdrop::ROTATE_RIGHT_90);
+             backdrop->setFlipVertical(true);
          }},
         {"KyElement", [] { return static_cast<KyBase*>(new KyFuzzElement); },
          [](KyBase* root, QObject* keep) {
