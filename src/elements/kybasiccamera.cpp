@@ -13,6 +13,7 @@
 #include "render/kyrenderer.h"
 #include "render/kyrendersettings.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QOpenGLContext>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
 #include <QtOpenGL/QOpenGLVersionFunctionsFactory>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -72,11 +74,13 @@ const KyCameraPose& kyCameraPose(KyCamera::CameraType type)
 
 struct KyBasicCamera::Private
 {
-    KyBoolProperty* perspective = nullptr;
-    KyFloatProperty* focalDistance = nullptr;
-    KyFloatProperty* focalLength = nullptr;
-    KyFloatProperty* fStop = nullptr;
-    KyBoolProperty* dof = nullptr;
+    // Guarded: a file can point the lens at a property that another element owns, or that the
+    // read displaces and deletes.
+    QPointer<KyBoolProperty> perspective;
+    QPointer<KyFloatProperty> focalDistance;
+    QPointer<KyFloatProperty> focalLength;
+    QPointer<KyFloatProperty> fStop;
+    QPointer<KyBoolProperty> dof;
     float viewWidth = 0.0f;
     float viewHeight = 0.0f;
     double projection[16] = {};
@@ -422,34 +426,73 @@ void KyBasicCamera::loadSection(KyInFile* file, short sectionId)
 
 void KyBasicCamera::bindLens(int id, KyProperty* prop)
 {
-    KyProperty** slot = nullptr;
+    // The lens always has its first three: a null reference to one of them keeps the present one.
+    const bool projection = id <= kyLensFocalLength;
+    auto bind = [this, prop, projection](auto& slot) {
+        using Channel = std::remove_pointer_t<decltype(slot.data())>;
+        auto* channel = static_cast<Channel*>(prop);
+        if (slot == channel || (!channel && projection))
+            return;
+        if (slot && projection)
+            disconnect(slot, &KyProperty::currentValueChanged, this, &KyBasicCamera::updateProjection);
+        slot = channel;
+        if (channel && projection)
+            connect(channel, &KyProperty::currentValueChanged, this, &KyBasicCamera::updateProjection);
+    };
     switch (id) {
     case kyLensPerspective:
-        slot = reinterpret_cast<KyProperty**>(&d->perspective);
+        bind(d->perspective);
         break;
     case kyLensFocalDistance:
-        slot = reinterpret_cast<KyProperty**>(&d->focalDistance);
+        bind(d->focalDistance);
         break;
     case kyLensFocalLength:
-        slot = reinterpret_cast<KyProperty**>(&d->focalLength);
+        bind(d->focalLength);
         break;
     case kyLensFStop:
-        slot = reinterpret_cast<KyProperty**>(&d->fStop);
+        bind(d->fStop);
         break;
     case kyLensDOF:
-        slot = reinterpret_cast<KyProperty**>(&d->dof);
+        bind(d->dof);
         break;
     default:
-        return;
+        break;
     }
-    // The lens always has its first three: a null reference to one of them keeps the present one.
-    if (*slot == prop || (!prop && id <= kyLensFocalLength))
-        return;
-    if (*slot && id <= kyLensFocalLength)
-        disconnect(*slot, &KyProperty::currentValueChanged, this, &KyBasicCamera::updateProjection);
-    *slot = prop;
-    if (prop && id <= kyLensFocalLength)
-        connect(prop, &KyProperty::currentValueChanged, this, &KyBasicCamera::updateProjection);
+}
+
+void KyBasicCamera::keepProjectionListed()
+{
+    auto listed = [this](const KyProperty* prop) {
+        for (int i = 0; prop && i < getNumProperties(); ++i) {
+            if (getProperty(i) == prop)
+                return true;
+        }
+        return false;
+    };
+    auto keep = [&](int id, const QString& name, const QString& label, auto& slot, auto make) {
+        if (listed(slot))
+            return;
+        using Channel = std::remove_pointer_t<decltype(slot.data())>;
+        auto* channel = qobject_cast<Channel*>(findProperty(name));
+        if (!channel) {
+            channel = make();
+            channel->setLabel(label);
+            addPropertyToList(channel);
+            channel->setPath(QStringLiteral("/Camera"));
+        }
+        // The one the lens held is gone or belongs elsewhere: drop it without touching it.
+        if (slot)
+            disconnect(slot, &KyProperty::currentValueChanged, this, &KyBasicCamera::updateProjection);
+        slot = nullptr;
+        bindLens(id, channel);
+    };
+    const bool animate = !isViewCamera();
+    keep(kyLensPerspective, QStringLiteral("Perspective"), tr("Perspective"), d->perspective,
+         [&] { return kyPropertyNew<KyBoolProperty>(QStringLiteral("Perspective"), animate, false, true); });
+    keep(kyLensFocalDistance, QStringLiteral("Depth of Field"), tr("Focal Distance"), d->focalDistance,
+         [&] { return kyPropertyNew<KyFloatProperty>(QStringLiteral("Depth of Field"), animate, false, 360.0f); });
+    keep(kyLensFocalLength, QStringLiteral("Focal Length"), tr("Focal Length (mm)"), d->focalLength,
+         [&] { return kyPropertyNew<KyFloatProperty>(QStringLiteral("Focal Length"), animate, false, 50.0f); });
 }
 
 void KyBasicCamera::setPointer(const KyInFile* file, short sectionId, short pointerId, KyBase* target)
@@ -476,6 +519,7 @@ void KyBasicCamera::setPointer(const KyInFile* file, short sectionId, short poin
 void KyBasicCamera::postLoadFile(const KyInFile* file)
 {
     KyNode::postLoadFile(file);
+    keepProjectionListed();
     const unsigned int version = file->getVersion();
     if (version < kyCameraOldLabelsVersion) {
         d->focalLength->setLabel(tr("Focal Length (mm)"));

@@ -85,6 +85,8 @@ private:
     void aimPerspective(const KyVec3& target);
     void aimOrtho(const KyVec3& target);
     void bindLens(int id, KyProperty* prop);
+    // After a read, the projection's three channels are properties this camera lists.
+    void keepProjectionListed();
 
     struct Private;
     std::unique_ptr<Private> d;

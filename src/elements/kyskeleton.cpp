@@ -82,7 +82,8 @@ struct KySkeleton::FollowRecord
 struct KySkeleton::Private
 {
     // One of the skeleton's properties, which the skeleton deletes.
-    KySkeletonProperty* followControl = nullptr;
+    // Guarded: a damaged file can hand this figure a control that another element owns.
+    QPointer<KySkeletonProperty> followControl;
     std::unique_ptr<FollowRecord> record;
     QList<KyWeld*> welds;
 };

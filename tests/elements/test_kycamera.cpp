@@ -373,6 +373,55 @@ TEST_F(KyCameraFixture, TheRendererGetsThePictureLensClippingAndTransform)
     }
 }
 
+namespace {
+
+// Only the header: what the camera looks at once its file is read.
+bool kyCameraWriteHeader(const QString& path, unsigned int version)
+{
+    QByteArray header("KAVB");
+    for (const unsigned int word : {version, 0u, 0xFFFFFFFFu}) {
+        for (int i = 0; i < 4; ++i)
+            header.append(char((word >> (8 * i)) & 0xFF));
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(header) == header.size();
+}
+
+} // namespace
+
+TEST_F(KyCameraFixture, ALensPointedAtAnotherElementsPropertyKeepsItsOwnChannels)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("lens.kav"));
+    ASSERT_TRUE(kyCameraWriteHeader(path, KyApp::getVersion()));
+    KyInFile in(path);
+    ASSERT_EQ(in.open(), 0u);
+
+    KyBasicCamera camera;
+    auto* other = new KyBasicCamera;
+    camera.getFocalLengthChannel()->setValue(85.0f);
+    // A damaged file's lens section names the other camera's focal length and DOF.
+    constexpr short lensSection = 0x40;
+    camera.setPointer(&in, lensSection, 18, other->getFocalLengthChannel());
+    camera.setPointer(&in, lensSection, 20, other->getDepthOfFieldChannel());
+    camera.postLoadFile(&in);
+    delete other;
+
+    ASSERT_NE(camera.getFocalLengthChannel(), nullptr);
+    EXPECT_EQ(camera.findProperty(QStringLiteral("Focal Length")), camera.getFocalLengthChannel());
+    EXPECT_FLOAT_EQ(float(camera.getFocalLength()), 85.0f);
+    // The optional channel that went with the other camera is simply gone.
+    EXPECT_EQ(camera.getDepthOfFieldChannel(), nullptr);
+    EXPECT_FALSE(camera.getDepthOfField());
+    // Saving writes only live channels.
+    KyOutFile out(dir.filePath(QStringLiteral("saved.kav")), QStringLiteral("Camera"), QString());
+    ASSERT_EQ(out.open(true), 0u);
+    EXPECT_EQ(out.write(&camera), 0u);
+    out.close();
+    EXPECT_TRUE(out.isCommitted());
+}
+
 TEST_F(KyCameraFixture, OldFilesGetTheirLensLabelsAndNamedLensBack)
 {
     QTemporaryDir dir;
@@ -388,16 +437,7 @@ TEST_F(KyCameraFixture, OldFilesGetTheirLensLabelsAndNamedLensBack)
         {0x01020500, false, true},           {0x01020802, false, false}, {KyApp::getVersion(), false, false},
     };
     for (const Case& c : cases) {
-        // Only the header: what the camera looks at once its file is read.
-        QByteArray header("KAVB");
-        for (const unsigned int word : {c.version, 0u, 0xFFFFFFFFu}) {
-            for (int i = 0; i < 4; ++i)
-                header.append(char((word >> (8 * i)) & 0xFF));
-        }
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(header);
-        file.close();
+        ASSERT_TRUE(kyCameraWriteHeader(path, c.version));
         KyInFile in(path);
         ASSERT_EQ(in.open(), 0u) << std::hex << c.version;
         ASSERT_EQ(in.getVersion(), c.version);

@@ -744,6 +744,41 @@ TEST_F(KyNodeCase, DamagedFigureSectionsAreRefusedOrReported)
     }
 }
 
+TEST_F(KyNodeCase, AFollowControlSharedByTwoFiguresDiesWithItsOwner)
+{
+    // A damaged file names one "Fit to" control for two figures: one takes it, the other only
+    // points at it, and must not keep the pointer once the owner is gone.
+    const QByteArray bytes = KyTestBytes::withInfo(0x01060000)
+                                 .section(100, kyRef(0, 1) + kyRef(1, 2))
+                                 .raw(kyDefinition(kySkeletonClass, QStringLiteral("A"), KyTestBytes().section(0x31, kyRef(0, 3)).bytes))
+                                 .raw(kyDefinition(kySkeletonClass, QStringLiteral("B"), KyTestBytes().section(0x31, kyRef(0, 3)).bytes))
+                                 .raw(kyDefinition(593, QStringLiteral("Fit to"), QByteArray()))
+                                 .bytes;
+    const QString path = kyNodeWriteFile(QStringLiteral("sharedfit.kav"), bytes);
+    ASSERT_FALSE(path.isEmpty());
+    KyTestFileRoot root;
+    ASSERT_EQ(KyPropertyTestFiles::read(path, root), 0u);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* a = root.readAt<KySkeleton>(0);
+    auto* b = root.readAt<KySkeleton>(1);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->getFollowControl(), b->getFollowControl());
+    KyElement* owner = a->getFollowControl()->getOwner();
+    ASSERT_TRUE(owner == a || owner == b);
+    KySkeleton* other = owner == a ? b : a;
+    root.owned.removeAll(owner);
+    root.read.removeAll(owner);
+    delete owner;
+
+    EXPECT_EQ(other->getFollowControl(), nullptr);
+    EXPECT_EQ(other->getFollowTarget(), nullptr);
+    KyOutFile out(KyPropertyTestFiles::path(QStringLiteral("sharedfitsaved.kav")), QStringLiteral("Figure"), QString());
+    ASSERT_EQ(out.open(true), 0u);
+    EXPECT_EQ(out.write(other), 0u);
+    out.close();
+    EXPECT_TRUE(out.isCommitted());
+}
+
 TEST_F(KyNodeCase, FollowCirclesReadFromAFileAreCut)
 {
     // Figures A and B with bones a and b (and a2 in A). After the read no circle is left, each cut

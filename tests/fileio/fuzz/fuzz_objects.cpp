@@ -610,6 +610,7 @@ const std::vector<KyFuzzRoot>& kyFuzzRoots()
                  mesh->setUVList(uvs);
                  mesh->addUVSet(new KyVertexMap);
              }
+         }},
         {"KyBackdrop", kyFuzzMake<KyBackdrop>,
          [](KyBase* root, QObject*) {
              auto* backdrop = static_cast<KyBackdrop*>(root);
