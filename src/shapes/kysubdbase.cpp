@@ -1,9 +1,7 @@
 // Subdivision surfaces in the viewports, in immediate mode, one quad list per group and path.
 #include "shapes/kysubdbase.h"
 
-#include "elements/kybone.h"
 #include "elements/kyscene.h"
-#include "elements/kyskeleton.h"
 #include "opengl/kydrawstyle.h"
 #include "render/kymaterial.h"
 #include "shapes/kymap.h"
@@ -75,18 +73,6 @@ KySubDBase::~KySubDBase() = default;
 KyMaterial* KySubDBase::getLocalMaterial(int which) const
 {
     return getMaterial(which);
-}
-
-QList<KyNode*> KySubDBase::figureBones(const KySkeleton* skeleton)
-{
-    QList<KyNode*> all;
-    skeleton->getNodeChildren(all, true);
-    QList<KyNode*> bones;
-    for (KyNode* node : all) {
-        if (qobject_cast<KyBone*>(node) && node->getSkeleton() == skeleton)
-            bones << node;
-    }
-    return bones;
 }
 
 void KySubDBase::setPickColor(int code)

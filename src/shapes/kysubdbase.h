@@ -3,10 +3,7 @@
 #include "base/kycoreexport.h"
 #include "shapes/kyshape.h"
 
-#include <QtCore/QList>
-
 class KyMaterial;
-class KySkeleton;
 class KySubDGroup;
 class KySubDMesh;
 
@@ -42,8 +39,6 @@ protected:
     static void drawNV(const KySubDGroup* group, const KySubDMesh* mesh);
     static void drawNTV(const KySubDGroup* group, const KySubDMesh* mesh);
     static void drawNTTV(const KySubDGroup* group, const KySubDMesh* mesh);
-    // The bones of a figure, each before the bones below it.
-    static QList<KyNode*> figureBones(const KySkeleton* skeleton);
     // The pick colour of code: its low two bytes as red and green.
     static void setPickColor(int code);
 };

@@ -3,6 +3,7 @@
 #include "shapes/kysubdfigure.h"
 
 #include "base/kyapp.h"
+#include "elements/kybone.h"
 #include "elements/kyobject.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
@@ -11,6 +12,7 @@
 #include "opengl/kydrawstyle.h"
 #include "opengl/kyviewportmgr.h"
 #include "properties/kytpropertyhelpers.h"
+#include "rigging/kyweld.h"
 #include "shapes/kymap.h"
 #include "shapes/kysubdgroup.h"
 #include "shapes/kysubdlevels.h"
@@ -19,6 +21,8 @@
 
 #include <QtCore/QPointer>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -32,13 +36,15 @@ struct KySubDMappedBone
     int materialOffset = 0;
 };
 
-// One bone of a build: its offsets and its base mesh.
+// One bone of a build: its offsets, where its vertices go in the joined mesh, and its base mesh.
 struct KySubDBone
 {
     int vertexOffset = 0;
     int patchOffset = 0;
     int uvOffset = 0;
     int materialOffset = 0;
+    // Joined-mesh index of each of the bone's vertices: its own slot, or its weld target's.
+    std::vector<int> remap;
     KyNode* node = nullptr;
     KyTSharedPointer<KySubDMesh> mesh;
 };
@@ -49,6 +55,140 @@ KySubDShape* kySubDBoneShape(const KyNode* node)
 {
     KyObject* object = node ? node->getObject() : nullptr;
     return object ? qobject_cast<KySubDShape*>(object->getCurrentShape()) : nullptr;
+}
+
+// Two welded vertices lie closer than this on every axis.
+constexpr float kyWeldTolerance = 0.0001f;
+
+// The vertices of a weld's target bone sorted into a grid whose cells are wider than the weld
+// tolerance, so that every match of a vertex lies in its own cell or a neighbouring one. A lookup
+// gives what comparing with every target vertex in order gives, the first match, without the
+// quadratic cost on large bones.
+class KySubDWeldGrid
+{
+public:
+    explicit KySubDWeldGrid(const KySubDMesh& target)
+    {
+        const KyPnt3* points = target.getVerticesPtr();
+        const int n = points ? target.getNumVertices() : 0;
+        m_points = points;
+        m_cells.reserve(size_t(n));
+        for (int w = 0; w < n; ++w) {
+            Cell cell;
+            // A point that is not finite matches nothing.
+            if (cellOf(points[w], cell))
+                m_cells.push_back({cell, w});
+        }
+        std::sort(m_cells.begin(), m_cells.end());
+    }
+
+    // The first target vertex within the tolerance of p, or -1.
+    int find(const KyPnt3& p) const
+    {
+        Cell cell;
+        if (m_cells.empty() || !cellOf(p, cell))
+            return -1;
+        int best = -1;
+        for (qint64 dx = -1; dx <= 1; ++dx) {
+            for (qint64 dy = -1; dy <= 1; ++dy) {
+                const Cell first{cell.x + dx, cell.y + dy, cell.z - 1};
+                const Cell last{cell.x + dx, cell.y + dy, cell.z + 1};
+                // Within a cell the entries run in vertex order: past a match none is earlier.
+                for (auto it = std::lower_bound(m_cells.begin(), m_cells.end(), Entry{first, -1});
+                     it != m_cells.end() && !(last < it->cell); ++it) {
+                    if ((best < 0 || it->index < best) && matches(p, m_points[it->index]))
+                        best = it->index;
+                }
+            }
+        }
+        return best;
+    }
+
+private:
+    struct Cell
+    {
+        qint64 x = 0, y = 0, z = 0;
+        bool operator<(const Cell& o) const
+        {
+            return x != o.x ? x < o.x : y != o.y ? y < o.y : z < o.z;
+        }
+    };
+    struct Entry
+    {
+        Cell cell;
+        int index = 0;
+        bool operator<(const Entry& o) const
+        {
+            return cell < o.cell || (!(o.cell < cell) && index < o.index);
+        }
+    };
+
+    static bool matches(const KyPnt3& a, const KyPnt3& b)
+    {
+        return std::fabs(a.x - b.x) < kyWeldTolerance && std::fabs(a.y - b.y) < kyWeldTolerance
+               && std::fabs(a.z - b.z) < kyWeldTolerance;
+    }
+
+    // Cells twice the tolerance wide: the float difference that passes the test can exceed the
+    // tolerance by a rounding step, never a whole cell. Far coordinates share the outermost cells,
+    // which costs comparisons, never a match.
+    static bool cellOf(const KyPnt3& p, Cell& cell)
+    {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            return false;
+        constexpr double width = 2.0 * double(kyWeldTolerance);
+        constexpr double limit = double(qint64(1) << 40);
+        const auto axis = [&](float v) {
+            return qint64(std::clamp(std::floor(double(v) / width), -limit, limit));
+        };
+        cell = {axis(p.x), axis(p.y), axis(p.z)};
+        return true;
+    }
+
+    const KyPnt3* m_points = nullptr;
+    std::vector<Entry> m_cells;
+};
+
+// Points the vertices of each welded bone that lie on its target's vertices at those, so that
+// the joined mesh has one vertex for each coincident pair and one surface across the seam.
+void kySubDWeld(const KySkeleton& skeleton, std::vector<KySubDBone>& bones)
+{
+    for (KySubDBone& bone : bones) {
+        const int n = bone.mesh->getNumVertices();
+        bone.remap.resize(size_t(n));
+        for (int v = 0; v < n; ++v)
+            bone.remap[size_t(v)] = bone.vertexOffset + v;
+    }
+    for (KySubDBone& bone : bones) {
+        const KyPnt3* points = bone.mesh->getVerticesPtr();
+        if (bone.remap.empty() || !points)
+            continue;
+        for (QListIterator<KyWeld*> it = skeleton.weldListIterator(); it.hasNext();) {
+            const KyWeld* weld = it.next();
+            if (!weld || !weld->getWeldBone() || weld->getWeldBone() != bone.node)
+                continue;
+            const KyNode* targetNode = weld->getTargetBone();
+            const auto target = std::find_if(bones.begin(), bones.end(),
+                                             [&](const KySubDBone& b) { return b.node == targetNode; });
+            if (!targetNode || target == bones.end())
+                continue;
+            // Only the target's own vertices: where the target is itself welded is not followed.
+            const KySubDWeldGrid grid(*target->mesh);
+            for (size_t v = 0; v < bone.remap.size(); ++v) {
+                const int w = grid.find(points[v]);
+                if (w >= 0)
+                    bone.remap[v] = target->vertexOffset + w;
+            }
+        }
+    }
+}
+
+// Where a bone's vertex index goes in the joined mesh; an index outside the bone's vertices is
+// only moved by the bone's offset.
+int kySubDRemapped(const KySubDBone& bone, int index)
+{
+    return index >= 0 && size_t(index) < bone.remap.size() ? bone.remap[size_t(index)]
+                                                            : index + bone.vertexOffset;
 }
 
 } // namespace
@@ -113,23 +253,24 @@ KySubDMesh* KySubDFigure::getWSGeom(const KySkeleton* skeleton)
 
 void KySubDFigure::buildMap(const KySkeleton* skeleton)
 {
-    const QList<KyNode*> nodes = figureBones(skeleton);
+    QList<KyBone*> nodes;
+    skeleton->getAllBones(nodes);
     std::vector<KySubDBone> bones;
     int vertices = 0, patches = 0, uvs = 0, materials = 0;
-    for (KyNode* node : nodes) {
+    for (KyBone* node : std::as_const(nodes)) {
         KySubDShape* shape = kySubDBoneShape(node);
         KyTSharedPointer<KyVertexMesh> copy(shape ? shape->getModifiableGeom(false) : nullptr);
         auto* mesh = qobject_cast<KySubDMesh*>(copy.getPointer());
         if (!mesh)
             continue;
-        bones.push_back({vertices, patches, uvs, materials, node, KyTSharedPointer<KySubDMesh>(mesh)});
+        bones.push_back({vertices, patches, uvs, materials, {}, node, KyTSharedPointer<KySubDMesh>(mesh)});
         vertices += mesh->getNumVertices();
         patches += mesh->getNumPatches();
         uvs += mesh->getUVs() ? mesh->getUVs()->getNumValues() : 0;
         materials += mesh->getNumMaterialGroups();
     }
     if (!d->connected) {
-        for (KyNode* node : nodes) {
+        for (KyBone* node : std::as_const(nodes)) {
             connect(node, &KyNode::transformChanged, this, &KyShape::geomChanged);
             connect(node, &KyNode::visibilityChanged, this, &KySubDFigure::visChanged);
             if (KyObject* object = node->getObject()) {
@@ -143,6 +284,7 @@ void KySubDFigure::buildMap(const KySkeleton* skeleton)
 
     KyTSharedPointer<KySubDMesh> combined(new KySubDMesh);
     if (!bones.empty() && vertices > 0 && patches > 0) {
+        kySubDWeld(*skeleton, bones);
         combined->beginEdit(true);
         KyPnt3* positions = combined->setVertexArray(vertices);
         KySubDPatch* out = combined->setPatchesArray(patches);
@@ -159,8 +301,8 @@ void KySubDFigure::buildMap(const KySkeleton* skeleton)
                 patch.material = quint8(in[p].material + bone.materialOffset);
                 patch.faceGroup = quint16(i);
                 for (int k = 0; k < 4; ++k) {
-                    patch.verts[k] = in[p].verts[k] + bone.vertexOffset;
-                    patch.normals[k] = in[p].normals[k] + bone.vertexOffset;
+                    patch.verts[k] = kySubDRemapped(bone, in[p].verts[k]);
+                    patch.normals[k] = kySubDRemapped(bone, in[p].normals[k]);
                     patch.uvs[k] = in[p].uvs[k] + bone.uvOffset;
                 }
             }

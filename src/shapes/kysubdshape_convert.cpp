@@ -81,11 +81,12 @@ unsigned int KySubDShape::convertToSubD(KyNode* node, int)
 
 unsigned int KySubDShape::convertFigure(KySkeleton* skeleton)
 {
-    const QList<KyNode*> bones = figureBones(skeleton);
+    QList<KyBone*> bones;
+    skeleton->getAllBones(bones);
     KySubDConversionScope scope(skeleton, int(bones.size()));
     unsigned int result = KY_NO_ERROR;
     try {
-        for (KyNode* bone : bones) {
+        for (KyBone* bone : std::as_const(bones)) {
             result = convertNode(bone, true);
             if (result != KY_NO_ERROR)
                 break;

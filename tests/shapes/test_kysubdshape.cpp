@@ -17,6 +17,7 @@
 #include "opengl/kyviewportmgr.h"
 #include "properties/kyintproperty.h"
 #include "render/kyrendersettings.h"
+#include "rigging/kyweld.h"
 #include "shapes/kypolymesh.h"
 #include "shapes/kypolyshape.h"
 #include "shapes/kysubdfigure.h"
@@ -33,7 +34,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <iterator>
+#include <set>
 
 namespace {
 
@@ -345,16 +350,22 @@ TEST_F(KySubDShapeCase, TheFigureObjectTakesNoShapeOrModifier)
     delete modifier;
 }
 
-// A polygon shape with one quad at x offset x, in material 0.
-KyPolyShape* kyQuadShape(float x)
+// A polygon shape of the built mesh with one material.
+KyPolyShape* kyShapeOf(KyPolyMeshBuild& b)
 {
-    KyPolyMeshBuild b(std::vector<KyVec3>{{x, 0, 0}, {x + 1, 0, 0}, {x + 1, 1, 0}, {x, 1, 0}});
-    b.face({0, 1, 2, 3});
     b.mesh->finishEdit();
     auto* shape = new KyPolyShape;
     shape->setPolyMesh(b.mesh);
     shape->addMaterial(new KyTestMaterial);
     return shape;
+}
+
+// A polygon shape with one quad at x offset x, in material 0.
+KyPolyShape* kyQuadShape(float x)
+{
+    KyPolyMeshBuild b(std::vector<KyVec3>{{x, 0, 0}, {x + 1, 0, 0}, {x + 1, 1, 0}, {x, 1, 0}});
+    b.face({0, 1, 2, 3});
+    return kyShapeOf(b);
 }
 
 struct KySubDTestFigure
@@ -463,6 +474,123 @@ TEST_F(KySubDShapeCase, TheFigureTakesEachMaterialFromItsBone)
     EXPECT_EQ(shape->getLocalMaterial(0), figure.shapeOf(0)->getMaterial(0));
     EXPECT_EQ(shape->getLocalMaterial(1), figure.shapeOf(1)->getMaterial(0));
     EXPECT_EQ(shape->getLocalMaterial(2), nullptr);
+}
+
+// A polygon shape of a strip of two quads from y0 to y0 + 1, whose lower row lies lift higher;
+// extra vertices come first and no face uses them.
+KyPolyShape* kyStripShape(float y0, float lift, const std::vector<KyVec3>& extra = {})
+{
+    std::vector<KyVec3> points = extra;
+    const int base = int(points.size());
+    for (int row = 0; row < 2; ++row) {
+        for (int x = 0; x < 3; ++x)
+            points.push_back({float(x), y0 + float(row) + (row == 0 ? lift : 0.0f), 0});
+    }
+    KyPolyMeshBuild b(points);
+    b.face({base, base + 1, base + 4, base + 3});
+    b.face({base + 1, base + 2, base + 5, base + 4});
+    return kyShapeOf(b);
+}
+
+// The joined mesh of a two-bone figure whose second bone may be welded onto the first.
+struct KySubDWeldedFigure
+{
+    KySubDTestFigure figure;
+    std::unique_ptr<KyWeld> weld;
+    KySubDFigure* shape = nullptr;
+
+    KySubDWeldedFigure(KyShape* first, KyShape* second, bool welded)
+        : figure({first, second})
+    {
+        if (welded) {
+            weld = std::make_unique<KyWeld>(figure.bones[1], figure.bones[0]);
+            figure.skeleton->addWeld(weld.get());
+        }
+        EXPECT_EQ(KySubDShape::convertToSubD(figure.skeleton, 1), 0u);
+        auto* object = qobject_cast<KySubDFigureObject*>(figure.skeleton->getObject());
+        shape = object ? object->getFigure() : nullptr;
+    }
+    // The vertices that patches of both bones use.
+    static std::set<int> shared(const KySubDMesh& mesh)
+    {
+        std::set<int> used[2];
+        for (int p = 0; p < mesh.getNumPatches(); ++p) {
+            const KySubDPatch patch = mesh.getPatch(p);
+            used[patch.faceGroup & 1].insert(std::begin(patch.verts), std::end(patch.verts));
+        }
+        std::set<int> both;
+        std::set_intersection(used[0].begin(), used[0].end(), used[1].begin(), used[1].end(),
+                              std::inserter(both, both.end()));
+        return both;
+    }
+};
+
+TEST_F(KySubDShapeCase, WeldedBonesShareTheirSeamInTheJoinedMeshAtEveryLevel)
+{
+    struct Case
+    {
+        const char* name;
+        bool welded;
+        float lift; // of the second bone's seam row
+        bool seamless;
+    } const cases[] = {
+        {"welded", true, 0.0f, true},
+        {"welded within the tolerance", true, 0.00005f, true},
+        {"welded but apart by more than the tolerance", true, 0.0002f, false},
+        {"not welded", false, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KySubDWeldedFigure f(kyStripShape(0, 0), kyStripShape(1, c.lift), c.welded);
+        ASSERT_NE(f.shape, nullptr);
+        KySubDMesh* joined = f.shape->getWSGeom(f.figure.skeleton);
+        ASSERT_NE(joined, nullptr);
+        // Every position is kept, also those of welded vertices that no patch uses any more.
+        EXPECT_EQ(joined->getNumVertices(), 12);
+        EXPECT_EQ(KySubDWeldedFigure::shared(*joined), (c.seamless ? std::set<int>{3, 4, 5} : std::set<int>{}));
+        for (int level = 0; level <= 2; ++level) {
+            SCOPED_TRACE(level);
+            KyTSharedPointer<KyVertexMesh> copy(joined->getModifiableGeom(false));
+            auto* mesh = qobject_cast<KySubDMesh*>(copy.getPointer());
+            ASSERT_NE(mesh, nullptr);
+            mesh->subdivideCatmullClark(level);
+            const KyPnt3* points = mesh->getVerticesPtr();
+            const int numEdges = mesh->getNumEdges();
+            ASSERT_GT(numEdges, 0);
+            const KySubDEdge* edges = mesh->getEdgesPtr();
+            const auto onSeam = [&](int v) { return std::fabs(points[v].y - 1.0f) < 0.01f; };
+            int seamBorders = 0;
+            for (int e = 0; e < numEdges; ++e) {
+                if (edges[e].side2 < 0 && onSeam(edges[e].lowVert) && onSeam(edges[e].highVert))
+                    ++seamBorders;
+            }
+            if (c.seamless)
+                EXPECT_EQ(seamBorders, 0);
+            else
+                EXPECT_GT(seamBorders, 0);
+        }
+    }
+}
+
+TEST_F(KySubDShapeCase, AWeldTakesTheFirstCoincidentVertexOfItsTarget)
+{
+    // Vertex 0 of the first bone lies in a higher grid cell than the strip's middle seam vertex
+    // (vertex 5) and comes first; both are within the tolerance of the second bone's middle seam
+    // vertex.
+    KySubDWeldedFigure f(kyStripShape(0, 0, {{1.00009f, 1, 0}}), kyStripShape(1, 0), true);
+    ASSERT_NE(f.shape, nullptr);
+    KySubDMesh* joined = f.shape->getWSGeom(f.figure.skeleton);
+    ASSERT_NE(joined, nullptr);
+    ASSERT_EQ(joined->getNumVertices(), 13);
+    // Of the second bone's seam, the outer vertices meet the strip and the middle one vertex 0.
+    EXPECT_EQ(KySubDWeldedFigure::shared(*joined), (std::set<int>{4, 6}));
+    std::set<int> second;
+    for (int p = 0; p < joined->getNumPatches(); ++p) {
+        const KySubDPatch patch = joined->getPatch(p);
+        if (patch.faceGroup == 1)
+            second.insert(std::begin(patch.verts), std::end(patch.verts));
+    }
+    EXPECT_EQ(second, (std::set<int>{0, 4, 6, 10, 11, 12}));
 }
 
 // ---------------------------------------------------------------------------------------------
