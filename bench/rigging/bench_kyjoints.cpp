@@ -42,6 +42,7 @@
 #include "shapes/kyvertexmesh.h"
 
 #include "kybenchcore.h"
+#include "kybenchshape.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,22 +69,6 @@ public:
     {
     }
     KyVertexMesh* getModifiableGeom(bool share) const override { return new KyBenchMesh(*this, share); }
-};
-
-class KyBenchShape : public KyShape
-{
-public:
-    explicit KyBenchShape(KyVertexMesh* mesh)
-        : m_mesh(mesh)
-    {
-    }
-    KyVertexMesh* getModifiableGeom(bool) const override { return m_mesh->getModifiableGeom(false); }
-    void draw(const KyDrawStyle&, const KyGeometry*, const KyNode*) const override {}
-    void render(const KyRenderSettings&, const KyGeometry*, const KyNode*) const override {}
-    KyGeometry* getGeometry() const override { return m_mesh; }
-
-private:
-    KyTSharedPointer<KyVertexMesh> m_mesh;
 };
 
 // A cylinder of rings along the segment from a to b.
