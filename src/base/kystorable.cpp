@@ -8,6 +8,7 @@
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
 namespace {
@@ -156,8 +157,10 @@ void KyStorable::setStorablePaths(const QString& path)
         prefix = content->getContentDirectoryPath(0);
     else if (kyApp)
         prefix = kyApp->getHomePath() + QStringLiteral("/content");
-    const QString name = prefix + QLatin1Char('/') + path + KyFileIO::fixName(objectName()) +
-                         QLatin1Char('.') + getExtension();
+    // An owner without a name adds an empty folder: "content//a.kso" would be stored as the
+    // absolute "/a.kso" and not be found again.
+    const QString name = QDir::cleanPath(prefix + QLatin1Char('/') + path + KyFileIO::fixName(objectName()) +
+                                         QLatin1Char('.') + getExtension());
     if (name != d->fullName) {
         d->fullName = name;
         m_changed = true;

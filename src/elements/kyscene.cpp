@@ -1723,6 +1723,10 @@ void KyScene::save(KyOutFile* file) const
     KyBase::save(file);
     for (KySceneData* item : std::as_const(d->dataItems))
         item->setStorablePaths(QStringLiteral("data/"));
+    // A mesh made in this session has no file yet: without a name it could not be written, and
+    // the scene would refer to nothing. Named storables keep their files.
+    for (KyNode* node : std::as_const(d->nodes))
+        node->setStorablePaths(QString());
     file->writeIntSection(kySceneTimeSection, d->time);
     file->writeIntSection(kySceneTimeStepSection, d->timeStep);
     file->writeTimeRangeSection(kyScenePlayRangeSection, d->playRange);
@@ -1816,8 +1820,6 @@ unsigned int KyScene::loadScene(const QString& filename, KyScene::KyOpenMethod m
         busy = false;
         KyApp::clearBusyCursor();
     } catch (...) {
-        if (kyApp)
-            kyApp->statusLine(tr("Error loading file %1.").arg(filename));
         result = KY_OPERATION_FAILED;
         if (locked)
             mgr->unlockRedraws();
@@ -1827,8 +1829,12 @@ unsigned int KyScene::loadScene(const QString& filename, KyScene::KyOpenMethod m
     if (kyApp) {
         kyApp->finishProgress();
         kyApp->log(tr("File loaded in %1").arg(kySceneMinutesSeconds(total.elapsed())));
+        // After the progress is gone, or the line would only label the closing progress box. A
+        // reader's own failure code says so too, or "Opening file ..." would stay up.
         if (result == 0)
             kyApp->statusLine(tr("Loaded file %1.").arg(shortName));
+        else
+            kyApp->statusLine(tr("Error loading file %1.").arg(filename));
     }
     return result;
 }

@@ -12,7 +12,9 @@
 #include "base/kyundostack.h"
 #include "elements/kybackdrop.h"
 #include "elements/kybasiccamera.h"
+#include "elements/kybone.h"
 #include "elements/kyscene.h"
+#include "elements/kyskeleton.h"
 #include "fileio/kyoutfile.h"
 #include "interface/kymainwindow.h"
 #include "opengl/ky3dviewport.h"
@@ -32,6 +34,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
+#include <QtWidgets/QStatusBar>
 
 #include <gtest/gtest.h>
 
@@ -309,6 +312,33 @@ TEST_F(KySceneFile, OpeningIntoTheDefaultCameraReplacesItAndMergingRelabels)
     EXPECT_GE(KyAppTest::findLine(KyAppTest::logLines(), QStringLiteral("Merging file merge.kav...")), 0);
 }
 
+TEST_F(KySceneFile, MergingRelabelsSkeletonsAgainstSkeletonsAndLeavesBonesAlone)
+{
+    const QString file = path("figure.kav");
+    auto* skeleton = new KySkeleton();
+    skeleton->setObjectName(QStringLiteral("Figure"));
+    skeleton->setLabel(QStringLiteral("Figure"));
+    kyScene->addNode(skeleton);
+    auto* hip = new KyBone();
+    hip->setObjectName(QStringLiteral("hip"));
+    hip->setLabel(QStringLiteral("hip"));
+    skeleton->addNodeChild(hip);
+    kyScene->addNode(hip);
+    kyScene->addNode(kyNamedNode(QStringLiteral("Prop")));
+    ASSERT_EQ(kyScene->saveScene(file), 0u);
+
+    ASSERT_EQ(kyScene->loadScene(file, KyScene::MergeFile), 0u);
+    EXPECT_EQ(kyLabels(kyScene->getNodeList()),
+              QStringList({kyDefaultCamera, QStringLiteral("Figure"), QStringLiteral("hip"), QStringLiteral("Prop"),
+                           QStringLiteral("Figure (2)"), QStringLiteral("hip"), QStringLiteral("Prop (2)")}));
+    KySkeleton* mergedSkeleton = kyScene->findSkeletonByLabel(QStringLiteral("Figure (2)"));
+    ASSERT_NE(mergedSkeleton, nullptr);
+    KyBone* mergedHip = mergedSkeleton->findBoneByLabel(QStringLiteral("hip"));
+    ASSERT_NE(mergedHip, nullptr) << "the merged figure still finds its bone by its label";
+    EXPECT_NE(mergedHip, hip);
+    EXPECT_EQ(skeleton->findBoneByLabel(QStringLiteral("hip")), hip);
+}
+
 TEST_F(KySceneFile, SavingReplacesTheOldFileOnlyWhenTheNewOneIsWhole)
 {
     EXPECT_EQ(kyScene->saveScene(), unsigned(KY_ILLEGAL_ARGUMENT)) << "never saved, no name";
@@ -534,5 +564,25 @@ TEST(KySceneFileViews, AThumbnailIsA91By91PictureOfTheActiveView)
         EXPECT_EQ(QString::fromLatin1(identify.readAllStandardOutput()).trimmed(), QStringLiteral("91 91"));
         const QImage image(file);
         EXPECT_EQ(image.pixelColor(45, 45), QColor(0, 128, 255)) << "the view's background";
+    }));
+}
+
+TEST(KySceneFileViews, AFileThatFailsToReadSaysSoOnTheStatusLine)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    KyAppTestCore core({}, true, false);
+    ASSERT_TRUE(core.run([&]() {
+        const QString file = dir.filePath(QStringLiteral("wrong.kav"));
+        KyBackdrop stray;
+        ASSERT_EQ(kyWriteFakeScene(file, [&](KyOutFile* out) { out->writePointerSection(0x35, &stray, 0); }), 0u);
+        EXPECT_NE(kyScene->loadScene(file, KyScene::OpenNew), 0u);
+        EXPECT_EQ(kyApp->getInterface()->statusBar()->currentMessage().toStdString(),
+                  QStringLiteral("Error loading file %1.").arg(file).toStdString());
+
+        const QString good = dir.filePath(QStringLiteral("good.kav"));
+        ASSERT_EQ(kyScene->saveScene(good), 0u);
+        ASSERT_EQ(kyScene->loadScene(good, KyScene::OpenNew), 0u);
+        EXPECT_EQ(kyApp->getInterface()->statusBar()->currentMessage().toStdString(), "Loaded file good.kav.");
     }));
 }

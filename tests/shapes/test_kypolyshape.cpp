@@ -8,9 +8,11 @@
 #include "kyshapetestobjects.h"
 #include "kytestrenderer.h"
 
+#include "base/kystorable.h"
 #include "base/kyundostack.h"
 #include "elements/kynode.h"
 #include "elements/kyobject.h"
+#include "elements/kyscene.h"
 #include "render/kydefaultmaterial.h"
 #include "render/kyrendersettings.h"
 #include "shapes/kymap.h"
@@ -18,6 +20,9 @@
 #include "shapes/kypolyshape.h"
 #include "shapes/kyvertexmap.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 
 #include <gtest/gtest.h>
@@ -534,3 +539,65 @@ TEST_F(KyPolyShapeCase, OnlyPolygonMeshesAreRendered)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// In a scene file
+
+TEST_F(KyPolyShapeCase, ASceneKeepsItsMeshesAndUVSetsInFilesUnderTheContentFolder)
+{
+    KyTSharedPointer<KyPolyMesh> mesh =
+        kyMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {{0, 0}, {1, 0}, {0, 1}, {1, 1}},
+               {{{0, 1, 2}, {0, 1, 2}, 0}, {{1, 3, 2}, {1, 3, 2}, 0}});
+    auto* extra = new KyVertexMap(KyMap::FLOAT2_MAP);
+    extra->setObjectName(QStringLiteral("B"));
+    extra->setLabel(QStringLiteral("B"));
+    for (int v = 0; v < 4; ++v) {
+        const float uv[2] = {0.25f * v, 0.5f};
+        extra->appendPnt2Value(uv);
+    }
+    mesh->addUVSet(extra);
+    mesh->setObjectName(QStringLiteral("tile"));
+    auto* shape = new KyPolyShape();
+    shape->setObjectName(QStringLiteral("body"));
+    shape->setPolyMesh(mesh);
+    KyNode* node = kyNodeWith(shape);
+    node->setObjectName(QStringLiteral("Tile"));
+    node->setLabel(QStringLiteral("Tile"));
+    kyScene->addNode(node);
+
+    const QString scene = KyPropertyTestFiles::path(QStringLiteral("tile.kav"));
+    ASSERT_EQ(kyScene->saveScene(scene), 0u);
+    const QString content = QDir::cleanPath(KyAppTest::home() + QStringLiteral("/content"));
+    QStringList written;
+    for (QDirIterator it(KyAppTest::home(), {QStringLiteral("*.kso"), QStringLiteral("*.ksv")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString file = QDir::cleanPath(it.next());
+        EXPECT_TRUE(file.startsWith(content + QLatin1Char('/'))) << file.toStdString();
+        written << QFileInfo(file).suffix();
+    }
+    EXPECT_TRUE(written.contains(QStringLiteral("kso"))) << written.join(' ').toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("ksv"))) << written.join(' ').toStdString();
+
+    const QString meshFile = mesh->getFullFilename();
+    mesh = nullptr;
+    kyScene->clear();
+    ASSERT_EQ(KyStorable::find(meshFile), nullptr) << "cleared: the mesh is read again from its file";
+    ASSERT_EQ(kyScene->loadScene(scene, KyScene::OpenNew), 0u);
+    KyNode* loaded = kyScene->findNode(QStringLiteral("Tile"));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->getObject(), nullptr);
+    ASSERT_EQ(loaded->getObject()->getNumShapes(), 1);
+    auto* loadedShape = qobject_cast<KyPolyShape*>(loaded->getObject()->getShape(0));
+    ASSERT_NE(loadedShape, nullptr);
+    const KyPolyMesh* loadedMesh = loadedShape->getPolyMesh();
+    ASSERT_NE(loadedMesh, nullptr);
+    EXPECT_EQ(loadedMesh->getNumTris(), 2);
+    EXPECT_EQ(loadedMesh->getNumVertices(), 4);
+    ASSERT_EQ(loadedMesh->getNumUVSets(), 2);
+    const KyVertexMap* set = loadedMesh->getUVSet(1);
+    EXPECT_EQ(set->getLabel(), QStringLiteral("B"));
+    ASSERT_EQ(set->getNumValues(), 4);
+    EXPECT_FLOAT_EQ(set->getPnt2Value(3)[0], 0.75f);
+    EXPECT_FLOAT_EQ(set->getPnt2Value(3)[1], 0.5f);
+}
