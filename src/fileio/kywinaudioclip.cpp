@@ -8,7 +8,6 @@
 #include "fileio/kywavimporter.h"
 
 #include <QtCore/QBuffer>
-#include <QtCore/QElapsedTimer>
 #include <QtMultimedia/QAudioDevice>
 #include <QtMultimedia/QAudioFormat>
 #include <QtMultimedia/QAudioSink>
@@ -49,8 +48,6 @@ struct KyWinAudioClip::Private
     QBuffer buffer;
     // Made for each stretch of playing; none without an audio output.
     std::unique_ptr<QAudioSink> sink;
-    // Runs while the clip plays silently.
-    QElapsedTimer clock;
     double rate = 1.0;
     // The samples per second played: the file's at the rate.
     int frequency = 0;
@@ -68,13 +65,15 @@ struct KyWinAudioClip::Private
         return f;
     }
 
-    // The play cursor: what the output has played since it began, or what the clock says it
-    // would have, in whole blocks and never past the end.
+    // The play cursor: what the output has played since it began, in whole blocks and never past
+    // the end. Without an output nothing plays, and the cursor stays where it was set.
     qint64 playedBytes() const
     {
         if (!playing)
             return cursor;
-        const qint64 usecs = sink ? sink->processedUSecs() : clock.nsecsElapsed() / 1000;
+        if (!sink)
+            return playStart;
+        const qint64 usecs = sink->processedUSecs();
         const qint64 frames = usecs * frequency / 1000000;
         return std::min(playStart + frames * wave.getBlockAlign(), wave.getDataSize());
     }
@@ -92,7 +91,7 @@ struct KyWinAudioClip::Private
     }
 
     // Plays from the byte position on; false when the output refused. Without an output the clip
-    // plays silently, and warns when told to.
+    // counts as playing but stands still, and warns when told to.
     bool start(qint64 bytes, bool warnSilent, const QString& filename)
     {
         stop();
@@ -103,7 +102,6 @@ struct KyWinAudioClip::Private
                 qWarning("No audio output device: playback of \"%s\" is skipped", qUtf8Printable(filename));
             playStart = bytes;
             playing = true;
-            clock.start();
             return true;
         }
         const QAudioFormat f = format(frequency);

@@ -408,5 +408,4 @@ TEST_F(KySceneTimeFixture, WithoutAnAudioOutputTheSoundTrackWarnsAndTheTimeGoesO
     EXPECT_EQ(catcher.warnings(),
               QStringList{QStringLiteral("No audio output device: playback of \"%1\" is skipped").arg(path)});
     EXPECT_FALSE(clip->isPlaying()) << "the end of playback paused it";
-    EXPECT_GT(clip->getCurrentPosition(), 0);
 }

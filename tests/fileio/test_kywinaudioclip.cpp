@@ -153,7 +153,7 @@ TEST(KyWinAudioClip, AFileThatIsNoWAVLeavesTheClipWithoutSound)
         EXPECT_GE(KyAppTest::findLine(lines, text), 0) << text.toStdString();
 }
 
-TEST(KyWinAudioClip, WithoutAnAudioOutputItPlaysSilentlyInStepWithTheClock)
+TEST(KyWinAudioClip, WithoutAnAudioOutputItPlaysNothingAndStaysWhereItWasSet)
 {
     if (!QMediaDevices::defaultAudioOutput().isNull())
         GTEST_SKIP() << "this machine has an audio output";
@@ -165,38 +165,24 @@ TEST(KyWinAudioClip, WithoutAnAudioOutputItPlaysSilentlyInStepWithTheClock)
     ASSERT_TRUE(wav.write(path));
     KyWinAudioClip clip;
     ASSERT_EQ(clip.openFile(path), KY_NO_ERROR);
-    clip.setRate(1.0);
-    EXPECT_EQ(clip.getRate(), 1.0);
     clip.setRate(2.0);
     EXPECT_EQ(clip.getRate(), 2.0);
     clip.setCurrentPosition(4800);
 
     KyMessageCatcher catcher;
-    QElapsedTimer outer;
-    outer.start();
     clip.play();
     clip.play();
     EXPECT_TRUE(clip.isPlaying());
-    QThread::msleep(60);
-    const KyTime position = clip.getCurrentPosition();
-    const qint64 elapsed = outer.nsecsElapsed();
-    // Twice as fast: at least the 60 ms slept and at most what passed around it, in whole samples.
-    EXPECT_GE(position, 4800 + 2 * 60 * 4800 / 1000 - 1);
-    EXPECT_LE(position, 4800 + 2 * elapsed * 4800 / 1000000000 + 1);
+    QThread::msleep(30);
+    EXPECT_EQ(clip.getCurrentPosition(), 4800) << "nothing plays, so the position stays";
     const QString warning = QStringLiteral("No audio output device: playback of \"%1\" is skipped").arg(path);
     EXPECT_EQ(catcher.warnings(), QStringList{warning}) << "a sound that plays is not started again";
 
+    // Moving it while it "plays" moves it there, and pausing keeps it.
+    clip.setCurrentPosition(9600);
+    EXPECT_EQ(clip.getCurrentPosition(), 9600);
     clip.pause();
     EXPECT_FALSE(clip.isPlaying());
-    const KyTime paused = clip.getCurrentPosition();
-    QThread::msleep(20);
-    EXPECT_EQ(clip.getCurrentPosition(), paused) << "pausing keeps the position";
-
-    // Near its end it plays out and stops by itself, once.
-    clip.setRate(1.0);
-    clip.setCurrentPosition(clip.getLength() - 96);
-    clip.play();
-    QThread::msleep(40);
-    EXPECT_FALSE(clip.isPlaying());
-    EXPECT_EQ(clip.getCurrentPosition(), clip.getLength());
+    EXPECT_EQ(clip.getCurrentPosition(), 9600);
+    EXPECT_EQ(catcher.warnings(), QStringList{warning}) << "moving a playing clip warns no more";
 }
