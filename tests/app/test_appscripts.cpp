@@ -17,6 +17,7 @@
 #include "general/kyscriptcontext.h"
 #include "general/kyscriptengine.h"
 #include "interface/kyhelpmgr.h"
+#include "opengl/kyopengl.h"
 #include "render/kyimagemgr.h"
 #include "render/kyrendermgr.h"
 #include "render/kyrenderoptions.h"
@@ -305,7 +306,7 @@ TEST(KyAppScriptObjects, EveryTypeOfTheScriptInterfaceIsKnownToScripts)
     QList<const QMetaObject*> metas = {&KyApp::staticMetaObject,    &KyScene::staticMetaObject,
                                        &KyScriptEngine::staticMetaObject, &KyScriptContext::staticMetaObject,
                                        &KyScript::staticMetaObject, &KyMultiMediaMgr::staticMetaObject,
-                                       &KyVideoClip::staticMetaObject};
+                                       &KyVideoClip::staticMetaObject, &KyOpenGL::staticMetaObject};
     for (int i = 0; i < KyApp::getNumClassFactories(); ++i)
         metas << KyApp::getClassFactory(i)->metaObject();
     QStringList unknown;
