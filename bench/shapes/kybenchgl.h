@@ -40,3 +40,15 @@ inline KyBenchGL& kyBenchGL(const char* program)
     gl.ready = gl.context->create() && gl.context->makeCurrent(gl.surface.get());
     return gl;
 }
+
+// Ends the benchmark's OpenGL: the context goes before the toolkit application, and both before
+// the program's statics.
+inline void kyBenchGLRelease(const char* program)
+{
+    KyBenchGL& gl = kyBenchGL(program);
+    if (gl.context)
+        gl.context->doneCurrent();
+    gl.context.reset();
+    gl.surface.reset();
+    gl.app.reset();
+}

@@ -1,97 +1,407 @@
 #include "opengl/kyembeddedmesh.h"
 
+#include "shapes/kymap.h"
+#include "shapes/kypolymesh.h"
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
 
-// The camera avatar: a body, a film reel on top, a lens pointing down -Z and a mounting plate
-// below, 42 vertices and 25 polygons, quadrilaterals and the reel's two 11-sided faces.
-class KyCameraAvatar
+constexpr float kyTwoPi = 6.28318531f;
+
+using KyPoint = std::array<float, 3>;
+
+// Builds one built-in mesh out of a few simple pieces (boxes, surfaces of revolution, strips) and
+// keeps the flat arrays its record points into. Corners use UV point 0, (0, 0), unless a piece
+// gives its own.
+class KyMeshMaker
 {
 public:
-    KyCameraAvatar()
+    int vertex(float x, float y, float z)
     {
-        // Body.
-        const int body = addBox(-7.0f, 7.0f, -8.0f, 8.0f, 0.0f, 37.8f);
-        addQuad(body, 0, 1, 3, 2);
-        addQuad(body, 4, 6, 7, 5);
-        addQuad(body, 0, 4, 5, 1);
-        addQuad(body, 2, 3, 7, 6);
-        addQuad(body, 0, 2, 6, 4);
-        addQuad(body, 1, 5, 7, 3);
-        // Reel: an 11-sided drum across X above the body.
-        const int sides = 11;
-        const float radius = 11.0f;
-        const float cy = 32.8f - radius;
-        const float cz = 18.9f;
-        const int reel = vertexCount();
-        for (int side = 0; side < 2; ++side) {
-            const float x = side ? 3.0f : -3.0f;
-            for (int i = 0; i < sides; ++i) {
-                const float a = float(i) * 6.2831853f / float(sides);
-                addVertex(x, cy + radius * std::cos(a), cz + radius * std::sin(a));
-            }
-        }
-        for (int side = 0; side < 2; ++side) {
-            std::vector<int> face;
-            for (int i = 0; i < sides; ++i)
-                face.push_back(reel + side * sides + (side ? i : sides - 1 - i));
-            m_faces.push_back(face);
-        }
-        for (int i = 0; i < sides; ++i) {
-            const int j = (i + 1) % sides;
-            m_faces.push_back({reel + i, reel + j, reel + sides + j, reel + sides + i});
-        }
-        // Lens: open at the body, widening to its front.
-        const int lens = vertexCount();
-        for (const float z : {0.0f, -12.8f}) {
-            const float h = z < 0.0f ? 6.0f : 4.0f;
-            addVertex(-h, -h, z);
-            addVertex(h, -h, z);
-            addVertex(h, h, z);
-            addVertex(-h, h, z);
-        }
-        for (int i = 0; i < 4; ++i) {
-            const int j = (i + 1) % 4;
-            m_faces.push_back({lens + i, lens + 4 + i, lens + 4 + j, lens + j});
-        }
-        m_faces.push_back({lens + 4, lens + 7, lens + 6, lens + 5});
-        // Mounting plate.
-        const int plate = vertexCount();
-        addVertex(-5.0f, -11.4f, 5.0f);
-        addVertex(5.0f, -11.4f, 5.0f);
-        addVertex(5.0f, -11.4f, 30.0f);
-        addVertex(-5.0f, -11.4f, 30.0f);
-        m_faces.push_back({plate, plate + 1, plate + 2, plate + 3});
+        m_verts.insert(m_verts.end(), {x, y, z});
+        return vertexCount() - 1;
+    }
+    int vertex(const KyPoint& p) { return vertex(p[0], p[1], p[2]); }
+    int vertexCount() const { return int(m_verts.size() / 3); }
 
-        for (const std::vector<int>& face : m_faces)
-            m_polys.push_back({int(face.size()), face.data()});
-        m_mesh = {vertexCount(), m_verts.data(), int(m_polys.size()), m_polys.data()};
+    int uv(float u, float v)
+    {
+        m_uvs.insert(m_uvs.end(), {u, v});
+        return int(m_uvs.size() / 2) - 1;
     }
 
-    const KyEmbeddedMesh* mesh() const { return &m_mesh; }
+    void face(std::initializer_list<int> corners) { face(std::vector<int>(corners)); }
+    void face(const std::vector<int>& corners, const std::vector<int>& uvs = {})
+    {
+        m_faces.push_back(corners);
+        m_faceUVs.push_back(uvs.empty() ? std::vector<int>(corners.size(), 0) : uvs);
+    }
 
-private:
-    int vertexCount() const { return int(m_verts.size() / 3); }
-    void addVertex(float x, float y, float z) { m_verts.insert(m_verts.end(), {x, y, z}); }
-    // Corner i has x from bit 0, y from bit 1, z from bit 2.
-    int addBox(float x0, float x1, float y0, float y1, float z0, float z1)
+    // A box whose eight corners are shared by its six faces; corner i has x from bit 0, y from
+    // bit 1 and z from bit 2.
+    void sharedBox(const KyPoint& lo, const KyPoint& hi)
     {
         const int first = vertexCount();
         for (int i = 0; i < 8; ++i)
-            addVertex(i & 1 ? x1 : x0, i & 2 ? y1 : y0, i & 4 ? z1 : z0);
+            vertex(i & 1 ? hi[0] : lo[0], i & 2 ? hi[1] : lo[1], i & 4 ? hi[2] : lo[2]);
+        for (const auto& q : kyBoxFaces)
+            face({first + q[0], first + q[1], first + q[2], first + q[3]});
+    }
+
+    // A box with hard edges: each face has its own four corners. The box is turned by `angle`
+    // about the vertical axis through the origin.
+    void splitBox(const KyPoint& lo, const KyPoint& hi, float angle = 0.0f)
+    {
+        const float c = std::cos(angle), s = std::sin(angle);
+        for (const auto& q : kyBoxFaces) {
+            std::vector<int> corners;
+            for (const int i : q) {
+                const float x = i & 1 ? hi[0] : lo[0];
+                const float z = i & 4 ? hi[2] : lo[2];
+                corners.push_back(vertex(c * x - s * z, i & 2 ? hi[1] : lo[1], s * x + c * z));
+            }
+            face(corners);
+        }
+    }
+
+    // A closed surface of revolution about the x, y or z axis (0, 1, 2) through `centre`: rings of
+    // (radius, height) with the heights rising, `segments` vertices a ring, and optional poles
+    // below the first ring and above the last, which close the surface with triangle fans. Faces
+    // wind outwards.
+    struct Pole
+    {
+        bool present;
+        float height;
+    };
+    int revolve(int axis, const KyPoint& centre, const std::vector<std::array<float, 2>>& rings, int segments,
+                Pole bottom, Pole top)
+    {
+        const int bottomPole = bottom.present ? vertex(revolvedPoint(axis, centre, 0.0f, bottom.height, 0.0f)) : -1;
+        const int first = vertexCount();
+        for (const auto& ring : rings)
+            for (int j = 0; j < segments; ++j)
+                vertex(revolvedPoint(axis, centre, ring[0], ring[1], kyTwoPi * float(j) / float(segments)));
+        const int topPole = top.present ? vertex(revolvedPoint(axis, centre, 0.0f, top.height, 0.0f)) : -1;
+        const auto at = [&](int ring, int j) { return first + ring * segments + j % segments; };
+        for (int j = 0; j < segments; ++j) {
+            if (bottomPole >= 0)
+                face({bottomPole, at(0, j), at(0, j + 1)});
+            for (int i = 0; i + 1 < int(rings.size()); ++i)
+                face({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
+            if (topPole >= 0) {
+                const int last = int(rings.size()) - 1;
+                face({topPole, at(last, j + 1), at(last, j)});
+            }
+        }
         return first;
     }
-    void addQuad(int first, int a, int b, int c, int d) { m_faces.push_back({first + a, first + b, first + c, first + d}); }
+
+    // An open strip between two rows of equally many points, of quads or of triangle pairs.
+    void strip(const std::vector<KyPoint>& rowA, const std::vector<KyPoint>& rowB, bool triangles)
+    {
+        const int a = vertexCount();
+        for (const KyPoint& p : rowA)
+            vertex(p);
+        const int b = vertexCount();
+        for (const KyPoint& p : rowB)
+            vertex(p);
+        for (int k = 0; k + 1 < int(rowA.size()); ++k) {
+            if (triangles) {
+                face({a + k, b + k, b + k + 1});
+                face({a + k, b + k + 1, a + k + 1});
+            } else {
+                face({a + k, b + k, b + k + 1, a + k + 1});
+            }
+        }
+    }
+
+    // Maps the vertices, axis by axis, so that their bounding box is exactly `extent`
+    // (x0, x1, y0, y1, z0, z1): the pieces are drawn to about that size, and this pins it.
+    void fitTo(const std::array<float, 6>& extent)
+    {
+        for (int axis = 0; axis < 3; ++axis) {
+            float lo = m_verts[axis], hi = m_verts[axis];
+            for (size_t i = axis; i < m_verts.size(); i += 3) {
+                lo = std::min(lo, m_verts[i]);
+                hi = std::max(hi, m_verts[i]);
+            }
+            const float scale = hi > lo ? (extent[2 * axis + 1] - extent[2 * axis]) / (hi - lo) : 0.0f;
+            for (size_t i = axis; i < m_verts.size(); i += 3)
+                m_verts[i] = extent[2 * axis] + (m_verts[i] - lo) * scale;
+        }
+    }
+
+    // Makes the record; the maker must stay alive and unchanged while the record is used.
+    const KyEmbeddedMesh* finish()
+    {
+        if (m_uvs.empty())
+            uv(0.0f, 0.0f);
+        m_polys.clear();
+        for (size_t f = 0; f < m_faces.size(); ++f)
+            m_polys.push_back({int(m_faces[f].size()), m_faces[f].data(), m_faceUVs[f].data()});
+        m_mesh = {vertexCount(), m_verts.data(), int(m_polys.size()), m_polys.data(), int(m_uvs.size() / 2),
+                  m_uvs.data()};
+        return &m_mesh;
+    }
+    const KyEmbeddedMesh* record() const { return &m_mesh; }
+
+private:
+    static constexpr int kyBoxFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                                             {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+
+    static KyPoint revolvedPoint(int axis, const KyPoint& centre, float radius, float height, float angle)
+    {
+        const float c = radius * std::cos(angle), s = radius * std::sin(angle);
+        // Even permutations of (cos, height, sin), so that every axis winds the same way.
+        const KyPoint local = axis == 0 ? KyPoint{height, s, c} : axis == 1 ? KyPoint{c, height, s} : KyPoint{s, c, height};
+        return {centre[0] + local[0], centre[1] + local[1], centre[2] + local[2]};
+    }
 
     std::vector<float> m_verts;
+    std::vector<float> m_uvs;
     std::vector<std::vector<int>> m_faces;
+    std::vector<std::vector<int>> m_faceUVs;
     std::vector<KyEmbeddedPolygon> m_polys;
     KyEmbeddedMesh m_mesh{};
 };
+
+std::vector<KyPoint> kyArc(float radius, float height, float fromDeg, float toDeg, int count)
+{
+    std::vector<KyPoint> row;
+    for (int k = 0; k < count; ++k) {
+        const float a = (fromDeg + (toDeg - fromDeg) * float(k) / float(count - 1)) * kyTwoPi / 360.0f;
+        row.push_back({radius * std::cos(a), height, radius * std::sin(a)});
+    }
+    return row;
+}
+
+// A body, a film reel on top, a lens pointing down -Z and a mounting plate below.
+void kyMakeCameraAvatar(KyMeshMaker& m)
+{
+    m.sharedBox({-7.0f, -8.0f, 0.0f}, {7.0f, 8.0f, 37.8f});
+    // The reel: an 11-sided drum across X above the body.
+    const int sides = 11;
+    const float radius = 11.0f, cy = 32.8f - radius, cz = 18.9f;
+    const int reel = m.vertexCount();
+    for (const float x : {-3.0f, 3.0f})
+        for (int i = 0; i < sides; ++i) {
+            const float a = float(i) * kyTwoPi / float(sides);
+            m.vertex(x, cy + radius * std::cos(a), cz + radius * std::sin(a));
+        }
+    for (int side = 0; side < 2; ++side) {
+        std::vector<int> face;
+        for (int i = 0; i < sides; ++i)
+            face.push_back(reel + side * sides + (side ? i : sides - 1 - i));
+        m.face(face);
+    }
+    for (int i = 0; i < sides; ++i) {
+        const int j = (i + 1) % sides;
+        m.face({reel + i, reel + j, reel + sides + j, reel + sides + i});
+    }
+    // The lens: open at the body, widening to its front.
+    const int lens = m.vertexCount();
+    for (const float z : {0.0f, -12.8f}) {
+        const float h = z < 0.0f ? 6.0f : 4.0f;
+        m.vertex(-h, -h, z);
+        m.vertex(h, -h, z);
+        m.vertex(h, h, z);
+        m.vertex(-h, h, z);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) % 4;
+        m.face({lens + i, lens + 4 + i, lens + 4 + j, lens + j});
+    }
+    m.face({lens + 4, lens + 7, lens + 6, lens + 5});
+    // The mounting plate.
+    const int plate = m.vertexCount();
+    m.vertex(-5.0f, -11.4f, 5.0f);
+    m.vertex(5.0f, -11.4f, 5.0f);
+    m.vertex(5.0f, -11.4f, 30.0f);
+    m.vertex(-5.0f, -11.4f, 30.0f);
+    m.face({plate, plate + 1, plate + 2, plate + 3});
+}
+
+// Three parallel arrows along +Z: the light's rays.
+void kyMakeDistantLightAvatar(KyMeshMaker& m)
+{
+    for (const float x : {-12.3f, 0.0f, 12.3f}) {
+        const float w = 1.0f, head = 2.7f;
+        const int first = m.vertexCount();
+        for (const float z : {-0.09f, 17.0f})
+            for (int i = 0; i < 4; ++i)
+                m.vertex(x + ((i == 1 || i == 2) ? w : -w), i < 2 ? -w : w, z);
+        for (int i = 0; i < 4; ++i)
+            m.vertex(x + ((i == 1 || i == 2) ? head : -head), i < 2 ? -head : head, 17.0f);
+        const int tip = m.vertex(x, 0.0f, 26.7f);
+        const auto back = [&](int i) { return first + i % 4; };
+        const auto front = [&](int i) { return first + 4 + i % 4; };
+        const auto rim = [&](int i) { return first + 8 + i % 4; };
+        m.face({back(3), back(2), back(1), back(0)});
+        for (int i = 0; i < 4; ++i) {
+            m.face({back(i), back(i + 1), front(i + 1), front(i)});
+            m.face({front(i), front(i + 1), rim(i + 1), rim(i)});
+            m.face({rim(i), rim(i + 1), tip});
+        }
+    }
+}
+
+// An eight-sided lamp housing opening towards +Z, with a square lens plate in front.
+void kyMakeSpotLightAvatar(KyMeshMaker& m)
+{
+    m.revolve(2, {0.0f, 0.0f, 0.0f}, {{5.0f, -9.3f}, {11.0f, 8.0f}}, 8, {false, 0.0f}, {false, 0.0f});
+    const float h = 8.0f;
+    const int a = m.vertex(-h, -h, 14.5f);
+    m.vertex(h, -h, 14.5f);
+    m.vertex(h, h, 14.5f);
+    m.vertex(-h, h, 14.5f);
+    m.face({a, a + 1, a + 2, a + 3});
+}
+
+// Two crossed bands of triangles, one upright about Z and one flat about Y.
+void kyMakePointLightAvatar(KyMeshMaker& m)
+{
+    const int columns = 81;
+    std::vector<KyPoint> a, b, c, d;
+    for (int k = 0; k < columns; ++k) {
+        const float t = kyTwoPi * float(k) / float(columns - 1);
+        const float ct = std::cos(t), st = std::sin(t);
+        a.push_back({18.0f * ct, 18.0f * st, -1.5f});
+        b.push_back({18.0f * ct, 18.0f * st, 1.5f});
+        c.push_back({18.0f * ct, 0.0f, 18.0f * st});
+        d.push_back({15.0f * ct, 0.0f, 15.0f * st});
+    }
+    m.strip(a, b, true);
+    m.strip(c, d, true);
+}
+
+// A sphere of 20 segments and 8 rings between two poles, resting on the floor. Its map is seen
+// from the front: the back half mirrors the front half's columns, the top pole has three points
+// and the bottom pole, which rests on the floor, two.
+void kyMakePreviewSphere(KyMeshMaker& m)
+{
+    const int segments = 20, rings = 8;
+    std::vector<std::array<float, 2>> profile;
+    for (int i = 1; i <= rings; ++i) {
+        const float polar = 0.5f * kyTwoPi * float(i) / float(rings + 1);
+        profile.push_back({12.0f * std::sin(polar), -12.0f * std::cos(polar)});
+    }
+    // The geometry comes from the revolution; the faces are remade here with their UV corners.
+    KyMeshMaker shape;
+    shape.revolve(1, {0.0f, 12.2f, 0.0f}, profile, segments, {true, -12.0f}, {true, 12.0f});
+    const KyEmbeddedMesh* record = shape.finish();
+    for (int i = 0; i < record->numVerts; ++i)
+        m.vertex(record->verts[3 * i], record->verts[3 * i + 1], record->verts[3 * i + 2]);
+
+    const int columns = segments / 2 + 1;
+    const auto mirrored = [&](int j) { return std::min(j % segments, segments - j % segments); };
+    for (int i = 1; i <= rings; ++i)
+        for (int c = 0; c < columns; ++c)
+            m.uv(float(c) / float(columns - 1), float(i) / float(rings + 1));
+    const int topPoints = m.uv(0.0f, 1.0f);
+    m.uv(0.5f, 1.0f);
+    m.uv(1.0f, 1.0f);
+    const int bottomPoints = m.uv(0.25f, 0.0f);
+    m.uv(0.75f, 0.0f);
+
+    const int bottomPole = 0, first = 1, topPole = 1 + rings * segments;
+    const auto vert = [&](int ring, int j) { return first + ring * segments + j % segments; };
+    const auto ringUV = [&](int ring, int j) { return ring * columns + mirrored(j); };
+    // The pole point nearest the middle of the face's two mapped columns.
+    const auto poleUV = [&](int j, int firstPoint, int count) {
+        const float u = 0.5f * float(mirrored(j) + mirrored(j + 1)) / float(columns - 1);
+        return firstPoint + std::clamp(int(u * float(count - 1) + 0.5f), 0, count - 1);
+    };
+    for (int j = 0; j < segments; ++j) {
+        m.face({bottomPole, vert(0, j), vert(0, j + 1)}, {poleUV(j, bottomPoints, 2), ringUV(0, j), ringUV(0, j + 1)});
+        for (int i = 0; i + 1 < rings; ++i)
+            m.face({vert(i, j), vert(i + 1, j), vert(i + 1, j + 1), vert(i, j + 1)},
+                   {ringUV(i, j), ringUV(i + 1, j), ringUV(i + 1, j + 1), ringUV(i, j + 1)});
+        m.face({topPole, vert(rings - 1, j + 1), vert(rings - 1, j)},
+               {poleUV(j, topPoints, 3), ringUV(rings - 1, j + 1), ringUV(rings - 1, j)});
+    }
+}
+
+// The warp field's base plate: its discs, rim and the two pointers of its X axis.
+void kyMakeWarpBaseMax(KyMeshMaker& m)
+{
+    m.revolve(1, {0.0f, 0.0f, 0.0f}, {{4.2f, 0.0f}}, 24, {false, 0.0f}, {true, 0.0f});
+    m.revolve(1, {0.0f, 0.0f, 0.0f}, {{4.2f, -0.24f}}, 24, {true, -0.24f}, {false, 0.0f});
+    m.revolve(1, {0.0f, 0.0f, 0.0f}, {{4.2f, -0.24f}, {4.57f, -0.12f}, {4.2f, 0.0f}}, 32, {false, 0.0f},
+              {false, 0.0f});
+    m.splitBox({3.0f, -0.24f, -0.3f}, {4.4f, 0.0f, 0.3f});
+    m.splitBox({-4.4f, -0.24f, -0.3f}, {-3.0f, 0.0f, 0.3f});
+}
+
+// Two arcs standing on the base plate, open towards the X axis.
+void kyMakeWarpBaseMin(KyMeshMaker& m)
+{
+    for (const float from : {10.0f, 190.0f})
+        m.strip(kyArc(3.65f, -0.24f, from, from + 160.0f, 23), kyArc(3.65f, 0.0f, from, from + 160.0f, 23), false);
+}
+
+// The handle: a post on a collar, with a knob on top.
+void kyMakeWarpHandleMax(KyMeshMaker& m)
+{
+    std::vector<std::array<float, 2>> post;
+    for (int i = 0; i < 12; ++i)
+        post.push_back({0.35f, 0.3f + 7.0f * float(i) / 11.0f});
+    m.revolve(1, {0.0f, 0.0f, 0.0f}, post, 16, {false, 0.0f}, {false, 0.0f});
+    m.revolve(1, {0.0f, 0.0f, 0.0f}, {{1.1f, 7.8f}, {1.1f, 8.6f}}, 24, {true, 7.2f}, {true, 9.19f});
+    m.revolve(1, {0.0f, 0.0f, 0.0f}, {{2.44f, 0.0f}, {0.5f, 0.3f}}, 42, {false, 0.0f}, {false, 0.0f});
+}
+
+// A flared sleeve around the handle's post, with three fins.
+void kyMakeWarpHandleMin(KyMeshMaker& m)
+{
+    m.revolve(1, {0.0f, 0.0f, 0.0f}, {{2.41f, 2.93f}, {0.9f, 4.2f}, {0.6f, 9.17f}}, 38, {false, 0.0f},
+              {false, 0.0f});
+    for (int fin = 0; fin < 3; ++fin)
+        m.splitBox({0.6f, 4.2f, -0.06f}, {1.6f, 8.0f, 0.06f}, kyTwoPi * float(fin) / 3.0f);
+}
+
+struct KyEmbeddedMeshRecipe
+{
+    const char* name;
+    void (*make)(KyMeshMaker&);
+    bool fit;
+    std::array<float, 6> extent;
+};
+
+const KyEmbeddedMeshRecipe kyEmbeddedMeshRecipes[] = {
+    {"CameraAvatar", kyMakeCameraAvatar, false, {}},
+    {"WarpField_base_ColorMax", kyMakeWarpBaseMax, true, {-4.57f, 4.57f, -0.24f, 0.0f, -4.57f, 4.57f}},
+    {"WarpField_base_ColorMin", kyMakeWarpBaseMin, true, {-3.65f, 3.65f, -0.24f, 0.0f, -3.65f, 3.53f}},
+    {"WarpField_handle_ColorMax", kyMakeWarpHandleMax, true, {-2.44f, 2.44f, 0.0f, 9.19f, -2.44f, 2.44f}},
+    {"WarpField_handle_ColorMin", kyMakeWarpHandleMin, true, {-2.41f, 2.41f, 2.93f, 9.17f, -2.41f, 2.41f}},
+    {"DistantlightAvatar", kyMakeDistantLightAvatar, true, {-15.0f, 15.0f, -2.7f, 2.7f, -0.09f, 26.7f}},
+    {"MaterialPreviewSphere", kyMakePreviewSphere, true, {-12.2f, 12.2f, 0.19f, 24.2f, -12.0f, 12.0f}},
+    {"PointlightAvatar", kyMakePointLightAvatar, true, {-18.0f, 17.8f, -17.8f, 17.8f, -17.1f, 17.1f}},
+    {"SpotlightAvatar", kyMakeSpotLightAvatar, true, {-12.7f, 12.5f, -10.7f, 11.0f, -9.3f, 14.5f}},
+};
+constexpr int kyEmbeddedMeshCount = int(std::size(kyEmbeddedMeshRecipes));
+
+// Made together on first use, in place (the records point into the makers' arrays), and kept for
+// the life of the program.
+const std::array<KyMeshMaker, kyEmbeddedMeshCount>& kyEmbeddedMeshes()
+{
+    static std::array<KyMeshMaker, kyEmbeddedMeshCount> meshes;
+    static std::once_flag made;
+    std::call_once(made, []() {
+        for (int i = 0; i < kyEmbeddedMeshCount; ++i) {
+            kyEmbeddedMeshRecipes[i].make(meshes[i]);
+            if (kyEmbeddedMeshRecipes[i].fit)
+                meshes[i].fitTo(kyEmbeddedMeshRecipes[i].extent);
+            meshes[i].finish();
+        }
+    });
+    return meshes;
+}
 
 } // namespace
 
@@ -99,9 +409,32 @@ const KyEmbeddedMesh* kyFindEmbeddedMesh(const char* name)
 {
     if (!name)
         return nullptr;
-    if (std::strcmp(name, "CameraAvatar") == 0) {
-        static const KyCameraAvatar camera;
-        return camera.mesh();
-    }
+    for (int i = 0; i < kyEmbeddedMeshCount; ++i)
+        if (std::strcmp(name, kyEmbeddedMeshRecipes[i].name) == 0)
+            return kyEmbeddedMeshes()[i].record();
     return nullptr;
+}
+
+bool kyBuildEmbeddedMesh(const char* name, KyPolyMesh* mesh)
+{
+    const KyEmbeddedMesh* record = kyFindEmbeddedMesh(name);
+    if (!record || !mesh)
+        return false;
+    KyMap* uvs = mesh->getUVs();
+    mesh->clearAll();
+    mesh->beginEdit(false);
+    for (int i = 0; i < record->numVerts; ++i)
+        mesh->addVertex(record->verts[3 * i], record->verts[3 * i + 1], record->verts[3 * i + 2]);
+    for (int f = 0; f < record->numPolys; ++f) {
+        const KyEmbeddedPolygon& poly = record->polys[f];
+        mesh->startFace();
+        for (int c = 0; c < poly.numVerts; ++c)
+            mesh->addFaceEdge(poly.verts[c], poly.uvs[c]);
+        mesh->finishFace();
+    }
+    mesh->finishEdit();
+    if (uvs && uvs->getType() == KyMap::FLOAT2_MAP)
+        for (int i = 0; i < record->numUVs; ++i)
+            uvs->appendPnt2Value(record->uvs + 2 * i);
+    return true;
 }

@@ -1,110 +1,240 @@
 #include "opengl/kyopengl.h"
 
+#include "opengl/kyglextensions.h"
 #include "opengl/kypbuffer.h"
 
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
 
+#include <QtCore/QRegularExpression>
+#include <QtCore/QStringList>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QOffscreenSurface>
 #include <QtGui/QOpenGLContext>
 #include <QtGui/QOpenGLFunctions>
 
+#include <GL/glu.h>
+
+#include <new>
+
+#ifndef GL_MAX_TEXTURE_UNITS
+#define GL_MAX_TEXTURE_UNITS 0x84E2
+#endif
+
 KyOpenGL* kyOGL = nullptr;
+
+namespace {
+
+bool kyOGLInitialized = false;
+
+void kyOGLLog(const QString& text)
+{
+    if (kyApp)
+        kyApp->log(text);
+}
+
+QByteArray kyOpenGLString(QOpenGLFunctions* gl, GLenum name)
+{
+    const GLubyte* text = gl->glGetString(name);
+    return text ? QByteArray(reinterpret_cast<const char*>(text)) : QByteArray();
+}
+
+const QString kyOGLGroup = QStringLiteral("OpenGL");
+const QString kyAntiAliasingKey = QStringLiteral("AntiAliasing");
+const QString kyTextureQualityKey = QStringLiteral("TextureQuality");
+const QString kyDisplayOptimizationKey = QStringLiteral("DisplayOptimization");
+
+} // namespace
 
 struct KyOpenGL::Private
 {
-    std::unique_ptr<KyPBuffer> pbuffer;
-    KyOpenGL::StartMode mode = KyOpenGL::Normal;
-    QString vendor;
-    QString renderer;
-    QString version;
     QStringList extensions;
+    bool glsl = false;
+    bool shadowing = false;
     bool vbo = false;
+    bool multisampleEnabled = true;
+    int numLights = 0;
+    int auxBuffers = 0;
+    int textureUnits = 0;
+    int depthBits = 0;
+    int maxTextureSize = 0;
+    float version = 1.0f;
+    // As stored: a value outside the enumeration is kept and caps at the hardware maximum.
+    int textureQuality = OGLMed;
     bool displayOptimization = true;
+    std::unique_ptr<KyPBuffer> pbuffer;
 };
 
-static QString kyOpenGLString(QOpenGLFunctions* gl, GLenum name)
-{
-    const GLubyte* text = gl->glGetString(name);
-    return text ? QString::fromLatin1(reinterpret_cast<const char*>(text)) : QString();
-}
-
-KyOpenGL::KyOpenGL(StartMode mode) : d(std::make_unique<Private>())
+KyOpenGL::KyOpenGL(StartMode mode)
 {
     setObjectName(QStringLiteral("OpenGL"));
-    d->mode = mode;
+    try {
+        d = std::make_unique<Private>();
+    } catch (const std::bad_alloc&) {
+        throw QStringLiteral("Out of Memory");
+    }
     kyOGL = this;
     if (KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr) {
-        settings->pushPath(QStringLiteral("OpenGL"));
-        d->displayOptimization = settings->getBoolValue(QStringLiteral("DisplayOptimization"), true);
+        settings->pushPath(kyOGLGroup);
+        d->multisampleEnabled = settings->getBoolValue(kyAntiAliasingKey, true);
+        d->textureQuality = settings->getIntValue(kyTextureQualityKey, OGLMed);
+        d->displayOptimization = settings->getBoolValue(kyDisplayOptimizationKey, true);
         settings->popPath();
     }
     QOpenGLContext* context = mode == NoInterface ? nullptr : QOpenGLContext::currentContext();
-    if (!context)
+    if (!context) {
+        kyOGLLog(QStringLiteral("OpenGL not initialized."));
         return;
-    QOpenGLFunctions* gl = context->functions();
-    d->vendor = kyOpenGLString(gl, GL_VENDOR);
-    d->renderer = kyOpenGLString(gl, GL_RENDERER);
-    d->version = kyOpenGLString(gl, GL_VERSION);
-    if (mode == Normal) {
-        const QSet<QByteArray> names = context->extensions();
-        for (const QByteArray& name : names)
-            d->extensions.append(QString::fromLatin1(name));
-        d->extensions.sort();
-        d->vbo = gl->hasOpenGLFeature(QOpenGLFunctions::Buffers);
     }
+    if (mode == Safe)
+        initSafe(context);
+    else
+        initExtensions(context);
 }
 
 KyOpenGL::~KyOpenGL()
 {
+    if (KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr) {
+        settings->pushPath(kyOGLGroup);
+        settings->setBoolValue(kyAntiAliasingKey, d->multisampleEnabled);
+        settings->setIntValue(kyTextureQualityKey, d->textureQuality);
+        settings->setBoolValue(kyDisplayOptimizationKey, d->displayOptimization);
+        settings->popPath();
+    }
+    d->pbuffer.reset();
     if (kyOGL == this)
         kyOGL = nullptr;
 }
 
-int KyOpenGL::getStartMode() const
+void KyOpenGL::initExtensions(QOpenGLContext* context)
 {
-    return d->mode;
+    QOpenGLFunctions* gl = context->functions();
+    while (gl->glGetError() != GL_NO_ERROR) {
+    }
+    // There is no window-system extension string to add here: the toolkit's context stands in for
+    // the window system's.
+    const QList<QByteArray> candidates = kyOpenGLString(gl, GL_EXTENSIONS).split(' ');
+    kyOGLLog(QStringLiteral("Supported OpenGL extensions:"));
+    for (const QByteArray& name : candidates) {
+        if (name.isEmpty())
+            continue;
+        const QString text = QString::fromLatin1(name);
+        if (KyGLExtensions::initialize(context, name)) {
+            kyOGLLog(QStringLiteral("\t%1").arg(text));
+            d->extensions.append(text);
+        } else {
+            kyOGLLog(QStringLiteral("\t%1 : NOT INITIALIZED").arg(text));
+        }
+    }
+    kyOGLInitialized = true;
+
+    kyOGLLog(QStringLiteral("OpenGL features for current hardware:"));
+    kyOGLLog(QStringLiteral("\tOpenGL provider: ") + QString::fromLatin1(kyOpenGLString(gl, GL_VENDOR)));
+    kyOGLLog(QStringLiteral("\tOpenGL renderer: ") + QString::fromLatin1(kyOpenGLString(gl, GL_RENDERER)));
+    const QByteArray version = kyOpenGLString(gl, GL_VERSION);
+    d->version = parseVersion(version);
+    kyOGLLog(QStringLiteral("\tOpenGL version: ") + QString::fromLatin1(version));
+    readLimits(gl);
+
+    GLint bits[4] = {0, 0, 0, 0};
+    gl->glGetIntegerv(GL_RED_BITS, &bits[0]);
+    gl->glGetIntegerv(GL_GREEN_BITS, &bits[1]);
+    gl->glGetIntegerv(GL_BLUE_BITS, &bits[2]);
+    gl->glGetIntegerv(GL_ALPHA_BITS, &bits[3]);
+    kyOGLLog(QStringLiteral("\tRGBA color bitplane resolutions: %1 %2 %3 %4").arg(bits[0]).arg(bits[1]).arg(bits[2]).arg(bits[3]));
+
+    const auto all = [this](std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            if (!d->extensions.contains(QLatin1String(name)))
+                return false;
+        return true;
+    };
+    d->glsl = all({"GL_ARB_shader_objects", "GL_ARB_fragment_shader", "GL_ARB_vertex_shader", "GL_ARB_shading_language_100"});
+    kyOGLLog(d->glsl ? QStringLiteral("\tGLSL supported") : QStringLiteral("\tGLSL not supported"));
+    d->shadowing = all({"GL_ARB_multitexture", "GL_ARB_shadow", "GL_ARB_depth_texture"});
+    kyOGLLog(d->shadowing ? QStringLiteral("\tShadow mapping supported") : QStringLiteral("\tShadow mapping not supported"));
+    d->vbo = all({"GL_ARB_vertex_buffer_object"});
+    kyOGLLog(d->vbo ? QStringLiteral("\tVBO supported") : QStringLiteral("\tVBO not supported"));
+
+    try {
+        d->pbuffer = std::make_unique<KyPBuffer>();
+    } catch (const std::bad_alloc&) {
+        throw QStringLiteral("Out of Memory");
+    }
+
+    const GLenum error = gl->glGetError();
+    if (error != GL_NO_ERROR && kyApp) {
+        const char* text = reinterpret_cast<const char*>(gluErrorString(error));
+        kyApp->statusLine(tr("Error while initializing OpenGL extensions: %1").arg(QString::fromLatin1(text ? text : "")));
+    }
 }
 
-bool KyOpenGL::isSafeMode() const
+void KyOpenGL::initSafe(QOpenGLContext* context)
 {
-    return d->mode == Safe;
+    QOpenGLFunctions* gl = context->functions();
+    d->version = 1.0f;
+    kyOGLInitialized = true;
+    kyOGLLog(QStringLiteral("Initializing OpenGL in safe mode, no extensions will be available."));
+    kyOGLLog(QStringLiteral("OpenGL features for current hardware:"));
+    kyOGLLog(QStringLiteral("\tOpenGL provider: ") + QString::fromLatin1(kyOpenGLString(gl, GL_VENDOR)));
+    kyOGLLog(QStringLiteral("\tOpenGL renderer: ") + QString::fromLatin1(kyOpenGLString(gl, GL_RENDERER)));
+    kyOGLLog(QStringLiteral("\tOpenGL version: ") + QString::fromLatin1(kyOpenGLString(gl, GL_VERSION)));
+    kyOGLLog(QStringLiteral("   Using: 1.0"));
+    readLimits(gl);
 }
 
-QString KyOpenGL::getVendor() const
+void KyOpenGL::readLimits(QOpenGLFunctions* gl)
 {
-    return d->vendor;
+    gl->glGetIntegerv(GL_MAX_LIGHTS, &d->numLights);
+    kyOGLLog(QStringLiteral("\tMaximum number of lights: %1").arg(d->numLights));
+    gl->glGetIntegerv(GL_AUX_BUFFERS, &d->auxBuffers);
+    kyOGLLog(QStringLiteral("\tNumber of auxiliary buffers: %1").arg(d->auxBuffers));
+    gl->glGetIntegerv(GL_MAX_TEXTURE_UNITS, &d->textureUnits);
+    kyOGLLog(QStringLiteral("\tNumber of texture units: %1").arg(d->textureUnits));
+    gl->glGetIntegerv(GL_DEPTH_BITS, &d->depthBits);
+    kyOGLLog(QStringLiteral("\tDepth buffer bit resolution: %1").arg(d->depthBits));
+    gl->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &d->maxTextureSize);
+    kyOGLLog(QStringLiteral("\tMaximum OpenGL texture size: %1 x %1").arg(d->maxTextureSize));
+    kyOGLLog(QStringLiteral("\tCurrent OpenGL Texture Quality Setting: %1").arg(textureQualityText(d->textureQuality)));
 }
 
-QString KyOpenGL::getRenderer() const
+float KyOpenGL::parseVersion(const QByteArray& version)
 {
-    return d->renderer;
+    static const QRegularExpression number(QStringLiteral("^\\s*(\\d+\\.\\d+)"));
+    const QRegularExpressionMatch match = number.match(QString::fromLatin1(version));
+    return match.hasMatch() ? match.captured(1).toFloat() : 0.0f;
 }
 
-QString KyOpenGL::getVersion() const
+QString KyOpenGL::textureQualityText(int quality)
 {
-    return d->version;
+    switch (quality) {
+    case OGLLow:
+        return QStringLiteral("Best Performance");
+    case OGLMed:
+        return QStringLiteral("Good Performance");
+    case OGLHigh:
+        return QStringLiteral("High Quality");
+    case OGLBest:
+        return QStringLiteral("Best Quality");
+    default:
+        return QString();
+    }
 }
 
-QStringList KyOpenGL::getExtensions() const
+void KyOpenGL::setMultisampleEnabled(bool onOff)
 {
-    return d->extensions;
+    if (onOff == d->multisampleEnabled)
+        return;
+    d->multisampleEnabled = onOff;
+    emit multisampleEnabled(onOff);
 }
 
-bool KyOpenGL::hasExtension(const QString& name) const
+void KyOpenGL::setTextureQuality(KyOpenGL::OGLTexQuality quality)
 {
-    return d->extensions.contains(name);
-}
-
-bool KyOpenGL::isVBOSupported() const
-{
-    return d->vbo;
-}
-
-bool KyOpenGL::isDisplayOptimizationEnabled() const
-{
-    return d->vbo && d->displayOptimization;
+    if (int(quality) == d->textureQuality)
+        return;
+    d->textureQuality = int(quality);
+    emit textureQualityChanged(quality);
 }
 
 void KyOpenGL::setDisplayOptimizationEnabled(bool onOff)
@@ -112,12 +242,116 @@ void KyOpenGL::setDisplayOptimizationEnabled(bool onOff)
     if (onOff == d->displayOptimization)
         return;
     d->displayOptimization = onOff;
-    if (KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr) {
-        settings->pushPath(QStringLiteral("OpenGL"));
-        settings->setBoolValue(QStringLiteral("DisplayOptimization"), onOff);
-        settings->popPath();
-    }
     emit displayOptimizationEnabled(onOff);
+}
+
+bool KyOpenGL::isOGLInitialized()
+{
+    return kyOGLInitialized;
+}
+
+double KyOpenGL::getOpenGLVersion() const
+{
+    return d->version;
+}
+
+bool KyOpenGL::isOGLExtensionSupported(const QString& extension) const
+{
+    return d->extensions.contains(extension, Qt::CaseSensitive);
+}
+
+bool KyOpenGL::isOGLShaderLanguageSupported() const
+{
+    return d->glsl;
+}
+
+int KyOpenGL::getNumOGLExtensions() const
+{
+    return int(d->extensions.size());
+}
+
+bool KyOpenGL::isShadowingSupported() const
+{
+    return d->shadowing;
+}
+
+bool KyOpenGL::isMultisampleVersion(float version)
+{
+    return version >= 1.3f;
+}
+
+bool KyOpenGL::isMultisampleSupported() const
+{
+    return isMultisampleVersion(d->version);
+}
+
+bool KyOpenGL::isMultisampleEnabled() const
+{
+    return isMultisampleSupported() && d->multisampleEnabled;
+}
+
+bool KyOpenGL::isVBOSupported() const
+{
+    return d->vbo;
+}
+
+int KyOpenGL::getNumLights() const
+{
+    return d->numLights;
+}
+
+int KyOpenGL::getMaxTextureUnits() const
+{
+    return d->textureUnits;
+}
+
+int KyOpenGL::getMaxTextureSize() const
+{
+    return d->maxTextureSize;
+}
+
+int KyOpenGL::getDepthBufferBits() const
+{
+    return d->depthBits;
+}
+
+int KyOpenGL::getNumAuxBuffers() const
+{
+    return d->auxBuffers;
+}
+
+KyOpenGL::OGLTexQuality KyOpenGL::getTextureQuality() const
+{
+    return OGLTexQuality(d->textureQuality);
+}
+
+int KyOpenGL::getTextureQualityMaxSize() const
+{
+    return textureQualityMaxSize(d->textureQuality, d->maxTextureSize);
+}
+
+int KyOpenGL::textureQualityMaxSize(int quality, int most)
+{
+    switch (quality) {
+    case OGLLow:
+        return std::min(most, 512);
+    case OGLMed:
+        return std::min(most, 1024);
+    case OGLHigh:
+        return std::min(most, 2048);
+    default:
+        return most;
+    }
+}
+
+KyPBuffer* KyOpenGL::getPBuffer() const
+{
+    return d->pbuffer.get();
+}
+
+bool KyOpenGL::isDisplayOptimizationEnabled() const
+{
+    return d->vbo && d->displayOptimization;
 }
 
 QOpenGLFunctions* KyOpenGL::currentFunctions()
@@ -148,11 +382,4 @@ bool KyOpenGL::withContext(const std::function<void(QOpenGLFunctions*)>& work)
     work(share->functions());
     share->doneCurrent();
     return true;
-}
-
-KyPBuffer* KyOpenGL::getPBuffer()
-{
-    if (!d->pbuffer && d->mode != NoInterface && getShareContext())
-        d->pbuffer = std::make_unique<KyPBuffer>();
-    return d->pbuffer.get();
 }

@@ -11,43 +11,69 @@
 class KyPBuffer;
 class QOpenGLContext;
 class QOpenGLFunctions;
+Q_MOC_INCLUDE("opengl/kypbuffer.h")
 
-// The OpenGL facts of this machine and the way the viewports use OpenGL (global kyOGL, the
+// What this machine's OpenGL can do and the user's three OpenGL settings (global kyOGL, the
 // scripts' OpenGL). Only the application object makes it; with an interface an OpenGL context is
-// current while it is made, so the driver can be asked.
+// current while it is made, so the driver can be asked: the extensions through the loader, the
+// version, the limits, all written to the log.
 class KYCORE_EXPORT KyOpenGL : public QObject
 {
     Q_OBJECT
     friend class KyApp;
 
 public:
-    // Safe mode uses no extensions; NoInterface is a core without viewports.
+    // Safe mode uses no extensions; NoInterface is a core without viewports, which asks nothing
+    // of OpenGL.
     enum StartMode { Normal = 0, Safe = 1, NoInterface = 2 };
     Q_ENUM(StartMode)
 
+    enum OGLTexQuality { OGLLow = 0, OGLMed = 1, OGLHigh = 2, OGLBest = 3 };
+    Q_ENUM(OGLTexQuality)
+
     ~KyOpenGL() override;
 
+    // The version number at the start of a GL_VERSION string: major.minor, 0 when it does not
+    // start with one.
+    static float parseVersion(const QByteArray& version);
+    // Multisampling needs version 1.3.
+    static bool isMultisampleVersion(float version);
+    // The log text of a texture quality; empty outside 0 … 3.
+    static QString textureQualityText(int quality);
+    // The texture size cap of a stored quality under a hardware maximum.
+    static int textureQualityMaxSize(int quality, int maxTextureSize);
+
 public slots:
-    int getStartMode() const;
-    bool isSafeMode() const;
-    QString getVendor() const;
-    QString getRenderer() const;
-    QString getVersion() const;
-    // The extensions the driver offers; none in safe mode and without interface.
-    QStringList getExtensions() const;
-    bool hasExtension(const QString& name) const;
-    // Buffer objects are used only in normal mode, by a driver that has them.
-    bool isVBOSupported() const;
-    // Meshes draw from buffer objects: the driver has them and the user's "DisplayOptimization"
-    // setting (group "OpenGL") is on.
-    bool isDisplayOptimizationEnabled() const;
+    void setMultisampleEnabled(bool onOff);
+    void setTextureQuality(KyOpenGL::OGLTexQuality quality);
     void setDisplayOptimizationEnabled(bool onOff);
 
-public:
-    // The off-screen picture of hardware renders, made on first use; null without an interface.
-    KyPBuffer* getPBuffer();
+    static bool isOGLInitialized();
+    double getOpenGLVersion() const;
+    bool isOGLExtensionSupported(const QString& extension) const;
+    bool isOGLShaderLanguageSupported() const;
+    int getNumOGLExtensions() const;
+    bool isShadowingSupported() const;
+    bool isMultisampleSupported() const;
+    bool isMultisampleEnabled() const;
+    bool isVBOSupported() const;
+    int getNumLights() const;
+    int getMaxTextureUnits() const;
+    int getMaxTextureSize() const;
+    int getDepthBufferBits() const;
+    int getNumAuxBuffers() const;
+    KyOpenGL::OGLTexQuality getTextureQuality() const;
+    int getTextureQualityMaxSize() const;
+    // The off-screen picture of hardware renders and thumbnails; null in safe mode and without an
+    // interface.
+    KyPBuffer* getPBuffer() const;
+    // Meshes draw from buffer objects: the driver has them and the user's "DisplayOptimization"
+    // setting is on.
+    bool isDisplayOptimizationEnabled() const;
 
 signals:
+    void multisampleEnabled(bool onOff);
+    void textureQualityChanged(KyOpenGL::OGLTexQuality quality);
     void displayOptimizationEnabled(bool onOff);
 
 public:
@@ -62,6 +88,9 @@ public:
 
 private:
     explicit KyOpenGL(StartMode mode);
+    void initExtensions(QOpenGLContext* context);
+    void initSafe(QOpenGLContext* context);
+    void readLimits(QOpenGLFunctions* gl);
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -1,5 +1,6 @@
 #include "opengl/kyview.h"
 
+#include "opengl/kyglcontext.h"
 #include "opengl/kyopengl.h"
 
 #include <QtGui/QOffscreenSurface>
@@ -9,15 +10,22 @@
 struct KyView::Private
 {
     std::unique_ptr<QOffscreenSurface> surface;
+    std::unique_ptr<KyGLContext> glContext;
 };
 
 KyView::KyView(QWidget* parent)
     : QOpenGLWidget(parent)
     , d(std::make_unique<Private>())
 {
+    d->glContext = std::make_unique<KyGLContext>(this);
 }
 
 KyView::~KyView() = default;
+
+const KyGLContext* KyView::getGLContext() const
+{
+    return d->glContext.get();
+}
 
 bool KyView::makeCurrent()
 {

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class KyGLContext;
+
 // Base of the views a viewport can show. The viewport manager receives every factory whose class
 // derives from it.
 class KYCORE_EXPORT KyView : public QOpenGLWidget
@@ -14,6 +16,9 @@ class KYCORE_EXPORT KyView : public QOpenGLWidget
 public:
     explicit KyView(QWidget* parent = nullptr);
     ~KyView() override;
+
+    // The view's context choice: its format asks for multisampling when antialiasing is enabled.
+    const KyGLContext* getGLContext() const;
 
 public slots:
     // Makes the view's OpenGL context current: its own once it draws on the screen, else the

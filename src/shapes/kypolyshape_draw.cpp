@@ -296,7 +296,8 @@ bool KyPolyShape::drawBuffers(const KyFaceGroup* group, const KyPolyMesh* mesh, 
         if (twoUnits)
             pack.setTexCoordBuffer(uvs, 1, 2, GL_FLOAT, 0);
     }
-    pack.setArraysUsed(true, normals != nullptr, uvs != nullptr, uvs && twoUnits);
+    pack.setNumTexCoordSets(twoUnits ? 2 : 1);
+    pack.setArraysUsed(true, normals != nullptr, uvs != nullptr);
     pack.drawPrimIndexBuffers(prims);
     return true;
 }

@@ -75,7 +75,8 @@ TEST(KyAppSlave, SlaveCoreHasNoInterfaceNoProgressAndStillWritesItsExitLines)
     EXPECT_TRUE(core->isSlave());
     EXPECT_TRUE(core->isStarting());
     ASSERT_NE(kyOGL, nullptr);
-    EXPECT_EQ(kyOGL->getStartMode(), int(KyOpenGL::NoInterface));
+    EXPECT_FALSE(KyOpenGL::isOGLInitialized());
+    EXPECT_EQ(kyOGL->getNumOGLExtensions(), 0);
     EXPECT_FALSE(kyOGL->isVBOSupported());
     EXPECT_EQ(core->getInterface(), nullptr);
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());

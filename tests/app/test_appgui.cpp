@@ -53,9 +53,10 @@ TEST(KyAppInterface, RunShowsTheMainWindowAndClosesTheSplashScreen)
     EXPECT_FALSE(QApplication::windowIcon().isNull());
     EXPECT_TRUE(QApplication::windowIcon().availableSizes().contains(QSize(32, 32)));
     EXPECT_EQ(scriptName, QStringLiteral("MainWindow"));
-    EXPECT_EQ(kyOGL->getStartMode(), int(KyOpenGL::Normal));
+    EXPECT_TRUE(KyOpenGL::isOGLInitialized());
+    EXPECT_GT(kyOGL->getNumOGLExtensions(), 0);
     EXPECT_TRUE(kyOGL->isVBOSupported());
-    EXPECT_FALSE(kyOGL->getVersion().isEmpty());
+    EXPECT_GT(kyOGL->getOpenGLVersion(), 1.0);
     EXPECT_TRUE(QFileInfo::exists(KyAppTest::home() + QStringLiteral("/StartupScript.ks")));
 }
 
@@ -117,8 +118,9 @@ TEST(KyAppInterface, SafeSwitchStartsOpenGLInSafeModeAndTheFirstFileIsOpened)
     core->installEventFilter(&spy);
     EXPECT_TRUE(core.run([&]() { QTimer::singleShot(0, &core.app(), &KyApp::quit); }, true));
     ASSERT_NE(kyOGL, nullptr);
-    EXPECT_EQ(kyOGL->getStartMode(), int(KyOpenGL::Safe));
-    EXPECT_TRUE(kyOGL->getExtensions().isEmpty());
+    EXPECT_TRUE(KyOpenGL::isOGLInitialized());
+    EXPECT_EQ(kyOGL->getNumOGLExtensions(), 0);
+    EXPECT_EQ(kyOGL->getOpenGLVersion(), 1.0);
     EXPECT_FALSE(kyOGL->isVBOSupported());
     EXPECT_EQ(spy.received, QStringList{QStringLiteral("scene1 new")});
 }

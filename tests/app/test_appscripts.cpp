@@ -16,6 +16,7 @@
 #include "general/kyscriptcontext.h"
 #include "general/kyscriptengine.h"
 #include "interface/kyhelpmgr.h"
+#include "opengl/kyopengl.h"
 #include "render/kyimagemgr.h"
 #include "render/kyrendermgr.h"
 #include "render/kyrenderoptions.h"
@@ -303,7 +304,7 @@ TEST(KyAppScriptObjects, EveryTypeOfTheScriptInterfaceIsKnownToScripts)
     // the script with "Unknown method return type".
     QList<const QMetaObject*> metas = {&KyApp::staticMetaObject,    &KyScene::staticMetaObject,
                                        &KyScriptEngine::staticMetaObject, &KyScriptContext::staticMetaObject,
-                                       &KyScript::staticMetaObject};
+                                       &KyScript::staticMetaObject, &KyOpenGL::staticMetaObject};
     for (int i = 0; i < KyApp::getNumClassFactories(); ++i)
         metas << KyApp::getClassFactory(i)->metaObject();
     QStringList unknown;

@@ -1,0 +1,229 @@
+#include "opengl/kyembeddedimage.h"
+
+#include <QtCore/QByteArray>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The pictures are painted here, pixel by pixel, once, and kept compressed like a picture
+// compiled in; nothing is read from disk.
+class KyCanvas
+{
+public:
+    KyCanvas(int width, int height)
+        : m_width(width)
+        , m_height(height)
+        , m_pixels(size_t(width) * size_t(height), 0u)
+    {
+    }
+
+    // Blends `argb` over the pixel with the extra coverage `cover` (0 … 1).
+    void blend(int x, int y, unsigned argb, float cover)
+    {
+        if (x < 0 || y < 0 || x >= m_width || y >= m_height || cover <= 0.0f)
+            return;
+        unsigned& dst = m_pixels[size_t(y) * size_t(m_width) + size_t(x)];
+        const float a = std::min(1.0f, cover) * float(argb >> 24) / 255.0f;
+        const float da = float(dst >> 24) / 255.0f;
+        const float outA = a + da * (1.0f - a);
+        unsigned out = unsigned(outA * 255.0f + 0.5f) << 24;
+        for (const int shift : {16, 8, 0}) {
+            const float s = float((argb >> shift) & 0xFF), d = float((dst >> shift) & 0xFF);
+            const float c = outA > 0.0f ? (s * a + d * da * (1.0f - a)) / outA : 0.0f;
+            out |= unsigned(std::clamp(c + 0.5f, 0.0f, 255.0f)) << shift;
+        }
+        dst = out;
+    }
+
+    // A vertical gradient from `top` to `bottom`, opaque.
+    void gradient(unsigned top, unsigned bottom)
+    {
+        for (int y = 0; y < m_height; ++y) {
+            const float t = m_height > 1 ? float(y) / float(m_height - 1) : 0.0f;
+            unsigned c = 0xFF000000u;
+            for (const int shift : {16, 8, 0}) {
+                const float a = float((top >> shift) & 0xFF), b = float((bottom >> shift) & 0xFF);
+                c |= unsigned(a + (b - a) * t + 0.5f) << shift;
+            }
+            std::fill_n(m_pixels.begin() + ptrdiff_t(y) * m_width, m_width, c);
+        }
+    }
+
+    // A ring between the two radii (a disc when inner is 0), with soft edges a pixel wide.
+    void ring(float cx, float cy, float inner, float outer, unsigned argb)
+    {
+        for (int y = int(cy - outer - 1.0f); y <= int(cy + outer + 1.0f); ++y)
+            for (int x = int(cx - outer - 1.0f); x <= int(cx + outer + 1.0f); ++x) {
+                const float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy);
+                const float cover = std::min(std::clamp(outer - d + 0.5f, 0.0f, 1.0f),
+                                             inner > 0.0f ? std::clamp(d - inner + 0.5f, 0.0f, 1.0f) : 1.0f);
+                blend(x, y, argb, cover);
+            }
+    }
+
+    void rect(int x0, int y0, int x1, int y1, unsigned argb)
+    {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                blend(x, y, argb, 1.0f);
+    }
+
+    // Block letters of a 5 × 7 grid, `scale` pixels a cell, one blank column between letters.
+    void text(const char* letters, int x, int y, int scale, unsigned argb)
+    {
+        for (const char* c = letters; *c; ++c, x += 6 * scale) {
+            const unsigned char* glyph = kyGlyph(*c);
+            for (int row = 0; glyph && row < 7; ++row)
+                for (int col = 0; col < 5; ++col)
+                    if (glyph[row] & (0x10 >> col))
+                        rect(x + col * scale, y + row * scale, x + (col + 1) * scale, y + (row + 1) * scale, argb);
+        }
+    }
+    static int textWidth(const char* letters, int scale) { return (6 * int(std::strlen(letters)) - 1) * scale; }
+
+    // The words, little-endian, compressed.
+    QByteArray compressed() const
+    {
+        QByteArray bytes(qsizetype(m_pixels.size() * 4), Qt::Uninitialized);
+        for (size_t i = 0; i < m_pixels.size(); ++i) {
+            const unsigned p = m_pixels[i];
+            for (int b = 0; b < 4; ++b)
+                bytes[qsizetype(4 * i + b)] = char((p >> (8 * b)) & 0xFF);
+        }
+        return qCompress(bytes, 9);
+    }
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+
+private:
+    static const unsigned char* kyGlyph(char c)
+    {
+        struct Glyph
+        {
+            char c;
+            unsigned char rows[7];
+        };
+        static const Glyph glyphs[] = {
+            {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}}, {'D', {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}},
+            {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}}, {'K', {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}},
+            {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}},
+            {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}}, {'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
+            {'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}},
+        };
+        for (const Glyph& g : glyphs)
+            if (g.c == c)
+                return g.rows;
+        return nullptr;
+    }
+
+    int m_width;
+    int m_height;
+    std::vector<unsigned> m_pixels;
+};
+
+// A figure standing in rings of light: head, body and limbs drawn as discs along their bones.
+void kyDrawFigure(KyCanvas& canvas, float cx, float top, float height, unsigned argb)
+{
+    const float u = height / 8.0f;
+    canvas.ring(cx, top + 0.6f * u, 0.0f, 0.6f * u, argb);
+    const auto limb = [&](float x0, float y0, float x1, float y1, float r) {
+        for (int i = 0; i <= 24; ++i) {
+            const float t = float(i) / 24.0f;
+            canvas.ring(cx + (x0 + (x1 - x0) * t) * u, top + (y0 + (y1 - y0) * t) * u, 0.0f, r * u, argb);
+        }
+    };
+    limb(0.0f, 1.4f, 0.0f, 4.2f, 0.45f);   // spine
+    limb(0.0f, 1.8f, -1.6f, 3.8f, 0.22f);  // arms
+    limb(0.0f, 1.8f, 1.7f, 0.6f, 0.22f);
+    limb(0.0f, 4.2f, -0.8f, 8.0f, 0.28f);  // legs
+    limb(0.0f, 4.2f, 0.9f, 8.0f, 0.28f);
+}
+
+KyCanvas kyPaintTitle(unsigned top, unsigned bottom, unsigned accent, const char* caption)
+{
+    KyCanvas canvas(640, 480);
+    canvas.gradient(top, bottom);
+    for (int i = 0; i < 6; ++i)
+        canvas.ring(200.0f, 220.0f, 60.0f + 28.0f * float(i), 64.0f + 28.0f * float(i), (0x30u - 6u * unsigned(i)) << 24 | accent);
+    kyDrawFigure(canvas, 200.0f, 90.0f, 270.0f, 0xFFF2F2F2u);
+    canvas.text("KAV", 360, 150, 14, 0xFFFFFFFFu);
+    canvas.text("STUDIO", 362, 265, 6, accent | 0xFF000000u);
+    canvas.text(caption, 640 - 24 - KyCanvas::textWidth(caption, 3), 440, 3, 0xB0FFFFFFu);
+    return canvas;
+}
+
+KyCanvas kyPaintLogo()
+{
+    KyCanvas canvas(151, 55);
+    // A rounded badge: two discs joined by a band, transparent around it.
+    const unsigned badge = 0xFF2A5DB0u;
+    canvas.ring(27.5f, 27.5f, 0.0f, 26.5f, badge);
+    canvas.ring(123.5f, 27.5f, 0.0f, 26.5f, badge);
+    canvas.rect(27, 1, 124, 54, badge);
+    canvas.text("KAV", (151 - KyCanvas::textWidth("KAV", 5)) / 2, 10, 5, 0xFFFFFFFFu);
+    return canvas;
+}
+
+struct KyImageStore
+{
+    QByteArray about, splash, logo;
+    KyEmbeddedImage records[4];
+};
+
+const KyImageStore& kyImageStore()
+{
+    static const KyImageStore store = []() {
+        KyImageStore s;
+        const KyCanvas about = kyPaintTitle(0x1B2330u, 0x3A4C66u, 0x7FB2FFu, "ABOUT");
+        const KyCanvas splash = kyPaintTitle(0x101820u, 0x2E4A70u, 0xFFB347u, "STUDIO");
+        const KyCanvas logo = kyPaintLogo();
+        s.about = about.compressed();
+        s.splash = splash.compressed();
+        s.logo = logo.compressed();
+        const auto record = [](const char* name, const KyCanvas& c, bool alpha, const QByteArray& data) {
+            return KyEmbeddedImage{name, c.width(), c.height(), alpha ? 1 : 0, int(data.size()),
+                                   reinterpret_cast<const unsigned char*>(data.constData())};
+        };
+        s.records[0] = record("aboutimage", about, false, s.about);
+        s.records[1] = record("kavlogo", logo, true, s.logo);
+        s.records[2] = record("splashimage", splash, false, s.splash);
+        s.records[3] = KyEmbeddedImage{nullptr, 0, 0, 0, 0, nullptr};
+        return s;
+    }();
+    return store;
+}
+
+} // namespace
+
+const KyEmbeddedImage* kyEmbeddedImages()
+{
+    return kyImageStore().records;
+}
+
+QImage kyFindEmbeddedImage(const char* name)
+{
+    if (!name)
+        return QImage();
+    for (const KyEmbeddedImage* r = kyEmbeddedImages(); r->name; ++r) {
+        if (std::strcmp(r->name, name) != 0)
+            continue;
+        const QByteArray words = qUncompress(r->data, qsizetype(r->length));
+        const qsizetype expected = qsizetype(r->width) * qsizetype(r->height) * 4;
+        if (words.size() != expected)
+            return QImage();
+        QImage image(r->width, r->height, r->alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        const auto* src = reinterpret_cast<const unsigned char*>(words.constData());
+        for (int y = 0; y < r->height; ++y) {
+            auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+            for (int x = 0; x < r->width; ++x, src += 4)
+                line[x] = quint32(src[0]) | quint32(src[1]) << 8 | quint32(src[2]) << 16 | quint32(src[3]) << 24;
+        }
+        return image;
+    }
+    return QImage();
+}
