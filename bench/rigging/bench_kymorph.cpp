@@ -25,6 +25,7 @@
 #include "shapes/kypolymesh.h"
 
 #include "kybenchcore.h"
+#include "kybenchrig.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,10 +42,8 @@ constexpr int kyBenchSparseDeltas = 10000;
 constexpr int kyBenchZeroMorphs = 479;
 
 // The figure: rest vertices, the working mesh and the morphs, made once.
-struct KyMorphFigure
+struct KyMorphFigure : KyBenchWorkingMesh
 {
-    std::vector<KyPnt3> rest;
-    KyTSharedPointer<KyVertexMesh> mesh;
     std::vector<std::unique_ptr<KyMorph>> active;
     std::vector<std::unique_ptr<KyMorph>> zeros;
     KyNode node;
@@ -77,21 +76,11 @@ struct KyMorphFigure
             zeros.push_back(make(64, false, 0.0f));
     }
 
-    void reset() { std::memcpy(mesh->getVerticesPtr(), rest.data(), rest.size() * sizeof(KyPnt3)); }
 };
-
-// Made on first use and let go of before the core ends: the morphs are elements of the core.
-std::unique_ptr<KyMorphFigure>& kyFigureHolder()
-{
-    static std::unique_ptr<KyMorphFigure> figure;
-    return figure;
-}
 
 KyMorphFigure& kyFigure()
 {
-    if (!kyFigureHolder())
-        kyFigureHolder() = std::make_unique<KyMorphFigure>();
-    return *kyFigureHolder();
+    return kyBenchFixture<KyMorphFigure>();
 }
 
 void BM_MorphApply(benchmark::State& state)
@@ -259,5 +248,5 @@ int main(int argc, char** argv)
                              {"BM_MorphApplyActive", "BM_SparseLoop"},
                              {"BM_MorphApplyActive", "BM_Bandwidth"},
                              {"BM_AddDeltasChecked", "BM_AddDeltasLinear/5000"}},
-                            [] { kyFigureHolder().reset(); });
+                            [] { kyBenchFixtureHolder<KyMorphFigure>().reset(); });
 }

@@ -66,6 +66,10 @@
 #include "rigging/kyposerjoint.h"
 #include "rigging/kyposersmoothscale.h"
 #include "rigging/kyposertwistparam.h"
+#include "rigging/kywarpfield.h"
+#include "rigging/kywarpfieldbase.h"
+#include "rigging/kywarpfieldmodifier.h"
+#include "rigging/kywarpfieldzone.h"
 #include "rigging/kyweld.h"
 #include "shapes/kymap.h"
 #include "shapes/kymrmmesh.h"
@@ -127,6 +131,18 @@ const KyTClassFactory<KySubDFigure> kyCoreFactorySubDFigure(35);
 
 // 19
 const KyTClassFactory<KySubDMesh> kyCoreFactorySubDMesh(1555);
+
+// 20
+const KyTClassFactory<KyWarpField> kyCoreFactoryWarpField(1968);
+
+// 21
+const KyTClassFactory<KyWarpFieldBase> kyCoreFactoryWarpFieldBase(1969);
+
+// 22
+const KyTClassFactory<KyWarpFieldZone> kyCoreFactoryWarpFieldZone(1970);
+
+// 23
+const KyTClassFactory<KyWarpFieldModifier> kyCoreFactoryWarpFieldModifier(2068);
 
 // 24
 const KyTClassFactory<KyPropertyLink> kyCoreFactoryPropertyLink(48);

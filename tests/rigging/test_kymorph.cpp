@@ -1,6 +1,7 @@
 // Morphs, masked morphs and object offsets: what apply does to a mesh, names, and the file
 // sections as the file-format tests' python walker finds them.
 #include "kycontentcase.h"
+#include "kyrigfilehelpers.h"
 #include "kymessagecatcher.h"
 #include "kypropertytestclasses.h"
 #include "kyshapestestclasses.h"
@@ -38,15 +39,6 @@ constexpr unsigned int kyMorphId = 2065;
 constexpr unsigned int kyMaskedMorphId = 2071;
 constexpr unsigned int kyObjectOffsetId = 2067;
 
-std::vector<KyVec3> kyPoints(const KyVertexMesh& mesh)
-{
-    std::vector<KyVec3> out;
-    const KyPnt3* p = mesh.getVerticesPtr();
-    for (int i = 0; i < mesh.getNumVertices(); ++i)
-        out.push_back(p[i].toVec3());
-    return out;
-}
-
 // A mesh of n vertices at (i, 0, 0).
 KyTSharedPointer<KyVertexMesh> kyLine(int n)
 {
@@ -54,35 +46,6 @@ KyTSharedPointer<KyVertexMesh> kyLine(int n)
     for (int i = 0; i < n; ++i)
         points.emplace_back(float(i), 0.0f, 0.0f);
     return KyTSharedPointer<KyVertexMesh>(kyTestMesh(points));
-}
-
-// The sections of each definition of the class: id and raw payload.
-QList<QList<QPair<int, QByteArray>>> kySections(const QJsonObject& walked, unsigned int legacyId)
-{
-    QByteArray id(16, '\0');
-    for (int i = 0; i < 4; ++i)
-        id[i] = char((legacyId >> (8 * i)) & 0xff);
-    const QString hex = QString::fromLatin1(id.toHex());
-    QList<QList<QPair<int, QByteArray>>> result;
-    for (const QJsonValue definition : walked.value(QStringLiteral("definitions")).toArray()) {
-        const QJsonObject object = definition.toObject();
-        if (object.value(QStringLiteral("class")).toObject().value(QStringLiteral("hex")).toString() != hex)
-            continue;
-        QList<QPair<int, QByteArray>> sections;
-        for (const QJsonValue section : object.value(QStringLiteral("sections")).toArray()) {
-            const QJsonObject s = section.toObject();
-            sections.append({s.value(QStringLiteral("id")).toInt(),
-                             QByteArray::fromHex(s.value(QStringLiteral("raw")).toString().toLatin1())});
-        }
-        result.append(sections);
-    }
-    return result;
-}
-
-// The pointer id of a pointer section's one reference.
-int kyPointerTag(const QByteArray& payload)
-{
-    return payload.size() >= 4 ? qFromLittleEndian<qint16>(payload.constData() + 2) : -1;
 }
 
 class KyMorphCase : public KyContentCase
@@ -132,9 +95,9 @@ TEST_F(KyMorphCase, ApplyMovesByOffsetTimesValue)
         morph.getValueChannel()->setValue(0, row.value);
         g_applyMorphs = row.flag;
         KyTSharedPointer<KyVertexMesh> mesh = kyLine(row.meshSize);
-        const std::vector<KyVec3> before = kyPoints(*mesh);
+        const std::vector<KyVec3> before = kyMeshPoints(*mesh);
         EXPECT_EQ(morph.apply(*mesh, node), 0u);
-        const std::vector<KyVec3> after = kyPoints(*mesh);
+        const std::vector<KyVec3> after = kyMeshPoints(*mesh);
         ASSERT_EQ(after.size(), row.moved.size());
         for (size_t i = 0; i < after.size(); ++i)
             EXPECT_FLOAT_EQ(after[i].x - before[i].x, row.moved[i]) << "vertex " << i;
@@ -144,7 +107,7 @@ TEST_F(KyMorphCase, ApplyMovesByOffsetTimesValue)
         EXPECT_FLOAT_EQ(after[2].z, -factor);
         EXPECT_EQ(morph.applyInverse(*mesh, node), 0u);
         for (size_t i = 0; i < after.size(); ++i)
-            EXPECT_NEAR(kyPoints(*mesh)[i].x, before[i].x, 1e-6) << "the inverse restores vertex " << i;
+            EXPECT_NEAR(kyMeshPoints(*mesh)[i].x, before[i].x, 1e-6) << "the inverse restores vertex " << i;
         g_applyMorphs = true;
     }
 }
@@ -160,7 +123,7 @@ TEST_F(KyMorphCase, DeltasOfOneVertexAddUpAndSetChangesAnnounce)
     morph.getValueChannel()->setValue(0, 1.0f);
     KyTSharedPointer<KyVertexMesh> mesh = kyLine(2);
     morph.apply(*mesh, node);
-    EXPECT_FLOAT_EQ(kyPoints(*mesh)[1].x, 2.5f);
+    EXPECT_FLOAT_EQ(kyMeshPoints(*mesh)[1].x, 2.5f);
 
     // A new set announces through the morph, the old one no longer does.
     auto* other = new KyMorphDeltas();
@@ -243,7 +206,7 @@ TEST_F(KyMorphCase, MaskLimitsTheVerticesThatMove)
             morph.setMap(nullptr);
         KyTSharedPointer<KyVertexMesh> mesh = kyLine(4);
         morph.apply(*mesh, node);
-        const std::vector<KyVec3> after = kyPoints(*mesh);
+        const std::vector<KyVec3> after = kyMeshPoints(*mesh);
         for (int i = 0; i < 4; ++i)
             EXPECT_FLOAT_EQ(after[size_t(i)].x - float(i), row.moved[size_t(i)]) << "vertex " << i;
     }
@@ -304,20 +267,20 @@ TEST_F(KyMorphCase, SectionsFollowTheElementsWithTheirTags)
     QString error;
     const QJsonObject walked = KyPropertyTestFiles::walk(path, &error);
     ASSERT_FALSE(walked.isEmpty()) << error.toStdString();
-    const auto tail = [](const QList<QPair<int, QByteArray>>& sections, int n) { return sections.mid(sections.size() - n); };
-    const auto morphs = kySections(walked, kyMorphId);
+    const auto tail = [](const KyWalkedSections& sections, int n) { return sections.mid(sections.size() - n); };
+    const auto morphs = kyWalkedDefinitions(walked, kyMorphId);
     ASSERT_EQ(morphs.size(), 1);
     const auto m2 = tail(morphs[0], 2);
     EXPECT_EQ(m2[0].first, 128);
-    EXPECT_EQ(kyPointerTag(m2[0].second), 0);
+    EXPECT_EQ(kyPointerTags(m2[0].second).value(0, -1), 0) << "a storable reference under tag 0";
     EXPECT_EQ(m2[1].first, 129);
-    EXPECT_EQ(kyPointerTag(m2[1].second), 16);
-    const auto maskeds = kySections(walked, kyMaskedMorphId);
+    EXPECT_EQ(kyPointerTags(m2[1].second), QList<int>{16});
+    const auto maskeds = kyWalkedDefinitions(walked, kyMaskedMorphId);
     ASSERT_EQ(maskeds.size(), 1);
     const auto k3 = tail(maskeds[0], 3);
     EXPECT_EQ((QList<int>{k3[0].first, k3[1].first, k3[2].first}), (QList<int>{128, 129, 144}));
-    EXPECT_EQ(kyPointerTag(k3[2].second), 0);
-    const auto offsets = kySections(walked, kyObjectOffsetId);
+    EXPECT_EQ(kyPointerTags(k3[2].second).value(0, -1), 0);
+    const auto offsets = kyWalkedDefinitions(walked, kyObjectOffsetId);
     ASSERT_EQ(offsets.size(), 1);
     ASSERT_GT(offsets[0].size(), 1);
     EXPECT_EQ(offsets[0][0].first, 128) << "the matrix comes before the element";
@@ -362,7 +325,7 @@ TEST_F(KyMorphCase, MorphsOfOneFileShareOneSetLoadedAtFirstApply)
     a->apply(*mesh, node);
     EXPECT_TRUE(b->getDeltas()->hasDeltas());
     EXPECT_EQ(b->getDeltas()->getNumDeltas(), 3);
-    EXPECT_FLOAT_EQ(kyPoints(*mesh)[2].z, 1.0f);
+    EXPECT_FLOAT_EQ(kyMeshPoints(*mesh)[2].z, 1.0f);
 }
 
 TEST_F(KyMorphCase, NullSetInAFileKeepsTheSet)
