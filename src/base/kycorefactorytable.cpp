@@ -60,11 +60,19 @@
 #include "render/kyrotatemanip.h"
 #include "render/kyscalemanip.h"
 #include "render/kysubtractblend.h"
+#include "rigging/kymaskedmorph.h"
+#include "rigging/kymorphdeltas.h"
+#include "rigging/kymorphfactory.h"
+#include "rigging/kyobjectoffset.h"
 #include "rigging/kyposerbendparam.h"
 #include "rigging/kyposercurve.h"
 #include "rigging/kyposerjoint.h"
 #include "rigging/kyposersmoothscale.h"
 #include "rigging/kyposertwistparam.h"
+#include "rigging/kywarpfield.h"
+#include "rigging/kywarpfieldbase.h"
+#include "rigging/kywarpfieldmodifier.h"
+#include "rigging/kywarpfieldzone.h"
 #include "rigging/kyweld.h"
 #include "shapes/kymap.h"
 #include "shapes/kymrmmesh.h"
@@ -127,6 +135,18 @@ const KyTClassFactory<KySubDFigure> kyCoreFactorySubDFigure(35);
 // 19
 const KyTClassFactory<KySubDMesh> kyCoreFactorySubDMesh(1555);
 
+// 20
+const KyTClassFactory<KyWarpField> kyCoreFactoryWarpField(1968);
+
+// 21
+const KyTClassFactory<KyWarpFieldBase> kyCoreFactoryWarpFieldBase(1969);
+
+// 22
+const KyTClassFactory<KyWarpFieldZone> kyCoreFactoryWarpFieldZone(1970);
+
+// 23
+const KyTClassFactory<KyWarpFieldModifier> kyCoreFactoryWarpFieldModifier(2068);
+
 // 24
 const KyTClassFactory<KyPropertyLink> kyCoreFactoryPropertyLink(48);
 
@@ -141,6 +161,19 @@ const KyTClassFactory<KyPointAtController> kyCoreFactoryPointAtController(52);
 
 // 28
 const KyTClassFactory<KyDefaultMaterial> kyCoreFactoryDefaultMaterial(2322);
+
+// 29
+const KyMorphFactory kyCoreFactoryMorph(2065);
+
+// 30
+const KyTClassFactory<KyMaskedMorph> kyCoreFactoryMaskedMorph(2071);
+
+// 31
+const KyTClassFactory<KyMorphDeltas> kyCoreFactoryMorphDeltas(1600);
+
+// 32
+const KyTClassFactory<KyObjectOffset> kyCoreFactoryObjectOffset(2067);
+
 // 35
 const KyTClassFactory<KyPoserJoint> kyCoreFactoryPoserJoint(2069);
 

@@ -66,9 +66,10 @@ QPixmap KyStyle::standardPixmap(StandardPixmap standardPixmap, const QStyleOptio
     static const Mark marks[] = {
         {0xFF8A6D3B, 'K'}, {0xFFB08850, 'B'}, {0xFF4F7FBF, 'O'}, {0xFF8C8C8C, 'N'}, {0xFF3F9F5F, 'V'},
         {0xFF2F7F4F, 'C'}, {0xFFD0B020, 'P'}, {0xFFE0C040, 'L'}, {0xFFC09010, 'S'},
+        {0xFFC03030, 'W'}, {0xFFB06060, 'B'}, {0xFFD08080, 'Z'},
     };
     const unsigned int number = static_cast<unsigned int>(standardPixmap);
-    if (number < SkeletonPixmap || number > SpotLightPixmap)
+    if (number < SkeletonPixmap || number > WarpFieldZonePixmap)
         return QProxyStyle::standardPixmap(standardPixmap, option, widget);
     const Mark& mark = marks[number - SkeletonPixmap];
     QPixmap pixmap(16, 16);

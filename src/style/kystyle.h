@@ -37,7 +37,10 @@ public:
         CameraPixmap = 0xF000001F,
         PointLightPixmap = 0xF0000020,
         LightPixmap = 0xF0000021,
-        SpotLightPixmap = 0xF0000022
+        SpotLightPixmap = 0xF0000022,
+        WarpFieldPixmap = 0xF0000023,
+        WarpFieldBasePixmap = 0xF0000024,
+        WarpFieldZonePixmap = 0xF0000025
     };
 
     // The node-kind icons for their custom numbers; everything else from the base style.

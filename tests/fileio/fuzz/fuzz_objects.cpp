@@ -47,16 +47,26 @@
 #include "properties/kypropertygrouptree.h"
 #include "properties/kypropertylink.h"
 #include "properties/kyproplink.h"
+#include "rigging/kymaskedmorph.h"
+#include "rigging/kymorph.h"
+#include "rigging/kymorphdeltas.h"
+#include "rigging/kyobjectoffset.h"
 #include "rigging/kyposerbendparam.h"
 #include "rigging/kyposercurve.h"
 #include "rigging/kyposerjoint.h"
 #include "rigging/kyposermatspheres.h"
 #include "rigging/kyposersmoothscale.h"
 #include "rigging/kyposertwistparam.h"
+#include "rigging/kywarpfield.h"
+#include "rigging/kywarpfieldbase.h"
+#include "rigging/kywarpfieldmodifier.h"
+#include "rigging/kywarpfieldzone.h"
 #include "rigging/kyweld.h"
+#include "base/kytsharedpointer.h"
 #include "shapes/kymrmmesh.h"
 #include "shapes/kysubdmesh.h"
 #include "shapes/kyvertexmap.h"
+#include "shapes/kyvertexmesh.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -157,6 +167,41 @@ public:
     explicit KyFuzzElement(const QString& name = QString()) : KyElement(name) {}
     using KyElement::addElementChild;
     using KyElement::addPropertyToList;
+};
+
+// A mesh of n vertices for the modifiers to move.
+class KyFuzzMesh : public KyVertexMesh
+{
+    Q_OBJECT
+public:
+    KyFuzzMesh() = default;
+    KyFuzzMesh(const KyFuzzMesh& other, bool share) : KyVertexMesh(other, share) {}
+    KyVertexMesh* getModifiableGeom(bool share) const override { return new KyFuzzMesh(*this, share); }
+};
+
+KyVertexMesh* kyFuzzMesh(int n)
+{
+    auto* mesh = new KyFuzzMesh();
+    KyPnt3* p = mesh->setVertexArray(n);
+    for (int i = 0; i < n; ++i)
+        p[i] = KyPnt3(float(i), 0.5f * float(i), -float(i));
+    return mesh;
+}
+
+// The morph's own loop over a set that nothing references.
+class KyFuzzMorph : public KyMorph
+{
+    Q_OBJECT
+public:
+    void applyDeltas(KyVertexMesh& mesh, KyMorphDeltas& deltas, float value) { apply(mesh, deltas, value); }
+};
+
+// A delta set that writes its sections into the file it is given, so that a seed holds them.
+class KyFuzzMorphDeltas : public KyMorphDeltas
+{
+    Q_OBJECT
+public:
+    void save(KyOutFile* file) const override { writeData(file); }
 };
 
 const KyTime kyFuzzTimes[] = {INT_MIN, -kyTicksPerSecond, 0, 1, 77, kyTicksPerSecond,
@@ -292,6 +337,35 @@ void kyFuzzEvaluate(QObject* object, int depth)
         for (int i = 0; i < joint->getNumParams(); ++i)
             kyFuzzEvaluate(joint->getParam(i), depth + 1);
     }
+    if (auto* deltas = qobject_cast<KyMorphDeltas*>(object)) {
+        // The list as read, through the morph's own loop onto a mesh smaller than most indices.
+        sink = deltas->getMaxVertexIndex() + deltas->getVertCount() + deltas->getVertexDeltaIndex(3);
+        for (int i = 0; i < deltas->getNumDeltas(); ++i)
+            sink = deltas->getDeltaVec(i).x;
+        KyTSharedPointer<KyVertexMesh> mesh(kyFuzzMesh(4));
+        KyFuzzMorph morph;
+        morph.applyDeltas(*mesh, *deltas, 0.5f);
+    }
+    if (auto* morph = qobject_cast<KyMorph*>(object)) {
+        KyTSharedPointer<KyVertexMesh> mesh(kyFuzzMesh(8));
+        KyNode node;
+        morph->getValueChannel()->setValue(0, 0.5f);
+        morph->apply(*mesh, node);
+        morph->applyInverse(*mesh, node);
+        sink = morph->getDeltas()->getNumDeltas();
+    }
+    if (auto* offset = qobject_cast<KyObjectOffset*>(object))
+        sink = offset->getMatrix().get(3, 0);
+    if (auto* modifier = qobject_cast<KyWarpFieldModifier*>(object)) {
+        KyTSharedPointer<KyVertexMesh> mesh(kyFuzzMesh(8));
+        KyNode node;
+        modifier->apply(*mesh, node);
+        modifier->applyInverse(*mesh, node);
+    }
+    if (auto* zone = qobject_cast<KyWarpFieldZone*>(object))
+        sink = zone->getSpline()->getValue(0.5f);
+    if (auto* field = qobject_cast<KyWarpField*>(object))
+        sink = field->getOpacity() + field->getAvatarScale() + field->getPointSize() + field->getNumModifiers();
     if (auto* element = qobject_cast<KyElement*>(object)) {
         sink = element->getLabel().size();
         for (int i = 0; i < element->getNumProperties(); ++i)
@@ -564,6 +638,51 @@ const std::vector<KyFuzzRoot>& kyFuzzRoots()
              static_cast<KyPoserSmoothScale*>(root)->setSmoothZones(-24000, -24000, 1, 3);
          }},
         {"KyPoserCurve", kyFuzzMake<KyPoserCurve>, [](KyBase*, QObject*) {}},
+        {"Morph Deltas", kyFuzzMake<KyFuzzMorphDeltas>,
+         [](KyBase* root, QObject*) {
+             auto* deltas = static_cast<KyMorphDeltas*>(root);
+             deltas->setVertCount(6);
+             deltas->addDelta(1, KyVec3(0.5f, 0, 0));
+             deltas->addDelta(5, KyVec3(0, -1, 2));
+             deltas->addDelta(3, KyVec3(1, 1, 1));
+         }},
+        {"KyMorph", kyFuzzMake<KyMorph>,
+         [](KyBase* root, QObject*) {
+             auto* morph = static_cast<KyMorph*>(root);
+             morph->setName("Smile");
+             morph->getValueChannel()->setValue(0, 0.75f);
+         }},
+        {"KyMaskedMorph", kyFuzzMake<KyMaskedMorph>,
+         [](KyBase* root, QObject*) {
+             auto* morph = static_cast<KyMaskedMorph*>(root);
+             morph->setName("Brow");
+             morph->getControlChannel()->setValue(0, 0.5f);
+         }},
+        {"KyObjectOffset", kyFuzzMake<KyObjectOffset>,
+         [](KyBase* root, QObject*) {
+             KyMatrix3 m;
+             m.set(3, 0, 2.5f);
+             static_cast<KyObjectOffset*>(root)->setMatrix(m);
+         }},
+        {"KyWarpField", kyFuzzMake<KyWarpField>,
+         [](KyBase* root, QObject* keep) {
+             auto* field = static_cast<KyWarpField*>(root);
+             auto* base = new KyWarpFieldBase;
+             base->setParent(keep);
+             auto* zone = new KyWarpFieldZone;
+             zone->setParent(keep);
+             field->setBase(base);
+             field->setZone(zone);
+             field->setOpacity(0.5f);
+         }},
+        {"KyWarpFieldZone", kyFuzzMake<KyWarpFieldZone>,
+         [](KyBase* root, QObject*) { static_cast<KyWarpFieldZone*>(root)->getSpline()->insertPoint(0.5f, 0.25f); }},
+        {"KyWarpFieldModifier", kyFuzzMake<KyWarpFieldModifier>,
+         [](KyBase* root, QObject* keep) {
+             auto* field = new KyWarpField;
+             field->setParent(keep);
+             static_cast<KyWarpFieldModifier*>(root)->setWarpField(field);
+         }},
         {"KySubDMesh", kyFuzzMake<KySubDMesh>,
          [](KyBase* root, QObject*) {
              // A quad and a triangle across a UV seam, in two materials and face groups.
