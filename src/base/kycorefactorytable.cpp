@@ -58,10 +58,14 @@
 #include "render/kyscalemanip.h"
 #include "render/kysubtractblend.h"
 #include "rigging/kyposerbendparam.h"
+#include "rigging/kyposerbinding.h"
 #include "rigging/kyposercurve.h"
+#include "rigging/kyposerikchain.h"
+#include "rigging/kyposerikchains.h"
 #include "rigging/kyposerjoint.h"
 #include "rigging/kyposersmoothscale.h"
 #include "rigging/kyposertwistparam.h"
+#include "rigging/kyposerweld.h"
 #include "rigging/kyweld.h"
 #include "shapes/kymap.h"
 #include "shapes/kymrmmesh.h"
@@ -138,6 +142,12 @@ const KyTClassFactory<KyPointAtController> kyCoreFactoryPointAtController(52);
 
 // 28
 const KyTClassFactory<KyDefaultMaterial> kyCoreFactoryDefaultMaterial(2322);
+// 33
+const KyTClassFactory<KyPoserWeld> kyCoreFactoryPoserWeld(2177);
+
+// 34
+const KyTClassFactory<KyPoserBinding> kyCoreFactoryPoserBinding(2066);
+
 // 35
 const KyTClassFactory<KyPoserJoint> kyCoreFactoryPoserJoint(2069);
 
@@ -165,6 +175,12 @@ const KyTClassFactory<KySourceFileData> kyCoreFactorySourceFileData(2838);
 // 43
 const KyGUID kyCoreFactoryGeomSourceFileDataId = KyGUID::fromCString("7EDA7E09-BB05-4f4e-892E-2ECE31400258");
 const KyTClassFactory<KyGeomSourceFileData> kyCoreFactoryGeomSourceFileData(kyCoreFactoryGeomSourceFileDataId);
+
+// 44
+const KyTClassFactory<KyPoserIKChains> kyCoreFactoryPoserIKChains(KyGUID::fromCString("D1E013D6-3FA7-4105-B9F9-7369C0D14B72"));
+
+// 45
+const KyTClassFactory<KyPoserIKChain> kyCoreFactoryPoserIKChain(KyGUID::fromCString("CEE28CC7-2B26-49d8-A9C6-6204D708EC10"));
 
 // 56
 const KyTClassFactory<KyScript> kyCoreFactoryScript(128);

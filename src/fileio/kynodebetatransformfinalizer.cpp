@@ -6,6 +6,7 @@
 #include <QtCore/QHash>
 
 #include <new>
+#include <utility>
 #include <vector>
 
 struct KyNodeBetaTransformFinalizer::Private
@@ -14,6 +15,7 @@ struct KyNodeBetaTransformFinalizer::Private
     std::vector<std::unique_ptr<KyBetaTransformData>> records;
     QHash<const KyNode*, KyBetaTransformData*> byNode;
     bool finished = false;
+    bool loopWarned = false;
 };
 
 KyNodeBetaTransformFinalizer::KyNodeBetaTransformFinalizer() : d(std::make_unique<Private>()) {}
@@ -41,6 +43,11 @@ KyBetaTransformData* KyNodeBetaTransformFinalizer::addRecord(KyNode* node)
 bool KyNodeBetaTransformFinalizer::isFinished() const
 {
     return d->finished;
+}
+
+bool KyNodeBetaTransformFinalizer::takeLoopWarning()
+{
+    return !std::exchange(d->loopWarned, true);
 }
 
 void KyNodeBetaTransformFinalizer::finalize()
