@@ -57,6 +57,10 @@
 #include "render/kyrotatemanip.h"
 #include "render/kyscalemanip.h"
 #include "render/kysubtractblend.h"
+#include "rigging/kymaskedmorph.h"
+#include "rigging/kymorphdeltas.h"
+#include "rigging/kymorphfactory.h"
+#include "rigging/kyobjectoffset.h"
 #include "rigging/kyposerbendparam.h"
 #include "rigging/kyposerbinding.h"
 #include "rigging/kyposercurve.h"
@@ -142,6 +146,19 @@ const KyTClassFactory<KyPointAtController> kyCoreFactoryPointAtController(52);
 
 // 28
 const KyTClassFactory<KyDefaultMaterial> kyCoreFactoryDefaultMaterial(2322);
+
+// 29
+const KyMorphFactory kyCoreFactoryMorph(2065);
+
+// 30
+const KyTClassFactory<KyMaskedMorph> kyCoreFactoryMaskedMorph(2071);
+
+// 31
+const KyTClassFactory<KyMorphDeltas> kyCoreFactoryMorphDeltas(1600);
+
+// 32
+const KyTClassFactory<KyObjectOffset> kyCoreFactoryObjectOffset(2067);
+
 // 33
 const KyTClassFactory<KyPoserWeld> kyCoreFactoryPoserWeld(2177);
 

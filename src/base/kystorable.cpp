@@ -144,19 +144,23 @@ KyStorable* KyStorable::find(const QString& fileName)
     return nullptr;
 }
 
+QString KyStorable::storableFolder()
+{
+    // With no content folder mapped, the home folder's content folder takes its place: a name at
+    // the file-system root could not be written.
+    KyContentMgr* content = kyApp ? kyApp->getContentMgr() : nullptr;
+    if (content && content->getNumContentDirectories() > 0)
+        return content->getContentDirectoryPath(0);
+    if (kyApp)
+        return kyApp->getHomePath() + QStringLiteral("/content");
+    return QString();
+}
+
 void KyStorable::setStorablePaths(const QString& path)
 {
     if (hasFilename())
         return;
-    // With no content folder mapped, the home folder's content folder takes its place: a name at
-    // the file-system root could not be written.
-    KyContentMgr* content = kyApp ? kyApp->getContentMgr() : nullptr;
-    QString prefix;
-    if (content && content->getNumContentDirectories() > 0)
-        prefix = content->getContentDirectoryPath(0);
-    else if (kyApp)
-        prefix = kyApp->getHomePath() + QStringLiteral("/content");
-    const QString name = prefix + QLatin1Char('/') + path + KyFileIO::fixName(objectName()) +
+    const QString name = storableFolder() + QLatin1Char('/') + path + KyFileIO::fixName(objectName()) +
                          QLatin1Char('.') + getExtension();
     if (name != d->fullName) {
         d->fullName = name;

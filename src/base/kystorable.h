@@ -54,6 +54,9 @@ signals:
 protected:
     ~KyStorable() override;
     void setFilename(const QString& fileName, bool mark);
+    // The folder storable names start in: the first content folder, or the home folder's
+    // "content" when none is mapped (never the file-system root).
+    static QString storableFolder();
     virtual void writeData(KyOutFile* file) const;
 
 private:

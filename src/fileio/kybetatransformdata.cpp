@@ -8,8 +8,10 @@
 #include "fileio/kyinfile.h"
 #include "fileio/kynodebetatransformfinalizer.h"
 #include "properties/kyfloatproperty.h"
+#include "rigging/kyobjectoffset.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <vector>
 
@@ -331,11 +333,69 @@ void kyBetaSampleKeys(KyBetaTransformData& record)
     kyScene->setTime(now);
 }
 
+// The rotation of a matrix for row vectors (its rows the turned axes), its scale taken out.
+KyQuat kyBetaRotationOf(const KyMatrix3& x)
+{
+    double r[3][3];
+    for (int row = 0; row < 3; ++row) {
+        const double len = std::sqrt(double(x.get(row, 0)) * x.get(row, 0) + double(x.get(row, 1)) * x.get(row, 1) +
+                                     double(x.get(row, 2)) * x.get(row, 2));
+        // Column form: c[i][j] is row j's component i.
+        for (int column = 0; column < 3; ++column)
+            r[column][row] = len > 0 ? x.get(row, column) / len : (row == column ? 1.0 : 0.0);
+    }
+    double qx, qy, qz, qw;
+    const double trace = r[0][0] + r[1][1] + r[2][2];
+    if (trace > 0) {
+        const double s = std::sqrt(trace + 1.0) * 2.0;
+        qw = 0.25 * s;
+        qx = (r[2][1] - r[1][2]) / s;
+        qy = (r[0][2] - r[2][0]) / s;
+        qz = (r[1][0] - r[0][1]) / s;
+    } else if (r[0][0] > r[1][1] && r[0][0] > r[2][2]) {
+        const double s = std::sqrt(1.0 + r[0][0] - r[1][1] - r[2][2]) * 2.0;
+        qw = (r[2][1] - r[1][2]) / s;
+        qx = 0.25 * s;
+        qy = (r[0][1] + r[1][0]) / s;
+        qz = (r[0][2] + r[2][0]) / s;
+    } else if (r[1][1] > r[2][2]) {
+        const double s = std::sqrt(1.0 + r[1][1] - r[0][0] - r[2][2]) * 2.0;
+        qw = (r[0][2] - r[2][0]) / s;
+        qx = (r[0][1] + r[1][0]) / s;
+        qy = 0.25 * s;
+        qz = (r[1][2] + r[2][1]) / s;
+    } else {
+        const double s = std::sqrt(1.0 + r[2][2] - r[0][0] - r[1][1]) * 2.0;
+        qw = (r[1][0] - r[0][1]) / s;
+        qx = (r[0][2] + r[2][0]) / s;
+        qy = (r[1][2] + r[2][1]) / s;
+        qz = 0.25 * s;
+    }
+    return KyQuat(qx, qy, qz, qw, true);
+}
+
+// The object's first offset modifier, marked for removal at the end of the read; its matrix,
+// when there was one.
+bool kyBetaTakeObjectOffset(KyBetaTransformData& record, KyMatrix3& matrix)
+{
+    KyObject* object = record.node->getObject();
+    for (int i = 0; object && i < object->getNumModifiers(); ++i) {
+        if (auto* offset = qobject_cast<KyObjectOffset*>(object->getModifier(i))) {
+            matrix = offset->getMatrix();
+            record.objectOffset = offset;
+            return true;
+        }
+    }
+    return false;
+}
+
 void kyBetaConvert(KyBetaTransformData& record)
 {
     if (record.converted || !record.node)
         return;
     KyNode& node = *record.node;
+    KyMatrix3 offset;
+    const bool hasOffset = kyBetaTakeObjectOffset(record, offset);
     KyVec3 parentOrigin(0.0f, 0.0f, 0.0f);
     KyQuat parentOrientation;
     if (KyNode* parent = node.getNodeParent()) {
@@ -346,7 +406,12 @@ void kyBetaConvert(KyBetaTransformData& record)
     }
     KyVec3 origin = record.baseTranslation;
     KyQuat orientation = record.baseOrientation;
-    if (qobject_cast<KyBone*>(&node)) {
+    if (hasOffset) {
+        orientation = kyBetaRotationOf(offset);
+        orientation.invert();
+        offset.rotate(orientation);
+        origin = -offset.getTranslation();
+    } else if (qobject_cast<KyBone*>(&node)) {
         origin = parentOrigin + parentOrientation.multVec(record.baseTranslation);
         orientation = KyBetaTransformMath::before(parentOrientation, record.baseOrientation);
     }

@@ -10,6 +10,7 @@
 #include <QtCore/QPointer>
 
 class KyInFile;
+class KyModifier;
 class KyNode;
 
 // What a node of the old transform model brought from its file: a base translation, orientation
@@ -39,6 +40,9 @@ public:
     QPointer<KyNode> node;
     bool converted = false;
     QList<WSKey> keys;
+    // The object-offset modifier the conversion folded into the node. It leaves its object when
+    // the read ends: the reader still visits it until then.
+    QPointer<KyModifier> objectOffset;
 
     // Looked up, never made, on first need.
     KyBetaTransformData* parentRecord();

@@ -1,6 +1,9 @@
 #include "fileio/kynodebetatransformfinalizer.h"
 
+#include "base/kyundostack.h"
 #include "elements/kynode.h"
+#include "elements/kyobject.h"
+#include "rigging/kymodifier.h"
 #include "fileio/kybetatransformdata.h"
 
 #include <QtCore/QHash>
@@ -60,6 +63,16 @@ void KyNodeBetaTransformFinalizer::finalize()
     d->records.clear();
     d->byNode.clear();
     for (const std::unique_ptr<KyBetaTransformData>& record : records) {
+        // Released at once, as the conversion took it out while the file was still being read.
+        if (KyModifier* offset = record->objectOffset.data()) {
+            if (auto* object = qobject_cast<KyObject*>(offset->getElementParent())) {
+                if (kyUndoStack)
+                    kyUndoStack->lock();
+                object->removeModifier(offset);
+                if (kyUndoStack)
+                    kyUndoStack->unlock();
+            }
+        }
         KyNode* node = record->node;
         if (!node || record->keys.isEmpty())
             continue;

@@ -13,6 +13,7 @@
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
 #include "properties/kyfloatproperty.h"
+#include "rigging/kyobjectoffset.h"
 
 #include <QtCore/QtEndian>
 
@@ -123,6 +124,36 @@ TEST_F(KyOldTransformsCase, AChildPropKeepsItsWorldMotion)
     EXPECT_EQ(x->getKeyTime(1), 4800);
     EXPECT_TRUE(kyOTNear(readProp->getWSPos(0), KyVec3(10, 1, 0), 1e-4f));
     EXPECT_TRUE(kyOTNear(readProp->getWSPos(4800), KyVec3(10, 3, 0), 1e-4f));
+}
+
+TEST_F(KyOldTransformsCase, AnObjectOffsetBecomesTheNodesFrame)
+{
+    // The offset turns a quarter about z and moves by (1, 2, 3); the node's frame is its
+    // inverse: a quarter back, placed at minus the turned-back move.
+    auto* node = new KyNode;
+    node->setName("prop");
+    auto* object = new KyObject;
+    auto* offset = new KyObjectOffset;
+    KyMatrix3 matrix;
+    matrix.rotate(KyQuat(0, 0, std::sqrt(0.5), std::sqrt(0.5)));
+    matrix.translate(KyVec3(1, 2, 3));
+    offset->setMatrix(matrix);
+    object->addModifier(offset);
+    node->setObject(object);
+    KyTestFileRoot writer;
+    writer.owned = {node};
+    KyTestFileRoot root;
+    ASSERT_EQ(readAsOld(QStringLiteral("offset"), {node}, 0x00091600, {{QStringLiteral("prop"), kyOTVec(33, KyVec3(5, 5, 5))}}, root), 0u);
+    auto* read = root.readAt<KyNode>(0);
+    ASSERT_TRUE(read && read->getObject());
+    EXPECT_EQ(read->getObject()->getNumModifiers(), 0);
+    EXPECT_TRUE(kyOTNear(read->getOrigin(), KyVec3(-2, 1, -3), 1e-5f));
+    const KyQuat q = read->getOrientation();
+    const float sign = q.w < 0 ? -1.0f : 1.0f;
+    EXPECT_NEAR(sign * q.z, -std::sqrt(0.5), 1e-6);
+    EXPECT_NEAR(sign * q.w, std::sqrt(0.5), 1e-6);
+    EXPECT_NEAR(q.x, 0, 1e-6);
+    EXPECT_NEAR(q.y, 0, 1e-6);
 }
 
 TEST_F(KyOldTransformsCase, AnOldObjectTakesItsNodesName)
