@@ -65,10 +65,14 @@
 #include "rigging/kymorphfactory.h"
 #include "rigging/kyobjectoffset.h"
 #include "rigging/kyposerbendparam.h"
+#include "rigging/kyposerbinding.h"
 #include "rigging/kyposercurve.h"
+#include "rigging/kyposerikchain.h"
+#include "rigging/kyposerikchains.h"
 #include "rigging/kyposerjoint.h"
 #include "rigging/kyposersmoothscale.h"
 #include "rigging/kyposertwistparam.h"
+#include "rigging/kyposerweld.h"
 #include "rigging/kywarpfield.h"
 #include "rigging/kywarpfieldbase.h"
 #include "rigging/kywarpfieldmodifier.h"
@@ -174,6 +178,12 @@ const KyTClassFactory<KyMorphDeltas> kyCoreFactoryMorphDeltas(1600);
 // 32
 const KyTClassFactory<KyObjectOffset> kyCoreFactoryObjectOffset(2067);
 
+// 33
+const KyTClassFactory<KyPoserWeld> kyCoreFactoryPoserWeld(2177);
+
+// 34
+const KyTClassFactory<KyPoserBinding> kyCoreFactoryPoserBinding(2066);
+
 // 35
 const KyTClassFactory<KyPoserJoint> kyCoreFactoryPoserJoint(2069);
 
@@ -201,6 +211,12 @@ const KyTClassFactory<KySourceFileData> kyCoreFactorySourceFileData(2838);
 // 43
 const KyGUID kyCoreFactoryGeomSourceFileDataId = KyGUID::fromCString("7EDA7E09-BB05-4f4e-892E-2ECE31400258");
 const KyTClassFactory<KyGeomSourceFileData> kyCoreFactoryGeomSourceFileData(kyCoreFactoryGeomSourceFileDataId);
+
+// 44
+const KyTClassFactory<KyPoserIKChains> kyCoreFactoryPoserIKChains(KyGUID::fromCString("D1E013D6-3FA7-4105-B9F9-7369C0D14B72"));
+
+// 45
+const KyTClassFactory<KyPoserIKChain> kyCoreFactoryPoserIKChain(KyGUID::fromCString("CEE28CC7-2B26-49d8-A9C6-6204D708EC10"));
 
 // 46
 const KyTClassFactory<KyWinAudioClip> kyCoreFactoryWinAudioClip(80);

@@ -90,6 +90,8 @@ constexpr short kyNodeElementPropertiesSection = 0x11;
 // own section.
 constexpr unsigned int kyNodePointAtVersion = 0x01000F01;
 constexpr unsigned int kyNodeObjectChildVersion = 0x01040705;
+// Files before this version keep the old transform model.
+constexpr unsigned int kyNodeNewTransformVersion = 0x00091703;
 
 // Whether node lies at or below top.
 bool kyNodeIsAtOrBelow(const KyNode* node, const KyNode* top)
@@ -1582,5 +1584,7 @@ void KyNode::postLoadFile(const KyInFile* file)
 {
     bindListedProperties(file);
     KyElement::postLoadFile(file);
+    if (file && file->getVersion() < kyNodeNewTransformVersion)
+        kyBetaTransformPostLoad(this, file);
     updateTransform();
 }

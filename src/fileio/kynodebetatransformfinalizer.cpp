@@ -1,11 +1,15 @@
 #include "fileio/kynodebetatransformfinalizer.h"
 
+#include "base/kyundostack.h"
 #include "elements/kynode.h"
+#include "elements/kyobject.h"
+#include "rigging/kymodifier.h"
 #include "fileio/kybetatransformdata.h"
 
 #include <QtCore/QHash>
 
 #include <new>
+#include <utility>
 #include <vector>
 
 struct KyNodeBetaTransformFinalizer::Private
@@ -14,6 +18,7 @@ struct KyNodeBetaTransformFinalizer::Private
     std::vector<std::unique_ptr<KyBetaTransformData>> records;
     QHash<const KyNode*, KyBetaTransformData*> byNode;
     bool finished = false;
+    bool loopWarned = false;
 };
 
 KyNodeBetaTransformFinalizer::KyNodeBetaTransformFinalizer() : d(std::make_unique<Private>()) {}
@@ -43,6 +48,11 @@ bool KyNodeBetaTransformFinalizer::isFinished() const
     return d->finished;
 }
 
+bool KyNodeBetaTransformFinalizer::takeLoopWarning()
+{
+    return !std::exchange(d->loopWarned, true);
+}
+
 void KyNodeBetaTransformFinalizer::finalize()
 {
     if (d->finished)
@@ -53,6 +63,16 @@ void KyNodeBetaTransformFinalizer::finalize()
     d->records.clear();
     d->byNode.clear();
     for (const std::unique_ptr<KyBetaTransformData>& record : records) {
+        // Released at once, as the conversion took it out while the file was still being read.
+        if (KyModifier* offset = record->objectOffset.data()) {
+            if (auto* object = qobject_cast<KyObject*>(offset->getElementParent())) {
+                if (kyUndoStack)
+                    kyUndoStack->lock();
+                object->removeModifier(offset);
+                if (kyUndoStack)
+                    kyUndoStack->unlock();
+            }
+        }
         KyNode* node = record->node;
         if (!node || record->keys.isEmpty())
             continue;

@@ -24,6 +24,8 @@ public:
     KyBetaTransformData* addRecord(KyNode* node);
     // After finalize() it takes no records.
     bool isFinished() const;
+    // True the first time a read meets bones that follow each other in a loop.
+    bool takeLoopWarning();
 
 public slots:
     // Writes each record's world-space keys into its node, in the order the records were made,

@@ -3,6 +3,7 @@
 #include "base/kycoreexport.h"
 #include "elements/kyelement.h"
 
+class KyBoolProperty;
 class KyNode;
 class KyVertexMesh;
 
@@ -20,6 +21,11 @@ public:
     // leaves what was done so far and the object goes on with the next modifier.
     virtual unsigned int apply(KyVertexMesh& mesh, KyNode& node) = 0;
     virtual unsigned int applyInverse(KyVertexMesh& mesh, KyNode& node) = 0;
+
+protected:
+    // The "Bend" switch of the joint modifiers, on at first, added to the element's properties
+    // without an undo item.
+    KyBoolProperty* addBendControl();
 
 signals:
     // A value the deformation depends on changed: the object builds its mesh again.

@@ -54,14 +54,7 @@ struct KyPoserJoint::Private
 KyPoserJoint::KyPoserJoint() : d(kyPropertyNew<Private>())
 {
     setName("PoserJoint");
-    if (kyUndoStack)
-        kyUndoStack->lock();
-    auto* bend = kyPropertyNew<KyBoolProperty>(QStringLiteral("Bend"), false, false, true);
-    bend->setLabel(tr("Bend"));
-    addPropertyToList(bend);
-    if (kyUndoStack)
-        kyUndoStack->unlock();
-    setBendControl(bend);
+    setBendControl(addBendControl());
 }
 
 KyPoserJoint::~KyPoserJoint() = default;

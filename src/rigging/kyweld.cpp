@@ -4,6 +4,7 @@
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
 #include "properties/kytpropertyhelpers.h"
+#include "shapes/kypolyshape.h"
 #include "shapes/kypolyweld.h"
 
 namespace {
@@ -55,10 +56,24 @@ void KyWeld::setTargetBone(KyBone* bone)
         emit targetBoneChanged();
 }
 
+namespace {
+
+bool kyWeldHasPolyShape(const KyBone* bone)
+{
+    const KyObject* object = bone->getObject();
+    return object && qobject_cast<const KyPolyShape*>(object->getCurrentShape());
+}
+
+} // namespace
+
 void KyWeld::initialize()
 {
     m_initialized = true;
-    m_polyWeld.reset(kyPropertyNew<KyPolyWeld>(m_weldBone.data(), m_targetBone.data()));
+    m_polyWeld.reset();
+    // Only polygon meshes have the borders a weld pairs; any other weld stays inert until a bone
+    // changes.
+    if (kyWeldHasPolyShape(m_weldBone.data()) && kyWeldHasPolyShape(m_targetBone.data()))
+        m_polyWeld.reset(kyPropertyNew<KyPolyWeld>(m_weldBone.data(), m_targetBone.data()));
 }
 
 void KyWeld::update(bool isRender)

@@ -382,8 +382,10 @@ TEST_F(KyNodeCase, OldTransformSectionsFillTheRecordOfTheRead)
             EXPECT_EQ(keyed->getXPosControl()->getNumKeys(), 1);
             EXPECT_EQ(keyed->getXPosControl()->getKeyTime(0), 4800);
             EXPECT_TRUE(kyNodeNear(keyed->getWSPos(4800), KyVec3(5, -1, 0.5f), 1e-5));
-            EXPECT_TRUE(kyNodeNear(plain->getOrigin(), KyVec3(1, 1, 1), 0));
-            EXPECT_TRUE(kyNodeNear(plain->getLocalPos(), KyVec3(0, 0, 0), 0)) << "a record without keys changes nothing";
+            // A file of the old model gives a node without parent its base translation as its
+            // origin; in a newer one the record changes nothing.
+            EXPECT_TRUE(kyNodeNear(plain->getOrigin(), version < 0x00091703 ? KyVec3(4, 5, 6) : KyVec3(1, 1, 1), 0));
+            EXPECT_TRUE(kyNodeNear(plain->getLocalPos(), KyVec3(0, 0, 0), 0)) << "a record without keys sets no keys";
             EXPECT_EQ(plain->getXPosControl()->getNumKeys(), 0);
         }
     }

@@ -6,10 +6,13 @@
 #include "base/kyguid.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QPair>
 #include <QtCore/QString>
 #include <QtCore/QtEndian>
 
 #include <cstring>
+#include <initializer_list>
 
 class KyTestBytes
 {
@@ -30,6 +33,18 @@ public:
     KyTestBytes& u16(quint16 v) { return put(qToLittleEndian(v)); }
     KyTestBytes& i32(qint32 v) { return put(qToLittleEndian(v)); }
     KyTestBytes& u32(quint32 v) { return put(qToLittleEndian(v)); }
+    KyTestBytes& f32(float v)
+    {
+        quint32 bits;
+        std::memcpy(&bits, &v, 4);
+        return put(qToLittleEndian(bits));
+    }
+    KyTestBytes& f32s(std::initializer_list<float> values)
+    {
+        for (float v : values)
+            f32(v);
+        return *this;
+    }
     KyTestBytes& f64(double v)
     {
         quint64 bits;
@@ -93,6 +108,49 @@ public:
     static QByteArray legacyDefinition(quint32 legacyId, const QString& name, const QByteArray& sections)
     {
         return KyTestBytes().section(0xF0, KyTestBytes().u32(legacyId).str(name).raw(sections).bytes).bytes;
+    }
+
+    // A file the writer wrote, as an early version would have written it: the version word
+    // stamped, the file-information block left out below 0.9.23.4, and legacy class numbers in
+    // place of class identifiers below 1.7.1.0 (classes without one keep their identifier).
+    // Definitions named in extra get those sections appended.
+    static QByteArray oldFile(const QByteArray& current, quint32 version,
+                              const QList<QPair<QString, QByteArray>>& extra = {})
+    {
+        constexpr quint32 infoBlockFrom = 0x00091704;
+        constexpr quint32 classIdsFrom = 0x01070100;
+        const auto le32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(current.constData() + at); };
+        KyTestBytes out;
+        out.raw(current.left(4)).u32(version).raw(current.mid(8, 4));
+        qsizetype pos = 12;
+        while (pos + 4 <= current.size() && le32(pos) != 0xFFFFFFFFu)
+            pos += 4 + le32(pos);
+        if (version >= infoBlockFrom)
+            out.raw(current.mid(12, pos + 4 - 12));
+        pos += 4;
+        while (pos + 6 <= current.size()) {
+            const quint32 length = le32(pos);
+            const qint16 id = qFromLittleEndian<qint16>(current.constData() + pos + 4);
+            QByteArray payload = current.mid(pos + 6, length - 2);
+            pos += 4 + length;
+            if (id == 0xF0) {
+                const bool legacy = payload.mid(4, 12) == QByteArray(12, '\0');
+                QByteArray head = payload.left(16);
+                if (version < classIdsFrom && legacy)
+                    head = payload.left(4);
+                const quint16 chars = qFromLittleEndian<quint16>(payload.constData() + 16);
+                const QString name =
+                    QString::fromUtf16(reinterpret_cast<const char16_t*>(payload.constData() + 18), chars);
+                QByteArray rest = payload.mid(16);
+                for (const auto& [who, sections] : extra) {
+                    if (who == name)
+                        rest += sections;
+                }
+                payload = head + rest;
+            }
+            out.section(id, payload);
+        }
+        return out.bytes;
     }
 
 private:

@@ -11,6 +11,7 @@
 #include "elements/kyskeleton.h"
 #include "properties/kyfloatproperty.h"
 #include "rigging/kyweld.h"
+#include "shapes/kypolyshape.h"
 #include "shapes/kypolyweld.h"
 #include "shapes/kypolyweldmap.h"
 
@@ -52,8 +53,8 @@ struct KyWeldFigure
     KySkeleton skeleton;
     KyBone target;
     KyBone welded;
-    KyTestShape* targetShape = new KyTestShape;
-    KyTestShape* weldedShape = new KyTestShape;
+    KyPolyShape* targetShape = new KyPolyShape;
+    KyPolyShape* weldedShape = new KyPolyShape;
     KyWeld weld{&welded, &target};
 
     KyWeldFigure(KyPolyMesh* weldedMesh, KyPolyMesh* targetMesh)
@@ -64,7 +65,7 @@ struct KyWeldFigure
         target.addNodeChild(&welded);
         for (auto [bone, shape, mesh] : {std::tuple{&target, targetShape, targetMesh}, std::tuple{&welded, weldedShape, weldedMesh}}) {
             auto* object = new KyObject;
-            shape->setMesh(mesh);
+            shape->setPolyMesh(mesh);
             object->addShape(shape);
             bone->setObject(object);
         }
@@ -319,8 +320,8 @@ TEST_F(KyWeldCase, AMeshWeldedAtBothEndsKeepsBothSeamsNormals)
         (parent ? static_cast<KyNode*>(parent) : &skeleton)->addNodeChild(bone);
         bone->setOrigin(KyVec3(0, float(row), 0));
         auto* object = new KyObject;
-        auto* shape = new KyTestShape;
-        shape->setMesh(kyWeldStrip(3, float(row++)));
+        auto* shape = new KyPolyShape;
+        shape->setPolyMesh(kyWeldStrip(3, float(row++)));
         object->addShape(shape);
         bone->setObject(object);
         bone->getZRotControl()->setValue(10.0f * float(row));
@@ -356,8 +357,8 @@ TEST_F(KyWeldCase, TheSkeletonUpdatesItsWeldsInListOrder)
         bone->setObjectName(QString::fromLatin1(name));
         skeleton.addNodeChild(bone);
         auto* object = new KyObject;
-        auto* shape = new KyTestShape;
-        shape->setMesh(kyWeldStrip(1, 0.0f));
+        auto* shape = new KyPolyShape;
+        shape->setPolyMesh(kyWeldStrip(1, 0.0f));
         object->addShape(shape);
         object->addModifier(new KyTestModifier(QString::fromLatin1(name), &log));
         bone->setObject(object);

@@ -23,6 +23,7 @@
 #include "base/kysimpleelementdata.h"
 #include "base/kysourcefiledata.h"
 #include "base/kytime.h"
+#include "base/kytsharedpointer.h"
 #include "base/kyvec3.h"
 #include "elements/kybackdrop.h"
 #include "elements/kybasiccamera.h"
@@ -52,17 +53,20 @@
 #include "rigging/kymorphdeltas.h"
 #include "rigging/kyobjectoffset.h"
 #include "rigging/kyposerbendparam.h"
+#include "rigging/kyposerbinding.h"
 #include "rigging/kyposercurve.h"
+#include "rigging/kyposerikchain.h"
+#include "rigging/kyposerikchains.h"
 #include "rigging/kyposerjoint.h"
 #include "rigging/kyposermatspheres.h"
 #include "rigging/kyposersmoothscale.h"
 #include "rigging/kyposertwistparam.h"
+#include "rigging/kyposerweld.h"
 #include "rigging/kywarpfield.h"
 #include "rigging/kywarpfieldbase.h"
 #include "rigging/kywarpfieldmodifier.h"
 #include "rigging/kywarpfieldzone.h"
 #include "rigging/kyweld.h"
-#include "base/kytsharedpointer.h"
 #include "shapes/kymrmmesh.h"
 #include "shapes/kysubdmesh.h"
 #include "shapes/kyvertexmap.h"
@@ -682,6 +686,55 @@ const std::vector<KyFuzzRoot>& kyFuzzRoots()
              auto* field = new KyWarpField;
              field->setParent(keep);
              static_cast<KyWarpFieldModifier*>(root)->setWarpField(field);
+         }},
+        {"KyWeld", kyFuzzMake<KyWeld>,
+         [](KyBase* root, QObject* keep) {
+             auto* weld = static_cast<KyWeld*>(root);
+             for (const char* name : {"welded", "target"}) {
+                 auto* bone = new KyBone;
+                 bone->setParent(keep);
+                 bone->setName(name);
+                 if (weld->getWeldBone())
+                     weld->setTargetBone(bone);
+                 else
+                     weld->setWeldBone(bone);
+             }
+         }},
+        // Saves nothing of its own: its node lists come only from mutations of the definition.
+        {"KyPoserWeld", kyFuzzMake<KyPoserWeld>, [](KyBase*, QObject*) {}},
+        {"KyPoserBinding", kyFuzzMake<KyPoserBinding>,
+         [](KyBase* root, QObject*) {
+             auto* binding = static_cast<KyPoserBinding*>(root);
+             binding->setOrigin(KyVec3(0.5f, 1.0f, -0.25f));
+             binding->setTwist(0, -0.5f, 0.5f);
+             binding->setJointAngles(1, -2, -1, 1, 2);
+             binding->setApplyBulges(1, true);
+             binding->setBulgePosLeft(1, 0.2f);
+             KyMatrix4 inner, outer;
+             inner(0, 0) = inner(1, 1) = inner(2, 2) = 0.5f;
+             outer(0, 0) = outer(1, 1) = outer(2, 2) = 2.0f;
+             binding->setMatrices(2, inner, outer);
+         }},
+        {"KyPoserIKChains", kyFuzzMake<KyPoserIKChains>,
+         [](KyBase* root, QObject* keep) {
+             auto* chains = static_cast<KyPoserIKChains*>(root);
+             auto* chain = new KyPoserIKChain(QStringLiteral("chain"));
+             auto* link = new KyNode;
+             link->setParent(keep);
+             chain->addLink(link, 0.5f, -1);
+             chain->addLink(nullptr, 0.25f, -1);
+             chain->setGoal(link);
+             chain->setLabel(QStringLiteral("Arm"));
+             chains->addChain(chain);
+         }},
+        {"KyPoserIKChain", kyFuzzMake<KyPoserIKChain>,
+         [](KyBase* root, QObject* keep) {
+             auto* chain = static_cast<KyPoserIKChain*>(root);
+             auto* link = new KyNode;
+             link->setParent(keep);
+             chain->addLink(link, 0.75f, -1);
+             chain->setLinkWeight(0, 0.5f);
+             chain->setActive(true);
          }},
         {"KySubDMesh", kyFuzzMake<KySubDMesh>,
          [](KyBase* root, QObject*) {
