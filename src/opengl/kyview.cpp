@@ -19,6 +19,16 @@ KyView::KyView(QWidget* parent)
 
 KyView::~KyView() = default;
 
+QString KyView::getDescription() const
+{
+    return objectName();
+}
+
+QPixmap KyView::getIcon() const
+{
+    return QPixmap();
+}
+
 bool KyView::makeCurrent()
 {
     if (isValid()) {

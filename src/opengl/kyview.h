@@ -2,6 +2,7 @@
 
 #include "base/kycoreexport.h"
 
+#include <QtGui/QPixmap>
 #include <QtOpenGLWidgets/QOpenGLWidget>
 
 #include <memory>
@@ -14,6 +15,10 @@ class KYCORE_EXPORT KyView : public QOpenGLWidget
 public:
     explicit KyView(QWidget* parent = nullptr);
     ~KyView() override;
+
+    // What the viewport's menu says of the view.
+    virtual QString getDescription() const;
+    virtual QPixmap getIcon() const;
 
 public slots:
     // Makes the view's OpenGL context current: its own once it draws on the screen, else the

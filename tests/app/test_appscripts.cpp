@@ -303,7 +303,7 @@ TEST(KyAppScriptObjects, EveryTypeOfTheScriptInterfaceIsKnownToScripts)
     // the script with "Unknown method return type".
     QList<const QMetaObject*> metas = {&KyApp::staticMetaObject,    &KyScene::staticMetaObject,
                                        &KyScriptEngine::staticMetaObject, &KyScriptContext::staticMetaObject,
-                                       &KyScript::staticMetaObject};
+                                       &KyScript::staticMetaObject, &KyRenderMgr::staticMetaObject};
     for (int i = 0; i < KyApp::getNumClassFactories(); ++i)
         metas << KyApp::getClassFactory(i)->metaObject();
     QStringList unknown;
