@@ -522,6 +522,31 @@ TEST(KyRenderMgrStill, ARenderWindowFitsTheMainWindowAndCentresASmallRender)
     });
 }
 
+TEST(KyRenderMgrStill, TheRenderDialogRendersWhenAcceptedAndOnlyARenderShownCanBeSaved)
+{
+    kyWithInterface([](KyApp& app) {
+        KyRenderMgr* mgr = app.getRenderMgr();
+        QTemporaryDir tmp;
+        const QString out = tmp.filePath(QStringLiteral("dialog.png"));
+        kyFileOptions(mgr->getRenderOptions(), out, QSize(8, 8));
+        KyRenderSignals heard(mgr);
+        KyMessageService::queueAnswer(QDialog::Rejected);
+        mgr->showRenderDialog();
+        EXPECT_FALSE(QFileInfo::exists(out));
+        EXPECT_EQ(heard.take(), QStringList());
+        KyMessageService::queueAnswer(QDialog::Accepted);
+        mgr->showRenderDialog();
+        EXPECT_EQ(kyProbeSize(out), QStringLiteral("8x8"));
+        EXPECT_EQ(heard.take(), QStringList({QStringLiteral("hasRender 0"), QStringLiteral("starting"),
+                                             QStringLiteral("finished 1")}));
+        // A render to a file leaves no temporary render to save.
+        KyMessageCatcher catcher;
+        EXPECT_TRUE(mgr->saveLastRender().isNull());
+        EXPECT_EQ(catcher.warnings().size(), 1);
+        EXPECT_EQ(kyRequestsOfKind(KyMessageService::SaveFile), 0);
+    });
+}
+
 TEST(KyRenderMgrAnimation, FramesFromTheRangeIntoANumberedSeries)
 {
     kyWithInterface([](KyApp& app) {
