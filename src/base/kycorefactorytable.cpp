@@ -19,12 +19,15 @@
 #include "elements/kyobject.h"
 #include "elements/kyposeriktargetflag.h"
 #include "elements/kyskeleton.h"
+#include "fileio/kyaviexporter.h"
 #include "fileio/kyjpegexporter.h"
 #include "fileio/kyjpegimporter.h"
 #include "fileio/kyksiexporter.h"
 #include "fileio/kyksiimporter.h"
 #include "fileio/kypngexporter.h"
 #include "fileio/kypngimporter.h"
+#include "fileio/kywavimporter.h"
+#include "fileio/kywinaudioclip.h"
 #include "general/kyscript.h"
 #include "properties/kyboolpropertyfactory.h"
 #include "properties/kycolorpropertyfactory.h"
@@ -166,6 +169,9 @@ const KyTClassFactory<KySourceFileData> kyCoreFactorySourceFileData(2838);
 const KyGUID kyCoreFactoryGeomSourceFileDataId = KyGUID::fromCString("7EDA7E09-BB05-4f4e-892E-2ECE31400258");
 const KyTClassFactory<KyGeomSourceFileData> kyCoreFactoryGeomSourceFileData(kyCoreFactoryGeomSourceFileDataId);
 
+// 46
+const KyTClassFactory<KyWinAudioClip> kyCoreFactoryWinAudioClip(80);
+
 // 56
 const KyTClassFactory<KyScript> kyCoreFactoryScript(128);
 
@@ -246,6 +252,9 @@ const KyTClassFactory<KyImageColorLayer> kyCoreFactoryImageColorLayer(KyGUID::fr
 // 84
 const KyTClassFactory<KyImageMask> kyCoreFactoryImageMask(KyGUID::fromCString("B57F29E1-20A6-491f-8ABF-8F6434F8182D"));
 
+// 288
+const KyTClassFactory<KyWavImporter> kyCoreFactoryWavImporter(KyGUID::fromCString("05E328B8-EE88-4386-9457-5DE3B1076A20"));
+
 // 289
 const KyTClassFactory<KyJpegImporter> kyCoreFactoryJpegImporter(KyGUID::fromCString("B44EBBB3-488B-41ef-B813-0EA426F3ECE4"));
 
@@ -291,5 +300,8 @@ const KySimpleElementDataFactory kyCoreFactorySimpleElementData(kyCoreFactorySim
 // 305
 const KyGUID kyCoreFactorySimpleSceneDataId = KyGUID::fromCString("70514255-DFC3-4686-8325-E4E59FB2EE48");
 const KySimpleSceneDataFactory kyCoreFactorySimpleSceneData(kyCoreFactorySimpleSceneDataId);
+
+// After the catalogue: the system's own movie writer, so movie renders work without a plug-in.
+const KyTClassFactory<KyAviExporter> kyCoreFactoryAviExporter(KyGUID::fromCString("5B42CA00-1D4A-46D8-9524-37F6CDEBB4C0"));
 
 } // namespace

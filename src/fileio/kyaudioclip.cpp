@@ -1,5 +1,7 @@
 #include "fileio/kyaudioclip.h"
 
+#include "fileio/kyoutfile.h"
+
 KyAudioClip::KyAudioClip() = default;
 
 KyAudioClip::~KyAudioClip() = default;
@@ -12,4 +14,9 @@ QString KyAudioClip::getFilename() const
 void KyAudioClip::setFilename(const QString& filename)
 {
     m_filename = filename;
+}
+
+void KyAudioClip::save(KyOutFile* file) const
+{
+    file->writeStringSection(kyAudioClipFileSection, m_filename);
 }

@@ -30,6 +30,9 @@ public:
     // The file the clip was opened from.
     QString getFilename() const;
 
+    // The file name; the clip reopens it when it is read back.
+    void save(KyOutFile* file) const override;
+
 public slots:
     virtual void play() = 0;
     // Stops and keeps the position.
@@ -40,6 +43,9 @@ public slots:
     virtual unsigned int openFile(const QString& filename) = 0;
 
 protected:
+    // The one section of the clip.
+    static constexpr short kyAudioClipFileSection = 0x90;
+
     void setFilename(const QString& filename);
 
 private:

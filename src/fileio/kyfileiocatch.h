@@ -31,3 +31,10 @@ unsigned int kyFileIOCatch(Body&& body, KyFileIOThrown& thrown)
     }
     return KY_UNHANDLED_EXCEPTION;
 }
+
+// The sound and movie procedures show what was thrown as it is: the thrown text itself, or
+// unknownText for anything else.
+inline QString kyFileIOThrownMessage(const KyFileIOThrown& thrown, const QString& unknownText)
+{
+    return thrown.kind == KyFileIOThrown::Other ? unknownText : thrown.text;
+}

@@ -2,7 +2,10 @@
 
 #include "base/kyapp.h"
 #include "base/kyerrorcodes.h"
+#include "base/kyfileiosettings.h"
+#include "fileio/kyinfile.h"
 #include "fileio/kywavefile.h"
+#include "fileio/kywavimporter.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QElapsedTimer>
@@ -142,20 +145,41 @@ const KyWaveFile& KyWinAudioClip::getWaveFile() const
 
 unsigned int KyWinAudioClip::openFile(const QString& filename)
 {
-    KyWaveFile wave;
-    if (wave.open(filename) != KY_NO_ERROR) {
-        kyAudioStatus(tr("Error creating sound buffer from file, unable to open sound file: ") + filename);
-        return KY_OPERATION_FAILED;
-    }
+    KyWavImporter importer;
+    KyFileIOSettings options;
+    if (!importer.getOptions(options, false))
+        return KY_OPERATION_CANCELLED;
+    return importer.read(filename, this, options);
+}
+
+void KyWinAudioClip::setSound(const KyWaveFile& sound, const QString& filename)
+{
     d->stop();
-    d->wave = std::move(wave);
+    d->wave = sound;
     d->buffer.close();
     d->buffer.setData(d->wave.getData());
     d->buffer.open(QIODevice::ReadOnly);
     d->frequency = int(std::clamp<double>(d->wave.getSamplesPerSecond() * d->rate, 1.0, INT_MAX));
     d->cursor = 0;
     setFilename(filename);
-    return KY_NO_ERROR;
+}
+
+int KyWinAudioClip::getFrequency() const
+{
+    return d->wave.isOpen() ? d->frequency : 0;
+}
+
+void KyWinAudioClip::loadSection(KyInFile* file, short sectionId)
+{
+    if (sectionId != kyAudioClipFileSection) {
+        KyAudioClip::loadSection(file, sectionId);
+        return;
+    }
+    QString name;
+    if (file->readString(name) != 0)
+        return;
+    setFilename(name);
+    openFile(name);
 }
 
 KyTime KyWinAudioClip::getLength() const

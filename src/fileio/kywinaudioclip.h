@@ -27,6 +27,13 @@ public:
     bool isPlaying() const;
     // The reader of the open file.
     const KyWaveFile& getWaveFile() const;
+    // The samples per second played: the file's at the rate; 0 without a sound.
+    int getFrequency() const;
+    // Takes over the samples read from filename and starts at their start.
+    void setSound(const KyWaveFile& sound, const QString& filename);
+
+    // Reopens the file named in the clip's section.
+    void loadSection(KyInFile* file, short sectionId) override;
 
 public slots:
     void play() override;

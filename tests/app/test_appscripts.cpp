@@ -12,6 +12,7 @@
 #include "fileio/kyimportmgr.h"
 #include "fileio/kymultimediamgr.h"
 #include "fileio/kysavefiltermgr.h"
+#include "fileio/kyvideoclip.h"
 #include "general/kyscript.h"
 #include "general/kyscriptcontext.h"
 #include "general/kyscriptengine.h"
@@ -303,7 +304,8 @@ TEST(KyAppScriptObjects, EveryTypeOfTheScriptInterfaceIsKnownToScripts)
     // the script with "Unknown method return type".
     QList<const QMetaObject*> metas = {&KyApp::staticMetaObject,    &KyScene::staticMetaObject,
                                        &KyScriptEngine::staticMetaObject, &KyScriptContext::staticMetaObject,
-                                       &KyScript::staticMetaObject, &KyRenderMgr::staticMetaObject};
+                                       &KyScript::staticMetaObject, &KyMultiMediaMgr::staticMetaObject,
+                                       &KyVideoClip::staticMetaObject, &KyRenderMgr::staticMetaObject};
     for (int i = 0; i < KyApp::getNumClassFactories(); ++i)
         metas << KyApp::getClassFactory(i)->metaObject();
     QStringList unknown;
