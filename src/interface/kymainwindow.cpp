@@ -5,6 +5,7 @@
 #include "base/kymessageservice.h"
 #include "fileio/kyfileio.h"
 #include "fileio/kyfilefilter.h"
+#include "fileio/kymultimediamgr.h"
 #include "general/kyscript.h"
 #include "opengl/kyviewportmgr.h"
 #include "render/kyimagemgr.h"
@@ -150,8 +151,11 @@ bool KyMainWindow::doImageSaveAs(const QImage& image, QWidget* parent)
 bool KyMainWindow::doVideoClipSaveDialog(QString& path, QWidget* parent, const QString& startFolder)
 {
     KyFileFilter filter;
+    KyMultiMediaMgr::makeVideoExportFileFilter(filter, QString());
+    KyMultiMediaMgr* movies = kyApp ? kyApp->getMultiMediaMgr() : nullptr;
+    const QString start = startFolder.isEmpty() && movies ? movies->getVideoClipSavePath() : startFolder;
     QString chosen;
-    if (!doFileDialog(false, tr("Save Movie"), startFolder, filter, chosen, nullptr, parent))
+    if (!doFileDialog(false, tr("Save Movie"), start, filter, chosen, nullptr, parent))
         return false;
     path = chosen;
     return true;

@@ -6,6 +6,8 @@
 #include "base/kytimerange.h"
 #include "elements/kyscene.h"
 #include "fileio/kyfileio.h"
+#include "fileio/kymultimediamgr.h"
+#include "fileio/kyvideoclip.h"
 #include "render/kyimagemgr.h"
 #include "render/kyrenderdata.h"
 
@@ -22,6 +24,8 @@ struct KyImageRenderHandler::Private
     int frameIndex = -1;
     bool isMovie = false;
     QString filename;
+    // Only while a movie render runs.
+    std::unique_ptr<KyVideoClip> videoClip;
 };
 
 namespace {
@@ -66,11 +70,26 @@ KyImageRenderHandler::~KyImageRenderHandler() = default;
 void KyImageRenderHandler::beginRender()
 {
     d->image = QImage(d->width, d->height, QImage::Format_ARGB32);
+    if (!d->isMovie)
+        return;
+    const KyTime step = kyHandlerTimeStep();
+    d->videoClip = std::make_unique<KyVideoClip>(d->width, d->height, 4800 / step);
+    if (kyScene)
+        d->videoClip->setAudio(kyScene->getAudio(), kyScene->getAudioStartFrame() * step - d->startTime);
 }
 
 void KyImageRenderHandler::finishRender()
 {
     d->image = QImage();
+    if (!d->videoClip)
+        return;
+    KyMultiMediaMgr* movies = kyApp ? kyApp->getMultiMediaMgr() : nullptr;
+    if (movies && !d->filename.isEmpty()) {
+        const unsigned int code = movies->exportVideoClip(d->filename, *d->videoClip, -1);
+        if (code != KY_NO_ERROR)
+            showSaveError(code, d->filename);
+    }
+    d->videoClip.reset();
 }
 
 void KyImageRenderHandler::beginFrame(int frame)
@@ -99,6 +118,8 @@ void KyImageRenderHandler::finishFrame()
     const QString temp = kyApp ? kyApp->getTempRenderFilename() : QString();
     if (d->isMovie) {
         path = temp + frameNumberString() + QStringLiteral(".png");
+        if (d->videoClip)
+            d->videoClip->appendFrameFile(path);
     } else if (d->numFrames < 2) {
         showErrors = !d->filename.isEmpty();
         path = showErrors ? d->filename : temp + QStringLiteral(".png");

@@ -30,6 +30,7 @@ protected:
     void postFrame(KyRenderHandler* handler, int frame) const override
     {
         const QSize size = handler->getSize();
+        const bool animation = handler->getNumFrames() > 1;
         for (int y0 = 0; y0 < size.height(); y0 += 64) {
             for (int x0 = 0; x0 < size.width(); x0 += 64) {
                 KyRenderDataEvent* event;
@@ -39,7 +40,7 @@ protected:
                     KyRenderData data(x0, y0, w, h);
                     for (int y = 0; y < h; ++y) {
                         for (int x = 0; x < w; ++x)
-                            kyRenderPatternPixel(x0 + x, y0 + y, frame, data.data() + (size_t(y) * w + x) * 4);
+                            kyRenderPatternPixel(x0 + x, y0 + y, frame, animation, data.data() + (size_t(y) * w + x) * 4);
                     }
                     event = new KyRenderDataEvent(data);
                 }

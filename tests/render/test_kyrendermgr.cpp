@@ -56,13 +56,13 @@ void kyInstallPatternRenderer()
     ASSERT_TRUE(KyTestHome::copyFile(QStringLiteral(KY_TEST_RENDER_PLUGIN), folder + QStringLiteral("/patternrenderer.so")));
 }
 
-QByteArray kyPatternBytes(int width, int height, int frame)
+QByteArray kyPatternBytes(int width, int height, int frame, bool animation = false)
 {
     QByteArray bytes(qsizetype(width) * height * 4, '\0');
     auto* out = reinterpret_cast<unsigned char*>(bytes.data());
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x)
-            kyRenderPatternPixel(x, y, frame, out + (size_t(y) * width + x) * 4);
+            kyRenderPatternPixel(x, y, frame, animation, out + (size_t(y) * width + x) * 4);
     }
     return bytes;
 }
@@ -583,7 +583,7 @@ TEST(KyRenderMgrAnimation, FramesFromTheRangeIntoANumberedSeries)
         }
         // Each frame holds its own picture.
         const QString last = tmp.filePath(QStringLiteral("out0/shot30.png"));
-        EXPECT_TRUE(kyDecodeRgba(last) == kyPatternBytes(8, 6, 30));
+        EXPECT_TRUE(kyDecodeRgba(last) == kyPatternBytes(8, 6, 30, true));
         EXPECT_TRUE(kyBoxes().isEmpty());
     });
 }
