@@ -286,8 +286,13 @@ KyScene::KyScene() : d(std::make_unique<Private>())
     if (kyApp) {
         connect(kyApp, &KyApp::saveStateScript, this, [this](KyScript* script) { saveState(*script); });
         connect(kyApp, &QGuiApplication::lastWindowClosed, this, &KyScene::pause);
-        if (KyRenderMgr* renderMgr = kyApp->getRenderMgr())
+        if (KyRenderMgr* renderMgr = kyApp->getRenderMgr()) {
+            // A manager made after an earlier application object already holds its renderers.
+            QListIterator<KyRenderer*> renderers = renderMgr->rendererIterator();
+            while (renderers.hasNext())
+                addRenderer(renderers.next());
             connect(renderMgr, &KyRenderMgr::rendererAdded, this, &KyScene::addRenderer);
+        }
     }
 }
 

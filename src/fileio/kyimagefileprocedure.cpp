@@ -43,8 +43,9 @@ unsigned int kyReadImageFile(const QString& filename, QImage& image)
 unsigned int kyWriteImageFile(const QString& filename, const QImage& image, const char* format, int quality)
 {
     QSaveFile file(filename);
+    // A file that cannot be made is told apart from a format that failed: the render names it.
     if (!file.open(QIODevice::WriteOnly))
-        return 0x62;
+        return 0x200;
     QImageWriter writer(&file, format);
     writer.setQuality(quality);
     if (!writer.write(image)) {

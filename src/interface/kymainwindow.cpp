@@ -5,8 +5,10 @@
 #include "base/kymessageservice.h"
 #include "fileio/kyfileio.h"
 #include "fileio/kyfilefilter.h"
+#include "fileio/kymultimediamgr.h"
 #include "general/kyscript.h"
 #include "opengl/kyviewportmgr.h"
+#include "render/kyimagemgr.h"
 
 #include <QtGui/QIcon>
 #include <QtGui/QPainter>
@@ -115,6 +117,47 @@ bool KyMainWindow::doFileDialog(bool open, const QString& caption, const QString
     fileName = chosen;
     if (selectedFilter)
         *selectedFilter = index;
+    return true;
+}
+
+bool KyMainWindow::doImageDialog(bool open, QString& path, QWidget* parent, const QString& startFolder)
+{
+    KyImageMgr* images = kyApp ? kyApp->getImageMgr() : nullptr;
+    KyFileFilter filter;
+    if (open)
+        KyImageMgr::makeImportFileFilter(filter, QString(), true);
+    else
+        KyImageMgr::makeExportFileFilter(filter, QString());
+    QString start = startFolder;
+    if (start.isEmpty() && images)
+        start = open ? images->getImageOpenPath() : images->getImageSavePath();
+    QString chosen;
+    if (!doFileDialog(open, open ? tr("Open Image") : tr("Save Image"), start, filter, chosen, nullptr, parent))
+        return false;
+    path = chosen;
+    return true;
+}
+
+bool KyMainWindow::doImageSaveAs(const QImage& image, QWidget* parent)
+{
+    KyImageMgr* images = kyApp ? kyApp->getImageMgr() : nullptr;
+    QString path;
+    if (!images || !doImageDialog(false, path, parent))
+        return false;
+    images->setImageSavePath(KyFileIO::getFilePath(path));
+    return images->saveImage(path, image) == 0;
+}
+
+bool KyMainWindow::doVideoClipSaveDialog(QString& path, QWidget* parent, const QString& startFolder)
+{
+    KyFileFilter filter;
+    KyMultiMediaMgr::makeVideoExportFileFilter(filter, QString());
+    KyMultiMediaMgr* movies = kyApp ? kyApp->getMultiMediaMgr() : nullptr;
+    const QString start = startFolder.isEmpty() && movies ? movies->getVideoClipSavePath() : startFolder;
+    QString chosen;
+    if (!doFileDialog(false, tr("Save Movie"), start, filter, chosen, nullptr, parent))
+        return false;
+    path = chosen;
     return true;
 }
 

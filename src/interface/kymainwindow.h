@@ -8,6 +8,7 @@
 
 class KyAppSettingsMgr;
 class KyFileFilter;
+class QImage;
 class KyScript;
 class KyViewportMgr;
 
@@ -31,6 +32,15 @@ public:
     bool doFileDialog(bool open, const QString& caption, const QString& startWith,
                       const KyFileFilter& filter, QString& fileName, int* selectedFilter = nullptr,
                       QWidget* parent = nullptr);
+
+    // The image open (or save) dialog with the image manager's file types; an empty start folder
+    // means the manager's open (or save) folder. True when a file was chosen, then in path.
+    bool doImageDialog(bool open, QString& path, QWidget* parent = nullptr, const QString& startFolder = QString());
+    // Asks for a name, keeps its folder as the image save folder and saves; true when saved.
+    bool doImageSaveAs(const QImage& image, QWidget* parent = nullptr);
+    // The movie save dialog with the video exporters' formats, starting in the movie folder when
+    // no start folder is given. True when a file was chosen, then in path.
+    bool doVideoClipSaveDialog(QString& path, QWidget* parent = nullptr, const QString& startFolder = QString());
 
 public slots:
     // Asks before an existing file is overwritten; true to go on (also when there is no such file).

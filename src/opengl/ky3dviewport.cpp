@@ -1,5 +1,6 @@
 #include "opengl/ky3dviewport.h"
 
+#include "base/kyapp.h"
 #include "elements/kybackdrop.h"
 #include "elements/kycamera.h"
 #include "elements/kyscene.h"
@@ -7,8 +8,8 @@
 #include "opengl/kypbuffer.h"
 #include "opengl/kytexturedstyle.h"
 #include "opengl/kyviewport.h"
-#include "render/kyrenderdata.h"
 #include "render/kyrenderhandler.h"
+#include "render/kyrenderoptions.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QOpenGLContext>
@@ -95,26 +96,48 @@ bool Ky3DViewport::isHardwareRenderable() const
 
 void Ky3DViewport::renderThumbnail(KyRenderHandler* handler)
 {
+    if (handler)
+        hardwareRender(handler);
+}
+
+bool Ky3DViewport::hardwareRender(KyRenderHandler* handler)
+{
+    if (!handler) {
+        qWarning("NULL pointer passed to Ky3DViewport::hardwareRender()");
+        return false;
+    }
     KyPBuffer* pbuffer = kyOGL ? kyOGL->getPBuffer() : nullptr;
-    const QSize size = handler ? handler->getSize() : QSize();
-    if (!pbuffer || !pbuffer->bindFramebuffer(size))
-        return;
-    QOpenGLFunctions_2_1* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(QOpenGLContext::currentContext());
-    if (!gl)
-        return;
-    const QColor back = handler->getBackColor();
-    gl->glViewport(0, 0, size.width(), size.height());
-    gl->glClearColor(back.redF(), back.greenF(), back.blueF(), 1.0f);
-    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawScene(size.width(), size.height());
-    gl->glFinish();
-    const QImage image = pbuffer->toImage().convertToFormat(QImage::Format_RGBA8888);
-    pbuffer->doneCurrent();
-    handler->beginRender();
-    handler->beginFrame(0);
-    handler->passData(KyRenderData(0, 0, image));
-    handler->finishFrame();
-    handler->finishRender();
+    if (!pbuffer)
+        return false;
+    KyDrawStyle* style = d->style;
+    KyCamera* camera = d->camera;
+    return pbuffer->renderFrames(handler, [style, camera](int width, int height) {
+        drawScene(*style, camera, width, height);
+    });
+}
+
+QRect Ky3DViewport::getAspectFrameRect() const
+{
+    const KyRenderOptions* options = kyApp ? kyApp->getRenderOptions() : nullptr;
+    const double aspect = options ? options->getAspect() : 0.0;
+    if (!(aspect > 0.0) || width() <= 0 || height() <= 0)
+        return rect();
+    int w = width();
+    int h = int(w / aspect + 0.5);
+    if (h > height()) {
+        h = height();
+        w = qMax(1, int(h * aspect + 0.5));
+    }
+    h = qMax(1, h);
+    return QRect((width() - w) / 2, (height() - h) / 2, w, h);
+}
+
+QImage Ky3DViewport::captureImage()
+{
+    QImage still = grabFramebuffer();
+    if (still.size() != size())
+        still = still.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return still;
 }
 
 void Ky3DViewport::paintGL()
@@ -125,23 +148,23 @@ void Ky3DViewport::paintGL()
     gl->glClearColor(d->background.redF(), d->background.greenF(), d->background.blueF(), 1.0f);
     gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const qreal ratio = devicePixelRatioF();
-    drawScene(int(width() * ratio), int(height() * ratio));
+    drawScene(*d->style, d->camera, int(width() * ratio), int(height() * ratio));
 }
 
-void Ky3DViewport::drawScene(int width, int height)
+void Ky3DViewport::drawScene(KyDrawStyle& style, KyCamera* camera, int width, int height)
 {
     if (!kyScene || width <= 0 || height <= 0)
         return;
     const QRect whole(0, 0, width, height);
     if (KyBackdrop* backdrop = kyScene->getBackdrop())
-        backdrop->draw(*d->style, width, height, whole);
-    if (!d->camera)
+        backdrop->draw(style, width, height, whole);
+    if (!camera)
         return;
-    d->camera->setGL(width, height, whole, 0, 1, false);
+    camera->setGL(width, height, whole, 0, 1, false);
     QListIterator<KyNode*> nodes = kyScene->nodeListIterator();
     while (nodes.hasNext()) {
         KyNode* node = nodes.next();
-        if (node != static_cast<KyNode*>(d->camera.data()))
-            node->draw(*d->style);
+        if (node != static_cast<KyNode*>(camera))
+            node->draw(style);
     }
 }

@@ -4,7 +4,9 @@
 
 #include "opengl/kyview.h"
 
+#include <QtCore/QRect>
 #include <QtGui/QColor>
+#include <QtGui/QImage>
 
 #include <memory>
 
@@ -37,10 +39,16 @@ public slots:
     void setBackground(const QColor& color);
     QColor getBackground() const;
     // Whether the view can draw into the off-screen picture.
-    bool isHardwareRenderable() const;
+    virtual bool isHardwareRenderable() const;
     // Draws the scene through the view's camera into a picture of the handler's size on the
     // handler's background, and hands it to the handler as one frame.
     void renderThumbnail(KyRenderHandler* handler);
+    // The same for every frame the handler asks for; false without a handler or a picture.
+    virtual bool hardwareRender(KyRenderHandler* handler);
+    // The part of the view a render of the render options' aspect covers, corners included.
+    QRect getAspectFrameRect() const;
+    // A still of the view as it shows now, of the view's size.
+    QImage captureImage();
 
 signals:
     void drawStyleChanged(KyDrawStyle* style);
@@ -49,9 +57,11 @@ signals:
 protected:
     void paintGL() override;
 
-private:
+public:
     // The backdrop and the nodes through the camera into the current frame buffer.
-    void drawScene(int width, int height);
+    static void drawScene(KyDrawStyle& style, KyCamera* camera, int width, int height);
+
+private:
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -1,10 +1,17 @@
 #include "opengl/kypbuffer.h"
 
+#include "elements/kyscene.h"
+#include "opengl/ky3dviewport.h"
 #include "opengl/kyopengl.h"
+#include "opengl/kytexturedstyle.h"
+#include "render/kyrenderdata.h"
+#include "render/kyrenderhandler.h"
 
 #include <QtGui/QOffscreenSurface>
 #include <QtGui/QOpenGLContext>
 #include <QtOpenGL/QOpenGLFramebufferObject>
+#include <QtOpenGL/QOpenGLFunctions_2_1>
+#include <QtOpenGL/QOpenGLVersionFunctionsFactory>
 
 struct KyPBuffer::Private
 {
@@ -64,4 +71,58 @@ bool KyPBuffer::bindFramebuffer(const QSize& size)
 QImage KyPBuffer::toImage() const
 {
     return d->fbo ? d->fbo->toImage(false) : QImage();
+}
+
+bool KyPBuffer::hardwareRender(KyRenderHandler* handler, KyCamera* camera)
+{
+    KyDrawStyle* style = new KyTexturedStyle();
+    style->ref();
+    const bool result = renderFrames(handler, [style, camera](int width, int height) {
+        Ky3DViewport::drawScene(*style, camera, width, height);
+    });
+    style->unref();
+    return result;
+}
+
+bool KyPBuffer::renderFrames(KyRenderHandler* handler, const std::function<void(int, int)>& draw)
+{
+    if (!handler)
+        return false;
+    const QSize size = handler->getSize();
+    const KyTime start = handler->getStartingTime();
+    handler->beginRender();
+    const int frames = handler->getNumFrames();
+    const KyTime step = kyScene ? kyScene->getTimeStep() : 160;
+    const KyTime before = kyScene ? kyScene->getTime() : 0;
+    bool result = true;
+    for (int frame = 0; frame < frames; ++frame) {
+        const KyTime time = start + frame * step;
+        if (kyScene && kyScene->getTime() != time)
+            kyScene->setTime(time);
+        handler->beginFrame(frame);
+        QOpenGLFunctions_2_1* gl = bindFramebuffer(size)
+                                       ? QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(&d->context)
+                                       : nullptr;
+        if (!gl) {
+            doneCurrent();
+            result = false;
+            break;
+        }
+        const QColor back = handler->getBackColor();
+        gl->glViewport(0, 0, size.width(), size.height());
+        gl->glClearColor(back.redF(), back.greenF(), back.blueF(), 1.0f);
+        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        draw(size.width(), size.height());
+        gl->glFinish();
+        // Buckets of 32-bit images are read as ARGB words.
+        const QImage image = toImage().convertToFormat(QImage::Format_ARGB32);
+        // The handler may save, show or process events: the context is not held over it.
+        doneCurrent();
+        handler->passData(KyRenderData(0, 0, image));
+        handler->finishFrame();
+    }
+    handler->finishRender();
+    if (kyScene && kyScene->getTime() != before)
+        kyScene->setTime(before);
+    return result;
 }

@@ -5,7 +5,11 @@
 #include <QtCore/QSize>
 #include <QtGui/QImage>
 
+#include <functional>
 #include <memory>
+
+class KyCamera;
+class KyRenderHandler;
 
 // The off-screen picture that hardware renders and thumbnails draw into: a frame buffer object
 // on an off-screen surface, in a context that shares its objects with every viewport.
@@ -25,6 +29,13 @@ public:
     bool bindFramebuffer(const QSize& size);
     // What the frame buffer holds, the top row first.
     QImage toImage() const;
+
+    // Renders the scene through the camera, in the viewports' textured style, into the handler.
+    bool hardwareRender(KyRenderHandler* handler, KyCamera* camera);
+    // Drives the handler through its frames at the scene's times: each frame is cleared to the
+    // handler's background, drawn by draw(width, height) in a frame buffer of the handler's size
+    // and passed as one rectangle. The scene's time is put back at the end.
+    bool renderFrames(KyRenderHandler* handler, const std::function<void(int, int)>& draw);
 
 private:
     struct Private;

@@ -27,6 +27,16 @@ const KyGLContext* KyView::getGLContext() const
     return d->glContext.get();
 }
 
+QString KyView::getDescription() const
+{
+    return objectName();
+}
+
+QPixmap KyView::getIcon() const
+{
+    return QPixmap();
+}
+
 bool KyView::makeCurrent()
 {
     if (isValid()) {

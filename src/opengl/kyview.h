@@ -2,6 +2,7 @@
 
 #include "base/kycoreexport.h"
 
+#include <QtGui/QPixmap>
 #include <QtOpenGLWidgets/QOpenGLWidget>
 
 #include <memory>
@@ -19,6 +20,10 @@ public:
 
     // The view's context choice: its format asks for multisampling when antialiasing is enabled.
     const KyGLContext* getGLContext() const;
+
+    // What the viewport's menu says of the view.
+    virtual QString getDescription() const;
+    virtual QPixmap getIcon() const;
 
 public slots:
     // Makes the view's OpenGL context current: its own once it draws on the screen, else the

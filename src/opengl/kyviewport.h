@@ -7,9 +7,11 @@
 #include <memory>
 
 Q_MOC_INCLUDE("opengl/ky3dviewport.h")
+Q_MOC_INCLUDE("opengl/kyview.h")
 Q_MOC_INCLUDE("opengl/kyviewportmgr.h")
 
 class Ky3DViewport;
+class KyView;
 class KyViewportMgr;
 
 // One of the places the viewport manager arranges: a frame around one view of the scene.
@@ -22,6 +24,9 @@ public:
 
 public slots:
     Ky3DViewport* get3DViewport() const;
+    // Shows view in the 3D view's place; the view shown before is deleted later. Null brings the
+    // 3D view back.
+    void setView(KyView* view);
     KyViewportMgr* getManager() const;
 
 private:

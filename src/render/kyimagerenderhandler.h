@@ -7,12 +7,16 @@
 
 #include <memory>
 
-// Renders one frame into an image of a fixed size and writes it to a file when the render ends.
+// Assembles each frame in an image and saves it through the image manager: one image, a numbered
+// image series, or the frames of a movie that the multimedia manager writes at the end. The start
+// time is kept inside the scene's animation range, and a series is cut where the range ends.
 class KYCORE_EXPORT KyImageRenderHandler : public KyRenderHandler
 {
     Q_OBJECT
 public:
-    KyImageRenderHandler(const QSize& size, int start, const QString& filename);
+    // One frame, not a movie.
+    KyImageRenderHandler(const QSize& size, int startTime, const QString& filename);
+    KyImageRenderHandler(const QSize& size, int startTime, int numFrames, const QString& filename, bool isMovie);
     ~KyImageRenderHandler() override;
 
     void beginRender() override;
@@ -25,8 +29,12 @@ public:
     int getStartingTime() const override;
     int getNumFrames() const override;
 
-    // Whether the last render's image reached its file.
-    bool wasWritten() const;
+    // The frame's number as its file name carries it: padded with "0" to the digits of the
+    // animation range's last frame.
+    QString frameNumberString() const;
+
+    // The "Error Saving" box of a save that failed with code; name is the file name as given.
+    static void showSaveError(unsigned int code, const QString& name);
 
 private:
     struct Private;

@@ -306,7 +306,8 @@ TEST(KyAppScriptObjects, EveryTypeOfTheScriptInterfaceIsKnownToScripts)
     QList<const QMetaObject*> metas = {&KyApp::staticMetaObject,    &KyScene::staticMetaObject,
                                        &KyScriptEngine::staticMetaObject, &KyScriptContext::staticMetaObject,
                                        &KyScript::staticMetaObject, &KyMultiMediaMgr::staticMetaObject,
-                                       &KyVideoClip::staticMetaObject, &KyOpenGL::staticMetaObject};
+                                       &KyVideoClip::staticMetaObject, &KyOpenGL::staticMetaObject,
+                                       &KyRenderMgr::staticMetaObject};
     for (int i = 0; i < KyApp::getNumClassFactories(); ++i)
         metas << KyApp::getClassFactory(i)->metaObject();
     QStringList unknown;

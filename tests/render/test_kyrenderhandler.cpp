@@ -1,7 +1,7 @@
 // The protocol between a renderer and its handler: the order of the calls, the render signals,
 // rectangles posted from a renderer thread, and the handler's own values.
 #include "kyapptestcore.h"
-#include "kytestrenderer.h"
+#include "kythreadedtestrenderer.h"
 
 #include "base/kyapp.h"
 #include "elements/kyscene.h"
@@ -77,45 +77,22 @@ private:
 
 // Renders each frame as three rectangles that a thread of its own makes and posts to the
 // handler, the way a renderer whose buckets arrive on other threads hands them over.
-class KyThreadedRenderer : public KyTestRenderer
+class KyThreadedRenderer : public KyThreadedTestRenderer
 {
-public:
-    bool render(KyRenderHandler* handler, KyCamera*, const KyRenderOptions&) override
+protected:
+    void postFrame(KyRenderHandler* handler, int frame) const override
     {
-        handler->getStartingTime();
-        handler->beginRender();
-        const int frames = handler->getNumFrames();
-        m_rendering = true;
-        emit aboutToRender(this);
-        for (int frame = 0; frame < frames; ++frame) {
-            handler->beginFrame(frame);
-            QThread* worker = QThread::create([handler, frame]() {
-                for (int b = 0; b < 3; ++b) {
-                    KyRenderDataEvent* event;
-                    {
-                        KyRenderData data(b * 16, 0, 16, 16);
-                        std::memset(data.data(), 40 * (frame + 1) + b, size_t(16 * 16 * 4));
-                        event = new KyRenderDataEvent(data);
-                    }
-                    // Only the event holds the bucket now.
-                    QCoreApplication::postEvent(handler, event);
-                }
-            });
-            worker->start();
-            worker->wait();
-            delete worker;
-            QCoreApplication::sendPostedEvents(handler, KyRenderDataEvent::Type);
-            handler->finishFrame();
+        for (int b = 0; b < 3; ++b) {
+            KyRenderDataEvent* event;
+            {
+                KyRenderData data(b * 16, 0, 16, 16);
+                std::memset(data.data(), 40 * (frame + 1) + b, size_t(16 * 16 * 4));
+                event = new KyRenderDataEvent(data);
+            }
+            // Only the event holds the bucket now.
+            QCoreApplication::postEvent(handler, event);
         }
-        handler->finishRender();
-        m_rendering = false;
-        emit renderFinished(this);
-        return true;
     }
-    bool isRendering() override { return m_rendering; }
-
-private:
-    bool m_rendering = false;
 };
 
 } // namespace
