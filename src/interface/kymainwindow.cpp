@@ -7,6 +7,7 @@
 #include "fileio/kyfilefilter.h"
 #include "general/kyscript.h"
 #include "opengl/kyviewportmgr.h"
+#include "render/kyimagemgr.h"
 
 #include <QtGui/QIcon>
 #include <QtGui/QPainter>
@@ -92,6 +93,29 @@ bool KyMainWindow::doFileDialog(bool open, const QString& caption, const QString
                                 const KyFileFilter& filter, QString& fileName, int* selectedFilter,
                                 QWidget* parent)
 {
+    return runFileDialog(open, caption, startWith, filter, fileName, selectedFilter, parent ? parent : this);
+}
+
+bool KyMainWindow::doImageDialog(bool open, QString& path, QWidget* parent, const QString& startFolder)
+{
+    KyImageMgr* images = kyApp ? kyApp->getImageMgr() : nullptr;
+    KyFileFilter filter;
+    QString folder = startFolder;
+    if (open)
+        KyImageMgr::makeImportFileFilter(filter, QString(), true);
+    else
+        KyImageMgr::makeExportFileFilter(filter, QString());
+    if (folder.isEmpty() && images)
+        folder = open ? images->getImageOpenPath() : images->getImageSavePath();
+    if (!parent && kyApp)
+        parent = kyApp->getInterface();
+    return runFileDialog(open, open ? tr("Open Image") : tr("Save Image"), folder, filter, path, nullptr, parent);
+}
+
+bool KyMainWindow::runFileDialog(bool open, const QString& caption, const QString& startWith,
+                                 const KyFileFilter& filter, QString& fileName, int* selectedFilter,
+                                 QWidget* parent)
+{
     KyMessageService::Request request;
     request.kind = open ? KyMessageService::OpenFile : KyMessageService::SaveFile;
     request.caption = caption;
@@ -104,7 +128,7 @@ bool KyMainWindow::doFileDialog(bool open, const QString& caption, const QString
                                patterns.join(QStringLiteral("; ")) + QLatin1Char(')'));
     }
     request.defaultButton = std::max(filter.getDefaultFilter(), 0);
-    const KyMessageService::Answer answer = KyMessageService::request(parent ? parent : this, request);
+    const KyMessageService::Answer answer = KyMessageService::request(parent, request);
     if (answer.text.isEmpty())
         return false;
     QString chosen = answer.text;

@@ -31,6 +31,10 @@ public:
     bool doFileDialog(bool open, const QString& caption, const QString& startWith,
                       const KyFileFilter& filter, QString& fileName, int* selectedFilter = nullptr,
                       QWidget* parent = nullptr);
+    // The image open (or save) dialog with the image manager's file types, starting in startFolder
+    // or, when that is empty, in the manager's open (or save) folder. True when a file was chosen,
+    // its path then in path. Works without a main window too (a core without interface).
+    static bool doImageDialog(bool open, QString& path, QWidget* parent, const QString& startFolder);
 
 public slots:
     // Asks before an existing file is overwritten; true to go on (also when there is no such file).
@@ -48,6 +52,9 @@ private slots:
     void saveState(KyScript& script);
 
 private:
+    static bool runFileDialog(bool open, const QString& caption, const QString& startWith,
+                              const KyFileFilter& filter, QString& fileName, int* selectedFilter, QWidget* parent);
+
     KyMainWindow(QWidget* parent, bool askChecksOnClose);
 
     struct Private;

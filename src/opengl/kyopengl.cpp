@@ -10,7 +10,20 @@
 #include <QtGui/QOpenGLContext>
 #include <QtGui/QOpenGLFunctions>
 
+#include <algorithm>
+
 KyOpenGL* kyOGL = nullptr;
+
+static QString kyOpenGLString(QOpenGLFunctions* gl, GLenum name)
+{
+    const GLubyte* text = gl->glGetString(name);
+    return text ? QString::fromLatin1(reinterpret_cast<const char*>(text)) : QString();
+}
+
+static QString kyOpenGLVersionText(QOpenGLFunctions* gl)
+{
+    return kyOpenGLString(gl, GL_VERSION);
+}
 
 struct KyOpenGL::Private
 {
@@ -22,13 +35,35 @@ struct KyOpenGL::Private
     QStringList extensions;
     bool vbo = false;
     bool displayOptimization = true;
+    double glVersion = 1.0;
+    int maxTextureSize = 0;
+    KyOpenGL::OGLTexQuality texQuality = KyOpenGL::OGLMed;
+    bool limitsRead = false;
+
+    // The version number and the texture limit, from the first context there is.
+    void readLimits(QOpenGLFunctions* gl)
+    {
+        limitsRead = true;
+        // "major.minor[.release] vendor text": the first two numbers.
+        const QString text = kyOpenGLVersionText(gl);
+        const QStringList numbers = text.section(QLatin1Char(' '), 0, 0).split(QLatin1Char('.'));
+        if (numbers.size() >= 2)
+            glVersion = numbers.at(0).toInt() + numbers.at(1).left(1).toInt() / 10.0;
+        GLint size = 0;
+        gl->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+        if (maxTextureSize == 0)
+            maxTextureSize = size;
+    }
+    // A core without viewports asks the context its textures are drawn in.
+    void readLimitsOnce()
+    {
+        if (!limitsRead) {
+            if (QOpenGLFunctions* gl = KyOpenGL::currentFunctions())
+                readLimits(gl);
+        }
+    }
 };
 
-static QString kyOpenGLString(QOpenGLFunctions* gl, GLenum name)
-{
-    const GLubyte* text = gl->glGetString(name);
-    return text ? QString::fromLatin1(reinterpret_cast<const char*>(text)) : QString();
-}
 
 KyOpenGL::KyOpenGL(StartMode mode) : d(std::make_unique<Private>())
 {
@@ -38,6 +73,7 @@ KyOpenGL::KyOpenGL(StartMode mode) : d(std::make_unique<Private>())
     if (KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr) {
         settings->pushPath(QStringLiteral("OpenGL"));
         d->displayOptimization = settings->getBoolValue(QStringLiteral("DisplayOptimization"), true);
+        d->texQuality = OGLTexQuality(settings->getIntValue(QStringLiteral("TextureQuality"), OGLMed));
         settings->popPath();
     }
     QOpenGLContext* context = mode == NoInterface ? nullptr : QOpenGLContext::currentContext();
@@ -47,6 +83,7 @@ KyOpenGL::KyOpenGL(StartMode mode) : d(std::make_unique<Private>())
     d->vendor = kyOpenGLString(gl, GL_VENDOR);
     d->renderer = kyOpenGLString(gl, GL_RENDERER);
     d->version = kyOpenGLString(gl, GL_VERSION);
+    d->readLimits(gl);
     if (mode == Normal) {
         const QSet<QByteArray> names = context->extensions();
         for (const QByteArray& name : names)
@@ -95,6 +132,61 @@ QStringList KyOpenGL::getExtensions() const
 bool KyOpenGL::hasExtension(const QString& name) const
 {
     return d->extensions.contains(name);
+}
+
+bool KyOpenGL::isOGLExtensionSupported(const QString& name) const
+{
+    return hasExtension(name);
+}
+
+double KyOpenGL::getOpenGLVersion() const
+{
+    d->readLimitsOnce();
+    return d->glVersion;
+}
+
+int KyOpenGL::getMaxTextureSize() const
+{
+    d->readLimitsOnce();
+    return d->maxTextureSize;
+}
+
+void KyOpenGL::setMaxTextureSize(int size)
+{
+    d->maxTextureSize = size;
+}
+
+KyOpenGL::OGLTexQuality KyOpenGL::getTextureQuality() const
+{
+    return d->texQuality;
+}
+
+void KyOpenGL::setTextureQuality(KyOpenGL::OGLTexQuality quality)
+{
+    if (quality == d->texQuality)
+        return;
+    d->texQuality = quality;
+    if (KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr) {
+        settings->pushPath(QStringLiteral("OpenGL"));
+        settings->setIntValue(QStringLiteral("TextureQuality"), int(quality));
+        settings->popPath();
+    }
+    emit textureQualityChanged(quality);
+}
+
+int KyOpenGL::getTextureQualityMaxSize() const
+{
+    const int most = getMaxTextureSize();
+    switch (d->texQuality) {
+    case OGLLow:
+        return std::min(most, 512);
+    case OGLMed:
+        return std::min(most, 1024);
+    case OGLHigh:
+        return std::min(most, 2048);
+    default:
+        return most;
+    }
 }
 
 bool KyOpenGL::isVBOSupported() const

@@ -24,6 +24,9 @@ public:
     // Safe mode uses no extensions; NoInterface is a core without viewports.
     enum StartMode { Normal = 0, Safe = 1, NoInterface = 2 };
     Q_ENUM(StartMode)
+    // The user's trade of texture detail against memory and speed; each caps the side of a texture.
+    enum OGLTexQuality { OGLLow = 0, OGLMed = 1, OGLHigh = 2, OGLBest = 3 };
+    Q_ENUM(OGLTexQuality)
 
     ~KyOpenGL() override;
 
@@ -36,6 +39,17 @@ public slots:
     // The extensions the driver offers; none in safe mode and without interface.
     QStringList getExtensions() const;
     bool hasExtension(const QString& name) const;
+    bool isOGLExtensionSupported(const QString& name) const;
+    // The version of GL_VERSION as a number (1.1 for OpenGL 1.1); 1.0 while unknown.
+    double getOpenGLVersion() const;
+    // The largest texture side of the driver, asked of the current context the first time; 0
+    // while no context could be asked.
+    int getMaxTextureSize() const;
+    OGLTexQuality getTextureQuality() const;
+    void setTextureQuality(KyOpenGL::OGLTexQuality quality);
+    // The largest texture side the quality allows: the driver's capped at 512, 1024 or 2048, and
+    // not capped at the best quality.
+    int getTextureQualityMaxSize() const;
     // Buffer objects are used only in normal mode, by a driver that has them.
     bool isVBOSupported() const;
     // Meshes draw from buffer objects: the driver has them and the user's "DisplayOptimization"
@@ -44,11 +58,15 @@ public slots:
     void setDisplayOptimizationEnabled(bool onOff);
 
 public:
+    // Caps the driver's largest texture side (a driver that takes less than it reports, a test
+    // of the caps).
+    void setMaxTextureSize(int size);
     // The off-screen picture of hardware renders, made on first use; null without an interface.
     KyPBuffer* getPBuffer();
 
 signals:
     void displayOptimizationEnabled(bool onOff);
+    void textureQualityChanged(KyOpenGL::OGLTexQuality quality);
 
 public:
     // The entry points (buffer objects among them) of the current context; null while none is.

@@ -1,11 +1,13 @@
 #include "render/kyrendermgr.h"
 
 #include "base/kytclasslist.h"
+#include "render/kyrenderer.h"
 #include "render/kyrenderoptions.h"
 
 struct KyRenderMgr::Private
 {
     KyRenderOptions* options = nullptr;
+    QPointer<KyRenderer> active;
 };
 
 KyRenderMgr::KyRenderMgr() : d(std::make_unique<Private>())
@@ -31,4 +33,21 @@ const QList<const KyClassFactory*>& KyRenderMgr::getClasses()
 KyRenderOptions* KyRenderMgr::getRenderOptions() const
 {
     return d->options;
+}
+
+KyRenderer* KyRenderMgr::getActiveRenderer() const
+{
+    return d->active;
+}
+
+void KyRenderMgr::setActiveRenderer(KyRenderer* renderer)
+{
+    if (renderer == d->active)
+        return;
+    if (!renderer) {
+        qWarning("NULL pointer passed to KyRenderMgr::setActiveRenderer()");
+        return;
+    }
+    d->active = renderer;
+    emit activeRendererChanged(renderer);
 }

@@ -4,6 +4,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 
 #include <memory>
 
@@ -27,9 +28,13 @@ public:
     static const QList<const KyClassFactory*>& getClasses();
 
     KyRenderOptions* getRenderOptions() const;
+    // The renderer the next render and the image preparation go to; null while none is chosen.
+    KyRenderer* getActiveRenderer() const;
+    void setActiveRenderer(KyRenderer* renderer);
 
 signals:
     void rendererAdded(KyRenderer* renderer);
+    void activeRendererChanged(KyRenderer* renderer);
 
 private:
     KyRenderMgr();
