@@ -18,6 +18,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QOpenGLContext>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
+#include <QtOpenGL/QOpenGLTexture>
 #include <QtOpenGL/QOpenGLVersionFunctionsFactory>
 
 #include <utility>
@@ -41,6 +42,17 @@ struct KyBackdrop::Private
     KyEnumProperty* rotation = nullptr;
     KyBoolProperty* flipVertical = nullptr;
     KyBoolProperty* flipHorizontal = nullptr;
+    // The map's image in the context it was made in, made again when either changes.
+    mutable std::unique_ptr<QOpenGLTexture> glTexture;
+    mutable QString glTextureFile;
+    mutable QOpenGLContext* glContext = nullptr;
+
+    ~Private()
+    {
+        // A texture outliving its context cannot free its name: it is left to the context.
+        if (glTexture && QOpenGLContext::currentContext() != glContext)
+            (void)glTexture.release();
+    }
 };
 
 KyBackdrop::KyBackdrop(QObject* parent) : d(kyPropertyNew<Private>())
@@ -234,9 +246,20 @@ void KyBackdrop::draw(const KyDrawStyle& style, int width, int height, const QRe
         return;
     // The map is put on the quad here, in the fixed-function textured way, whatever the view's
     // own style: the material's OpenGL set-up is not used for the backdrop.
-    map->setGLTexture();
-    if (map->getFlags() & KyTexture::LoadFailed)
-        return;
+    if (!d->glTexture || d->glTextureFile != map->getFilename() || d->glContext != context) {
+        if (d->glContext != context)
+            (void)d->glTexture.release();
+        d->glTexture.reset();
+        const QImage image(map->getFilename());
+        if (image.isNull())
+            return;
+        d->glTexture = std::make_unique<QOpenGLTexture>(image.mirrored());
+        d->glTexture->setMinificationFilter(QOpenGLTexture::Linear);
+        d->glTexture->setMagnificationFilter(QOpenGLTexture::Linear);
+        d->glTexture->setWrapMode(QOpenGLTexture::ClampToEdge);
+        d->glTextureFile = map->getFilename();
+        d->glContext = context;
+    }
     float st[4][2];
     texCoords(getRotation(), getFlipVertical(), getFlipHorizontal(), st);
     // The whole picture's edges where the part drawn spans -1 to 1; the part's right and bottom
@@ -261,10 +284,7 @@ void KyBackdrop::draw(const KyDrawStyle& style, int width, int height, const QRe
     gl->glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     gl->glEnable(GL_TEXTURE_2D);
     gl->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    map->setGLTexture();
-    // The picture ends at its edges; the shared texture repeats for every other user.
-    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    d->glTexture->bind();
     gl->glColor3f(1.0f, 1.0f, 1.0f);
     gl->glBegin(GL_QUADS);
     for (int corner = 0; corner < 4; ++corner) {
@@ -272,9 +292,7 @@ void KyBackdrop::draw(const KyDrawStyle& style, int width, int height, const QRe
         gl->glVertex3f(corners[corner][0], corners[corner][1], 1.0f);
     }
     gl->glEnd();
-    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    gl->glBindTexture(GL_TEXTURE_2D, 0);
+    d->glTexture->release();
     gl->glPopAttrib();
     gl->glMatrixMode(GL_MODELVIEW);
     gl->glPopMatrix();
