@@ -351,7 +351,8 @@ int KyMaterial::getNumUVMaps() const
 
 bool KyMaterial::isOpaque() const
 {
-    return true;
+    // A material that only knows its opacity is opaque when that is whole.
+    return getBaseOpacity() >= 1.0;
 }
 
 void KyMaterial::setRender(const KyRenderSettings& settings)
