@@ -60,6 +60,8 @@
 #include "render/kyrotatemanip.h"
 #include "render/kyscalemanip.h"
 #include "render/kysubtractblend.h"
+#include "render/kytexturebrowser.h"
+#include "render/kytextureclear.h"
 #include "rigging/kymaskedmorph.h"
 #include "rigging/kymorphdeltas.h"
 #include "rigging/kymorphfactory.h"
@@ -333,6 +335,12 @@ const KyTClassFactory<KySubtractBlend> kyCoreFactorySubtractBlend(KyGUID::fromCS
 
 // 298
 const KyTClassFactory<KyMultiplyBlend> kyCoreFactoryMultiplyBlend(KyGUID::fromCString("EDE16EB8-B1B8-4275-B946-BE36E6885E60"));
+
+// 299
+const KyTClassFactory<KyTextureClear> kyCoreFactoryTextureClear(KyGUID::fromCString("DDA29E5E-C794-4e0f-8371-2B1C91AD585E"));
+
+// 300
+const KyTClassFactory<KyTextureBrowser> kyCoreFactoryTextureBrowser(KyGUID::fromCString("14232AB4-6724-4d1d-BE3C-E6F7DFAABCFD"));
 
 // 301
 const KyGUID kyCoreFactoryFileIOSettingsId = KyGUID::fromCString("FE3FC7B4-DB65-48ea-9A58-A5D369D1019F");

@@ -94,6 +94,29 @@ bool KyMainWindow::doFileDialog(bool open, const QString& caption, const QString
                                 const KyFileFilter& filter, QString& fileName, int* selectedFilter,
                                 QWidget* parent)
 {
+    return runFileDialog(open, caption, startWith, filter, fileName, selectedFilter, parent ? parent : this);
+}
+
+bool KyMainWindow::doImageDialog(bool open, QString& path, QWidget* parent, const QString& startFolder)
+{
+    KyImageMgr* images = kyApp ? kyApp->getImageMgr() : nullptr;
+    KyFileFilter filter;
+    QString folder = startFolder;
+    if (open)
+        KyImageMgr::makeImportFileFilter(filter, QString(), true);
+    else
+        KyImageMgr::makeExportFileFilter(filter, QString());
+    if (folder.isEmpty() && images)
+        folder = open ? images->getImageOpenPath() : images->getImageSavePath();
+    if (!parent && kyApp)
+        parent = kyApp->getInterface();
+    return runFileDialog(open, open ? tr("Open Image") : tr("Save Image"), folder, filter, path, nullptr, parent);
+}
+
+bool KyMainWindow::runFileDialog(bool open, const QString& caption, const QString& startWith,
+                                 const KyFileFilter& filter, QString& fileName, int* selectedFilter,
+                                 QWidget* parent)
+{
     KyMessageService::Request request;
     request.kind = open ? KyMessageService::OpenFile : KyMessageService::SaveFile;
     request.caption = caption;
@@ -106,7 +129,7 @@ bool KyMainWindow::doFileDialog(bool open, const QString& caption, const QString
                                patterns.join(QStringLiteral("; ")) + QLatin1Char(')'));
     }
     request.defaultButton = std::max(filter.getDefaultFilter(), 0);
-    const KyMessageService::Answer answer = KyMessageService::request(parent ? parent : this, request);
+    const KyMessageService::Answer answer = KyMessageService::request(parent, request);
     if (answer.text.isEmpty())
         return false;
     QString chosen = answer.text;
@@ -117,24 +140,6 @@ bool KyMainWindow::doFileDialog(bool open, const QString& caption, const QString
     fileName = chosen;
     if (selectedFilter)
         *selectedFilter = index;
-    return true;
-}
-
-bool KyMainWindow::doImageDialog(bool open, QString& path, QWidget* parent, const QString& startFolder)
-{
-    KyImageMgr* images = kyApp ? kyApp->getImageMgr() : nullptr;
-    KyFileFilter filter;
-    if (open)
-        KyImageMgr::makeImportFileFilter(filter, QString(), true);
-    else
-        KyImageMgr::makeExportFileFilter(filter, QString());
-    QString start = startFolder;
-    if (start.isEmpty() && images)
-        start = open ? images->getImageOpenPath() : images->getImageSavePath();
-    QString chosen;
-    if (!doFileDialog(open, open ? tr("Open Image") : tr("Save Image"), start, filter, chosen, nullptr, parent))
-        return false;
-    path = chosen;
     return true;
 }
 

@@ -32,10 +32,11 @@ public:
     bool doFileDialog(bool open, const QString& caption, const QString& startWith,
                       const KyFileFilter& filter, QString& fileName, int* selectedFilter = nullptr,
                       QWidget* parent = nullptr);
-
-    // The image open (or save) dialog with the image manager's file types; an empty start folder
-    // means the manager's open (or save) folder. True when a file was chosen, then in path.
-    bool doImageDialog(bool open, QString& path, QWidget* parent = nullptr, const QString& startFolder = QString());
+    // The image open (or save) dialog with the image manager's file types, starting in startFolder
+    // or, when that is empty, in the manager's open (or save) folder. True when a file was chosen,
+    // its path then in path. Works without a main window too (a core without interface).
+    static bool doImageDialog(bool open, QString& path, QWidget* parent = nullptr,
+                              const QString& startFolder = QString());
     // Asks for a name, keeps its folder as the image save folder and saves; true when saved.
     bool doImageSaveAs(const QImage& image, QWidget* parent = nullptr);
     // The movie save dialog with the video exporters' formats, starting in the movie folder when
@@ -58,6 +59,9 @@ private slots:
     void saveState(KyScript& script);
 
 private:
+    static bool runFileDialog(bool open, const QString& caption, const QString& startWith,
+                              const KyFileFilter& filter, QString& fileName, int* selectedFilter, QWidget* parent);
+
     KyMainWindow(QWidget* parent, bool askChecksOnClose);
 
     struct Private;

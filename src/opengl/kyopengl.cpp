@@ -15,6 +15,8 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
+
 #include <new>
 
 #ifndef GL_MAX_TEXTURE_UNITS
@@ -308,6 +310,11 @@ int KyOpenGL::getMaxTextureUnits() const
 int KyOpenGL::getMaxTextureSize() const
 {
     return d->maxTextureSize;
+}
+
+void KyOpenGL::setMaxTextureSize(int size)
+{
+    d->maxTextureSize = std::max(size, 0);
 }
 
 int KyOpenGL::getDepthBufferBits() const

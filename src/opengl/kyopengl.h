@@ -85,6 +85,9 @@ public:
     // an offscreen surface for the call (a mesh may release its buffers when no viewport is
     // current). False, without running work, when there is neither.
     static bool withContext(const std::function<void(QOpenGLFunctions*)>& work);
+    // Caps the driver's largest texture side: for a driver that takes less than it reports, and
+    // for tests of the caps.
+    void setMaxTextureSize(int size);
 
 private:
     explicit KyOpenGL(StartMode mode);

@@ -5,6 +5,7 @@
 #include "base/kyclassfactory.h"
 #include "base/kyfileiosettings.h"
 #include "base/kytclasslist.h"
+#include "base/kytsharedpointer.h"
 #include "fileio/kyfilefilter.h"
 #include "fileio/kyfileio.h"
 #include "fileio/kyimageexporter.h"
@@ -12,7 +13,10 @@
 #include "fileio/kyksiimporter.h"
 #include "fileio/kylayeredimageexporter.h"
 #include "fileio/kylayeredimageimporter.h"
+#include "opengl/kyopengl.h"
 #include "render/kyalphablend.h"
+#include "render/kyrenderer.h"
+#include "render/kyrendermgr.h"
 #include "render/kyimageblend.h"
 #include "render/kyimagelayer.h"
 #include "render/kyimagemanip.h"
@@ -20,12 +24,22 @@
 #include "render/kytexture.h"
 #include "render/kytexturepicker.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEvent>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QTimer>
+#include <QtCore/QTimerEvent>
 #include <QtCore/QMetaMethod>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QImage>
 
+#include <QtGui/QOpenGLFunctions>
+
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -155,14 +169,65 @@ QString kyDocumentsFolder()
     return folder;
 }
 
+// The waits of the shipped program; tests shorten them.
+int kyPrepWaitMs = 5000;
+int kyRefreshPeriodMs = 10000;
+
+constexpr QEvent::Type kyRefreshEvent = QEvent::Type(1013);
+
+QString kyImageKey(const QString& path)
+{
+    return QDir::cleanPath(path);
+}
+
 } // namespace
 
 struct KyImageMgr::Private
 {
     KyAppSettingsMgr* settings = nullptr;
     QList<KyTexture*> images;
+    // The listed textures by cleaned path, and by that path in small letters for the lookup of
+    // names whose case differs (in creation order).
+    QHash<QString, KyTexture*> byPath;
+    QHash<QString, QList<KyTexture*>> byLowerPath;
+    QList<KyTexture*> prepQueue;
+    QList<KyTexture*> pending;
+    // Grows as needed: any number of textures may go between two paints of a viewport.
+    std::vector<GLuint> releasedTextureNames;
     QString imageOpenPath;
     QString imageSavePath;
+    QTimer prepTimer;
+    int autoRefreshTimer = -1;
+    bool autoRefresh = false;
+    bool refreshPosted = false;
+
+    void index(KyTexture* texture, const QString& name)
+    {
+        const QString key = kyImageKey(name);
+        byPath.insert(key, texture);
+        byLowerPath[key.toLower()].append(texture);
+    }
+    void unindex(KyTexture* texture, const QString& name)
+    {
+        const QString key = kyImageKey(name);
+        auto it = byPath.find(key);
+        if (it != byPath.end() && it.value() == texture) {
+            byPath.erase(it);
+            // Another texture of the same cleaned path (made through another spelling) takes over.
+            for (KyTexture* other : std::as_const(images)) {
+                if (other != texture && kyImageKey(other->getFilename()) == key) {
+                    byPath.insert(key, other);
+                    break;
+                }
+            }
+        }
+        auto lower = byLowerPath.find(key.toLower());
+        if (lower != byLowerPath.end()) {
+            lower.value().removeOne(texture);
+            if (lower.value().isEmpty())
+                byLowerPath.erase(lower);
+        }
+    }
 };
 
 KyImageMgr::KyImageMgr(KyAppSettingsMgr* settings)
@@ -172,9 +237,16 @@ KyImageMgr::KyImageMgr(KyAppSettingsMgr* settings)
     if (settings) {
         d->imageOpenPath = settings->getStringValue(QStringLiteral("/ImageOpenDir"), QString());
         d->imageSavePath = settings->getStringValue(QStringLiteral("/ImageSaveDir"), kyDocumentsFolder());
+        d->autoRefresh = settings->getBoolValue(QStringLiteral("/ImageRefresh"), false);
     } else {
         d->imageSavePath = kyDocumentsFolder();
     }
+    if (d->autoRefresh)
+        d->autoRefreshTimer = startTimer(kyRefreshPeriodMs);
+    d->prepTimer.setSingleShot(true);
+    connect(&d->prepTimer, &QTimer::timeout, this, &KyImageMgr::startImagePrep);
+    if (kyApp)
+        connect(kyApp, &KyApp::starting, this, &KyImageMgr::appStarted);
 }
 
 KyImageMgr::~KyImageMgr()
@@ -584,6 +656,14 @@ KyTexture* KyImageMgr::getImage(const QString& fullPath)
         return listed;
     if (!QFileInfo(fullPath).isFile())
         return nullptr;
+    if (KyFileIO::getFileExtension(fullPath) == QLatin1String("ksi")) {
+        // Layer files that moved are located before the texture reads them.
+        KyFileIO::resetUserFindFile();
+        bool changed = false;
+        KyKSIImporter::findLayerImageFiles(fullPath, &changed);
+        if (changed)
+            KyKSIImporter::updateLayeredImage(fullPath, true);
+    }
     auto* texture = new (std::nothrow) KyTexture(fullPath);
     if (!texture)
         throw QString(QStringLiteral("Out of Memory"));
@@ -592,11 +672,17 @@ KyTexture* KyImageMgr::getImage(const QString& fullPath)
 
 KyTexture* KyImageMgr::findImage(const QString& fullPath) const
 {
-    for (KyTexture* texture : std::as_const(d->images)) {
-        if (texture->getFilename().compare(fullPath, Qt::CaseInsensitive) == 0)
-            return texture;
+    if (fullPath.isEmpty()) {
+        qWarning("Empty path passed to KyImageMgr::findImage()");
+        return nullptr;
     }
-    return nullptr;
+    const QString key = kyImageKey(fullPath);
+    if (KyTexture* exact = d->byPath.value(key))
+        return exact;
+    if (d->byLowerPath.isEmpty() || QFileInfo::exists(fullPath))
+        return nullptr;
+    const auto lower = d->byLowerPath.constFind(key.toLower());
+    return lower == d->byLowerPath.constEnd() ? nullptr : lower.value().constFirst();
 }
 
 int KyImageMgr::getNumImages() const
@@ -620,6 +706,8 @@ void KyImageMgr::addImage(KyTexture* texture)
         return;
     }
     d->images.append(texture);
+    d->index(texture, texture->getFilename());
+    addImageToPrepCue(texture);
     emit imageListChanged();
 }
 
@@ -630,5 +718,197 @@ void KyImageMgr::removeImage(KyTexture* texture)
         return;
     }
     d->images.removeAll(texture);
+    d->unindex(texture, texture->getFilename());
+    d->prepQueue.removeAll(texture);
+    d->pending.removeAll(texture);
+    if (texture->getOGLIndex() > 0)
+        d->releasedTextureNames.push_back(GLuint(texture->getOGLIndex()));
+    if (texture->getOGLAlphaIndex() > 0)
+        d->releasedTextureNames.push_back(GLuint(texture->getOGLAlphaIndex()));
     emit imageListChanged();
+}
+
+void KyImageMgr::renameImage(KyTexture* texture, const QString& oldName)
+{
+    if (!d->images.contains(texture))
+        return;
+    d->unindex(texture, oldName);
+    d->index(texture, texture->getFilename());
+}
+
+int KyImageMgr::getNumReleasedTextureNames() const
+{
+    return int(d->releasedTextureNames.size());
+}
+
+int KyImageMgr::getNumQueuedImages() const
+{
+    return int(d->prepQueue.size());
+}
+
+int KyImageMgr::getNumPendingImages() const
+{
+    return int(d->pending.size());
+}
+
+void KyImageMgr::deleteUnusedTextureObjects()
+{
+    if (d->releasedTextureNames.empty())
+        return;
+    QOpenGLFunctions* gl = KyOpenGL::currentFunctions();
+    if (!gl)
+        return;
+    gl->glDeleteTextures(GLsizei(d->releasedTextureNames.size()), d->releasedTextureNames.data());
+    d->releasedTextureNames.clear();
+}
+
+// ---- preparation for the renderer ----
+
+void KyImageMgr::setWaitsForTesting(int prepWaitMs, int refreshPeriodMs)
+{
+    kyPrepWaitMs = prepWaitMs;
+    kyRefreshPeriodMs = refreshPeriodMs;
+}
+
+void KyImageMgr::addImageToPrepCue(KyTexture* texture)
+{
+    if (!texture) {
+        qWarning("NULL pointer passed to KyImageMgr::addImageToPrepCue()");
+        return;
+    }
+    d->prepQueue.append(texture);
+    // Each addition restarts the wait: a scene's burst of textures makes one pass.
+    d->prepTimer.start(kyPrepWaitMs);
+}
+
+void KyImageMgr::startImagePrep()
+{
+    KyRenderMgr* renderMgr = kyApp ? kyApp->getRenderMgr() : nullptr;
+    KyRenderer* renderer = renderMgr ? renderMgr->getActiveRenderer() : nullptr;
+    if (!renderer)
+        return;
+    // The active renderer may have been chosen after the start: its reports must reach us too.
+    connect(renderer, &KyRenderer::imagePrepared, this, &KyImageMgr::imagePrepared, Qt::UniqueConnection);
+    const QList<KyTexture*> queue = std::exchange(d->prepQueue, {});
+    for (KyTexture* texture : queue) {
+        // A texture released by the renderer's call leaves every list on its way out.
+        if (!d->images.contains(texture))
+            continue;
+        KyTSharedPointer<KyTexture> hold(texture);
+        d->pending.append(texture);
+        renderer->prepareImage(texture, texture->getFilename());
+    }
+}
+
+void KyImageMgr::appStarted()
+{
+    KyRenderMgr* renderMgr = kyApp ? kyApp->getRenderMgr() : nullptr;
+    if (!renderMgr)
+        return;
+    if (KyRenderer* renderer = renderMgr->getActiveRenderer())
+        connect(renderer, &KyRenderer::imagePrepared, this, &KyImageMgr::imagePrepared, Qt::UniqueConnection);
+    connect(renderMgr, &KyRenderMgr::rendererAdded, this, [this](KyRenderer* renderer) {
+        connect(renderer, &KyRenderer::imagePrepared, this, &KyImageMgr::imagePrepared, Qt::UniqueConnection);
+    });
+}
+
+void KyImageMgr::imagePrepared(const KyTexture* image, const QString& tempName)
+{
+    auto* texture = const_cast<KyTexture*>(image);
+    if (!texture || !d->pending.contains(texture)) {
+        const QString file = image ? image->getFilename() : QString();
+        qWarning("Image %s not found in the list in KyImageMgr::imagePrepared()", qPrintable(file));
+        return;
+    }
+    texture->setTempFilename(tempName);
+    d->pending.removeOne(texture);
+}
+
+void KyImageMgr::prepareAllImages(const KyRenderer*)
+{
+    for (KyTexture* texture : std::as_const(d->images)) {
+        const QString temp = texture->getTempFilename();
+        if (!temp.isEmpty() && !QFileInfo::exists(temp))
+            addImageToPrepCue(texture);
+    }
+    if (d->prepQueue.isEmpty() && d->pending.isEmpty())
+        return;
+    d->prepTimer.stop();
+    startImagePrep();
+    qsizetype n = d->pending.size();
+    if (!kyApp)
+        return;
+    kyApp->startProgress(tr("Optimizing Images..."), int(n), false, false);
+    while (n > 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        const qsizetype now = d->pending.size();
+        if (now != n) {
+            kyApp->stepProgress(int(n - now));
+            n = now;
+        }
+        if (kyApp->progressIsCancelled())
+            break;
+    }
+    kyApp->finishProgress();
+}
+
+// ---- refresh ----
+
+void KyImageMgr::refresh()
+{
+    // A refresh may queue textures, never add or remove them; a copy keeps the walk safe anyway.
+    const QList<KyTexture*> images = d->images;
+    for (KyTexture* texture : images)
+        texture->refresh();
+}
+
+void KyImageMgr::setAutoRefreshOn(bool onOff)
+{
+    if (onOff == d->autoRefresh)
+        return;
+    d->autoRefresh = onOff;
+    if (d->settings)
+        d->settings->setBoolValue(QStringLiteral("/ImageRefresh"), onOff);
+    if (onOff) {
+        if (d->autoRefreshTimer < 0)
+            d->autoRefreshTimer = startTimer(kyRefreshPeriodMs);
+    } else if (d->autoRefreshTimer >= 0) {
+        killTimer(d->autoRefreshTimer);
+        d->autoRefreshTimer = -1;
+    }
+    emit autoRefreshChanged(onOff);
+}
+
+void KyImageMgr::toggleAutoRefresh()
+{
+    setAutoRefreshOn(!isAutoRefreshOn());
+}
+
+bool KyImageMgr::isAutoRefreshOn() const
+{
+    return d->autoRefresh;
+}
+
+void KyImageMgr::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != d->autoRefreshTimer) {
+        QObject::timerEvent(event);
+        return;
+    }
+    if (!kyApp || !kyApp->isRunning() || d->refreshPosted)
+        return;
+    auto* refreshEvent = new (std::nothrow) QEvent(kyRefreshEvent);
+    if (!refreshEvent)
+        throw QString(QStringLiteral("Out of Memory"));
+    d->refreshPosted = true;
+    QCoreApplication::postEvent(this, refreshEvent);
+}
+
+bool KyImageMgr::event(QEvent* event)
+{
+    if (event->type() != kyRefreshEvent)
+        return QObject::event(event);
+    d->refreshPosted = false;
+    refresh();
+    return true;
 }

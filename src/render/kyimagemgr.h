@@ -19,6 +19,7 @@ class KyImageManip;
 class KyLayeredImage;
 class KyTexture;
 class KyTexturePicker;
+class KyRenderer;
 class QImage;
 
 // The one way image files are read and written, the registries of the image classes (importers
@@ -69,6 +70,19 @@ public:
     static KyTexturePicker* getTexturePicker(int index);
     static KyImageBlend* getDefaultBlendMode();
 
+    // The periodic refresh of every texture from its files ("ImageRefresh").
+    void setAutoRefreshOn(bool onOff);
+    void toggleAutoRefresh();
+    bool isAutoRefreshOn() const;
+    // Shortens the wait before a preparation pass and the auto refresh period, for tests; the
+    // shipped values are 5000 and 10000 ms.
+    static void setWaitsForTesting(int prepWaitMs, int refreshPeriodMs);
+    // How many texture objects wait for deleteUnusedTextureObjects; how many textures wait to be
+    // handed to the renderer, and how many were handed over without a report yet.
+    int getNumReleasedTextureNames() const;
+    int getNumQueuedImages() const;
+    int getNumPendingImages() const;
+
     // Not slots: a layered image is no value that scripts can hand over.
     unsigned int saveLayeredImage(const QString& filename, const KyLayeredImage& image);
     unsigned int saveLayeredImage(const QString& filename, const KyLayeredImage& image, int exporterIdx);
@@ -93,20 +107,43 @@ public slots:
     // The one texture of an image file, made and listed on the first request; null when no such
     // file exists. The manager takes no reference: the texture lives as long as its users.
     KyTexture* getImage(const QString& fullPath);
-    // The listed texture of that file, the names compared without regard to case; null when none.
+    // The listed texture of that file. The cleaned path is compared exactly; only when no file of
+    // that name exists is a texture whose file differs in letter case alone taken, so scenes
+    // written where names ignore case still find their maps. Null when none.
     KyTexture* findImage(const QString& fullPath) const;
     int getNumImages() const;
     KyTexture* getImage(int index) const;
 
+    // Before a render: hands every texture that needs it to the active renderer and waits, with a
+    // progress, for the reports.
+    void prepareAllImages(const KyRenderer* renderer);
+    // A renderer's report that it prepared a texture into tempName.
+    void imagePrepared(const KyTexture* image, const QString& tempName);
+    // Deletes the texture objects of textures gone since the last call; a context must be current.
+    void deleteUnusedTextureObjects();
+    // Asks every texture to refresh itself from its files.
+    void refresh();
+
 signals:
     void imageListChanged();
+    void autoRefreshChanged(bool onOff);
+
+protected:
+    bool event(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private slots:
+    void startImagePrep();
+    void appStarted();
 
 private:
     explicit KyImageMgr(KyAppSettingsMgr* settings);
 
-    // Called by each texture as it is made and deleted.
+    // Called by each texture as it is made and deleted, and when its file changes.
     void addImage(KyTexture* texture);
     void removeImage(KyTexture* texture);
+    void renameImage(KyTexture* texture, const QString& oldName);
+    void addImageToPrepCue(KyTexture* texture);
 
 
     struct Private;

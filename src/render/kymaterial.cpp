@@ -1,8 +1,15 @@
 #include "render/kymaterial.h"
 
+#include "base/kyundostack.h"
+#include "fileio/kyinfile.h"
+#include "fileio/kyoutfile.h"
 #include "opengl/kydrawstyle.h"
+#include "opengl/kyopengl.h"
 #include "opengl/kysceneshader.h"
+#include "properties/kyenumproperty.h"
 #include "properties/kytpropertyhelpers.h"
+#include "render/kyrenderer.h"
+#include "render/kyrendersettings.h"
 #include "render/kytexture.h"
 #include "shapes/kygeometry.h"
 #include "shapes/kyshape.h"
@@ -13,15 +20,26 @@
 #include <QtOpenGL/QOpenGLVersionFunctionsFactory>
 
 #include <array>
+#include <functional>
+#include <queue>
 #include <vector>
 
 namespace {
 
-// The places of all materials; GUI thread only. Never freed: a material held by a static may go
-// after the program's other statics.
-std::vector<KyMaterial*>& kyMaterialList()
+constexpr short kyMaterialUVSetSection = 31;
+
+// The places of all materials and the free ones among them, smallest first: numbering stays
+// "the smallest free place" without a walk over every place. GUI thread only. Never freed: a
+// material held by a static may go after the program's other statics.
+struct KyMaterialList
 {
-    static auto* list = new std::vector<KyMaterial*>();
+    std::vector<KyMaterial*> places;
+    std::priority_queue<int, std::vector<int>, std::greater<int>> free;
+};
+
+KyMaterialList& kyMaterialList()
+{
+    static auto* list = new KyMaterialList();
     return *list;
 }
 
@@ -31,9 +49,9 @@ QOpenGLFunctions_2_1* kyMaterialGL()
     return context ? QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context) : nullptr;
 }
 
-bool kyMaterialShaderStyle(const KyDrawStyle& style)
+bool kyMaterialTexturedStyle(const KyDrawStyle& style)
 {
-    return style.shadeStyle() == KyDrawStyle::DEFAULT_SHADED;
+    return style.shadeStyle() == KyDrawStyle::TEXTURED || style.shadeStyle() == KyDrawStyle::WIRE_TEXTURED;
 }
 
 } // namespace
@@ -41,42 +59,71 @@ bool kyMaterialShaderStyle(const KyDrawStyle& style)
 struct KyMaterial::Private
 {
     bool selected = false;
+    bool multiTexturing = false;
     bool highlighted = false;
     QColor highlightColor;
     int index = -1;
-    QString uvSetName;
+    KyTexture* bakedMap = nullptr;
+    KyEnumProperty* uvSet = nullptr;
+    // A UV set chosen by label before any shape's geometry had it.
+    QString wantedUVSet;
     // Not owned: a shape tells the material before it lets go of it.
     QList<KyShape*> shapes;
-    QStringList uvSetNames;
 };
 
 KyMaterial::KyMaterial() : d(kyPropertyNew<Private>())
 {
-    std::vector<KyMaterial*>& list = kyMaterialList();
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (!list[i]) {
-            list[i] = this;
-            d->index = int(i);
-            return;
-        }
+    d->multiTexturing = kyOGL && kyOGL->isOGLExtensionSupported(QStringLiteral("GL_ARB_multitexture"));
+    KyMaterialList& list = kyMaterialList();
+    if (!list.free.empty()) {
+        d->index = list.free.top();
+        list.free.pop();
+        list.places[size_t(d->index)] = this;
+    } else {
+        d->index = int(list.places.size());
+        list.places.push_back(this);
     }
-    d->index = int(list.size());
-    list.push_back(this);
+    // Making the material is no change of the scene, so its property records nothing.
+    if (kyUndoStack)
+        kyUndoStack->lock();
+    auto* uvSet = kyPropertyNew<KyEnumProperty>(QStringLiteral("UV Set"), false, false);
+    uvSet->setLabel(tr("UV Set"));
+    uvSet->addItem(tr("Default"));
+    uvSet->setPath(QStringLiteral("UV Maps"));
+    addPropertyToList(uvSet);
+    if (kyUndoStack)
+        kyUndoStack->unlock();
+    bindUVSetProperty(uvSet);
 }
 
 KyMaterial::~KyMaterial()
 {
-    kyMaterialList()[size_t(d->index)] = nullptr;
+    KyMaterialList& list = kyMaterialList();
+    list.places[size_t(d->index)] = nullptr;
+    list.free.push(d->index);
+    if (d->bakedMap)
+        d->bakedMap->unref();
+}
+
+void KyMaterial::bindUVSetProperty(KyEnumProperty* prop)
+{
+    if (!prop || prop == d->uvSet)
+        return;
+    if (d->uvSet)
+        disconnect(d->uvSet, nullptr, this, nullptr);
+    d->uvSet = prop;
+    connect(prop, &KyProperty::currentValueChanged, this, &KyMaterial::settingsChanged);
+    connect(prop, &KyProperty::currentValueChanged, this, &KyMaterial::uvsChanged);
 }
 
 int KyMaterial::getNumMaterials()
 {
-    return int(kyMaterialList().size());
+    return int(kyMaterialList().places.size());
 }
 
 KyMaterial* KyMaterial::getMaterial(int index)
 {
-    const std::vector<KyMaterial*>& list = kyMaterialList();
+    const std::vector<KyMaterial*>& list = kyMaterialList().places;
     if (index < 0 || index >= int(list.size())) {
         qWarning("Index out of range in KyMaterial::getMaterial()");
         return nullptr;
@@ -87,6 +134,11 @@ KyMaterial* KyMaterial::getMaterial(int index)
 int KyMaterial::getIndex() const
 {
     return d->index;
+}
+
+bool KyMaterial::multiTexturingSupported() const
+{
+    return d->multiTexturing;
 }
 
 void KyMaterial::drawHighlighted(const QColor& color)
@@ -107,11 +159,41 @@ bool KyMaterial::isHighlighted() const
     return d->highlighted;
 }
 
+void KyMaterial::setBakedMap(KyTexture* map)
+{
+    if (map == d->bakedMap)
+        return;
+    if (d->bakedMap)
+        d->bakedMap->unref();
+    d->bakedMap = map;
+    if (map)
+        map->ref();
+    emit bakedMapChanged();
+    emit settingsChanged();
+}
+
+KyTexture* KyMaterial::getBakedMap() const
+{
+    return d->bakedMap;
+}
+
 void KyMaterial::setGL(const KyDrawStyle& style) const
 {
-    if (kyMaterialShaderStyle(style)) {
+    if (style.shadeStyle() == KyDrawStyle::DEFAULT_SHADED) {
         if (KySceneShader* shader = style.shader())
             shader->setCurrentMaterial(this);
+        return;
+    }
+    if (d->bakedMap && kyMaterialTexturedStyle(style)) {
+        QOpenGLFunctions_2_1* gl = kyMaterialGL();
+        if (!gl)
+            return;
+        static const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        gl->glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        gl->glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, black);
+        gl->glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
+        gl->glEnable(GL_TEXTURE_2D);
+        d->bakedMap->setGLTexture();
         return;
     }
     setGLMat(style);
@@ -119,9 +201,14 @@ void KyMaterial::setGL(const KyDrawStyle& style) const
 
 void KyMaterial::unsetGL(const KyDrawStyle& style) const
 {
-    if (kyMaterialShaderStyle(style)) {
+    if (style.shadeStyle() == KyDrawStyle::DEFAULT_SHADED) {
         if (KySceneShader* shader = style.shader())
             shader->unsetCurrentMaterial();
+        return;
+    }
+    if (d->bakedMap && kyMaterialTexturedStyle(style)) {
+        if (QOpenGLFunctions_2_1* gl = kyMaterialGL())
+            gl->glDisable(GL_TEXTURE_2D);
         return;
     }
     unsetGLMat(style);
@@ -178,28 +265,41 @@ KyVertexMap* KyMaterial::getActiveUVSet(KyShape* shape) const
     const KyGeometry* geom = shape ? shape->getGeometry() : nullptr;
     if (!geom)
         return nullptr;
+    const QString chosen = getActiveUVSetName();
     for (int i = 0; i < geom->getNumUVSets(); ++i) {
         KyVertexMap* set = geom->getUVSet(i);
-        if (set && set->getLabel() == d->uvSetName)
+        if (set && set->getLabel() == chosen)
             return set;
     }
-    return geom->getNumUVSets() > 0 ? geom->getUVSet(0) : nullptr;
+    return geom->getUVSet(0);
 }
 
 QString KyMaterial::getActiveUVSetName() const
 {
-    return d->uvSetName;
+    const int value = d->uvSet->getValue();
+    return value >= 0 && value < d->uvSet->getNumItems() ? d->uvSet->getItem(value) : QString();
 }
 
 void KyMaterial::setActiveUVSetName(const QString& label)
 {
-    if (d->uvSetName == label)
-        return;
-    d->uvSetName = label;
-    emit settingsChanged();
-    emit uvsChanged();
+    d->wantedUVSet = label;
+    for (int i = 0; i < d->uvSet->getNumItems(); ++i) {
+        if (d->uvSet->getItem(i) == label) {
+            d->wantedUVSet.clear();
+            if (d->uvSet->getValue() != i)
+                d->uvSet->setValue(i);
+            return;
+        }
+    }
+    // Not offered yet: set 0 until a shape's geometry has the label.
+    if (d->uvSet->getValue() != 0)
+        d->uvSet->setValue(0);
 }
 
+KyEnumProperty* KyMaterial::getUVSetControl() const
+{
+    return d->uvSet;
+}
 
 QColor KyMaterial::getDiffuseColor() const
 {
@@ -211,6 +311,39 @@ double KyMaterial::getBaseOpacity() const
     return 1.0;
 }
 
+void KyMaterial::setDiffuseColor(const QColor&) {}
+
+void KyMaterial::setBaseOpacity(float) {}
+
+void KyMaterial::setColorMap(const KyTexture*) {}
+
+void KyMaterial::setOpacityMap(const KyTexture*) {}
+
+bool KyMaterial::isColorMappable() const
+{
+    return false;
+}
+
+bool KyMaterial::isOpacityMappable() const
+{
+    return false;
+}
+
+KyTexture* KyMaterial::getColorMap() const
+{
+    return nullptr;
+}
+
+KyTexture* KyMaterial::getOpacityMap() const
+{
+    return nullptr;
+}
+
+QString KyMaterial::getMaterialName() const
+{
+    return QString();
+}
+
 int KyMaterial::getNumUVMaps() const
 {
     return 0;
@@ -218,14 +351,45 @@ int KyMaterial::getNumUVMaps() const
 
 bool KyMaterial::isOpaque() const
 {
+    // A material that only knows its opacity is opaque when that is whole.
     return getBaseOpacity() >= 1.0;
 }
 
-void KyMaterial::setRender(const KyRenderSettings&) {}
+void KyMaterial::setRender(const KyRenderSettings& settings)
+{
+    KyRenderer* r = settings.renderEngine();
+    if (!r)
+        return;
+    r->KiAttributeBegin();
+    const QColor diffuse = getDiffuseColor();
+    float color[3] = {float(diffuse.red()) / 255.0f, float(diffuse.green()) / 255.0f, float(diffuse.blue()) / 255.0f};
+    r->KiColor(color);
+    const float opacity = float(getBaseOpacity());
+    float opacities[3] = {opacity, opacity, opacity};
+    r->KiOpacity(opacities);
+    setShader(settings);
+}
 
-void KyMaterial::unsetRender(const KyRenderSettings&) {}
+void KyMaterial::unsetRender(const KyRenderSettings& settings)
+{
+    if (KyRenderer* r = settings.renderEngine())
+        r->KiAttributeEnd();
+}
+
+void KyMaterial::setShader(const KyRenderSettings&) const {}
 
 void KyMaterial::getAllMaps(QList<KyTSharedPointer<KyTexture>>&) const {}
+
+QObjectList KyMaterial::getAllMaps() const
+{
+    QList<KyTSharedPointer<KyTexture>> maps;
+    getAllMaps(maps);
+    QObjectList list;
+    list.reserve(maps.size());
+    for (const KyTSharedPointer<KyTexture>& map : std::as_const(maps))
+        list.append(static_cast<KyTexture*>(map));
+    return list;
+}
 
 void KyMaterial::select(bool onOff)
 {
@@ -256,7 +420,10 @@ KyShape* KyMaterial::getShape(int which) const
 
 QStringList KyMaterial::getUVSetNames() const
 {
-    return d->uvSetNames;
+    QStringList names;
+    for (int i = 0; i < d->uvSet->getNumItems(); ++i)
+        names << d->uvSet->getItem(i);
+    return names;
 }
 
 void KyMaterial::updateUVList()
@@ -272,7 +439,18 @@ void KyMaterial::updateUVList()
                 names << set->getLabel();
         }
     }
-    d->uvSetNames = names;
+    if (names == getUVSetNames())
+        return;
+    const bool locked = kyUndoStack != nullptr;
+    if (locked)
+        kyUndoStack->lock();
+    d->uvSet->removeAllItems();
+    for (const QString& name : std::as_const(names))
+        d->uvSet->addItem(name);
+    if (locked)
+        kyUndoStack->unlock();
+    if (!d->wantedUVSet.isEmpty() && names.contains(d->wantedUVSet))
+        setActiveUVSetName(d->wantedUVSet);
 }
 
 void KyMaterial::addedTo(KyShape* shape)
@@ -287,4 +465,28 @@ void KyMaterial::removedFrom(KyShape* shape)
     d->shapes.removeOne(shape);
     disconnect(shape, nullptr, this, nullptr);
     updateUVList();
+}
+
+// ---- file ----
+
+void KyMaterial::save(KyOutFile* file) const
+{
+    KyElement::save(file);
+    file->writePointerSection(kyMaterialUVSetSection, d->uvSet, 0);
+}
+
+void KyMaterial::loadSection(KyInFile* file, short sectionId)
+{
+    if (sectionId == kyMaterialUVSetSection)
+        file->readPointer();
+    else
+        KyElement::loadSection(file, sectionId);
+}
+
+void KyMaterial::setPointer(const KyInFile* file, short sectionId, short pointerId, KyBase* target)
+{
+    if (sectionId == kyMaterialUVSetSection)
+        bindUVSetProperty(kyPropertyCast<KyEnumProperty>(target, "KyEnumProperty"));
+    else
+        KyElement::setPointer(file, sectionId, pointerId, target);
 }

@@ -6,14 +6,17 @@
 #include "elements/kyelement.h"
 
 #include <QtCore/QList>
+#include <QtCore/QObjectList>
 #include <QtCore/QStringList>
 #include <QtGui/QColor>
 
 #include <memory>
 
 Q_MOC_INCLUDE("shapes/kyshape.h")
+Q_MOC_INCLUDE("render/kytexture.h")
 
 class KyDrawStyle;
+class KyEnumProperty;
 class KyRenderSettings;
 class KyShape;
 class KyTexture;
@@ -31,41 +34,64 @@ public:
     KyMaterial();
     ~KyMaterial() override;
 
-    virtual QColor getDiffuseColor() const;
-    virtual double getBaseOpacity() const;
-    // How many of the material's images are laid on by UVs.
-    virtual int getNumUVMaps() const;
-    // No transparency at all.
-    virtual bool isOpaque() const;
-    // The renderer calls around the material's geometry.
+    void loadSection(KyInFile* file, short sectionId) override;
+    void setPointer(const KyInFile* file, short sectionId, short pointerId, KyBase* target) override;
+    void save(KyOutFile* file) const override;
+
+    // The renderer calls around the material's geometry: an attribute block with the diffuse
+    // colour and the opacity, and the material's shaders.
     virtual void setRender(const KyRenderSettings& settings);
     virtual void unsetRender(const KyRenderSettings& settings);
-    // Appends the material's maps.
+    // Appends the material's maps that the list does not hold yet.
     virtual void getAllMaps(QList<KyTSharedPointer<KyTexture>>& maps) const;
 
     // The OpenGL material and texture state of the material in a draw style, set before its faces
-    // are drawn and restored after them. Styles with a scene shader tell the shader instead.
+    // are drawn and restored after them. Styles with a scene shader tell the shader instead, and
+    // the textured styles show a baked map in place of the material's own colours.
     void setGL(const KyDrawStyle& style) const;
     void unsetGL(const KyDrawStyle& style) const;
     // The selection overlay: stippled white over the faces, pulled in front of them.
     void setGLHighlight(const KyDrawStyle& style) const;
     void unsetGLHighlight(const KyDrawStyle& style) const;
-    // The UV set of the shape's geometry labelled with the material's choice, else its UV set 0;
+    // The UV set of the shape's geometry labelled with the "UV Set" choice, else its UV set 0;
     // null without a geometry or UV set.
     KyVertexMap* getActiveUVSet(KyShape* shape) const;
     QString getActiveUVSetName() const;
-    // Announces the change of choice to the shapes, which draw with other UVs.
+    // Chooses the UV set of that label; a label no shape's geometry has yet is chosen as soon as
+    // one has it, and until then set 0 is drawn.
     void setActiveUVSetName(const QString& label);
+    KyEnumProperty* getUVSetControl() const;
 
     // Every living material has a place in one list, kept for its life; places of deleted
-    // materials are null and go to the next material made. Picking colours a material by it.
+    // materials are null and go to the next material made, the smallest first. Picking colours a
+    // material by it.
     static int getNumMaterials();
     static KyMaterial* getMaterial(int index);
 
 public slots:
     // Announces the change only when the flag changes.
     virtual void select(bool onOff);
+    // Holds a reference on the map; announces only a change.
+    virtual void setBakedMap(KyTexture* map);
+    virtual void setDiffuseColor(const QColor& color);
+    virtual void setBaseOpacity(float opacity);
+    virtual void setColorMap(const KyTexture* map);
+    virtual void setOpacityMap(const KyTexture* map);
+    // How many sets of texture coordinates the material's maps need.
+    virtual int getNumUVMaps() const;
+    virtual QColor getDiffuseColor() const;
+    virtual double getBaseOpacity() const;
+    virtual bool isColorMappable() const;
+    virtual bool isOpacityMappable() const;
+    virtual KyTexture* getColorMap() const;
+    virtual KyTexture* getOpacityMap() const;
+    virtual QString getMaterialName() const;
+    // Drawn with the opaque geometry.
+    virtual bool isOpaque() const;
+    // The maps as textures, for scripts.
+    QObjectList getAllMaps() const;
     bool isSelected() const;
+    KyTexture* getBakedMap() const;
     void drawHighlighted(const QColor& color);
     void stopDrawHighlight();
     bool isHighlighted() const;
@@ -74,10 +100,13 @@ public slots:
     KyShape* getShape(int which) const;
     // The labels of the UV sets of the shapes' geometries, each once, in shape order.
     QStringList getUVSetNames() const;
+
+private slots:
     void updateUVList();
 
 signals:
     void selectionStateChanged(KyMaterial* self, bool onOff);
+    void bakedMapChanged();
     void settingsChanged();
     void uvsChanged();
 
@@ -88,8 +117,14 @@ protected:
     // opacity, for lit and unlit drawing alike.
     virtual void setGLMat(const KyDrawStyle& style) const;
     virtual void unsetGLMat(const KyDrawStyle& style) const;
+    // The material's shaders, inside the attribute block of setRender.
+    virtual void setShader(const KyRenderSettings& settings) const;
+    // The context offers two texture units at once.
+    bool multiTexturingSupported() const;
 
 private:
+    void bindUVSetProperty(KyEnumProperty* prop);
+
     struct Private;
     std::unique_ptr<Private> d;
 };

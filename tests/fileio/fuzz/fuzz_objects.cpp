@@ -26,6 +26,7 @@
 #include "base/kytsharedpointer.h"
 #include "base/kyvec3.h"
 #include "elements/kybackdrop.h"
+#include "render/kydefaultmaterial.h"
 #include "elements/kybasiccamera.h"
 #include "elements/kybone.h"
 #include "elements/kyelement.h"
@@ -788,6 +789,14 @@ const std::vector<KyFuzzRoot>& kyFuzzRoots()
              auto* backdrop = static_cast<KyBackdrop*>(root);
              backdrop->setRotation(KyBackdrop::ROTATE_RIGHT_90);
              backdrop->setFlipVertical(true);
+         }},
+        {"KyDefaultMaterial", kyFuzzMake<KyDefaultMaterial>,
+         [](KyBase* root, QObject*) {
+             auto* material = static_cast<KyDefaultMaterial*>(root);
+             material->setDiffuseColor(QColor(200, 10, 30));
+             material->setGlossinessStrength(0.25f);
+             material->setBumpStrength(1.5f);
+             material->setSurfaceType(3);
          }},
         {"KyElement", [] { return static_cast<KyBase*>(new KyFuzzElement); },
          [](KyBase* root, QObject* keep) {
