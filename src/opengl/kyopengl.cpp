@@ -21,6 +21,9 @@ struct KyOpenGL::Private
     QString version;
     QStringList extensions;
     bool vbo = false;
+    int numLights = 0;
+    bool shadowing = false;
+    bool glsl = false;
     bool displayOptimization = true;
 };
 
@@ -28,6 +31,15 @@ static QString kyOpenGLString(QOpenGLFunctions* gl, GLenum name)
 {
     const GLubyte* text = gl->glGetString(name);
     return text ? QString::fromLatin1(reinterpret_cast<const char*>(text)) : QString();
+}
+
+// Depth textures with compare mode: core from OpenGL 1.4, else the two extensions.
+static bool kyOpenGLHasShadowing(QOpenGLContext* context)
+{
+    const QPair<int, int> v = context->format().version();
+    if (v.first > 1 || (v.first == 1 && v.second >= 4))
+        return true;
+    return context->hasExtension("GL_ARB_depth_texture") && context->hasExtension("GL_ARB_shadow");
 }
 
 KyOpenGL::KyOpenGL(StartMode mode) : d(std::make_unique<Private>())
@@ -53,7 +65,12 @@ KyOpenGL::KyOpenGL(StartMode mode) : d(std::make_unique<Private>())
             d->extensions.append(QString::fromLatin1(name));
         d->extensions.sort();
         d->vbo = gl->hasOpenGLFeature(QOpenGLFunctions::Buffers);
+        d->shadowing = kyOpenGLHasShadowing(context);
+        d->glsl = gl->hasOpenGLFeature(QOpenGLFunctions::Shaders);
     }
+    GLint lights = 0;
+    gl->glGetIntegerv(GL_MAX_LIGHTS, &lights);
+    d->numLights = lights;
 }
 
 KyOpenGL::~KyOpenGL()
@@ -118,6 +135,34 @@ void KyOpenGL::setDisplayOptimizationEnabled(bool onOff)
         settings->popPath();
     }
     emit displayOptimizationEnabled(onOff);
+}
+
+int KyOpenGL::getNumLights() const
+{
+    if (QOpenGLFunctions* gl = currentFunctions()) {
+        GLint lights = 0;
+        gl->glGetIntegerv(GL_MAX_LIGHTS, &lights);
+        if (lights > 0)
+            return lights;
+    }
+    return d->numLights;
+}
+
+// Both follow the current context, as the renders and the headless core use their own.
+bool KyOpenGL::isShadowingSupported() const
+{
+    if (d->mode == Safe)
+        return false;
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    return context ? kyOpenGLHasShadowing(context) : d->shadowing;
+}
+
+bool KyOpenGL::isOGLShaderLanguageSupported() const
+{
+    if (d->mode == Safe)
+        return false;
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    return context ? context->functions()->hasOpenGLFeature(QOpenGLFunctions::Shaders) : d->glsl;
 }
 
 QOpenGLFunctions* KyOpenGL::currentFunctions()

@@ -42,6 +42,12 @@ public slots:
     // setting (group "OpenGL") is on.
     bool isDisplayOptimizationEnabled() const;
     void setDisplayOptimizationEnabled(bool onOff);
+    // The OpenGL lights of the current context (GL_MAX_LIGHTS), else of the context met at start.
+    int getNumLights() const;
+    // Depth textures with compare mode, which the lights' shadow maps need; not in safe mode.
+    bool isShadowingSupported() const;
+    // GLSL programs; not in safe mode.
+    bool isOGLShaderLanguageSupported() const;
 
 public:
     // The off-screen picture of hardware renders, made on first use; null without an interface.
