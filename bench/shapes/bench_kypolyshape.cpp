@@ -1,6 +1,10 @@
 // Polygon shapes in the viewports against plain OpenGL in the same run, on the X server's Mesa:
 // - the re-upload of a posed 60,000-vertex mesh's positions and normals, against two raw
 //   glBufferSubData calls of the same bytes;
+// - the scene's own draw of those nodes with two distant lights and a spot light, smooth shaded and
+//   in hidden lines, against the same plain draw (twice for hidden lines) with the lights on once;
+// - the scene's hardware render of 100,000 of those triangles with two lights at 1, 4 and 16
+//   jitter passes, with and without shadow maps, against as many plain draws of the scene;
 // - a redraw of 50 nodes of 20,000 triangles in four material groups on four opaque materials
 //   (a million triangles), smooth shaded from buffer objects into a 1024 × 768 frame buffer,
 //   against one glDrawElements per group from buffers built once, with the same lights, material
@@ -8,11 +12,22 @@
 // Every iteration ends with glFinish, so that the software renderer's work is counted, and the
 // times are the clock's: the renderer's threads do most of that work.
 #include "base/kyapp.h"
+#include "base/kyquat.h"
+#include "elements/kybasiccamera.h"
+#include "elements/kydistantlight.h"
 #include "elements/kynode.h"
 #include "elements/kyobject.h"
 #include "elements/kyscene.h"
+#include "elements/kyspotlight.h"
 #include "opengl/kydrawstyle.h"
 #include "opengl/kyopengl.h"
+#include "opengl/kyopenglrendersettings.h"
+#include "opengl/kypbuffer.h"
+#include "properties/kyboolproperty.h"
+#include "properties/kyenumproperty.h"
+#include "properties/kyfloatproperty.h"
+#include "render/kyrendermgr.h"
+#include "render/kyrenderoptions.h"
 #include "render/kymaterial.h"
 #include "shapes/kyfacegroup.h"
 #include "shapes/kypolymesh.h"
@@ -229,7 +244,11 @@ void BM_ShapePoseUpload(benchmark::State& state)
 
 // -- drawing a large scene -----------------------------------------------------------------------
 
-void BM_PeerDrawElements(benchmark::State& state)
+void kySceneLightsOnce(QOpenGLFunctions_2_1* gl);
+void kySceneLightsOff(QOpenGLFunctions_2_1* gl);
+
+// lit: the scene benchmarks' three lights are switched on once; draws: plain draws an iteration.
+void kyPeerDrawBench(benchmark::State& state, bool lit, int draws)
 {
     if (!kyNeedFrame(state))
         return;
@@ -293,11 +312,18 @@ void BM_PeerDrawElements(benchmark::State& state)
         gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         gl->glFinish();
     };
+    if (lit)
+        kySceneLightsOnce(gl);
     // The renderer's first draw from new buffers prepares them; the nodes get such a draw too.
     draw();
-    kyPeerPixels = kyLitPixels();
-    for (auto _ : state)
-        draw();
+    if (!lit)
+        kyPeerPixels = kyLitPixels();
+    for (auto _ : state) {
+        for (int i = 0; i < draws; ++i)
+            draw();
+    }
+    if (lit)
+        kySceneLightsOff(gl);
     for (Mesh& m : meshes) {
         gl->glDeleteBuffers(1, &m.positions);
         gl->glDeleteBuffers(1, &m.normals);
@@ -305,6 +331,22 @@ void BM_PeerDrawElements(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kyNodes * 2 * kyCells * kyCells);
 }
+
+void BM_PeerDrawElements(benchmark::State& state)
+{
+    kyPeerDrawBench(state, false, 1);
+}
+
+void BM_PeerDrawElementsLit(benchmark::State& state)
+{
+    kyPeerDrawBench(state, true, 1);
+}
+
+void BM_PeerDrawElementsLitTwice(benchmark::State& state)
+{
+    kyPeerDrawBench(state, true, 2);
+}
+
 
 void kyDrawNodesBench(benchmark::State& state, bool buffers)
 {
@@ -353,6 +395,169 @@ void BM_NodesDrawImmediate(benchmark::State& state)
     kyDrawNodesBench(state, false);
 }
 
+// -- the scene's draw and render with lights --------------------------------------------------
+
+// Two distant lights and a spot light over the grid, in the scene while the scene is drawn.
+std::vector<KyLight*> kyBenchLights;
+
+void kyAddSceneLights()
+{
+    auto* sun = new KyDistantLight;
+    KyQuat tilt;
+    tilt.setValue(KyVec3(1, 0, 0), -0.3f);
+    sun->setWSRot(tilt);
+    auto* fill = new KyDistantLight;
+    fill->getIntensityControl()->setValue(0.4f);
+    auto* spot = new KySpotLight;
+    spot->setWSPos(KyVec3(25.0f, 12.0f, 40.0f));
+    spot->aimAt(KyVec3(25.0f, 12.0f, 0.0f));
+    for (KyLight* light : std::initializer_list<KyLight*>{sun, fill, spot}) {
+        kyScene->addNode(light);
+        kyBenchLights.push_back(light);
+    }
+}
+
+void kyRemoveSceneLights()
+{
+    for (KyLight* light : kyBenchLights)
+        kyScene->removeNode(light);
+    kyBenchLights.clear();
+}
+
+// The peer's lights: the same three, switched on once in GL_LIGHT1 to GL_LIGHT3.
+void kySceneLightsOnce(QOpenGLFunctions_2_1* gl)
+{
+    const GLfloat white[4] = {1, 1, 1, 1};
+    const GLfloat grey[4] = {0.4f, 0.4f, 0.4f, 1};
+    const GLfloat sun[4] = {0.0f, -0.3f, 0.95f, 0.0f};
+    const GLfloat fill[4] = {0, 0, 1, 0};
+    const GLfloat spot[4] = {25.0f, 12.0f, 40.0f, 1.0f};
+    const GLfloat down[3] = {0, 0, -1};
+    gl->glLightfv(GL_LIGHT1, GL_POSITION, sun);
+    gl->glLightfv(GL_LIGHT1, GL_DIFFUSE, white);
+    gl->glLightfv(GL_LIGHT2, GL_POSITION, fill);
+    gl->glLightfv(GL_LIGHT2, GL_DIFFUSE, grey);
+    gl->glLightfv(GL_LIGHT3, GL_POSITION, spot);
+    gl->glLightfv(GL_LIGHT3, GL_SPOT_DIRECTION, down);
+    gl->glLightfv(GL_LIGHT3, GL_DIFFUSE, white);
+    gl->glLightf(GL_LIGHT3, GL_SPOT_CUTOFF, 30.0f);
+    gl->glLightf(GL_LIGHT3, GL_SPOT_EXPONENT, KySpotLight::spotExponent(60.0f));
+    for (GLenum e : {GL_LIGHT1, GL_LIGHT2, GL_LIGHT3})
+        gl->glEnable(e);
+}
+
+void kySceneLightsOff(QOpenGLFunctions_2_1* gl)
+{
+    for (GLenum e : {GL_LIGHT1, GL_LIGHT2, GL_LIGHT3})
+        gl->glDisable(e);
+}
+
+// The scene's own draw in a shade style, every light set and unset around the nodes.
+void kySceneDrawBench(benchmark::State& state, int shadeStyle)
+{
+    if (!kyNeedFrame(state))
+        return;
+    kyAddSceneLights();
+    const KyTSharedPointer<KyDrawStyle> style = new KyDrawStyle(shadeStyle);
+    style->setDrawCues(false);
+    kyFrame->begin();
+    kyScene->draw(*style);
+    for (auto _ : state) {
+        kyFrame->begin();
+        kyScene->draw(*style);
+        kyFrame->gl->glFinish();
+    }
+    kyRemoveSceneLights();
+    state.SetItemsProcessed(state.iterations() * kyNodes * 2 * kyCells * kyCells);
+}
+
+void BM_SceneDrawSmooth(benchmark::State& state)
+{
+    kySceneDrawBench(state, KyDrawStyle::SMOOTH_SHADED);
+}
+
+void BM_SceneDrawHiddenLine(benchmark::State& state)
+{
+    kySceneDrawBench(state, KyDrawStyle::HIDDEN_LINE);
+}
+
+// The render's scene: the first five nodes, 100,000 triangles, and two of the lights.
+constexpr int kyRenderNodes = 5;
+
+struct KyRenderScene
+{
+    KyBasicCamera* camera = nullptr;
+    explicit KyRenderScene(bool shadows)
+    {
+        for (size_t n = kyRenderNodes; n < kyDrawNodes.size(); ++n)
+            kyDrawNodes[n]->getVisibilityControl()->setBoolValue(false);
+        kyAddSceneLights();
+        kyScene->removeNode(kyBenchLights[1]);
+        kyBenchLights.erase(kyBenchLights.begin() + 1);
+        for (KyLight* light : kyBenchLights) {
+            light->getShadowTypeControl()->setValue(KyLight::DeepShadowMap);
+            light->getShadowControl()->setBoolValue(shadows);
+        }
+        camera = new KyBasicCamera;
+        kyScene->addNode(camera);
+        camera->setWSPos(KyVec3(12.0f, 2.0f, 60.0f));
+        camera->aimAt(KyVec3(12.0f, 2.0f, 0.0f));
+        // The shadow passes draw in the pixel buffer's own frame buffer, as in a hardware render.
+        if (KyPBuffer* pbuffer = kyOGL->getPBuffer())
+            pbuffer->bindFramebuffer(QSize(1024, 768));
+        kyFrame->context.makeCurrent(&kyFrame->surface);
+        kyFrame->target->bind();
+    }
+    ~KyRenderScene()
+    {
+        kyScene->removeNode(camera);
+        kyRemoveSceneLights();
+        for (KyNode* node : kyDrawNodes)
+            node->getVisibilityControl()->setBoolValue(true);
+    }
+};
+
+// Args: jitter passes, shadow maps (1) or none (0).
+void BM_RenderGL(benchmark::State& state)
+{
+    if (!kyNeedFrame(state))
+        return;
+    KyRenderScene scene(state.range(1) != 0);
+    KyRenderOptions* options = kyApp->getRenderMgr()->getRenderOptions();
+    options->setOpenGLPasses(int(state.range(0)));
+    options->setUseGLSL(false);
+    const KyTSharedPointer<KyDrawStyle> style = new KyDrawStyle(KyDrawStyle::SMOOTH_SHADED);
+    style->setDrawCues(false);
+    style->setRenderQuality(true);
+    const KyOpenGLRenderSettings settings(nullptr, scene.camera, 1024, 768, QRect(0, 0, 1024, 768), false);
+    kyScene->renderGL(*style, settings);
+    for (auto _ : state) {
+        kyScene->renderGL(*style, settings);
+        kyFrame->gl->glFinish();
+    }
+    options->setOpenGLPasses(1);
+}
+
+// The same number of plain draws of the scene: a light pass for each light, each of the jitter
+// passes.
+void BM_SceneDrawCalls(benchmark::State& state)
+{
+    if (!kyNeedFrame(state))
+        return;
+    KyRenderScene scene(state.range(1) != 0);
+    const KyTSharedPointer<KyDrawStyle> style = new KyDrawStyle(KyDrawStyle::SMOOTH_SHADED);
+    style->setDrawCues(false);
+    const int draws = int(kyBenchLights.size()) * int(state.range(0));
+    for (auto _ : state) {
+        for (int i = 0; i < draws; ++i) {
+            kyFrame->gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            scene.camera->setGL(1024, 768, QRect(0, 0, 1024, 768), i, draws, false);
+            kyScene->draw(*style);
+        }
+        kyFrame->gl->glFinish();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_PeerPoseUpload)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -360,6 +565,12 @@ BENCHMARK(BM_ShapePoseUpload)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PeerDrawElements)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NodesDrawBuffers)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NodesDrawImmediate)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeerDrawElementsLit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SceneDrawSmooth)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeerDrawElementsLitTwice)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SceneDrawHiddenLine)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SceneDrawCalls)->ArgsProduct({{1, 4, 16}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderGL)->ArgsProduct({{1, 4, 16}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
@@ -391,7 +602,10 @@ int main(int argc, char** argv)
             result = kyBenchRunWithPeers(argc, argv,
                                          {{"BM_ShapePoseUpload", "BM_PeerPoseUpload"},
                                           {"BM_NodesDrawBuffers", "BM_PeerDrawElements"},
-                                          {"BM_NodesDrawImmediate", "BM_PeerDrawElements"}});
+                                          {"BM_NodesDrawImmediate", "BM_PeerDrawElements"},
+                                          {"BM_SceneDrawSmooth", "BM_PeerDrawElementsLit"},
+                                          {"BM_SceneDrawHiddenLine", "BM_PeerDrawElementsLitTwice"},
+                                          {"BM_RenderGL", "BM_SceneDrawCalls"}});
             kyScene->clear();
             kyDrawNodes.clear();
             for (KyMaterial* m : kyMaterials)

@@ -15,10 +15,13 @@
 #include "elements/kybackdrop.h"
 #include "elements/kybasiccamera.h"
 #include "elements/kybone.h"
+#include "elements/kydistantlight.h"
 #include "elements/kynode.h"
 #include "elements/kyobject.h"
+#include "elements/kypointlight.h"
 #include "elements/kyposeriktargetflag.h"
 #include "elements/kyskeleton.h"
+#include "elements/kyspotlight.h"
 #include "fileio/kyaviexporter.h"
 #include "fileio/kyjpegexporter.h"
 #include "fileio/kyjpegimporter.h"
@@ -110,6 +113,15 @@ const KyTClassFactory<KyPoserIKTargetFlag> kyCoreFactoryPoserIKTargetFlag(896);
 
 // 6
 const KyTClassFactory<KySkeleton> kyCoreFactorySkeleton(819);
+
+// 7
+const KyTClassFactory<KyDistantLight> kyCoreFactoryDistantLight(1920);
+
+// 8
+const KyTClassFactory<KyPointLight> kyCoreFactoryPointLight(1921);
+
+// 9
+const KyTClassFactory<KySpotLight> kyCoreFactorySpotLight(1922);
 
 // 10
 const KyTClassFactory<KyObject> kyCoreFactoryObject(16);

@@ -2,14 +2,17 @@
 
 #include "base/kyquat.h"
 #include "base/kyundostack.h"
+#include "elements/kyheadlight.h"
 #include "elements/kyscene.h"
 #include "opengl/kydrawstyle.h"
 #include "opengl/kyembeddedmesh.h"
 #include "properties/kyboolproperty.h"
+#include "properties/kycolorproperty.h"
 #include "properties/kyfloatproperty.h"
 #include "style/kystyle.h"
 
 #include <QtGui/QOpenGLContext>
+#include <QtQml/QJSEngine>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
 #include <QtOpenGL/QOpenGLVersionFunctionsFactory>
 #include <QtWidgets/QApplication>
@@ -17,6 +20,7 @@
 #include <QtWidgets/QStyleOption>
 
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -28,23 +32,9 @@ const float kyCameraJitter[16][2] = {
 };
 
 // Shared by every camera and light; made by the first.
-struct KyCameraAvatarShape
+const KyCamera::Avatar& kyCameraAvatar()
 {
-    const KyEmbeddedMesh* mesh = nullptr;
-    KyBox3 box;
-};
-
-const KyCameraAvatarShape& kyCameraAvatar()
-{
-    static const KyCameraAvatarShape avatar = []() {
-        KyCameraAvatarShape shape;
-        shape.mesh = kyFindEmbeddedMesh("CameraAvatar");
-        if (shape.mesh) {
-            for (int i = 0; i < shape.mesh->numVerts; ++i)
-                shape.box.include(shape.mesh->verts[3 * i], shape.mesh->verts[3 * i + 1], shape.mesh->verts[3 * i + 2]);
-        }
-        return shape;
-    }();
+    static const KyCamera::Avatar avatar = KyCamera::findAvatar("CameraAvatar");
     return avatar;
 }
 
@@ -60,6 +50,7 @@ struct KyCamera::Private
 {
     CameraType type;
     bool viewCamera;
+    std::unique_ptr<KyLight> headlight;
 };
 
 KyCamera::KyCamera(CameraType type, bool isViewCamera) : d(std::make_unique<Private>(Private{type, isViewCamera}))
@@ -82,7 +73,37 @@ KyCamera::KyCamera(CameraType type, bool isViewCamera) : d(std::make_unique<Priv
         kyUndoStack->unlock();
 }
 
-KyCamera::~KyCamera() = default;
+KyCamera::~KyCamera()
+{
+    // The head light follows this camera's transform: it goes while the camera is whole.
+    d->headlight.reset();
+}
+
+KyLight* KyCamera::getHeadlight() const
+{
+    if (!d->headlight) {
+        auto* light = new (std::nothrow) KyHeadLight(const_cast<KyCamera*>(this));
+        if (!light)
+            throw QString(QStringLiteral("Out of Memory"));
+        d->headlight.reset(light);
+        // Scripts that ask for it must not take it over.
+        QJSEngine::setObjectOwnership(light, QJSEngine::CppOwnership);
+        if (KyColorProperty* color = light->getDiffuseColorControl())
+            color->setColorValue(QColor(204, 204, 204));
+    }
+    return d->headlight.get();
+}
+
+KyCamera::Avatar KyCamera::findAvatar(const char* name)
+{
+    Avatar avatar;
+    avatar.mesh = kyFindEmbeddedMesh(name);
+    for (int i = 0; avatar.mesh && i < avatar.mesh->numVerts; ++i) {
+        const float* v = avatar.mesh->verts + 3 * i;
+        avatar.box.include(v[0], v[1], v[2]);
+    }
+    return avatar;
+}
 
 void KyCamera::setAspectRatio(double)
 {
@@ -157,7 +178,13 @@ const float (&KyCamera::jitter(int i))[2]
 
 void KyCamera::draw(const KyDrawStyle& style)
 {
-    const KyEmbeddedMesh* mesh = kyCameraAvatar().mesh;
+    static const float grey[3] = {0.6f, 0.6f, 0.6f};
+    drawAvatar(style, kyCameraAvatar().mesh, grey);
+}
+
+void KyCamera::drawAvatar(const KyDrawStyle& style, const KyEmbeddedMesh* mesh, const float (&wireColor)[3],
+                          const char* failure)
+{
     if (style.drawObjectsOnly() || !isVisible() || !mesh)
         return;
     QOpenGLFunctions_2_1* gl = kyCameraGL();
@@ -174,16 +201,27 @@ void KyCamera::draw(const KyDrawStyle& style)
         gl->glPushAttrib(GL_LIGHTING_BIT | GL_POLYGON_BIT);
         gl->glDisable(GL_LIGHTING);
         gl->glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-        gl->glColor3f(0.6f, 0.6f, 0.6f);
+        gl->glColor3fv(wireColor);
     }
     gl->glPushMatrix();
     multWSTransformGL();
-    for (int p = 0; p < mesh->numPolys; ++p) {
-        const KyEmbeddedPolygon& poly = mesh->polys[p];
-        gl->glBegin(GL_POLYGON);
-        for (int v = 0; v < poly.numVerts; ++v)
-            gl->glVertex3fv(mesh->verts + 3 * poly.verts[v]);
-        gl->glEnd();
+    auto polygons = [&]() {
+        for (int p = 0; p < mesh->numPolys; ++p) {
+            const KyEmbeddedPolygon& poly = mesh->polys[p];
+            gl->glBegin(GL_POLYGON);
+            for (int v = 0; v < poly.numVerts; ++v)
+                gl->glVertex3fv(mesh->verts + 3 * poly.verts[v]);
+            gl->glEnd();
+        }
+    };
+    if (failure && !picking) {
+        try {
+            polygons();
+        } catch (...) {
+            qDebug("%s", failure);
+        }
+    } else {
+        polygons();
     }
     gl->glPopMatrix();
     if (!picking)

@@ -10,8 +10,12 @@
 
 #include <memory>
 
+Q_MOC_INCLUDE("elements/kylight.h")
+
 class KyDrawStyle;
 class KyRenderSettings;
+class KyLight;
+struct KyEmbeddedMesh;
 
 // The node through which the scene can be looked at: a viewport's fixed view camera, a camera
 // of the user's scene, or a light that renders its shadow map. It fixes the lens and projection
@@ -63,6 +67,15 @@ public:
     void draw(const KyDrawStyle& style) override;
     QPixmap getIcon() const override;
 
+    // A built-in avatar mesh and the box round its vertices; null and empty for a name the
+    // program has no mesh of.
+    struct Avatar
+    {
+        const KyEmbeddedMesh* mesh = nullptr;
+        KyBox3 box;
+    };
+    static Avatar findAvatar(const char* name);
+
     // The jitter of pass i % 16, in pixel fractions, which multi-pass drawing shifts by.
     static const float (&jitter(int i))[2];
 
@@ -73,6 +86,9 @@ public slots:
     virtual void aimAt(const KyVec3& pos) = 0;
     virtual void frame(const KyBox3& box, float aspect) = 0;
     KyBox3 getLocalBoundingBox() override;
+    // The light that lights the scene from this camera when the scene has none; made on first
+    // call, deleted with the camera.
+    KyLight* getHeadlight() const;
     // The point at the focal distance in front of the camera.
     KyVec3 getFocalPoint() const;
     // In radians: what a lens of the focal length covers across a 35 mm film frame.
@@ -98,6 +114,12 @@ protected:
                         bool depthOfField, int pass, const QRect& view, const QRect& part) const;
 
     void setCameraType(CameraType type);
+
+    // Draws mesh at the node's world-space transform as a wire avatar in wireColor (pick colours
+    // in the picking style); nothing for a null mesh. What throws while the polygons are drawn is
+    // reported as the debug message failure, when there is one, and drawing ends normally.
+    void drawAvatar(const KyDrawStyle& style, const KyEmbeddedMesh* mesh, const float (&wireColor)[3],
+                    const char* failure = nullptr);
 
 private:
     struct Private;

@@ -464,7 +464,9 @@ KyNumericNodeProperty* KyNode::getPointAtControl() const
 
 void KyNode::bcCastShadowsProperty(KyBoolProperty* prop)
 {
-    d->shadows = prop;
+    // Bound like a file's own shadow switch, so that one a file takes from elsewhere is let go
+    // when it goes.
+    bindSlot(12, prop);
 }
 
 // ---------------------------------------------------------------------------------------------

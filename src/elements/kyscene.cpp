@@ -425,7 +425,9 @@ bool KyScene::removeNode(KyNode* node, bool keep)
             emit lightRemoved(kySceneFiled<KyLight>(node));
             emit lightListChanged();
         }
-        if ((kind & kySceneCamera) && d->cameras.removeOne(kySceneFiled<KyCamera>(node))) {
+        // A light is a camera too, though only the light list holds it.
+        const bool camera = (kind & kySceneCamera) && d->cameras.removeOne(kySceneFiled<KyCamera>(node));
+        if (camera || (kind & kySceneLight)) {
             emit cameraRemoved(kySceneFiled<KyCamera>(node));
             emit cameraListChanged();
         }

@@ -25,6 +25,8 @@ class KyAudioClip;
 class KyBackdrop;
 class KyCamera;
 class KyLight;
+class KyDrawStyle;
+class KyOpenGLRenderSettings;
 class KyNode;
 class KyRenderer;
 class KySceneData;
@@ -268,6 +270,15 @@ protected:
     // The first receiver of a signal that the scene forwards from its nodes wires the nodes.
     void connectNotify(const QMetaMethod& signal) override;
 
+public:
+    // Draws every node into the current OpenGL context for a viewport, lit by the scene's lights
+    // unless the style draws lines or pick colours.
+    void draw(KyDrawStyle& style);
+    // Renders the scene through the settings' camera into the current frame buffer: jittered
+    // passes summed, one pass per light with its shadow map where OpenGL has them, and the GLSL
+    // default materials where they can be used.
+    void renderGL(KyDrawStyle& style, const KyOpenGLRenderSettings& settings);
+
 private slots:
     void updateSelection(KyNode* node, bool onOff);
     void saveState(KyScript& script);
@@ -275,6 +286,12 @@ private slots:
 
 private:
     KyScene();
+
+    // The light's shadow map drawn for the pass; its edge in pixels, 0 when none was made.
+    int createGLShadowmap(KyLight* light, int pass, int passes);
+    // The polygon shapes' bump-map data, kept for the length of a render.
+    void cacheBumpMapData();
+    void freeBumpMapCache();
 
     // keep: an undo item takes the node back and owns it from now on.
     bool removeNode(KyNode* node, bool keep);

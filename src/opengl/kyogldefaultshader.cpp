@@ -25,3 +25,15 @@ void KyOGLDefaultShader::setSTVectors(const float (&s)[3], const float (&t)[3]) 
     gl->glVertexAttrib3fv(GLuint(m_sLocation), s);
     gl->glVertexAttrib3fv(GLuint(m_tLocation), t);
 }
+
+void KyOGLDefaultShader::setShadowMap(int textureUnit, int size)
+{
+    m_shadowUnit = textureUnit;
+    m_shadowSize = size;
+}
+
+void KyOGLDefaultShader::clearShadowMap()
+{
+    m_shadowUnit = -1;
+    m_shadowSize = 0;
+}

@@ -20,9 +20,17 @@ public:
     int getTLocation() const { return m_tLocation; }
     // Sends S and T for the next vertex when both locations are valid; nothing otherwise.
     void setSTVectors(const float (&s)[3], const float (&t)[3]) const;
+    // The shadow map the program reads: the texture unit it is bound on and its edge in texels;
+    // cleared, the program draws without shadow (unit -1, size 0).
+    void setShadowMap(int textureUnit, int size);
+    void clearShadowMap();
+    int getShadowMapUnit() const { return m_shadowUnit; }
+    int getShadowMapSize() const { return m_shadowSize; }
 
 private:
     bool m_needsBump = false;
     int m_sLocation = -1;
     int m_tLocation = -1;
+    int m_shadowUnit = -1;
+    int m_shadowSize = 0;
 };

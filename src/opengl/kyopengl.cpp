@@ -46,6 +46,22 @@ const QString kyAntiAliasingKey = QStringLiteral("AntiAliasing");
 const QString kyTextureQualityKey = QStringLiteral("TextureQuality");
 const QString kyDisplayOptimizationKey = QStringLiteral("DisplayOptimization");
 
+// A core without viewports initialises nothing; its renders and tests make their own contexts,
+// and what those can do is asked of them.
+QOpenGLContext* kyOGLOwnContext()
+{
+    return kyOGLInitialized ? nullptr : QOpenGLContext::currentContext();
+}
+
+// Depth textures with compare mode: core from OpenGL 1.4, else the two extensions.
+bool kyOGLHasShadowing(QOpenGLContext* context)
+{
+    const QPair<int, int> v = context->format().version();
+    if (v.first > 1 || (v.first == 1 && v.second >= 4))
+        return true;
+    return context->hasExtension("GL_ARB_depth_texture") && context->hasExtension("GL_ARB_shadow");
+}
+
 } // namespace
 
 struct KyOpenGL::Private
@@ -264,6 +280,8 @@ bool KyOpenGL::isOGLExtensionSupported(const QString& extension) const
 
 bool KyOpenGL::isOGLShaderLanguageSupported() const
 {
+    if (QOpenGLContext* context = kyOGLOwnContext())
+        return context->functions()->hasOpenGLFeature(QOpenGLFunctions::Shaders);
     return d->glsl;
 }
 
@@ -274,6 +292,8 @@ int KyOpenGL::getNumOGLExtensions() const
 
 bool KyOpenGL::isShadowingSupported() const
 {
+    if (QOpenGLContext* context = kyOGLOwnContext())
+        return kyOGLHasShadowing(context);
     return d->shadowing;
 }
 
@@ -299,6 +319,11 @@ bool KyOpenGL::isVBOSupported() const
 
 int KyOpenGL::getNumLights() const
 {
+    if (QOpenGLContext* context = kyOGLOwnContext()) {
+        GLint lights = 0;
+        context->functions()->glGetIntegerv(GL_MAX_LIGHTS, &lights);
+        return lights;
+    }
     return d->numLights;
 }
 

@@ -13,3 +13,11 @@ void KySceneShader::unsetCurrentMaterial()
 {
     m_material = nullptr;
 }
+
+void KySceneShader::setGL(const KyCamera*)
+{
+}
+
+void KySceneShader::unsetGL()
+{
+}

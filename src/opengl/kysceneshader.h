@@ -4,6 +4,7 @@
 
 #include <QtCore/QObject>
 
+class KyCamera;
 class KyMaterial;
 
 // The shading program of a draw style that shades the scene itself: materials tell it which of
@@ -18,6 +19,10 @@ public:
     virtual void setCurrentMaterial(const KyMaterial* material);
     virtual void unsetCurrentMaterial();
     const KyMaterial* getCurrentMaterial() const { return m_material; }
+    // Puts the shader to work for drawing through camera, and takes it off again; the base
+    // class has no program and does nothing.
+    virtual void setGL(const KyCamera* camera);
+    virtual void unsetGL();
 
 private:
     const KyMaterial* m_material = nullptr;

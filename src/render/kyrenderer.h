@@ -39,6 +39,8 @@ class KYCORE_EXPORT KyRenderer : public KyBase
     Q_OBJECT
     // A camera describes its picture and lens to the renderer through the option calls.
     friend class KyBasicCamera;
+    // A distant light's shadow camera is an orthographic window.
+    friend class KyDistantLight;
 
 public:
     // The most token/value pairs of one variadic call, and the most times of KiMotionBegin.

@@ -29,7 +29,10 @@
 #include "render/kydefaultmaterial.h"
 #include "elements/kybasiccamera.h"
 #include "elements/kybone.h"
+#include "elements/kydistantlight.h"
 #include "elements/kyelement.h"
+#include "elements/kypointlight.h"
+#include "elements/kyspotlight.h"
 #include "elements/kynode.h"
 #include "elements/kyobject.h"
 #include "elements/kyskeleton.h"
@@ -266,6 +269,13 @@ void kyFuzzEvaluate(QObject* object, int depth)
     if (auto* link = qobject_cast<KyPropertyLink*>(object)) {
         for (int i = 0; i < link->getNumEntries(); ++i)
             sink = link->getEntry(i).scalar + link->getEntry(i).addend;
+    }
+    if (auto* light = qobject_cast<KyDistantLight*>(object)) {
+        // What the viewports and the renderer read of a light, through whatever the file bound.
+        sink = light->isOn() + light->getIntensity() + light->getDiffuseColor().red() + light->getShadowType();
+        sink = light->getFocalDistance() + light->getWSDirection().z;
+        if (auto* spot = qobject_cast<KySpotLight*>(light))
+            sink = KySpotLight::spotExponent(float(spot->getSpreadAngleControl() ? spot->getSpreadAngleControl()->getValue() : 0.0));
     }
     if (auto* subd = qobject_cast<KySubDMesh*>(object)) {
         // Every cache and a pass read through the patches' indices.
@@ -595,6 +605,30 @@ const std::vector<KyFuzzRoot>& kyFuzzRoots()
              camera->setFocalLength(85.0);
              camera->getFocalDistChannel()->setValue(960, 120.0f);
              camera->setDepthOfField(true);
+         }},
+        {"KyDistantLight", kyFuzzMake<KyDistantLight>,
+         [](KyBase* root, QObject*) {
+             auto* light = static_cast<KyDistantLight*>(root);
+             light->setName("sun");
+             light->getShadowTypeControl()->setValue(KyLight::DeepShadowMap);
+             light->getIlluminationControl()->setValue(KyDistantLight::SpecularOnly);
+             light->getIntensityControl()->setValue(960, 0.5f);
+             light->getShadowSoftnessControl()->setValue(960, 0.25f);
+         }},
+        {"KyPointLight", kyFuzzMake<KyPointLight>,
+         [](KyBase* root, QObject*) {
+             auto* light = static_cast<KyPointLight*>(root);
+             light->setName("bulb");
+             light->getShadowTypeControl()->setValue(KyLight::Raytraced);
+             light->getDiffuseColorControl()->setColorValue(QColor(250, 200, 100));
+         }},
+        {"KySpotLight", kyFuzzMake<KySpotLight>,
+         [](KyBase* root, QObject*) {
+             auto* light = static_cast<KySpotLight*>(root);
+             light->setName("spot");
+             light->getSpreadAngleControl()->setValue(0, 40.0f);
+             light->getSpreadAngleControl()->setValue(960, 90.0f);
+             light->getShadowBiasControl()->setValue(960, 3.0f);
          }},
         {"KyPoserJoint", kyFuzzMake<KyPoserJoint>,
          [](KyBase* root, QObject* keep) {

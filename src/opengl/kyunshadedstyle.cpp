@@ -1,0 +1,7 @@
+#include "opengl/kyunshadedstyle.h"
+
+KyUnshadedStyle::KyUnshadedStyle() : KyDrawStyle(UNSHADED)
+{
+}
+
+KyUnshadedStyle::~KyUnshadedStyle() = default;
