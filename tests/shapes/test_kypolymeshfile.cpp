@@ -441,9 +441,9 @@ TEST_F(KyPolyMeshFile, TheFactoryStandsBetweenPolygonShapesAndPropertyLinks)
     }
     ASSERT_GT(at, 2);
     // Objects, the subdivided figure's object and polygon shapes come before it; the
-    // multi-resolution shape and mesh, the subdivision shapes and mesh follow it, then the
-    // property links.
-    const int around[] = {16, 17, 32, 1553, 36, 1556, 33, 34, 35, 1555, 48};
+    // multi-resolution shape and mesh, the subdivision shapes and mesh follow it, then the warp
+    // field's four classes and the property links.
+    const int around[] = {16, 17, 32, 1553, 36, 1556, 33, 34, 35, 1555, 1968, 1969, 1970, 2068, 48};
     for (int k = 0; k < int(std::size(around)); ++k)
         EXPECT_EQ(KyApp::getClassFactory(at - 3 + k)->classID(), KyGUID::fromLegacyClassID(around[k])) << k;
     std::unique_ptr<QObject> shape(KyApp::getClassFactory(at - 1)->createInstance());
