@@ -277,7 +277,9 @@ bool KyBlockFile::writeByteArray(const QByteArray& bytes)
 
 bool KyBlockFile::startBlock(unsigned long id)
 {
-    if (!d->writing())
+    // 0 is what a reader gets when there is no block, and a wider id would read back as another:
+    // neither could be read back as this block.
+    if (!d->writing() || id == 0 || id > 0xFFFFFFFFul)
         return false;
     const qint64 start = d->writePos();
     if (!d->putBig(quint32(id)) || !d->putBig(quint32(0)))
@@ -392,8 +394,10 @@ unsigned long KyBlockFile::readBlockHeader()
     const qint64 start = d->pos;
     quint32 id;
     quint32 size;
-    // A block may not reach past the block around it nor past the file.
-    if (!d->getBig(id) || !d->getBig(size) || size > d->remaining()) {
+    // A block may not reach past the block around it nor past the file. A block with id 0 is not
+    // entered: its id is what tells the caller that no block was, so entering it would leave the
+    // caller one block outside of where the reader is.
+    if (!d->getBig(id) || !d->getBig(size) || id == 0 || size > d->remaining()) {
         d->pos = start;
         return 0;
     }

@@ -35,6 +35,7 @@ public:
     // written as '?'.
     bool writeString(const QString& text);
     bool writeByteArray(const QByteArray& bytes);
+    // False, writing nothing, for an id of 0 or one wider than 32 bits.
     bool startBlock(unsigned long id);
     bool endBlock();
 
@@ -49,8 +50,9 @@ public:
     // A count beyond what the innermost open block (or the file) still holds reads nothing.
     bool readString(QString& text);
     bool readByteArray(QByteArray& bytes);
-    // The id of the block entered, 0 when no whole header could be read or the block would reach
-    // past its enclosing block or the file.
+    // The id of the block entered, 0 when no whole header could be read, the header's id is 0 or
+    // the block would reach past its enclosing block or the file; nothing is entered then and the
+    // position stays before the header.
     unsigned long readBlockHeader();
     // Leaves the innermost block, landing on the byte after it.
     bool skipBlock();

@@ -302,6 +302,21 @@ TEST(KyBlockFile, ModesAreKept)
     EXPECT_EQ(KyTestHome::readFile(path).size(), 12);
 }
 
+// Ids a reader could not give back are refused and write nothing: 0 is what it gets for no block,
+// and wider ids lose their high bits in the 32-bit header.
+TEST(KyBlockFile, BlockIdsReadBack)
+{
+    const QByteArray bytes = kyBlockWrite("ids.blk", [](KyBlockFile& f) {
+        const bool wideRefused = sizeof(unsigned long) == 4 || !f.startBlock(static_cast<unsigned long>(0x100000001ull));
+        return !f.startBlock(0) && wideRefused && !f.endBlock() && f.startBlock(0xFFFFFFFFul) && f.endBlock();
+    });
+    EXPECT_EQ(bytes.toHex(), kyBigBytes({0xFFFFFFFFu, 0}).toHex());
+    KyBlockFile file(kyBlockWritten(bytes));
+    ASSERT_TRUE(file.open(0));
+    EXPECT_EQ(file.readBlockHeader(), 0xFFFFFFFFul);
+    EXPECT_TRUE(file.skipBlock());
+}
+
 TEST(KyBlockFile, OutsideWalkerAgrees)
 {
     const QByteArray image(3000, '\x5A');
@@ -371,6 +386,21 @@ TEST(KyBlockFile, DamagedFilesAreRefused)
         {"byte array count past the file", kyBigBytes({0xFFFFFFF0u}) + "abc", array},
         {"byte array count past its block", kyBigBytes({1, 6, 3}) + "abcdef", inBlock(array)},
         {"skip with no block", kyBigBytes({1, 0}), [](KyBlockFile& f) { return !f.skipBlock(); }},
+        // A header with id 0 cannot be told from no block, so it is not entered: the position
+        // stays before it and there is no block to leave.
+        {"block with id 0", kyBigBytes({0, 4, 7}),
+         [](KyBlockFile& f) {
+             unsigned long id = 9, size = 9;
+             return f.readBlockHeader() == 0 && !f.skipBlock() && f.readULong(id) && id == 0 && f.readULong(size) &&
+                    size == 4;
+         }},
+        {"nested block with id 0", kyBigBytes({1, 12, 0, 4, 5, 6}),
+         inBlock([](KyBlockFile& f) {
+             unsigned long id = 9, size = 9;
+             int v = 0, after = 0;
+             return f.readBlockHeader() == 0 && f.readULong(id) && id == 0 && f.readULong(size) && size == 4 &&
+                    f.readInt(v) && v == 5 && f.skipBlock() && !f.skipBlock() && f.readInt(after) && after == 6;
+         })},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,11 +5,12 @@
 // for, or when a value written to a block file does not read back the same.
 //
 // With KY_FUZZ_SEED_DIR set, the target first writes seed files there: nested blocks holding
-// every kind of value.
+// every kind of value, and a damaged file holding blocks of id 0.
 #include "fileio/kyblockfile.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QString>
 
 #include "kyfuzzstart.h"
@@ -52,6 +53,15 @@ void kyFuzzWriteSeeds(const QString& folder)
     file.endBlock();
     file.endBlock();
     file.close();
+
+    // Blocks with id 0 inside a block that claims more than the file holds: a reader that entered
+    // them while reporting no block lost count of its depth.
+    QFile zeroIds(folder + QStringLiteral("/seed_zero_ids.blk"));
+    if (zeroIds.open(QIODevice::WriteOnly))
+        zeroIds.write(QByteArray::fromHex("4b595344000000c548fc6a00") + QByteArray(46, '\0') +
+                      QByteArray::fromHex("20737579fffffffffffddeadbeef4954454d00000017000000000000003ff0db"
+                                          "505245560000004400000040") +
+                      QByteArray(75, '\x7F'));
 }
 
 // Walks the file; false when the reader broke one of its promises.
@@ -144,6 +154,8 @@ bool kyFuzzRoundTrip(const QString& path, const uint8_t* data, size_t size)
     QString text;
     for (size_t i = 0; i + 1 < size; i += 2)
         text.append(QChar(char16_t(data[i] | (data[i + 1] << 8))));
+    // Never 0, which no block may have.
+    const unsigned long id = (size & 0xFFFFFFu) + 1;
     double d = 0;
     if (size >= 8)
         std::memcpy(&d, data, 8);
@@ -151,7 +163,7 @@ bool kyFuzzRoundTrip(const QString& path, const uint8_t* data, size_t size)
         KyBlockFile out(copy);
         if (!out.open(1))
             return true;
-        if (!out.startBlock(size) || !out.writeByteArray(raw) || !out.writeString(text) || !out.writeDouble(d) ||
+        if (!out.startBlock(id) || !out.writeByteArray(raw) || !out.writeString(text) || !out.writeDouble(d) ||
             !out.endBlock() || !out.close())
             return false;
     }
@@ -161,7 +173,7 @@ bool kyFuzzRoundTrip(const QString& path, const uint8_t* data, size_t size)
     QByteArray rawBack;
     QString textBack;
     double dBack = 0;
-    if (in.readBlockHeader() != (size & 0xFFFFFFFFu) && size != 0)
+    if (in.readBlockHeader() != id)
         return false;
     if (!in.readByteArray(rawBack) || !in.readString(textBack) || !in.readDouble(dBack) || !in.skipBlock())
         return false;
