@@ -30,11 +30,11 @@
 #include "properties/kyfloatproperty.h"
 #include "rigging/kyweld.h"
 #include "shapes/kypolymesh.h"
+#include "shapes/kypolyshape.h"
 #include "shapes/kypolyweld.h"
 #include "shapes/kypolyweldmap.h"
 
 #include "kybenchcore.h"
-#include "kybenchshape.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,7 +100,10 @@ struct KyBenchFigure
                 kyScene->addNode(bone);
                 if (withMeshes) {
                     auto* object = new KyObject;
-                    object->addShape(new KyBenchShape(kyBenchTube(kyBenchRingSize(c), float(c) * 10.0f, float(k))));
+                    // Welds pair polygon shapes only.
+                    auto* shape = new KyPolyShape;
+                    shape->setPolyMesh(kyBenchTube(kyBenchRingSize(c), float(c) * 10.0f, float(k)));
+                    object->addShape(shape);
                     bone->setObject(object);
                 }
                 if (withMeshes && k > 0) {

@@ -47,16 +47,12 @@ public slots:
     void setMultisampleEnabled(bool onOff);
     void setTextureQuality(KyOpenGL::OGLTexQuality quality);
     void setDisplayOptimizationEnabled(bool onOff);
-    // The OpenGL lights of the current context (GL_MAX_LIGHTS), else of the context met at start.
-    int getNumLights() const;
-    // Depth textures with compare mode, which the lights' shadow maps need; not in safe mode.
-    bool isShadowingSupported() const;
-    // GLSL programs; not in safe mode.
-    bool isOGLShaderLanguageSupported() const;
 
     static bool isOGLInitialized();
     double getOpenGLVersion() const;
     bool isOGLExtensionSupported(const QString& extension) const;
+    // GLSL programs, depth textures with compare mode (the lights' shadow maps) and the OpenGL
+    // lights: of the driver met at start; in a core without viewports, of the current context.
     bool isOGLShaderLanguageSupported() const;
     int getNumOGLExtensions() const;
     bool isShadowingSupported() const;

@@ -8,6 +8,7 @@
 #include "base/kyapp.h"
 #include "base/kyerrorcodes.h"
 #include "base/kyfileiosettings.h"
+#include "base/kymessageservice.h"
 #include "elements/kyscene.h"
 #include "fileio/kyfilefilter.h"
 #include "fileio/kymultimediamgr.h"
@@ -187,6 +188,25 @@ TEST_F(KyAudioImportTest, TheSceneFileKeepsTheClipsFileAndLoadingReopensIt)
     EXPECT_EQ(loaded->getFilename(), path);
     EXPECT_EQ(loaded->getLength(), 4800) << "the file was opened again";
     EXPECT_EQ(kyScene->getAudioStartFrame(), 3);
+
+    // Merged into a scene that has audio, the file asks first; "Keep" (0) keeps the scene's, and
+    // "Load" (1) takes the file's.
+    for (const int answer : {0, 1}) {
+        SCOPED_TRACE(answer);
+        kyScene->setAudio(loaded, 7);
+        KyMessageService::clearRequests();
+        KyMessageService::queueAnswer(answer);
+        ASSERT_EQ(kyScene->loadScene(scene, KyScene::MergeFile), 0u);
+        const QList<KyMessageService::Request> asked = KyMessageService::requests();
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked[0].caption, QStringLiteral("Keep Current Audio Settings"));
+        EXPECT_EQ(asked[0].buttons, QStringList({QStringLiteral("Keep"), QStringLiteral("Load")}));
+        EXPECT_EQ(kyScene->getAudioStartFrame(), answer == 0 ? 7 : 3);
+        if (answer == 0)
+            EXPECT_EQ(kyScene->getAudio(), loaded);
+        else
+            EXPECT_NE(kyScene->getAudio(), loaded);
+    }
 
     // A file gone since: the name stays, the clip has no sound.
     kyScene->clear();

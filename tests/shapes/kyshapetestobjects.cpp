@@ -16,6 +16,7 @@ namespace {
 const KyTClassFactory<KyTestMaterial> kyTestMaterialFactory(KyTestMaterial::classId());
 const KyTClassFactory<KyTestShape> kyTestShapeFactory(KyTestShape::classId());
 const KyTClassFactory<KyTestModifier> kyTestModifierFactory(KyTestModifier::classId());
+const KyTClassFactory<KyTestWSModifier> kyTestWSModifierFactory(KyTestWSModifier::classId());
 
 } // namespace
 
@@ -105,11 +106,19 @@ unsigned int KyTestModifier::applyInverse(KyVertexMesh& mesh, KyNode&)
     return result;
 }
 
+KyTestWSModifier::KyTestWSModifier() = default;
+
 KyTestWSModifier::KyTestWSModifier(QStringList* log) : log(log) {}
+
+KyGUID KyTestWSModifier::classId()
+{
+    return KyGUID::fromLegacyClassID(KyShapeTestIds::worldModifier);
+}
 
 unsigned int KyTestWSModifier::apply(KyVertexMesh& mesh, KyNode&)
 {
-    *log << QStringLiteral("world ") + kyTestPoint(mesh.getVertex(0));
+    if (log)
+        *log << QStringLiteral("world ") + kyTestPoint(mesh.getVertex(0));
     return 0;
 }
 

@@ -24,6 +24,7 @@ namespace KyShapeTestIds {
 constexpr unsigned int material = 0x7A10;
 constexpr unsigned int shape = 0x7A11;
 constexpr unsigned int modifier = 0x7A12;
+constexpr unsigned int worldModifier = 0x7A13;
 } // namespace KyShapeTestIds
 
 class KyTestMaterial : public KyMaterial
@@ -92,11 +93,13 @@ class KyTestWSModifier : public KyWSModifier
 {
     Q_OBJECT
 public:
+    Q_INVOKABLE KyTestWSModifier();
+    static KyGUID classId();
     explicit KyTestWSModifier(QStringList* log);
     unsigned int apply(KyVertexMesh& mesh, KyNode& node) override;
     unsigned int applyInverse(KyVertexMesh& mesh, KyNode& node) override;
 
-    QStringList* log;
+    QStringList* log = nullptr;
 };
 
 // Points the property tests' file walker at the file-format walker this program is given.

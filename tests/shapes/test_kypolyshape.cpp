@@ -543,7 +543,7 @@ TEST_F(KyPolyShapeCase, OnlyPolygonMeshesAreRendered)
 // ---------------------------------------------------------------------------------------------
 // In a scene file
 
-TEST_F(KyPolyShapeCase, ASceneKeepsItsMeshesAndUVSetsInFilesUnderTheContentFolder)
+TEST_F(KyPolyShapeCase, ASceneKeepsItsMeshesUVSetsAndWorldModifiers)
 {
     KyTSharedPointer<KyPolyMesh> mesh =
         kyMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {{0, 0}, {1, 0}, {0, 1}, {1, 1}},
@@ -564,6 +564,11 @@ TEST_F(KyPolyShapeCase, ASceneKeepsItsMeshesAndUVSetsInFilesUnderTheContentFolde
     node->setObjectName(QStringLiteral("Tile"));
     node->setLabel(QStringLiteral("Tile"));
     kyScene->addNode(node);
+    for (const char* name : {"wind", "gravity"}) {
+        auto* world = new KyTestWSModifier();
+        world->setObjectName(QString::fromLatin1(name));
+        ASSERT_EQ(kyScene->addWSModifier(world), 0u);
+    }
 
     const QString scene = KyPropertyTestFiles::path(QStringLiteral("tile.kav"));
     ASSERT_EQ(kyScene->saveScene(scene), 0u);
@@ -600,4 +605,9 @@ TEST_F(KyPolyShapeCase, ASceneKeepsItsMeshesAndUVSetsInFilesUnderTheContentFolde
     ASSERT_EQ(set->getNumValues(), 4);
     EXPECT_FLOAT_EQ(set->getPnt2Value(3)[0], 0.75f);
     EXPECT_FLOAT_EQ(set->getPnt2Value(3)[1], 0.5f);
+
+    ASSERT_EQ(kyScene->getNumWSModifiers(), 2) << "the world-space modifiers came back, in their order";
+    EXPECT_EQ(kyScene->getWSModifier(0)->objectName(), QStringLiteral("wind"));
+    EXPECT_EQ(kyScene->getWSModifier(1)->objectName(), QStringLiteral("gravity"));
+    EXPECT_NE(qobject_cast<KyTestWSModifier*>(kyScene->getWSModifier(0)), nullptr);
 }
