@@ -131,7 +131,7 @@ void KyMorph::setPointer(const KyInFile* file, short sectionId, short pointerId,
     case kyMorphValueSection:
         // A file without the dial keeps the constructor's: apply reads it every time.
         if (pointerId == kyMorphValueTag)
-            kyTakeProperty(d->valueChannel, kyPropertyCast<KyFloatProperty>(target, "KyFloatProperty"), this,
+            kyTakeProperty(d->valueChannel, kyPropertyCast<KyFloatProperty>(target, "KyFloatProperty"), this, this,
                            &KyMorph::currentValueChanged);
         return;
     default:

@@ -355,7 +355,7 @@ void KyWarpField::loadSection(KyInFile* file, short sectionId)
 void KyWarpField::setPointer(const KyInFile* file, short sectionId, short pointerId, KyBase* target)
 {
     // A stored property of the right class replaces the constructor's; anything else keeps it.
-    const auto replace = [this, target](auto*& slot) { kyTakeProperty(slot, target, this, &KyNode::drawnDataChanged); };
+    const auto replace = [this, target](auto*& slot) { kyTakeProperty(slot, target, this, this, &KyNode::drawnDataChanged); };
     switch (sectionId) {
     case kyWarpBaseSection:
     case kyWarpOldBaseSection:

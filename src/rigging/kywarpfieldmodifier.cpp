@@ -198,7 +198,7 @@ void KyWarpFieldModifier::setPointer(const KyInFile* file, short sectionId, shor
         return;
     case kyWarpModifierValueSection:
         // A file without the dial keeps the constructor's: apply reads it every time.
-        kyTakeProperty(d->valueChannel, kyPropertyCast<KyFloatProperty>(target, "KyFloatProperty"), this,
+        kyTakeProperty(d->valueChannel, kyPropertyCast<KyFloatProperty>(target, "KyFloatProperty"), this, this,
                        &KyModifier::currentValueChanged);
         return;
     case kyWarpModifierOldSection:

@@ -99,8 +99,10 @@ void KyWarpFieldZone::removeWarpField()
 
 void KyWarpFieldZone::takeSpline(KyNaturalSpline* spline)
 {
-    if (!spline || spline == d->spline)
+    // A curve another zone took already stays with it: two owners would delete it twice.
+    if (!spline || spline == d->spline || (spline->parent() && spline->parent() != this))
         return;
+    spline->setParent(this);
     delete std::exchange(d->spline, spline);
     // Editing the falloff, also of a curve a file gave, re-evaluates the modifiers.
     connect(spline, &KyNaturalSpline::splineChanged, this, &KyNode::transformChanged);
@@ -109,7 +111,7 @@ void KyWarpFieldZone::takeSpline(KyNaturalSpline* spline)
 
 void KyWarpFieldZone::takeOpacity(KyBase* opacity)
 {
-    kyTakeProperty(d->opacity, opacity, this, &KyNode::drawnDataChanged);
+    kyTakeProperty(d->opacity, opacity, this, this, &KyNode::drawnDataChanged);
 }
 
 void KyWarpFieldZone::postLoadFile(const KyInFile* file)

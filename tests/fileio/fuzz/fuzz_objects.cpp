@@ -18,6 +18,7 @@
 #include "base/kymessageservice.h"
 #include "base/kynaturalspline.h"
 #include "base/kyquat.h"
+#include "base/kyrefcounteditem.h"
 #include "base/kyrotationorder.h"
 #include "base/kysettings.h"
 #include "base/kysimpleelementdata.h"
@@ -149,8 +150,11 @@ void kyFuzzDeleteMade(bool keepTrees = false)
     for (;;) {
         QObject* orphan = nullptr;
         for (QObject* object : kyFuzzMade()) {
+            // A shared item that something still references goes with its last holder.
+            const auto* shared = dynamic_cast<const KyRefCountedItem*>(object);
             if (!object->parent() && qobject_cast<KyBase*>(object)
                 && !(keepTrees && qobject_cast<KyPropertyGroupTree*>(object))
+                && !(shared && shared->getRefCount() > 0)
                 && __sanitizer_get_ownership(object)) {
                 const auto* group = qobject_cast<KyPropertyGroup*>(object);
                 if (group && group->getTree())
