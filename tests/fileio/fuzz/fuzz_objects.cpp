@@ -907,6 +907,9 @@ void kyFuzzReadFile(const QString& path)
     const QString type = in.getFiletype();
     KyBase* root = kyFuzzRootFor(type).make();
     in.read(root, false);
+    // The reader leaves the root's own finishing to its owner; in a scene these objects are read
+    // as definitions, which the reader finishes.
+    root->postLoadFile(&in);
     in.close();
     kyFuzzEvaluate(root, 0);
     kyFuzzWrite(root, kyFuzzFolder() + QStringLiteral("/written_%1.kav").arg(qint64(getpid())), type);
