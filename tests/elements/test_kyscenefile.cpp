@@ -586,3 +586,18 @@ TEST(KySceneFileViews, AFileThatFailsToReadSaysSoOnTheStatusLine)
         EXPECT_EQ(kyApp->getInterface()->statusBar()->currentMessage().toStdString(), "Loaded file good.kav.");
     }));
 }
+
+TEST(KySceneFileViews, InSafeModeNoViewRendersInHardwareAndNoThumbnailIsMade)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    KyAppTestCore core({QStringLiteral("-safe")}, true, false);
+    ASSERT_TRUE(core.run([&]() {
+        const QString file = dir.filePath(QStringLiteral("thumb.png"));
+        KyMessageCatcher catcher;
+        kyScene->saveThumbnail(file);
+        EXPECT_TRUE(catcher.hasWarning(QStringLiteral("Active viewport is not hardware renderable, cannot generate thumbnail image.")))
+            << catcher.all().join('\n').toStdString();
+        EXPECT_FALSE(QFile::exists(file));
+    }));
+}

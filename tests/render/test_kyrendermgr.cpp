@@ -14,6 +14,7 @@
 #include "base/kytclassfactory.h"
 #include "base/kytimerange.h"
 #include "elements/kyscene.h"
+#include "elements/kyspotlight.h"
 #include "general/kyscriptengine.h"
 #include "interface/kymainwindow.h"
 #include "opengl/ky3dviewport.h"
@@ -247,6 +248,23 @@ TEST(KyRenderMgrRefusals, NoRendererABusyRendererAndARenderWhileOneRuns)
         EXPECT_EQ(heard.take(), QStringList());
         EXPECT_FALSE(QFileInfo::exists(QDir::tempPath() + QStringLiteral("/never.png")));
     }, false);
+}
+
+TEST(KyRenderMgrRefusals, ALightInTheActiveViewIsNoCamera)
+{
+    kyWithInterface([](KyApp& app) {
+        KyRenderMgr* mgr = app.getRenderMgr();
+        auto* light = new KySpotLight();
+        kyScene->addNode(light);
+        kyActiveView(app)->setCamera(light);
+        KyRenderSignals heard(mgr);
+        KyMessageService::clearRequests();
+        EXPECT_FALSE(mgr->doRender());
+        EXPECT_EQ(kyBoxes(), QStringList({QStringLiteral("KAV Studio|Renders can only be performed through a camera.\n"
+                                                         "Please select a camera in the active view before rendering.|&OK")}));
+        EXPECT_EQ(heard.take(), QStringList());
+        kyActiveView(app)->setCamera(kyScene->findCameraByLabel(QStringLiteral("Default Camera")));
+    });
 }
 
 TEST(KyRenderMgrRefusals, ARenderOfAnyKindStartedDuringARenderIsRefused)

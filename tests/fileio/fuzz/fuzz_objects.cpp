@@ -906,10 +906,10 @@ void kyFuzzReadFile(const QString& path)
         return;
     const QString type = in.getFiletype();
     KyBase* root = kyFuzzRootFor(type).make();
-    in.read(root, false);
-    // The reader leaves the root's own finishing to its owner; in a scene these objects are read
-    // as definitions, which the reader finishes.
-    root->postLoadFile(&in);
+    // The reader leaves the finishing of a root it read whole to its owner; in a scene these
+    // objects are read as definitions, which the reader finishes.
+    if (in.read(root, false) == 0)
+        root->postLoadFile(&in);
     in.close();
     kyFuzzEvaluate(root, 0);
     kyFuzzWrite(root, kyFuzzFolder() + QStringLiteral("/written_%1.kav").arg(qint64(getpid())), type);
