@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 TEST(KyAppLeaks, ACoreWithoutInterfaceFreesWhatItMade)
 {
     KyAppTestCore core;
@@ -17,6 +19,11 @@ TEST(KyAppLeaks, ACoreWithoutInterfaceFreesWhatItMade)
 
 TEST(KyAppLeaks, AnInteractiveRunFreesWhatItMade)
 {
+    // The driver, and its vertex stage, without the code generator: code the generator registers
+    // makes the unwinder allocate under its own lock, and the slow unwinder, called from that
+    // allocation, waits on that lock for ever. Set before the first context loads the driver.
+    setenv("GALLIUM_DRIVER", "softpipe", 1);
+    setenv("DRAW_USE_LLVM", "0", 1);
     KyAppTestCore core({}, true, false);
     ASSERT_TRUE(core.run([] {}));
     core.destroy();
