@@ -13,6 +13,7 @@
 #include "base/kymessageservice.h"
 #include "base/kytclassfactory.h"
 #include "base/kytimerange.h"
+#include "elements/kycamera.h"
 #include "elements/kyscene.h"
 #include "elements/kyspotlight.h"
 #include "general/kyscriptengine.h"
@@ -263,7 +264,7 @@ TEST(KyRenderMgrRefusals, ALightInTheActiveViewIsNoCamera)
         EXPECT_EQ(kyBoxes(), QStringList({QStringLiteral("KAV Studio|Renders can only be performed through a camera.\n"
                                                          "Please select a camera in the active view before rendering.|&OK")}));
         EXPECT_EQ(heard.take(), QStringList());
-        kyActiveView(app)->setCamera(kyScene->findCameraByLabel(QStringLiteral("Default Camera")));
+        kyActiveView(app)->setCamera(qobject_cast<KyCamera*>(kyScene->findCameraByLabel(QStringLiteral("Default Camera"))));
     });
 }
 
