@@ -907,12 +907,16 @@ void kyFuzzReadFile(const QString& path)
     const QString type = in.getFiletype();
     KyBase* root = kyFuzzRootFor(type).make();
     // The reader leaves the finishing of a root it read whole to its owner; in a scene these
-    // objects are read as definitions, which the reader finishes.
-    if (in.read(root, false) == 0)
+    // objects are read as definitions, which the reader finishes. A root whose read failed is
+    // given up, as its owner would: it only has to go without a fault.
+    const bool whole = in.read(root, false) == 0;
+    if (whole)
         root->postLoadFile(&in);
     in.close();
-    kyFuzzEvaluate(root, 0);
-    kyFuzzWrite(root, kyFuzzFolder() + QStringLiteral("/written_%1.kav").arg(qint64(getpid())), type);
+    if (whole) {
+        kyFuzzEvaluate(root, 0);
+        kyFuzzWrite(root, kyFuzzFolder() + QStringLiteral("/written_%1.kav").arg(qint64(getpid())), type);
+    }
     delete root;
 }
 
