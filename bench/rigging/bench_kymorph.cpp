@@ -75,7 +75,6 @@ struct KyMorphFigure : KyBenchWorkingMesh
         for (int m = 0; m < kyBenchZeroMorphs; ++m)
             zeros.push_back(make(64, false, 0.0f));
     }
-
 };
 
 KyMorphFigure& kyFigure()

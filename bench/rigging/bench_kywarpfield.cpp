@@ -69,7 +69,6 @@ struct KyWarpBench : KyBenchWorkingMesh
         modifier->setWarpField(field);
         target->getObject()->addModifier(modifier, 0);
     }
-
 };
 
 KyWarpBench& kyBench()

@@ -157,14 +157,16 @@ QString KyStorable::storableFolder()
     return QString();
 }
 
+QString KyStorable::storableFileName(const QString& path, const QString& leaf)
+{
+    return QDir::cleanPath(storableFolder() + QLatin1Char('/') + path + leaf);
+}
+
 void KyStorable::setStorablePaths(const QString& path)
 {
     if (hasFilename())
         return;
-    // An owner without a name adds an empty folder: "content//a.kso" would be stored as the
-    // absolute "/a.kso" and not be found again.
-    const QString name = QDir::cleanPath(storableFolder() + QLatin1Char('/') + path + KyFileIO::fixName(objectName()) +
-                                         QLatin1Char('.') + getExtension());
+    const QString name = storableFileName(path, KyFileIO::fixName(objectName()) + QLatin1Char('.') + getExtension());
     if (name != d->fullName) {
         d->fullName = name;
         m_changed = true;

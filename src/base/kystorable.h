@@ -57,6 +57,10 @@ protected:
     // The folder storable names start in: the first content folder, or the home folder's
     // "content" when none is mapped (never the file-system root).
     static QString storableFolder();
+    // The full name of a file below the storable folder: folder, path and leaf, cleaned, since an
+    // owner without a name adds an empty folder and "content//a.kso" would be stored as the
+    // absolute "/a.kso" and not be found again.
+    static QString storableFileName(const QString& path, const QString& leaf);
     virtual void writeData(KyOutFile* file) const;
 
 private:
