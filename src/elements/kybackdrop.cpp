@@ -1,11 +1,13 @@
 #include "elements/kybackdrop.h"
 
 #include "base/kymessageservice.h"
+#include "base/kytsharedpointer.h"
 #include "base/kyundostack.h"
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
 #include "interface/kybackdropdlg.h"
 #include "opengl/kydrawstyle.h"
+#include "opengl/kytexturedstyle.h"
 #include "properties/kyboolproperty.h"
 #include "properties/kycolorproperty.h"
 #include "properties/kyenumproperty.h"
@@ -15,10 +17,8 @@
 #include "render/kyrendersettings.h"
 #include "render/kytexture.h"
 
-#include <QtGui/QImage>
 #include <QtGui/QOpenGLContext>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
-#include <QtOpenGL/QOpenGLTexture>
 #include <QtOpenGL/QOpenGLVersionFunctionsFactory>
 
 #include <utility>
@@ -42,17 +42,6 @@ struct KyBackdrop::Private
     KyEnumProperty* rotation = nullptr;
     KyBoolProperty* flipVertical = nullptr;
     KyBoolProperty* flipHorizontal = nullptr;
-    // The map's image in the context it was made in, made again when either changes.
-    mutable std::unique_ptr<QOpenGLTexture> glTexture;
-    mutable QString glTextureFile;
-    mutable QOpenGLContext* glContext = nullptr;
-
-    ~Private()
-    {
-        // A texture outliving its context cannot free its name: it is left to the context.
-        if (glTexture && QOpenGLContext::currentContext() != glContext)
-            (void)glTexture.release();
-    }
 };
 
 KyBackdrop::KyBackdrop(QObject* parent) : d(kyPropertyNew<Private>())
@@ -237,29 +226,18 @@ void KyBackdrop::texCoords(int rotation, bool flipVertical, bool flipHorizontal,
 
 void KyBackdrop::draw(const KyDrawStyle& style, int width, int height, const QRect& rect) const
 {
-    KyTexture* map = getTexture();
-    if (!map || style.shadeStyle() == KyDrawStyle::PICK)
+    if (!getTexture() || style.shadeStyle() == KyDrawStyle::PICK)
         return;
     QOpenGLContext* context = QOpenGLContext::currentContext();
     QOpenGLFunctions_2_1* gl = context ? QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context) : nullptr;
     if (!gl)
         return;
-    // The map is put on the quad here, in the fixed-function textured way, whatever the view's
-    // own style: the material's OpenGL set-up is not used for the backdrop.
-    if (!d->glTexture || d->glTextureFile != map->getFilename() || d->glContext != context) {
-        if (d->glContext != context)
-            (void)d->glTexture.release();
-        d->glTexture.reset();
-        const QImage image(map->getFilename());
-        if (image.isNull())
-            return;
-        d->glTexture = std::make_unique<QOpenGLTexture>(image.mirrored());
-        d->glTexture->setMinificationFilter(QOpenGLTexture::Linear);
-        d->glTexture->setMagnificationFilter(QOpenGLTexture::Linear);
-        d->glTexture->setWrapMode(QOpenGLTexture::ClampToEdge);
-        d->glTextureFile = map->getFilename();
-        d->glContext = context;
-    }
+    // The image goes on the quad as any material's map does, through its texture: the lit GLSL
+    // style's shader draws it, every other style the textured one.
+    KyTSharedPointer<KyDrawStyle> textured;
+    if (style.shadeStyle() != KyDrawStyle::DEFAULT_SHADED)
+        textured = new KyTexturedStyle();
+    const KyDrawStyle& drawn = textured ? *textured : style;
     float st[4][2];
     texCoords(getRotation(), getFlipVertical(), getFlipHorizontal(), st);
     // The whole picture's edges where the part drawn spans -1 to 1; the part's right and bottom
@@ -282,17 +260,14 @@ void KyBackdrop::draw(const KyDrawStyle& style, int width, int height, const QRe
     gl->glDisable(GL_DEPTH_TEST);
     gl->glDisable(GL_LIGHTING);
     gl->glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    gl->glEnable(GL_TEXTURE_2D);
-    gl->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    d->glTexture->bind();
-    gl->glColor3f(1.0f, 1.0f, 1.0f);
+    d->material->setGL(drawn);
     gl->glBegin(GL_QUADS);
     for (int corner = 0; corner < 4; ++corner) {
         gl->glTexCoord2f(st[corner][0], st[corner][1]);
         gl->glVertex3f(corners[corner][0], corners[corner][1], 1.0f);
     }
     gl->glEnd();
-    d->glTexture->release();
+    d->material->unsetGL(drawn);
     gl->glPopAttrib();
     gl->glMatrixMode(GL_MODELVIEW);
     gl->glPopMatrix();

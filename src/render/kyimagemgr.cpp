@@ -211,22 +211,25 @@ struct KyImageMgr::Private
     {
         const QString key = kyImageKey(name);
         auto it = byPath.find(key);
-        if (it != byPath.end() && it.value() == texture) {
+        if (it != byPath.end() && it.value() == texture)
             byPath.erase(it);
-            // Another texture of the same cleaned path (made through another spelling) takes over.
-            for (KyTexture* other : std::as_const(images)) {
-                if (other != texture && kyImageKey(other->getFilename()) == key) {
+        auto lower = byLowerPath.find(key.toLower());
+        if (lower == byLowerPath.end())
+            return;
+        QList<KyTexture*>& sameLetters = lower.value();
+        sameLetters.removeOne(texture);
+        // Another texture of the same cleaned path (made through another spelling) takes over;
+        // it is among those of the same path in small letters, in creation order.
+        if (!byPath.contains(key)) {
+            for (KyTexture* other : std::as_const(sameLetters)) {
+                if (kyImageKey(other->getFilename()) == key) {
                     byPath.insert(key, other);
                     break;
                 }
             }
         }
-        auto lower = byLowerPath.find(key.toLower());
-        if (lower != byLowerPath.end()) {
-            lower.value().removeOne(texture);
-            if (lower.value().isEmpty())
-                byLowerPath.erase(lower);
-        }
+        if (sameLetters.isEmpty())
+            byLowerPath.erase(lower);
     }
 };
 
@@ -676,9 +679,15 @@ KyTexture* KyImageMgr::findImage(const QString& fullPath) const
         qWarning("Empty path passed to KyImageMgr::findImage()");
         return nullptr;
     }
+    // Keys are clean paths, so a path found as given is its own clean form: the usual lookup of
+    // a path the scene already names costs one hash probe, without cleaning it first.
+    if (KyTexture* asGiven = d->byPath.value(fullPath))
+        return asGiven;
     const QString key = kyImageKey(fullPath);
-    if (KyTexture* exact = d->byPath.value(key))
-        return exact;
+    if (key != fullPath) {
+        if (KyTexture* exact = d->byPath.value(key))
+            return exact;
+    }
     if (d->byLowerPath.isEmpty() || QFileInfo::exists(fullPath))
         return nullptr;
     const auto lower = d->byLowerPath.constFind(key.toLower());

@@ -38,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -320,7 +321,8 @@ TEST(KyBackdropDialog, ChangesReachTheBackdropAtOnceAndCancelRevertsThem)
 
 namespace {
 
-constexpr int kyImageWidth = 24;
+// Sides that are powers of two, so that the backdrop's texture holds the image's own pixels.
+constexpr int kyImageWidth = 32;
 constexpr int kyImageHeight = 16;
 
 QImage kyAsymmetricImage()
@@ -329,8 +331,21 @@ QImage kyAsymmetricImage()
     image.fill(QColor(0, 0, 200));
     QPainter painter(&image);
     painter.fillRect(0, 0, 8, 6, QColor(220, 0, 0));
-    painter.fillRect(16, 10, 8, 6, QColor(0, 220, 0));
+    painter.fillRect(24, 10, 8, 6, QColor(0, 220, 0));
     painter.fillRect(0, 12, 4, 4, QColor(240, 240, 0));
+    return image;
+}
+
+// Another picture for the same backdrop: the image upside down, its blue turned grey.
+QImage kyOtherImage()
+{
+    QImage image = kyAsymmetricImage().mirrored();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == qRgb(0, 0, 200))
+                image.setPixel(x, y, qRgb(128, 128, 128));
+        }
+    }
     return image;
 }
 
@@ -410,5 +425,29 @@ TEST_F(KyBackdropFixture, TheDrawnImageIsImageMagicksTurnedAndFlippedImage)
             EXPECT_LE(count, 2.0) << "rotation " << c.rotation << " flips " << flips;
         }
     }
+
+    // The image is the material's texture: built at the first draw, and drawn anew once the
+    // texture points at another file.
+    KyTexture* texture = backdrop.getTexture();
+    EXPECT_EQ(texture->getGLTextureSize().toSize(), QSize(kyImageWidth, kyImageHeight));
+    const QString other = dir.filePath(QStringLiteral("other.png"));
+    ASSERT_TRUE(kyOtherImage().save(other));
+    backdrop.setRotation(KyBackdrop::NO_ROTATION);
+    backdrop.setFlipVertical(false);
+    backdrop.setFlipHorizontal(false);
+    texture->changeSource(other);
+    const QImage again = drawn(kyImageWidth, kyImageHeight, *style);
+    const QImage want = kyOtherImage();
+    ASSERT_EQ(again.size(), want.size());
+    int differing = 0;
+    for (int y = 0; y < want.height(); ++y) {
+        for (int x = 0; x < want.width(); ++x) {
+            const QRgb a = again.pixel(x, y);
+            const QRgb b = want.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2 || std::abs(qBlue(a) - qBlue(b)) > 2)
+                ++differing;
+        }
+    }
+    EXPECT_EQ(differing, 0);
     context.doneCurrent();
 }

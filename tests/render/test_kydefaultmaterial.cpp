@@ -28,6 +28,8 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
 #include <QtCore/QtEndian>
 
 #include <gtest/gtest.h>
@@ -268,24 +270,30 @@ TEST_F(KyDefaultMaterialTest, AChannelOfAnotherClassThrowsTheCastText)
     EXPECT_EQ(material->getChannel(3)->objectName(), QStringLiteral("Specular Color"));
 }
 
+namespace {
+
+// Version words of older files and the fixes a material read from each gets.
+struct KyOldFileCase
+{
+    quint32 version;
+    bool allFixes;
+    bool relabelled;
+};
+const KyOldFileCase kyOldFileCases[] = {
+    {0x00091100, true, true},
+    {0x01000E00, false, true},
+    {0x01060007, false, true},
+    {0x01060008, false, false},
+    {0x01070100, false, false},
+};
+
+} // namespace
+
 TEST_F(KyDefaultMaterialTest, OlderFilesGetTheFixesNewerThanThemselves)
 {
     // A file of each version word, made byte by byte, read for its version; the material then
     // finishes its load from it as the reader has it do.
-    struct Case
-    {
-        quint32 version;
-        bool allFixes;
-        bool relabelled;
-    };
-    const Case cases[] = {
-        {0x00091100, true, true},
-        {0x01000E00, false, true},
-        {0x01060007, false, true},
-        {0x01060008, false, false},
-        {0x01070100, false, false},
-    };
-    for (const Case& c : cases) {
+    for (const KyOldFileCase& c : kyOldFileCases) {
         SCOPED_TRACE(QString::number(c.version, 16).toStdString());
         const QByteArray bytes = (c.version < 0x00091704 ? KyTestBytes::header(c.version) : KyTestBytes::withInfo(c.version)).bytes;
         const QString path = KyPropertyTestFiles::path(QStringLiteral("old%1.kav").arg(c.version, 0, 16));
@@ -318,6 +326,67 @@ TEST_F(KyDefaultMaterialTest, OlderFilesGetTheFixesNewerThanThemselves)
         KySignalCount settings(material.operator->(), &KyMaterial::settingsChanged);
         material->setReflectionStrength(0.5f);
         EXPECT_EQ(settings.count(), 1) << "connected once";
+    }
+}
+
+TEST_F(KyDefaultMaterialTest, MaterialsReadFromOlderFilesComeUpToDate)
+{
+    // A material written now, made into a file of an older version word (legacy class numbers
+    // where those came before identifiers) and read by the reader. A second channel list in the
+    // file binds the glossiness to the specular strength's property: files from before the
+    // channel list bind by position instead, and every fix then works on the listed properties.
+    KyTSharedPointer<KyDefaultMaterial> written(new KyDefaultMaterial);
+    written->setName("skin");
+    written->setGlossinessStrength(0.75f);
+    written->setSpecularStrength(0.25f);
+    written->setBumpMin(-0.5f);
+    written->setDisplacementMax(2.0f);
+    written->getSpecularStrengthControl()->setCanAnimate(true);
+    written->getDiffuseColorControl()->setLabel(QStringLiteral("Tint"));
+    KyEnumProperty* model = written->getSurfaceTypeControl();
+    model->removeAllItems();
+    model->addItem(QStringLiteral("Old"));
+    const QString current = KyPropertyTestFiles::path(QStringLiteral("material-now.kav"));
+    ASSERT_EQ(KyPropertyTestFiles::write(current, {written.operator->()}), 0u);
+    QString error;
+    const QJsonObject walked = KyPropertyTestFiles::walk(current, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    int specular = 0;
+    for (const QJsonValue& definition : walked.value(QStringLiteral("definitions")).toArray()) {
+        if (definition.toObject().value(QStringLiteral("name")).toString() == QStringLiteral("Specular Strength"))
+            specular = definition.toObject().value(QStringLiteral("number")).toInt();
+    }
+    ASSERT_GT(specular, 0);
+    const QList<QPair<QString, QByteArray>> rebind = {
+        {QStringLiteral("skin"), KyTestBytes().section(32, KyTestBytes::localRef(2, specular)).bytes}};
+
+    for (const KyOldFileCase& c : kyOldFileCases) {
+        SCOPED_TRACE(QString::number(c.version, 16).toStdString());
+        const QString path = KyPropertyTestFiles::path(QStringLiteral("material-%1.kav").arg(c.version, 0, 16));
+        ASSERT_TRUE(KyTestHome::writeFile(path, KyTestBytes::oldFile(KyTestHome::readFile(current), c.version, rebind)));
+        KyTestFileRoot root;
+        ASSERT_EQ(KyPropertyTestFiles::read(path, root), 0u);
+        auto* read = root.readAt<KyDefaultMaterial>(0);
+        ASSERT_NE(read, nullptr);
+
+        KyProperty* glossiness = read->getChannel(2);
+        EXPECT_EQ(glossiness, c.allFixes ? read->getProperty(3) : read->getSpecularStrengthControl())
+            << "bound by position, or by the file's last channel list";
+        // The older the file, the more fixes, each on the properties the material now has.
+        EXPECT_FLOAT_EQ(float(read->getGlossinessStrength()), c.allFixes ? 0.5f : 0.25f);
+        EXPECT_FLOAT_EQ(float(read->getBumpMin()), c.allFixes ? -0.05f : -0.5f);
+        EXPECT_FLOAT_EQ(float(read->getDisplacementMax()), c.allFixes ? 0.2f : 2.0f);
+        EXPECT_EQ(read->getSpecularStrengthControl()->canAnimate(), !c.allFixes);
+        EXPECT_EQ(read->getSurfaceTypeControl()->getNumItems(), c.allFixes ? 6 : 1);
+        if (c.allFixes)
+            EXPECT_EQ(read->getSurfaceTypeControl()->getItem(5), QStringLiteral("Glossy (Metallic)"));
+        EXPECT_EQ(read->getDiffuseColorControl()->getLabel(), c.relabelled ? QStringLiteral("Color") : QStringLiteral("Tint"));
+        EXPECT_EQ(read->getBumpMinControl()->getLabel(), c.relabelled ? QStringLiteral("Minimum") : QStringLiteral("Negative"));
+        EXPECT_EQ(read->getBumpMaxControl()->getLabel(), c.relabelled ? QStringLiteral("Maximum") : QStringLiteral("Positive"));
+        KySignalCount settings(read, &KyMaterial::settingsChanged);
+        read->setReflectionStrength(0.5f);
+        read->getBumpMinControl()->setValue(-0.2f);
+        EXPECT_EQ(settings.count(), 2) << "each channel drives the material, once";
     }
 }
 

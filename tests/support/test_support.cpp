@@ -58,3 +58,11 @@ TEST(MessageCatcher, RecordsWarningsAndDebugsApart)
     catcher.clear();
     EXPECT_TRUE(catcher.isEmpty());
 }
+
+TEST(TestHarness, EveryVariableOfTheEnvironmentArrives)
+{
+    // Given to this program's tests as two variables; a harness that kept only the first, or
+    // none, fails here.
+    EXPECT_EQ(qEnvironmentVariable("KY_TEST_FIRST"), QStringLiteral("first"));
+    EXPECT_EQ(qEnvironmentVariable("KY_TEST_SECOND"), QStringLiteral("second"));
+}
