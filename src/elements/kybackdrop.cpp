@@ -7,6 +7,7 @@
 #include "fileio/kyoutfile.h"
 #include "interface/kybackdropdlg.h"
 #include "opengl/kydrawstyle.h"
+#include "opengl/kyopengl.h"
 #include "opengl/kytexturedstyle.h"
 #include "properties/kyboolproperty.h"
 #include "properties/kycolorproperty.h"
@@ -17,9 +18,7 @@
 #include "render/kyrendersettings.h"
 #include "render/kytexture.h"
 
-#include <QtGui/QOpenGLContext>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
-#include <QtOpenGL/QOpenGLVersionFunctionsFactory>
 
 #include <utility>
 
@@ -228,8 +227,7 @@ void KyBackdrop::draw(const KyDrawStyle& style, int width, int height, const QRe
 {
     if (!getTexture() || style.shadeStyle() == KyDrawStyle::PICK)
         return;
-    QOpenGLContext* context = QOpenGLContext::currentContext();
-    QOpenGLFunctions_2_1* gl = context ? QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context) : nullptr;
+    QOpenGLFunctions_2_1* gl = KyOpenGL::currentFunctions21();
     if (!gl)
         return;
     // The image goes on the quad as any material's map does, through its texture: the lit GLSL

@@ -6,12 +6,15 @@
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QOffscreenSurface>
 #include <QtGui/QOpenGLContext>
 #include <QtGui/QOpenGLFunctions>
+#include <QtOpenGL/QOpenGLFunctions_2_1>
+#include <QtOpenGL/QOpenGLVersionFunctionsFactory>
 
 #include <GL/glu.h>
 
@@ -390,6 +393,22 @@ QOpenGLFunctions* KyOpenGL::currentFunctions()
 {
     QOpenGLContext* context = QOpenGLContext::currentContext();
     return context ? context->functions() : nullptr;
+}
+
+QOpenGLFunctions_2_1* KyOpenGL::currentFunctions21()
+{
+    // A context deleted since clears the guard, so one made later at the same address is asked
+    // anew. Each thread has its own current context.
+    thread_local QPointer<QOpenGLContext> last;
+    thread_local QOpenGLFunctions_2_1* functions = nullptr;
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (!context)
+        return nullptr;
+    if (context != last.data()) {
+        last = context;
+        functions = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context);
+    }
+    return functions;
 }
 
 QOpenGLContext* KyOpenGL::getShareContext()

@@ -11,6 +11,7 @@
 class KyPBuffer;
 class QOpenGLContext;
 class QOpenGLFunctions;
+class QOpenGLFunctions_2_1;
 Q_MOC_INCLUDE("opengl/kypbuffer.h")
 
 // What this machine's OpenGL can do and the user's three OpenGL settings (global kyOGL, the
@@ -81,6 +82,10 @@ signals:
 public:
     // The entry points (buffer objects among them) of the current context; null while none is.
     static QOpenGLFunctions* currentFunctions();
+    // The fixed-function entry points of the current context; null while none is current or the
+    // context offers no 2.1 compatibility profile. Kept for the last context asked about, so that
+    // code called for every material and map of a frame does not resolve them each time.
+    static QOpenGLFunctions_2_1* currentFunctions21();
     // The context that buffers share with every viewport: the toolkit's global share context.
     static QOpenGLContext* getShareContext();
     // Runs work with a context current: the current one, else the share context, made current on

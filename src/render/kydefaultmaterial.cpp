@@ -2,9 +2,11 @@
 
 #include "base/kyundostack.h"
 #include "elements/kynode.h"
+#include "elements/kyscene.h"
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
 #include "opengl/kydrawstyle.h"
+#include "opengl/kyopengl.h"
 #include "properties/kyboolproperty.h"
 #include "properties/kycolorproperty.h"
 #include "properties/kyenumproperty.h"
@@ -17,9 +19,7 @@
 #include "render/kytokenbuffer.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtGui/QOpenGLContext>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
-#include <QtOpenGL/QOpenGLVersionFunctionsFactory>
 
 #include <cmath>
 
@@ -124,12 +124,6 @@ bool kyTexturedStyle(const KyDrawStyle& style)
     return style.shadeStyle() == KyDrawStyle::TEXTURED || style.shadeStyle() == KyDrawStyle::WIRE_TEXTURED;
 }
 
-QOpenGLFunctions_2_1* kyDefaultMaterialGL()
-{
-    QOpenGLContext* context = QOpenGLContext::currentContext();
-    return context ? QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context) : nullptr;
-}
-
 // The four components of a channel colour times a strength.
 void kyScaledColor(const QColor& color, double strength, GLfloat out[4])
 {
@@ -154,10 +148,27 @@ void kyAddMapToken(const char* name, const KyTexture* map)
 
 } // namespace
 
+// What the fixed-function styles set for the material, worked out from the channels once and
+// again only after they change: every material group of every shape sets it in every frame.
+struct KyDefaultMaterialGLState
+{
+    bool valid = false;
+    KyTime time = 0;
+    bool translucent = false;
+    GLfloat diffuse[4] = {};
+    GLfloat ambient[4] = {};
+    GLfloat specular[4] = {};
+    GLfloat shininess = 0.0f;
+    // Held by their channels, which announce a change of map.
+    const KyTexture* colorMap = nullptr;
+    const KyTexture* opacityMap = nullptr;
+};
+
 struct KyDefaultMaterial::Private
 {
     // Among the element's properties, deleted with it.
     KyProperty* channels[KyDefaultMaterial::NumChannels] = {};
+    mutable KyDefaultMaterialGLState gl;
 };
 
 template <typename T>
@@ -210,6 +221,7 @@ KyDefaultMaterial::KyDefaultMaterial() : d(kyPropertyNew<Private>())
     }
     if (kyUndoStack)
         kyUndoStack->unlock();
+    connect(this, &KyMaterial::settingsChanged, this, [this] { d->gl.valid = false; });
 }
 
 KyDefaultMaterial::~KyDefaultMaterial() = default;
@@ -233,6 +245,7 @@ void KyDefaultMaterial::bindChannel(int id, KyProperty* prop)
     if (d->channels[id])
         disconnect(d->channels[id], nullptr, this, nullptr);
     d->channels[id] = prop;
+    d->gl.valid = false;
     connectChannel(prop);
 }
 
@@ -727,30 +740,43 @@ bool KyDefaultMaterial::isOpaque() const
     return !getOpacityMap() && getBaseOpacity() >= 1.0;
 }
 
+const KyDefaultMaterialGLState& KyDefaultMaterial::glState() const
+{
+    // Channels follow the scene's time; a change of time changes what keys give.
+    KyDefaultMaterialGLState& state = d->gl;
+    const KyTime now = kyScene ? kyScene->getTime() : 0;
+    if (state.valid && state.time == now)
+        return state;
+    state.colorMap = getColorMap();
+    state.opacityMap = getOpacityMap();
+    const float opacity = float(getBaseOpacity());
+    kyScaledColor(getDiffuseColor(), getDiffuseStrength(), state.diffuse);
+    state.diffuse[3] = opacity;
+    kyScaledColor(getAmbientColor(), getAmbientStrength(), state.ambient);
+    kyScaledColor(getSpecularColor(), getSpecularStrength(), state.specular);
+    state.shininess = GLfloat(getGlossinessStrength() * 64.0);
+    state.translucent = state.opacityMap || opacity < 0.99f;
+    state.time = now;
+    state.valid = true;
+    return state;
+}
+
 void KyDefaultMaterial::setGLMat(const KyDrawStyle& style) const
 {
-    QOpenGLFunctions_2_1* gl = kyDefaultMaterialGL();
+    QOpenGLFunctions_2_1* gl = KyOpenGL::currentFunctions21();
     if (!gl)
         return;
-    const KyTexture* colorMap = getColorMap();
-    const KyTSharedPointer<KyTexture> opacityMap(getOpacityMap());
+    const KyDefaultMaterialGLState& state = glState();
+    const KyTexture* colorMap = state.colorMap;
+    const KyTexture* opacityMap = state.opacityMap;
     const bool multi = multiTexturingSupported();
-    const float opacity = float(getBaseOpacity());
 
-    GLfloat diffuse[4];
-    GLfloat ambient[4];
-    GLfloat specular[4];
-    kyScaledColor(getDiffuseColor(), getDiffuseStrength(), diffuse);
-    diffuse[3] = opacity;
-    kyScaledColor(getAmbientColor(), getAmbientStrength(), ambient);
-    kyScaledColor(getSpecularColor(), getSpecularStrength(), specular);
-
-    if (opacityMap || opacity < 0.99f)
+    if (state.translucent)
         gl->glDepthMask(GL_FALSE);
-    gl->glColor4fv(diffuse);
-    gl->glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
-    gl->glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
-    gl->glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, GLfloat(getGlossinessStrength() * 64.0));
+    gl->glColor4fv(state.diffuse);
+    gl->glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, state.ambient);
+    gl->glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, state.specular);
+    gl->glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, state.shininess);
     if (!kyTexturedStyle(style))
         return;
     if (multi && colorMap && opacityMap) {
@@ -777,27 +803,26 @@ void KyDefaultMaterial::setGLMat(const KyDrawStyle& style) const
 
 void KyDefaultMaterial::unsetGLMat(const KyDrawStyle& style) const
 {
-    QOpenGLFunctions_2_1* gl = kyDefaultMaterialGL();
+    QOpenGLFunctions_2_1* gl = KyOpenGL::currentFunctions21();
     if (!gl)
         return;
-    const KyTSharedPointer<KyTexture> opacityMap(getOpacityMap());
-    const bool colorMap = getColorMap() != nullptr;
+    const KyDefaultMaterialGLState& state = glState();
     gl->glDepthMask(GL_TRUE);
     if (!kyTexturedStyle(style))
         return;
-    if (multiTexturingSupported() && opacityMap && colorMap) {
+    if (multiTexturingSupported() && state.opacityMap && state.colorMap) {
         gl->glActiveTexture(GL_TEXTURE1);
         gl->glDisable(GL_TEXTURE_2D);
         gl->glActiveTexture(GL_TEXTURE0);
         gl->glBindTexture(GL_TEXTURE_2D, 0);
         gl->glDisable(GL_TEXTURE_2D);
-    } else if (opacityMap) {
+    } else if (state.opacityMap) {
         gl->glMatrixMode(GL_TEXTURE);
         gl->glLoadIdentity();
         gl->glScalef(1.0f, 1.0f, 1.0f);
         gl->glMatrixMode(GL_MODELVIEW);
         gl->glDisable(GL_TEXTURE_2D);
-    } else if (colorMap) {
+    } else if (state.colorMap) {
         gl->glDisable(GL_TEXTURE_2D);
     }
 }

@@ -17,6 +17,7 @@ class KyEnumProperty;
 class KyFloatProperty;
 class KyProperty;
 class KyTexture;
+struct KyDefaultMaterialGLState;
 
 // The material of every surface that has no other: diffuse, specular, ambient, opacity, bump,
 // displacement, reflection and refraction channels, most of which an image may drive, and the
@@ -147,6 +148,8 @@ protected:
 private:
     template <typename T>
     T* channel(int id) const;
+    // The channels' OpenGL values, worked out again only after a change.
+    const KyDefaultMaterialGLState& glState() const;
     void bindChannel(int id, KyProperty* prop);
     void connectChannel(KyProperty* prop);
     // Each brings files older than its version to it, after the older fixes.

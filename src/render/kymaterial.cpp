@@ -15,9 +15,7 @@
 #include "shapes/kyshape.h"
 #include "shapes/kyvertexmap.h"
 
-#include <QtGui/QOpenGLContext>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
-#include <QtOpenGL/QOpenGLVersionFunctionsFactory>
 
 #include <array>
 #include <functional>
@@ -41,12 +39,6 @@ KyMaterialList& kyMaterialList()
 {
     static auto* list = new KyMaterialList();
     return *list;
-}
-
-QOpenGLFunctions_2_1* kyMaterialGL()
-{
-    QOpenGLContext* context = QOpenGLContext::currentContext();
-    return context ? QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context) : nullptr;
 }
 
 bool kyMaterialTexturedStyle(const KyDrawStyle& style)
@@ -185,7 +177,7 @@ void KyMaterial::setGL(const KyDrawStyle& style) const
         return;
     }
     if (d->bakedMap && kyMaterialTexturedStyle(style)) {
-        QOpenGLFunctions_2_1* gl = kyMaterialGL();
+        QOpenGLFunctions_2_1* gl = KyOpenGL::currentFunctions21();
         if (!gl)
             return;
         static const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -207,7 +199,7 @@ void KyMaterial::unsetGL(const KyDrawStyle& style) const
         return;
     }
     if (d->bakedMap && kyMaterialTexturedStyle(style)) {
-        if (QOpenGLFunctions_2_1* gl = kyMaterialGL())
+        if (QOpenGLFunctions_2_1* gl = KyOpenGL::currentFunctions21())
             gl->glDisable(GL_TEXTURE_2D);
         return;
     }
@@ -216,7 +208,7 @@ void KyMaterial::unsetGL(const KyDrawStyle& style) const
 
 void KyMaterial::setGLMat(const KyDrawStyle&) const
 {
-    QOpenGLFunctions_2_1* gl = kyMaterialGL();
+    QOpenGLFunctions_2_1* gl = KyOpenGL::currentFunctions21();
     if (!gl)
         return;
     const QColor diffuse = getDiffuseColor();
@@ -230,7 +222,7 @@ void KyMaterial::unsetGLMat(const KyDrawStyle&) const {}
 
 void KyMaterial::setGLHighlight(const KyDrawStyle&) const
 {
-    QOpenGLFunctions_2_1* gl = kyMaterialGL();
+    QOpenGLFunctions_2_1* gl = KyOpenGL::currentFunctions21();
     if (!gl)
         return;
     // Rows of 0x22, 0x55, 0x88, 0x55 bytes, eight times over the 32 rows.
@@ -252,7 +244,7 @@ void KyMaterial::setGLHighlight(const KyDrawStyle&) const
 
 void KyMaterial::unsetGLHighlight(const KyDrawStyle&) const
 {
-    QOpenGLFunctions_2_1* gl = kyMaterialGL();
+    QOpenGLFunctions_2_1* gl = KyOpenGL::currentFunctions21();
     if (!gl)
         return;
     gl->glDisable(GL_POLYGON_OFFSET_FILL);

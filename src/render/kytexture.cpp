@@ -11,10 +11,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtGui/QOpenGLContext>
 #include <QtGui/QOpenGLFunctions>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
-#include <QtOpenGL/QOpenGLVersionFunctionsFactory>
 #include <QtWidgets/QApplication>
 
 #include <GL/glu.h>
@@ -40,12 +38,6 @@ struct KyTexture::Private
 };
 
 namespace {
-
-QOpenGLFunctions_2_1* kyTextureGL()
-{
-    QOpenGLContext* context = QOpenGLContext::currentContext();
-    return context ? QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context) : nullptr;
-}
 
 QString kyGLErrorText(GLenum code)
 {
@@ -278,7 +270,7 @@ void KyTexture::setGLTransparency() const
 
 void KyTexture::setGLImage(bool alpha) const
 {
-    QOpenGLFunctions_2_1* gl = kyTextureGL();
+    QOpenGLFunctions_2_1* gl = KyOpenGL::currentFunctions21();
     if (!gl)
         return;
     if (d->flags & (alpha ? AlphaStale : ColorStale))
@@ -323,7 +315,7 @@ void KyTexture::createOpenGLTexture(bool alpha) const
 {
     if (d->flags & LoadFailed)
         return;
-    QOpenGLFunctions_2_1* gl = kyTextureGL();
+    QOpenGLFunctions_2_1* gl = KyOpenGL::currentFunctions21();
     if (!gl)
         return;
     if (kyApp && kyApp->progressIsActive())
@@ -427,7 +419,7 @@ void KyTexture::createOpenGLTexture(bool alpha) const
 
 void KyTexture::testTextureSize(int& width, int& height) const
 {
-    QOpenGLFunctions_2_1* gl = kyTextureGL();
+    QOpenGLFunctions_2_1* gl = KyOpenGL::currentFunctions21();
     if (!gl)
         return;
     for (;;) {

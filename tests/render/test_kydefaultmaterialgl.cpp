@@ -7,8 +7,10 @@
 #include "kytesthome.h"
 
 #include "base/kyapp.h"
+#include "elements/kyscene.h"
 #include "opengl/kydrawstyle.h"
 #include "opengl/kyopengl.h"
+#include "properties/kyfloatproperty.h"
 #include "render/kydefaultmaterial.h"
 #include "render/kyimagemgr.h"
 #include "render/kytexture.h"
@@ -16,6 +18,8 @@
 #include <QtCore/QDir>
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace {
 
@@ -99,6 +103,34 @@ TEST_F(KyDefaultMaterialGLTest, DepthWritesShininessAndColours)
         EXPECT_NEAR(specular[1], 0.25f, 1e-3f);
         EXPECT_FALSE(kyEnabled(frame, GL_TEXTURE_2D)) << "a shaded style shows no map";
         material->unsetGL(*smooth);
+    });
+}
+
+TEST_F(KyDefaultMaterialGLTest, TheStateFollowsTheChannelsThroughTimeAndChanges)
+{
+    inFrame([&](KyFrame& frame) {
+        KyTSharedPointer<KyDefaultMaterial> material(new KyDefaultMaterial);
+        const KyStyleRef smooth(new KyDrawStyle(KyDrawStyle::SMOOTH_SHADED));
+        KyFloatProperty* strength = material->getDiffuseStrengthControl();
+        strength->setCanAnimate(true);
+        strength->setValue(KyTime(0), 0.2f);
+        strength->setValue(KyTime(4800), 0.8f);
+        auto drawn = [&]() {
+            material->setGL(*smooth);
+            std::array<GLfloat, 4> color{};
+            frame.gl->glGetFloatv(GL_CURRENT_COLOR, color.data());
+            material->unsetGL(*smooth);
+            return color;
+        };
+        kyScene->setTime(0);
+        EXPECT_NEAR(drawn()[0], 0.2f, 1e-3f);
+        kyScene->setTime(4800);
+        EXPECT_NEAR(drawn()[0], 0.8f, 1e-3f) << "the keys at the scene's new time";
+        material->setDiffuseColor(QColor(0, 255, 0));
+        EXPECT_NEAR(drawn()[0], 0.0f, 1e-3f);
+        EXPECT_NEAR(drawn()[1], 0.8f, 1e-3f) << "a new colour at once";
+        material->setBaseOpacity(0.5f);
+        EXPECT_NEAR(drawn()[3], 0.5f, 1e-3f);
     });
 }
 
