@@ -148,27 +148,10 @@ void kyAddMapToken(const char* name, const KyTexture* map)
 
 } // namespace
 
-// What the fixed-function styles set for the material, worked out from the channels once and
-// again only after they change: every material group of every shape sets it in every frame.
-struct KyDefaultMaterialGLState
-{
-    bool valid = false;
-    KyTime time = 0;
-    bool translucent = false;
-    GLfloat diffuse[4] = {};
-    GLfloat ambient[4] = {};
-    GLfloat specular[4] = {};
-    GLfloat shininess = 0.0f;
-    // Held by their channels, which announce a change of map.
-    const KyTexture* colorMap = nullptr;
-    const KyTexture* opacityMap = nullptr;
-};
-
 struct KyDefaultMaterial::Private
 {
     // Among the element's properties, deleted with it.
     KyProperty* channels[KyDefaultMaterial::NumChannels] = {};
-    mutable KyDefaultMaterialGLState gl;
 };
 
 template <typename T>
@@ -221,7 +204,7 @@ KyDefaultMaterial::KyDefaultMaterial() : d(kyPropertyNew<Private>())
     }
     if (kyUndoStack)
         kyUndoStack->unlock();
-    connect(this, &KyMaterial::settingsChanged, this, [this] { d->gl.valid = false; });
+    connect(this, &KyMaterial::settingsChanged, this, [this] { m_gl.valid = false; });
 }
 
 KyDefaultMaterial::~KyDefaultMaterial() = default;
@@ -245,7 +228,7 @@ void KyDefaultMaterial::bindChannel(int id, KyProperty* prop)
     if (d->channels[id])
         disconnect(d->channels[id], nullptr, this, nullptr);
     d->channels[id] = prop;
-    d->gl.valid = false;
+    m_gl.valid = false;
     connectChannel(prop);
 }
 
@@ -743,7 +726,7 @@ bool KyDefaultMaterial::isOpaque() const
 const KyDefaultMaterialGLState& KyDefaultMaterial::glState() const
 {
     // Channels follow the scene's time; a change of time changes what keys give.
-    KyDefaultMaterialGLState& state = d->gl;
+    KyDefaultMaterialGLState& state = m_gl;
     const KyTime now = kyScene ? kyScene->getTime() : 0;
     if (state.valid && state.time == now)
         return state;
@@ -783,21 +766,21 @@ void KyDefaultMaterial::setGLMat(const KyDrawStyle& style) const
         gl->glActiveTexture(GL_TEXTURE0);
         gl->glEnable(GL_TEXTURE_2D);
         gl->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        colorMap->setGLTexture();
+        colorMap->setGLTexture(gl);
         gl->glActiveTexture(GL_TEXTURE1);
         gl->glEnable(GL_TEXTURE_2D);
         gl->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        opacityMap->setGLTransparency();
+        opacityMap->setGLTransparency(gl);
     } else if (multi && colorMap) {
         gl->glEnable(GL_TEXTURE_2D);
-        colorMap->setGLTexture();
+        colorMap->setGLTexture(gl);
     } else if (opacityMap) {
         // One unit: the opacity map wins, so what is clear stays clear.
         gl->glEnable(GL_TEXTURE_2D);
-        opacityMap->setGLTransparency();
+        opacityMap->setGLTransparency(gl);
     } else if (colorMap) {
         gl->glEnable(GL_TEXTURE_2D);
-        colorMap->setGLTexture();
+        colorMap->setGLTexture(gl);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/kycoreexport.h"
+#include "base/kytime.h"
 #include "render/kymaterial.h"
 
 #include <memory>
@@ -17,12 +18,27 @@ class KyEnumProperty;
 class KyFloatProperty;
 class KyProperty;
 class KyTexture;
-struct KyDefaultMaterialGLState;
 
 // The material of every surface that has no other: diffuse, specular, ambient, opacity, bump,
 // displacement, reflection and refraction channels, most of which an image may drive, and the
 // lighting model that chooses the renderer's shader. The viewports draw it in fixed-function
 // OpenGL; the renderer gets the channels as shader parameters.
+// What the fixed-function styles set for a default material, worked out from the channels once
+// and again only after they change: every material group of every shape sets it in every frame.
+struct KyDefaultMaterialGLState
+{
+    bool valid = false;
+    bool translucent = false;
+    KyTime time = 0;
+    float diffuse[4] = {};
+    float ambient[4] = {};
+    float specular[4] = {};
+    float shininess = 0.0f;
+    // Held by their channels, which announce a change of map.
+    const KyTexture* colorMap = nullptr;
+    const KyTexture* opacityMap = nullptr;
+};
+
 class KYCORE_EXPORT KyDefaultMaterial : public KyMaterial
 {
     Q_OBJECT
@@ -162,4 +178,6 @@ private:
 
     struct Private;
     std::unique_ptr<Private> d;
+    // Beside the object's own pointers: drawing the material reads it for every frame.
+    mutable KyDefaultMaterialGLState m_gl;
 };

@@ -51,11 +51,9 @@ bool kyMaterialTexturedStyle(const KyDrawStyle& style)
 struct KyMaterial::Private
 {
     bool selected = false;
-    bool multiTexturing = false;
     bool highlighted = false;
     QColor highlightColor;
     int index = -1;
-    KyTexture* bakedMap = nullptr;
     KyEnumProperty* uvSet = nullptr;
     // A UV set chosen by label before any shape's geometry had it.
     QString wantedUVSet;
@@ -65,7 +63,7 @@ struct KyMaterial::Private
 
 KyMaterial::KyMaterial() : d(kyPropertyNew<Private>())
 {
-    d->multiTexturing = kyOGL && kyOGL->isOGLExtensionSupported(QStringLiteral("GL_ARB_multitexture"));
+    m_multiTexturing = kyOGL && kyOGL->isOGLExtensionSupported(QStringLiteral("GL_ARB_multitexture"));
     KyMaterialList& list = kyMaterialList();
     if (!list.free.empty()) {
         d->index = list.free.top();
@@ -93,8 +91,8 @@ KyMaterial::~KyMaterial()
     KyMaterialList& list = kyMaterialList();
     list.places[size_t(d->index)] = nullptr;
     list.free.push(d->index);
-    if (d->bakedMap)
-        d->bakedMap->unref();
+    if (m_bakedMap)
+        m_bakedMap->unref();
 }
 
 void KyMaterial::bindUVSetProperty(KyEnumProperty* prop)
@@ -130,7 +128,7 @@ int KyMaterial::getIndex() const
 
 bool KyMaterial::multiTexturingSupported() const
 {
-    return d->multiTexturing;
+    return m_multiTexturing;
 }
 
 void KyMaterial::drawHighlighted(const QColor& color)
@@ -153,11 +151,11 @@ bool KyMaterial::isHighlighted() const
 
 void KyMaterial::setBakedMap(KyTexture* map)
 {
-    if (map == d->bakedMap)
+    if (map == m_bakedMap)
         return;
-    if (d->bakedMap)
-        d->bakedMap->unref();
-    d->bakedMap = map;
+    if (m_bakedMap)
+        m_bakedMap->unref();
+    m_bakedMap = map;
     if (map)
         map->ref();
     emit bakedMapChanged();
@@ -166,7 +164,7 @@ void KyMaterial::setBakedMap(KyTexture* map)
 
 KyTexture* KyMaterial::getBakedMap() const
 {
-    return d->bakedMap;
+    return m_bakedMap;
 }
 
 void KyMaterial::setGL(const KyDrawStyle& style) const
@@ -176,7 +174,7 @@ void KyMaterial::setGL(const KyDrawStyle& style) const
             shader->setCurrentMaterial(this);
         return;
     }
-    if (d->bakedMap && kyMaterialTexturedStyle(style)) {
+    if (m_bakedMap && kyMaterialTexturedStyle(style)) {
         QOpenGLFunctions_2_1* gl = KyOpenGL::currentFunctions21();
         if (!gl)
             return;
@@ -185,7 +183,7 @@ void KyMaterial::setGL(const KyDrawStyle& style) const
         gl->glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, black);
         gl->glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
         gl->glEnable(GL_TEXTURE_2D);
-        d->bakedMap->setGLTexture();
+        m_bakedMap->setGLTexture(gl);
         return;
     }
     setGLMat(style);
@@ -198,7 +196,7 @@ void KyMaterial::unsetGL(const KyDrawStyle& style) const
             shader->unsetCurrentMaterial();
         return;
     }
-    if (d->bakedMap && kyMaterialTexturedStyle(style)) {
+    if (m_bakedMap && kyMaterialTexturedStyle(style)) {
         if (QOpenGLFunctions_2_1* gl = KyOpenGL::currentFunctions21())
             gl->glDisable(GL_TEXTURE_2D);
         return;

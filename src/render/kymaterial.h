@@ -127,4 +127,8 @@ private:
 
     struct Private;
     std::unique_ptr<Private> d;
+    // What setGL asks of every material of every frame, beside the object's own pointers rather
+    // than in the private record, so that drawing a material touches no memory beyond it.
+    KyTexture* m_bakedMap = nullptr;
+    bool m_multiTexturing = false;
 };

@@ -260,17 +260,26 @@ void KyTexture::refresh()
 
 void KyTexture::setGLTexture() const
 {
-    setGLImage(false);
+    setGLImage(KyOpenGL::currentFunctions21(), false);
 }
 
 void KyTexture::setGLTransparency() const
 {
-    setGLImage(true);
+    setGLImage(KyOpenGL::currentFunctions21(), true);
 }
 
-void KyTexture::setGLImage(bool alpha) const
+void KyTexture::setGLTexture(QOpenGLFunctions_2_1* gl) const
 {
-    QOpenGLFunctions_2_1* gl = KyOpenGL::currentFunctions21();
+    setGLImage(gl, false);
+}
+
+void KyTexture::setGLTransparency(QOpenGLFunctions_2_1* gl) const
+{
+    setGLImage(gl, true);
+}
+
+void KyTexture::setGLImage(QOpenGLFunctions_2_1* gl, bool alpha) const
+{
     if (!gl)
         return;
     if (d->flags & (alpha ? AlphaStale : ColorStale))

@@ -15,6 +15,7 @@
 #include <memory>
 
 class KyImageMgr;
+class QOpenGLFunctions_2_1;
 
 // A file a texture was built from, with the time it was last changed then.
 struct KYCORE_EXPORT KyTextureSource
@@ -50,6 +51,9 @@ public:
     // when stale; the caller provides the current context.
     void setGLTexture() const;
     void setGLTransparency() const;
+    // The same with the current context's entry points at hand, for callers that bind many maps.
+    void setGLTexture(QOpenGLFunctions_2_1* gl) const;
+    void setGLTransparency(QOpenGLFunctions_2_1* gl) const;
 
     int getFlags() const;
     QSize getAlphaTextureSize() const;
@@ -74,7 +78,7 @@ private slots:
 private:
     int getOGLIndex() const;
     int getOGLAlphaIndex() const;
-    void setGLImage(bool alpha) const;
+    void setGLImage(QOpenGLFunctions_2_1* gl, bool alpha) const;
     void createOpenGLTexture(bool alpha) const;
     // Loads the image and remembers its files; false marks the texture failed.
     bool loadSourceImage(QImage& image) const;
