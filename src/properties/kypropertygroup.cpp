@@ -275,9 +275,21 @@ KyPropertyGroupTree* KyPropertyGroup::getTree() const
 
 KyPropertyGroup* KyPropertyGroup::findSibling(const QString& name) const
 {
-    for (KyPropertyGroup* group : chainFrom(const_cast<KyPropertyGroup*>(this))) {
+    // Every property made and every one an element takes asks here, and chains are short: the
+    // first groups are walked as they are linked, and only a chain longer than that (or one a
+    // damaged file closed into a loop) is walked with a record of the groups seen. A group met
+    // again in a loop was met before, so the first match is the same either way.
+    constexpr int kyShortChain = 64;
+    const KyPropertyGroup* group = this;
+    for (int steps = 0; group && steps < kyShortChain; ++steps, group = group->d->next) {
         if (group->objectName() == name)
-            return group;
+            return const_cast<KyPropertyGroup*>(group);
+    }
+    if (!group)
+        return nullptr;
+    for (KyPropertyGroup* linked : chainFrom(const_cast<KyPropertyGroup*>(this))) {
+        if (linked->objectName() == name)
+            return linked;
     }
     return nullptr;
 }

@@ -74,31 +74,37 @@ KyPropertyGroup* KyPropertyGroupTree::getFirstChild() const
 
 KyPropertyGroup* KyPropertyGroupTree::getPropertyGroup(const QString& path)
 {
+    // The group of that name below group (or at the top), made when missing.
+    auto below = [this](KyPropertyGroup* group, const QString& name) {
+        KyPropertyGroup* chain = group ? group->getFirstChild() : d->first;
+        KyPropertyGroup* found = chain ? chain->findSibling(name) : nullptr;
+        if (found)
+            return found;
+        found = new (std::nothrow) KyPropertyGroup(this, name);
+        if (!found)
+            throw QString(QStringLiteral("Out of Memory"));
+        if (group)
+            found->setParentGroup(group);
+        else if (!d->first)
+            setFirstGroup(found);
+        else
+            d->first->addSibling(found);
+        emit childListChanged();
+        emit treeChanged();
+        return found;
+    };
+    // A path of one name is what nearly every property has: it is looked up without a list.
+    if (!path.contains(QLatin1Char('/')))
+        return path.isEmpty() || path == kyPropertyGroupTreeUngrouped ? d->first : below(nullptr, path);
+
     QStringList names = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (!names.isEmpty() && names.constLast() == kyPropertyGroupTreeUngrouped)
         names.removeLast();
     if (names.isEmpty())
         return d->first;
-
     KyPropertyGroup* group = nullptr;
-    for (const QString& name : std::as_const(names)) {
-        KyPropertyGroup* chain = group ? group->getFirstChild() : d->first;
-        KyPropertyGroup* found = chain ? chain->findSibling(name) : nullptr;
-        if (!found) {
-            found = new (std::nothrow) KyPropertyGroup(this, name);
-            if (!found)
-                throw QString(QStringLiteral("Out of Memory"));
-            if (group)
-                found->setParentGroup(group);
-            else if (!d->first)
-                setFirstGroup(found);
-            else
-                d->first->addSibling(found);
-            emit childListChanged();
-            emit treeChanged();
-        }
-        group = found;
-    }
+    for (const QString& name : std::as_const(names))
+        group = below(group, name);
     return group;
 }
 
