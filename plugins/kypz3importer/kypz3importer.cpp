@@ -2,6 +2,7 @@
 // step around one import, the line loop with its parse modes and braces, and the reports.
 #include "kypz3importer.h"
 
+#include "kyparseint.h"
 #include "kypz3inputfile.h"
 
 #include "base/kyapp.h"
@@ -153,11 +154,9 @@ int KyPZ3Importer::splitFigureIndex(QString& name)
     const qsizetype colon = name.indexOf(QLatin1Char(':'));
     if (colon < 1)
         return -1;
-    const QString number = name.mid(colon + 1);
+    const QByteArray number = name.mid(colon + 1).toLatin1();
     name.truncate(colon);
-    bool ok = false;
-    const int index = number.toInt(&ok);
-    return ok ? index : 0;
+    return parseInt(number.constData());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -262,6 +261,8 @@ bool KyPZ3Importer::dispatchLine(char** tokens, int count)
 
 bool KyPZ3Importer::inputAtEnd()
 {
+    if (m_file && !m_file->atEnd()) [[likely]]
+        return false;
     while (m_file && m_file->atEnd()) {
         m_file->close();
         delete m_file;
@@ -309,7 +310,7 @@ bool KyPZ3Importer::parseLines()
             popMode();
             break;
         default:
-            if (qstrcmp(tokens[0], "readScript") == 0) {
+            if (tokens[0][0] == 'r' && qstrcmp(tokens[0], "readScript") == 0) {
                 if (count < 2)
                     reportError(tr("No script name was specified"));
                 else

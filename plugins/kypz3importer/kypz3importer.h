@@ -82,8 +82,9 @@ public:
     // The name argument of a keyword: the line's text from token first to the end of the last token
     // (each token's end becomes one blank), or the string resource a "GetStringRes" token names.
     static QString joinTokens(char** tokens, int first, int count);
-    // Cuts a ":N" figure index off a name and returns N (0 when it is no number); -1 and the name
-    // left as it is when the name holds no ":" after its first character.
+    // Cuts a ":N" figure index off a name and returns N, read as an integer field (0 when it is
+    // no number); -1 and the name left as it is when the name holds no ":" after its first
+    // character.
     static int splitFigureIndex(QString& name);
 
     // The built-in string resources: an empty text and a debug line for an unknown table or index.

@@ -1,6 +1,7 @@
 // What the Poser importer takes from a line without a scene: numbers, name arguments, figure
 // indexes, string resources, and its extensions with the file kinds they give.
 #include "kyparsefloat.h"
+#include "kyparseint.h"
 #include "kypz3importer.h"
 #include "kypz3inputfile.h"
 #include "kypz3testsupport.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -26,6 +28,45 @@ float kyPz3DigitByDigit(const char* digits)
         acc = acc * 10.0f;
         acc = acc + float(*p - '0');
     }
+    return acc;
+}
+
+// The plain rule, step by step as written: every digit into a float accumulator, the exponent by
+// a recursive reading, the places divided out one by one.
+float kyPz3PlainRule(const char* token)
+{
+    volatile float acc = 0.0f;
+    int places = 0;
+    bool point = false;
+    bool negative = false;
+    int exponent = 0;
+    for (const char* p = token; *p; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            acc = acc * 10.0f;
+            acc = acc + float(c - '0');
+            if (point)
+                ++places;
+        } else if (c == '-') {
+            negative = true;
+        } else if (c == '.') {
+            point = true;
+        } else if (c == 'e' || c == 'E') {
+            const float e = kyPz3PlainRule(p + 1);
+            exponent = e >= 2147483647.0f ? INT_MAX : e <= -2147483648.0f ? INT_MIN : int(e);
+            break;
+        } else if (c != '+') {
+            return 0.0f;
+        }
+    }
+    for (long long i = 0; i < exponent && acc != 0.0f && !std::isinf(acc); ++i)
+        acc = acc * 10.0f;
+    for (long long i = 0; i > exponent && acc != 0.0f && !std::isinf(acc); --i)
+        acc = acc / 10.0f;
+    if (negative)
+        acc = -acc;
+    for (int i = 0; i < places; ++i)
+        acc = acc / 10.0f;
     return acc;
 }
 
@@ -76,6 +117,43 @@ TEST(KyPz3Numbers, TokensReadAsTheStrictRuleReadsThem)
         EXPECT_EQ(parseFloat(negative.constData()), -kyPz3DigitByDigit(digits)) << negative.constData();
     }
     EXPECT_NE(double(parseFloat("123456789")), 123456789.0);
+}
+
+TEST(KyPz3Numbers, EveryTokenOfTheNumberAlphabetGivesThePlainRulesBits)
+{
+    const char alphabet[] = "0123456789999999-.+eE";
+    quint32 seed = 2024;
+    char token[32];
+    int differing = 0;
+    for (int n = 0; n < 300000; ++n) {
+        seed = seed * 1103515245u + 12345u;
+        const int length = 1 + int((seed >> 16) % 24);
+        for (int i = 0; i < length; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            token[i] = alphabet[(seed >> 16) % (sizeof(alphabet) - 1)];
+        }
+        token[length] = '\0';
+        const float fast = parseFloat(token);
+        const float plain = kyPz3PlainRule(token);
+        if (std::memcmp(&fast, &plain, sizeof fast) != 0 && differing++ < 5)
+            ADD_FAILURE() << "'" << token << "': " << fast << " against " << plain;
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+TEST(KyPz3Numbers, IntegerFieldsReadAsAtoiClampedToTheIntRange)
+{
+    struct Case
+    {
+        const char* token;
+        int value;
+    };
+    const Case cases[] = {{"12", 12},         {"-7", -7},          {"+3", 3},
+                          {" 42x", 42},       {"1.9", 1},          {"abc", 0},
+                          {"", 0},            {"2147483647", INT_MAX}, {"2147483648", INT_MAX},
+                          {"-2147483649", INT_MIN}, {"99999999999999999999999", INT_MAX}, {"-99999999999999999999999", INT_MIN}};
+    for (const Case& c : cases)
+        EXPECT_EQ(parseInt(c.token), c.value) << "'" << c.token << "'";
 }
 
 TEST(KyPz3Numbers, HugeExponentsEndAtOnceWithADefinedResult)
@@ -138,7 +216,8 @@ TEST(KyPz3Names, FigureIndexesCutFromNames)
         int index;
     };
     const Case cases[] = {{"hip:1", "hip", 1}, {"hip:x", "hip", 0}, {":1", ":1", -1}, {"hip", "hip", -1},
-                          {"lHand:12:3", "lHand", 0}, {"rFoot:99999999999", "rFoot", 0}};
+                          {"lHand:12:3", "lHand", 12}, {"rFoot:99999999999", "rFoot", INT_MAX},
+                          {"rFoot:-99999999999", "rFoot", INT_MIN}, {"a: 7", "a", 7}};
     for (const Case& c : cases) {
         QString name = QString::fromLatin1(c.name);
         EXPECT_EQ(KyPZ3Importer::splitFigureIndex(name), c.index) << c.name;
