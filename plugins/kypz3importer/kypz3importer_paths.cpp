@@ -53,7 +53,9 @@ bool KyPZ3Importer::resolveRuntimePath(const QString& path, QString& resolved, b
     if (path.contains(QLatin1String(":\\"))) {
         QString written = path;
         written.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        if (QFile::exists(written)) {
+        // A drive letter names no folder here: read as it is, the path would be taken from the
+        // program's working folder.
+        if (QFileInfo(written).isAbsolute() && QFile::exists(written)) {
             resolved = written;
             return true;
         }

@@ -19,6 +19,7 @@ public:
     QList<ParseMode> modeStack() const { return m_modeStack; }
     bool keepAsking() const { return m_keepAsking; }
     bool hasOpenFile() const { return m_file != nullptr; }
+    void warn(const QString& message) { reportWarning(message); }
     void setLocateFolder(const QString& folder) { m_locateFolder = folder; }
     QStringList searchFolders() const { return m_searchFolders; }
     QList<bool> searchFolderRoots() const { return m_searchFolderIsRoot; }

@@ -13,6 +13,7 @@
 #include "elements/kydistantlight.h"
 #include "elements/kynode.h"
 #include "elements/kyscene.h"
+#include "properties/kyfloatproperty.h"
 
 #include "kyapptestcore.h"
 #include "kytesthome.h"
@@ -332,4 +333,38 @@ TEST_F(KyPz3FrameTest, DamagedInputEndsTheParse)
                                    QStringLiteral("Unexpected '}' found in file on line 2 in ") + KyTestHome::path() + QStringLiteral("/braces.cr2"),
                                    QStringLiteral("Unexpected '}' found in file on line 7 in ") + KyTestHome::path() + QStringLiteral("/braces.cr2"),
                                    QStringLiteral("Unexpected '}' found in file on line 8 in ") + KyTestHome::path() + QStringLiteral("/braces.cr2")}));
+}
+
+TEST_F(KyPz3FrameTest, ChannelNamesAndWarningsOutsideAFile)
+{
+    KyNode* node = KyPz3Test::addNode(new KyNode, QStringLiteral("node"));
+    KyNode* other = KyPz3Test::addNode(new KyNode, QStringLiteral("other"));
+    KyProperty* x = node->getXRotControl();
+    KyProperty* y = node->getYRotControl();
+    ASSERT_FALSE(x->objectName().isEmpty());
+    importer.addChannelName(x, QStringLiteral("rotateX"));
+    importer.addChannelName(y, QStringLiteral("rotateX"));
+    importer.addChannelName(x, QStringLiteral("later"));
+    importer.addChannelName(other->getXRotControl(), QStringLiteral("otherX"));
+    EXPECT_EQ(importer.getChannelName(x), QStringLiteral("rotateX")) << "the first entry of a property";
+    EXPECT_EQ(importer.getChannelName(y), QStringLiteral("rotateX"));
+    EXPECT_EQ(importer.getChannelName(node->getZRotControl()), QString());
+    // Outside a pose, by the names the file gave, for the element's own properties only.
+    EXPECT_EQ(importer.findChannelProperty(node, QStringLiteral("rotateX")), x);
+    EXPECT_EQ(importer.findChannelProperty(node, QStringLiteral("later")), x);
+    EXPECT_EQ(importer.findChannelProperty(node, QStringLiteral("otherX")), nullptr);
+    EXPECT_EQ(importer.findChannelProperty(other, QStringLiteral("rotateX")), nullptr);
+    EXPECT_EQ(importer.findChannelProperty(node, x->objectName()), nullptr);
+    EXPECT_EQ(importer.findChannelProperty(nullptr, QStringLiteral("rotateX")), nullptr);
+
+    // A pose finds the element's properties by their own names; the map of an earlier import is gone.
+    kyScene->setPrimarySelection(node);
+    EXPECT_EQ(importer.import(KyPz3Test::write(QStringLiteral("p.pz2"), "* pose\n")), 0u);
+    EXPECT_EQ(importer.findChannelProperty(node, x->objectName()), x);
+    EXPECT_EQ(importer.findChannelProperty(node, QStringLiteral("rotateX")), nullptr);
+    EXPECT_EQ(importer.getChannelName(x), QString());
+
+    importer.warn(QStringLiteral("Nothing open"));
+    EXPECT_EQ(KyPz3Test::logLinesContaining(QStringLiteral("Nothing open")),
+              QStringList{QStringLiteral("Nothing open while importing Poser File")});
 }

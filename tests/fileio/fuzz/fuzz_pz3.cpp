@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     if (include.open(QIODevice::WriteOnly))
         include.write("version\n{\nnumber 5\n}\nreadScript\n}\n");
     include.close();
-    app->getContentMgr()->addPoserDirectory(kyFuzzContent());
+    kyApp->getContentMgr()->addPoserDirectory(kyFuzzContent());
     auto* node = new KyNode;
     node->setObjectName(QStringLiteral("target"));
     kyScene->addNode(node);
