@@ -17,6 +17,7 @@
 #include <QtCore/QString>
 #include <QtCore/QTemporaryDir>
 
+#include "kybenchallocations.h"
 #include "kybenchpeers.h"
 
 #include <benchmark/benchmark.h>
@@ -30,31 +31,6 @@
 #include <vector>
 
 #include <zlib.h>
-
-namespace {
-
-std::atomic<long long> kyBenchAllocations{0};
-
-} // namespace
-
-// Every allocation of the process is counted, so that a reader that allocates per line shows.
-void* operator new(std::size_t size)
-{
-    kyBenchAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 
 KyAppTestCore::KyAppTestCore(const QStringList& arguments, bool gui, bool slave) : m_gui(gui)
 {
@@ -134,4 +136,18 @@ QStringList KyAppTest::readSettingsWithPython()
     QStringList lines = KyTestProgram::lines(run.standardOutput);
     lines.sort();
     return lines;
+}
+
+void KyAppTest::whenModal(const std::function<void(QWidget*)>& action)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            action(modal);
+        }
+    });
+    timer->start();
 }

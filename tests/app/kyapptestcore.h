@@ -10,6 +10,7 @@
 #include <vector>
 
 class KyApp;
+class QWidget;
 
 // An application object made in the test process, with the test program as its program and the
 // test's home folder as its home. By default a slave core without interface, as the bridge
@@ -73,6 +74,8 @@ QString readLog();
 QStringList logLines();
 // Index of the first log line equal to line at or after from; -1 when there is none.
 qsizetype findLine(const QStringList& lines, const QString& line, qsizetype from = 0);
+// Runs action on the next modal widget shown (a dialog's exec() that a test drives).
+void whenModal(const std::function<void(QWidget*)>& action);
 // Lets posted events through until done() holds or the time is up.
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000);
 // Writes an INI settings file for the next application object: each entry "group/key=value".

@@ -141,16 +141,7 @@ void kyIOTestWithWindow(const std::function<void(KyMainWindow*)>& body)
 
 void kyIOTestWhenModal(const std::function<void(QWidget*)>& action)
 {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            action(modal);
-        }
-    });
-    timer->start();
+    KyAppTest::whenModal(action);
 }
 
 #include "kyiotestclasses.moc"

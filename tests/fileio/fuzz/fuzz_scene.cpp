@@ -23,9 +23,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-#include "kyfuzzstart.h"
-
-#include <sys/stat.h>
+#include "kyfuzzcore.h"
 
 #include <cstdlib>
 #include <memory>
@@ -44,26 +42,6 @@ KyNode* kyFuzzNode(const QString& name)
     node->setObjectName(name);
     node->setLabel(name);
     return node;
-}
-
-// A home as an installation lays it out, and the process's own places for settings and files.
-void kyFuzzMakeHome(const QString& home)
-{
-    QDir(home).removeRecursively();
-    for (const char* folder : {"plugins", "temp", "temp/render", "shaders", "bin", "scripts", "resources",
-                               "resources/language", "resources/style", "docs", "style", "content", "displays",
-                               ".config", ".user", ".runtime"})
-        QDir(home).mkpath(QString::fromLatin1(folder));
-    chmod(QFile::encodeName(home + QStringLiteral("/.runtime")).constData(), 0700);
-    const QByteArray bytes = QFile::encodeName(home);
-    qputenv("KAVSTUDIO", bytes);
-    qputenv("XDG_CONFIG_HOME", bytes + "/.config");
-    qputenv("XDG_DATA_HOME", bytes + "/.user/.local/share");
-    qputenv("XDG_CACHE_HOME", bytes + "/.user/.cache");
-    qputenv("XDG_RUNTIME_DIR", bytes + "/.runtime");
-    qputenv("HOME", bytes + "/.user");
-    // Questions of a merge (the audio) take their first answer.
-    qputenv("KY_MESSAGE_ANSWERS", "");
 }
 
 // Scenes that reach every section: nodes in a hierarchy with keys, cameras (one named as the
@@ -104,18 +82,8 @@ void kyFuzzWriteSeeds(const QString& folder)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    const QByteArray work = qgetenv("KY_FUZZ_WORK_DIR");
-    const QString folder = work.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(work);
-    const QString home = folder + QStringLiteral("/home_%1").arg(qint64(getpid()));
-    kyFuzzMakeHome(home);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Kept for the whole run and never torn down: what it holds stays reachable, so the leak
-    // checker reports only what an input lost.
-    auto* app = new KyApp(*argc, *argv, false, true);
-    if (!app->init(false, QString()) || !kyScene) {
-        std::fprintf(stderr, "The core did not start\n");
-        std::abort();
-    }
+    QString home;
+    const QString folder = kyFuzzStartCore(argc, argv, "home", &home);
     // The seeds are saved through the scene, so they come before the input path is fixed.
     kyFuzzInputPath() = kyFuzzStart(kyFuzzWriteSeeds, QStringLiteral("kav"));
     // What is made once and kept for the run (the script engine's own heap among it) is made

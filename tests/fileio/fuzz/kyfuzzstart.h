@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 inline void kyFuzzQuietMessages(QtMsgType, const QMessageLogContext&, const QString&)
@@ -37,4 +38,24 @@ inline bool kyFuzzWriteInput(const QString& path, const uint8_t* data, size_t si
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return f.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size);
+}
+
+// A home as an installation lays it out, and the process's own places for settings and files.
+inline void kyFuzzMakeHome(const QString& home)
+{
+    QDir(home).removeRecursively();
+    for (const char* folder : {"plugins", "temp", "temp/render", "shaders", "bin", "scripts", "resources",
+                               "resources/language", "resources/style", "docs", "style", "content", "displays",
+                               ".config", ".user", ".runtime"})
+        QDir(home).mkpath(QString::fromLatin1(folder));
+    chmod(QFile::encodeName(home + QStringLiteral("/.runtime")).constData(), 0700);
+    const QByteArray bytes = QFile::encodeName(home);
+    qputenv("KAVSTUDIO", bytes);
+    qputenv("XDG_CONFIG_HOME", bytes + "/.config");
+    qputenv("XDG_DATA_HOME", bytes + "/.user/.local/share");
+    qputenv("XDG_CACHE_HOME", bytes + "/.user/.cache");
+    qputenv("XDG_RUNTIME_DIR", bytes + "/.runtime");
+    qputenv("HOME", bytes + "/.user");
+    // Every question takes its default answer: nothing waits for a user.
+    qputenv("KY_MESSAGE_ANSWERS", "");
 }

@@ -1,0 +1,142 @@
+#include "kyparsefloat.h"
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// Up to this every partial mantissa, and ten times the one before it, is exact in single
+// precision, so the digits can be gathered in an integer and give the same bits as rounding at
+// every step.
+constexpr unsigned int kyExactMantissa = 1u << 24;
+
+// Truncated toward zero; a value outside the int range is clamped to it first, since converting
+// such a value is undefined.
+int kyExponentOf(float value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483647.0f)
+        return INT_MAX;
+    if (value <= -2147483648.0f)
+        return INT_MIN;
+    return int(value);
+}
+
+// The scaling steps, each rounded. Once the value is 0 or infinite no further step changes it, so
+// a huge exponent ends at once.
+float kyScale(float acc, int exponent)
+{
+    if (exponent > 0) {
+        for (int i = 0; i < exponent && acc != 0.0f && !std::isinf(acc); ++i)
+            acc = acc * 10.0f;
+    } else if (exponent < 0) {
+        for (long long i = 0; i > (long long)exponent && acc != 0.0f && !std::isinf(acc); --i)
+            acc = acc / 10.0f;
+    }
+    return acc;
+}
+
+// The places after the point, divided out one at a time.
+float kyDividePlaces(float acc, int places)
+{
+    switch (places) {
+    case 8:
+        acc = acc / 10.0f;
+        [[fallthrough]];
+    case 7:
+        acc = acc / 10.0f;
+        [[fallthrough]];
+    case 6:
+        acc = acc / 10.0f;
+        [[fallthrough]];
+    case 5:
+        acc = acc / 10.0f;
+        [[fallthrough]];
+    case 4:
+        acc = acc / 10.0f;
+        [[fallthrough]];
+    case 3:
+        acc = acc / 10.0f;
+        [[fallthrough]];
+    case 2:
+        acc = acc / 10.0f;
+        [[fallthrough]];
+    case 1:
+        acc = acc / 10.0f;
+        [[fallthrough]];
+    case 0:
+        return acc;
+    default:
+        for (int i = 0; i < places && acc != 0.0f; ++i)
+            acc = acc / 10.0f;
+        return acc;
+    }
+}
+
+} // namespace
+
+float parseFloat(const char* token)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(token);
+    unsigned int exact = 0;
+    float acc = 0.0f;
+    bool inexact = false;
+    int digits = 0;
+    // Digits seen when the first point came; the places are the digits after it.
+    int pointDigits = -1;
+    bool negative = false;
+    int exponent = 0;
+
+    for (;;) {
+        const unsigned int digit = unsigned(*p) - unsigned('0');
+        if (digit < 10) {
+            ++digits;
+            ++p;
+            if (!inexact) [[likely]] {
+                const unsigned int next = exact * 10 + digit;
+                if (next <= kyExactMantissa) [[likely]] {
+                    exact = next;
+                    continue;
+                }
+                inexact = true;
+                acc = float(exact) * 10.0f;
+            } else {
+                acc = acc * 10.0f;
+            }
+            acc = acc + float(digit);
+            continue;
+        }
+        switch (*p) {
+        case '\0':
+            break;
+        case '-':
+            negative = true;
+            ++p;
+            continue;
+        case '.':
+            if (pointDigits < 0)
+                pointDigits = digits;
+            ++p;
+            continue;
+        case '+':
+            ++p;
+            continue;
+        case 'e':
+        case 'E':
+            exponent = kyExponentOf(parseFloat(reinterpret_cast<const char*>(p + 1)));
+            break;
+        default:
+            return 0.0f;
+        }
+        break;
+    }
+
+    if (!inexact)
+        acc = float(exact);
+    if (exponent != 0)
+        acc = kyScale(acc, exponent);
+    if (negative)
+        acc = -acc;
+    return pointDigits < 0 ? acc : kyDividePlaces(acc, digits - pointDigits);
+}

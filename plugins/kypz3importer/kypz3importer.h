@@ -1,0 +1,181 @@
+#pragma once
+
+#include "fileio/kyimporter.h"
+
+#include "kypz3sceneitem.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <memory>
+
+class KyElement;
+class KyNode;
+class KyProperty;
+class KyPz3InputFile;
+
+// Reads the Poser family of text files (scenes, figures, props, hair, poses, lights, cameras, faces
+// and hands, plain or gzip-compressed) into the scene. The frame here opens the file, asks what a
+// file kind needs asked, holds the undo step of the kinds that are one step, and runs the line loop:
+// braces push and pop the parse mode, "readScript" includes another file, and every other line goes
+// to the block handler of the current mode.
+class KyPZ3Importer : public KyImporter
+{
+    Q_OBJECT
+public:
+    enum ParseMode {
+        TopLevel = 0,
+        FigureBlock = 1,
+        NodeBody = 2,
+        Channels = 3,
+        ChannelBody = 4,
+        Keys = 5,
+        MaterialBlock = 6,
+        MovieInfo = 7,
+        Doc = 8,
+        Version = 9,
+        Ignore = 10,
+        TargetGeom = 11,
+        Deltas = 12,
+        JointParam = 13,
+        AltGeom = 14,
+        IKChain = 15,
+        DeformerChannel = 16,
+        Groups = 17,
+        GroupNode = 18
+    };
+    Q_ENUM(ParseMode)
+
+    // What a file is, by its extension.
+    enum FileKind {
+        SceneFile = 0,
+        FigureFile = 1,
+        PropFile = 2,
+        HairFile = 3,
+        PoseFile = 4,
+        LightSetFile = 5,
+        CameraSetFile = 6,
+        FacePoseFile = 7,
+        HandPoseFile = 8,
+        OtherFile = 9
+    };
+
+    // Included files nest no deeper than this.
+    static constexpr int maxOpenFiles = 32;
+
+    Q_INVOKABLE explicit KyPZ3Importer(QObject* parent = nullptr);
+    ~KyPZ3Importer() override;
+
+    KyFileIOFrame* getOptionsFrame() const override;
+    void getDefaultOptions(KyFileIOSettings& options) const override;
+    bool recognize(const QString& filename) const override;
+    int getNumExtensions() const override;
+    QString getExtension(int i) const override;
+    QString getDescription() const override;
+
+    // The kind of a file by its extension; OtherFile for any extension not listed.
+    static int getFileKind(const QString& filename);
+    // Whether a file of that name is read through gzip: the third character of its extension is "z".
+    static bool isCompressedName(const QString& filename);
+
+    // The name argument of a keyword: the line's text from token first to the end of the last token
+    // (each token's end becomes one blank), or the string resource a "GetStringRes" token names.
+    static QString joinTokens(char** tokens, int first, int count);
+    // Cuts a ":N" figure index off a name and returns N, read as an integer field (0 when it is
+    // no number); -1 and the name left as it is when the name holds no ":" after its first
+    // character.
+    static int splitFigureIndex(QString& name);
+
+    // The built-in string resources: an empty text and a debug line for an unknown table or index.
+    static QString getStringRes(int table, int index);
+    static QString getStringRes1024(int index);
+    static QString getStringRes1025(int index);
+    static QString getStringRes1026(int index);
+    static QString getStringRes1027(int index);
+    static QString getStringRes1028(int index);
+    static QString getStringRes1029(int index);
+    static QString getStringRes1037(int index);
+    static QString getStringRes1052(int index);
+
+    // The names the file gives the properties it made.
+    void addChannelName(KyProperty* property, const QString& name);
+    QString getChannelName(const KyProperty* property) const;
+    KyProperty* findChannelProperty(KyElement* element, const QString& name) const;
+
+    // Poser paths (drive-letter, "Runtime"-relative and colon paths) turned into existing files:
+    // as written, under each Poser content folder, in the folders learnt from located files, and,
+    // with mayAsk, by asking the user.
+    bool resolveRuntimePath(const QString& path, QString& resolved, bool mayAsk);
+    bool resolveTexturePath(const QString& path, QString& resolved, bool mayAsk);
+    bool resolveGeometryPath(const QString& path, QString& resolved, bool mayAsk);
+    bool findInSearchFolders(const QString& path, QString& resolved) const;
+    bool findInContentFolders(const QString& fileName, QString& resolved) const;
+    bool locateFile(const QString& path, QString& resolved, bool isImage);
+    void addSearchFolder(const QString& requested, const QString& located);
+    // Makes the named file the current input; the present one resumes when it ends. Always true:
+    // a file that cannot be found or opened is reported and the parse goes on.
+    bool openIncludedFile(const QString& name);
+
+protected:
+    unsigned int read(const QString& filename, const KyFileIOSettings& options) override;
+
+    // "%1 on line %2 in %3" through the file-IO error and info channels.
+    void reportError(const QString& message);
+    void reportWarning(const QString& message);
+    // The next line of the current input file, counted in its line number.
+    void getLine(char** tokens, int& count);
+    void pushMode();
+    void popMode();
+
+    // The parse: the line loop, and the finishing steps that run whether it ended or stopped.
+    bool parseLines();
+    bool dispatchLine(char** tokens, int count);
+    // Whether no input is left: exhausted files are closed and the suspended one resumes.
+    bool inputAtEnd();
+    void closeInputFiles();
+    void finishImport();
+    void askAddFramesToPlayRange();
+    void applySmartParent();
+    void applySubdivisionRequests();
+    void addSourceFileData(const QString& filename);
+
+    // The state of one import.
+    int m_fileKind = OtherFile;
+    bool m_isPoseFile = false;
+    int m_curFrame = 0;
+    int m_lastKeyFrame = 0;
+    int m_handSide = 2;
+    float m_version = 4.0f;
+    QString m_fileName;
+    QString m_locateFolder;
+    QString m_figureLabel;
+    ParseMode m_mode = TopLevel;
+    QList<ParseMode> m_modeStack;
+    KyPz3InputFile* m_file = nullptr;
+    QList<KyPz3InputFile*> m_fileStack;
+    // Canonical paths of the current and suspended input files.
+    QStringList m_openPaths;
+    bool m_skipKeys = false;
+    int m_figureResVertexCount = 0;
+    int m_rejectedMorphs = 0;
+    int m_movieTime = -1;
+    int m_loopStart = -1;
+    int m_loopEnd = -1;
+    int m_limitsAnswer = 0;
+
+    QList<KyPz3SceneItem> m_sceneItems;
+
+    struct ChannelNameMap
+    {
+        KyProperty* property;
+        QString name;
+    };
+    QList<ChannelNameMap> m_channelNames;
+
+    // Folders in which located files were found during this import, and whether each is a
+    // content root (followed by a whole runtime path) or a plain folder (followed by a file name).
+    QStringList m_searchFolders;
+    QList<bool> m_searchFolderIsRoot;
+    bool m_keepAsking = true;
+};

@@ -1,0 +1,119 @@
+// Fuzz target of the Poser importer's frame. Each input is written as a Poser file inside a Poser
+// content folder of a core without interface and imported as the file kind its first byte picks
+// (figure, scene, light set, pose with a node selected, hand pose, or a compressed figure), with
+// the line loop, the braces, the included files and the name arguments it reaches. Besides the
+// sanitizers' findings an input fails when the import leaves an input file open, an undo hold
+// open, or a parse mode stack without its outermost level.
+//
+// With KY_FUZZ_SEED_DIR set, the target first writes seed files there.
+#include "kypz3importer.h"
+
+#include "base/kyapp.h"
+#include "base/kymessageservice.h"
+#include "base/kyundostack.h"
+#include "content/kycontentmgr.h"
+#include "elements/kynode.h"
+#include "elements/kyscene.h"
+#include "base/kyfileiosettings.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QString>
+
+#include "kyfuzzcore.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The import state the checks read.
+class KyFuzzPz3Importer : public KyPZ3Importer
+{
+public:
+    bool sound() const { return !m_file && m_fileStack.isEmpty() && m_openPaths.isEmpty() && !m_modeStack.isEmpty() && m_modeStack.first() == TopLevel; }
+};
+
+QString& kyFuzzContent()
+{
+    static QString folder;
+    return folder;
+}
+
+void kyFuzzWriteSeeds(const QString& folder)
+{
+    QDir().mkpath(folder);
+    const QByteArray seeds[] = {
+        "\x01version\n{\nnumber 4.01\n}\n* comment\n}\n} }\nreadScript\nreadScript :Runtime:in.cr2\n",
+        "\x02readScript :Runtime:inc.pz2\nreadScript \"C:\\Poser\\Runtime\\libraries\\x.cr2\"\n{\n{\n",
+        "\x03prop GetStringRes(1052,9)\nactor \"GetStringRes(1024, 6)\"\nfigure\n{\nname hip:1\n}\n",
+        "\x04readScript :Runtime:in.crz\nreadScript c:\\runtime\\in.cr2\nreadScript ..\\..\\in.cr2\n",
+        "\x05\t*\n\r\n\"\"\n{\tGetStringRes\nreadScript GetStringRes(1052,42)\n",
+    };
+    int i = 0;
+    for (const QByteArray& seed : seeds) {
+        QFile f(folder + QStringLiteral("/seed_%1").arg(i++));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(seed);
+    }
+}
+
+// The input as the file of the kind its first byte picks; the rest is the file's text.
+QString kyFuzzWriteFile(const uint8_t* data, size_t size)
+{
+    static const char* const names[] = {"in.cr2", "in.pz3", "in.lt2", "in.pz2", "in.hd2", "in.crz"};
+    const int kind = size ? data[0] % 6 : 0;
+    const QByteArray text(reinterpret_cast<const char*>(data) + (size ? 1 : 0), qsizetype(size ? size - 1 : 0));
+    const QString path = kyFuzzContent() + QStringLiteral("/Runtime/") + QString::fromLatin1(names[kind]);
+    if (kind == 5) {
+        gzFile gz = gzopen(QFile::encodeName(path).constData(), "wb1");
+        if (!gz)
+            return QString();
+        if (!text.isEmpty())
+            gzwrite(gz, text.constData(), unsigned(text.size()));
+        gzclose(gz);
+        return path;
+    }
+    return kyFuzzWriteInput(path, reinterpret_cast<const uint8_t*>(text.constData()), size_t(text.size())) ? path
+                                                                                                         : QString();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    QString home;
+    kyFuzzStartCore(argc, argv, "pz3home", &home);
+    kyFuzzStart(kyFuzzWriteSeeds, QStringLiteral("cr2"));
+    kyFuzzContent() = home + QStringLiteral("/poser");
+    QDir().mkpath(kyFuzzContent() + QStringLiteral("/Runtime"));
+    QFile include(kyFuzzContent() + QStringLiteral("/Runtime/inc.pz2"));
+    if (include.open(QIODevice::WriteOnly))
+        include.write("version\n{\nnumber 5\n}\nreadScript\n}\n");
+    include.close();
+    kyApp->getContentMgr()->addPoserDirectory(kyFuzzContent());
+    auto* node = new KyNode;
+    node->setObjectName(QStringLiteral("target"));
+    kyScene->addNode(node);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString path = kyFuzzWriteFile(data, size);
+    if (path.isEmpty())
+        return 0;
+    KyMessageService::clearRequests();
+    kyScene->setPrimarySelection(kyScene->findNode(QStringLiteral("target")));
+    KyFuzzPz3Importer importer;
+    importer.readFile(path, KyFileIOSettings());
+    if (!importer.sound() || kyUndoStack->canPushItems()) {
+        std::fprintf(stderr, "The import left a file, a hold or its mode stack broken\n");
+        std::abort();
+    }
+    QFile::remove(path);
+    return 0;
+}

@@ -1,0 +1,211 @@
+// The Poser importer in a core with an interface: the node chooser of a pose, the questions and the
+// file dialog of a missing file with what the answers teach the rest of the import, and a light set
+// imported through the import manager from the loaded plug-in.
+#include "kypz3testsupport.h"
+
+#include "base/kyapp.h"
+#include "base/kymessageservice.h"
+#include "base/kyundostack.h"
+#include "content/kycontentmgr.h"
+#include "elements/kydistantlight.h"
+#include "elements/kynode.h"
+#include "elements/kyscene.h"
+#include "fileio/kyimportmgr.h"
+#include "interface/kymainwindow.h"
+#include "interface/kynodedlg.h"
+
+#include "kyapptestcore.h"
+#include "kytesthome.h"
+
+#include <QtCore/QDir>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QListWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+void kyPz3WithWindow(const std::function<void()>& body)
+{
+    KyAppTestCore core({}, true, false);
+    bool ran = false;
+    core.run([&] {
+        ran = true;
+        ASSERT_NE(kyApp->getInterface(), nullptr);
+        KyMessageService::clearAnswers();
+        KyMessageService::clearRequests();
+        body();
+    });
+    EXPECT_TRUE(ran);
+}
+
+
+} // namespace
+
+TEST(KyPz3Interface, APoseWithNothingSelectedAsksForANode)
+{
+    kyPz3WithWindow([] {
+        KyPz3Test::addNode(new KyNode, QStringLiteral("first"));
+        KyNode* second = KyPz3Test::addNode(new KyNode, QStringLiteral("second"));
+        kyScene->selectAllNodes(false);
+        kyScene->setPrimarySelection(nullptr);
+        ASSERT_EQ(kyScene->getPrimarySelection(), nullptr);
+        const QString pose = KyPz3Test::write(QStringLiteral("wave.pz2"), "readScript\n");
+        const QString errorText = QStringLiteral("No script name was specified on line 1 in ") + pose;
+        KyPz3Probe importer;
+
+        // Not answered: cancelled, nothing read.
+        EXPECT_EQ(importer.import(pose), 0u);
+        EXPECT_EQ(KyPz3Test::countRequests(KyMessageService::Dialog, QStringLiteral("Select an item from the scene")), 1);
+        EXPECT_EQ(kyScene->getPrimarySelection(), nullptr);
+        EXPECT_TRUE(KyPz3Test::logLinesContaining(errorText).isEmpty());
+
+        // The real dialog lists every node of the scene; the one picked becomes the primary selection.
+        KyMessageService::setInteractive(true);
+        int rows = -1;
+        QString title;
+        KyAppTest::whenModal([&](QWidget* modal) {
+            auto* chooser = qobject_cast<KyNodeDlg*>(modal);
+            ASSERT_NE(chooser, nullptr);
+            title = chooser->windowTitle();
+            auto* list = chooser->findChild<QListWidget*>(QStringLiteral("NodeList"));
+            ASSERT_NE(list, nullptr);
+            rows = list->count();
+            list->setCurrentRow(kyScene->findNodeIndex(second));
+            // The file's error after it must not wait for a real box.
+            KyMessageService::setInteractive(false);
+            chooser->accept();
+        });
+        EXPECT_EQ(importer.import(pose), 0u);
+        KyMessageService::setInteractive(false);
+        EXPECT_EQ(title, QStringLiteral("Select an item from the scene"));
+        EXPECT_EQ(rows, kyScene->getNumNodes());
+        EXPECT_EQ(kyScene->getPrimarySelection(), second);
+        EXPECT_EQ(KyPz3Test::logLinesContaining(errorText).size(), 1) << "the file was read";
+
+        // Light and camera sets never ask.
+        kyScene->selectAllNodes(false);
+        kyScene->setPrimarySelection(nullptr);
+        KyMessageService::clearRequests();
+        for (const char* name : {"set.lt2", "set.cm2"})
+            EXPECT_EQ(importer.import(KyPz3Test::write(QString::fromLatin1(name), "* set\n")), 0u) << name;
+        EXPECT_EQ(KyPz3Test::countRequests(KyMessageService::Dialog, QStringLiteral("Select an item from the scene")), 0);
+    });
+}
+
+TEST(KyPz3Interface, AMissingFileIsAskedForAndTeachesTheRestOfTheImport)
+{
+    kyPz3WithWindow([] {
+        const QString home = KyTestHome::path();
+        kyApp->getContentMgr()->addPoserDirectory(home + QStringLiteral("/content"));
+        QDir().mkpath(home + QStringLiteral("/content"));
+        KyPz3Probe importer;
+        importer.setLocateFolder(home + QStringLiteral("/start"));
+        QString resolved;
+
+        // Located inside a tree ending in the requested runtime path: the folder before it is a root.
+        const QString tree = home + QStringLiteral("/Elsewhere");
+        const QString picked = KyPz3Test::write(QStringLiteral("Elsewhere/RUNTIME/Geometries/a.obj"), "v 0 0 0\n");
+        KyPz3Test::write(QStringLiteral("Elsewhere/Runtime/Textures/skin.jpg"), "jpg");
+        KyMessageService::queueAnswer(0);
+        KyMessageService::queueTextAnswer(picked);
+        EXPECT_TRUE(importer.resolveGeometryPath(QStringLiteral(":Runtime:Geometries:a.obj"), resolved, true));
+        EXPECT_EQ(resolved, picked);
+        QList<KyMessageService::Request> requests = KyMessageService::requests();
+        ASSERT_EQ(requests.size(), 2);
+        EXPECT_EQ(requests.at(0).kind, KyMessageService::MessageBox);
+        EXPECT_EQ(requests.at(0).icon, KyMessageService::Warning);
+        EXPECT_EQ(requests.at(0).caption, QStringLiteral("Unable to locate file"));
+        EXPECT_EQ(requests.at(0).text,
+                  QStringLiteral("Cannot find a file for \"/Runtime/Geometries/a.obj\".\n\nTo avoid seeing this "
+                                 "message, make sure that the Poser content directories are set up correctly"));
+        EXPECT_EQ(requests.at(0).buttons,
+                  (QStringList{QStringLiteral("Locate"), QStringLiteral("Skip"), QStringLiteral("Stop Asking")}));
+        EXPECT_EQ(requests.at(0).defaultButton, 0);
+        EXPECT_EQ(requests.at(0).escapeButton, 1);
+        EXPECT_EQ(requests.at(1).kind, KyMessageService::OpenFile);
+        EXPECT_EQ(requests.at(1).caption, QStringLiteral("Please locate the file: a.obj"));
+        EXPECT_EQ(requests.at(1).buttons, QStringList{QStringLiteral("OBJFile (*.obj)")});
+        EXPECT_EQ(requests.at(1).defaultText, home + QStringLiteral("/start/a.obj"));
+        EXPECT_EQ(importer.searchFolders(), QStringList{tree});
+        EXPECT_EQ(importer.searchFolderRoots(), QList<bool>{true});
+
+        // A later file of the same tree is found there without asking.
+        KyMessageService::clearRequests();
+        EXPECT_TRUE(importer.resolveTexturePath(QStringLiteral(":Runtime:Textures:skin.jpg"), resolved, true));
+        EXPECT_EQ(resolved, tree + QStringLiteral("/Runtime/Textures/skin.jpg"));
+        EXPECT_TRUE(KyMessageService::requests().isEmpty());
+
+        // A file of another name: its folder is searched by file name, whatever folders follow.
+        const QString other = KyPz3Test::write(QStringLiteral("other/renamed.obj"), "v 0 0 0\n");
+        KyPz3Test::write(QStringLiteral("other/c.obj"), "v 0 0 0\n");
+        KyMessageService::queueAnswer(0);
+        KyMessageService::queueTextAnswer(other);
+        EXPECT_TRUE(importer.resolveGeometryPath(QStringLiteral(":Runtime:Geometries:b.obj"), resolved, true));
+        EXPECT_EQ(resolved, other);
+        EXPECT_EQ(importer.searchFolderRoots().value(1, true), false);
+        KyMessageService::clearRequests();
+        EXPECT_TRUE(importer.resolveGeometryPath(QStringLiteral(":Runtime:Geometries:deep:c.obj"), resolved, true));
+        EXPECT_EQ(resolved, home + QStringLiteral("/other/c.obj"));
+        EXPECT_TRUE(KyMessageService::requests().isEmpty());
+
+        // Skip asks again next time; "Stop Asking" silences the rest of the import.
+        KyMessageService::queueAnswer(1);
+        EXPECT_FALSE(importer.resolveGeometryPath(QStringLiteral(":Runtime:none1.obj"), resolved, true));
+        KyMessageService::queueAnswer(2);
+        EXPECT_FALSE(importer.resolveTexturePath(QStringLiteral("none2.jpg"), resolved, true));
+        EXPECT_FALSE(importer.keepAsking());
+        EXPECT_FALSE(importer.resolveGeometryPath(QStringLiteral(":Runtime:none3.obj"), resolved, true));
+        EXPECT_FALSE(importer.resolveTexturePath(QStringLiteral("none4.jpg"), resolved, true));
+        EXPECT_EQ(KyPz3Test::countRequests(KyMessageService::MessageBox, QStringLiteral("Unable to locate file")), 2);
+        EXPECT_EQ(KyMessageService::requests().size(), 2);
+
+        // The next import asks again, and has forgotten the folders it learnt.
+        EXPECT_EQ(importer.import(KyPz3Test::write(QStringLiteral("next.cr2"), "* next\n")), 0u);
+        EXPECT_TRUE(importer.keepAsking());
+        EXPECT_TRUE(importer.searchFolders().isEmpty());
+        KyMessageService::clearRequests();
+        KyMessageService::queueAnswer(1);
+        EXPECT_FALSE(importer.resolveGeometryPath(QStringLiteral(":Runtime:Geometries:deep:c.obj"), resolved, true));
+        EXPECT_EQ(KyPz3Test::countRequests(KyMessageService::MessageBox, QStringLiteral("Unable to locate file")), 1);
+
+        // An image is asked for with the image dialog, by its file name.
+        KyMessageService::clearRequests();
+        KyMessageService::queueAnswer(0);
+        KyMessageService::queueTextAnswer(QString());
+        EXPECT_FALSE(importer.resolveTexturePath(QStringLiteral("C:\\maps\\none5.jpg"), resolved, true));
+        requests = KyMessageService::requests();
+        ASSERT_EQ(requests.size(), 2);
+        EXPECT_EQ(requests.at(0).text.left(32), QStringLiteral("Cannot find a file for \"none5.jp"));
+        EXPECT_EQ(requests.at(1).kind, KyMessageService::OpenFile);
+        EXPECT_EQ(requests.at(1).caption, QStringLiteral("Open Image"));
+    });
+}
+
+TEST(KyPz3Interface, ALightSetThroughTheImportManagerIsOneUndoStep)
+{
+    const QString folder = KyTestHome::path() + QStringLiteral("/plugins");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(KyTestHome::copyFile(QStringLiteral(KY_PZ3_PLUGIN), folder + QStringLiteral("/kypz3importer.so")));
+    kyPz3WithWindow([] {
+        ASSERT_EQ(kyApp->getNumPlugins(), 1);
+        const QString plain = KyPz3Test::write(QStringLiteral("set/lights.lt2"), "version\n{\nnumber 4\n}\n* lights\n");
+        const QString compressed = KyPz3Test::gzip(plain, QStringLiteral("lights.ltz"));
+        KyPz3Test::addNode(new KyDistantLight, QStringLiteral("old1"));
+        KyPz3Test::addNode(new KyDistantLight, QStringLiteral("old2"));
+        ASSERT_EQ(kyScene->getNumLights(), 2);
+        const int steps = kyUndoStack->getNumUndoItems();
+
+        EXPECT_EQ(kyApp->getImportMgr()->readFile(compressed), 0u);
+        EXPECT_EQ(KyPz3Test::logLinesContaining(QStringLiteral("Importing lights.ltz ...")).size(), 1);
+        EXPECT_EQ(KyPz3Test::logLinesContaining(QStringLiteral("Imported: lights.ltz")).size(), 1);
+        EXPECT_EQ(kyScene->getNumLights(), 0);
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), steps + 1);
+        EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("\"lights.ltz\""));
+        ASSERT_TRUE(kyUndoStack->undo());
+        EXPECT_EQ(kyScene->getNumLights(), 2);
+        EXPECT_NE(kyScene->findLight(QStringLiteral("old1")), nullptr);
+    });
+}
