@@ -22,6 +22,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <typeinfo>
 #include <cstring>
 
 // The script's sections in native files.
@@ -157,17 +158,26 @@ bool KyScript::execute(const QStringList& args)
     bool succeeded = false;
     // Nothing that runs outside the interpreter may end the run with an exception.
     try {
-        prepareInterpreter(interpreter);
+        KyScriptBuiltins* builtins = preparedBuiltins(interpreter);
         d->context->setArguments(args);
-        KyScriptBuiltins* builtins = KyScriptBuiltins::of(interpreter);
-        if (!builtins)
-            throw QStringLiteral("The interpreter is not prepared");
         succeeded = takeOutcome(builtins->execute(code, d->context.get()), transient);
     } catch (...) {
         qWarning("Unhandled error while executing KAV Script.");
     }
     handBack(interpreter, nullptr);
     return succeeded;
+}
+
+KyScriptBuiltins* KyScript::preparedBuiltins(QJSEngine* interpreter)
+{
+    KyScriptBuiltins* builtins = KyScriptBuiltins::of(interpreter);
+    if (!builtins)
+        throw QStringLiteral("The interpreter is not prepared");
+    prepareInterpreter(interpreter);
+    // What a subclass adds for its run goes again after it.
+    if (typeid(*this) != typeid(KyScript))
+        builtins->touchGlobals();
+    return builtins;
 }
 
 bool KyScript::takeOutcome(const KyScriptOutcome& outcome, bool transient)
@@ -214,10 +224,7 @@ bool KyScript::call(const QString& function, const QJSValueList& args)
     d->executing = true;
     bool succeeded = false;
     try {
-        prepareInterpreter(interpreter);
-        KyScriptBuiltins* builtins = KyScriptBuiltins::of(interpreter);
-        if (!builtins)
-            throw QStringLiteral("The interpreter is not prepared");
+        KyScriptBuiltins* builtins = preparedBuiltins(interpreter);
         KyScriptBuiltins::Outcome outcome =
             builtins->functions(project->code, KyScriptBuiltins::declaredFunctions(project->code), d->context.get());
         if (!outcome.failed) {

@@ -18,6 +18,7 @@ class KyArgumentList;
 class KyAuthor;
 class KyScriptContext;
 class QJSEngine;
+class KyScriptBuiltins;
 struct KyScriptOutcome;
 
 // A script of the application: code that runs in the script engine against its own context,
@@ -110,6 +111,8 @@ private:
     bool readAsciiFile(const QString& path);
     bool readBinaryFile(const QString& path);
     void keepFailure(const QString& message, const QString& stackTrace);
+    // The interpreter's built-ins, once prepareInterpreter has run.
+    KyScriptBuiltins* preparedBuiltins(QJSEngine* interpreter);
     // Keeps the outcome of a run: its error, reported too, or its value; true on success.
     bool takeOutcome(const KyScriptOutcome& outcome, bool transient);
     // Hands back what a run borrowed from the engine; nothing here may end with an exception.

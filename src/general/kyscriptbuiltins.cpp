@@ -183,6 +183,7 @@ KyScriptBuiltins::Outcome KyScriptBuiltins::outcomeOf(const QJSValue& boxed) con
 
 KyScriptBuiltins::Outcome KyScriptBuiltins::execute(const QString& code, QObject* context)
 {
+    m_touched = m_touched || mayAddGlobals(code);
     if (!context)
         return outcomeOf(m_bare.call({QJSValue(code)}));
     QJSEngine::setObjectOwnership(context, QJSEngine::CppOwnership);
@@ -192,6 +193,7 @@ KyScriptBuiltins::Outcome KyScriptBuiltins::execute(const QString& code, QObject
 KyScriptBuiltins::Outcome KyScriptBuiltins::functions(const QString& code, const QStringList& names,
                                                       QObject* context)
 {
+    m_touched = m_touched || mayAddGlobals(code);
     QJSValue list = m_engine->newArray(quint32(names.size()));
     for (qsizetype i = 0; i < names.size(); ++i)
         list.setProperty(quint32(i), names.at(i));
@@ -218,7 +220,34 @@ KyScriptBuiltins::Outcome KyScriptBuiltins::invoke(const QJSValue& fn, QObject* 
 
 void KyScriptBuiltins::forgetGlobals()
 {
+    if (!m_touched)
+        return;
+    m_touched = false;
     m_forget.call();
+}
+
+void KyScriptBuiltins::touchGlobals()
+{
+    m_touched = true;
+}
+
+bool KyScriptBuiltins::mayAddGlobals(const QString& code)
+{
+    // Every way to a new global needs one of these: an assignment, a for-in or for-of loop, a
+    // defining or assigning library call, the global object (as `this` of a plain call too), or
+    // code made at run time (eval, Function, a constructor's constructor, escaped identifiers).
+    if (code.contains(QLatin1Char('=')))
+        return true;
+    static const QLatin1String words[] = {QLatin1String("for"),    QLatin1String("define"),
+                                          QLatin1String("assign"), QLatin1String("Reflect"),
+                                          QLatin1String("this"),   QLatin1String("eval"),
+                                          QLatin1String("Function"), QLatin1String("constructor"),
+                                          QLatin1String("\\u")};
+    for (const QLatin1String& word : words) {
+        if (code.contains(word))
+            return true;
+    }
+    return false;
 }
 
 void KyScriptBuiltins::keepGlobals()

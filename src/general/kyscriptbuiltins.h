@@ -44,8 +44,15 @@ public:
     Outcome functions(const QString& code, const QStringList& names, QObject* context);
     // Calls fn with context as `this`.
     Outcome invoke(const QJSValue& fn, QObject* context, const QJSValueList& args);
-    // The global properties that the runs since the last call added are removed.
+    // The global properties that the runs since the last call added are removed. Looking for
+    // them costs a walk over every global, so it is done only after code that may have added one
+    // ran (mayAddGlobals), or after touchGlobals.
     void forgetGlobals();
+    void touchGlobals();
+    // False only for code that cannot add a property to the global object: it assigns nothing,
+    // defines nothing, loops over no names and reaches neither the global object nor code made
+    // at run time.
+    static bool mayAddGlobals(const QString& code);
     // What the global object holds now is kept by forgetGlobals.
     void keepGlobals();
 
@@ -81,4 +88,5 @@ private:
     QJSValue m_invoke;
     QJSValue m_forget;
     QJSValue m_keep;
+    bool m_touched = false;
 };

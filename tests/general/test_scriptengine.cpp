@@ -126,10 +126,18 @@ TEST(KyScriptEngine, SuccessiveRunsForgetWhatTheFirstDefinedAndKeepTheGlobals)
     first.setCode(QStringLiteral("var declared = 1; assigned = 2; function f() {}"));
     ASSERT_TRUE(first.execute()) << first.errorMessage().toStdString();
     EXPECT_TRUE(project->globalObject().property(QStringLiteral("assigned")).isUndefined());
+    // Names a loop leaves behind go too, and so do those made by code built at run time.
+    const char* leaking[] = {"for (looped in {a: 1});", "eval(String.fromCharCode(109, 97, 100, 101, 61, 49));",
+                             "Object.defineProperty((function() { return this; })(), 'defined', {value: 1, configurable: true});"};
+    for (const char* code : leaking) {
+        KyScript leak;
+        leak.setCode(QLatin1String(code));
+        ASSERT_TRUE(leak.execute()) << code << leak.errorMessage().toStdString();
+    }
     KyScript second;
-    second.setCode(QStringLiteral("App.log([typeof declared, typeof assigned, typeof f, typeof App, typeof KyScript, typeof Geometry].join());"));
+    second.setCode(QStringLiteral("App.log([typeof declared, typeof assigned, typeof f, typeof looped, typeof made, typeof defined, typeof App, typeof KyScript, typeof Geometry].join());"));
     const QStringList lines = kyScriptRunLogged(core, second.getCode());
-    EXPECT_TRUE(lines.contains(QStringLiteral("undefined,undefined,undefined,object,function,object"))) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("undefined,undefined,undefined,undefined,undefined,undefined,object,function,object"))) << lines.join('|').toStdString();
     EXPECT_EQ(kyScriptEngine->findChildren<QJSEngine*>().size(), 1);
 }
 
