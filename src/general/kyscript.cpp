@@ -1,89 +1,125 @@
 #include "general/kyscript.h"
 
 #include "base/kyapp.h"
+#include "base/kyauthor.h"
 #include "base/kyerrorcodes.h"
 #include "base/kylocalcipher.h"
 #include "base/kyreplacefile.h"
 #include "base/kytextcodec.h"
+#include "elements/kyargumentlist.h"
+#include "fileio/kyinfile.h"
+#include "fileio/kyoutfile.h"
+#include "general/kyscriptbuiltins.h"
 #include "general/kyscriptcontext.h"
 #include "general/kyscriptengine.h"
-#include "fileio/kyoutfile.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtQml/QJSEngine>
 #include <QtQml/QJSValue>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <typeinfo>
+#include <cstring>
 
 // The script's sections in native files.
 static const short kyScriptPlainCodeSection = 16;
 static const short kyScriptEncipheredCodeSection = 17;
+// zlib gives at most about 1032 bytes for each byte of its stream.
+static const qint64 kyScriptMaxInflation = 1032;
 
 struct KyScript::Private
 {
     QString code;
     QString filename;
+    QString type = QStringLiteral("KAV Script");
     QString errorMessage;
     QString stackTrace;
+    QJSValue result;
     unsigned int version = 0;
+    unsigned int sectionError = 0;
     bool encrypted = false;
+    bool executing = false;
+    std::unique_ptr<KyAuthor> author;
     std::unique_ptr<KyScriptContext> context;
-
-    void keepError(const QJSValue& error)
-    {
-        errorMessage = error.toString();
-        if (error.hasProperty(QStringLiteral("lineNumber")))
-            errorMessage += QStringLiteral(" (line %1)").arg(error.property(QStringLiteral("lineNumber")).toInt());
-        stackTrace = error.property(QStringLiteral("stack")).toString();
-    }
 };
 
 KyScript::KyScript(const char* name) : d(std::make_unique<Private>())
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
+    d->context = std::make_unique<KyScriptContext>(this);
 }
 
-KyScript::~KyScript() = default;
-
-// The version a plain script names in its header line: "KAV Studio version 2.0.0.16 ..." gives
-// one byte per part, most significant first.
-static unsigned int kyScriptVersionOf(const QString& code)
+KyScript::KyScript(const KyScript& other) : KyBase(nullptr), d(std::make_unique<Private>())
 {
-    static const QString marker = QStringLiteral("KAV Studio version");
-    const qsizetype at = code.indexOf(marker);
-    if (at < 0)
-        return 0;
-    qsizetype i = at + marker.size() + 1;
-    QString text;
-    while (i < code.size() && !code.at(i).isSpace())
-        text += code.at(i++);
-    unsigned int version = 0;
-    for (const QString& part : text.split(QLatin1Char('.')))
-        version = version * 256 + part.toUInt();
-    return version;
+    setObjectName(other.objectName());
+    d->code = other.d->code;
+    d->filename = other.d->filename;
+    d->encrypted = other.d->encrypted;
+    d->version = other.d->version;
+    if (other.d->author)
+        d->author = std::make_unique<KyAuthor>(*other.d->author);
+    d->context = std::make_unique<KyScriptContext>(this);
 }
 
-bool KyScript::loadFromFile(const QString& filename)
+KyScript& KyScript::operator=(const KyScript& other)
 {
-    if (filename.isEmpty()) {
-        qWarning("Empty filename passed to KyScript::loadFromFile()");
-        return false;
-    }
-    d->code.clear();
-    d->version = 0;
+    if (this == &other)
+        return *this;
+    setName(other.objectName().toUtf8().constData());
+    auto fresh = std::make_unique<Private>();
+    fresh->code = other.d->code;
+    fresh->filename = other.d->filename;
+    fresh->type = other.d->type;
+    fresh->encrypted = other.d->encrypted;
+    fresh->version = other.d->version;
+    fresh->errorMessage = other.d->errorMessage;
+    fresh->stackTrace = other.d->stackTrace;
+    fresh->executing = other.d->executing;
+    fresh->result = other.d->result;
+    if (other.d->author)
+        fresh->author = std::make_unique<KyAuthor>(*other.d->author);
     d->context.reset();
-    d->filename = filename;
-    // The binary form is not read here; a file of that form is not loaded.
-    if (QFileInfo(filename).suffix().toLower() != QLatin1String("ks"))
-        return false;
-    QFile file(filename);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray bytes = file.readAll();
-    const qsizetype zero = bytes.indexOf('\0');
-    if (zero >= 0)
-        bytes.truncate(zero);
-    d->code = KyTextCodec::decode(bytes);
-    d->version = kyScriptVersionOf(d->code);
-    return true;
+    d = std::move(fresh);
+    d->context = std::make_unique<KyScriptContext>(this);
+    return *this;
+}
+
+KyScript::~KyScript()
+{
+    // The context closes what the code left open while the script is still whole.
+    d->context.reset();
+}
+
+// A value that stays meaningful once its interpreter is gone: primitives only.
+static QJSValue kyScriptDetached(const QJSValue& value)
+{
+    if (value.isBool())
+        return QJSValue(value.toBool());
+    if (value.isNumber())
+        return QJSValue(value.toNumber());
+    if (value.isString())
+        return QJSValue(value.toString());
+    if (value.isNull())
+        return QJSValue(QJSValue::NullValue);
+    return QJSValue();
+}
+
+void KyScript::prepareInterpreter(QJSEngine*) {}
+
+QString KyScript::preProcess(const QString& code) const
+{
+    return code;
+}
+
+void KyScript::keepFailure(const QString& message, const QString& stackTrace)
+{
+    d->errorMessage = message;
+    d->stackTrace = stackTrace;
 }
 
 bool KyScript::checkSyntax()
@@ -97,7 +133,8 @@ bool KyScript::checkSyntax()
     // Compiling the code as a function body parses it without running it.
     QJSValue compiled = engine->globalObject().property(QStringLiteral("Function")).callAsConstructor({QJSValue(d->code)});
     if (compiled.isError()) {
-        d->keepError(compiled);
+        const KyScriptBuiltins::Outcome outcome = KyScriptBuiltins::failure(compiled);
+        keepFailure(outcome.message, outcome.stackTrace);
         return false;
     }
     return true;
@@ -105,43 +142,161 @@ bool KyScript::checkSyntax()
 
 bool KyScript::execute()
 {
+    return execute(QStringList());
+}
+
+bool KyScript::execute(const QStringList& args)
+{
     if (d->code.isEmpty())
         return true;
     if (!kyScriptEngine)
         return false;
-    QJSEngine* engine = kyScriptEngine->getInterpreter();
-    QJSValue result;
+    QJSEngine* interpreter = kyScriptEngine->getExecuteInterpreter();
+    const bool transient = interpreter != kyScriptEngine->getInterpreter();
+    const QString code = preProcess(d->code);
+    d->executing = true;
+    bool succeeded = false;
+    // Nothing that runs outside the interpreter may end the run with an exception.
     try {
-        if (d->context) {
-            // The context's members are reached by name; the code starts on the wrapper's line so
-            // error lines stay those of the script.
-            QJSValue function = engine->evaluate(
-                QStringLiteral("(function(){with(this){") + d->code + QStringLiteral("\n}})"),
-                d->filename);
-            QJSEngine::setObjectOwnership(d->context.get(), QJSEngine::CppOwnership);
-            result = function.isError() ? function
-                                        : function.callWithInstance(engine->newQObject(d->context.get()));
-        } else {
-            result = engine->evaluate(d->code, d->filename);
-        }
+        KyScriptBuiltins* builtins = preparedBuiltins(interpreter);
+        d->context->setArguments(args);
+        succeeded = takeOutcome(builtins->execute(code, d->context.get()), transient);
     } catch (...) {
         qWarning("Unhandled error while executing KAV Script.");
-        return !engine->hasError();
     }
-    if (result.isError()) {
-        d->keepError(result);
+    handBack(interpreter, nullptr);
+    return succeeded;
+}
+
+KyScriptBuiltins* KyScript::preparedBuiltins(QJSEngine* interpreter)
+{
+    KyScriptBuiltins* builtins = KyScriptBuiltins::of(interpreter);
+    if (!builtins)
+        throw QStringLiteral("The interpreter is not prepared");
+    prepareInterpreter(interpreter);
+    // What a subclass adds for its run goes again after it.
+    if (typeid(*this) != typeid(KyScript))
+        builtins->touchGlobals();
+    return builtins;
+}
+
+bool KyScript::takeOutcome(const KyScriptOutcome& outcome, bool transient)
+{
+    if (outcome.failed) {
+        keepFailure(outcome.message, outcome.stackTrace);
+        kyScriptEngine->handleError(outcome.message, objectName(), outcome.lineNumber);
         return false;
     }
+    d->result = transient ? kyScriptDetached(outcome.value) : outcome.value;
     return true;
+}
+
+void KyScript::handBack(QJSEngine* interpreter, QObject* projectScript)
+{
+    try {
+        kyScriptEngine->freeExecuteInterpreter(interpreter);
+        if (projectScript)
+            kyScriptEngine->freeExecuteScript(static_cast<KyScriptEngine::ProjectScript*>(projectScript));
+    } catch (...) {
+        qWarning("Unhandled error while executing KAV Script.");
+    }
+    d->executing = false;
+}
+
+bool KyScript::call(const QString& function, KyArgumentList* args)
+{
+    return args ? call(function, *args) : call(function, QJSValueList());
+}
+
+bool KyScript::call(const QString& function, const KyArgumentList& args)
+{
+    return call(function, args.getArgs());
+}
+
+bool KyScript::call(const QString& function, const QJSValueList& args)
+{
+    if (d->code.isEmpty() || !kyScriptEngine)
+        return false;
+    KyScriptEngine::ProjectScript* project = kyScriptEngine->getExecuteScript();
+    project->code = preProcess(d->code);
+    QJSEngine* interpreter = kyScriptEngine->getExecuteInterpreter();
+    const bool transient = interpreter != kyScriptEngine->getInterpreter();
+    d->executing = true;
+    bool succeeded = false;
+    try {
+        KyScriptBuiltins* builtins = preparedBuiltins(interpreter);
+        KyScriptBuiltins::Outcome outcome =
+            builtins->functions(project->code, KyScriptBuiltins::declaredFunctions(project->code), d->context.get());
+        if (!outcome.failed) {
+            const QJSValue functions = outcome.value;
+            QStringList names;
+            QJSValue list = interpreter->globalObject().property(QStringLiteral("Object"))
+                                .property(QStringLiteral("keys")).call({functions});
+            const int count = list.property(QStringLiteral("length")).toInt();
+            for (int i = 0; i < count; ++i)
+                names << list.property(quint32(i)).toString();
+            // The names are part of the code, which an encrypted script does not show.
+            if (!d->encrypted && kyApp)
+                kyApp->log(names.join(QLatin1Char(',')));
+            const QJSValue callee = functions.property(function);
+            if (!callee.isCallable()) {
+                outcome.failed = true;
+                outcome.message = QStringLiteral("ReferenceError: %1 is not defined").arg(function);
+            } else {
+                QJSValueList adopted;
+                for (const QJSValue& arg : args)
+                    adopted << builtins->adopt(arg);
+                outcome = builtins->invoke(callee, d->context.get(), adopted);
+            }
+        }
+        succeeded = takeOutcome(outcome, transient);
+    } catch (...) {
+        if (kyApp)
+            kyApp->log(QStringLiteral("Unhandled error while executing KAV Script."));
+    }
+    handBack(interpreter, project);
+    return succeeded;
+}
+
+QJSValue KyScript::evaluate(const QString& code, QObject* context)
+{
+    if (!kyScriptEngine)
+        return QJSValue();
+    QJSEngine* interpreter = kyScriptEngine->getExecuteInterpreter();
+    const bool transient = interpreter != kyScriptEngine->getInterpreter();
+    QJSValue value;
+    try {
+        KyScriptBuiltins* builtins = KyScriptBuiltins::of(interpreter);
+        if (!builtins)
+            throw QStringLiteral("The interpreter is not prepared");
+        const KyScriptBuiltins::Outcome outcome = builtins->execute(code, context);
+        if (outcome.failed)
+            kyScriptEngine->handleError(outcome.message, QString(), outcome.lineNumber);
+        else
+            value = transient ? kyScriptDetached(outcome.value) : outcome.value;
+    } catch (...) {
+        if (kyApp)
+            kyApp->log(QStringLiteral("Unhandled error while evaluating KAV Script."));
+    }
+    kyScriptEngine->freeExecuteInterpreter(interpreter);
+    return value;
+}
+
+QJSValue KyScript::result() const
+{
+    return d->result;
 }
 
 void KyScript::addCode(const QString& code)
 {
-    d->code += code;
+    if (!d->encrypted)
+        d->code += code;
 }
 
 void KyScript::addLine(const QString& line, int indentLevel)
 {
+    if (d->encrypted)
+        return;
     if (indentLevel > 0)
         d->code += QString(indentLevel, QLatin1Char('\t'));
     d->code += line;
@@ -151,21 +306,29 @@ void KyScript::addLine(const QString& line, int indentLevel)
 void KyScript::setCode(const QString& code)
 {
     d->code = code;
+    d->encrypted = false;
     d->filename.clear();
+}
+
+void KyScript::makeEncrypted()
+{
+    d->encrypted = true;
 }
 
 void KyScript::clear()
 {
     d->code.clear();
+    d->encrypted = false;
     d->filename.clear();
 }
 
 void KyScript::setContext(KyScriptContext* context)
 {
-    if (!context)
+    if (!context || context == d->context.get())
         return;
     context->setParent(nullptr);
     d->context.reset(context);
+    context->setScript(this);
 }
 
 KyScriptContext* KyScript::getContext() const
@@ -177,6 +340,51 @@ QString KyScript::getFilename() const
 {
     return d->filename;
 }
+
+QString KyScript::getCode() const
+{
+    return d->encrypted ? tr("[Content Encrypted]") : d->code;
+}
+
+bool KyScript::isEmpty() const
+{
+    return d->code.isEmpty();
+}
+
+bool KyScript::isEncrypted() const
+{
+    return d->encrypted;
+}
+
+QString KyScript::errorMessage() const
+{
+    return d->errorMessage;
+}
+
+QString KyScript::stackTrace() const
+{
+    return d->stackTrace;
+}
+
+unsigned int KyScript::getScriptVersion() const
+{
+    return d->version;
+}
+
+QString KyScript::getScriptType() const
+{
+    return d->type;
+}
+
+KyAuthor* KyScript::getAuthor() const
+{
+    // Handed to scripts, which must not delete it.
+    if (d->author)
+        QJSEngine::setObjectOwnership(d->author.get(), QJSEngine::CppOwnership);
+    return d->author.get();
+}
+
+// ---- Files
 
 unsigned int KyScript::saveToFile(const QString& filename, ScriptFileMode mode, const QString& filetype)
 {
@@ -193,9 +401,9 @@ unsigned int KyScript::saveToFile(const QString& filename, ScriptFileMode mode, 
         ? QFileInfo(d->filename).suffix().toLower() == QLatin1String("ksb")
         : mode != TextScriptFile;
     if (!binary) {
+        const QString text = QStringLiteral("// KAV Studio version %1 filetype %2\n\n").arg(KyApp::getVersionString(), filetype) + d->code;
         // Written beside the old file and renamed over it, so a failed write keeps the old one.
-        const QString header = QStringLiteral("// KAV Studio version %1 filetype %2\n\n").arg(KyApp::getVersionString(), filetype);
-        return kyReplaceFile(d->filename, KyTextCodec::encode(header + d->code)) ? 0 : KY_UNABLE_TO_OPEN_FILE;
+        return kyReplaceFile(d->filename, KyTextCodec::encode(text)) ? 0 : KY_UNABLE_TO_OPEN_FILE;
     }
 
     if (mode == EncKAVScriptFile)
@@ -231,32 +439,227 @@ void KyScript::save(KyOutFile* file) const
     file->endSection();
 }
 
-QString KyScript::getCode() const
+// Inflates the compressed code: a 4-byte big-endian count, then a zlib stream of that many bytes
+// of UTF-16 units. A count that the stream cannot give or that disagrees with it, an odd count,
+// or a stream that does not inflate whole fails. Room grows with what really comes out, so a
+// count read from a file never decides alone how much is allocated.
+static bool kyScriptInflate(const QByteArray& data, QByteArray& out)
 {
-    return d->code;
+    if (data.size() < 4)
+        return false;
+    const quint32 count = (quint32(uchar(data[0])) << 24) | (quint32(uchar(data[1])) << 16)
+                        | (quint32(uchar(data[2])) << 8) | quint32(uchar(data[3]));
+    const qint64 streamBytes = qint64(data.size()) - 4;
+    if ((count & 1u) != 0 || qint64(count) > streamBytes * kyScriptMaxInflation)
+        return false;
+    out.clear();
+    if (count == 0)
+        return true;
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return false;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()) + 4);
+    stream.avail_in = uInt(streamBytes);
+    // One byte beyond the count lets the stream reach its end with room left, or show it holds more.
+    const qint64 limit = qint64(count) + 1;
+    out.resize(qsizetype(std::min<qint64>(limit, 16 * qint64(data.size()) + (qint64(1) << 20))));
+    bool ended = false;
+    for (;;) {
+        stream.next_out = reinterpret_cast<Bytef*>(out.data()) + stream.total_out;
+        stream.avail_out = uInt(out.size() - qsizetype(stream.total_out));
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        if (result == Z_STREAM_END) {
+            ended = true;
+            break;
+        }
+        if (result != Z_OK && result != Z_BUF_ERROR)
+            break;
+        if (stream.avail_out != 0 || out.size() >= limit)
+            break;
+        out.resize(qsizetype(std::min<qint64>(limit, 2 * qint64(out.size()))));
+    }
+    const qint64 produced = qint64(stream.total_out);
+    inflateEnd(&stream);
+    if (!ended || produced != qint64(count))
+        return false;
+    out.resize(qsizetype(produced));
+    return true;
 }
 
-bool KyScript::isEmpty() const
+void KyScript::loadSection(KyInFile* file, short sectionId)
 {
-    return d->code.isEmpty();
+    if (sectionId != kyScriptPlainCodeSection && sectionId != kyScriptEncipheredCodeSection)
+        return;
+    QByteArray data;
+    unsigned long length = 0;
+    unsigned int result = 0;
+    if (sectionId == kyScriptEncipheredCodeSection) {
+        d->encrypted = true;
+        result = file->readULong(length);
+    }
+    if (result == 0)
+        result = file->readByteArray(data);
+    d->code.clear();
+    if (result != 0 || data.isEmpty()) {
+        if (result != 0)
+            d->sectionError = KY_FILE_FORMAT_INVALID;
+        return;
+    }
+    if (sectionId == kyScriptEncipheredCodeSection) {
+        data = kyLocalDecrypt(data);
+        if (length > (unsigned long)data.size()) {
+            d->sectionError = KY_FILE_FORMAT_INVALID;
+            return;
+        }
+        data.truncate(qsizetype(length));
+    }
+    QByteArray units;
+    if (!kyScriptInflate(data, units)) {
+        d->sectionError = KY_FILE_FORMAT_INVALID;
+        return;
+    }
+    const auto* begin = reinterpret_cast<const char16_t*>(units.constData());
+    const auto* end = begin + units.size() / 2;
+    d->code = QString::fromUtf16(begin, std::find(begin, end, u'\0') - begin);
 }
 
-bool KyScript::isEncrypted() const
+unsigned int KyScript::getSectionError() const
 {
-    return d->encrypted;
+    return d->sectionError;
 }
 
-QString KyScript::errorMessage() const
+bool KyScript::loadFromFile(const QString& filename)
 {
-    return d->errorMessage;
+    if (filename.isEmpty()) {
+        qWarning("Empty filename passed to KyScript::loadFromFile()");
+        return false;
+    }
+    // Nothing of the old script survives a load, not even a failed one.
+    d->context.reset();
+    d = std::make_unique<Private>();
+    d->context = std::make_unique<KyScriptContext>(this);
+    d->filename = filename;
+    QString type;
+    if (QFileInfo(filename).suffix().toLower() == QLatin1String("ks")) {
+        if (!readAsciiFile(filename))
+            return false;
+        type = typeOfText(d->code);
+    } else {
+        if (!readBinaryFile(filename)) {
+            const QString name = d->filename;
+            d->context.reset();
+            d = std::make_unique<Private>();
+            d->context = std::make_unique<KyScriptContext>(this);
+            d->filename = name;
+            return false;
+        }
+        type = d->type;
+    }
+    if (d->version != 0 && d->version < 0x01030005)
+        rewriteOlderCode(d->code, d->version, type);
+    return true;
 }
 
-QString KyScript::stackTrace() const
+bool KyScript::readAsciiFile(const QString& path)
 {
-    return d->stackTrace;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = file.readAll();
+    const qsizetype zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    d->code = KyTextCodec::decode(bytes);
+    d->version = versionOfText(d->code);
+    return true;
 }
 
-unsigned int KyScript::getScriptVersion() const
+bool KyScript::readBinaryFile(const QString& path)
 {
-    return d->version;
+    KyInFile file(path);
+    unsigned int result = file.open();
+    if (result == 0)
+        result = file.read(this, false);
+    if (result == 0 && d->sectionError != 0)
+        result = d->sectionError;
+    if (result != 0) {
+        qWarning("Unable to read the script file %s: %s", qPrintable(path), qPrintable(::getErrorMessage(result)));
+        return false;
+    }
+    if (file.getAuthor())
+        d->author = std::make_unique<KyAuthor>(*file.getAuthor());
+    d->version = file.getVersion();
+    d->type = file.getFiletype();
+    return true;
+}
+
+unsigned int KyScript::versionOfText(const QString& code)
+{
+    static const QString marker = QStringLiteral("KAV Studio version");
+    const qsizetype at = code.indexOf(marker);
+    if (at < 0)
+        return 0;
+    qsizetype i = at + marker.size() + 1;
+    const qsizetype start = std::min(i, code.size());
+    while (i < code.size() && !code.at(i).isSpace())
+        ++i;
+    QList<QStringView> parts = QStringView(code).mid(start, std::max<qsizetype>(0, i - start)).split(QLatin1Char('.'));
+    // Fewer than four parts are the high ones: "2.0" is 2.0.0.0.
+    while (parts.size() < 4)
+        parts << QStringView();
+    quint32 version = 0;
+    for (const QStringView& part : std::as_const(parts))
+        version = version * 256u + part.toUInt();
+    return version;
+}
+
+QString KyScript::typeOfText(const QString& code)
+{
+    static const QString marker = QStringLiteral(" filetype ");
+    const qsizetype at = code.indexOf(marker);
+    if (at < 0)
+        return QString();
+    const qsizetype start = at + marker.size();
+    qsizetype end = start;
+    while (end < code.size() && code.at(end).unicode() >= 0x20)
+        ++end;
+    return code.mid(start, end - start);
+}
+
+void KyScript::rewriteOlderCode(QString& code, unsigned int version, const QString& type)
+{
+    if (version < 0x01001302) {
+        if (version < 0x00091800) {
+            // Boolean arguments of setValue calls went: every ", true" and ",false" inside the
+            // parentheses is removed, as whole words only.
+            static const QRegularExpression flag(QStringLiteral(",\\s?(true|false)(?![A-Za-z0-9_$])"));
+            static const QString opening = QStringLiteral("setValue(");
+            QString out;
+            qsizetype from = 0;
+            for (;;) {
+                const qsizetype at = code.indexOf(opening, from);
+                if (at < 0)
+                    break;
+                const qsizetype close = code.indexOf(QLatin1Char(')'), at + opening.size());
+                // Without a closing parenthesis no later call can match either.
+                if (close < 0)
+                    break;
+                const qsizetype argStart = at + opening.size();
+                out += QStringView(code).mid(from, argStart - from);
+                out += code.mid(argStart, close - argStart).remove(flag);
+                from = close;
+            }
+            if (from > 0) {
+                out += QStringView(code).mid(from);
+                code = out;
+            }
+            code.replace(QStringLiteral("MessageBox.Ok"), QStringLiteral("\"KAV Studio\", \"Ok\""));
+            code.replace(QStringLiteral("MessageBox.NoButton"), QStringLiteral("\"\""));
+            code.replace(QStringLiteral("new ColorA"), QStringLiteral("new Color"));
+        }
+        static const QRegularExpression light(QStringLiteral("(?<![A-Za-z0-9_$])KyLight(?![A-Za-z0-9_$])"));
+        code.replace(light, QStringLiteral("KyDistantLight"));
+    }
+    if (type == QLatin1String("Light Preset"))
+        code.replace(QStringLiteral("Cast Shadows"), QStringLiteral("Shadow Type"));
 }

@@ -3,56 +3,183 @@
 #include "base/kyapp.h"
 #include "base/kyundostack.h"
 #include "elements/kyscene.h"
+#include "general/ksgeometry.h"
+#include "general/kyscriptbuiltins.h"
 #include "general/kyscriptobjectfactory.h"
+#include "interface/kymainwindow.h"
 #include "opengl/kyopengl.h"
 
-#include <QtCore/QMetaEnum>
 #include <QtQml/QJSEngine>
 
 KyScriptEngine* kyScriptEngine = nullptr;
 
-static bool kyScriptEngineIsToolkitClass(const QMetaObject* meta)
-{
-    return meta->className()[0] == 'Q';
-}
-
 struct KyScriptEngine::Private
 {
-    QJSEngine engine;
+    QJSEngine* engine = nullptr;
+    // Runs of the project interpreter under way; while there is one, runs get transient ones.
+    int projectRuns = 0;
+    bool logging = true;
+    QString log;
+    QList<ProjectScript*> freeScripts;
+    QList<ProjectScript*> usedScripts;
+    int scriptCounter = 0;
 };
 
 KyScriptEngine::KyScriptEngine() : d(std::make_unique<Private>())
 {
     setObjectName(QStringLiteral("ScriptEngine"));
-    addObject(kyApp);
-    addObject(kyScene);
-    addObject(kyOGL);
-    addObject(kyUndoStack);
-    // Every registered class becomes creatable by its class name.
-    new KyScriptObjectFactory(&d->engine, this);
+    d->engine = new QJSEngine(this);
+    const struct
+    {
+        const void* global;
+        const char* name;
+        int line;
+    } globals[] = {{kyApp, "kyApp", __LINE__},
+                   {kyScene, "kyScene", __LINE__},
+                   {kyUndoStack, "kyUndoStack", __LINE__},
+                   {kyOGL, "kyOGL", __LINE__}};
+    for (const auto& global : globals) {
+        if (!global.global)
+            qWarning("ASSERT: \"%s\" in %s (%d)", global.name, __FILE__, global.line);
+    }
+    installObject(d->engine, kyApp);
+    if (kyApp)
+        installObject(d->engine, kyApp->getInterface());
+    installObject(d->engine, kyScene);
+    installObject(d->engine, kyUndoStack);
+    installObject(d->engine, kyOGL);
+    addFactories(d->engine);
 }
 
 KyScriptEngine::~KyScriptEngine() = default;
 
 QJSEngine* KyScriptEngine::getInterpreter() const
 {
-    return &d->engine;
+    return d->engine;
 }
 
-void KyScriptEngine::addObject(QObject* object)
+void KyScriptEngine::installObject(QJSEngine* interpreter, QObject* object)
 {
     if (!object || object->objectName().isEmpty())
         return;
     QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
-    QJSValue wrapper = d->engine.newQObject(object);
+    QJSValue wrapper = interpreter->newQObject(object);
     // The enumerations of the system's own classes are read through the object (App.Linux).
-    for (const QMetaObject* meta = object->metaObject(); meta && !kyScriptEngineIsToolkitClass(meta);
-         meta = meta->superClass()) {
-        for (int i = meta->enumeratorOffset(); i < meta->enumeratorCount(); ++i) {
-            const QMetaEnum enumeration = meta->enumerator(i);
-            for (int k = 0; k < enumeration.keyCount(); ++k)
-                wrapper.setProperty(QString::fromLatin1(enumeration.key(k)), enumeration.value(k));
-        }
+    KyScriptObjectFactory::copyEnumerations(wrapper, object->metaObject());
+    interpreter->globalObject().setProperty(object->objectName(), wrapper);
+    if (KyScriptBuiltins* builtins = KyScriptBuiltins::of(interpreter))
+        builtins->keepGlobals();
+}
+
+void KyScriptEngine::addObject(QObject* object)
+{
+    installObject(d->engine, object);
+}
+
+void KyScriptEngine::setLogging(bool logging)
+{
+    d->logging = logging;
+}
+
+bool KyScriptEngine::logging() const
+{
+    return d->logging;
+}
+
+void KyScriptEngine::clearLog()
+{
+    d->log.clear();
+}
+
+QString KyScriptEngine::getLog() const
+{
+    return d->log;
+}
+
+void KyScriptEngine::addFactories(QJSEngine* interpreter)
+{
+    if (!interpreter) {
+        qWarning("NULL pointer sent to KyScriptEngine::addFactories()");
+        return;
     }
-    d->engine.globalObject().setProperty(object->objectName(), wrapper);
+    try {
+        auto* builtins = new KyScriptBuiltins(interpreter);
+        new KyScriptObjectFactory(interpreter, interpreter);
+        auto* geometry = new KSGeometry;
+        geometry->setParent(interpreter);
+        QJSEngine::setObjectOwnership(geometry, QJSEngine::CppOwnership);
+        interpreter->globalObject().setProperty(QStringLiteral("Geometry"), interpreter->newQObject(geometry));
+        builtins->keepGlobals();
+    } catch (...) {
+        qDebug("Error occured in KyScriptEngine::addFactories()");
+    }
+}
+
+QJSEngine* KyScriptEngine::getExecuteInterpreter()
+{
+    if (d->projectRuns > 0)
+        return getTransientInterpreter();
+    ++d->projectRuns;
+    return d->engine;
+}
+
+bool KyScriptEngine::isRunning() const
+{
+    return d->projectRuns > 0;
+}
+
+QJSEngine* KyScriptEngine::getTransientInterpreter()
+{
+    auto* interpreter = new QJSEngine(this);
+    addFactories(interpreter);
+    installObject(interpreter, kyApp);
+    if (kyApp)
+        installObject(interpreter, kyApp->getInterface());
+    installObject(interpreter, kyScene);
+    installObject(interpreter, kyUndoStack);
+    return interpreter;
+}
+
+void KyScriptEngine::freeExecuteInterpreter(QJSEngine* interpreter)
+{
+    if (!interpreter) {
+        qWarning("NULL pointer sent to KyScriptEngine::freeExecuteInterpreter()");
+        return;
+    }
+    if (interpreter == d->engine) {
+        if (d->projectRuns > 0 && --d->projectRuns == 0) {
+            if (KyScriptBuiltins* builtins = KyScriptBuiltins::of(interpreter))
+                builtins->forgetGlobals();
+        }
+        return;
+    }
+    if (interpreter->parent() == this)
+        delete interpreter;
+}
+
+KyScriptEngine::ProjectScript* KyScriptEngine::getExecuteScript()
+{
+    ProjectScript* script = nullptr;
+    if (!d->freeScripts.isEmpty()) {
+        script = d->freeScripts.takeFirst();
+    } else {
+        script = new ProjectScript;
+        script->setParent(this);
+        script->setObjectName(QStringLiteral("ExecScript%1").arg(d->scriptCounter++));
+    }
+    d->usedScripts.append(script);
+    return script;
+}
+
+void KyScriptEngine::freeExecuteScript(ProjectScript* script)
+{
+    if (!d->usedScripts.removeOne(script))
+        return;
+    script->code.clear();
+    d->freeScripts.append(script);
+}
+
+void KyScriptEngine::handleError(const QString& message, const QString&, int lineNumber)
+{
+    qWarning("%s on line %d", message.toLocal8Bit().constData(), lineNumber);
 }

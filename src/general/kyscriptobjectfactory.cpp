@@ -3,8 +3,8 @@
 #include "base/kyapp.h"
 #include "base/kyclassfactory.h"
 
+#include <QtCore/QMetaEnum>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QSet>
 #include <QtQml/QJSEngine>
 #include <QtWidgets/QWidget>
 
@@ -25,21 +25,24 @@ KyScriptObjectFactory::KyScriptObjectFactory(QJSEngine* engine, QObject* parent)
     const QJSValue self = engine->newQObject(this);
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
     const QJSValue makeConstructor = engine->evaluate(QStringLiteral(
-        "(function(factory, index) {"
-        "    return function() { return factory.create(index, Array.prototype.slice.call(arguments)); };"
+        "(function(factory, name) {"
+        "    return function() { return factory.create(name, Array.prototype.slice.call(arguments)); };"
         "})"));
 
-    QSet<QString> installed;
     const int count = KyApp::getNumClassFactories();
     for (int i = 0; i < count; ++i) {
         const KyClassFactory* factory = KyApp::getClassFactory(i);
         const QString name = QString::fromLatin1(factory->className());
-        // A later factory of the same name is never the one found; a name that is no identifier
-        // (a class in a namespace) cannot be written in a script.
-        if (installed.contains(name) || !kyScriptObjectFactoryIsIdentifier(name))
+        // A name that is no identifier (a class in a namespace) cannot be written in a script.
+        if (!kyScriptObjectFactoryIsIdentifier(name))
             continue;
-        installed.insert(name);
-        global.setProperty(name, makeConstructor.call({self, QJSValue(i)}));
+        const bool known = m_factories.contains(name);
+        m_factories.insert(name, factory);
+        if (known)
+            continue;
+        QJSValue constructor = makeConstructor.call({self, QJSValue(name)});
+        copyEnumerations(constructor, factory->metaObject());
+        global.setProperty(name, constructor);
     }
 }
 
@@ -49,29 +52,50 @@ KyScriptObjectFactory::~KyScriptObjectFactory()
         delete widget.data();
 }
 
-QJSValue KyScriptObjectFactory::create(int index, const QJSValue& arguments)
+void KyScriptObjectFactory::copyEnumerations(QJSValue& target, const QMetaObject* meta)
 {
-    const KyClassFactory* factory = KyApp::getClassFactory(index);
-    if (!factory)
-        return QJSValue(QJSValue::NullValue);
-    QJSValueList list;
-    const int length = arguments.property(QStringLiteral("length")).toInt();
-    for (int i = 0; i < length; ++i)
-        list.append(arguments.property(quint32(i)));
+    for (; meta && meta->className()[0] != 'Q'; meta = meta->superClass()) {
+        for (int i = meta->enumeratorOffset(); i < meta->enumeratorCount(); ++i) {
+            const QMetaEnum enumeration = meta->enumerator(i);
+            for (int k = 0; k < enumeration.keyCount(); ++k)
+                target.setProperty(QString::fromLatin1(enumeration.key(k)), enumeration.value(k));
+        }
+    }
+}
 
+QJSValue KyScriptObjectFactory::create(const QString& className, const QJSValue& arguments)
+{
+    const KyClassFactory* factory = m_factories.value(className);
     QObject* object = nullptr;
+    // No exception may unwind through the interpreter: each becomes an error of the script.
     try {
-        object = list.isEmpty() ? factory->createInstance() : factory->createInstance(list);
+        if (factory) {
+            QJSValueList list;
+            const int length = arguments.property(QStringLiteral("length")).toInt();
+            for (int i = 0; i < length; ++i)
+                list.append(arguments.property(quint32(i)));
+            object = list.isEmpty() ? factory->createInstance() : factory->createInstance(list);
+        }
     } catch (const QString& message) {
         m_engine->throwError(message);
-        return QJSValue(QJSValue::UndefinedValue);
+        return QJSValue();
+    } catch (const std::exception& error) {
+        m_engine->throwError(QString::fromLocal8Bit(error.what()));
+        return QJSValue();
+    } catch (...) {
+        m_engine->throwError(QStringLiteral("Unhandled error while creating %1").arg(className));
+        return QJSValue();
     }
-    if (!object)
-        return QJSValue(QJSValue::NullValue);
+    if (!object) {
+        m_engine->throwError(QJSValue::TypeError, QStringLiteral("%1 could not be created").arg(className));
+        return QJSValue();
+    }
     if (object->isWidgetType())
         m_widgets.append(static_cast<QWidget*>(object));
     else
         object->setParent(kyApp);
     QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
-    return m_engine->newQObject(object);
+    QJSValue wrapper = m_engine->newQObject(object);
+    copyEnumerations(wrapper, object->metaObject());
+    return wrapper;
 }

@@ -2,18 +2,21 @@
 
 #include "base/kycoreexport.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtQml/QJSValue>
 
+class KyClassFactory;
 class QJSEngine;
 class QWidget;
 
-// Makes every class of the core factory list creatable by scripts under its class name, in list
-// order, so the first factory of a name is the one a script reaches. A script's `new Name(...)`
-// calls the factory with the script's arguments, or without any when none were passed; the object
-// becomes a child of the application object, and a null result creates nothing.
+// Makes every class of the core factory list creatable by scripts under its class name; when two
+// factories share a name, the later one in the list is the one a script reaches. The set is fixed
+// when the factory is made. A script's `new Name(...)` calls the factory with the script's
+// arguments, or without any when none were passed; the object becomes a child of the application
+// object. A factory that gives no object makes the `new` a TypeError naming the class.
 class KYCORE_EXPORT KyScriptObjectFactory : public QObject
 {
     Q_OBJECT
@@ -23,11 +26,16 @@ public:
     KyScriptObjectFactory(QJSEngine* engine, QObject* parent);
     ~KyScriptObjectFactory() override;
 
-    // Called by the installed constructors with the index of the class's factory.
-    Q_INVOKABLE QJSValue create(int index, const QJSValue& arguments);
+    // Called by the installed constructors with the class name.
+    Q_INVOKABLE QJSValue create(const QString& className, const QJSValue& arguments);
+
+    // The enumerations of the system's own classes of meta, down to the toolkit's, as properties
+    // of target (App.Linux, KyScript.TextScriptFile).
+    static void copyEnumerations(QJSValue& target, const QMetaObject* meta);
 
 private:
     QJSEngine* m_engine;
+    QHash<QString, const KyClassFactory*> m_factories;
     // Widgets cannot be children of the application object; the factory deletes those it made.
     QList<QPointer<QWidget>> m_widgets;
 };

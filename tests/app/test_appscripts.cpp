@@ -109,7 +109,7 @@ TEST(KyAppScript, TextFilesCarryTheVersionHeader)
               "// KAV Studio version 2.0  filetype Light Preset\n\nApp.log(\"light\");\n");
     KyScript loaded;
     ASSERT_TRUE(loaded.loadFromFile(path));
-    EXPECT_EQ(loaded.getScriptVersion(), 0x200u);
+    EXPECT_EQ(loaded.getScriptVersion(), 0x02000000u);
     EXPECT_EQ(loaded.getFilename(), path);
     EXPECT_TRUE(loaded.execute());
     EXPECT_FALSE(loaded.loadFromFile(KyAppTest::home() + QStringLiteral("/scripts/absent.ks")));

@@ -8,7 +8,8 @@ decoded:  {"root": {"<id>": "<kind>", ...}, "classes": {"<guid hex>": {"<id>": "
 Sections without a kind are reported with their raw payload.
 
 Kinds: char uchar bool short ushort int ulong float double string cstring bytes guid timerange
-vec svec rot mat3 mat4 ptr (one pointer reference) ptrs (pointer references up to the end).
+vec svec rot mat3 mat4 ptr (one pointer reference) ptrs (pointer references up to the end)
+sealed (a ulong length M, then a byte array that must hold M bytes).
 
 The walk checks the framing itself and exits with status 1 and a message on the first fault:
 every section ends at its start + 4 + L, definitions hold whole sections, the file-information
@@ -136,6 +137,11 @@ def decode(kind, cur, version, refs):
     if kind == "bytes":
         (n,) = cur.unpack("<I", "byte-array count")
         return cur.take(n, "byte-array bytes").hex()
+    if kind == "sealed":
+        (m,) = cur.unpack("<I", "sealed length")
+        (n,) = cur.unpack("<I", "sealed byte-array count")
+        need(n == m, "sealed length %d and byte-array count %d differ" % (m, n))
+        return {"length": m, "hex": cur.take(n, "sealed bytes").hex()}
     if kind == "guid":
         return read_guid(cur)
     if kind == "ptr":
