@@ -131,7 +131,15 @@ void setupSamples(Frame& f, const FrameOptions& o)
     for (int ty = 0; ty < kTile; ++ty)
         for (int tx = 0; tx < kTile; ++tx) {
             const uint32_t pix = uint32_t(ty * kTile + tx);
-            const uint32_t perm = hash32(pix * 7919u + 17u);
+            // The lens takes the strata of the same grid in an order of the pixel's own, so that
+            // screen and lens positions do not go together.
+            std::vector<int> perm(size_t(f.ns));
+            for (int k = 0; k < f.ns; ++k)
+                perm[size_t(k)] = k;
+            for (int k = f.ns - 1; k > 0; --k) {
+                const int r = int(hash32(pix * 7919u + uint32_t(k) * 31u + 17u) % uint32_t(k + 1));
+                std::swap(perm[size_t(k)], perm[size_t(r)]);
+            }
             for (int j = 0; j < f.nsy; ++j)
                 for (int i = 0; i < f.nsx; ++i) {
                     const int s = j * f.nsx + i;
@@ -141,9 +149,7 @@ void setupSamples(Frame& f, const FrameOptions& o)
                     float* js = &f.jitter[size_t((pix * uint32_t(f.ns) + uint32_t(s)) * 2)];
                     js[0] = jx;
                     js[1] = jy;
-                    // The lens takes another stratum of the same grid, so that screen and lens
-                    // positions do not line up.
-                    const int ls = int((uint32_t(s) + perm) % uint32_t(f.ns));
+                    const int ls = perm[size_t(s)];
                     const int li = ls % f.nsx, lj = ls / f.nsx;
                     const uint32_t hl = hash32(h + 0x85ebca6bu);
                     const float u = 2.0f * (float(li) + unitFloat(hl)) / float(f.nsx) - 1.0f;
