@@ -1,0 +1,14 @@
+/* kyskin: Skin: plastic whose diffuse light wraps a quarter past the terminator, for a softer falloff.
+ * In process the renderer runs the same model as built-in code. */
+#include "kysurface.h"
+
+#define TOON 0
+
+surface kyskin(KY_SURFACE_PARAMETERS)
+{
+    normal Nf = faceforward(normalize(N), I);
+    vector V = -normalize(I);
+    Oi = Os;
+    Ci = Os * Cs * (AmbientColor * AmbientStrength + DiffuseStrength * kydiffuse(Nf, 0.25, TOON))
+         + KY_SPECULAR_OPACITY * SpecularColor * SpecularStrength * kyspecular(Nf, V, KY_ROUGHNESS, 0, TOON);
+}

@@ -1,0 +1,971 @@
+#include "renderer.h"
+
+#include "display.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <thread>
+
+namespace rikit {
+
+namespace {
+
+constexpr uint32_t kNone = 0xffffffffu;
+constexpr int kTile = 16; // sample positions repeat every 16 pixels
+
+inline uint32_t hash32(uint32_t x)
+{
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+
+inline float unitFloat(uint32_t h)
+{
+    return float(h >> 8) * (1.0f / 16777216.0f);
+}
+
+inline float smoothstep(float a, float b, float x)
+{
+    if (a == b)
+        return x < a ? 0.0f : 1.0f;
+    const float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+// A triangle in raster space with what sampling and shading need of it.
+struct RasterTri
+{
+    float x[3], y[3];
+    float key[3];   // 1/z in perspective, -z orthographic: larger is nearer
+    float dof[3];   // 1/focaldistance - 1/z: the lens shift per unit of lens offset (before scaling)
+    float ea[3], eb[3], ec[3]; // edge functions: edge i is opposite vertex i
+    float invArea;
+    float minx, miny, maxx, maxy;
+    uint32_t mesh;
+    uint32_t v[3];
+    bool transparent;
+};
+
+struct Camera
+{
+    bool perspective;
+    float ax, bx, ay, by; // raster = a * (x / z or x) + b
+    float nearKey, farKey; // key bounds: nearKey is the largest key kept
+    // Depth of field.
+    bool dof;
+    float lensRadius;
+    float invFocal;
+};
+
+struct Frame
+{
+    Scene* scene;
+    Context* ctx;
+    Camera cam;
+    int W, H;
+    int cx0, cx1, cy0, cy1; // crop, end exclusive
+    int nsx, nsy, ns;
+    int mx, my;             // filter margin in pixels
+    std::vector<float> jitter; // kTile*kTile*ns*2
+    std::vector<float> lens;   // kTile*kTile*ns*2, on the unit disc
+    std::vector<float> weights; // per tile pixel, per neighbour offset, per sample
+    std::vector<float> norm;    // per tile pixel
+    std::vector<RasterTri> tris;
+    std::vector<uint32_t> binStart, binTris;
+    int bucketW, bucketH, nbx, nby;
+    std::vector<int> order;
+    std::vector<Display*> displays;
+    std::atomic<bool> stop{false};
+    int (*stopper)() = nullptr;
+};
+
+void setupCamera(const FrameOptions& o, int W, int H, Camera& cam)
+{
+    float sw[4];
+    if (o.screenGiven) {
+        std::memcpy(sw, o.screen, sizeof(sw));
+    } else {
+        const float fa = o.frameAspect > 0 ? o.frameAspect : float(W) * o.pixelAspect / float(H);
+        if (fa >= 1) {
+            sw[0] = -fa, sw[1] = fa, sw[2] = -1, sw[3] = 1;
+        } else {
+            sw[0] = -1, sw[1] = 1, sw[2] = -1 / fa, sw[3] = 1 / fa;
+        }
+    }
+    cam.perspective = o.perspective;
+    const double t = o.perspective ? std::tan(o.fov * 3.14159265358979323846 / 360.0) : 1.0;
+    cam.ax = float(W / ((sw[1] - sw[0]) * t));
+    cam.bx = float(-sw[0] * W / (sw[1] - sw[0]));
+    cam.ay = float(-H / ((sw[3] - sw[2]) * t));
+    cam.by = float(sw[3] * H / (sw[3] - sw[2]));
+    if (o.perspective) {
+        cam.nearKey = 1.0f / o.nearClip;
+        cam.farKey = o.farClip >= RI_INFINITY ? 0.0f : 1.0f / o.farClip;
+    } else {
+        cam.nearKey = -o.nearClip;
+        cam.farKey = o.farClip >= RI_INFINITY ? -std::numeric_limits<float>::infinity() : -o.farClip;
+    }
+    cam.dof = o.perspective && o.fstop < RI_INFINITY && o.focalLength > 0 && o.focalDistance > 0;
+    cam.lensRadius = cam.dof ? 0.5f * o.focalLength / o.fstop : 0.0f;
+    cam.invFocal = cam.dof ? 1.0f / o.focalDistance : 0.0f;
+}
+
+// Sample positions and lens positions per tile pixel: stratified, jittered by a hash of the
+// pixel's place in the tile and the sample.
+void setupSamples(Frame& f, const FrameOptions& o)
+{
+    f.nsx = std::max(1, int(std::lround(o.samples[0])));
+    f.nsy = std::max(1, int(std::lround(o.samples[1])));
+    f.ns = f.nsx * f.nsy;
+    f.jitter.resize(size_t(kTile * kTile * f.ns * 2));
+    f.lens.resize(f.jitter.size());
+    for (int ty = 0; ty < kTile; ++ty)
+        for (int tx = 0; tx < kTile; ++tx) {
+            const uint32_t pix = uint32_t(ty * kTile + tx);
+            // The lens takes the strata of the same grid in an order of the pixel's own, so that
+            // screen and lens positions do not go together.
+            std::vector<int> perm(size_t(f.ns));
+            for (int k = 0; k < f.ns; ++k)
+                perm[size_t(k)] = k;
+            for (int k = f.ns - 1; k > 0; --k) {
+                const int r = int(hash32(pix * 7919u + uint32_t(k) * 31u + 17u) % uint32_t(k + 1));
+                std::swap(perm[size_t(k)], perm[size_t(r)]);
+            }
+            for (int j = 0; j < f.nsy; ++j)
+                for (int i = 0; i < f.nsx; ++i) {
+                    const int s = j * f.nsx + i;
+                    const uint32_t h = hash32(pix * 1048576u + uint32_t(s) * 2u + 1u);
+                    const float jx = (float(i) + unitFloat(h)) / float(f.nsx);
+                    const float jy = (float(j) + unitFloat(hash32(h ^ 0x9e3779b9u))) / float(f.nsy);
+                    float* js = &f.jitter[size_t((pix * uint32_t(f.ns) + uint32_t(s)) * 2)];
+                    js[0] = jx;
+                    js[1] = jy;
+                    const int ls = perm[size_t(s)];
+                    const int li = ls % f.nsx, lj = ls / f.nsx;
+                    const uint32_t hl = hash32(h + 0x85ebca6bu);
+                    const float u = 2.0f * (float(li) + unitFloat(hl)) / float(f.nsx) - 1.0f;
+                    const float v = 2.0f * (float(lj) + unitFloat(hash32(hl))) / float(f.nsy) - 1.0f;
+                    // Concentric mapping of the square onto the disc keeps the strata.
+                    float r, phi;
+                    if (u == 0 && v == 0) {
+                        r = 0;
+                        phi = 0;
+                    } else if (std::fabs(u) > std::fabs(v)) {
+                        r = u;
+                        phi = 0.78539816f * (v / u);
+                    } else {
+                        r = v;
+                        phi = 1.57079633f - 0.78539816f * (u / v);
+                    }
+                    float* ls2 = &f.lens[size_t((pix * uint32_t(f.ns) + uint32_t(s)) * 2)];
+                    ls2[0] = r * std::cos(phi);
+                    ls2[1] = r * std::sin(phi);
+                }
+        }
+}
+
+void setupFilter(Frame& f, const FrameOptions& o)
+{
+    const float hw = o.filterWidth[0] * 0.5f, hh = o.filterWidth[1] * 0.5f;
+    f.mx = std::max(0, int(std::ceil(hw - 0.5f)));
+    f.my = std::max(0, int(std::ceil(hh - 0.5f)));
+    const int ow = 2 * f.mx + 1, oh = 2 * f.my + 1;
+    f.weights.assign(size_t(kTile * kTile * ow * oh * f.ns), 0.0f);
+    f.norm.assign(size_t(kTile * kTile), 1.0f);
+    for (int ty = 0; ty < kTile; ++ty)
+        for (int tx = 0; tx < kTile; ++tx) {
+            double sum = 0;
+            for (int oy = -f.my; oy <= f.my; ++oy)
+                for (int ox = -f.mx; ox <= f.mx; ++ox) {
+                    const int nx = (tx + ox + kTile * 4) % kTile, ny = (ty + oy + kTile * 4) % kTile;
+                    const float* js = &f.jitter[size_t((ny * kTile + nx) * f.ns * 2)];
+                    float* w = &f.weights[size_t((((ty * kTile + tx) * oh + (oy + f.my)) * ow + (ox + f.mx)) * f.ns)];
+                    for (int s = 0; s < f.ns; ++s) {
+                        const float dx = float(ox) + js[2 * s] - 0.5f;
+                        const float dy = float(oy) + js[2 * s + 1] - 0.5f;
+                        if (std::fabs(dx) > hw || std::fabs(dy) > hh)
+                            continue;
+                        w[s] = o.filter(dx, dy, o.filterWidth[0], o.filterWidth[1]);
+                        sum += w[s];
+                    }
+                }
+            f.norm[size_t(ty * kTile + tx)] = sum != 0 ? float(1.0 / sum) : 1.0f;
+        }
+}
+
+// Clips a triangle against the near plane z = zn in camera space, adding the new vertices to
+// the mesh; the pieces come back as vertex triples.
+int clipNear(Mesh& m, const uint32_t in[3], float zn, uint32_t out[2][3])
+{
+    uint32_t poly[4];
+    int n = 0;
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t a = in[i], b = in[(i + 1) % 3];
+        const float za = m.P[a].z, zb = m.P[b].z;
+        if (za >= zn)
+            poly[n++] = a;
+        if ((za >= zn) != (zb >= zn)) {
+            // Interpolate from the lower index so that a shared edge gives the same vertex.
+            const uint32_t lo = std::min(a, b), hi = std::max(a, b);
+            const float t = (zn - m.P[lo].z) / (m.P[hi].z - m.P[lo].z);
+            const uint32_t v = uint32_t(m.P.size());
+            m.P.push_back(m.P[lo] + (m.P[hi] - m.P[lo]) * t);
+            m.P.back().z = zn;
+            if (!m.N.empty())
+                m.N.push_back(normalize(m.N[lo] + (m.N[hi] - m.N[lo]) * t));
+            if (!m.Cs.empty())
+                m.Cs.push_back(m.Cs[lo] + (m.Cs[hi] - m.Cs[lo]) * t);
+            if (!m.Os.empty())
+                m.Os.push_back(m.Os[lo] + (m.Os[hi] - m.Os[lo]) * t);
+            if (!m.st.empty()) {
+                const float s = m.st[2 * lo] + (m.st[2 * hi] - m.st[2 * lo]) * t;
+                const float tt = m.st[2 * lo + 1] + (m.st[2 * hi + 1] - m.st[2 * lo + 1]) * t;
+                m.st.push_back(s);
+                m.st.push_back(tt);
+            }
+            if (n < 4)
+                poly[n++] = v;
+        }
+    }
+    if (n < 3)
+        return 0;
+    out[0][0] = poly[0], out[0][1] = poly[1], out[0][2] = poly[2];
+    if (n == 3)
+        return 1;
+    out[1][0] = poly[0], out[1][1] = poly[2], out[1][2] = poly[3];
+    return 2;
+}
+
+bool setupTriangle(const Frame& f, const Mesh& m, uint32_t meshIndex, const uint32_t v[3], RasterTri& t)
+{
+    const Camera& cam = f.cam;
+    const Vec3& p0 = m.P[v[0]];
+    const Vec3& p1 = m.P[v[1]];
+    const Vec3& p2 = m.P[v[2]];
+    if (m.state->sides == 1) {
+        Vec3 n = cross(p1 - p0, p2 - p0);
+        if (m.rightHanded)
+            n = n * -1.0f;
+        const float facing = cam.perspective ? dot(n, p0) : n.z;
+        if (facing >= 0)
+            return false;
+    }
+    const Vec3* p[3] = {&p0, &p1, &p2};
+    for (int i = 0; i < 3; ++i) {
+        if (cam.perspective) {
+            const float iz = 1.0f / p[i]->z;
+            t.x[i] = cam.ax * (p[i]->x * iz) + cam.bx;
+            t.y[i] = cam.ay * (p[i]->y * iz) + cam.by;
+            t.key[i] = iz;
+            t.dof[i] = cam.invFocal - iz;
+        } else {
+            t.x[i] = cam.ax * p[i]->x + cam.bx;
+            t.y[i] = cam.ay * p[i]->y + cam.by;
+            t.key[i] = -p[i]->z;
+            t.dof[i] = 0;
+        }
+        if (!std::isfinite(t.x[i]) || !std::isfinite(t.y[i]) || std::fabs(t.x[i]) > 1e15f ||
+            std::fabs(t.y[i]) > 1e15f)
+            return false;
+        t.v[i] = v[i];
+    }
+    // Edge i runs between the other two vertices, so its function is vertex i's barycentric.
+    double area = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int a = (i + 1) % 3, b = (i + 2) % 3;
+        t.ea[i] = t.y[a] - t.y[b];
+        t.eb[i] = t.x[b] - t.x[a];
+        t.ec[i] = t.x[a] * t.y[b] - t.y[a] * t.x[b];
+    }
+    area = double(t.ea[0]) * t.x[0] + double(t.eb[0]) * t.y[0] + double(t.ec[0]);
+    if (!(std::fabs(area) > 1e-12) || !std::isfinite(area))
+        return false;
+    if (area < 0) {
+        for (int i = 0; i < 3; ++i) {
+            t.ea[i] = -t.ea[i];
+            t.eb[i] = -t.eb[i];
+            t.ec[i] = -t.ec[i];
+        }
+        area = -area;
+    }
+    t.invArea = float(1.0 / area);
+    float grow = 0;
+    if (cam.dof) {
+        const float k = cam.lensRadius * std::max(std::fabs(cam.ax), std::fabs(cam.ay));
+        for (int i = 0; i < 3; ++i)
+            grow = std::max(grow, std::fabs(t.dof[i]) * k);
+    }
+    t.minx = std::min({t.x[0], t.x[1], t.x[2]}) - grow;
+    t.maxx = std::max({t.x[0], t.x[1], t.x[2]}) + grow;
+    t.miny = std::min({t.y[0], t.y[1], t.y[2]}) - grow;
+    t.maxy = std::max({t.y[0], t.y[1], t.y[2]}) + grow;
+    t.mesh = meshIndex;
+    const ShadingState& s = *m.state;
+    bool transparent = s.opacity.x < 1 || s.opacity.y < 1 || s.opacity.z < 1;
+    if (!m.Os.empty())
+        for (int i = 0; i < 3 && !transparent; ++i)
+            transparent = m.Os[v[i]].x < 1 || m.Os[v[i]].y < 1 || m.Os[v[i]].z < 1;
+    t.transparent = transparent;
+    return true;
+}
+
+void buildTriangles(Frame& f)
+{
+    Scene& sc = *f.scene;
+    const float zn = f.cam.perspective ? std::max(sc.options.nearClip, 1e-6f) : -std::numeric_limits<float>::max();
+    size_t total = 0;
+    for (const Mesh& m : sc.meshes)
+        total += m.tris.size() / 3;
+    f.tris.reserve(total);
+    for (uint32_t mi = 0; mi < sc.meshes.size(); ++mi) {
+        Mesh& m = sc.meshes[mi];
+        const size_t nt = m.tris.size() / 3;
+        for (size_t i = 0; i < nt; ++i) {
+            const uint32_t v[3] = {m.tris[3 * i], m.tris[3 * i + 1], m.tris[3 * i + 2]};
+            RasterTri t;
+            if (f.cam.perspective) {
+                const int behind = (m.P[v[0]].z < zn) + (m.P[v[1]].z < zn) + (m.P[v[2]].z < zn);
+                if (behind == 3)
+                    continue;
+                if (behind > 0) {
+                    uint32_t pieces[2][3];
+                    const int np = clipNear(m, v, zn, pieces);
+                    for (int k = 0; k < np; ++k)
+                        if (setupTriangle(f, m, mi, pieces[k], t))
+                            f.tris.push_back(t);
+                    continue;
+                }
+            }
+            if (setupTriangle(f, m, mi, v, t))
+                f.tris.push_back(t);
+        }
+    }
+}
+
+void binTriangles(Frame& f)
+{
+    const int nb = f.nbx * f.nby;
+    std::vector<uint32_t> counts(size_t(nb) + 1, 0);
+    auto range = [&](const RasterTri& t, int& bx0, int& bx1, int& by0, int& by1) {
+        // Samples of a bucket reach out by the filter margin.
+        const float lx = float(f.cx0 - f.mx), hx = float(f.cx1 + f.mx);
+        const float ly = float(f.cy0 - f.my), hy = float(f.cy1 + f.my);
+        if (t.maxx < lx || t.minx >= hx || t.maxy < ly || t.miny >= hy)
+            return false;
+        const float x0 = std::max(t.minx, lx) - float(f.cx0), x1 = std::min(t.maxx, hx) - float(f.cx0);
+        const float y0 = std::max(t.miny, ly) - float(f.cy0), y1 = std::min(t.maxy, hy) - float(f.cy0);
+        bx0 = std::clamp(int(std::floor((x0 - float(f.mx)) / float(f.bucketW))), 0, f.nbx - 1);
+        bx1 = std::clamp(int(std::floor((x1 + float(f.mx)) / float(f.bucketW))), 0, f.nbx - 1);
+        by0 = std::clamp(int(std::floor((y0 - float(f.my)) / float(f.bucketH))), 0, f.nby - 1);
+        by1 = std::clamp(int(std::floor((y1 + float(f.my)) / float(f.bucketH))), 0, f.nby - 1);
+        return true;
+    };
+    for (const RasterTri& t : f.tris) {
+        int bx0, bx1, by0, by1;
+        if (!range(t, bx0, bx1, by0, by1))
+            continue;
+        for (int by = by0; by <= by1; ++by)
+            for (int bx = bx0; bx <= bx1; ++bx)
+                ++counts[size_t(by * f.nbx + bx) + 1];
+    }
+    for (int i = 0; i < nb; ++i)
+        counts[size_t(i) + 1] += counts[size_t(i)];
+    f.binStart = counts;
+    f.binTris.resize(counts[size_t(nb)]);
+    std::vector<uint32_t> fillPos(counts.begin(), counts.end() - 1);
+    for (uint32_t ti = 0; ti < f.tris.size(); ++ti) {
+        int bx0, bx1, by0, by1;
+        if (!range(f.tris[ti], bx0, bx1, by0, by1))
+            continue;
+        for (int by = by0; by <= by1; ++by)
+            for (int bx = bx0; bx <= bx1; ++bx)
+                f.binTris[fillPos[size_t(by * f.nbx + bx)]++] = ti;
+    }
+}
+
+void bucketOrder(Frame& f, const std::string& name)
+{
+    const int nbx = f.nbx, nby = f.nby;
+    std::vector<int>& o = f.order;
+    o.clear();
+    if (name == "vertical") {
+        for (int x = 0; x < nbx; ++x)
+            for (int y = 0; y < nby; ++y)
+                o.push_back(y * nbx + x);
+    } else if (name == "zigzag") {
+        for (int y = 0; y < nby; ++y)
+            for (int i = 0; i < nbx; ++i)
+                o.push_back(y * nbx + ((y & 1) ? nbx - 1 - i : i));
+    } else if (name == "spiral") {
+        int x = (nbx - 1) / 2, y = (nby - 1) / 2;
+        const int total = nbx * nby;
+        static const int dx[4] = {1, 0, -1, 0}, dy[4] = {0, 1, 0, -1};
+        int dir = 0, len = 1;
+        auto visit = [&](int px, int py) {
+            if (px >= 0 && px < nbx && py >= 0 && py < nby)
+                o.push_back(py * nbx + px);
+        };
+        visit(x, y);
+        while (int(o.size()) < total) {
+            for (int rep = 0; rep < 2 && int(o.size()) < total; ++rep) {
+                for (int k = 0; k < len; ++k) {
+                    x += dx[dir];
+                    y += dy[dir];
+                    visit(x, y);
+                }
+                dir = (dir + 1) % 4;
+            }
+            ++len;
+        }
+    } else if (name == "circle") {
+        const double cx = (f.cx1 - f.cx0) * 0.5, cy = (f.cy1 - f.cy0) * 0.5;
+        std::vector<std::pair<double, int>> d;
+        for (int y = 0; y < nby; ++y)
+            for (int x = 0; x < nbx; ++x) {
+                const double x0 = x * f.bucketW, x1 = std::min((x + 1) * f.bucketW, f.cx1 - f.cx0);
+                const double y0 = y * f.bucketH, y1 = std::min((y + 1) * f.bucketH, f.cy1 - f.cy0);
+                const double ddx = (x0 + x1) * 0.5 - cx, ddy = (y0 + y1) * 0.5 - cy;
+                d.push_back({ddx * ddx + ddy * ddy, y * nbx + x});
+            }
+        std::stable_sort(d.begin(), d.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& e : d)
+            o.push_back(e.second);
+    } else {
+        for (int i = 0; i < nbx * nby; ++i)
+            o.push_back(i);
+    }
+}
+
+// Per-thread working memory of one bucket.
+struct Work
+{
+    std::vector<float> key;
+    std::vector<uint32_t> tri;
+    std::vector<float> b1, b2;
+    std::vector<float> color; // 4 per sample, premultiplied
+    struct Fragment
+    {
+        uint32_t sample;
+        float key;
+        uint32_t tri;
+        float b1, b2;
+    };
+    std::vector<Fragment> fragments;
+    // Shading cache: (triangle, cell) to a colour.
+    std::vector<uint64_t> cacheKey;
+    std::vector<float> cacheColor;
+    uint64_t cacheMask = 0;
+    std::vector<float> pixels; // 4 per pixel
+    std::vector<float> depth;  // per pixel
+    std::vector<unsigned char> out;
+};
+
+struct Stopwatch
+{
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+};
+
+bool checkStop(Frame& f, Stopwatch& sw, bool force)
+{
+    if (f.stop.load(std::memory_order_relaxed))
+        return true;
+    if (!f.stopper)
+        return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (force || now - sw.last >= std::chrono::milliseconds(5)) {
+        sw.last = now;
+        if (f.stopper() != 0) {
+            f.stop.store(true);
+            return true;
+        }
+    }
+    return false;
+}
+
+void interpolate(const Frame& f, const RasterTri& t, float b1, float b2, ShadePoint& sp, const Mesh& m)
+{
+    const float b0 = 1.0f - b1 - b2;
+    float w0 = b0, w1 = b1, w2 = b2;
+    if (f.cam.perspective) {
+        w0 *= t.key[0];
+        w1 *= t.key[1];
+        w2 *= t.key[2];
+        const float s = w0 + w1 + w2;
+        const float inv = s != 0 ? 1.0f / s : 0.0f;
+        w0 *= inv;
+        w1 *= inv;
+        w2 *= inv;
+    }
+    const uint32_t a = t.v[0], b = t.v[1], c = t.v[2];
+    sp.P = m.P[a] * w0 + m.P[b] * w1 + m.P[c] * w2;
+    Vec3 ng = cross(m.P[b] - m.P[a], m.P[c] - m.P[a]);
+    if (m.rightHanded)
+        ng = ng * -1.0f;
+    sp.N = m.N.empty() ? normalize(ng) : normalize(m.N[a] * w0 + m.N[b] * w1 + m.N[c] * w2);
+    sp.I = f.cam.perspective ? sp.P : Vec3{0, 0, 1};
+    if (dot(sp.N, sp.I) > 0)
+        sp.N = sp.N * -1.0f;
+    const ShadingState& s = *m.state;
+    sp.Cs = m.Cs.empty() ? s.color : m.Cs[a] * w0 + m.Cs[b] * w1 + m.Cs[c] * w2;
+    sp.Os = m.Os.empty() ? s.opacity : m.Os[a] * w0 + m.Os[b] * w1 + m.Os[c] * w2;
+}
+
+void shadeCached(const Frame& f, Work& w, uint32_t ti, float b1, float b2, float* out)
+{
+    const RasterTri& t = f.tris[ti];
+    const Mesh& m = f.scene->meshes[t.mesh];
+    const float rate = m.state->shadingRate;
+    const float ds = std::sqrt(rate);
+    // The hit point seen through the lens centre picks the shading cell.
+    const float b0 = 1.0f - b1 - b2;
+    const float hx = b0 * t.x[0] + b1 * t.x[1] + b2 * t.x[2];
+    const float hy = b0 * t.y[0] + b1 * t.y[1] + b2 * t.y[2];
+    const int cx = int(std::floor(hx / ds)), cy = int(std::floor(hy / ds));
+    const uint64_t key = (uint64_t(ti) << 32) ^ (uint64_t(uint32_t(cy) & 0xffff) << 16) ^ (uint32_t(cx) & 0xffff);
+    uint64_t slot = hash32(uint32_t(key) ^ hash32(uint32_t(key >> 32))) & w.cacheMask;
+    for (;;) {
+        if (w.cacheKey[slot] == key) {
+            std::memcpy(out, &w.cacheColor[slot * 4], sizeof(float) * 4);
+            return;
+        }
+        if (w.cacheKey[slot] == ~uint64_t(0))
+            break;
+        slot = (slot + 1) & w.cacheMask;
+    }
+    // Shade at the cell's centre, kept on the triangle.
+    const float px = (float(cx) + 0.5f) * ds, py = (float(cy) + 0.5f) * ds;
+    float c0 = (t.ea[0] * px + t.eb[0] * py + t.ec[0]) * t.invArea;
+    float c1 = (t.ea[1] * px + t.eb[1] * py + t.ec[1]) * t.invArea;
+    float c2 = (t.ea[2] * px + t.eb[2] * py + t.ec[2]) * t.invArea;
+    if (rate <= 1.0f / float(f.ns) || c0 < 0 || c1 < 0 || c2 < 0) {
+        if (rate <= 1.0f / float(f.ns)) {
+            // Finer than the samples: the sample's own point.
+            c1 = b1;
+            c2 = b2;
+        } else {
+            c0 = std::max(c0, 0.0f);
+            c1 = std::max(c1, 0.0f);
+            c2 = std::max(c2, 0.0f);
+            const float s = c0 + c1 + c2;
+            if (s > 0) {
+                c1 /= s;
+                c2 /= s;
+            } else {
+                c1 = b1;
+                c2 = b2;
+            }
+        }
+    }
+    ShadePoint sp;
+    interpolate(f, t, c1, c2, sp, m);
+    if (m.state->matte) {
+        out[0] = out[1] = out[2] = out[3] = 0;
+    } else {
+        shadeSurface(*m.state, f.scene->lights, sp, out);
+    }
+    w.cacheKey[slot] = key;
+    std::memcpy(&w.cacheColor[slot * 4], out, sizeof(float) * 4);
+}
+
+// Samples every triangle of the bucket into the visibility buffers.
+bool sampleBucket(Frame& f, Work& w, int bucket, int rx0, int ry0, int rw, int rh, Stopwatch& sw)
+{
+    const int ns = f.ns;
+    const uint32_t* list = f.binTris.data() + f.binStart[size_t(bucket)];
+    const uint32_t count = f.binStart[size_t(bucket) + 1] - f.binStart[size_t(bucket)];
+    const float nearKey = f.cam.nearKey, farKey = f.cam.farKey;
+    const bool dof = f.cam.dof;
+    const float lk = f.cam.lensRadius;
+    for (uint32_t li = 0; li < count; ++li) {
+        if ((li & 63) == 63 && checkStop(f, sw, false))
+            return false;
+        const uint32_t ti = list[li];
+        const RasterTri& t = f.tris[ti];
+        const int px0 = std::max(rx0, int(std::floor(t.minx)));
+        const int px1 = std::min(rx0 + rw - 1, int(std::floor(t.maxx)));
+        const int py0 = std::max(ry0, int(std::floor(t.miny)));
+        const int py1 = std::min(ry0 + rh - 1, int(std::floor(t.maxy)));
+        if (px0 > px1 || py0 > py1)
+            continue;
+        for (int py = py0; py <= py1; ++py) {
+            for (int px = px0; px <= px1; ++px) {
+                const int tileIndex = (py & (kTile - 1)) * kTile + (px & (kTile - 1));
+                const float* js = &f.jitter[size_t(tileIndex * ns * 2)];
+                const float* ls = &f.lens[size_t(tileIndex * ns * 2)];
+                const size_t base = (size_t(py - ry0) * size_t(rw) + size_t(px - rx0)) * size_t(ns);
+                for (int s = 0; s < ns; ++s) {
+                    const float sx = float(px) + js[2 * s], sy = float(py) + js[2 * s + 1];
+                    float e0, e1, e2, inv;
+                    if (!dof) {
+                        e0 = t.ea[0] * sx + t.eb[0] * sy + t.ec[0];
+                        e1 = t.ea[1] * sx + t.eb[1] * sy + t.ec[1];
+                        e2 = t.ea[2] * sx + t.eb[2] * sy + t.ec[2];
+                        // Top-left rule: a sample on a shared edge belongs to one side only.
+                        if (e0 < 0 || e1 < 0 || e2 < 0)
+                            continue;
+                        if ((e0 == 0 && !(t.ea[0] > 0 || (t.ea[0] == 0 && t.eb[0] > 0))) ||
+                            (e1 == 0 && !(t.ea[1] > 0 || (t.ea[1] == 0 && t.eb[1] > 0))) ||
+                            (e2 == 0 && !(t.ea[2] > 0 || (t.ea[2] == 0 && t.eb[2] > 0))))
+                            continue;
+                        inv = t.invArea;
+                    } else {
+                        // The triangle as seen from this sample's point on the lens.
+                        const float lx = ls[2 * s] * lk * f.cam.ax, ly = ls[2 * s + 1] * lk * f.cam.ay;
+                        float x[3], y[3];
+                        for (int i = 0; i < 3; ++i) {
+                            x[i] = t.x[i] + lx * t.dof[i];
+                            y[i] = t.y[i] + ly * t.dof[i];
+                        }
+                        e0 = (y[1] - y[2]) * sx + (x[2] - x[1]) * sy + (x[1] * y[2] - y[1] * x[2]);
+                        e1 = (y[2] - y[0]) * sx + (x[0] - x[2]) * sy + (x[2] * y[0] - y[2] * x[0]);
+                        e2 = (y[0] - y[1]) * sx + (x[1] - x[0]) * sy + (x[0] * y[1] - y[0] * x[1]);
+                        const float area = e0 + e1 + e2;
+                        if (area == 0)
+                            continue;
+                        if (area < 0) {
+                            e0 = -e0, e1 = -e1, e2 = -e2;
+                        }
+                        if (e0 < 0 || e1 < 0 || e2 < 0)
+                            continue;
+                        inv = 1.0f / std::fabs(area);
+                    }
+                    const float b1 = e1 * inv, b2 = e2 * inv, b0 = 1.0f - b1 - b2;
+                    const float key = b0 * t.key[0] + b1 * t.key[1] + b2 * t.key[2];
+                    if (key > nearKey || key < farKey)
+                        continue;
+                    const size_t si = base + size_t(s);
+                    if (t.transparent) {
+                        w.fragments.push_back({uint32_t(si), key, ti, b1, b2});
+                    } else if (key > w.key[si]) {
+                        w.key[si] = key;
+                        w.tri[si] = ti;
+                        w.b1[si] = b1;
+                        w.b2[si] = b2;
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
+
+void renderBucket(Frame& f, Work& w, int bucket, Stopwatch& sw)
+{
+    const int bx = bucket % f.nbx, by = bucket / f.nbx;
+    const int x0 = f.cx0 + bx * f.bucketW, y0 = f.cy0 + by * f.bucketH;
+    const int x1 = std::min(x0 + f.bucketW, f.cx1), y1 = std::min(y0 + f.bucketH, f.cy1);
+    const int bw = x1 - x0, bh = y1 - y0;
+    const int rx0 = x0 - f.mx, ry0 = y0 - f.my;
+    const int rw = bw + 2 * f.mx, rh = bh + 2 * f.my;
+    const size_t nsamp = size_t(rw) * size_t(rh) * size_t(f.ns);
+    w.key.assign(nsamp, -std::numeric_limits<float>::infinity());
+    w.tri.assign(nsamp, kNone);
+    w.b1.resize(nsamp);
+    w.b2.resize(nsamp);
+    w.color.assign(nsamp * 4, 0.0f);
+    w.fragments.clear();
+    size_t cap = 64;
+    while (cap < nsamp * 2)
+        cap <<= 1;
+    w.cacheKey.assign(cap, ~uint64_t(0));
+    w.cacheColor.resize(cap * 4);
+    w.cacheMask = cap - 1;
+
+    if (!sampleBucket(f, w, bucket, rx0, ry0, rw, rh, sw))
+        return;
+
+    for (size_t si = 0; si < nsamp; ++si) {
+        if (w.tri[si] != kNone)
+            shadeCached(f, w, w.tri[si], w.b1[si], w.b2[si], &w.color[si * 4]);
+        if ((si & 4095) == 4095 && checkStop(f, sw, false))
+            return;
+    }
+    if (!w.fragments.empty()) {
+        // Transparent surfaces in front of the opaque ones, composited nearest first.
+        auto& fr = w.fragments;
+        fr.erase(std::remove_if(fr.begin(), fr.end(), [&](const Work::Fragment& a) { return a.key <= w.key[a.sample]; }),
+                 fr.end());
+        std::stable_sort(fr.begin(), fr.end(), [](const Work::Fragment& a, const Work::Fragment& b) {
+            return a.sample != b.sample ? a.sample < b.sample : a.key > b.key;
+        });
+        size_t i = 0;
+        while (i < fr.size()) {
+            const uint32_t si = fr[i].sample;
+            float acc[4] = {0, 0, 0, 0};
+            for (; i < fr.size() && fr[i].sample == si; ++i) {
+                float c[4];
+                shadeCached(f, w, fr[i].tri, fr[i].b1, fr[i].b2, c);
+                const float k = 1.0f - acc[3];
+                for (int j = 0; j < 4; ++j)
+                    acc[j] += k * c[j];
+            }
+            float* dst = &w.color[size_t(si) * 4];
+            const float k = 1.0f - acc[3];
+            for (int j = 0; j < 4; ++j)
+                dst[j] = acc[j] + k * dst[j];
+        }
+    }
+
+    // Filter: every sample within the filter's reach of a pixel, across the bucket's edges.
+    const int ow = 2 * f.mx + 1, oh = 2 * f.my + 1;
+    const int ns = f.ns;
+    w.pixels.assign(size_t(bw) * size_t(bh) * 4, 0.0f);
+    w.depth.assign(size_t(bw) * size_t(bh), std::numeric_limits<float>::infinity());
+    for (int py = y0; py < y1; ++py) {
+        for (int px = x0; px < x1; ++px) {
+            const int tile = (py & (kTile - 1)) * kTile + (px & (kTile - 1));
+            const float* wt = &f.weights[size_t(tile * oh * ow * ns)];
+            float acc[4] = {0, 0, 0, 0};
+            for (int oy = -f.my; oy <= f.my; ++oy) {
+                const int ry = py + oy - ry0;
+                for (int ox = -f.mx; ox <= f.mx; ++ox) {
+                    const int rx = px + ox - rx0;
+                    const float* ws = wt + ((oy + f.my) * ow + (ox + f.mx)) * ns;
+                    const float* cs = &w.color[(size_t(ry) * size_t(rw) + size_t(rx)) * size_t(ns) * 4];
+                    for (int s = 0; s < ns; ++s) {
+                        const float k = ws[s];
+                        acc[0] += k * cs[4 * s];
+                        acc[1] += k * cs[4 * s + 1];
+                        acc[2] += k * cs[4 * s + 2];
+                        acc[3] += k * cs[4 * s + 3];
+                    }
+                }
+            }
+            const float nrm = f.norm[size_t(tile)];
+            float* dst = &w.pixels[(size_t(py - y0) * size_t(bw) + size_t(px - x0)) * 4];
+            for (int j = 0; j < 4; ++j)
+                dst[j] = acc[j] * nrm;
+            // Depth: the nearest of the pixel's own samples.
+            const size_t own = (size_t(py - ry0) * size_t(rw) + size_t(px - rx0)) * size_t(ns);
+            float best = -std::numeric_limits<float>::infinity();
+            for (int s = 0; s < ns; ++s)
+                best = std::max(best, w.key[own + size_t(s)]);
+            float z = std::numeric_limits<float>::infinity();
+            if (best > -std::numeric_limits<float>::infinity())
+                z = f.cam.perspective ? (best > 0 ? 1.0f / best : z) : -best;
+            w.depth[size_t(py - y0) * size_t(bw) + size_t(px - x0)] = z;
+        }
+    }
+
+    const FrameOptions& o = f.scene->options;
+    // Imager, exposure; the displays quantize.
+    for (size_t i = 0; i < size_t(bw) * size_t(bh); ++i) {
+        float* p = &w.pixels[i * 4];
+        if (o.imager) {
+            const float k = 1.0f - p[3];
+            p[0] += k * o.background.x;
+            p[1] += k * o.background.y;
+            p[2] += k * o.background.z;
+            p[3] = 1.0f;
+        }
+        if (o.gain != 1.0f || o.gamma != 1.0f) {
+            const float ig = 1.0f / o.gamma;
+            for (int j = 0; j < 3; ++j)
+                p[j] = std::pow(std::max(0.0f, p[j] * o.gain), ig);
+        }
+    }
+    for (Display* d : f.displays)
+        d->deliver(x0, x1, y0, y1, f.cx0, f.cy0, w.pixels.data(), w.depth.data(), o, w.out);
+}
+
+int threadCount()
+{
+    int n = int(std::thread::hardware_concurrency());
+    if (n < 1)
+        n = 1;
+    if (const char* env = std::getenv("RIKIT_THREADS")) {
+        const int e = std::atoi(env);
+        if (e >= 1)
+            n = std::min(n, e);
+    }
+    return n;
+}
+
+} // namespace
+
+void cropBounds(int n, float min, float max, int& begin, int& end)
+{
+    auto edge = [n](float v) {
+        const double x = double(n) * double(v);
+        const double r = std::nearbyint(x);
+        // A window made of whole pixels lands within rounding of a pixel edge: take that edge.
+        if (std::fabs(x - r) <= 1e-3)
+            return int(r);
+        return int(std::ceil(x));
+    };
+    begin = std::clamp(edge(min), 0, n);
+    end = std::clamp(edge(max), 0, n);
+}
+
+void beginWorld(Context& c)
+{
+    c.scene = std::make_unique<Scene>();
+}
+
+void renderWorld(Context& c)
+{
+    std::unique_ptr<Scene> scene = std::move(c.scene);
+    if (!scene)
+        return;
+    scene->options = c.options;
+    const FrameOptions& o = scene->options;
+    if (o.width <= 0 || o.height <= 0) {
+        c.error(RIE_RANGE, RIE_ERROR, "the picture has no pixels: nothing is rendered");
+        return;
+    }
+    Frame f;
+    f.scene = scene.get();
+    f.ctx = &c;
+    f.W = o.width;
+    f.H = o.height;
+    cropBounds(f.W, o.crop[0], o.crop[1], f.cx0, f.cx1);
+    cropBounds(f.H, o.crop[2], o.crop[3], f.cy0, f.cy1);
+    if (f.cx1 <= f.cx0 || f.cy1 <= f.cy0) {
+        c.error(RIE_RANGE, RIE_ERROR, "the crop window holds no pixel: nothing is rendered");
+        return;
+    }
+    f.stopper = o.stopper;
+    setupCamera(o, f.W, f.H, f.cam);
+    setupSamples(f, o);
+    setupFilter(f, o);
+    f.bucketW = std::max(1, o.bucket[0]);
+    f.bucketH = std::max(1, o.bucket[1]);
+    f.nbx = (f.cx1 - f.cx0 + f.bucketW - 1) / f.bucketW;
+    f.nby = (f.cy1 - f.cy0 + f.bucketH - 1) / f.bucketH;
+    bucketOrder(f, o.bucketOrder);
+
+    std::vector<std::unique_ptr<Display>> displays;
+    for (const DisplaySpec& spec : o.displays) {
+        auto d = std::make_unique<Display>();
+        if (d->open(c, spec, f.cx1 - f.cx0, f.cy1 - f.cy0, o))
+            displays.push_back(std::move(d));
+    }
+    for (auto& d : displays)
+        f.displays.push_back(d.get());
+
+    Stopwatch first;
+    if (!checkStop(f, first, true)) {
+        buildTriangles(f);
+        binTriangles(f);
+        std::atomic<int> next{0};
+        const int nthreads = std::min(threadCount(), int(f.order.size()));
+        auto worker = [&]() {
+            Work w;
+            Stopwatch sw;
+            for (;;) {
+                if (checkStop(f, sw, true))
+                    break;
+                const int i = next.fetch_add(1);
+                if (i >= int(f.order.size()))
+                    break;
+                renderBucket(f, w, f.order[size_t(i)], sw);
+            }
+        };
+        std::vector<std::thread> threads;
+        for (int i = 1; i < nthreads; ++i)
+            threads.emplace_back(worker);
+        worker();
+        for (std::thread& t : threads)
+            t.join();
+    }
+    for (auto& d : displays)
+        d->close();
+}
+
+void shadeSurface(const ShadingState& state, const std::vector<LightSource>& lights, const ShadePoint& p,
+                  float out[4])
+{
+    const SurfaceShading& s = state.surface;
+    const Vec3 N = p.N;
+    const Vec3 V = normalize(p.I) * -1.0f;
+    Vec3 diffuse{0, 0, 0}, specular{0, 0, 0};
+    const float exponent = 1.0f / (s.roughness * 0.125f);
+    const bool glossy = s.model == SurfaceModel::Glossy || s.model == SurfaceModel::GlossyMetal;
+    const bool wrap = s.model == SurfaceModel::Skin;
+    const bool wantSpecular = s.model != SurfaceModel::Matte && s.model != SurfaceModel::Shadow;
+    if (s.model != SurfaceModel::Shadow) {
+        for (const uint32_t li : state.lights) {
+            const LightSource& l = lights[li];
+            Vec3 L;
+            Vec3 Cl = l.color;
+            if (l.model == LightModel::Distant) {
+                L = l.direction * -1.0f;
+            } else {
+                const Vec3 d = l.position - p.P;
+                const float dist = length(d);
+                if (dist <= 0)
+                    continue;
+                L = d * (1.0f / dist);
+                if (l.decay != 0)
+                    Cl = Cl * (1.0f / std::pow(dist, l.decay));
+                if (l.model == LightModel::Spot) {
+                    const float cosA = -dot(L, l.direction);
+                    if (cosA < l.cosOuter)
+                        continue;
+                    float k = l.cosInner > l.cosOuter ? smoothstep(l.cosOuter, l.cosInner, cosA) : 1.0f;
+                    if (l.beam != 0)
+                        k *= std::pow(std::max(cosA, 0.0f), l.beam);
+                    Cl = Cl * k;
+                }
+            }
+            const float nl = dot(N, L);
+            if (!l.nonDiffuse) {
+                float d = wrap ? (nl + 0.25f) / 1.25f : nl;
+                if (d > 0) {
+                    if (s.toon)
+                        d = d < 0.2f ? 0.2f * 0.5f : d < 0.6f ? 0.5f : 1.0f;
+                    diffuse = diffuse + Cl * d;
+                }
+            }
+            if (!l.nonSpecular && wantSpecular && nl > 0) {
+                const Vec3 H = normalize(L + V);
+                const float nh = dot(N, H);
+                if (nh > 0) {
+                    float sp = std::pow(nh, exponent);
+                    if (glossy)
+                        sp = smoothstep(0.32f, 0.68f, sp);
+                    if (s.toon)
+                        sp = sp > 0.5f ? 1.0f : 0.0f;
+                    specular = specular + Cl * sp;
+                }
+            }
+        }
+    }
+    const Vec3 Os = p.Os;
+    const Vec3 ambient = s.ambientColor * s.ambient;
+    Vec3 base, spec{0, 0, 0};
+    switch (s.model) {
+    case SurfaceModel::Matte:
+        base = p.Cs * (ambient + diffuse * s.diffuse);
+        break;
+    case SurfaceModel::Metal:
+    case SurfaceModel::GlossyMetal:
+        base = p.Cs * ambient;
+        spec = p.Cs * s.specularColor * specular * s.specular;
+        break;
+    case SurfaceModel::Shadow:
+        base = p.Cs * s.diffuse;
+        break;
+    default:
+        base = p.Cs * (ambient + diffuse * s.diffuse);
+        spec = s.specularColor * specular * s.specular;
+        break;
+    }
+    const Vec3 specOs = s.specularThroughOpacity != 0 ? spec * Os : spec;
+    const Vec3 ci = base * Os + specOs;
+    out[0] = ci.x;
+    out[1] = ci.y;
+    out[2] = ci.z;
+    out[3] = (Os.x + Os.y + Os.z) * (1.0f / 3.0f);
+}
+
+} // namespace rikit

@@ -1,0 +1,22 @@
+#pragma once
+// The in-process renderer: buckets rendered on every core, handed to the display drivers.
+#include "context.h"
+
+namespace rikit {
+
+void beginWorld(Context& c);
+void renderWorld(Context& c);
+
+// The crop window's pixel bounds on one axis: ceil(n * min) to ceil(n * max) - 1, taken so that a
+// window made of whole pixels in single precision hits exactly those pixels. end is exclusive.
+void cropBounds(int n, float min, float max, int& begin, int& end);
+
+// Shades one point with a standard model (exposed for the shading tests through the renderer).
+struct ShadePoint
+{
+    Vec3 P, N, I, Cs, Os;
+};
+void shadeSurface(const ShadingState& state, const std::vector<LightSource>& lights, const ShadePoint& p,
+                  float out[4]);
+
+} // namespace rikit

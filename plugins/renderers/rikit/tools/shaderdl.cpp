@@ -1,0 +1,102 @@
+// shaderdl: checks a Shading Language source and writes its description "<dir>/<name>.sdl".
+//   shaderdl <source> [-d <dir>] [-I <dir>]...
+#include "slcompiler.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace rikit;
+
+namespace {
+
+bool readFile(const std::string& path, std::string& text)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    return !in.bad();
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: shaderdl <source> [-d <dir>] [-I <dir>]...\n");
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string source, dir = ".";
+    std::vector<std::string> includes;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-d" && i + 1 < argc) {
+            dir = argv[++i];
+        } else if (a == "-I" && i + 1 < argc) {
+            includes.push_back(argv[++i]);
+        } else if (a.rfind("-I", 0) == 0 && a.size() > 2) {
+            includes.push_back(a.substr(2));
+        } else if (!a.empty() && a[0] == '-') {
+            return usage();
+        } else if (source.empty()) {
+            source = a;
+        } else {
+            return usage();
+        }
+    }
+    if (source.empty())
+        return usage();
+    std::string probe;
+    if (!readFile(source, probe)) {
+        std::fprintf(stderr, "%s: cannot read the source\n", source.c_str());
+        return 1;
+    }
+    const SlResult r = compileShaderSource(source, readFile, includes);
+    for (const std::string& w : r.warnings)
+        std::printf("%s\n", w.c_str());
+    if (!r.ok) {
+        std::fprintf(stderr, "%s\n", r.error.c_str());
+        return 1;
+    }
+    std::string base = source;
+    const size_t slash = base.rfind('/');
+    if (slash != std::string::npos)
+        base = base.substr(slash + 1);
+    const size_t dot = base.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        base = base.substr(0, dot);
+    const std::string out = dir + "/" + base + ".sdl";
+    const std::string tmp = out + ".tmp" + std::to_string(getpid());
+    {
+        const std::string text = writeSdl(r.shader);
+        FILE* f = std::fopen(tmp.c_str(), "wb");
+        if (!f) {
+            std::fprintf(stderr, "%s: cannot write the description\n", out.c_str());
+            return 1;
+        }
+        const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+        if (std::fclose(f) != 0 || !ok || std::rename(tmp.c_str(), out.c_str()) != 0) {
+            std::remove(tmp.c_str());
+            std::fprintf(stderr, "%s: cannot write the description\n", out.c_str());
+            return 1;
+        }
+    }
+    std::printf("%s: %s \"%s\" with %zu parameters, rendered as \"%s\" -> %s\n", source.c_str(),
+                sloTypeName(r.shader.type), r.shader.name.c_str(), r.shader.args.size(), r.shader.model.c_str(),
+                out.c_str());
+    return 0;
+}
