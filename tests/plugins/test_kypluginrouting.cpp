@@ -184,11 +184,12 @@ TEST_F(KyPluginRoutingFixture, ScriptsCreateRegisteredClassesAsChildrenOfTheAppl
     EXPECT_STREQ(script.toQObject()->metaObject()->className(), "KyScript");
     EXPECT_EQ(script.toQObject()->parent(), app.get());
 
-    // A factory that makes nothing creates nothing.
+    // A factory that makes nothing creates nothing, and the script hears of it.
     const QObjectList before = app->children();
     const QJSValue nothing = engine->evaluate(QStringLiteral("new KyTestRouteNothing()"));
-    EXPECT_FALSE(nothing.isError());
-    EXPECT_EQ(nothing.toQObject(), nullptr);
+    ASSERT_TRUE(nothing.isError());
+    EXPECT_EQ(nothing.errorType(), QJSValue::TypeError);
+    EXPECT_TRUE(nothing.toString().contains(QStringLiteral("KyTestRouteNothing"))) << nothing.toString().toStdString();
     EXPECT_EQ(app->children(), before);
 }
 
