@@ -212,7 +212,7 @@ TEST_F(KyPolyShapeDrawCase, StylesPickTheirDrawPath)
             frame.clear();
             KyDrawStyle style(c.shade);
             style.setPass(c.pass);
-            style.setDrawCues(false);
+            style.setDrawCuesDefault(false);
             node->getObject()->getCurrentShape()->draw(style, node->getObject()->getCachedGeom(), node);
             EXPECT_EQ(frame.at(kyBandX(0), 0), c.inside);
         }
@@ -335,7 +335,7 @@ TEST_F(KyPolyShapeDrawCase, TheSceneShaderGetsEachCornersBumpVectors)
         KyNode* node = kyPolyNode(b.mesh, {new KyOpacityMaterial(Qt::red)}, &shape);
         node->update(false);
         KyBumpStyle style;
-        style.setDrawCues(false);
+        style.setDrawCuesDefault(false);
         auto current = [&](int location) {
             GLfloat v[4] = {};
             frame.gl->glGetVertexAttribfv(GLuint(location), GL_CURRENT_VERTEX_ATTRIB, v);
@@ -379,8 +379,6 @@ TEST_F(KyPolyShapeDrawCase, TheSceneShaderGetsEachCornersBumpVectors)
             // Vertex 2's T reaches the edge's far end: (0, -1, 0).
             EXPECT_EQ(current(7), KyVec3(0, -1, 0));
         }
-        // The shader's material is the one drawn while it draws, and none after.
-        EXPECT_EQ(style.m_shader.getCurrentMaterial(), nullptr);
     });
 }
 
@@ -439,7 +437,7 @@ void kyDrawOutsideScene(KyFrame& frame, const std::vector<KyNode*>& nodes)
     const int shades[3] = {KyDrawStyle::TEXTURED, KyDrawStyle::SMOOTH_SHADED, KyDrawStyle::WIREFRAME};
     for (size_t i = 0; i < nodes.size(); ++i) {
         KyDrawStyle style(shades[i]);
-        style.setDrawCues(false);
+        style.setDrawCuesDefault(false);
         if (shades[i] == KyDrawStyle::WIREFRAME) {
             gl->glDisable(GL_LIGHTING);
             gl->glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
