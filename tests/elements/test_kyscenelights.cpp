@@ -390,7 +390,9 @@ TEST_F(KySceneRenderGL, ThePointLightGetsNoShadowMapAndTheShaderForgetsIts)
     kyScene->addNode(new KySpotLight);
     kyScene->addNode(new KyPointLight);
     options()->setOpenGLPasses(1);
-    KyDefaultStyle style;
+    // The programs' render, which shades each light's pass through its program.
+    options()->setUseGLSL(true);
+    KyTexturedStyle style;
     style.ref();
     KyOpenGLRenderSettings settings(nullptr, camera, 300, 200, QRect(0, 0, 300, 200), false);
     kyScene->renderGL(style, settings);
