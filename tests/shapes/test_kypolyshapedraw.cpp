@@ -308,13 +308,27 @@ TEST_F(KyPolyShapeDrawCase, ASelectedNodesSolidBoxTakesItsLargestGroupsColour)
     });
 }
 
-// A scene-shaded style with the default shader, which reads S and T from attributes 6 and 7.
+// The default shader without a program, reading S and T from attributes 6 and 7, which wants
+// bump vectors as told whatever the material.
+class KyBumpShader : public KyOGLDefaultShader
+{
+public:
+    KyBumpShader() { setSTLocations(6, 7); }
+    void setCurrentMaterial(const KyMaterial* material) override
+    {
+        KyOGLDefaultShader::setCurrentMaterial(material);
+        setNeedsBump(wanted);
+    }
+    bool wanted = false;
+};
+
+// A scene-shaded style with that shader.
 class KyBumpStyle : public KyDrawStyle
 {
 public:
-    KyBumpStyle() : KyDrawStyle(DEFAULT_SHADED) { m_shader.setSTLocations(6, 7); }
-    KySceneShader* shader() const override { return const_cast<KyOGLDefaultShader*>(&m_shader); }
-    KyOGLDefaultShader m_shader;
+    KyBumpStyle() : KyDrawStyle(DEFAULT_SHADED) {}
+    KySceneShader* shader() const override { return const_cast<KyBumpShader*>(&m_shader); }
+    KyBumpShader m_shader;
 };
 
 TEST_F(KyPolyShapeDrawCase, TheSceneShaderGetsEachCornersBumpVectors)
@@ -361,7 +375,7 @@ TEST_F(KyPolyShapeDrawCase, TheSceneShaderGetsEachCornersBumpVectors)
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
-            style.m_shader.setNeedsBump(c.needsBump);
+            style.m_shader.wanted = c.needsBump;
             if (c.built)
                 shape->cacheBumpMapData();
             else
