@@ -1,12 +1,15 @@
 // Drawing a 1,000-triangle mesh 10,000 times through the vertex-buffer pack, with its size and
 // binding queries, against the binds and glDrawElements calls made directly; each run ends in a
-// glFinish.
+// glFinish. In the same context, the accumulation buffer's adding of a 1920 x 1080 frame against
+// the frame's float read-back alone.
 #include "kybenchpeers.h"
 #include "shapes/kybenchgl.h"
 
+#include "opengl/kyoglaccumulator.h"
 #include "opengl/kyvbopack.h"
 #include "shapes/kyprimindexbuffer.h"
 
+#include <QtOpenGL/QOpenGLFramebufferObject>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
 #include <QtOpenGL/QOpenGLVersionFunctionsFactory>
 
@@ -107,15 +110,65 @@ void BM_DirectDraws(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * draws);
 }
 
+constexpr int kyBenchFrameWidth = 1920;
+constexpr int kyBenchFrameHeight = 1080;
+
+std::unique_ptr<QOpenGLFramebufferObject> frame;
+
+// A full-HD frame buffer object, bound, holding a grey frame.
+QOpenGLFunctions_2_1* kyBenchFrame(benchmark::State& state)
+{
+    KyBenchMesh* mesh = kyBenchMesh(state);
+    if (!mesh)
+        return nullptr;
+    if (!frame)
+        frame = std::make_unique<QOpenGLFramebufferObject>(kyBenchFrameWidth, kyBenchFrameHeight);
+    frame->bind();
+    mesh->gl->glViewport(0, 0, kyBenchFrameWidth, kyBenchFrameHeight);
+    mesh->gl->glClearColor(0.25f, 0.5f, 0.75f, 0.5f);
+    mesh->gl->glClear(GL_COLOR_BUFFER_BIT);
+    return mesh->gl;
+}
+
+void BM_AccumulateFrame(benchmark::State& state)
+{
+    QOpenGLFunctions_2_1* gl = kyBenchFrame(state);
+    if (!gl)
+        return;
+    KyOGLAccumulator accumulator(QRect(0, 0, kyBenchFrameWidth, kyBenchFrameHeight));
+    for (auto _ : state)
+        accumulator.accumulate(0.25f);
+    benchmark::DoNotOptimize(accumulator.getNumPasses());
+    frame->release();
+}
+
+void BM_ReadFrameFloats(benchmark::State& state)
+{
+    QOpenGLFunctions_2_1* gl = kyBenchFrame(state);
+    if (!gl)
+        return;
+    std::vector<float> pixels(size_t(kyBenchFrameWidth) * kyBenchFrameHeight * 4);
+    for (auto _ : state) {
+        gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        gl->glReadPixels(0, 0, kyBenchFrameWidth, kyBenchFrameHeight, GL_RGBA, GL_FLOAT, pixels.data());
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+    frame->release();
+}
+
 } // namespace
 
+BENCHMARK(BM_ReadFrameFloats)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AccumulateFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectDraws)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VBOPackDraws)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    const int result = kyBenchRunWithPeers(argc, argv, {{"BM_VBOPackDraws", "BM_DirectDraws"}});
+    const int result = kyBenchRunWithPeers(argc, argv, {{"BM_VBOPackDraws", "BM_DirectDraws"}, {"BM_AccumulateFrame", "BM_ReadFrameFloats"}});
     // The buffers go while their context is current.
+    frame.reset();
     mesh.reset();
     kyBenchGLRelease("bench_opengl");
     return result;

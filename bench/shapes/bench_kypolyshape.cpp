@@ -354,7 +354,7 @@ void kyDrawNodesBench(benchmark::State& state, bool buffers)
         return;
     kyOGL->setDisplayOptimizationEnabled(buffers);
     const KyTSharedPointer<KyDrawStyle> style = new KyDrawStyle(KyDrawStyle::SMOOTH_SHADED);
-    style->setDrawCues(false);
+    style->setDrawCuesDefault(false);
     // The first draw builds the world-space meshes and their buffers; redraws only draw.
     kyFrame->begin();
     for (KyNode* node : kyDrawNodes) {
@@ -459,7 +459,7 @@ void kySceneDrawBench(benchmark::State& state, int shadeStyle)
         return;
     kyAddSceneLights();
     const KyTSharedPointer<KyDrawStyle> style = new KyDrawStyle(shadeStyle);
-    style->setDrawCues(false);
+    style->setDrawCuesDefault(false);
     kyFrame->begin();
     kyScene->draw(*style);
     for (auto _ : state) {
@@ -527,7 +527,7 @@ void BM_RenderGL(benchmark::State& state)
     options->setOpenGLPasses(int(state.range(0)));
     options->setUseGLSL(false);
     const KyTSharedPointer<KyDrawStyle> style = new KyDrawStyle(KyDrawStyle::SMOOTH_SHADED);
-    style->setDrawCues(false);
+    style->setDrawCuesDefault(false);
     style->setRenderQuality(true);
     const KyOpenGLRenderSettings settings(nullptr, scene.camera, 1024, 768, QRect(0, 0, 1024, 768), false);
     kyScene->renderGL(*style, settings);
@@ -546,7 +546,7 @@ void BM_SceneDrawCalls(benchmark::State& state)
         return;
     KyRenderScene scene(state.range(1) != 0);
     const KyTSharedPointer<KyDrawStyle> style = new KyDrawStyle(KyDrawStyle::SMOOTH_SHADED);
-    style->setDrawCues(false);
+    style->setDrawCuesDefault(false);
     const int draws = int(kyBenchLights.size()) * int(state.range(0));
     for (auto _ : state) {
         for (int i = 0; i < draws; ++i) {

@@ -48,6 +48,16 @@
 #include "properties/kypropertygrouptreefactory.h"
 #include "properties/kypropertylink.h"
 #include "properties/kyskeletonpropertyfactory.h"
+#include "opengl/kywireboxstyle.h"
+#include "opengl/kysolidboxstyle.h"
+#include "opengl/kywireframestyle.h"
+#include "opengl/kylitwireframestyle.h"
+#include "opengl/kyhiddenlinestyle.h"
+#include "opengl/kywireshadedstyle.h"
+#include "opengl/kysmoothshadedstyle.h"
+#include "opengl/kywiretexturedstyle.h"
+#include "opengl/kytexturedstyle.h"
+#include "opengl/kycartoonstyle.h"
 #include "render/kyaddblend.h"
 #include "render/kyalphablend.h"
 #include "render/kydefaultmaterial.h"
@@ -314,6 +324,36 @@ const KyTClassFactory<KyImageColorLayer> kyCoreFactoryImageColorLayer(KyGUID::fr
 
 // 84
 const KyTClassFactory<KyImageMask> kyCoreFactoryImageMask(KyGUID::fromCString("B57F29E1-20A6-491f-8ABF-8F6434F8182D"));
+
+// 278
+const KyTClassFactory<KyWireBoxStyle> kyCoreFactoryWireBoxStyle(KyGUID::fromCString("EF8857B7-601A-4dca-A3FF-1E07AC700E4F"));
+
+// 279
+const KyTClassFactory<KySolidBoxStyle> kyCoreFactorySolidBoxStyle(KyGUID::fromCString("43E6FFA0-E6D2-4ba5-B289-0F2B6D188DBB"));
+
+// 280
+const KyTClassFactory<KyWireFrameStyle> kyCoreFactoryWireFrameStyle(KyGUID::fromCString("7420EE13-A946-4a92-A40C-4B152F39C4CB"));
+
+// 281
+const KyTClassFactory<KyLitWireFrameStyle> kyCoreFactoryLitWireFrameStyle(KyGUID::fromCString("E16BBDEE-6F94-4ebd-A070-EEF54362BEAF"));
+
+// 282
+const KyTClassFactory<KyHiddenLineStyle> kyCoreFactoryHiddenLineStyle(KyGUID::fromCString("FB01B16C-1703-45d3-BD29-913F77D2351C"));
+
+// 283
+const KyTClassFactory<KyWireShadedStyle> kyCoreFactoryWireShadedStyle(KyGUID::fromCString("1D1DA47B-A09D-493b-BB9C-81FACE50D1CC"));
+
+// 284
+const KyTClassFactory<KySmoothShadedStyle> kyCoreFactorySmoothShadedStyle(KyGUID::fromCString("E3181914-4B90-4916-86F3-0422FB08D622"));
+
+// 285
+const KyTClassFactory<KyWireTexturedStyle> kyCoreFactoryWireTexturedStyle(KyGUID::fromCString("1E367EF6-96AB-4a57-AD3A-40827CE2F618"));
+
+// 286
+const KyTClassFactory<KyTexturedStyle> kyCoreFactoryTexturedStyle(KyGUID::fromCString("09C3CBB6-8D54-4897-8E4A-CF4F3E4725DC"));
+
+// 287
+const KyTClassFactory<KyCartoonStyle> kyCoreFactoryCartoonStyle(KyGUID::fromCString("582741DE-C98D-4ca4-84A0-19F5D9A46AE5"));
 
 // 288
 const KyTClassFactory<KyWavImporter> kyCoreFactoryWavImporter(KyGUID::fromCString("05E328B8-EE88-4386-9457-5DE3B1076A20"));

@@ -6,6 +6,7 @@
 #include "elements/kyscene.h"
 #include "opengl/kydrawstyle.h"
 #include "opengl/kyembeddedmesh.h"
+#include "opengl/kypickstyle.h"
 #include "properties/kyboolproperty.h"
 #include "properties/kycolorproperty.h"
 #include "properties/kyfloatproperty.h"
@@ -195,8 +196,7 @@ void KyCamera::drawAvatar(const KyDrawStyle& style, const KyEmbeddedMesh* mesh, 
         if (!isSelectable() || style.pickMode() != KyDrawStyle::PICK_NODES)
             return;
         const int code = kyScene ? kyScene->findNodeIndex(this) + 1 : 0;
-        const GLubyte rgb[3] = {GLubyte(code & 0xFF), GLubyte((code >> 8) & 0xFF), 0};
-        gl->glColor3ubv(rgb);
+        KyPickStyle::setGLPickColor(gl, code);
     } else {
         gl->glPushAttrib(GL_LIGHTING_BIT | GL_POLYGON_BIT);
         gl->glDisable(GL_LIGHTING);

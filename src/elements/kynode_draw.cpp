@@ -8,6 +8,7 @@
 #include "interface/kymainwindow.h"
 #include "opengl/ky3dviewport.h"
 #include "opengl/kydrawstyle.h"
+#include "opengl/kypickstyle.h"
 #include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
 #include "render/kymaterial.h"
@@ -54,8 +55,7 @@ const KyDrawStyle* kyNodeActiveViewStyle()
 
 void kyNodePickColor(QOpenGLFunctions_2_1* gl, int code)
 {
-    const GLubyte rgb[3] = {GLubyte(code & 0xFF), GLubyte((code >> 8) & 0xFF), 0};
-    gl->glColor3ubv(rgb);
+    KyPickStyle::setGLPickColor(gl, code);
 }
 
 } // namespace

@@ -158,9 +158,8 @@ void KyScene::renderGL(KyDrawStyle& given, const KyOpenGLRenderSettings& setting
     }
     // The caller keeps the given style alive and gets it back as it was.
     KyDrawStyle& style = glsl ? static_cast<KyDrawStyle&>(*glsl) : given;
-    const bool forced = style.forceUseLighting();
-    style.setForceUseLighting(true);
     const int shadeStyle = style.shadeStyle();
+    style.forceUseLighting();
 
     const bool perLight = shadowing || glsl;
     const int lightPasses = perLight ? std::max<int>(1, int(lights.size())) : 1;
@@ -234,7 +233,6 @@ void KyScene::renderGL(KyDrawStyle& given, const KyOpenGLRenderSettings& setting
     while (gl->glGetError() != GL_NO_ERROR) {
     }
     gl->glClearColor(clearColor[0], clearColor[1], clearColor[2], 0.0f);
-    style.setForceUseLighting(forced);
     if (glsl) {
         freeBumpMapCache();
         glsl->unref();

@@ -1,52 +1,81 @@
 #include "opengl/kydefaultstyle.h"
 
-#include "elements/kylight.h"
-#include "opengl/kyogldefaultshader.h"
+#include "opengl/kyogldistantlightshader.h"
+#include "opengl/kyoglpointlightshader.h"
+#include "opengl/kyoglspotlightshader.h"
 
-#include <QtGui/QOpenGLContext>
-#include <QtOpenGL/QOpenGLShaderProgram>
+#include "elements/kypointlight.h"
+#include "elements/kyspotlight.h"
+
+#include <new>
 
 namespace {
 
-// The default materials' vertex and fragment programs. They come with the material shaders;
-// until then there is nothing to compile and the style is not valid.
-const char* const kyDefaultVertexText = "";
-const char* const kyDefaultFragmentText = "";
-
-bool kyDefaultProgramsBuild()
+// Made once, never deleted: a program belongs to the contexts that share it, not to a style.
+template <typename T>
+T* kySharedShader(T*& shader)
 {
-    if (!QOpenGLContext::currentContext() || !*kyDefaultVertexText || !*kyDefaultFragmentText)
-        return false;
-    QOpenGLShaderProgram program;
-    return program.addShaderFromSourceCode(QOpenGLShader::Vertex, kyDefaultVertexText) &&
-           program.addShaderFromSourceCode(QOpenGLShader::Fragment, kyDefaultFragmentText) && program.link();
+    if (!shader) {
+        shader = new (std::nothrow) T;
+        if (!shader)
+            throw QString(QStringLiteral("Out of Memory"));
+    }
+    return shader;
 }
+
+KyOGLSpotLightShader* kySpotShader = nullptr;
+KyOGLPointLightShader* kyPointShader = nullptr;
+KyOGLDistantLightShader* kyDistantShader = nullptr;
 
 } // namespace
 
-KyDefaultStyle::KyDefaultStyle() : KyDrawStyle(DEFAULT_SHADED), m_shader(std::make_unique<KyOGLDefaultShader>())
+KyDefaultStyle::KyDefaultStyle() : KyDrawStyle(DEFAULT_SHADED)
 {
-    m_valid = kyDefaultProgramsBuild();
 }
 
 KyDefaultStyle::~KyDefaultStyle() = default;
 
+KyOGLSpotLightShader* KyDefaultStyle::spotLightShader()
+{
+    return kySharedShader(kySpotShader);
+}
+
+KyOGLPointLightShader* KyDefaultStyle::pointLightShader()
+{
+    return kySharedShader(kyPointShader);
+}
+
+KyOGLDistantLightShader* KyDefaultStyle::distantLightShader()
+{
+    return kySharedShader(kyDistantShader);
+}
+
 bool KyDefaultStyle::shadersValid() const
 {
-    return m_valid;
+    KyOGLSpotLightShader* spot = spotLightShader();
+    KyOGLPointLightShader* point = pointLightShader();
+    KyOGLDistantLightShader* distant = distantLightShader();
+    return spot->isValid() && point->isValid() && distant->isValid();
 }
 
 void KyDefaultStyle::setLight(KyLight* light)
 {
-    m_light = light;
-}
-
-KyLight* KyDefaultStyle::getLight() const
-{
-    return m_light;
+    if (!light) {
+        qWarning("NULL light pointer passed to KyDefaultStyle::setLight()");
+        return;
+    }
+    if (auto* spot = qobject_cast<KySpotLight*>(light)) {
+        KyOGLSpotLightShader* shader = spotLightShader();
+        shader->setLight(spot);
+        m_shader = shader;
+    } else if (qobject_cast<KyPointLight*>(light)) {
+        m_shader = pointLightShader();
+    } else {
+        m_shader = distantLightShader();
+    }
 }
 
 KySceneShader* KyDefaultStyle::shader() const
 {
-    return m_shader.get();
+    return m_shader;
 }

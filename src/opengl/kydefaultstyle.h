@@ -3,15 +3,13 @@
 #include "base/kycoreexport.h"
 #include "opengl/kydrawstyle.h"
 
-#include <QtCore/QPointer>
-
-#include <memory>
-
 class KyLight;
-class KyOGLDefaultShader;
+class KyOGLDistantLightShader;
+class KyOGLPointLightShader;
+class KyOGLSpotLightShader;
 
-// The lit style that shades the scene with the default materials' GLSL programs, one light at
-// a time.
+// The lit style that shades the scene with the default materials' programs, one light at a time:
+// the programs are shared by every such style and made on first use.
 class KYCORE_EXPORT KyDefaultStyle : public KyDrawStyle
 {
     Q_OBJECT
@@ -19,16 +17,18 @@ public:
     KyDefaultStyle();
     ~KyDefaultStyle() override;
 
-    // Whether the default-material programs compiled and linked on this context; without their
-    // texts they do not.
+    // The spot, the point and the distant program all compile and link here; the first that does
+    // not ends the test.
     bool shadersValid() const;
-    // The light the programs shade with.
+    // Chooses the program of the light's kind; a spot light also gives its cone.
     void setLight(KyLight* light);
-    KyLight* getLight() const;
+    // The program of the last light; null before.
     KySceneShader* shader() const override;
 
+    static KyOGLSpotLightShader* spotLightShader();
+    static KyOGLPointLightShader* pointLightShader();
+    static KyOGLDistantLightShader* distantLightShader();
+
 private:
-    std::unique_ptr<KyOGLDefaultShader> m_shader;
-    QPointer<KyLight> m_light;
-    bool m_valid = false;
+    KySceneShader* m_shader = nullptr;
 };

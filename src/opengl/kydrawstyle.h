@@ -45,9 +45,11 @@ public:
     void setTransMode(int mode) { m_transMode = mode; }
     int pass() const { return m_pass; }
     void setPass(int pass) { m_pass = pass; }
-    // Selection boxes, axis crosses and the other aids that are no part of the scene.
-    bool drawCues() const { return m_drawCues; }
-    void setDrawCues(bool onOff) { m_drawCues = onOff; }
+    // Selection boxes, axis crosses and the other aids that are no part of the scene: drawn as the
+    // default says, but never in a render of objects or shadow casters only, nor in a pick image.
+    bool drawCues() const;
+    bool getDrawCuesDefault() const { return m_drawCues; }
+    void setDrawCuesDefault(bool onOff) { m_drawCues = onOff; }
     bool drawObjectsOnly() const { return m_objectsOnly; }
     void setDrawObjectsOnly(bool onOff) { m_objectsOnly = onOff; }
     bool drawShadowCastersOnly() const { return m_shadowCastersOnly; }
@@ -55,13 +57,17 @@ public:
     // The styles that draw with shadow maps; nodes update as they would for a render.
     bool renderQuality() const { return m_renderQuality; }
     void setRenderQuality(bool onOff) { m_renderQuality = onOff; }
-    bool forceUseLighting() const { return m_forceLighting; }
-    void setForceUseLighting(bool onOff) { m_forceLighting = onOff; }
+    // Turns the shade style into the nearest lit one: the boxes and wireframes into the lit
+    // wireframe, hidden line, the shaded and the unshaded styles into smooth shading; the scene
+    // shader's style stays, and the rest become textured.
+    void forceUseLighting();
     // Collects the non-opaque polygons for drawing back to front later; null draws them at once.
     KyPolySorter* nonOpaqueSorter() const { return m_sorter; }
     void setNonOpaqueSorter(KyPolySorter* sorter) { m_sorter = sorter; }
     // The style's scene shader; null for the fixed-function styles.
     virtual KySceneShader* shader() const;
+    // One of the styles a user chooses for a viewport.
+    virtual bool isUserStyle() const;
 
 protected:
     void setPickMode(int mode) { m_pickMode = mode; }
@@ -75,6 +81,5 @@ private:
     bool m_objectsOnly = false;
     bool m_shadowCastersOnly = false;
     bool m_renderQuality = false;
-    bool m_forceLighting = false;
     KyPolySorter* m_sorter = nullptr;
 };

@@ -37,7 +37,7 @@ const KyGLExtension kyGLExtensionTable[] = {
     {"GL_ARB_shadow", ""},
     {"GL_ARB_shadow_ambient", ""},
     {"GL_ARB_window_pos", "glWindowPos2dARB glWindowPos2fARB glWindowPos2iARB glWindowPos3dARB glWindowPos3fARB glWindowPos3iARB"},
-    {"GL_ARB_vertex_program", "glVertexAttribPointerARB glEnableVertexAttribArrayARB glDisableVertexAttribArrayARB glProgramStringARB glBindProgramARB glDeleteProgramsARB glGenProgramsARB glProgramEnvParameter4fARB glProgramLocalParameter4fARB glGetProgramivARB glIsProgramARB"},
+    {"GL_ARB_vertex_program", "glVertexAttribPointerARB glEnableVertexAttribArrayARB glDisableVertexAttribArrayARB glVertexAttrib3fvARB glProgramStringARB glBindProgramARB glDeleteProgramsARB glGenProgramsARB glProgramEnvParameter4fARB glProgramLocalParameter4fARB glGetProgramivARB glIsProgramARB"},
     {"GL_ARB_fragment_program", ""},
     {"GL_ARB_fragment_program_shadow", ""},
     {"GL_ARB_vertex_buffer_object", "glBindBufferARB glDeleteBuffersARB glGenBuffersARB glIsBufferARB glBufferDataARB glBufferSubDataARB glGetBufferSubDataARB glMapBufferARB glUnmapBufferARB glGetBufferParameterivARB glGetBufferPointervARB"},
@@ -207,6 +207,23 @@ void kyKeepEntryPoint(const QByteArray& name, QFunctionPointer p)
         {"glActiveTextureARB", reinterpret_cast<QFunctionPointer*>(&kyGLEntryPoints.glActiveTextureARB)},
         {"glBlendFuncSeparateEXT", reinterpret_cast<QFunctionPointer*>(&kyGLEntryPoints.glBlendFuncSeparateEXT)},
         {"glSampleCoverageARB", reinterpret_cast<QFunctionPointer*>(&kyGLEntryPoints.glSampleCoverageARB)},
+        {"glCreateShaderObjectARB", reinterpret_cast<QFunctionPointer*>(&kyGLEntryPoints.glCreateShaderObjectARB)},
+        {"glShaderSourceARB", reinterpret_cast<QFunctionPointer*>(&kyGLEntryPoints.glShaderSourceARB)},
+        {"glCompileShaderARB", reinterpret_cast<QFunctionPointer*>(&kyGLEntryPoints.glCompileShaderARB)},
+        {"glCreateProgramObjectARB", reinterpret_cast<QFunctionPointer*>(&kyGLEntryPoints.glCreateProgramObjectARB)},
+        {"glAttachObjectARB", reinterpret_cast<QFunctionPointer*>(&kyGLEntryPoints.glAttachObjectARB)},
+        {"glLinkProgramARB", reinterpret_cast<QFunctionPointer*>(&kyGLEntryPoints.glLinkProgramARB)},
+        {"glUseProgramObjectARB", reinterpret_cast<QFunctionPointer*>(&kyGLEntryPoints.glUseProgramObjectARB)},
+        {"glDeleteObjectARB", reinterpret_cast<QFunctionPointer*>(&kyGLEntryPoints.glDeleteObjectARB)},
+        {"glGetObjectParameterivARB", reinterpret_cast<QFunctionPointer*>(&kyGLEntryPoints.glGetObjectParameterivARB)},
+        {"glGetInfoLogARB", reinterpret_cast<QFunctionPointer*>(&kyGLEntryPoints.glGetInfoLogARB)},
+        {"glGetUniformLocationARB", reinterpret_cast<QFunctionPointer*>(&kyGLEntryPoints.glGetUniformLocationARB)},
+        {"glUniform1fARB", reinterpret_cast<QFunctionPointer*>(&kyGLEntryPoints.glUniform1fARB)},
+        {"glUniform1iARB", reinterpret_cast<QFunctionPointer*>(&kyGLEntryPoints.glUniform1iARB)},
+        {"glUniform3fvARB", reinterpret_cast<QFunctionPointer*>(&kyGLEntryPoints.glUniform3fvARB)},
+        {"glUniform4fvARB", reinterpret_cast<QFunctionPointer*>(&kyGLEntryPoints.glUniform4fvARB)},
+        {"glGetAttribLocationARB", reinterpret_cast<QFunctionPointer*>(&kyGLEntryPoints.glGetAttribLocationARB)},
+        {"glVertexAttrib3fvARB", reinterpret_cast<QFunctionPointer*>(&kyGLEntryPoints.glVertexAttrib3fvARB)},
     };
     for (const Slot& s : targets)
         if (name == s.name)
@@ -244,4 +261,22 @@ bool KyGLExtensions::initialize(QOpenGLContext* context, const QByteArray& name)
 int KyGLExtensions::tableSize()
 {
     return int(std::size(kyGLExtensionTable));
+}
+
+bool KyGLExtensions::ensureShaderEntryPoints()
+{
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (!context)
+        return false;
+    const KyGLEntryPoints& e = kyGLEntryPoints;
+    if (!e.glCreateShaderObjectARB || !e.glUniform4fvARB)
+        initialize(context, "GL_ARB_shader_objects");
+    if (!e.glGetAttribLocationARB)
+        initialize(context, "GL_ARB_vertex_shader");
+    if (!e.glVertexAttrib3fvARB)
+        initialize(context, "GL_ARB_vertex_program");
+    return e.glCreateShaderObjectARB && e.glShaderSourceARB && e.glCompileShaderARB && e.glCreateProgramObjectARB
+        && e.glAttachObjectARB && e.glLinkProgramARB && e.glUseProgramObjectARB && e.glDeleteObjectARB
+        && e.glGetObjectParameterivARB && e.glGetInfoLogARB && e.glGetUniformLocationARB && e.glUniform1fARB
+        && e.glUniform1iARB && e.glUniform3fvARB && e.glUniform4fvARB && e.glGetAttribLocationARB;
 }

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "base/kycoreexport.h"
-#include "opengl/kydrawstyle.h"
+#include "opengl/kyuserdrawstyle.h"
 
-// The style that draws surfaces shaded and with their materials' images.
-class KYCORE_EXPORT KyTexturedStyle : public KyDrawStyle
+// The viewport style that draws lit surfaces with their materials' images.
+class KYCORE_EXPORT KyTexturedStyle : public KyUserDrawStyle
 {
     Q_OBJECT
 public:
-    KyTexturedStyle();
+    Q_INVOKABLE KyTexturedStyle();
     ~KyTexturedStyle() override;
+
+    QPixmap getPixmap() const override;
+    QString getDescription() const override;
 };

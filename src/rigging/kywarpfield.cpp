@@ -11,17 +11,18 @@
 #include "fileio/kyoutfile.h"
 #include "opengl/kydrawstyle.h"
 #include "opengl/kyembeddedmesh.h"
+#include "opengl/kypickstyle.h"
 #include "properties/kyboolproperty.h"
 #include "properties/kycolorproperty.h"
 #include "properties/kyfloatproperty.h"
 #include "properties/kyintproperty.h"
 #include "properties/kytpropertyhelpers.h"
+#include "rigging/kytlistedproperty.h"
 #include "rigging/kywarpfieldbase.h"
 #include "rigging/kywarpfieldchangebaseundoitem.h"
 #include "rigging/kywarpfieldchangezoneundoitem.h"
 #include "rigging/kywarpfieldmodifier.h"
 #include "rigging/kywarpfieldzone.h"
-#include "rigging/kytlistedproperty.h"
 #include "shapes/kypolymesh.h"
 #include "style/kystyle.h"
 
@@ -451,8 +452,7 @@ KyBox3 kyWarpMeshBox(const char* first, const char* second)
 void kyWarpPickColor(QOpenGLFunctions_2_1* gl, const KyNode& node)
 {
     const int code = kyScene ? kyScene->findNodeIndex(&node) + 1 : 0;
-    const GLubyte rgb[3] = {GLubyte(code & 0xFF), GLubyte((code >> 8) & 0xFF), 0};
-    gl->glColor3ubv(rgb);
+    KyPickStyle::setGLPickColor(gl, code);
 }
 
 } // namespace

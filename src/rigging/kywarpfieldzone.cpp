@@ -10,6 +10,7 @@
 #include "fileio/kyoutfile.h"
 #include "opengl/kydrawstyle.h"
 #include "opengl/kyglutility.h"
+#include "opengl/kypickstyle.h"
 #include "properties/kyboolproperty.h"
 #include "properties/kyfloatproperty.h"
 #include "properties/kytpropertyhelpers.h"
@@ -202,8 +203,7 @@ void KyWarpFieldZone::drawGeometry(const KyDrawStyle& style)
     multWSTransformGL();
     if (picking) {
         const int code = kyScene ? kyScene->findNodeIndex(this) + 1 : 0;
-        const GLubyte rgb[3] = {GLubyte(code & 0xFF), GLubyte((code >> 8) & 0xFF), 0};
-        gl->glColor3ubv(rgb);
+        KyPickStyle::setGLPickColor(gl, code);
         gl->glLineWidth(kyWarpZonePickLineWidth);
     } else {
         if (m_warpField) {

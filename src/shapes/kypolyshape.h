@@ -54,6 +54,8 @@ private:
     void updateWorkingMesh() const;
     void buildBumpVecCache();
 
+    template <typename S, typename G, typename M>
+    friend void kyDrawMaterialGroupAs(const S&, const KyMaterial*, const G*, const KyDrawStyle&, const M*);
     void drawMaterialGroup(int i, const KyDrawStyle& style, const KyPolyMesh* mesh) const;
     void drawSmoothShaded(const KyMaterial* material, const KyFaceGroup* group, const KyDrawStyle& style,
                           const KyPolyMesh* mesh) const;

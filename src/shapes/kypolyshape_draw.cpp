@@ -8,12 +8,14 @@
 #include "elements/kyscene.h"
 #include "opengl/kydrawstyle.h"
 #include "opengl/kyogldefaultshader.h"
+#include "opengl/kypickstyle.h"
 #include "opengl/kypolysorter.h"
 #include "opengl/kyvbopack.h"
 #include "render/kymaterial.h"
 #include "shapes/kyfacegroup.h"
 #include "shapes/kyindexlist.h"
 #include "shapes/kymap.h"
+#include "shapes/kymaterialgroupdraw.h"
 #include "shapes/kypolymesh.h"
 #include "shapes/kypolyshape_p.h"
 
@@ -27,12 +29,6 @@ QOpenGLFunctions_2_1* kyPolyShapeGL()
 {
     QOpenGLContext* context = QOpenGLContext::currentContext();
     return context ? QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context) : nullptr;
-}
-
-void kyPolyShapePickColor(QOpenGLFunctions_2_1* gl, int code)
-{
-    const GLubyte rgb[3] = {GLubyte(code & 0xFF), GLubyte((code >> 8) & 0xFF), 0};
-    gl->glColor3ubv(rgb);
 }
 
 // One corner in immediate mode, its attributes in the order normal, UVs, S and T, position.
@@ -98,7 +94,7 @@ void KyPolyShape::draw(const KyDrawStyle& style, const KyGeometry* geom, const K
         const int code = kyScene ? kyScene->findNodeIndex(node) + 1 : 0;
         if (code < 1)
             return;
-        kyPolyShapePickColor(gl, code);
+        KyPickStyle::setGLPickColor(gl, code);
         for (int i = numGroups - 1; i >= 0; --i)
             drawV(mesh->getMaterialGroup(i), mesh);
     } else if (style.pickMode() == KyDrawStyle::PICK_MATERIALS) {
@@ -107,7 +103,7 @@ void KyPolyShape::draw(const KyDrawStyle& style, const KyGeometry* geom, const K
             const KyMaterial* material = getMaterial(i);
             if (!material)
                 continue;
-            kyPolyShapePickColor(gl, material->getIndex() + 1);
+            KyPickStyle::setGLPickColor(gl, material->getIndex() + 1);
             drawV(mesh->getMaterialGroup(i), mesh);
         }
     }
@@ -132,45 +128,7 @@ void KyPolyShape::drawMaterialGroup(int i, const KyDrawStyle& style, const KyPol
         style.nonOpaqueSorter()->addPolygons(mesh, group, material);
         return;
     }
-    switch (style.shadeStyle()) {
-    case KyDrawStyle::WIREFRAME:
-    case KyDrawStyle::HIDDEN_LINE:
-        drawWireFrame(material, group, true, mesh);
-        break;
-    case KyDrawStyle::LIT_WIREFRAME:
-    case KyDrawStyle::SMOOTH_SHADED:
-        drawSmoothShaded(material, group, style, mesh);
-        break;
-    case KyDrawStyle::WIRE_SHADED:
-        if (style.pass() < 2)
-            drawSmoothShaded(material, group, style, mesh);
-        else
-            drawWireFrame(material, group, false, mesh);
-        break;
-    case KyDrawStyle::WIRE_TEXTURED:
-    case KyDrawStyle::TEXTURED:
-        if (style.shadeStyle() == KyDrawStyle::WIRE_TEXTURED && style.pass() >= 2)
-            drawWireFrame(material, group, false, mesh);
-        else if (material->getNumUVMaps() > 0)
-            drawTextured(material, group, style, mesh);
-        else
-            drawSmoothShaded(material, group, style, mesh);
-        break;
-    case KyDrawStyle::DEFAULT_SHADED:
-        drawSceneShaded(material, group, style, mesh);
-        break;
-    case KyDrawStyle::UNSHADED:
-        drawWireFrame(material, group, false, mesh);
-        break;
-    default:
-        // The box styles draw no faces, only the highlight.
-        break;
-    }
-    if (material->isHighlighted()) {
-        material->setGLHighlight(style);
-        drawNV(group, mesh);
-        material->unsetGLHighlight(style);
-    }
+    kyDrawMaterialGroupAs(*this, material, group, style, mesh);
 }
 
 void KyPolyShape::drawSmoothShaded(const KyMaterial* material, const KyFaceGroup* group, const KyDrawStyle& style,

@@ -3,8 +3,10 @@
 
 #include "elements/kyscene.h"
 #include "opengl/kydrawstyle.h"
+#include "opengl/kypickstyle.h"
 #include "render/kymaterial.h"
 #include "shapes/kymap.h"
+#include "shapes/kymaterialgroupdraw.h"
 #include "shapes/kysubdgroup.h"
 #include "shapes/kysubdmesh.h"
 
@@ -78,8 +80,7 @@ KyMaterial* KySubDBase::getLocalMaterial(int which) const
 void KySubDBase::setPickColor(int code)
 {
     if (QOpenGLFunctions_2_1* gl = kySubDGL()) {
-        const GLubyte rgb[3] = {GLubyte(code & 0xFF), GLubyte((code >> 8) & 0xFF), 0};
-        gl->glColor3ubv(rgb);
+        KyPickStyle::setGLPickColor(gl, code);
     }
 }
 
@@ -128,45 +129,7 @@ void KySubDBase::drawMaterialGroup(int which, const KyDrawStyle& style, const Ky
     if ((style.transMode() == KyDrawStyle::NON_OPAQUE_ONLY && opaque)
         || (style.transMode() == KyDrawStyle::OPAQUE_ONLY && !opaque))
         return;
-    const bool laterPass = style.pass() >= 2;
-    switch (style.shadeStyle()) {
-    case KyDrawStyle::WIREFRAME:
-    case KyDrawStyle::HIDDEN_LINE:
-        drawWireFrame(material, group, true, mesh);
-        break;
-    case KyDrawStyle::LIT_WIREFRAME:
-    case KyDrawStyle::SMOOTH_SHADED:
-        drawSmoothShaded(material, group, style, mesh);
-        break;
-    case KyDrawStyle::WIRE_SHADED:
-        if (laterPass)
-            drawWireFrame(material, group, false, mesh);
-        else
-            drawSmoothShaded(material, group, style, mesh);
-        break;
-    case KyDrawStyle::WIRE_TEXTURED:
-    case KyDrawStyle::TEXTURED:
-        if (style.shadeStyle() == KyDrawStyle::WIRE_TEXTURED && laterPass)
-            drawWireFrame(material, group, false, mesh);
-        else if (material->getNumUVMaps() > 0)
-            drawTextured(material, group, style, mesh);
-        else
-            drawSmoothShaded(material, group, style, mesh);
-        break;
-    case KyDrawStyle::DEFAULT_SHADED:
-        drawSceneShaded(material, group, style, mesh);
-        break;
-    case KyDrawStyle::UNSHADED:
-        drawWireFrame(material, group, false, mesh);
-        break;
-    default:
-        break;
-    }
-    if (material->isHighlighted()) {
-        material->setGLHighlight(style);
-        drawNV(group, mesh);
-        material->unsetGLHighlight(style);
-    }
+    kyDrawMaterialGroupAs(*this, material, group, style, mesh);
 }
 
 void KySubDBase::drawTextured(const KyMaterial* material, const KySubDGroup* group, const KyDrawStyle& style,

@@ -24,6 +24,8 @@ protected:
     void drawGeometry(const KyDrawStyle& style, const KyGeometry* geom, const KyNode* node) const;
     void renderGeometry(const KyRenderSettings& settings, const KyGeometry* geom, const KyNode* node) const;
 
+    template <typename S, typename G, typename M>
+    friend void kyDrawMaterialGroupAs(const S&, const KyMaterial*, const G*, const KyDrawStyle&, const M*);
     void drawMaterialGroup(int which, const KyDrawStyle& style, const KySubDMesh* mesh) const;
     void drawTextured(const KyMaterial* material, const KySubDGroup* group, const KyDrawStyle& style,
                       const KySubDMesh* mesh) const;

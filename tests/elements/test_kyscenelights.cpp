@@ -15,6 +15,7 @@
 #include "elements/kyscene.h"
 #include "elements/kyspotlight.h"
 #include "opengl/kydefaultstyle.h"
+#include "opengl/kyogldistantlightshader.h"
 #include "opengl/kyogldefaultshader.h"
 #include "opengl/kyopengl.h"
 #include "opengl/kyopenglrenderprogress.h"
@@ -75,6 +76,7 @@ public:
         float clear[4];
         int shadowUnit;
         int shadowSize;
+        QString shader;
     };
     QList<float> greys;
     QList<Seen> seen;
@@ -88,7 +90,9 @@ public:
         // Shadow passes only lay depth; they are not the passes counted here.
         if (style.transMode() == KyDrawStyle::NON_OPAQUE_ONLY || style.shadeStyle() == KyDrawStyle::UNSHADED)
             return;
-        Seen s{int(seen.size()), {}, {}, -1, -1};
+        Seen s{int(seen.size()), {}, {}, -1, -1, {}};
+        if (style.shader())
+            s.shader = QString::fromLatin1(style.shader()->metaObject()->className());
         for (int e = 0x4000; e < 0x4008; ++e) {
             if (gl->glIsEnabled(GLenum(e)))
                 s.lights << e;
@@ -386,7 +390,9 @@ TEST_F(KySceneRenderGL, ThePointLightGetsNoShadowMapAndTheShaderForgetsIts)
     kyScene->addNode(new KySpotLight);
     kyScene->addNode(new KyPointLight);
     options()->setOpenGLPasses(1);
-    KyDefaultStyle style;
+    // The programs' render, which shades each light's pass through its program.
+    options()->setUseGLSL(true);
+    KyTexturedStyle style;
     style.ref();
     KyOpenGLRenderSettings settings(nullptr, camera, 300, 200, QRect(0, 0, 300, 200), false);
     kyScene->renderGL(style, settings);
@@ -403,12 +409,39 @@ TEST_F(KySceneRenderGL, ThePointLightGetsNoShadowMapAndTheShaderForgetsIts)
     EXPECT_EQ(style.getRefCount(), 1);
 }
 
+TEST_F(KySceneRenderGL, WithGLSLEachLightPassShadesThroughTheProgramOfItsKind)
+{
+    kyScene->addNode(new KySpotLight);
+    kyScene->addNode(new KyPointLight);
+    kyScene->addNode(new KyDistantLight);
+    options()->setUseGLSL(true);
+    options()->setOpenGLPasses(1);
+    KyTexturedStyle style;
+    style.ref();
+    render(style);
+    ASSERT_EQ(probe->seen.size(), 3);
+    EXPECT_EQ(probe->seen.at(0).shader, QStringLiteral("KyOGLSpotLightShader"));
+    EXPECT_EQ(probe->seen.at(1).shader, QStringLiteral("KyOGLPointLightShader"));
+    EXPECT_EQ(probe->seen.at(2).shader, QStringLiteral("KyOGLDistantLightShader"));
+    GLint program = -1;
+    gl->glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_EQ(program, 0);
+    kyApp->flushLogBuffer();
+    EXPECT_EQ(KyAppTest::logLines()
+                  .filter(QStringLiteral("Compile failed on OpenGL Default Material Shaders, rendering without GLSL."))
+                  .size(),
+              0);
+    EXPECT_EQ(style.getRefCount(), 1);
+}
+
 TEST_F(KySceneRenderGL, ShadersThatDoNotBuildAreLoggedAndTheRenderGoesOn)
 {
     kyScene->addNode(new KyDistantLight);
     options()->setUseGLSL(true);
     options()->setOpenGLPasses(1);
     ASSERT_TRUE(kyOGL->isOGLShaderLanguageSupported());
+    // The shared distant-light program, given a text that does not compile.
+    KyDefaultStyle::distantLightShader()->setFragmentShader(QStringLiteral("void main() { nonsense }"));
     KyTexturedStyle style;
     style.ref();
     render(style);

@@ -162,7 +162,7 @@ TEST(KyNodeDraw, InvisibleNodesAndCrossesWithoutCues)
             {"shaded without cues",
              []() {
                  auto* s = new KyDrawStyle(KyDrawStyle::SMOOTH_SHADED);
-                 s->setDrawCues(false);
+                 s->setDrawCuesDefault(false);
                  return s;
              },
              false},

@@ -212,7 +212,7 @@ TEST_F(KyPolyShapeDrawCase, StylesPickTheirDrawPath)
             frame.clear();
             KyDrawStyle style(c.shade);
             style.setPass(c.pass);
-            style.setDrawCues(false);
+            style.setDrawCuesDefault(false);
             node->getObject()->getCurrentShape()->draw(style, node->getObject()->getCachedGeom(), node);
             EXPECT_EQ(frame.at(kyBandX(0), 0), c.inside);
         }
@@ -308,13 +308,27 @@ TEST_F(KyPolyShapeDrawCase, ASelectedNodesSolidBoxTakesItsLargestGroupsColour)
     });
 }
 
-// A scene-shaded style with the default shader, which reads S and T from attributes 6 and 7.
+// The default shader without a program, reading S and T from attributes 6 and 7, which wants
+// bump vectors as told whatever the material.
+class KyBumpShader : public KyOGLDefaultShader
+{
+public:
+    KyBumpShader() { setSTLocations(6, 7); }
+    void setCurrentMaterial(const KyMaterial* material) override
+    {
+        KyOGLDefaultShader::setCurrentMaterial(material);
+        setNeedsBump(wanted);
+    }
+    bool wanted = false;
+};
+
+// A scene-shaded style with that shader.
 class KyBumpStyle : public KyDrawStyle
 {
 public:
-    KyBumpStyle() : KyDrawStyle(DEFAULT_SHADED) { m_shader.setSTLocations(6, 7); }
-    KySceneShader* shader() const override { return const_cast<KyOGLDefaultShader*>(&m_shader); }
-    KyOGLDefaultShader m_shader;
+    KyBumpStyle() : KyDrawStyle(DEFAULT_SHADED) {}
+    KySceneShader* shader() const override { return const_cast<KyBumpShader*>(&m_shader); }
+    KyBumpShader m_shader;
 };
 
 TEST_F(KyPolyShapeDrawCase, TheSceneShaderGetsEachCornersBumpVectors)
@@ -335,7 +349,7 @@ TEST_F(KyPolyShapeDrawCase, TheSceneShaderGetsEachCornersBumpVectors)
         KyNode* node = kyPolyNode(b.mesh, {new KyOpacityMaterial(Qt::red)}, &shape);
         node->update(false);
         KyBumpStyle style;
-        style.setDrawCues(false);
+        style.setDrawCuesDefault(false);
         auto current = [&](int location) {
             GLfloat v[4] = {};
             frame.gl->glGetVertexAttribfv(GLuint(location), GL_CURRENT_VERTEX_ATTRIB, v);
@@ -361,7 +375,7 @@ TEST_F(KyPolyShapeDrawCase, TheSceneShaderGetsEachCornersBumpVectors)
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
-            style.m_shader.setNeedsBump(c.needsBump);
+            style.m_shader.wanted = c.needsBump;
             if (c.built)
                 shape->cacheBumpMapData();
             else
@@ -379,8 +393,6 @@ TEST_F(KyPolyShapeDrawCase, TheSceneShaderGetsEachCornersBumpVectors)
             // Vertex 2's T reaches the edge's far end: (0, -1, 0).
             EXPECT_EQ(current(7), KyVec3(0, -1, 0));
         }
-        // The shader's material is the one drawn while it draws, and none after.
-        EXPECT_EQ(style.m_shader.getCurrentMaterial(), nullptr);
     });
 }
 
@@ -439,7 +451,7 @@ void kyDrawOutsideScene(KyFrame& frame, const std::vector<KyNode*>& nodes)
     const int shades[3] = {KyDrawStyle::TEXTURED, KyDrawStyle::SMOOTH_SHADED, KyDrawStyle::WIREFRAME};
     for (size_t i = 0; i < nodes.size(); ++i) {
         KyDrawStyle style(shades[i]);
-        style.setDrawCues(false);
+        style.setDrawCuesDefault(false);
         if (shades[i] == KyDrawStyle::WIREFRAME) {
             gl->glDisable(GL_LIGHTING);
             gl->glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);

@@ -101,7 +101,7 @@ void kyDrawSeam(KyFrame& frame, bool welded, const QString& file)
 
     frame.clear();
     KyDrawStyle style(KyDrawStyle::SMOOTH_SHADED);
-    style.setDrawCues(false);
+    style.setDrawCuesDefault(false);
     lower->draw(style);
     upper->draw(style);
     ASSERT_TRUE(frame.target->toImage().save(file));
