@@ -518,13 +518,14 @@ TEST_F(KyDefaultMaterialTest, DisplacementBumpAndTransmission)
     EXPECT_TRUE(displacement.first().contains(QStringLiteral("string DisplaceValueMap")));
 
     // Map parameters name the prepared files.
+    height->setTempFilename(QStringLiteral("prepared/height.tex"));
     material->setColorMap(height);
     r.calls.clear();
     material->setRender(settings);
     bool named = false;
     for (size_t i = 0; i < r.lastTokens.size(); ++i) {
         if (r.lastTokens[i] == "string DiffuseColorMap")
-            named = QByteArray(*reinterpret_cast<char**>(r.lastValues[i])) == height->getTempFilename().toLocal8Bit();
+            named = QByteArray(*reinterpret_cast<char**>(r.lastValues[i])) == "prepared/height.tex";
     }
     EXPECT_TRUE(named);
 
