@@ -268,6 +268,26 @@ TEST_F(KyDefaultMaterialTest, AChannelOfAnotherClassThrowsTheCastText)
     material->setPointer(nullptr, 32, 21, &wrong);
     material->setPointer(nullptr, 32, 3, nullptr);
     EXPECT_EQ(material->getChannel(3)->objectName(), QStringLiteral("Specular Color"));
+
+    // In a file: a channel list naming the bool channel as the diffuse colour fails the read.
+    material->setName("wrong");
+    const QString written = KyPropertyTestFiles::path(QStringLiteral("material-wrong.kav"));
+    ASSERT_EQ(KyPropertyTestFiles::write(written, {material.operator->()}), 0u);
+    QString error;
+    const QJsonObject walked = KyPropertyTestFiles::walk(written, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    int boolChannel = 0;
+    for (const QJsonValue& definition : walked.value(QStringLiteral("definitions")).toArray()) {
+        if (definition.toObject().value(QStringLiteral("name")).toString() == QStringLiteral("Multiply Specular Through Opacity"))
+            boolChannel = definition.toObject().value(QStringLiteral("number")).toInt();
+    }
+    ASSERT_GT(boolChannel, 0);
+    const QString path = KyPropertyTestFiles::path(QStringLiteral("material-wrong-class.kav"));
+    ASSERT_TRUE(KyTestHome::writeFile(
+        path, KyTestBytes::oldFile(KyTestHome::readFile(written), 0x01070100,
+                                   {{QStringLiteral("wrong"), KyTestBytes().section(32, KyTestBytes::localRef(0, boolChannel)).bytes}})));
+    KyTestFileRoot root;
+    EXPECT_NE(KyPropertyTestFiles::read(path, root), 0u) << "the reader reports the failed load";
 }
 
 namespace {
