@@ -6,7 +6,7 @@
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
 
-#include <QtCore/QPointer>
+#include <QtCore/QVariant>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 #include <QtGui/QGuiApplication>
@@ -19,6 +19,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include <new>
 
@@ -395,20 +396,43 @@ QOpenGLFunctions* KyOpenGL::currentFunctions()
     return context ? context->functions() : nullptr;
 }
 
+namespace {
+
+std::atomic<quint64> kyContextGeneration{0};
+
+} // namespace
+
 QOpenGLFunctions_2_1* KyOpenGL::currentFunctions21()
 {
-    // A context deleted since clears the guard, so one made later at the same address is asked
-    // anew. Each thread has its own current context.
-    thread_local QPointer<QOpenGLContext> last;
-    thread_local QOpenGLFunctions_2_1* functions = nullptr;
+    // Each thread has its own current context. A context that goes away counts up the
+    // generation, so one made later at the same address is asked anew.
+    struct Served
+    {
+        QOpenGLContext* context = nullptr;
+        QOpenGLFunctions_2_1* functions = nullptr;
+        quint64 generation = 0;
+    };
+    thread_local Served served;
     QOpenGLContext* context = QOpenGLContext::currentContext();
     if (!context)
         return nullptr;
-    if (context != last.data()) {
-        last = context;
-        functions = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context);
+    if (context != served.context || kyContextGeneration.load(std::memory_order_acquire) != served.generation) {
+        static const char* const watched = "kyServedFunctions";
+        if (!context->property(watched).toBool()) {
+            context->setProperty(watched, true);
+            QObject::connect(context, &QOpenGLContext::aboutToBeDestroyed, context,
+                             [] { kyContextGeneration.fetch_add(1, std::memory_order_acq_rel); }, Qt::DirectConnection);
+        }
+        served.context = context;
+        served.generation = kyContextGeneration.load(std::memory_order_acquire);
+        served.functions = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context);
     }
-    return functions;
+    return served.functions;
+}
+
+quint64 KyOpenGL::contextGeneration()
+{
+    return kyContextGeneration.load(std::memory_order_acquire);
 }
 
 QOpenGLContext* KyOpenGL::getShareContext()

@@ -86,6 +86,9 @@ public:
     // context offers no 2.1 compatibility profile. Kept for the last context asked about, so that
     // code called for every material and map of a frame does not resolve them each time.
     static QOpenGLFunctions_2_1* currentFunctions21();
+    // Counts the contexts that went away after currentFunctions21 served them: entry points kept
+    // from before a change of the count may belong to a context that is gone.
+    static quint64 contextGeneration();
     // The context that buffers share with every viewport: the toolkit's global share context.
     static QOpenGLContext* getShareContext();
     // Runs work with a context current: the current one, else the share context, made current on

@@ -746,7 +746,7 @@ const KyDefaultMaterialGLState& KyDefaultMaterial::glState() const
 
 void KyDefaultMaterial::setGLMat(const KyDrawStyle& style) const
 {
-    QOpenGLFunctions_2_1* gl = KyOpenGL::currentFunctions21();
+    QOpenGLFunctions_2_1* gl = drawFunctions();
     if (!gl)
         return;
     const KyDefaultMaterialGLState& state = glState();
@@ -786,10 +786,12 @@ void KyDefaultMaterial::setGLMat(const KyDrawStyle& style) const
 
 void KyDefaultMaterial::unsetGLMat(const KyDrawStyle& style) const
 {
-    QOpenGLFunctions_2_1* gl = KyOpenGL::currentFunctions21();
+    QOpenGLFunctions_2_1* gl = drawFunctions();
     if (!gl)
         return;
-    const KyDefaultMaterialGLState& state = glState();
+    // What setGLMat enabled, as it decided: the pair undoes the same state even when the scene's
+    // time moved in between.
+    const KyDefaultMaterialGLState& state = m_gl.valid ? m_gl : glState();
     gl->glDepthMask(GL_TRUE);
     if (!kyTexturedStyle(style))
         return;

@@ -102,8 +102,11 @@ void KyMaterial::bindUVSetProperty(KyEnumProperty* prop)
     if (d->uvSet)
         disconnect(d->uvSet, nullptr, this, nullptr);
     d->uvSet = prop;
-    connect(prop, &KyProperty::currentValueChanged, this, &KyMaterial::settingsChanged);
-    connect(prop, &KyProperty::currentValueChanged, this, &KyMaterial::uvsChanged);
+    // One connection for both signals: every material group of a mesh makes one.
+    connect(prop, &KyProperty::currentValueChanged, this, [this] {
+        emit settingsChanged();
+        emit uvsChanged();
+    });
 }
 
 int KyMaterial::getNumMaterials()
@@ -126,10 +129,6 @@ int KyMaterial::getIndex() const
     return d->index;
 }
 
-bool KyMaterial::multiTexturingSupported() const
-{
-    return m_multiTexturing;
-}
 
 void KyMaterial::drawHighlighted(const QColor& color)
 {
@@ -167,6 +166,11 @@ KyTexture* KyMaterial::getBakedMap() const
     return m_bakedMap;
 }
 
+QOpenGLFunctions_2_1* KyMaterial::drawFunctions() const
+{
+    return m_drawGL ? m_drawGL : KyOpenGL::currentFunctions21();
+}
+
 void KyMaterial::setGL(const KyDrawStyle& style) const
 {
     if (style.shadeStyle() == KyDrawStyle::DEFAULT_SHADED) {
@@ -174,8 +178,11 @@ void KyMaterial::setGL(const KyDrawStyle& style) const
             shader->setCurrentMaterial(this);
         return;
     }
+    // The faces between setGL and unsetGL are drawn in one context: it is asked for once.
+    m_drawGL = KyOpenGL::currentFunctions21();
+    m_drawGeneration = KyOpenGL::contextGeneration();
     if (m_bakedMap && kyMaterialTexturedStyle(style)) {
-        QOpenGLFunctions_2_1* gl = KyOpenGL::currentFunctions21();
+        QOpenGLFunctions_2_1* gl = m_drawGL;
         if (!gl)
             return;
         static const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -196,17 +203,21 @@ void KyMaterial::unsetGL(const KyDrawStyle& style) const
             shader->unsetCurrentMaterial();
         return;
     }
+    // The pair's entry points, unless their context went away since setGL.
+    if (m_drawGL && m_drawGeneration != KyOpenGL::contextGeneration())
+        m_drawGL = nullptr;
     if (m_bakedMap && kyMaterialTexturedStyle(style)) {
-        if (QOpenGLFunctions_2_1* gl = KyOpenGL::currentFunctions21())
+        if (QOpenGLFunctions_2_1* gl = drawFunctions())
             gl->glDisable(GL_TEXTURE_2D);
-        return;
+    } else {
+        unsetGLMat(style);
     }
-    unsetGLMat(style);
+    m_drawGL = nullptr;
 }
 
 void KyMaterial::setGLMat(const KyDrawStyle&) const
 {
-    QOpenGLFunctions_2_1* gl = KyOpenGL::currentFunctions21();
+    QOpenGLFunctions_2_1* gl = drawFunctions();
     if (!gl)
         return;
     const QColor diffuse = getDiffuseColor();

@@ -21,6 +21,7 @@ class KyRenderSettings;
 class KyShape;
 class KyTexture;
 class KyVertexMap;
+class QOpenGLFunctions_2_1;
 
 // The surface of a material group: its colours and maps, for the viewports and the renderer.
 // Shapes share materials by reference count; every material knows the shapes that use it, which
@@ -120,7 +121,10 @@ protected:
     // The material's shaders, inside the attribute block of setRender.
     virtual void setShader(const KyRenderSettings& settings) const;
     // The context offers two texture units at once.
-    bool multiTexturingSupported() const;
+    bool multiTexturingSupported() const { return m_multiTexturing; }
+    // The current context's entry points, as setGL resolved them for the faces it brackets: the
+    // derived materials' setGLMat and unsetGLMat, and unsetGL, use them without asking again.
+    QOpenGLFunctions_2_1* drawFunctions() const;
 
 private:
     void bindUVSetProperty(KyEnumProperty* prop);
@@ -131,4 +135,7 @@ private:
     // than in the private record, so that drawing a material touches no memory beyond it.
     KyTexture* m_bakedMap = nullptr;
     bool m_multiTexturing = false;
+    // Set by setGL, given up by unsetGL, which uses it only while no context went away since.
+    mutable QOpenGLFunctions_2_1* m_drawGL = nullptr;
+    mutable quint64 m_drawGeneration = 0;
 };

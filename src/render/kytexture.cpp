@@ -17,6 +17,8 @@
 
 #include <GL/glu.h>
 
+#include <utility>
+
 KyTextureSource::KyTextureSource(const QString& file)
     : filename(file), lastModified(QFileInfo(file).lastModified())
 {
@@ -384,8 +386,9 @@ void KyTexture::createOpenGLTexture(bool alpha) const
     } else {
         if (scaled.hasAlphaChannel())
             flattenAlpha(scaled);
-        // OpenGL's rows run bottom-up, in bytes R, G, B, A.
-        prepared = scaled.convertToFormat(QImage::Format_RGBA8888).mirrored();
+        // OpenGL's rows run bottom-up, in bytes R, G, B, A. Converted and turned in the scaled
+        // image's own pixels: a map of 2048 x 2048 makes no further 16 MB buffers to fill.
+        prepared = std::move(scaled).convertToFormat(QImage::Format_RGBA8888).mirrored();
     }
     if (prepared.isNull()) {
         kyOutOfMemoryNotice();

@@ -250,6 +250,24 @@ TEST_F(KyDefaultMaterialTest, TheFileKeepsEveryChannel)
     EXPECT_EQ(ids.last(), 31);
 }
 
+namespace {
+
+// The definition number of the object of that name in a written file, by the walker; 0 when the
+// walk fails or names none.
+int kyDefinitionNumber(const QString& file, const QString& name)
+{
+    QString error;
+    const QJsonObject walked = KyPropertyTestFiles::walk(file, &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    for (const QJsonValue& definition : walked.value(QStringLiteral("definitions")).toArray()) {
+        if (definition.toObject().value(QStringLiteral("name")).toString() == name)
+            return definition.toObject().value(QStringLiteral("number")).toInt();
+    }
+    return 0;
+}
+
+} // namespace
+
 TEST_F(KyDefaultMaterialTest, AChannelOfAnotherClassThrowsTheCastText)
 {
     KyTSharedPointer<KyDefaultMaterial> material(new KyDefaultMaterial);
@@ -268,6 +286,19 @@ TEST_F(KyDefaultMaterialTest, AChannelOfAnotherClassThrowsTheCastText)
     material->setPointer(nullptr, 32, 21, &wrong);
     material->setPointer(nullptr, 32, 3, nullptr);
     EXPECT_EQ(material->getChannel(3)->objectName(), QStringLiteral("Specular Color"));
+
+    // In a file: a channel list naming the bool channel as the diffuse colour fails the read.
+    material->setName("wrong");
+    const QString written = KyPropertyTestFiles::path(QStringLiteral("material-wrong.kav"));
+    ASSERT_EQ(KyPropertyTestFiles::write(written, {material.operator->()}), 0u);
+    const int boolChannel = kyDefinitionNumber(written, QStringLiteral("Multiply Specular Through Opacity"));
+    ASSERT_GT(boolChannel, 0);
+    const QString path = KyPropertyTestFiles::path(QStringLiteral("material-wrong-class.kav"));
+    ASSERT_TRUE(KyTestHome::writeFile(
+        path, KyTestBytes::oldFile(KyTestHome::readFile(written), 0x01070100,
+                                   {{QStringLiteral("wrong"), KyTestBytes().section(32, KyTestBytes::localRef(0, boolChannel)).bytes}})));
+    KyTestFileRoot root;
+    EXPECT_NE(KyPropertyTestFiles::read(path, root), 0u) << "the reader reports the failed load";
 }
 
 namespace {
@@ -348,14 +379,7 @@ TEST_F(KyDefaultMaterialTest, MaterialsReadFromOlderFilesComeUpToDate)
     model->addItem(QStringLiteral("Old"));
     const QString current = KyPropertyTestFiles::path(QStringLiteral("material-now.kav"));
     ASSERT_EQ(KyPropertyTestFiles::write(current, {written.operator->()}), 0u);
-    QString error;
-    const QJsonObject walked = KyPropertyTestFiles::walk(current, &error);
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    int specular = 0;
-    for (const QJsonValue& definition : walked.value(QStringLiteral("definitions")).toArray()) {
-        if (definition.toObject().value(QStringLiteral("name")).toString() == QStringLiteral("Specular Strength"))
-            specular = definition.toObject().value(QStringLiteral("number")).toInt();
-    }
+    const int specular = kyDefinitionNumber(current, QStringLiteral("Specular Strength"));
     ASSERT_GT(specular, 0);
     const QList<QPair<QString, QByteArray>> rebind = {
         {QStringLiteral("skin"), KyTestBytes().section(32, KyTestBytes::localRef(2, specular)).bytes}};
@@ -518,13 +542,14 @@ TEST_F(KyDefaultMaterialTest, DisplacementBumpAndTransmission)
     EXPECT_TRUE(displacement.first().contains(QStringLiteral("string DisplaceValueMap")));
 
     // Map parameters name the prepared files.
+    height->setTempFilename(QStringLiteral("prepared/height.tex"));
     material->setColorMap(height);
     r.calls.clear();
     material->setRender(settings);
     bool named = false;
     for (size_t i = 0; i < r.lastTokens.size(); ++i) {
         if (r.lastTokens[i] == "string DiffuseColorMap")
-            named = QByteArray(*reinterpret_cast<char**>(r.lastValues[i])) == height->getTempFilename().toLocal8Bit();
+            named = QByteArray(*reinterpret_cast<char**>(r.lastValues[i])) == "prepared/height.tex";
     }
     EXPECT_TRUE(named);
 

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 
 namespace {
 
@@ -182,4 +183,27 @@ TEST_F(KyDefaultMaterialGLTest, TextureUnitsWithAndWithoutMultiTexturing)
         multi->setColorMap(nullptr);
         EXPECT_EQ(multi->getNumUVMaps(), 0);
     });
+}
+
+TEST_F(KyDefaultMaterialGLTest, EntryPointsAreAskedAnewOnceTheirContextWent)
+{
+    ASSERT_TRUE(core.run([&]() {
+        auto first = std::make_unique<KyFrame>();
+        ASSERT_TRUE(first->ok);
+        EXPECT_EQ(KyOpenGL::currentFunctions21(), first->gl);
+        const quint64 before = KyOpenGL::contextGeneration();
+        KyTSharedPointer<KyDefaultMaterial> material(new KyDefaultMaterial);
+        const KyStyleRef smooth(new KyDrawStyle(KyDrawStyle::SMOOTH_SHADED));
+        material->setBaseOpacity(0.5f);
+        // A pair left open when its context goes: the closing half asks the context now current.
+        material->setGL(*smooth);
+        first.reset();
+        EXPECT_GT(KyOpenGL::contextGeneration(), before);
+        KyFrame second;
+        ASSERT_TRUE(second.ok);
+        EXPECT_EQ(KyOpenGL::currentFunctions21(), second.gl);
+        second.gl->glDepthMask(GL_FALSE);
+        material->unsetGL(*smooth);
+        EXPECT_EQ(kyInt(second, GL_DEPTH_WRITEMASK), GL_TRUE);
+    }));
 }

@@ -225,6 +225,42 @@ TEST_F(KyTextureTest, AFileThatDoesNotLoadFailsUntilItsSourceChanges)
     }
 }
 
+TEST_F(KyTextureTest, OpenGLErrorsAreLoggedWithTheTexturesName)
+{
+    kyOGL->setMaxTextureSize(8192);
+    kyOGL->setTextureQuality(KyOpenGL::OGLMed);
+    // The texture's name is taken over by a 3D texture behind its back: the rebuild cannot bind it.
+    KyTSharedPointer<KyTexture> clash(images->getImage(writeImage(QStringLiteral("clash.png"), kyFilled(4, 4, qRgb(1, 2, 3)))));
+    clash->setGLTexture();
+    const GLuint name = boundName();
+    ASSERT_NE(name, 0u);
+    gl->glBindTexture(GL_TEXTURE_2D, 0);
+    gl->glDeleteTextures(1, &name);
+    gl->glBindTexture(GL_TEXTURE_3D, name);
+    gl->glBindTexture(GL_TEXTURE_3D, 0);
+    kyOGL->setTextureQuality(KyOpenGL::OGLLow);
+    clash->setGLTexture();
+    kyApp->flushLogBuffer();
+    EXPECT_TRUE(KyAppTest::readLog().contains(QStringLiteral("Failed to bind clash.png as an OpenGL texture : invalid operation")))
+        << KyAppTest::readLog().right(2000).toStdString();
+
+    // An unpacking buffer of one byte left bound: the pixels cannot be read from it.
+    GLuint buffer = 0;
+    gl->glGenBuffers(1, &buffer);
+    gl->glBindBuffer(GL_PIXEL_UNPACK_BUFFER, buffer);
+    const char byte = 0;
+    gl->glBufferData(GL_PIXEL_UNPACK_BUFFER, 1, &byte, GL_STATIC_DRAW);
+    KyTSharedPointer<KyTexture> unpacked(images->getImage(writeImage(QStringLiteral("unpacked.png"), kyFilled(4, 4, qRgb(1, 2, 3)))));
+    unpacked->setGLTexture();
+    gl->glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    gl->glDeleteBuffers(1, &buffer);
+    kyApp->flushLogBuffer();
+    EXPECT_TRUE(KyAppTest::readLog().contains(
+        QStringLiteral("Failed to set unpacked.png as a 4 x 4 color OpenGL texture : invalid operation")))
+        << KyAppTest::readLog().right(2000).toStdString();
+    EXPECT_EQ(unpacked->getFlags(), KyTexture::AlphaStale) << "the build counts as done";
+}
+
 TEST_F(KyTextureTest, ChangeSource)
 {
     const QString a = writeImage(QStringLiteral("first.png"), kyFilled(2, 2, qRgb(1, 1, 1)));
@@ -285,7 +321,8 @@ TEST_F(KyTextureTest, ALayeredTextureIsStaleOnceALayerFileChanges)
     file.close();
 
     // The auto refresh's event refreshes every texture.
-    QCoreApplication::sendEvent(images, new QEvent(QEvent::Type(1013)));
+    QEvent refresh(QEvent::Type(1013));
+    QCoreApplication::sendEvent(images, &refresh);
     EXPECT_EQ(texture->getFlags(), KyTexture::ColorStale | KyTexture::AlphaStale);
     EXPECT_EQ(texture->getTempFilename(), QString());
     EXPECT_EQ(images->getNumQueuedImages(), queued + 1);

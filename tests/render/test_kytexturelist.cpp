@@ -10,6 +10,8 @@
 #include "kytestrenderer.h"
 
 #include "base/kyapp.h"
+#include "base/kymessageservice.h"
+#include "content/kycontentmgr.h"
 #include "render/kyimagemgr.h"
 #include "render/kyrendermgr.h"
 #include "render/kytexture.h"
@@ -115,6 +117,40 @@ TEST_F(KyTextureListTest, LetterCaseMattersWhereTheFilesDiffer)
         EXPECT_EQ(images->findImage(QString()), nullptr);
         EXPECT_TRUE(catcher.hasWarning(QStringLiteral("Empty path passed to KyImageMgr::findImage()")));
     }
+}
+
+// The user is asked through the main window, so this case runs with the interface.
+TEST(KyTextureListFiles, ALayeredImagesFilesAreLocatedBeforeItsTextureIsMade)
+{
+    // The layer file moved; the user points at its new place and lets the file be rewritten.
+    const QString contentDir = KyTestHome::path() + QStringLiteral("/content");
+    QDir().mkpath(contentDir + QStringLiteral("/Textures"));
+    const QString located = contentDir + QStringLiteral("/Textures/moved.png");
+    QImage pixels(2, 2, QImage::Format_RGB32);
+    pixels.fill(qRgb(30, 60, 90));
+    ASSERT_TRUE(pixels.save(located, "PNG"));
+    const QString ksi = KyTestHome::path() + QStringLiteral("/moved.ksi");
+    ASSERT_TRUE(KyTestHome::writeFile(ksi, "<KAVStudioLayeredImage><Version>1.1</Version><Layers><KyImageFileLayer>"
+                                           "<Path>/old/place/gone.png</Path></KyImageFileLayer></Layers></KAVStudioLayeredImage>"));
+    KyAppTestCore core({}, true, false);
+    ASSERT_TRUE(core.run([&]() {
+        KyImageMgr* images = kyApp->getImageMgr();
+        kyApp->getContentMgr()->removeAllContentDirectories();
+        kyApp->getContentMgr()->addContentDirectory(contentDir);
+        KyMessageService::clearRequests();
+        KyMessageService::clearAnswers();
+        KyMessageService::queueAnswer(0);
+        KyMessageService::queueTextAnswer(located);
+        KyMessageService::queueAnswer(0);
+        QByteArray whenListed;
+        QObject context;
+        QObject::connect(images, &KyImageMgr::imageListChanged, &context, [&] { whenListed = KyTestHome::readFile(ksi); });
+        KyTSharedPointer<KyTexture> texture(images->getImage(ksi));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(KyMessageService::requests().size(), 3);
+        EXPECT_TRUE(whenListed.contains("moved.png")) << whenListed.toStdString();
+        EXPECT_FALSE(whenListed.contains("/old/place")) << "rewritten before the texture joined the list";
+    }));
 }
 
 TEST_F(KyTextureListTest, NamesOfDestroyedTexturesWaitForTheViewport)
@@ -282,25 +318,42 @@ TEST_F(KyTextureListTest, AutoRefresh)
     ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
     file.close();
 
+    // While the first event is being delivered, six more ticks pass in a nested loop: as long as
+    // it has not reached the manager, they post no other.
     int events = 0;
+    int nested = 0;
     struct Counter : QObject
     {
         int* count;
+        int* nested;
+        int depth = 0;
         bool eventFilter(QObject*, QEvent* e) override
         {
-            if (e->type() == QEvent::Type(1013))
-                ++*count;
+            if (e->type() != QEvent::Type(1013))
+                return false;
+            ++*count;
+            if (depth > 0) {
+                ++*nested;
+                return false;
+            }
+            if (*count == 1) {
+                ++depth;
+                KyAppTest::waitFor([] { return false; }, 300);
+                --depth;
+            }
             return false;
         }
     } counter;
     counter.count = &events;
+    counter.nested = &nested;
     images->installEventFilter(&counter);
     KyAppTest::waitFor([] { return false; }, 300);
     EXPECT_EQ(events, 0) << "no refresh while the application is not running";
     EXPECT_EQ(texture->getFlags() & KyTexture::ColorStale, 0);
 
     ASSERT_TRUE(core.run([&]() {
-        EXPECT_TRUE(KyAppTest::waitFor([&] { return events > 0; }, 3000));
+        EXPECT_TRUE(KyAppTest::waitFor([&] { return events > 1; }, 3000));
+        EXPECT_EQ(nested, 0) << "one refresh event waits at a time";
         EXPECT_TRUE(texture->getFlags() & KyTexture::ColorStale) << "the event refreshed the texture";
     }));
     images->removeEventFilter(&counter);

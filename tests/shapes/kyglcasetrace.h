@@ -25,6 +25,16 @@ struct KyGLCaseTrace
         return out;
     }
     QStringList callsOf(const QString& function) const { return callsOf(function, calls); }
+    // The names of the case's "mark <name>" lines, in order.
+    QStringList marks() const
+    {
+        QStringList names;
+        for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (line.startsWith(QLatin1String("mark ")))
+                names << line.mid(5);
+        }
+        return names;
+    }
 };
 
 inline KyGLCaseTrace kyTraceGLCase(const QString& program, const QString& name)

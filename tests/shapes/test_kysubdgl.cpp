@@ -22,11 +22,7 @@ struct KySubDDrawn
 
 std::map<QString, KySubDDrawn> kySubDDraws(const KyGLCaseTrace& run)
 {
-    QStringList marks;
-    for (const QString& line : run.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        if (line.startsWith(QLatin1String("mark ")))
-            marks << line.mid(5);
-    }
+    const QStringList marks = run.marks();
     std::map<QString, KySubDDrawn> out;
     int mark = -1;
     bool inCorner = false;
