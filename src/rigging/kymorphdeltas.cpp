@@ -154,6 +154,29 @@ int KyMorphDeltas::addDelta(int vertIdx, const KyVec3& delta, bool checkForDupli
     return d->deltas.count() - 1;
 }
 
+int KyMorphDeltas::appendDeltas(const KyMorphDelta* deltas, int count)
+{
+    if (!deltas || count <= 0)
+        return 0;
+    if (d->deltas.getCapacity() - d->deltas.count() < count)
+        d->deltas.preSize(d->deltas.count() + count);
+    int appended = 0;
+    for (int i = 0; i < count; ++i) {
+        if (deltas[i].index < 0) {
+            qWarning("Invalid vert index passed to KyMorphDeltas::addDelta()");
+            continue;
+        }
+        d->append(deltas[i]);
+        ++appended;
+    }
+    if (appended == 0)
+        return 0;
+    d->loaded = true;
+    markChanged();
+    emit deltaListChanged();
+    return appended;
+}
+
 int KyMorphDeltas::addDelta(int vertIdx, float x, float y, float z, bool checkForDuplicates)
 {
     return addDelta(vertIdx, KyVec3(x, y, z), checkForDuplicates);
