@@ -22,9 +22,11 @@
 
 namespace {
 
-// A whole text in memory with one spare byte after it, for the reader to end its last line in.
+// A whole text in memory: a plain file mapped, or an inflated one in a buffer of its own.
 struct KyObjText
 {
+    QFile file;
+    const char* view = nullptr;
     char* data = nullptr;
     qint64 size = 0;
 
@@ -35,7 +37,7 @@ struct KyObjText
 
     void reserve(qint64 bytes)
     {
-        char* grown = static_cast<char*>(std::realloc(data, size_t(bytes) + 1));
+        char* grown = static_cast<char*>(std::realloc(data, size_t(std::max<qint64>(bytes, 1))));
         if (!grown)
             throw QStringLiteral("Out of Memory");
         data = grown;
@@ -70,12 +72,22 @@ bool kyObjLoadText(const QString& filename, bool compressed, KyObjText& text)
             throw;
         }
         gzclose(gz);
+        text.view = text.data;
         return true;
     }
-    QFile file(filename);
+    QFile& file = text.file;
+    file.setFileName(filename);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const qint64 expected = file.size();
+    // Mapped, the text is read from the page cache in place, without a copy.
+    if (expected > 0) {
+        if (const uchar* mapped = file.map(0, expected)) {
+            text.view = reinterpret_cast<const char*>(mapped);
+            text.size = expected;
+            return true;
+        }
+    }
     text.reserve(expected);
     while (text.size < expected) {
         const qint64 n = file.read(text.data + text.size, expected - text.size);
@@ -83,6 +95,7 @@ bool kyObjLoadText(const QString& filename, bool compressed, KyObjText& text)
             break;
         text.size += n;
     }
+    text.view = text.data;
     return true;
 }
 
@@ -207,7 +220,7 @@ unsigned int KyObjImporter::readText(const QString& filename, KyShape** shape, c
                              int(std::min<qint64>(text.size, INT_MAX)), false, false);
     int lineNumber = 0;
     const unsigned int result = readStatements(filename, shape, lineNumber, options, [&](KyObjStatementReader& reader) {
-        reader.read(text.data, text.size, lineNumber, m_readThreads, m_minPiece);
+        reader.read(text.view, text.size, lineNumber, m_readThreads, m_minPiece);
     });
     if (progress) {
         kyApp->stepProgress(int(std::min<qint64>(text.size, INT_MAX)));

@@ -22,12 +22,12 @@
 namespace {
 
 // The lines of a text in memory, cut as the line reader cuts a file: CR, LF and CR LF end a line,
-// and a line longer than the reader's buffer goes on as the next line. A line is ended in place
-// by a NUL over its line end; only a line cut for its length is copied.
+// and a line longer than the reader's buffer goes on as the next line. Each line is copied into
+// a buffer of the reader's size, so the text itself is only read.
 class KyObjTextLines
 {
 public:
-    KyObjTextLines(char* begin, char* end)
+    KyObjTextLines(const char* begin, const char* end)
         : m_next(begin)
         , m_end(end)
     {
@@ -41,36 +41,33 @@ public:
             return false;
         }
         constexpr qint64 longest = KyTextInputFile::lineBufferSize - 1;
-        char* const begin = m_next;
-        char* const limit = begin + std::min<qint64>(m_end - begin, longest);
-        char* q = begin;
-        while (q < limit && *q != '\n' && *q != '\r')
-            ++q;
-        char* line = begin;
+        const char* const begin = m_next;
+        const size_t span = size_t(std::min<qint64>(m_end - begin, longest));
+        const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', span));
+        const char* stop = lf ? lf : begin + span;
+        const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', size_t(stop - begin)));
+        const char* q = cr ? cr : stop;
+        std::memcpy(m_line, begin, size_t(q - begin));
+        m_line[q - begin] = '\0';
         if (q == m_end) {
-            // The last line without a line end: the byte after the text takes its NUL.
-            *q = '\0';
             m_next = q;
         } else if (*q == '\n' || *q == '\r') {
-            char* after = q + 1;
+            const char* after = q + 1;
             if (*q == '\r' && after < m_end && *after == '\n')
                 ++after;
-            *q = '\0';
             m_next = after;
         } else {
-            std::memcpy(m_long, begin, size_t(q - begin));
-            m_long[q - begin] = '\0';
-            line = m_long;
+            // A line cut for its length goes on from here.
             m_next = q;
         }
-        count = KyTextInputFile::tokenize(line, tokens, true);
+        count = KyTextInputFile::tokenize(m_line, tokens, true);
         return true;
     }
 
 private:
-    char* m_next;
-    char* m_end;
-    char m_long[KyTextInputFile::lineBufferSize];
+    const char* m_next;
+    const char* m_end;
+    char m_line[KyTextInputFile::lineBufferSize];
 };
 
 // The lines of an open file, for a face continued on the next line.
@@ -114,14 +111,32 @@ qint64 kyObjCutAfter(const char* text, qint64 size, qint64 pos)
     return size;
 }
 
-// The vertex and UV totals of the pieces, so that the mesh is grown once.
-void kyObjTotals(const std::vector<KyObjStatementReader::Piece>& pieces, qint64& vertices, qint64& uvs)
+// What the pieces hold in all, so that the mesh's arrays are grown once.
+struct KyObjTotals
 {
-    vertices = 0;
-    uvs = 0;
-    for (const KyObjStatementReader::Piece& piece : pieces) {
-        vertices += qint64(piece.vertices.size() / 3);
-        uvs += qint64(piece.uvs.size() / 2);
+    qint64 vertices = 0;
+    qint64 uvs = 0;
+    qint64 triangles = 0;
+    qint64 quads = 0;
+
+    explicit KyObjTotals(const std::vector<KyObjStatementReader::Piece>& pieces)
+    {
+        for (const KyObjStatementReader::Piece& piece : pieces) {
+            vertices += qint64(piece.vertices.size() / 3);
+            uvs += qint64(piece.uvs.size() / 2);
+            triangles += piece.triangles;
+            quads += piece.quads;
+        }
+    }
+};
+
+// Grows a count to before + more and back: room made at once, the count unchanged.
+template <class Set>
+void kyObjReserve(qint64 before, qint64 more, Set set)
+{
+    if (more > 0 && before + more <= INT_MAX) {
+        set(int(before + more));
+        set(int(before));
     }
 }
 
@@ -135,6 +150,8 @@ void KyObjStatementReader::Piece::clear()
     records.clear();
     names.clear();
     lines = 0;
+    triangles = 0;
+    quads = 0;
     outOfMemory = false;
 }
 
@@ -226,20 +243,25 @@ void KyObjStatementReader::parseLine(Lines& lines, char** tokens, int count, Pie
                 i = 0;
                 continue;
             }
+            const char* end = token;
+            const int vertex = parseInt(token, &end);
             if (uvs) {
-                // A corner without a UV part keeps the one before it.
-                const char* slash = std::strchr(token, '/');
+                // A corner without a UV part keeps the one before it. The number read holds no
+                // slash, so the search starts after it.
+                const char* slash = *end == '/' ? end : std::strchr(end, '/');
                 if (slash && slash[1] != '/') {
                     const int written = parseInt(slash + 1);
                     uv = written == INT_MIN ? INT_MIN : written - 1;
                 }
             }
-            piece.corners.push_back(parseInt(token));
+            piece.corners.push_back(vertex);
             piece.corners.push_back(uv);
             ++corners;
             ++i;
         }
         piece.records.push_back(Record{Record::Face, uvs, piece.lines, corners, 0});
+        piece.triangles += corners == 3;
+        piece.quads += corners == 4;
         return;
     }
     case 'g':
@@ -262,7 +284,7 @@ void KyObjStatementReader::parseLine(Lines& lines, char** tokens, int count, Pie
     }
 }
 
-void KyObjStatementReader::parsePiece(char* begin, char* end, Piece& piece) const
+void KyObjStatementReader::parsePiece(const char* begin, const char* end, Piece& piece) const
 {
     try {
         // Room for a typical line length, so that the vectors rarely grow.
@@ -421,7 +443,7 @@ void KyObjStatementReader::read(KyTextInputFile* file, int& lineNumber)
     apply(piece, lineNumber);
 }
 
-void KyObjStatementReader::read(char* text, qint64 size, int& lineNumber, int threads, qint64 minPiece)
+void KyObjStatementReader::read(const char* text, qint64 size, int& lineNumber, int threads, qint64 minPiece)
 {
     if (threads <= 0)
         threads = QThread::idealThreadCount();
@@ -459,18 +481,16 @@ void KyObjStatementReader::read(char* text, qint64 size, int& lineNumber, int th
     for (std::thread& worker : workers)
         worker.join();
 
-    qint64 vertices = 0;
-    qint64 uvs = 0;
-    kyObjTotals(pieces, vertices, uvs);
-    if (m_numVertices + vertices <= INT_MAX && m_numUVs + uvs <= INT_MAX) {
-        m_mesh->setVertexArray(int(m_numVertices + vertices));
-        m_mesh->setVertexArray(m_numVertices);
-        if (KyMap* map = m_mesh->getUVs()) {
-            map->setNumValues(int(m_numUVs + uvs));
-            map->setNumValues(m_numUVs);
-        }
+    const KyObjTotals totals(pieces);
+    if (m_numVertices + totals.vertices <= INT_MAX && m_numUVs + totals.uvs <= INT_MAX) {
+        kyObjReserve(m_numVertices, totals.vertices, [this](int n) { m_mesh->setVertexArray(n); });
+        if (KyMap* map = m_mesh->getUVs())
+            kyObjReserve(m_numUVs, totals.uvs, [map](int n) { map->setNumValues(n); });
         m_reserved = true;
     }
+    // The face lists too: growing them face by face copies and clears them again and again.
+    kyObjReserve(m_mesh->getNumTris(), totals.triangles, [this](int n) { m_mesh->setNumTris(n); });
+    kyObjReserve(m_mesh->getNumQuads(), totals.quads, [this](int n) { m_mesh->setNumQuads(n); });
     for (Piece& piece : pieces) {
         if (piece.outOfMemory)
             throw QStringLiteral("Out of Memory");

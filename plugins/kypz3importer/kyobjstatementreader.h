@@ -40,10 +40,9 @@ public:
     // Reads lines until the end of the file or a line that closes a block; lineNumber counts the
     // lines read. Throws what the mesh or the importer throws, with lineNumber at the failing line.
     void read(KyTextInputFile* file, int& lineNumber);
-    // The same over a whole text of size bytes, which must be followed by one writable byte;
-    // lines are cut in place. threads pieces of at least minPiece bytes are parsed at once (0
-    // threads: one per core).
-    void read(char* text, qint64 size, int& lineNumber, int threads, qint64 minPiece);
+    // The same over a whole text of size bytes, which is only read. threads pieces of at least
+    // minPiece bytes are parsed at once (0 threads: one per core).
+    void read(const char* text, qint64 size, int& lineNumber, int threads, qint64 minPiece);
 
     // The argument of the last "mtllib" read, empty when none was.
     QByteArray materialLibrary() const { return m_materialLibrary; }
@@ -71,6 +70,9 @@ public:
         std::vector<Record> records;
         std::vector<char> names;
         int lines = 0;
+        // Faces of three corners, of four, and of more, as written.
+        int triangles = 0;
+        int quads = 0;
         bool outOfMemory = false;
 
         void clear();
@@ -79,7 +81,7 @@ public:
 private:
     template <class Lines>
     void parseLine(Lines& lines, char** tokens, int count, Piece& piece) const;
-    void parsePiece(char* begin, char* end, Piece& piece) const;
+    void parsePiece(const char* begin, const char* end, Piece& piece) const;
     // Applies the records; false after the line that closes a block. lineNumber is the number of
     // the line before the piece and follows the records.
     bool apply(const Piece& piece, int& lineNumber);
