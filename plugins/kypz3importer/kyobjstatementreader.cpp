@@ -182,14 +182,14 @@ template <class Lines>
 void KyObjStatementReader::parseLine(Lines& lines, char** tokens, int count, Piece& piece) const
 {
     const char* first = tokens[0];
-    const auto run = [&piece](Record::Kind kind) {
-        if (!piece.records.empty() && piece.records.back().kind == kind) {
-            Record& last = piece.records.back();
-            ++last.count;
-            last.line = piece.lines;
-            return;
-        }
-        piece.records.push_back(Record{kind, false, piece.lines, 1, 0});
+    // One more vertex or UV in the run of points at the end.
+    const auto point = [&piece](int vertices, int uvs) {
+        if (piece.records.empty() || piece.records.back().kind != Record::Points)
+            piece.records.push_back(Record{Record::Points, false, piece.lines, 0, 0});
+        Record& last = piece.records.back();
+        last.count += vertices;
+        last.names += uvs;
+        last.line = piece.lines;
     };
     const auto names = [&](Record::Kind kind, int from, int to) {
         piece.records.push_back(Record{kind, false, piece.lines, to - from, int(piece.names.size())});
@@ -214,7 +214,7 @@ void KyObjStatementReader::parseLine(Lines& lines, char** tokens, int count, Pie
                 }
             }
             piece.vertices.insert(piece.vertices.end(), v, v + 3);
-            run(Record::Vertices);
+            point(1, 0);
         } else if (first[1] == 't' && m_options.includeVT) {
             float uv[2] = {0.0f, 0.0f};
             if (count >= 3) {
@@ -222,7 +222,7 @@ void KyObjStatementReader::parseLine(Lines& lines, char** tokens, int count, Pie
                 uv[1] = parseFloat(tokens[2]);
             }
             piece.uvs.insert(piece.uvs.end(), uv, uv + 2);
-            run(Record::UVs);
+            point(0, 1);
         }
         return;
     case 'f': {
@@ -290,6 +290,7 @@ void KyObjStatementReader::parsePiece(const char* begin, const char* end, Piece&
         // Room for a typical line length, so that the vectors rarely grow.
         const size_t bytes = size_t(end - begin);
         piece.vertices.reserve(bytes / 32 * 3 / 2);
+        piece.uvs.reserve(bytes / 64);
         piece.corners.reserve(bytes / 8);
         piece.records.reserve(bytes / 64);
         KyObjTextLines lines(begin, end);
@@ -379,13 +380,13 @@ bool KyObjStatementReader::apply(const Piece& piece, int& lineNumber)
         lineNumber = base + record.line;
         const char* name = piece.names.data() + record.names;
         switch (record.kind) {
-        case Record::Vertices:
-            appendVertices(piece.vertices.data() + vertex, record.count);
+        case Record::Points:
+            if (record.count > 0)
+                appendVertices(piece.vertices.data() + vertex, record.count);
+            if (record.names > 0)
+                appendUVs(piece.uvs.data() + uv, record.names);
             vertex += size_t(record.count) * 3;
-            break;
-        case Record::UVs:
-            appendUVs(piece.uvs.data() + uv, record.count);
-            uv += size_t(record.count) * 2;
+            uv += size_t(record.names) * 2;
             break;
         case Record::Face:
             addFace(piece.corners.data() + corner, record.count, record.uvs);
@@ -433,8 +434,8 @@ void KyObjStatementReader::read(KyTextInputFile* file, int& lineNumber)
             throw QStringLiteral("Out of Memory");
         }
         // Runs of vertices and UVs are handed over whole when a statement needs them.
-        const Record::Kind last = piece.records.empty() ? Record::Vertices : piece.records.back().kind;
-        if (last != Record::Vertices && last != Record::UVs) {
+        const Record::Kind last = piece.records.empty() ? Record::Points : piece.records.back().kind;
+        if (last != Record::Points) {
             if (!apply(piece, lineNumber))
                 return;
             piece.clear();

@@ -49,15 +49,17 @@ public:
 
     struct Record
     {
-        enum Kind : quint8 { Vertices, UVs, Face, Group, UseMtl, MtlLib, EndBlock };
+        // Points: a run of vertex and UV statements in any order, which do not depend on each
+        // other; count vertices and names UVs.
+        enum Kind : quint8 { Points, Face, Group, UseMtl, MtlLib, EndBlock };
         Kind kind;
         // Faces: whether the corners carry UV indices.
         bool uvs;
         // The line the record ends on, counted within its piece from 1.
         int line;
-        // Vertices, UVs and corners in the run or face; names of a group statement.
+        // Vertices of a run, corners of a face, names of a group statement.
         int count;
-        // Where a statement's names start in the piece's name text.
+        // UVs of a run; where a statement's names start in the piece's name text.
         int names;
     };
 
