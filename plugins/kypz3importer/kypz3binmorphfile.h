@@ -4,8 +4,14 @@
 
 #include "base/kyrefcounteditem.h"
 #include "base/kytarray.h"
+#include "rigging/kymorphdelta.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QFile>
+#include <QtCore/QHash>
+#include <QtCore/QString>
+
+#include <vector>
 
 class KyMorph;
 class KyMorphDeltas;
@@ -41,4 +47,10 @@ private:
 
     KyTArray<KyPz3BinMorphFileItem> m_index{8};
     bool m_ended = false;
+    // The first entry of each node and morph name, for a lookup without a search.
+    QHash<QString, int> m_first;
+    QByteArray m_encodedName;
+    // A block as read and as converted, kept from one block to the next.
+    std::vector<uchar> m_block;
+    std::vector<KyMorphDelta> m_deltas;
 };
