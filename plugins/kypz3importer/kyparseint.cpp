@@ -1,13 +1,39 @@
 #include "kyparseint.h"
 
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
 
 int parseInt(const char* token)
 {
-    errno = 0;
-    const long value = std::strtol(token, nullptr, 10);
+    return parseInt(token, nullptr);
+}
+
+int parseInt(const char* token, const char** end)
+{
+    const char* p = token;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        ++p;
+    }
+    const char* digits = p;
+    // Beyond the int range the value only needs to stay beyond it.
+    long long value = 0;
+    while (*p >= '0' && *p <= '9') {
+        if (value <= INT_MAX)
+            value = value * 10 + (*p - '0');
+        ++p;
+    }
+    if (p == digits) {
+        if (end)
+            *end = token;
+        return 0;
+    }
+    if (end)
+        *end = p;
+    if (negative)
+        value = -value;
     if (value > INT_MAX)
         return INT_MAX;
     if (value < INT_MIN)

@@ -175,11 +175,11 @@ bool KyTextInputFile::getLine(char** tokens, int& count)
         if (c >= 0 && c != '\n')
             ungetch(c);
     }
-    count = parse(m_line, tokens);
+    count = tokenize(m_line, tokens, m_stripQuotes);
     return true;
 }
 
-int KyTextInputFile::parse(char* line, char** tokens) const
+int KyTextInputFile::tokenize(char* line, char** tokens, bool stripQuotes)
 {
     int count = 0;
     char* p = line;
@@ -190,7 +190,7 @@ int KyTextInputFile::parse(char* line, char** tokens) const
             return count;
         char* token = p;
         if (*p == '"') {
-            if (m_stripQuotes) {
+            if (stripQuotes) {
                 token = ++p;
                 while (*p != '"' && *p != '\0')
                     ++p;

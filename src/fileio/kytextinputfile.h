@@ -43,12 +43,15 @@ public:
     bool stripQuotes() const;
     void setStripQuotes(bool stripQuotes);
 
+    // Splits a NUL-terminated line in place exactly as getLine() does; readers that hold a whole
+    // text in memory cut their lines with it. tokens must have room for maxTokens pointers.
+    static int tokenize(char* line, char** tokens, bool stripQuotes);
+
 private:
     int getch();
     void ungetch(int c);
     // Refills the read buffer; false at the end or on a read error.
     bool refill();
-    int parse(char* line, char** tokens) const;
 
     bool m_compressed;
     bool m_stripQuotes;

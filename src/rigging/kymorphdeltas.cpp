@@ -11,6 +11,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -152,6 +153,46 @@ int KyMorphDeltas::addDelta(int vertIdx, const KyVec3& delta, bool checkForDupli
     markChanged();
     emit deltaListChanged();
     return d->deltas.count() - 1;
+}
+
+int KyMorphDeltas::appendDeltas(const KyMorphDelta* deltas, int count)
+{
+    if (!deltas || count <= 0)
+        return 0;
+    int largest = -1;
+    bool refused = false;
+    for (int i = 0; i < count; ++i) {
+        largest = std::max(largest, deltas[i].index);
+        refused = refused || deltas[i].index < 0;
+    }
+    int appended = 0;
+    if (!refused) {
+        // The whole block in one copy; the first-delta table is rebuilt when a check needs it.
+        if (!d->deltas.append(count, deltas))
+            throw QString(QStringLiteral("Out of Memory"));
+        if (d->maxIndexValid && largest > d->maxIndex)
+            d->maxIndex = largest;
+        d->firstDeltaValid = false;
+        d->firstDelta.clear();
+        appended = count;
+    } else {
+        if (d->deltas.getCapacity() - d->deltas.count() < count)
+            d->deltas.preSize(d->deltas.count() + count);
+        for (int i = 0; i < count; ++i) {
+            if (deltas[i].index < 0) {
+                qWarning("Invalid vert index passed to KyMorphDeltas::addDelta()");
+                continue;
+            }
+            d->append(deltas[i]);
+            ++appended;
+        }
+    }
+    if (appended == 0)
+        return 0;
+    d->loaded = true;
+    markChanged();
+    emit deltaListChanged();
+    return appended;
 }
 
 int KyMorphDeltas::addDelta(int vertIdx, float x, float y, float z, bool checkForDuplicates)

@@ -34,6 +34,10 @@ public:
     // The largest vertex index of any delta, -1 for an empty set; kept up to date as the set
     // changes, so a morph checks its deltas against a mesh with one comparison.
     int getMaxVertexIndex() const;
+    // Appends the deltas in order without looking for existing ones, as addDelta without the
+    // check does one by one, and tells the listeners once; a negative vertex index is refused
+    // with addDelta's warning. The number appended.
+    int appendDeltas(const KyMorphDelta* deltas, int count);
 
 public slots:
     int addDelta(int vertIdx, const KyVec3& delta, bool checkForDuplicates = true);

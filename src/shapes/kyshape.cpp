@@ -163,6 +163,14 @@ unsigned int KyShape::replaceMaterial(KyMaterial* current, KyMaterial* newMat)
     return KY_NO_ERROR;
 }
 
+unsigned int KyShape::setLabel(const QString& label)
+{
+    const unsigned int result = KyElement::setLabel(label);
+    if (result == KY_NO_ERROR)
+        d->label = label.trimmed();
+    return result;
+}
+
 QString KyShape::getLabel() const
 {
     return d->label.isEmpty() ? objectName() : d->label;

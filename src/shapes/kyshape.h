@@ -58,8 +58,10 @@ public slots:
     // newMat takes the index, the selection and the connections of current: 0x60 for null, 0x51
     // when current is not listed.
     unsigned int replaceMaterial(KyMaterial* current, KyMaterial* newMat);
-    // The label of the file when there is one, else the object name.
+    // The label given or read from the file when there is one, else the object name.
     QString getLabel() const;
+    // The label the object's geometry control lists the shape by.
+    unsigned int setLabel(const QString& label) override;
     QObjectList getAllMaterials() const;
     int getNumMaterials() const;
     KyMaterial* getMaterial(int which) const;

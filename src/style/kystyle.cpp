@@ -14,6 +14,7 @@ struct KyStyle::Private
     KyAppSettingsMgr* settings = nullptr;
     QString definition;
     QByteArray definitionData;
+    int metrics[KyStyle::customPixelMetrics] = {};
 };
 
 KyStyle::KyStyle(const QString& definitionName, KyAppSettingsMgr* settings)
@@ -86,6 +87,19 @@ QPixmap KyStyle::standardPixmap(StandardPixmap standardPixmap, const QStyleOptio
     painter.setFont(font);
     painter.drawText(pixmap.rect(), Qt::AlignCenter, QString(QLatin1Char(mark.letter)));
     return pixmap;
+}
+
+int KyStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
+{
+    const unsigned int number = static_cast<unsigned int>(metric);
+    const unsigned int base = static_cast<unsigned int>(PM_CustomBase);
+    if (number < base)
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    if (number - base >= unsigned(customPixelMetrics)) {
+        qWarning("Index out of range in KyStyle::pixelMetric()");
+        return 0;
+    }
+    return d->metrics[number - base];
 }
 
 bool KyStyle::loadStyleDefinition(const QString& name)

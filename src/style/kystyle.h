@@ -46,6 +46,12 @@ public:
     // The node-kind icons for their custom numbers; everything else from the base style.
     QPixmap standardPixmap(StandardPixmap standardPixmap, const QStyleOption* option,
                            const QWidget* widget = nullptr) const override;
+    // The custom metrics, counted from PM_CustomBase, come from the definition's table; one it
+    // does not define is 0. Everything else from the base style.
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                    const QWidget* widget = nullptr) const override;
+
+    static constexpr int customPixelMetrics = 91;
 
 public slots:
     // The definition actually loaded.
