@@ -519,8 +519,11 @@ void KyScript::loadSection(KyInFile* file, short sectionId)
         return;
     }
     const auto* begin = reinterpret_cast<const char16_t*>(units.constData());
-    const auto* end = begin + units.size() / 2;
-    d->code = QString::fromUtf16(begin, std::find(begin, end, u'\0') - begin);
+    const QStringView all(begin, units.size() / 2);
+    // The library's vectorised search for the end unit; a plain loop over a big preset costs a
+    // sixth of its inflation.
+    const qsizetype zero = all.indexOf(QChar(u'\0'));
+    d->code = all.first(zero < 0 ? all.size() : zero).toString();
 }
 
 unsigned int KyScript::getSectionError() const

@@ -14,9 +14,9 @@
 
 namespace {
 
-// Installed once per interpreter. The runners box their outcome, so that whatever the code
-// throws (an error or any other value) is told apart from what it returns; the code is evaluated
-// directly, so its line numbers are those of its own text.
+// Installed once per interpreter. The runners box their outcome as [succeeded, value or error],
+// so that whatever the code throws (an error or any other value) is told apart from what it
+// returns; the code is evaluated directly, so its line numbers are those of its own text.
 const char* const kyScriptPrelude = R"JS(
 (function(ky) {
     var global = this;
@@ -77,11 +77,11 @@ const char* const kyScriptPrelude = R"JS(
     return {
         execute: function(__kyCode) {
             try {
-                with (this) { return {value: eval(__kyCode)}; }
-            } catch (error) { return {error: error}; }
+                with (this) { return [true, eval(__kyCode)]; }
+            } catch (error) { return [false, error]; }
         },
         bare: function(__kyCode) {
-            try { return {value: eval(__kyCode)}; } catch (error) { return {error: error}; }
+            try { return [true, eval(__kyCode)]; } catch (error) { return [false, error]; }
         },
         functions: function(__kyCode, __kyNames) {
             try {
@@ -93,12 +93,12 @@ const char* const kyScriptPrelude = R"JS(
                         if (__kyF !== undefined)
                             __kyFound[__kyNames[__kyI]] = __kyF;
                     }
-                    return {value: __kyFound};
+                    return [true, __kyFound];
                 }
-            } catch (error) { return {error: error}; }
+            } catch (error) { return [false, error]; }
         },
         invoke: function(fn, args) {
-            try { return {value: fn.apply(this, args)}; } catch (error) { return {error: error}; }
+            try { return [true, fn.apply(this, args)]; } catch (error) { return [false, error]; }
         },
         keep: function() {
             kept = Object.create(null);
@@ -174,10 +174,11 @@ KyScriptBuiltins::Outcome KyScriptBuiltins::outcomeOf(const QJSValue& boxed) con
     // A runner that failed itself (the engine out of stack before it could catch) gives the error.
     if (boxed.isError())
         return failure(boxed);
-    if (boxed.hasOwnProperty(QStringLiteral("error")))
-        return failure(boxed.property(QStringLiteral("error")));
+    // Indexed, so that telling the two apart makes no property name on every run.
+    if (!boxed.property(0).toBool())
+        return failure(boxed.property(1));
     Outcome outcome;
-    outcome.value = boxed.property(QStringLiteral("value"));
+    outcome.value = boxed.property(1);
     return outcome;
 }
 
@@ -236,16 +237,25 @@ bool KyScriptBuiltins::mayAddGlobals(const QString& code)
     // Every way to a new global needs one of these: an assignment, a for-in or for-of loop, a
     // defining or assigning library call, the global object (as `this` of a plain call too), or
     // code made at run time (eval, Function, a constructor's constructor, escaped identifiers).
-    if (code.contains(QLatin1Char('=')))
-        return true;
+    // Each is looked for anywhere in the text, inside longer words and strings too; one pass over
+    // the text, since short scripts run often.
     static const QLatin1String words[] = {QLatin1String("for"),    QLatin1String("define"),
                                           QLatin1String("assign"), QLatin1String("Reflect"),
                                           QLatin1String("this"),   QLatin1String("eval"),
                                           QLatin1String("Function"), QLatin1String("constructor"),
                                           QLatin1String("\\u")};
-    for (const QLatin1String& word : words) {
-        if (code.contains(word))
+    const QStringView text(code);
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'=')
             return true;
+        if (c > 0x7f)
+            continue;
+        for (const QLatin1String& word : words) {
+            if (char16_t(uchar(word[0].toLatin1())) == c && text.sliced(i).startsWith(word))
+                return true;
+        }
     }
     return false;
 }

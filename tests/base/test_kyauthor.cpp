@@ -20,9 +20,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLineEdit>
 
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -53,25 +51,6 @@ QByteArray kyAuthorTestRecord(quint32 version, const QByteArray& rest)
     QByteArray record(4, '\0');
     qToLittleEndian<quint32>(version, record.data());
     return record + rest;
-}
-
-// Takes away this process's right to write into folder, also when it runs as root: the folder
-// loses its write bits and the process the capability that overrides them.
-bool kyAuthorTestDenyWrites(const QString& folder)
-{
-    if (chmod(QFile::encodeName(folder).constData(), 0555) != 0)
-        return false;
-    if (geteuid() == 0) {
-        __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
-        __user_cap_data_struct data[2] = {};
-        if (syscall(SYS_capget, &header, data) != 0)
-            return false;
-        data[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-        if (syscall(SYS_capset, &header, data) != 0)
-            return false;
-    }
-    QFile probe(folder + QStringLiteral("/probe"));
-    return !probe.open(QIODevice::WriteOnly);
 }
 
 // Answers the setup wizard once it is shown: fills the fields and finishes, or cancels.
@@ -260,7 +239,7 @@ TEST(KyAuthor, AFailedWriteKeepsTheOldRecord)
     ASSERT_TRUE(writeAuthorData(&old));
     const QByteArray before = KyTestHome::readFile(kyAuthorTestResources());
     const QString resources = KyTestHome::path() + QStringLiteral("/resources");
-    ASSERT_TRUE(kyAuthorTestDenyWrites(resources));
+    ASSERT_TRUE(KyTestHome::denyWrites(resources));
     const KyAuthor replacement(QStringLiteral("New"), QString(), QString());
     EXPECT_FALSE(writeAuthorData(&replacement));
     EXPECT_TRUE(core.log().contains(QStringLiteral("Error writing author data!\n")));

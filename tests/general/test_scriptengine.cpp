@@ -11,6 +11,11 @@
 #include "base/kyvec3.h"
 #include "elements/kybone.h"
 #include "elements/kynode.h"
+#include "elements/kyobject.h"
+#include "shapes/kypolymesh.h"
+#include "shapes/kypolyshape.h"
+#include "shapes/kysubdprop.h"
+#include "base/kytsharedpointer.h"
 #include "base/kyundostack.h"
 #include "general/kyscript.h"
 #include "general/kyscriptcontext.h"
@@ -37,8 +42,10 @@ public:
     QColor color;
     QList<QColor> colors;
     QStringList calls;
+    QObject* kept = nullptr;
 
 public slots:
+    void keep(QObject* object) { kept = object; }
     void setPos(const KyVec3& v) { vec = v; }
     void setRot(const KyQuat& q) { quat = q; }
     void setInterfaceColor(int, const QColor& c) { color = c; }
@@ -206,13 +213,45 @@ TEST(KyScriptEngine, CallsLendPooledProjectScripts)
     EXPECT_TRUE(KyAppTest::logLines().mid(encryptedFrom).isEmpty());
 }
 
+TEST(KyScriptEngine, NothingOrSomethingForeignHandedBackIsWarnedOfOrIgnored)
+{
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    {
+        KyMessageCatcher catcher;
+        kyScriptEngine->freeExecuteInterpreter(nullptr);
+        kyScriptEngine->addFactories(nullptr);
+        EXPECT_EQ(catcher.warnings(), (QStringList{QStringLiteral("NULL pointer sent to KyScriptEngine::freeExecuteInterpreter()"),
+                                                   QStringLiteral("NULL pointer sent to KyScriptEngine::addFactories()")}));
+    }
+    // An interpreter or a project script the engine did not lend stays its owner's.
+    QJSEngine foreign;
+    KyScriptEngine::ProjectScript stranger;
+    stranger.code = QStringLiteral("kept");
+    KyMessageCatcher catcher;
+    kyScriptEngine->freeExecuteInterpreter(&foreign);
+    kyScriptEngine->freeExecuteScript(&stranger);
+    kyScriptEngine->freeExecuteScript(nullptr);
+    EXPECT_EQ(stranger.code, QStringLiteral("kept"));
+    EXPECT_EQ(foreign.evaluate(QStringLiteral("1+1")).toInt(), 2);
+    KyScriptEngine::ProjectScript* lent = kyScriptEngine->getExecuteScript();
+    EXPECT_EQ(lent->objectName(), QStringLiteral("ExecScript0")) << "the stranger did not join the pool";
+    kyScriptEngine->freeExecuteScript(lent);
+    EXPECT_FALSE(kyScriptEngine->isRunning());
+    EXPECT_TRUE(catcher.warnings().isEmpty());
+}
+
 TEST(KyScriptEngine, ContextSlotsAreCalledBareAndThisIsTheContext)
 {
     KyAppTestCore core;
     ASSERT_TRUE(core.init());
+    KyScriptTestTarget keeper;
+    keeper.setObjectName(QStringLiteral("Keeper"));
+    kyScriptEngine->addObject(&keeper);
     KyScript script;
     script.setCode(QStringLiteral(
         "beginUndo(); acceptUndo('A');\n"
+        "Keeper.keep(this);\n"
         "App.log('same ' + pointersAreEqual(this, getDesktop() ? this : null) + ' ' + (this.getArguments().join('+')));\n"
         "function inner() { return getArguments().length; }\n"
         "App.log('args ' + inner());\n"));
@@ -223,6 +262,7 @@ TEST(KyScriptEngine, ContextSlotsAreCalledBareAndThisIsTheContext)
     core->flushLogBuffer();
     EXPECT_EQ(KyAppTest::logLines().mid(before), (QStringList{QStringLiteral("same true a+b"), QStringLiteral("args 2")}));
     EXPECT_FALSE(kyUndoStack->canPushItems()) << "the hold was accepted";
+    EXPECT_EQ(keeper.kept, script.getContext());
 }
 
 TEST(KyScriptEngine, ScriptErrorsAreLoggedWithTheirLineAndKept)
@@ -248,6 +288,17 @@ TEST(KyScriptEngine, ScriptErrorsAreLoggedWithTheirLineAndKept)
     script.setCode(QStringLiteral("var fine = 1;"));
     EXPECT_TRUE(script.execute());
     EXPECT_EQ(script.errorMessage(), QStringLiteral("ReferenceError: foo is not defined"));
+
+    // The lines of a called function and of a nested run are their own texts' too.
+    {
+        KyMessageCatcher catcher;
+        script.setCode(QStringLiteral("var a = 1;\n\nfunction f() {\n    missing();\n}\n"));
+        EXPECT_FALSE(script.call(QStringLiteral("f"), QJSValueList()));
+        script.setCode(QStringLiteral("var inner = new KyScript();\ninner.setCode('var b = 2;\\nnested();');\ninner.execute();"));
+        EXPECT_TRUE(script.execute());
+        EXPECT_EQ(catcher.warnings(), (QStringList{QStringLiteral("ReferenceError: missing is not defined on line 4"),
+                                                   QStringLiteral("ReferenceError: nested is not defined on line 2")}));
+    }
 
     // Endless recursion is the engine's RangeError, and a thrown value that is no error fails too.
     struct Case
@@ -482,6 +533,30 @@ TEST(KyScriptEngine, GeometryConvertsANodeAndGivesTheErrorCode)
     EXPECT_EQ(KyScript::evaluate(QStringLiteral("Geometry.convertToSubD(Loose)")).toUInt(), unsigned(KY_ILLEGAL_HIERARCHY));
     EXPECT_EQ(KyScript::evaluate(QStringLiteral("Geometry.convertToSubD(Loose, 3)")).toUInt(), unsigned(KY_ILLEGAL_HIERARCHY));
     EXPECT_EQ(KyScript::evaluate(QStringLiteral("Geometry.convertToSubD(null)")).toUInt(), 0u);
+
+    // A prop with a polygon shape becomes a subdivision prop, with or without a level.
+    for (const char* call : {"Geometry.convertToSubD(Prop)", "Geometry.convertToSubD(Prop, 2)"}) {
+        KyNode prop;
+        prop.setObjectName(QStringLiteral("Prop"));
+        KyTSharedPointer<KyPolyMesh> mesh(new KyPolyMesh);
+        for (const KyVec3& p : {KyVec3(0, 0, 0), KyVec3(1, 0, 0), KyVec3(1, 1, 0), KyVec3(0, 1, 0)})
+            mesh->addVertex(p);
+        mesh->beginEdit();
+        mesh->activateMaterial(0);
+        mesh->startFace();
+        for (int v = 0; v < 4; ++v)
+            mesh->addFaceEdge(v, 0);
+        mesh->finishFace();
+        mesh->finishEdit();
+        auto* shape = new KyPolyShape;
+        shape->setPolyMesh(mesh);
+        auto* object = new KyObject;
+        prop.setObject(object);
+        object->addShape(shape);
+        kyScriptEngine->addObject(&prop);
+        EXPECT_EQ(KyScript::evaluate(QLatin1String(call)).toUInt(), 0u) << call;
+        EXPECT_NE(qobject_cast<KySubDProp*>(object->getShape(0)), nullptr) << call;
+    }
 }
 
 #include "test_scriptengine.moc"

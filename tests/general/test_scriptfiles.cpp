@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,6 +47,17 @@ TEST(KyScriptFiles, TheTextFormHasTheHeaderAndReadsItsVersionBack)
     ASSERT_EQ(script.saveToFile(path), 0u);
     const QByteArray header("// KAV Studio version 2.0  filetype KAV Script\n\n");
     EXPECT_EQ(KyTestHome::readFile(path), header + "App.log(\"cafe\");\n");
+    // The same bytes as an outside reader finds them.
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys\n"
+                                 "data = open(sys.argv[1], 'rb').read()\n"
+                                 "sys.exit(0 if data == b'// KAV Studio version 2.0  filetype KAV Script\\n\\nApp.log(\"cafe\");\\n' else 1)\n"),
+                  path});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(python.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
 
     KyScript loaded;
     ASSERT_TRUE(loaded.loadFromFile(path));
@@ -118,6 +130,40 @@ TEST(KyScriptFiles, TheFormFollowsTheModeAndTheNameAndRefusalsWriteNothing)
     ASSERT_EQ(script.saveToFile(home + QStringLiteral("/w.ksb")), 0u);
     ASSERT_TRUE(loaded.loadFromFile(home + QStringLiteral("/w.ksb")));
     EXPECT_EQ(loaded.getCode(), wide);
+}
+
+TEST(KyScriptFiles, ASaveIntoAFolderThatCannotBeWrittenKeepsTheOldFile)
+{
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    const QString folder = kyScriptFile(QStringLiteral("locked"));
+    const QString text = folder + QStringLiteral("/old.ks");
+    const QString binary = folder + QStringLiteral("/old.ksb");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    KyScript script;
+    script.setCode(QStringLiteral("App.log('old');"));
+    ASSERT_EQ(script.saveToFile(text), 0u);
+    ASSERT_EQ(script.saveToFile(binary), 0u);
+    const QByteArray oldText = KyTestHome::readFile(text);
+    const QByteArray oldBinary = KyTestHome::readFile(binary);
+    ASSERT_TRUE(KyTestHome::denyWrites(folder));
+    script.setCode(QStringLiteral("App.log('new');"));
+    struct Case
+    {
+        const QString& file;
+        KyScript::ScriptFileMode mode;
+        const QByteArray& old;
+    };
+    const Case cases[] = {{text, KyScript::TextScriptFile, oldText},
+                          {binary, KyScript::KAVScriptFile, oldBinary},
+                          {binary, KyScript::EncKAVScriptFile, oldBinary}};
+    for (const Case& c : cases) {
+        KyMessageCatcher quiet;
+        EXPECT_EQ(script.saveToFile(c.file, c.mode), 0x200u) << c.mode;
+        EXPECT_EQ(KyTestHome::readFile(c.file), c.old) << c.mode;
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{QStringLiteral("old.ks"), QStringLiteral("old.ksb")}));
+    chmod(QFile::encodeName(folder).constData(), 0755);
 }
 
 TEST(KyScriptFiles, TheBinaryFormKeepsCodeTypeAuthorAndEncryption)

@@ -18,10 +18,18 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 TEST(KyScriptObject, CodeIsBuiltAndEncryptionHidesIt)
 {
     KyScript script;
     EXPECT_TRUE(script.execute()) << "empty code succeeds without running";
+    {
+        // A failed load leaves the name it was given, which setCode then forgets.
+        KyMessageCatcher quiet;
+        EXPECT_FALSE(script.loadFromFile(QStringLiteral("/nowhere/missing.ks")));
+    }
+    EXPECT_EQ(script.getFilename(), QStringLiteral("/nowhere/missing.ks"));
     script.addLine(QStringLiteral("x"));
     script.addLine(QStringLiteral("y"), 2);
     script.addLine(QStringLiteral("z"), -1);
@@ -32,7 +40,11 @@ TEST(KyScriptObject, CodeIsBuiltAndEncryptionHidesIt)
     EXPECT_TRUE(script.isEncrypted());
     EXPECT_EQ(script.getCode(), QStringLiteral("[Content Encrypted]"));
     EXPECT_FALSE(script.isEmpty());
-    script.saveToFile(QStringLiteral("/nowhere/x.ks"));
+    {
+        KyMessageCatcher quiet;
+        EXPECT_EQ(script.saveToFile(QStringLiteral("/nowhere/x.ks")), 0x61u);
+    }
+    EXPECT_EQ(script.getFilename(), QStringLiteral("/nowhere/missing.ks"));
     script.setCode(QStringLiteral("a"));
     EXPECT_FALSE(script.isEncrypted());
     EXPECT_EQ(script.getCode(), QStringLiteral("a"));
@@ -75,6 +87,35 @@ TEST(KyScriptObject, CopiesTakeTheDataAndGetAContextOfTheirOwn)
     EXPECT_FALSE(assigned.stackTrace().isEmpty());
     EXPECT_NE(assigned.getContext(), original.getContext());
     EXPECT_EQ(assigned.getContext()->getScriptFileName(), path);
+}
+
+TEST(KyScriptObject, ACopyHasAnAuthorRecordOfItsOwn)
+{
+    {
+        KyAppTestCore first;
+        ASSERT_TRUE(first.init());
+        const KyAuthor author(QStringLiteral("Ann"), QStringLiteral("a@b.c"), QString());
+        ASSERT_TRUE(writeAuthorData(&author));
+    }
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    const QString path = KyAppTest::home() + QStringLiteral("/authored.ksb");
+    auto original = std::make_unique<KyScript>();
+    original->setCode(QStringLiteral("1"));
+    ASSERT_EQ(original->saveToFile(path), 0u);
+    ASSERT_TRUE(original->loadFromFile(path));
+    ASSERT_NE(original->getAuthor(), nullptr);
+    const KyScript copy(*original);
+    KyScript assigned;
+    assigned = *original;
+    EXPECT_NE(copy.getAuthor(), original->getAuthor());
+    EXPECT_NE(assigned.getAuthor(), original->getAuthor());
+    original.reset();
+    ASSERT_NE(copy.getAuthor(), nullptr);
+    ASSERT_NE(assigned.getAuthor(), nullptr);
+    EXPECT_EQ(copy.getAuthor()->getName(), QStringLiteral("Ann"));
+    EXPECT_EQ(assigned.getAuthor()->getEmail(), QStringLiteral("a@b.c"));
+    EXPECT_EQ(copy.getContext()->getScriptAuthor(), copy.getAuthor());
 }
 
 TEST(KyScriptObject, ScriptsSeeTheSlotsAndEnumerationsAsNumbers)

@@ -11,8 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -184,6 +186,23 @@ bool KyTestHome::writeFile(const QString& path, const QByteArray& contents)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return file.write(contents) == contents.size();
+}
+
+bool KyTestHome::denyWrites(const QString& folder)
+{
+    if (chmod(QFile::encodeName(folder).constData(), 0555) != 0)
+        return false;
+    if (geteuid() == 0) {
+        __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2] = {};
+        if (syscall(SYS_capget, &header, data) != 0)
+            return false;
+        data[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        if (syscall(SYS_capset, &header, data) != 0)
+            return false;
+    }
+    QFile probe(folder + QStringLiteral("/probe"));
+    return !probe.open(QIODevice::WriteOnly);
 }
 
 bool KyTestHome::copyFile(const QString& from, const QString& to)

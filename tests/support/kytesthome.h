@@ -37,6 +37,10 @@ public:
     static bool writeFile(const QString& path, const QByteArray& contents);
     // Copies (hard-links where possible) a file, keeping its permissions.
     static bool copyFile(const QString& from, const QString& to);
+    // Takes away this process's right to write into folder, also when it runs as root: the folder
+    // loses its write bits and the process, for the rest of its life, the capability that
+    // overrides them. True when a probe file can no longer be made there.
+    static bool denyWrites(const QString& folder);
 
     static const QStringList& layoutFolders();
 };
