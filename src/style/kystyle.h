@@ -3,6 +3,7 @@
 #include "base/kycoreexport.h"
 
 #include <QtCore/QString>
+#include <QtGui/QIcon>
 #include <QtWidgets/QProxyStyle>
 
 #include <memory>
@@ -46,6 +47,9 @@ public:
     // The node-kind icons for their custom numbers; everything else from the base style.
     QPixmap standardPixmap(StandardPixmap standardPixmap, const QStyleOption* option,
                            const QWidget* widget = nullptr) const override;
+
+    // The style's icon for an action class; null when the definition draws none for it.
+    QIcon actionIcon(const QString& className) const;
 
 public slots:
     // The definition actually loaded.
