@@ -7,6 +7,8 @@
 
 #include <memory>
 
+Q_MOC_INCLUDE("actions/kyactionmenu.h")
+
 class KyActionMenu;
 class KyActionMgr;
 class QDomDocument;

@@ -10,6 +10,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
+#include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
@@ -32,6 +33,8 @@ KyActionMgr* kyActionMgrInstance = nullptr;
 struct KyActionMgr::Private
 {
     QList<KyAction*> actions;
+    // Every menu and toolbar entry looks its action up by class name.
+    QHash<QString, KyAction*> byClass;
     QMainWindow* mainWindow = nullptr;
     KyPaneMgr* paneMgr = nullptr;
     KyActionMenu* mainMenu = nullptr;
@@ -64,6 +67,10 @@ KyActionMgr::KyActionMgr(QMainWindow* mainWindow, KyPaneMgr* paneMgr)
             mainWindow->addAction(action);
         }
         d->actions.append(action);
+        // The first action of a class is the one found, as a walk of the list would find it.
+        const QString name = QString::fromLatin1(action->metaObject()->className());
+        if (!d->byClass.contains(name))
+            d->byClass.insert(name, action);
     }
 }
 
@@ -120,12 +127,7 @@ KyAction* KyActionMgr::getAction(int which) const
 
 KyAction* KyActionMgr::findAction(const QString& className) const
 {
-    const QByteArray name = className.toLatin1();
-    for (KyAction* action : std::as_const(d->actions)) {
-        if (name == action->metaObject()->className())
-            return action;
-    }
-    return nullptr;
+    return d->byClass.value(className);
 }
 
 KyActionMenu* KyActionMgr::getMenu() const

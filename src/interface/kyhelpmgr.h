@@ -8,6 +8,7 @@
 #include <memory>
 
 Q_MOC_INCLUDE("actions/kyaction.h")
+Q_MOC_INCLUDE(<QtWidgets/QWidget>)
 
 class KyAction;
 class QWidget;

@@ -57,13 +57,13 @@ void kyFill(KyActionMenu& menu, const QStringList& entries)
     }
 }
 
+} // namespace
+
 class KyActionMenuTest : public ::testing::Test
 {
 protected:
     KyAppTestCore core;
 };
-
-} // namespace
 
 TEST_F(KyActionMenuTest, TenInsertionsPostOneEventAndBuildThePopupOnce)
 {
