@@ -3,20 +3,87 @@
 #include "base/kycoreexport.h"
 
 #include <QtCore/QList>
-#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtGui/QKeySequence>
+#include <QtWidgets/QMenuBar>
 
+#include <memory>
+
+Q_MOC_INCLUDE("actions/kyaction.h")
+Q_MOC_INCLUDE("actions/kyactionmenu.h")
+
+class KyAction;
+class KyActionMenu;
 class KyClassFactory;
+class KyPaneMgr;
+class QMainWindow;
+class QMenu;
+class QToolBar;
 
-// Makes and keeps the actions of the interface, one action of each registered action class.
-class KYCORE_EXPORT KyActionMgr : public QObject
+// The registry of actions and the main window's menu bar: one action of every registered action
+// class, the keys they hold, the main menu tree shown on this bar, and the interface built from
+// them. Everything else finds an action by its class name here.
+class KYCORE_EXPORT KyActionMgr : public QMenuBar
 {
     Q_OBJECT
 public:
-    explicit KyActionMgr(QObject* parent = nullptr);
+    // Makes the actions, in registration order; a default key goes to the first action that asks
+    // for it. The actions are the window's children and are added to it, so that their keys work
+    // in it wherever they are placed.
+    KyActionMgr(QMainWindow* mainWindow, KyPaneMgr* paneMgr);
     ~KyActionMgr() override;
 
     // The action classes, in the order they were handed over; the list exists from library load,
     // so factories can be routed here before any manager object is made.
     static void addClass(const KyClassFactory* factory);
     static const QList<const KyClassFactory*>& getClasses();
+    // The manager of the interface; none before the main window makes it.
+    static KyActionMgr* instance();
+
+    // After the panes and viewports exist: initialises the actions, builds the interface and lets
+    // the menus rebuild.
+    void init();
+
+    // The key goes to the action of exactly that class; every other action that holds it loses it.
+    void setAccel(const QString& className, const QKeySequence& key);
+    void unsetAccel(const QKeySequence& key);
+
+    bool addActionToMenu(const QString& className, QMenu* menu) const;
+    bool addActionToToolBar(const QString& className, QToolBar* bar) const;
+    bool addCustomActionToMenu(const QString& name, QMenu* menu) const;
+    bool addCustomActionToToolBar(const QString& name, QToolBar* bar) const;
+
+    // Replaces the main menu, the panes' option menus and the toolbars by the built-in layout,
+    // completed by every action's defaults.
+    void buildDefaultInterface();
+
+    KyPaneMgr* getPaneMgr() const;
+
+public slots:
+    // An empty key clears the action's key.
+    void setAccel(const QString& className, const QString& key);
+    void unsetAccel(const QString& key);
+    int getNumActions() const;
+    KyAction* getAction(int which) const;
+    // Exactly that class, not a class derived from it.
+    KyAction* findAction(const QString& className) const;
+    KyActionMenu* getMenu() const;
+
+signals:
+    void customActionListChanged();
+    void customActionAdded(const QString& name);
+    void customActionRemoved(const QString& name);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    // The main menu's sub-menu on a "/" (or "\") path, made where missing.
+    KyActionMenu* getSubMenu(const QString& path);
+    // Places every action whose class is not known by its default menu and toolbar.
+    void addDefaultActions(const QStringList& known);
+    void styleChanged();
+
+    struct Private;
+    std::unique_ptr<Private> d;
 };

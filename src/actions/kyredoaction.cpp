@@ -2,8 +2,8 @@
 
 #include "base/kyundostack.h"
 
-KyRedoAction::KyRedoAction(QObject* parent)
-    : KyAction(tr("&Redo"), tr("Redo the Previous Action"), parent)
+KyRedoAction::KyRedoAction()
+    : KyAction(tr("&Redo"), tr("Redo the Previous Action"))
 {
     if (kyUndoStack) {
         connect(kyUndoStack, &KyUndoStack::redoAvailable, this, &QAction::setEnabled);

@@ -8,7 +8,7 @@ class KYCORE_EXPORT KyRedoAction : public KyAction
 {
     Q_OBJECT
 public:
-    explicit KyRedoAction(QObject* parent = nullptr);
+    KyRedoAction();
     ~KyRedoAction() override;
 
 protected slots:

@@ -2,8 +2,8 @@
 
 #include "base/kyundostack.h"
 
-KyUndoAction::KyUndoAction(QObject* parent)
-    : KyAction(tr("&Undo"), tr("Undo the Last Action"), parent)
+KyUndoAction::KyUndoAction()
+    : KyAction(tr("&Undo"), tr("Undo the Last Action"))
 {
     if (kyUndoStack) {
         connect(kyUndoStack, &KyUndoStack::undoAvailable, this, &QAction::setEnabled);

@@ -8,7 +8,7 @@ class KYCORE_EXPORT KyUndoAction : public KyAction
 {
     Q_OBJECT
 public:
-    explicit KyUndoAction(QObject* parent = nullptr);
+    KyUndoAction();
     ~KyUndoAction() override;
 
 protected slots:

@@ -3,6 +3,22 @@
 // defined, so this file, not the order in which the linker lays out the sources, decides the list:
 // lookups answer with the first match, and the managers and the scripts receive the classes in
 // this order. An entry with an identifier text parses it just before its factory is made.
+#include "actions/kynewaction.h"
+#include "actions/kyopenaction.h"
+#include "actions/kymergeaction.h"
+#include "actions/kysaveaction.h"
+#include "actions/kysaveassceneaction.h"
+#include "actions/kyimportaction.h"
+#include "actions/kyexportaction.h"
+#include "actions/kyexitaction.h"
+#include "actions/kybackdropaction.h"
+#include "actions/kyaudioaction.h"
+#include "actions/kypreferencesaction.h"
+#include "actions/kyrendersettingsaction.h"
+#include "actions/kyrenderaction.h"
+#include "actions/kysavelastrenderaction.h"
+#include "actions/kyrefreshimagesaction.h"
+#include "actions/kyautorefreshimagesaction.h"
 #include "base/kyfileiosettings.h"
 #include "base/kygeomsourcefiledata.h"
 #include "base/kynaturalspline.h"
@@ -324,6 +340,54 @@ const KyTClassFactory<KyImageColorLayer> kyCoreFactoryImageColorLayer(KyGUID::fr
 
 // 84
 const KyTClassFactory<KyImageMask> kyCoreFactoryImageMask(KyGUID::fromCString("B57F29E1-20A6-491f-8ABF-8F6434F8182D"));
+
+// 85
+const KyTClassFactory<KyNewAction> kyCoreFactoryNewAction(KyGUID::fromCString("D2665AD9-A2DD-4000-B6CA-2205F03C8115"));
+
+// 86
+const KyTClassFactory<KyOpenAction> kyCoreFactoryOpenAction(KyGUID::fromCString("2EE013B0-DECA-4381-BB34-D4B986B328CC"));
+
+// 87
+const KyTClassFactory<KyMergeAction> kyCoreFactoryMergeAction(KyGUID::fromCString("0FAF92B2-8334-45e3-A493-EF61FA8B62B9"));
+
+// 88
+const KyTClassFactory<KySaveAction> kyCoreFactorySaveAction(KyGUID::fromCString("92A58117-8046-463c-AEAC-94C7D2014C03"));
+
+// 89
+const KyTClassFactory<KySaveAsSceneAction> kyCoreFactorySaveAsSceneAction(KyGUID::fromCString("EF075CDA-9772-4472-AEDB-1DBC74E8DA0A"));
+
+// 90
+const KyTClassFactory<KyImportAction> kyCoreFactoryImportAction(KyGUID::fromCString("11CAD1E3-3A8E-4f13-8F5F-E79F32ED9AAB"));
+
+// 91
+const KyTClassFactory<KyExportAction> kyCoreFactoryExportAction(KyGUID::fromCString("49971F79-99D7-4e1e-BC3D-49961A317D8A"));
+
+// 92
+const KyTClassFactory<KyExitAction> kyCoreFactoryExitAction(KyGUID::fromCString("C799FFE7-E97F-4a62-844A-BE1D03B736EC"));
+
+// 98
+const KyTClassFactory<KyBackdropAction> kyCoreFactoryBackdropAction(KyGUID::fromCString("25E13D6C-CAB1-4030-B3CC-A66A33B7C525"));
+
+// 99
+const KyTClassFactory<KyAudioAction> kyCoreFactoryAudioAction(KyGUID::fromCString("86960EB9-507F-41fb-9788-4D68740784E6"));
+
+// 100
+const KyTClassFactory<KyPreferencesAction> kyCoreFactoryPreferencesAction(KyGUID::fromCString("C39C868C-1D46-4aa6-80A4-5BB9A6565181"));
+
+// 109
+const KyTClassFactory<KyRenderSettingsAction> kyCoreFactoryRenderSettingsAction(KyGUID::fromCString("D2AB1058-155C-4d22-8034-C0D6A4CD5EF7"));
+
+// 110
+const KyTClassFactory<KyRenderAction> kyCoreFactoryRenderAction(KyGUID::fromCString("D490DD92-58EA-42bb-95F0-3DAC4B1C9AEB"));
+
+// 111
+const KyTClassFactory<KySaveLastRenderAction> kyCoreFactorySaveLastRenderAction(KyGUID::fromCString("005EC3C2-0514-4020-B67E-196604038B02"));
+
+// 193
+const KyTClassFactory<KyRefreshImagesAction> kyCoreFactoryRefreshImagesAction(KyGUID::fromCString("A9EC95DF-47F8-4741-9689-5FE948B9FF99"));
+
+// 194
+const KyTClassFactory<KyAutoRefreshImagesAction> kyCoreFactoryAutoRefreshImagesAction(KyGUID::fromCString("3C55160F-72FD-475c-9317-632E5734AC43"));
 
 // 278
 const KyTClassFactory<KyWireBoxStyle> kyCoreFactoryWireBoxStyle(KyGUID::fromCString("EF8857B7-601A-4dca-A3FF-1E07AC700E4F"));

@@ -1,5 +1,6 @@
 #include "interface/kyhelpmgr.h"
 
+#include "actions/kyaction.h"
 #include "base/kyapp.h"
 
 #include <QtCore/QDir>
@@ -7,73 +8,73 @@
 #include <QtCore/QMap>
 #include <QtWidgets/QWidget>
 #include <QtXml/QDomDocument>
-
-#include <new>
-
-namespace {
-
-struct KyHelpText
-{
-    QString toolTip;
-    QString statusTip;
-    QString whatsThis;
-    QString description;
-};
-
-} // namespace
+#include <QtXml/QDomElement>
 
 struct KyHelpMgr::Private
 {
-    QMap<QString, KyHelpText> texts;
+    struct Text
+    {
+        QString toolTip;
+        QString statusTip;
+        QString whatsThis;
+        QString description;
+    };
+    QMap<QString, Text> texts;
 };
 
 KyHelpMgr::KyHelpMgr()
-    : d(new (std::nothrow) Private)
+    : d(std::make_unique<Private>())
 {
-    if (!d)
-        throw QStringLiteral("Out of Memory");
     setObjectName(QStringLiteral("HelpMgr"));
-    if (kyApp)
-        readHelpFiles(kyApp->getResourcesPath());
+    if (!kyApp)
+        return;
+    QDir resources(kyApp->getResourcesPath());
+    const QStringList files = resources.entryList({QStringLiteral("*.ksh")}, QDir::Files,
+                                                  QDir::Name | QDir::IgnoreCase);
+    for (const QString& file : files)
+        readHelpFile(resources.filePath(file));
 }
 
 KyHelpMgr::~KyHelpMgr() = default;
 
-void KyHelpMgr::readHelpFiles(const QString& folder)
+void KyHelpMgr::readHelpFile(const QString& path)
 {
-    if (folder.isEmpty())
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return;
-    const QDir dir(folder);
-    const QStringList files =
-        dir.entryList({QStringLiteral("*.ksh")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    for (const QString& name : files) {
-        QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        QDomDocument document;
-        if (!document.setContent(&file))
-            continue;
-        for (QDomElement block = document.firstChildElement(QStringLiteral("KavStudioHelpMgr")); !block.isNull();
-             block = block.nextSiblingElement(QStringLiteral("KavStudioHelpMgr"))) {
-            for (QDomElement entry = block.firstChildElement(QStringLiteral("HelpText")); !entry.isNull();
-                 entry = entry.nextSiblingElement(QStringLiteral("HelpText"))) {
-                const QString key = entry.attribute(QStringLiteral("Name"));
-                if (key.isEmpty())
-                    continue;
-                KyHelpText text;
-                text.description = entry.attribute(QStringLiteral("Description"));
-                for (QDomElement part = entry.firstChildElement(); !part.isNull(); part = part.nextSiblingElement()) {
-                    if (part.tagName() == QLatin1String("ToolTip"))
-                        text.toolTip = part.text();
-                    else if (part.tagName() == QLatin1String("StatusTip"))
-                        text.statusTip = part.text();
-                    else if (part.tagName() == QLatin1String("WhatsThis"))
-                        text.whatsThis = part.text();
-                }
-                d->texts.insert(key, text);
+    kyApp->log(QStringLiteral("Reading help file %1").arg(path));
+    QDomDocument doc;
+    doc.setContent(file.readAll());
+    for (QDomElement block = doc.firstChildElement(QStringLiteral("KavStudioHelpMgr")); !block.isNull();
+         block = block.nextSiblingElement(QStringLiteral("KavStudioHelpMgr"))) {
+        for (QDomElement elem = block.firstChildElement(QStringLiteral("HelpText")); !elem.isNull();
+             elem = elem.nextSiblingElement(QStringLiteral("HelpText"))) {
+            const QString name = elem.attribute(QStringLiteral("Name"));
+            if (name.isEmpty())
+                continue;
+            Private::Text text;
+            text.description = elem.attribute(QStringLiteral("Description"));
+            for (QDomElement child = elem.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+                if (child.tagName() == QLatin1String("ToolTip"))
+                    text.toolTip = child.text();
+                else if (child.tagName() == QLatin1String("StatusTip"))
+                    text.statusTip = child.text();
+                else if (child.tagName() == QLatin1String("WhatsThis"))
+                    text.whatsThis = child.text();
             }
+            d->texts.insert(name, text);
         }
     }
+}
+
+bool KyHelpMgr::getTips(const QString& label, QString& toolTip, QString& statusTip) const
+{
+    const auto it = d->texts.constFind(label);
+    if (it == d->texts.cend())
+        return false;
+    toolTip = it->toolTip;
+    statusTip = it->statusTip;
+    return true;
 }
 
 QString KyHelpMgr::getDescription(const QString& label) const
@@ -102,20 +103,53 @@ void KyHelpMgr::setOnlineHelp(QWidget* widget)
         qWarning("NULL pointer passed to KyHelpMgr::setOnlineHelp()");
         return;
     }
-    const auto entry = d->texts.constFind(widget->objectName());
-    if (entry == d->texts.constEnd())
-        return;
-    setOnlineHelp(widget, entry->description, entry->toolTip, entry->whatsThis, entry->statusTip);
+    const auto it = d->texts.constFind(widget->objectName());
+    if (it != d->texts.cend())
+        setOnlineHelp(widget, it->description, it->toolTip, it->whatsThis, it->statusTip);
 }
 
-void KyHelpMgr::setOnlineHelp(QWidget* widget, const QString&, const QString& tooltip, const QString& whatsthis,
-                              const QString& statustip)
+void KyHelpMgr::setOnlineHelp(QWidget* widget, const QString& desc, const QString& toolTip,
+                              const QString& whatsThis, const QString& statusTip)
 {
     if (!widget) {
         qWarning("NULL pointer passed to KyHelpMgr::setOnlineHelp()");
         return;
     }
-    widget->setToolTip(tooltip);
-    widget->setWhatsThis(whatsthis);
-    widget->setStatusTip(statustip);
+    QString status = statusTip.isEmpty() ? toolTip : statusTip;
+    if (!status.isEmpty() && !desc.isEmpty())
+        status = desc + QLatin1Char('\\') + status;
+    if (!toolTip.isEmpty())
+        widget->setToolTip(toolTip);
+    if (!status.isEmpty())
+        widget->setStatusTip(status);
+    if (!whatsThis.isEmpty())
+        widget->setWhatsThis(whatsThis);
+}
+
+void KyHelpMgr::setOnlineHelp(KyAction* action)
+{
+    if (!action)
+        return;
+    const auto it = d->texts.constFind(QString::fromLatin1(action->metaObject()->className()));
+    if (it != d->texts.cend())
+        setOnlineHelp(action, it->description, it->toolTip, it->whatsThis, it->statusTip);
+}
+
+void KyHelpMgr::setOnlineHelp(KyAction* action, const QString& desc, const QString& toolTip,
+                              const QString& whatsThis, const QString& statusTip)
+{
+    if (!action)
+        return;
+    QString status = statusTip;
+    if (!toolTip.isEmpty())
+        action->setToolTip(toolTip);
+    if (status.isEmpty())
+        status = toolTip;
+    if (!status.isEmpty()) {
+        if (!desc.isEmpty())
+            status = desc + QLatin1Char('\\') + status;
+        action->setStatusTip(status);
+    }
+    if (!whatsThis.isEmpty())
+        action->setWhatsThis(whatsThis);
 }

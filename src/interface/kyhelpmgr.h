@@ -7,11 +7,16 @@
 
 #include <memory>
 
+Q_MOC_INCLUDE("actions/kyaction.h")
+Q_MOC_INCLUDE(<QtWidgets/QWidget>)
+
+class KyAction;
 class QWidget;
 
-// Help texts of the interface: what the widgets say about themselves, read from the help files
-// (".ksh") of the resources folder. Made and deleted by the application object with the other
-// managers.
+// The help texts of the interface, read from the help files (".ksh") of the resources folder at
+// start-up: tool tip, status tip, what's-this text and description by name. A widget finds its
+// texts by object name, an action by class name. Made and deleted by the application object with
+// the other managers.
 class KYCORE_EXPORT KyHelpMgr : public QObject
 {
     Q_OBJECT
@@ -20,23 +25,26 @@ class KYCORE_EXPORT KyHelpMgr : public QObject
 public:
     ~KyHelpMgr() override;
 
+    // False, leaving both alone, when there is no entry of that name.
+    bool getTips(const QString& label, QString& toolTip, QString& statusTip) const;
+
 public slots:
     QString getDescription(const QString& label) const;
     QString getToolTip(const QString& label) const;
     QString getStatusTip(const QString& label) const;
-    // The what's-this text of the entry.
     QString getHelpString(const QString& label) const;
-    // The tool tip, status text and what's-this text of the entry named after the widget's
-    // object name; a widget without an entry is left as it is.
+
     void setOnlineHelp(QWidget* widget);
-    void setOnlineHelp(QWidget* widget, const QString& desc, const QString& tooltip,
-                       const QString& whatsthis = QString(), const QString& statustip = QString());
+    void setOnlineHelp(QWidget* widget, const QString& desc, const QString& toolTip,
+                       const QString& whatsThis = QString(), const QString& statusTip = QString());
+    void setOnlineHelp(KyAction* action);
+    // Empty texts leave the action's present ones alone.
+    void setOnlineHelp(KyAction* action, const QString& desc, const QString& toolTip,
+                       const QString& whatsThis = QString(), const QString& statusTip = QString());
 
 private:
     KyHelpMgr();
-    // Every "*.ksh" of the folder in name order, case ignored; later entries of a name replace
-    // earlier ones.
-    void readHelpFiles(const QString& folder);
+    void readHelpFile(const QString& path);
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -1,12 +1,18 @@
 #include "interface/kymainwindow.h"
 
+#include "actions/kyactionmgr.h"
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
 #include "base/kymessageservice.h"
 #include "fileio/kyfileio.h"
 #include "fileio/kyfilefilter.h"
 #include "fileio/kymultimediamgr.h"
+#include "content/kycontentmgr.h"
+#include "elements/kyscene.h"
+#include "fileio/kyexportmgr.h"
+#include "fileio/kyimportmgr.h"
 #include "general/kyscript.h"
+#include "interface/kypanemgr.h"
 #include "opengl/kyviewportmgr.h"
 #include "render/kyimagemgr.h"
 
@@ -24,6 +30,8 @@ struct KyMainWindow::Private
 {
     bool askChecksOnClose = true;
     KyViewportMgr* viewportMgr = nullptr;
+    KyPaneMgr* paneMgr = nullptr;
+    KyActionMgr* actionMgr = nullptr;
 };
 
 KyMainWindow::KyMainWindow(QWidget* parent, bool askChecksOnClose)
@@ -67,9 +75,14 @@ int KyMainWindow::startup(KyAppSettingsMgr* settings)
 {
     updateCaption();
     QApplication::setWindowIcon(kyMainWindowIcon());
+    d->paneMgr = new KyPaneMgr(this);
     d->viewportMgr = new KyViewportMgr(this);
     setCentralWidget(d->viewportMgr);
     statusBar();
+    // The actions look up their panes, tools and managers, so they come after them.
+    d->actionMgr = new KyActionMgr(this, d->paneMgr);
+    setMenuBar(d->actionMgr);
+    d->actionMgr->init();
 
     // Centred on the chosen screen; a screen that does not exist is the primary one.
     const int screenIndex = settings ? settings->getIntValue(QStringLiteral("PrimaryScreen"), 0) : 0;
@@ -184,6 +197,153 @@ bool KyMainWindow::checkExistingFile(const QString& fileName)
 void KyMainWindow::displayPrompt(const QString& text, int milliseconds)
 {
     statusBar()->showMessage(text, milliseconds > 0 ? milliseconds : 0);
+}
+
+KyActionMgr* KyMainWindow::getActionMgr() const
+{
+    return d->actionMgr;
+}
+
+KyPaneMgr* KyMainWindow::getPaneMgr() const
+{
+    return d->paneMgr;
+}
+
+// The native files the open dialog offers: scenes and scripts.
+static void kyMainWindowOpenFilter(KyFileFilter& filter)
+{
+    filter.newFilter(KyMainWindow::tr("KAV Studio Files"));
+    filter.addExtension(QStringLiteral("kav"));
+    filter.addExtension(QStringLiteral("ks"));
+    filter.addExtension(QStringLiteral("ksb"));
+}
+
+bool KyMainWindow::askSaveChanges()
+{
+    const int answer = KyMessageService::ask(this, KyMessageService::Warning, tr("Save changes"),
+                                             tr("Save changes before clearing the scene?"),
+                                             {tr("&Yes"), tr("&No"), tr("&Cancel")}, 0, 2);
+    if (answer == 0)
+        return doFileSave();
+    return answer == 1;
+}
+
+bool KyMainWindow::doNewFile()
+{
+    if (kyScene && kyScene->isChanged() && !askSaveChanges())
+        return false;
+    if (kyScene)
+        kyScene->clear();
+    return true;
+}
+
+// The open dialog of the native files, starting in the load/save folder; the content manager
+// opens the chosen file, into the scene (merge) or in its place.
+static bool kyMainWindowOpenNative(KyMainWindow* window, QWidget* parent, bool merge)
+{
+    KyFileFilter filter;
+    kyMainWindowOpenFilter(filter);
+    QString chosen;
+    if (!window->doFileDialog(true, KyMainWindow::tr("Open File"), kyApp ? kyApp->getLoadSavePath() : QString(),
+                              filter, chosen, nullptr, parent))
+        return false;
+    if (!merge && kyScene)
+        kyScene->clear();
+    KyContentMgr* content = kyApp ? kyApp->getContentMgr() : nullptr;
+    return content && content->openFile(chosen, merge);
+}
+
+bool KyMainWindow::doFileOpen(QWidget* parent)
+{
+    if (kyScene && kyScene->isChanged() && !askSaveChanges())
+        return false;
+    return kyMainWindowOpenNative(this, parent, false);
+}
+
+bool KyMainWindow::doFileMerge(QWidget* parent)
+{
+    return kyMainWindowOpenNative(this, parent, true);
+}
+
+bool KyMainWindow::doFileSave(QWidget* parent)
+{
+    const QString fileName = kyScene ? kyScene->getFilename() : QString();
+    if (fileName.isEmpty())
+        return doFileSaveAs(parent, QString());
+    if (!kyScene || kyScene->saveScene(fileName) != 0)
+        return false;
+    displayPrompt(tr("Finished Saving"), 5000);
+    return true;
+}
+
+bool KyMainWindow::doFileSaveAs(QWidget* parent, const QString& startFolder)
+{
+    KyFileFilter filter(tr("KAV Studio Scene"), QStringLiteral("kav"));
+    QString chosen;
+    const QString start = startFolder.isEmpty() && kyApp ? kyApp->getLoadSavePath() : startFolder;
+    if (!doFileDialog(false, tr("Save File"), start, filter, chosen, nullptr, parent))
+        return false;
+    chosen = KyFileIO::changeFileExtension(chosen, QStringLiteral("kav"));
+    if (!checkExistingFile(chosen) || !kyScene)
+        return false;
+    if (kyScene->saveScene(chosen) != 0) {
+        KyMessageService::critical(parent ? parent : this, tr("Error saving file"),
+                                   tr("An error occured while saving the file, see the log file for more details."));
+        return false;
+    }
+    if (kyApp)
+        kyApp->setLoadSavePath(KyFileIO::getFilePath(chosen));
+    displayPrompt(tr("Finished Saving"), 5000);
+    return true;
+}
+
+// A file dialog over a filter list whose last choice is kept under a setting: the filter named
+// there is the default, and the one used is stored back. True with a file chosen.
+static bool kyMainWindowFormatDialog(KyMainWindow* window, bool open, const QString& caption, const QString& folder,
+                                     const QString& settingKey, KyFileFilter& filter,
+                                     void (*makeFilter)(KyFileFilter&, const QString&), QString& chosen,
+                                     int& used, QWidget* parent)
+{
+    KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr;
+    makeFilter(filter, settings ? settings->getStringValue(settingKey) : QString());
+    if (!window->doFileDialog(open, caption, folder, filter, chosen, &used, parent))
+        return false;
+    if (settings && used >= 0 && used < filter.getNumFilters())
+        settings->setStringValue(settingKey, filter.getFilterDescription(used));
+    return true;
+}
+
+bool KyMainWindow::doFileImport(QWidget* parent)
+{
+    KyImportMgr* imports = kyApp ? kyApp->getImportMgr() : nullptr;
+    if (!imports)
+        return false;
+    KyFileFilter filter;
+    QString chosen;
+    int used = -1;
+    const auto makeFilter = [](KyFileFilter& f, const QString& last) { KyImportMgr::makeImportFileFilter(f, last, true); };
+    if (!kyMainWindowFormatDialog(this, true, tr("Import File"), imports->getImportPath(), QStringLiteral("ImportType"),
+                                  filter, makeFilter, chosen, used, parent))
+        return false;
+    imports->setImportPath(KyFileIO::getFilePath(chosen));
+    return imports->readFile(chosen) == 0;
+}
+
+bool KyMainWindow::doFileExport(QWidget* parent)
+{
+    KyExportMgr* exports = kyApp ? kyApp->getExportMgr() : nullptr;
+    if (!exports)
+        return false;
+    KyFileFilter filter;
+    QString chosen;
+    int used = -1;
+    if (!kyMainWindowFormatDialog(this, false, tr("Export File"), exports->getExportPath(), QStringLiteral("ExportType"),
+                                  filter, &KyExportMgr::makeExportFileFilter, chosen, used, parent))
+        return false;
+    if (!checkExistingFile(chosen))
+        return false;
+    exports->setExportPath(KyFileIO::getFilePath(chosen));
+    return exports->exportFile(chosen, used) == 0;
 }
 
 KyViewportMgr* KyMainWindow::getViewportMgr() const

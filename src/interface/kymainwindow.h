@@ -6,7 +6,12 @@
 
 #include <memory>
 
+Q_MOC_INCLUDE("actions/kyactionmgr.h")
+Q_MOC_INCLUDE("interface/kypanemgr.h")
+
+class KyActionMgr;
 class KyAppSettingsMgr;
+class KyPaneMgr;
 class KyFileFilter;
 class QImage;
 class KyScript;
@@ -44,6 +49,21 @@ public:
     bool doVideoClipSaveDialog(QString& path, QWidget* parent = nullptr, const QString& startFolder = QString());
 
 public slots:
+    KyActionMgr* getActionMgr() const;
+    KyPaneMgr* getPaneMgr() const;
+
+    // The file commands; each is true when the user saw it through. parent is the parent of
+    // their dialogs (the window when none).
+    // Yes saves first, No goes on, Cancel stops.
+    bool askSaveChanges();
+    bool doNewFile();
+    bool doFileOpen(QWidget* parent = nullptr);
+    bool doFileMerge(QWidget* parent = nullptr);
+    bool doFileSave(QWidget* parent = nullptr);
+    bool doFileSaveAs(QWidget* parent = nullptr, const QString& startFolder = QString());
+    bool doFileImport(QWidget* parent = nullptr);
+    bool doFileExport(QWidget* parent = nullptr);
+
     // Asks before an existing file is overwritten; true to go on (also when there is no such file).
     bool checkExistingFile(const QString& fileName);
     // Shows text in the status bar for that long (0 or less: until replaced).

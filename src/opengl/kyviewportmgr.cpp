@@ -3,7 +3,11 @@
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
 #include "base/kytclasslist.h"
+#include "base/kyclassfactory.h"
 #include "opengl/kyviewport.h"
+#include "opengl/kyviewtool.h"
+
+#include <cstring>
 
 #include <QtWidgets/QVBoxLayout>
 
@@ -21,6 +25,8 @@ struct KyViewportMgr::Private
     int redrawLock = 0;
     QDMode quickDrawMode = QDOff;
     int manipulations = 0;
+    QList<KyViewTool*> tools;
+    KyViewTool* activeTool = nullptr;
 };
 
 KyViewportMgr::KyViewportMgr(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>())
@@ -35,6 +41,15 @@ KyViewportMgr::KyViewportMgr(QWidget* parent) : QWidget(parent), d(std::make_uni
     }
     d->layout = SINGLE_PANE;
     d->activeViewport = d->viewports[0];
+
+    for (const KyClassFactory* factory : getClasses()) {
+        if (!factory->inherits("KyViewTool"))
+            continue;
+        if (auto* tool = qobject_cast<KyViewTool*>(factory->createInstance())) {
+            tool->setParent(this);
+            d->tools.append(tool);
+        }
+    }
 
     KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr;
     if (settings) {
@@ -55,6 +70,43 @@ void KyViewportMgr::addClass(const KyClassFactory* factory)
 const QList<const KyClassFactory*>& KyViewportMgr::getClasses()
 {
     return KyTClassList<KyViewportMgr>::list();
+}
+
+KyViewTool* KyViewportMgr::findTool(const char* className) const
+{
+    if (!className)
+        return nullptr;
+    for (KyViewTool* tool : std::as_const(d->tools)) {
+        if (std::strcmp(tool->metaObject()->className(), className) == 0)
+            return tool;
+    }
+    return nullptr;
+}
+
+int KyViewportMgr::getNumTools() const
+{
+    return int(d->tools.size());
+}
+
+KyViewTool* KyViewportMgr::getTool(int which) const
+{
+    return which >= 0 && which < d->tools.size() ? d->tools.at(which) : nullptr;
+}
+
+KyViewTool* KyViewportMgr::getActiveTool() const
+{
+    return d->activeTool;
+}
+
+void KyViewportMgr::setActiveTool(KyViewTool* tool)
+{
+    if (tool == d->activeTool || (tool && !d->tools.contains(tool)))
+        return;
+    KyViewTool* previous = std::exchange(d->activeTool, tool);
+    if (previous)
+        emit previous->deactivated();
+    if (tool)
+        emit tool->activated();
 }
 
 KyViewportMgr::Layout KyViewportMgr::getLayout() const

@@ -8,9 +8,11 @@
 #include <memory>
 
 Q_MOC_INCLUDE("opengl/kyviewport.h")
+Q_MOC_INCLUDE("opengl/kyviewtool.h")
 
 class KyClassFactory;
 class KyViewport;
+class KyViewTool;
 
 // The area of the main window that holds the 3D viewports: four frames, of which the layout shows
 // some, one of them active. It also counts the interactive manipulations in progress, so that
@@ -47,7 +49,17 @@ public:
     static void addClass(const KyClassFactory* factory);
     static const QList<const KyClassFactory*>& getClasses();
 
+    // The registered tool of exactly that class.
+    KyViewTool* findTool(const char* className) const;
+
 public slots:
+    // One tool of each registered view-tool class, in registration order.
+    int getNumTools() const;
+    KyViewTool* getTool(int which) const;
+    KyViewTool* getActiveTool() const;
+    // The previous tool reports deactivated(), the new one activated().
+    void setActiveTool(KyViewTool* tool);
+
     Layout getLayout() const;
     int getNumViewports() const;
     int getNumVisibleViewports() const;

@@ -11,4 +11,9 @@ class KYCORE_EXPORT KyViewTool : public KyBase
 public:
     explicit KyViewTool(QObject* parent = nullptr);
     ~KyViewTool() override;
+
+signals:
+    // When the viewport manager makes the tool the active one, and when another takes its place.
+    void activated();
+    void deactivated();
 };

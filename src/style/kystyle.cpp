@@ -37,6 +37,12 @@ QString KyStyle::defaultDefinitionName()
     return QStringLiteral("Nouveau");
 }
 
+QIcon KyStyle::actionIcon(const QString&) const
+{
+    // The definitions read so far hold no icon tables, so no class has a style icon yet.
+    return QIcon();
+}
+
 QString KyStyle::getStyleDefinition() const
 {
     return d->definition;

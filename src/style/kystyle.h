@@ -3,6 +3,7 @@
 #include "base/kycoreexport.h"
 
 #include <QtCore/QString>
+#include <QtGui/QIcon>
 #include <QtWidgets/QProxyStyle>
 
 #include <memory>
@@ -52,6 +53,9 @@ public:
                     const QWidget* widget = nullptr) const override;
 
     static constexpr int customPixelMetrics = 91;
+
+    // The style's icon for an action class; null when the definition draws none for it.
+    QIcon actionIcon(const QString& className) const;
 
 public slots:
     // The definition actually loaded.

@@ -1,0 +1,8 @@
+#include "actions/kyactionmenuevent.h"
+
+KyActionMenuEvent::KyActionMenuEvent()
+    : QEvent(QEvent::Type(Type))
+{
+}
+
+KyActionMenuEvent::~KyActionMenuEvent() = default;

@@ -1,0 +1,418 @@
+// The action manager in a core with an interface: creation and keys, the five kinds, placing by
+// defaults, the default interface and the tips of the built-in actions.
+#include "kyactiontest.h"
+#include "kyactiontestclasses.h"
+#include "kyapptestcore.h"
+#include "kymessagecatcher.h"
+#include "kytesthome.h"
+
+#include "actions/kyaction.h"
+#include "actions/kyactionmenu.h"
+#include "actions/kyactionmenuitem.h"
+#include "actions/kyactionmgr.h"
+#include "base/kyapp.h"
+#include "base/kymessageservice.h"
+#include "general/kyscriptengine.h"
+#include "interface/kymainwindow.h"
+#include "interface/kypane.h"
+#include "interface/kypanemgr.h"
+#include "interface/kytoolbar.h"
+#include "opengl/kyviewportmgr.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QProcess>
+#include <QtGui/QImage>
+#include <QtQml/QJSEngine>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+
+#include <gtest/gtest.h>
+
+using KyActionTest::menuText;
+
+namespace {
+
+QString kyEvaluate(const QString& code)
+{
+    return kyScriptEngine->getInterpreter()->evaluate(code).toString();
+}
+
+QString kyKey(const KyAction* action)
+{
+    return action->shortcut().toString(QKeySequence::PortableText);
+}
+
+} // namespace
+
+TEST(KyActionMgr, MakesOneActionPerClassAndHandsOutKeys)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        const QList<const KyClassFactory*>& classes = KyActionMgr::getClasses();
+        ASSERT_EQ(mgr->getNumActions(), classes.size());
+        for (int i = 0; i < mgr->getNumActions(); ++i)
+            EXPECT_STREQ(mgr->getAction(i)->metaObject()->className(), classes.at(i)->className());
+        EXPECT_EQ(mgr->getAction(-1), nullptr);
+        EXPECT_EQ(mgr->getAction(mgr->getNumActions()), nullptr);
+        EXPECT_NE(mgr->findAction(QStringLiteral("KyTestPaneAction")), nullptr);
+        EXPECT_EQ(mgr->findAction(QStringLiteral("KyPaneAction")), nullptr);
+        EXPECT_EQ(mgr->findAction(QStringLiteral("KyCirranePaneAction")), nullptr);
+
+        KyAction* first = mgr->findAction(QStringLiteral("KyTestF4First"));
+        KyAction* second = mgr->findAction(QStringLiteral("KyTestF4Second"));
+        EXPECT_EQ(kyKey(first), QStringLiteral("F4"));
+        EXPECT_EQ(kyKey(second), QString());
+        EXPECT_EQ(second->toolTip(), QStringLiteral("Second of F4"));
+
+        // Each step: the call, then the keys of F4First, F4Second and KyNewAction.
+        KyAction* newAction = mgr->findAction(QStringLiteral("KyNewAction"));
+        const struct
+        {
+            std::function<void()> call;
+            QString first, second, created;
+        } steps[] = {
+            {[&]() { mgr->setAccel(QStringLiteral("KyTestF4Second"), QStringLiteral("F4")); }, "", "F4", "Ctrl+N"},
+            {[&]() { mgr->setAccel(QStringLiteral("KyTestF4First"), QKeySequence(QStringLiteral("Ctrl+N"))); }, "Ctrl+N", "F4", ""},
+            {[&]() { mgr->setAccel(QStringLiteral("KyTestF4First"), QString()); }, "", "F4", ""},
+            {[&]() { mgr->unsetAccel(QStringLiteral("Ctrl+Alt+J")); }, "", "F4", ""},
+            // Two holders of one key (set behind the manager's back): the first in list order loses it.
+            {[&]() { first->setShortcut(QKeySequence(Qt::Key_F4)); mgr->unsetAccel(QStringLiteral("F4")); }, "", "F4", ""},
+            {[&]() { mgr->unsetAccel(QKeySequence(Qt::Key_F4)); }, "", "", ""},
+        };
+        for (const auto& step : steps) {
+            const QStringList before = KyActionTest::keys(mgr);
+            step.call();
+            EXPECT_EQ(kyKey(first), step.first);
+            EXPECT_EQ(kyKey(second), step.second);
+            EXPECT_EQ(kyKey(newAction), step.created);
+            QStringList after = KyActionTest::keys(mgr);
+            int changed = 0;
+            for (qsizetype i = 0; i < after.size(); ++i)
+                changed += after.at(i) != before.at(i);
+            EXPECT_LE(changed, 2);
+        }
+
+        // From a script, as the interface file's users do.
+        EXPECT_EQ(kyEvaluate(QStringLiteral("MainWindow.getActionMgr().setAccel(\"TestRender\", \"Ctrl+R\");"
+                                            "MainWindow.getActionMgr().findAction(\"TestRender\").text")),
+                  QStringLiteral("Test Render"));
+        EXPECT_EQ(kyKey(mgr->findAction(QStringLiteral("TestRender"))), QStringLiteral("Ctrl+R"));
+        EXPECT_EQ(kyKey(mgr->findAction(QStringLiteral("KyRenderAction"))), QString());
+    });
+}
+
+TEST(KyActionMgr, TheKeyOfAnActionInNoMenuTriggersItInTheMainWindow)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr*) {
+        kyActionTestRuns().clear();
+        window->activateWindow();
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return QApplication::activeWindow() == window; }));
+        const int status = QProcess::execute(QStringLiteral("xdotool"),
+                                             {QStringLiteral("key"), QStringLiteral("--window"),
+                                              QString::number(window->winId()), QStringLiteral("ctrl+alt+k")});
+        ASSERT_EQ(status, 0);
+        EXPECT_TRUE(KyAppTest::waitFor([]() { return !kyActionTestRuns().isEmpty(); }, 5000));
+        EXPECT_EQ(kyActionTestRuns(), QStringList{QStringLiteral("KyTestKeyOnly")});
+    });
+}
+
+TEST(KyActionMgr, ActionsReportEnablingIconsAndTheirDefaults)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        KyAction* action = mgr->findAction(QStringLiteral("KyTestF4First"));
+        QStringList seen;
+        QObject::connect(action, &KyAction::enabled, action, [&](bool on) { seen << (on ? QStringLiteral("on") : QStringLiteral("off")); });
+        action->setEnabled(true);
+        action->setEnabled(false);
+        action->setEnabled(false);
+        EXPECT_EQ(seen, QStringList{QStringLiteral("off")});
+
+        const QString icon = KyAppTest::home() + QStringLiteral("/icon.png");
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(icon));
+        action->setIcon(icon);
+        ASSERT_FALSE(action->icon().isNull());
+        const qint64 key = action->icon().cacheKey();
+        action->setIcon(icon);
+        EXPECT_EQ(action->icon().cacheKey(), key);
+        action->styleChange();
+        EXPECT_EQ(action->icon().cacheKey(), key);
+        EXPECT_EQ(action->getIconFile(), icon);
+        action->setIcon(QString());
+        EXPECT_TRUE(action->icon().isNull());
+        action->setIcon(KyAppTest::home() + QStringLiteral("/missing.png"));
+        EXPECT_TRUE(action->icon().isNull());
+
+        EXPECT_EQ(kyEvaluate(QStringLiteral("var a = MainWindow.getActionMgr().findAction(\"KyNewAction\");"
+                                            "[a.description, a.iconFile, a.actionGroup, a.defaultMenu, a.defaultToolBar,"
+                                            " a.defaultShortcut].join(\"|\")")),
+                  QStringLiteral("Create a New File||File|||Ctrl+N"));
+        EXPECT_EQ(kyEvaluate(QStringLiteral("var a = MainWindow.getActionMgr().findAction(\"KyTestCreate\");"
+                                            "[a.description, a.actionGroup, a.defaultMenu, a.defaultToolBar,"
+                                            " a.defaultShortcut].join(\"|\")")),
+                  QStringLiteral("Creates for the tests|Create|&Create|Create|"));
+
+        // The kinds' groups and places.
+        const struct
+        {
+            const char* className;
+            const char* group;
+            const char* menu;
+            const char* toolBar;
+            bool toggle;
+        } kinds[] = {
+            {"KyTestMoveToolAction", "View Tools", "&Tools", "Tools", true},
+            {"KyTestSaveFilterAction", "Save Filters", "&File/Save As", "", false},
+            {"KyTestPaneAction", "Tabs", "&View/&Tabs", "", true},
+            {"KyTestCreate", "Create", "&Create", "Create", false},
+            {"KyTestEdit", "Edit", "&Edit", "", false},
+            {"KyTestF4First", "Miscellaneous", "", "", false},
+        };
+        for (const auto& kind : kinds) {
+            KyAction* a = mgr->findAction(QLatin1String(kind.className));
+            ASSERT_NE(a, nullptr) << kind.className;
+            EXPECT_EQ(a->getActionGroup(), QLatin1String(kind.group)) << kind.className;
+            EXPECT_EQ(a->getDefaultMenuPath(), QLatin1String(kind.menu)) << kind.className;
+            EXPECT_EQ(a->getDefaultToolBar(), QLatin1String(kind.toolBar)) << kind.className;
+            EXPECT_EQ(a->isCheckable(), kind.toggle) << kind.className;
+        }
+    });
+}
+
+TEST(KyActionMgr, ViewToolActionsFollowTheActiveTool)
+{
+    QStringList warnings;
+    KyActionTest::runInterface(
+        [](KyMainWindow* window, KyActionMgr* mgr) {
+            KyViewportMgr* viewports = window->getViewportMgr();
+            KyAction* move = mgr->findAction(QStringLiteral("KyTestMoveToolAction"));
+            KyAction* spin = mgr->findAction(QStringLiteral("KyTestSpinToolAction"));
+            KyAction* missing = mgr->findAction(QStringLiteral("KyTestMissingToolAction"));
+            EXPECT_EQ(move->text(), QStringLiteral("Move Tool"));
+            EXPECT_EQ(move->getDescription(), QStringLiteral("Activate the Move Tool"));
+            EXPECT_FALSE(move->isChecked());
+
+            move->trigger();
+            EXPECT_EQ(viewports->getActiveTool(), viewports->findTool("KyTestMoveTool"));
+            EXPECT_TRUE(move->isChecked());
+            move->trigger();
+            EXPECT_TRUE(move->isChecked());
+            EXPECT_EQ(viewports->getActiveTool(), viewports->findTool("KyTestMoveTool"));
+
+            viewports->setActiveTool(viewports->findTool("KyTestSpinTool"));
+            EXPECT_FALSE(move->isChecked());
+            EXPECT_TRUE(spin->isChecked());
+
+            EXPECT_TRUE(missing->text().isEmpty());
+            missing->trigger();
+            EXPECT_FALSE(missing->isChecked());
+            EXPECT_EQ(viewports->getActiveTool(), viewports->findTool("KyTestSpinTool"));
+        },
+        false, &warnings);
+    EXPECT_EQ(warnings.count(QStringLiteral("Tool KyNoSuchTool not found in KyViewToolAction::KyViewToolAction()")), 1);
+}
+
+TEST(KyActionMgr, SaveFilterActionsRunTheirFilter)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        KyAction* save = mgr->findAction(QStringLiteral("KyTestSaveFilterAction"));
+        EXPECT_EQ(save->text(), QStringLiteral("Test Preset"));
+        EXPECT_EQ(save->getDescription(), QStringLiteral("Save as a Test Preset"));
+        KyMessageService::clearRequests();
+        save->trigger();
+        ASSERT_FALSE(KyMessageService::requests().isEmpty());
+        EXPECT_EQ(KyMessageService::requests().first().kind, KyMessageService::SaveFile);
+        EXPECT_EQ(KyMessageService::requests().first().caption, QStringLiteral("Filtered Save"));
+
+        KyAction* missing = mgr->findAction(QStringLiteral("KyTestMissingFilterAction"));
+        EXPECT_TRUE(missing->text().isEmpty());
+        KyMessageCatcher catcher;
+        KyMessageService::clearRequests();
+        missing->trigger();
+        EXPECT_EQ(catcher.warnings(),
+                  QStringList{QStringLiteral("Could not find filter class KyNoSuchFilter in KySaveFilterAction::executeAction()")});
+        EXPECT_TRUE(KyMessageService::requests().isEmpty());
+    });
+}
+
+TEST(KyActionMgr, PaneActionsShowAndHideTheirPanes)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        KyPaneMgr* panes = mgr->getPaneMgr();
+        KyPane* pane = panes->findPane("TestPane");
+        ASSERT_NE(pane, nullptr);
+        KyAction* action = mgr->findAction(QStringLiteral("KyTestPaneAction"));
+        EXPECT_EQ(action->text(), QStringLiteral("Test Pane"));
+        EXPECT_EQ(action->getDescription(), QStringLiteral("Toggle the Test Pane pane"));
+        EXPECT_FALSE(action->isChecked());
+        int changes = 0;
+        QObject::connect(pane, &KyPane::visibilityChanged, pane, [&]() { ++changes; });
+
+        action->trigger();
+        EXPECT_TRUE(pane->isVisible());
+        EXPECT_TRUE(action->isChecked());
+        action->trigger();
+        EXPECT_FALSE(pane->isVisible());
+        EXPECT_FALSE(action->isChecked());
+        EXPECT_EQ(changes, 2);
+
+        panes->showPane(pane);
+        EXPECT_TRUE(action->isChecked());
+        panes->hidePane(pane);
+        EXPECT_FALSE(action->isChecked());
+        EXPECT_FALSE(pane->isVisible());
+        EXPECT_EQ(changes, 4);
+
+        KyAction* missing = mgr->findAction(QStringLiteral("KyTestMissingPaneAction"));
+        EXPECT_TRUE(missing->text().isEmpty());
+        missing->trigger();
+        EXPECT_FALSE(pane->isVisible());
+        EXPECT_EQ(changes, 4);
+    });
+}
+
+TEST(KyActionMgr, TheDefaultInterfaceHoldsTheBuiltInLayoutAndEveryActionsDefaults)
+{
+    QStringList warnings;
+    KyActionTest::runInterface(
+        [](KyMainWindow* window, KyActionMgr* mgr) {
+            const QStringList expected = {
+                QStringLiteral("M:&File[A:KyNewAction,S,A:KyOpenAction,A:KyMergeAction,A:KySaveAction,"
+                               "M:Save As[A:KySaveAsSceneAction,A:KyTestBackslashPath,A:KyTestSaveFilterAction,"
+                               "A:KyTestMissingFilterAction],A:KySaveLastRenderAction,S,A:KyImportAction,A:KyExportAction,S,"
+                               "A:KyExitAction]"),
+                QStringLiteral("M:&Edit[A:KyUndoAction,A:KyRedoAction,S,A:KyDeleteAction,A:KyDeleteAllLightsAction,"
+                               "A:KyDeleteAllCamerasAction,S,A:KyCopyAction,A:KyPasteAction,S,A:KyBackdropAction,S,"
+                               "A:KyAudioAction,S,A:KyPreferencesAction,S,A:KyCustomizeAction,A:KyTestEdit]"),
+                QStringLiteral("M:&View[M:&Interface Layout[A:KySelectLayoutAction,S,A:KySaveLayoutAction,"
+                               "A:KyDeleteLayoutAction],M:Interface &Style[A:KySelectStyleAction,S,A:KySaveStyleAction,"
+                               "A:KyDeleteStyleAction,S,A:KyCustomColorsAction],M:&Viewport Layout[A:KySingleViewAction,"
+                               "A:KySideBySideAction,A:KyTopAndBottomAction,A:KyFourViewsAction,A:Ky2Right1LeftAction,"
+                               "A:Ky2Top1BottomAction,A:Ky2Left1RightAction,A:Ky2Bottom1TopAction,A:Ky3Right1LeftAction,"
+                               "A:Ky3Top1BottomAction,A:Ky3Left1RightAction,A:Ky3Bottom1TopAction],"
+                               "M:&Tabs[A:KyTestMissingPaneAction,A:KyTestApplePaneAction,A:KyTestPaneAction],S,"
+                               "A:KyAlwaysOnTopAction]"),
+                QStringLiteral("M:&Render[A:KyRenderAction,A:KyRenderSettingsAction]"),
+                QStringLiteral("M:&Create[A:KyTestCreate]"),
+                QStringLiteral("M:&Tools[A:KyTestMoveToolAction,A:KyTestSpinToolAction,A:KyTestMissingToolAction]"),
+                QStringLiteral("M:&Help[A:KyQuickStartAction,A:KyKavStudioHelpAction,S,M:&Online Resources["
+                               "A:KyKavStudioOnlineHelpAction,S,A:KyFrequentQuestionsAction,A:KyKAVWebSiteAction,"
+                               "A:KyKAVTutorialsAction,A:KyKAVForumsAction,A:KyKAVGalleriesAction],S,A:KyWhatsThisAction,"
+                               "S,A:KyAboutKavStudioAction,A:KyAboutHardwareAction,A:KyAboutPluginsAction,S,"
+                               "A:KyReportABugAction]"),
+            };
+            const QStringList bars = {
+                QStringLiteral("Main=KyNewAction,S,KyOpenAction,KySaveAction,S,KyImportAction,S,KyUndoAction,KyRedoAction"),
+                QStringLiteral("Tools=KyTestMoveToolAction,KyTestSpinToolAction,KyTestMissingToolAction,S,KyRenderAction"),
+                QStringLiteral("Extra=KyTestExtraBar"),
+                QStringLiteral("Create=KyTestCreate"),
+                QStringLiteral("Help=KyWhatsThisAction"),
+            };
+            KyPaneMgr* panes = mgr->getPaneMgr();
+            const auto toolBars = [&]() {
+                QStringList seen;
+                for (KyToolBar* bar : panes->toolBarListIterator())
+                    seen << bar->objectName() + QLatin1Char('=') + KyActionTest::toolBarText(bar);
+                return seen;
+            };
+            const QString options = QStringLiteral("A:KyTestBuiltInOption,S,M:Options[A:KyTestPaneOption]");
+            const QStringList keys = KyActionTest::keys(mgr);
+
+            for (int round = 0; round < 2; ++round) {
+                EXPECT_EQ(menuText(mgr->getMenu()), expected.join(QLatin1Char(','))) << "round " << round;
+                EXPECT_EQ(toolBars(), bars) << "round " << round;
+                EXPECT_EQ(menuText(panes->findPane("TestPane")->getOptionsMenu()), options);
+                EXPECT_EQ(mgr->getMenu()->findSubMenu(QStringLiteral("&View"))
+                              ->findSubMenu(QStringLiteral("&Tabs"))->getMenuType(),
+                          KyActionMenu::Pane);
+                EXPECT_EQ(KyActionTest::keys(mgr), keys);
+                mgr->buildDefaultInterface();
+                QCoreApplication::processEvents();
+            }
+
+            // The bar shows the menus, in order, each with its popup; nothing else.
+            QStringList titles;
+            for (QAction* entry : mgr->actions())
+                titles << entry->text();
+            EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Render", "&Create", "&Tools", "&Help"}));
+            EXPECT_EQ(window->menuBar(), mgr);
+            // A built menu holds the actions that exist, in order.
+            QMenu* render = mgr->getMenu()->findSubMenu(QStringLiteral("&Render"))->getMenu();
+            ASSERT_EQ(render->actions().size(), 2);
+            EXPECT_EQ(render->actions().at(0), mgr->findAction(QStringLiteral("KyRenderAction")));
+
+            mgr->getMenu()->insertSeparator();
+            mgr->getMenu()->insertAction(QStringLiteral("KyNewAction"));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(mgr->getMenu()->getNumItems(), 9);
+            EXPECT_EQ(mgr->actions().size(), 7);
+
+            KyMessageCatcher catcher;
+            mgr->getMenu()->exec();
+            EXPECT_EQ(catcher.debugs(), QStringList{QStringLiteral("KyActionMenu::exec() called on main menu")});
+        },
+        false, &warnings);
+    // Once at start-up and once for each rebuild above.
+    EXPECT_EQ(warnings.count(QStringLiteral("Invalid default menu path for KyTestBadPath.")), 3);
+    EXPECT_EQ(warnings.count(QStringLiteral("Attempted to add action to NoSuchPane. No KyPane sub class could be found.")), 3);
+}
+
+TEST(KyActionMgr, BuiltInTipsShowTheHelpTextsAndTheCurrentKey)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        KyAction* tips = mgr->findAction(QStringLiteral("KyTestTips"));
+        KyAction* plain = mgr->findAction(QStringLiteral("KyTestNoHelp"));
+        KyAction* created = mgr->findAction(QStringLiteral("KyNewAction"));
+        EXPECT_EQ(tips->toolTip(), QStringLiteral("T"));
+        EXPECT_EQ(tips->whatsThis(), QStringLiteral("W"));
+        EXPECT_EQ(created->toolTip(), QStringLiteral("Create a New File (Ctrl+N)"));
+        const struct
+        {
+            const char* className;
+            const char* key;
+            const char* toolTip;
+            const char* statusTip;
+        } steps[] = {
+            {"KyTestTips", "Ctrl+N", "T (Ctrl+N)", "S (Ctrl+N)"},
+            {"KyTestTips", "Ctrl+Alt+1", "T (Ctrl+Alt+1)", "S (Ctrl+Alt+1)"},
+            {"KyTestTips", "Ctrl+Alt+2", "T (Ctrl+Alt+2)", "S (Ctrl+Alt+2)"},
+            {"KyTestTips", "", "T", "S"},
+            {"KyTestNoHelp", "Ctrl+Alt+3", "Plain description (Ctrl+Alt+3)", "Plain description (Ctrl+Alt+3)"},
+            {"KyTestNoHelp", "Ctrl+Alt+4", "Plain description (Ctrl+Alt+4)", "Plain description (Ctrl+Alt+4)"},
+        };
+        for (const auto& step : steps) {
+            mgr->setAccel(QLatin1String(step.className), QLatin1String(step.key));
+            KyAction* action = mgr->findAction(QLatin1String(step.className));
+            EXPECT_EQ(action->toolTip(), QLatin1String(step.toolTip)) << step.key;
+            EXPECT_EQ(action->statusTip(), QLatin1String(step.statusTip)) << step.key;
+        }
+        EXPECT_EQ(tips->whatsThis(), QStringLiteral("W"));
+        // The first step took Ctrl+N away from the new-file command, and its tips say so.
+        EXPECT_EQ(created->toolTip(), QStringLiteral("Create a New File"));
+        EXPECT_EQ(created->statusTip(), QStringLiteral("Create a New File"));
+    });
+}
+
+TEST(KyActionMgr, AScriptActionRunsItsFileAfreshEachTime)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        const QString script = KyAppTest::home() + QStringLiteral("/scripts/t.ks");
+        const QByteArray code = "App.log(\"t.ks ran \" + typeof kyTestSeen);\nvar kyTestSeen = 1;\n";
+        KyAction* action = mgr->findAction(QStringLiteral("KyTestScript"));
+        const auto runs = [&]() {
+            kyApp->flushLogBuffer();
+            return KyAppTest::logLines().filter(QStringLiteral("t.ks ran")).size();
+        };
+        ASSERT_TRUE(KyTestHome::writeFile(script, code));
+        action->trigger();
+        EXPECT_EQ(runs(), 1);
+        ASSERT_TRUE(QFile::remove(script));
+        action->trigger();
+        EXPECT_EQ(runs(), 1);
+        ASSERT_TRUE(KyTestHome::writeFile(script, code));
+        action->trigger();
+        EXPECT_EQ(runs(), 2);
+        kyApp->flushLogBuffer();
+        EXPECT_EQ(KyAppTest::logLines().filter(QStringLiteral("t.ks ran undefined")).size(), 2);
+    });
+}

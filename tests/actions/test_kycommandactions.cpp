@@ -1,0 +1,201 @@
+// The file, application and render commands: their texts, groups and keys, and what each one
+// calls, answered by the test message service.
+#include "kyactiontest.h"
+#include "kyapptestcore.h"
+#include "kymessagecatcher.h"
+
+#include "actions/kyaction.h"
+#include "actions/kyactionmgr.h"
+#include "actions/kyaudioaction.h"
+#include "actions/kyexitaction.h"
+#include "actions/kynewaction.h"
+#include "actions/kyopenaction.h"
+#include "base/kyapp.h"
+#include "base/kyappsettingsmgr.h"
+#include "base/kymessageservice.h"
+#include "elements/kynode.h"
+#include "elements/kyscene.h"
+#include "interface/kymainwindow.h"
+#include "render/kyimagemgr.h"
+#include "render/kyrendermgr.h"
+
+#include <QtCore/QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct KyCommandRow
+{
+    const char* className;
+    const char* text;
+    const char* description;
+    const char* group;
+    const char* key;
+};
+
+const KyCommandRow kyCommandRows[] = {
+    {"KyNewAction", "&New", "Create a New File", "File", "Ctrl+N"},
+    {"KyOpenAction", "&Open...", "Open an existing file", "File", "Ctrl+O"},
+    {"KyMergeAction", "&Merge...", "Merge an existing file", "File", "Ctrl+Shift+O"},
+    {"KySaveAction", "&Save...", "Save the current Scene", "File", "Ctrl+S"},
+    {"KySaveAsSceneAction", "Scene...", "Save As a Scene", "File", "Ctrl+Shift+S"},
+    {"KyImportAction", "&Import...", "Import an existing file", "File", ""},
+    {"KyExportAction", "&Export...", "Export the current Scene", "File", ""},
+    {"KyAudioAction", "&Audio...", "Show the Audio Dialog", "Edit", ""},
+    {"KyExitAction", "E&xit", "Quit", "File", "Ctrl+Q"},
+    {"KyBackdropAction", "&Backdrop...", "Show the Backdrop Dialog", "Edit", ""},
+    {"KyPreferencesAction", "&Preferences...", "Show the Preferences Dialog", "Edit", "F2"},
+    {"KyRenderSettingsAction", "&Render Settings...", "Show the Render Settings Dialog", "Render", "Ctrl+Shift+R"},
+    {"KyRenderAction", "Render", "Render the current Scene", "Render", "Ctrl+R"},
+    {"KySaveLastRenderAction", "Save Last &Render...", "Save the Last Render", "Render", ""},
+    {"KyRefreshImagesAction", "Refresh Images", "Check for updates to image maps and reload them as necessary", "Edit", "Ctrl+I"},
+    {"KyAutoRefreshImagesAction", "Automatically Refresh Images", "Toggles automatically checking for updates to image maps", "Edit", ""},
+};
+
+// What triggering the action asked of the message service, as "kind caption" lines.
+QStringList kyAsked(KyAction* action)
+{
+    KyMessageService::clearRequests();
+    action->trigger();
+    QStringList asked;
+    for (const KyMessageService::Request& r : KyMessageService::requests())
+        asked << QString::number(int(r.kind)) + QLatin1Char(' ') + r.caption;
+    return asked;
+}
+
+} // namespace
+
+TEST(KyCommandActions, CommandsHaveTheirTextsGroupsAndKeys)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        for (const KyCommandRow& row : kyCommandRows) {
+            KyAction* action = mgr->findAction(QLatin1String(row.className));
+            ASSERT_NE(action, nullptr) << row.className;
+            EXPECT_EQ(action->text(), QLatin1String(row.text)) << row.className;
+            EXPECT_EQ(action->getDescription(), QLatin1String(row.description)) << row.className;
+            EXPECT_EQ(action->getActionGroup(), QLatin1String(row.group)) << row.className;
+            EXPECT_EQ(action->shortcut().toString(QKeySequence::PortableText), QLatin1String(row.key)) << row.className;
+            EXPECT_EQ(action->getDefaultShortcut(), QLatin1String(row.key)) << row.className;
+            EXPECT_EQ(action->isCheckable(), std::strcmp(row.className, "KyAutoRefreshImagesAction") == 0);
+        }
+    });
+}
+
+TEST(KyCommandActions, FileCommandsCallTheMainWindow)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        // A changed scene: the question, answered No, then the scene is cleared.
+        kyScene->clear();
+        const int cleared = kyScene->getNumNodes();
+        ASSERT_TRUE(kyScene->addNode(new KyNode));
+        ASSERT_TRUE(kyScene->isChanged());
+        KyMessageService::queueAnswer(1);
+        KyMessageService::clearRequests();
+        mgr->findAction(QStringLiteral("KyNewAction"))->trigger();
+        ASSERT_EQ(KyMessageService::requests().size(), 1);
+        EXPECT_EQ(KyMessageService::requests().first().caption, QStringLiteral("Save changes"));
+        EXPECT_EQ(KyMessageService::requests().first().text, QStringLiteral("Save changes before clearing the scene?"));
+        EXPECT_EQ(kyScene->getNumNodes(), cleared);
+        EXPECT_FALSE(kyScene->isChanged());
+
+        // Nothing queued: every dialog is cancelled.
+        const QString open = QString::number(KyMessageService::OpenFile) + QLatin1Char(' ');
+        const QString save = QString::number(KyMessageService::SaveFile) + QLatin1Char(' ');
+        const QString dialog = QString::number(KyMessageService::Dialog) + QLatin1Char(' ');
+        const struct
+        {
+            const char* className;
+            QStringList asked;
+        } cases[] = {
+            {"KyOpenAction", {open + "Open File"}},
+            {"KyMergeAction", {open + "Open File"}},
+            {"KySaveAction", {save + "Save File"}},
+            {"KySaveAsSceneAction", {save + "Save File"}},
+            {"KyImportAction", {open + "Import File"}},
+            {"KyExportAction", {save + "Export File"}},
+            {"KyAudioAction", {dialog + "Audio"}},
+            {"KyPreferencesAction", {dialog + "Preferences"}},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(kyAsked(mgr->findAction(QLatin1String(c.className))), c.asked) << c.className;
+
+        EXPECT_TRUE(window->isVisible());
+        mgr->findAction(QStringLiteral("KyExitAction"))->trigger();
+        EXPECT_FALSE(window->isVisible());
+    });
+}
+
+TEST(KyCommandActions, InACoreDrivenByAnotherProgramExitReturnsThere)
+{
+    KyActionTest::runInterface(
+        [](KyMainWindow* window, KyActionMgr* mgr) {
+            KyAction* exit = mgr->findAction(QStringLiteral("KyExitAction"));
+            EXPECT_EQ(exit->text(), QStringLiteral("&Return To Cirrane"));
+            EXPECT_EQ(exit->getDescription(), QStringLiteral("Return to Cirrane"));
+            exit->trigger();
+            EXPECT_FALSE(window->isVisible());
+        },
+        true);
+}
+
+TEST(KyCommandActions, WithoutAMainWindowOnlyTheAudioDialogRuns)
+{
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    ASSERT_EQ(core->getInterface(), nullptr);
+    KyNewAction created;
+    KyOpenAction open;
+    KyExitAction exit;
+    KyAudioAction audio;
+    EXPECT_EQ(created.parent(), nullptr);
+    EXPECT_TRUE(kyAsked(&created).isEmpty());
+    EXPECT_TRUE(kyAsked(&open).isEmpty());
+    EXPECT_TRUE(kyAsked(&exit).isEmpty());
+    EXPECT_EQ(kyAsked(&audio), QStringList{QString::number(KyMessageService::Dialog) + QStringLiteral(" Audio")});
+}
+
+TEST(KyCommandActions, RenderAndImageCommandsFollowTheirManagers)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        KyRenderMgr* renders = kyApp->getRenderMgr();
+        KyImageMgr* images = kyApp->getImageMgr();
+        // The test scene has no camera, which the render manager's doRender reports.
+        const auto renderTries = []() {
+            kyApp->flushLogBuffer();
+            return KyAppTest::logLines().filter(QStringLiteral("No camera in the active viewport in KyRenderMgr::doRender()")).size();
+        };
+
+        KyAction* saveLast = mgr->findAction(QStringLiteral("KySaveLastRenderAction"));
+        EXPECT_FALSE(saveLast->isEnabled());
+        emit renders->hasRenderChanged(true);
+        EXPECT_TRUE(saveLast->isEnabled());
+        emit renders->hasRenderChanged(false);
+        EXPECT_FALSE(saveLast->isEnabled());
+
+        const QString dialog = QString::number(KyMessageService::Dialog) + QLatin1Char(' ');
+        const QStringList settings = kyAsked(mgr->findAction(QStringLiteral("KyRenderSettingsAction")));
+        ASSERT_EQ(settings.size(), 1);
+        EXPECT_TRUE(settings.first().startsWith(dialog));
+        const QStringList backdrop = kyAsked(mgr->findAction(QStringLiteral("KyBackdropAction")));
+        ASSERT_EQ(backdrop.size(), 1);
+        EXPECT_TRUE(backdrop.first().startsWith(dialog));
+        EXPECT_EQ(renderTries(), 0);
+
+        mgr->findAction(QStringLiteral("KyRenderAction"))->trigger();
+        EXPECT_EQ(renderTries(), 1);
+
+        KyAction* autoRefresh = mgr->findAction(QStringLiteral("KyAutoRefreshImagesAction"));
+        const bool was = images->isAutoRefreshOn();
+        EXPECT_EQ(autoRefresh->isChecked(), was);
+        images->toggleAutoRefresh();
+        EXPECT_EQ(autoRefresh->isChecked(), !was);
+        autoRefresh->trigger();
+        EXPECT_EQ(images->isAutoRefreshOn(), was);
+        EXPECT_EQ(autoRefresh->isChecked(), was);
+        autoRefresh->trigger();
+        EXPECT_EQ(images->isAutoRefreshOn(), !was);
+        EXPECT_EQ(kyApp->getAppSettingsMgr()->getBoolValue(QStringLiteral("/ImageRefresh"), was), !was);
+        mgr->findAction(QStringLiteral("KyRefreshImagesAction"))->trigger();
+    });
+}
