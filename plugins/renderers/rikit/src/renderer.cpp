@@ -1,6 +1,7 @@
 #include "renderer.h"
 
 #include "display.h"
+#include "threadcount.h"
 
 #include <algorithm>
 #include <atomic>
@@ -775,19 +776,6 @@ void renderBucket(Frame& f, Work& w, int bucket, Stopwatch& sw)
     }
     for (Display* d : f.displays)
         d->deliver(x0, x1, y0, y1, f.cx0, f.cy0, w.pixels.data(), w.depth.data(), o, w.out);
-}
-
-int threadCount()
-{
-    int n = int(std::thread::hardware_concurrency());
-    if (n < 1)
-        n = 1;
-    if (const char* env = std::getenv("RIKIT_THREADS")) {
-        const int e = std::atoi(env);
-        if (e >= 1)
-            n = std::min(n, e);
-    }
-    return n;
 }
 
 } // namespace
