@@ -78,6 +78,10 @@ struct Frame
     int mx, my;             // filter margin in pixels
     std::vector<float> jitter; // kTile*kTile*ns*2
     std::vector<float> lens;   // kTile*kTile*ns*2, on the unit disc
+    // Each pixel's samples take the lens strata one each: the sample of each stratum per tile
+    // pixel, and per stratum the bounds of the lens positions its samples take anywhere.
+    std::vector<uint16_t> strataSample; // kTile*kTile*ns
+    std::vector<float> strataLens;      // ns*4: min x, max x, min y, max y
     std::vector<float> weights; // per tile pixel, per neighbour offset, per sample
     std::vector<float> norm;    // per tile pixel
     std::vector<RasterTri> tris;
@@ -129,6 +133,12 @@ void setupSamples(Frame& f, const FrameOptions& o)
     f.ns = f.nsx * f.nsy;
     f.jitter.resize(size_t(kTile * kTile * f.ns * 2));
     f.lens.resize(f.jitter.size());
+    f.strataSample.assign(size_t(kTile * kTile * f.ns), 0);
+    f.strataLens.assign(size_t(f.ns) * 4, 0.0f);
+    for (int k = 0; k < f.ns; ++k) {
+        f.strataLens[size_t(k) * 4 + 0] = f.strataLens[size_t(k) * 4 + 2] = std::numeric_limits<float>::max();
+        f.strataLens[size_t(k) * 4 + 1] = f.strataLens[size_t(k) * 4 + 3] = -std::numeric_limits<float>::max();
+    }
     for (int ty = 0; ty < kTile; ++ty)
         for (int tx = 0; tx < kTile; ++tx) {
             const uint32_t pix = uint32_t(ty * kTile + tx);
@@ -170,6 +180,12 @@ void setupSamples(Frame& f, const FrameOptions& o)
                     float* ls2 = &f.lens[size_t((pix * uint32_t(f.ns) + uint32_t(s)) * 2)];
                     ls2[0] = r * std::cos(phi);
                     ls2[1] = r * std::sin(phi);
+                    f.strataSample[size_t(pix) * size_t(f.ns) + size_t(ls)] = uint16_t(s);
+                    float* b = &f.strataLens[size_t(ls) * 4];
+                    b[0] = std::min(b[0], ls2[0]);
+                    b[1] = std::max(b[1], ls2[0]);
+                    b[2] = std::min(b[2], ls2[1]);
+                    b[3] = std::max(b[3], ls2[1]);
                 }
         }
 }
@@ -577,15 +593,56 @@ void shadeCached(const Frame& f, Work& w, uint32_t ti, float b1, float b2, float
     std::memcpy(&w.cacheColor[slot * 4], out, sizeof(float) * 4);
 }
 
+// Keeps a sample's hit: the nearest opaque one, or every transparent one for compositing.
+inline void keepHit(Work& w, const Frame& f, const RasterTri& t, uint32_t ti, size_t si, float e1, float e2,
+                    float inv)
+{
+    const float b1 = e1 * inv, b2 = e2 * inv, b0 = 1.0f - b1 - b2;
+    const float key = b0 * t.key[0] + b1 * t.key[1] + b2 * t.key[2];
+    if (key > f.cam.nearKey || key < f.cam.farKey)
+        return;
+    if (t.transparent) {
+        w.fragments.push_back({uint32_t(si), key, ti, b1, b2});
+    } else if (key > w.key[si]) {
+        w.key[si] = key;
+        w.tri[si] = ti;
+        w.b1[si] = b1;
+        w.b2[si] = b2;
+    }
+}
+
+// The triangle as one sample sees it through its point on the lens (raster offset lx, ly per
+// unit of the vertices' lens shift): its hit, if any.
+inline void lensSample(Work& w, const Frame& f, const RasterTri& t, uint32_t ti, size_t si, float sx, float sy,
+                       float lx, float ly)
+{
+    float x[3], y[3];
+    for (int i = 0; i < 3; ++i) {
+        x[i] = t.x[i] + lx * t.dof[i];
+        y[i] = t.y[i] + ly * t.dof[i];
+    }
+    float e0 = (y[1] - y[2]) * sx + (x[2] - x[1]) * sy + (x[1] * y[2] - y[1] * x[2]);
+    float e1 = (y[2] - y[0]) * sx + (x[0] - x[2]) * sy + (x[2] * y[0] - y[2] * x[0]);
+    float e2 = (y[0] - y[1]) * sx + (x[1] - x[0]) * sy + (x[0] * y[1] - y[0] * x[1]);
+    const float area = e0 + e1 + e2;
+    if (area == 0)
+        return;
+    if (area < 0) {
+        e0 = -e0, e1 = -e1, e2 = -e2;
+    }
+    if (e0 < 0 || e1 < 0 || e2 < 0)
+        return;
+    keepHit(w, f, t, ti, si, e1, e2, 1.0f / std::fabs(area));
+}
+
 // Samples every triangle of the bucket into the visibility buffers.
 bool sampleBucket(Frame& f, Work& w, int bucket, int rx0, int ry0, int rw, int rh, Stopwatch& sw)
 {
     const int ns = f.ns;
     const uint32_t* list = f.binTris.data() + f.binStart[size_t(bucket)];
     const uint32_t count = f.binStart[size_t(bucket) + 1] - f.binStart[size_t(bucket)];
-    const float nearKey = f.cam.nearKey, farKey = f.cam.farKey;
     const bool dof = f.cam.dof;
-    const float lk = f.cam.lensRadius;
+    const float kx = f.cam.lensRadius * f.cam.ax, ky = f.cam.lensRadius * f.cam.ay;
     for (uint32_t li = 0; li < count; ++li) {
         if ((li & 63) == 63 && checkStop(f, sw, false))
             return false;
@@ -597,61 +654,56 @@ bool sampleBucket(Frame& f, Work& w, int bucket, int rx0, int ry0, int rw, int r
         const int py1 = std::min(ry0 + rh - 1, int(std::floor(t.maxy)));
         if (px0 > px1 || py0 > py1)
             continue;
+        if (dof) {
+            // Stratum by stratum of the lens: the triangle moves over a part of its circle of
+            // confusion only, and each pixel has one sample in the stratum.
+            for (int k = 0; k < ns; ++k) {
+                const float* lb = &f.strataLens[size_t(k) * 4];
+                float x0 = std::numeric_limits<float>::max(), x1 = -x0, y0 = x0, y1 = -x0;
+                for (int i = 0; i < 3; ++i) {
+                    const float sx0 = lb[0] * kx * t.dof[i], sx1 = lb[1] * kx * t.dof[i];
+                    const float sy0 = lb[2] * ky * t.dof[i], sy1 = lb[3] * ky * t.dof[i];
+                    x0 = std::min(x0, t.x[i] + std::min(sx0, sx1));
+                    x1 = std::max(x1, t.x[i] + std::max(sx0, sx1));
+                    y0 = std::min(y0, t.y[i] + std::min(sy0, sy1));
+                    y1 = std::max(y1, t.y[i] + std::max(sy0, sy1));
+                }
+                // A margin for the rounding of the products against those of the sample test.
+                const float margin = 1e-3f * (1.0f + std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)));
+                const int qx0 = std::max(px0, int(std::floor(x0 - margin)));
+                const int qx1 = std::min(px1, int(std::floor(x1 + margin)));
+                const int qy0 = std::max(py0, int(std::floor(y0 - margin)));
+                const int qy1 = std::min(py1, int(std::floor(y1 + margin)));
+                for (int py = qy0; py <= qy1; ++py)
+                    for (int px = qx0; px <= qx1; ++px) {
+                        const int tileIndex = (py & (kTile - 1)) * kTile + (px & (kTile - 1));
+                        const int s = f.strataSample[size_t(tileIndex) * size_t(ns) + size_t(k)];
+                        const float* js = &f.jitter[size_t((tileIndex * ns + s) * 2)];
+                        const float* ls = &f.lens[size_t((tileIndex * ns + s) * 2)];
+                        const size_t si = (size_t(py - ry0) * size_t(rw) + size_t(px - rx0)) * size_t(ns) + size_t(s);
+                        lensSample(w, f, t, ti, si, float(px) + js[0], float(py) + js[1], ls[0] * kx, ls[1] * ky);
+                    }
+            }
+            continue;
+        }
         for (int py = py0; py <= py1; ++py) {
             for (int px = px0; px <= px1; ++px) {
                 const int tileIndex = (py & (kTile - 1)) * kTile + (px & (kTile - 1));
                 const float* js = &f.jitter[size_t(tileIndex * ns * 2)];
-                const float* ls = &f.lens[size_t(tileIndex * ns * 2)];
                 const size_t base = (size_t(py - ry0) * size_t(rw) + size_t(px - rx0)) * size_t(ns);
                 for (int s = 0; s < ns; ++s) {
                     const float sx = float(px) + js[2 * s], sy = float(py) + js[2 * s + 1];
-                    float e0, e1, e2, inv;
-                    if (!dof) {
-                        e0 = t.ea[0] * sx + t.eb[0] * sy + t.ec[0];
-                        e1 = t.ea[1] * sx + t.eb[1] * sy + t.ec[1];
-                        e2 = t.ea[2] * sx + t.eb[2] * sy + t.ec[2];
-                        // Top-left rule: a sample on a shared edge belongs to one side only.
-                        if (e0 < 0 || e1 < 0 || e2 < 0)
-                            continue;
-                        if ((e0 == 0 && !(t.ea[0] > 0 || (t.ea[0] == 0 && t.eb[0] > 0))) ||
-                            (e1 == 0 && !(t.ea[1] > 0 || (t.ea[1] == 0 && t.eb[1] > 0))) ||
-                            (e2 == 0 && !(t.ea[2] > 0 || (t.ea[2] == 0 && t.eb[2] > 0))))
-                            continue;
-                        inv = t.invArea;
-                    } else {
-                        // The triangle as seen from this sample's point on the lens.
-                        const float lx = ls[2 * s] * lk * f.cam.ax, ly = ls[2 * s + 1] * lk * f.cam.ay;
-                        float x[3], y[3];
-                        for (int i = 0; i < 3; ++i) {
-                            x[i] = t.x[i] + lx * t.dof[i];
-                            y[i] = t.y[i] + ly * t.dof[i];
-                        }
-                        e0 = (y[1] - y[2]) * sx + (x[2] - x[1]) * sy + (x[1] * y[2] - y[1] * x[2]);
-                        e1 = (y[2] - y[0]) * sx + (x[0] - x[2]) * sy + (x[2] * y[0] - y[2] * x[0]);
-                        e2 = (y[0] - y[1]) * sx + (x[1] - x[0]) * sy + (x[0] * y[1] - y[0] * x[1]);
-                        const float area = e0 + e1 + e2;
-                        if (area == 0)
-                            continue;
-                        if (area < 0) {
-                            e0 = -e0, e1 = -e1, e2 = -e2;
-                        }
-                        if (e0 < 0 || e1 < 0 || e2 < 0)
-                            continue;
-                        inv = 1.0f / std::fabs(area);
-                    }
-                    const float b1 = e1 * inv, b2 = e2 * inv, b0 = 1.0f - b1 - b2;
-                    const float key = b0 * t.key[0] + b1 * t.key[1] + b2 * t.key[2];
-                    if (key > nearKey || key < farKey)
+                    const float e0 = t.ea[0] * sx + t.eb[0] * sy + t.ec[0];
+                    const float e1 = t.ea[1] * sx + t.eb[1] * sy + t.ec[1];
+                    const float e2 = t.ea[2] * sx + t.eb[2] * sy + t.ec[2];
+                    // Top-left rule: a sample on a shared edge belongs to one side only.
+                    if (e0 < 0 || e1 < 0 || e2 < 0)
                         continue;
-                    const size_t si = base + size_t(s);
-                    if (t.transparent) {
-                        w.fragments.push_back({uint32_t(si), key, ti, b1, b2});
-                    } else if (key > w.key[si]) {
-                        w.key[si] = key;
-                        w.tri[si] = ti;
-                        w.b1[si] = b1;
-                        w.b2[si] = b2;
-                    }
+                    if ((e0 == 0 && !(t.ea[0] > 0 || (t.ea[0] == 0 && t.eb[0] > 0))) ||
+                        (e1 == 0 && !(t.ea[1] > 0 || (t.ea[1] == 0 && t.eb[1] > 0))) ||
+                        (e2 == 0 && !(t.ea[2] > 0 || (t.ea[2] == 0 && t.eb[2] > 0))))
+                        continue;
+                    keepHit(w, f, t, ti, base + size_t(s), e1, e2, t.invArea);
                 }
             }
         }
