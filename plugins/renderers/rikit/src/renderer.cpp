@@ -79,9 +79,15 @@ struct Frame
     std::vector<float> jitter; // kTile*kTile*ns*2
     std::vector<float> lens;   // kTile*kTile*ns*2, on the unit disc
     // Each pixel's samples take the lens strata one each: the sample of each stratum per tile
-    // pixel, and per stratum the bounds of the lens positions its samples take anywhere.
+    // pixel. The lens cells split each stratum into g x g cells by the samples' place in it.
     std::vector<uint16_t> strataSample; // kTile*kTile*ns
-    std::vector<float> strataLens;      // ns*4: min x, max x, min y, max y
+    struct LensCells
+    {
+        int g = 1;
+        std::vector<float> bounds;  // per cell: min x, max x, min y, max y of its lens positions
+        std::vector<uint16_t> rows; // per cell and tile row: the tile columns with a sample in it
+    };
+    LensCells lensCells[3]; // g = 1, 2, 4
     std::vector<float> weights; // per tile pixel, per neighbour offset, per sample
     std::vector<float> norm;    // per tile pixel
     std::vector<RasterTri> tris;
@@ -134,10 +140,16 @@ void setupSamples(Frame& f, const FrameOptions& o)
     f.jitter.resize(size_t(kTile * kTile * f.ns * 2));
     f.lens.resize(f.jitter.size());
     f.strataSample.assign(size_t(kTile * kTile * f.ns), 0);
-    f.strataLens.assign(size_t(f.ns) * 4, 0.0f);
-    for (int k = 0; k < f.ns; ++k) {
-        f.strataLens[size_t(k) * 4 + 0] = f.strataLens[size_t(k) * 4 + 2] = std::numeric_limits<float>::max();
-        f.strataLens[size_t(k) * 4 + 1] = f.strataLens[size_t(k) * 4 + 3] = -std::numeric_limits<float>::max();
+    for (int level = 0; level < 3; ++level) {
+        Frame::LensCells& lc = f.lensCells[level];
+        lc.g = 1 << level;
+        const size_t cells = size_t(f.ns) * size_t(lc.g * lc.g);
+        lc.bounds.assign(cells * 4, 0.0f);
+        for (size_t c = 0; c < cells; ++c) {
+            lc.bounds[c * 4 + 0] = lc.bounds[c * 4 + 2] = std::numeric_limits<float>::max();
+            lc.bounds[c * 4 + 1] = lc.bounds[c * 4 + 3] = -std::numeric_limits<float>::max();
+        }
+        lc.rows.assign(cells * kTile, 0);
     }
     for (int ty = 0; ty < kTile; ++ty)
         for (int tx = 0; tx < kTile; ++tx) {
@@ -163,8 +175,9 @@ void setupSamples(Frame& f, const FrameOptions& o)
                     const int ls = perm[size_t(s)];
                     const int li = ls % f.nsx, lj = ls / f.nsx;
                     const uint32_t hl = hash32(h + 0x85ebca6bu);
-                    const float u = 2.0f * (float(li) + unitFloat(hl)) / float(f.nsx) - 1.0f;
-                    const float v = 2.0f * (float(lj) + unitFloat(hash32(hl))) / float(f.nsy) - 1.0f;
+                    const float cu = unitFloat(hl), cv = unitFloat(hash32(hl)); // the place in the stratum
+                    const float u = 2.0f * (float(li) + cu) / float(f.nsx) - 1.0f;
+                    const float v = 2.0f * (float(lj) + cv) / float(f.nsy) - 1.0f;
                     // Concentric mapping of the square onto the disc keeps the strata.
                     float r, phi;
                     if (u == 0 && v == 0) {
@@ -181,11 +194,17 @@ void setupSamples(Frame& f, const FrameOptions& o)
                     ls2[0] = r * std::cos(phi);
                     ls2[1] = r * std::sin(phi);
                     f.strataSample[size_t(pix) * size_t(f.ns) + size_t(ls)] = uint16_t(s);
-                    float* b = &f.strataLens[size_t(ls) * 4];
-                    b[0] = std::min(b[0], ls2[0]);
-                    b[1] = std::max(b[1], ls2[0]);
-                    b[2] = std::min(b[2], ls2[1]);
-                    b[3] = std::max(b[3], ls2[1]);
+                    for (Frame::LensCells& lc : f.lensCells) {
+                        const int gx = std::min(lc.g - 1, int(cu * float(lc.g)));
+                        const int gy = std::min(lc.g - 1, int(cv * float(lc.g)));
+                        const size_t c = size_t(ls) * size_t(lc.g * lc.g) + size_t(gy * lc.g + gx);
+                        float* b = &lc.bounds[c * 4];
+                        b[0] = std::min(b[0], ls2[0]);
+                        b[1] = std::max(b[1], ls2[0]);
+                        b[2] = std::min(b[2], ls2[1]);
+                        b[3] = std::max(b[3], ls2[1]);
+                        lc.rows[c * kTile + size_t(ty)] |= uint16_t(1u << tx);
+                    }
                 }
         }
 }
@@ -655,35 +674,67 @@ bool sampleBucket(Frame& f, Work& w, int bucket, int rx0, int ry0, int rw, int r
         if (px0 > px1 || py0 > py1)
             continue;
         if (dof) {
-            // Stratum by stratum of the lens: the triangle moves over a part of its circle of
-            // confusion only, and each pixel has one sample in the stratum.
-            for (int k = 0; k < ns; ++k) {
-                const float* lb = &f.strataLens[size_t(k) * 4];
-                float x0 = std::numeric_limits<float>::max(), x1 = -x0, y0 = x0, y1 = -x0;
-                for (int i = 0; i < 3; ++i) {
-                    const float sx0 = lb[0] * kx * t.dof[i], sx1 = lb[1] * kx * t.dof[i];
-                    const float sy0 = lb[2] * ky * t.dof[i], sy1 = lb[3] * ky * t.dof[i];
-                    x0 = std::min(x0, t.x[i] + std::min(sx0, sx1));
-                    x1 = std::max(x1, t.x[i] + std::max(sx0, sx1));
-                    y0 = std::min(y0, t.y[i] + std::min(sy0, sy1));
-                    y1 = std::max(y1, t.y[i] + std::max(sy0, sy1));
-                }
-                // A margin for the rounding of the products against those of the sample test.
-                const float margin = 1e-3f * (1.0f + std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)));
-                const int qx0 = std::max(px0, int(std::floor(x0 - margin)));
-                const int qx1 = std::min(px1, int(std::floor(x1 + margin)));
-                const int qy0 = std::max(py0, int(std::floor(y0 - margin)));
-                const int qy1 = std::min(py1, int(std::floor(y1 + margin)));
-                for (int py = qy0; py <= qy1; ++py)
-                    for (int px = qx0; px <= qx1; ++px) {
-                        const int tileIndex = (py & (kTile - 1)) * kTile + (px & (kTile - 1));
-                        const int s = f.strataSample[size_t(tileIndex) * size_t(ns) + size_t(k)];
-                        const float* js = &f.jitter[size_t((tileIndex * ns + s) * 2)];
-                        const float* ls = &f.lens[size_t((tileIndex * ns + s) * 2)];
-                        const size_t si = (size_t(py - ry0) * size_t(rw) + size_t(px - rx0)) * size_t(ns) + size_t(s);
-                        lensSample(w, f, t, ti, si, float(px) + js[0], float(py) + js[1], ls[0] * kx, ls[1] * ky);
+            // Cell by cell of the lens: the triangle moves over that cell's part of its circle
+            // of confusion only, and only the pixels with a sample in the cell are tested. Each
+            // pixel has one sample in each stratum; cells finer than the strata pay off where the
+            // circle is large against the triangle.
+            float dmax = 0;
+            for (int i = 0; i < 3; ++i)
+                dmax = std::max(dmax, std::fabs(t.dof[i]));
+            const float strataBlur = dmax * std::max(std::fabs(kx), std::fabs(ky)) * 2.0f /
+                                     float(std::min(f.nsx, f.nsy));
+            const float size = std::max({t.x[0], t.x[1], t.x[2]}) - std::min({t.x[0], t.x[1], t.x[2]}) +
+                               std::max({t.y[0], t.y[1], t.y[2]}) - std::min({t.y[0], t.y[1], t.y[2]});
+            const int level = strataBlur < 2.0f + size ? 0 : strataBlur < 8.0f + 2.0f * size ? 1 : 2;
+            const Frame::LensCells& lc = f.lensCells[level];
+            const int cellsPerStratum = lc.g * lc.g;
+            for (int k = 0; k < ns; ++k)
+                for (int j = 0; j < cellsPerStratum; ++j) {
+                    const size_t c = size_t(k * cellsPerStratum + j);
+                    const float* lb = &lc.bounds[c * 4];
+                    if (lb[0] > lb[1])
+                        continue; // no sample in this cell
+                    float x0 = std::numeric_limits<float>::max(), x1 = -x0, y0 = x0, y1 = -x0;
+                    for (int i = 0; i < 3; ++i) {
+                        const float sx0 = lb[0] * kx * t.dof[i], sx1 = lb[1] * kx * t.dof[i];
+                        const float sy0 = lb[2] * ky * t.dof[i], sy1 = lb[3] * ky * t.dof[i];
+                        x0 = std::min(x0, t.x[i] + std::min(sx0, sx1));
+                        x1 = std::max(x1, t.x[i] + std::max(sx0, sx1));
+                        y0 = std::min(y0, t.y[i] + std::min(sy0, sy1));
+                        y1 = std::max(y1, t.y[i] + std::max(sy0, sy1));
                     }
-            }
+                    // A margin for the rounding of the products against those of the sample test.
+                    const float margin = 1e-3f * (1.0f + std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)));
+                    const int qx0 = std::max(px0, int(std::floor(x0 - margin)));
+                    const int qx1 = std::min(px1, int(std::floor(x1 + margin)));
+                    const int qy0 = std::max(py0, int(std::floor(y0 - margin)));
+                    const int qy1 = std::min(py1, int(std::floor(y1 + margin)));
+                    for (int py = qy0; py <= qy1; ++py) {
+                        const uint32_t row = lc.rows[c * kTile + size_t(py & (kTile - 1))];
+                        if (!row)
+                            continue;
+                        for (int x = qx0; x <= qx1;) {
+                            const int tileX = x & ~(kTile - 1);
+                            const int end = std::min(qx1, tileX + kTile - 1);
+                            const int a = x - tileX, b = end - tileX;
+                            uint32_t hits = row & (((2u << b) - 1u) & ~((1u << a) - 1u));
+                            while (hits) {
+                                const int tx = __builtin_ctz(hits);
+                                hits &= hits - 1;
+                                const int px = tileX + tx;
+                                const int tileIndex = (py & (kTile - 1)) * kTile + tx;
+                                const int s = f.strataSample[size_t(tileIndex) * size_t(ns) + size_t(k)];
+                                const float* js = &f.jitter[size_t((tileIndex * ns + s) * 2)];
+                                const float* ls = &f.lens[size_t((tileIndex * ns + s) * 2)];
+                                const size_t si =
+                                    (size_t(py - ry0) * size_t(rw) + size_t(px - rx0)) * size_t(ns) + size_t(s);
+                                lensSample(w, f, t, ti, si, float(px) + js[0], float(py) + js[1], ls[0] * kx,
+                                           ls[1] * ky);
+                            }
+                            x = end + 1;
+                        }
+                    }
+                }
             continue;
         }
         for (int py = py0; py <= py1; ++py) {
