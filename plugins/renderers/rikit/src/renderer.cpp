@@ -685,7 +685,10 @@ bool sampleBucket(Frame& f, Work& w, int bucket, int rx0, int ry0, int rw, int r
                                      float(std::min(f.nsx, f.nsy));
             const float size = std::max({t.x[0], t.x[1], t.x[2]}) - std::min({t.x[0], t.x[1], t.x[2]}) +
                                std::max({t.y[0], t.y[1], t.y[2]}) - std::min({t.y[0], t.y[1], t.y[2]});
-            const int level = strataBlur < 2.0f + size ? 0 : strataBlur < 8.0f + 2.0f * size ? 1 : 2;
+            // Halving the cells saves about b t + 3 b^2 / 4 tests of a stratum's b x t box, and
+            // costs the bounds of four times the cells: a few tests' worth each.
+            const float b = strataBlur, side = 0.5f * size;
+            const int level = b * side + 0.75f * b * b < 6.0f ? 0 : 0.5f * b * side + 0.1875f * b * b < 16.0f ? 1 : 2;
             const Frame::LensCells& lc = f.lensCells[level];
             const int cellsPerStratum = lc.g * lc.g;
             for (int k = 0; k < ns; ++k)
