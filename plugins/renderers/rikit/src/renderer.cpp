@@ -2,6 +2,7 @@
 
 #include "display.h"
 #include "threadcount.h"
+#include "workerpool.h"
 
 #include <algorithm>
 #include <atomic>
@@ -356,33 +357,64 @@ bool setupTriangle(const Frame& f, const Mesh& m, uint32_t meshIndex, const uint
 
 void buildTriangles(Frame& f)
 {
+    // The triangles in front of the near plane are set up on every thread, in slices of a fixed
+    // size so that their order (and so the picture) does not depend on the thread count. Those
+    // that cross the plane follow in their order: clipping adds vertices to their mesh.
     Scene& sc = *f.scene;
     const float zn = f.cam.perspective ? std::max(sc.options.nearClip, 1e-6f) : -std::numeric_limits<float>::max();
-    size_t total = 0;
-    for (const Mesh& m : sc.meshes)
-        total += m.tris.size() / 3;
-    f.tris.reserve(total);
+    constexpr uint32_t kSliceTris = 4096;
+    struct Slice
+    {
+        uint32_t mesh, begin, end;
+        std::vector<RasterTri> tris;
+        std::vector<uint32_t> crossing;
+    };
+    std::vector<Slice> slices;
     for (uint32_t mi = 0; mi < sc.meshes.size(); ++mi) {
-        Mesh& m = sc.meshes[mi];
-        const size_t nt = m.tris.size() / 3;
-        for (size_t i = 0; i < nt; ++i) {
-            const uint32_t v[3] = {m.tris[3 * i], m.tris[3 * i + 1], m.tris[3 * i + 2]};
-            RasterTri t;
-            if (f.cam.perspective) {
-                const int behind = (m.P[v[0]].z < zn) + (m.P[v[1]].z < zn) + (m.P[v[2]].z < zn);
-                if (behind == 3)
-                    continue;
-                if (behind > 0) {
-                    uint32_t pieces[2][3];
-                    const int np = clipNear(m, v, zn, pieces);
-                    for (int k = 0; k < np; ++k)
-                        if (setupTriangle(f, m, mi, pieces[k], t))
-                            f.tris.push_back(t);
-                    continue;
+        const uint32_t nt = uint32_t(sc.meshes[mi].tris.size() / 3);
+        for (uint32_t b = 0; b < nt; b += kSliceTris)
+            slices.push_back({mi, b, std::min(nt, b + kSliceTris), {}, {}});
+    }
+    std::atomic<size_t> next{0};
+    const int helpers = std::min(threadCount(), int(slices.size())) - 1;
+    WorkerPool::instance().run(helpers, [&](int) {
+        for (size_t j = next.fetch_add(1); j < slices.size(); j = next.fetch_add(1)) {
+            Slice& sl = slices[j];
+            const Mesh& m = sc.meshes[sl.mesh];
+            sl.tris.reserve(sl.end - sl.begin);
+            for (uint32_t i = sl.begin; i < sl.end; ++i) {
+                const uint32_t v[3] = {m.tris[3 * i], m.tris[3 * i + 1], m.tris[3 * i + 2]};
+                if (f.cam.perspective) {
+                    const int behind = (m.P[v[0]].z < zn) + (m.P[v[1]].z < zn) + (m.P[v[2]].z < zn);
+                    if (behind == 3)
+                        continue;
+                    if (behind > 0) {
+                        sl.crossing.push_back(i);
+                        continue;
+                    }
                 }
+                RasterTri t;
+                if (setupTriangle(f, m, sl.mesh, v, t))
+                    sl.tris.push_back(t);
             }
-            if (setupTriangle(f, m, mi, v, t))
-                f.tris.push_back(t);
+        }
+    });
+    size_t total = 0;
+    for (const Slice& sl : slices)
+        total += sl.tris.size() + 2 * sl.crossing.size();
+    f.tris.reserve(total);
+    for (const Slice& sl : slices)
+        f.tris.insert(f.tris.end(), sl.tris.begin(), sl.tris.end());
+    for (const Slice& sl : slices) {
+        Mesh& m = sc.meshes[sl.mesh];
+        for (const uint32_t i : sl.crossing) {
+            const uint32_t v[3] = {m.tris[3 * i], m.tris[3 * i + 1], m.tris[3 * i + 2]};
+            uint32_t pieces[2][3];
+            const int np = clipNear(m, v, zn, pieces);
+            RasterTri t;
+            for (int k = 0; k < np; ++k)
+                if (setupTriangle(f, m, sl.mesh, pieces[k], t))
+                    f.tris.push_back(t);
         }
     }
 }

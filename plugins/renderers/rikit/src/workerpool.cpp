@@ -24,6 +24,7 @@ WorkerPool::~WorkerPool()
 void WorkerPool::run(int helpers, const std::function<void(int)>& fn)
 {
     helpers = std::max(0, helpers);
+    std::lock_guard<std::mutex> run(m_runMutex);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         while (int(m_threads.size()) < helpers) {

@@ -17,12 +17,13 @@ public:
     ~WorkerPool();
 
     // Runs fn(0) on the calling thread and fn(1) ... fn(helpers) on pool threads, and returns when
-    // every call has returned. One run at a time.
+    // every call has returned. A run from another thread waits for the one under way.
     void run(int helpers, const std::function<void(int)>& fn);
 
 private:
     void loop(int index);
 
+    std::mutex m_runMutex;
     std::mutex m_mutex;
     std::condition_variable m_start, m_done;
     std::vector<std::thread> m_threads;
