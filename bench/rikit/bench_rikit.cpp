@@ -174,7 +174,7 @@ void threadArgs(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(BM_RikitFrame)->Apply(threadArgs)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RikitFrameDof)->Arg(cores())->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RikitFrameDof)->Arg(1)->Arg(cores())->UseManualTime()->Unit(benchmark::kMillisecond);
 
 const char* kVertex = R"(#version 130
 in vec3 position;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace rikittest {
@@ -38,6 +39,7 @@ struct Message
 {
     int code, severity;
     std::string text;
+    std::thread::id thread;
 };
 
 struct Messages
@@ -55,7 +57,7 @@ struct Messages
     static void handler(RtInt code, RtInt severity, char* message)
     {
         std::lock_guard<std::mutex> lock(mutex());
-        list().push_back({code, severity, message ? message : ""});
+        list().push_back({code, severity, message ? message : "", std::this_thread::get_id()});
     }
     static std::vector<Message> take()
     {

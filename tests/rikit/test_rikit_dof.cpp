@@ -99,3 +99,53 @@ TEST(DepthOfField, SamePictureOnOneThreadAndOnAll)
     unsetenv("RIKIT_THREADS");
     EXPECT_EQ(all, one);
 }
+
+// A blurred square drawn as two triangles and as thousands of tiny ones gives the same picture:
+// tiny triangles under a large circle of confusion go through the finer lens cells, large ones
+// through the strata, and both find the same samples. The table spans the three: blur of a
+// stratum from under one pixel to about thirteen, the triangles a fifth of a pixel.
+TEST(DepthOfField, TinyTrianglesBlurAsTheirSquareDoes)
+{
+    auto draw = [](int pieces, float fstop, float samples) {
+        const RecImage* im = render(
+            64, 64,
+            [&] {
+                float fov = 90;
+                RtToken t[] = {(RtToken) "fov"};
+                RtPointer v[] = {&fov};
+                RiProjectionV((RtToken) "perspective", 1, t, v);
+                RiPixelSamples(samples, samples);
+                RiPixelFilter(RiBoxFilter, 1, 1);
+                RiQuantize((RtToken) "rgba", 255, 0, 255, 0);
+                RiDepthOfField(fstop, 2, 10);
+            },
+            [&] {
+                distantLight(1, 0, 0, -1);
+                surface("kymatte");
+                // The square from -4 to 4 at depth 20, on a grid of exact binary steps.
+                const float step = 8.0f / float(pieces);
+                for (int j = 0; j < pieces; ++j)
+                    for (int i = 0; i < pieces; ++i)
+                        square(-4 + step * float(i), -4 + step * float(j), -4 + step * float(i + 1),
+                               -4 + step * float(j + 1), 20);
+            });
+        return im ? im->pixels : std::vector<unsigned char>();
+    };
+    struct Case
+    {
+        float fstop, samples;
+    };
+    for (const Case c : {Case{2, 2}, Case{0.5f, 2}, Case{0.125f, 2}, Case{0.125f, 4}, Case{0.0625f, 4}}) {
+        const auto whole = draw(1, c.fstop, c.samples);
+        const auto tiny = draw(64, c.fstop, c.samples);
+        ASSERT_EQ(whole.size(), size_t(64 * 64 * 4));
+        ASSERT_EQ(tiny.size(), whole.size());
+        int blurred = 0, differing = 0;
+        for (size_t i = 0; i < whole.size(); i += 4) {
+            blurred += whole[i] > 0 && whole[i] < 255;
+            differing += std::abs(int(whole[i]) - int(tiny[i])) > 1 || std::abs(int(whole[i + 3]) - int(tiny[i + 3])) > 1;
+        }
+        EXPECT_GT(blurred, 40) << "fstop " << c.fstop;
+        EXPECT_EQ(differing, 0) << "fstop " << c.fstop << " samples " << c.samples;
+    }
+}

@@ -335,8 +335,12 @@ namespace {
 std::atomic<int> g_stopperCalls{0};
 std::atomic<int> g_stopAfter{-1};
 std::atomic<long long> g_firstStop{0};
+std::atomic<bool> g_stopperOnSceneThread{false};
+std::thread::id g_sceneThread;
 int stopper()
 {
+    if (std::this_thread::get_id() == g_sceneThread)
+        g_stopperOnSceneThread = true;
     const int n = ++g_stopperCalls;
     if (g_stopAfter >= 0 && n > g_stopAfter) {
         long long expected = 0;
@@ -357,6 +361,8 @@ TEST(Threads, SceneOnOneThreadRenderOnAnotherWithStopper)
         g_stopperCalls = 0;
         g_stopAfter = stopAfter;
         g_firstStop = 0;
+        g_stopperOnSceneThread = false;
+        g_sceneThread = std::this_thread::get_id();
         RiBegin(RI_NULL);
         RiErrorHandler(Messages::handler);
         RiFormat(320, 240, 1);
@@ -367,7 +373,11 @@ TEST(Threads, SceneOnOneThreadRenderOnAnotherWithStopper)
         RtPointer v[] = {&fn};
         RiOptionV((RtToken) "render", 1, t, v);
         RiDisplayV((char*)"a", (RtToken)recDriver().c_str(), (RtToken) "rgba", 0, nullptr, nullptr);
-        RiDisplayV((char*)"+b", (RtToken)recDriver().c_str(), (RtToken) "rgba", 0, nullptr, nullptr);
+        // The second display ends its image early: its warning comes from a render thread.
+        float failAfter = 2;
+        RtToken ft[] = {(RtToken) "float failafter"};
+        RtPointer fv[] = {&failAfter};
+        RiDisplayV((char*)"+b", (RtToken)recDriver().c_str(), (RtToken) "rgba", 1, ft, fv);
         RiWorldBegin();
         busyScene();
         RiAttributeEnd(); // out of its block: reported from here, ignored
@@ -382,14 +392,30 @@ TEST(Threads, SceneOnOneThreadRenderOnAnotherWithStopper)
         ASSERT_EQ(s->images.size(), 2u);
         EXPECT_EQ(s->images[0]->closes, 1);
         EXPECT_EQ(s->images[1]->closes, 1);
+        EXPECT_EQ(s->images[1]->dataAfterClose, 0);
+        // Calls already under way on other threads may still come; none starts after the failure is seen.
+        EXPECT_LE(s->images[1]->dataCalls, 2 + int(std::thread::hardware_concurrency()));
+        int ended = 0;
+        for (const Message& msg : m)
+            if (msg.code == RIE_SYSTEM && msg.severity == RIE_WARNING) {
+                ++ended;
+                EXPECT_NE(msg.thread, g_sceneThread);
+            }
+        EXPECT_EQ(ended, s->images[1]->dataCalls >= 3 ? 1 : 0);
         EXPECT_GT(g_stopperCalls.load(), 0);
+        EXPECT_FALSE(g_stopperOnSceneThread.load()) << "the stopper is called from the render threads";
         int delivered = 0;
         for (int h : s->images[0]->hits)
             delivered += h;
         if (stopAfter >= 0) {
             EXPECT_LT(delivered, 320 * 240);
             ASSERT_GT(g_firstStop.load(), 0);
+#ifndef KY_RIKIT_UNDER_TSAN
+            // Under the thread sanitizer every access is checked: the time limit holds for the real build.
             EXPECT_LT(std::chrono::steady_clock::duration(end - g_firstStop.load()), std::chrono::milliseconds(100));
+#else
+            (void)end;
+#endif
         } else {
             EXPECT_EQ(delivered, 320 * 240) << "the next frame renders whole";
         }

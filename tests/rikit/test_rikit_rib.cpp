@@ -457,6 +457,61 @@ TEST(RibOutput, FloatsRoundTripBitExact)
     EXPECT_EQ(k, std::size(values));
 }
 
+// Large arrays are formatted on several threads: the file is the same byte for byte on one
+// thread and on all, and reads back value for value (floats bit-exact, with the bits spread
+// over every exponent, and the indices in order).
+TEST(RibOutput, LargeArraysReadBackTheSameOnAnyThreadCount)
+{
+    const int nv = 70001, npolys = 2 * (nv - 2) / 3 + 1; // more values than one thread takes
+    std::vector<float> P(size_t(nv) * 3);
+    uint32_t h = 12345;
+    for (float& f : P) {
+        h = h * 1664525u + 1013904223u;
+        uint32_t b = h ^ (h >> 13);
+        if ((b & 0x7f800000u) == 0x7f800000u)
+            b &= ~0x40000000u; // finite
+        std::memcpy(&f, &b, 4);
+    }
+    std::vector<int> nverts(size_t(npolys), 3), verts;
+    for (int i = 0; i < npolys; ++i)
+        for (int k = 0; k < 3; ++k)
+            verts.push_back((i * 3 + k * 7919) % nv);
+    verts.back() = nv - 1;
+    const std::string dir = tempDir();
+    auto write = [&](const char* threads) {
+        if (threads)
+            setenv("RIKIT_THREADS", threads, 1);
+        const std::string path = dir + "/big" + (threads ? threads : "all") + ".rib";
+        RiBegin((RtToken)path.c_str());
+        RiWorldBegin();
+        RtToken t[] = {(RtToken) "P"};
+        RtPointer v[] = {P.data()};
+        RiPointsPolygonsV(npolys, nverts.data(), verts.data(), 1, t, v);
+        RiWorldEnd();
+        RiEnd();
+        unsetenv("RIKIT_THREADS");
+        return readFile(path);
+    };
+    const std::string one = write("1"), all = write(nullptr), three = write("3");
+    ASSERT_FALSE(one.empty());
+    EXPECT_TRUE(one == all) << "one thread and all threads wrote different files";
+    EXPECT_TRUE(one == three);
+    std::vector<RibRequest> reqs;
+    std::string error;
+    ASSERT_TRUE(tokenizeRib(all, reqs, error)) << error;
+    const RibRequest* r = findRequest(reqs, "PointsPolygons");
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->args.size(), 4u);
+    ASSERT_EQ(r->args[0].elements.size(), nverts.size());
+    ASSERT_EQ(r->args[1].elements.size(), verts.size());
+    for (size_t i = 0; i < verts.size(); ++i)
+        ASSERT_EQ(r->args[1].elements[i].number(), verts[i]) << i;
+    EXPECT_EQ(r->args[2].text, "P");
+    ASSERT_EQ(r->args[3].elements.size(), P.size());
+    for (size_t i = 0; i < P.size(); ++i)
+        ASSERT_EQ(bits(r->args[3].elements[i].asFloat()), bits(P[i])) << i << ": " << r->args[3].elements[i].text;
+}
+
 // A file that cannot be made is reported; the calls go on writing nothing. An existing file
 // keeps its content until the new one is complete.
 TEST(RibOutput, UncreatableFileAndReplacedFile)

@@ -1,6 +1,8 @@
 #include "renderer.h"
 
 #include "display.h"
+#include "threadcount.h"
+#include "workerpool.h"
 
 #include <algorithm>
 #include <atomic>
@@ -77,6 +79,16 @@ struct Frame
     int mx, my;             // filter margin in pixels
     std::vector<float> jitter; // kTile*kTile*ns*2
     std::vector<float> lens;   // kTile*kTile*ns*2, on the unit disc
+    // Each pixel's samples take the lens strata one each: the sample of each stratum per tile
+    // pixel. The lens cells split each stratum into g x g cells by the samples' place in it.
+    std::vector<uint16_t> strataSample; // kTile*kTile*ns
+    struct LensCells
+    {
+        int g = 1;
+        std::vector<float> bounds;  // per cell: min x, max x, min y, max y of its lens positions
+        std::vector<uint16_t> rows; // per cell and tile row: the tile columns with a sample in it
+    };
+    LensCells lensCells[3]; // g = 1, 2, 4
     std::vector<float> weights; // per tile pixel, per neighbour offset, per sample
     std::vector<float> norm;    // per tile pixel
     std::vector<RasterTri> tris;
@@ -128,6 +140,18 @@ void setupSamples(Frame& f, const FrameOptions& o)
     f.ns = f.nsx * f.nsy;
     f.jitter.resize(size_t(kTile * kTile * f.ns * 2));
     f.lens.resize(f.jitter.size());
+    f.strataSample.assign(size_t(kTile * kTile * f.ns), 0);
+    for (int level = 0; level < 3; ++level) {
+        Frame::LensCells& lc = f.lensCells[level];
+        lc.g = 1 << level;
+        const size_t cells = size_t(f.ns) * size_t(lc.g * lc.g);
+        lc.bounds.assign(cells * 4, 0.0f);
+        for (size_t c = 0; c < cells; ++c) {
+            lc.bounds[c * 4 + 0] = lc.bounds[c * 4 + 2] = std::numeric_limits<float>::max();
+            lc.bounds[c * 4 + 1] = lc.bounds[c * 4 + 3] = -std::numeric_limits<float>::max();
+        }
+        lc.rows.assign(cells * kTile, 0);
+    }
     for (int ty = 0; ty < kTile; ++ty)
         for (int tx = 0; tx < kTile; ++tx) {
             const uint32_t pix = uint32_t(ty * kTile + tx);
@@ -152,8 +176,9 @@ void setupSamples(Frame& f, const FrameOptions& o)
                     const int ls = perm[size_t(s)];
                     const int li = ls % f.nsx, lj = ls / f.nsx;
                     const uint32_t hl = hash32(h + 0x85ebca6bu);
-                    const float u = 2.0f * (float(li) + unitFloat(hl)) / float(f.nsx) - 1.0f;
-                    const float v = 2.0f * (float(lj) + unitFloat(hash32(hl))) / float(f.nsy) - 1.0f;
+                    const float cu = unitFloat(hl), cv = unitFloat(hash32(hl)); // the place in the stratum
+                    const float u = 2.0f * (float(li) + cu) / float(f.nsx) - 1.0f;
+                    const float v = 2.0f * (float(lj) + cv) / float(f.nsy) - 1.0f;
                     // Concentric mapping of the square onto the disc keeps the strata.
                     float r, phi;
                     if (u == 0 && v == 0) {
@@ -169,6 +194,18 @@ void setupSamples(Frame& f, const FrameOptions& o)
                     float* ls2 = &f.lens[size_t((pix * uint32_t(f.ns) + uint32_t(s)) * 2)];
                     ls2[0] = r * std::cos(phi);
                     ls2[1] = r * std::sin(phi);
+                    f.strataSample[size_t(pix) * size_t(f.ns) + size_t(ls)] = uint16_t(s);
+                    for (Frame::LensCells& lc : f.lensCells) {
+                        const int gx = std::min(lc.g - 1, int(cu * float(lc.g)));
+                        const int gy = std::min(lc.g - 1, int(cv * float(lc.g)));
+                        const size_t c = size_t(ls) * size_t(lc.g * lc.g) + size_t(gy * lc.g + gx);
+                        float* b = &lc.bounds[c * 4];
+                        b[0] = std::min(b[0], ls2[0]);
+                        b[1] = std::max(b[1], ls2[0]);
+                        b[2] = std::min(b[2], ls2[1]);
+                        b[3] = std::max(b[3], ls2[1]);
+                        lc.rows[c * kTile + size_t(ty)] |= uint16_t(1u << tx);
+                    }
                 }
         }
 }
@@ -320,33 +357,64 @@ bool setupTriangle(const Frame& f, const Mesh& m, uint32_t meshIndex, const uint
 
 void buildTriangles(Frame& f)
 {
+    // The triangles in front of the near plane are set up on every thread, in slices of a fixed
+    // size so that their order (and so the picture) does not depend on the thread count. Those
+    // that cross the plane follow in their order: clipping adds vertices to their mesh.
     Scene& sc = *f.scene;
     const float zn = f.cam.perspective ? std::max(sc.options.nearClip, 1e-6f) : -std::numeric_limits<float>::max();
-    size_t total = 0;
-    for (const Mesh& m : sc.meshes)
-        total += m.tris.size() / 3;
-    f.tris.reserve(total);
+    constexpr uint32_t kSliceTris = 4096;
+    struct Slice
+    {
+        uint32_t mesh, begin, end;
+        std::vector<RasterTri> tris;
+        std::vector<uint32_t> crossing;
+    };
+    std::vector<Slice> slices;
     for (uint32_t mi = 0; mi < sc.meshes.size(); ++mi) {
-        Mesh& m = sc.meshes[mi];
-        const size_t nt = m.tris.size() / 3;
-        for (size_t i = 0; i < nt; ++i) {
-            const uint32_t v[3] = {m.tris[3 * i], m.tris[3 * i + 1], m.tris[3 * i + 2]};
-            RasterTri t;
-            if (f.cam.perspective) {
-                const int behind = (m.P[v[0]].z < zn) + (m.P[v[1]].z < zn) + (m.P[v[2]].z < zn);
-                if (behind == 3)
-                    continue;
-                if (behind > 0) {
-                    uint32_t pieces[2][3];
-                    const int np = clipNear(m, v, zn, pieces);
-                    for (int k = 0; k < np; ++k)
-                        if (setupTriangle(f, m, mi, pieces[k], t))
-                            f.tris.push_back(t);
-                    continue;
+        const uint32_t nt = uint32_t(sc.meshes[mi].tris.size() / 3);
+        for (uint32_t b = 0; b < nt; b += kSliceTris)
+            slices.push_back({mi, b, std::min(nt, b + kSliceTris), {}, {}});
+    }
+    std::atomic<size_t> next{0};
+    const int helpers = std::min(threadCount(), int(slices.size())) - 1;
+    WorkerPool::instance().run(helpers, [&](int) {
+        for (size_t j = next.fetch_add(1); j < slices.size(); j = next.fetch_add(1)) {
+            Slice& sl = slices[j];
+            const Mesh& m = sc.meshes[sl.mesh];
+            sl.tris.reserve(sl.end - sl.begin);
+            for (uint32_t i = sl.begin; i < sl.end; ++i) {
+                const uint32_t v[3] = {m.tris[3 * i], m.tris[3 * i + 1], m.tris[3 * i + 2]};
+                if (f.cam.perspective) {
+                    const int behind = (m.P[v[0]].z < zn) + (m.P[v[1]].z < zn) + (m.P[v[2]].z < zn);
+                    if (behind == 3)
+                        continue;
+                    if (behind > 0) {
+                        sl.crossing.push_back(i);
+                        continue;
+                    }
                 }
+                RasterTri t;
+                if (setupTriangle(f, m, sl.mesh, v, t))
+                    sl.tris.push_back(t);
             }
-            if (setupTriangle(f, m, mi, v, t))
-                f.tris.push_back(t);
+        }
+    });
+    size_t total = 0;
+    for (const Slice& sl : slices)
+        total += sl.tris.size() + 2 * sl.crossing.size();
+    f.tris.reserve(total);
+    for (const Slice& sl : slices)
+        f.tris.insert(f.tris.end(), sl.tris.begin(), sl.tris.end());
+    for (const Slice& sl : slices) {
+        Mesh& m = sc.meshes[sl.mesh];
+        for (const uint32_t i : sl.crossing) {
+            const uint32_t v[3] = {m.tris[3 * i], m.tris[3 * i + 1], m.tris[3 * i + 2]};
+            uint32_t pieces[2][3];
+            const int np = clipNear(m, v, zn, pieces);
+            RasterTri t;
+            for (int k = 0; k < np; ++k)
+                if (setupTriangle(f, m, sl.mesh, pieces[k], t))
+                    f.tris.push_back(t);
         }
     }
 }
@@ -576,15 +644,56 @@ void shadeCached(const Frame& f, Work& w, uint32_t ti, float b1, float b2, float
     std::memcpy(&w.cacheColor[slot * 4], out, sizeof(float) * 4);
 }
 
+// Keeps a sample's hit: the nearest opaque one, or every transparent one for compositing.
+inline void keepHit(Work& w, const Frame& f, const RasterTri& t, uint32_t ti, size_t si, float e1, float e2,
+                    float inv)
+{
+    const float b1 = e1 * inv, b2 = e2 * inv, b0 = 1.0f - b1 - b2;
+    const float key = b0 * t.key[0] + b1 * t.key[1] + b2 * t.key[2];
+    if (key > f.cam.nearKey || key < f.cam.farKey)
+        return;
+    if (t.transparent) {
+        w.fragments.push_back({uint32_t(si), key, ti, b1, b2});
+    } else if (key > w.key[si]) {
+        w.key[si] = key;
+        w.tri[si] = ti;
+        w.b1[si] = b1;
+        w.b2[si] = b2;
+    }
+}
+
+// The triangle as one sample sees it through its point on the lens (raster offset lx, ly per
+// unit of the vertices' lens shift): its hit, if any.
+inline void lensSample(Work& w, const Frame& f, const RasterTri& t, uint32_t ti, size_t si, float sx, float sy,
+                       float lx, float ly)
+{
+    float x[3], y[3];
+    for (int i = 0; i < 3; ++i) {
+        x[i] = t.x[i] + lx * t.dof[i];
+        y[i] = t.y[i] + ly * t.dof[i];
+    }
+    float e0 = (y[1] - y[2]) * sx + (x[2] - x[1]) * sy + (x[1] * y[2] - y[1] * x[2]);
+    float e1 = (y[2] - y[0]) * sx + (x[0] - x[2]) * sy + (x[2] * y[0] - y[2] * x[0]);
+    float e2 = (y[0] - y[1]) * sx + (x[1] - x[0]) * sy + (x[0] * y[1] - y[0] * x[1]);
+    const float area = e0 + e1 + e2;
+    if (area == 0)
+        return;
+    if (area < 0) {
+        e0 = -e0, e1 = -e1, e2 = -e2;
+    }
+    if (e0 < 0 || e1 < 0 || e2 < 0)
+        return;
+    keepHit(w, f, t, ti, si, e1, e2, 1.0f / std::fabs(area));
+}
+
 // Samples every triangle of the bucket into the visibility buffers.
 bool sampleBucket(Frame& f, Work& w, int bucket, int rx0, int ry0, int rw, int rh, Stopwatch& sw)
 {
     const int ns = f.ns;
     const uint32_t* list = f.binTris.data() + f.binStart[size_t(bucket)];
     const uint32_t count = f.binStart[size_t(bucket) + 1] - f.binStart[size_t(bucket)];
-    const float nearKey = f.cam.nearKey, farKey = f.cam.farKey;
     const bool dof = f.cam.dof;
-    const float lk = f.cam.lensRadius;
+    const float kx = f.cam.lensRadius * f.cam.ax, ky = f.cam.lensRadius * f.cam.ay;
     for (uint32_t li = 0; li < count; ++li) {
         if ((li & 63) == 63 && checkStop(f, sw, false))
             return false;
@@ -596,61 +705,91 @@ bool sampleBucket(Frame& f, Work& w, int bucket, int rx0, int ry0, int rw, int r
         const int py1 = std::min(ry0 + rh - 1, int(std::floor(t.maxy)));
         if (px0 > px1 || py0 > py1)
             continue;
+        if (dof) {
+            // Cell by cell of the lens: the triangle moves over that cell's part of its circle
+            // of confusion only, and only the pixels with a sample in the cell are tested. Each
+            // pixel has one sample in each stratum; cells finer than the strata pay off where the
+            // circle is large against the triangle.
+            float dmax = 0;
+            for (int i = 0; i < 3; ++i)
+                dmax = std::max(dmax, std::fabs(t.dof[i]));
+            const float strataBlur = dmax * std::max(std::fabs(kx), std::fabs(ky)) * 2.0f /
+                                     float(std::min(f.nsx, f.nsy));
+            const float size = std::max({t.x[0], t.x[1], t.x[2]}) - std::min({t.x[0], t.x[1], t.x[2]}) +
+                               std::max({t.y[0], t.y[1], t.y[2]}) - std::min({t.y[0], t.y[1], t.y[2]});
+            // Halving the cells saves about b t + 3 b^2 / 4 tests of a stratum's b x t box, and
+            // costs the bounds of four times the cells: a few tests' worth each.
+            const float b = strataBlur, side = 0.5f * size;
+            const int level = b * side + 0.75f * b * b < 6.0f ? 0 : 0.5f * b * side + 0.1875f * b * b < 16.0f ? 1 : 2;
+            const Frame::LensCells& lc = f.lensCells[level];
+            const int cellsPerStratum = lc.g * lc.g;
+            for (int k = 0; k < ns; ++k)
+                for (int j = 0; j < cellsPerStratum; ++j) {
+                    const size_t c = size_t(k * cellsPerStratum + j);
+                    const float* lb = &lc.bounds[c * 4];
+                    if (lb[0] > lb[1])
+                        continue; // no sample in this cell
+                    float x0 = std::numeric_limits<float>::max(), x1 = -x0, y0 = x0, y1 = -x0;
+                    for (int i = 0; i < 3; ++i) {
+                        const float sx0 = lb[0] * kx * t.dof[i], sx1 = lb[1] * kx * t.dof[i];
+                        const float sy0 = lb[2] * ky * t.dof[i], sy1 = lb[3] * ky * t.dof[i];
+                        x0 = std::min(x0, t.x[i] + std::min(sx0, sx1));
+                        x1 = std::max(x1, t.x[i] + std::max(sx0, sx1));
+                        y0 = std::min(y0, t.y[i] + std::min(sy0, sy1));
+                        y1 = std::max(y1, t.y[i] + std::max(sy0, sy1));
+                    }
+                    // A margin for the rounding of the products against those of the sample test.
+                    const float margin = 1e-3f * (1.0f + std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)));
+                    const int qx0 = std::max(px0, int(std::floor(x0 - margin)));
+                    const int qx1 = std::min(px1, int(std::floor(x1 + margin)));
+                    const int qy0 = std::max(py0, int(std::floor(y0 - margin)));
+                    const int qy1 = std::min(py1, int(std::floor(y1 + margin)));
+                    for (int py = qy0; py <= qy1; ++py) {
+                        const uint32_t row = lc.rows[c * kTile + size_t(py & (kTile - 1))];
+                        if (!row)
+                            continue;
+                        for (int x = qx0; x <= qx1;) {
+                            const int tileX = x & ~(kTile - 1);
+                            const int end = std::min(qx1, tileX + kTile - 1);
+                            const int a = x - tileX, b = end - tileX;
+                            uint32_t hits = row & (((2u << b) - 1u) & ~((1u << a) - 1u));
+                            while (hits) {
+                                const int tx = __builtin_ctz(hits);
+                                hits &= hits - 1;
+                                const int px = tileX + tx;
+                                const int tileIndex = (py & (kTile - 1)) * kTile + tx;
+                                const int s = f.strataSample[size_t(tileIndex) * size_t(ns) + size_t(k)];
+                                const float* js = &f.jitter[size_t((tileIndex * ns + s) * 2)];
+                                const float* ls = &f.lens[size_t((tileIndex * ns + s) * 2)];
+                                const size_t si =
+                                    (size_t(py - ry0) * size_t(rw) + size_t(px - rx0)) * size_t(ns) + size_t(s);
+                                lensSample(w, f, t, ti, si, float(px) + js[0], float(py) + js[1], ls[0] * kx,
+                                           ls[1] * ky);
+                            }
+                            x = end + 1;
+                        }
+                    }
+                }
+            continue;
+        }
         for (int py = py0; py <= py1; ++py) {
             for (int px = px0; px <= px1; ++px) {
                 const int tileIndex = (py & (kTile - 1)) * kTile + (px & (kTile - 1));
                 const float* js = &f.jitter[size_t(tileIndex * ns * 2)];
-                const float* ls = &f.lens[size_t(tileIndex * ns * 2)];
                 const size_t base = (size_t(py - ry0) * size_t(rw) + size_t(px - rx0)) * size_t(ns);
                 for (int s = 0; s < ns; ++s) {
                     const float sx = float(px) + js[2 * s], sy = float(py) + js[2 * s + 1];
-                    float e0, e1, e2, inv;
-                    if (!dof) {
-                        e0 = t.ea[0] * sx + t.eb[0] * sy + t.ec[0];
-                        e1 = t.ea[1] * sx + t.eb[1] * sy + t.ec[1];
-                        e2 = t.ea[2] * sx + t.eb[2] * sy + t.ec[2];
-                        // Top-left rule: a sample on a shared edge belongs to one side only.
-                        if (e0 < 0 || e1 < 0 || e2 < 0)
-                            continue;
-                        if ((e0 == 0 && !(t.ea[0] > 0 || (t.ea[0] == 0 && t.eb[0] > 0))) ||
-                            (e1 == 0 && !(t.ea[1] > 0 || (t.ea[1] == 0 && t.eb[1] > 0))) ||
-                            (e2 == 0 && !(t.ea[2] > 0 || (t.ea[2] == 0 && t.eb[2] > 0))))
-                            continue;
-                        inv = t.invArea;
-                    } else {
-                        // The triangle as seen from this sample's point on the lens.
-                        const float lx = ls[2 * s] * lk * f.cam.ax, ly = ls[2 * s + 1] * lk * f.cam.ay;
-                        float x[3], y[3];
-                        for (int i = 0; i < 3; ++i) {
-                            x[i] = t.x[i] + lx * t.dof[i];
-                            y[i] = t.y[i] + ly * t.dof[i];
-                        }
-                        e0 = (y[1] - y[2]) * sx + (x[2] - x[1]) * sy + (x[1] * y[2] - y[1] * x[2]);
-                        e1 = (y[2] - y[0]) * sx + (x[0] - x[2]) * sy + (x[2] * y[0] - y[2] * x[0]);
-                        e2 = (y[0] - y[1]) * sx + (x[1] - x[0]) * sy + (x[0] * y[1] - y[0] * x[1]);
-                        const float area = e0 + e1 + e2;
-                        if (area == 0)
-                            continue;
-                        if (area < 0) {
-                            e0 = -e0, e1 = -e1, e2 = -e2;
-                        }
-                        if (e0 < 0 || e1 < 0 || e2 < 0)
-                            continue;
-                        inv = 1.0f / std::fabs(area);
-                    }
-                    const float b1 = e1 * inv, b2 = e2 * inv, b0 = 1.0f - b1 - b2;
-                    const float key = b0 * t.key[0] + b1 * t.key[1] + b2 * t.key[2];
-                    if (key > nearKey || key < farKey)
+                    const float e0 = t.ea[0] * sx + t.eb[0] * sy + t.ec[0];
+                    const float e1 = t.ea[1] * sx + t.eb[1] * sy + t.ec[1];
+                    const float e2 = t.ea[2] * sx + t.eb[2] * sy + t.ec[2];
+                    // Top-left rule: a sample on a shared edge belongs to one side only.
+                    if (e0 < 0 || e1 < 0 || e2 < 0)
                         continue;
-                    const size_t si = base + size_t(s);
-                    if (t.transparent) {
-                        w.fragments.push_back({uint32_t(si), key, ti, b1, b2});
-                    } else if (key > w.key[si]) {
-                        w.key[si] = key;
-                        w.tri[si] = ti;
-                        w.b1[si] = b1;
-                        w.b2[si] = b2;
-                    }
+                    if ((e0 == 0 && !(t.ea[0] > 0 || (t.ea[0] == 0 && t.eb[0] > 0))) ||
+                        (e1 == 0 && !(t.ea[1] > 0 || (t.ea[1] == 0 && t.eb[1] > 0))) ||
+                        (e2 == 0 && !(t.ea[2] > 0 || (t.ea[2] == 0 && t.eb[2] > 0))))
+                        continue;
+                    keepHit(w, f, t, ti, base + size_t(s), e1, e2, t.invArea);
                 }
             }
         }
@@ -775,19 +914,6 @@ void renderBucket(Frame& f, Work& w, int bucket, Stopwatch& sw)
     }
     for (Display* d : f.displays)
         d->deliver(x0, x1, y0, y1, f.cx0, f.cy0, w.pixels.data(), w.depth.data(), o, w.out);
-}
-
-int threadCount()
-{
-    int n = int(std::thread::hardware_concurrency());
-    if (n < 1)
-        n = 1;
-    if (const char* env = std::getenv("RIKIT_THREADS")) {
-        const int e = std::atoi(env);
-        if (e >= 1)
-            n = std::min(n, e);
-    }
-    return n;
 }
 
 } // namespace

@@ -1,10 +1,16 @@
 #include "ribwriter.h"
 
+#include "threadcount.h"
+#include "workerpool.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <sys/stat.h>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rikit {
@@ -140,28 +146,117 @@ void RibWriter::str(const char* s)
     put('"');
 }
 
+namespace {
+
+// The longest number written: "-1.17549435e-38", "-2147483648".
+constexpr size_t kNumberRoom = 32;
+// Arrays of at least this many numbers are formatted on several threads, in parts of at least
+// this many.
+constexpr int kParallelNumbers = 1 << 16;
+constexpr int kMinPart = 1 << 14;
+
+// Floats in their shortest form that reads back to the same bits (std::to_chars, which no locale
+// changes). RIB has no spelling for the values that are not finite; the largest float keeps the
+// file readable.
+inline char* format(char* out, float f)
+{
+    if (!std::isfinite(f))
+        f = std::isnan(f) ? 0.0f : (f > 0 ? 3.40282347e38f : -3.40282347e38f);
+    return std::to_chars(out, out + kNumberRoom, f).ptr;
+}
+
+inline char* format(char* out, int i)
+{
+    return std::to_chars(out, out + kNumberRoom, i).ptr;
+}
+
+// The parts' buffers, kept from one array to the next: fresh memory for each costs more than
+// the formatting (one scene is written at a time per process).
+std::vector<std::vector<char>>& partBuffers()
+{
+    static std::vector<std::vector<char>> buffers;
+    return buffers;
+}
+
+} // namespace
+
+template <class T>
+void RibWriter::numbers(const T* v, int n)
+{
+    if (n >= kParallelNumbers && threadCount() > 1) {
+        numbersInParallel(v, n);
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (m_used + kNumberRoom + 1 > sizeof(m_buf))
+            flush();
+        if (m_lineStarted)
+            m_buf[m_used++] = ' ';
+        m_lineStarted = true;
+        m_used = size_t(format(m_buf + m_used, v[i]) - m_buf);
+    }
+}
+
+template <class T>
+void RibWriter::numbersInParallel(const T* v, int n)
+{
+    // One contiguous part per thread, each formatted into a buffer of its own; the calling
+    // thread writes the parts in order, its own first while the others are still at work. One
+    // wake-up per part: waking threads is dear, more so on a virtual machine.
+    const int parts = std::min(threadCount(), n / kMinPart);
+    std::vector<std::vector<char>>& buffers = partBuffers();
+    if (int(buffers.size()) < parts)
+        buffers.resize(size_t(parts));
+    std::vector<size_t> sizes(static_cast<size_t>(parts), 0);
+    std::vector<char> ready(static_cast<size_t>(parts), 0);
+    const bool firstSpace = m_lineStarted;
+    std::mutex mutex;
+    std::condition_variable done;
+    auto formatPart = [&](int part) {
+        const int begin = int(int64_t(n) * part / parts), end = int(int64_t(n) * (part + 1) / parts);
+        std::vector<char>& out = buffers[size_t(part)];
+        const size_t room = size_t(end - begin) * (kNumberRoom + 1);
+        if (out.size() < room)
+            out.resize(room);
+        char* p = out.data();
+        for (int i = begin; i < end; ++i) {
+            if (i > 0 || firstSpace)
+                *p++ = ' ';
+            p = format(p, v[i]);
+        }
+        sizes[size_t(part)] = size_t(p - out.data());
+    };
+    WorkerPool::instance().run(parts - 1, [&](int worker) {
+        formatPart(worker);
+        if (worker > 0) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                ready[size_t(worker)] = 1;
+            }
+            done.notify_one();
+            return;
+        }
+        for (int part = 0; part < parts; ++part) {
+            if (part > 0) {
+                std::unique_lock<std::mutex> lock(mutex);
+                done.wait(lock, [&]() { return ready[size_t(part)] != 0; });
+            }
+            put(buffers[size_t(part)].data(), sizes[size_t(part)]);
+        }
+    });
+    m_lineStarted = true;
+}
+
 void RibWriter::num(float f)
 {
-    if (!m_file)
-        return;
-    space();
-    char b[32];
-    if (!std::isfinite(f)) {
-        // RIB has no spelling for these; the largest float keeps the file readable.
-        f = std::isnan(f) ? 0.0f : (f > 0 ? 3.40282347e38f : -3.40282347e38f);
-    }
-    const auto r = std::to_chars(b, b + sizeof(b), f);
-    put(b, size_t(r.ptr - b));
+    if (m_file)
+        numbers(&f, 1);
 }
 
 void RibWriter::num(int i)
 {
-    if (!m_file)
-        return;
-    space();
-    char b[16];
-    const auto r = std::to_chars(b, b + sizeof(b), i);
-    put(b, size_t(r.ptr - b));
+    if (m_file)
+        numbers(&i, 1);
 }
 
 void RibWriter::floats(const float* f, int n, bool brackets)
@@ -173,8 +268,7 @@ void RibWriter::floats(const float* f, int n, bool brackets)
         put('[');
         m_lineStarted = false;
     }
-    for (int i = 0; i < n; ++i)
-        num(f[i]);
+    numbers(f, n);
     if (brackets) {
         put(']');
         m_lineStarted = true;
@@ -190,8 +284,7 @@ void RibWriter::ints(const int* v, int n, bool brackets)
         put('[');
         m_lineStarted = false;
     }
-    for (int i = 0; i < n; ++i)
-        num(v[i]);
+    numbers(v, n);
     if (brackets) {
         put(']');
         m_lineStarted = true;

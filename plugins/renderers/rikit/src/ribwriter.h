@@ -46,6 +46,12 @@ private:
         m_lineStarted = true;
     }
     void flush();
+    // Writes n numbers, each after a space but the first of a line; large arrays are formatted in
+    // slices on several threads and written in their order.
+    template <class T>
+    void numbers(const T* v, int n);
+    template <class T>
+    void numbersInParallel(const T* v, int n);
 
     FILE* m_file = nullptr;
     std::string m_path;

@@ -5,30 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 using namespace rikit;
 
 namespace {
-
-bool readFile(const std::string& path, std::string& text)
-{
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    return !in.bad();
-}
 
 int usage()
 {
@@ -61,11 +44,11 @@ int main(int argc, char** argv)
     if (source.empty())
         return usage();
     std::string probe;
-    if (!readFile(source, probe)) {
+    if (!readSourceFile(source, probe)) {
         std::fprintf(stderr, "%s: cannot read the source\n", source.c_str());
         return 1;
     }
-    const SlResult r = compileShaderSource(source, readFile, includes);
+    const SlResult r = compileShaderSource(source, readSourceFile, includes);
     for (const std::string& w : r.warnings)
         std::printf("%s\n", w.c_str());
     if (!r.ok) {

@@ -3,9 +3,12 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
+#include <sys/stat.h>
 
 namespace rikit {
 
@@ -1230,6 +1233,20 @@ std::string standardModel(const SdlShader& s)
     default:
         return "none";
     }
+}
+
+bool readSourceFile(const std::string& path, std::string& text)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    return !in.bad();
 }
 
 SlResult compileShaderSource(const std::string& path, const SlFileReader& reader,

@@ -21,6 +21,9 @@ struct SlResult
 // Reads a file's text; false when it cannot be read. Tests and the fuzz target hand their own.
 using SlFileReader = std::function<bool(const std::string& path, std::string& text)>;
 
+// The reader of files on disk: a regular file's whole text.
+bool readSourceFile(const std::string& path, std::string& text);
+
 SlResult compileShaderSource(const std::string& path, const SlFileReader& reader,
                              const std::vector<std::string>& includeDirs = {});
 
