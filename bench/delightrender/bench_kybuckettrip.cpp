@@ -2,8 +2,8 @@
 // bucketReceived, the queue takes them, the render thread's GUI loop drains them and the handler
 // copies them into its image (BM_BucketTrip, 16 × 16 and 64 × 64 buckets), against a memcpy of the
 // same bytes followed by the same copy into the image on one thread (BM_MemcpyAndCopyToImage).
-// Wanted: within three times the peer per bucket. Both are timed by the clock: the trip runs on
-// several threads.
+// Wanted: within three times the peer per bucket. Both count the processor time of every thread
+// of the process: the trip runs on several.
 //
 // The rikit benchmark scene rendered through this path (BM_SceneThroughHandler: the bitmap
 // driver, the queue and a handler copying into its image) against rikit rendering it straight
@@ -41,7 +41,7 @@
 namespace {
 
 constexpr int kyThreads = 8;
-constexpr int kyFrame = 1024;
+constexpr int kyFrame = 4096;
 
 class KyImageHandler : public KyRenderHandler
 {
@@ -83,7 +83,8 @@ KyApp* kyBenchApp()
     return app.get();
 }
 
-// Each of eight threads sends its share of a 1024 × 1024 frame.
+// Eight threads share the buckets of a 4096 × 4096 frame: enough of them that starting the threads
+// does not count.
 void BM_BucketTrip(benchmark::State& state)
 {
     kyBenchApp();
@@ -134,8 +135,8 @@ void BM_MemcpyAndCopyToImage(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * perRow * perRow);
 }
 
-BENCHMARK(BM_BucketTrip)->Arg(16)->Arg(64)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemcpyAndCopyToImage)->Arg(16)->Arg(64)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BucketTrip)->Arg(16)->Arg(64)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyAndCopyToImage)->Arg(16)->Arg(64)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // The rikit benchmark scene: its torus, camera and a distant light, with kyplastic.
 const int kW = 640, kH = 480;
