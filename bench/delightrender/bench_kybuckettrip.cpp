@@ -11,7 +11,7 @@
 // within 1.05 times rikit's own render; the kit threads' time inside the bucket callback (which
 // holds the wait on the queue's mutex) below 2% of the render time ("callback_share"); the GUI
 // thread below 10% of one core ("gui_core").
-#include "kybenchpeers.h"
+#include "kybenchcore.h"
 
 #include "kyrenderbucketqueue.h"
 #include "kyrenderthread.h"
@@ -70,24 +70,10 @@ public:
     int getNumFrames() const override { return 1; }
 };
 
-KyApp* kyBenchApp()
-{
-    static int argc = 1;
-    static char name[] = "bench_delightrender";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<KyApp> app = [] {
-        auto a = std::make_unique<KyApp>(argc, argv, false, true);
-        a->init(false, QString());
-        return a;
-    }();
-    return app.get();
-}
-
 // Eight threads share the buckets of a 4096 × 4096 frame: enough of them that starting the threads
 // does not count.
 void BM_BucketTrip(benchmark::State& state)
 {
-    kyBenchApp();
     const int edge = int(state.range(0));
     const int perRow = kyFrame / edge;
     const int buckets = perRow * perRow;
@@ -206,7 +192,6 @@ double kyThreadSeconds()
 
 void BM_SceneThroughHandler(benchmark::State& state)
 {
-    kyBenchApp();
     kyMesh();
     KyDelightTestRenderer renderer;
     double render = 0, callback = 0, gui = 0;
@@ -255,7 +240,7 @@ int main(int argc, char** argv)
 {
     // Eight kit threads, as many as the trip's.
     setenv("RIKIT_THREADS", "8", 0);
-    return kyBenchRunWithPeers(argc, argv,
-                               {{"BM_BucketTrip", "BM_MemcpyAndCopyToImage"},
-                                {"BM_SceneThroughHandler", "BM_SceneStraight"}});
+    return kyBenchRunInCore(argc, argv,
+                            {{"BM_BucketTrip", "BM_MemcpyAndCopyToImage"},
+                             {"BM_SceneThroughHandler", "BM_SceneStraight"}});
 }

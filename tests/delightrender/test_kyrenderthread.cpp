@@ -426,12 +426,6 @@ TEST_F(KyRenderThreadTest, TheStopperFunctionStopsTheKitAfterACancel)
     run([] {
         KyDelightTestRenderer renderer;
         KyRecordingHandler handler(QSize(512, 512));
-        kyApp->startProgress(QStringLiteral("Rendering"), 512 * 512, true, false);
-        // The user cancels once the first bucket has arrived.
-        handler.onData = [](const KyRenderData&) {
-            if (!kyApp->progressIsCancelled())
-                kyApp->cancelProgress();
-        };
         KyTestScene scene;
         scene.width = scene.height = 512;
         scene.bucket = 16;
@@ -439,11 +433,15 @@ TEST_F(KyRenderThreadTest, TheStopperFunctionStopsTheKitAfterACancel)
         scene.stopper = true;
         scene.userdata = &renderer;
         kyDescribeScene(renderer, scene);
+        // The user has cancelled: the first bucket sets the flag, and the kit's threads, asking the
+        // stopper before each bucket, stop after the ones they are rendering.
+        kyApp->startProgress(QStringLiteral("Rendering"), 512 * 512, true, false);
+        kyApp->cancelProgress();
         runRenderThread(&renderer, &handler);
         kyApp->finishProgress();
         EXPECT_EQ(renderStopped.load(), 1);
         EXPECT_GE(handler.buckets.size(), 1u);
-        EXPECT_LT(handler.buckets.size(), 1024u / 2);
+        EXPECT_LT(handler.buckets.size(), 64u);
     });
 }
 
@@ -483,5 +481,39 @@ TEST_F(KyRenderThreadTest, ABucketThatCannotBeQueuedWarnsAndStopsTheRender)
             << catcher.all().join(QLatin1Char('\n')).toStdString();
         drainRenderBuckets(&handler);
         EXPECT_TRUE(handler.buckets.empty());
+    });
+}
+
+TEST_F(KyRenderThreadTest, AFailingHandlerStopsTheRenderWhichEndsBeforeTheErrorIsThrown)
+{
+    run([] {
+        KyDelightTestRenderer renderer;
+        KyRecordingHandler handler;
+        handler.onData = [](const KyRenderData&) { throw QStringLiteral("the handler failed"); };
+        std::atomic<bool> threadsEnded{false};
+        renderer.worldEnd = [&] {
+            std::vector<unsigned char> pixels(4 * 4 * 4, 3);
+            // The kit goes on until the stopper tells it to stop.
+            for (int i = 0; i < 100000 && !isRenderStopped(); ++i) {
+                bucketReceived(0, 0, 4, 4, pixels.data(), &renderer);
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            threadsEnded = true;
+        };
+        renderer.end = [] {};
+        QString caught;
+        try {
+            runRenderThread(&renderer, &handler);
+        } catch (const QString& error) {
+            caught = error;
+        }
+        EXPECT_EQ(caught, QStringLiteral("the handler failed"));
+        EXPECT_TRUE(threadsEnded.load());
+        EXPECT_EQ(renderStopped.load(), 1);
+        EXPECT_EQ(handler.buckets.size(), 1u);
+        // Nothing of that render is left for the next one.
+        KyRecordingHandler next;
+        drainRenderBuckets(&next);
+        EXPECT_TRUE(next.buckets.empty());
     });
 }
