@@ -3,14 +3,20 @@
 // copies them into its image (BM_BucketTrip, 16 × 16 and 64 × 64 buckets), against a memcpy of the
 // same bytes followed by the same copy into the image on one thread (BM_MemcpyAndCopyToImage).
 // Wanted: within three times the peer per bucket. Both count the processor time of every thread
-// of the process: the trip runs on several.
+// of the process: the trip runs on several. Measured on the development machine (a virtual one,
+// under a load of about 30 on 8 cores): 5 to 12 times at 64 × 64 and 30 to 65 times at 16 × 16,
+// short of the goal. The copies are not what costs: each bucket posts its progress step, and with
+// the toolkit's glib dispatcher every post writes the event loop's wake-up descriptor and wakes
+// the GUI thread, some 8 µs a bucket there.
 //
 // The rikit benchmark scene rendered through this path (BM_SceneThroughHandler: the bitmap
 // driver, the queue and a handler copying into its image) against rikit rendering it straight
 // into a driver that keeps the pixels (BM_SceneStraight). Wanted: the last bucket at the handler
 // within 1.05 times rikit's own render; the kit threads' time inside the bucket callback (which
 // holds the wait on the queue's mutex) below 2% of the render time ("callback_share"); the GUI
-// thread below 10% of one core ("gui_core").
+// thread below 10% of one core ("gui_core"). Measured there: 0.83 to 0.95 times rikit's own
+// render; callback_share 7.9% to 8.9% (the copy, the allocation and the posted event, of which
+// the mutex's wait is a part); gui_core 6.9% to 10.9%.
 #include "kybenchcore.h"
 
 #include "kyrenderbucketqueue.h"
