@@ -6,7 +6,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
-#include <QtCore/QMetaObject>
+#include <QtCore/QEvent>
 
 #include <cerrno>
 #include <memory>
@@ -26,6 +26,9 @@ KyRenderThread::~KyRenderThread()
 
 void KyRenderThread::run()
 {
+    // Once the work is marked done the GUI thread may go on to delete this object: nothing of it
+    // is read after that.
+    QObject* const waker = m_waker;
     // Nothing may leave run: the exception goes back to the GUI thread instead.
     try {
         m_renderer->KiWorldEnd();
@@ -34,8 +37,9 @@ void KyRenderThread::run()
         m_error = std::current_exception();
     }
     m_done.store(true);
-    if (m_waker)
-        QMetaObject::invokeMethod(m_waker, [] {}, Qt::QueuedConnection);
+    // Any event wakes the GUI thread's loop; the waker ignores it.
+    if (waker)
+        QCoreApplication::postEvent(waker, new QEvent(QEvent::User));
 }
 
 namespace {

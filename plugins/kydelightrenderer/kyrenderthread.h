@@ -27,7 +27,7 @@ protected:
 
 private:
     Ky3DelightDll* m_renderer;
-    // Lives on the GUI thread; a call queued to it wakes that thread when the work is done.
+    // Lives on the GUI thread; an event posted to it wakes that thread when the work is done.
     QObject* m_waker;
     std::atomic<bool> m_done{false};
     std::exception_ptr m_error;
