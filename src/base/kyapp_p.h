@@ -11,6 +11,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <atomic>
 #include <new>
 #include <utility>
 
@@ -79,7 +80,8 @@ struct KyApp::Private
     bool progressEnabled = true;
     int progressDepth = 0;
     int progressOwner = 0;
-    bool progressCancelled = false;
+    // Read by the renderer's threads while the GUI thread may set it.
+    std::atomic<bool> progressCancelled{false};
     int progressCurrent = 0;
     int progressTotal = 0;
     QPointer<QWidget> focusWidget;

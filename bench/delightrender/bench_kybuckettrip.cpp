@@ -1,0 +1,252 @@
+// A bucket's trip from the kit's threads to the handler: eight threads hand their buckets to
+// bucketReceived, the queue takes them, the render thread's GUI loop drains them and the handler
+// copies them into its image (BM_BucketTrip, 16 × 16 and 64 × 64 buckets), against a memcpy of the
+// same bytes followed by the same copy into the image on one thread (BM_MemcpyAndCopyToImage).
+// Wanted: within three times the peer per bucket. Both count the processor time of every thread
+// of the process: the trip runs on several. Measured on the development machine (a virtual one,
+// under a load of about 30 on 8 cores): 5 to 12 times at 64 × 64 and 30 to 65 times at 16 × 16,
+// short of the goal. The copies are not what costs: each bucket posts its progress step, and with
+// the toolkit's glib dispatcher every post writes the event loop's wake-up descriptor and wakes
+// the GUI thread, some 8 µs a bucket there.
+//
+// The rikit benchmark scene rendered through this path (BM_SceneThroughHandler: the bitmap
+// driver, the queue and a handler copying into its image) against rikit rendering it straight
+// into a driver that keeps the pixels (BM_SceneStraight). Wanted: the last bucket at the handler
+// within 1.05 times rikit's own render; the kit threads' time inside the bucket callback (which
+// holds the wait on the queue's mutex) below 2% of the render time ("callback_share"); the GUI
+// thread below 10% of one core ("gui_core"). Measured there: 0.83 to 0.95 times rikit's own
+// render; callback_share 7.9% to 8.9% (the copy, the allocation and the posted event, of which
+// the mutex's wait is a part); gui_core 6.9% to 10.9%.
+#include "kybenchcore.h"
+
+#include "kyrenderbucketqueue.h"
+#include "kyrenderthread.h"
+#include "kydelighttestrenderer.h"
+#include "rikitbenchscene.h"
+
+#include "base/kyapp.h"
+#include "render/kyrenderdata.h"
+#include "render/kyrenderhandler.h"
+
+#include <rikit.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QImage>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <sys/resource.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kyThreads = 8;
+constexpr int kyFrame = 4096;
+
+class KyImageHandler : public KyRenderHandler
+{
+public:
+    explicit KyImageHandler(int w, int h)
+        : image(w, h, QImage::Format_ARGB32)
+    {
+        image.fill(0);
+    }
+    QImage image;
+    int received = 0;
+    std::chrono::steady_clock::time_point last;
+
+    void beginRender() override {}
+    void finishRender() override {}
+    void beginFrame(int) override {}
+    void finishFrame() override {}
+    void passData(const KyRenderData& data) override
+    {
+        data.copyToImage(image, 0, 0);
+        ++received;
+        last = std::chrono::steady_clock::now();
+    }
+    QSize getSize() const override { return image.size(); }
+    int getStartingTime() const override { return 0; }
+    int getNumFrames() const override { return 1; }
+};
+
+// Eight threads share the buckets of a 4096 × 4096 frame: enough of them that starting the threads
+// does not count.
+void BM_BucketTrip(benchmark::State& state)
+{
+    const int edge = int(state.range(0));
+    const int perRow = kyFrame / edge;
+    const int buckets = perRow * perRow;
+    KyDelightTestRenderer renderer;
+    KyImageHandler handler(kyFrame, kyFrame);
+    std::vector<unsigned char> pixels(size_t(edge) * edge * 4, 0x5A);
+    renderer.end = [] {};
+    renderer.worldEnd = [&] {
+        std::atomic<int> next{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kyThreads; ++t)
+            threads.emplace_back([&] {
+                for (int i; (i = next.fetch_add(1)) < buckets;)
+                    bucketReceived(i % perRow * edge, i / perRow * edge, edge, edge, pixels.data(), &renderer);
+            });
+        for (std::thread& t : threads)
+            t.join();
+    };
+    for (auto _ : state) {
+        runRenderThread(&renderer, &handler);
+        // The progress steps are the application's; they are not part of the trip.
+        state.PauseTiming();
+        QCoreApplication::removePostedEvents(kyApp);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * buckets);
+}
+
+void BM_MemcpyAndCopyToImage(benchmark::State& state)
+{
+    const int edge = int(state.range(0));
+    const int perRow = kyFrame / edge;
+    QImage image(kyFrame, kyFrame, QImage::Format_ARGB32);
+    image.fill(0);
+    std::vector<unsigned char> pixels(size_t(edge) * edge * 4, 0x5A);
+    KyRenderData bucket(0, 0, edge, edge);
+    for (auto _ : state) {
+        for (int i = 0; i < perRow * perRow; ++i) {
+            std::memcpy(bucket.data(), pixels.data(), pixels.size());
+            bucket.setPos(i % perRow * edge, i / perRow * edge);
+            bucket.copyToImage(image, 0, 0);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * perRow * perRow);
+}
+
+BENCHMARK(BM_BucketTrip)->Arg(16)->Arg(64)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyAndCopyToImage)->Arg(16)->Arg(64)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// The rikit benchmark scene: its torus, camera and a distant light, with kyplastic.
+const int kW = 640, kH = 480;
+
+const rikitbench::Mesh& kyMesh()
+{
+    static const rikitbench::Mesh m = rikitbench::bumpyTorus();
+    return m;
+}
+
+std::string kyShader(const char* name)
+{
+    return std::string(KY_HOME) + "/shaders/" + name + ".sdl";
+}
+
+std::atomic<long long> kyCallbackNanos{0};
+
+bool kyTimedBucket(int x, int y, int w, int h, const unsigned char* pixels, void* userdata)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool ok = bucketReceived(x, y, w, h, pixels, userdata);
+    kyCallbackNanos.fetch_add(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count());
+    return ok;
+}
+
+void kyDescribe(const char* driver, void* function, void* userdata)
+{
+    RiBegin(RI_NULL);
+    RiFormat(kW, kH, 1);
+    RiPixelSamples(2, 2);
+    RiPixelFilter(RiGaussianFilter, 2, 2);
+    RiShadingRate(1);
+    RiDeclare((char*)"userdata", (char*)"pointer");
+    RtToken dt[] = {(RtToken) "function", (RtToken) "userdata"};
+    RtPointer dv[] = {&function, &userdata};
+    RiDisplayV((char*)"bench", (RtToken)driver, (RtToken) "rgba", function ? 2 : 0, dt, dv);
+    const rikitbench::Camera cam = rikitbench::defaultCamera();
+    float fov = cam.fov;
+    RtToken ft[] = {(RtToken) "fov"};
+    RtPointer fv[] = {&fov};
+    RiProjectionV((RtToken) "perspective", 1, ft, fv);
+    RiClipping(cam.nearClip, cam.farClip);
+    RiScale(1, 1, -1);
+    RiRotate(cam.angle, cam.axis[0], cam.axis[1], cam.axis[2]);
+    RiTranslate(-cam.pos[0], -cam.pos[1], -cam.pos[2]);
+    RiWorldBegin();
+    float intensity = 1;
+    RtToken lt[] = {(RtToken) "float intensity"};
+    RtPointer lv[] = {&intensity};
+    const std::string light = kyShader("distantlight");
+    RiLightSourceV((RtToken)light.c_str(), 1, lt, lv);
+    const std::string surface = kyShader("kyplastic");
+    RiSurfaceV((RtToken)surface.c_str(), 0, nullptr, nullptr);
+    const rikitbench::Mesh& m = kyMesh();
+    RtToken t[] = {(RtToken) "P", (RtToken) "N", (RtToken) "st"};
+    RtPointer v[] = {(RtPointer)m.P.data(), (RtPointer)m.N.data(), (RtPointer)m.st.data()};
+    RiPointsPolygonsV(m.triangles(), (RtInt*)m.nverts.data(), (RtInt*)m.verts.data(), 3, t, v);
+}
+
+double kyThreadSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void BM_SceneThroughHandler(benchmark::State& state)
+{
+    kyMesh();
+    KyDelightTestRenderer renderer;
+    double render = 0, callback = 0, gui = 0;
+    for (auto _ : state) {
+        KyImageHandler handler(kW, kH);
+        bool (*function)(int, int, int, int, const unsigned char*, void*) = &kyTimedBucket;
+        kyDescribe(KY_BITMAP_DRIVER, reinterpret_cast<void*>(function), &renderer);
+        kyCallbackNanos = 0;
+        const double cpu0 = kyThreadSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        runRenderThread(&renderer, &handler);
+        const double seconds = std::chrono::duration<double>(handler.last - t0).count();
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        gui += (kyThreadSeconds() - cpu0) / wall;
+        state.SetIterationTime(seconds);
+        render += seconds;
+        callback += double(kyCallbackNanos.load()) / 1e9 / seconds;
+        QCoreApplication::removePostedEvents(kyApp);
+    }
+    const double n = double(state.iterations());
+    state.SetItemsProcessed(state.iterations());
+    state.counters["callback_share"] = callback / n / kyThreads;
+    state.counters["gui_core"] = gui / n;
+    (void)render;
+}
+
+void BM_SceneStraight(benchmark::State& state)
+{
+    kyMesh();
+    for (auto _ : state) {
+        kyDescribe(KY_NULL_DRIVER, nullptr, nullptr);
+        const auto t0 = std::chrono::steady_clock::now();
+        RiWorldEnd();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        RiEnd();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_SceneThroughHandler)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneStraight)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Eight kit threads, as many as the trip's.
+    setenv("RIKIT_THREADS", "8", 0);
+    return kyBenchRunInCore(argc, argv,
+                            {{"BM_BucketTrip", "BM_MemcpyAndCopyToImage"},
+                             {"BM_SceneThroughHandler", "BM_SceneStraight"}});
+}

@@ -1,0 +1,120 @@
+#include "kyrenderthread.h"
+
+#include "kyrenderbucketqueue.h"
+
+#include "ky3delightdll.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
+#include <QtCore/QEvent>
+
+#include <cerrno>
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
+
+KyRenderThread::KyRenderThread(Ky3DelightDll* renderer, QObject* waker)
+    : m_renderer(renderer)
+    , m_waker(waker)
+{
+}
+
+KyRenderThread::~KyRenderThread()
+{
+    wait();
+}
+
+void KyRenderThread::run()
+{
+    // Once the work is marked done the GUI thread may go on to delete this object: nothing of it
+    // is read after that.
+    QObject* const waker = m_waker;
+    // Nothing may leave run: the exception goes back to the GUI thread instead.
+    try {
+        m_renderer->KiWorldEnd();
+        m_renderer->KiEnd();
+    } catch (...) {
+        m_error = std::current_exception();
+    }
+    m_done.store(true);
+    // Any event wakes the GUI thread's loop; the waker ignores it.
+    if (waker)
+        QCoreApplication::postEvent(waker, new QEvent(QEvent::User));
+}
+
+namespace {
+
+// The GUI thread's scheduling priority, raised for a render by one step where the system allows
+// it and put back afterwards.
+class KyGuiPriorityRaise
+{
+public:
+    KyGuiPriorityRaise()
+        : m_thread(gettid())
+    {
+        errno = 0;
+        const int priority = getpriority(PRIO_PROCESS, id_t(m_thread));
+        // A failed read leaves the priority as it is.
+        if (priority == -1 && errno != 0)
+            return;
+        m_old = priority;
+        m_raised = setpriority(PRIO_PROCESS, id_t(m_thread), priority - 1) == 0;
+    }
+    ~KyGuiPriorityRaise()
+    {
+        if (m_raised)
+            setpriority(PRIO_PROCESS, id_t(m_thread), m_old);
+    }
+    KyGuiPriorityRaise(const KyGuiPriorityRaise&) = delete;
+    KyGuiPriorityRaise& operator=(const KyGuiPriorityRaise&) = delete;
+
+private:
+    pid_t m_thread;
+    int m_old = 0;
+    bool m_raised = false;
+};
+
+} // namespace
+
+void runRenderThread(Ky3DelightDll* renderer, KyRenderHandler* handler)
+{
+    QObject waker;
+    auto thread = std::make_unique<KyRenderThread>(renderer, &waker);
+    // Started before the GUI thread is raised: a new thread takes its creator's priority, and the
+    // render thread and the kit's threads are to run at the normal one.
+    thread->start(QThread::NormalPriority);
+    std::exception_ptr handlerError;
+    {
+        KyGuiPriorityRaise raise;
+        // The loop sleeps until an event comes: each bucket posts its progress step, and the
+        // thread's end wakes it through the waker.
+        while (!thread->isDone()) {
+            if (handler && !handlerError) {
+                try {
+                    drainRenderBuckets(handler);
+                } catch (...) {
+                    // The render cannot be left running: it is stopped, and the error waits for its end.
+                    handlerError = std::current_exception();
+                    renderStopped.store(1);
+                }
+            }
+            if (!thread->isDone())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        thread->wait();
+        if (handler) {
+            try {
+                // After a failed handler the rest is dropped, so that no later render receives it.
+                drainRenderBuckets(handlerError ? nullptr : handler);
+            } catch (...) {
+                handlerError = std::current_exception();
+            }
+        }
+    }
+    const std::exception_ptr renderError = thread->getError();
+    thread.reset();
+    if (renderError)
+        std::rethrow_exception(renderError);
+    if (handlerError)
+        std::rethrow_exception(handlerError);
+}
