@@ -14,9 +14,10 @@
 // into a driver that keeps the pixels (BM_SceneStraight). Wanted: the last bucket at the handler
 // within 1.05 times rikit's own render; the kit threads' time inside the bucket callback (which
 // holds the wait on the queue's mutex) below 2% of the render time ("callback_share"); the GUI
-// thread below 10% of one core ("gui_core"). Measured there: 0.83 to 0.95 times rikit's own
-// render; callback_share 7.9% to 8.9% (the copy, the allocation and the posted event, of which
-// the mutex's wait is a part); gui_core 6.9% to 10.9%.
+// thread below 10% of one core ("gui_core"). Measured there, run by run: 0.83 to 1.92 times
+// rikit's own render with eight kit threads (the load decides), 1.15 with two (median of five);
+// callback_share 6% to 9% (the copy, the allocation and the posted event, of which the mutex's
+// wait is a part); gui_core 3% to 11%.
 #include "kybenchcore.h"
 
 #include "kyrenderbucketqueue.h"
@@ -33,6 +34,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QImage>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -188,6 +190,15 @@ void kyDescribe(const char* driver, void* function, void* userdata)
     RiPointsPolygonsV(m.triangles(), (RtInt*)m.nverts.data(), (RtInt*)m.verts.data(), 3, t, v);
 }
 
+// The threads rikit renders on: as many as the cores, at most RIKIT_THREADS.
+int kyKitThreads()
+{
+    int n = std::max(1, int(std::thread::hardware_concurrency()));
+    if (const char* env = std::getenv("RIKIT_THREADS"))
+        n = std::min(n, std::max(1, std::atoi(env)));
+    return n;
+}
+
 double kyThreadSeconds()
 {
     rusage usage{};
@@ -219,7 +230,7 @@ void BM_SceneThroughHandler(benchmark::State& state)
     }
     const double n = double(state.iterations());
     state.SetItemsProcessed(state.iterations());
-    state.counters["callback_share"] = callback / n / kyThreads;
+    state.counters["callback_share"] = callback / n / kyKitThreads();
     state.counters["gui_core"] = gui / n;
     (void)render;
 }
