@@ -1022,8 +1022,10 @@ void renderWorld(Context& c)
         binTriangles(f);
         std::atomic<int> next{0};
         const int nthreads = std::min(threadCount(), int(f.order.size()));
-        auto worker = [&]() {
-            Work w;
+        // The pool's threads render the buckets, each with working memory it keeps from frame
+        // to frame: new threads and fresh memory for every frame cost more than small frames take.
+        WorkerPool::instance().run(nthreads - 1, [&](int) {
+            static thread_local Work w;
             Stopwatch sw;
             for (;;) {
                 if (checkStop(f, sw, true))
@@ -1033,13 +1035,7 @@ void renderWorld(Context& c)
                     break;
                 renderBucket(f, w, f.order[size_t(i)], sw);
             }
-        };
-        std::vector<std::thread> threads;
-        for (int i = 1; i < nthreads; ++i)
-            threads.emplace_back(worker);
-        worker();
-        for (std::thread& t : threads)
-            t.join();
+        });
     }
     for (auto& d : displays)
         d->close();
