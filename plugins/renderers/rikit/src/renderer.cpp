@@ -761,6 +761,9 @@ bool sampleBucket(Frame& f, Work& w, int bucket, int rx0, int ry0, int rw, int r
             const int level = b * side + 0.75f * b * b < 6.0f ? 0 : 0.5f * b * side + 0.1875f * b * b < 16.0f ? 1 : 2;
             const Frame::LensCells& lc = f.lensCells[level];
             const int cellsPerStratum = lc.g * lc.g;
+            // Raster shift per unit of lens position, per vertex.
+            const float shiftX[3] = {kx * t.dof[0], kx * t.dof[1], kx * t.dof[2]};
+            const float shiftY[3] = {ky * t.dof[0], ky * t.dof[1], ky * t.dof[2]};
             for (int k = 0; k < ns; ++k)
                 for (int j = 0; j < cellsPerStratum; ++j) {
                     const size_t c = size_t(k * cellsPerStratum + j);
@@ -769,14 +772,15 @@ bool sampleBucket(Frame& f, Work& w, int bucket, int rx0, int ry0, int rw, int r
                         continue; // no sample in this cell
                     float x0 = std::numeric_limits<float>::max(), x1 = -x0, y0 = x0, y1 = -x0;
                     for (int i = 0; i < 3; ++i) {
-                        const float sx0 = lb[0] * kx * t.dof[i], sx1 = lb[1] * kx * t.dof[i];
-                        const float sy0 = lb[2] * ky * t.dof[i], sy1 = lb[3] * ky * t.dof[i];
+                        const float sx0 = lb[0] * shiftX[i], sx1 = lb[1] * shiftX[i];
+                        const float sy0 = lb[2] * shiftY[i], sy1 = lb[3] * shiftY[i];
                         x0 = std::min(x0, t.x[i] + std::min(sx0, sx1));
                         x1 = std::max(x1, t.x[i] + std::max(sx0, sx1));
                         y0 = std::min(y0, t.y[i] + std::min(sy0, sy1));
                         y1 = std::max(y1, t.y[i] + std::max(sy0, sy1));
                     }
-                    // A margin for the rounding of the products against those of the sample test.
+                    // A margin for the rounding of these products against the sample test's, which
+                    // multiply in another order.
                     const float margin = 1e-3f * (1.0f + std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)));
                     const int qx0 = std::max(px0, int(std::floor(x0 - margin)));
                     const int qx1 = std::min(px1, int(std::floor(x1 + margin)));
