@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <thread>
+#include <type_traits>
 
 namespace rikit {
 
@@ -57,6 +59,35 @@ struct RasterTri
     bool transparent;
 };
 
+static_assert(std::is_trivially_copyable_v<RasterTri>, "the triangle list closes up with memmove");
+
+// An allocator that leaves new elements uninitialized: the triangle list is sized before the
+// threads fill it, and touching its pages once on one thread would cost more than the filling.
+template <class T>
+struct UninitializedAllocator : std::allocator<T>
+{
+    template <class U>
+    struct rebind
+    {
+        using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template <class U>
+    UninitializedAllocator(const UninitializedAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 struct Camera
 {
     bool perspective;
@@ -91,7 +122,7 @@ struct Frame
     LensCells lensCells[3]; // g = 1, 2, 4
     std::vector<float> weights; // per tile pixel, per neighbour offset, per sample
     std::vector<float> norm;    // per tile pixel
-    std::vector<RasterTri> tris;
+    std::vector<RasterTri, UninitializedAllocator<RasterTri>> tris;
     std::vector<uint32_t> binStart, binTris;
     int bucketW, bucketH, nbx, nby;
     std::vector<int> order;
@@ -358,30 +389,37 @@ bool setupTriangle(const Frame& f, const Mesh& m, uint32_t meshIndex, const uint
 void buildTriangles(Frame& f)
 {
     // The triangles in front of the near plane are set up on every thread, in slices of a fixed
-    // size so that their order (and so the picture) does not depend on the thread count. Those
-    // that cross the plane follow in their order: clipping adds vertices to their mesh.
+    // size so that their order (and so the picture) does not depend on the thread count; each
+    // slice fills its own part of the list, which then closes up. Those that cross the plane
+    // follow in their order: clipping adds vertices to their mesh.
     Scene& sc = *f.scene;
     const float zn = f.cam.perspective ? std::max(sc.options.nearClip, 1e-6f) : -std::numeric_limits<float>::max();
     constexpr uint32_t kSliceTris = 4096;
     struct Slice
     {
         uint32_t mesh, begin, end;
-        std::vector<RasterTri> tris;
+        size_t at;    // where its part of the list starts
+        size_t count; // the triangles it set up
         std::vector<uint32_t> crossing;
     };
     std::vector<Slice> slices;
+    size_t total = 0;
     for (uint32_t mi = 0; mi < sc.meshes.size(); ++mi) {
         const uint32_t nt = uint32_t(sc.meshes[mi].tris.size() / 3);
-        for (uint32_t b = 0; b < nt; b += kSliceTris)
-            slices.push_back({mi, b, std::min(nt, b + kSliceTris), {}, {}});
+        for (uint32_t b = 0; b < nt; b += kSliceTris) {
+            const uint32_t e = std::min(nt, b + kSliceTris);
+            slices.push_back({mi, b, e, total, 0, {}});
+            total += e - b;
+        }
     }
+    f.tris.resize(total);
     std::atomic<size_t> next{0};
     const int helpers = std::min(threadCount(), int(slices.size())) - 1;
     WorkerPool::instance().run(helpers, [&](int) {
         for (size_t j = next.fetch_add(1); j < slices.size(); j = next.fetch_add(1)) {
             Slice& sl = slices[j];
             const Mesh& m = sc.meshes[sl.mesh];
-            sl.tris.reserve(sl.end - sl.begin);
+            RasterTri* out = f.tris.data() + sl.at;
             for (uint32_t i = sl.begin; i < sl.end; ++i) {
                 const uint32_t v[3] = {m.tris[3 * i], m.tris[3 * i + 1], m.tris[3 * i + 2]};
                 if (f.cam.perspective) {
@@ -393,18 +431,18 @@ void buildTriangles(Frame& f)
                         continue;
                     }
                 }
-                RasterTri t;
-                if (setupTriangle(f, m, sl.mesh, v, t))
-                    sl.tris.push_back(t);
+                if (setupTriangle(f, m, sl.mesh, v, out[sl.count]))
+                    ++sl.count;
             }
         }
     });
-    size_t total = 0;
-    for (const Slice& sl : slices)
-        total += sl.tris.size() + 2 * sl.crossing.size();
-    f.tris.reserve(total);
-    for (const Slice& sl : slices)
-        f.tris.insert(f.tris.end(), sl.tris.begin(), sl.tris.end());
+    size_t filled = 0;
+    for (const Slice& sl : slices) {
+        if (filled != sl.at && sl.count > 0)
+            std::memmove(static_cast<void*>(f.tris.data() + filled), f.tris.data() + sl.at, sl.count * sizeof(RasterTri));
+        filled += sl.count;
+    }
+    f.tris.resize(filled);
     for (const Slice& sl : slices) {
         Mesh& m = sc.meshes[sl.mesh];
         for (const uint32_t i : sl.crossing) {
@@ -723,6 +761,9 @@ bool sampleBucket(Frame& f, Work& w, int bucket, int rx0, int ry0, int rw, int r
             const int level = b * side + 0.75f * b * b < 6.0f ? 0 : 0.5f * b * side + 0.1875f * b * b < 16.0f ? 1 : 2;
             const Frame::LensCells& lc = f.lensCells[level];
             const int cellsPerStratum = lc.g * lc.g;
+            // Raster shift per unit of lens position, per vertex.
+            const float shiftX[3] = {kx * t.dof[0], kx * t.dof[1], kx * t.dof[2]};
+            const float shiftY[3] = {ky * t.dof[0], ky * t.dof[1], ky * t.dof[2]};
             for (int k = 0; k < ns; ++k)
                 for (int j = 0; j < cellsPerStratum; ++j) {
                     const size_t c = size_t(k * cellsPerStratum + j);
@@ -731,14 +772,15 @@ bool sampleBucket(Frame& f, Work& w, int bucket, int rx0, int ry0, int rw, int r
                         continue; // no sample in this cell
                     float x0 = std::numeric_limits<float>::max(), x1 = -x0, y0 = x0, y1 = -x0;
                     for (int i = 0; i < 3; ++i) {
-                        const float sx0 = lb[0] * kx * t.dof[i], sx1 = lb[1] * kx * t.dof[i];
-                        const float sy0 = lb[2] * ky * t.dof[i], sy1 = lb[3] * ky * t.dof[i];
+                        const float sx0 = lb[0] * shiftX[i], sx1 = lb[1] * shiftX[i];
+                        const float sy0 = lb[2] * shiftY[i], sy1 = lb[3] * shiftY[i];
                         x0 = std::min(x0, t.x[i] + std::min(sx0, sx1));
                         x1 = std::max(x1, t.x[i] + std::max(sx0, sx1));
                         y0 = std::min(y0, t.y[i] + std::min(sy0, sy1));
                         y1 = std::max(y1, t.y[i] + std::max(sy0, sy1));
                     }
-                    // A margin for the rounding of the products against those of the sample test.
+                    // A margin for the rounding of these products against the sample test's, which
+                    // multiply in another order.
                     const float margin = 1e-3f * (1.0f + std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)));
                     const int qx0 = std::max(px0, int(std::floor(x0 - margin)));
                     const int qx1 = std::min(px1, int(std::floor(x1 + margin)));
@@ -984,8 +1026,10 @@ void renderWorld(Context& c)
         binTriangles(f);
         std::atomic<int> next{0};
         const int nthreads = std::min(threadCount(), int(f.order.size()));
-        auto worker = [&]() {
-            Work w;
+        // The pool's threads render the buckets, each with working memory it keeps from frame
+        // to frame: new threads and fresh memory for every frame cost more than small frames take.
+        WorkerPool::instance().run(nthreads - 1, [&](int) {
+            static thread_local Work w;
             Stopwatch sw;
             for (;;) {
                 if (checkStop(f, sw, true))
@@ -995,13 +1039,7 @@ void renderWorld(Context& c)
                     break;
                 renderBucket(f, w, f.order[size_t(i)], sw);
             }
-        };
-        std::vector<std::thread> threads;
-        for (int i = 1; i < nthreads; ++i)
-            threads.emplace_back(worker);
-        worker();
-        for (std::thread& t : threads)
-            t.join();
+        });
     }
     for (auto& d : displays)
         d->close();
