@@ -378,7 +378,8 @@ bool KyObjStatementReader::apply(const Piece& piece, int& lineNumber)
     size_t corner = 0;
     for (const Record& record : piece.records) {
         lineNumber = base + record.line;
-        const char* name = piece.names.data() + record.names;
+        // A points record counts its UVs where the other records place their names.
+        const char* name = record.kind == Record::Points ? nullptr : piece.names.data() + record.names;
         switch (record.kind) {
         case Record::Points:
             if (record.count > 0)

@@ -2,10 +2,10 @@
 
 #include "base/kytarray.h"
 #include "base/kytsharedpointer.h"
+#include "render/kymaterial.h"
 
 #include <QtCore/QString>
 
-class KyMaterial;
 class KyNode;
 
 // One figure, prop or other top-level item that an import made or touched; the finishing steps
