@@ -418,7 +418,8 @@ TEST(KyScriptEngine, RegisteredClassesAreCreatedByTheLaterFactoryOfTheirName)
     // The set is fixed when the interpreter is prepared: a later factory reaches transient ones only.
     static const KyScriptTestFactory late("late", KyScriptTestFactory::Named, 0x7f0003);
     KyCoreFactories::addClassFactory(&late);
-    EXPECT_EQ(kyScriptValue(QStringLiteral("typeof KyScriptTestMade")), QStringLiteral("function"));
+    EXPECT_EQ(kyScriptValue(QStringLiteral("new KyScriptTestMade().objectName")), QStringLiteral("second"))
+        << "the project interpreter does not know the later factory";
     const QStringList lines = kyScriptRunLogged(core, QStringLiteral(
         "var inner = new KyScript(); inner.setCode('App.log(\"made \" + new KyScriptTestMade().objectName)'); inner.execute();"));
     EXPECT_EQ(lines, QStringList{QStringLiteral("made late")});
