@@ -5,6 +5,7 @@
 #include "kydelightrenderer.h"
 
 #include "base/kyapp.h"
+#include "base/kylogevent.h"
 #include "base/kymessageservice.h"
 #include "elements/kybasiccamera.h"
 #include "elements/kyscene.h"
@@ -15,7 +16,9 @@
 #include "kyapptestcore.h"
 #include "kytesthome.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtGui/QImage>
 
 #include <gtest/gtest.h>
@@ -162,6 +165,15 @@ TEST_F(KyDelightRenderTest, RibModeWritesTheMainPassToTheFile)
         EXPECT_FALSE(text.contains("stopper_function"));
         EXPECT_TRUE(text.contains("bucketorder")) << text.constData();
         EXPECT_TRUE(text.contains("/shaders/background.sdl")) << text.constData();
+        EXPECT_TRUE(text.contains("\"color bgcolor\" [1 0 0]")) << text.constData();
+        // No light in the scene: the camera's headlight lights it.
+        EXPECT_TRUE(text.contains("LightSource")) << text.constData();
+    }
+    for (const bool doubleSided : {true, false}) {
+        options->setDoubleSided(doubleSided);
+        KyImageRenderHandler handler(QSize(20, 10), 0, out(QStringLiteral("sides.png")));
+        EXPECT_TRUE(render(handler));
+        EXPECT_TRUE(KyTestHome::readFile(rib).contains(doubleSided ? "Sides 2" : "Sides 1")) << doubleSided;
     }
 
     // With an empty name the frame renders to the bitmap driver.
@@ -192,6 +204,45 @@ TEST_F(KyDelightRenderTest, CropWindowsKeepTheirLastRowAndColumn)
         EXPECT_TRUE(render(handler));
         const QByteArray text = KyTestHome::readFile(rib);
         EXPECT_TRUE(text.contains(c.window)) << c.window << "\n" << text.constData();
+    }
+}
+
+TEST_F(KyDelightRenderTest, CollectingWithoutTheToolSaysSo)
+{
+    const QString rib = out(QStringLiteral("collect.rib"));
+    kyDelightOptions->setRenderToRIB(true);
+    kyDelightOptions->setRIBFilename(rib);
+    kyDelightOptions->setRIBCollectAll(true);
+    QFile::remove(KyTestHome::path() + QStringLiteral("/bin/ribdepends"));
+    KyImageRenderHandler handler(QSize(20, 10), 0, out(QStringLiteral("collect.png")));
+    EXPECT_TRUE(render(handler));
+    const QStringList lines = KyDelightPluginTest::logLines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Collecting RIB dependencies.")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Failed to start ribdepends process.")));
+    EXPECT_TRUE(QFileInfo(out(QStringLiteral("collect_collected"))).isDir());
+}
+
+TEST_F(KyDelightRenderTest, KitMessagesReachTheLogAndErrorsTheStatusLine)
+{
+    struct Catcher : QObject
+    {
+        QList<QPair<QString, bool>> events;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (auto* log = dynamic_cast<KyLogEvent*>(event))
+                events.append({log->getText(), log->isStatusLine()});
+            return false;
+        }
+    } catcher;
+    kyApp->installEventFilter(&catcher);
+    for (int severity = 0; severity < 4; ++severity)
+        KyDelightRenderer::delightErrorHandler(7, severity, const_cast<char*>("note"));
+    QCoreApplication::sendPostedEvents();
+    kyApp->removeEventFilter(&catcher);
+    ASSERT_EQ(catcher.events.size(), 4);
+    for (int severity = 0; severity < 4; ++severity) {
+        EXPECT_EQ(catcher.events.at(severity).first, QStringLiteral("3Delight message #7 (Severity %1): note").arg(severity));
+        EXPECT_EQ(catcher.events.at(severity).second, severity >= 2);
     }
 }
 
