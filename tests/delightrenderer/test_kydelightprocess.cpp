@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -129,6 +130,60 @@ TEST_F(KyDelightProcessTest, ATextureToolThatCannotStartCountsAsFinished)
         EXPECT_TRUE(file.isEmpty());
     EXPECT_EQ(renderer->getRunningProcesses(), 0);
     EXPECT_TRUE(KyDelightPluginTest::logLines().join('\n').contains(QStringLiteral("Failed to launch ")));
+    for (KyTexture* texture : textures)
+        texture->unref();
+}
+
+TEST_F(KyDelightProcessTest, AtMostFourTextureToolsRunAndEachReportsItsFile)
+{
+    // A stand-in for the texture tool that writes down its arguments and its nice value, then
+    // waits a little so that the limit shows.
+    const QString tool = KyTestHome::path() + QStringLiteral("/bin/tdlmake");
+    const QString record = KyTestHome::path() + QStringLiteral("/calls");
+    QDir().mkpath(record);
+    QFile::remove(tool);
+    KyTestHome::writeFile(tool, "#!/bin/sh\n"
+                                "out=\"" + record.toUtf8() + "/$$\"\n"
+                                "printf '%s\\n' \"$@\" > \"$out\"\n"
+                                "cut -d' ' -f19 /proc/$$/stat >> \"$out\"\n"
+                                "sleep 0.5\n");
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    std::vector<KyTexture*> textures;
+    for (int i = 0; i < 6; ++i) {
+        const QString file = KyTestHome::path() + QStringLiteral("/img%1.jpg").arg(i);
+        KyTestHome::writeFile(file, "jpg");
+        textures.push_back(new KyTexture(file));
+        textures.back()->ref();
+    }
+    QStringList prepared;
+    QObject::connect(renderer.get(), &KyRenderer::imagePrepared,
+                     [&prepared](const KyTexture*, const QString& file) { prepared.append(file); });
+    for (KyTexture* texture : textures)
+        renderer->prepareImage(texture, texture->getFilename());
+    int mostRunning = 0;
+    kyWaitFor([&] {
+        mostRunning = std::max(mostRunning, renderer->getRunningProcesses());
+        return prepared.size() == 6;
+    });
+    ASSERT_EQ(prepared.size(), 6);
+    EXPECT_EQ(mostRunning, 4);
+    EXPECT_EQ(renderer->getRunningProcesses(), 0);
+
+    const QStringList calls = QDir(record).entryList(QDir::Files);
+    ASSERT_EQ(calls.size(), 6);
+    for (const QString& call : calls) {
+        const QStringList lines = QString::fromUtf8(KyTestHome::readFile(record + QLatin1Char('/') + call)).split('\n');
+        ASSERT_GE(lines.size(), 5);
+        EXPECT_EQ(lines.at(0), QStringLiteral("-mode"));
+        EXPECT_EQ(lines.at(1), QStringLiteral("periodic"));
+        EXPECT_TRUE(lines.at(2).startsWith(KyTestHome::path() + QStringLiteral("/img"))) << lines.at(2).toStdString();
+        EXPECT_TRUE(prepared.contains(lines.at(3)));
+        EXPECT_TRUE(lines.at(3).startsWith(kyApp->getTempPath() + QStringLiteral("/d")));
+        EXPECT_TRUE(lines.at(3).endsWith(QStringLiteral(".tdl")));
+        EXPECT_EQ(lines.at(4).trimmed(), QStringLiteral("10")) << "started while no render runs";
+    }
+    EXPECT_TRUE(KyDelightPluginTest::logLines().contains(QStringLiteral("Ran tdlmake on image ") + textures.front()->getFilename()));
     for (KyTexture* texture : textures)
         texture->unref();
 }
