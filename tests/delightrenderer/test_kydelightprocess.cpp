@@ -47,6 +47,27 @@ protected:
         return renderer->compileShader(path, output);
     }
 
+    // Six textures of files with that name and extension, each held once.
+    std::vector<KyTexture*> makeTextures(const QString& name, const QString& extension)
+    {
+        std::vector<KyTexture*> textures;
+        for (int i = 0; i < 6; ++i) {
+            const QString file = KyTestHome::path() + name + QString::number(i) + QLatin1Char('.') + extension;
+            KyTestHome::writeFile(file, extension.toUtf8());
+            textures.push_back(new KyTexture(file));
+            textures.back()->ref();
+        }
+        return textures;
+    }
+    // Hands every texture to the renderer; the files it reports go to prepared.
+    void prepareAll(const std::vector<KyTexture*>& textures, QStringList& prepared)
+    {
+        QObject::connect(renderer.get(), &KyRenderer::imagePrepared,
+                         [&prepared](const KyTexture*, const QString& file) { prepared.append(file); });
+        for (KyTexture* texture : textures)
+            renderer->prepareImage(texture, texture->getFilename());
+    }
+
     KyAppTestCore core;
     std::unique_ptr<KyDelightRenderer> renderer;
     QString folder;
@@ -111,18 +132,9 @@ TEST_F(KyDelightProcessTest, ATextureToolThatCannotStartCountsAsFinished)
 {
     // No texture tool in "bin": every job fails to start, and each is answered with no file.
     QFile::remove(KyTestHome::path() + QStringLiteral("/bin/tdlmake"));
-    std::vector<KyTexture*> textures;
-    for (int i = 0; i < 6; ++i) {
-        const QString file = KyTestHome::path() + QStringLiteral("/t%1.tif").arg(i);
-        KyTestHome::writeFile(file, "tif");
-        textures.push_back(new KyTexture(file));
-        textures.back()->ref();
-    }
+    const std::vector<KyTexture*> textures = makeTextures(QStringLiteral("/t"), QStringLiteral("tif"));
     QStringList prepared;
-    QObject::connect(renderer.get(), &KyRenderer::imagePrepared,
-                     [&prepared](const KyTexture*, const QString& file) { prepared.append(file); });
-    for (KyTexture* texture : textures)
-        renderer->prepareImage(texture, texture->getFilename());
+    prepareAll(textures, prepared);
     EXPECT_EQ(renderer->getPendingProcesses(), 6);
     kyWaitFor([&] { return prepared.size() == 6; });
     ASSERT_EQ(prepared.size(), 6);
@@ -149,18 +161,9 @@ TEST_F(KyDelightProcessTest, AtMostFourTextureToolsRunAndEachReportsItsFile)
                                 "sleep 0.5\n");
     QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    std::vector<KyTexture*> textures;
-    for (int i = 0; i < 6; ++i) {
-        const QString file = KyTestHome::path() + QStringLiteral("/img%1.jpg").arg(i);
-        KyTestHome::writeFile(file, "jpg");
-        textures.push_back(new KyTexture(file));
-        textures.back()->ref();
-    }
+    const std::vector<KyTexture*> textures = makeTextures(QStringLiteral("/img"), QStringLiteral("jpg"));
     QStringList prepared;
-    QObject::connect(renderer.get(), &KyRenderer::imagePrepared,
-                     [&prepared](const KyTexture*, const QString& file) { prepared.append(file); });
-    for (KyTexture* texture : textures)
-        renderer->prepareImage(texture, texture->getFilename());
+    prepareAll(textures, prepared);
     int mostRunning = 0;
     kyWaitFor([&] {
         mostRunning = std::max(mostRunning, renderer->getRunningProcesses());
