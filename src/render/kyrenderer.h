@@ -181,8 +181,6 @@ protected:
     virtual void KiShutter(float open, float close) = 0;
 
 public:
-    virtual KyOptionsFrame* getOptionsFrame() = 0;
-
     // The variadic forms: token/value pairs up to a null token, at most MaxPairs of them (the
     // rest are left out with a warning).
     void KiAttribute(char* name, ...);
@@ -248,6 +246,8 @@ public slots:
     virtual bool isRendering() = 0;
     virtual QString getName() = 0;
     virtual KyNode* getCurrentNode() = 0;
+    // A new options page for the render settings pane, owned by the caller, at every call.
+    virtual KyOptionsFrame* createOptionsFrame() = 0;
     // The shaders folder of the home folder, a "/" and the name; with the renderer's extension
     // when asked.
     QString getShaderPath(const QString& name) const;

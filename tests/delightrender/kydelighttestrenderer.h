@@ -53,7 +53,7 @@ public:
             Ky3DelightDll::KiEnd();
     }
 
-    KyOptionsFrame* getOptionsFrame() override { return nullptr; }
+    KyOptionsFrame* createOptionsFrame() override { return nullptr; }
     bool render(KyRenderHandler*, KyCamera*, const KyRenderOptions&) override { return false; }
     bool customRender(KyRenderHandler*, KyCamera*, QList<KyLight*>&, QList<KyNode*>&,
                       const KyRenderOptions&) override

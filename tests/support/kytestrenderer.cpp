@@ -583,9 +583,9 @@ void KyTestRenderer::KiShutter(float open, float close)
     record("KiShutter", open, close);
 }
 
-KyOptionsFrame* KyTestRenderer::getOptionsFrame()
+KyOptionsFrame* KyTestRenderer::createOptionsFrame()
 {
-    record("getOptionsFrame");
+    record("createOptionsFrame");
     return nullptr;
 }
 

@@ -131,7 +131,7 @@ public:
     void KiQuantize(char* type, int one, int min, int max, float amplitude) override;
     void KiRelativeDetail(float relativeDetail) override;
     void KiShutter(float open, float close) override;
-    KyOptionsFrame* getOptionsFrame() override;
+    KyOptionsFrame* createOptionsFrame() override;
     bool render(KyRenderHandler* handler, KyCamera* camera, const KyRenderOptions& options) override;
     bool customRender(KyRenderHandler* handler, KyCamera* camera, QList<KyLight*>& lights, QList<KyNode*>& nodes, const KyRenderOptions& options) override;
     QString compileShader(const QString& shaderPath, QString& output) override;

@@ -1,0 +1,44 @@
+#include "kydelightplugintest.h"
+
+#include "kyapptestcore.h"
+#include "kytesthome.h"
+
+#include "base/kyapp.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFileInfo>
+
+namespace {
+
+void kyCopyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    for (QDirIterator it(from, QDir::Files); it.hasNext();) {
+        const QString file = it.next();
+        KyTestHome::copyFile(file, to + QLatin1Char('/') + QFileInfo(file).fileName());
+    }
+}
+
+} // namespace
+
+QString KyDelightPluginTest::pluginPath()
+{
+    return KyTestHome::path() + QStringLiteral("/plugins/kydelightrenderer.so");
+}
+
+void KyDelightPluginTest::installHome()
+{
+    const QString home = KyTestHome::path();
+    const QString build = KyTestHome::buildHome();
+    for (const char* folder : {"bin", "displays", "shaders", "docs"})
+        kyCopyFolder(build + QLatin1Char('/') + QLatin1String(folder), home + QLatin1Char('/') + QLatin1String(folder));
+    QDir().mkpath(home + QStringLiteral("/plugins"));
+    KyTestHome::copyFile(QStringLiteral(KY_DELIGHT_PLUGIN), pluginPath());
+}
+
+QStringList KyDelightPluginTest::logLines()
+{
+    kyApp->flushLogBuffer();
+    return KyAppTest::logLines();
+}
