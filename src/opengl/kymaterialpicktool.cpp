@@ -1,8 +1,0 @@
-#include "opengl/kymaterialpicktool.h"
-
-KyMaterialPickTool::KyMaterialPickTool()
-{
-    setName("Surface Selection");
-}
-
-KyMaterialPickTool::~KyMaterialPickTool() = default;

@@ -1,5 +1,0 @@
-#include "opengl/kyrotatetool.h"
-
-KyRotateTool::KyRotateTool() : KyTransformTool("Rotate") {}
-
-KyRotateTool::~KyRotateTool() = default;

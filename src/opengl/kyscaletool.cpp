@@ -1,5 +1,0 @@
-#include "opengl/kyscaletool.h"
-
-KyScaleTool::KyScaleTool() : KyTransformTool("Scale") {}
-
-KyScaleTool::~KyScaleTool() = default;

@@ -1,5 +1,0 @@
-#include "opengl/kytranslatetool.h"
-
-KyTranslateTool::KyTranslateTool() : KyTransformTool("Translate") {}
-
-KyTranslateTool::~KyTranslateTool() = default;
