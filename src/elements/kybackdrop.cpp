@@ -18,6 +18,7 @@
 #include "render/kyrendersettings.h"
 #include "render/kytexture.h"
 
+#include <QtCore/QPointer>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
 
 #include <utility>
@@ -38,9 +39,32 @@ enum : short {
 struct KyBackdrop::Private
 {
     KyDefaultMaterial* material = nullptr;
-    KyEnumProperty* rotation = nullptr;
-    KyBoolProperty* flipVertical = nullptr;
-    KyBoolProperty* flipHorizontal = nullptr;
+    // A file can hand the backdrop properties that other objects of the file own and delete;
+    // guarded, so that the backdrop then falls back to the ones it made itself.
+    QPointer<KyEnumProperty> rotation;
+    QPointer<KyBoolProperty> flipVertical;
+    QPointer<KyBoolProperty> flipHorizontal;
+    QPointer<KyEnumProperty> ownRotation;
+    QPointer<KyBoolProperty> ownFlipVertical;
+    QPointer<KyBoolProperty> ownFlipHorizontal;
+
+    KyEnumProperty* rotationControl() const { return rotation ? rotation.data() : ownRotation.data(); }
+    KyBoolProperty* verticalFlipControl() const { return flipVertical ? flipVertical.data() : ownFlipVertical.data(); }
+    KyBoolProperty* horizontalFlipControl() const
+    {
+        return flipHorizontal ? flipHorizontal.data() : ownFlipHorizontal.data();
+    }
+
+    template <class T>
+    static void bind(KyBackdrop* backdrop, QPointer<T>& slot, T* prop)
+    {
+        if (!prop || prop == slot)
+            return;
+        if (slot)
+            QObject::disconnect(slot, &KyProperty::currentValueChanged, backdrop, &KyBackdrop::drawnDataChanged);
+        slot = prop;
+        QObject::connect(prop, &KyProperty::currentValueChanged, backdrop, &KyBackdrop::drawnDataChanged);
+    }
 };
 
 KyBackdrop::KyBackdrop(QObject* parent) : d(kyPropertyNew<Private>())
@@ -59,6 +83,9 @@ KyBackdrop::KyBackdrop(QObject* parent) : d(kyPropertyNew<Private>())
     d->flipVertical->setLabel(tr("Flip Vertical"));
     d->flipHorizontal = kyPropertyNew<KyBoolProperty>(QStringLiteral("Flip Horizontal"), false, false, false);
     d->flipHorizontal->setLabel(tr("Flip Horizontal"));
+    d->ownRotation = d->rotation;
+    d->ownFlipVertical = d->flipVertical;
+    d->ownFlipHorizontal = d->flipHorizontal;
     for (KyProperty* prop : {static_cast<KyProperty*>(d->rotation), static_cast<KyProperty*>(d->flipVertical),
                              static_cast<KyProperty*>(d->flipHorizontal)}) {
         addPropertyToList(prop);
@@ -89,47 +116,43 @@ void KyBackdrop::bindMaterial(KyDefaultMaterial* material)
     connect(material, &KyMaterial::settingsChanged, this, &KyBackdrop::drawnDataChanged);
 }
 
-void KyBackdrop::bindProperty(KyProperty*& slot, KyProperty* prop)
-{
-    if (!prop || prop == slot)
-        return;
-    if (slot)
-        disconnect(slot, &KyProperty::currentValueChanged, this, &KyBackdrop::drawnDataChanged);
-    slot = prop;
-    connect(prop, &KyProperty::currentValueChanged, this, &KyBackdrop::drawnDataChanged);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Values
 
 void KyBackdrop::setFlipHorizontal(bool onOff)
 {
-    d->flipHorizontal->setValue(onOff ? 1 : 0);
+    if (KyBoolProperty* control = d->horizontalFlipControl())
+        control->setValue(onOff ? 1 : 0);
 }
 
 void KyBackdrop::setFlipVertical(bool onOff)
 {
-    d->flipVertical->setValue(onOff ? 1 : 0);
+    if (KyBoolProperty* control = d->verticalFlipControl())
+        control->setValue(onOff ? 1 : 0);
 }
 
 void KyBackdrop::setRotation(Rotation rotation)
 {
-    d->rotation->setValue(int(rotation));
+    if (KyEnumProperty* control = d->rotationControl())
+        control->setValue(int(rotation));
 }
 
 bool KyBackdrop::getFlipHorizontal() const
 {
-    return d->flipHorizontal->getValue() != 0;
+    const KyBoolProperty* control = d->horizontalFlipControl();
+    return control && control->getValue() != 0;
 }
 
 bool KyBackdrop::getFlipVertical() const
 {
-    return d->flipVertical->getValue() != 0;
+    const KyBoolProperty* control = d->verticalFlipControl();
+    return control && control->getValue() != 0;
 }
 
 KyBackdrop::Rotation KyBackdrop::getRotation() const
 {
-    const int value = d->rotation->getValue();
+    const KyEnumProperty* control = d->rotationControl();
+    const int value = control ? control->getValue() : int(NO_ROTATION);
     return value >= NO_ROTATION && value <= ROTATE_180 ? Rotation(value) : NO_ROTATION;
 }
 
@@ -160,17 +183,17 @@ KyDefaultMaterial* KyBackdrop::getMaterial() const
 
 KyEnumProperty* KyBackdrop::getRotationControl() const
 {
-    return d->rotation;
+    return d->rotationControl();
 }
 
 KyBoolProperty* KyBackdrop::getVerticalFlipControl() const
 {
-    return d->flipVertical;
+    return d->verticalFlipControl();
 }
 
 KyBoolProperty* KyBackdrop::getHorizontalFlipControl() const
 {
-    return d->flipHorizontal;
+    return d->horizontalFlipControl();
 }
 
 void KyBackdrop::showOptions()
@@ -299,9 +322,9 @@ void KyBackdrop::render(const KyRenderSettings& settings, int width, int height)
 void KyBackdrop::save(KyOutFile* file) const
 {
     file->writePointerSection(kyBackdropMaterialSection, d->material, 0);
-    file->writePointerSection(kyBackdropRotationSection, d->rotation, 0);
-    file->writePointerSection(kyBackdropHFlipSection, d->flipHorizontal, 0);
-    file->writePointerSection(kyBackdropVFlipSection, d->flipVertical, 0);
+    file->writePointerSection(kyBackdropRotationSection, d->rotationControl(), 0);
+    file->writePointerSection(kyBackdropHFlipSection, d->horizontalFlipControl(), 0);
+    file->writePointerSection(kyBackdropVFlipSection, d->verticalFlipControl(), 0);
     KyElement::save(file);
 }
 
@@ -343,13 +366,13 @@ void KyBackdrop::setPointer(const KyInFile* file, short sectionId, short pointer
         bindMaterial(kyPropertyCast<KyDefaultMaterial>(target, "KyDefaultMaterial"));
         break;
     case kyBackdropRotationSection:
-        bindProperty(reinterpret_cast<KyProperty*&>(d->rotation), kyPropertyCast<KyEnumProperty>(target, "KyEnumProperty"));
+        Private::bind(this, d->rotation, kyPropertyCast<KyEnumProperty>(target, "KyEnumProperty"));
         break;
     case kyBackdropHFlipSection:
-        bindProperty(reinterpret_cast<KyProperty*&>(d->flipHorizontal), kyPropertyCast<KyBoolProperty>(target, "KyBoolProperty"));
+        Private::bind(this, d->flipHorizontal, kyPropertyCast<KyBoolProperty>(target, "KyBoolProperty"));
         break;
     case kyBackdropVFlipSection:
-        bindProperty(reinterpret_cast<KyProperty*&>(d->flipVertical), kyPropertyCast<KyBoolProperty>(target, "KyBoolProperty"));
+        Private::bind(this, d->flipVertical, kyPropertyCast<KyBoolProperty>(target, "KyBoolProperty"));
         break;
     default:
         KyElement::setPointer(file, sectionId, pointerId, target);

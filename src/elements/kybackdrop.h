@@ -77,7 +77,6 @@ signals:
 
 private:
     void bindMaterial(KyDefaultMaterial* material);
-    void bindProperty(KyProperty*& slot, KyProperty* prop);
 
     struct Private;
     std::unique_ptr<Private> d;
