@@ -259,23 +259,8 @@ void RibWriter::num(int i)
         numbers(&i, 1);
 }
 
-void RibWriter::floats(const float* f, int n, bool brackets)
-{
-    if (!m_file)
-        return;
-    if (brackets) {
-        space();
-        put('[');
-        m_lineStarted = false;
-    }
-    numbers(f, n);
-    if (brackets) {
-        put(']');
-        m_lineStarted = true;
-    }
-}
-
-void RibWriter::ints(const int* v, int n, bool brackets)
+template <class T>
+void RibWriter::array(const T* v, int n, bool brackets)
 {
     if (!m_file)
         return;
@@ -289,6 +274,16 @@ void RibWriter::ints(const int* v, int n, bool brackets)
         put(']');
         m_lineStarted = true;
     }
+}
+
+void RibWriter::floats(const float* f, int n, bool brackets)
+{
+    array(f, n, brackets);
+}
+
+void RibWriter::ints(const int* v, int n, bool brackets)
+{
+    array(v, n, brackets);
 }
 
 void RibWriter::strings(const char* const* s, int n, bool brackets)

@@ -50,6 +50,9 @@ private:
     // slices on several threads and written in their order.
     template <class T>
     void numbers(const T* v, int n);
+    // The numbers as an array, in brackets unless the request writes them bare.
+    template <class T>
+    void array(const T* v, int n, bool brackets);
     template <class T>
     void numbersInParallel(const T* v, int n);
 
