@@ -20,24 +20,76 @@ class KyDrawStyle;
 class KyRenderHandler;
 class KyViewport;
 
-// The view inside a viewport frame that shows the scene through its camera in its draw style.
+// The view inside a viewport frame that shows the scene through its camera in its draw style,
+// with the floor grid, the centre axes and the frame a render of the render options' aspect
+// covers.
 class KYCORE_EXPORT Ky3DViewport : public KyView
 {
     Q_OBJECT
+    Q_PROPERTY(QColor background READ getBackground WRITE setBackground)
+    Q_PROPERTY(FloorStyle floorStyle READ getFloorStyle WRITE setFloorStyle)
+    Q_PROPERTY(ShadeStyle shadeStyle READ getShadeStyle WRITE setShadeStyle)
+    Q_PROPERTY(bool axesOn READ getAxesOn WRITE setAxesOn)
+    Q_PROPERTY(bool aspectOn READ getAspectOn WRITE setAspectOn)
+    Q_PROPERTY(bool dockToolBar READ isToolBarDocked WRITE dockToolBar)
 public:
+    enum FloorStyle { NO_FLOOR = 0, WIRE_FLOOR = 1, SOLID_FLOOR = 2 };
+    Q_ENUM(FloorStyle)
+    enum ShadeStyle {
+        WIRE_BOX = 0,
+        SOLID_BOX = 1,
+        WIREFRAME = 2,
+        LIT_WIREFRAME = 3,
+        HIDDEN_LINE = 4,
+        WIRE_SHADED = 5,
+        SMOOTH_SHADED = 6,
+        WIRE_TEXTURED = 7,
+        TEXTURED = 8
+    };
+    Q_ENUM(ShadeStyle)
+
     explicit Ky3DViewport(KyViewport* viewport);
     ~Ky3DViewport() override;
 
-public slots:
-    KyViewport* getViewport() const;
+    // The first view made; the others share its GL objects.
+    static Ky3DViewport* sharedWidget();
+
+    // The manager calls these when a layout shows or hides the frame: a hidden view stops
+    // following the scene.
+    void onShow();
+    void onHide();
+
     KyDrawStyle* getDrawStyle() const;
     // The view holds a reference to its style; null is refused.
     void setDrawStyle(KyDrawStyle* style);
-    // The camera the view looks through; a camera that is deleted leaves the view without one.
+    QColor getBackground() const;
+    FloorStyle getFloorStyle() const;
+    void setFloorStyle(FloorStyle style);
+    ShadeStyle getShadeStyle() const;
+    // A built-in style of that kind unless the present style already is one.
+    void setShadeStyle(ShadeStyle style);
+    bool getAxesOn() const;
+    void setAxesOn(bool onOff);
+    bool getAspectOn() const;
+    void setAspectOn(bool onOff);
+    bool isToolBarDocked() const;
+    void dockToolBar(bool onOff);
+
+    // The scene drawn into the view's own frame buffer, the part rect covers read back.
+    QImage getCurrentImage(const QRect& rect);
+
+public slots:
+    KyViewport* getViewport() const;
+    // The camera the view looks through; a camera that is deleted gives way to view camera 0.
     void setCamera(KyCamera* camera);
+    // The first of the manager's viewport cameras of that name.
+    void setCamera(const QString& name);
     KyCamera* getCamera() const;
     void setBackground(const QColor& color);
-    QColor getBackground() const;
+    void aimCamera();
+    void frameCamera();
+    void resetCamera();
+    void updateGLOptions();
     // Whether the view can draw into the off-screen picture.
     virtual bool isHardwareRenderable() const;
     // Draws the scene through the view's camera into a picture of the handler's size on the
@@ -45,23 +97,49 @@ public slots:
     void renderThumbnail(KyRenderHandler* handler);
     // The same for every frame the handler asks for; false without a handler or a picture.
     virtual bool hardwareRender(KyRenderHandler* handler);
-    // The part of the view a render of the render options' aspect covers, corners included.
+    // The part of the view a render of the render options' aspect covers.
     QRect getAspectFrameRect() const;
-    // A still of the view as it shows now, of the view's size.
+    // A still of the view as it shows now, of the view's size, at interactive quality and
+    // without the bars.
     QImage captureImage();
 
 signals:
+    void activeCameraChanged(KyCamera* camera);
+    void viewChanged();
     void drawStyleChanged(KyDrawStyle* style);
-    void cameraChanged(KyCamera* camera);
+    void backgroundColorChanged(const QColor& color);
+    void floorStyleChanged(Ky3DViewport::FloorStyle style);
+    void axesOnChanged(bool onOff);
+    void aspectOnChanged(bool onOff);
+    void toolBarDocked(bool onOff);
+
+protected slots:
+    void updateView();
+    void removeCamera(QObject* object);
+
+private slots:
+    void sceneLoaded();
+    void updateAspect();
+    void lockRedraws(bool onOff);
 
 protected:
+    void initializeGL() override;
+    void resizeGL(int w, int h) override;
     void paintGL() override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 public:
     // The backdrop and the nodes through the camera into the current frame buffer.
     static void drawScene(KyDrawStyle& style, KyCamera* camera, int width, int height);
 
 private:
+    void connectCamera();
+    void drawFloor();
+    void drawCenterAxes();
+    void drawAspectFrame();
+    void markPickImagesStale();
+    KyDrawStyle* makeShadeStyle(int style) const;
 
     struct Private;
     std::unique_ptr<Private> d;
