@@ -16,6 +16,7 @@
 #include "opengl/kywireboxstyle.h"
 #include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
+#include "opengl/kyviewtool.h"
 #include "render/kyrenderoptions.h"
 
 #include <QtWidgets/QApplication>
@@ -529,5 +530,38 @@ TEST(KyViewportMgrGL, FramesShowAlternativeViews)
         EXPECT_TRUE(catcher.hasWarning(QStringLiteral("NULL class factory pointer passed to KyViewportMgr::addClass()")));
         EXPECT_EQ(KyViewportMgr::getView(KyViewportMgr::getNumViews()), nullptr);
         EXPECT_EQ(KyViewportMgr::getUserDrawStyle(-1), nullptr);
+    });
+}
+
+TEST(KyViewportMgrGL, ToolsComeBuiltInFirstAndWrapAround)
+{
+    kyWithManager([](KyViewportMgr& mgr, QWidget&) {
+        const char* builtIn[] = {"KyPickTool", "KyRotateTool", "KyTranslateTool", "KyScaleTool", "KyMaterialPickTool"};
+        ASSERT_GE(mgr.getNumTools(), 5);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_STREQ(mgr.getTool(i)->metaObject()->className(), builtIn[i]);
+        EXPECT_EQ(mgr.getActiveTool(), mgr.getTool(0));
+        EXPECT_EQ(mgr.findTool("KyTransformTool"), nullptr);
+        EXPECT_EQ(mgr.findTool("KyRotateTool"), mgr.getTool(1));
+
+        KyViewTool* last = mgr.getTool(mgr.getNumTools() - 1);
+        QStringList seen;
+        QObject::connect(mgr.getTool(0), &KyViewTool::deactivated, &mgr, [&]() { seen << "first off"; });
+        QObject::connect(last, &KyViewTool::activated, &mgr, [&]() { seen << "last on"; });
+        KyCount redraws(kyScene, &KyScene::drawnDataChanged);
+        mgr.activatePrevTool();
+        EXPECT_EQ(mgr.getActiveTool(), last);
+        EXPECT_EQ(seen, QStringList({"first off", "last on"}));
+        EXPECT_GE(redraws.count(), 1);
+        mgr.activateNextTool();
+        EXPECT_EQ(mgr.getActiveTool(), mgr.getTool(0));
+
+        KyMessageCatcher catcher;
+        EXPECT_EQ(mgr.getTool(mgr.getNumTools()), nullptr);
+        mgr.setActiveTool(static_cast<KyViewTool*>(nullptr));
+        EXPECT_TRUE(catcher.hasWarning(QStringLiteral("Index out of range in KyViewportMgr::getTool()")));
+        EXPECT_TRUE(catcher.hasWarning(QStringLiteral("NULL tool pointer passed to KyViewportMgr::setActiveTool()")));
+        QMetaObject::invokeMethod(&mgr, "setActiveCamera", Q_ARG(KyCamera*, nullptr));
+        EXPECT_TRUE(catcher.hasWarning(QStringLiteral("NULL camera pointer passed to KyViewportMgr::setActiveCamera()")));
     });
 }
