@@ -11,6 +11,7 @@
 #include "elements/kyscene.h"
 #include "opengl/camerachangeundoitem.h"
 #include "opengl/ky3dviewbackgroundundoitem.h"
+#include "opengl/ky3dviewportanchor.h"
 #include "opengl/kyglcontext.h"
 #include "opengl/kyhiddenlinestyle.h"
 #include "opengl/kylitwireframestyle.h"
@@ -31,6 +32,7 @@
 #include "render/kyrenderoptions.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QOffscreenSurface>
 #include <QtGui/QOpenGLContext>
 #include <QtGui/QPainter>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
@@ -79,18 +81,23 @@ struct Ky3DViewport::Private
     QColor background = QColor(255, 255, 255);
     QRect aspectFrame = QRect(0, 0, -1, -1);
     FloorStyle floorStyle = WIRE_FLOOR;
+    Ky3DViewportAnchor* anchor = nullptr;
+    std::unique_ptr<KyGLContext> glContext;
+    std::unique_ptr<QOffscreenSurface> surface;
 
     KyViewportMgr* manager() const { return viewport ? viewport->getManager() : nullptr; }
 };
 
-Ky3DViewport::Ky3DViewport(KyViewport* viewport) : KyView(viewport), d(std::make_unique<Private>())
+Ky3DViewport::Ky3DViewport(KyViewport* viewport) : QOpenGLWidget(viewport), d(std::make_unique<Private>())
 {
+    d->glContext = std::make_unique<KyGLContext>(this);
     d->viewport = viewport;
     d->style = new KyTexturedStyle();
     d->style->ref();
     KyViewportMgr* mgr = d->manager();
     if (mgr && mgr->getNumViewCameras() > 0)
         d->camera = mgr->getViewCamera(0);
+    d->anchor = new Ky3DViewportAnchor(this, QStringLiteral("Ky3DViewportAnchor"));
     ++kyLiveViews;
     if (!kySharedView)
         kySharedView = this;
@@ -126,6 +133,85 @@ Ky3DViewport::~Ky3DViewport()
 Ky3DViewport* Ky3DViewport::sharedWidget()
 {
     return kySharedView;
+}
+
+const KyGLContext* Ky3DViewport::getGLContext() const
+{
+    return d->glContext.get();
+}
+
+bool Ky3DViewport::makeCurrent()
+{
+    if (isValid()) {
+        QOpenGLWidget::makeCurrent();
+        return QOpenGLContext::currentContext() == context();
+    }
+    QOpenGLContext* share = KyOpenGL::getShareContext();
+    if (!share)
+        return false;
+    if (!d->surface) {
+        d->surface = std::make_unique<QOffscreenSurface>();
+        d->surface->setFormat(share->format());
+        d->surface->create();
+    }
+    return d->surface->isValid() && share->makeCurrent(d->surface.get());
+}
+
+bool Ky3DViewport::isCurrent() const
+{
+    const QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (!context)
+        return false;
+    const QSurface* surface = context->surface();
+    return (d->surface && surface == d->surface.get()) || (isValid() && context == this->context());
+}
+
+Ky3DViewportAnchor* Ky3DViewport::getAnchor() const
+{
+    return d->anchor;
+}
+
+Ky3DViewport::AnchorLocation Ky3DViewport::getViewBarLocation() const
+{
+    return AnchorLocation(d->anchor->getLocation());
+}
+
+void Ky3DViewport::setViewBarLocation(AnchorLocation location)
+{
+    d->anchor->setLocation(location);
+}
+
+bool Ky3DViewport::isNavigationBarShown() const
+{
+    return d->anchor->isNavigationBarShown();
+}
+
+void Ky3DViewport::showNavigationBar(bool onOff)
+{
+    d->anchor->showNavigationBar(onOff);
+}
+
+bool Ky3DViewport::isViewportBarShown() const
+{
+    return d->anchor->isViewportBarShown();
+}
+
+void Ky3DViewport::showViewportBar(bool onOff)
+{
+    d->anchor->showViewportBar(onOff);
+}
+
+bool Ky3DViewport::isViewBarMinimized() const
+{
+    return d->anchor->isMinimized();
+}
+
+void Ky3DViewport::minimizeViewBar(bool onOff)
+{
+    if (onOff)
+        d->anchor->minimize();
+    else
+        d->anchor->restore();
 }
 
 void Ky3DViewport::connectCamera()
@@ -503,7 +589,7 @@ void Ky3DViewport::updateAspect()
 
 void Ky3DViewport::resizeEvent(QResizeEvent* event)
 {
-    KyView::resizeEvent(event);
+    QOpenGLWidget::resizeEvent(event);
     updateAspect();
     emit viewChanged();
 }
@@ -512,7 +598,7 @@ void Ky3DViewport::paintEvent(QPaintEvent* event)
 {
     if (d->rendering || d->redrawsLocked)
         return;
-    KyView::paintEvent(event);
+    QOpenGLWidget::paintEvent(event);
 }
 
 void Ky3DViewport::initializeGL()
@@ -772,11 +858,13 @@ QImage Ky3DViewport::captureImage()
     KyPolySorter* sorter = d->style->nonOpaqueSorter();
     d->style->setRenderQuality(false);
     d->style->setNonOpaqueSorter(nullptr);
+    d->anchor->hideAll();
     // The corners are inclusive: the whole widget.
     const QRect whole(QPoint(0, 0), QPoint(width() - 1, height() - 1));
     QImage still = getCurrentImage(whole);
     d->style->setRenderQuality(renderQuality);
     d->style->setNonOpaqueSorter(sorter);
+    d->anchor->showAll();
     return still;
 }
 

@@ -2,11 +2,10 @@
 
 #include "base/kycoreexport.h"
 
-#include "opengl/kyview.h"
-
 #include <QtCore/QRect>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
+#include <QtOpenGLWidgets/QOpenGLWidget>
 
 #include <memory>
 
@@ -15,23 +14,28 @@ Q_MOC_INCLUDE("opengl/kydrawstyle.h")
 Q_MOC_INCLUDE("opengl/kyviewport.h")
 Q_MOC_INCLUDE("render/kyrenderhandler.h")
 
+class Ky3DViewportAnchor;
 class KyCamera;
 class KyDrawStyle;
+class KyGLContext;
 class KyRenderHandler;
 class KyViewport;
 
 // The view inside a viewport frame that shows the scene through its camera in its draw style,
 // with the floor grid, the centre axes and the frame a render of the render options' aspect
 // covers.
-class KYCORE_EXPORT Ky3DViewport : public KyView
+class KYCORE_EXPORT Ky3DViewport : public QOpenGLWidget
 {
     Q_OBJECT
     Q_PROPERTY(QColor background READ getBackground WRITE setBackground)
     Q_PROPERTY(FloorStyle floorStyle READ getFloorStyle WRITE setFloorStyle)
     Q_PROPERTY(ShadeStyle shadeStyle READ getShadeStyle WRITE setShadeStyle)
+    Q_PROPERTY(AnchorLocation viewBarLocation READ getViewBarLocation WRITE setViewBarLocation)
     Q_PROPERTY(bool axesOn READ getAxesOn WRITE setAxesOn)
     Q_PROPERTY(bool aspectOn READ getAspectOn WRITE setAspectOn)
     Q_PROPERTY(bool dockToolBar READ isToolBarDocked WRITE dockToolBar)
+    Q_PROPERTY(bool showNavigationBar READ isNavigationBarShown WRITE showNavigationBar)
+    Q_PROPERTY(bool showViewportBar READ isViewportBarShown WRITE showViewportBar)
 public:
     enum FloorStyle { NO_FLOOR = 0, WIRE_FLOOR = 1, SOLID_FLOOR = 2 };
     Q_ENUM(FloorStyle)
@@ -47,12 +51,17 @@ public:
         TEXTURED = 8
     };
     Q_ENUM(ShadeStyle)
+    enum AnchorLocation { AnchorTopLeft = 0, AnchorTopRight = 1, AnchorBottomLeft = 2, AnchorBottomRight = 3 };
+    Q_ENUM(AnchorLocation)
 
     explicit Ky3DViewport(KyViewport* viewport);
     ~Ky3DViewport() override;
 
     // The first view made; the others share its GL objects.
     static Ky3DViewport* sharedWidget();
+
+    // The view's context choice: its format asks for multisampling when antialiasing is enabled.
+    const KyGLContext* getGLContext() const;
 
     // The manager calls these when a layout shows or hides the frame: a hidden view stops
     // following the scene.
@@ -74,11 +83,26 @@ public:
     void setAspectOn(bool onOff);
     bool isToolBarDocked() const;
     void dockToolBar(bool onOff);
+    // The floating controls, kept by the anchor.
+    AnchorLocation getViewBarLocation() const;
+    void setViewBarLocation(AnchorLocation location);
+    bool isNavigationBarShown() const;
+    void showNavigationBar(bool onOff);
+    bool isViewportBarShown() const;
+    void showViewportBar(bool onOff);
+    bool isViewBarMinimized() const;
+    void minimizeViewBar(bool onOff);
+    Ky3DViewportAnchor* getAnchor() const;
 
     // The scene drawn into the view's own frame buffer, the part rect covers read back.
     QImage getCurrentImage(const QRect& rect);
 
 public slots:
+    // Makes the view's OpenGL context current: its own once it draws on the screen, else the
+    // toolkit's share context on a surface of the view's own.
+    bool makeCurrent();
+    // Whether the OpenGL context current now draws for this view.
+    bool isCurrent() const;
     KyViewport* getViewport() const;
     // The camera the view looks through; a camera that is deleted gives way to view camera 0.
     void setCamera(KyCamera* camera);

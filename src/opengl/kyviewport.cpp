@@ -3,7 +3,10 @@
 #include "base/kyapp.h"
 #include "opengl/ky3dviewport.h"
 #include "opengl/kyopengl.h"
+#include "opengl/kyview.h"
+#include "opengl/kyviewportmetrics.h"
 #include "opengl/kyviewportmgr.h"
+#include "opengl/kyviewporttoolbar.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QMouseEvent>
@@ -11,17 +14,11 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
 
-namespace {
-
-// The frame's border width in the house style's metrics.
-const int kyFrameMetric = 58;
-
-} // namespace
-
 struct KyViewport::Private
 {
     KyViewportMgr* manager = nullptr;
     Ky3DViewport* view3D = nullptr;
+    KyViewportToolBar* toolBar = nullptr;
     // Another view in the 3D view's place, or null.
     QPointer<KyView> other;
     QVBoxLayout* layout = nullptr;
@@ -39,6 +36,9 @@ KyViewport::KyViewport(KyViewportMgr* mgr, const QString& name) : QFrame(mgr), d
                              : tr("Unable to create a valid OpenGL viewport for %1!").arg(name);
     if (kyApp)
         kyApp->statusLine(text, true);
+    d->view3D->makeCurrent();
+    d->toolBar = new KyViewportToolBar(this);
+    d->layout->addWidget(d->toolBar);
     d->layout->addWidget(d->view3D);
     applyFrameStyle();
     if (mgr)
@@ -49,7 +49,7 @@ KyViewport::~KyViewport() = default;
 
 void KyViewport::applyFrameStyle()
 {
-    const int m = style()->pixelMetric(QStyle::PixelMetric(QStyle::PM_CustomBase + kyFrameMetric), nullptr, this);
+    const int m = KyViewportMetrics::metric(this, KyViewportMetrics::FrameWidth);
     if (m >= 1) {
         setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
         setLineWidth(m);
@@ -77,8 +77,6 @@ KyView* KyViewport::getView() const
 
 void KyViewport::setView(KyView* view)
 {
-    if (view == d->view3D)
-        view = nullptr;
     if (view == d->other)
         return;
     if (d->other) {
@@ -89,13 +87,19 @@ void KyViewport::setView(KyView* view)
     }
     d->other = view;
     emit viewChanged(view);
+    const bool docked = d->view3D->isToolBarDocked();
     if (view) {
         d->view3D->hide();
+        if (docked)
+            d->toolBar->hide();
         view->setParent(this);
         d->layout->addWidget(view);
+        view->setViewport(d->view3D);
         view->show();
     } else {
         d->view3D->show();
+        if (docked)
+            d->toolBar->show();
     }
 }
 

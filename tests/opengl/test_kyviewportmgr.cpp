@@ -14,6 +14,7 @@
 #include "opengl/kydrawstyle.h"
 #include "opengl/kysolidboxstyle.h"
 #include "opengl/kywireboxstyle.h"
+#include "opengl/kyview.h"
 #include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
 #include "opengl/kyviewtool.h"
