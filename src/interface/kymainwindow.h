@@ -8,6 +8,7 @@
 
 Q_MOC_INCLUDE("actions/kyactionmgr.h")
 Q_MOC_INCLUDE("interface/kypanemgr.h")
+Q_MOC_INCLUDE("opengl/kyviewportmgr.h")
 
 class KyActionMgr;
 class KyAppSettingsMgr;
