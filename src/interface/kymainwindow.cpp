@@ -24,6 +24,7 @@
 #include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
 #include "render/kyimagemgr.h"
+#include "style/kystyle.h"
 
 #include <QtCore/QMimeData>
 #include <QtGui/QCloseEvent>
@@ -190,7 +191,7 @@ unsigned int KyMainWindow::startup(KyAppSettingsMgr* settings)
     setMenuWidget(menuArea);
     d->paneMgr->startup(settings);
 
-    const int depth = style()->pixelMetric(QStyle::PixelMetric(QStyle::PM_CustomBase + 0x52), nullptr, this);
+    const int depth = style()->pixelMetric(QStyle::PixelMetric(KyStyle::DockAreaMinSize), nullptr, this);
     d->areas[KyTop]->setMinimumHeight(depth);
     d->areas[KyBottom]->setMinimumHeight(depth);
     d->areas[KyLeft]->setMinimumWidth(depth);

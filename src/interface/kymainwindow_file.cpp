@@ -12,7 +12,6 @@
 #include "fileio/kyimportmgr.h"
 #include "fileio/kymultimediamgr.h"
 #include "interface/kylimitsdlg.h"
-#include "opengl/kyviewportmgr.h"
 #include "render/kyimagemgr.h"
 
 #include <QtCore/QCoreApplication>
@@ -187,8 +186,6 @@ bool KyMainWindow::doNewFile()
     try {
         if (kyScene)
             kyScene->clear();
-        if (d->viewportMgr)
-            d->viewportMgr->resetViewCameras();
     } catch (...) {
         if (kyApp)
             kyApp->statusLine(tr("Error occured attempting to clear the scene"), true);

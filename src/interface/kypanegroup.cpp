@@ -29,7 +29,7 @@ KyPaneGroup::KyPaneGroup(QWidget*, KyPaneMgr* mgr, const char* name)
     d->tabs->setAHButtonOn(true);
     setWidget(d->tabs);
     setAcceptDrops(true);
-    const int t = style()->pixelMetric(QStyle::PixelMetric(QStyle::PM_CustomBase + 0x13), nullptr, this);
+    const int t = style()->pixelMetric(QStyle::PixelMetric(KyStyle::DockWindowHandleThickness), nullptr, this);
     setMinimumSize(t, t + d->tabs->height());
     connect(this, &KyDockWindow::docked, d->tabs, &KyPaneGroupTabWidget::showAHButton);
     connect(this, &KyDockWindow::undocked, d->tabs, &KyPaneGroupTabWidget::hideAHButton);
