@@ -13,6 +13,7 @@
 #include "interface/kyprogressdlg.h"
 #include "interface/kyprogressoptions.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QScrollArea>
 
 #include <gtest/gtest.h>
@@ -155,7 +156,7 @@ TEST(KyAppProgress, OuterFinishFinishesTheDialog)
         app->stepProgress(30);
         EXPECT_EQ(dialog->getProgress(), 30);
         app->finishProgress();
-        EXPECT_TRUE(dialog->isFinished());
+        EXPECT_FALSE(dialog->isFinished()) << "a run without the check box closes at its end";
         EXPECT_FALSE(dialog->isVisible());
     }));
     core->flushLogBuffer();
@@ -263,10 +264,11 @@ TEST(KyAppProgress, PauseHidesTheWindowsAndResumeShowsThemAgain)
         app->resumeProgress();
         EXPECT_FALSE(dialog->isVisible()) << "nothing to pause or resume while idle";
 
-        QScrollArea info;
-        KyProgressOptions options(QStringLiteral("with details"), 4, true, &info, true, false, true, true);
+        // The dialog takes the extra widget over.
+        QPointer<QScrollArea> info = new QScrollArea;
+        KyProgressOptions options(QStringLiteral("with details"), 4, true, info, true, false, true, true);
         app->startProgress(options);
-        EXPECT_EQ(app->getProgressInfoWidget(), &info);
+        EXPECT_EQ(app->getProgressInfoWidget(), info.data());
         EXPECT_TRUE(dialog->isVisible());
         app->pauseProgress();
         EXPECT_FALSE(dialog->isVisible());
@@ -282,7 +284,9 @@ TEST(KyAppProgress, PauseHidesTheWindowsAndResumeShowsThemAgain)
         // Not to close when done: the dialog stays until it is closed.
         EXPECT_TRUE(dialog->isFinished());
         EXPECT_TRUE(dialog->isVisible());
-        dialog->hide();
+        dialog->finish();
+        EXPECT_FALSE(dialog->isVisible());
         dialog->setAdditionalInfoWidget(nullptr);
+        EXPECT_TRUE(info.isNull());
     }));
 }
