@@ -150,6 +150,8 @@ void KyProgressDlg::setTotalSteps(int totalSteps)
     d->bar->setTextVisible(total >= 1);
     d->total = total;
     d->value = 0;
+    // Steps gathered for the run before must not move this run's bar.
+    d->accumulated = 0;
     d->bar->setRange(0, total);
     d->bar->setValue(0);
     d->interval = total / 200;
