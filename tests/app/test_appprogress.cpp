@@ -17,7 +17,6 @@
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QAbstractButton>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollArea>
 
 #include <gtest/gtest.h>
@@ -355,10 +354,11 @@ TEST(KyAppProgress, TheOutermostStartSetsTheDialogUpBeforeItShowsAndTheDialogAns
         KyProgressDlg* dialog = kyAppProgressDialog(app);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->parentWidget(), app->getInterface());
-        auto* style = new KyTestStyle;
-        style->setPixelMetric(KyStyle::GeneralMargin, 4);
-        style->setPixelMetric(KyStyle::ButtonHeight, 20);
-        QApplication::setStyle(style);
+        // The dialog reads its measures from its own style.
+        KyTestStyle style;
+        style.setPixelMetric(KyStyle::GeneralMargin, 4);
+        style.setPixelMetric(KyStyle::ButtonHeight, 20);
+        dialog->setStyle(&style);
 
         dialog->setLabelText(QStringLiteral("left over"));
         KyAppProgressShowProbe probe(dialog);
@@ -407,6 +407,7 @@ TEST(KyAppProgress, TheOutermostStartSetsTheDialogUpBeforeItShowsAndTheDialogAns
         EXPECT_EQ(dialog->size(), QSize(250, 76));
         app->finishProgress();
         EXPECT_FALSE(dialog->isVisible()) << "a run without the check box closes at its end";
+        dialog->setStyle(nullptr);
     }));
 }
 

@@ -163,7 +163,7 @@ TEST_F(KyBasicDialogTest, TextsNamesAndTheWindow)
     EXPECT_TRUE(dialog.windowTitle().isEmpty()) << "the base sets no caption";
     EXPECT_TRUE(dialog.isModal());
     const Qt::WindowFlags flags = dialog.windowFlags();
-    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_EQ(dialog.windowType(), Qt::Dialog);
     EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
     EXPECT_TRUE(flags & Qt::WindowTitleHint);
     for (Qt::WindowType absent : {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,

@@ -82,7 +82,7 @@ TEST_F(KyProgressDlgTest, TheWindowHasNoCaptionAndOnlyATitleBar)
     EXPECT_TRUE(dialog->isModal());
     EXPECT_FALSE(dialog->isSizeGripEnabled());
     const Qt::WindowFlags flags = dialog->windowFlags();
-    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_EQ(dialog->windowType(), Qt::Dialog);
     EXPECT_TRUE((flags & Qt::CustomizeWindowHint) && (flags & Qt::WindowTitleHint));
     EXPECT_FALSE(flags & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint));
