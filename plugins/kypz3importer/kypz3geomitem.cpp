@@ -58,9 +58,8 @@ KyObject* kyPz3NodeObject(KyNode* node)
 
 } // namespace
 
-void KyPz3GeomItem::load(const QString& path)
+KyFileIOSettings KyPz3GeomItem::readOptions()
 {
-    fileName = path;
     KyFileIOSettings options;
     options.setFloatValue(QStringLiteral("Scale"), 243.84f);
     options.setBoolValue(QStringLiteral("SwapYZ"), false);
@@ -68,6 +67,13 @@ void KyPz3GeomItem::load(const QString& path)
     options.setBoolValue(QStringLiteral("IncludeVT"), true);
     options.setBoolValue(QStringLiteral("IncludeUsemtl"), true);
     options.setBoolValue(QStringLiteral("IncludeMtllib"), false);
+    return options;
+}
+
+void KyPz3GeomItem::load(const QString& path)
+{
+    fileName = path;
+    const KyFileIOSettings options = readOptions();
     KyShape* read = nullptr;
     {
         auto importer = std::make_unique<KyObjImporter>();

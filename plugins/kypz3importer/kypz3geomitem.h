@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/kyfileiosettings.h"
+
 #include <QtCore/QString>
 
 class KyNode;
@@ -12,8 +14,11 @@ struct KyPz3SceneItem;
 class KyPz3GeomItem
 {
 public:
-    // Reads the file with fixed options, without its material library; a file that cannot be
-    // read leaves the item without a shape.
+    // What Poser geometry is read with: Poser units, no axis swap, groups, UVs and material
+    // names, without the material library (the Poser file's material blocks set them).
+    static KyFileIOSettings readOptions();
+    // Reads the file with those options; a file that cannot be read leaves the item without a
+    // shape.
     void load(const QString& path);
     // A shape over the whole source mesh (shared), labelled label, made the node's current
     // geometry.

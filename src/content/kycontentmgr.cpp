@@ -3,9 +3,11 @@
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
 #include "base/kyopenfileevent.h"
+#include "content/kycontentdropoptions.h"
 #include "elements/kyscene.h"
 #include "general/kyscript.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QStringList>
 
 // The stored text for "no start-up scene".
@@ -47,6 +49,7 @@ struct KyContentMgr::Private
     KyContentMgrList import{"Import", "/NumImportDirs", "/ImportDir%1", {}};
     KyContentMgrList poser{"Poser", "/NumPoserDirs", "/PoserDir%1", {}};
     QString startupScene;
+    std::unique_ptr<KyContentDropOptions> dropOptions;
 
     // The lists a path is looked up in, in their order.
     QList<const KyContentMgrList*> searchOrder(bool useImportFolders) const
@@ -63,6 +66,18 @@ KyContentMgr::KyContentMgr() : d(std::make_unique<Private>())
 }
 
 KyContentMgr::~KyContentMgr() = default;
+
+void KyContentMgr::setContentDropOptions(KyContentDropOptions* options)
+{
+    if (options == d->dropOptions.get())
+        return;
+    d->dropOptions.reset(options);
+}
+
+KyContentDropOptions* KyContentMgr::getContentDropOptions() const
+{
+    return d->dropOptions.get();
+}
 
 // Reads "/NumXDirs" and the folders below it, stopping at the first missing entry.
 static void kyContentMgrReadList(KyAppSettingsMgr* settings, KyContentMgrList& list,
