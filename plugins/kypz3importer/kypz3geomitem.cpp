@@ -58,22 +58,21 @@ KyObject* kyPz3NodeObject(KyNode* node)
 
 } // namespace
 
-KyFileIOSettings KyPz3GeomItem::readOptions()
+void KyPz3GeomItem::setReadOptions(KyFileIOSettings& options)
 {
-    KyFileIOSettings options;
     options.setFloatValue(QStringLiteral("Scale"), 243.84f);
     options.setBoolValue(QStringLiteral("SwapYZ"), false);
     options.setBoolValue(QStringLiteral("IncludeG"), true);
     options.setBoolValue(QStringLiteral("IncludeVT"), true);
     options.setBoolValue(QStringLiteral("IncludeUsemtl"), true);
     options.setBoolValue(QStringLiteral("IncludeMtllib"), false);
-    return options;
 }
 
 void KyPz3GeomItem::load(const QString& path)
 {
     fileName = path;
-    const KyFileIOSettings options = readOptions();
+    KyFileIOSettings options;
+    setReadOptions(options);
     KyShape* read = nullptr;
     {
         auto importer = std::make_unique<KyObjImporter>();

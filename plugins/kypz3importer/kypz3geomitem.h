@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/kyfileiosettings.h"
-
 #include <QtCore/QString>
+
+class KyFileIOSettings;
 
 class KyNode;
 class KyShape;
@@ -16,7 +16,7 @@ class KyPz3GeomItem
 public:
     // What Poser geometry is read with: Poser units, no axis swap, groups, UVs and material
     // names, without the material library (the Poser file's material blocks set them).
-    static KyFileIOSettings readOptions();
+    static void setReadOptions(KyFileIOSettings& options);
     // Reads the file with those options; a file that cannot be read leaves the item without a
     // shape.
     void load(const QString& path);

@@ -357,7 +357,8 @@ bool KyPZ3Importer::parseGeomCustom()
             throw QStringLiteral("Out of Memory");
         m_curNode->setObject(object);
     }
-    const KyFileIOSettings options = KyPz3GeomItem::readOptions();
+    KyFileIOSettings options;
+    KyPz3GeomItem::setReadOptions(options);
     KyShape* shape = nullptr;
     {
         auto reader = std::make_unique<KyObjImporter>();

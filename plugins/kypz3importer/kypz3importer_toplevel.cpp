@@ -60,6 +60,19 @@ QString kyPz3FollowedPart(const QString& camera)
 bool KyPZ3Importer::parseTopLevel(char** tokens, int count)
 {
     const char* keyword = tokens[0];
+    const bool light = qstrcmp(keyword, "light") == 0;
+    if (light || qstrcmp(keyword, "camera") == 0) {
+        if (count < 2) {
+            reportError(tr("No light or camera name was specified"));
+            return false;
+        }
+        const QString name = joinTokens(tokens, 1, count);
+        m_curFigure = nullptr;
+        m_curNode = light ? static_cast<KyNode*>(findOrMakeLight(name)) : findOrMakeCamera(name);
+        if (m_curNode)
+            m_mode = NodeBody;
+        return true;
+    }
     switch (keyword[0]) {
     case 'a':
         if (qstrcmp(keyword, "actor") == 0) {
@@ -86,19 +99,6 @@ bool KyPZ3Importer::parseTopLevel(char** tokens, int count)
     case 'b':
         if (qstrcmp(keyword, "baseProp") == 0)
             return openDeformerProp(tokens, count, 1, tr("No warpfield base prop name was specified"));
-        break;
-    case 'c':
-        if (qstrcmp(keyword, "camera") == 0) {
-            if (count < 2) {
-                reportError(tr("No light or camera name was specified"));
-                return false;
-            }
-            m_curFigure = nullptr;
-            m_curNode = findOrMakeCamera(joinTokens(tokens, 1, count));
-            if (m_curNode)
-                m_mode = NodeBody;
-            return true;
-        }
         break;
     case 'd':
         if (qstrcmp(keyword, "doc") == 0)
@@ -135,19 +135,6 @@ bool KyPZ3Importer::parseTopLevel(char** tokens, int count)
             m_curFigure = m_isPoseFile ? getSelectedFigure() : nullptr;
             m_curNode = nullptr;
             m_mode = FigureBlock;
-        }
-        break;
-    case 'l':
-        if (qstrcmp(keyword, "light") == 0) {
-            if (count < 2) {
-                reportError(tr("No light or camera name was specified"));
-                return false;
-            }
-            m_curFigure = nullptr;
-            m_curNode = findOrMakeLight(joinTokens(tokens, 1, count));
-            if (m_curNode)
-                m_mode = NodeBody;
-            return true;
         }
         break;
     case 'm':
