@@ -177,7 +177,12 @@ KySkeleton* KyPZ3Importer::getFigure(int figureIndex, bool create)
         skeleton->setLabel(uniqueLabel(m_figureLabel));
         m_figureLabel.clear();
     }
+    const bool hadSelection = kyScene->getPrimarySelection() != nullptr;
     kyScene->addNode(skeleton);
+    // The scene makes a figure added to an empty selection its primary one; a load selects
+    // nothing.
+    if (!hadSelection && skeleton->isSelected())
+        skeleton->select(false);
     noteLabel(skeleton);
     if (m_figureGeom) {
         if (auto* data = qobject_cast<KyGeomSourceFileData*>(skeleton->findDataItem(QStringLiteral("GeomSourceFileData")))) {

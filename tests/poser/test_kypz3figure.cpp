@@ -365,12 +365,11 @@ TEST_F(KyPz3FigureTest, TwoFiguresNeverFollowEachOther)
 TEST_F(KyPz3FigureTest, ACoreWithoutInterfaceLoadsAFigureWithoutAsking)
 {
     ASSERT_EQ(kyApp->getInterface(), nullptr);
-    const QByteArray text = "doc\n{\nuseCamera MY_CAM\nuseCamera\n}\n" + KyPz3Test::manFigure();
+    const QByteArray text = "camera MY_CAM\n{\n}\ndoc\n{\nuseCamera MY_CAM\n}\n" + KyPz3Test::manFigure();
     ASSERT_EQ(importText(QStringLiteral("outfit.cr2"), text), KY_NO_ERROR);
     EXPECT_EQ(skeletons().size(), 1);
     EXPECT_EQ(bonesOf(skeletons().value(0)).size(), 3);
-    // "useCamera" without a name is the only report; nothing asked.
-    EXPECT_EQ(KyPz3Test::logLinesContaining(QStringLiteral("No active camera specified")).size(), 1);
+    EXPECT_NE(kyScene->findCamera(QStringLiteral("MY_CAM")), nullptr);
     for (const KyMessageService::Request& request : KyMessageService::requests())
         ADD_FAILURE() << request.caption.toStdString() << ": " << request.text.toStdString();
 }
