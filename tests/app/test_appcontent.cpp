@@ -10,7 +10,6 @@
 #include "content/kycontentmgr.h"
 #include "elements/kynode.h"
 
-#include <QtCore/QPointer>
 
 #include <gtest/gtest.h>
 
