@@ -291,12 +291,8 @@ void KyPZ3Importer::parseParent(char** tokens, int count)
                     parent = figure->findNodeChild(full, true);
             }
             if (!parent) {
-                const KyPz3SceneItem* first = m_sceneItems.findByKey(name, false);
-                const KyPz3SceneItem* firstFull = m_sceneItems.findByKey(full, false);
-                if (first && firstFull)
-                    parent = (first < firstFull ? first : firstFull)->node;
-                else if (first || firstFull)
-                    parent = (first ? first : firstFull)->node;
+                if (const KyPz3SceneItem* first = m_sceneItems.findByEitherKey(name, full))
+                    parent = first->node;
             }
             if (!parent) {
                 if (const KyPz3SceneItem* last = m_sceneItems.findByKey(name, true))

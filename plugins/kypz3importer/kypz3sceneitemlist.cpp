@@ -2,6 +2,8 @@
 
 #include "elements/kynode.h"
 
+#include <algorithm>
+
 void KyPz3SceneItemList::clear()
 {
     m_items.clear();
@@ -74,11 +76,11 @@ KyPz3SceneItem* KyPz3SceneItemList::findProp(const QString& name, bool last)
     return kyPz3ItemAt(m_items, last ? m_lastProp : m_firstProp, name);
 }
 
-KyPz3SceneItem* KyPz3SceneItemList::findByKey(const QString& key, bool last)
+int KyPz3SceneItemList::keyIndex(const QString& key, bool last) const
 {
+    const QHash<QString, int>& named = last ? m_lastByName : m_firstByName;
     int best = -1;
-    if (const auto found = (last ? m_lastByName : m_firstByName).constFind(key);
-        found != (last ? m_lastByName : m_firstByName).constEnd())
+    if (const auto found = named.constFind(key); found != named.constEnd())
         best = found.value();
     for (const int i : std::as_const(m_unnamed)) {
         const KyNode* node = m_items[size_t(i)].node;
@@ -86,8 +88,20 @@ KyPz3SceneItem* KyPz3SceneItemList::findByKey(const QString& key, bool last)
             continue;
         if (best < 0 || (last ? i > best : i < best))
             best = i;
-        if (!last)
-            break;
     }
-    return best < 0 ? nullptr : &m_items[size_t(best)];
+    return best;
+}
+
+KyPz3SceneItem* KyPz3SceneItemList::findByKey(const QString& key, bool last)
+{
+    const int at = keyIndex(key, last);
+    return at < 0 ? nullptr : &m_items[size_t(at)];
+}
+
+KyPz3SceneItem* KyPz3SceneItemList::findByEitherKey(const QString& key, const QString& other)
+{
+    const int first = keyIndex(key, false);
+    const int second = keyIndex(other, false);
+    const int at = first < 0 ? second : (second < 0 ? first : std::min(first, second));
+    return at < 0 ? nullptr : &m_items[size_t(at)];
 }

@@ -33,8 +33,12 @@ public:
     // The first or last item whose key is the text: its name, or its node's label when it has
     // none. Labels are read when asked, as they stand then.
     KyPz3SceneItem* findByKey(const QString& key, bool last);
+    // The first item whose key is either text.
+    KyPz3SceneItem* findByEitherKey(const QString& key, const QString& other);
 
 private:
+    int keyIndex(const QString& key, bool last) const;
+
     std::deque<KyPz3SceneItem> m_items;
     QHash<const KyNode*, int> m_byNode;
     QHash<QString, int> m_firstByName;
