@@ -21,6 +21,9 @@
 #include "properties/kyenumproperty.h"
 #include "properties/kyerclink.h"
 #include "properties/kyfloatproperty.h"
+#include "rigging/kywarpfield.h"
+#include "rigging/kywarpfieldbase.h"
+#include "rigging/kywarpfieldzone.h"
 #include "shapes/kypolyshape.h"
 #include "shapes/kysubdshape.h"
 
@@ -374,4 +377,29 @@ TEST_F(KyPz3BlocksTest, CamerasAreFixedUpOnceTheFileWasRead)
     ASSERT_EQ(main->getFocalLengthChannel()->getNumKeys(), 2);
     EXPECT_NEAR(main->getFocalLengthChannel()->getKeyValue(0), 35.0 * 1.4626, 1e-3);
     EXPECT_NEAR(main->getFocalLengthChannel()->getKeyValue(1), 50.0 * 1.4626, 1e-3);
+}
+
+TEST_F(KyPz3BlocksTest, WarpFieldPropsFindTheirParentsBasesAndZones)
+{
+    ASSERT_EQ(importText(QStringLiteral("warp.pp2"), "prop holder\n{\n}\n"
+                                                     "sphereZoneProp zone\n{\nnewFalloffCurve\nfalloffCpt 0 1\nfalloffCpt 1\n}\n"
+                                                     "magnetDeformerProp field\n{\nparent holder\naddZone zone\n"
+                                                     "objFileGeom 0 0 :Runtime:Geometries:props:ball.obj\n}\n"
+                                                     "baseProp base\n{\ndeformerProp field\n}\n"
+                                                     "magnetDeformerProp other\n{\nparent holder\nbaseProp base\n}\n"),
+              KY_NO_ERROR);
+    auto* field = qobject_cast<KyWarpField*>(node("field"));
+    auto* base = qobject_cast<KyWarpFieldBase*>(node("base"));
+    auto* zone = qobject_cast<KyWarpFieldZone*>(node("zone"));
+    auto* other = qobject_cast<KyWarpField*>(node("other"));
+    ASSERT_TRUE(field && base && zone && other);
+    EXPECT_EQ(field->getZone(), zone);
+    // A base names its field: the field goes below it.
+    EXPECT_EQ(field->getBase(), base);
+    EXPECT_EQ(field->getNodeParent(), base);
+    EXPECT_EQ(other->getBase(), base);
+    EXPECT_EQ(other->getNodeParent(), node("holder"));
+    // Deformer props get no shape of their geometry.
+    EXPECT_EQ(field->getObject(), nullptr);
+    EXPECT_NE(field->findDataItem(QStringLiteral("GeomSourceFileData")), nullptr);
 }
