@@ -7,6 +7,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
@@ -323,4 +324,84 @@ TEST(KavStudioMainWindow, TheNormalGeometryComesBackInTheNextRun)
     const QString after = QString::fromUtf8(KyTestHome::readFile(config));
     EXPECT_FALSE(after.contains(QStringLiteral("Main Window State"))) << after.toStdString();
     EXPECT_FALSE(after.contains(QStringLiteral("MainWindow.setGeometry("))) << after.toStdString();
+}
+
+TEST(KavStudioMainWindow, FullScreenAndAlwaysOnTopSeenByTheWindowSystem)
+{
+    KyOwnDisplay display(true);
+    ASSERT_FALSE(display.display().isEmpty());
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("fullscreen"));
+    ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/fullscreen.ks"),
+                                      "App.starting.connect(function() {\n"
+                                      "    MainWindow.alwaysOnTopChanged.connect(function(on) { App.log(\"on top \" + on); });\n"
+                                      "    MainWindow.alwaysOnTop = true;\n"
+                                      "    MainWindow.alwaysOnTop = true;\n"
+                                      "    MainWindow.goFullScreen();\n"
+                                      "    MainWindow.goFullScreen();\n"
+                                      "});\n"));
+    QProcess program;
+    program.setProcessEnvironment(display.environment());
+    program.start(home + QStringLiteral("/KavStudio"), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const QString pid = QString::number(program.processId());
+
+    // The view alone: a borderless top-level that bypasses the window manager, as big as the screen.
+    QString view;
+    QString viewInfo;
+    EXPECT_TRUE(waitUntil(
+        [&]() {
+            const QStringList windows = display.tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"),
+                                                                              QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid,
+                                                                              QStringLiteral("--name"), QStringLiteral("")})
+                                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            for (const QString& id : windows) {
+                const QString info = display.tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+                if (info.contains(QStringLiteral("Width: 1280")) && info.contains(QStringLiteral("Height: 1024")) &&
+                    info.contains(QStringLiteral("Override Redirect State: yes"))) {
+                    view = id;
+                    viewInfo = info;
+                    return true;
+                }
+            }
+            return program.state() != QProcess::Running;
+        },
+        60000));
+    ASSERT_FALSE(view.isEmpty());
+    EXPECT_TRUE(viewInfo.contains(QStringLiteral("Absolute upper-left X:  0"))) << viewInfo.toStdString();
+    const QString main = display.tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--pid"),
+                                                                 pid, QStringLiteral("--name"), QStringLiteral("^KAV Studio 2")})
+                             .section(QLatin1Char('\n'), 0, 0);
+    ASSERT_FALSE(main.isEmpty());
+    EXPECT_TRUE(display.tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), main}).contains(QStringLiteral("IsUnMapped")));
+
+    // Escape brings the window back, still on top, with the view drawing in it.
+    display.tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), view});
+    QThread::msleep(300);
+    display.tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(waitUntil(
+        [&]() {
+            return display.tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), main}).contains(QStringLiteral("IsViewable"));
+        },
+        20000));
+    EXPECT_TRUE(waitUntil(
+        [&]() {
+            return display.tool(QStringLiteral("xprop"), {QStringLiteral("-id"), main, QStringLiteral("_NET_WM_STATE")})
+                .contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
+        },
+        20000));
+    QThread::msleep(1500);
+    const QString shot = home + QStringLiteral("/temp/back.png");
+    display.tool(QStringLiteral("import"), {QStringLiteral("-display"), display.display(), QStringLiteral("-window"), main, shot});
+    const QImage back(shot);
+    ASSERT_FALSE(back.isNull());
+    QSet<QRgb> colours;
+    for (int y = back.height() / 3; y < back.height() * 2 / 3; y += 3)
+        for (int x = back.width() / 3; x < back.width() * 2 / 3; x += 3)
+            colours.insert(back.pixel(x, y));
+    EXPECT_GT(colours.size(), 1);
+
+    ASSERT_TRUE(endWithCtrlQ(display, program, main));
+    EXPECT_EQ(program.exitCode(), 0);
+    const QStringList lines = KyTestProgram::lines(QString::fromUtf8(KyTestHome::readFile(home + QStringLiteral("/log.txt"))));
+    EXPECT_EQ(lines.count(QStringLiteral("on top true")), 1);
 }
