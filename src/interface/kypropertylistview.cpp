@@ -180,8 +180,9 @@ void KyPropertyListView::resetLayout()
 {
     KyWidgetListLayout* layout = listLayout();
     for (KyWidgetGroup* group : topGroups()) {
+        // Taking a nested layout out lets go of it; adding it as a layout takes it back.
         layout->removeItem(group);
-        layout->addItem(group);
+        layout->addLayout(group);
     }
 }
 

@@ -187,8 +187,9 @@ void KyWidgetGroup::resetLayout()
     removeWidget(d->bar);
     QVBoxLayout::addWidget(d->bar);
     for (KyWidgetGroup* group : std::as_const(d->groups)) {
+        // Taking a nested layout out lets go of it; adding it as a layout takes it back.
         removeItem(group);
-        addItem(group);
+        addLayout(group);
     }
     for (KyPropertyWgt* widget : std::as_const(d->widgets)) {
         removeWidget(widget);

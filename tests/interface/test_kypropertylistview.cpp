@@ -156,7 +156,8 @@ TEST_F(KyPropertyListTest, PathsWithAndWithoutALeadingSlashMeetInOneGroup)
     EXPECT_EQ(general->getNumGroups(), 1);
 
     // A property outside every group goes into the top-level group without a name.
-    KyTestFloatProperty loose(QStringLiteral("Loose"), QString());
+    KyTestFloatProperty loose(QStringLiteral("Loose"), QStringLiteral("Doomed"));
+    delete loose.getGroup();
     ASSERT_EQ(loose.getGroup(), nullptr);
     EXPECT_TRUE(view->addProperty(&loose));
     KyWidgetGroup* unnamed = view->getGroup(QString());

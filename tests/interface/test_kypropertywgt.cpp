@@ -174,9 +174,15 @@ TEST_F(KyPropertyWgtTest, TheLabelShowsTheLockOnlyWhenAllAreLockedAndGreysForAny
     EXPECT_EQ(label->getText(), QStringLiteral("Scale"));
     editor.resize(240, 60);
     editor.show();
-    QApplication::processEvents();
     KyPaintCounter counter;
     label->installEventFilter(&counter);
+    // The paints of showing it go by first.
+    for (int quiet = 0; quiet < 3;) {
+        const int before = counter.paints;
+        QTest::qWait(30);
+        quiet = counter.paints == before ? quiet + 1 : 0;
+    }
+    counter.paints = 0;
 
     a->lock(true);
     QApplication::processEvents();

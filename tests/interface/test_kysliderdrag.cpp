@@ -1,6 +1,7 @@
-// The spinner drag of an unclamped slider driven by real pointer events from xdotool on the
-// suite's virtual X server: the hidden pointer held at the hold point, the keyboard grab, the
-// cancel with the right button, and a slider that goes in the middle of a drag.
+// The spinner drag of an unclamped slider driven by real pointer events from xdotool: the hidden
+// pointer held at the hold point, the keyboard grab, the cancel with the right button, and a
+// slider that goes in the middle of a drag. Each case runs on a virtual X server of its own, so
+// the windows of cases running beside it never come under its pointer.
 #include "interface/kyslider.h"
 
 #include "kyinterfacetest.h"
@@ -46,11 +47,49 @@ bool kyPointerHidden()
     return cursor && cursor->shape() == Qt::BlankCursor;
 }
 
+// A virtual X server of this process, which becomes the display of everything started after it.
+class KyPrivateXServer
+{
+public:
+    bool start()
+    {
+        // The server picks a free display itself and tells its number on the given descriptor.
+        server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                              QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!server.waitForStarted(10000))
+            return false;
+        QByteArray number;
+        while (!number.contains('\n') && server.waitForReadyRead(10000))
+            number += server.readAllStandardOutput();
+        bool ok = false;
+        const int display = number.trimmed().toInt(&ok);
+        if (!ok)
+            return false;
+        qputenv("DISPLAY", ":" + QByteArray::number(display));
+        qunsetenv("XAUTHORITY");
+        return true;
+    }
+    ~KyPrivateXServer()
+    {
+        if (server.state() == QProcess::NotRunning)
+            return;
+        server.terminate();
+        if (!server.waitForFinished(10000))
+            server.kill();
+        server.waitForFinished(5000);
+    }
+
+private:
+    QProcess server;
+};
+
 class KySliderDragTest : public KyInterfaceTest
 {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(display.start());
         KyInterfaceTest::SetUp();
         window = std::make_unique<QWidget>();
         window->setGeometry(100, 120, 401, 301);
@@ -68,7 +107,7 @@ protected:
         ASSERT_TRUE(KyAppTest::waitFor([&]() { return line->hasFocus(); }, 5000));
         // The hold point: the middle of the main widget's size, in screen coordinates.
         hold = QPoint((window->width() - 1) / 2, (window->height() - 1) / 2);
-        press = slider->mapToGlobal(QPoint(slider->width() / 2, slider->height() / 2));
+        press = slider->mapToGlobal(QPoint(slider->width() / 2, sliderThickness() / 2));
     }
     void TearDown() override
     {
@@ -86,6 +125,7 @@ protected:
         ASSERT_TRUE(KyAppTest::waitFor([&]() { return kyPointerLocation() == hold; }, 5000));
     }
 
+    KyPrivateXServer display;
     std::unique_ptr<QWidget> window;
     KyTestSlider* slider = nullptr;
     QLineEdit* line = nullptr;

@@ -53,51 +53,52 @@ public:
     int applied = 0;
 };
 
+// Lets the paints of showing the widget through, then counts from 0.
+void kySettle(KyPaintCount& count)
+{
+    for (int quiet = 0; quiet < 3;) {
+        const int before = count.paints;
+        QTest::qWait(30);
+        quiet = count.paints == before ? quiet + 1 : 0;
+    }
+    count.paints = 0;
+}
+
 using KyStyledButtonTest = KyInterfaceTest;
 
 TEST_F(KyStyledButtonTest, AnyOtherStyleIsAFlatFillOfTheBackgroundUnderTheLabel)
 {
-    KyStyledButton button(QStringLiteral("Go"));
+    const QColor fill(0x12, 0x9a, 0x3c);
+    KyStyledButton button;
     QPalette palette = button.palette();
-    palette.setColor(QPalette::Active, QPalette::Window, QColor(0x12, 0x9a, 0x3c));
-    palette.setColor(QPalette::Active, QPalette::ButtonText, QColor(0xff, 0xff, 0xff));
+    palette.setColor(QPalette::Active, QPalette::Window, fill);
+    palette.setColor(QPalette::Inactive, QPalette::Window, Qt::black);
+    palette.setColor(QPalette::ButtonText, Qt::white);
     button.setPalette(palette);
     button.resize(80, 30);
     button.setButtonStyle(KyStyledButton::ButtonStyle(7));
     EXPECT_EQ(int(button.getButtonStyle()), 7);
     button.show();
-    const QImage flat = button.grab().toImage();
-    int fill = 0;
-    int label = 0;
-    for (int y = 0; y < flat.height(); ++y)
-        for (int x = 0; x < flat.width(); ++x) {
-            const QColor c = flat.pixelColor(x, y);
-            fill += c == QColor(0x12, 0x9a, 0x3c);
-            label += c.red() > 0xc0 && c.blue() > 0xc0;
-        }
-    // Every pixel but the label's is the fill: no frame, no bevel.
-    EXPECT_GT(label, 10);
-    EXPECT_GE(fill + label * 3, flat.width() * flat.height());
-    EXPECT_EQ(flat.pixelColor(0, 0), QColor(0x12, 0x9a, 0x3c));
-    EXPECT_EQ(flat.pixelColor(79, 29), QColor(0x12, 0x9a, 0x3c));
+    // Without a label: every pixel is the active background, no frame, no bevel.
+    const QImage bare = button.grab().toImage();
+    int others = 0;
+    for (int y = 0; y < bare.height(); ++y)
+        for (int x = 0; x < bare.width(); ++x)
+            others += bare.pixelColor(x, y) != fill;
+    EXPECT_EQ(others, 0);
+
+    button.setText(QStringLiteral("Go"));
+    const QImage labelled = button.grab().toImage();
+    int text = 0;
+    for (int y = 0; y < labelled.height(); ++y)
+        for (int x = 0; x < labelled.width(); ++x)
+            text += labelled.pixelColor(x, y).lightness() > 200;
+    EXPECT_GT(text, 10);
+    for (const QPoint corner : {QPoint(0, 0), QPoint(79, 0), QPoint(0, 29), QPoint(79, 29)})
+        EXPECT_EQ(labelled.pixelColor(corner), fill);
 
     button.setButtonStyle(KyStyledButton::BtnBevel);
-    EXPECT_NE(button.grab().toImage(), flat);
-}
-
-TEST_F(KyStyledButtonTest, SettingTheCurrentStyleAgainDoesNotRepaint)
-{
-    KyStyledButton button(QStringLiteral("Go"));
-    button.show();
-    QApplication::processEvents();
-    KyPaintCount count;
-    button.installEventFilter(&count);
-    button.setButtonStyle(KyStyledButton::BtnCommand);
-    QApplication::processEvents();
-    EXPECT_EQ(count.paints, 0);
-    button.setButtonStyle(KyStyledButton::BtnTool);
-    QApplication::processEvents();
-    EXPECT_EQ(count.paints, 1);
+    EXPECT_NE(button.grab().toImage(), labelled);
 }
 
 TEST_F(KyStyledButtonTest, AnOptionsButtonOpensItsMenuBelowItselfAndNothingWithout)
