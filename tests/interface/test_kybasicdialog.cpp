@@ -1,5 +1,5 @@
 // The base dialog: its button row, the content area, and the roads out of it.
-#include "kyinterfacetest.h"
+#include "kydialogtest.h"
 #include "kymessagecatcher.h"
 
 #include "base/kyapp.h"
@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <functional>
 
-using namespace KyInterfaceTestUtil;
+using namespace KyDialogTestUtil;
 
 namespace {
 
@@ -86,7 +86,7 @@ public:
 
 } // namespace
 
-using KyBasicDialogTest = KyInterfaceTest;
+using KyBasicDialogTest = KyDialogTest;
 
 TEST_F(KyBasicDialogTest, ButtonRowFromLeftToRight)
 {

@@ -1,5 +1,5 @@
 // The dialog with an options section that its button shows and hides.
-#include "kyinterfacetest.h"
+#include "kydialogtest.h"
 #include "kymessagecatcher.h"
 
 #include "interface/kyoptionsdialog.h"
@@ -8,7 +8,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
-using namespace KyInterfaceTestUtil;
+using namespace KyDialogTestUtil;
 
 namespace {
 
@@ -41,7 +41,7 @@ QPushButton* kyOptionsButton(QWidget* dialog)
 
 } // namespace
 
-using KyOptionsDialogTest = KyInterfaceTest;
+using KyOptionsDialogTest = KyDialogTest;
 
 TEST_F(KyOptionsDialogTest, TheButtonShowsAndHidesTheSectionAndTheDialogFollows)
 {

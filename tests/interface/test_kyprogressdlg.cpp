@@ -1,6 +1,6 @@
 // The progress dialog on its own: steps, busy mode, the time texts, the hand layout, finishing and
 // its keys.
-#include "kyinterfacetest.h"
+#include "kydialogtest.h"
 
 #include "interface/kyprogressdlg.h"
 
@@ -14,7 +14,7 @@
 
 #include <functional>
 
-using namespace KyInterfaceTestUtil;
+using namespace KyDialogTestUtil;
 
 namespace {
 
@@ -58,12 +58,12 @@ QStringList kyVisibleButtons(QWidget* dialog)
 
 } // namespace
 
-class KyProgressDlgTest : public KyInterfaceTest
+class KyProgressDlgTest : public KyDialogTest
 {
 protected:
     void SetUp() override
     {
-        KyInterfaceTest::SetUp();
+        KyDialogTest::SetUp();
         dialog = new KyProgressDlg(parent.get());
         dialog->setClock([this]() { return now; });
         bar = dialog->findChild<QProgressBar*>();
