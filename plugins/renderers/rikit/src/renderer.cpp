@@ -1,6 +1,8 @@
 #include "renderer.h"
 
 #include "display.h"
+#include "texture.h"
+#include "texturecache.h"
 #include "threadcount.h"
 #include "workerpool.h"
 
@@ -382,7 +384,8 @@ bool setupTriangle(const Frame& f, const Mesh& m, uint32_t meshIndex, const uint
     if (!m.Os.empty())
         for (int i = 0; i < 3 && !transparent; ++i)
             transparent = m.Os[v[i]].x < 1 || m.Os[v[i]].y < 1 || m.Os[v[i]].z < 1;
-    t.transparent = transparent;
+    // An opacity map can open holes anywhere: such surfaces composite like transparent ones.
+    t.transparent = transparent || s.surface.maps[OpacityValueMap] != nullptr;
     return true;
 }
 
@@ -623,6 +626,33 @@ void interpolate(const Frame& f, const RasterTri& t, float b1, float b2, ShadePo
     const ShadingState& s = *m.state;
     sp.Cs = m.Cs.empty() ? s.color : m.Cs[a] * w0 + m.Cs[b] * w1 + m.Cs[c] * w2;
     sp.Os = m.Os.empty() ? s.opacity : m.Os[a] * w0 + m.Os[b] * w1 + m.Os[c] * w2;
+    if (!m.st.empty()) {
+        sp.s = m.st[2 * a] * w0 + m.st[2 * b] * w1 + m.st[2 * c] * w2;
+        sp.t = m.st[2 * a + 1] * w0 + m.st[2 * b + 1] * w1 + m.st[2 * c + 1] * w2;
+    }
+}
+
+// The texture coordinates where raster point (x, y) meets the triangle's plane.
+void stAtRaster(const Frame& f, const RasterTri& t, const Mesh& m, float x, float y, float& s, float& tt)
+{
+    float w[3];
+    for (int i = 0; i < 3; ++i)
+        w[i] = (t.ea[i] * x + t.eb[i] * y + t.ec[i]) * t.invArea;
+    if (f.cam.perspective) {
+        float sum = 0;
+        for (int i = 0; i < 3; ++i) {
+            w[i] *= t.key[i];
+            sum += w[i];
+        }
+        const float inv = sum != 0 ? 1.0f / sum : 0.0f;
+        for (float& x : w)
+            x *= inv;
+    }
+    s = tt = 0;
+    for (int i = 0; i < 3; ++i) {
+        s += w[i] * m.st[2 * t.v[i]];
+        tt += w[i] * m.st[2 * t.v[i] + 1];
+    }
 }
 
 void shadeCached(const Frame& f, Work& w, uint32_t ti, float b1, float b2, float* out)
@@ -673,6 +703,18 @@ void shadeCached(const Frame& f, Work& w, uint32_t ti, float b1, float b2, float
     }
     ShadePoint sp;
     interpolate(f, t, c1, c2, sp, m);
+    if (m.state->surface.hasMaps && !m.st.empty()) {
+        // The footprint of the shaded area, at least a pixel, one step along each raster axis.
+        const float step = std::max(1.0f, ds);
+        const float cb0 = 1.0f - c1 - c2;
+        const float x = cb0 * t.x[0] + c1 * t.x[1] + c2 * t.x[2];
+        const float y = cb0 * t.y[0] + c1 * t.y[1] + c2 * t.y[2];
+        float sx, tx, sy, ty;
+        stAtRaster(f, t, m, x + step, y, sx, tx);
+        stAtRaster(f, t, m, x, y + step, sy, ty);
+        sp.ds = std::max(std::fabs(sx - sp.s), std::fabs(sy - sp.s));
+        sp.dt = std::max(std::fabs(tx - sp.t), std::fabs(ty - sp.t));
+    }
     if (m.state->matte) {
         out[0] = out[1] = out[2] = out[3] = 0;
     } else {
@@ -839,6 +881,35 @@ bool sampleBucket(Frame& f, Work& w, int bucket, int rx0, int ry0, int rw, int r
     return true;
 }
 
+// The backdrop's colour at pixel (px, py): the frame's corners take the picture's corners by
+// rotation, then the flips exchange them; in between the coordinates run linearly.
+void backdropColor(const Backdrop& b, const Frame& f, int px, int py, float out[4])
+{
+    // Corner coordinates with t up (the picture's bottom row at t = 0): lower left, lower right,
+    // upper right, upper left.
+    static const float kCorners[4][4][2] = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}},
+                                            {{0, 1}, {0, 0}, {1, 0}, {1, 1}},
+                                            {{1, 0}, {1, 1}, {0, 1}, {0, 0}},
+                                            {{1, 1}, {0, 1}, {0, 0}, {1, 0}}};
+    float c[4][2];
+    std::memcpy(c, kCorners[b.rotation & 3], sizeof(c));
+    if (b.flipVertical) {
+        std::swap(c[0], c[3]);
+        std::swap(c[1], c[2]);
+    }
+    if (b.flipHorizontal) {
+        std::swap(c[0], c[1]);
+        std::swap(c[3], c[2]);
+    }
+    const float W = b.width > 0 ? b.width : float(f.W), H = b.height > 0 ? b.height : float(f.H);
+    const float u = (float(px) + 0.5f) / W, v = 1.0f - (float(py) + 0.5f) / H;
+    float st[2];
+    for (int k = 0; k < 2; ++k)
+        st[k] = c[0][k] * (1 - u) * (1 - v) + c[1][k] * u * (1 - v) + c[2][k] * u * v + c[3][k] * (1 - u) * v;
+    const float foot = std::max(1.0f / W, 1.0f / H);
+    b.map->lookup(st[0], 1.0f - st[1], foot, foot, out);
+}
+
 void renderBucket(Frame& f, Work& w, int bucket, Stopwatch& sw)
 {
     const int bx = bucket % f.nbx, by = bucket / f.nbx;
@@ -941,7 +1012,15 @@ void renderBucket(Frame& f, Work& w, int bucket, Stopwatch& sw)
     // Imager, exposure; the displays quantize.
     for (size_t i = 0; i < size_t(bw) * size_t(bh); ++i) {
         float* p = &w.pixels[i * 4];
-        if (o.imager) {
+        if (o.backdrop) {
+            float c[4];
+            backdropColor(*o.backdrop, f, x0 + int(i % size_t(bw)), y0 + int(i / size_t(bw)), c);
+            const float k = 1.0f - p[3];
+            p[0] += k * c[0];
+            p[1] += k * c[1];
+            p[2] += k * c[2];
+            p[3] = 1.0f;
+        } else if (o.imager) {
             const float k = 1.0f - p[3];
             p[0] += k * o.background.x;
             p[1] += k * o.background.y;
@@ -1002,6 +1081,7 @@ void renderWorld(Context& c)
         return;
     }
     f.stopper = o.stopper;
+    TextureCache::instance().limitFromEnvironment();
     setupCamera(o, f.W, f.H, f.cam);
     setupSamples(f, o);
     setupFilter(f, o);
@@ -1052,7 +1132,40 @@ void shadeSurface(const ShadingState& state, const std::vector<LightSource>& lig
     const Vec3 N = p.N;
     const Vec3 V = normalize(p.I) * -1.0f;
     Vec3 diffuse{0, 0, 0}, specular{0, 0, 0};
-    const float exponent = 1.0f / (s.roughness * 0.125f);
+    // Colour maps multiply their colour, value maps their strength by the map's grey.
+    Vec3 Cs = p.Cs, Os = p.Os, ambientColor = s.ambientColor, specularColor = s.specularColor;
+    float kd = s.diffuse, ka = s.ambient, ks = s.specular, roughness = s.roughness;
+    if (s.hasMaps) {
+        auto rgb = [&](SurfaceMap which, Vec3& v) {
+            if (const Texture* t = s.maps[which].get()) {
+                float c[4];
+                t->lookup(p.s, p.t, p.ds, p.dt, c);
+                v = v * Vec3{c[0], c[1], c[2]};
+            }
+        };
+        auto grey = [&](SurfaceMap which, float& v) {
+            if (const Texture* t = s.maps[which].get()) {
+                float c[4];
+                t->lookup(p.s, p.t, p.ds, p.dt, c);
+                v *= (c[0] + c[1] + c[2]) * (1.0f / 3.0f);
+            }
+        };
+        rgb(DiffuseColorMap, Cs);
+        grey(DiffuseValueMap, kd);
+        float o = 1.0f;
+        grey(OpacityValueMap, o);
+        Os = Os * o;
+        rgb(AmbientColorMap, ambientColor);
+        grey(AmbientValueMap, ka);
+        rgb(SpecularColorMap, specularColor);
+        grey(SpecularValueMap, ks);
+        if (s.maps[GlossinessValueMap]) {
+            float g = 1.0f - s.roughness;
+            grey(GlossinessValueMap, g);
+            roughness = std::clamp(1.0f - g, 0.001f, 1.0f);
+        }
+    }
+    const float exponent = 1.0f / (roughness * 0.125f);
     const bool glossy = s.model == SurfaceModel::Glossy || s.model == SurfaceModel::GlossyMetal;
     const bool wrap = s.model == SurfaceModel::Skin;
     const bool wantSpecular = s.model != SurfaceModel::Matte && s.model != SurfaceModel::Shadow;
@@ -1104,24 +1217,23 @@ void shadeSurface(const ShadingState& state, const std::vector<LightSource>& lig
             }
         }
     }
-    const Vec3 Os = p.Os;
-    const Vec3 ambient = s.ambientColor * s.ambient;
+    const Vec3 ambient = ambientColor * ka;
     Vec3 base, spec{0, 0, 0};
     switch (s.model) {
     case SurfaceModel::Matte:
-        base = p.Cs * (ambient + diffuse * s.diffuse);
+        base = Cs * (ambient + diffuse * kd);
         break;
     case SurfaceModel::Metal:
     case SurfaceModel::GlossyMetal:
-        base = p.Cs * ambient;
-        spec = p.Cs * s.specularColor * specular * s.specular;
+        base = Cs * ambient;
+        spec = Cs * specularColor * specular * ks;
         break;
     case SurfaceModel::Shadow:
-        base = p.Cs * s.diffuse;
+        base = Cs * kd;
         break;
     default:
-        base = p.Cs * (ambient + diffuse * s.diffuse);
-        spec = s.specularColor * specular * s.specular;
+        base = Cs * (ambient + diffuse * kd);
+        spec = specularColor * specular * ks;
         break;
     }
     const Vec3 specOs = s.specularThroughOpacity != 0 ? spec * Os : spec;

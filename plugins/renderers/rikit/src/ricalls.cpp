@@ -303,6 +303,7 @@ RtVoid RiFrameBegin(RtInt frame)
     pushAttributes();
     c.unimplementedThisFrame.clear();
     c.fallbacksThisFrame.clear();
+    c.textureWarningsThisFrame.clear();
     if (c.rib) {
         W().request("FrameBegin");
         W().num(int(frame));
@@ -354,6 +355,7 @@ RtVoid RiWorldEnd(void)
     }
     c.unimplementedThisFrame.clear();
     c.fallbacksThisFrame.clear();
+    c.textureWarningsThisFrame.clear();
 }
 
 RtVoid RiAttributeBegin(void)

@@ -12,6 +12,25 @@
 
 namespace rikit {
 
+class Texture;
+
+// The maps a standard surface takes, by the parameter that names each.
+enum SurfaceMap : uint8_t {
+    DiffuseColorMap,
+    DiffuseValueMap,
+    OpacityValueMap,
+    AmbientColorMap,
+    AmbientValueMap,
+    SpecularColorMap,
+    SpecularValueMap,
+    GlossinessValueMap,
+    ReflectionColorMap,
+    ReflectionValueMap,
+    RefractionColorMap,
+    RefractionValueMap,
+    SurfaceMapCount
+};
+
 enum class SurfaceModel : uint8_t { Plastic, Metal, Skin, Glossy, Matte, GlossyMetal, Default, Shadow };
 
 struct SurfaceShading
@@ -25,6 +44,8 @@ struct SurfaceShading
     float specularThroughOpacity = 0.0f;
     Vec3 ambientColor{0, 0, 0};
     Vec3 specularColor{1, 1, 1};
+    std::shared_ptr<const Texture> maps[SurfaceMapCount];
+    bool hasMaps = false;
 };
 
 enum class LightModel : uint8_t { Distant, Point, Spot };
@@ -87,6 +108,15 @@ struct Quantizer
     float dither = 0.5f;
 };
 
+// The "backdrop" imager: its picture stretched over the frame, turned and flipped.
+struct Backdrop
+{
+    std::shared_ptr<const Texture> map;
+    float width = 0, height = 0;
+    int rotation = 0;
+    bool flipHorizontal = false, flipVertical = false;
+};
+
 struct FrameOptions
 {
     int width = 640, height = 480;
@@ -107,6 +137,7 @@ struct FrameOptions
     std::vector<DisplaySpec> displays;
     bool imager = false;
     Vec3 background{0, 0, 0};
+    std::shared_ptr<const Backdrop> backdrop;
     int bucket[2] = {16, 16};
     std::string bucketOrder = "horizontal";
     int (*stopper)() = nullptr;

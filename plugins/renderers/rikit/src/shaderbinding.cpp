@@ -17,13 +17,21 @@ public:
     {
         if (!sdl)
             return;
-        for (const SdlArg& a : sdl->args)
+        for (const SdlArg& a : sdl->args) {
             if (!a.floats.empty())
                 set(userShader ? carried(a.name) : a.name, a.floats.data(), int(a.floats.size()));
+            if (a.type == SLO_TYPE_STRING && !a.strings.empty())
+                m_strings[a.name] = a.strings[0];
+        }
     }
     void fromParams(const std::vector<Param>& params, bool userShader)
     {
         for (const Param& p : params) {
+            if (p.decl.type == ParamType::String && p.count > 0) {
+                const char* v = p.strings()[0];
+                m_strings[p.decl.name] = v ? v : "";
+                continue;
+            }
             if (p.decl.type == ParamType::String || p.decl.type == ParamType::Pointer ||
                 p.decl.type == ParamType::Integer)
                 continue;
@@ -39,6 +47,11 @@ public:
     {
         const std::vector<float>* v = get(name);
         return v && !v->empty() ? (*v)[0] : fallback;
+    }
+    std::string text(const std::string& name) const
+    {
+        const auto it = m_strings.find(name);
+        return it == m_strings.end() ? std::string() : it->second;
     }
     Vec3 triple(const std::string& name, Vec3 fallback) const
     {
@@ -59,7 +72,13 @@ private:
     void set(const std::string& name, const float* v, int n) { m_values[name].assign(v, v + n); }
 
     std::map<std::string, std::vector<float>> m_values;
+    std::map<std::string, std::string> m_strings;
 };
+
+const char* const kMapNames[SurfaceMapCount] = {
+    "DiffuseColorMap",    "DiffuseValueMap",    "OpacityValueMap",    "AmbientColorMap",
+    "AmbientValueMap",    "SpecularColorMap",   "SpecularValueMap",   "GlossinessValueMap",
+    "ReflectionColorMap", "ReflectionValueMap", "RefractionColorMap", "RefractionValueMap"};
 
 bool surfaceModel(const std::string& model, SurfaceModel& out, bool& toon)
 {
@@ -141,6 +160,10 @@ void bindSurface(Context& c, const char* name, const std::shared_ptr<const SdlSh
     if (user && v.get("roughness"))
         s.roughness = v.scalar("roughness", s.roughness);
     s.roughness = std::clamp(s.roughness, 0.001f, 1.0f);
+    for (int i = 0; i < SurfaceMapCount; ++i) {
+        s.maps[i] = c.texture("RiSurface", v.text(kMapNames[i]));
+        s.hasMaps = s.hasMaps || s.maps[i];
+    }
     c.stateForWrite().surface = s;
 }
 
@@ -219,6 +242,23 @@ void bindImager(Context& c, const char* name, const std::shared_ptr<const SdlSha
         c.error(RIE_NOSHADER, RIE_ERROR, "RiImager: no shader \"%s\"", name ? name : "");
         return;
     }
+    if (sdl->type == SLO_TYPE_IMAGER && sdl->model == "backdrop") {
+        Values v;
+        v.fromSdl(sdl.get(), false);
+        v.fromParams(params, false);
+        auto b = std::make_shared<Backdrop>();
+        b->map = c.texture("RiImager", v.text("colorMap"));
+        b->width = v.scalar("width", 0.0f);
+        b->height = v.scalar("height", 0.0f);
+        const float r = v.scalar("rotation", 0.0f);
+        b->rotation = std::isfinite(r) ? std::clamp(int(std::lround(r)), 0, 3) : 0;
+        b->flipHorizontal = v.scalar("flipHorizontal", 0.0f) != 0.0f;
+        b->flipVertical = v.scalar("flipVertical", 0.0f) != 0.0f;
+        c.options.imager = false;
+        c.options.backdrop = b->map ? b : nullptr;
+        return;
+    }
+    c.options.backdrop.reset();
     if (sdl->type != SLO_TYPE_IMAGER || sdl->model != "background") {
         c.options.imager = false;
         if (sdl->type == SLO_TYPE_IMAGER)
