@@ -425,3 +425,383 @@ TEST(TextureLookup, WrapsPeriodicallyAndFiltersBetweenLevels)
     t->lookup(0.0f, 0.5f / 8, 0, 0, v);
     EXPECT_NEAR(v[0], 0.5f, 1e-6f);
 }
+
+namespace {
+
+// A square in the plane z with texture coordinates: the corner (x0, y1) at (s0, t0), (x1, y0) at
+// (s1, t1), t growing downwards as a picture's rows do.
+void texturedSquare(float x0, float y0, float x1, float y1, float z, float s0 = 0, float t0 = 0, float s1 = 1,
+                    float t1 = 1)
+{
+    float P[12] = {x0, y0, z, x0, y1, z, x1, y1, z, x1, y0, z};
+    float st[8] = {s0, t1, s0, t0, s1, t0, s1, t1};
+    RtToken t[] = {(RtToken) "P", (RtToken) "st"};
+    RtPointer v[] = {P, st};
+    RiPolygonV(4, 2, t, v);
+}
+
+void grey(float g)
+{
+    float c[3] = {g, g, g};
+    RiColor(c);
+}
+
+void orthoCamera()
+{
+    RiProjectionV((RtToken) "orthographic", 0, nullptr, nullptr);
+    RiQuantize((RtToken) "rgba", 255, 0, 255, 0);
+    RiPixelFilter(RiBoxFilter, 1, 1);
+}
+
+std::string rgbaOf(const RecImage& im)
+{
+    std::string out;
+    for (int y = 0; y < im.height; ++y)
+        for (int x = 0; x < im.width; ++x)
+            for (int k = 0; k < 4; ++k)
+                out.push_back(char(im.at(x, y, k)));
+    return out;
+}
+
+// ImageMagick's RMSE between two pictures, normalised to 0..1.
+double rmse(const std::string& a, const std::string& b)
+{
+    FILE* p = popen(("compare -metric RMSE " + q(a) + " " + q(b) + " null: 2>&1").c_str(), "r");
+    char buf[256] = {0};
+    const size_t n = p ? std::fread(buf, 1, sizeof(buf) - 1, p) : 0;
+    if (p)
+        pclose(p);
+    const std::string s(buf, n);
+    const size_t open = s.find('(');
+    return open == std::string::npos ? 1e9 : std::atof(s.c_str() + open + 1);
+}
+
+// The rendered picture as a PNG file, alpha dropped.
+std::string savePng(const Dir& d, const RecImage& im, const std::string& name)
+{
+    writeFile(d / "render.raw", rgbaOf(im));
+    const std::string out = d / name;
+    std::system(("convert -size " + std::to_string(im.width) + "x" + std::to_string(im.height) + " -depth 8 rgba:" +
+                 q(d / "render.raw") + " -alpha off " + q(out))
+                    .c_str());
+    return out;
+}
+
+std::string uniformMap(const Dir& d, const std::string& name, unsigned char r, unsigned char g, unsigned char b)
+{
+    rikit::TexturePicture p;
+    p.width = p.height = 8;
+    p.channels = 3;
+    for (int i = 0; i < 64; ++i)
+        p.data.insert(p.data.end(), {r, g, b});
+    std::string why;
+    const std::string path = d / name;
+    EXPECT_TRUE(rikit::writeTextureFile(path, p, rikit::TextureWrap::Periodic, 4, why)) << why;
+    return path;
+}
+
+} // namespace
+
+TEST(TextureMaps, CheckerboardDiffuseColorMapReproducesTheInputAndWrapsPeriodically)
+{
+    Dir d;
+    std::string raw;
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 512; ++x) {
+            const bool on = ((x / 64) + (y / 64)) % 2;
+            raw += on ? std::string("\xe6\x28\x14") : std::string("\x14\x5a\xc8");
+        }
+    ASSERT_TRUE(magick(d, raw, 512, 512, "rgb", 8, "", d / "checker.png"));
+    const Outcome r = tdlmake(d, {"-mode", "periodic", d / "checker.png", d / "checker.tdl"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string map = d / "checker.tdl";
+    auto frame = [&](float s0, float t0) {
+        const RecImage* im = render(512, 512, orthoCamera, [&] {
+            distantLight(1, 0, 0, -1);
+            const char* m = map.c_str();
+            float one = 1;
+            surface("kymatte", {(RtToken) "string DiffuseColorMap", (RtToken) "DiffuseStrength"}, {&m, &one});
+            grey(1);
+            texturedSquare(-1, -1, 1, 1, 5, s0, t0, s0 + 1, t0 + 1);
+        });
+        return im ? *im : RecImage();
+    };
+    const RecImage plain = frame(0, 0);
+    ASSERT_EQ(plain.width, 512);
+    EXPECT_LE(rmse(d / "checker.png", savePng(d, plain, "plain.png")), 0.01);
+    // s = 1.25 reads what s = 0.25 reads, t likewise.
+    const RecImage shifted = frame(1, -2);
+    EXPECT_EQ(rgbaOf(shifted), rgbaOf(plain));
+}
+
+TEST(TextureMaps, EveryMapTokenScalesWhatItNames)
+{
+    Dir d;
+    // A colour map and a grey value map; the grey is the mean of the channels.
+    const std::string colour = uniformMap(d, "c.tdl", 204, 102, 255);
+    const std::string greyMap = uniformMap(d, "g.tdl", 153, 153, 153);
+    const float c[3] = {204 / 255.0f, 102 / 255.0f, 1.0f}, g = 153 / 255.0f;
+    struct Case
+    {
+        const char* token;
+        bool colourMap;
+        // The parameters without the map, and with its effect folded in.
+        std::function<void(bool folded)> params;
+    };
+    struct Params
+    {
+        std::vector<RtToken> t;
+        std::vector<std::vector<float>> v;
+    };
+    static Params p;
+    static std::function<void(const char*, std::vector<float>)> set = [](const char* n, std::vector<float> v) {
+        p.t.push_back((RtToken)n);
+        p.v.push_back(std::move(v));
+    };
+    const Case cases[] = {
+        {"DiffuseColorMap", true, [](bool) {}},
+        {"DiffuseValueMap", false, [&](bool f) { set("DiffuseStrength", {f ? 0.8f * g : 0.8f}); }},
+        {"AmbientColorMap", true,
+         [&](bool f) { set("AmbientColor", f ? std::vector<float>{0.5f * c[0], 0.5f * c[1], 0.5f * c[2]} : std::vector<float>{0.5f, 0.5f, 0.5f}); }},
+        {"AmbientValueMap", false,
+         [&](bool f) { set("AmbientColor", {0.5f, 0.4f, 0.3f}); set("AmbientStrength", {f ? 0.7f * g : 0.7f}); }},
+        {"SpecularColorMap", true,
+         [&](bool f) { set("SpecularColor", f ? std::vector<float>{c[0], c[1], c[2]} : std::vector<float>{1, 1, 1}); }},
+        {"SpecularValueMap", false, [&](bool f) { set("SpecularStrength", {f ? 0.5f * g : 0.5f}); }},
+        {"GlossinessValueMap", false, [&](bool f) { set("GlossinessStrength", {f ? 0.9f * g : 0.9f}); }},
+        {"OpacityValueMap", false, [](bool) {}},
+    };
+    for (const Case& cs : cases) {
+        auto frame = [&](bool withMap) {
+            const RecImage* im = render(64, 64, [] {
+                float fov = 90;
+                RtToken t[] = {(RtToken) "fov"};
+                RtPointer v[] = {&fov};
+                RiProjectionV((RtToken) "perspective", 1, t, v);
+                RiQuantize((RtToken) "rgba", 255, 0, 255, 0);
+            }, [&] {
+                float from[3] = {1, 1, 0}, inten = 1;
+                RtToken lt[] = {(RtToken) "from", (RtToken) "intensity"};
+                RtPointer lv[] = {from, &inten};
+                const std::string s = shader("pointlight");
+                RiLightSourceV((RtToken)s.c_str(), 2, lt, lv);
+                p = Params();
+                cs.params(!withMap);
+                std::vector<RtPointer> values;
+                for (auto& v : p.v)
+                    values.push_back(v.data());
+                const char* m = cs.colourMap ? colour.c_str() : greyMap.c_str();
+                const std::string decl = std::string("string ") + cs.token;
+                if (withMap) {
+                    p.t.push_back((RtToken)decl.c_str());
+                    values.push_back(&m);
+                }
+                surface("kyplastic", p.t, values);
+                if (!withMap && std::string(cs.token) == "DiffuseColorMap") {
+                    float cc[3] = {0.9f * c[0], 0.9f * c[1], 0.9f * c[2]};
+                    RiColor(cc);
+                } else {
+                    grey(0.9f);
+                }
+                if (!withMap && std::string(cs.token) == "OpacityValueMap") {
+                    float o[3] = {g, g, g};
+                    RiOpacity(o);
+                }
+                texturedSquare(-4, -4, 4, 4, 4);
+            });
+            return im ? *im : RecImage();
+        };
+        const RecImage mapped = frame(true), folded = frame(false);
+        ASSERT_EQ(mapped.width, 64) << cs.token;
+        int off = 0, lit = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                for (int k = 0; k < 4; ++k) {
+                    off += std::abs(mapped.at(x, y, k) - folded.at(x, y, k)) > 1;
+                    lit += k == 0 && mapped.at(x, y, k) > 10;
+                }
+        EXPECT_EQ(off, 0) << cs.token;
+        EXPECT_GT(lit, 500) << cs.token;
+    }
+}
+
+TEST(TextureMaps, OpacityMapHoleShowsTheBackground)
+{
+    Dir d;
+    rikit::TexturePicture p;
+    p.width = p.height = 64;
+    p.channels = 1;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            p.data.push_back((x - 32) * (x - 32) + (y - 32) * (y - 32) < 16 * 16 ? 0 : 255);
+    std::string why;
+    ASSERT_TRUE(rikit::writeTextureFile(d / "hole.tdl", p, rikit::TextureWrap::Periodic, 16, why));
+    const std::string map = d / "hole.tdl";
+    for (const bool imager : {false, true}) {
+        const RecImage* im = render(64, 64, [&] {
+            orthoCamera();
+            if (imager) {
+                float bg[3] = {0, 0, 1};
+                RtToken t[] = {(RtToken) "color bgcolor"};
+                RtPointer v[] = {bg};
+                const std::string s = shader("background");
+                RiImagerV((RtToken)s.c_str(), 1, t, v);
+            }
+        }, [&] {
+            distantLight(1, 0, 0, -1);
+            const char* m = map.c_str();
+            surface("kymatte", {(RtToken) "string OpacityValueMap"}, {&m});
+            float red[3] = {1, 0, 0};
+            RiColor(red);
+            texturedSquare(-1, -1, 1, 1, 5);
+        });
+        ASSERT_NE(im, nullptr);
+        // The hole's middle shows what is behind; the square elsewhere is opaque red.
+        EXPECT_EQ(im->at(32, 32, 0), 0);
+        EXPECT_EQ(im->at(32, 32, 2), imager ? 255 : 0);
+        EXPECT_EQ(im->at(32, 32, 3), imager ? 255 : 0);
+        EXPECT_EQ(im->at(4, 4, 0), 255);
+        EXPECT_EQ(im->at(4, 4, 3), 255);
+    }
+}
+
+TEST(TextureMaps, SmallTileCacheRendersTheSameImage)
+{
+    Dir d;
+    // Twelve textures of 1024 x 1024, stacked half transparent over the whole frame, each read
+    // at about a texel per pixel: more than 4 MB of tiles for one frame.
+    std::vector<std::string> maps;
+    for (int i = 0; i < 12; ++i) {
+        rikit::TexturePicture p;
+        p.width = p.height = 1024;
+        p.channels = 3;
+        p.data.resize(1024 * 1024 * 3);
+        for (size_t k = 0; k < p.data.size(); ++k)
+            p.data[k] = (unsigned char)((k * (7 + i) + (k >> 10) * (13 + 3 * i)) & 255);
+        std::string why;
+        maps.push_back(d / ("m" + std::to_string(i) + ".tdl"));
+        ASSERT_TRUE(rikit::writeTextureFile(maps.back(), p, rikit::TextureWrap::Periodic, 64, why));
+    }
+    auto frame = [&] {
+        const RecImage* im = render(512, 512, orthoCamera, [&] {
+            distantLight(1, 0, 0, -1);
+            for (int i = 0; i < 12; ++i) {
+                RiAttributeBegin();
+                const char* m = maps[size_t(i)].c_str();
+                surface("kymatte", {(RtToken) "string DiffuseColorMap"}, {&m});
+                float o[3] = {0.5f, 0.5f, 0.5f};
+                RiOpacity(o);
+                grey(1);
+                const float s0 = 0.04f * float(i);
+                texturedSquare(-1, -1, 1, 1, 2.0f + float(i), s0, s0, s0 + 0.5f, s0 + 0.5f);
+                RiAttributeEnd();
+            }
+        });
+        return im ? rgbaOf(*im) : std::string();
+    };
+    unsetenv("RIKIT_TEXTURE_CACHE_MB");
+    const std::string unlimited = frame();
+    setenv("RIKIT_TEXTURE_CACHE_MB", "4", 1);
+    const std::string limited = frame();
+    unsetenv("RIKIT_TEXTURE_CACHE_MB");
+    ASSERT_EQ(unlimited.size(), size_t(512 * 512 * 4));
+    EXPECT_TRUE(unlimited == limited);
+}
+
+TEST(TextureMaps, UnreadableMapWarnsOncePerFileAndFrameAndHasNoEffect)
+{
+    Dir d;
+    const std::string good = uniformMap(d, "good.tdl", 100, 100, 100);
+    const std::string all = readFile(good);
+    writeFile(d / "cut.tdl", all.substr(0, all.size() - 5));
+    writeFile(d / "junk.tdl", "not a texture");
+    for (const std::string bad : {d / "cut.tdl", d / "junk.tdl", d / "none.tdl"}) {
+        auto frame = [&](const char* map) {
+            Messages::take();
+            const RecImage* im = render(32, 32, orthoCamera, [&] {
+                distantLight(1, 0, 0, -1);
+                for (int i = 0; i < 2; ++i) {
+                    if (map)
+                        surface("kymatte", {(RtToken) "string DiffuseColorMap"}, {&map});
+                    else
+                        surface("kymatte");
+                    grey(0.6f);
+                    texturedSquare(-1 + i, -1, i, 1, 5);
+                }
+            });
+            return im ? rgbaOf(*im) : std::string();
+        };
+        const std::string plain = frame(nullptr);
+        for (int repeat = 0; repeat < 2; ++repeat) {
+            const std::string withBad = frame(bad.c_str());
+            const std::vector<Message> m = Messages::take();
+            int warnings = 0;
+            for (const Message& x : m)
+                warnings += x.severity == RIE_WARNING && x.text.find(bad) != std::string::npos;
+            EXPECT_EQ(warnings, 1) << bad;
+            EXPECT_EQ(withBad, plain) << bad;
+        }
+    }
+}
+
+TEST(Backdrop, TurnsAndFlipsThePictureAsImageMagickDoes)
+{
+    Dir d;
+    // A smooth picture whose every corner differs: red across, green down, blue in rings.
+    std::string raw;
+    const int pw = 40, ph = 30;
+    for (int y = 0; y < ph; ++y)
+        for (int x = 0; x < pw; ++x) {
+            raw.push_back(char(255 * x / (pw - 1)));
+            raw.push_back(char(255 * y / (ph - 1)));
+            raw.push_back(char(128 + 100 * std::sin(0.15 * x + 0.1 * y)));
+        }
+    ASSERT_TRUE(magick(d, raw, pw, ph, "rgb", 8, "", d / "pic.png"));
+    ASSERT_EQ(tdlmake(d, {"-mode", "periodic", d / "pic.png", d / "pic.tdl"}).code, 0);
+    const std::string map = d / "pic.tdl";
+    const int W = 96, H = 64;
+    const char* rotations[4] = {"0", "-90", "90", "180"};
+    for (int rot = 0; rot < 4; ++rot)
+        for (int flips = 0; flips < 4; ++flips) {
+            const bool fh = flips & 1, fv = flips & 2;
+            SCOPED_TRACE("rotation " + std::to_string(rot) + " flips " + std::to_string(flips));
+            const RecImage* im = render(W, H, [&] {
+                orthoCamera();
+                float w = W, h = H, r = float(rot), x = fh ? 1.0f : 0.0f, y = fv ? 1.0f : 0.0f;
+                const char* m = map.c_str();
+                RtToken t[] = {(RtToken) "width", (RtToken) "height", (RtToken) "rotation",
+                               (RtToken) "flipHorizontal", (RtToken) "flipVertical", (RtToken) "colorMap"};
+                RtPointer v[] = {&w, &h, &r, &x, &y, &m};
+                const std::string s = shader("backdrop");
+                RiImagerV((RtToken)s.c_str(), 6, t, v);
+            }, [&] {
+                // A square in front: the backdrop only fills what is behind the geometry.
+                distantLight(1, 0, 0, -1);
+                surface("kymatte");
+                grey(1);
+                square(-0.2f, -0.2f, 0.2f, 0.2f, 5);
+            });
+            ASSERT_NE(im, nullptr);
+            int opaque = 0;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    opaque += im->at(x, y, 3) == 255;
+            EXPECT_EQ(opaque, W * H);
+            EXPECT_EQ(im->at(W / 2, H / 2, 0), 255);
+            EXPECT_EQ(im->at(W / 2, H / 2, 1), 255);
+            // The reference: ImageMagick turns, flips and stretches; the square is blanked in both.
+            RecImage masked = *im;
+            std::string cmd = "convert " + q(d / "pic.png") + " -rotate " + rotations[rot] + (fv ? " -flip" : "") +
+                              (fh ? " -flop" : "") + " -resize " + std::to_string(W) + "x" + std::to_string(H) + "!";
+            const int sx0 = W / 2 - int(0.2 * H / 2) - 2, sx1 = W / 2 + int(0.2 * H / 2) + 2;
+            const int sy0 = H / 2 - int(0.2 * H / 2) - 2, sy1 = H / 2 + int(0.2 * H / 2) + 2;
+            cmd += " -fill black -draw 'rectangle " + std::to_string(sx0) + "," + std::to_string(sy0) + " " +
+                   std::to_string(sx1) + "," + std::to_string(sy1) + "' " + q(d / "ref.png");
+            ASSERT_EQ(std::system(cmd.c_str()), 0);
+            for (int y = sy0; y <= sy1; ++y)
+                for (int x = sx0; x <= sx1; ++x)
+                    for (int k = 0; k < 3; ++k)
+                        masked.pixels[(size_t(y) * W + size_t(x)) * size_t(masked.entry) + size_t(k)] = 0;
+            EXPECT_LE(rmse(d / "ref.png", savePng(d, masked, "bd.png")), 0.02);
+        }
+}

@@ -573,6 +573,7 @@ struct Work
     std::vector<uint64_t> cacheKey;
     std::vector<float> cacheColor;
     uint64_t cacheMask = 0;
+    size_t cacheUsed = 0;
     std::vector<float> pixels; // 4 per pixel
     std::vector<float> depth;  // per pixel
     std::vector<unsigned char> out;
@@ -655,6 +656,30 @@ void stAtRaster(const Frame& f, const RasterTri& t, const Mesh& m, float x, floa
     }
 }
 
+uint64_t cacheSlot(uint64_t key, uint64_t mask)
+{
+    return hash32(uint32_t(key) ^ hash32(uint32_t(key >> 32))) & mask;
+}
+
+void growShadingCache(Work& w)
+{
+    std::vector<uint64_t> keys(w.cacheKey.size() * 2, ~uint64_t(0));
+    std::vector<float> colors(keys.size() * 4);
+    const uint64_t mask = keys.size() - 1;
+    for (size_t i = 0; i < w.cacheKey.size(); ++i) {
+        if (w.cacheKey[i] == ~uint64_t(0))
+            continue;
+        uint64_t slot = cacheSlot(w.cacheKey[i], mask);
+        while (keys[slot] != ~uint64_t(0))
+            slot = (slot + 1) & mask;
+        keys[slot] = w.cacheKey[i];
+        std::memcpy(&colors[slot * 4], &w.cacheColor[i * 4], sizeof(float) * 4);
+    }
+    w.cacheKey.swap(keys);
+    w.cacheColor.swap(colors);
+    w.cacheMask = mask;
+}
+
 void shadeCached(const Frame& f, Work& w, uint32_t ti, float b1, float b2, float* out)
 {
     const RasterTri& t = f.tris[ti];
@@ -667,7 +692,7 @@ void shadeCached(const Frame& f, Work& w, uint32_t ti, float b1, float b2, float
     const float hy = b0 * t.y[0] + b1 * t.y[1] + b2 * t.y[2];
     const int cx = int(std::floor(hx / ds)), cy = int(std::floor(hy / ds));
     const uint64_t key = (uint64_t(ti) << 32) ^ (uint64_t(uint32_t(cy) & 0xffff) << 16) ^ (uint32_t(cx) & 0xffff);
-    uint64_t slot = hash32(uint32_t(key) ^ hash32(uint32_t(key >> 32))) & w.cacheMask;
+    uint64_t slot = cacheSlot(key, w.cacheMask);
     for (;;) {
         if (w.cacheKey[slot] == key) {
             std::memcpy(out, &w.cacheColor[slot * 4], sizeof(float) * 4);
@@ -722,6 +747,10 @@ void shadeCached(const Frame& f, Work& w, uint32_t ti, float b1, float b2, float
     }
     w.cacheKey[slot] = key;
     std::memcpy(&w.cacheColor[slot * 4], out, sizeof(float) * 4);
+    // Transparent layers can shade more cells than the bucket has samples: keep the table at
+    // most half full, so that a probe always ends.
+    if (++w.cacheUsed * 2 > w.cacheKey.size())
+        growShadingCache(w);
 }
 
 // Keeps a sample's hit: the nearest opaque one, or every transparent one for compositing.
@@ -907,7 +936,10 @@ void backdropColor(const Backdrop& b, const Frame& f, int px, int py, float out[
     for (int k = 0; k < 2; ++k)
         st[k] = c[0][k] * (1 - u) * (1 - v) + c[1][k] * u * (1 - v) + c[2][k] * u * v + c[3][k] * (1 - u) * v;
     const float foot = std::max(1.0f / W, 1.0f / H);
-    b.map->lookup(st[0], 1.0f - st[1], foot, foot, out);
+    // The picture is stretched, not tiled: its edges are not blended with the opposite ones.
+    const TextureHeader& h = b.map->header();
+    const float hs = 0.5f / float(h.width), ht = 0.5f / float(h.height);
+    b.map->lookup(std::clamp(st[0], hs, 1.0f - hs), std::clamp(1.0f - st[1], ht, 1.0f - ht), foot, foot, out);
 }
 
 void renderBucket(Frame& f, Work& w, int bucket, Stopwatch& sw)
@@ -931,6 +963,7 @@ void renderBucket(Frame& f, Work& w, int bucket, Stopwatch& sw)
     w.cacheKey.assign(cap, ~uint64_t(0));
     w.cacheColor.resize(cap * 4);
     w.cacheMask = cap - 1;
+    w.cacheUsed = 0;
 
     if (!sampleBucket(f, w, bucket, rx0, ry0, rw, rh, sw))
         return;
