@@ -1,5 +1,6 @@
 // The texture tool against ImageMagick and numpy, the texture reader's checks, and texture
 // lookup in the standard shaders and the backdrop imager, seen through the recording driver.
+#include "rikitfiles.h"
 #include "rikittest.h"
 #include "texture.h"
 #include "texturefile.h"
@@ -18,34 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Dir
-{
-    fs::path path;
-    Dir()
-    {
-        char tmpl[] = "/tmp/rikit_tex_XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~Dir()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
-
-std::string readFile(const std::string& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void writeFile(const std::string& p, const std::string& bytes)
-{
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+using Dir = TempDir;
 
 struct Outcome
 {
