@@ -6,6 +6,7 @@
 #include "rimath.h"
 #include "scene.h"
 #include "sdlfile.h"
+#include "shadowmap.h"
 #include "texture.h"
 
 #include <deque>
@@ -67,6 +68,12 @@ public:
         long long size = -1, mtime = 0;
     };
     std::map<std::string, OpenTexture> textures; // kept from frame to frame while the file stays
+    struct OpenShadow
+    {
+        std::shared_ptr<const ShadowMap> map;
+        long long size = -1, mtime = 0;
+    };
+    std::map<std::string, OpenShadow> shadows;
     std::map<std::string, std::shared_ptr<const SdlShader>> sdlCache;
     std::string shaderSearchPath;
 
@@ -107,6 +114,8 @@ public:
     // Opens a map named by a shader parameter; an empty name is no map. A file that is not a
     // readable texture gives one warning per frame and no map.
     std::shared_ptr<const Texture> texture(const char* request, const std::string& name);
+    // The same for a deep shadow map.
+    std::shared_ptr<const ShadowMap> shadowMap(const char* request, const std::string& name);
 };
 
 } // namespace rikit

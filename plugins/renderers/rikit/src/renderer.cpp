@@ -1,6 +1,7 @@
 #include "renderer.h"
 
 #include "display.h"
+#include "shadowmap.h"
 #include "texture.h"
 #include "texturecache.h"
 #include "threadcount.h"
@@ -131,6 +132,7 @@ struct Frame
     std::vector<Display*> displays;
     std::atomic<bool> stop{false};
     int (*stopper)() = nullptr;
+    bool deep = false; // a display takes deep data: the frame is a shadow map
 };
 
 void setupCamera(const FrameOptions& o, int W, int H, Camera& cam)
@@ -408,6 +410,9 @@ void buildTriangles(Frame& f)
     std::vector<Slice> slices;
     size_t total = 0;
     for (uint32_t mi = 0; mi < sc.meshes.size(); ++mi) {
+        // What the light does not see stays out of a shadow map.
+        if (f.deep && sc.meshes[mi].state->transmission == Transmission::Transparent)
+            continue;
         const uint32_t nt = uint32_t(sc.meshes[mi].tris.size() / 3);
         for (uint32_t b = 0; b < nt; b += kSliceTris) {
             const uint32_t e = std::min(nt, b + kSliceTris);
@@ -576,6 +581,16 @@ struct Work
     size_t cacheUsed = 0;
     std::vector<float> pixels; // 4 per pixel
     std::vector<float> depth;  // per pixel
+    // A shadow map's events per sample: a surface at a depth that stops part of the light.
+    struct DeepEvent
+    {
+        uint32_t sample;
+        float z, opacity;
+    };
+    std::vector<DeepEvent> events;
+    std::vector<int> deepOffsets;
+    std::vector<RikitDeepNode> deepNodes;
+    std::vector<float> sampleT;
     std::vector<unsigned char> out;
 };
 
@@ -599,6 +614,12 @@ bool checkStop(Frame& f, Stopwatch& sw, bool force)
         }
     }
     return false;
+}
+
+// Camera-space depth of a sample's key.
+inline float depthOf(const Frame& f, float key)
+{
+    return f.cam.perspective ? (key > 0 ? 1.0f / key : std::numeric_limits<float>::infinity()) : -key;
 }
 
 void interpolate(const Frame& f, const RasterTri& t, float b1, float b2, ShadePoint& sp, const Mesh& m)
@@ -942,6 +963,50 @@ void backdropColor(const Backdrop& b, const Frame& f, int px, int py, float out[
     b.map->lookup(std::clamp(st[0], hs, 1.0f - hs), std::clamp(1.0f - st[1], ht, 1.0f - ht), foot, foot, out);
 }
 
+// Each pixel's transmittance function from its own samples: the mean over them of the light
+// that passes each sample's surfaces, nearest first, a step at every surface.
+void deepBucket(const Frame& f, Work& w, int x0, int x1, int y0, int y1, int rx0, int ry0, int rw)
+{
+    const int ns = f.ns;
+    for (size_t si = 0; si < w.tri.size(); ++si)
+        if (w.tri[si] != kNone)
+            w.events.push_back({uint32_t(si), depthOf(f, w.key[si]), 1.0f});
+    std::sort(w.events.begin(), w.events.end(), [](const Work::DeepEvent& a, const Work::DeepEvent& b) {
+        return a.sample != b.sample ? a.sample < b.sample : a.z < b.z;
+    });
+    w.deepOffsets.clear();
+    w.deepNodes.clear();
+    w.sampleT.assign(size_t(ns), 1.0f);
+    std::vector<Work::DeepEvent> pixel;
+    for (int py = y0; py < y1; ++py)
+        for (int px = x0; px < x1; ++px) {
+            w.deepOffsets.push_back(int(w.deepNodes.size()));
+            const uint32_t first = uint32_t((size_t(py - ry0) * size_t(rw) + size_t(px - rx0)) * size_t(ns));
+            auto lo = std::lower_bound(w.events.begin(), w.events.end(), first,
+                                       [](const Work::DeepEvent& e, uint32_t s) { return e.sample < s; });
+            pixel.clear();
+            for (auto it = lo; it != w.events.end() && it->sample < first + uint32_t(ns); ++it)
+                pixel.push_back(*it);
+            if (pixel.empty())
+                continue;
+            std::sort(pixel.begin(), pixel.end(), [](const Work::DeepEvent& a, const Work::DeepEvent& b) { return a.z < b.z; });
+            std::fill(w.sampleT.begin(), w.sampleT.end(), 1.0f);
+            float sum = float(ns);
+            for (size_t i = 0; i < pixel.size();) {
+                const float z = pixel[i].z;
+                for (; i < pixel.size() && pixel[i].z == z; ++i) {
+                    float& t = w.sampleT[pixel[i].sample - first];
+                    const float after = t * (1.0f - std::clamp(pixel[i].opacity, 0.0f, 1.0f));
+                    sum += after - t;
+                    t = after;
+                }
+                const float T = std::max(0.0f, sum / float(ns));
+                w.deepNodes.push_back({z, {T, T, T}});
+            }
+        }
+    w.deepOffsets.push_back(int(w.deepNodes.size()));
+}
+
 void renderBucket(Frame& f, Work& w, int bucket, Stopwatch& sw)
 {
     const int bx = bucket % f.nbx, by = bucket / f.nbx;
@@ -957,6 +1022,7 @@ void renderBucket(Frame& f, Work& w, int bucket, Stopwatch& sw)
     w.b2.resize(nsamp);
     w.color.assign(nsamp * 4, 0.0f);
     w.fragments.clear();
+    w.events.clear();
     size_t cap = 64;
     while (cap < nsamp * 2)
         cap <<= 1;
@@ -989,6 +1055,8 @@ void renderBucket(Frame& f, Work& w, int bucket, Stopwatch& sw)
             for (; i < fr.size() && fr[i].sample == si; ++i) {
                 float c[4];
                 shadeCached(f, w, fr[i].tri, fr[i].b1, fr[i].b2, c);
+                if (f.deep)
+                    w.events.push_back({si, depthOf(f, fr[i].key), c[3]});
                 const float k = 1.0f - acc[3];
                 for (int j = 0; j < 4; ++j)
                     acc[j] += k * c[j];
@@ -1066,8 +1134,16 @@ void renderBucket(Frame& f, Work& w, int bucket, Stopwatch& sw)
                 p[j] = std::pow(std::max(0.0f, p[j] * o.gain), ig);
         }
     }
+    if (f.deep) {
+        deepBucket(f, w, x0, x1, y0, y1, rx0, ry0, rw);
+        const RikitDeepBucket b{bw, bh, w.deepOffsets.data(), w.deepNodes.data()};
+        for (Display* d : f.displays)
+            if (d->deep())
+                d->deliverDeep(x0, x1, y0, y1, f.cx0, f.cy0, b);
+    }
     for (Display* d : f.displays)
-        d->deliver(x0, x1, y0, y1, f.cx0, f.cy0, w.pixels.data(), w.depth.data(), o, w.out);
+        if (!d->deep())
+            d->deliver(x0, x1, y0, y1, f.cx0, f.cy0, w.pixels.data(), w.depth.data(), o, w.out);
 }
 
 } // namespace
@@ -1124,14 +1200,39 @@ void renderWorld(Context& c)
     f.nby = (f.cy1 - f.cy0 + f.bucketH - 1) / f.bucketH;
     bucketOrder(f, o.bucketOrder);
 
+    // The camera for the displays: world to camera, and on to the screen window's unit square.
+    {
+        Mat4 toScreen;
+        toScreen.m[0][0] = f.cam.ax / float(f.W);
+        toScreen.m[1][1] = f.cam.ay / float(f.H);
+        toScreen.m[2][2] = 1;
+        if (f.cam.perspective) {
+            // x' = x a + z b, w' = z: the divide gives a x / z + b.
+            toScreen.m[2][0] = f.cam.bx / float(f.W);
+            toScreen.m[2][1] = f.cam.by / float(f.H);
+            toScreen.m[2][3] = 1;
+            toScreen.m[3][3] = 0;
+        } else {
+            toScreen.m[3][0] = f.cam.bx / float(f.W);
+            toScreen.m[3][1] = f.cam.by / float(f.H);
+        }
+        const Mat4 screen = c.cameraTransform * toScreen;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                scene->options.worldToCamera[i * 4 + j] = float(c.cameraTransform.m[i][j]);
+                scene->options.worldToScreen[i * 4 + j] = float(screen.m[i][j]);
+            }
+    }
     std::vector<std::unique_ptr<Display>> displays;
     for (const DisplaySpec& spec : o.displays) {
         auto d = std::make_unique<Display>();
         if (d->open(c, spec, f.cx1 - f.cx0, f.cy1 - f.cy0, o))
             displays.push_back(std::move(d));
     }
-    for (auto& d : displays)
+    for (auto& d : displays) {
         f.displays.push_back(d.get());
+        f.deep = f.deep || d->deep();
+    }
 
     Stopwatch first;
     if (!checkStop(f, first, true)) {
@@ -1226,6 +1327,11 @@ void shadeSurface(const ShadingState& state, const std::vector<LightSource>& lig
                         k *= std::pow(std::max(cosA, 0.0f), l.beam);
                     Cl = Cl * k;
                 }
+            }
+            if (l.shadow) {
+                const Vec3 pl = l.toShadowCamera.point(p.P);
+                const Vec3 ps = l.toShadowScreen.point(p.P);
+                Cl = Cl * l.shadow->filtered(ps.x, ps.y, pl.z, l.blur, int(l.samples), l.bias);
             }
             const float nl = dot(N, L);
             if (!l.nonDiffuse) {

@@ -13,6 +13,7 @@
 namespace rikit {
 
 class Texture;
+class ShadowMap;
 
 // The maps a standard surface takes, by the parameter that names each.
 enum SurfaceMap : uint8_t {
@@ -62,10 +63,19 @@ struct LightSource
     float decay = 0.0f;
     bool nonDiffuse = false;
     bool nonSpecular = false;
+    // A deep shadow map dims the light by what passes to the shaded point.
+    std::shared_ptr<const ShadowMap> shadow;
+    Mat4 toShadowCamera, toShadowScreen; // from this frame's camera space
+    float samples = 16, blur = 0, bias = 0.1f;
 };
+
+// Which primitives the light sees in a shadow map ("visibility" "transmission").
+enum class Transmission : uint8_t { Opacity, Transparent, Shader };
 
 struct ShadingState
 {
+    Transmission transmission = Transmission::Opacity;
+    bool trace = false; // "visibility" "trace"
     SurfaceShading surface;
     Vec3 color{1, 1, 1};
     Vec3 opacity{1, 1, 1};
@@ -141,6 +151,8 @@ struct FrameOptions
     int bucket[2] = {16, 16};
     std::string bucketOrder = "horizontal";
     int (*stopper)() = nullptr;
+    float worldToCamera[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float worldToScreen[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
 struct Scene

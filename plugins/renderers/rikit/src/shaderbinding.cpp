@@ -117,6 +117,51 @@ void noteFallback(Context& c, const SdlShader& sdl, const char* model)
         c.error(RIE_NOERROR, RIE_INFO, "shader \"%s\" renders as the standard model \"%s\"", sdl.name.c_str(), model);
 }
 
+// A shadow parameter that is negative or not finite takes the shader's default.
+float shadowParameter(Context& c, const SdlShader* desc, const Values& v, const char* name, float fallback)
+{
+    float def = fallback;
+    if (const SdlArg* a = desc->arg(name))
+        if (!a->floats.empty())
+            def = a->floats[0];
+    const float x = v.scalar(name, def);
+    if (std::isfinite(x) && x >= 0)
+        return x;
+    c.error(RIE_RANGE, RIE_WARNING, "shadow \"%s\" %g: the default %g is used", name, double(x), double(def));
+    return def;
+}
+
+void bindShadow(Context& c, const char* name, const SdlShader* desc, const Values& v, LightSource& l)
+{
+    l.samples = shadowParameter(c, desc, v, "samples", 16.0f);
+    l.blur = shadowParameter(c, desc, v, "blur", 0.0f);
+    l.bias = shadowParameter(c, desc, v, "bias", 0.1f);
+    std::string map = v.text("shadowmap");
+    for (const char* face : {"shadowmap_posx", "shadowmap_negx", "shadowmap_posy", "shadowmap_negy",
+                             "shadowmap_posz", "shadowmap_negz"})
+        if (map.empty())
+            map = v.text(face);
+    if (map.empty())
+        return;
+    if (map == "raytrace") {
+        if (c.fallbacksThisFrame.insert(std::string("raytrace:") + (name ? name : "")).second)
+            c.error(RIE_UNIMPLEMENT, RIE_WARNING, "\"%s\": ray-traced shadows are not rendered: the light is unshadowed",
+                    name ? name : "");
+        return;
+    }
+    l.shadow = c.shadowMap("RiLightSource", map);
+    if (!l.shadow)
+        return;
+    // From this frame's camera space through the world into the map's camera and screen.
+    Mat4 cameraToWorld;
+    if (!c.cameraTransform.inverse(cameraToWorld)) {
+        l.shadow.reset();
+        return;
+    }
+    l.toShadowCamera = cameraToWorld * l.shadow->worldToCamera();
+    l.toShadowScreen = cameraToWorld * l.shadow->worldToScreen();
+}
+
 } // namespace
 
 void bindSurface(Context& c, const char* name, const std::shared_ptr<const SdlShader>& sdl,
@@ -183,7 +228,9 @@ int makeLight(Context& c, const char* name, const std::shared_ptr<const SdlShade
         c.error(RIE_NOSHADER, RIE_ERROR, "\"%s\" is not a light shader: no light is made", name);
         return -1;
     } else {
-        const std::string& m = desc->model;
+        std::string m = desc->model;
+        if (m.rfind("shadow", 0) == 0)
+            m = m.substr(6);
         model = m == "spotlight" ? LightModel::Spot : m == "pointlight" ? LightModel::Point : LightModel::Distant;
         user = desc->name != desc->model;
         if (user)
@@ -231,6 +278,8 @@ int makeLight(Context& c, const char* name, const std::shared_ptr<const SdlShade
         l.cosInner = std::cos(std::clamp(inner, 0.0f, outer));
         l.beam = v.scalar("beamdistribution", 0.0f);
     }
+    if (desc && desc->model.rfind("shadow", 0) == 0)
+        bindShadow(c, name, desc, v, l);
     c.scene->lights.push_back(l);
     return int(c.scene->lights.size() - 1);
 }
