@@ -252,3 +252,33 @@ TEST(ShadowLights, UnreadableMapLeavesTheLightUnshadowedWithOneWarning)
         EXPECT_EQ(im.pixels, lit.pixels) << map;
     }
 }
+
+TEST(ShadowLights, BlurSoftensTheEdgeAndBadParametersTakeTheDefaults)
+{
+    TempDir d;
+    const std::string map = d / "key.shd";
+    ASSERT_NE(shadowPass(map, 1), nullptr);
+    auto partial = [](const RecImage& lit, const RecImage& im) {
+        int n = 0;
+        for (int py = 0; py < 128; ++py)
+            for (int px = 0; px < 128; ++px) {
+                const int base = lit.at(px, py, 0), got = im.at(px, py, 0);
+                n += got > 0.1 * base && got < 0.9 * base;
+            }
+        return n;
+    };
+    const RecImage lit = mainPass("", 1);
+    const RecImage hard = mainPass(map, 1, 0);
+    const RecImage soft = mainPass(map, 1, 0.05f);
+    EXPECT_GT(partial(lit, soft), 3 * partial(lit, hard) + 20);
+    // A negative or non-finite blur is the shader's default (0): the hard shadow, with a warning.
+    for (const float bad : {-1.0f, std::nanf(""), INFINITY}) {
+        Messages::take();
+        const RecImage im = mainPass(map, 1, bad);
+        int warnings = 0;
+        for (const Message& m : Messages::take())
+            warnings += m.severity == RIE_WARNING && m.text.find("blur") != std::string::npos;
+        EXPECT_EQ(warnings, 1) << bad;
+        EXPECT_EQ(im.pixels, hard.pixels) << bad;
+    }
+}

@@ -112,9 +112,6 @@ bool Display::open(Context& c, const DisplaySpec& spec, int width, int height, c
         formats.push_back({const_cast<char*>(kNames[ch]), ch == 4 ? typeFor(o.depthQuant) : typeFor(o.colorQuant)});
 
     std::vector<UserParameter> params;
-    // Every driver learns where the camera looks from: world to camera and to the screen.
-    params.push_back({"Nl", 'f', 16, o.worldToCamera, int(sizeof(o.worldToCamera))});
-    params.push_back({"NP", 'f', 16, o.worldToScreen, int(sizeof(o.worldToScreen))});
     std::vector<std::vector<const char*>> strings(spec.params.size());
     for (size_t i = 0; i < spec.params.size(); ++i) {
         const DisplayParam& p = spec.params[i];
@@ -133,10 +130,13 @@ bool Display::open(Context& c, const DisplaySpec& spec, int width, int height, c
         }
         params.push_back(u);
     }
+    // Every driver learns where the camera looks from: world to camera and to the screen.
+    params.push_back({"Nl", 'f', 16, o.worldToCamera, int(sizeof(o.worldToCamera))});
+    params.push_back({"NP", 'f', 16, o.worldToScreen, int(sizeof(o.worldToScreen))});
     PtFlagStuff flags{0};
     PtDspyImageHandle image = nullptr;
     const PtDspyError err = open(&image, spec.type.c_str(), spec.name.c_str(), width, height, int(params.size()),
-                                 params.empty() ? nullptr : params.data(), int(formats.size()), formats.data(), &flags);
+                                 params.data(), int(formats.size()), formats.data(), &flags);
     if (err != PkDspyErrorNone) {
         c.error(RIE_SYSTEM, RIE_ERROR, "display \"%s\": the driver refused the image (%d)", spec.name.c_str(),
                 int(err));

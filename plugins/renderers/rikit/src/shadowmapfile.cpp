@@ -13,7 +13,8 @@ namespace {
 
 void put(std::string& s, const void* p, size_t n)
 {
-    s.append(static_cast<const char*>(p), n);
+    if (n > 0)
+        s.append(static_cast<const char*>(p), n);
 }
 
 struct Reader
@@ -24,7 +25,8 @@ struct Reader
     {
         if (s.size() - at < n)
             return false;
-        std::memcpy(out, s.data() + at, n);
+        if (n > 0)
+            std::memcpy(out, s.data() + at, n);
         at += n;
         return true;
     }
