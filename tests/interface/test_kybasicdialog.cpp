@@ -234,8 +234,8 @@ TEST_F(KyBasicDialogTest, ContentIsFilledInOrderAboveTheButtonRow)
     settle(&dialog);
     const int top = margin;
     EXPECT_EQ(first->y(), top);
-    // Items of the content area are M apart; the spacing adds its own pixels.
-    EXPECT_EQ(inRow->mapTo(&dialog, QPoint()).y(), top + 30 + margin + 17 + margin);
+    // Items of the content area are M apart; a spacing stands in place of that gap.
+    EXPECT_EQ(inRow->mapTo(&dialog, QPoint()).y(), top + 30 + margin + 17);
     EXPECT_GE(last->y(), inRow->mapTo(&dialog, QPoint()).y() + 25 + margin);
     EXPECT_LT(last->y() + last->height(), kyButton(&dialog, "AcceptDialog")->mapTo(&dialog, QPoint()).y());
 }

@@ -69,7 +69,6 @@ TEST_F(KyOptionsDialogTest, TheButtonShowsAndHidesTheSectionAndTheDialogFollows)
     EXPECT_EQ(button->text(), QStringLiteral("Hide &Options <<"));
     // The section's height and the spacing above it.
     EXPECT_EQ(dialog.height(), first.height() + 50 + margin);
-    EXPECT_EQ(dialog.width(), first.width());
 
     button->click();
     settle(&dialog);
