@@ -12,7 +12,8 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QOpenGLContext>
-#include <QtGui/QScreen>
+include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
 #include <QtOpenGL/QOpenGLVersionFunctionsFactory>
 #include <QtWidgets/QApplication>
