@@ -14,11 +14,13 @@
 #include "general/kyscript.h"
 #include "properties/kynumericexpressionengine.h"
 #include "properties/kyproperty.h"
+#include "properties/kyproperty_p.h"
 #include "properties/kypropertygroup.h"
 #include "properties/kypropertygrouptree.h"
 #include "properties/kytpropertyhelpers.h"
 
 #include <QtCore/QHash>
+#include <algorithm>
 #include <QtQml/QJSEngine>
 
 struct KyElement::Private
@@ -33,6 +35,9 @@ struct KyElement::Private
     QList<KyElementData*> dataItems;
     // Kept only while the element is at the top of its hierarchy; owned, also as Qt child.
     KyPropertyGroupTree* tree = nullptr;
+    // At the top of a hierarchy: a property joined it while it had no tree. The tree is made
+    // when first asked for, and at the latest when the element is saved.
+    bool treeWanted = false;
     // Owned, also as Qt child.
     KyScript* loadScript = nullptr;
 
@@ -64,6 +69,9 @@ enum : short {
 
 // Files before this version saved no group tree worth keeping.
 constexpr unsigned int kyElementGroupedVersion = 0x01001302;
+
+// Counts the properties that joined a hierarchy without a tree, in the order they joined.
+quint64 kyElementDeferredOrder = 0;
 
 // From this length on, the properties a file hands over are matched by a table of names.
 constexpr qsizetype kyElementIndexedLength = 32;
@@ -182,9 +190,17 @@ void KyElement::attachProperty(KyProperty* prop, qsizetype index)
     d->forgetNames();
     d->properties.insert(std::clamp<qsizetype>(index, 0, d->properties.size()), prop);
     prop->setOwner(this);
-    {
+    KyElement* root = this;
+    while (root->d->parent)
+        root = root->d->parent;
+    if (root->d->tree) {
         KyElementUndoLock lock;
-        prop->regroup(getPropertyGroups());
+        prop->regroup(root->d->tree);
+    } else {
+        // No tree yet: the property takes its place there once someone asks for it.
+        root->d->treeWanted = true;
+        prop->regroup(kyPropertyWaitingPlace());
+        prop->d->deferredOrder = ++kyElementDeferredOrder;
     }
     prop->setParent(this);
 }
@@ -193,6 +209,10 @@ KyProperty* KyElement::detachProperty(qsizetype index)
 {
     if (index < 0 || index >= d->properties.size())
         return nullptr;
+    // A property that leaves before its place was made takes it first, as it had with the tree
+    // at hand.
+    if (d->properties.at(index)->d->deferred)
+        getPropertyGroups();
     d->forgetNames();
     KyProperty* prop = d->properties.takeAt(index);
     prop->setOwner(nullptr);
@@ -308,6 +328,8 @@ bool KyElement::transferProperty(KyProperty* prop, KyElement* dest)
     const qsizetype index = d->properties.indexOf(prop);
     if (index < 0 || dest->indexOfName(prop->objectName()) >= 0)
         return false;
+    if (prop->d->deferred)
+        getPropertyGroups();
     dest->attachProperty(prop, dest->d->properties.size());
     d->forgetNames();
     d->properties.removeAt(index);
@@ -406,16 +428,32 @@ void KyElement::takeTree(KyPropertyGroupTree* tree)
     d->tree = tree;
     tree->setParent(this);
     connect(tree, &KyPropertyGroupTree::treeChanged, this, &KyElement::propertyTreeChanged);
-    if (!old)
-        return;
+    KyElementUndoLock lock;
     // The properties still in the old tree keep their places in the new one.
-    {
-        KyElementUndoLock lock;
+    if (old) {
         for (KyProperty* prop : std::as_const(d->properties)) {
-            const KyPropertyGroup* group = prop->getGroup();
+            const KyPropertyGroup* group = prop->d->deferred ? nullptr : prop->getGroup();
             if (group && group->getTree() == old)
                 prop->regroup(tree);
         }
+    }
+    // Those waiting for a tree of their hierarchy take their places in this one, in the order
+    // they joined: the groups are made in the order they would have been with the tree at hand.
+    if (!d->parent && d->treeWanted) {
+        QList<KyProperty*> waiting;
+        QList<KyElement*> below{this};
+        while (!below.isEmpty()) {
+            KyElement* element = below.takeLast();
+            for (KyProperty* prop : std::as_const(element->d->properties)) {
+                if (prop->d->deferred)
+                    waiting.append(prop);
+            }
+            below.append(element->d->children);
+        }
+        std::sort(waiting.begin(), waiting.end(),
+                  [](const KyProperty* a, const KyProperty* b) { return a->d->deferredOrder < b->d->deferredOrder; });
+        for (KyProperty* prop : std::as_const(waiting))
+            prop->regroup(tree);
     }
     delete old;
 }
@@ -701,6 +739,9 @@ void KyElement::save(KyOutFile* file) const
         file->writePointer(prop, id++);
     file->endSection();
     file->writeStringSection(kyElementLabelSection, d->label);
+    // The file holds the tree the element would have had, had anyone asked for it.
+    if (!d->parent && !d->tree && d->treeWanted)
+        const_cast<KyElement*>(this)->getPropertyGroups();
     file->writePointerSection(kyElementTreeSection, d->tree, 0);
     if (d->loadScript)
         file->writePointerSection(kyElementLoadScriptSection, d->loadScript, 0);
@@ -793,6 +834,15 @@ void KyElement::setElementParent(KyElement* parent, bool regroup)
 {
     if (parent == d->parent)
         return;
+    // Properties waiting for the tree of the hierarchy they leave take their places there first,
+    // as they had with the tree at hand.
+    if (regroup) {
+        KyElement* root = this;
+        while (root->d->parent)
+            root = root->d->parent;
+        if (!root->d->tree && root->d->treeWanted)
+            getPropertyGroups();
+    }
     d->parent = parent;
     if (regroup) {
         regroupProperties(getPropertyGroups());
@@ -801,5 +851,8 @@ void KyElement::setElementParent(KyElement* parent, bool regroup)
             d->tree = nullptr;
         }
     }
+    // Below another element, the element's own tree is its root's.
+    if (parent)
+        d->treeWanted = false;
     emit parentChanged();
 }

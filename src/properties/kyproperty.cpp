@@ -1,4 +1,5 @@
 #include "properties/kyproperty.h"
+#include "properties/kyproperty_p.h"
 
 #include "base/kyapp.h"
 #include "base/kypropertysettings.h"
@@ -49,20 +50,6 @@ KyViewportMgr* kyPropertyViewportMgr()
 
 } // namespace
 
-struct KyProperty::Private
-{
-    quint32 flags = 0;
-    QString label;
-    KyElement* owner = nullptr;
-    KyPropertyGroup* group = nullptr;
-    // Owned: removing a controller deletes it, and so does the property's end.
-    QList<KyController*> controllers;
-    bool hasControllers = false;
-    bool replacesValue = false;
-    // Kept so that following and leaving the scene's time cost the same with one property or a
-    // hundred thousand: a unique connection, or a disconnect by name, searches all of them.
-    QMetaObject::Connection sceneTime;
-};
 
 KyProperty::KyProperty() : d(new (std::nothrow) Private)
 {
@@ -366,6 +353,18 @@ void KyProperty::setOwner(KyElement* owner)
 
 KyPropertyGroup* KyProperty::getGroup() const
 {
+    if (d->deferred) {
+        // The owner's hierarchy makes its tree and places every waiting property of it there; a
+        // tree that came from a file before this property joined takes it now.
+        KyPropertyGroupTree* tree = d->owner ? d->owner->getPropertyGroups() : KyElement::defaultPropertyGroupTree();
+        if (d->deferred) {
+            if (kyUndoStack)
+                kyUndoStack->lock();
+            const_cast<KyProperty*>(this)->regroup(tree);
+            if (kyUndoStack)
+                kyUndoStack->unlock();
+        }
+    }
     return d->group;
 }
 
@@ -379,11 +378,13 @@ void KyProperty::setGroup(KyPropertyGroup* group)
     }
     if (kyUndoStack && kyUndoStack->canPushItems()) {
         kyUndoStack->push(kyPropertyNew<KyPropertyGroupUndoItem>(
-            this, d->group ? d->group->getPath() : QString()));
+            this, d->deferred ? d->deferredPath : d->group ? d->group->getPath() : QString()));
     }
     if (d->group)
         d->group->removeProperty(this);
     d->group = group;
+    d->deferred = false;
+    d->deferredPath.clear();
     group->addProperty(this);
     emit groupChanged(group);
 }
@@ -396,6 +397,8 @@ void KyProperty::forgetGroup(const KyPropertyGroup* group)
 
 QString KyProperty::getPath() const
 {
+    if (d->deferred)
+        getGroup();
     if (!d->group)
         return QStringLiteral("/");
     return QLatin1Char('/') + d->group->getPath();
@@ -403,6 +406,9 @@ QString KyProperty::getPath() const
 
 void KyProperty::setPath(const QString& path)
 {
+    // From here on the property keeps its place in a real tree.
+    if (d->deferred)
+        getGroup();
     if (!d->group) {
         qWarning("NULL property group in KyProperty::setPath()");
         return;
@@ -412,13 +418,32 @@ void KyProperty::setPath(const QString& path)
     setGroup(tree->getPropertyGroup(path));
 }
 
+KyPropertyGroupTree* kyPropertyWaitingPlace()
+{
+    static KyPropertyGroupTree* const waiting = kyPropertyNew<KyPropertyGroupTree>(nullptr);
+    return waiting;
+}
+
 void KyProperty::regroup(KyPropertyGroupTree* tree)
 {
     if (!tree) {
         qWarning("NULL pointer passed to KyProperty::regroup()");
         return;
     }
-    setGroup(tree->getPropertyGroup(d->group ? d->group->getPath() : QString()));
+    // The element that lists the property has no tree yet. The property leaves its group and
+    // keeps the group's path, to take its place once the element's tree is made (at the first
+    // getGroup, or when the element makes its tree).
+    if (tree == kyPropertyWaitingPlace()) {
+        if (!d->deferred) {
+            d->deferredPath = d->group ? d->group->getPath() : QString();
+            if (d->group)
+                d->group->removeProperty(this);
+            d->group = nullptr;
+            d->deferred = true;
+        }
+        return;
+    }
+    setGroup(tree->getPropertyGroup(d->deferred ? d->deferredPath : d->group ? d->group->getPath() : QString()));
 }
 
 // ---------------------------------------------------------------------------------------------

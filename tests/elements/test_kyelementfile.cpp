@@ -14,6 +14,8 @@
 
 #include <QtCore/QFile>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 using namespace KyElementTestFiles;
@@ -245,6 +247,81 @@ TEST_F(KyElementFile, LongListsMatchNamesByTheFirstOfEach)
     // Every displaced one is gone once the file is read.
     for (int i = 0; i < 60; ++i)
         EXPECT_TRUE(KyTestLongElement::made.at(i).isNull()) << i;
+}
+
+namespace {
+
+// The groups of a tree, in the tree's order, with the names of their properties.
+QStringList kyTestGroups(KyElement& element)
+{
+    KyPropertyGroupTree* tree = element.getPropertyGroups();
+    QStringList out;
+    for (const QString& path : tree->getAllPaths()) {
+        const KyPropertyGroup* group = tree->findChild(path);
+        QStringList names;
+        for (int i = 0; group && i < group->getNumProperties(); ++i)
+            names << group->getProperty(i)->objectName();
+        out << path + QStringLiteral(": ") + names.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+} // namespace
+
+// A hierarchy whose tree nobody asks for until the end gets the groups, in order, of one whose
+// elements were asked for theirs before anything; and so does its file.
+TEST_F(KyElementFile, ATreeAskedForLateIsTheTreeAskedForFirst)
+{
+    struct Hierarchy
+    {
+        KyTestFileElement root;
+        KyTestFileElement child;
+    };
+    auto build = [](Hierarchy& h, bool askFirst) {
+        h.root.setName("Root");
+        h.child.setName("Child");
+        if (askFirst) {
+            h.root.getPropertyGroups();
+            h.child.getPropertyGroups();
+        }
+        // As constructors do: each property given its place, then listed.
+        auto place = [](KyTestFileElement& element, const char* name, const char* path) {
+            auto* prop = new KyFloatProperty(QString::fromLatin1(name), true, false, 1.0f);
+            if (path)
+                prop->setPath(QString::fromLatin1(path));
+            element.addPropertyToList(prop);
+            return prop;
+        };
+        place(h.root, "A", "Body/Arm");
+        place(h.root, "E", nullptr);
+        place(h.child, "B", "Loose/One");
+        KyFloatProperty* c = place(h.root, "C", "Head");
+        // Its group stays, empty.
+        EXPECT_EQ(h.root.removeProperty(c), 0u);
+        place(h.root, "D", nullptr);
+        place(h.root, "F", "/Body/Leg/");
+        h.root.addElementChild(&h.child);
+    };
+    Hierarchy early;
+    build(early, true);
+    const QStringList groups = kyTestGroups(early.root);
+    EXPECT_EQ(groups, (QStringList{QStringLiteral("Body: "), QStringLiteral("Body/Arm: A"), QStringLiteral("Body/Leg: F"),
+                                   QStringLiteral("General: E D"), QStringLiteral("Head: "), QStringLiteral("Loose: "),
+                                   QStringLiteral("Loose/One: B")}));
+
+    Hierarchy late;
+    build(late, false);
+    KyTestFileRoot root;
+    ASSERT_EQ(KyPropertyTestFiles::roundTrip(QStringLiteral("late.kav"), {&late.root}, root), 0u);
+    auto* read = root.readAt<KyTestFileElement>(0);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->getNumElementChildren(), 1);
+    std::unique_ptr<KyElement> readChild(read->getElementChild(0));
+    EXPECT_EQ(kyTestGroups(*read), groups) << "the file";
+
+    EXPECT_EQ(kyTestGroups(late.root), groups);
+    EXPECT_EQ(late.child.getPropertyGroups(), late.root.getPropertyGroups());
+    EXPECT_EQ(value(&late.root, "F")->getPath(), QStringLiteral("/Body/Leg"));
 }
 
 TEST_F(KyElementFile, OlderFilesRegroupEveryProperty)

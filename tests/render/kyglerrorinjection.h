@@ -5,7 +5,9 @@
 // size that cannot be read back). The driver still does all the work: the entry point wanted is
 // called as usual, and only the next glGetError answers the error given, once. The entry points
 // are those of the context's shared function table, so the code under test sees the error through
-// its own function objects; the destructor puts the driver's entry points back.
+// its own function objects; the destructor puts the driver's entry points back. One source file
+// of a program includes it: the table is reached through an explicit instantiation, which a
+// program may hold once.
 #include <QtOpenGL/QOpenGLFunctions_2_1>
 
 namespace KyGLErrorInjectionDetail {

@@ -11,6 +11,8 @@
 #include "base/kyapp.h"
 #include "opengl/kydrawstyle.h"
 #include "properties/kyenumproperty.h"
+#include "properties/kypropertygroup.h"
+#include "properties/kypropertygrouptree.h"
 #include "render/kydefaultmaterial.h"
 #include "render/kyimagemgr.h"
 #include "render/kytexture.h"
@@ -142,6 +144,8 @@ TEST_F(KyMaterialTest, TheUVSetChoiceListsTheShapesSets)
     EXPECT_EQ(material->getProperty(0), choice);
     EXPECT_EQ(choice->getLabel(), QStringLiteral("UV Set"));
     EXPECT_EQ(material->getUVSetNames(), QStringList{QStringLiteral("Default")});
+    EXPECT_EQ(choice->getPath(), QStringLiteral("/UV Maps"));
+    EXPECT_EQ(choice->getGroup()->getTree(), material->getPropertyGroups());
 
     const std::unique_ptr<KyPolyShape> a(shapeWithUVs({QStringLiteral("Base"), QStringLiteral("Detail")}));
     const std::unique_ptr<KyPolyShape> b(shapeWithUVs({QStringLiteral("Detail"), QStringLiteral("Base"), QStringLiteral("Extra")}));
