@@ -61,8 +61,14 @@ public slots:
     QString getStartupScene() const;
     void setStartupScene(const QString& path);
 
-    // Opens a file by its kind: a script is run; true when it was opened.
+    // Opens a file by its kind: native scenes and scripts as openNativeFile does, anything else
+    // through the importer of its extension; true when it was opened.
     bool openFile(const QString& filename, bool merge = true);
+    // A scene is loaded (or merged) and a script run; a file the scene cannot read gives the
+    // "Error opening file" box and false.
+    bool openNativeFile(const QString& filename, bool merge);
+    // Brings the mapped folders up to date with the disk.
+    void refresh(bool reloadIcons = false);
 
     // Announces a file that was just written (a saved scene, a preset), so that views can show it.
     void fileCreated(const QString& filename);

@@ -1,39 +1,247 @@
 #include "opengl/ky3dviewport.h"
 
 #include "base/kyapp.h"
+#include "base/kybox3.h"
+#include "base/kymessageservice.h"
+#include "base/kyundostack.h"
+#include "base/kyundostackhold.h"
 #include "elements/kybackdrop.h"
 #include "elements/kycamera.h"
+#include "elements/kylight.h"
 #include "elements/kyscene.h"
+#include "opengl/camerachangeundoitem.h"
+#include "opengl/ky3dviewbackgroundundoitem.h"
+#include "opengl/ky3dviewportanchor.h"
+#include "opengl/kyglcontext.h"
+#include "opengl/kyhiddenlinestyle.h"
+#include "opengl/kylitwireframestyle.h"
 #include "opengl/kyopengl.h"
 #include "opengl/kypbuffer.h"
+#include "opengl/kysmoothshadedstyle.h"
+#include "opengl/kysolidboxstyle.h"
 #include "opengl/kytexturedstyle.h"
 #include "opengl/kyviewport.h"
+#include "opengl/kyviewportmgr.h"
+#include "opengl/kyviewtool.h"
+#include "opengl/kywireboxstyle.h"
+#include "opengl/kywireframestyle.h"
+#include "opengl/kywireshadedstyle.h"
+#include "opengl/kywiretexturedstyle.h"
+#include "render/kyimagemgr.h"
 #include "render/kyrenderhandler.h"
 #include "render/kyrenderoptions.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QOffscreenSurface>
 #include <QtGui/QOpenGLContext>
+#include <QtGui/QPainter>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
 #include <QtOpenGL/QOpenGLVersionFunctionsFactory>
+#include <QtWidgets/QApplication>
+
+#include <GL/glu.h>
+
+namespace {
+
+Ky3DViewport* kySharedView = nullptr;
+int kyLiveViews = 0;
+
+// The grid spans 20 lines to each side of each axis, 100 units apart.
+const int kyFloorLines = 20;
+const float kyFloorSpacing = 100.0f;
+const float kyAxisLength = 80.0f;
+
+QOpenGLFunctions_2_1* kyViewGL()
+{
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    return context ? QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context) : nullptr;
+}
+
+void kyDropGLErrors(QOpenGLFunctions_2_1* gl)
+{
+    for (int guard = 0; guard < 32 && gl->glGetError() != GL_NO_ERROR; ++guard) {
+    }
+}
+
+} // namespace
 
 struct Ky3DViewport::Private
 {
     KyViewport* viewport = nullptr;
     KyDrawStyle* style = nullptr;
     QPointer<KyCamera> camera;
-    QColor background = QColor(128, 128, 128);
+    bool axesOn = false;
+    bool aspectOn = true;
+    bool redrawsLocked = false;
+    bool toolBarDocked = false;
+    bool rendering = false;
+    bool nodePickStale = true;
+    bool materialPickStale = true;
+    bool shown = false;
+    QColor background = QColor(255, 255, 255);
+    QRect aspectFrame = QRect(0, 0, -1, -1);
+    FloorStyle floorStyle = WIRE_FLOOR;
+    Ky3DViewportAnchor* anchor = nullptr;
+    std::unique_ptr<KyGLContext> glContext;
+    std::unique_ptr<QOffscreenSurface> surface;
+
+    KyViewportMgr* manager() const { return viewport ? viewport->getManager() : nullptr; }
 };
 
-Ky3DViewport::Ky3DViewport(KyViewport* viewport) : KyView(viewport), d(std::make_unique<Private>())
+Ky3DViewport::Ky3DViewport(KyViewport* viewport) : QOpenGLWidget(viewport), d(std::make_unique<Private>())
 {
+    d->glContext = std::make_unique<KyGLContext>(this);
     d->viewport = viewport;
     d->style = new KyTexturedStyle();
     d->style->ref();
+    KyViewportMgr* mgr = d->manager();
+    if (mgr && mgr->getNumViewCameras() > 0)
+        d->camera = mgr->getViewCamera(0);
+    d->anchor = new Ky3DViewportAnchor(this, QStringLiteral("Ky3DViewportAnchor"));
+    ++kyLiveViews;
+    if (!kySharedView)
+        kySharedView = this;
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::ClickFocus);
+    if (mgr) {
+        for (auto signal : {&KyViewportMgr::activeToolSwitched, &KyViewportMgr::manipStarted, &KyViewportMgr::manipFinished})
+            connect(mgr, signal, this, qOverload<>(&QWidget::update));
+        connect(mgr, &KyViewportMgr::quickDrawModeChanged, this, qOverload<>(&QWidget::update));
+        connect(mgr, &KyViewportMgr::redrawsLocked, this, &Ky3DViewport::lockRedraws);
+        d->redrawsLocked = mgr->isRedrawLocked();
+    }
+    if (kyScene)
+        connect(kyScene, &KyScene::sceneLoaded, this, &Ky3DViewport::sceneLoaded);
+    if (KyRenderOptions* options = kyApp ? kyApp->getRenderOptions() : nullptr) {
+        connect(options, qOverload<double>(&KyRenderOptions::aspectChanged), this, &Ky3DViewport::updateAspect);
+        connect(options, &KyRenderOptions::renderViewportChanged, this, &Ky3DViewport::updateAspect);
+    }
+    connectCamera();
+    updateAspect();
+    setMouseTracking(true);
+    setAcceptDrops(true);
 }
 
 Ky3DViewport::~Ky3DViewport()
 {
+    --kyLiveViews;
+    if (kySharedView == this)
+        kySharedView = nullptr;
     d->style->unref();
+}
+
+Ky3DViewport* Ky3DViewport::sharedWidget()
+{
+    return kySharedView;
+}
+
+const KyGLContext* Ky3DViewport::getGLContext() const
+{
+    return d->glContext.get();
+}
+
+bool Ky3DViewport::makeCurrent()
+{
+    if (isValid()) {
+        QOpenGLWidget::makeCurrent();
+        return QOpenGLContext::currentContext() == context();
+    }
+    QOpenGLContext* share = KyOpenGL::getShareContext();
+    if (!share)
+        return false;
+    if (!d->surface) {
+        d->surface = std::make_unique<QOffscreenSurface>();
+        d->surface->setFormat(share->format());
+        d->surface->create();
+    }
+    return d->surface->isValid() && share->makeCurrent(d->surface.get());
+}
+
+bool Ky3DViewport::isCurrent() const
+{
+    const QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (!context)
+        return false;
+    const QSurface* surface = context->surface();
+    return (d->surface && surface == d->surface.get()) || (isValid() && context == this->context());
+}
+
+Ky3DViewportAnchor* Ky3DViewport::getAnchor() const
+{
+    return d->anchor;
+}
+
+Ky3DViewport::AnchorLocation Ky3DViewport::getViewBarLocation() const
+{
+    return AnchorLocation(d->anchor->getLocation());
+}
+
+void Ky3DViewport::setViewBarLocation(AnchorLocation location)
+{
+    d->anchor->setLocation(location);
+}
+
+bool Ky3DViewport::isNavigationBarShown() const
+{
+    return d->anchor->isNavigationBarShown();
+}
+
+void Ky3DViewport::showNavigationBar(bool onOff)
+{
+    d->anchor->showNavigationBar(onOff);
+}
+
+bool Ky3DViewport::isViewportBarShown() const
+{
+    return d->anchor->isViewportBarShown();
+}
+
+void Ky3DViewport::showViewportBar(bool onOff)
+{
+    d->anchor->showViewportBar(onOff);
+}
+
+bool Ky3DViewport::isViewBarMinimized() const
+{
+    return d->anchor->isMinimized();
+}
+
+void Ky3DViewport::minimizeViewBar(bool onOff)
+{
+    if (onOff)
+        d->anchor->minimize();
+    else
+        d->anchor->restore();
+}
+
+void Ky3DViewport::connectCamera()
+{
+    if (!d->camera)
+        return;
+    connect(d->camera.data(), &KyNode::transformChanged, this, &Ky3DViewport::updateView, Qt::UniqueConnection);
+    connect(d->camera.data(), &KyCamera::projectionChanged, this, &Ky3DViewport::updateView, Qt::UniqueConnection);
+    connect(d->camera.data(), &QObject::destroyed, this, &Ky3DViewport::removeCamera, Qt::UniqueConnection);
+}
+
+void Ky3DViewport::onShow()
+{
+    d->shown = true;
+    if (kyScene)
+        connect(kyScene, &KyScene::drawnDataChanged, this, &Ky3DViewport::updateView, Qt::UniqueConnection);
+    connectCamera();
+    update();
+}
+
+void Ky3DViewport::onHide()
+{
+    d->shown = false;
+    if (kyScene)
+        disconnect(kyScene, &KyScene::drawnDataChanged, this, &Ky3DViewport::updateView);
+    // The camera's destruction still matters to a hidden view; its moves do not.
+    if (d->camera) {
+        disconnect(d->camera.data(), &KyNode::transformChanged, this, &Ky3DViewport::updateView);
+        disconnect(d->camera.data(), &KyCamera::projectionChanged, this, &Ky3DViewport::updateView);
+    }
 }
 
 KyViewport* Ky3DViewport::getViewport() const
@@ -44,6 +252,12 @@ KyViewport* Ky3DViewport::getViewport() const
 KyDrawStyle* Ky3DViewport::getDrawStyle() const
 {
     return d->style;
+}
+
+void Ky3DViewport::markPickImagesStale()
+{
+    d->nodePickStale = true;
+    d->materialPickStale = true;
 }
 
 void Ky3DViewport::setDrawStyle(KyDrawStyle* style)
@@ -58,16 +272,72 @@ void Ky3DViewport::setDrawStyle(KyDrawStyle* style)
     d->style->unref();
     d->style = style;
     emit drawStyleChanged(style);
+    markPickImagesStale();
     update();
+    emit viewChanged();
+}
+
+KyDrawStyle* Ky3DViewport::makeShadeStyle(int style) const
+{
+    switch (style) {
+    case WIRE_BOX: return new KyWireBoxStyle();
+    case SOLID_BOX: return new KySolidBoxStyle();
+    case WIREFRAME: return new KyWireFrameStyle();
+    case LIT_WIREFRAME: return new KyLitWireFrameStyle();
+    case HIDDEN_LINE: return new KyHiddenLineStyle();
+    case WIRE_SHADED: return new KyWireShadedStyle();
+    case SMOOTH_SHADED: return new KySmoothShadedStyle();
+    case WIRE_TEXTURED: return new KyWireTexturedStyle();
+    default: return new KyTexturedStyle();
+    }
+}
+
+Ky3DViewport::ShadeStyle Ky3DViewport::getShadeStyle() const
+{
+    const int style = d->style->shadeStyle();
+    return style >= WIRE_BOX && style <= WIRE_TEXTURED ? ShadeStyle(style) : TEXTURED;
+}
+
+void Ky3DViewport::setShadeStyle(ShadeStyle style)
+{
+    if (d->style->shadeStyle() == int(style))
+        return;
+    setDrawStyle(makeShadeStyle(style));
 }
 
 void Ky3DViewport::setCamera(KyCamera* camera)
 {
+    if (!camera) {
+        qWarning("NULL pointer passed to Ky3DViewport::setCamera.");
+        return;
+    }
     if (camera == d->camera)
         return;
+    if (kyUndoStack && kyUndoStack->canPushItems() && d->camera)
+        kyUndoStack->push(new CameraChangeUndoItem(this, d->camera));
+    if (d->camera)
+        disconnect(d->camera.data(), nullptr, this, nullptr);
     d->camera = camera;
-    emit cameraChanged(camera);
+    connectCamera();
+    markPickImagesStale();
+    emit activeCameraChanged(camera);
     update();
+    emit viewChanged();
+}
+
+void Ky3DViewport::setCamera(const QString& name)
+{
+    KyViewportMgr* mgr = d->manager();
+    if (!mgr)
+        return;
+    QListIterator<KyCamera*> cameras = mgr->getViewportCameras();
+    while (cameras.hasNext()) {
+        KyCamera* camera = cameras.next();
+        if (camera->objectName() == name) {
+            setCamera(camera);
+            return;
+        }
+    }
 }
 
 KyCamera* Ky3DViewport::getCamera() const
@@ -79,13 +349,187 @@ void Ky3DViewport::setBackground(const QColor& color)
 {
     if (color == d->background)
         return;
+    if (kyUndoStack && kyUndoStack->canPushItems())
+        kyUndoStack->push(new Ky3DViewBackgroundUndoItem(this, d->background));
     d->background = color;
+    emit backgroundColorChanged(color);
+    markPickImagesStale();
     update();
+    emit viewChanged();
 }
 
 QColor Ky3DViewport::getBackground() const
 {
     return d->background;
+}
+
+Ky3DViewport::FloorStyle Ky3DViewport::getFloorStyle() const
+{
+    return d->floorStyle;
+}
+
+void Ky3DViewport::setFloorStyle(FloorStyle style)
+{
+    if (style == d->floorStyle)
+        return;
+    d->floorStyle = style;
+    emit floorStyleChanged(style);
+    markPickImagesStale();
+    update();
+    emit viewChanged();
+}
+
+bool Ky3DViewport::getAxesOn() const
+{
+    return d->axesOn;
+}
+
+void Ky3DViewport::setAxesOn(bool onOff)
+{
+    if (onOff == d->axesOn)
+        return;
+    d->axesOn = onOff;
+    emit axesOnChanged(onOff);
+    markPickImagesStale();
+    update();
+    emit viewChanged();
+}
+
+bool Ky3DViewport::getAspectOn() const
+{
+    return d->aspectOn;
+}
+
+void Ky3DViewport::setAspectOn(bool onOff)
+{
+    if (onOff == d->aspectOn)
+        return;
+    d->aspectOn = onOff;
+    emit aspectOnChanged(onOff);
+    markPickImagesStale();
+    update();
+    emit viewChanged();
+}
+
+bool Ky3DViewport::isToolBarDocked() const
+{
+    return d->toolBarDocked;
+}
+
+void Ky3DViewport::dockToolBar(bool onOff)
+{
+    if (onOff == d->toolBarDocked)
+        return;
+    d->toolBarDocked = onOff;
+    emit toolBarDocked(onOff);
+}
+
+void Ky3DViewport::updateView()
+{
+    markPickImagesStale();
+    update();
+    emit viewChanged();
+}
+
+void Ky3DViewport::sceneLoaded()
+{
+    markPickImagesStale();
+    repaint();
+    emit viewChanged();
+}
+
+void Ky3DViewport::lockRedraws(bool onOff)
+{
+    d->redrawsLocked = onOff;
+    if (!onOff)
+        update();
+}
+
+void Ky3DViewport::removeCamera(QObject* object)
+{
+    if (object != static_cast<QObject*>(d->camera.data()) && d->camera)
+        return;
+    KyViewportMgr* mgr = d->manager();
+    d->camera = mgr && mgr->getNumViewCameras() > 0 ? mgr->getViewCamera(0) : nullptr;
+    connectCamera();
+    markPickImagesStale();
+    emit activeCameraChanged(d->camera);
+    update();
+    emit viewChanged();
+}
+
+void Ky3DViewport::aimCamera()
+{
+    KyNode* primary = kyScene ? kyScene->getPrimarySelection() : nullptr;
+    if (!primary) {
+        KyMessageService::warning(QApplication::activeModalWidget(), tr("Selection Error"),
+                                  tr("This action requires an item within the scene to be selected."));
+        return;
+    }
+    if (!d->camera)
+        return;
+    const KyVec3 target = primary->getWSBoundingBox().getCenter();
+    if (d->camera->isViewCamera()) {
+        d->camera->aimAt(target);
+        return;
+    }
+    KyUndoStackHold hold;
+    d->camera->aimAt(target);
+    hold.accept(tr("Aim Camera"));
+}
+
+void Ky3DViewport::frameCamera()
+{
+    if (!kyScene || !d->camera)
+        return;
+    KyBox3 box;
+    if (KyNode* primary = kyScene->getPrimarySelection()) {
+        box = primary->getWSBoundingBox();
+        for (int i = 0; i < kyScene->getNumSelectedNodes(); ++i)
+            box.include(kyScene->getSelectedNode(i)->getWSBoundingBox());
+    } else {
+        QListIterator<KyNode*> nodes = kyScene->nodeListIterator();
+        while (nodes.hasNext()) {
+            KyNode* node = nodes.next();
+            if (node != static_cast<KyNode*>(d->camera.data()))
+                box.include(node->getWSBoundingBox());
+        }
+    }
+    if (box.isEmpty())
+        return;
+    const float aspect = height() > 0 ? float(width()) / float(height()) : 1.0f;
+    if (d->camera->isViewCamera()) {
+        d->camera->frame(box, aspect);
+        return;
+    }
+    KyUndoStackHold hold;
+    d->camera->frame(box, aspect);
+    hold.accept(tr("Frame Selection"));
+}
+
+void Ky3DViewport::resetCamera()
+{
+    if (!d->camera)
+        return;
+    if (d->camera->isViewCamera()) {
+        d->camera->reset();
+        return;
+    }
+    KyUndoStackHold hold;
+    d->camera->reset();
+    hold.accept(tr("Reset Camera"));
+}
+
+void Ky3DViewport::updateGLOptions()
+{
+    if (!isValid())
+        return;
+    QOpenGLWidget::makeCurrent();
+    if (QOpenGLFunctions_2_1* gl = kyViewGL()) {
+        if (context()->format().samples() > 0)
+            gl->glEnable(GL_MULTISAMPLE);
+    }
+    repaint();
 }
 
 bool Ky3DViewport::isHardwareRenderable() const
@@ -118,37 +562,310 @@ bool Ky3DViewport::hardwareRender(KyRenderHandler* handler)
 
 QRect Ky3DViewport::getAspectFrameRect() const
 {
-    const KyRenderOptions* options = kyApp ? kyApp->getRenderOptions() : nullptr;
-    const double aspect = options ? options->getAspect() : 0.0;
-    if (!(aspect > 0.0) || width() <= 0 || height() <= 0)
-        return rect();
-    int w = width();
-    int h = int(w / aspect + 0.5);
-    if (h > height()) {
-        h = height();
-        w = qMax(1, int(h * aspect + 0.5));
-    }
-    h = qMax(1, h);
-    return QRect((width() - w) / 2, (height() - h) / 2, w, h);
+    return d->aspectFrame;
 }
 
-QImage Ky3DViewport::captureImage()
+void Ky3DViewport::updateAspect()
 {
-    QImage still = grabFramebuffer();
-    if (still.size() != size())
-        still = still.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return still;
+    markPickImagesStale();
+    const int W = width();
+    const int H = height();
+    const KyRenderOptions* options = kyApp ? kyApp->getRenderOptions() : nullptr;
+    const float A = options ? float(options->getAspect()) : 0.0f;
+    if (!options || options->renderViewport() || !(A > 0.0f) || H <= 0) {
+        d->aspectFrame = QRect(0, 0, W, H);
+        return;
+    }
+    const float r = float(W) / float(H);
+    if (r < A) {
+        const int h = int(float(W) / A);
+        d->aspectFrame = QRect(5, (H - h) / 2, W - 10, h);
+    } else {
+        const int w = int(A * float(H));
+        d->aspectFrame = QRect((W - w) / 2, 5, w, H - 10);
+    }
+    update();
+}
+
+void Ky3DViewport::resizeEvent(QResizeEvent* event)
+{
+    QOpenGLWidget::resizeEvent(event);
+    updateAspect();
+    emit viewChanged();
+}
+
+void Ky3DViewport::paintEvent(QPaintEvent* event)
+{
+    if (d->rendering || d->redrawsLocked)
+        return;
+    QOpenGLWidget::paintEvent(event);
+}
+
+void Ky3DViewport::initializeGL()
+{
+    QOpenGLFunctions_2_1* gl = kyViewGL();
+    if (!gl)
+        return;
+    kyDropGLErrors(gl);
+    gl->glFrontFace(GL_CW);
+    gl->glEnable(GL_DEPTH_TEST);
+    gl->glDepthFunc(GL_LEQUAL);
+    gl->glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+    const GLfloat ambient[] = {1.0f, 1.0f, 1.0f, 1.0f};
+    gl->glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    gl->glEnable(GL_COLOR_MATERIAL);
+    gl->glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    gl->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    gl->glEnable(GL_BLEND);
+    gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl->glClearColor(d->background.redF(), d->background.greenF(), d->background.blueF(), 0.0f);
+    gl->glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    if (context()->format().samples() > 0)
+        gl->glEnable(GL_MULTISAMPLE);
+    const GLenum error = gl->glGetError();
+    if (error != GL_NO_ERROR) {
+        const QString text = tr("Error while initializing OpenGL: %1")
+                                 .arg(QString::fromLatin1(reinterpret_cast<const char*>(gluErrorString(error))));
+        if (kyApp)
+            kyApp->statusLine(text, true);
+    }
+    gl->glEnableClientState(GL_VERTEX_ARRAY);
+    gl->glEnableClientState(GL_NORMAL_ARRAY);
+}
+
+void Ky3DViewport::resizeGL(int w, int h)
+{
+    if (QOpenGLFunctions_2_1* gl = kyViewGL())
+        gl->glViewport(0, 0, w, h);
 }
 
 void Ky3DViewport::paintGL()
 {
-    QOpenGLFunctions_2_1* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context());
+    if (d->redrawsLocked)
+        return;
+    QOpenGLFunctions_2_1* gl = kyViewGL();
     if (!gl)
         return;
-    gl->glClearColor(d->background.redF(), d->background.greenF(), d->background.blueF(), 1.0f);
-    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    kyDropGLErrors(gl);
+    if (KyImageMgr* images = kyApp ? kyApp->getImageMgr() : nullptr)
+        images->deleteUnusedTextureObjects();
+
     const qreal ratio = devicePixelRatioF();
-    drawScene(*d->style, d->camera, int(width() * ratio), int(height() * ratio));
+    const int W = width();
+    const int H = height();
+    const QRect frame = d->aspectFrame.isValid() ? d->aspectFrame : QRect(0, 0, W, H);
+    const int filmWidth = int(frame.width() * ratio);
+    const int filmHeight = int(frame.height() * ratio);
+    const QRect viewportRect(int(-frame.left() * ratio), int(-frame.top() * ratio), int(W * ratio), int(H * ratio));
+
+    KyViewportMgr* mgr = d->manager();
+    KyDrawStyle* style = d->style;
+    if (mgr && mgr->isQuickDraw()) {
+        style = mgr->getQuickDrawStyle();
+        if (!style) {
+            qWarning("KyViewportMgr::getQuickDrawStyle() returned a NULL pointer!");
+            style = d->style;
+        }
+    }
+    if (!style) {
+        qWarning("Null drawstyle pointer in Ky3DViewport::paintGL()!");
+        return;
+    }
+    KyCamera* camera = d->camera;
+    style->setDrawShadowCastersOnly(camera && camera->inherits("KyLight"));
+
+    gl->glViewport(0, 0, int(W * ratio), int(H * ratio));
+    gl->glClearColor(d->background.redF(), d->background.greenF(), d->background.blueF(), 0.0f);
+    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!kyScene || W <= 0 || H <= 0 || filmWidth <= 0 || filmHeight <= 0)
+        return;
+    if (KyBackdrop* backdrop = kyScene->getBackdrop())
+        backdrop->draw(*style, filmWidth, filmHeight, viewportRect);
+    if (!camera)
+        return;
+    camera->setGL(filmWidth, filmHeight, viewportRect, 0, 1, false);
+    KyLight* headlight = kyScene->getNumLights() == 0 ? camera->getHeadlight() : nullptr;
+    if (headlight)
+        headlight->setGLLight(*style, 0, 1, true);
+    kyDropGLErrors(gl);
+    drawFloor();
+    drawCenterAxes();
+    kyScene->draw(*style);
+    kyDropGLErrors(gl);
+    if (!d->rendering) {
+        if (KyViewTool* tool = mgr ? mgr->getActiveTool() : nullptr)
+            tool->draw(*style, this);
+        if (d->aspectOn)
+            drawAspectFrame();
+    }
+    kyDropGLErrors(gl);
+    if (headlight)
+        headlight->unsetGLLight(*style);
+    const GLenum error = gl->glGetError();
+    if (error != GL_NO_ERROR)
+        qWarning("%s", qPrintable(tr("OpenGL error while drawing to the viewport: %1")
+                                      .arg(QString::fromLatin1(reinterpret_cast<const char*>(gluErrorString(error))))));
+}
+
+void Ky3DViewport::drawFloor()
+{
+    if (d->floorStyle == NO_FLOOR || d->rendering)
+        return;
+    QOpenGLFunctions_2_1* gl = kyViewGL();
+    if (!gl)
+        return;
+    const float extent = kyFloorLines * kyFloorSpacing;
+    gl->glPushAttrib(GL_TEXTURE_BIT | GL_LIGHTING_BIT);
+    gl->glDisable(GL_TEXTURE_2D);
+    gl->glDisable(GL_LIGHTING);
+    gl->glBegin(GL_LINES);
+    gl->glColor3f(0.5f, 0.5f, 0.5f);
+    for (int i = 1; i <= kyFloorLines; ++i) {
+        for (const float at : {i * kyFloorSpacing, -i * kyFloorSpacing}) {
+            gl->glVertex3f(at, 0.0f, -extent);
+            gl->glVertex3f(at, 0.0f, extent);
+            gl->glVertex3f(-extent, 0.0f, at);
+            gl->glVertex3f(extent, 0.0f, at);
+        }
+    }
+    gl->glColor3f(0.75f, 0.75f, 0.75f);
+    gl->glVertex3f(-extent, 0.0f, 0.0f);
+    gl->glVertex3f(extent, 0.0f, 0.0f);
+    gl->glVertex3f(0.0f, 0.0f, -extent);
+    gl->glVertex3f(0.0f, 0.0f, extent);
+    gl->glEnd();
+    gl->glPopAttrib();
+}
+
+void Ky3DViewport::drawCenterAxes()
+{
+    if (!d->axesOn || d->rendering)
+        return;
+    QOpenGLFunctions_2_1* gl = kyViewGL();
+    if (!gl)
+        return;
+    gl->glPushAttrib(GL_LIGHTING_BIT);
+    gl->glDisable(GL_LIGHTING);
+    gl->glBegin(GL_LINES);
+    gl->glColor3f(1.0f, 0.0f, 0.0f);
+    gl->glVertex3f(0.0f, 0.0f, 0.0f);
+    gl->glVertex3f(kyAxisLength, 0.0f, 0.0f);
+    gl->glColor3f(0.0f, 1.0f, 0.0f);
+    gl->glVertex3f(0.0f, 0.0f, 0.0f);
+    gl->glVertex3f(0.0f, kyAxisLength, 0.0f);
+    gl->glColor3f(0.0f, 0.0f, 1.0f);
+    gl->glVertex3f(0.0f, 0.0f, 0.0f);
+    gl->glVertex3f(0.0f, 0.0f, kyAxisLength);
+    gl->glEnd();
+    gl->glPopAttrib();
+}
+
+void Ky3DViewport::drawAspectFrame()
+{
+    const KyRenderOptions* options = kyApp ? kyApp->getRenderOptions() : nullptr;
+    if (!options || options->renderViewport())
+        return;
+    QOpenGLFunctions_2_1* gl = kyViewGL();
+    if (!gl)
+        return;
+    const int W = width();
+    const int H = height();
+    const QRect& f = d->aspectFrame;
+    const float left = float(f.left()), top = float(f.top()), right = float(f.right()), bottom = float(f.bottom());
+    const qreal ratio = devicePixelRatioF();
+    gl->glViewport(0, 0, int(W * ratio), int(H * ratio));
+    gl->glPushAttrib(GL_LIGHTING_BIT | GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
+    gl->glDisable(GL_LIGHTING);
+    gl->glDisable(GL_TEXTURE_2D);
+    gl->glDisable(GL_DEPTH_TEST);
+    gl->glMatrixMode(GL_PROJECTION);
+    gl->glPushMatrix();
+    gl->glLoadIdentity();
+    gl->glOrtho(0, W, H, 0, -1, 1);
+    gl->glMatrixMode(GL_MODELVIEW);
+    gl->glPushMatrix();
+    gl->glLoadIdentity();
+    // Pixel centres, so each loop covers whole pixels.
+    gl->glTranslatef(0.5f, 0.5f, 0.0f);
+    GLfloat lineWidth = 1.0f;
+    gl->glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+    gl->glLineWidth(2.0f);
+    gl->glColor3f(1.0f, 1.0f, 1.0f);
+    gl->glBegin(GL_LINE_LOOP);
+    gl->glVertex2f(left, top);
+    gl->glVertex2f(right, top);
+    gl->glVertex2f(right, bottom);
+    gl->glVertex2f(left, bottom);
+    gl->glEnd();
+    gl->glColor3f(0.0f, 0.0f, 0.0f);
+    gl->glBegin(GL_LINE_LOOP);
+    gl->glVertex2f(left - 2, top - 2);
+    gl->glVertex2f(right + 2, top - 2);
+    gl->glVertex2f(right + 2, bottom + 2);
+    gl->glVertex2f(left - 2, bottom + 2);
+    gl->glEnd();
+    gl->glLineWidth(lineWidth);
+    gl->glTranslatef(-0.5f, -0.5f, 0.0f);
+    // Shade everything outside the black loop.
+    gl->glEnable(GL_BLEND);
+    gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl->glColor4f(0.0f, 0.0f, 0.0f, 0.4f);
+    const float outerLeft = left - 3, outerTop = top - 3, outerRight = right + 4, outerBottom = bottom + 4;
+    gl->glRectf(0, 0, float(W), outerTop);
+    gl->glRectf(0, outerTop, outerLeft, outerBottom);
+    gl->glRectf(outerRight, outerTop, float(W), outerBottom);
+    gl->glRectf(0, outerBottom, float(W), float(H));
+    gl->glMatrixMode(GL_PROJECTION);
+    gl->glPopMatrix();
+    gl->glMatrixMode(GL_MODELVIEW);
+    gl->glPopMatrix();
+    gl->glPopAttrib();
+
+    float aspectWidth = 0.0f, aspectHeight = 0.0f;
+    options->getAspectRatio(aspectWidth, aspectHeight);
+    const QString label = QStringLiteral("%1 : %2").arg(aspectWidth, 0, 'g').arg(aspectHeight, 0, 'g');
+    QPainter painter(this);
+    painter.setPen(Qt::white);
+    painter.setFont(QApplication::font());
+    painter.drawText(QPointF(left + 5, top + 15), label);
+    painter.end();
+}
+
+QImage Ky3DViewport::getCurrentImage(const QRect& rect)
+{
+    if (rect.width() <= 0 || rect.height() <= 0 || width() <= 0 || height() <= 0)
+        return QImage();
+    const bool hidden = isHidden();
+    if (hidden)
+        show();
+    // The toolkit draws into the view's own frame buffer and resolves a multisampled one, which
+    // glReadPixels could not read; the picture is the same frame paintGL draws.
+    const bool locked = std::exchange(d->redrawsLocked, false);
+    QImage image = grabFramebuffer();
+    d->redrawsLocked = locked;
+    if (hidden)
+        hide();
+    if (image.isNull())
+        return QImage();
+    if (image.size() != size())
+        image = image.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image.copy(rect).convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage Ky3DViewport::captureImage()
+{
+    const bool renderQuality = d->style->renderQuality();
+    KyPolySorter* sorter = d->style->nonOpaqueSorter();
+    d->style->setRenderQuality(false);
+    d->style->setNonOpaqueSorter(nullptr);
+    d->anchor->hideAll();
+    // The corners are inclusive: the whole widget.
+    const QRect whole(QPoint(0, 0), QPoint(width() - 1, height() - 1));
+    QImage still = getCurrentImage(whole);
+    d->style->setRenderQuality(renderQuality);
+    d->style->setNonOpaqueSorter(sorter);
+    d->anchor->showAll();
+    return still;
 }
 
 void Ky3DViewport::drawScene(KyDrawStyle& style, KyCamera* camera, int width, int height)

@@ -2,11 +2,10 @@
 
 #include "base/kycoreexport.h"
 
-#include "opengl/kyview.h"
-
 #include <QtCore/QRect>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
+#include <QtOpenGLWidgets/QOpenGLWidget>
 
 #include <memory>
 
@@ -15,29 +14,106 @@ Q_MOC_INCLUDE("opengl/kydrawstyle.h")
 Q_MOC_INCLUDE("opengl/kyviewport.h")
 Q_MOC_INCLUDE("render/kyrenderhandler.h")
 
+class Ky3DViewportAnchor;
 class KyCamera;
 class KyDrawStyle;
+class KyGLContext;
 class KyRenderHandler;
 class KyViewport;
 
-// The view inside a viewport frame that shows the scene through its camera in its draw style.
-class KYCORE_EXPORT Ky3DViewport : public KyView
+// The view inside a viewport frame that shows the scene through its camera in its draw style,
+// with the floor grid, the centre axes and the frame a render of the render options' aspect
+// covers.
+class KYCORE_EXPORT Ky3DViewport : public QOpenGLWidget
 {
     Q_OBJECT
+    Q_PROPERTY(QColor background READ getBackground WRITE setBackground)
+    Q_PROPERTY(FloorStyle floorStyle READ getFloorStyle WRITE setFloorStyle)
+    Q_PROPERTY(ShadeStyle shadeStyle READ getShadeStyle WRITE setShadeStyle)
+    Q_PROPERTY(AnchorLocation viewBarLocation READ getViewBarLocation WRITE setViewBarLocation)
+    Q_PROPERTY(bool axesOn READ getAxesOn WRITE setAxesOn)
+    Q_PROPERTY(bool aspectOn READ getAspectOn WRITE setAspectOn)
+    Q_PROPERTY(bool dockToolBar READ isToolBarDocked WRITE dockToolBar)
+    Q_PROPERTY(bool showNavigationBar READ isNavigationBarShown WRITE showNavigationBar)
+    Q_PROPERTY(bool showViewportBar READ isViewportBarShown WRITE showViewportBar)
 public:
+    enum FloorStyle { NO_FLOOR = 0, WIRE_FLOOR = 1, SOLID_FLOOR = 2 };
+    Q_ENUM(FloorStyle)
+    enum ShadeStyle {
+        WIRE_BOX = 0,
+        SOLID_BOX = 1,
+        WIREFRAME = 2,
+        LIT_WIREFRAME = 3,
+        HIDDEN_LINE = 4,
+        WIRE_SHADED = 5,
+        SMOOTH_SHADED = 6,
+        WIRE_TEXTURED = 7,
+        TEXTURED = 8
+    };
+    Q_ENUM(ShadeStyle)
+    enum AnchorLocation { AnchorTopLeft = 0, AnchorTopRight = 1, AnchorBottomLeft = 2, AnchorBottomRight = 3 };
+    Q_ENUM(AnchorLocation)
+
     explicit Ky3DViewport(KyViewport* viewport);
     ~Ky3DViewport() override;
 
-public slots:
-    KyViewport* getViewport() const;
+    // The first view made; the others share its GL objects.
+    static Ky3DViewport* sharedWidget();
+
+    // The view's context choice: its format asks for multisampling when antialiasing is enabled.
+    const KyGLContext* getGLContext() const;
+
+    // The manager calls these when a layout shows or hides the frame: a hidden view stops
+    // following the scene.
+    void onShow();
+    void onHide();
+
     KyDrawStyle* getDrawStyle() const;
     // The view holds a reference to its style; null is refused.
     void setDrawStyle(KyDrawStyle* style);
-    // The camera the view looks through; a camera that is deleted leaves the view without one.
+    QColor getBackground() const;
+    FloorStyle getFloorStyle() const;
+    void setFloorStyle(FloorStyle style);
+    ShadeStyle getShadeStyle() const;
+    // A built-in style of that kind unless the present style already is one.
+    void setShadeStyle(ShadeStyle style);
+    bool getAxesOn() const;
+    void setAxesOn(bool onOff);
+    bool getAspectOn() const;
+    void setAspectOn(bool onOff);
+    bool isToolBarDocked() const;
+    void dockToolBar(bool onOff);
+    // The floating controls, kept by the anchor.
+    AnchorLocation getViewBarLocation() const;
+    void setViewBarLocation(AnchorLocation location);
+    bool isNavigationBarShown() const;
+    void showNavigationBar(bool onOff);
+    bool isViewportBarShown() const;
+    void showViewportBar(bool onOff);
+    bool isViewBarMinimized() const;
+    void minimizeViewBar(bool onOff);
+    Ky3DViewportAnchor* getAnchor() const;
+
+    // The scene drawn into the view's own frame buffer, the part rect covers read back.
+    QImage getCurrentImage(const QRect& rect);
+
+public slots:
+    // Makes the view's OpenGL context current: its own once it draws on the screen, else the
+    // toolkit's share context on a surface of the view's own.
+    bool makeCurrent();
+    // Whether the OpenGL context current now draws for this view.
+    bool isCurrent() const;
+    KyViewport* getViewport() const;
+    // The camera the view looks through; a camera that is deleted gives way to view camera 0.
     void setCamera(KyCamera* camera);
+    // The first of the manager's viewport cameras of that name.
+    void setCamera(const QString& name);
     KyCamera* getCamera() const;
     void setBackground(const QColor& color);
-    QColor getBackground() const;
+    void aimCamera();
+    void frameCamera();
+    void resetCamera();
+    void updateGLOptions();
     // Whether the view can draw into the off-screen picture.
     virtual bool isHardwareRenderable() const;
     // Draws the scene through the view's camera into a picture of the handler's size on the
@@ -45,23 +121,49 @@ public slots:
     void renderThumbnail(KyRenderHandler* handler);
     // The same for every frame the handler asks for; false without a handler or a picture.
     virtual bool hardwareRender(KyRenderHandler* handler);
-    // The part of the view a render of the render options' aspect covers, corners included.
+    // The part of the view a render of the render options' aspect covers.
     QRect getAspectFrameRect() const;
-    // A still of the view as it shows now, of the view's size.
+    // A still of the view as it shows now, of the view's size, at interactive quality and
+    // without the bars.
     QImage captureImage();
 
 signals:
+    void activeCameraChanged(KyCamera* camera);
+    void viewChanged();
     void drawStyleChanged(KyDrawStyle* style);
-    void cameraChanged(KyCamera* camera);
+    void backgroundColorChanged(const QColor& color);
+    void floorStyleChanged(Ky3DViewport::FloorStyle style);
+    void axesOnChanged(bool onOff);
+    void aspectOnChanged(bool onOff);
+    void toolBarDocked(bool onOff);
+
+protected slots:
+    void updateView();
+    void removeCamera(QObject* object);
+
+private slots:
+    void sceneLoaded();
+    void updateAspect();
+    void lockRedraws(bool onOff);
 
 protected:
+    void initializeGL() override;
+    void resizeGL(int w, int h) override;
     void paintGL() override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 public:
     // The backdrop and the nodes through the camera into the current frame buffer.
     static void drawScene(KyDrawStyle& style, KyCamera* camera, int width, int height);
 
 private:
+    void connectCamera();
+    void drawFloor();
+    void drawCenterAxes();
+    void drawAspectFrame();
+    void markPickImagesStale();
+    KyDrawStyle* makeShadeStyle(int style) const;
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -1,30 +1,49 @@
 #include "opengl/kyview.h"
 
-#include "opengl/kyglcontext.h"
-#include "opengl/kyopengl.h"
+#include "opengl/kyviewcameramenu.h"
+#include "opengl/kyviewportmetrics.h"
+#include "opengl/kyviewtoolbar.h"
 
-#include <QtGui/QOffscreenSurface>
-#include <QtGui/QOpenGLContext>
-#include <QtGui/QWindow>
+#include <QtCore/QEvent>
 
 struct KyView::Private
 {
-    std::unique_ptr<QOffscreenSurface> surface;
-    std::unique_ptr<KyGLContext> glContext;
+    KyViewToolBar* toolBar = nullptr;
+    KyViewCameraMenu* cameraMenu = nullptr;
 };
 
-KyView::KyView(QWidget* parent)
-    : QOpenGLWidget(parent)
-    , d(std::make_unique<Private>())
+KyView::KyView(const QString& name) : QWidget(nullptr), d(std::make_unique<Private>())
 {
-    d->glContext = std::make_unique<KyGLContext>(this);
+    setObjectName(name);
+    d->toolBar = new KyViewToolBar(this);
+    d->toolBar->setFixedHeight(KyViewportMetrics::metric(this, KyViewportMetrics::BarThickness));
+    d->cameraMenu = new KyViewCameraMenu(d->toolBar, name + QStringLiteral("CameraMenu"));
+    applyMenuSize();
+    d->toolBar->addWidget(d->cameraMenu, KyViewToolBar::LeftSide);
 }
 
 KyView::~KyView() = default;
 
-const KyGLContext* KyView::getGLContext() const
+void KyView::applyMenuSize()
 {
-    return d->glContext.get();
+    d->cameraMenu->setFixedSize(KyViewportMetrics::metric(this, KyViewportMetrics::MenuExtraWidth) + 110, KyViewportMetrics::metric(this, KyViewportMetrics::BarThickness));
+}
+
+void KyView::setViewport(Ky3DViewport* view)
+{
+    d->cameraMenu->setViewport(view);
+}
+
+KyViewToolBar* KyView::getToolBar() const
+{
+    return d->toolBar;
+}
+
+void KyView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange && d->toolBar)
+        applyMenuSize();
 }
 
 QString KyView::getDescription() const
@@ -35,30 +54,4 @@ QString KyView::getDescription() const
 QPixmap KyView::getIcon() const
 {
     return QPixmap();
-}
-
-bool KyView::makeCurrent()
-{
-    if (isValid()) {
-        QOpenGLWidget::makeCurrent();
-        return QOpenGLContext::currentContext() == context();
-    }
-    QOpenGLContext* share = KyOpenGL::getShareContext();
-    if (!share)
-        return false;
-    if (!d->surface) {
-        d->surface = std::make_unique<QOffscreenSurface>();
-        d->surface->setFormat(share->format());
-        d->surface->create();
-    }
-    return d->surface->isValid() && share->makeCurrent(d->surface.get());
-}
-
-bool KyView::isCurrent() const
-{
-    const QOpenGLContext* context = QOpenGLContext::currentContext();
-    if (!context)
-        return false;
-    const QSurface* surface = context->surface();
-    return (d->surface && surface == d->surface.get()) || (isValid() && context == this->context());
 }

@@ -14,7 +14,8 @@ class Ky3DViewport;
 class KyView;
 class KyViewportMgr;
 
-// One of the places the viewport manager arranges: a frame around one view of the scene.
+// One of the places the viewport manager arranges: a frame around one view of the scene,
+// outlined in white while it is the active one.
 class KYCORE_EXPORT KyViewport : public QFrame
 {
     Q_OBJECT
@@ -27,9 +28,25 @@ public slots:
     // Shows view in the 3D view's place; the view shown before is deleted later. Null brings the
     // 3D view back.
     void setView(KyView* view);
+    KyView* getView() const;
     KyViewportMgr* getManager() const;
 
+signals:
+    void viewChanged(KyView* view);
+
+private slots:
+    void updateActiveView();
+    void changeView(int which);
+    void closeView();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    void applyFrameStyle();
+
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -1,8 +1,58 @@
 #include "opengl/kyviewtool.h"
 
+#include <QtCore/QString>
+
 KyViewTool::KyViewTool(QObject* parent)
     : KyBase(parent)
 {
 }
 
 KyViewTool::~KyViewTool() = default;
+
+void KyViewTool::activate()
+{
+    emit activated();
+}
+
+void KyViewTool::deactivate()
+{
+    emit deactivated();
+}
+
+bool KyViewTool::mousePress(Ky3DViewport*, QMouseEvent*)
+{
+    return false;
+}
+
+bool KyViewTool::mouseDoubleClick(Ky3DViewport*, QMouseEvent*)
+{
+    return false;
+}
+
+void KyViewTool::mouseMove(Ky3DViewport*, QMouseEvent*) {}
+void KyViewTool::mouseRelease(Ky3DViewport*, QMouseEvent*) {}
+void KyViewTool::mouseOver(Ky3DViewport*, QMouseEvent*) {}
+void KyViewTool::mouseLeave(Ky3DViewport*, QEvent*) {}
+void KyViewTool::keyPress(Ky3DViewport*, QKeyEvent*) {}
+void KyViewTool::keyRelease(Ky3DViewport*, QKeyEvent*) {}
+void KyViewTool::contextMenu(Ky3DViewport*, QMenu*, const QPoint&) {}
+void KyViewTool::draw(const KyDrawStyle&, Ky3DViewport*) const {}
+
+QString KyViewTool::whatsThisText() const
+{
+    return QString();
+}
+
+QWidget* KyViewTool::getPane(QWidget*) const
+{
+    return nullptr;
+}
+
+void KyViewTool::buildOptionsMenu(KyActionMenu*) const {}
+
+int KyViewTool::getOptionsMenuVersion() const
+{
+    return 0;
+}
+
+void KyViewTool::added(KyViewportMgr*) {}

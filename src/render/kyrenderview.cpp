@@ -17,11 +17,9 @@ struct KyRenderView::Private
 };
 
 KyRenderView::KyRenderView(KyViewport* viewport, int x, int y, const char* name)
-    : KyView(viewport)
+    : KyView(name ? QString::fromLatin1(name) : QString())
     , d(std::make_unique<Private>())
 {
-    if (name)
-        setObjectName(QLatin1String(name));
     d->originX = x;
     d->originY = y;
     if (Ky3DViewport* view = viewport ? viewport->get3DViewport() : nullptr)
@@ -58,7 +56,7 @@ void KyRenderView::passData(const KyRenderData& data)
     update(QRect(data.getX() + d->originX, data.getY() + d->originY, data.getWidth(), data.getHeight()));
 }
 
-void KyRenderView::paintGL()
+void KyRenderView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), d->image);

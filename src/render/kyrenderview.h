@@ -27,7 +27,7 @@ public:
     void passData(const KyRenderData& data);
 
 protected:
-    void paintGL() override;
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:

@@ -17,7 +17,10 @@
 #include "general/kyscriptcontext.h"
 #include "general/kyscriptengine.h"
 #include "interface/kyhelpmgr.h"
+#include "interface/kymainwindow.h"
+#include "opengl/ky3dviewport.h"
 #include "opengl/kyopengl.h"
+#include "opengl/kyviewportmgr.h"
 #include "render/kyimagemgr.h"
 #include "render/kyrendermgr.h"
 #include "render/kyrenderoptions.h"
@@ -307,7 +310,8 @@ TEST(KyAppScriptObjects, EveryTypeOfTheScriptInterfaceIsKnownToScripts)
                                        &KyScriptEngine::staticMetaObject, &KyScriptContext::staticMetaObject,
                                        &KyScript::staticMetaObject, &KyMultiMediaMgr::staticMetaObject,
                                        &KyVideoClip::staticMetaObject, &KyOpenGL::staticMetaObject,
-                                       &KyRenderMgr::staticMetaObject};
+                                       &KyRenderMgr::staticMetaObject, &KyMainWindow::staticMetaObject,
+                                       &KyViewportMgr::staticMetaObject, &Ky3DViewport::staticMetaObject};
     for (int i = 0; i < KyApp::getNumClassFactories(); ++i)
         metas << KyApp::getClassFactory(i)->metaObject();
     QStringList unknown;

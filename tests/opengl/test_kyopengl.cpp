@@ -5,7 +5,7 @@
 #include "base/kyapp.h"
 #include "opengl/kyglcontext.h"
 #include "opengl/kyopengl.h"
-#include "opengl/kyview.h"
+#include "opengl/ky3dviewport.h"
 #include "opengl/kypbuffer.h"
 
 #include <QtCore/QMap>
@@ -275,7 +275,7 @@ TEST(KyOpenGL, AViewIsMultisampledExactlyWhenAntialiasingIsOn)
         kyOGL->setMultisampleEnabled(on);
         EXPECT_EQ(kyOGL->isMultisampleEnabled(), on);
         EXPECT_EQ(KyGLContext::antialiasingEnabled(), on);
-        KyView view;
+        Ky3DViewport view(nullptr);
         view.resize(64, 64);
         view.show();
         ASSERT_TRUE(KyAppTest::waitFor([&]() { return view.isValid(); }));

@@ -1,0 +1,8 @@
+#include "opengl/kymaterialpicktool.h"
+
+KyMaterialPickTool::KyMaterialPickTool()
+{
+    setName("Surface Selection");
+}
+
+KyMaterialPickTool::~KyMaterialPickTool() = default;

@@ -1,0 +1,5 @@
+#include "opengl/kyrotatetool.h"
+
+KyRotateTool::KyRotateTool() : KyTransformTool("Rotate") {}
+
+KyRotateTool::~KyRotateTool() = default;

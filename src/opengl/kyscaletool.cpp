@@ -1,0 +1,5 @@
+#include "opengl/kyscaletool.h"
+
+KyScaleTool::KyScaleTool() : KyTransformTool("Scale") {}
+
+KyScaleTool::~KyScaleTool() = default;

@@ -1,0 +1,5 @@
+#include "opengl/kytranslatetool.h"
+
+KyTranslateTool::KyTranslateTool() : KyTransformTool("Translate") {}
+
+KyTranslateTool::~KyTranslateTool() = default;
