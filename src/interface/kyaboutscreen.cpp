@@ -2,7 +2,7 @@
 
 #include "base/kyapp.h"
 #include "base/kyauthor.h"
-#include "interface/kyembeddedimage.h"
+#include "interface/kysplashscreen.h"
 
 #include <QtGui/QFont>
 #include <QtGui/QPainter>
@@ -12,7 +12,7 @@ KyAboutScreen::KyAboutScreen(int x, int y)
 {
     setObjectName(QStringLiteral("AboutScreen"));
     setAttribute(Qt::WA_DeleteOnClose);
-    kyShowEmbeddedPicture(this, QStringLiteral("aboutimage"), x, y);
+    KySplashScreen::showPicture(this, "aboutimage", x, y);
     setFocusPolicy(Qt::StrongFocus);
     show();
     repaint();

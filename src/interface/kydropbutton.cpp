@@ -4,8 +4,9 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionButton>
 
-KyDropButton::KyDropButton(QWidget* parent, const QString& name) : KyStyledButton(parent, name.toUtf8().constData())
+KyDropButton::KyDropButton(QWidget* parent, const QString& name) : KyStyledButton(parent)
 {
+    setObjectName(name);
 }
 
 KyDropButton::~KyDropButton() = default;

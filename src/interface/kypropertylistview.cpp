@@ -20,6 +20,31 @@ namespace {
 // One flag for the whole process: the limit is reported once per run.
 bool kyPoolLimitReported = false;
 
+// Holds the list's layout still while it is rebuilt: every editor shown into a visible list
+// would otherwise lay the whole list out again at once. It is laid out once afterwards.
+class KyLayoutPause
+{
+public:
+    explicit KyLayoutPause(QLayout* layout)
+        : m_layout(layout)
+        , m_enabled(layout->isEnabled())
+    {
+        m_layout->setEnabled(false);
+    }
+    ~KyLayoutPause()
+    {
+        m_layout->setEnabled(m_enabled);
+        if (m_enabled)
+            m_layout->invalidate();
+    }
+    KyLayoutPause(const KyLayoutPause&) = delete;
+    KyLayoutPause& operator=(const KyLayoutPause&) = delete;
+
+private:
+    QLayout* m_layout;
+    bool m_enabled;
+};
+
 } // namespace
 
 // The editors of one class that a list view has made, handed out from the front.
@@ -126,8 +151,11 @@ bool KyPropertyListView::addPropertyToGroup(KyProperty* prop, KyWidgetGroup* gro
     KyPropertyWgt* editor = d->pool(className)->take();
     if (!editor)
         return false;
-    editor->setParent(centralWidget());
-    editor->move(0, 0);
+    // A recycled editor is already there, hidden: taking it again would only cost.
+    if (editor->parentWidget() != centralWidget()) {
+        editor->setParent(centralWidget());
+        editor->move(0, 0);
+    }
     editor->addProperty(prop);
     group->addWidget(editor);
     return true;
@@ -169,6 +197,7 @@ bool KyPropertyListView::addPropertyTree(KyPropertyGroupTree* tree, bool showHid
 {
     if (!tree)
         return false;
+    const KyLayoutPause pause(listLayout());
     bool shown = false;
     for (KyPropertyGroup* group = tree->getFirstChild(); group; group = group->getNextSibling())
         shown = addPropertyGroupRecurse(group, showHidden) || shown;
@@ -188,6 +217,7 @@ void KyPropertyListView::resetLayout()
 
 void KyPropertyListView::clear()
 {
+    const KyLayoutPause pause(listLayout());
     for (const auto& pool : d->pools) {
         for (int i = 0; i < pool->used; ++i) {
             KyPropertyWgt* editor = pool->editors[i];

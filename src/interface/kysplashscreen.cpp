@@ -1,9 +1,11 @@
 #include "interface/kysplashscreen.h"
 
 #include "base/kyapp.h"
-#include "interface/kyembeddedimage.h"
+#include "opengl/kyembeddedimage.h"
 
 #include <QtGui/QCloseEvent>
+#include <QtGui/QPalette>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
 
 KySplashScreen::KySplashScreen(int x, int y)
@@ -11,7 +13,7 @@ KySplashScreen::KySplashScreen(int x, int y)
 {
     setObjectName(QStringLiteral("SplashScreen"));
     // A missing picture gives an empty window, not a failed start.
-    kyShowEmbeddedPicture(this, QStringLiteral("splashimage"), x, y);
+    showPicture(this, "splashimage", x, y);
     show();
     repaint();
     // On the screen before the event loop runs.
@@ -19,6 +21,17 @@ KySplashScreen::KySplashScreen(int x, int y)
 }
 
 KySplashScreen::~KySplashScreen() = default;
+
+void KySplashScreen::showPicture(QWidget* window, const char* name, int x, int y)
+{
+    const QPixmap picture = QPixmap::fromImage(kyFindEmbeddedImage(name));
+    window->setFixedSize(picture.size());
+    window->move(x - picture.width() / 2, y - picture.height() / 2);
+    QPalette background = window->palette();
+    background.setBrush(QPalette::Window, QBrush(picture));
+    window->setPalette(background);
+    window->setAutoFillBackground(true);
+}
 
 void KySplashScreen::finish(QWidget* mainWindow)
 {

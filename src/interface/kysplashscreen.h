@@ -17,6 +17,11 @@ public:
     KySplashScreen(int x, int y);
     ~KySplashScreen() override;
 
+    // Makes the named picture of the built-in image table the window's fixed size and
+    // background, the window centred on (x, y) (halves rounded toward zero); a missing picture
+    // gives a window of 0 x 0.
+    static void showPicture(QWidget* window, const char* name, int x, int y);
+
 public slots:
     void finish(QWidget* mainWindow);
 

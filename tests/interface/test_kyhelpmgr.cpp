@@ -6,7 +6,7 @@
 #include "actions/kyaction.h"
 #include "base/kyapp.h"
 
-#include "kyinterfacetest.h"
+#include "kywidgettest.h"
 #include "kymessagecatcher.h"
 #include "kytesthome.h"
 
@@ -59,7 +59,7 @@ bool kyDropReadOverride()
     return syscall(SYS_capset, &header, data) == 0;
 }
 
-class KyHelpMgrTest : public KyInterfaceTest
+class KyHelpMgrTest : public KyWidgetTest
 {
 protected:
     void prepareHome() override

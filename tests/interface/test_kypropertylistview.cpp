@@ -7,18 +7,18 @@
 #include "properties/kypropertygroup.h"
 #include "properties/kypropertygrouptree.h"
 
-#include "kyinterfacetest.h"
+#include "kywidgettest.h"
 
 #include <QtWidgets/QApplication>
 
 namespace {
 
-class KyPropertyListTest : public KyInterfaceTest
+class KyPropertyListTest : public KyWidgetTest
 {
 protected:
     void SetUp() override
     {
-        KyInterfaceTest::SetUp();
+        KyWidgetTest::SetUp();
         item = std::make_unique<KyTestItem>();
         view = std::make_unique<KyPropertyListView>();
         view->resize(300, 500);
@@ -28,7 +28,7 @@ protected:
     {
         view.reset();
         item.reset();
-        KyInterfaceTest::TearDown();
+        KyWidgetTest::TearDown();
     }
 
     KyTestFloatProperty* addFloat(const QString& label, const QString& path)

@@ -2,10 +2,11 @@
 // and the settings, and the label that follows the properties.
 #include "interface/kypropertywgt.h"
 #include "interface/kypropertywgtlbl.h"
+#include "interface/kytiewgt.h"
 #include "base/kyundostack.h"
 #include "style/kystyle.h"
 
-#include "kyinterfacetest.h"
+#include "kywidgettest.h"
 #include "kymessagecatcher.h"
 
 #include <QtGui/QMouseEvent>
@@ -64,7 +65,7 @@ void kySendPress(QWidget* widget, Qt::MouseButton button, Qt::KeyboardModifiers 
     QApplication::sendEvent(widget, &release);
 }
 
-class KyPropertyWgtTest : public KyInterfaceTest
+class KyPropertyWgtTest : public KyWidgetTest
 {
 protected:
     KyTestFloatProperty* keyed(const QString& label, float value)
@@ -77,7 +78,7 @@ protected:
     void TearDown() override
     {
         props.clear();
-        KyInterfaceTest::TearDown();
+        KyWidgetTest::TearDown();
     }
     std::vector<std::unique_ptr<KyTestFloatProperty>> props;
 };
@@ -215,6 +216,32 @@ TEST_F(KyPropertyWgtTest, TheLabelShowsTheLockOnlyWhenAllAreLockedAndGreysForAny
     QApplication::processEvents();
     EXPECT_EQ(label->getText(), QStringLiteral("Size"));
     EXPECT_EQ(counter.paints, 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KyPropertyWgtTest, TheTieIsABracketOfThreeWhiteLines)
+{
+    KyTieWgt tie;
+    EXPECT_EQ(tie.minimumWidth(), 8);
+    EXPECT_EQ(tie.maximumWidth(), 8);
+    tie.resize(8, 40);
+    QPalette palette = tie.palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    tie.setPalette(palette);
+    tie.setAutoFillBackground(true);
+    const QImage image = tie.grab().toImage();
+    // w 8, h 40: from (2, 10) to (4, 10), down to (4, 30), back to (2, 30).
+    const struct {
+        int x;
+        int y;
+        bool white;
+    } cases[] = {{2, 10, true}, {4, 10, true}, {4, 20, true}, {4, 30, true}, {2, 30, true}, {3, 30, true},
+                 {5, 10, false}, {2, 20, false}, {3, 5, false}, {4, 35, false}, {6, 20, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(image.pixelColor(c.x, c.y) == QColor(Qt::white), c.white) << c.x << "," << c.y;
 }
 
 } // namespace

@@ -1,8 +1,8 @@
-// The built-in image table, the splash and about screens and a what's-this link in a running
+// The splash and about screens and a what's-this link in a running
 // interface, on the suite's virtual X server.
 #include "interface/kyaboutscreen.h"
-#include "interface/kyembeddedimage.h"
 #include "interface/kysplashscreen.h"
+#include "opengl/kyembeddedimage.h"
 #include "interface/kywhatsthis.h"
 #include "base/kyapp.h"
 #include "base/kyauthor.h"
@@ -10,7 +10,6 @@
 #include "kyapptestcore.h"
 
 #include <QtCore/QPointer>
-#include <QtCore/QtEndian>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -40,38 +39,6 @@ private:
     int m_type;
 };
 
-TEST(KyImageTable, HoldsTheThreePicturesCompressedAndNothingElse)
-{
-    const struct {
-        const char* name;
-        int width;
-        int height;
-    } cases[] = {{"splashimage", 640, 480}, {"aboutimage", 640, 480}, {"kavlogo", 151, 55}};
-    int entries = 0;
-    for (const KyEmbeddedImage* entry = kyEmbeddedImageTable; entry->name; ++entry)
-        ++entries;
-    EXPECT_EQ(entries, 3);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const KyEmbeddedImage* entry = kyFindEmbeddedImageEntry(QString::fromLatin1(c.name));
-        ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->width, c.width);
-        EXPECT_EQ(entry->height, c.height);
-        // Qt's compressed form: the length of the pixels, big-endian, then a zlib stream.
-        ASSERT_GT(entry->length, 6u);
-        EXPECT_EQ(qFromBigEndian<quint32>(entry->data), quint32(c.width * c.height * 4));
-        EXPECT_EQ(entry->data[4], 0x78);
-        EXPECT_EQ((entry->data[4] * 256 + entry->data[5]) % 31, 0);
-        EXPECT_LT(entry->length, quint32(c.width * c.height * 4));
-        const QImage image = kyFindEmbeddedImage(QString::fromLatin1(c.name));
-        EXPECT_EQ(image.size(), QSize(c.width, c.height));
-        EXPECT_EQ(image.hasAlphaChannel(), entry->alpha);
-    }
-    EXPECT_TRUE(kyFindEmbeddedImageEntry(QStringLiteral("kavlogo"))->alpha);
-    EXPECT_TRUE(kyFindEmbeddedImage(QStringLiteral("KavLogo")).isNull());
-    EXPECT_TRUE(kyFindEmbeddedImage(QStringLiteral("missing")).isNull());
-}
-
 TEST(KySplashScreen, ShowsTheSplashPictureCentredOnThePoint)
 {
     KyAppTestCore core;
@@ -84,7 +51,20 @@ TEST(KySplashScreen, ShowsTheSplashPictureCentredOnThePoint)
     EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(splash.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(splash.grab().toImage().convertToFormat(QImage::Format_RGB32),
-              kyFindEmbeddedImage(QStringLiteral("splashimage")));
+              kyFindEmbeddedImage("splashimage"));
+}
+
+TEST(KySplashScreen, AMissingPictureGivesAnEmptyWindow)
+{
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    QWidget window(nullptr, Qt::FramelessWindowHint);
+    KySplashScreen::showPicture(&window, "nosuchimage", 300, 200);
+    EXPECT_EQ(window.minimumSize(), QSize(0, 0));
+    EXPECT_EQ(window.maximumSize(), QSize(0, 0));
+    EXPECT_EQ(window.pos(), QPoint(300, 200));
+    window.show();
+    QApplication::processEvents();
 }
 
 TEST(KySplashScreen, TheApplicationDeletesItsSplashAfterTheCloseNotInside)
@@ -122,7 +102,7 @@ TEST(KyAboutScreen, DrawsTheVersionAndAuthorInWhiteOverThePicture)
     auto* about = new KyAboutScreen(640, 512);
     EXPECT_EQ(about->geometry(), QRect(320, 272, 640, 480));
     const QImage drawn = about->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage picture = kyFindEmbeddedImage(QStringLiteral("aboutimage"));
+    const QImage picture = kyFindEmbeddedImage("aboutimage");
     ASSERT_EQ(drawn.size(), picture.size());
     // The two lines, white, on their base lines; nothing else drawn over the picture.
     const auto whiteIn = [&](int top, int bottom) {

@@ -2,7 +2,7 @@
 // to the widget and the picture it leaves.
 #include "interface/kyshareddoublebuffer.h"
 
-#include "kyinterfacetest.h"
+#include "kywidgettest.h"
 #include "kymessagecatcher.h"
 
 #include <QtGui/QPainter>
@@ -44,7 +44,7 @@ void kyDrawScene(QPainter* painter, const QRect& rect)
     painter->drawText(rect, Qt::AlignCenter, QStringLiteral("buffer"));
 }
 
-using KySharedDoubleBufferTest = KyInterfaceTest;
+using KySharedDoubleBufferTest = KyWidgetTest;
 
 TEST_F(KySharedDoubleBufferTest, AreasUpTo600By400DrawThroughTheSharedPixmapOnceAtATime)
 {

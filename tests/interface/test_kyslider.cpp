@@ -4,7 +4,7 @@
 #include "interface/kyslideredit.h"
 #include "style/kystyle.h"
 
-#include "kyinterfacetest.h"
+#include "kywidgettest.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
@@ -17,12 +17,12 @@
 
 namespace {
 
-class KySliderTest : public KyInterfaceTest
+class KySliderTest : public KyWidgetTest
 {
 protected:
     void SetUp() override
     {
-        KyInterfaceTest::SetUp();
+        KyWidgetTest::SetUp();
         slider = std::make_unique<KyTestSlider>();
         slider->resize(200, slider->minimumHeight());
         slider->show();
@@ -30,7 +30,7 @@ protected:
     void TearDown() override
     {
         slider.reset();
-        KyInterfaceTest::TearDown();
+        KyWidgetTest::TearDown();
     }
 
     static void send(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt::LeftButton,

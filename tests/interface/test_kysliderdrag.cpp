@@ -4,7 +4,7 @@
 // the windows of cases running beside it never come under its pointer.
 #include "interface/kyslider.h"
 
-#include "kyinterfacetest.h"
+#include "kywidgettest.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
@@ -84,13 +84,13 @@ private:
     QProcess server;
 };
 
-class KySliderDragTest : public KyInterfaceTest
+class KySliderDragTest : public KyWidgetTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(display.start());
-        KyInterfaceTest::SetUp();
+        KyWidgetTest::SetUp();
         window = std::make_unique<QWidget>();
         window->setGeometry(100, 120, 401, 301);
         auto* layout = new QVBoxLayout(window.get());
@@ -112,7 +112,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        KyInterfaceTest::TearDown();
+        KyWidgetTest::TearDown();
     }
 
     // A press on the middle of the bar, with the pointer taken to the hold point.

@@ -4,7 +4,7 @@
 #include "interface/kystyledbutton.h"
 #include "style/kystyle.h"
 
-#include "kyinterfacetest.h"
+#include "kywidgettest.h"
 
 #include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
@@ -64,7 +64,7 @@ void kySettle(KyPaintCount& count)
     count.paints = 0;
 }
 
-using KyStyledButtonTest = KyInterfaceTest;
+using KyStyledButtonTest = KyWidgetTest;
 
 TEST_F(KyStyledButtonTest, AnyOtherStyleIsAFlatFillOfTheBackgroundUnderTheLabel)
 {

@@ -3,7 +3,7 @@
 #include "interface/kywidgetgroupbar.h"
 #include "interface/kywidgetlistview.h"
 
-#include "kyinterfacetest.h"
+#include "kywidgettest.h"
 #include "kymessagecatcher.h"
 
 #include <QtGui/QMouseEvent>
@@ -12,12 +12,12 @@
 
 namespace {
 
-class KyWidgetGroupTest : public KyInterfaceTest
+class KyWidgetGroupTest : public KyWidgetTest
 {
 protected:
     void SetUp() override
     {
-        KyInterfaceTest::SetUp();
+        KyWidgetTest::SetUp();
         view = std::make_unique<KyWidgetListView>();
         view->resize(300, 400);
         view->show();
@@ -25,7 +25,7 @@ protected:
     void TearDown() override
     {
         view.reset();
-        KyInterfaceTest::TearDown();
+        KyWidgetTest::TearDown();
     }
 
     int barCount() const { return int(view->widget()->findChildren<KyWidgetGroupBar*>().size()); }

@@ -35,7 +35,7 @@ constexpr int groupStep = 12;      // PropertyGroupStepSize
 
 // A core without interface in the test's home, with a test style of known sizes as the
 // application's style.
-class KyInterfaceTest : public ::testing::Test
+class KyWidgetTest : public ::testing::Test
 {
 protected:
     void SetUp() override;

@@ -1,4 +1,4 @@
-#include "kyinterfacetest.h"
+#include "kywidgettest.h"
 
 #include "base/kyguid.h"
 #include "base/kytclassfactory.h"
@@ -15,7 +15,7 @@ const KyTClassFactory<KyTestIntPropertyWgt> kyTestIntWgtFactory(
 
 } // namespace
 
-void KyInterfaceTest::SetUp()
+void KyWidgetTest::SetUp()
 {
     prepareHome();
     core = std::make_unique<KyAppTestCore>();
@@ -31,12 +31,12 @@ void KyInterfaceTest::SetUp()
     QApplication::setStyle(style);
 }
 
-void KyInterfaceTest::TearDown()
+void KyWidgetTest::TearDown()
 {
     core.reset();
 }
 
-int KyInterfaceTest::sliderThickness()
+int KyWidgetTest::sliderThickness()
 {
     return QApplication::style()->pixelMetric(QStyle::PM_SliderThickness);
 }
