@@ -4,11 +4,13 @@
 #include "base/kyappsettingsmgr.h"
 #include "base/kymessageservice.h"
 #include "base/kyopenfileevent.h"
+#include "content/kycontentdropoptions.h"
 #include "elements/kyscene.h"
 #include "fileio/kyfileio.h"
 #include "fileio/kyimportmgr.h"
 #include "general/kyscript.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QStringList>
 #include <QtWidgets/QApplication>
 
@@ -51,6 +53,7 @@ struct KyContentMgr::Private
     KyContentMgrList import{"Import", "/NumImportDirs", "/ImportDir%1", {}};
     KyContentMgrList poser{"Poser", "/NumPoserDirs", "/PoserDir%1", {}};
     QString startupScene;
+    std::unique_ptr<KyContentDropOptions> dropOptions;
 
     // The lists a path is looked up in, in their order.
     QList<const KyContentMgrList*> searchOrder(bool useImportFolders) const
@@ -67,6 +70,18 @@ KyContentMgr::KyContentMgr() : d(std::make_unique<Private>())
 }
 
 KyContentMgr::~KyContentMgr() = default;
+
+void KyContentMgr::setContentDropOptions(KyContentDropOptions* options)
+{
+    if (options == d->dropOptions.get())
+        return;
+    d->dropOptions.reset(options);
+}
+
+KyContentDropOptions* KyContentMgr::getContentDropOptions() const
+{
+    return d->dropOptions.get();
+}
 
 // Reads "/NumXDirs" and the folders below it, stopping at the first missing entry.
 static void kyContentMgrReadList(KyAppSettingsMgr* settings, KyContentMgrList& list,

@@ -8,6 +8,7 @@
 #include <memory>
 
 class KyAppSettingsMgr;
+class KyContentDropOptions;
 
 // The content library: the mapped content, import and Poser runtime folders, portable file
 // references relative to them and opening files by their kind. It also opens the file the
@@ -72,6 +73,11 @@ public slots:
 
     // Announces a file that was just written (a saved scene, a preset), so that views can show it.
     void fileCreated(const QString& filename);
+
+    // The options of the content drop whose files are being opened; null when no drop is going
+    // on. The manager owns them: setting others, or none, deletes those held before.
+    void setContentDropOptions(KyContentDropOptions* options);
+    KyContentDropOptions* getContentDropOptions() const;
 
 signals:
     void contentDirectoryListChanged();

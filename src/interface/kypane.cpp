@@ -6,6 +6,8 @@
 #include "interface/kypanegroup.h"
 #include "interface/kypanemgr.h"
 
+#include <QtQml/QJSEngine>
+
 struct KyPane::Private
 {
     KyPaneGroup* group = nullptr;
@@ -89,6 +91,8 @@ KyActionMenu* KyPane::getOptionsMenu()
 {
     if (!d->optionsMenu) {
         d->optionsMenu = new KyPaneActionMenu(this);
+        // The pane owns it, also when a script holds it.
+        QJSEngine::setObjectOwnership(d->optionsMenu, QJSEngine::CppOwnership);
         buildOptionsMenu(d->optionsMenu);
     }
     return d->optionsMenu;
@@ -100,6 +104,8 @@ void KyPane::setOptionsMenu(KyActionMenu* menu)
         return;
     delete d->optionsMenu;
     d->optionsMenu = menu;
+    if (menu)
+        QJSEngine::setObjectOwnership(menu, QJSEngine::CppOwnership);
     emit menuChanged();
 }
 

@@ -296,9 +296,11 @@ void KyProgressDlg::start()
     if (d->finished) {
         d->finished = false;
         d->ok->hide();
+        // Nothing of the new run has stepped yet; a run without a total of its own starts from
+        // an empty bar, not the finished one.
+        d->value = 0;
+        d->bar->setValue(0);
         d->bar->setTextVisible(d->total >= 1);
-        d->bar->setRange(0, d->total);
-        d->bar->setValue(d->total > 0 ? d->value : 0);
     }
     show();
     updateLayout();
@@ -322,8 +324,16 @@ void KyProgressDlg::finish()
         hide();
         return;
     }
+    // The finished state's texts are set here, once, and not by every later layout: a new run
+    // may set its info text and total while this state still waits, before its start().
     d->finished = true;
     d->closeCheck->setChecked(true);
+    d->info->setText(QStringLiteral("Finished."));
+    d->total = 100;
+    d->value = 100;
+    d->bar->setRange(0, 100);
+    d->bar->setValue(100);
+    d->bar->setTextVisible(false);
     updateLayout();
 }
 
@@ -336,19 +346,10 @@ void KyProgressDlg::updateLayout()
     const int w = 250 - 2 * m;
     int y = m;
 
-    if (d->finished)
-        d->info->setText(QStringLiteral("Finished."));
     d->info->setGeometry(m, y, w, h);
     d->info->show();
     y += h + m;
 
-    if (d->finished) {
-        d->total = 100;
-        d->value = 100;
-        d->bar->setRange(0, 100);
-        d->bar->setValue(100);
-        d->bar->setTextVisible(false);
-    }
     d->bar->setGeometry(m, y, w, h);
     y += h + m;
 

@@ -54,7 +54,7 @@ void Ky3DViewportAnchor::takeIcon()
 {
     KyCamera* camera = d->view3D->getCamera();
     d->icon = camera ? camera->getIcon()
-                     : style()->standardIcon(QStyle::StandardPixmap(QStyle::SP_CustomBase + KyViewportMetrics::DefaultAnchorIcon)).pixmap(16, 16);
+                     : style()->standardIcon(QStyle::StandardPixmap(int(QStyle::SP_CustomBase) + int(KyViewportMetrics::DefaultAnchorIcon))).pixmap(16, 16);
 }
 
 void Ky3DViewportAnchor::showNavigationBar(bool onOff)

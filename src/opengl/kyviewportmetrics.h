@@ -26,12 +26,12 @@ enum Pixmap {
 
 inline int metric(const QWidget* widget, Metric which)
 {
-    return widget->style()->pixelMetric(QStyle::PixelMetric(QStyle::PM_CustomBase + which), nullptr, widget);
+    return widget->style()->pixelMetric(QStyle::PixelMetric(int(QStyle::PM_CustomBase) + int(which)), nullptr, widget);
 }
 
 inline QStyle::PrimitiveElement primitive(Primitive which)
 {
-    return QStyle::PrimitiveElement(QStyle::PE_CustomBase + which);
+    return QStyle::PrimitiveElement(int(QStyle::PE_CustomBase) + int(which));
 }
 
 } // namespace KyViewportMetrics

@@ -254,6 +254,8 @@ QPixmap KyStyle::standardPixmap(StandardPixmap standardPixmap, const QStyleOptio
         {0xFFC03030, 'W'}, {0xFFB06060, 'B'}, {0xFFD08080, 'Z'},
     };
     const unsigned int number = static_cast<unsigned int>(standardPixmap);
+    if (const QPixmap plain = plainPixmap(number); !plain.isNull())
+        return plain;
     if (number < SkeletonPixmap || number > WarpFieldZonePixmap)
         return QProxyStyle::standardPixmap(standardPixmap, option, widget);
     const Mark& mark = marks[number - SkeletonPixmap];

@@ -390,6 +390,18 @@ public:
     // from the base style.
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
                     const QWidget* widget = nullptr) const override;
+    // Plain drawings of the style's own primitives, controls and complex controls, which honour
+    // the rectangles and flags they are given; everything else from the base style.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget = nullptr) const override;
+    // The parts of the numeric slider, read from the slider itself; everything else from the base
+    // style.
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl subControl,
+                         const QWidget* widget = nullptr) const override;
     // The custom hints from the style's table; everything else from the base style.
     int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
                   QStyleHintReturn* returnData = nullptr) const override;
@@ -427,6 +439,10 @@ protected:
     void setTextStyle(TextStyle style, const KyTextStyle& value);
 
 private:
+    // The plain pictures of the style's own pixmaps that the widgets show; null for the rest.
+    static QPixmap plainPixmap(unsigned int number);
+    void drawNumericSlider(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const;
+    void drawWidgetGroupBar(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
     bool loadStyleDefinition(const QString& name);
     void setDefaults();
 

@@ -160,10 +160,13 @@ TEST(KyCommandActions, RenderAndImageCommandsFollowTheirManagers)
     KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
         KyRenderMgr* renders = kyApp->getRenderMgr();
         KyImageMgr* images = kyApp->getImageMgr();
-        // The test scene has no camera, which the render manager's doRender reports.
+        // Every view has a camera, so a render gets past the camera check to the renderer, which an
+        // interface without plug-ins lacks: the render manager says so in a box.
         const auto renderTries = []() {
-            kyApp->flushLogBuffer();
-            return KyAppTest::logLines().filter(QStringLiteral("No camera in the active viewport in KyRenderMgr::doRender()")).size();
+            int tries = 0;
+            for (const KyMessageService::Request& r : KyMessageService::requests())
+                tries += r.icon == KyMessageService::Critical && r.text == QStringLiteral("Unable to render, no rendering engine available.");
+            return tries;
         };
 
         KyAction* saveLast = mgr->findAction(QStringLiteral("KySaveLastRenderAction"));
@@ -182,8 +185,12 @@ TEST(KyCommandActions, RenderAndImageCommandsFollowTheirManagers)
         EXPECT_TRUE(backdrop.first().startsWith(dialog));
         EXPECT_EQ(renderTries(), 0);
 
+        KyMessageService::clearRequests();
+        kyApp->flushLogBuffer();
         mgr->findAction(QStringLiteral("KyRenderAction"))->trigger();
         EXPECT_EQ(renderTries(), 1);
+        kyApp->flushLogBuffer();
+        EXPECT_TRUE(KyAppTest::logLines().filter(QStringLiteral("No camera in the active viewport")).isEmpty());
 
         KyAction* autoRefresh = mgr->findAction(QStringLiteral("KyAutoRefreshImagesAction"));
         const bool was = images->isAutoRefreshOn();

@@ -8,6 +8,28 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
+
+namespace {
+
+// The GL driver's libraries stay loaded until the process ends. The display's closing at shut-down
+// would unload them, and what the driver keeps for itself (its buffer caches, filled as the views
+// draw) would then look lost to the check, in frames without a module to name.
+void kyKeepGLDriverLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libGLX_mesa.so")))
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+} // namespace
 
 TEST(KyAppLeaks, ACoreWithoutInterfaceFreesWhatItMade)
 {
@@ -25,7 +47,7 @@ TEST(KyAppLeaks, AnInteractiveRunFreesWhatItMade)
     setenv("GALLIUM_DRIVER", "softpipe", 1);
     setenv("DRAW_USE_LLVM", "0", 1);
     KyAppTestCore core({}, true, false);
-    ASSERT_TRUE(core.run([] {}));
+    ASSERT_TRUE(core.run([] { kyKeepGLDriverLoaded(); }));
     core.destroy();
     EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "the leak checker's report is on standard error";
 }

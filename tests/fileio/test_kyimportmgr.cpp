@@ -194,6 +194,10 @@ TEST(KyImportChoice, AFactoryThatMakesNothingIsSkippedAndStillCounted)
 TEST(KyImportProcedure, StepsComeInOrderAndTheTimeIsLogged)
 {
     kyIOTestWithWindow([](KyMainWindow* window) {
+        // The node traces every request to bring it up to date, and a view that draws asks its
+        // box, which brings it up to date too: the views stay hidden so that the trace holds the
+        // procedure's own steps only.
+        window->getViewportMgr()->setLayout(KyViewportMgr::NO_PANES);
         KyImportMgr::addClass(&kyFirstObjFactory());
         kyScene->addNode(new KyIOTestNode);
         KyImportMgr* mgr = kyApp->getImportMgr();

@@ -1,68 +1,144 @@
 #include "kyinterfacetest.h"
 
-#include "kytesthome.h"
-#include "kyteststyle.h"
+#include "base/kyguid.h"
+#include "base/kytclassfactory.h"
+#include "style/kystyle.h"
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
-#include <QtCore/QFile>
-#include <QtGui/QKeyEvent>
-#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QLayout>
-#include <QtWidgets/QWidget>
+
+namespace {
+
+const KyTClassFactory<KyTestFloatPropertyWgt> kyTestFloatWgtFactory(
+    KyGUID(0x6b794954, 0x0042, 0x0001, 0x8a, 0x11, 0x42, 0x77, 0x10, 0x00, 0x00, 0x01));
+const KyTClassFactory<KyTestIntPropertyWgt> kyTestIntWgtFactory(
+    KyGUID(0x6b794954, 0x0042, 0x0001, 0x8a, 0x11, 0x42, 0x77, 0x10, 0x00, 0x00, 0x02));
+
+} // namespace
 
 void KyInterfaceTest::SetUp()
 {
-    QDir().mkpath(KyTestHome::path() + QStringLiteral("/resources"));
-    QFile help(KyTestHome::path() + QStringLiteral("/resources/dialogs.ksh"));
-    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
-    help.write("<KavStudioHelpMgr>\n"
-               " <HelpText Name=\"AcceptDialog\"><ToolTip>Accept the changes</ToolTip>"
-               "<WhatsThis>Closes the dialog and applies.</WhatsThis></HelpText>\n"
-               " <HelpText Name=\"WhatsThis\"><ToolTip>What's this?</ToolTip></HelpText>\n"
-               "</KavStudioHelpMgr>\n");
-    help.close();
-
-    core = std::make_unique<KyAppTestCore>(QStringList{}, true, false);
+    prepareHome();
+    core = std::make_unique<KyAppTestCore>();
     ASSERT_TRUE(core->init());
     style = new KyTestStyle;
-    style->setPixelMetric(KyStyle::GeneralMargin, margin);
-    style->setPixelMetric(KyStyle::ButtonHeight, buttonHeight);
+    style->setPixelMetric(KyStyle::SliderEndWidth, KyTestSizes::capWidth);
+    style->setPixelMetric(KyStyle::SliderTextHeight, KyTestSizes::textHeight);
+    style->setPixelMetric(KyStyle::GeneralMargin, KyTestSizes::margin);
+    style->setPixelMetric(KyStyle::SliderTextAreaExtent, KyTestSizes::textArea);
+    style->setPixelMetric(KyStyle::SliderEditAreaExtent, KyTestSizes::editArea);
+    style->setPixelMetric(KyStyle::PropertyGroupStepSize, KyTestSizes::groupStep);
+    style->setPixelMetric(KyStyle::PropertyListBorder, 0);
     QApplication::setStyle(style);
-    parent = std::make_unique<QWidget>();
 }
 
 void KyInterfaceTest::TearDown()
 {
-    parent.reset();
     core.reset();
 }
 
-QAbstractButton* KyInterfaceTestUtil::buttonWithText(QWidget* parent, const QString& text)
+int KyInterfaceTest::sliderThickness()
 {
-    for (QAbstractButton* button : parent->findChildren<QAbstractButton*>()) {
-        if (button->text() == text)
-            return button;
-    }
-    return nullptr;
+    return QApplication::style()->pixelMetric(QStyle::PM_SliderThickness);
 }
 
-void KyInterfaceTestUtil::pressKey(QWidget* widget, int key)
+int KyTestFloatPropertyWgt::made = 0;
+
+KyTestFloatPropertyWgt::KyTestFloatPropertyWgt()
 {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &release);
+    ++made;
 }
 
-void KyInterfaceTestUtil::settle(QWidget* widget)
+KyTestFloatPropertyWgt::~KyTestFloatPropertyWgt() = default;
+
+bool KyTestFloatPropertyWgt::doOptionsDialog()
 {
-    QWidget* window = widget->window();
-    for (int i = 0; i < 3; ++i) {
-        if (window->layout())
-            window->layout()->activate();
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
+    ++optionsDialogs;
+    return true;
+}
+
+void KyTestFloatPropertyWgt::setLevel(int level)
+{
+    m_level = level;
+    KyBasicPropertyWgt::setLevel(level);
+}
+
+KyTestIntPropertyWgt::KyTestIntPropertyWgt() = default;
+
+KyTestFloatProperty::KyTestFloatProperty(const QString& label, const QString& path, float value)
+    : KyFloatProperty(label, true, false, value)
+{
+    setLabel(label);
+    if (!path.isNull())
+        setPath(path);
+}
+
+QString KyTestFloatProperty::getWidgetClass() const
+{
+    return QStringLiteral("KyTestFloatPropertyWgt");
+}
+
+KyTestIntProperty::KyTestIntProperty(const QString& label, const QString& path)
+    : KyIntProperty(label, true, false, 0)
+{
+    setLabel(label);
+    if (!path.isNull())
+        setPath(path);
+}
+
+QString KyTestIntProperty::getWidgetClass() const
+{
+    return QStringLiteral("KyTestIntPropertyWgt");
+}
+
+KyTestOrphanProperty::KyTestOrphanProperty(const QString& label)
+    : KyFloatProperty(label, true, false, 0.0f)
+{
+    setLabel(label);
+}
+
+QString KyTestOrphanProperty::getWidgetClass() const
+{
+    return QStringLiteral("KyTestEditorWithoutFactory");
+}
+
+KyTestItem::KyTestItem(const QString& name)
+    : KyElement(name)
+{
+}
+
+KyTestSlider::KyTestSlider(QWidget* parent)
+    : KySlider(parent, "TestSlider")
+{
+}
+
+void KyTestSlider::setPosition(float fraction)
+{
+    positions.append(fraction);
+    m_position = fraction;
+}
+
+void KyTestSlider::step(bool positive)
+{
+    steps.append(positive ? QStringLiteral("up") : QStringLiteral("down"));
+}
+
+void KyTestSlider::startSpinnerDrag(int x)
+{
+    spinnerCalls.append(QStringLiteral("start %1").arg(x));
+}
+
+void KyTestSlider::dragSpinner(int dx)
+{
+    spins.append(dx);
+}
+
+void KyTestSlider::endSpinnerDrag()
+{
+    spinnerCalls.append(QStringLiteral("end"));
+}
+
+void KyTestSlider::textChanged(const QString& text)
+{
+    typed.append(text);
+    KySlider::textChanged(text);
 }

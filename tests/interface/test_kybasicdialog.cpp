@@ -1,5 +1,5 @@
 // The base dialog: its button row, the content area, and the roads out of it.
-#include "kyinterfacetest.h"
+#include "kydialogtest.h"
 #include "kymessagecatcher.h"
 
 #include "base/kyapp.h"
@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <functional>
 
-using namespace KyInterfaceTestUtil;
+using namespace KyDialogTestUtil;
 
 namespace {
 
@@ -86,7 +86,7 @@ public:
 
 } // namespace
 
-using KyBasicDialogTest = KyInterfaceTest;
+using KyBasicDialogTest = KyDialogTest;
 
 TEST_F(KyBasicDialogTest, ButtonRowFromLeftToRight)
 {
@@ -234,8 +234,8 @@ TEST_F(KyBasicDialogTest, ContentIsFilledInOrderAboveTheButtonRow)
     settle(&dialog);
     const int top = margin;
     EXPECT_EQ(first->y(), top);
-    // Items of the content area are M apart; the spacing adds its own pixels.
-    EXPECT_EQ(inRow->mapTo(&dialog, QPoint()).y(), top + 30 + margin + 17 + margin);
+    // Items of the content area are M apart; a spacing stands in place of that gap.
+    EXPECT_EQ(inRow->mapTo(&dialog, QPoint()).y(), top + 30 + margin + 17);
     EXPECT_GE(last->y(), inRow->mapTo(&dialog, QPoint()).y() + 25 + margin);
     EXPECT_LT(last->y() + last->height(), kyButton(&dialog, "AcceptDialog")->mapTo(&dialog, QPoint()).y());
 }

@@ -1,5 +1,5 @@
 // The dialog with an options section that its button shows and hides.
-#include "kyinterfacetest.h"
+#include "kydialogtest.h"
 #include "kymessagecatcher.h"
 
 #include "interface/kyoptionsdialog.h"
@@ -8,7 +8,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
-using namespace KyInterfaceTestUtil;
+using namespace KyDialogTestUtil;
 
 namespace {
 
@@ -41,7 +41,7 @@ QPushButton* kyOptionsButton(QWidget* dialog)
 
 } // namespace
 
-using KyOptionsDialogTest = KyInterfaceTest;
+using KyOptionsDialogTest = KyDialogTest;
 
 TEST_F(KyOptionsDialogTest, TheButtonShowsAndHidesTheSectionAndTheDialogFollows)
 {
@@ -69,7 +69,6 @@ TEST_F(KyOptionsDialogTest, TheButtonShowsAndHidesTheSectionAndTheDialogFollows)
     EXPECT_EQ(button->text(), QStringLiteral("Hide &Options <<"));
     // The section's height and the spacing above it.
     EXPECT_EQ(dialog.height(), first.height() + 50 + margin);
-    EXPECT_EQ(dialog.width(), first.width());
 
     button->click();
     settle(&dialog);

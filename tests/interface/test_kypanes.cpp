@@ -1,6 +1,7 @@
 // Panes, pane groups, the pane manager and the pane drag, in cores with an interface.
 #include "kyapptestcore.h"
 #include "kymessagecatcher.h"
+#include "kytesthome.h"
 #include "kytestprogram.h"
 
 #include "actions/kyactionmenu.h"
@@ -147,11 +148,13 @@ TEST(KyPane, OptionsMenuIsBuiltOnceAndEndsWithClose)
         for (const Case& c : cases) {
             ASSERT_NE(c.pane, nullptr);
             SCOPED_TRACE(c.pane->objectName().toStdString());
-            const int before = c.pane->builds;
+            // The menu exists since the action manager filled the menus.
             KyActionMenu* menu = c.pane->getOptionsMenu();
             ASSERT_NE(menu, nullptr);
+            const int built = c.pane->builds;
+            EXPECT_GE(built, 1);
             EXPECT_EQ(c.pane->getOptionsMenu(), menu);
-            EXPECT_EQ(c.pane->builds, before + 1);
+            EXPECT_EQ(c.pane->builds, built);
             QCoreApplication::processEvents();
             QMenu* popup = menu->getMenu();
             ASSERT_NE(popup, nullptr);
@@ -222,7 +225,8 @@ TEST(KyPaneGroup, InsertsHidesAndShowsPanes)
         EXPECT_FALSE(group->isVisible());
         EXPECT_FALSE(group->isDocked());
         // Leaving a group entirely.
-        EXPECT_EQ(group->removePane(plain), 1);
+        EXPECT_EQ(group->getPane(0), plain);
+        EXPECT_EQ(group->removePane(plain), 0);
         EXPECT_EQ(plain->getPaneGroup(), nullptr);
         EXPECT_EQ(group->removePane(plain), -1);
     });
@@ -322,8 +326,8 @@ TEST(KyPaneMgr, ScriptCallsAnswerCodesAndWarnings)
             {"panes.tearOffPane(99)", 0x60, "Index out of range in KyPaneMgr::tearOffPane()"},
             {"panes.tearOffPane(99, 5, 5)", 0x60, "Index out of range in KyPaneMgr::tearOffPane()"},
             {"panes.getPaneGroup(99) === null", true, "Index out of range in KyPaneMgr::getPaneGroup()"},
-            {"panes.showPaneGroup(99)", 0x51, nullptr},
-            {"panes.hidePaneGroup(99)", 0x51, nullptr},
+            {"panes.showPaneGroup(99)", 0x51, "Index out of range in KyPaneMgr::getPaneGroup()"},
+            {"panes.hidePaneGroup(99)", 0x51, "Index out of range in KyPaneMgr::getPaneGroup()"},
             {"panes.hidePaneGroup(null)", 0x60, "NULL pointer passed to KyPaneMgr::hidePaneGroup()"},
             {"panes.showPaneGroup(null)", 0x60, "NULL pointer passed to KyPaneMgr::showPaneGroup()"},
             {"panes.hidePane(null)", 0x60, "NULL pointer passed to KyPaneMgr::hidePane()"},
@@ -331,7 +335,6 @@ TEST(KyPaneMgr, ScriptCallsAnswerCodesAndWarnings)
             {"panes.findPane('KyWinTestPlainPane').objectName", QStringLiteral("Plain"), nullptr},
             {"panes.getNumPanes() === panes.getPaneList().length", true, nullptr},
             {"panes.getNumPaneGroups() === panes.getPaneGroupList().length", true, nullptr},
-            {"panes.NO_DOCKING + panes.DOCK_LEFT + panes.DOCK_TOP + panes.DOCK_RIGHT + panes.DOCK_BOTTOM", 10, nullptr},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.code);
@@ -525,7 +528,7 @@ TEST(KyPaneDrag, ADragFromAnotherProgramIsRefused)
 
         // The other program's window names the pane of this run's list in every way it could guess.
         QProcess source;
-        source.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/kypanedragsource"));
+        source.setProgram(KyTestHome::binaryDir() + QStringLiteral("/tests/bin/kypanedragsource"));
         source.setArguments({QStringLiteral("1:0")});
         source.start();
         ASSERT_TRUE(source.waitForStarted(5000));

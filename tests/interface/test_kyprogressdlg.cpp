@@ -1,6 +1,6 @@
 // The progress dialog on its own: steps, busy mode, the time texts, the hand layout, finishing and
 // its keys.
-#include "kyinterfacetest.h"
+#include "kydialogtest.h"
 
 #include "interface/kyprogressdlg.h"
 
@@ -14,7 +14,7 @@
 
 #include <functional>
 
-using namespace KyInterfaceTestUtil;
+using namespace KyDialogTestUtil;
 
 namespace {
 
@@ -58,12 +58,12 @@ QStringList kyVisibleButtons(QWidget* dialog)
 
 } // namespace
 
-class KyProgressDlgTest : public KyInterfaceTest
+class KyProgressDlgTest : public KyDialogTest
 {
 protected:
     void SetUp() override
     {
-        KyInterfaceTest::SetUp();
+        KyDialogTest::SetUp();
         dialog = new KyProgressDlg(parent.get());
         dialog->setClock([this]() { return now; });
         bar = dialog->findChild<QProgressBar*>();
@@ -350,12 +350,16 @@ TEST_F(KyProgressDlgTest, EscapeCancelsOnceAndNeverCloses)
 
 TEST_F(KyProgressDlgTest, ANewExtraWidgetDeletesThePreviousOne)
 {
+    dialog->start();
     QPointer<QScrollArea> first = new QScrollArea;
+    first->move(30, 30);
     dialog->setAdditionalInfoWidget(first);
     EXPECT_EQ(dialog->getAdditionalInfoWidget(), first.data());
     EXPECT_EQ(first->parentWidget(), dialog);
     EXPECT_EQ(first->pos(), QPoint(0, 0));
-    EXPECT_TRUE(first->isHidden()) << "the next layout shows it";
+    EXPECT_FALSE(first->isVisible()) << "the next layout shows it";
+    dialog->start();
+    EXPECT_TRUE(first->isVisible());
     dialog->setAdditionalInfoWidget(first);
     EXPECT_FALSE(first.isNull()) << "the same widget again is kept";
     QPointer<QScrollArea> second = new QScrollArea;

@@ -87,10 +87,10 @@ TEST(KyProgressWindow, EscapeWithoutCancelLeavesTheWindowUp)
     ASSERT_FALSE(dialog.window.isEmpty());
     ASSERT_EQ(kyWindowInfo(dialog.info(), "Map State"), QStringLiteral("IsViewable"));
     kyRunTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog.window});
-    EXPECT_FALSE(kyRunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), dialog.window,
-                                                       QStringLiteral("Escape")})
-                     .isNull());
-    QThread::msleep(500);
+    kyRunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), dialog.window, QStringLiteral("Escape")});
+    ASSERT_TRUE(dialog.program.waitForReadyRead(20000)) << "the key reached the dialog";
+    EXPECT_EQ(QString::fromLatin1(dialog.program.readLine()).trimmed(), QStringLiteral("escape"));
+    QThread::msleep(300);
     const QString info = kyRunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), dialog.window});
     EXPECT_EQ(kyWindowInfo(info, "Map State"), QStringLiteral("IsViewable")) << info.toStdString();
     EXPECT_EQ(dialog.program.state(), QProcess::Running);
@@ -119,7 +119,7 @@ TEST(KyProgressWindow, KavStudioShowsItsProgressDialogWithoutCaptionBesideTheMai
     ASSERT_TRUE(program.waitForStarted(10000));
 
     // The program's visible windows: the main window by its caption, and the dialog, which has
-    // none, under the application's name.
+    // none: the X server knows it by the application's name (its WM_NAME stays empty).
     QString dialog;
     QString tree;
     QElapsedTimer clock;
@@ -127,8 +127,7 @@ TEST(KyProgressWindow, KavStudioShowsItsProgressDialogWithoutCaptionBesideTheMai
     const QString pid = QString::number(program.processId());
     while (dialog.isEmpty() && clock.elapsed() < 60000 && program.state() == QProcess::Running) {
         const QStringList windows =
-            kyRunTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                                 QStringLiteral("--pid"), pid, QStringLiteral("--name"), QStringLiteral(".")})
+            kyRunTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid})
                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         tree = kyRunTool(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
         for (const QString& id : windows) {

@@ -11,16 +11,22 @@
 #include "interface/kydividerbar.h"
 #include "opengl/ky3dviewbackgroundundoitem.h"
 #include "opengl/ky3dviewport.h"
+#include "opengl/ky3dviewportanchor.h"
 #include "opengl/kydrawstyle.h"
 #include "opengl/kysolidboxstyle.h"
-#include "opengl/kywireboxstyle.h"
 #include "opengl/kyview.h"
+#include "opengl/kyviewcameramenu.h"
 #include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
+#include "opengl/kyviewporttoolbar.h"
 #include "opengl/kyviewtool.h"
+#include "opengl/kyviewtoolbar.h"
+#include "opengl/kywireboxstyle.h"
 #include "render/kyrenderoptions.h"
 
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QMenu>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +74,13 @@ bool kyNear(QRgb pixel, const QColor& color, int tolerance = 2)
     return qAbs(qRed(pixel) - color.red()) <= tolerance && qAbs(qGreen(pixel) - color.green()) <= tolerance
         && qAbs(qBlue(pixel) - color.blue()) <= tolerance;
 }
+
+// A view that hands out its tool bar.
+class KyTestView : public KyView
+{
+public:
+    KyViewToolBar* toolBar() const { return getToolBar(); }
+};
 
 } // namespace
 
@@ -304,16 +317,27 @@ TEST(KyViewportMgrGL, RedrawLockAndQuickDraw)
         Ky3DViewport* view = mgr.getViewport(0)->get3DViewport();
         ASSERT_TRUE(KyAppTest::waitFor([&]() { return view->isValid(); }));
         KyCount swaps(view, &QOpenGLWidget::frameSwapped);
+        // Let the first frames through before counting.
+        KyAppTest::waitFor([]() { return false; }, 200);
         mgr.lockRedraws();
         mgr.lockRedraws();
-        QApplication::processEvents();
         swaps.clear();
+        EXPECT_TRUE(mgr.isRedrawLocked());
+        // Changes while locked paint nothing.
+        view->setBackground(QColor(10, 20, 30));
+        view->update();
+        view->repaint();
+        KyAppTest::waitFor([]() { return false; }, 200);
+        EXPECT_EQ(swaps.count(), 0);
+        mgr.unlockRedraws();
         EXPECT_TRUE(mgr.isRedrawLocked());
         mgr.unlockRedraws();
         mgr.unlockRedraws();
-        mgr.unlockRedraws();
+        EXPECT_FALSE(mgr.isRedrawLocked());
         EXPECT_EQ(locked, QList<bool>({true, false}));
         EXPECT_TRUE(KyAppTest::waitFor([&]() { return swaps.count() >= 1; }));
+        KyAppTest::waitFor([]() { return false; }, 200);
+        EXPECT_EQ(swaps.count(), 1) << "the unlock repaints once";
 
         KyMessageCatcher catcher;
         mgr.endManipulation();
@@ -357,7 +381,7 @@ TEST(KyViewportMgrGL, ViewDrawsFloorAxesAndAspectFrame)
         QImage image = view->captureImage();
         ASSERT_EQ(image.size(), size);
         // The corner is far from every grid line of a top view that sees the origin in the middle.
-        EXPECT_TRUE(kyNear(image.pixel(1, 1), Qt::white) || image.pixel(1, 1) != 0);
+        EXPECT_TRUE(kyNear(image.pixel(1, 1), Qt::white));
         // Lines are smoothed, so a line's pixels are its colour blended with the background:
         // the grid lines are the darkest grey, the lines through the origin lighter.
         int darkestGrid = 255;
@@ -386,8 +410,6 @@ TEST(KyViewportMgrGL, ViewDrawsFloorAxesAndAspectFrame)
 
         view->setAxesOn(true);
         image = view->captureImage();
-        if (qEnvironmentVariableIsSet("KY_DUMP"))
-            image.save(QStringLiteral("/tmp/wt37axes.png"));
         int red = 0, blue = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
@@ -417,8 +439,6 @@ TEST(KyViewportMgrGL, ViewDrawsFloorAxesAndAspectFrame)
         image = view->captureImage();
         const int midY = frame.top() + frame.height() / 2;
         EXPECT_TRUE(kyNear(image.pixel(frame.left(), midY), Qt::white)) << frame.left();
-        if (qEnvironmentVariableIsSet("KY_DUMP"))
-            image.save(QStringLiteral("/tmp/wt37frame.png"));
         EXPECT_TRUE(kyNear(image.pixel(frame.left() + 6, midY), Qt::white));
         if (frame.left() > 10)
             EXPECT_TRUE(kyNear(image.pixel(1, midY), QColor(153, 153, 153)));
@@ -526,7 +546,70 @@ TEST(KyViewportMgrGL, FramesShowAlternativeViews)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(other);
 
+        // An alternative view's camera menu shows the frame's camera and goes back to a camera.
+        auto* shown = new KyTestView();
+        frame->setView(shown);
+        auto* menu = shown->findChild<KyViewCameraMenu*>();
+        ASSERT_NE(menu, nullptr);
+        Ky3DViewport* view = frame->get3DViewport();
+        EXPECT_EQ(menu->text(), view->getCamera()->getLabel());
+        QList<QAction*> entries;
+        for (QAction* action : menu->getPopup()->actions())
+            if (!action->isSeparator())
+                entries << action;
+        ASSERT_EQ(entries.size(), mgr.getNumViewportCameras());
+        for (int i = 0; i < 7; ++i) {
+            EXPECT_EQ(entries.at(i)->text(), mgr.getViewCamera(i)->getLabel());
+            EXPECT_EQ(entries.at(i)->data().toInt(), i);
+        }
+        entries.at(1)->trigger();
+        EXPECT_EQ(view->getCamera(), mgr.getViewCamera(1));
+        EXPECT_EQ(frame->getView(), nullptr) << "choosing a camera closes the alternative view";
+        EXPECT_TRUE(view->isVisible());
+
+        // The view tool bar packs right-side widgets to the right edge, in the order added.
+        KyTestView bars;
+        KyViewToolBar* toolBar = bars.toolBar();
+        QWidget left, right1, right2;
+        for (QWidget* w : {&left, &right1, &right2})
+            w->setFixedSize(20, 10);
+        toolBar->addWidget(&right1, KyViewToolBar::RightSide);
+        toolBar->addWidget(&left, KyViewToolBar::LeftSide);
+        toolBar->addWidget(&right2, 7);
+        toolBar->setFixedSize(400, 10);
+        toolBar->layout()->activate();
+        EXPECT_EQ(right2.parentWidget(), toolBar);
+        EXPECT_EQ(right2.geometry().right(), 399);
+        EXPECT_LT(right1.geometry().right(), right2.geometry().left());
+        EXPECT_GT(right1.geometry().left(), left.geometry().right() + 100);
+
+        // Undocked, the anchor floats in the view and the frame's bar is hidden; docked, the other
+        // way round. A capture never shows the anchor and leaves it as it was.
+        Ky3DViewportAnchor* anchor = view->getAnchor();
+        KyViewportToolBar* frameBar = frame->findChild<KyViewportToolBar*>();
+        ASSERT_NE(frameBar, nullptr);
+        EXPECT_TRUE(anchor->isVisible());
+        EXPECT_FALSE(frameBar->isVisible());
+        view->captureImage();
+        EXPECT_TRUE(anchor->isVisible());
+        view->dockToolBar(true);
+        EXPECT_FALSE(anchor->isVisible());
+        EXPECT_TRUE(frameBar->isVisible());
+        view->captureImage();
+        EXPECT_FALSE(anchor->isVisible());
+        view->dockToolBar(false);
+        EXPECT_TRUE(anchor->isVisible());
+        view->setViewBarLocation(Ky3DViewport::AnchorBottomRight);
+        EXPECT_EQ(view->getViewBarLocation(), Ky3DViewport::AnchorBottomRight);
+        view->minimizeViewBar(true);
+        EXPECT_TRUE(view->isViewBarMinimized());
+        view->showNavigationBar(false);
+        EXPECT_FALSE(view->isNavigationBarShown());
+        EXPECT_TRUE(view->isViewportBarShown());
+
         KyMessageCatcher catcher;
+        toolBar->addWidget(nullptr, KyViewToolBar::LeftSide);
+        EXPECT_TRUE(catcher.hasWarning(QStringLiteral("NULL pointer passed to KyViewToolBar::addWidget()")));
         KyViewportMgr::addClass(nullptr);
         EXPECT_TRUE(catcher.hasWarning(QStringLiteral("NULL class factory pointer passed to KyViewportMgr::addClass()")));
         EXPECT_EQ(KyViewportMgr::getView(KyViewportMgr::getNumViews()), nullptr);

@@ -10,6 +10,7 @@
 #include "render/kyrenderoptions.h"
 
 #include <QtGui/QGuiApplication>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QOpenGLContext>
 #include <QtGui/QScreen>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
@@ -203,7 +204,40 @@ TEST(KyViewportScreen, TheScreenShowsTheFramesTheBordersTheAspectFrameAndTheFloo
         const QImage capture = top->captureImage();
         EXPECT_TRUE(kyIsColor(capture.pixel(origin), QColor(191, 191, 191), "capture origin"));
         EXPECT_TRUE(kyIsColor(capture.pixel(cell), backgrounds[3], "capture cell"));
+
+        // A click on the border of an inactive frame makes it the active one: its outline turns
+        // white and the old one goes back to the frame's background.
+        KyViewport* second = mgr.getViewport(1);
+        const QPoint border(0, second->height() / 2);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(border), QPointF(second->mapToGlobal(border)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(second, &press);
+        EXPECT_EQ(mgr.getActiveViewport(), second);
+        ASSERT_TRUE(screen.grab());
+        const QPoint firstLeft(frames[0].left(), frames[0].center().y());
+        const QPoint secondLeft(frames[1].left(), frames[1].center().y());
+        EXPECT_TRUE(kyIsColor(screen.shot.pixel(secondLeft), Qt::white, "new outline"));
+        EXPECT_TRUE(kyIsColor(screen.shot.pixel(firstLeft), mgr.getViewport(0)->palette().color(QPalette::Window), "old outline"));
+
         for (int i = 0; i < 4; ++i)
             mgr.getViewport(i)->setStyle(nullptr);
+    }));
+}
+
+TEST(KyViewportScreen, TheFrameWidthComesFromTheStyle)
+{
+    KyAppTestCore core({}, true, false);
+    ASSERT_TRUE(core.run([]() {
+        QWidget host;
+        auto* mgr = new KyViewportMgr(&host);
+        KyViewport* frame = mgr->getViewport(0);
+        KyFrameWidthStyle none(0);
+        frame->setStyle(&none);
+        EXPECT_EQ(frame->frameStyle(), int(QFrame::NoFrame));
+        KyFrameWidthStyle two(2);
+        frame->setStyle(&two);
+        EXPECT_EQ(frame->frameStyle(), int(QFrame::StyledPanel | QFrame::Raised));
+        EXPECT_EQ(frame->lineWidth(), 2);
+        frame->setStyle(nullptr);
     }));
 }
