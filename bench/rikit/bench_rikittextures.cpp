@@ -23,6 +23,7 @@
 namespace {
 
 const int kSide = 4096;
+bool tiffMade = false;
 
 std::string scratch(const std::string& name)
 {
@@ -54,6 +55,7 @@ const std::string& tiffFile()
             TIFFWriteScanline(t, row.data(), uint32_t(y), 0);
         }
         TIFFClose(t);
+        tiffMade = true;
         return p;
     }();
     return path;
@@ -236,6 +238,7 @@ int main(int argc, char** argv)
             break;
     }
     std::printf("texture file over the uncompressed bytes of its levels: %.4f\n", double(file) / double(raw));
-    std::remove(tiffFile().c_str());
+    if (tiffMade)
+        std::remove(tiffFile().c_str());
     return rc;
 }

@@ -6,6 +6,8 @@
 #include "shadowmapfile.h"
 
 #include <cmath>
+#include <functional>
+#include <cstring>
 
 using namespace rikittest;
 
@@ -99,14 +101,18 @@ const RecImage* shadowPass(const std::string& map, float occluderOpacity, const 
     return s->images.empty() ? nullptr : s->images.front();
 }
 
+// The main pass's options: the view from above, 8 bits, each pixel its own samples' mean.
+void mainOptions()
+{
+    topView();
+    RiQuantize((RtToken) "rgba", 255, 0, 255, 0);
+    RiPixelFilter(RiBoxFilter, 1, 1);
+    RiSides(2);
+}
+
 RecImage mainPass(const std::string& map, float occluderOpacity, float blur = 0)
 {
-    const RecImage* im = render(128, 128, [] {
-        topView();
-        RiQuantize((RtToken) "rgba", 255, 0, 255, 0);
-        RiPixelFilter(RiBoxFilter, 1, 1);
-        RiSides(2);
-    }, [&] {
+    const RecImage* im = render(128, 128, mainOptions, [&] {
         float inten = 1, from[3] = {kLight[0], kLight[1], kLight[2]}, to[3] = {0, 0, 0}, samples = 16, bias = 0.05f;
         const char* m = map.c_str();
         if (map.empty()) {
@@ -131,6 +137,40 @@ void groundOf(int px, int py, float& x, float& z)
 {
     x = -4 + 8 * (float(px) + 0.5f) / 128;
     z = 4 - 8 * (float(py) + 0.5f) / 128;
+}
+
+struct ShadowCount
+{
+    int inside = 0, outside = 0;
+};
+
+// Compares the shadowed render with the lit one on the ground the camera sees: where the way to
+// the light crosses the occluder (occluderPoint gives that crossing for a ground point) the
+// light is cut to the fraction passed, with at most 5% of the lit value to spare; clear of it
+// the two agree within 1. A margin round the occluder's edge is left out.
+ShadowCount compareShadow(const RecImage& lit, const RecImage& shadowed, float passed,
+                          const std::function<void(float x, float z, float& ox, float& oz)>& occluderPoint)
+{
+    ShadowCount n;
+    const float margin = 0.1f;
+    for (int py = 0; py < 128; ++py)
+        for (int px = 0; px < 128; ++px) {
+            float x, z, ox, oz;
+            groundOf(px, py, x, z);
+            const bool underOccluder = std::fabs(x) < 1 + margin && std::fabs(z) < 1 + margin;
+            if (underOccluder || std::fabs(x) > 3.9f || std::fabs(z) > 3.9f || lit.at(px, py, 0) < 20)
+                continue; // the camera sees the occluder there, or the ground's edge, or no light
+            occluderPoint(x, z, ox, oz);
+            const int base = lit.at(px, py, 0), got = shadowed.at(px, py, 0);
+            if (std::fabs(ox) < 1 - margin && std::fabs(oz) < 1 - margin) {
+                ++n.inside;
+                EXPECT_NEAR(got, passed * base, 0.05 * base) << px << "," << py;
+            } else if (std::fabs(ox) > 1 + margin || std::fabs(oz) > 1 + margin) {
+                ++n.outside;
+                EXPECT_NEAR(got, base, 1) << px << "," << py;
+            }
+        }
+    return n;
 }
 
 } // namespace
@@ -207,32 +247,13 @@ TEST(ShadowLights, MappedShadowDarkensTheGeometricShadowOnly)
         ASSERT_NE(shadowPass(map, opacity), nullptr);
         const RecImage shadowed = mainPass(map, opacity);
         ASSERT_EQ(shadowed.width, 128);
-        int inside = 0, outside = 0;
-        const float margin = 0.1f;
-        for (int py = 0; py < 128; ++py)
-            for (int px = 0; px < 128; ++px) {
-                float x, z;
-                groundOf(px, py, x, z);
-                const bool underOccluder = std::fabs(x) < 1 + margin && std::fabs(z) < 1 + margin;
-                if (underOccluder || std::fabs(x) > 3.9f || std::fabs(z) > 3.9f)
-                    continue; // the camera sees the occluder there, or the ground's edge
-                const float sx = x + 2.0f / 3.0f; // the occluder's point that shadows this ground point
-                const bool inShadow = std::fabs(sx) < 1 - margin && std::fabs(z) < 1 - margin;
-                const bool clear = std::fabs(sx) > 1 + margin || std::fabs(z) > 1 + margin;
-                const int base = lit.at(px, py, 0), got = shadowed.at(px, py, 0);
-                if (inShadow) {
-                    ++inside;
-                    if (opacity == 1)
-                        EXPECT_LE(got, 0.05 * base) << px << "," << py;
-                    else
-                        EXPECT_NEAR(got, 0.5 * base, 0.05 * base) << px << "," << py;
-                } else if (clear) {
-                    ++outside;
-                    EXPECT_NEAR(got, base, 1) << px << "," << py;
-                }
-            }
-        EXPECT_GT(inside, 40);
-        EXPECT_GT(outside, 5000);
+        // The light comes down at a slope of 3: the occluder at height 2 shadows 2 / 3 to the left.
+        const ShadowCount n = compareShadow(lit, shadowed, 1 - opacity, [](float x, float z, float& ox, float& oz) {
+            ox = x + 2.0f / 3.0f;
+            oz = z;
+        });
+        EXPECT_GT(n.inside, 40);
+        EXPECT_GT(n.outside, 5000);
     }
 }
 
@@ -281,4 +302,90 @@ TEST(ShadowLights, BlurSoftensTheEdgeAndBadParametersTakeTheDefaults)
         EXPECT_EQ(warnings, 1) << bad;
         EXPECT_EQ(im.pixels, hard.pixels) << bad;
     }
+}
+
+namespace {
+
+// A spot light at (2.5, 7.5, 0) aimed at the origin: its map is seen through a perspective view.
+const float kSpot[3] = {2.5f, 7.5f, 0};
+
+// The spot light's frame: its origin at the light, its z axis towards the world's origin.
+void spotFrame(RtMatrix m)
+{
+    const float ez[3] = {-1 / kSqrt10, -3 / kSqrt10, 0}, ex[3] = {0, 0, 1}, ey[3] = {3 / kSqrt10, -1 / kSqrt10, 0};
+    const float f[4][4] = {{ex[0], ex[1], ex[2], 0}, {ey[0], ey[1], ey[2], 0}, {ez[0], ez[1], ez[2], 0},
+                           {kSpot[0], kSpot[1], kSpot[2], 1}};
+    std::memcpy(m, f, sizeof(f));
+}
+
+void spotShadowPass(const std::string& map)
+{
+    RiBegin(RI_NULL);
+    RiErrorHandler(Messages::handler);
+    RiPixelFilter(RiBoxFilter, 1, 1);
+    RiPixelSamples(2, 2);
+    RiSides(2);
+    const std::string dsm = home() + "/displays/dsm.dpy";
+    RiDisplay((char*)map.c_str(), (RtToken)dsm.c_str(), (RtToken) "rgba", RI_NULL);
+    RiFormat(1024, 1024, 1);
+    float fov = 70;
+    RtToken t[] = {(RtToken) "fov"};
+    RtPointer v[] = {&fov};
+    RiProjectionV((RtToken) "perspective", 1, t, v);
+    // World to the light: the inverse of its frame (its rows are orthonormal).
+    const float ez[3] = {-1 / kSqrt10, -3 / kSqrt10, 0}, ey[3] = {3 / kSqrt10, -1 / kSqrt10, 0};
+    RtMatrix w = {{0, ey[0], ez[0], 0}, {0, ey[1], ez[1], 0}, {1, ey[2], ez[2], 0},
+                  {0, -(kSpot[0] * ey[0] + kSpot[1] * ey[1]), -(kSpot[0] * ez[0] + kSpot[1] * ez[1]), 1}};
+    RiIdentity();
+    RiConcatTransform(w);
+    RiWorldBegin();
+    sceneNodes("kydefaultshadow", 1);
+    RiWorldEnd();
+    RiEnd();
+}
+
+RecImage spotMainPass(const std::string& map)
+{
+    const RecImage* im = render(128, 128, mainOptions, [&] {
+        float inten = 1, scale = 1, outside = 0.6f, inside = 0, beam = 0, decay = 0, samples = 1, blur = 0,
+              bias = 0.05f;
+        const char* m = map.c_str();
+        RtMatrix frame;
+        spotFrame(frame);
+        RiTransformBegin();
+        RiConcatTransform(frame);
+        RtToken t[] = {(RtToken) "intensity", (RtToken) "intensityscale", (RtToken) "coneoutside",
+                       (RtToken) "coneinside", (RtToken) "beamdistribution", (RtToken) "decay",
+                       (RtToken) "shadowmap", (RtToken) "samples", (RtToken) "blur", (RtToken) "bias"};
+        RtPointer v[] = {&inten, &scale, &outside, &inside, &beam, &decay, &m, &samples, &blur, &bias};
+        const std::string s = shader("shadowspotlight");
+        RiLightSourceV((RtToken)s.c_str(), map.empty() ? 6 : 10, t, v);
+        RiTransformEnd();
+        sceneNodes("kymatte", 1);
+    });
+    return im ? *im : RecImage();
+}
+
+} // namespace
+
+TEST(ShadowLights, SpotLightShadowThroughAPerspectiveMap)
+{
+    TempDir d;
+    const std::string map = d / "spot.shd";
+    spotShadowPass(map);
+    rikit::ShadowMapData m;
+    std::string why;
+    ASSERT_TRUE(m.load(map, why)) << why;
+    const RecImage lit = spotMainPass("");
+    const RecImage shadowed = spotMainPass(map);
+    ASSERT_EQ(lit.width, 128);
+    ASSERT_EQ(shadowed.width, 128);
+    // Where the way to the light crosses the occluder's height.
+    const ShadowCount n = compareShadow(lit, shadowed, 0, [](float x, float z, float& ox, float& oz) {
+        const float k = 2.0f / kSpot[1];
+        ox = x + (kSpot[0] - x) * k;
+        oz = z * (1 - k);
+    });
+    EXPECT_GT(n.inside, 40);
+    EXPECT_GT(n.outside, 2000);
 }

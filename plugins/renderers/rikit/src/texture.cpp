@@ -114,6 +114,35 @@ void Texture::bilinear(uint32_t level, float u, float v, float out[4]) const
         return;
     }
     const int xi = int(x0f), yi = int(y0f);
+    // Most lookups fall inside one tile: its four texels are read straight from it.
+    if (xi >= 0 && yi >= 0 && xi + 1 < W && yi + 1 < H) {
+        const uint32_t ts = m_header.tileSize;
+        const uint32_t tx = uint32_t(xi) / ts, ty = uint32_t(yi) / ts;
+        if (uint32_t(xi + 1) / ts == tx && uint32_t(yi + 1) / ts == ty) {
+            const TextureTile* tile = TextureCache::instance().tile(*this, level, tx, ty);
+            const uint32_t c = m_header.channels;
+            const size_t row = size_t(tile->width) * c;
+            const size_t i00 = (size_t(uint32_t(yi) % ts) * tile->width + uint32_t(xi) % ts) * c;
+            const float w00 = (1 - ax) * (1 - ay), w10 = ax * (1 - ay), w01 = (1 - ax) * ay, w11 = ax * ay;
+            float v[4];
+            if (m_header.bytesPerChannel == 1) {
+                const unsigned char* p = tile->bytes.data() + i00;
+                for (uint32_t k = 0; k < c; ++k)
+                    v[k] = (w00 * p[k] + w10 * p[k + c] + w01 * p[k + row] + w11 * p[k + row + c]) * (1.0f / 255.0f);
+            } else {
+                const uint16_t* p = reinterpret_cast<const uint16_t*>(tile->bytes.data()) + i00;
+                for (uint32_t k = 0; k < c; ++k)
+                    v[k] = (w00 * p[k] + w10 * p[k + c] + w01 * p[k + row] + w11 * p[k + row + c]) * (1.0f / 65535.0f);
+            }
+            switch (c) {
+            case 1: out[0] = out[1] = out[2] = v[0], out[3] = 1; break;
+            case 2: out[0] = out[1] = out[2] = v[0], out[3] = v[1]; break;
+            case 3: out[0] = v[0], out[1] = v[1], out[2] = v[2], out[3] = 1; break;
+            default: out[0] = v[0], out[1] = v[1], out[2] = v[2], out[3] = v[3]; break;
+            }
+            return;
+        }
+    }
     const int xs[2] = {xi, xi + 1}, ys[2] = {yi, yi + 1};
     const float wx[2] = {1 - ax, ax}, wy[2] = {1 - ay, ay};
     float acc[4] = {0, 0, 0, 0};

@@ -13,7 +13,7 @@ namespace rikit {
 namespace {
 
 constexpr int kShards = 16;
-constexpr int kLocalSlots = 64;
+constexpr int kLocalSlots = 256;
 
 inline uint64_t tileKey(uint32_t id, uint32_t level, uint32_t tx, uint32_t ty)
 {

@@ -21,9 +21,25 @@ uint32_t getU32(const unsigned char* p)
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
+template <class T, uint32_t kC>
+void halveFixed(const T* src, uint32_t w, uint32_t h, T* dst, uint32_t nw, uint32_t nh);
+
 template <class T>
 void halveInto(const T* src, uint32_t w, uint32_t h, uint32_t c, T* dst, uint32_t nw, uint32_t nh)
 {
+    // A channel count the compiler knows lets it unroll and vectorise the inner loops.
+    switch (c) {
+    case 1: return halveFixed<T, 1>(src, w, h, dst, nw, nh);
+    case 2: return halveFixed<T, 2>(src, w, h, dst, nw, nh);
+    case 3: return halveFixed<T, 3>(src, w, h, dst, nw, nh);
+    default: return halveFixed<T, 4>(src, w, h, dst, nw, nh);
+    }
+}
+
+template <class T, uint32_t kC>
+void halveFixed(const T* src, uint32_t w, uint32_t h, T* dst, uint32_t nw, uint32_t nh)
+{
+    constexpr uint32_t c = kC;
     for (uint32_t y = 0; y < nh; ++y) {
         const uint32_t y0 = 2 * y, y1 = std::min(2 * y + 1, h - 1);
         const T* r0 = src + size_t(y0) * w * c;
