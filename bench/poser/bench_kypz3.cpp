@@ -139,7 +139,8 @@ void BM_FromCharsFloat(benchmark::State& state)
 BENCHMARK(BM_FromCharsFloat)->Unit(benchmark::kMillisecond);
 
 // A figure file of 100 MB that holds nothing the frame hands on: comments, nested braces and
-// keywords of blocks whose readers are not part of the loop.
+// keywords no block reader takes. (An "actor" line would reach the figure assembly, which the
+// loading benchmark measures in a core.)
 struct KyBenchPoserText
 {
     QString path;
@@ -154,7 +155,7 @@ const KyBenchPoserText& kyBenchPoserText()
         QFile out(t.path);
         out.open(QIODevice::WriteOnly);
         const QByteArray block = "* a comment line before the block\n"
-                                 "actor lShldr:1\n"
+                                 "unknownActor lShldr:1\n"
                                  "\t{\n"
                                  "\tstorageOffset 0 0.3487 0\n"
                                  "\tgeomHandlerGeom 13 lShldr\n"

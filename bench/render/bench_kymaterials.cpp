@@ -1,9 +1,12 @@
 // Textures and materials, each beside its peer in the same run; the last lines of the output are
 // the ratios to the peers.
 //
-// BM_TextureFirstBind: the first bind of a 2048 x 2048 map at quality 2 (read from its file,
-// prepared, uploaded), against QImage::scaled plus glTexImage2D of the same pixels, already in
-// memory (BM_ScaleAndUpload). Wanted: within 1.5 times.
+// BM_TextureFirstBind: the first bind of a 2048 x 2048 map at quality 2, as the first draw after
+// loading a scene makes it: the map is read from its file, prepared and uploaded. Against
+// QImage::scaled plus glTexImage2D of the same pixels, read from the same file by the toolkit's
+// reader (BM_ReadScaleAndUpload): the bind does what its peer does, and the ratio is what the
+// texture adds. Wanted: within 1.5 times. BM_ScaleAndUpload is the same peer with the pixels in
+// memory before it starts: beside it the ratio also counts reading the file.
 // BM_MaterialState: setGL and unsetGL of 1000 default materials with colour and opacity maps in the
 // textured style, against the same GL calls issued from a precomputed list (BM_DirectState).
 // Wanted: within 1.5 times.
@@ -30,6 +33,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
+#include <QtGui/QImageReader>
 #include <QtGui/QOffscreenSurface>
 #include <QtGui/QOpenGLContext>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
@@ -103,6 +107,27 @@ void BM_TextureFirstBind(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// The peers: the map's pixels, as source gives them for the map of number i, scaled and uploaded
+// to a texture object of their own.
+template <typename Source>
+void kyScaleAndUpload(benchmark::State& state, GLenum format, Source source)
+{
+    int i = 0;
+    for (auto _ : state) {
+        const QImage pixels = source(i++ % kyMapFiles);
+        const QImage scaled = pixels.scaled(kyMapSide, kyMapSide, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        GLuint name = 0;
+        kyGL->glGenTextures(1, &name);
+        kyGL->glBindTexture(GL_TEXTURE_2D, name);
+        kyGL->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kyMapSide, kyMapSide, 0, format, GL_UNSIGNED_BYTE, scaled.constBits());
+        kyGL->glFinish();
+        state.PauseTiming();
+        kyGL->glDeleteTextures(1, &name);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void BM_ScaleAndUpload(benchmark::State& state)
 {
     if (!kyNeedGL(state))
@@ -110,20 +135,20 @@ void BM_ScaleAndUpload(benchmark::State& state)
     std::vector<QImage> pixels;
     for (int i = 0; i < kyMapFiles; ++i)
         pixels.push_back(kyMapImage(i).convertToFormat(QImage::Format_RGBA8888));
-    int i = 0;
-    for (auto _ : state) {
-        const QImage& source = pixels[size_t(i++ % kyMapFiles)];
-        const QImage scaled = source.scaled(kyMapSide, kyMapSide, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        GLuint name = 0;
-        kyGL->glGenTextures(1, &name);
-        kyGL->glBindTexture(GL_TEXTURE_2D, name);
-        kyGL->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kyMapSide, kyMapSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, scaled.constBits());
-        kyGL->glFinish();
-        state.PauseTiming();
-        kyGL->glDeleteTextures(1, &name);
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations());
+    kyScaleAndUpload(state, GL_RGBA, [&pixels](int i) { return pixels[size_t(i)]; });
+}
+
+void BM_ReadScaleAndUpload(benchmark::State& state)
+{
+    if (!kyNeedGL(state))
+        return;
+    kyMakeMapFiles();
+    // The reader's 32-bit pixels as they lie in memory, bytes B, G, R, A.
+    kyScaleAndUpload(state, GL_BGRA, [](int i) {
+        QImage pixels;
+        QImageReader(kyMapFile(i)).read(&pixels);
+        return pixels;
+    });
 }
 
 // ---- material state ----
@@ -374,6 +399,7 @@ void BM_CreateMaterials(benchmark::State& state)
 }
 
 BENCHMARK(BM_TextureFirstBind)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadScaleAndUpload)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScaleAndUpload)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MaterialState)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectState)->Unit(benchmark::kMillisecond);
@@ -415,7 +441,8 @@ int main(int argc, char** argv)
             kyGL = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context.get());
     }
     const int result = kyBenchRunWithPeers(argc, argv,
-                                           {{"BM_TextureFirstBind", "BM_ScaleAndUpload"},
+                                           {{"BM_TextureFirstBind", "BM_ReadScaleAndUpload"},
+                                            {"BM_TextureFirstBind", "BM_ScaleAndUpload"},
                                             {"BM_MaterialState", "BM_DirectState"},
                                             {"BM_FindImage", "BM_HashLookup"},
                                             {"BM_HeapNumbering", "BM_LinearNumbering"}});

@@ -58,16 +58,21 @@ KyObject* kyPz3NodeObject(KyNode* node)
 
 } // namespace
 
-void KyPz3GeomItem::load(const QString& path)
+void KyPz3GeomItem::setReadOptions(KyFileIOSettings& options)
 {
-    fileName = path;
-    KyFileIOSettings options;
     options.setFloatValue(QStringLiteral("Scale"), 243.84f);
     options.setBoolValue(QStringLiteral("SwapYZ"), false);
     options.setBoolValue(QStringLiteral("IncludeG"), true);
     options.setBoolValue(QStringLiteral("IncludeVT"), true);
     options.setBoolValue(QStringLiteral("IncludeUsemtl"), true);
     options.setBoolValue(QStringLiteral("IncludeMtllib"), false);
+}
+
+void KyPz3GeomItem::load(const QString& path)
+{
+    fileName = path;
+    KyFileIOSettings options;
+    setReadOptions(options);
     KyShape* read = nullptr;
     {
         auto importer = std::make_unique<KyObjImporter>();

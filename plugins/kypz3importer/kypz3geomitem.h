@@ -2,6 +2,8 @@
 
 #include <QtCore/QString>
 
+class KyFileIOSettings;
+
 class KyNode;
 class KyShape;
 struct KyPz3SceneItem;
@@ -12,8 +14,11 @@ struct KyPz3SceneItem;
 class KyPz3GeomItem
 {
 public:
-    // Reads the file with fixed options, without its material library; a file that cannot be
-    // read leaves the item without a shape.
+    // What Poser geometry is read with: Poser units, no axis swap, groups, UVs and material
+    // names, without the material library (the Poser file's material blocks set them).
+    static void setReadOptions(KyFileIOSettings& options);
+    // Reads the file with those options; a file that cannot be read leaves the item without a
+    // shape.
     void load(const QString& path);
     // A shape over the whole source mesh (shared), labelled label, made the node's current
     // geometry.

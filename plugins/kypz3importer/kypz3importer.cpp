@@ -3,19 +3,27 @@
 #include "kypz3importer.h"
 
 #include "kyparseint.h"
+#include "kypz3binmorph.h"
+#include "kypz3geomitem.h"
 #include "kypz3inputfile.h"
+#include "kypz3nodeitem.h"
 
 #include "base/kyapp.h"
 #include "base/kyerrorcodes.h"
 #include "base/kymessageservice.h"
 #include "base/kysourcefiledata.h"
+#include "base/kytextcodec.h"
 #include "base/kyundostackhold.h"
 #include "elements/kyelement.h"
+#include "elements/kylight.h"
 #include "elements/kynode.h"
 #include "elements/kyscene.h"
 #include "interface/kymainwindow.h"
 #include "interface/kynodedlg.h"
 #include "properties/kyproperty.h"
+#include "render/kydefaultmaterial.h"
+#include "render/kytexture.h"
+#include "shapes/kysubdshape.h"
 
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QApplication>
@@ -80,6 +88,7 @@ KyPZ3Importer::KyPZ3Importer(QObject* parent)
 KyPZ3Importer::~KyPZ3Importer()
 {
     closeInputFiles();
+    resetImportState();
 }
 
 KyFileIOFrame* KyPZ3Importer::getOptionsFrame() const
@@ -146,7 +155,7 @@ QString KyPZ3Importer::joinTokens(char** tokens, int first, int count)
     const char* end = tokens[count - 1] + qstrlen(tokens[count - 1]);
     QByteArray text(begin, end - begin);
     text.replace('\0', ' ');
-    return QString::fromLocal8Bit(text);
+    return KyTextCodec::decode(text);
 }
 
 int KyPZ3Importer::splitFigureIndex(QString& name)
@@ -227,7 +236,7 @@ void KyPZ3Importer::pushMode()
 
 void KyPZ3Importer::popMode()
 {
-    // The closing steps of the blocks belong to the handlers of their modes.
+    closeBlock();
     if (--m_file->depth >= 0) {
         if (m_modeStack.isEmpty()) {
             qDebug("Stack underflow");
@@ -245,6 +254,22 @@ void KyPZ3Importer::popMode()
 bool KyPZ3Importer::dispatchLine(char** tokens, int count)
 {
     switch (m_mode) {
+    case TopLevel:
+        return parseTopLevel(tokens, count);
+    case FigureBlock:
+        return parseFigureBlock(tokens, count);
+    case NodeBody:
+        return parseNodeBody(tokens, count);
+    case MaterialBlock:
+        return readMaterial(tokens, count);
+    case Doc:
+        return parseDoc(tokens, count);
+    case Version:
+        return parseVersion(tokens, count);
+    case AltGeom:
+        return parseAltGeom(tokens, count);
+    case IKChain:
+        return parseIKChain(tokens, count);
     case Keys:
         if (m_skipKeys)
             return true;
@@ -252,11 +277,29 @@ bool KyPZ3Importer::dispatchLine(char** tokens, int count)
     default:
         break;
     }
-    // The block handlers of the modes come with the blocks they read; until then a mode's lines
-    // are passed over.
-    Q_UNUSED(tokens);
-    Q_UNUSED(count);
+    // The channel, key, morph, joint-parameter and deformer blocks are read by the animation
+    // part of the importer; until it reads them their lines are passed over.
     return true;
+}
+
+void KyPZ3Importer::closeBlock()
+{
+    switch (m_mode) {
+    case NodeBody:
+        m_deformerInFollowed = false;
+        break;
+    case MaterialBlock:
+        if (!m_material) {
+            qDebug("NULL m_material");
+            break;
+        }
+        // The map alone gives the transparency.
+        if (m_material->getOpacityMap())
+            m_material->setBaseOpacity(1.0f);
+        break;
+    default:
+        break;
+    }
 }
 
 bool KyPZ3Importer::inputAtEnd()
@@ -330,13 +373,24 @@ bool KyPZ3Importer::parseLines()
 unsigned int KyPZ3Importer::read(const QString& filename, const KyFileIOSettings&)
 {
     // 1. Nothing of an earlier import is kept.
-    m_sceneItems.clear();
-    m_channelNames.clear();
-    m_figureResVertexCount = 0;
+    resetImportState();
     m_searchFolders.clear();
     m_searchFolderIsRoot.clear();
     m_keepAsking = true;
     closeInputFiles();
+    // Lights replaced by a spot light go once nothing of this import can reach them any more.
+    struct ReplacedLights
+    {
+        QList<QPointer<KyLight>>& lights;
+        ~ReplacedLights()
+        {
+            for (const QPointer<KyLight>& light : std::as_const(lights)) {
+                if (light && kyScene)
+                    kyScene->removeNode(light);
+            }
+            lights.clear();
+        }
+    } replacedLights{m_replacedLights};
 
     // 2. Names.
     m_fileName = getShortFileName(filename);
@@ -422,6 +476,16 @@ unsigned int KyPZ3Importer::read(const QString& filename, const KyFileIOSettings
     m_loopStart = -1;
     m_loopEnd = -1;
     m_limitsAnswer = 0;
+    m_curFigure = nullptr;
+    m_curNode = nullptr;
+    m_curIKChain = nullptr;
+    m_material = nullptr;
+    m_figureGeom = nullptr;
+    m_binMorphFile = nullptr;
+    m_figureResName.clear();
+    m_altGeomName.clear();
+    m_deformerInFollowed = false;
+    m_handFileIsLeft = false;
 
     // 10. The lines; a throw still closes every file.
     bool completed = false;
@@ -449,13 +513,6 @@ unsigned int KyPZ3Importer::read(const QString& filename, const KyFileIOSettings
     return completed ? KY_NO_ERROR : KY_OPERATION_FAILED;
 }
 
-void KyPZ3Importer::finishImport()
-{
-    closeInputFiles();
-    // The cameras' fix-up, the links, the rejected morphs, the movie times and the placement of
-    // the new items come with the blocks that record them.
-}
-
 void KyPZ3Importer::askAddFramesToPlayRange()
 {
     if (!kyScene)
@@ -481,19 +538,16 @@ void KyPZ3Importer::askAddFramesToPlayRange()
     kyScene->setPlayRange(KyTimeRange(play.getStart(), end));
 }
 
-void KyPZ3Importer::applySmartParent()
-{
-    // The node items that record a smart parent come with the figure assembly.
-}
-
 void KyPZ3Importer::applySubdivisionRequests()
 {
-    // The subdivision requests come with the blocks that ask for them.
+    for (const KyPz3SubDNode& request : std::as_const(m_subdRequests))
+        KySubDShape::convertToSubD(request.node, request.level);
 }
 
 void KyPZ3Importer::addSourceFileData(const QString& filename)
 {
-    for (const KyPz3SceneItem& item : std::as_const(m_sceneItems)) {
+    for (int i = 0; i < m_sceneItems.count(); ++i) {
+        const KyPz3SceneItem& item = m_sceneItems.at(i);
         if (!item.node)
             continue;
         if (auto* data = qobject_cast<KySourceFileData*>(item.node->findDataItem(QStringLiteral("SourceFileData"))))

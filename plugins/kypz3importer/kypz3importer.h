@@ -2,18 +2,34 @@
 
 #include "fileio/kyimporter.h"
 
-#include "kypz3sceneitem.h"
+#include "kypz3sceneitemlist.h"
 
+#include "base/kytsharedpointer.h"
+
+#include <QtCore/QHash>
 #include <QtCore/QList>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <memory>
+#include <vector>
 
+class KyBasicCamera;
+class KyDefaultMaterial;
 class KyElement;
+class KyLight;
+class KyMaterial;
 class KyNode;
+class KyPoserIKChain;
+class KyPoserJoint;
 class KyProperty;
+class KyPz3BinMorph;
+class KyPz3GeomItem;
 class KyPz3InputFile;
+class KySkeleton;
+class KyTexture;
+struct KyPz3NodeItem;
 
 // Reads the Poser family of text files (scenes, figures, props, hair, poses, lights, cameras, faces
 // and hands, plain or gzip-compressed) into the scene. The frame here opens the file, asks what a
@@ -63,6 +79,21 @@ public:
 
     // Included files nest no deeper than this.
     static constexpr int maxOpenFiles = 32;
+
+    // A node whose shape becomes a subdivision shape of the level once the file was read.
+    struct KyPz3SubDNode
+    {
+        KyNode* node = nullptr;
+        int level = 0;
+    };
+    // Two channels that a figure block links, resolved once the file was read.
+    struct KyPz3LinkParm
+    {
+        KyNode* firstNode = nullptr;
+        KyNode* secondNode = nullptr;
+        QString firstChannel;
+        QString secondChannel;
+    };
 
     Q_INVOKABLE explicit KyPZ3Importer(QObject* parent = nullptr);
     ~KyPZ3Importer() override;
@@ -117,6 +148,38 @@ public:
     // a file that cannot be found or opened is reported and the parse goes on.
     bool openIncludedFile(const QString& name);
 
+    // Figure assembly. Figures are found by the figure index of the file's figure-member names,
+    // their parts by actor name; props, lights and cameras through their scene items.
+    KySkeleton* getFigure(int figureIndex, bool create);
+    KySkeleton* getSelectedFigure();
+    KyNode* getNode(KyNode* container, const QString& name);
+    // kind: 0 a plain node, 1 a warp-field base, 2 a warp field, 3 a warp-field zone.
+    KyNode* getOrCreateSceneNode(const QString& name, int kind);
+    KyNode* findFigureNode(const QString& name);
+    static KyPoserJoint* getPoserJoint(const KyNode* node);
+    // Warp fields, their bases and zones: deformer props, which get no shapes.
+    static bool isWarpFieldNode(const KyNode* node);
+    KyPz3NodeItem* getNodeItem(KyNode* node);
+    KyPz3NodeItem* findNodeItem(const KyNode* node) const;
+    KyPz3SceneItem* findSceneItem(const KyNode* node);
+    KyPz3SceneItem* findSceneItemByName(const QString& name);
+    // The text, or "text (2)", "text (3)"... when a node of the scene has that label already.
+    QString uniqueLabel(const QString& text);
+
+    // Cameras and lights of the file's blocks.
+    KyBasicCamera* findOrMakeCamera(const QString& name);
+    KyLight* findOrMakeLight(const QString& name);
+
+    // Referenced files, each read at most once an import.
+    KyPz3GeomItem* getGeometry(const QString& fileName);
+    KyPz3BinMorph* getBinaryMorphFile(const QString& fileName);
+
+    // Materials and their maps.
+    KyTSharedPointer<KyMaterial> getMaterial(KyNode* node, const QString& name);
+    KyTexture* loadTexture(const QString& path);
+
+    void addLinkParm(const KyPz3LinkParm& request);
+
 protected:
     unsigned int read(const QString& filename, const KyFileIOSettings& options) override;
 
@@ -131,12 +194,48 @@ protected:
     // The parse: the line loop, and the finishing steps that run whether it ended or stopped.
     bool parseLines();
     bool dispatchLine(char** tokens, int count);
+    // What a block does when its "}" is read, chosen by the mode being left.
+    void closeBlock();
+
+    // The block handlers; false stops the parse.
+    bool parseTopLevel(char** tokens, int count);
+    bool parseVersion(char** tokens, int count);
+    bool parseDoc(char** tokens, int count);
+    bool parseNodeBody(char** tokens, int count);
+    bool parseAltGeom(char** tokens, int count);
+    bool parseFigureBlock(char** tokens, int count);
+    bool parseIKChain(char** tokens, int count);
+    bool readMaterial(char** tokens, int count);
+
+    // "baseProp", "magnetDeformerProp" and "sphereZoneProp": kind as getOrCreateSceneNode's.
+    bool openDeformerProp(char** tokens, int count, int kind, const QString& missing);
+    // Node-body keywords with more than a line's work.
+    void parseParent(char** tokens, int count);
+    void parseSmartParent(char** tokens, int count);
+    bool parseGeomCustom();
+    bool parseObjFileGeom(char** tokens, int count);
+    bool parseGeomHandlerGeom(char** tokens, int count);
+    bool parseNodeMaterial(char** tokens, int count);
+    void changeLightType();
+    void applyGenitalsOff();
+    void parseWeld(char** tokens, int count);
+    void parseLinkParms(char** tokens, int count);
+    void parseIKGoal(const QString& name);
+    // The keyword's name argument as a node of this import's figures.
+    KyNode* findFigureNode(char** tokens, int first, int count);
+    void fixUpCameras();
+    void placeDroppedItems();
+    // Records a node made by this import under its label, for the unique labels.
+    void noteLabel(KyNode* node);
+    // Clears what an earlier import left.
+    void resetImportState();
     // Whether no input is left: exhausted files are closed and the suspended one resumes.
     bool inputAtEnd();
     void closeInputFiles();
     void finishImport();
     void askAddFramesToPlayRange();
     void applySmartParent();
+    void applySmartParent(KyPz3NodeItem* item);
     void applySubdivisionRequests();
     void addSourceFileData(const QString& filename);
 
@@ -164,7 +263,41 @@ protected:
     int m_loopEnd = -1;
     int m_limitsAnswer = 0;
 
-    QList<KyPz3SceneItem> m_sceneItems;
+    // Set by the blocks: the figure or stand-alone node the next block belongs to, the node whose
+    // body is read, the chain of the last "inkyChain", the material a material block fills.
+    KyNode* m_curFigure = nullptr;
+    KyNode* m_curNode = nullptr;
+    KyPoserIKChain* m_curIKChain = nullptr;
+    KyDefaultMaterial* m_material = nullptr;
+    KyPz3GeomItem* m_figureGeom = nullptr;
+    KyPz3BinMorph* m_binMorphFile = nullptr;
+    QString m_figureResName;
+    QString m_altGeomName;
+    bool m_deformerInFollowed = false;
+    // Whether the hand file names its actors for the left hand.
+    bool m_handFileIsLeft = false;
+
+    KyPz3SceneItemList m_sceneItems;
+    // Owned; the hash finds a node's item without walking the list.
+    std::vector<std::unique_ptr<KyPz3NodeItem>> m_nodeItems;
+    QHash<const KyNode*, KyPz3NodeItem*> m_nodeItemByNode;
+    QList<KyBasicCamera*> m_cameras;
+    QList<KyLight*> m_lights;
+    // Lights that a "lightType" replaced while no undo step could keep them; removed from the
+    // scene, which deletes them, once the import is over, as its records may name them until then.
+    QList<QPointer<KyLight>> m_replacedLights;
+    QList<KyPz3SubDNode> m_subdRequests;
+    QList<KyPz3LinkParm> m_linkParms;
+    // The geometry and binary morph files of this import by resolved path.
+    std::vector<std::unique_ptr<KyPz3GeomItem>> m_geomItems;
+    QHash<QString, KyPz3GeomItem*> m_geomByPath;
+    std::vector<std::unique_ptr<KyPz3BinMorph>> m_binMorphs;
+    QHash<QString, KyPz3BinMorph*> m_binMorphByPath;
+    // The textures of this import by their image's base name.
+    QHash<QString, KyTSharedPointer<KyTexture>> m_textures;
+    // Labels of the scene's nodes, the first node of each; built on first use in an import.
+    QHash<QString, KyNode*> m_labels;
+    bool m_labelsBuilt = false;
 
     struct ChannelNameMap
     {

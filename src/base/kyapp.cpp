@@ -85,6 +85,13 @@ KyApp::KyApp(int& argc, char** argv, bool gui, bool slave)
 
 KyApp::~KyApp()
 {
+    // The interface goes first: its panes may come from plug-ins, and its views use the scene and
+    // the OpenGL state. The progress dialog is one of its children.
+    if (d->mainWindow) {
+        delete d->mainWindow;
+        d->mainWindow = nullptr;
+        d->progressDlg = nullptr;
+    }
     shutdownPlugins();
 
     delete kyScene;

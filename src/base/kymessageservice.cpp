@@ -86,13 +86,20 @@ KyMessageService::Answer kyMessageServiceShow(QWidget* parent, const KyMessageSe
     case KyMessageService::OpenFile:
     case KyMessageService::SaveFile: {
         // The filter line of defaultButton starts selected; button answers the one chosen.
+        // The text, when given, is the filter as the caller wrote it. The toolkit's own
+        // dialog is used, and a save does not ask about overwriting: the caller asks its own
+        // question.
         QString selected = r.buttons.value(r.defaultButton);
-        const QString filter = r.buttons.join(QStringLiteral(";;"));
+        // The toolkit's dialog lists an empty filter for a trailing ";;", so empty entries go.
+        const QString filter = (r.text.isEmpty() ? r.buttons.join(QStringLiteral(";;")) : r.text)
+                                   .split(QStringLiteral(";;"), Qt::SkipEmptyParts)
+                                   .join(QStringLiteral(";;"));
+        const QFileDialog::Options options = QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite;
         answer.text = r.kind == KyMessageService::OpenFile
                           ? QFileDialog::getOpenFileName(parent, r.caption, r.defaultText, filter,
-                                                         &selected)
+                                                         &selected, options)
                           : QFileDialog::getSaveFileName(parent, r.caption, r.defaultText, filter,
-                                                         &selected);
+                                                         &selected, options);
         answer.button = std::max(0, int(r.buttons.indexOf(selected)));
         return answer;
     }

@@ -39,6 +39,7 @@ public:
         Kind kind = MessageBox;
         Icon icon = NoIcon;
         QString caption;
+        // The message; the filter text of a file dialog.
         QString text;
         // Button texts of a message box; a file dialog's filter list; the items of a list.
         QStringList buttons;

@@ -2,11 +2,17 @@
 
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
+#include "base/kymessageservice.h"
 #include "base/kyopenfileevent.h"
+#include "content/kycontentdropoptions.h"
 #include "elements/kyscene.h"
+#include "fileio/kyfileio.h"
+#include "fileio/kyimportmgr.h"
 #include "general/kyscript.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QStringList>
+#include <QtWidgets/QApplication>
 
 // The stored text for "no start-up scene".
 static const char kyContentMgrNoScene[] = "none";
@@ -47,6 +53,7 @@ struct KyContentMgr::Private
     KyContentMgrList import{"Import", "/NumImportDirs", "/ImportDir%1", {}};
     KyContentMgrList poser{"Poser", "/NumPoserDirs", "/PoserDir%1", {}};
     QString startupScene;
+    std::unique_ptr<KyContentDropOptions> dropOptions;
 
     // The lists a path is looked up in, in their order.
     QList<const KyContentMgrList*> searchOrder(bool useImportFolders) const
@@ -63,6 +70,18 @@ KyContentMgr::KyContentMgr() : d(std::make_unique<Private>())
 }
 
 KyContentMgr::~KyContentMgr() = default;
+
+void KyContentMgr::setContentDropOptions(KyContentDropOptions* options)
+{
+    if (options == d->dropOptions.get())
+        return;
+    d->dropOptions.reset(options);
+}
+
+KyContentDropOptions* KyContentMgr::getContentDropOptions() const
+{
+    return d->dropOptions.get();
+}
 
 // Reads "/NumXDirs" and the folders below it, stopping at the first missing entry.
 static void kyContentMgrReadList(KyAppSettingsMgr* settings, KyContentMgrList& list,
@@ -340,18 +359,34 @@ void KyContentMgr::setStartupScene(const QString& path)
 
 bool KyContentMgr::openFile(const QString& filename, bool merge)
 {
-    Q_UNUSED(merge);
+    const QString extension = KyFileIO::getFileExtension(filename).toLower();
+    if (filename.isEmpty() || extension == QLatin1String("kav") || extension == QLatin1String("ks") ||
+        extension == QLatin1String("ksb"))
+        return openNativeFile(filename, merge);
+    KyImportMgr* imports = kyApp ? kyApp->getImportMgr() : nullptr;
+    return imports && imports->readFile(filename) == 0;
+}
+
+bool KyContentMgr::openNativeFile(const QString& filename, bool merge)
+{
     if (filename.isEmpty()) {
         qWarning("Empty filename passed to KyMainWindow::openFile()");
         return false;
     }
-    const QString extension = QFileInfo(filename).suffix().toLower();
-    if (extension != QLatin1String("ks") && extension != QLatin1String("ksb"))
+    const QString extension = KyFileIO::getFileExtension(filename).toLower();
+    if (extension == QLatin1String("ks") || extension == QLatin1String("ksb")) {
+        // A script opened as a file is run; what it does is its own result.
+        KyScript script(nullptr);
+        if (script.loadFromFile(filename))
+            script.execute();
+    } else if (!kyScene || kyScene->loadScene(filename, merge ? KyScene::MergeFile : KyScene::OpenNew) != 0) {
+        KyMessageService::ask(QApplication::activeModalWidget(), KyMessageService::Warning, tr("Error opening file"),
+                              tr("An error occured while reading the file, see the log file for more details."),
+                              {tr("&OK")});
+        if (kyScene)
+            kyScene->update();
         return false;
-    // A script opened as a file is run; what it does is its own result.
-    KyScript script(nullptr);
-    if (script.loadFromFile(filename))
-        script.execute();
+    }
     if (kyApp) {
         const qsizetype slash = filename.lastIndexOf(QLatin1Char('/'));
         kyApp->setLoadSavePath(slash >= 0 ? filename.left(slash) : QString());
@@ -359,6 +394,13 @@ bool KyContentMgr::openFile(const QString& filename, bool merge)
     if (kyScene)
         kyScene->update();
     return true;
+}
+
+void KyContentMgr::refresh(bool reloadIcons)
+{
+    // The mapped folders are walked as trees once the library browses them; until then there is
+    // no folder whose listing could have changed.
+    Q_UNUSED(reloadIcons);
 }
 
 bool KyContentMgr::event(QEvent* event)

@@ -8,6 +8,7 @@
 #include <memory>
 
 class KyAppSettingsMgr;
+class KyContentDropOptions;
 
 // The content library: the mapped content, import and Poser runtime folders, portable file
 // references relative to them and opening files by their kind. It also opens the file the
@@ -61,11 +62,22 @@ public slots:
     QString getStartupScene() const;
     void setStartupScene(const QString& path);
 
-    // Opens a file by its kind: a script is run; true when it was opened.
+    // Opens a file by its kind: native scenes and scripts as openNativeFile does, anything else
+    // through the importer of its extension; true when it was opened.
     bool openFile(const QString& filename, bool merge = true);
+    // A scene is loaded (or merged) and a script run; a file the scene cannot read gives the
+    // "Error opening file" box and false.
+    bool openNativeFile(const QString& filename, bool merge);
+    // Brings the mapped folders up to date with the disk.
+    void refresh(bool reloadIcons = false);
 
     // Announces a file that was just written (a saved scene, a preset), so that views can show it.
     void fileCreated(const QString& filename);
+
+    // The options of the content drop whose files are being opened; null when no drop is going
+    // on. The manager owns them: setting others, or none, deletes those held before.
+    void setContentDropOptions(KyContentDropOptions* options);
+    KyContentDropOptions* getContentDropOptions() const;
 
 signals:
     void contentDirectoryListChanged();

@@ -77,7 +77,7 @@ QPixmap KyLight::stylePixmap(unsigned int number)
 
 QPixmap KyLight::getIcon() const
 {
-    return stylePixmap(KyStyle::LightPixmap);
+    return stylePixmap(KyStyle::DistantLightPixmap);
 }
 
 KyLight::ShadowType KyLight::getShadowType() const

@@ -4,7 +4,7 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionButton>
 
-KyDropButton::KyDropButton(QWidget* parent, const QString& name) : KyStyledButton(parent, name)
+KyDropButton::KyDropButton(QWidget* parent, const QString& name) : KyStyledButton(parent, name.toUtf8().constData())
 {
 }
 

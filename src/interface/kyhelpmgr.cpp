@@ -2,30 +2,46 @@
 
 #include "actions/kyaction.h"
 #include "base/kyapp.h"
+#include "interface/kyhelpfilereader.h"
+#include "interface/kytooltipgroup.h"
+#include "interface/kywhatsthis.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QMap>
 #include <QtWidgets/QWidget>
-#include <QtXml/QDomDocument>
-#include <QtXml/QDomElement>
+
+#include <iterator>
+#include <new>
 
 struct KyHelpMgr::Private
 {
-    struct Text
+    KyHelpFileReader::TextTable texts;
+    KyHelpFileReader::CollectionTable collections;
+    KyToolTipGroup* toolTips = nullptr;
+
+    // Collection which in name order; null outside the table.
+    const KyHelpFileReader::Collection* collection(int which, QString* name = nullptr) const
     {
-        QString toolTip;
-        QString statusTip;
-        QString whatsThis;
-        QString description;
-    };
-    QMap<QString, Text> texts;
+        if (which < 0 || which >= collections.size())
+            return nullptr;
+        const auto it = std::next(collections.cbegin(), which);
+        if (name)
+            *name = it.key();
+        return &it.value();
+    }
 };
 
 KyHelpMgr::KyHelpMgr()
-    : d(std::make_unique<Private>())
+    : d(new (std::nothrow) Private)
 {
+    if (!d)
+        throw QStringLiteral("Out of Memory");
     setObjectName(QStringLiteral("HelpMgr"));
+    d->toolTips = new (std::nothrow) KyToolTipGroup(this);
+    if (!d->toolTips)
+        throw QStringLiteral("Out of Memory");
+    // The status text is announced as soon as the pointer enters a widget.
+    d->toolTips->setDelay(false);
     if (!kyApp)
         return;
     QDir resources(kyApp->getResourcesPath());
@@ -43,28 +59,8 @@ void KyHelpMgr::readHelpFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return;
     kyApp->log(QStringLiteral("Reading help file %1").arg(path));
-    QDomDocument doc;
-    doc.setContent(file.readAll());
-    for (QDomElement block = doc.firstChildElement(QStringLiteral("KavStudioHelpMgr")); !block.isNull();
-         block = block.nextSiblingElement(QStringLiteral("KavStudioHelpMgr"))) {
-        for (QDomElement elem = block.firstChildElement(QStringLiteral("HelpText")); !elem.isNull();
-             elem = elem.nextSiblingElement(QStringLiteral("HelpText"))) {
-            const QString name = elem.attribute(QStringLiteral("Name"));
-            if (name.isEmpty())
-                continue;
-            Private::Text text;
-            text.description = elem.attribute(QStringLiteral("Description"));
-            for (QDomElement child = elem.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-                if (child.tagName() == QLatin1String("ToolTip"))
-                    text.toolTip = child.text();
-                else if (child.tagName() == QLatin1String("StatusTip"))
-                    text.statusTip = child.text();
-                else if (child.tagName() == QLatin1String("WhatsThis"))
-                    text.whatsThis = child.text();
-            }
-            d->texts.insert(name, text);
-        }
-    }
+    // Parse errors are not reported: the file gives what was read before them.
+    KyHelpFileReader(d->texts, d->collections).read(file.readAll());
 }
 
 bool KyHelpMgr::getTips(const QString& label, QString& toolTip, QString& statusTip) const
@@ -97,6 +93,61 @@ QString KyHelpMgr::getHelpString(const QString& label) const
     return d->texts.value(label).whatsThis;
 }
 
+int KyHelpMgr::getNumHelpCollections() const
+{
+    return int(d->collections.size());
+}
+
+QString KyHelpMgr::getHelpCollection(int which) const
+{
+    QString name;
+    d->collection(which, &name);
+    return name;
+}
+
+QString KyHelpMgr::getNavPage(int which) const
+{
+    const KyHelpFileReader::Collection* collection = d->collection(which);
+    return collection ? collection->navigationPage : QString();
+}
+
+QString KyHelpMgr::getHomePage(int which) const
+{
+    const KyHelpFileReader::Collection* collection = d->collection(which);
+    return collection ? collection->homePage : QString();
+}
+
+QString KyHelpMgr::getNavPage(const QString& collection) const
+{
+    return d->collections.value(collection).navigationPage;
+}
+
+QString KyHelpMgr::getHomePage(const QString& collection) const
+{
+    return d->collections.value(collection).homePage;
+}
+
+void KyHelpMgr::getHelpCollection(const QString& name, QString& navPage, QString& homePage) const
+{
+    const KyHelpFileReader::Collection collection = d->collections.value(name);
+    navPage = collection.navigationPage;
+    homePage = collection.homePage;
+}
+
+QString KyHelpMgr::getHelpCollection(int which, QString& navPage, QString& homePage) const
+{
+    QString name;
+    const KyHelpFileReader::Collection* collection = d->collection(which, &name);
+    navPage = collection ? collection->navigationPage : QString();
+    homePage = collection ? collection->homePage : QString();
+    return name;
+}
+
+KyToolTipGroup* KyHelpMgr::toolTipGroup() const
+{
+    return d->toolTips;
+}
+
 void KyHelpMgr::setOnlineHelp(QWidget* widget)
 {
     if (!widget) {
@@ -116,20 +167,27 @@ void KyHelpMgr::setOnlineHelp(QWidget* widget, const QString& desc, const QStrin
         return;
     }
     QString status = statusTip.isEmpty() ? toolTip : statusTip;
+    // The title before the backslash, the text after it.
     if (!status.isEmpty() && !desc.isEmpty())
         status = desc + QLatin1Char('\\') + status;
-    if (!toolTip.isEmpty())
+    if (!toolTip.isEmpty() || !status.isEmpty()) {
         widget->setToolTip(toolTip);
-    if (!status.isEmpty())
         widget->setStatusTip(status);
-    if (!whatsThis.isEmpty())
-        widget->setWhatsThis(whatsThis);
+    }
+    if (whatsThis.isEmpty())
+        return;
+    if (KyWhatsThis* existing = KyWhatsThis::find(widget))
+        existing->setText(whatsThis);
+    else if (!new (std::nothrow) KyWhatsThis(widget, whatsThis))
+        throw QStringLiteral("Out of Memory");
 }
 
 void KyHelpMgr::setOnlineHelp(KyAction* action)
 {
-    if (!action)
+    if (!action) {
+        qWarning("NULL pointer passed to KyHelpMgr::setOnlineHelp()");
         return;
+    }
     const auto it = d->texts.constFind(QString::fromLatin1(action->metaObject()->className()));
     if (it != d->texts.cend())
         setOnlineHelp(action, it->description, it->toolTip, it->whatsThis, it->statusTip);
@@ -138,8 +196,10 @@ void KyHelpMgr::setOnlineHelp(KyAction* action)
 void KyHelpMgr::setOnlineHelp(KyAction* action, const QString& desc, const QString& toolTip,
                               const QString& whatsThis, const QString& statusTip)
 {
-    if (!action)
+    if (!action) {
+        qWarning("NULL pointer passed to KyHelpMgr::setOnlineHelp()");
         return;
+    }
     QString status = statusTip;
     if (!toolTip.isEmpty())
         action->setToolTip(toolTip);

@@ -4,45 +4,98 @@
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
 #include "base/kymessageservice.h"
-#include "fileio/kyfileio.h"
-#include "fileio/kyfilefilter.h"
-#include "fileio/kymultimediamgr.h"
 #include "content/kycontentmgr.h"
 #include "elements/kyscene.h"
 #include "fileio/kyexportmgr.h"
+#include "fileio/kyfilefilter.h"
+#include "fileio/kyfileio.h"
 #include "fileio/kyimportmgr.h"
+#include "fileio/kymultimediamgr.h"
 #include "general/kyscript.h"
+#include "interface/kyautohidetabbar.h"
+#include "interface/kydockarea.h"
+#include "interface/kydockdragwindow.h"
+#include "interface/kylimitsdlg.h"
+#include "interface/kypane.h"
+#include "interface/kypanedrag.h"
 #include "interface/kypanemgr.h"
+#include "interface/kyscenesavecheck.h"
+#include "opengl/ky3dviewport.h"
+#include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
 #include "render/kyimagemgr.h"
+#include "style/kystyle.h"
 
+#include <QtCore/QMimeData>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QCursor>
+#include <QtGui/QDropEvent>
 #include <QtGui/QIcon>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QRadialGradient>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QStatusBar>
+#include <QtWidgets/QStyle>
 
 static const int kyMainWindowWidth = 800;
 static const int kyMainWindowHeight = 600;
+// Within this distance inside the viewports' border a dragged window still docks.
+static const int kyMainWindowDockMargin = 20;
+
+static const Qt::WindowFlags kyMainWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                 Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                                                 Qt::WindowCloseButtonHint;
+
+namespace {
+
+// The global tool-tip switch: while tool tips are off, no widget receives the event that would
+// show one.
+class KyToolTipFilter : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::ToolTip; }
+};
+
+} // namespace
 
 struct KyMainWindow::Private
 {
-    bool askChecksOnClose = true;
+    KyDockArea* areas[4] = {};
+    KyAutoHideTabBar* autoHideBars[4] = {};
+    KyDockDragWindow* dragWindow = nullptr;
     KyViewportMgr* viewportMgr = nullptr;
-    KyPaneMgr* paneMgr = nullptr;
     KyActionMgr* actionMgr = nullptr;
+    KyPaneMgr* paneMgr = nullptr;
+    KyAppSettingsMgr* settings = nullptr;
+    bool askChecksOnClose = true;
+    bool closed = false;
+    bool maximizedAtClose = false;
+    bool alwaysOnTop = false;
+    QRect normalGeometry;
+    QWidget* fullScreenView = nullptr;
+    QRect fullScreenGeometry;
+    QList<KyShutDownCheck*> checks;
+    KyToolTipFilter toolTipFilter;
 };
 
 KyMainWindow::KyMainWindow(QWidget* parent, bool askChecksOnClose)
-    : QMainWindow(parent), d(std::make_unique<Private>())
+    : QMainWindow(parent, kyMainWindowFlags), d(std::make_unique<Private>())
 {
     setObjectName(QStringLiteral("MainWindow"));
     d->askChecksOnClose = askChecksOnClose;
     setMinimumSize(50, 50);
+    d->checks.append(new KySceneSaveCheck);
 }
 
-KyMainWindow::~KyMainWindow() = default;
+KyMainWindow::~KyMainWindow()
+{
+    // A full-screen view has no parent; back in its frame it goes with the window.
+    exitFullScreen();
+    qDeleteAll(d->checks);
+}
 
 // The program's icon, for every window of the application.
 static QIcon kyMainWindowIcon()
@@ -71,132 +124,138 @@ static QIcon kyMainWindowIcon()
     return icon;
 }
 
-int KyMainWindow::startup(KyAppSettingsMgr* settings)
+// A plain box widget of the central area: no margins, no spacing.
+static QBoxLayout* kyMainWindowBox(QWidget* box, QBoxLayout::Direction direction)
 {
-    updateCaption();
+    auto* layout = new QBoxLayout(direction, box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+void KyMainWindow::buildCentralArea()
+{
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("CentralWidget"));
+    QBoxLayout* outer = kyMainWindowBox(central, QBoxLayout::TopToBottom);
+    d->autoHideBars[KyTop] = new KyAutoHideTabBar(central, KyTop);
+    auto* middle = new QWidget(central);
+    QBoxLayout* middleLayout = kyMainWindowBox(middle, QBoxLayout::LeftToRight);
+    d->autoHideBars[KyBottom] = new KyAutoHideTabBar(central, KyBottom);
+    outer->addWidget(d->autoHideBars[KyTop]);
+    outer->addWidget(middle, 1);
+    outer->addWidget(d->autoHideBars[KyBottom]);
+
+    d->autoHideBars[KyLeft] = new KyAutoHideTabBar(middle, KyLeft);
+    auto* column = new QWidget(middle);
+    QBoxLayout* columnLayout = kyMainWindowBox(column, QBoxLayout::TopToBottom);
+    d->autoHideBars[KyRight] = new KyAutoHideTabBar(middle, KyRight);
+    middleLayout->addWidget(d->autoHideBars[KyLeft]);
+    middleLayout->addWidget(column, 1);
+    middleLayout->addWidget(d->autoHideBars[KyRight]);
+
+    d->areas[KyTop] = new KyDockArea(column, KyTop);
+    auto* row = new QWidget(column);
+    QBoxLayout* rowLayout = kyMainWindowBox(row, QBoxLayout::LeftToRight);
+    d->areas[KyBottom] = new KyDockArea(column, KyBottom);
+    columnLayout->addWidget(d->areas[KyTop]);
+    columnLayout->addWidget(row, 1);
+    columnLayout->addWidget(d->areas[KyBottom]);
+
+    d->areas[KyLeft] = new KyDockArea(row, KyLeft);
+    d->viewportMgr = new KyViewportMgr(row);
+    d->areas[KyRight] = new KyDockArea(row, KyRight);
+    rowLayout->addWidget(d->areas[KyLeft]);
+    rowLayout->addWidget(d->viewportMgr, 1);
+    rowLayout->addWidget(d->areas[KyRight]);
+    setCentralWidget(central);
+}
+
+unsigned int KyMainWindow::startup(KyAppSettingsMgr* settings)
+{
+    d->settings = settings;
+    updateCaption(kyScene ? kyScene->getFilename() : QString());
     QApplication::setWindowIcon(kyMainWindowIcon());
+    setAcceptDrops(true);
+    buildCentralArea();
+    getDragWindow();
+
+    // The menu bar, and below it the pane manager, above the toolbars.
+    auto* menuArea = new QWidget(this);
+    menuArea->setObjectName(QStringLiteral("MenuArea"));
+    QBoxLayout* menuLayout = kyMainWindowBox(menuArea, QBoxLayout::TopToBottom);
     d->paneMgr = new KyPaneMgr(this);
-    d->viewportMgr = new KyViewportMgr(this);
-    setCentralWidget(d->viewportMgr);
-    statusBar();
-    // The actions look up their panes, tools and managers, so they come after them.
     d->actionMgr = new KyActionMgr(this, d->paneMgr);
-    setMenuBar(d->actionMgr);
-    d->actionMgr->init();
+    menuLayout->addWidget(d->actionMgr);
+    menuLayout->addWidget(d->paneMgr);
+    setMenuWidget(menuArea);
+    d->paneMgr->startup(settings);
+
+    const int depth = style()->pixelMetric(QStyle::PixelMetric(KyStyle::DockAreaMinSize), nullptr, this);
+    d->areas[KyTop]->setMinimumHeight(depth);
+    d->areas[KyBottom]->setMinimumHeight(depth);
+    d->areas[KyLeft]->setMinimumWidth(depth);
+    d->areas[KyRight]->setMinimumWidth(depth);
+
+    QMainWindow::setGeometry(100, 100, kyMainWindowWidth, kyMainWindowHeight);
+    if (kyScene)
+        connect(kyScene, &KyScene::sceneFilenameChanged, this, &KyMainWindow::updateCaption);
+    // The prompts still change the bar's message, which the activity bar shows.
+    statusBar()->hide();
+    if (!(settings ? settings->getBoolValue(QStringLiteral("ToolTips"), true) : true))
+        qApp->installEventFilter(&d->toolTipFilter);
 
     // Centred on the chosen screen; a screen that does not exist is the primary one.
     const int screenIndex = settings ? settings->getIntValue(QStringLiteral("PrimaryScreen"), 0) : 0;
     const QList<QScreen*> screens = QGuiApplication::screens();
     QScreen* screen = screenIndex >= 0 && screenIndex < screens.size() ? screens.at(screenIndex)
                                                                        : QGuiApplication::primaryScreen();
-    QRect area(100, 100, kyMainWindowWidth, kyMainWindowHeight);
     if (screen) {
         const QRect g = screen->geometry();
-        area.moveTo((g.left() + g.right()) / 2 - kyMainWindowWidth / 2,
-                    (g.top() + g.bottom()) / 2 - kyMainWindowHeight / 2);
+        move((g.left() + g.right()) / 2 - kyMainWindowWidth / 2, (g.top() + g.bottom()) / 2 - kyMainWindowHeight / 2);
     }
-    QMainWindow::setGeometry(area);
+    setWindowState(windowState() | Qt::WindowMaximized);
 
     if (kyApp)
         connect(kyApp, &KyApp::saveStateScript, this, [this](KyScript* script) { saveState(*script); });
+    // The actions look up their panes, tools and managers, so they come after them.
+    d->actionMgr->init();
     emit started();
     return 0;
 }
 
-bool KyMainWindow::doFileDialog(bool open, const QString& caption, const QString& startWith,
-                                const KyFileFilter& filter, QString& fileName, int* selectedFilter,
-                                QWidget* parent)
+void KyMainWindow::addShutDownCheck(KyShutDownCheck* check)
 {
-    return runFileDialog(open, caption, startWith, filter, fileName, selectedFilter, parent ? parent : this);
+    if (check && !d->checks.contains(check))
+        d->checks.append(check);
 }
 
-bool KyMainWindow::doImageDialog(bool open, QString& path, QWidget* parent, const QString& startFolder)
+void KyMainWindow::setAlwaysOnTop(bool onOff)
 {
-    KyImageMgr* images = kyApp ? kyApp->getImageMgr() : nullptr;
-    KyFileFilter filter;
-    QString folder = startFolder;
-    if (open)
-        KyImageMgr::makeImportFileFilter(filter, QString(), true);
-    else
-        KyImageMgr::makeExportFileFilter(filter, QString());
-    if (folder.isEmpty() && images)
-        folder = open ? images->getImageOpenPath() : images->getImageSavePath();
-    if (!parent && kyApp)
-        parent = kyApp->getInterface();
-    return runFileDialog(open, open ? tr("Open Image") : tr("Save Image"), folder, filter, path, nullptr, parent);
+    if (onOff == d->alwaysOnTop)
+        return;
+    d->alwaysOnTop = onOff;
+    const bool wasVisible = isVisible();
+    const QPoint at = pos();
+    setWindowFlags(onOff ? kyMainWindowFlags | Qt::WindowStaysOnTopHint : kyMainWindowFlags);
+    move(at);
+    if (wasVisible)
+        show();
+    emit alwaysOnTopChanged(onOff);
 }
 
-bool KyMainWindow::runFileDialog(bool open, const QString& caption, const QString& startWith,
-                                 const KyFileFilter& filter, QString& fileName, int* selectedFilter,
-                                 QWidget* parent)
+bool KyMainWindow::isAlwaysOnTop() const
 {
-    KyMessageService::Request request;
-    request.kind = open ? KyMessageService::OpenFile : KyMessageService::SaveFile;
-    request.caption = caption;
-    request.defaultText = startWith;
-    for (int i = 0; i < filter.getNumFilters(); ++i) {
-        QStringList patterns;
-        for (const QString& extension : filter.getExtensions(i))
-            patterns.append(QStringLiteral("*.") + extension);
-        request.buttons.append(filter.getFilterDescription(i) + QStringLiteral(" (") +
-                               patterns.join(QStringLiteral("; ")) + QLatin1Char(')'));
+    return d->alwaysOnTop;
+}
+
+KyDockDragWindow* KyMainWindow::getDragWindow()
+{
+    if (!d->dragWindow) {
+        d->dragWindow = new KyDockDragWindow(this);
+        d->dragWindow->hide();
     }
-    request.defaultButton = std::max(filter.getDefaultFilter(), 0);
-    const KyMessageService::Answer answer = KyMessageService::request(parent, request);
-    if (answer.text.isEmpty())
-        return false;
-    QString chosen = answer.text;
-    chosen.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const int index = answer.button;
-    if (!open && index >= 0 && index < filter.getNumFilters() && !filter.getExtensions(index).isEmpty())
-        chosen = KyFileIO::changeFileExtension(chosen, filter.getExtensions(index).first());
-    fileName = chosen;
-    if (selectedFilter)
-        *selectedFilter = index;
-    return true;
-}
-
-bool KyMainWindow::doImageSaveAs(const QImage& image, QWidget* parent)
-{
-    KyImageMgr* images = kyApp ? kyApp->getImageMgr() : nullptr;
-    QString path;
-    if (!images || !doImageDialog(false, path, parent))
-        return false;
-    images->setImageSavePath(KyFileIO::getFilePath(path));
-    return images->saveImage(path, image) == 0;
-}
-
-bool KyMainWindow::doVideoClipSaveDialog(QString& path, QWidget* parent, const QString& startFolder)
-{
-    KyFileFilter filter;
-    KyMultiMediaMgr::makeVideoExportFileFilter(filter, QString());
-    KyMultiMediaMgr* movies = kyApp ? kyApp->getMultiMediaMgr() : nullptr;
-    const QString start = startFolder.isEmpty() && movies ? movies->getVideoClipSavePath() : startFolder;
-    QString chosen;
-    if (!doFileDialog(false, tr("Save Movie"), start, filter, chosen, nullptr, parent))
-        return false;
-    path = chosen;
-    return true;
-}
-
-bool KyMainWindow::checkExistingFile(const QString& fileName)
-{
-    if (fileName.isEmpty()) {
-        qWarning("Empty name passed to KyMainWindow::checkExistingFile()");
-        return false;
-    }
-    if (!QFileInfo::exists(fileName))
-        return true;
-    const int answer = KyMessageService::ask(
-        this, KyMessageService::Question, tr("File already exists"),
-        tr("The file you selected already exists. Do you want to overwrite it with this file?"),
-        {tr("&Yes"), tr("&No")}, 0, 1);
-    return answer == 0;
-}
-
-void KyMainWindow::displayPrompt(const QString& text, int milliseconds)
-{
-    statusBar()->showMessage(text, milliseconds > 0 ? milliseconds : 0);
+    return d->dragWindow;
 }
 
 KyActionMgr* KyMainWindow::getActionMgr() const
@@ -209,170 +268,198 @@ KyPaneMgr* KyMainWindow::getPaneMgr() const
     return d->paneMgr;
 }
 
-// The native files the open dialog offers: scenes and scripts.
-static void kyMainWindowOpenFilter(KyFileFilter& filter)
-{
-    filter.newFilter(KyMainWindow::tr("KAV Studio Files"));
-    filter.addExtension(QStringLiteral("kav"));
-    filter.addExtension(QStringLiteral("ks"));
-    filter.addExtension(QStringLiteral("ksb"));
-}
-
-bool KyMainWindow::askSaveChanges()
-{
-    const int answer = KyMessageService::ask(this, KyMessageService::Warning, tr("Save changes"),
-                                             tr("Save changes before clearing the scene?"),
-                                             {tr("&Yes"), tr("&No"), tr("&Cancel")}, 0, 2);
-    if (answer == 0)
-        return doFileSave();
-    return answer == 1;
-}
-
-bool KyMainWindow::doNewFile()
-{
-    if (kyScene && kyScene->isChanged() && !askSaveChanges())
-        return false;
-    if (kyScene)
-        kyScene->clear();
-    return true;
-}
-
-// The open dialog of the native files, starting in the load/save folder; the content manager
-// opens the chosen file, into the scene (merge) or in its place.
-static bool kyMainWindowOpenNative(KyMainWindow* window, QWidget* parent, bool merge)
-{
-    KyFileFilter filter;
-    kyMainWindowOpenFilter(filter);
-    QString chosen;
-    if (!window->doFileDialog(true, KyMainWindow::tr("Open File"), kyApp ? kyApp->getLoadSavePath() : QString(),
-                              filter, chosen, nullptr, parent))
-        return false;
-    if (!merge && kyScene)
-        kyScene->clear();
-    KyContentMgr* content = kyApp ? kyApp->getContentMgr() : nullptr;
-    return content && content->openFile(chosen, merge);
-}
-
-bool KyMainWindow::doFileOpen(QWidget* parent)
-{
-    if (kyScene && kyScene->isChanged() && !askSaveChanges())
-        return false;
-    return kyMainWindowOpenNative(this, parent, false);
-}
-
-bool KyMainWindow::doFileMerge(QWidget* parent)
-{
-    return kyMainWindowOpenNative(this, parent, true);
-}
-
-bool KyMainWindow::doFileSave(QWidget* parent)
-{
-    const QString fileName = kyScene ? kyScene->getFilename() : QString();
-    if (fileName.isEmpty())
-        return doFileSaveAs(parent, QString());
-    if (!kyScene || kyScene->saveScene(fileName) != 0)
-        return false;
-    displayPrompt(tr("Finished Saving"), 5000);
-    return true;
-}
-
-bool KyMainWindow::doFileSaveAs(QWidget* parent, const QString& startFolder)
-{
-    KyFileFilter filter(tr("KAV Studio Scene"), QStringLiteral("kav"));
-    QString chosen;
-    const QString start = startFolder.isEmpty() && kyApp ? kyApp->getLoadSavePath() : startFolder;
-    if (!doFileDialog(false, tr("Save File"), start, filter, chosen, nullptr, parent))
-        return false;
-    chosen = KyFileIO::changeFileExtension(chosen, QStringLiteral("kav"));
-    if (!checkExistingFile(chosen) || !kyScene)
-        return false;
-    if (kyScene->saveScene(chosen) != 0) {
-        KyMessageService::critical(parent ? parent : this, tr("Error saving file"),
-                                   tr("An error occured while saving the file, see the log file for more details."));
-        return false;
-    }
-    if (kyApp)
-        kyApp->setLoadSavePath(KyFileIO::getFilePath(chosen));
-    displayPrompt(tr("Finished Saving"), 5000);
-    return true;
-}
-
-// A file dialog over a filter list whose last choice is kept under a setting: the filter named
-// there is the default, and the one used is stored back. True with a file chosen.
-static bool kyMainWindowFormatDialog(KyMainWindow* window, bool open, const QString& caption, const QString& folder,
-                                     const QString& settingKey, KyFileFilter& filter,
-                                     void (*makeFilter)(KyFileFilter&, const QString&), QString& chosen,
-                                     int& used, QWidget* parent)
-{
-    KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr;
-    makeFilter(filter, settings ? settings->getStringValue(settingKey) : QString());
-    if (!window->doFileDialog(open, caption, folder, filter, chosen, &used, parent))
-        return false;
-    if (settings && used >= 0 && used < filter.getNumFilters())
-        settings->setStringValue(settingKey, filter.getFilterDescription(used));
-    return true;
-}
-
-bool KyMainWindow::doFileImport(QWidget* parent)
-{
-    KyImportMgr* imports = kyApp ? kyApp->getImportMgr() : nullptr;
-    if (!imports)
-        return false;
-    KyFileFilter filter;
-    QString chosen;
-    int used = -1;
-    const auto makeFilter = [](KyFileFilter& f, const QString& last) { KyImportMgr::makeImportFileFilter(f, last, true); };
-    if (!kyMainWindowFormatDialog(this, true, tr("Import File"), imports->getImportPath(), QStringLiteral("ImportType"),
-                                  filter, makeFilter, chosen, used, parent))
-        return false;
-    imports->setImportPath(KyFileIO::getFilePath(chosen));
-    return imports->readFile(chosen) == 0;
-}
-
-bool KyMainWindow::doFileExport(QWidget* parent)
-{
-    KyExportMgr* exports = kyApp ? kyApp->getExportMgr() : nullptr;
-    if (!exports)
-        return false;
-    KyFileFilter filter;
-    QString chosen;
-    int used = -1;
-    if (!kyMainWindowFormatDialog(this, false, tr("Export File"), exports->getExportPath(), QStringLiteral("ExportType"),
-                                  filter, &KyExportMgr::makeExportFileFilter, chosen, used, parent))
-        return false;
-    if (!checkExistingFile(chosen))
-        return false;
-    exports->setExportPath(KyFileIO::getFilePath(chosen));
-    return exports->exportFile(chosen, used) == 0;
-}
-
 KyViewportMgr* KyMainWindow::getViewportMgr() const
 {
     return d->viewportMgr;
 }
 
+KyDockArea* KyMainWindow::getTopDockArea() const
+{
+    return d->areas[KyTop];
+}
+
+KyDockArea* KyMainWindow::getBottomDockArea() const
+{
+    return d->areas[KyBottom];
+}
+
+KyDockArea* KyMainWindow::getLeftDockArea() const
+{
+    return d->areas[KyLeft];
+}
+
+KyDockArea* KyMainWindow::getRightDockArea() const
+{
+    return d->areas[KyRight];
+}
+
+KyDockArea* KyMainWindow::dockArea(const QPoint& pos) const
+{
+    if (!d->viewportMgr)
+        return nullptr;
+    const QRect inner = QRect(d->viewportMgr->mapTo(this, QPoint(0, 0)), d->viewportMgr->size())
+                            .adjusted(kyMainWindowDockMargin, kyMainWindowDockMargin, -kyMainWindowDockMargin,
+                                      -kyMainWindowDockMargin);
+    if (inner.contains(pos))
+        return nullptr;
+    if (pos.y() < inner.top())
+        return d->areas[KyTop];
+    if (pos.y() > inner.bottom())
+        return d->areas[KyBottom];
+    if (pos.x() < inner.left())
+        return d->areas[KyLeft];
+    if (pos.x() > inner.right())
+        return d->areas[KyRight];
+    return nullptr;
+}
+
+KyAutoHideTabBar* KyMainWindow::getAutoHideTabBar(int location) const
+{
+    return location >= KyTop && location <= KyRight ? d->autoHideBars[location] : nullptr;
+}
+
+void KyMainWindow::displayPrompt(const QString& text, int milliseconds)
+{
+    statusBar()->showMessage(text, milliseconds > 0 ? milliseconds : 0);
+}
+
+void KyMainWindow::removePrompt()
+{
+    statusBar()->clearMessage();
+}
+
+void KyMainWindow::repaintActive3DViewport()
+{
+    KyViewport* viewport = d->viewportMgr ? d->viewportMgr->getActiveViewport() : nullptr;
+    if (Ky3DViewport* view = viewport ? viewport->get3DViewport() : nullptr)
+        view->update();
+}
+
+void KyMainWindow::goFullScreen()
+{
+    if (d->fullScreenView || !d->viewportMgr)
+        return;
+    KyViewport* viewport = d->viewportMgr->getViewport(0);
+    QWidget* view = viewport ? viewport->get3DViewport() : nullptr;
+    if (!view)
+        return;
+    qApp->installEventFilter(this);
+    d->fullScreenView = view;
+    d->fullScreenGeometry = view->geometry();
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    hide();
+    view->setParent(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::FramelessWindowHint |
+                                 Qt::X11BypassWindowManagerHint);
+    view->setAttribute(Qt::WA_OpaquePaintEvent);
+    // Without a window manager nothing else would make the bypassing window cover the screen.
+    view->setGeometry(screen ? screen->geometry() : QRect(0, 0, view->width(), view->height()));
+    view->showFullScreen();
+}
+
+void KyMainWindow::exitFullScreen()
+{
+    QWidget* view = d->fullScreenView;
+    if (!view)
+        return;
+    qApp->removeEventFilter(this);
+    view->hide();
+    KyViewport* viewport = d->viewportMgr->getViewport(0);
+    view->setParent(viewport);
+    view->setAttribute(Qt::WA_OpaquePaintEvent);
+    view->setGeometry(d->fullScreenGeometry);
+    d->fullScreenView = nullptr;
+    view->show();
+    show();
+}
+
+bool KyMainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (d->fullScreenView && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+        exitFullScreen();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void KyMainWindow::closeEvent(QCloseEvent* event)
+{
+    exitFullScreen();
+    d->closed = true;
+    d->maximizedAtClose = isMaximized();
+    if (!d->maximizedAtClose)
+        d->normalGeometry = geometry();
+    if (d->askChecksOnClose) {
+        for (KyShutDownCheck* check : std::as_const(d->checks)) {
+            if (check->needsCheck() && !check->doCheck(this)) {
+                event->ignore();
+                return;
+            }
+        }
+    }
+    emit aboutToClose();
+    if (KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : d->settings) {
+        const qsizetype screenIndex = QGuiApplication::screens().indexOf(screen());
+        settings->setIntValue(QStringLiteral("PrimaryScreen"), int(std::max<qsizetype>(screenIndex, 0)));
+    }
+    if (d->paneMgr)
+        d->paneMgr->hideAllPaneGroups();
+    event->accept();
+}
+
+void KyMainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    // Only a drag of this process can name one of its panes.
+    if (event->source() && event->mimeData()->hasFormat(KyPaneDrag::mimeType()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void KyMainWindow::dropEvent(QDropEvent* event)
+{
+    if (!event->source() || !event->mimeData()->hasFormat(KyPaneDrag::mimeType())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    KyPane* pane = KyPaneDrag::decodePanePtr(event->mimeData());
+    if (pane && d->paneMgr) {
+        const QPoint at = QCursor::pos();
+        d->paneMgr->tearOffPane(pane, at.x(), at.y());
+    }
+}
+
 void KyMainWindow::setGeometry(int x, int y, int width, int height)
 {
+    const Qt::WindowStates state = windowState();
+    if (!(state & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        QMainWindow::setGeometry(x, y, width, height);
+        return;
+    }
+    // Briefly normal, so that the rectangle becomes the one the window returns to.
+    setWindowState(state & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     QMainWindow::setGeometry(x, y, width, height);
+    setWindowState(state);
 }
 
 void KyMainWindow::updateCaption(const QString& filename)
 {
     QString caption = KyApp::getAppName() + QLatin1Char(' ') + KyApp::getVersionString();
     if (!filename.isEmpty())
-        caption += QStringLiteral(" - ") + QFileInfo(filename).fileName();
+        caption += QStringLiteral(" - ") + KyFileIO::getShortFileName(filename);
     setWindowTitle(caption);
 }
 
 void KyMainWindow::saveState(KyScript& script)
 {
-    if (isMaximized())
+    // A window that never closed answers for its present state.
+    if (d->closed ? d->maximizedAtClose : isMaximized())
         return;
-    const QRect r = isVisible() ? geometry() : normalGeometry();
+    const QRect r = isVisible() || !d->normalGeometry.isValid() ? geometry() : d->normalGeometry;
     script.addCode(QStringLiteral("/*********************************************************************/\n// Main Window State:\n\n"));
     script.addLine(QStringLiteral("MainWindow.setGeometry( %1, %2, %3, %4 );\n")
                        .arg(r.x())
                        .arg(r.y())
-                       .arg(r.width())
-                       .arg(r.height()));
+                       .arg(r.right() - r.left() + 1)
+                       .arg(r.bottom() - r.top() + 1),
+                   0);
 }

@@ -1,11 +1,17 @@
 #include "interface/kypane.h"
 
-#include "actions/kyactionmenu.h"
+#include "base/kyapp.h"
+#include "interface/kymainwindow.h"
+#include "interface/kypaneactionmenu.h"
+#include "interface/kypanegroup.h"
+#include "interface/kypanemgr.h"
+
+#include <QtQml/QJSEngine>
 
 struct KyPane::Private
 {
-    std::unique_ptr<KyActionMenu> optionsMenu;
-    bool shown = false;
+    KyPaneGroup* group = nullptr;
+    KyActionMenu* optionsMenu = nullptr;
 };
 
 KyPane::KyPane(QWidget* parent)
@@ -13,9 +19,18 @@ KyPane::KyPane(QWidget* parent)
 {
 }
 
-KyPane::~KyPane() = default;
+KyPane::KyPane(const QString& name)
+    : QWidget(nullptr), d(std::make_unique<Private>())
+{
+    setObjectName(name);
+}
 
-void KyPane::buildOptionsMenu(KyActionMenu*)
+KyPane::~KyPane()
+{
+    delete d->optionsMenu;
+}
+
+void KyPane::buildOptionsMenu(KyActionMenu*) const
 {
 }
 
@@ -24,30 +39,89 @@ int KyPane::getOptionsMenuVersion() const
     return 0;
 }
 
+void KyPane::saveSettings(KyPaneSettings&) const
+{
+}
+
+void KyPane::refresh()
+{
+}
+
+void KyPane::restoreSettings(const KyPaneSettings&)
+{
+}
+
+void KyPane::moveToGroup(KyPaneGroup* group)
+{
+    if (!group) {
+        qWarning("NULL group pointer passed to KyPane::moveToGroup()");
+        return;
+    }
+    if (group == d->group)
+        return;
+    if (d->group)
+        d->group->removePane(this);
+    group->insertPane(this, -1);
+}
+
+static KyPaneMgr* kyPaneManager()
+{
+    KyMainWindow* window = kyApp ? kyApp->getInterface() : nullptr;
+    return window ? window->getPaneMgr() : nullptr;
+}
+
+void KyPane::showPane()
+{
+    if (KyPaneMgr* panes = kyPaneManager())
+        panes->showPane(this);
+}
+
+void KyPane::hidePane()
+{
+    if (KyPaneMgr* panes = kyPaneManager())
+        panes->hidePane(this);
+}
+
+KyPaneGroup* KyPane::getPaneGroup() const
+{
+    return d->group;
+}
+
 KyActionMenu* KyPane::getOptionsMenu()
 {
     if (!d->optionsMenu) {
-        d->optionsMenu = std::make_unique<KyActionMenu>();
-        buildOptionsMenu(d->optionsMenu.get());
+        d->optionsMenu = new KyPaneActionMenu(this);
+        // The pane owns it, also when a script holds it.
+        QJSEngine::setObjectOwnership(d->optionsMenu, QJSEngine::CppOwnership);
+        buildOptionsMenu(d->optionsMenu);
     }
-    return d->optionsMenu.get();
+    return d->optionsMenu;
+}
+
+void KyPane::setOptionsMenu(KyActionMenu* menu)
+{
+    if (menu == d->optionsMenu)
+        return;
+    delete d->optionsMenu;
+    d->optionsMenu = menu;
+    if (menu)
+        QJSEngine::setObjectOwnership(menu, QJSEngine::CppOwnership);
+    emit menuChanged();
 }
 
 void KyPane::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!d->shown) {
-        d->shown = true;
-        emit visibilityChanged(true);
-    }
+    emit visibilityChanged(true);
 }
 
 void KyPane::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    // Hidden with its window (minimised) is still shown as far as the user's choice goes.
-    if (d->shown && !isVisible() && !(window() && window()->isMinimized())) {
-        d->shown = false;
-        emit visibilityChanged(false);
-    }
+    emit visibilityChanged(false);
+}
+
+void KyPane::setGroup(KyPaneGroup* group)
+{
+    d->group = group;
 }

@@ -1,13 +1,16 @@
 #include "interface/kypanemgr.h"
 
+#include "base/kyapp.h"
 #include "base/kyclassfactory.h"
 #include "base/kyerrorcodes.h"
+#include "interface/kyautohidetabbar.h"
+#include "interface/kymainwindow.h"
 #include "interface/kypane.h"
+#include "interface/kypanegroup.h"
 #include "interface/kytoolbar.h"
 
 #include <QtCore/QDebug>
-#include <QtWidgets/QDockWidget>
-#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QHBoxLayout>
 
 #include <cstring>
 
@@ -19,37 +22,60 @@ QList<const KyClassFactory*>& kyPaneMgrClasses()
     return classes;
 }
 
+template <typename T>
+QList<QObject*> kyPaneMgrObjects(const QList<T*>& list)
+{
+    QList<QObject*> objects;
+    for (T* item : list)
+        objects.append(item);
+    return objects;
+}
+
 } // namespace
 
 struct KyPaneMgr::Private
 {
-    QMainWindow* mainWindow = nullptr;
+    KyMainWindow* mainWindow = nullptr;
     QList<KyPane*> panes;
-    QList<QDockWidget*> docks;
+    QList<KyPaneGroup*> groups;
     QList<KyToolBar*> toolBars;
 };
 
-KyPaneMgr::KyPaneMgr(QMainWindow* mainWindow)
-    : QObject(mainWindow), d(std::make_unique<Private>())
+KyPaneMgr::KyPaneMgr(KyMainWindow* mainWindow)
+    : QWidget(mainWindow), d(std::make_unique<Private>())
 {
     setObjectName(QStringLiteral("PaneMgr"));
     d->mainWindow = mainWindow;
-    for (const KyClassFactory* factory : std::as_const(kyPaneMgrClasses())) {
-        auto* pane = qobject_cast<KyPane*>(factory->createInstance());
-        if (!pane)
-            continue;
-        auto* dock = new QDockWidget(pane->objectName(), mainWindow);
-        dock->setObjectName(QString::fromLatin1(factory->className()));
-        dock->setWidget(pane);
-        if (mainWindow)
-            mainWindow->addDockWidget(Qt::RightDockWidgetArea, dock);
-        dock->hide();
-        d->panes.append(pane);
-        d->docks.append(dock);
-    }
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
 }
 
 KyPaneMgr::~KyPaneMgr() = default;
+
+unsigned int KyPaneMgr::startup(KyAppSettingsMgr*)
+{
+    const bool slave = kyApp && kyApp->isSlave();
+    for (const KyClassFactory* factory : std::as_const(kyPaneMgrClasses())) {
+        if (!slave && std::strcmp(factory->className(), "KyCirranePane") == 0)
+            continue;
+        QObject* made = factory->createInstance();
+        auto* pane = qobject_cast<KyPane*>(made);
+        if (!pane) {
+            delete made;
+            qWarning("NULL pointer passed to KyPaneMgr::addPane()");
+        } else {
+            // Until a group takes it the pane waits, hidden, with the manager.
+            pane->setParent(this);
+            pane->hide();
+            d->panes.append(pane);
+        }
+        auto* group = new KyPaneGroup(d->mainWindow, this);
+        group->hide();
+        d->groups.append(group);
+    }
+    return 0;
+}
 
 void KyPaneMgr::addClass(const KyClassFactory* factory)
 {
@@ -69,6 +95,11 @@ const QList<const KyClassFactory*>& KyPaneMgr::getClasses()
     return kyPaneMgrClasses();
 }
 
+KyMainWindow* KyPaneMgr::getMainWindow() const
+{
+    return d->mainWindow;
+}
+
 KyPane* KyPaneMgr::findPane(const char* className) const
 {
     if (!className) {
@@ -82,9 +113,209 @@ KyPane* KyPaneMgr::findPane(const char* className) const
     return nullptr;
 }
 
+KyPane* KyPaneMgr::findPane(const QString& className) const
+{
+    if (className.isNull()) {
+        qWarning("NULL pointer passed to KyPaneMgr::findPane()");
+        return nullptr;
+    }
+    return findPane(className.toLatin1().constData());
+}
+
 QList<KyPane*> KyPaneMgr::paneListIterator() const
 {
     return d->panes;
+}
+
+QList<KyPaneGroup*> KyPaneMgr::paneGroupListIterator() const
+{
+    return d->groups;
+}
+
+void KyPaneMgr::hideAllPaneGroups()
+{
+    for (KyPaneGroup* group : std::as_const(d->groups))
+        group->hide();
+}
+
+void KyPaneMgr::refreshAll()
+{
+    for (KyPane* pane : std::as_const(d->panes))
+        pane->refresh();
+}
+
+KyPaneGroup* KyPaneMgr::freeGroup() const
+{
+    for (KyPaneGroup* group : std::as_const(d->groups)) {
+        if (group->getNumPanes() == 0)
+            return group;
+    }
+    return d->groups.value(0, nullptr);
+}
+
+QVariant KyPaneMgr::showPane(const QString& className)
+{
+    KyPane* pane = findPane(className);
+    return pane ? showPane(pane) : QVariant(KY_ITEM_DOES_NOT_EXIST);
+}
+
+QVariant KyPaneMgr::showPane(KyPane* pane)
+{
+    if (!pane) {
+        qWarning("NULL pointer passed to KyPaneMgr::showPane()");
+        return KY_ILLEGAL_ARGUMENT;
+    }
+    KyPaneGroup* group = pane->getPaneGroup();
+    if (group && !group->isAutoHideOn()) {
+        group->show();
+        group->showPane(pane);
+        return 0;
+    }
+    if (group)
+        group->removePane(pane);
+    group = freeGroup();
+    if (!group) {
+        qWarning("No pane group in KyPaneMgr::showPane()");
+        return KY_ILLEGAL_ARGUMENT;
+    }
+    // Halfway between the screen's origin and the window's centre.
+    const QRect window = d->mainWindow ? d->mainWindow->geometry() : QRect();
+    group->setGeometry(QRect(QPoint((window.left() + window.right()) / 2 / 2, (window.top() + window.bottom()) / 2 / 2),
+                             pane->minimumSizeHint()));
+    group->undock();
+    group->insertPane(pane, -1);
+    group->show();
+    group->showPane(pane);
+    return 0;
+}
+
+void KyPaneMgr::showAllPanes()
+{
+    for (KyPane* pane : std::as_const(d->panes))
+        showPane(pane);
+}
+
+QVariant KyPaneMgr::hidePane(const QString& className)
+{
+    KyPane* pane = findPane(className);
+    return pane ? hidePane(pane) : QVariant(KY_ITEM_DOES_NOT_EXIST);
+}
+
+QVariant KyPaneMgr::hidePane(KyPane* pane)
+{
+    if (!pane) {
+        qWarning("NULL pointer passed to KyPaneMgr::hidePane()");
+        return KY_ILLEGAL_ARGUMENT;
+    }
+    if (KyPaneGroup* group = pane->getPaneGroup())
+        group->hidePane(pane);
+    return 0;
+}
+
+void KyPaneMgr::hideAllPanes()
+{
+    for (KyPane* pane : std::as_const(d->panes))
+        hidePane(pane);
+}
+
+QVariant KyPaneMgr::togglePane(const QString& className)
+{
+    KyPane* pane = findPane(className);
+    return pane ? togglePane(pane) : QVariant(KY_ITEM_DOES_NOT_EXIST);
+}
+
+QVariant KyPaneMgr::togglePane(KyPane* pane)
+{
+    if (!pane) {
+        qWarning("NULL pointer passed to KyPaneMgr::togglePane()");
+        return KY_ILLEGAL_ARGUMENT;
+    }
+    return pane->isVisible() ? hidePane(pane) : showPane(pane);
+}
+
+QVariant KyPaneMgr::togglePane(int index)
+{
+    if (index < 0 || index >= d->panes.size()) {
+        qWarning("Index out of range in KyPaneMgr::togglePane()");
+        return KY_ILLEGAL_ARGUMENT;
+    }
+    return togglePane(d->panes.at(index));
+}
+
+QVariant KyPaneMgr::tearOffPane(const QString& className, int x, int y)
+{
+    KyPane* pane = findPane(className);
+    return pane ? tearOffPane(pane, x, y) : QVariant(KY_ITEM_DOES_NOT_EXIST);
+}
+
+QVariant KyPaneMgr::tearOffPane(KyPane* pane, int x, int y)
+{
+    if (!pane) {
+        qWarning("NULL pointer passed to KyPaneMgr::tearOffPane()");
+        return KY_ILLEGAL_ARGUMENT;
+    }
+    KyPaneGroup* group = pane->getPaneGroup();
+    const QPoint offset = group ? group->getDragOffset().toPoint() : QPoint();
+    if (!group || group->getNumPanes() != 1) {
+        group = freeGroup();
+        if (!group) {
+            qWarning("No pane group in KyPaneMgr::tearOffPane()");
+            return 0;
+        }
+        pane->moveToGroup(group);
+    }
+    group->undock();
+    group->move(x + offset.x(), y + offset.y());
+    group->show();
+    group->showPane(pane);
+    return 0;
+}
+
+QVariant KyPaneMgr::tearOffPane(int index, int x, int y)
+{
+    if (index < 0 || index >= d->panes.size()) {
+        qWarning("Index out of range in KyPaneMgr::tearOffPane()");
+        return KY_ILLEGAL_ARGUMENT;
+    }
+    return tearOffPane(d->panes.at(index), x, y);
+}
+
+QVariant KyPaneMgr::showPaneGroup(int which)
+{
+    KyPaneGroup* group = getPaneGroup(which);
+    return group ? showPaneGroup(group) : QVariant(KY_ITEM_DOES_NOT_EXIST);
+}
+
+QVariant KyPaneMgr::showPaneGroup(KyPaneGroup* group)
+{
+    if (!group) {
+        qWarning("NULL pointer passed to KyPaneMgr::showPaneGroup()");
+        return KY_ILLEGAL_ARGUMENT;
+    }
+    group->show();
+    return 0;
+}
+
+QVariant KyPaneMgr::hidePaneGroup(int which)
+{
+    KyPaneGroup* group = getPaneGroup(which);
+    return group ? hidePaneGroup(group) : QVariant(KY_ITEM_DOES_NOT_EXIST);
+}
+
+QVariant KyPaneMgr::hidePaneGroup(KyPaneGroup* group)
+{
+    if (!group) {
+        qWarning("NULL pointer passed to KyPaneMgr::hidePaneGroup()");
+        return KY_ILLEGAL_ARGUMENT;
+    }
+    group->hide();
+    return 0;
+}
+
+void KyPaneMgr::clearAllGroups()
+{
+    for (KyPaneGroup* group : std::as_const(d->groups))
+        group->removeAllPanes();
 }
 
 int KyPaneMgr::getNumPanes() const
@@ -92,34 +323,45 @@ int KyPaneMgr::getNumPanes() const
     return int(d->panes.size());
 }
 
+QList<QObject*> KyPaneMgr::getPaneList() const
+{
+    return kyPaneMgrObjects(d->panes);
+}
+
 KyPane* KyPaneMgr::getPane(int which) const
 {
-    return which >= 0 && which < d->panes.size() ? d->panes.at(which) : nullptr;
+    return d->panes.value(which, nullptr);
 }
 
-bool KyPaneMgr::isUnpinnedMenu(const KyPane*) const
+int KyPaneMgr::getNumPaneGroups() const
 {
-    // The window has no auto-hide bars yet, so no pane is unpinned to one.
+    return int(d->groups.size());
+}
+
+KyPaneGroup* KyPaneMgr::getPaneGroup(int which) const
+{
+    if (which < 0 || which >= d->groups.size()) {
+        qWarning("Index out of range in KyPaneMgr::getPaneGroup()");
+        return nullptr;
+    }
+    return d->groups.at(which);
+}
+
+QList<QObject*> KyPaneMgr::getPaneGroupList() const
+{
+    return kyPaneMgrObjects(d->groups);
+}
+
+bool KyPaneMgr::isUnpinnedMenu(const KyPane* pane) const
+{
+    if (!d->mainWindow)
+        return false;
+    for (int loc : {KyTop, KyBottom, KyLeft, KyRight}) {
+        KyAutoHideTabBar* bar = d->mainWindow->getAutoHideTabBar(loc);
+        if (bar && bar->hasTab(pane))
+            return true;
+    }
     return false;
-}
-
-int KyPaneMgr::showPane(KyPane* pane)
-{
-    const qsizetype index = d->panes.indexOf(pane);
-    if (index < 0)
-        return KY_ILLEGAL_ARGUMENT;
-    d->docks.at(index)->show();
-    pane->show();
-    return 0;
-}
-
-int KyPaneMgr::hidePane(KyPane* pane)
-{
-    const qsizetype index = d->panes.indexOf(pane);
-    if (index < 0)
-        return KY_ILLEGAL_ARGUMENT;
-    d->docks.at(index)->hide();
-    return 0;
 }
 
 QList<KyToolBar*> KyPaneMgr::toolBarListIterator() const

@@ -3,48 +3,84 @@
 #include "base/kycoreexport.h"
 
 #include <QtCore/QList>
-#include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <QtWidgets/QWidget>
 
 #include <memory>
 
 Q_MOC_INCLUDE("interface/kypane.h")
+Q_MOC_INCLUDE("interface/kypanegroup.h")
 Q_MOC_INCLUDE("interface/kytoolbar.h")
 
+class KyAppSettingsMgr;
 class KyClassFactory;
+class KyMainWindow;
 class KyPane;
+class KyPaneGroup;
 class KyToolBar;
-class QMainWindow;
 
-// Makes and keeps the panes of the main window, one pane of each registered pane class, each in
-// a dock of its own, and the window's toolbars.
-class KYCORE_EXPORT KyPaneMgr : public QObject
+// The registry of the panes of the interface: one pane of every registered pane class, the pane
+// groups that hold them and the main window's toolbars. The main window places it directly below
+// its menu bar. Slots that can fail answer an error code (0, 0x51 no such item, 0x60 bad argument).
+class KYCORE_EXPORT KyPaneMgr : public QWidget
 {
     Q_OBJECT
+    friend class KyMainWindow;
+
 public:
-    // Makes the panes of the registered classes, hidden, in registration order.
-    explicit KyPaneMgr(QMainWindow* mainWindow);
+    enum DockSide { NO_DOCKING = 0, DOCK_LEFT = 1, DOCK_TOP = 2, DOCK_RIGHT = 3, DOCK_BOTTOM = 4 };
+    Q_ENUM(DockSide)
+
     ~KyPaneMgr() override;
+
+    // One pane of every registered class, each with an empty hidden group of its own; always 0.
+    unsigned int startup(KyAppSettingsMgr* settings);
 
     // The pane classes in registration order, one per class name; the list exists from library
     // load, so factories can be routed here before any manager object is made.
     static void addClass(const KyClassFactory* factory);
     static const QList<const KyClassFactory*>& getClasses();
 
+    KyMainWindow* getMainWindow() const;
     // The pane of exactly that class.
     KyPane* findPane(const char* className) const;
     QList<KyPane*> paneListIterator() const;
-    // True while the pane is a tab of one of the window's auto-hide bars.
-    bool isUnpinnedMenu(const KyPane* pane) const;
-
+    QList<KyPaneGroup*> paneGroupListIterator() const;
     QList<KyToolBar*> toolBarListIterator() const;
+    void hideAllPaneGroups();
+    // Every pane rebuilds from the scene.
+    void refreshAll();
 
 public slots:
+    QVariant showPane(const QString& className);
+    QVariant showPane(KyPane* pane);
+    void showAllPanes();
+    QVariant hidePane(const QString& className);
+    QVariant hidePane(KyPane* pane);
+    void hideAllPanes();
+    QVariant togglePane(const QString& className);
+    QVariant togglePane(KyPane* pane);
+    QVariant togglePane(int index);
+    // The pane's group floats at (x, y) plus the group's drag offset, the pane in front.
+    QVariant tearOffPane(const QString& className, int x = 0, int y = 0);
+    QVariant tearOffPane(KyPane* pane, int x = 0, int y = 0);
+    QVariant tearOffPane(int index, int x = 0, int y = 0);
+    QVariant showPaneGroup(int which);
+    QVariant showPaneGroup(KyPaneGroup* group);
+    QVariant hidePaneGroup(int which);
+    QVariant hidePaneGroup(KyPaneGroup* group);
+    void clearAllGroups();
+
     int getNumPanes() const;
+    QList<QObject*> getPaneList() const;
     KyPane* getPane(int which) const;
-    // 0 on success.
-    int showPane(KyPane* pane);
-    int hidePane(KyPane* pane);
+    KyPane* findPane(const QString& className) const;
+    int getNumPaneGroups() const;
+    KyPaneGroup* getPaneGroup(int which) const;
+    QList<QObject*> getPaneGroupList() const;
+    // True while the pane is a tab of one of the window's auto-hide bars.
+    bool isUnpinnedMenu(const KyPane* pane) const;
 
     int getNumToolBars() const;
     KyToolBar* getToolBar(int which) const;
@@ -57,6 +93,10 @@ signals:
     void toolbarListChanged();
 
 private:
+    explicit KyPaneMgr(KyMainWindow* mainWindow);
+    // The first group without panes, else the first group; null when there is none.
+    KyPaneGroup* freeGroup() const;
+
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -6,7 +6,8 @@
 
 class QScrollArea;
 
-// The options of one start of progress reporting.
+// The options of one progress run, handed by an operation to KyApp::startProgress. The extra
+// widget, when there is one, belongs to the progress dialog once the run starts.
 class KYCORE_EXPORT KyProgressOptions
 {
 public:
@@ -18,11 +19,17 @@ public:
     int getTotalSteps() const { return m_totalSteps; }
     void setTotalSteps(int steps) { m_totalSteps = steps; }
     bool isCancellable() const { return m_cancellable; }
+    void setCancellable(bool cancellable) { m_cancellable = cancellable; }
     QScrollArea* getAdditionalInfoWidget() const { return m_additionalInfoWidget; }
+    void setAdditionalInfoWidget(QScrollArea* widget) { m_additionalInfoWidget = widget; }
     bool showCloseCheckbox() const { return m_showCloseCheckbox; }
+    void setShowCloseCheckbox(bool show) { m_showCloseCheckbox = show; }
     bool closeOnFinish() const { return m_closeOnFinish; }
+    void setCloseOnFinish(bool close) { m_closeOnFinish = close; }
     bool showTimeElapsed() const { return m_showTimeElapsed; }
+    void setShowTimeElapsed(bool show) { m_showTimeElapsed = show; }
     bool showTimeEstimate() const { return m_showTimeEstimate; }
+    void setShowTimeEstimate(bool show) { m_showTimeEstimate = show; }
 
 private:
     QString m_info;

@@ -4,15 +4,16 @@
 
 #include <QtWidgets/QWidget>
 
-// The start-up picture, shown until the main window appears. Closing it tells the application,
-// which then deletes it.
+// The start-up picture ("splashimage" of the built-in image table), shown until the main window
+// appears. Closing it tells the application, which then deletes it; it is never deleted from
+// inside its own handlers.
 class KYCORE_EXPORT KySplashScreen : public QWidget
 {
     Q_OBJECT
 public:
     enum { ClosedEventType = 1002 };
 
-    // Centred on the point (x, y) and painted at once.
+    // Centred on the point (x, y) and on the screen at once.
     KySplashScreen(int x, int y);
     ~KySplashScreen() override;
 
@@ -20,6 +21,5 @@ public slots:
     void finish(QWidget* mainWindow);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 };

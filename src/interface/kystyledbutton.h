@@ -4,18 +4,32 @@
 
 #include <QtWidgets/QPushButton>
 
-// A push button that the house style draws in one of its button drawings.
+// A push button whose body is one of the style's button kinds or a flat fill of the background,
+// with its label drawn on top. Subclasses draw their own label through drawButtonLabel.
 class KYCORE_EXPORT KyStyledButton : public QPushButton
 {
     Q_OBJECT
 public:
-    KyStyledButton(QWidget* parent, const QString& name);
+    enum ButtonStyle {
+        BtnCommand = 0,
+        BtnTool = 1,
+        BtnDefault = 2,
+        BtnBevel = 3,
+    };
+    Q_ENUM(ButtonStyle)
+
+    explicit KyStyledButton(QWidget* parent = nullptr, const char* name = nullptr);
+    KyStyledButton(const QString& text, QWidget* parent = nullptr, const char* name = nullptr);
     ~KyStyledButton() override;
 
-    // Which of the style's button drawings the button uses; the viewport controls use 3.
-    void setButtonStyle(int style);
-    int getButtonStyle() const;
+    // Any value outside the four kinds draws the flat fill.
+    virtual void setButtonStyle(ButtonStyle style);
+    ButtonStyle getButtonStyle() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    virtual void drawButtonLabel(QPainter* painter);
 
 private:
-    int m_buttonStyle = 0;
+    ButtonStyle m_buttonStyle = BtnCommand;
 };

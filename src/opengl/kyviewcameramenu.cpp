@@ -26,7 +26,7 @@ struct KyViewCameraMenu::Private
 KyViewCameraMenu::KyViewCameraMenu(QWidget* parent, const QString& name)
     : KyDropButton(parent, name), d(std::make_unique<Private>())
 {
-    setButtonStyle(3);
+    setButtonStyle(KyStyledButton::BtnBevel);
     d->popup = new QMenu(this);
     connect(this, &QPushButton::clicked, this, &KyViewCameraMenu::showCameraMenu);
     connect(d->popup, &QMenu::triggered, this, [this](QAction* action) { changeCamera(action->data().toInt()); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/kycoreexport.h"
+#include "style/kytextstyle.h"
 
 #include <QtCore/QString>
 #include <QtGui/QIcon>
@@ -28,8 +29,209 @@ public:
     // script can make the style read another file.
     static QString definitionFilePath(const QString& name);
 
-    // The numbers of the node-kind icons among the custom pixmaps.
+    // The style's own pixel metrics, counted from the toolkit's custom base.
+    enum StyleMetric : unsigned int {
+        GeneralMargin = 0xF0000000,
+        ScrollBarWidth = 0xF0000001,
+        ScrollBarSubLineLength = 0xF0000002,
+        ScrollBarAddLineLength = 0xF0000003,
+        ScrollBarSliderOverlap = 0xF0000004,
+        SliderEndWidth = 0xF0000005,
+        SliderIndicatorExtent = 0xF0000006,
+        SliderTextAreaExtent = 0xF0000007,
+        SliderEditAreaExtent = 0xF0000008,
+        SliderTextHeight = 0xF0000009,
+        ButtonHeight = 0xF000000A,
+        ButtonMinWidth = 0xF000000B,
+        DividerGripLength = 0xF000000C,
+        DividerGripLengthSemi = 0xF000000D,
+        DividerGripLengthThin = 0xF000000E,
+        DividerThickness = 0xF000000F,
+        DividerThicknessSemi = 0xF0000010,
+        DividerThicknessThin = 0xF0000011,
+        DockWindowToggleLength = 0xF0000012,
+        DockWindowHandleThickness = 0xF0000013,
+        DockWindowResizeGripExtent = 0xF0000014,
+        ToggleGripLength = 0xF0000015,
+        ToggleThickness = 0xF0000016,
+        PropertyControlHeight = 0xF0000017,
+        PropertyControlMargin = 0xF0000018,
+        PropertyTieExtent = 0xF0000019,
+        PropertyGroupStepSize = 0xF000001A,
+        ActivityTabHeight = 0xF000001B,
+        ActivityTabLeft = 0xF000001C,
+        ActivityTabRight = 0xF000001D,
+        ActivityTabMargin = 0xF000001E,
+        ActivityTabOverlap = 0xF000001F,
+        ActivityTabBarOverlap = 0xF0000020,
+        ActivityTabTextLoc = 0xF0000021,
+        ActivityToolBarHeight = 0xF0000022,
+        ActivityToolBtnSize = 0xF0000023,
+        ActivityToolSpacing = 0xF0000024,
+        ActivityToolDivExtent = 0xF0000025,
+        ActivityStatusLength = 0xF0000026,
+        ActivityStatusLeftSpace = 0xF0000027,
+        ActivityStatusRightSpace = 0xF0000028,
+        ArrowExtent = 0xF0000029,
+        ViewPaletteExtent = 0xF000002A,
+        ViewPaletteMinExtent = 0xF000002B,
+        ViewPaletteMargin = 0xF000002C,
+        ButtonBarHeight = 0xF000002D,
+        ButtonBarHMargin = 0xF000002E,
+        ButtonBarVerDivWidth = 0xF000002F,
+        ButtonBarSlantDivWidth = 0xF0000030,
+        PlayRangeThickness = 0xF0000031,
+        PlayHeadExtent = 0xF0000032,
+        PlayRangeMinDivSize = 0xF0000033,
+        PlayRangeTickWidth = 0xF0000034,
+        AnimRangeThickness = 0xF0000035,
+        AnimRangeMarkerExtent = 0xF0000036,
+        AnimRangeMinDivSize = 0xF0000037,
+        AnimRangeTickWidth = 0xF0000038,
+        TreeStepSize = 0xF0000039,
+        ViewportBorder = 0xF000003A,
+        PaneGroupBorder = 0xF000003B,
+        DockWindowBorder = 0xF000003C,
+        TabOptionsButtonExtent = 0xF000003D,
+        ComboBoxArrowExtent = 0xF000003E,
+        ContentSearchBarHeight = 0xF000003F,
+        PropertyListBorder = 0xF0000040,
+        PoseDotExtent = 0xF0000041,
+        PoseControlPointExtent = 0xF0000042,
+        AHButtonExtent = 0xF0000043,
+        AHTabTextLoc = 0xF0000044,
+        AHTabTextMargin = 0xF0000045,
+        AHTabPaneOffset = 0xF0000046,
+        AHTabBarOuterMargin = 0xF0000047,
+        AHTabBarTabSpacing = 0xF0000048,
+        AHTabBarStart = 0xF0000049,
+        AHTabBarThickness = 0xF000004A,
+        AHScrollButtonHeight = 0xF000004B,
+        AHScrollButtonWidth = 0xF000004C,
+        AHTabHeight = 0xF000004D,
+        AHPreTabWidth = 0xF000004E,
+        AHPostTabWidth = 0xF000004F,
+        AHTabOverlap = 0xF0000050,
+        AHFirstPreTabWidth = 0xF0000051,
+        DockAreaMinSize = 0xF0000052,
+        DockAreaHighlightSize = 0xF0000053,
+    };
+    // The style's own hints.
+    enum StyleHintId : unsigned int {
+        SliderHasIndicator = 0xF0000000,
+        InfSliderHasIndicator = 0xF0000001,
+        MaskButtonBar = 0xF0000002,
+        MaskTabOptionsButton = 0xF0000003,
+        PlayRangeFlags = 0xF0000004,
+        AnimRangeFlags = 0xF0000005,
+        MaskAHButton = 0xF0000006,
+    };
+    // The style's own primitives, counted from the toolkit's custom primitive base.
+    enum StylePrimitive : unsigned int {
+        ListViewExpander = 0x0F000000,
+        ListViewBranch = 0x0F000001,
+        DividerBarHandle = 0x0F000002,
+        DividerBarToggle = 0x0F000003,
+        DividerBarHandleSemi = 0x0F000004,
+        DividerBarToggleSemi = 0x0F000005,
+        DividerBarHandleThin = 0x0F000006,
+        DividerBarToggleThin = 0x0F000007,
+        DockWindowGrip = 0x0F000008,
+        DockWindowCloseBtn = 0x0F000009,
+        DockWindowResizeGrip = 0x0F00000A,
+        ToggleBar = 0x0F00000B,
+        TabBarTab = 0x0F00000C,
+        ActivityBar = 0x0F00000D,
+        ActivityTabBar = 0x0F00000E,
+        ActivityTabBarTab = 0x0F00000F,
+        ActivityToolBar = 0x0F000010,
+        ActivityStatusBar = 0x0F000011,
+        ActivityToolBtn = 0x0F000012,
+        ActivityToolDiv = 0x0F000013,
+        SliderNudgeLeft = 0x0F000014,
+        SliderNudgeRight = 0x0F000015,
+        SliderInfinite = 0x0F000016,
+        SliderFull = 0x0F000017,
+        SliderEmpty = 0x0F000018,
+        SliderIndicator = 0x0F000019,
+        SliderIndicatorInf = 0x0F00001A,
+        SliderTextField = 0x0F00001B,
+        MenuBarItem = 0x0F00001C,
+        MenuBarEmptyArea = 0x0F00001D,
+        PopupMenuItem = 0x0F00001E,
+        ProgressBarGroove = 0x0F00001F,
+        ProgressBarContents = 0x0F000020,
+        LibraryIcon = 0x0F000021,
+        LibraryIconTextBox = 0x0F000022,
+        ButtonBar = 0x0F000023,
+        ButtonBarMask = 0x0F000024,
+        ButtonBarBtn = 0x0F000025,
+        ButtonBarVerDiv = 0x0F000026,
+        ButtonBarRightDiv = 0x0F000027,
+        ButtonBarLeftDiv = 0x0F000028,
+        PaneGroupTabBar = 0x0F000029,
+        TabOptionsButton = 0x0F00002A,
+        TabOptionsButtonMask = 0x0F00002B,
+        PlayRange = 0x0F00002C,
+        PlayHead = 0x0F00002D,
+        PlayRangeTick = 0x0F00002E,
+        AnimRange = 0x0F00002F,
+        AnimRangeMarker = 0x0F000030,
+        AnimRangeTick = 0x0F000031,
+        WidgetGroupBar = 0x0F000032,
+        PropertyPanel = 0x0F000033,
+        PropertyTieIndicator = 0x0F000034,
+        PropertyLabel = 0x0F000035,
+        SplashImageFrame = 0x0F000036,
+        ViewPaletteMin = 0x0F000037,
+        ComboBoxArrow = 0x0F000038,
+        ContentSearchBar = 0x0F000039,
+        ViewportToolBar = 0x0F00003A,
+        ColorButton = 0x0F00003B,
+        ColorButtonWellMask = 0x0F00003C,
+        PoseDot = 0x0F00003D,
+        PoseControlPoint = 0x0F00003E,
+        AHButton = 0x0F00003F,
+        AHButtonMask = 0x0F000040,
+        AHTabBar = 0x0F000041,
+        AHTab = 0x0F000042,
+        AHUpButton = 0x0F000043,
+        AHDownButton = 0x0F000044,
+        AHRightButton = 0x0F000045,
+        AHLeftButton = 0x0F000046,
+        AHPreTab = 0x0F000047,
+        AHPostTab = 0x0F000048,
+        AHFirstPreTab = 0x0F000049,
+        ContentCategoryTextBox = 0x0F000053,
+    };
+    // The style's own pixmaps.
     enum CustomPixmap : unsigned int {
+        LibraryFolderPixmap = 0xF0000000,
+        LibraryFolderStudioPixmap = 0xF0000001,
+        LibraryNoImagePixmap = 0xF0000002,
+        LibraryCameraPixmap = 0xF0000003,
+        LibraryFacePixmap = 0xF0000004,
+        LibraryFigurePixmap = 0xF0000005,
+        LibraryHairPixmap = 0xF0000006,
+        LibraryHandPixmap = 0xF0000007,
+        LibraryLightPixmap = 0xF0000008,
+        LibraryPosePixmap = 0xF0000009,
+        LibraryPropPixmap = 0xF000000A,
+        LeftArrowPixmap = 0xF000000B,
+        RightArrowPixmap = 0xF000000C,
+        UpArrowPixmap = 0xF000000D,
+        DownArrowPixmap = 0xF000000E,
+        WireBoxPixmap = 0xF000000F,
+        ShadedBoxPixmap = 0xF0000010,
+        WireframePixmap = 0xF0000011,
+        LitWireframePixmap = 0xF0000012,
+        HiddenLinePixmap = 0xF0000013,
+        WireShadedPixmap = 0xF0000014,
+        SmoothShadedPixmap = 0xF0000015,
+        SmoothTexturePixmap = 0xF0000016,
+        WireTexturePixmap = 0xF0000017,
+        CartoonShadedPixmap = 0xF0000018,
+        NoObjectPixmap = 0xF0000019,
         SkeletonPixmap = 0xF000001A,
         BonePixmap = 0xF000001B,
         ObjectNodePixmap = 0xF000001C,
@@ -37,25 +239,187 @@ public:
         ViewCameraPixmap = 0xF000001E,
         CameraPixmap = 0xF000001F,
         PointLightPixmap = 0xF0000020,
-        LightPixmap = 0xF0000021,
+        DistantLightPixmap = 0xF0000021,
         SpotLightPixmap = 0xF0000022,
         WarpFieldPixmap = 0xF0000023,
         WarpFieldBasePixmap = 0xF0000024,
-        WarpFieldZonePixmap = 0xF0000025
+        WarpFieldZonePixmap = 0xF0000025,
+        VisiblePixmap = 0xF0000026,
+        InvisiblePixmap = 0xF0000027,
+        SelectablePixmap = 0xF0000028,
+        NonselectablePixmap = 0xF0000029,
+        LockedPixmap = 0xF000002A,
+        UnlockedPixmap = 0xF000002B,
+        BackArrowPixmap = 0xF000002C,
+        ForwardArrowPixmap = 0xF000002D,
+        DirUpArrowPixmap = 0xF000002E,
+        PopArrowPixmap = 0xF000002F,
+        AddToLibraryPixmap = 0xF0000030,
+        RemoveFromLibraryPixmap = 0xF0000031,
+        ViewPanPixmap = 0xF0000032,
+        ViewDollyPixmap = 0xF0000033,
+        ViewOrbitPixmap = 0xF0000034,
+        ViewRotatePixmap = 0xF0000035,
+        ViewBankPixmap = 0xF0000036,
+        ViewZoomPixmap = 0xF0000037,
+        ViewFramePixmap = 0xF0000038,
+        ViewAimPixmap = 0xF0000039,
+        ViewResetPixmap = 0xF000003A,
+        ViewPanLargePixmap = 0xF000003B,
+        ViewDollyLargePixmap = 0xF000003C,
+        ViewOrbitLargePixmap = 0xF000003D,
+        ViewRotateLargePixmap = 0xF000003E,
+        ViewBankLargePixmap = 0xF000003F,
+        ViewZoomLargePixmap = 0xF0000040,
+        ViewFrameLargePixmap = 0xF0000041,
+        ViewAimLargePixmap = 0xF0000042,
+        ViewResetLargePixmap = 0xF0000043,
+        WhatsThisSmallPixmap = 0xF0000044,
+        TimeLoopPixmap = 0xF0000045,
+        TimeNoLoopPixmap = 0xF0000046,
+        TimeBeginPixmap = 0xF0000047,
+        TimeBackKeyPixmap = 0xF0000048,
+        TimeBackFramePixmap = 0xF0000049,
+        TimePlayPixmap = 0xF000004A,
+        TimePausePixmap = 0xF000004B,
+        TimeForwardFramePixmap = 0xF000004C,
+        TimeForwardKeyPixmap = 0xF000004D,
+        TimeEndPixmap = 0xF000004E,
+        TimeDeleteKeyPixmap = 0xF000004F,
+        TimeAddKeyPixmap = 0xF0000050,
+        ReturnToCirranePixmap = 0xF0000051,
+        PrimitiveCubePixmap = 0xF0000052,
+        PrimitiveCylinderPixmap = 0xF0000053,
+        PrimitiveConePixmap = 0xF0000054,
+        PrimitiveSpherePixmap = 0xF0000055,
+        PrimitiveTorusPixmap = 0xF0000056,
+        PrimitivePlanePixmap = 0xF0000057,
+        PoseButtonPixmap = 0xF0000058,
+        PoseTranslatePixmap = 0xF0000059,
+        PosePinPixmap = 0xF000005A,
+        PoseFreePinPixmap = 0xF000005B,
+        PoseMorphButtonPixmap = 0xF000005C,
+        PoseGroupButtonPixmap = 0xF000005D,
+        PosePlusPixmap = 0xF000005E,
+        PoseRotatePixmap = 0xF000005F,
+        PoseTransPixmap = 0xF0000060,
+        PoseFreeRotatePixmap = 0xF0000061,
+        PinButtonPixmap = 0xF0000062,
+        MouseNoBtnPixmap = 0xF0000063,
+        MouseRBtnPixmap = 0xF0000064,
+        MouseRBtnHorizPixmap = 0xF0000065,
+        MouseRBtnVertPixmap = 0xF0000066,
+        MouseMBtnPixmap = 0xF0000067,
+        MouseMBtnHorizPixmap = 0xF0000068,
+        MouseMBtnVertPixmap = 0xF0000069,
+        MouseLBtnPixmap = 0xF000006A,
+        MouseLBtnHorizPixmap = 0xF000006B,
+        MouseLBtnVertPixmap = 0xF000006C,
+        SaveImagePixmap = 0xF000006D,
+        AddToAlbumPixmap = 0xF000006E,
+        CopyImagePixmap = 0xF000006F,
+        PasteImagePixmap = 0xF0000070,
+        ContentSearchBtnPixmap = 0xF0000071,
+        BoolOnPixmap = 0xF0000072,
+        BoolOffPixmap = 0xF0000073,
+    };
+
+    // The style's own control elements, counted from the toolkit's custom base.
+    enum StyleControl : unsigned int {
+        CE_TabOptionsButton = 0xF0000000,
+        CE_DockWindowTitle = 0xF0000001,
+        CE_WidgetGroupBar = 0xF0000002,
+        CE_AHButton = 0xF0000003,
+        CE_AHUpButton = 0xF0000004,
+        CE_AHDownButton = 0xF0000005,
+        CE_AHRightButton = 0xF0000006,
+        CE_AHLeftButton = 0xF0000007,
+    };
+    // The style's own complex controls and their sub-controls.
+    enum StyleComplexControl : unsigned int {
+        CC_NumericSlider = 0xF0000000,
+        CC_DividerBar = 0xF0000001,
+    };
+    enum StyleSubControl : unsigned int {
+        SC_NumericSliderBar = 1,
+        SC_NumericSliderNudgeLeft = 2,
+        SC_NumericSliderNudgeRight = 4,
+        SC_NumericSliderText = 8,
+        SC_NumericSliderEdit = 16,
+        SC_NumericSliderLabel = 32,
+        SC_DividerBarToggle = 1,
+    };
+    // Edge flags that go with State_Top and State_Bottom to tell all four edges apart. Their bits
+    // are the ones style definitions store for "Left" and "Right".
+    enum StyleEdgeFlag : unsigned int {
+        State_Left = 0x40000,
+        State_Right = 0x80000,
+    };
+    // Named text styles: a font, a colour and the font's metrics for one kind of text.
+    enum class TextStyle : unsigned int {
+        Default = 0,
+        ButtonCommand = 1,
+        ButtonDefault = 2,
+        TabBarTab = 3,
+        ProgressBar = 4,
+        MenuBarItem = 5,
+        PopupMenuItem = 6,
+        ListViewItem = 7,
+        ActivityTabBarTab = 0xF0000000,
+        ActivityTool = 0xF0000001,
+        ActivityStatus = 0xF0000002,
+        Slider = 0xF0000003,
+        SliderLabel = 0xF0000004,
+        LibraryIcon = 0xF0000005,
+        WidgetGroup = 0xF0000006,
+        PropertyLabel = 0xF0000007,
+        PlayRange = 0xF0000008,
+        AnimRange = 0xF0000009,
+        AHTabTextHoriz = 0xF000000A,
+        AHTabTextVert = 0xF000000B,
+        ContentCategory = 0xF000000C,
     };
 
     // The node-kind icons for their custom numbers; everything else from the base style.
     QPixmap standardPixmap(StandardPixmap standardPixmap, const QStyleOption* option,
                            const QWidget* widget = nullptr) const override;
-    // The custom metrics, counted from PM_CustomBase, come from the definition's table; one it
-    // does not define is 0. Everything else from the base style.
+    // The custom metrics, counted from PM_CustomBase, come from the style's table. A size (a
+    // height, width, thickness, extent, cap, button or grip) that the table leaves at 0 falls
+    // back to the toolkit's nearest metric, so no widget part is ever zero-sized; borders,
+    // overlaps, margins, offsets, spacings and indents keep 0, which means none. Everything else
+    // from the base style.
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
                     const QWidget* widget = nullptr) const override;
+    // Plain drawings of the style's own primitives, controls and complex controls, which honour
+    // the rectangles and flags they are given; everything else from the base style.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget = nullptr) const override;
+    // The parts of the numeric slider, read from the slider itself; everything else from the base
+    // style.
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl subControl,
+                         const QWidget* widget = nullptr) const override;
+    // The custom hints from the style's table; everything else from the base style.
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+                  QStyleHintReturn* returnData = nullptr) const override;
 
     static constexpr int customPixelMetrics = 91;
+    static constexpr int customStyleHints = 51;
 
     // The style's icon for an action class; null when the definition draws none for it.
     QIcon actionIcon(const QString& className) const;
+    // The font and colour of a kind of text. One the style does not define is the widget's own
+    // font and text colour (the application's without a widget).
+    KyTextStyle textStyle(TextStyle style, const QWidget* widget = nullptr) const;
+
+    // A custom metric of the style that draws the widget (the application's without one), with
+    // the size rule of KyStyle wherever that style is a KyStyle.
+    static int metric(StyleMetric metric, const QWidget* widget = nullptr);
+    // A text style of the widget's style; the widget's own font and colour under any other style.
+    static KyTextStyle textStyleOf(TextStyle style, const QWidget* widget = nullptr);
 
 public slots:
     // The definition actually loaded.
@@ -64,8 +428,23 @@ public slots:
 signals:
     void interfaceColorsChanged();
 
+protected:
+    // The built-in default look with no definition file, for styles made in code.
+    explicit KyStyle(KyAppSettingsMgr* settings);
+
+    // Filled by the definition reader: the value is stored as it is, the size rule applies when
+    // it is asked for.
+    void setPixelMetric(StyleMetric metric, int value);
+    void setStyleHint(StyleHintId hint, int value);
+    void setTextStyle(TextStyle style, const KyTextStyle& value);
+
 private:
+    // The plain pictures of the style's own pixmaps that the widgets show; null for the rest.
+    static QPixmap plainPixmap(unsigned int number);
+    void drawNumericSlider(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const;
+    void drawWidgetGroupBar(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
     bool loadStyleDefinition(const QString& name);
+    void setDefaults();
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -9,7 +9,7 @@ QStringList& kyActionTestRuns()
     return runs;
 }
 
-void TestPane::buildOptionsMenu(KyActionMenu* menu)
+void TestPane::buildOptionsMenu(KyActionMenu* menu) const
 {
     menu->insertAction(QStringLiteral("KyTestBuiltInOption"));
     menu->insertSeparator();

@@ -137,7 +137,7 @@ class TestPane : public KyPane
     Q_OBJECT
 public:
     TestPane() { setObjectName(QStringLiteral("Test Pane")); }
-    void buildOptionsMenu(KyActionMenu* menu) override;
+    void buildOptionsMenu(KyActionMenu* menu) const override;
 };
 
 class KyTestApplePane : public KyPane

@@ -335,7 +335,7 @@ TEST(KyActionMgr, TheDefaultInterfaceHoldsTheBuiltInLayoutAndEveryActionsDefault
             for (QAction* entry : mgr->actions())
                 titles << entry->text();
             EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Render", "&Create", "&Tools", "&Help"}));
-            EXPECT_EQ(window->menuBar(), mgr);
+            EXPECT_EQ(window->menuWidget()->findChild<KyActionMgr*>(), mgr);
             // A built menu holds the actions that exist, in order.
             QMenu* render = mgr->getMenu()->findSubMenu(QStringLiteral("&Render"))->getMenu();
             ASSERT_EQ(render->actions().size(), 2);

@@ -6,7 +6,10 @@
 
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
+#include "content/kycontentdropoptions.h"
 #include "content/kycontentmgr.h"
+#include "elements/kynode.h"
+
 
 #include <gtest/gtest.h>
 
@@ -152,4 +155,43 @@ TEST(KyAppContent, StartupSceneIsStoredAtOnceAndSignalledOnChange)
     EXPECT_EQ(core->getAppSettingsMgr()->getStringValue(QStringLiteral("/StartupScene")), QStringLiteral("/scenes/start.kav"));
     content->setStartupScene(QString());
     EXPECT_EQ(core->getAppSettingsMgr()->getStringValue(QStringLiteral("/StartupScene")), QStringLiteral("none"));
+}
+
+TEST(KyAppContent, DropOptionsAreHeldUntilTheNextDropAndForgetADeletedTarget)
+{
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    KyContentMgr* content = core->getContentMgr();
+    EXPECT_EQ(content->getContentDropOptions(), nullptr);
+
+    const KyContentDropOptions defaults;
+    EXPECT_EQ(defaults.getDropMode(), KyContentDropOptions::DefaultLoad);
+    EXPECT_EQ(defaults.getDropTarget(), nullptr);
+    EXPECT_EQ(defaults.getDropPoint().x, 0.0f);
+    EXPECT_EQ(defaults.getDropPoint().y, 0.0f);
+    EXPECT_EQ(defaults.getDropPoint().z, 0.0f);
+
+    auto* target = new KyNode;
+    auto* first = new KyContentDropOptions;
+    first->setDropMode(KyContentDropOptions::PlaceAt);
+    first->setDropTarget(target);
+    first->setDropPoint(KyVec3(1, 2, 3));
+    content->setContentDropOptions(first);
+    ASSERT_EQ(content->getContentDropOptions(), first);
+    EXPECT_EQ(first->getDropMode(), KyContentDropOptions::PlaceAt);
+    EXPECT_EQ(first->getDropTarget(), target);
+    EXPECT_EQ(first->getDropPoint().y, 2.0f);
+    // A target gone while its files open reads as none.
+    delete target;
+    EXPECT_EQ(first->getDropTarget(), nullptr);
+
+    // The next options replace and delete those held; none ends the drop. Setting the same
+    // options again keeps them.
+    content->setContentDropOptions(first);
+    EXPECT_EQ(content->getContentDropOptions(), first);
+    auto* second = new KyContentDropOptions;
+    content->setContentDropOptions(second);
+    EXPECT_EQ(content->getContentDropOptions(), second);
+    content->setContentDropOptions(nullptr);
+    EXPECT_EQ(content->getContentDropOptions(), nullptr);
 }

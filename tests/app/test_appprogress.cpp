@@ -12,7 +12,11 @@
 #include "interface/kymainwindow.h"
 #include "interface/kyprogressdlg.h"
 #include "interface/kyprogressoptions.h"
+#include "kyteststyle.h"
+#include "style/kystyle.h"
 
+#include <QtCore/QPointer>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QScrollArea>
 
 #include <gtest/gtest.h>
@@ -155,7 +159,7 @@ TEST(KyAppProgress, OuterFinishFinishesTheDialog)
         app->stepProgress(30);
         EXPECT_EQ(dialog->getProgress(), 30);
         app->finishProgress();
-        EXPECT_TRUE(dialog->isFinished());
+        EXPECT_FALSE(dialog->isFinished()) << "a run without the check box closes at its end";
         EXPECT_FALSE(dialog->isVisible());
     }));
     core->flushLogBuffer();
@@ -263,10 +267,11 @@ TEST(KyAppProgress, PauseHidesTheWindowsAndResumeShowsThemAgain)
         app->resumeProgress();
         EXPECT_FALSE(dialog->isVisible()) << "nothing to pause or resume while idle";
 
-        QScrollArea info;
-        KyProgressOptions options(QStringLiteral("with details"), 4, true, &info, true, false, true, true);
+        // The dialog takes the extra widget over.
+        QPointer<QScrollArea> info = new QScrollArea;
+        KyProgressOptions options(QStringLiteral("with details"), 4, true, info, true, false, true, true);
         app->startProgress(options);
-        EXPECT_EQ(app->getProgressInfoWidget(), &info);
+        EXPECT_EQ(app->getProgressInfoWidget(), info.data());
         EXPECT_TRUE(dialog->isVisible());
         app->pauseProgress();
         EXPECT_FALSE(dialog->isVisible());
@@ -282,7 +287,147 @@ TEST(KyAppProgress, PauseHidesTheWindowsAndResumeShowsThemAgain)
         // Not to close when done: the dialog stays until it is closed.
         EXPECT_TRUE(dialog->isFinished());
         EXPECT_TRUE(dialog->isVisible());
-        dialog->hide();
+        dialog->finish();
+        EXPECT_FALSE(dialog->isVisible());
         dialog->setAdditionalInfoWidget(nullptr);
+        EXPECT_TRUE(info.isNull());
+    }));
+}
+
+namespace {
+
+// What the dialog holds at the moment it is shown.
+class KyAppProgressShowProbe : public QObject
+{
+public:
+    explicit KyAppProgressShowProbe(KyProgressDlg* dialog) : m_dialog(dialog) { dialog->installEventFilter(this); }
+
+    QStringList atShow;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_dialog && event->type() == QEvent::Show) {
+            atShow << QStringLiteral("label '%1'").arg(m_dialog->getLabelText())
+                   << QStringLiteral("cancel %1").arg(m_dialog->isCancelEnabled())
+                   << QStringLiteral("close %1").arg(m_dialog->isCloseOnFinish())
+                   << QStringLiteral("total %1").arg(m_dialog->getTotalSteps())
+                   << QStringLiteral("extra %1").arg(m_dialog->getAdditionalInfoWidget() != nullptr);
+        }
+        return false;
+    }
+
+private:
+    KyProgressDlg* m_dialog;
+};
+
+// Stands in for the application's handling of progress-step events and measures how deep they
+// nest.
+class KyAppProgressStepDepth : public QObject
+{
+public:
+    int depth = 0;
+    int deepest = 0;
+    int handled = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Type(KyProgressStepEvent::Type) || watched != kyApp)
+            return false;
+        ++depth;
+        deepest = qMax(deepest, depth);
+        ++handled;
+        kyApp->stepProgress(static_cast<KyProgressStepEvent*>(event)->getNumSteps());
+        --depth;
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(KyAppProgress, TheOutermostStartSetsTheDialogUpBeforeItShowsAndTheDialogAnswers)
+{
+    KyAppTestCore core({}, true, false);
+    EXPECT_TRUE(core.run([&]() {
+        KyApp* app = &core.app();
+        KyProgressDlg* dialog = kyAppProgressDialog(app);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->parentWidget(), app->getInterface());
+        // The dialog reads its measures from its own style.
+        KyTestStyle style;
+        style.setPixelMetric(KyStyle::GeneralMargin, 4);
+        style.setPixelMetric(KyStyle::ButtonHeight, 20);
+        dialog->setStyle(&style);
+
+        dialog->setLabelText(QStringLiteral("left over"));
+        KyAppProgressShowProbe probe(dialog);
+        auto* info = new QScrollArea;
+        info->resize(100, 300);
+        QPointer<QScrollArea> extra = info;
+        KyProgressOptions options(QString(), 10, true, info, true, false, true, true);
+        app->startProgress(options);
+        EXPECT_EQ(probe.atShow, (QStringList{QStringLiteral("label ''"), QStringLiteral("cancel 1"),
+                                             QStringLiteral("close 0"), QStringLiteral("total 10"),
+                                             QStringLiteral("extra 1")}));
+        EXPECT_EQ(dialog->size(), QSize(250, 232));
+        EXPECT_EQ(app->getProgressInfoWidget(), info);
+
+        app->statusLine(QStringLiteral("x"), false);
+        EXPECT_EQ(dialog->getLabelText(), QStringLiteral("x"));
+        app->pauseProgress();
+        EXPECT_TRUE(dialog->isHidden());
+        app->resumeProgress();
+        EXPECT_TRUE(dialog->isVisible());
+
+        QAbstractButton* cancel = nullptr;
+        for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
+            if (b->text() == QLatin1String("&Cancel"))
+                cancel = b;
+        }
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_TRUE(cancel->isVisible());
+        cancel->click();
+        EXPECT_TRUE(app->progressIsCancelled());
+        EXPECT_EQ(dialog->getLabelText(), QStringLiteral("Canceling, please wait..."));
+        EXPECT_FALSE(cancel->isVisible());
+
+        // The box is shown and clear: the dialog waits for Ok. A new outermost run shows its
+        // running layout at once, and its own options decide.
+        app->finishProgress();
+        EXPECT_TRUE(dialog->isFinished());
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->size(), QSize(250, 160));
+        app->startProgress(QStringLiteral("again"), 5, true);
+        EXPECT_FALSE(dialog->isFinished());
+        EXPECT_EQ(dialog->getLabelText(), QStringLiteral("again"));
+        EXPECT_TRUE(cancel->isVisible());
+        EXPECT_TRUE(extra.isNull()) << "the run without an extra widget deleted the first run's";
+        EXPECT_EQ(app->getProgressInfoWidget(), nullptr);
+        EXPECT_EQ(dialog->size(), QSize(250, 76));
+        app->finishProgress();
+        EXPECT_FALSE(dialog->isVisible()) << "a run without the check box closes at its end";
+        dialog->setStyle(nullptr);
+    }));
+}
+
+TEST(KyAppProgress, AStepEventPostedBeforeAStepIsHandledInsideItWithoutNesting)
+{
+    KyAppTestCore core({}, true, false);
+    EXPECT_TRUE(core.run([&]() {
+        KyApp* app = &core.app();
+        KyProgressDlg* dialog = kyAppProgressDialog(app);
+        ASSERT_NE(dialog, nullptr);
+        app->startProgress(QStringLiteral("steps"), 150);
+        KyAppProgressStepDepth depth;
+        app->installEventFilter(&depth);
+        QCoreApplication::postEvent(app, new KyProgressStepEvent(2));
+        QCoreApplication::postEvent(app, new KyProgressStepEvent(3));
+        app->stepProgress(1);
+        EXPECT_EQ(depth.handled, 2) << "both are handled inside the call";
+        EXPECT_EQ(depth.deepest, 1);
+        EXPECT_EQ(dialog->getProgress(), 6);
+        app->removeEventFilter(&depth);
+        app->finishProgress();
     }));
 }

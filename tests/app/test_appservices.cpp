@@ -4,6 +4,7 @@
 #include "kymessagecatcher.h"
 #include "kytesthome.h"
 #include "kytestprogram.h"
+#include "kyteststyle.h"
 
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
@@ -414,4 +415,67 @@ TEST(KyMessageServiceTest, AnswersFromTheEnvironmentComeAfterTheQueuedOnes)
     EXPECT_EQ(KyMessageService::ask(nullptr, KyMessageService::Information, QStringLiteral("c"), QStringLiteral("t"),
                                     {QStringLiteral("a"), QStringLiteral("b")}, 1),
               1);
+}
+
+TEST(KyAppStyle, CustomIdentifiersKeepTheirNumbersAndSizesAreNeverZero)
+{
+    // The numbers are the ones stored in style definitions and passed by every widget.
+    EXPECT_EQ(unsigned(KyStyle::GeneralMargin), 0xF0000000u);
+    EXPECT_EQ(unsigned(KyStyle::DividerThickness), 0xF000000Fu);
+    EXPECT_EQ(unsigned(KyStyle::DividerGripLength), 0xF000000Cu);
+    EXPECT_EQ(unsigned(KyStyle::TreeStepSize), 0xF0000039u);
+    EXPECT_EQ(unsigned(KyStyle::DockAreaHighlightSize), 0xF0000053u);
+    EXPECT_EQ(unsigned(KyStyle::PlayHead), 0x0F00002Du);
+    EXPECT_EQ(unsigned(KyStyle::AHLeftButton), 0x0F000046u);
+    EXPECT_EQ(unsigned(KyStyle::ContentCategoryTextBox), 0x0F000053u);
+    EXPECT_EQ(unsigned(KyStyle::WhatsThisSmallPixmap), 0xF0000044u);
+    EXPECT_EQ(unsigned(KyStyle::BoolOffPixmap), 0xF0000073u);
+    EXPECT_EQ(unsigned(KyStyle::MaskAHButton), 0xF0000006u);
+    EXPECT_EQ(unsigned(KyStyle::TextStyle::ContentCategory), 0xF000000Cu);
+
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    KyTestStyle style;
+    const auto metric = [&style](KyStyle::StyleMetric m) {
+        return style.pixelMetric(QStyle::PixelMetric(m));
+    };
+    // The built-in values, and a size set to 0 falling back while a margin, border or indent stays 0.
+    EXPECT_EQ(metric(KyStyle::SliderEndWidth), 15);
+    EXPECT_EQ(metric(KyStyle::ActivityStatusLength), 400);
+    EXPECT_GT(metric(KyStyle::SliderTextHeight), 0);
+    EXPECT_EQ(metric(KyStyle::ViewportBorder), 0);
+    struct Case {
+        KyStyle::StyleMetric metric;
+        bool isSize;
+    };
+    const Case cases[] = {
+        {KyStyle::SliderEndWidth, true},        {KyStyle::ButtonHeight, true},
+        {KyStyle::DividerThicknessThin, true},  {KyStyle::DockWindowHandleThickness, true},
+        {KyStyle::DockWindowResizeGripExtent, true}, {KyStyle::PropertyControlHeight, true},
+        {KyStyle::AHTabHeight, true},           {KyStyle::DockAreaMinSize, true},
+        {KyStyle::ComboBoxArrowExtent, true},   {KyStyle::GeneralMargin, false},
+        {KyStyle::DockWindowBorder, false},     {KyStyle::AHTabOverlap, false},
+        {KyStyle::PropertyGroupStepSize, false}, {KyStyle::ActivityToolSpacing, false},
+    };
+    for (const Case& c : cases) {
+        style.setPixelMetric(c.metric, 0);
+        if (c.isSize)
+            EXPECT_GT(metric(c.metric), 0) << std::hex << unsigned(c.metric);
+        else
+            EXPECT_EQ(metric(c.metric), 0) << std::hex << unsigned(c.metric);
+        style.setPixelMetric(c.metric, 7);
+        EXPECT_EQ(metric(c.metric), 7) << std::hex << unsigned(c.metric);
+    }
+
+    EXPECT_EQ(style.styleHint(QStyle::StyleHint(KyStyle::SliderHasIndicator)), 1);
+    style.setStyleHint(KyStyle::SliderHasIndicator, 0);
+    EXPECT_EQ(style.styleHint(QStyle::StyleHint(KyStyle::SliderHasIndicator)), 0);
+
+    // A text style the style does not define is the widget's font and text colour.
+    QFont font = QApplication::font();
+    font.setPointSize(31);
+    style.setTextStyle(KyStyle::TextStyle::Slider, KyTextStyle{font, Qt::red});
+    EXPECT_EQ(style.textStyle(KyStyle::TextStyle::Slider).font.pointSize(), 31);
+    EXPECT_EQ(style.textStyle(KyStyle::TextStyle::Slider).color, QColor(Qt::red));
+    EXPECT_EQ(style.textStyle(KyStyle::TextStyle::SliderLabel).font, QApplication::font());
 }

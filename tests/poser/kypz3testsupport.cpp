@@ -1,6 +1,7 @@
 #include "kypz3testsupport.h"
 
 #include "base/kyapp.h"
+#include "content/kycontentmgr.h"
 #include "base/kymessageservice.h"
 #include "elements/kynode.h"
 #include "elements/kyscene.h"
@@ -70,4 +71,59 @@ KyNode* KyPz3Test::addNode(KyNode* node, const QString& name)
     node->setLabel(name);
     kyScene->addNode(node);
     return node;
+}
+
+QString KyPz3Test::usePoserFolder()
+{
+    const QString folder = KyTestHome::path() + QStringLiteral("/poser");
+    QDir().mkpath(folder);
+    KyContentMgr* content = kyApp->getContentMgr();
+    content->removeAllPoserDirectories();
+    content->addPoserDirectory(folder);
+    return folder;
+}
+
+QString KyPz3Test::writeContent(const QString& runtimePath, const QByteArray& contents)
+{
+    return write(QStringLiteral("poser/") + runtimePath, contents);
+}
+
+QString KyPz3Test::writeMan()
+{
+    QByteArray text;
+    for (int i = 0; i < 300; ++i)
+        text += "v " + QByteArray::number(i % 10) + " " + QByteArray::number(i / 10) + " 0\n";
+    text += "g hip\nusemtl skin\nf 1 2 3\nf 4 5 6\n"
+            "g chest\nf 101 102 103 104\nusemtl shirt\nf 105 106 107\n"
+            "g head\nusemtl skin\nf 201 202 203\nf 204 205 206\nf 207 208 209\n";
+    return writeContent(QStringLiteral("Runtime/Geometries/man/man.obj"), text);
+}
+
+QByteArray KyPz3Test::manFigure(int index, const QByteArray& bodyExtra, const QByteArray& figureExtra)
+{
+    const QByteArray n = QByteArray::number(index);
+    QByteArray text = "figureResFile :Runtime:Geometries:man:man.obj\n";
+    for (const char* actor : {"BODY", "hip", "chest", "head"})
+        text += QByteArray("actor ") + actor + ":" + n + "\n\t{\n\tname " + actor + "\n\t}\n";
+    text += "actor BODY:" + n + "\n\t{\n\tname BODY\n\tparent UNIVERSE\n\t}\n";
+    struct Bone
+    {
+        const char* name;
+        const char* parent;
+        const char* origin;
+        const char* end;
+        const char* orientation;
+    };
+    const Bone bones[] = {{"hip", "BODY", "0 0.4 0", "0 0.5 0", "10 20 30"},
+                          {"chest", "hip", "0 0.5 0", "0 0.6 0", "0 0 0"},
+                          {"head", "chest", "0 0.6 0", "0 0.7 0.1", "0 5 0"}};
+    for (const Bone& bone : bones) {
+        text += QByteArray("actor ") + bone.name + ":" + n + "\n\t{\n\tname " + bone.name + "\n\tparent " +
+                bone.parent + ":" + n + "\n\torigin " + bone.origin + "\n\tendPoint " + bone.end +
+                "\n\torientation " + bone.orientation + "\n\tgeomHandlerGeom 13 " + bone.name + "\n" + bodyExtra +
+                "\t}\n";
+    }
+    text += "figure\n\t{\n\tname man\n\troot BODY:" + n + "\n\tmaterial skin\n\t\t{\n\t\tKdColor 1 0.5 0 1\n\t\t}\n" +
+            figureExtra + "\t}\n";
+    return text;
 }

@@ -23,11 +23,18 @@ public:
     void setLocateFolder(const QString& folder) { m_locateFolder = folder; }
     QStringList searchFolders() const { return m_searchFolders; }
     QList<bool> searchFolderRoots() const { return m_searchFolderIsRoot; }
+    float version() const { return m_version; }
+    QList<KyLight*> lights() const { return m_lights; }
+    QList<KyBasicCamera*> cameras() const { return m_cameras; }
+    int geometryReads() const { return int(m_geomItems.size()); }
+    int textureCount() const { return int(m_textures.size()); }
+    QList<KyPz3LinkParm> linkParms() const { return m_linkParms; }
 };
 
 class KyNode;
 
 namespace KyPz3Test {
+
 // Adds the node to the scene under the name (also its label) and returns it.
 KyNode* addNode(KyNode* node, const QString& name);
 // Writes a file below the test's home (folders made as needed) and returns its path.
@@ -40,4 +47,17 @@ QStringList logLines();
 QStringList logLinesContaining(const QString& text);
 // The message service's requests of a kind and caption since it was last cleared.
 int countRequests(int kind, const QString& caption);
+
+// The tests' Poser content folder below the home, made the content manager's only one.
+QString usePoserFolder();
+// Writes a file below the Poser content folder and returns its path.
+QString writeContent(const QString& runtimePath, const QByteArray& contents);
+// ":Runtime:Geometries:man:man.obj": 300 vertices; the groups hip (two triangles in "skin"),
+// chest (a quad in "skin", a triangle in "shirt") and head (three triangles in "skin").
+QString writeMan();
+// A figure over man.obj: the actors BODY, hip, chest and head of figure index, named and then
+// given their bodies (hip below BODY, chest below hip, head below chest; origins, end points,
+// orientations and groups), and a figure block with its root and the material "skin".
+// bodyExtra goes at the end of every bone's body, figureExtra at the end of the figure block.
+QByteArray manFigure(int index = 1, const QByteArray& bodyExtra = {}, const QByteArray& figureExtra = {});
 } // namespace KyPz3Test

@@ -73,9 +73,10 @@ TEST_F(KyPz3FrameTest, LinesCommentsBracesAndReports)
     EXPECT_EQ(importer.import(file), 0u);
     EXPECT_EQ(importer.fileKind(), 1);
     EXPECT_FALSE(importer.hasOpenFile());
-    // Two braces left open at the end are not reported; the extra "}" popped nothing.
+    // Two braces left open at the end are not reported; the extra "}" popped nothing. The
+    // "version" line chose the version block, which the two braces then opened.
     EXPECT_EQ(importer.modeStack().size(), 3);
-    EXPECT_EQ(importer.mode(), KyPZ3Importer::TopLevel);
+    EXPECT_EQ(importer.mode(), KyPZ3Importer::Version);
 
     EXPECT_EQ(lineReports(),
               (QStringList{QStringLiteral("Unexpected '}' found in file on line 4 in ") + file,

@@ -76,7 +76,7 @@ TEST(KyPz3Interface, APoseWithNothingSelectedAsksForANode)
             list->setCurrentRow(kyScene->findNodeIndex(second));
             // The file's error after it must not wait for a real box.
             KyMessageService::setInteractive(false);
-            chooser->accept();
+            static_cast<QDialog*>(chooser)->accept();
         });
         EXPECT_EQ(importer.import(pose), 0u);
         KyMessageService::setInteractive(false);

@@ -1,14 +1,17 @@
 // Textures on the X server's GL, read back with glGetTexImage: the sizes of both maps under the
 // quality cap, the colour flattened onto white, the transparency map's grey and row order, when
 // maps are built and rebuilt, failed files, new sources, layered images whose layer files change,
-// the texture names a rebuild keeps; and the stitching of render tiles.
+// the texture names a rebuild keeps, OpenGL errors and the out-of-memory notice; and the stitching
+// of render tiles.
 #include "kyapptestcore.h"
+#include "kyglerrorinjection.h"
 #include "kymessagecatcher.h"
 #include "kytestframe.h"
 #include "kysignalcount.h"
 #include "kytesthome.h"
 
 #include "base/kyapp.h"
+#include "base/kymessageservice.h"
 #include "opengl/kyopengl.h"
 #include "render/kyalphablend.h"
 #include "render/kyimagefilelayer.h"
@@ -21,6 +24,8 @@
 #include <QtCore/QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <vector>
 
@@ -258,7 +263,128 @@ TEST_F(KyTextureTest, OpenGLErrorsAreLoggedWithTheTexturesName)
     EXPECT_TRUE(KyAppTest::readLog().contains(
         QStringLiteral("Failed to set unpacked.png as a 4 x 4 color OpenGL texture : invalid operation")))
         << KyAppTest::readLog().right(2000).toStdString();
+    // The size test's proxy cannot be read from the buffer either.
+    EXPECT_TRUE(KyAppTest::readLog().contains(QStringLiteral("Error creating proxy texture for unpacked.png: invalid operation")));
     EXPECT_EQ(unpacked->getFlags(), KyTexture::AlphaStale) << "the build counts as done";
+}
+
+TEST_F(KyTextureTest, ParameterAndProxyErrorsAreLoggedAndTheBuildGoesOn)
+{
+    kyOGL->setMaxTextureSize(8192);
+    kyOGL->setTextureQuality(KyOpenGL::OGLMed);
+    struct Case
+    {
+        const char* file;
+        KyGLErrorInjection::Call call;
+        GLenum error;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"configured.png", KyGLErrorInjection::TexParameteri, GL_INVALID_ENUM,
+         "Failed to configure configured.png as an OpenGL texture : invalid enumerant"},
+        {"proxied.png", KyGLErrorInjection::GetTexLevelParameteriv, GL_INVALID_VALUE,
+         "Error getting proxy texture parameter for proxied.png: invalid value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        KyTSharedPointer<KyTexture> texture(images->getImage(writeImage(QLatin1String(c.file), kyFilled(8, 8, qRgb(7, 8, 9)))));
+        {
+            KyGLErrorInjection error(gl, c.call, c.error);
+            texture->setGLTexture();
+            EXPECT_EQ(error.injected(), 1);
+        }
+        kyApp->flushLogBuffer();
+        EXPECT_EQ(KyAppTest::readLog().count(QLatin1String(c.logged)), 1) << KyAppTest::readLog().right(2000).toStdString();
+        // The build went on to the end: the map is in place, of its size.
+        EXPECT_EQ(texture->getFlags(), KyTexture::AlphaStale);
+        EXPECT_NE(boundName(), 0u);
+        EXPECT_EQ(boundSize(), QSize(8, 8));
+        EXPECT_EQ(gl->glGetError(), GLenum(GL_NO_ERROR)) << "no error is left for the next user";
+    }
+}
+
+namespace {
+
+// While it lives, the process may take no more than room bytes of address space beyond what it
+// holds: larger allocations fail as they would on a machine out of memory.
+class KyAddressSpaceRoom
+{
+public:
+    explicit KyAddressSpaceRoom(qint64 room)
+    {
+        getrlimit(RLIMIT_AS, &m_before);
+        QFile status(QStringLiteral("/proc/self/status"));
+        qint64 used = 0;
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : status.readAll().split('\n')) {
+                if (line.startsWith("VmSize:"))
+                    used = line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+            }
+        }
+        rlimit limit = m_before;
+        limit.rlim_cur = rlim_t(used + room);
+        m_ok = used > 0 && setrlimit(RLIMIT_AS, &limit) == 0;
+    }
+    ~KyAddressSpaceRoom() { setrlimit(RLIMIT_AS, &m_before); }
+    KyAddressSpaceRoom(const KyAddressSpaceRoom&) = delete;
+    KyAddressSpaceRoom& operator=(const KyAddressSpaceRoom&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_before{};
+    bool m_ok = false;
+};
+
+} // namespace
+
+// The notice is given once per run: this is the only case of the program that runs out of memory.
+TEST_F(KyTextureTest, OutOfMemoryLeavesTheTextureStaleAndIsToldOncePerRun)
+{
+    kyOGL->setMaxTextureSize(8192);
+    kyOGL->setTextureQuality(KyOpenGL::OGLLow);
+    // Grey, 5000 x 5000 is read in 25 MB; made 32 bits it needs 100 MB.
+    QImage grey(5000, 5000, QImage::Format_Grayscale8);
+    grey.fill(90);
+    const QString first = writeImage(QStringLiteral("grey1.png"), grey);
+    const QString second = folder + QStringLiteral("/grey2.png");
+    ASSERT_TRUE(QFile::copy(first, second));
+    grey = QImage();
+    KyTSharedPointer<KyTexture> a(images->getImage(first));
+    KyTSharedPointer<KyTexture> b(images->getImage(second));
+    KyMessageService::clearRequests();
+    const int stale = KyTexture::ColorStale | KyTexture::AlphaStale;
+    {
+        KyAddressSpaceRoom room(60 << 20);
+        ASSERT_TRUE(room.ok());
+        a->setGLTexture();
+        b->setGLTexture();
+        a->setGLTransparency();
+    }
+    for (KyTexture* texture : {a.operator->(), b.operator->()}) {
+        EXPECT_EQ(texture->getFlags(), stale) << "tried again at the next bind, not failed";
+        EXPECT_EQ(texture->getGLTextureSize().toSize(), QSize(0, 0));
+    }
+    kyApp->flushLogBuffer();
+    EXPECT_EQ(KyAppTest::readLog().count(QStringLiteral("Encountered an out-of-memory condition when loading textures!")), 1);
+    QList<KyMessageService::Request> boxes;
+    for (const KyMessageService::Request& request : KyMessageService::requests()) {
+        if (request.caption == QLatin1String("Out of Memory"))
+            boxes << request;
+    }
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.at(0).icon, KyMessageService::Critical);
+    EXPECT_EQ(boxes.at(0).buttons, QStringList{QStringLiteral("Ok")});
+    EXPECT_EQ(boxes.at(0).text, QStringLiteral("Because your system is running low on memory,\n"
+                                               " one or more texture maps could not be loaded.\n"
+                                               "To avoid this problem when working with large\n"
+                                               " texture maps, go to Edit>Preferences>Interface,\n"
+                                               " and lower your 'OpenGL Texture Quality' setting."));
+
+    // With memory back, the next bind builds the map.
+    a->setGLTexture();
+    EXPECT_EQ(a->getFlags(), KyTexture::AlphaStale);
+    EXPECT_EQ(boundSize(), QSize(512, 512));
+    EXPECT_EQ(boundPixels(GL_RGBA, 4).front(), 90);
 }
 
 TEST_F(KyTextureTest, ChangeSource)

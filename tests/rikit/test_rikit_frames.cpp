@@ -282,7 +282,11 @@ TEST(Displays, FormatsParametersAndSecondDisplay)
     EXPECT_EQ(a.name, "first");
     EXPECT_EQ(b.name, "second");
     EXPECT_EQ(a.driver, recDriver());
-    ASSERT_EQ(a.params.size(), 3u);
+    // The request's parameters, then the camera's matrices that every driver is given.
+    ASSERT_EQ(a.params.size(), 5u);
+    EXPECT_EQ(a.params[3].name, "Nl");
+    EXPECT_EQ(a.params[4].name, "NP");
+    EXPECT_EQ(a.params[4].vcount, 16);
     for (int i = 0; i < 2; ++i) {
         const RecParam& p = a.params[size_t(i)];
         EXPECT_EQ(p.name, i == 0 ? "function" : "userdata");

@@ -335,6 +335,32 @@ TEST(StandardShaders, ParameterListsMatchWhatTheSceneSends)
                      {{"intensity", F}, {"intensityscale", F}, {"lightcolor", SLO_TYPE_COLOR}, {"from", SLO_TYPE_POINT},
                       {"decay", F}, {"__nonspecular", F}, {"__nondiffuse", F}}});
     wants.push_back({"background", SLO_TYPE_IMAGER, {{"bgcolor", SLO_TYPE_COLOR}}});
+    const auto S = SLO_TYPE_STRING;
+    const std::vector<std::pair<std::string, SLO_TYPE>> shadow = {
+        {"samples", F}, {"blur", F}, {"bias", F}, {"__nonspecular", F}, {"__nondiffuse", F}};
+    auto with = [](std::vector<std::pair<std::string, SLO_TYPE>> a, const std::vector<std::pair<std::string, SLO_TYPE>>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    wants.push_back({"shadowdistantlight", SLO_TYPE_LIGHT,
+                     with({{"intensity", F}, {"lightcolor", SLO_TYPE_COLOR}, {"from", SLO_TYPE_POINT},
+                           {"to", SLO_TYPE_POINT}, {"shadowmap", S}},
+                          shadow)});
+    wants.push_back({"shadowspotlight", SLO_TYPE_LIGHT,
+                     with({{"intensity", F}, {"intensityscale", F}, {"lightcolor", SLO_TYPE_COLOR}, {"coneoutside", F},
+                           {"coneinside", F}, {"beamdistribution", F}, {"decay", F}, {"shadowmap", S}},
+                          shadow)});
+    wants.push_back({"shadowpointlight", SLO_TYPE_LIGHT,
+                     with({{"intensity", F}, {"intensityscale", F}, {"lightcolor", SLO_TYPE_COLOR},
+                           {"from", SLO_TYPE_POINT}, {"decay", F}, {"shadowmap_posx", S}, {"shadowmap_negx", S},
+                           {"shadowmap_posy", S}, {"shadowmap_negy", S}, {"shadowmap_posz", S}, {"shadowmap_negz", S}},
+                          shadow)});
+    wants.push_back({"backdrop", SLO_TYPE_IMAGER,
+                     {{"width", F}, {"height", F}, {"rotation", F}, {"flipHorizontal", F}, {"flipVertical", F},
+                      {"colorMap", S}}});
+    wants.push_back({"kydisplace", SLO_TYPE_DISPLACEMENT,
+                     {{"DisplaceStrength", F}, {"DisplaceValueMap", S}, {"DisplaceMin", F}, {"DisplaceMax", F},
+                      {"BumpStrength", F}, {"BumpValueMap", S}, {"BumpMin", F}, {"BumpMax", F}}});
     ASSERT_EQ(Slo_SetPath((home() + "/shaders").c_str()), 0);
     for (const Want& w : wants) {
         ASSERT_EQ(Slo_SetShader(w.name.c_str()), 0) << w.name;

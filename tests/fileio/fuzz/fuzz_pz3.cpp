@@ -1,7 +1,8 @@
 // Fuzz target of the Poser importer's frame. Each input is written as a Poser file inside a Poser
 // content folder of a core without interface and imported as the file kind its first byte picks
 // (figure, scene, light set, pose with a node selected, hand pose, or a compressed figure), with
-// the line loop, the braces, the included files and the name arguments it reaches. Besides the
+// the line loop, the braces, the included files, the name arguments and the blocks that build
+// figures, props, lights, cameras and materials over a small geometry file. Besides the
 // sanitizers' findings an input fails when the import leaves an input file open, an undo hold
 // open, or a parse mode stack without its outermost level.
 //
@@ -52,6 +53,14 @@ void kyFuzzWriteSeeds(const QString& folder)
         "\x03prop GetStringRes(1052,9)\nactor \"GetStringRes(1024, 6)\"\nfigure\n{\nname hip:1\n}\n",
         "\x04readScript :Runtime:in.crz\nreadScript c:\\runtime\\in.cr2\nreadScript ..\\..\\in.cr2\n",
         "\x05\t*\n\r\n\"\"\n{\tGetStringRes\nreadScript GetStringRes(1052,42)\n",
+        "\x01figureResFile :Runtime:Geometries:f.obj\nactor hip:1\n{\n}\nactor chest:1\n{\nparent hip:1\norigin 0 1 0\n"
+        "orientation 1 2 3\ngeomHandlerGeom 13 chest\nmaterial skin\n{\nKdColor 1 2 3 4\ntextureMap a.bum\n}\n"
+        "alternateGeom\n{\nname Genitals Off\nobjFile 1 :Runtime:Geometries:f.obj\n}\n}\nfigure\n{\nroot hip:1\n"
+        "weld chest:1\nhip:1\ninkyChain c\n{\naddLink hip:1\ngoal chest:1\nlinkWeight 0 2\n}\nconforming 1\n"
+        "linkParms hip:1\nx\nchest:1\ny\nmaterial skin\n{\ntMax 2\n}\n}\n",
+        "\x02prop ball\n{\nobjFileGeom 0 0 :Runtime:Geometries:f.obj\nsmartparent ball\nsubdivision 1\nhidden 1\n}\n"
+        "light L\n{\nsmartparent ball\nlightType 1\nparent ball\n}\ncamera POSE_CAMERA\n{\nparent ball\n}\n"
+        "prop ball\n{\nparent L\n}\nbaseProp b\n{\ndeformerProp m\n}\nmagnetDeformerProp m\n{\nbaseProp b\n}\n",
     };
     int i = 0;
     for (const QByteArray& seed : seeds) {
@@ -94,6 +103,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     if (include.open(QIODevice::WriteOnly))
         include.write("version\n{\nnumber 5\n}\nreadScript\n}\n");
     include.close();
+    QDir().mkpath(kyFuzzContent() + QStringLiteral("/Runtime/Geometries"));
+    QFile geometry(kyFuzzContent() + QStringLiteral("/Runtime/Geometries/f.obj"));
+    if (geometry.open(QIODevice::WriteOnly))
+        geometry.write("v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\ng hip\nusemtl skin\nf 1 2 3\ng chest\nf 2 3 4\n");
+    geometry.close();
     kyApp->getContentMgr()->addPoserDirectory(kyFuzzContent());
     auto* node = new KyNode;
     node->setObjectName(QStringLiteral("target"));

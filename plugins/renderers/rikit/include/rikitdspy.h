@@ -61,6 +61,32 @@ typedef struct {
     float aspectRatio;
 } PtDspySizeInfo;
 
+/* rikit's deep data, for deep-shadow drivers such as "dsm". After opening an image rikit asks
+ * DspyImageQuery(image, PkRikitDeepQuery, sizeof(int), &answer) with answer 0; a driver that
+ * sets it to 1 (and answers PkDspyErrorNone) receives every bucket as deep data instead of
+ * quantized pixels: DspyImageData with entrysize 0 and data pointing to a RikitDeepBucket. Other
+ * drivers never see deep data.
+ * Every driver, deep or not, is given the display parameters "Nl" (world to camera) and "NP"
+ * (world to the screen window's unit square: x right and y down from 0 to 1, after the divide by
+ * the fourth coordinate), 16 floats each, rows first, points as row vectors (p' = p M). */
+#define PkRikitDeepQuery 0x524b
+
+/* One step of a pixel's transmittance function: from depth on (camera-space z of the light's
+ * camera), the light passes with these fractions until the next step. Steps are in increasing
+ * depth; the transmittance before the first step is 1; an opaque surface ends with 0. */
+typedef struct {
+    float depth;
+    float transmittance[3];
+} RikitDeepNode;
+
+/* A bucket's deep data: pixel p (rows first within the bucket) has the nodes from
+ * nodes[offsets[p]] to nodes[offsets[p + 1] - 1]. */
+typedef struct {
+    int width, height;
+    const int* offsets; /* width * height + 1 entries */
+    const RikitDeepNode* nodes;
+} RikitDeepBucket;
+
 typedef PtDspyError (*PtDspyOpenFuncPtr)(PtDspyImageHandle* image, const char* drivername, const char* filename,
                                          int width, int height, int paramCount, const UserParameter* parameters,
                                          int formatCount, PtDspyDevFormat* format, PtFlagStuff* flagstuff);

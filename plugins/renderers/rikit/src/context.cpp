@@ -44,6 +44,7 @@ void Context::reset()
     motionSampleDone = false;
     unimplementedThisFrame.clear();
     fallbacksThisFrame.clear();
+    textureWarningsThisFrame.clear();
     sdlCache.clear();
     shaderSearchPath = homeFolder() + "/shaders";
     options = FrameOptions();
@@ -191,6 +192,58 @@ std::string Context::homeFolder()
         }
     }
     return ".";
+}
+
+std::shared_ptr<const Texture> Context::texture(const char* request, const std::string& name)
+{
+    if (name.empty())
+        return nullptr;
+    struct stat st;
+    if (::stat(name.c_str(), &st) == 0) {
+        const long long mtime = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+        const auto it = textures.find(name);
+        if (it != textures.end() && it->second.size == (long long)st.st_size && it->second.mtime == mtime)
+            return it->second.texture;
+        std::string why;
+        std::shared_ptr<const Texture> t = Texture::open(name, why);
+        if (t) {
+            textures[name] = {t, (long long)st.st_size, mtime};
+            return t;
+        }
+        textures.erase(name);
+        if (textureWarningsThisFrame.insert(name).second)
+            error(RIE_BADFILE, RIE_WARNING, "%s: \"%s\" is not a readable texture (%s): the map is left out", request,
+                  name.c_str(), why.c_str());
+        return nullptr;
+    }
+    textures.erase(name);
+    if (textureWarningsThisFrame.insert(name).second)
+        error(RIE_NOFILE, RIE_WARNING, "%s: no texture \"%s\": the map is left out", request, name.c_str());
+    return nullptr;
+}
+
+std::shared_ptr<const ShadowMap> Context::shadowMap(const char* request, const std::string& name)
+{
+    if (name.empty())
+        return nullptr;
+    struct stat st;
+    std::string why = "no such file";
+    if (::stat(name.c_str(), &st) == 0) {
+        const long long mtime = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+        const auto it = shadows.find(name);
+        if (it != shadows.end() && it->second.size == (long long)st.st_size && it->second.mtime == mtime)
+            return it->second.map;
+        std::shared_ptr<const ShadowMap> m = ShadowMap::open(name, why);
+        if (m) {
+            shadows[name] = {m, (long long)st.st_size, mtime};
+            return m;
+        }
+    }
+    shadows.erase(name);
+    if (textureWarningsThisFrame.insert(name).second)
+        error(RIE_BADFILE, RIE_WARNING, "%s: \"%s\" is not a readable shadow map (%s): the light casts no shadow",
+              request, name.c_str(), why.c_str());
+    return nullptr;
 }
 
 std::shared_ptr<const SdlShader> Context::findShader(const char* name, std::string& path)

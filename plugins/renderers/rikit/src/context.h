@@ -6,6 +6,8 @@
 #include "rimath.h"
 #include "scene.h"
 #include "sdlfile.h"
+#include "shadowmap.h"
+#include "texture.h"
 
 #include <deque>
 #include <map>
@@ -59,6 +61,19 @@ public:
     bool motionSampleDone = false;
     std::set<std::string> unimplementedThisFrame;
     std::set<std::string> fallbacksThisFrame;
+    std::set<std::string> textureWarningsThisFrame;
+    struct OpenTexture
+    {
+        std::shared_ptr<const Texture> texture;
+        long long size = -1, mtime = 0;
+    };
+    std::map<std::string, OpenTexture> textures; // kept from frame to frame while the file stays
+    struct OpenShadow
+    {
+        std::shared_ptr<const ShadowMap> map;
+        long long size = -1, mtime = 0;
+    };
+    std::map<std::string, OpenShadow> shadows;
     std::map<std::string, std::shared_ptr<const SdlShader>> sdlCache;
     std::string shaderSearchPath;
 
@@ -95,6 +110,12 @@ public:
     std::shared_ptr<const SdlShader> findShader(const char* name, std::string& path);
 
     static std::string homeFolder();
+
+    // Opens a map named by a shader parameter; an empty name is no map. A file that is not a
+    // readable texture gives one warning per frame and no map.
+    std::shared_ptr<const Texture> texture(const char* request, const std::string& name);
+    // The same for a deep shadow map.
+    std::shared_ptr<const ShadowMap> shadowMap(const char* request, const std::string& name);
 };
 
 } // namespace rikit

@@ -130,10 +130,13 @@ bool Display::open(Context& c, const DisplaySpec& spec, int width, int height, c
         }
         params.push_back(u);
     }
+    // Every driver learns where the camera looks from: world to camera and to the screen.
+    params.push_back({"Nl", 'f', 16, o.worldToCamera, int(sizeof(o.worldToCamera))});
+    params.push_back({"NP", 'f', 16, o.worldToScreen, int(sizeof(o.worldToScreen))});
     PtFlagStuff flags{0};
     PtDspyImageHandle image = nullptr;
     const PtDspyError err = open(&image, spec.type.c_str(), spec.name.c_str(), width, height, int(params.size()),
-                                 params.empty() ? nullptr : params.data(), int(formats.size()), formats.data(), &flags);
+                                 params.data(), int(formats.size()), formats.data(), &flags);
     if (err != PkDspyErrorNone) {
         c.error(RIE_SYSTEM, RIE_ERROR, "display \"%s\": the driver refused the image (%d)", spec.name.c_str(),
                 int(err));
@@ -163,7 +166,21 @@ bool Display::open(Context& c, const DisplaySpec& spec, int width, int height, c
     m_image = image;
     m_open = true;
     m_ended = false;
+    int answer = 0;
+    m_deep = query(image, PtDspyQueryType(PkRikitDeepQuery), int(sizeof(answer)), &answer) == PkDspyErrorNone &&
+             answer == 1;
     return true;
+}
+
+void Display::deliverDeep(int x0, int x1, int y0, int y1, int ox, int oy, const RikitDeepBucket& bucket)
+{
+    if (!m_open || m_ended.load(std::memory_order_relaxed))
+        return;
+    const PtDspyError err =
+        m_data(m_image, x0 - ox, x1 - ox, y0 - oy, y1 - oy, 0, reinterpret_cast<const unsigned char*>(&bucket));
+    if (err != PkDspyErrorNone && !m_ended.exchange(true))
+        m_ctx->error(RIE_SYSTEM, RIE_WARNING, "display \"%s\" ended its image (%d): it gets no more buckets",
+                     m_name.c_str(), int(err));
 }
 
 void Display::deliver(int x0, int x1, int y0, int y1, int ox, int oy, const float* pixels, const float* depth,

@@ -17,6 +17,9 @@ public:
     void deliver(int x0, int x1, int y0, int y1, int ox, int oy, const float* pixels, const float* depth,
                  const FrameOptions& o, std::vector<unsigned char>& scratch);
     void close();
+    // True when the driver takes deep data (PkRikitDeepQuery): it gets deliverDeep only.
+    bool deep() const { return m_deep; }
+    void deliverDeep(int x0, int x1, int y0, int y1, int ox, int oy, const RikitDeepBucket& bucket);
 
     // Finds the driver file of a display type: a path, or "<type>.dpy" in the home folder's
     // "displays".
@@ -34,6 +37,7 @@ private:
     std::vector<unsigned> m_types;
     int m_entrySize = 0;
     std::atomic<bool> m_ended{false};
+    bool m_deep = false;
 };
 
 } // namespace rikit

@@ -1,6 +1,9 @@
 #include "renderer.h"
 
 #include "display.h"
+#include "shadowmap.h"
+#include "texture.h"
+#include "texturecache.h"
 #include "threadcount.h"
 #include "workerpool.h"
 
@@ -129,6 +132,7 @@ struct Frame
     std::vector<Display*> displays;
     std::atomic<bool> stop{false};
     int (*stopper)() = nullptr;
+    bool deep = false; // a display takes deep data: the frame is a shadow map
 };
 
 void setupCamera(const FrameOptions& o, int W, int H, Camera& cam)
@@ -382,7 +386,8 @@ bool setupTriangle(const Frame& f, const Mesh& m, uint32_t meshIndex, const uint
     if (!m.Os.empty())
         for (int i = 0; i < 3 && !transparent; ++i)
             transparent = m.Os[v[i]].x < 1 || m.Os[v[i]].y < 1 || m.Os[v[i]].z < 1;
-    t.transparent = transparent;
+    // An opacity map can open holes anywhere: such surfaces composite like transparent ones.
+    t.transparent = transparent || s.surface.maps[OpacityValueMap] != nullptr;
     return true;
 }
 
@@ -405,6 +410,9 @@ void buildTriangles(Frame& f)
     std::vector<Slice> slices;
     size_t total = 0;
     for (uint32_t mi = 0; mi < sc.meshes.size(); ++mi) {
+        // What the light does not see stays out of a shadow map.
+        if (f.deep && sc.meshes[mi].state->transmission == Transmission::Transparent)
+            continue;
         const uint32_t nt = uint32_t(sc.meshes[mi].tris.size() / 3);
         for (uint32_t b = 0; b < nt; b += kSliceTris) {
             const uint32_t e = std::min(nt, b + kSliceTris);
@@ -570,8 +578,19 @@ struct Work
     std::vector<uint64_t> cacheKey;
     std::vector<float> cacheColor;
     uint64_t cacheMask = 0;
+    size_t cacheUsed = 0;
     std::vector<float> pixels; // 4 per pixel
     std::vector<float> depth;  // per pixel
+    // A shadow map's events per sample: a surface at a depth that stops part of the light.
+    struct DeepEvent
+    {
+        uint32_t sample;
+        float z, opacity;
+    };
+    std::vector<DeepEvent> events;
+    std::vector<int> deepOffsets;
+    std::vector<RikitDeepNode> deepNodes;
+    std::vector<float> sampleT;
     std::vector<unsigned char> out;
 };
 
@@ -595,6 +614,12 @@ bool checkStop(Frame& f, Stopwatch& sw, bool force)
         }
     }
     return false;
+}
+
+// Camera-space depth of a sample's key.
+inline float depthOf(const Frame& f, float key)
+{
+    return f.cam.perspective ? (key > 0 ? 1.0f / key : std::numeric_limits<float>::infinity()) : -key;
 }
 
 void interpolate(const Frame& f, const RasterTri& t, float b1, float b2, ShadePoint& sp, const Mesh& m)
@@ -623,6 +648,57 @@ void interpolate(const Frame& f, const RasterTri& t, float b1, float b2, ShadePo
     const ShadingState& s = *m.state;
     sp.Cs = m.Cs.empty() ? s.color : m.Cs[a] * w0 + m.Cs[b] * w1 + m.Cs[c] * w2;
     sp.Os = m.Os.empty() ? s.opacity : m.Os[a] * w0 + m.Os[b] * w1 + m.Os[c] * w2;
+    if (!m.st.empty()) {
+        sp.s = m.st[2 * a] * w0 + m.st[2 * b] * w1 + m.st[2 * c] * w2;
+        sp.t = m.st[2 * a + 1] * w0 + m.st[2 * b + 1] * w1 + m.st[2 * c + 1] * w2;
+    }
+}
+
+// The texture coordinates where raster point (x, y) meets the triangle's plane.
+void stAtRaster(const Frame& f, const RasterTri& t, const Mesh& m, float x, float y, float& s, float& tt)
+{
+    float w[3];
+    for (int i = 0; i < 3; ++i)
+        w[i] = (t.ea[i] * x + t.eb[i] * y + t.ec[i]) * t.invArea;
+    if (f.cam.perspective) {
+        float sum = 0;
+        for (int i = 0; i < 3; ++i) {
+            w[i] *= t.key[i];
+            sum += w[i];
+        }
+        const float inv = sum != 0 ? 1.0f / sum : 0.0f;
+        for (float& x : w)
+            x *= inv;
+    }
+    s = tt = 0;
+    for (int i = 0; i < 3; ++i) {
+        s += w[i] * m.st[2 * t.v[i]];
+        tt += w[i] * m.st[2 * t.v[i] + 1];
+    }
+}
+
+uint64_t cacheSlot(uint64_t key, uint64_t mask)
+{
+    return hash32(uint32_t(key) ^ hash32(uint32_t(key >> 32))) & mask;
+}
+
+void growShadingCache(Work& w)
+{
+    std::vector<uint64_t> keys(w.cacheKey.size() * 2, ~uint64_t(0));
+    std::vector<float> colors(keys.size() * 4);
+    const uint64_t mask = keys.size() - 1;
+    for (size_t i = 0; i < w.cacheKey.size(); ++i) {
+        if (w.cacheKey[i] == ~uint64_t(0))
+            continue;
+        uint64_t slot = cacheSlot(w.cacheKey[i], mask);
+        while (keys[slot] != ~uint64_t(0))
+            slot = (slot + 1) & mask;
+        keys[slot] = w.cacheKey[i];
+        std::memcpy(&colors[slot * 4], &w.cacheColor[i * 4], sizeof(float) * 4);
+    }
+    w.cacheKey.swap(keys);
+    w.cacheColor.swap(colors);
+    w.cacheMask = mask;
 }
 
 void shadeCached(const Frame& f, Work& w, uint32_t ti, float b1, float b2, float* out)
@@ -637,7 +713,7 @@ void shadeCached(const Frame& f, Work& w, uint32_t ti, float b1, float b2, float
     const float hy = b0 * t.y[0] + b1 * t.y[1] + b2 * t.y[2];
     const int cx = int(std::floor(hx / ds)), cy = int(std::floor(hy / ds));
     const uint64_t key = (uint64_t(ti) << 32) ^ (uint64_t(uint32_t(cy) & 0xffff) << 16) ^ (uint32_t(cx) & 0xffff);
-    uint64_t slot = hash32(uint32_t(key) ^ hash32(uint32_t(key >> 32))) & w.cacheMask;
+    uint64_t slot = cacheSlot(key, w.cacheMask);
     for (;;) {
         if (w.cacheKey[slot] == key) {
             std::memcpy(out, &w.cacheColor[slot * 4], sizeof(float) * 4);
@@ -673,6 +749,18 @@ void shadeCached(const Frame& f, Work& w, uint32_t ti, float b1, float b2, float
     }
     ShadePoint sp;
     interpolate(f, t, c1, c2, sp, m);
+    if (m.state->surface.hasMaps && !m.st.empty()) {
+        // The footprint of the shaded area, at least a pixel, one step along each raster axis.
+        const float step = std::max(1.0f, ds);
+        const float cb0 = 1.0f - c1 - c2;
+        const float x = cb0 * t.x[0] + c1 * t.x[1] + c2 * t.x[2];
+        const float y = cb0 * t.y[0] + c1 * t.y[1] + c2 * t.y[2];
+        float sx, tx, sy, ty;
+        stAtRaster(f, t, m, x + step, y, sx, tx);
+        stAtRaster(f, t, m, x, y + step, sy, ty);
+        sp.ds = std::max(std::fabs(sx - sp.s), std::fabs(sy - sp.s));
+        sp.dt = std::max(std::fabs(tx - sp.t), std::fabs(ty - sp.t));
+    }
     if (m.state->matte) {
         out[0] = out[1] = out[2] = out[3] = 0;
     } else {
@@ -680,6 +768,10 @@ void shadeCached(const Frame& f, Work& w, uint32_t ti, float b1, float b2, float
     }
     w.cacheKey[slot] = key;
     std::memcpy(&w.cacheColor[slot * 4], out, sizeof(float) * 4);
+    // Transparent layers can shade more cells than the bucket has samples: keep the table at
+    // most half full, so that a probe always ends.
+    if (++w.cacheUsed * 2 > w.cacheKey.size())
+        growShadingCache(w);
 }
 
 // Keeps a sample's hit: the nearest opaque one, or every transparent one for compositing.
@@ -839,6 +931,82 @@ bool sampleBucket(Frame& f, Work& w, int bucket, int rx0, int ry0, int rw, int r
     return true;
 }
 
+// The backdrop's colour at pixel (px, py): the frame's corners take the picture's corners by
+// rotation, then the flips exchange them; in between the coordinates run linearly.
+void backdropColor(const Backdrop& b, const Frame& f, int px, int py, float out[4])
+{
+    // Corner coordinates with t up (the picture's bottom row at t = 0): lower left, lower right,
+    // upper right, upper left.
+    static const float kCorners[4][4][2] = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}},
+                                            {{0, 1}, {0, 0}, {1, 0}, {1, 1}},
+                                            {{1, 0}, {1, 1}, {0, 1}, {0, 0}},
+                                            {{1, 1}, {0, 1}, {0, 0}, {1, 0}}};
+    float c[4][2];
+    std::memcpy(c, kCorners[b.rotation & 3], sizeof(c));
+    if (b.flipVertical) {
+        std::swap(c[0], c[3]);
+        std::swap(c[1], c[2]);
+    }
+    if (b.flipHorizontal) {
+        std::swap(c[0], c[1]);
+        std::swap(c[3], c[2]);
+    }
+    const float W = b.width > 0 ? b.width : float(f.W), H = b.height > 0 ? b.height : float(f.H);
+    const float u = (float(px) + 0.5f) / W, v = 1.0f - (float(py) + 0.5f) / H;
+    float st[2];
+    for (int k = 0; k < 2; ++k)
+        st[k] = c[0][k] * (1 - u) * (1 - v) + c[1][k] * u * (1 - v) + c[2][k] * u * v + c[3][k] * (1 - u) * v;
+    const float foot = std::max(1.0f / W, 1.0f / H);
+    // The picture is stretched, not tiled: its edges are not blended with the opposite ones.
+    const TextureHeader& h = b.map->header();
+    const float hs = 0.5f / float(h.width), ht = 0.5f / float(h.height);
+    b.map->lookup(std::clamp(st[0], hs, 1.0f - hs), std::clamp(1.0f - st[1], ht, 1.0f - ht), foot, foot, out);
+}
+
+// Each pixel's transmittance function from its own samples: the mean over them of the light
+// that passes each sample's surfaces, nearest first, a step at every surface.
+void deepBucket(const Frame& f, Work& w, int x0, int x1, int y0, int y1, int rx0, int ry0, int rw)
+{
+    const int ns = f.ns;
+    for (size_t si = 0; si < w.tri.size(); ++si)
+        if (w.tri[si] != kNone)
+            w.events.push_back({uint32_t(si), depthOf(f, w.key[si]), 1.0f});
+    std::sort(w.events.begin(), w.events.end(), [](const Work::DeepEvent& a, const Work::DeepEvent& b) {
+        return a.sample != b.sample ? a.sample < b.sample : a.z < b.z;
+    });
+    w.deepOffsets.clear();
+    w.deepNodes.clear();
+    w.sampleT.assign(size_t(ns), 1.0f);
+    std::vector<Work::DeepEvent> pixel;
+    for (int py = y0; py < y1; ++py)
+        for (int px = x0; px < x1; ++px) {
+            w.deepOffsets.push_back(int(w.deepNodes.size()));
+            const uint32_t first = uint32_t((size_t(py - ry0) * size_t(rw) + size_t(px - rx0)) * size_t(ns));
+            auto lo = std::lower_bound(w.events.begin(), w.events.end(), first,
+                                       [](const Work::DeepEvent& e, uint32_t s) { return e.sample < s; });
+            pixel.clear();
+            for (auto it = lo; it != w.events.end() && it->sample < first + uint32_t(ns); ++it)
+                pixel.push_back(*it);
+            if (pixel.empty())
+                continue;
+            std::sort(pixel.begin(), pixel.end(), [](const Work::DeepEvent& a, const Work::DeepEvent& b) { return a.z < b.z; });
+            std::fill(w.sampleT.begin(), w.sampleT.end(), 1.0f);
+            float sum = float(ns);
+            for (size_t i = 0; i < pixel.size();) {
+                const float z = pixel[i].z;
+                for (; i < pixel.size() && pixel[i].z == z; ++i) {
+                    float& t = w.sampleT[pixel[i].sample - first];
+                    const float after = t * (1.0f - std::clamp(pixel[i].opacity, 0.0f, 1.0f));
+                    sum += after - t;
+                    t = after;
+                }
+                const float T = std::max(0.0f, sum / float(ns));
+                w.deepNodes.push_back({z, {T, T, T}});
+            }
+        }
+    w.deepOffsets.push_back(int(w.deepNodes.size()));
+}
+
 void renderBucket(Frame& f, Work& w, int bucket, Stopwatch& sw)
 {
     const int bx = bucket % f.nbx, by = bucket / f.nbx;
@@ -854,12 +1022,14 @@ void renderBucket(Frame& f, Work& w, int bucket, Stopwatch& sw)
     w.b2.resize(nsamp);
     w.color.assign(nsamp * 4, 0.0f);
     w.fragments.clear();
+    w.events.clear();
     size_t cap = 64;
     while (cap < nsamp * 2)
         cap <<= 1;
     w.cacheKey.assign(cap, ~uint64_t(0));
     w.cacheColor.resize(cap * 4);
     w.cacheMask = cap - 1;
+    w.cacheUsed = 0;
 
     if (!sampleBucket(f, w, bucket, rx0, ry0, rw, rh, sw))
         return;
@@ -885,6 +1055,8 @@ void renderBucket(Frame& f, Work& w, int bucket, Stopwatch& sw)
             for (; i < fr.size() && fr[i].sample == si; ++i) {
                 float c[4];
                 shadeCached(f, w, fr[i].tri, fr[i].b1, fr[i].b2, c);
+                if (f.deep)
+                    w.events.push_back({si, depthOf(f, fr[i].key), c[3]});
                 const float k = 1.0f - acc[3];
                 for (int j = 0; j < 4; ++j)
                     acc[j] += k * c[j];
@@ -941,7 +1113,15 @@ void renderBucket(Frame& f, Work& w, int bucket, Stopwatch& sw)
     // Imager, exposure; the displays quantize.
     for (size_t i = 0; i < size_t(bw) * size_t(bh); ++i) {
         float* p = &w.pixels[i * 4];
-        if (o.imager) {
+        if (o.backdrop) {
+            float c[4];
+            backdropColor(*o.backdrop, f, x0 + int(i % size_t(bw)), y0 + int(i / size_t(bw)), c);
+            const float k = 1.0f - p[3];
+            p[0] += k * c[0];
+            p[1] += k * c[1];
+            p[2] += k * c[2];
+            p[3] = 1.0f;
+        } else if (o.imager) {
             const float k = 1.0f - p[3];
             p[0] += k * o.background.x;
             p[1] += k * o.background.y;
@@ -954,8 +1134,16 @@ void renderBucket(Frame& f, Work& w, int bucket, Stopwatch& sw)
                 p[j] = std::pow(std::max(0.0f, p[j] * o.gain), ig);
         }
     }
+    if (f.deep) {
+        deepBucket(f, w, x0, x1, y0, y1, rx0, ry0, rw);
+        const RikitDeepBucket b{bw, bh, w.deepOffsets.data(), w.deepNodes.data()};
+        for (Display* d : f.displays)
+            if (d->deep())
+                d->deliverDeep(x0, x1, y0, y1, f.cx0, f.cy0, b);
+    }
     for (Display* d : f.displays)
-        d->deliver(x0, x1, y0, y1, f.cx0, f.cy0, w.pixels.data(), w.depth.data(), o, w.out);
+        if (!d->deep())
+            d->deliver(x0, x1, y0, y1, f.cx0, f.cy0, w.pixels.data(), w.depth.data(), o, w.out);
 }
 
 } // namespace
@@ -1002,6 +1190,7 @@ void renderWorld(Context& c)
         return;
     }
     f.stopper = o.stopper;
+    TextureCache::instance().limitFromEnvironment();
     setupCamera(o, f.W, f.H, f.cam);
     setupSamples(f, o);
     setupFilter(f, o);
@@ -1011,14 +1200,39 @@ void renderWorld(Context& c)
     f.nby = (f.cy1 - f.cy0 + f.bucketH - 1) / f.bucketH;
     bucketOrder(f, o.bucketOrder);
 
+    // The camera for the displays: world to camera, and on to the screen window's unit square.
+    {
+        Mat4 toScreen;
+        toScreen.m[0][0] = f.cam.ax / float(f.W);
+        toScreen.m[1][1] = f.cam.ay / float(f.H);
+        toScreen.m[2][2] = 1;
+        if (f.cam.perspective) {
+            // x' = x a + z b, w' = z: the divide gives a x / z + b.
+            toScreen.m[2][0] = f.cam.bx / float(f.W);
+            toScreen.m[2][1] = f.cam.by / float(f.H);
+            toScreen.m[2][3] = 1;
+            toScreen.m[3][3] = 0;
+        } else {
+            toScreen.m[3][0] = f.cam.bx / float(f.W);
+            toScreen.m[3][1] = f.cam.by / float(f.H);
+        }
+        const Mat4 screen = c.cameraTransform * toScreen;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                scene->options.worldToCamera[i * 4 + j] = float(c.cameraTransform.m[i][j]);
+                scene->options.worldToScreen[i * 4 + j] = float(screen.m[i][j]);
+            }
+    }
     std::vector<std::unique_ptr<Display>> displays;
     for (const DisplaySpec& spec : o.displays) {
         auto d = std::make_unique<Display>();
         if (d->open(c, spec, f.cx1 - f.cx0, f.cy1 - f.cy0, o))
             displays.push_back(std::move(d));
     }
-    for (auto& d : displays)
+    for (auto& d : displays) {
         f.displays.push_back(d.get());
+        f.deep = f.deep || d->deep();
+    }
 
     Stopwatch first;
     if (!checkStop(f, first, true)) {
@@ -1052,7 +1266,40 @@ void shadeSurface(const ShadingState& state, const std::vector<LightSource>& lig
     const Vec3 N = p.N;
     const Vec3 V = normalize(p.I) * -1.0f;
     Vec3 diffuse{0, 0, 0}, specular{0, 0, 0};
-    const float exponent = 1.0f / (s.roughness * 0.125f);
+    // Colour maps multiply their colour, value maps their strength by the map's grey.
+    Vec3 Cs = p.Cs, Os = p.Os, ambientColor = s.ambientColor, specularColor = s.specularColor;
+    float kd = s.diffuse, ka = s.ambient, ks = s.specular, roughness = s.roughness;
+    if (s.hasMaps) {
+        auto rgb = [&](SurfaceMap which, Vec3& v) {
+            if (const Texture* t = s.maps[which].get()) {
+                float c[4];
+                t->lookup(p.s, p.t, p.ds, p.dt, c);
+                v = v * Vec3{c[0], c[1], c[2]};
+            }
+        };
+        auto grey = [&](SurfaceMap which, float& v) {
+            if (const Texture* t = s.maps[which].get()) {
+                float c[4];
+                t->lookup(p.s, p.t, p.ds, p.dt, c);
+                v *= (c[0] + c[1] + c[2]) * (1.0f / 3.0f);
+            }
+        };
+        rgb(DiffuseColorMap, Cs);
+        grey(DiffuseValueMap, kd);
+        float o = 1.0f;
+        grey(OpacityValueMap, o);
+        Os = Os * o;
+        rgb(AmbientColorMap, ambientColor);
+        grey(AmbientValueMap, ka);
+        rgb(SpecularColorMap, specularColor);
+        grey(SpecularValueMap, ks);
+        if (s.maps[GlossinessValueMap]) {
+            float g = 1.0f - s.roughness;
+            grey(GlossinessValueMap, g);
+            roughness = std::clamp(1.0f - g, 0.001f, 1.0f);
+        }
+    }
+    const float exponent = 1.0f / (roughness * 0.125f);
     const bool glossy = s.model == SurfaceModel::Glossy || s.model == SurfaceModel::GlossyMetal;
     const bool wrap = s.model == SurfaceModel::Skin;
     const bool wantSpecular = s.model != SurfaceModel::Matte && s.model != SurfaceModel::Shadow;
@@ -1081,6 +1328,11 @@ void shadeSurface(const ShadingState& state, const std::vector<LightSource>& lig
                     Cl = Cl * k;
                 }
             }
+            if (l.shadow) {
+                const Vec3 pl = l.toShadowCamera.point(p.P);
+                const Vec3 ps = l.toShadowScreen.point(p.P);
+                Cl = Cl * l.shadow->filtered(ps.x, ps.y, pl.z, l.blur, int(l.samples), l.bias);
+            }
             const float nl = dot(N, L);
             if (!l.nonDiffuse) {
                 float d = wrap ? (nl + 0.25f) / 1.25f : nl;
@@ -1104,24 +1356,23 @@ void shadeSurface(const ShadingState& state, const std::vector<LightSource>& lig
             }
         }
     }
-    const Vec3 Os = p.Os;
-    const Vec3 ambient = s.ambientColor * s.ambient;
+    const Vec3 ambient = ambientColor * ka;
     Vec3 base, spec{0, 0, 0};
     switch (s.model) {
     case SurfaceModel::Matte:
-        base = p.Cs * (ambient + diffuse * s.diffuse);
+        base = Cs * (ambient + diffuse * kd);
         break;
     case SurfaceModel::Metal:
     case SurfaceModel::GlossyMetal:
-        base = p.Cs * ambient;
-        spec = p.Cs * s.specularColor * specular * s.specular;
+        base = Cs * ambient;
+        spec = Cs * specularColor * specular * ks;
         break;
     case SurfaceModel::Shadow:
-        base = p.Cs * s.diffuse;
+        base = Cs * kd;
         break;
     default:
-        base = p.Cs * (ambient + diffuse * s.diffuse);
-        spec = s.specularColor * specular * s.specular;
+        base = Cs * (ambient + diffuse * kd);
+        spec = specularColor * specular * ks;
         break;
     }
     const Vec3 specOs = s.specularThroughOpacity != 0 ? spec * Os : spec;

@@ -15,6 +15,8 @@ void cropBounds(int n, float min, float max, int& begin, int& end);
 struct ShadePoint
 {
     Vec3 P, N, I, Cs, Os;
+    float s = 0, t = 0;   // texture coordinates
+    float ds = 0, dt = 0; // their footprint: how far they change over the shaded area
 };
 void shadeSurface(const ShadingState& state, const std::vector<LightSource>& lights, const ShadePoint& p,
                   float out[4]);

@@ -303,6 +303,7 @@ RtVoid RiFrameBegin(RtInt frame)
     pushAttributes();
     c.unimplementedThisFrame.clear();
     c.fallbacksThisFrame.clear();
+    c.textureWarningsThisFrame.clear();
     if (c.rib) {
         W().request("FrameBegin");
         W().num(int(frame));
@@ -354,6 +355,7 @@ RtVoid RiWorldEnd(void)
     }
     c.unimplementedThisFrame.clear();
     c.fallbacksThisFrame.clear();
+    c.textureWarningsThisFrame.clear();
 }
 
 RtVoid RiAttributeBegin(void)
@@ -1345,8 +1347,26 @@ RtVoid RiAttributeV(RtToken name, RtInt n, RtToken tokens[], RtPointer values[])
     if (!c.started("RiAttribute"))
         return;
     const std::vector<Param> params = c.collect("RiAttribute", n, tokens, values, kNotPrimitive);
-    if (c.rib)
+    if (c.rib) {
         writeShaderCall("Attribute", name, params);
+        return;
+    }
+    const std::string attr = name ? name : "";
+    for (const Param& p : params) {
+        if (attr == "visibility" && p.decl.name == "transmission" && p.decl.type == ParamType::String && p.count > 0) {
+            const std::string v = p.strings()[0] ? p.strings()[0] : "";
+            if (v == "transparent")
+                c.stateForWrite().transmission = Transmission::Transparent;
+            else if (v == "shader")
+                c.stateForWrite().transmission = Transmission::Shader;
+            else if (v == "Os" || v == "opaque")
+                c.stateForWrite().transmission = Transmission::Opacity;
+            else
+                c.error(RIE_BADTOKEN, RIE_WARNING, "RiAttribute \"visibility\" \"transmission\" \"%s\": ignored", v.c_str());
+        } else if (attr == "visibility" && p.decl.name == "trace" && p.decl.type == ParamType::Integer && p.count > 0) {
+            c.stateForWrite().trace = p.ints()[0] != 0;
+        }
+    }
 }
 
 RtVoid RiAttribute(RtToken name, ...)

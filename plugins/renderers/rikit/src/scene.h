@@ -12,6 +12,26 @@
 
 namespace rikit {
 
+class Texture;
+class ShadowMap;
+
+// The maps a standard surface takes, by the parameter that names each.
+enum SurfaceMap : uint8_t {
+    DiffuseColorMap,
+    DiffuseValueMap,
+    OpacityValueMap,
+    AmbientColorMap,
+    AmbientValueMap,
+    SpecularColorMap,
+    SpecularValueMap,
+    GlossinessValueMap,
+    ReflectionColorMap,
+    ReflectionValueMap,
+    RefractionColorMap,
+    RefractionValueMap,
+    SurfaceMapCount
+};
+
 enum class SurfaceModel : uint8_t { Plastic, Metal, Skin, Glossy, Matte, GlossyMetal, Default, Shadow };
 
 struct SurfaceShading
@@ -25,6 +45,8 @@ struct SurfaceShading
     float specularThroughOpacity = 0.0f;
     Vec3 ambientColor{0, 0, 0};
     Vec3 specularColor{1, 1, 1};
+    std::shared_ptr<const Texture> maps[SurfaceMapCount];
+    bool hasMaps = false;
 };
 
 enum class LightModel : uint8_t { Distant, Point, Spot };
@@ -41,10 +63,19 @@ struct LightSource
     float decay = 0.0f;
     bool nonDiffuse = false;
     bool nonSpecular = false;
+    // A deep shadow map dims the light by what passes to the shaded point.
+    std::shared_ptr<const ShadowMap> shadow;
+    Mat4 toShadowCamera, toShadowScreen; // from this frame's camera space
+    float samples = 16, blur = 0, bias = 0.1f;
 };
+
+// Which primitives the light sees in a shadow map ("visibility" "transmission").
+enum class Transmission : uint8_t { Opacity, Transparent, Shader };
 
 struct ShadingState
 {
+    Transmission transmission = Transmission::Opacity;
+    bool trace = false; // "visibility" "trace"
     SurfaceShading surface;
     Vec3 color{1, 1, 1};
     Vec3 opacity{1, 1, 1};
@@ -87,6 +118,15 @@ struct Quantizer
     float dither = 0.5f;
 };
 
+// The "backdrop" imager: its picture stretched over the frame, turned and flipped.
+struct Backdrop
+{
+    std::shared_ptr<const Texture> map;
+    float width = 0, height = 0;
+    int rotation = 0;
+    bool flipHorizontal = false, flipVertical = false;
+};
+
 struct FrameOptions
 {
     int width = 640, height = 480;
@@ -107,9 +147,12 @@ struct FrameOptions
     std::vector<DisplaySpec> displays;
     bool imager = false;
     Vec3 background{0, 0, 0};
+    std::shared_ptr<const Backdrop> backdrop;
     int bucket[2] = {16, 16};
     std::string bucketOrder = "horizontal";
     int (*stopper)() = nullptr;
+    float worldToCamera[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float worldToScreen[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
 struct Scene

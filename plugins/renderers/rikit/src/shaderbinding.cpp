@@ -17,13 +17,21 @@ public:
     {
         if (!sdl)
             return;
-        for (const SdlArg& a : sdl->args)
+        for (const SdlArg& a : sdl->args) {
             if (!a.floats.empty())
                 set(userShader ? carried(a.name) : a.name, a.floats.data(), int(a.floats.size()));
+            if (a.type == SLO_TYPE_STRING && !a.strings.empty())
+                m_strings[a.name] = a.strings[0];
+        }
     }
     void fromParams(const std::vector<Param>& params, bool userShader)
     {
         for (const Param& p : params) {
+            if (p.decl.type == ParamType::String && p.count > 0) {
+                const char* v = p.strings()[0];
+                m_strings[p.decl.name] = v ? v : "";
+                continue;
+            }
             if (p.decl.type == ParamType::String || p.decl.type == ParamType::Pointer ||
                 p.decl.type == ParamType::Integer)
                 continue;
@@ -39,6 +47,11 @@ public:
     {
         const std::vector<float>* v = get(name);
         return v && !v->empty() ? (*v)[0] : fallback;
+    }
+    std::string text(const std::string& name) const
+    {
+        const auto it = m_strings.find(name);
+        return it == m_strings.end() ? std::string() : it->second;
     }
     Vec3 triple(const std::string& name, Vec3 fallback) const
     {
@@ -59,7 +72,13 @@ private:
     void set(const std::string& name, const float* v, int n) { m_values[name].assign(v, v + n); }
 
     std::map<std::string, std::vector<float>> m_values;
+    std::map<std::string, std::string> m_strings;
 };
+
+const char* const kMapNames[SurfaceMapCount] = {
+    "DiffuseColorMap",    "DiffuseValueMap",    "OpacityValueMap",    "AmbientColorMap",
+    "AmbientValueMap",    "SpecularColorMap",   "SpecularValueMap",   "GlossinessValueMap",
+    "ReflectionColorMap", "ReflectionValueMap", "RefractionColorMap", "RefractionValueMap"};
 
 bool surfaceModel(const std::string& model, SurfaceModel& out, bool& toon)
 {
@@ -96,6 +115,51 @@ void noteFallback(Context& c, const SdlShader& sdl, const char* model)
 {
     if (c.fallbacksThisFrame.insert(sdl.name).second)
         c.error(RIE_NOERROR, RIE_INFO, "shader \"%s\" renders as the standard model \"%s\"", sdl.name.c_str(), model);
+}
+
+// A shadow parameter that is negative or not finite takes the shader's default.
+float shadowParameter(Context& c, const SdlShader* desc, const Values& v, const char* name, float fallback)
+{
+    float def = fallback;
+    if (const SdlArg* a = desc->arg(name))
+        if (!a->floats.empty())
+            def = a->floats[0];
+    const float x = v.scalar(name, def);
+    if (std::isfinite(x) && x >= 0)
+        return x;
+    c.error(RIE_RANGE, RIE_WARNING, "shadow \"%s\" %g: the default %g is used", name, double(x), double(def));
+    return def;
+}
+
+void bindShadow(Context& c, const char* name, const SdlShader* desc, const Values& v, LightSource& l)
+{
+    l.samples = shadowParameter(c, desc, v, "samples", 16.0f);
+    l.blur = shadowParameter(c, desc, v, "blur", 0.0f);
+    l.bias = shadowParameter(c, desc, v, "bias", 0.1f);
+    std::string map = v.text("shadowmap");
+    for (const char* face : {"shadowmap_posx", "shadowmap_negx", "shadowmap_posy", "shadowmap_negy",
+                             "shadowmap_posz", "shadowmap_negz"})
+        if (map.empty())
+            map = v.text(face);
+    if (map.empty())
+        return;
+    if (map == "raytrace") {
+        if (c.fallbacksThisFrame.insert(std::string("raytrace:") + (name ? name : "")).second)
+            c.error(RIE_UNIMPLEMENT, RIE_WARNING, "\"%s\": ray-traced shadows are not rendered: the light is unshadowed",
+                    name ? name : "");
+        return;
+    }
+    l.shadow = c.shadowMap("RiLightSource", map);
+    if (!l.shadow)
+        return;
+    // From this frame's camera space through the world into the map's camera and screen.
+    Mat4 cameraToWorld;
+    if (!c.cameraTransform.inverse(cameraToWorld)) {
+        l.shadow.reset();
+        return;
+    }
+    l.toShadowCamera = cameraToWorld * l.shadow->worldToCamera();
+    l.toShadowScreen = cameraToWorld * l.shadow->worldToScreen();
 }
 
 } // namespace
@@ -141,6 +205,10 @@ void bindSurface(Context& c, const char* name, const std::shared_ptr<const SdlSh
     if (user && v.get("roughness"))
         s.roughness = v.scalar("roughness", s.roughness);
     s.roughness = std::clamp(s.roughness, 0.001f, 1.0f);
+    for (int i = 0; i < SurfaceMapCount; ++i) {
+        s.maps[i] = c.texture("RiSurface", v.text(kMapNames[i]));
+        s.hasMaps = s.hasMaps || s.maps[i];
+    }
     c.stateForWrite().surface = s;
 }
 
@@ -160,7 +228,9 @@ int makeLight(Context& c, const char* name, const std::shared_ptr<const SdlShade
         c.error(RIE_NOSHADER, RIE_ERROR, "\"%s\" is not a light shader: no light is made", name);
         return -1;
     } else {
-        const std::string& m = desc->model;
+        std::string m = desc->model;
+        if (m.rfind("shadow", 0) == 0)
+            m = m.substr(6);
         model = m == "spotlight" ? LightModel::Spot : m == "pointlight" ? LightModel::Point : LightModel::Distant;
         user = desc->name != desc->model;
         if (user)
@@ -208,6 +278,8 @@ int makeLight(Context& c, const char* name, const std::shared_ptr<const SdlShade
         l.cosInner = std::cos(std::clamp(inner, 0.0f, outer));
         l.beam = v.scalar("beamdistribution", 0.0f);
     }
+    if (desc && desc->model.rfind("shadow", 0) == 0)
+        bindShadow(c, name, desc, v, l);
     c.scene->lights.push_back(l);
     return int(c.scene->lights.size() - 1);
 }
@@ -219,6 +291,23 @@ void bindImager(Context& c, const char* name, const std::shared_ptr<const SdlSha
         c.error(RIE_NOSHADER, RIE_ERROR, "RiImager: no shader \"%s\"", name ? name : "");
         return;
     }
+    if (sdl->type == SLO_TYPE_IMAGER && sdl->model == "backdrop") {
+        Values v;
+        v.fromSdl(sdl.get(), false);
+        v.fromParams(params, false);
+        auto b = std::make_shared<Backdrop>();
+        b->map = c.texture("RiImager", v.text("colorMap"));
+        b->width = v.scalar("width", 0.0f);
+        b->height = v.scalar("height", 0.0f);
+        const float r = v.scalar("rotation", 0.0f);
+        b->rotation = std::isfinite(r) ? std::clamp(int(std::lround(r)), 0, 3) : 0;
+        b->flipHorizontal = v.scalar("flipHorizontal", 0.0f) != 0.0f;
+        b->flipVertical = v.scalar("flipVertical", 0.0f) != 0.0f;
+        c.options.imager = false;
+        c.options.backdrop = b->map ? b : nullptr;
+        return;
+    }
+    c.options.backdrop.reset();
     if (sdl->type != SLO_TYPE_IMAGER || sdl->model != "background") {
         c.options.imager = false;
         if (sdl->type == SLO_TYPE_IMAGER)

@@ -1221,7 +1221,8 @@ std::string standardModel(const SdlShader& s)
             return "kymetal";
         return "kymatte";
     case SLO_TYPE_LIGHT: {
-        if (s.name == "distantlight" || s.name == "pointlight" || s.name == "spotlight")
+        if (s.name == "distantlight" || s.name == "pointlight" || s.name == "spotlight" ||
+            s.name == "shadowdistantlight" || s.name == "shadowpointlight" || s.name == "shadowspotlight")
             return s.name;
         for (const SdlArg& a : s.args)
             if (a.name.find("cone") != std::string::npos)
@@ -1229,7 +1230,9 @@ std::string standardModel(const SdlShader& s)
         return s.arg("to") ? "distantlight" : "pointlight";
     }
     case SLO_TYPE_IMAGER:
-        return s.name == "background" ? "background" : "none";
+        return s.name == "background" || s.name == "backdrop" ? s.name : "none";
+    case SLO_TYPE_DISPLACEMENT:
+        return s.name == "kydisplace" ? s.name : "none";
     default:
         return "none";
     }

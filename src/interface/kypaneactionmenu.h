@@ -1,0 +1,22 @@
+#pragma once
+
+#include "actions/kyactionmenu.h"
+
+class KyPane;
+
+// The options menu of one pane: the pane's own entries, then "Close", which hides the pane.
+class KYCORE_EXPORT KyPaneActionMenu : public KyActionMenu
+{
+    Q_OBJECT
+public:
+    explicit KyPaneActionMenu(KyPane* pane);
+    ~KyPaneActionMenu() override;
+
+    KyPane* getPane() const;
+
+protected:
+    void buildMenu(QMenu* popup) override;
+
+private:
+    KyPane* m_pane = nullptr;
+};

@@ -1,0 +1,73 @@
+#include "interface/kypanedrag.h"
+
+#include "base/kyapp.h"
+#include "interface/kymainwindow.h"
+#include "interface/kypane.h"
+#include "interface/kypanemgr.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QMimeData>
+#include <QtCore/QRandomGenerator>
+
+namespace {
+
+// The process id and a random number: unguessable from outside, the same for the whole run.
+const QByteArray& kyPaneDragToken()
+{
+    static const QByteArray token = QByteArray::number(QCoreApplication::applicationPid()) + '-' +
+                                    QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+    return token;
+}
+
+KyPaneMgr* kyPaneDragPanes()
+{
+    KyMainWindow* window = kyApp ? kyApp->getInterface() : nullptr;
+    return window ? window->getPaneMgr() : nullptr;
+}
+
+} // namespace
+
+KyPaneDrag::KyPaneDrag(const KyPane* pane, QWidget* dragSource)
+    : QDrag(dragSource)
+{
+    if (!pane)
+        qWarning("NULL pane pointer passed to KyPaneDrag::KyPaneDrag()");
+    auto* data = new QMimeData;
+    data->setData(mimeType(), encodePane(pane));
+    setMimeData(data);
+}
+
+KyPaneDrag::~KyPaneDrag() = default;
+
+QString KyPaneDrag::mimeType()
+{
+    return QStringLiteral("KavStudio/pane-ptr");
+}
+
+QByteArray KyPaneDrag::encodePane(const KyPane* pane)
+{
+    KyPaneMgr* panes = kyPaneDragPanes();
+    const qsizetype index = panes && pane ? panes->paneListIterator().indexOf(const_cast<KyPane*>(pane)) : -1;
+    if (index < 0)
+        return QByteArray();
+    return kyPaneDragToken() + ':' + QByteArray::number(index);
+}
+
+KyPane* KyPaneDrag::decodePanePtr(const QMimeData* data)
+{
+    if (!data || !data->hasFormat(mimeType())) {
+        qWarning("MIME source passed to KyPaneDrag::decodePanePtr() does not provide %s.", qPrintable(mimeType()));
+        return nullptr;
+    }
+    const QByteArray payload = data->data(mimeType());
+    const qsizetype colon = payload.lastIndexOf(':');
+    if (colon < 0 || payload.left(colon) != kyPaneDragToken())
+        return nullptr;
+    bool ok = false;
+    const int index = payload.mid(colon + 1).toInt(&ok);
+    KyPaneMgr* panes = kyPaneDragPanes();
+    if (!ok || !panes)
+        return nullptr;
+    const QList<KyPane*> list = panes->paneListIterator();
+    return index >= 0 && index < list.size() ? list.at(index) : nullptr;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "interface/kydockwindow.h"
+
+#include <QtCore/QVariant>
+
+#include <memory>
+
+Q_MOC_INCLUDE("interface/kypane.h")
+Q_MOC_INCLUDE("interface/kypanegrouptabwidget.h")
+
+class KyPane;
+class KyPaneGroupTabWidget;
+class KyPaneMgr;
+
+// A dock window whose content is a tab widget of panes. A pane is at most in one group, as a tab
+// or among the group's hidden panes; a group without a tab is hidden and undocked.
+class KYCORE_EXPORT KyPaneGroup : public KyDockWindow
+{
+    Q_OBJECT
+public:
+    // The group belongs to the pane manager's main window; parent is not used.
+    KyPaneGroup(QWidget* parent, KyPaneMgr* mgr, const char* name = nullptr);
+    ~KyPaneGroup() override;
+
+    // The pane as a tab at index (negative: at the end), made current: its index, or -1 for null.
+    int insertPane(KyPane* pane, int index);
+    // The pane leaves the group: its tab or hidden-list index, -1 when it was no member.
+    int removePane(KyPane* pane);
+    void removeAllPanes();
+    void setAutoBarIndex(unsigned int index);
+    unsigned int getAutoBarIndex() const;
+    KyPaneGroupTabWidget* getTabWidget() const;
+    KyPaneMgr* getPaneMgr() const;
+
+public slots:
+    void showPane(KyPane* pane);
+    void hidePane(KyPane* pane);
+    void hideAllPanes();
+    // Tabs and hidden panes.
+    int getNumPanes() const;
+    // The tabs first, then the hidden panes.
+    KyPane* getPane(int index) const;
+    int getNumShownPanes() const;
+    KyPane* getCurrentPane() const;
+    QVariant getDragOffset() const;
+    bool isAutoHideOn() const;
+
+    void minimize() override;
+    void restore() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void hideWhenEmpty();
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};

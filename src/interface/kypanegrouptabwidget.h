@@ -1,0 +1,54 @@
+#pragma once
+
+#include "base/kycoreexport.h"
+
+#include <QtCore/QPoint>
+#include <QtWidgets/QWidget>
+
+#include <memory>
+
+class KyPane;
+class QTabBar;
+
+// The content of a pane group: a strip with one tab per shown pane above the stack of the panes,
+// the current one on top. Minimised, only the strip stays.
+class KYCORE_EXPORT KyPaneGroupTabWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit KyPaneGroupTabWidget(QWidget* parent);
+    ~KyPaneGroupTabWidget() override;
+
+    // A negative index or one past the end appends; the pane's index is returned.
+    int insertPane(KyPane* pane, int index);
+    // The index the pane had, -1 when it was no tab here; the pane is hidden.
+    int removePane(KyPane* pane);
+    QTabBar* getTabBar() const;
+
+public slots:
+    // Brings the pane's tab to the front.
+    void showPane(KyPane* pane);
+    void setCurrentIndex(int index);
+    int indexOf(const KyPane* pane) const;
+    int count() const;
+    KyPane* getPane(int index) const;
+    KyPane* getCurrentPane() const;
+    int currentIndex() const;
+    void minimize();
+    void restore();
+    bool isMinimized() const;
+
+    // The group's pin button: shown while the group is docked, on while it is pinned.
+    void showAHButton();
+    void hideAHButton();
+    void setAHButtonOn(bool on);
+    bool isAHButtonShown() const;
+    bool isAHButtonOn() const;
+    bool isAutoHideOn() const;
+    // Where in the strip the pointer took hold of a tab being dragged.
+    QPoint getDragOffset() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

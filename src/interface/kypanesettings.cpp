@@ -1,0 +1,5 @@
+#include "interface/kypanesettings.h"
+
+KyPaneSettings::KyPaneSettings() = default;
+
+KyPaneSettings::~KyPaneSettings() = default;

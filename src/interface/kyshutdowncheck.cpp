@@ -1,0 +1,5 @@
+#include "interface/kyshutdowncheck.h"
+
+KyShutDownCheck::KyShutDownCheck() = default;
+
+KyShutDownCheck::~KyShutDownCheck() = default;

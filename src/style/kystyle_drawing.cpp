@@ -1,0 +1,261 @@
+// The plain drawing of the style's own primitives and controls: what every widget of the
+// interface looks like until a style definition draws it, honouring the rectangles and state
+// flags the widgets hand over.
+#include "style/kystyle.h"
+
+#include "interface/kyslider.h"
+#include "interface/kywidgetgroupbar.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QStyleOption>
+
+#include <algorithm>
+
+namespace {
+
+// A small solid triangle pointing left or right, centred in rect.
+void kyDrawNudgeArrow(QPainter* painter, const QRect& rect, bool right, const QColor& color)
+{
+    const int h = std::max(2, std::min(rect.width(), rect.height()) / 3);
+    const QPoint c = rect.center();
+    QPainterPath path;
+    if (right) {
+        path.moveTo(c.x() - h / 2, c.y() - h);
+        path.lineTo(c.x() + h / 2 + 1, c.y());
+        path.lineTo(c.x() - h / 2, c.y() + h);
+    } else {
+        path.moveTo(c.x() + h / 2, c.y() - h);
+        path.lineTo(c.x() - h / 2 - 1, c.y());
+        path.lineTo(c.x() + h / 2, c.y() + h);
+    }
+    path.closeSubpath();
+    painter->fillPath(path, color);
+}
+
+} // namespace
+
+QPixmap KyStyle::plainPixmap(unsigned int number)
+{
+    if (number == LockedPixmap) {
+        // A padlock: a shackle over a body.
+        QPixmap pixmap(10, 12);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(0x30, 0x30, 0x30), 1.5));
+        painter.drawArc(QRectF(2, 0.75, 6, 8), 0, 180 * 16);
+        painter.drawLine(QPointF(2, 4.75), QPointF(2, 6));
+        painter.drawLine(QPointF(8, 4.75), QPointF(8, 6));
+        painter.fillRect(QRectF(0, 6, 10, 6), QColor(0xd0, 0xa0, 0x20));
+        painter.setPen(QColor(0x30, 0x30, 0x30));
+        painter.drawRect(QRectF(0.5, 6.5, 9, 5));
+        return pixmap;
+    }
+    if (number == PopArrowPixmap) {
+        // A small arrow pointing down.
+        QPixmap pixmap(7, 4);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x20, 0x20, 0x20));
+        const QPoint points[] = {{0, 0}, {7, 0}, {3, 4}};
+        painter.drawPolygon(points, 3);
+        return pixmap;
+    }
+    return QPixmap();
+}
+
+void KyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                            const QWidget* widget) const
+{
+    const unsigned int number = static_cast<unsigned int>(element);
+    if (number < unsigned(PE_CustomBase) || !option || !painter) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    const QPalette& palette = option->palette;
+    const QRect& r = option->rect;
+    const bool over = option->state & State_MouseOver;
+    const bool enabled = option->state & State_Enabled;
+    switch (number) {
+    case SliderNudgeLeft:
+    case SliderNudgeRight:
+        painter->fillRect(r, over ? palette.button().color().lighter(115) : palette.button().color());
+        kyDrawNudgeArrow(painter, r, number == SliderNudgeRight, palette.buttonText().color());
+        break;
+    case SliderFull:
+        painter->fillRect(r, palette.highlight());
+        break;
+    case SliderEmpty:
+        painter->fillRect(r, palette.base());
+        break;
+    case SliderInfinite:
+        painter->fillRect(r, palette.base());
+        painter->fillRect(r, QBrush(palette.mid().color(), Qt::BDiagPattern));
+        break;
+    case SliderIndicator:
+    case SliderIndicatorInf:
+        painter->fillRect(r, palette.text());
+        break;
+    case SliderTextField:
+        painter->fillRect(r, enabled ? palette.base() : palette.window());
+        painter->setPen(over ? palette.highlight().color() : palette.mid().color());
+        painter->drawRect(r.adjusted(0, 0, -1, -1));
+        break;
+    case WidgetGroupBar:
+        painter->fillRect(r, palette.button());
+        painter->setPen(palette.dark().color());
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        break;
+    case PropertyPanel: {
+        QColor fill = palette.window().color();
+        if (option->state & State_Selected)
+            fill = palette.highlight().color().lighter(160);
+        painter->fillRect(r, over ? fill.lighter(106) : fill);
+        break;
+    }
+    case PropertyLabel:
+        // A label of a hidden property is drawn greyed over the panel.
+        if (!enabled)
+            painter->fillRect(r, QBrush(palette.mid().color(), Qt::Dense6Pattern));
+        break;
+    default:
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        break;
+    }
+}
+
+void KyStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                          const QWidget* widget) const
+{
+    if (static_cast<unsigned int>(element) == CE_WidgetGroupBar) {
+        drawWidgetGroupBar(option, painter, widget);
+        return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void KyStyle::drawWidgetGroupBar(const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    const auto* bar = qobject_cast<const KyWidgetGroupBar*>(widget);
+    if (!bar || !option || !painter)
+        return;
+    const QRect r = option->rect;
+    drawPrimitive(PrimitiveElement(WidgetGroupBar), option, painter, widget);
+    QStyleOption arrow = *option;
+    arrow.rect = QRect(r.left() + bar->indent(), r.top(), r.height(), r.height());
+    drawPrimitive(bar->isOpen() ? PE_IndicatorArrowDown : PE_IndicatorArrowRight, &arrow, painter, widget);
+    const KyTextStyle text = textStyle(TextStyle::WidgetGroup, widget);
+    const QFontMetrics metrics = text.fontMetrics();
+    painter->setFont(text.font);
+    painter->setPen(text.color);
+    painter->drawText(arrow.rect.right() + 1 + 2, r.top() + (r.height() - metrics.height()) / 2 + metrics.ascent(),
+                      bar->text());
+}
+
+void KyStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                 const QWidget* widget) const
+{
+    if (static_cast<unsigned int>(control) == CC_NumericSlider) {
+        drawNumericSlider(option, painter, widget);
+        return;
+    }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+void KyStyle::drawNumericSlider(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const
+{
+    const auto* slider = qobject_cast<const KySlider*>(widget);
+    if (!slider || !option || !painter)
+        return;
+    const auto sub = [&](unsigned int part) {
+        return subControlRect(ComplexControl(CC_NumericSlider), option, SubControl(part), widget);
+    };
+    const auto asked = [&](unsigned int part) { return (option->subControls & part) != 0; };
+    const auto primitive = [&](unsigned int element, const QRect& rect, bool over, bool enabled) {
+        QStyleOption part = *option;
+        part.rect = rect;
+        part.state &= ~(State_MouseOver | State_Enabled);
+        if (over)
+            part.state |= State_MouseOver;
+        if (enabled)
+            part.state |= State_Enabled;
+        drawPrimitive(PrimitiveElement(element), &part, painter, widget);
+    };
+    const bool enabled = option->state & State_Enabled;
+    painter->fillRect(option->rect, option->palette.window());
+
+    if (slider->isTextVisible() && asked(SC_NumericSliderText)) {
+        const QRect field = sub(SC_NumericSliderText);
+        primitive(SliderTextField, field, slider->isInState(KySlider::Value), slider->isTextEditable());
+        const KyTextStyle text = textStyle(TextStyle::Slider, widget);
+        painter->setFont(text.font);
+        painter->setPen(text.color);
+        painter->drawText(field, Qt::AlignCenter | Qt::TextSingleLine, slider->getText());
+    }
+    if (slider->showingLabel() && asked(SC_NumericSliderLabel)) {
+        const KyTextStyle text = textStyle(TextStyle::SliderLabel, widget);
+        painter->setFont(text.font);
+        painter->setPen(text.color);
+        painter->drawText(sub(SC_NumericSliderLabel), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          slider->getLabel());
+    }
+    if (asked(SC_NumericSliderNudgeLeft))
+        primitive(SliderNudgeLeft, sub(SC_NumericSliderNudgeLeft), slider->isInState(KySlider::Left), enabled);
+    if (asked(SC_NumericSliderNudgeRight))
+        primitive(SliderNudgeRight, sub(SC_NumericSliderNudgeRight), slider->isInState(KySlider::Right), enabled);
+
+    const QRect bar = sub(SC_NumericSliderBar);
+    if (!asked(SC_NumericSliderBar) || !bar.isValid())
+        return;
+    const int indicator = styleHint(StyleHint(SliderHasIndicator), option, widget)
+                              ? pixelMetric(PixelMetric(SliderIndicatorExtent), option, widget)
+                              : 0;
+    const int room = std::max(0, bar.width() - indicator);
+    // Values outside the range still mark the nearer end, never outside the bar.
+    const int x = std::clamp(int(float(room) * slider->getPosition()), 0, room);
+    if (slider->isClamped()) {
+        if (x > 0)
+            primitive(SliderFull, QRect(bar.left(), bar.top(), x, bar.height()), false, enabled);
+        if (indicator > 0)
+            primitive(SliderIndicator, QRect(bar.left() + x, bar.top(), indicator, bar.height()), false, enabled);
+        if (room - x > 0)
+            primitive(SliderEmpty, QRect(bar.left() + x + indicator, bar.top(), room - x, bar.height()), false,
+                      enabled);
+    } else {
+        primitive(SliderInfinite, bar, false, enabled);
+        if (indicator > 0)
+            primitive(SliderIndicatorInf, QRect(bar.left() + x, bar.top(), indicator, bar.height()), false, enabled);
+    }
+}
+
+QRect KyStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl subControl,
+                              const QWidget* widget) const
+{
+    if (static_cast<unsigned int>(control) != CC_NumericSlider)
+        return QProxyStyle::subControlRect(control, option, subControl, widget);
+    const auto* slider = qobject_cast<const KySlider*>(widget);
+    if (!slider)
+        return QRect();
+    const QRect r = slider->getSliderRect();
+    const int cap = pixelMetric(PixelMetric(SliderEndWidth), option, widget);
+    const int h = pixelMetric(PM_SliderThickness, option, widget);
+    switch (static_cast<unsigned int>(subControl)) {
+    case SC_NumericSliderBar:
+        return r.isValid() ? QRect(r.left() + cap, r.top(), r.width() - 2 * cap, h) : r;
+    case SC_NumericSliderNudgeLeft:
+        return r.isValid() ? QRect(r.left(), r.top(), cap, h) : r;
+    case SC_NumericSliderNudgeRight:
+        return r.isValid() ? QRect(r.right() - cap + 1, r.top(), cap, h) : r;
+    case SC_NumericSliderText:
+        return slider->isTextVisible() ? slider->getTextRect() : QRect();
+    case SC_NumericSliderEdit:
+        return slider->isTextVisible() ? slider->getEditRect() : QRect();
+    case SC_NumericSliderLabel:
+        return slider->showingLabel() ? slider->getLabelRect() : QRect();
+    default:
+        return QRect();
+    }
+}

@@ -1,0 +1,454 @@
+// The main window's file commands, dialogs and questions, answered through the message service.
+#include "kyapptestcore.h"
+#include "kymessagecatcher.h"
+#include "kytesthome.h"
+#include "kytestprogram.h"
+
+#include "base/kyapp.h"
+#include "base/kyappsettingsmgr.h"
+#include "base/kymessageservice.h"
+#include "content/kycontentmgr.h"
+#include "elements/kynode.h"
+#include "elements/kyscene.h"
+#include "fileio/kyexportmgr.h"
+#include "fileio/kyfilefilter.h"
+#include "fileio/kyimportmgr.h"
+#include "fileio/kymultimediamgr.h"
+#include "interface/kylimitsdlg.h"
+#include "interface/kymainwindow.h"
+#include "render/kyimagemgr.h"
+
+#include <QtCore/QDir>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStatusBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void runCommands(const std::function<void(KyMainWindow*)>& body)
+{
+    bool ran = false;
+    KyAppTestCore core({}, true, false);
+    EXPECT_TRUE(core.run([&]() {
+        ran = true;
+        KyMainWindow* window = core->getInterface();
+        ASSERT_NE(window, nullptr);
+        KyMessageService::clearRequests();
+        KyMessageService::clearAnswers();
+        body(window);
+        // Nothing left to save, so that the application's quit closes the window unasked.
+        kyScene->clear();
+    }));
+    EXPECT_TRUE(ran);
+}
+
+QString folder(const QString& name)
+{
+    const QString path = KyAppTest::home() + QLatin1Char('/') + name;
+    QDir().mkpath(path);
+    return path;
+}
+
+void addNode()
+{
+    auto* node = new KyNode();
+    node->setObjectName(QStringLiteral("Box"));
+    kyScene->addNode(node);
+    kyScene->markChanged();
+}
+
+QList<KyMessageService::Request> asked(KyMessageService::Kind kind)
+{
+    QList<KyMessageService::Request> found;
+    for (const KyMessageService::Request& r : KyMessageService::requests()) {
+        if (r.kind == kind)
+            found.append(r);
+    }
+    return found;
+}
+
+// The value of a settings key as python's configparser reads the file, whatever its section.
+QString storedSetting(const QString& key)
+{
+    for (const QString& line : KyAppTest::readSettingsWithPython()) {
+        const qsizetype slash = line.indexOf(QLatin1Char('/'));
+        if (line.mid(slash + 1).startsWith(key + QLatin1Char('=')))
+            return line.mid(slash + 1 + key.size() + 1);
+    }
+    return QStringLiteral("<none>");
+}
+
+} // namespace
+
+TEST(KyFileCommands, FilterTextsAreExactAndTheDialogShowsNoEmptyEntry)
+{
+    runCommands([](KyMainWindow* window) {
+        EXPECT_FALSE(window->doFileOpen());
+        EXPECT_FALSE(window->doFileSaveAs());
+        const QList<KyMessageService::Request> open = asked(KyMessageService::OpenFile);
+        const QList<KyMessageService::Request> save = asked(KyMessageService::SaveFile);
+        ASSERT_EQ(open.size(), 1);
+        ASSERT_EQ(save.size(), 1);
+        EXPECT_EQ(open.first().text, QStringLiteral("KAV Studio Files (*.kav; *.ks; *.ksb);;"));
+        EXPECT_EQ(open.first().caption, QStringLiteral("Open File"));
+        EXPECT_EQ(save.first().text, QStringLiteral("KAV Studio Files (*.kav);;"));
+        EXPECT_EQ(save.first().caption, QStringLiteral("Save File"));
+
+        // The toolkit's own dialog, given that text, lists one filter.
+        QStringList shown;
+        bool confirms = true;
+        KyMessageService::setInteractive(true);
+        KyAppTest::whenModal([&](QWidget* modal) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                shown = dialog->nameFilters();
+                confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+            }
+            modal->close();
+        });
+        EXPECT_FALSE(window->doFileSaveAs());
+        KyMessageService::setInteractive(false);
+        EXPECT_EQ(shown, QStringList{QStringLiteral("KAV Studio Files (*.kav)")});
+        EXPECT_FALSE(confirms);
+    });
+}
+
+TEST(KyFileCommands, SaveAsWritesTheSceneAndItsThumbnail)
+{
+    QString dir;
+    runCommands([&](KyMainWindow* window) {
+        dir = folder(QStringLiteral("scenes"));
+        addNode();
+        QStringList created;
+        QObject::connect(kyApp->getContentMgr(), &KyContentMgr::newFileCreated, window,
+                         [&](const QString& name) { created << name; });
+        KyMessageService::queueTextAnswer(dir + QStringLiteral("\\scene"));
+        EXPECT_TRUE(window->doFileSaveAs());
+        EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/scene.kav")));
+        EXPECT_EQ(kyApp->getLoadSavePath(), dir);
+        EXPECT_EQ(created, QStringList{dir + QStringLiteral("/scene.kav")});
+        EXPECT_FALSE(kyScene->needsSave());
+        EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Finished Saving"));
+    });
+    const KyProgramRun run = KyTestProgram::runProgram(QStringLiteral("/usr/bin/file"), {dir + QStringLiteral("/scene.kav.png")}, {}, 30000);
+    EXPECT_TRUE(run.standardOutput.contains("PNG image data")) << run.standardOutput.toStdString();
+    EXPECT_GE(KyAppTest::findLine(KyAppTest::logLines(), QStringLiteral("Finished Saving")), 0);
+}
+
+TEST(KyFileCommands, ASaveFilterOfTwoExtensionsGivesItsFirst)
+{
+    runCommands([](KyMainWindow* window) {
+        KyFileFilter filter(QStringLiteral("Pictures"), QStringList{QStringLiteral("jpg"), QStringLiteral("jpeg")});
+        filter.setDefaultFilter(0);
+        KyMessageService::queueTextAnswer(QStringLiteral("/tmp/out/picture.png"));
+        QString name;
+        int index = -7;
+        EXPECT_TRUE(window->doFileDialog(false, QStringLiteral("Save"), QString(), filter, name, &index));
+        EXPECT_EQ(name, QStringLiteral("/tmp/out/picture.jpg"));
+        EXPECT_EQ(index, 0);
+        EXPECT_EQ(asked(KyMessageService::SaveFile).last().text, QStringLiteral("Pictures (*.jpg; *.jpeg);;"));
+        // An open dialog keeps the name as chosen; nothing chosen empties it.
+        KyMessageService::queueTextAnswer(QStringLiteral("C:\\pictures\\a.png"));
+        EXPECT_TRUE(window->doFileDialog(true, QStringLiteral("Open"), QString(), filter, name, &index));
+        EXPECT_EQ(name, QStringLiteral("C:/pictures/a.png"));
+        EXPECT_FALSE(window->doFileDialog(true, QStringLiteral("Open"), QString(), filter, name, &index));
+        EXPECT_TRUE(name.isNull());
+        EXPECT_EQ(index, -1);
+    });
+}
+
+TEST(KyFileCommands, NoToOverwritingAsksForAnotherName)
+{
+    runCommands([](KyMainWindow* window) {
+        const QString dir = folder(QStringLiteral("old"));
+        ASSERT_TRUE(KyTestHome::writeFile(dir + QStringLiteral("/x.kav"), "old scene"));
+        addNode();
+        KyMessageService::queueTextAnswer(dir + QStringLiteral("/x"));
+        KyMessageService::queueAnswer(1);
+        EXPECT_FALSE(window->doFileSaveAs());
+        EXPECT_EQ(KyTestHome::readFile(dir + QStringLiteral("/x.kav")), QByteArray("old scene"));
+        EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/x.kav.png")));
+        EXPECT_EQ(asked(KyMessageService::SaveFile).size(), 2);
+        const QList<KyMessageService::Request> boxes = asked(KyMessageService::MessageBox);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes.first().caption, QStringLiteral("File already exists"));
+        EXPECT_EQ(boxes.first().text,
+                  QStringLiteral("The file you selected already exists. Do you want to overwrite it with this file?"));
+        EXPECT_EQ(boxes.first().icon, KyMessageService::Warning);
+        EXPECT_EQ(boxes.first().buttons, (QStringList{"&Yes", "&No"}));
+        EXPECT_EQ(boxes.first().defaultButton, 1);
+
+        KyMessageCatcher catcher;
+        EXPECT_FALSE(window->checkExistingFile(QString()));
+        EXPECT_TRUE(catcher.hasWarning(QStringLiteral("Empty name passed to KyMainWindow::checkExistingFile()")));
+        KyMessageService::clearRequests();
+        EXPECT_TRUE(window->checkExistingFile(dir + QStringLiteral("/missing.kav")));
+        EXPECT_TRUE(KyMessageService::requests().isEmpty());
+    });
+}
+
+TEST(KyFileCommands, SavingAnOpenedSceneAsksForANameStartingAtItsFile)
+{
+    runCommands([](KyMainWindow* window) {
+        const QString dir = folder(QStringLiteral("opened"));
+        addNode();
+        ASSERT_EQ(kyScene->saveScene(dir + QStringLiteral("/a.kav")), 0u);
+        kyScene->clear();
+        ASSERT_EQ(kyScene->loadScene(dir + QStringLiteral("/a.kav"), KyScene::OpenNew), 0u);
+        bool saved = true;
+        ASSERT_EQ(kyScene->getFilename(&saved), dir + QStringLiteral("/a.kav"));
+        ASSERT_FALSE(saved);
+        EXPECT_FALSE(window->doFileSave());
+        const QList<KyMessageService::Request> dialogs = asked(KyMessageService::SaveFile);
+        ASSERT_EQ(dialogs.size(), 1);
+        EXPECT_EQ(dialogs.first().defaultText, dir + QStringLiteral("/a.kav"));
+    });
+}
+
+TEST(KyFileCommands, AFailedSaveSaysSoAndKeepsTheOldFileAndTheChanges)
+{
+    runCommands([](KyMainWindow* window) {
+        const auto expectBox = [](const char* trace) {
+            SCOPED_TRACE(trace);
+            const QList<KyMessageService::Request> boxes = asked(KyMessageService::MessageBox);
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_EQ(boxes.first().caption, QStringLiteral("Error saving file"));
+            EXPECT_EQ(boxes.first().text,
+                      QStringLiteral("An error occured while saving the file, see the log file for more details."));
+            EXPECT_EQ(boxes.first().buttons, QStringList{QStringLiteral("&OK")});
+            EXPECT_TRUE(kyScene->needsSave());
+        };
+        addNode();
+        KyMessageService::queueTextAnswer(QStringLiteral("/proc/no-such-folder/scene"));
+        EXPECT_FALSE(window->doFileSaveAs());
+        expectBox("save as");
+
+        // Saved once, then its folder refuses the new file beside the old one.
+        const QString dir = folder(QStringLiteral("saved"));
+        KyMessageService::queueTextAnswer(dir + QStringLiteral("/b"));
+        ASSERT_TRUE(window->doFileSaveAs());
+        const QByteArray old = KyTestHome::readFile(dir + QStringLiteral("/b.kav"));
+        ASSERT_FALSE(old.isEmpty());
+        ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/b.kav.tmp/blocked")));
+        addNode();
+        KyMessageService::clearRequests();
+        EXPECT_FALSE(window->doFileSave());
+        expectBox("save");
+        EXPECT_EQ(KyTestHome::readFile(dir + QStringLiteral("/b.kav")), old);
+    });
+}
+
+TEST(KyFileCommands, NewFileAsksAndClears)
+{
+    runCommands([](KyMainWindow* window) {
+        kyScene->clear();
+        const int empty = kyScene->getNumNodes();
+        addNode();
+        KyMessageService::queueAnswer(2);
+        EXPECT_FALSE(window->doNewFile());
+        EXPECT_EQ(kyScene->getNumNodes(), empty + 1);
+        const QList<KyMessageService::Request> boxes = asked(KyMessageService::MessageBox);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes.first().text, QStringLiteral("Save changes before clearing the scene?"));
+        EXPECT_EQ(boxes.first().caption, QStringLiteral("Save changes"));
+        EXPECT_EQ(boxes.first().icon, KyMessageService::Warning);
+
+        KyMessageService::queueAnswer(1);
+        EXPECT_TRUE(window->doNewFile());
+        EXPECT_EQ(kyScene->getNumNodes(), empty);
+        EXPECT_FALSE(kyScene->needsSave());
+        // Nothing to save: no question.
+        KyMessageService::clearRequests();
+        EXPECT_TRUE(window->doNewFile());
+        EXPECT_TRUE(KyMessageService::requests().isEmpty());
+    });
+}
+
+TEST(KyFileCommands, OpeningACorruptSceneSaysSoAndGoesOn)
+{
+    runCommands([](KyMainWindow* window) {
+        const QString dir = folder(QStringLiteral("broken"));
+        ASSERT_TRUE(KyTestHome::writeFile(dir + QStringLiteral("/bad.kav"), QByteArray("KAVS\x01\x02 not a scene", 20)));
+        for (bool merge : {false, true}) {
+            KyMessageService::clearRequests();
+            KyMessageService::queueTextAnswer(dir + QStringLiteral("/bad.kav"));
+            EXPECT_FALSE(merge ? window->doFileMerge() : window->doFileOpen());
+            const QList<KyMessageService::Request> boxes = asked(KyMessageService::MessageBox);
+            ASSERT_FALSE(boxes.isEmpty());
+            EXPECT_EQ(boxes.last().caption, QStringLiteral("Error opening file"));
+            EXPECT_EQ(boxes.last().text,
+                      QStringLiteral("An error occured while reading the file, see the log file for more details."));
+            EXPECT_EQ(boxes.last().buttons, QStringList{QStringLiteral("&OK")});
+        }
+        EXPECT_TRUE(window->isVisible());
+    });
+}
+
+TEST(KyFileCommands, ImportKeepsTheChosenTypeAndExportNeedsAnExporter)
+{
+    QString importType;
+    runCommands([&](KyMainWindow* window) {
+        const QString dir = folder(QStringLiteral("imports"));
+        const QString before = kyApp->getImportMgr()->getImportPath();
+        KyMessageService::queueTextAnswer(dir + QStringLiteral("/thing.xyz"));
+        // No importer reads it: false, and the folder stays.
+        EXPECT_FALSE(window->doFileImport());
+        const KyMessageService::Request request = asked(KyMessageService::OpenFile).last();
+        EXPECT_EQ(request.caption, QStringLiteral("Import File"));
+        ASSERT_GE(request.defaultButton, 0);
+        importType = request.buttons.at(request.defaultButton);
+        importType = importType.left(importType.indexOf(QStringLiteral(" (")));
+        EXPECT_EQ(kyApp->getImportMgr()->getImportPath(), before);
+        // Nothing chosen: false.
+        EXPECT_FALSE(window->doFileImport());
+
+        // Without exporters the filter is empty and nothing is written.
+        ASSERT_EQ(KyExportMgr::getNumExporters(), 0);
+        const QString out = folder(QStringLiteral("exports")) + QStringLiteral("/out.obj");
+        KyMessageService::queueTextAnswer(out);
+        EXPECT_FALSE(window->doFileExport());
+        EXPECT_FALSE(QFileInfo::exists(out));
+        EXPECT_TRUE(asked(KyMessageService::SaveFile).last().buttons.isEmpty());
+        EXPECT_TRUE(asked(KyMessageService::SaveFile).last().text.isEmpty());
+    });
+    EXPECT_FALSE(importType.isEmpty());
+    EXPECT_EQ(storedSetting(QStringLiteral("ImportType")), importType);
+    EXPECT_EQ(storedSetting(QStringLiteral("ExportType")), QStringLiteral("<none>"));
+}
+
+TEST(KyFileCommands, ImageDialogsOfferTheImageFormats)
+{
+    runCommands([](KyMainWindow* window) {
+        ASSERT_GT(KyImageMgr::getNumImporters(), 0);
+        ASSERT_GT(KyImageMgr::getNumExporters(), 0);
+        QString name;
+        EXPECT_FALSE(KyMainWindow::doImageDialog(true, name));
+        const KyMessageService::Request open = asked(KyMessageService::OpenFile).last();
+        QStringList all;
+        for (int i = 0; i < KyImageMgr::getNumImporters(); ++i) {
+            QStringList extensions;
+            QString description;
+            KyImageMgr::getImporterInfo(i, extensions, description);
+            all += extensions;
+        }
+        for (QString& extension : all)
+            extension = QStringLiteral("*.") + extension;
+        ASSERT_EQ(open.buttons.size(), KyImageMgr::getNumImporters() + 1);
+        EXPECT_EQ(open.buttons.first(), QStringLiteral("Image Files (") + all.join(QStringLiteral("; ")) + QLatin1Char(')'));
+        EXPECT_EQ(open.caption, QStringLiteral("Open Image"));
+
+        // The stored type, in any case, chooses the default writer; the chosen file's extension
+        // is stored.
+        int png = -1;
+        for (int i = 0; i < KyImageMgr::getNumExporters(); ++i) {
+            QString extension;
+            QString description;
+            KyImageMgr::getExporterInfo(i, extension, description);
+            if (extension == QLatin1String("png"))
+                png = i;
+        }
+        ASSERT_GE(png, 0);
+        kyApp->getAppSettingsMgr()->setStringValue(QStringLiteral("ImageSaveType"), QStringLiteral("PNG"));
+        KyMessageService::queueTextAnswer(KyAppTest::home() + QStringLiteral("/picture.bmp"));
+        EXPECT_TRUE(KyMainWindow::doImageDialog(false, name));
+        EXPECT_EQ(asked(KyMessageService::SaveFile).last().defaultButton, png);
+        EXPECT_EQ(name, KyAppTest::home() + QStringLiteral("/picture.png"));
+        EXPECT_EQ(kyApp->getAppSettingsMgr()->getStringValue(QStringLiteral("ImageSaveType"), QString()),
+                  QStringLiteral("png"));
+
+        // Saving an image keeps its folder.
+        const QString dir = folder(QStringLiteral("pictures"));
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        KyMessageService::queueTextAnswer(dir + QStringLiteral("/red"));
+        EXPECT_TRUE(window->doImageSaveAs(image));
+        EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/red.png")));
+        EXPECT_EQ(kyApp->getImageMgr()->getImageSavePath(), dir);
+        KyMessageService::queueTextAnswer(dir + QStringLiteral("/red.png"));
+        EXPECT_EQ(window->doImageOpen().pixelColor(3, 3), QColor(Qt::red));
+    });
+    EXPECT_EQ(storedSetting(QStringLiteral("ImageSaveType")), QStringLiteral("png"));
+}
+
+TEST(KyFileCommands, MediaDialogsKeepTheChosenFilter)
+{
+    QString video;
+    QString audio;
+    runCommands([&](KyMainWindow* window) {
+        QString name;
+        KyMessageService::queueTextAnswer(KyAppTest::home() + QStringLiteral("/clip"));
+        const bool chosen = window->doVideoClipSaveDialog(name);
+        const KyMessageService::Request save = asked(KyMessageService::SaveFile).last();
+        EXPECT_EQ(save.caption, QStringLiteral("Save Video Clip"));
+        if (chosen && save.defaultButton >= 0)
+            video = save.buttons.at(save.defaultButton).left(save.buttons.at(save.defaultButton).indexOf(QStringLiteral(" (")));
+        KyMessageService::queueTextAnswer(KyAppTest::home() + QStringLiteral("/sound.wav"));
+        EXPECT_TRUE(window->doAudioClipOpenDialog(name));
+        const KyMessageService::Request open = asked(KyMessageService::OpenFile).last();
+        EXPECT_EQ(open.caption, QStringLiteral("Open Sound File"));
+        ASSERT_GE(open.defaultButton, 0);
+        audio = open.buttons.at(open.defaultButton).left(open.buttons.at(open.defaultButton).indexOf(QStringLiteral(" (")));
+    });
+    EXPECT_EQ(storedSetting(QStringLiteral("AudioReadType")), audio);
+    if (!video.isEmpty())
+        EXPECT_EQ(storedSetting(QStringLiteral("VideoSaveType")), video);
+}
+
+TEST(KyFileCommands, LimitsQuestionRemembersItsAnswer)
+{
+    runCommands([](KyMainWindow* window) {
+        KyAppSettingsMgr* settings = kyApp->getAppSettingsMgr();
+        settings->setIntValue(QStringLiteral("DefaultLimitsAction"), 1);
+        EXPECT_TRUE(window->askTurnOffLimits());
+        settings->setIntValue(QStringLiteral("DefaultLimitsAction"), 2);
+        EXPECT_FALSE(window->askTurnOffLimits());
+        EXPECT_TRUE(asked(KyMessageService::Dialog).isEmpty());
+
+        const struct {
+            const char* button;
+            bool result;
+            int stored;
+        } cases[] = {{"Leave limits on", false, 2}, {"Turn off limits", true, 1}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.button);
+            settings->setIntValue(QStringLiteral("DefaultLimitsAction"), 0);
+            QString caption;
+            QSize size;
+            QList<QRect> geometries;
+            KyMessageService::setInteractive(true);
+            KyAppTest::whenModal([&](QWidget* modal) {
+                caption = modal->windowTitle();
+                size = modal->size();
+                auto* label = modal->findChild<QLabel*>();
+                auto* remember = modal->findChild<QCheckBox*>();
+                QPushButton* turnOff = nullptr;
+                QPushButton* leaveOn = nullptr;
+                for (QPushButton* button : modal->findChildren<QPushButton*>()) {
+                    if (button->text() == QLatin1String("Turn off limits"))
+                        turnOff = button;
+                    if (button->text() == QLatin1String("Leave limits on"))
+                        leaveOn = button;
+                }
+                if (!label || !remember || !turnOff || !leaveOn) {
+                    modal->close();
+                    return;
+                }
+                geometries = {label->geometry(), remember->geometry(), turnOff->geometry(), leaveOn->geometry()};
+                EXPECT_EQ(remember->text(), QStringLiteral("Remember my preference"));
+                remember->setChecked(true);
+                (QLatin1String(c.button) == QLatin1String("Turn off limits") ? turnOff : leaveOn)->click();
+            });
+            EXPECT_EQ(window->askTurnOffLimits(), c.result);
+            KyMessageService::setInteractive(false);
+            EXPECT_EQ(caption, QStringLiteral("Pose outside of limits"));
+            EXPECT_EQ(size, QSize(400, 100));
+            EXPECT_EQ(geometries, (QList<QRect>{QRect(5, 5, 390, 60), QRect(5, 70, 160, 20), QRect(180, 70, 100, 20),
+                                                QRect(290, 70, 100, 20)}));
+            EXPECT_EQ(settings->getIntValue(QStringLiteral("DefaultLimitsAction"), -1), c.stored);
+        }
+    });
+}

@@ -1,0 +1,407 @@
+// The KavStudio program's main window seen from outside: each case runs the program on an X
+// server of its own, so that nothing else is on the screen.
+#include "kytesthome.h"
+#include "kytestprogram.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QThread>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kyExitLine = QStringLiteral("--------------- KAV Studio 2.0.0.16  exited ------------------");
+
+// An X server of 1280 x 1024 for one test, optionally with openbox managing its windows.
+class KyOwnDisplay
+{
+public:
+    explicit KyOwnDisplay(bool windowManager)
+    {
+        for (int n = 140 + getpid() % 200; n < 1000 && m_display.isEmpty(); n += 7) {
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
+                QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+                continue;
+            m_server.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
+                                                   QStringLiteral("1280x1024x24"), QStringLiteral("+extension"),
+                                                   QStringLiteral("GLX"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            if (!m_server.waitForStarted(5000))
+                return;
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < 10000 && m_server.state() == QProcess::Running &&
+                   !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                QThread::msleep(50);
+            if (m_server.state() == QProcess::Running)
+                m_display = QStringLiteral(":%1").arg(n);
+        }
+        if (!m_display.isEmpty() && windowManager) {
+            m_manager.setProcessEnvironment(environment());
+            m_manager.start(QStringLiteral("openbox"), {});
+            m_manager.waitForStarted(5000);
+            QThread::msleep(1000);
+        }
+    }
+    ~KyOwnDisplay()
+    {
+        for (QProcess* process : {&m_manager, &m_server}) {
+            if (process->state() == QProcess::Running) {
+                process->terminate();
+                if (!process->waitForFinished(5000))
+                    process->kill();
+                process->waitForFinished(2000);
+            }
+        }
+    }
+    QString display() const { return m_display; }
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        env.remove(QStringLiteral("XAUTHORITY"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("KY_MESSAGE_ANSWERS"), QString());
+        return env;
+    }
+    // The standard output of a tool run on this display; empty when it failed.
+    QString tool(const QString& program, const QStringList& arguments) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(program, arguments);
+        if (!process.waitForFinished(20000) || process.exitCode() != 0)
+            return QString();
+        return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    }
+
+private:
+    QProcess m_server;
+    QProcess m_manager;
+    QString m_display;
+};
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+// The program's main window once it shows.
+QString findMainWindow(const KyOwnDisplay& display, QProcess& program)
+{
+    QString window;
+    waitUntil(
+        [&]() {
+            window = display
+                         .tool(QStringLiteral("xdotool"),
+                               {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                QStringLiteral("--pid"), QString::number(program.processId()), QStringLiteral("--name"),
+                                QStringLiteral("^KAV Studio 2")})
+                         .section(QLatin1Char('\n'), 0, 0);
+            return !window.isEmpty() || program.state() != QProcess::Running;
+        },
+        60000);
+    return window;
+}
+
+bool endWithCtrlQ(const KyOwnDisplay& display, QProcess& program, const QString& window)
+{
+    display.tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    display.tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("ctrl+q")});
+    const bool ended = program.waitForFinished(30000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+    return ended;
+}
+
+// "name x y w h" lines of the plug-in's report.
+QHash<QString, QRect> readRects(const QString& text)
+{
+    QHash<QString, QRect> rects;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QStringList parts = line.split(QLatin1Char(' '));
+        if (parts.size() == 5)
+            rects.insert(parts.at(0), QRect(parts.at(1).toInt(), parts.at(2).toInt(), parts.at(3).toInt(), parts.at(4).toInt()));
+    }
+    return rects;
+}
+
+// One pixel of a picture as ImageMagick reads it.
+QColor magickPixel(const QString& picture, const QPoint& at)
+{
+    QProcess convert;
+    convert.start(QStringLiteral("convert"), {picture, QStringLiteral("-crop"), QStringLiteral("1x1+%1+%2").arg(at.x()).arg(at.y()),
+                                             QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("txt:-")});
+    if (!convert.waitForFinished(20000))
+        return QColor();
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("#([0-9A-Fa-f]{6})")).match(QString::fromLatin1(convert.readAllStandardOutput()));
+    return match.hasMatch() ? QColor(QLatin1Char('#') + match.captured(1)) : QColor();
+}
+
+bool near(const QColor& a, const QColor& b)
+{
+    return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2;
+}
+
+} // namespace
+
+TEST(KavStudioMainWindow, TheFirstScreenShowsMenusPaneAndADrawingView)
+{
+    KyOwnDisplay display(false);
+    ASSERT_FALSE(display.display().isEmpty());
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("firstscreen"));
+    ASSERT_TRUE(KyTestHome::copyFile(QStringLiteral(KY_SCREEN_TEST_PLUGIN), home + QStringLiteral("/plugins/screentest.so")));
+    ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/pane.ks"),
+                                      "MainWindow.getPaneMgr().showPane(\"KyScreenTestPane\");\n"));
+    const QString report = home + QStringLiteral("/temp/screen.txt");
+
+    QProcess program;
+    program.setProcessEnvironment(display.environment());
+    program.start(home + QStringLiteral("/KavStudio"), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const QString window = findMainWindow(display, program);
+    ASSERT_FALSE(window.isEmpty()) << QString::fromLocal8Bit(program.readAllStandardError()).toStdString();
+    ASSERT_TRUE(waitUntil([&]() { return KyTestHome::readFile(report).endsWith("done\n"); }, 60000));
+
+    const QString shot = QDir(QStringLiteral(KY_ARTIFACTS_DIR)).filePath(QStringLiteral("main-window.png"));
+    QDir().mkpath(QStringLiteral(KY_ARTIFACTS_DIR));
+    QFile::remove(shot);
+    display.tool(QStringLiteral("import"), {QStringLiteral("-display"), display.display(), QStringLiteral("-window"),
+                                            QStringLiteral("root"), shot});
+    const QImage screen(shot);
+    ASSERT_FALSE(screen.isNull());
+    ASSERT_EQ(screen.size(), QSize(1280, 1024));
+
+    const QHash<QString, QRect> rects = readRects(QString::fromUtf8(KyTestHome::readFile(report)));
+    for (const char* name : {"file", "help", "bar", "pane", "view"})
+        ASSERT_TRUE(rects.contains(QLatin1String(name))) << name;
+
+    // The menus: label and background in both items, which lie on the bar's row, Help further right.
+    const QRect bar = rects.value(QStringLiteral("bar"));
+    QHash<QRgb, int> barColours;
+    for (int y = bar.top(); y <= bar.bottom(); ++y)
+        for (int x = bar.left(); x <= bar.right(); ++x)
+            ++barColours[screen.pixel(x, y) & 0xffffff];
+    QRgb background = 0;
+    for (auto it = barColours.cbegin(); it != barColours.cend(); ++it) {
+        if (it.value() > barColours.value(background, 0))
+            background = it.key();
+    }
+    for (const char* item : {"file", "help"}) {
+        const QRect r = rects.value(QLatin1String(item));
+        EXPECT_TRUE(bar.contains(r)) << item;
+        int label = 0;
+        int plain = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                ((screen.pixel(x, y) & 0xffffff) == background ? plain : label)++;
+        EXPECT_GT(label, 10) << item;
+        EXPECT_GT(plain, 10) << item;
+    }
+    EXPECT_GT(rects.value(QStringLiteral("help")).left(), rects.value(QStringLiteral("file")).right());
+    EXPECT_EQ(rects.value(QStringLiteral("help")).top(), rects.value(QStringLiteral("file")).top());
+    const QString info = display.tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    const QRegularExpressionMatch top = QRegularExpression(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)")).match(info);
+    ASSERT_TRUE(top.hasMatch()) << info.toStdString();
+    EXPECT_EQ(bar.top(), top.captured(1).toInt());
+
+    // The pane: its colour at the centre and 3 pixels inside each corner, as ImageMagick reads it.
+    const QRect pane = rects.value(QStringLiteral("pane"));
+    const QColor magenta(255, 0, 255);
+    for (const QPoint& at : {pane.center(), pane.topLeft() + QPoint(3, 3), pane.topRight() + QPoint(-3, 3),
+                             pane.bottomLeft() + QPoint(3, -3), pane.bottomRight() + QPoint(-3, -3)})
+        EXPECT_EQ(magickPixel(shot, at), magenta) << at.x() << "," << at.y();
+
+    // The view agrees with its own picture away from the pane's group, and draws.
+    const QRect view = rects.value(QStringLiteral("view"));
+    const QImage own(home + QStringLiteral("/temp/view.png"));
+    ASSERT_EQ(own.size(), view.size());
+    // The pane's group is the pane with its tab strip above it, a little wider at most.
+    const QRect group = pane.adjusted(-8, -60, 8, 8);
+    int compared = 0;
+    int equal = 0;
+    for (int y = 0; y < view.height(); ++y) {
+        for (int x = 0; x < view.width(); ++x) {
+            const QPoint at = view.topLeft() + QPoint(x, y);
+            if (group.contains(at))
+                continue;
+            ++compared;
+            equal += near(QColor(screen.pixel(at)), QColor(own.pixel(x, y)));
+        }
+    }
+    ASSERT_GT(compared, view.width() * view.height() / 2);
+    EXPECT_GE(equal * 100.0 / compared, 99.0) << equal << " of " << compared;
+    if (!group.contains(view.center()))
+        EXPECT_NE(screen.pixel(view.center()) & 0xffffff, background);
+
+    EXPECT_TRUE(info.contains(QStringLiteral("\"KAV Studio 2.0 \""))) << info.toStdString();
+
+    ASSERT_TRUE(endWithCtrlQ(display, program, window));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    const QStringList lines = KyTestProgram::lines(QString::fromUtf8(KyTestHome::readFile(home + QStringLiteral("/log.txt"))));
+    EXPECT_TRUE(lines.contains(kyExitLine));
+}
+
+TEST(KavStudioMainWindow, TheNormalGeometryComesBackInTheNextRun)
+{
+    KyOwnDisplay display(true);
+    ASSERT_FALSE(display.display().isEmpty());
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("geometry"));
+    const QString config = home + QStringLiteral("/StartupScript.ks");
+    ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/geometry.ks"),
+                                      "App.starting.connect(function() {\n"
+                                      "    MainWindow.showNormal();\n"
+                                      "    MainWindow.setGeometry(100, 120, 640, 480);\n"
+                                      "    MainWindow.close();\n"
+                                      "});\n"));
+    {
+        QProcess program;
+        program.setProcessEnvironment(display.environment());
+        program.start(home + QStringLiteral("/KavStudio"), {});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        ASSERT_TRUE(program.waitForFinished(90000)) << "the window's close ends the first run";
+        EXPECT_EQ(program.exitCode(), 0);
+    }
+    const QString script = QString::fromUtf8(KyTestHome::readFile(config));
+    EXPECT_TRUE(script.contains(
+        QStringLiteral("/*********************************************************************/\n// Main Window State:\n\n")))
+        << script.toStdString();
+    EXPECT_TRUE(script.contains(QStringLiteral("MainWindow.setGeometry( 100, 120, 640, 480 );\n"))) << script.toStdString();
+
+    QProcess program;
+    program.setProcessEnvironment(display.environment());
+    program.start(home + QStringLiteral("/KavStudio"), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const QString window = findMainWindow(display, program);
+    ASSERT_FALSE(window.isEmpty());
+    const auto state = [&]() {
+        return display.tool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE")});
+    };
+    EXPECT_TRUE(waitUntil([&]() { return state().contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")); }, 20000))
+        << state().toStdString();
+    display.tool(QStringLiteral("xdotool"), {QStringLiteral("windowstate"), QStringLiteral("--remove"),
+                                            QStringLiteral("MAXIMIZED_VERT,MAXIMIZED_HORZ"), window});
+    QString info;
+    EXPECT_TRUE(waitUntil(
+        [&]() {
+            info = display.tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+            return info.contains(QStringLiteral("Width: 640")) && info.contains(QStringLiteral("Height: 480"));
+        },
+        20000))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("Absolute upper-left X:  100"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("Absolute upper-left Y:  120"))) << info.toStdString();
+
+    // Closed while maximised: neither line.
+    display.tool(QStringLiteral("xdotool"), {QStringLiteral("windowstate"), QStringLiteral("--add"),
+                                            QStringLiteral("MAXIMIZED_VERT,MAXIMIZED_HORZ"), window});
+    EXPECT_TRUE(waitUntil([&]() { return state().contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")); }, 20000));
+    QThread::msleep(500);
+    ASSERT_TRUE(endWithCtrlQ(display, program, window));
+    EXPECT_EQ(program.exitCode(), 0);
+    const QString after = QString::fromUtf8(KyTestHome::readFile(config));
+    EXPECT_FALSE(after.contains(QStringLiteral("Main Window State"))) << after.toStdString();
+    EXPECT_FALSE(after.contains(QStringLiteral("MainWindow.setGeometry("))) << after.toStdString();
+}
+
+TEST(KavStudioMainWindow, FullScreenAndAlwaysOnTopSeenByTheWindowSystem)
+{
+    KyOwnDisplay display(true);
+    ASSERT_FALSE(display.display().isEmpty());
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("fullscreen"));
+    ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/fullscreen.ks"),
+                                      "App.starting.connect(function() {\n"
+                                      "    MainWindow.alwaysOnTopChanged.connect(function(on) { App.log(\"on top \" + on); });\n"
+                                      "    MainWindow.alwaysOnTop = true;\n"
+                                      "    MainWindow.alwaysOnTop = true;\n"
+                                      "    MainWindow.goFullScreen();\n"
+                                      "    MainWindow.goFullScreen();\n"
+                                      "});\n"));
+    QProcess program;
+    program.setProcessEnvironment(display.environment());
+    program.start(home + QStringLiteral("/KavStudio"), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const QString pid = QString::number(program.processId());
+
+    // The view alone: a borderless top-level that bypasses the window manager, as big as the screen.
+    QString view;
+    QString viewInfo;
+    EXPECT_TRUE(waitUntil(
+        [&]() {
+            const QStringList windows = display.tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"),
+                                                                              QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid,
+                                                                              QStringLiteral("--name"), QStringLiteral("")})
+                                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            for (const QString& id : windows) {
+                const QString info = display.tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+                if (info.contains(QStringLiteral("Width: 1280")) && info.contains(QStringLiteral("Height: 1024")) &&
+                    info.contains(QStringLiteral("Override Redirect State: yes"))) {
+                    view = id;
+                    viewInfo = info;
+                    return true;
+                }
+            }
+            return program.state() != QProcess::Running;
+        },
+        60000));
+    ASSERT_FALSE(view.isEmpty());
+    EXPECT_TRUE(viewInfo.contains(QStringLiteral("Absolute upper-left X:  0"))) << viewInfo.toStdString();
+    const QString main = display.tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--pid"),
+                                                                 pid, QStringLiteral("--name"), QStringLiteral("^KAV Studio 2")})
+                             .section(QLatin1Char('\n'), 0, 0);
+    ASSERT_FALSE(main.isEmpty());
+    EXPECT_TRUE(display.tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), main}).contains(QStringLiteral("IsUnMapped")));
+
+    // Escape brings the window back, still on top, with the view drawing in it.
+    display.tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), view});
+    QThread::msleep(300);
+    display.tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(waitUntil(
+        [&]() {
+            return display.tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), main}).contains(QStringLiteral("IsViewable"));
+        },
+        20000));
+    EXPECT_TRUE(waitUntil(
+        [&]() {
+            return display.tool(QStringLiteral("xprop"), {QStringLiteral("-id"), main, QStringLiteral("_NET_WM_STATE")})
+                .contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
+        },
+        20000));
+    QThread::msleep(1500);
+    const QString shot = home + QStringLiteral("/temp/back.png");
+    display.tool(QStringLiteral("import"), {QStringLiteral("-display"), display.display(), QStringLiteral("-window"), main, shot});
+    const QImage back(shot);
+    ASSERT_FALSE(back.isNull());
+    QSet<QRgb> colours;
+    for (int y = back.height() / 3; y < back.height() * 2 / 3; y += 3)
+        for (int x = back.width() / 3; x < back.width() * 2 / 3; x += 3)
+            colours.insert(back.pixel(x, y));
+    EXPECT_GT(colours.size(), 1);
+
+    ASSERT_TRUE(endWithCtrlQ(display, program, main));
+    EXPECT_EQ(program.exitCode(), 0);
+    const QStringList lines = KyTestProgram::lines(QString::fromUtf8(KyTestHome::readFile(home + QStringLiteral("/log.txt"))));
+    EXPECT_EQ(lines.count(QStringLiteral("on top true")), 1);
+}

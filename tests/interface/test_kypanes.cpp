@@ -1,0 +1,558 @@
+// Panes, pane groups, the pane manager and the pane drag, in cores with an interface.
+#include "kyapptestcore.h"
+#include "kymessagecatcher.h"
+#include "kytesthome.h"
+#include "kytestprogram.h"
+
+#include "actions/kyactionmenu.h"
+#include "base/kyapp.h"
+#include "base/kytclassfactory.h"
+#include "general/kyscriptengine.h"
+#include "interface/kymainwindow.h"
+#include "interface/kypane.h"
+#include "interface/kypanedrag.h"
+#include "interface/kypanegroup.h"
+#include "interface/kypanegrouptabwidget.h"
+#include "interface/kypanemgr.h"
+#include "interface/kypanesettings.h"
+#include "style/kystyle.h"
+
+#include <QtCore/QMimeData>
+#include <QtCore/QProcess>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QScreen>
+#include <QtQml/QJSEngine>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QTabBar>
+
+#include <gtest/gtest.h>
+
+// Panes of the tests; a press on one starts the drag of its own tab.
+class KyWinTestPane : public KyPane
+{
+    Q_OBJECT
+public:
+    explicit KyWinTestPane(const QString& name = QStringLiteral("Plain")) : KyPane(name) {}
+    QSize minimumSizeHint() const override { return QSize(200, 150); }
+    mutable int builds = 0;
+    void buildOptionsMenu(KyActionMenu*) const override { ++builds; }
+
+protected:
+    void mousePressEvent(QMouseEvent*) override
+    {
+        auto* drag = new KyPaneDrag(this, this);
+        drag->exec(Qt::MoveAction);
+    }
+};
+
+class KyWinTestMenuPane : public KyWinTestPane
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE KyWinTestMenuPane() : KyWinTestPane(QStringLiteral("Menu")) {}
+    void buildOptionsMenu(KyActionMenu* menu) const override
+    {
+        ++builds;
+        menu->insertAction(QStringLiteral("KyNewAction"));
+    }
+};
+
+class KyWinTestPlainPane : public KyWinTestPane
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE KyWinTestPlainPane() : KyWinTestPane(QStringLiteral("Plain")) {}
+};
+
+class KyWinTestThirdPane : public KyWinTestPane
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE KyWinTestThirdPane() : KyWinTestPane(QStringLiteral("Third")) {}
+};
+
+// The bridge's return pane, made only for a core that another program drives.
+class KyCirranePane : public KyPane
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE KyCirranePane() : KyPane(QStringLiteral("Cirrane")) {}
+};
+
+class KyWinTestNothingPane : public KyPane
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE KyWinTestNothingPane() : KyPane(QStringLiteral("Nothing")) {}
+};
+
+namespace {
+
+// A pane class whose factory makes nothing.
+class KyWinTestNothingFactory : public KyTClassFactory<KyWinTestNothingPane>
+{
+public:
+    using KyTClassFactory<KyWinTestNothingPane>::KyTClassFactory;
+    QObject* createInstance() const override { return nullptr; }
+};
+
+const KyTClassFactory<KyWinTestMenuPane> kyWinTestMenuPane(0x7E574101);
+const KyTClassFactory<KyWinTestPlainPane> kyWinTestPlainPane(0x7E574102);
+const KyTClassFactory<KyWinTestThirdPane> kyWinTestThirdPane(0x7E574103);
+const KyTClassFactory<KyCirranePane> kyWinTestCirranePane(0x7E574104);
+const KyWinTestNothingFactory kyWinTestNothingPane(0x7E574105);
+
+QJSValue evaluatePanes(const QString& code)
+{
+    return kyScriptEngine->getInterpreter()->evaluate(code);
+}
+
+void runPanes(const std::function<void(KyMainWindow*, KyPaneMgr*)>& body, bool slave = false)
+{
+    bool ran = false;
+    KyAppTestCore core({}, true, slave);
+    EXPECT_TRUE(core.run([&]() {
+        ran = true;
+        KyMainWindow* window = core->getInterface();
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(window->getPaneMgr(), nullptr);
+        body(window, window->getPaneMgr());
+    }));
+    EXPECT_TRUE(ran);
+}
+
+template <typename T>
+T* paneOf(KyPaneMgr* panes)
+{
+    return qobject_cast<T*>(panes->findPane(T::staticMetaObject.className()));
+}
+
+QStringList actionTexts(QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+} // namespace
+
+TEST(KyPane, OptionsMenuIsBuiltOnceAndEndsWithClose)
+{
+    runPanes([](KyMainWindow*, KyPaneMgr* panes) {
+        struct Case {
+            KyWinTestPane* pane;
+            bool hasItems;
+        } cases[] = {{paneOf<KyWinTestMenuPane>(panes), true}, {paneOf<KyWinTestPlainPane>(panes), false}};
+        for (const Case& c : cases) {
+            ASSERT_NE(c.pane, nullptr);
+            SCOPED_TRACE(c.pane->objectName().toStdString());
+            // The menu exists since the action manager filled the menus.
+            KyActionMenu* menu = c.pane->getOptionsMenu();
+            ASSERT_NE(menu, nullptr);
+            const int built = c.pane->builds;
+            EXPECT_GE(built, 1);
+            EXPECT_EQ(c.pane->getOptionsMenu(), menu);
+            EXPECT_EQ(c.pane->builds, built);
+            QCoreApplication::processEvents();
+            QMenu* popup = menu->getMenu();
+            ASSERT_NE(popup, nullptr);
+            emit popup->aboutToShow();
+            const QStringList texts = actionTexts(popup);
+            ASSERT_FALSE(texts.isEmpty());
+            EXPECT_EQ(texts.last(), QStringLiteral("Close"));
+            if (c.hasItems) {
+                ASSERT_EQ(texts.size(), 3) << texts.join(QLatin1Char('|')).toStdString();
+                EXPECT_EQ(texts.at(1), QStringLiteral("-"));
+            } else {
+                EXPECT_EQ(texts, QStringList{QStringLiteral("Close")});
+            }
+            panes->showPane(c.pane);
+            ASSERT_TRUE(c.pane->isVisible());
+            popup->actions().last()->trigger();
+            EXPECT_FALSE(c.pane->isVisible());
+            ASSERT_NE(c.pane->getPaneGroup(), nullptr);
+            EXPECT_EQ(c.pane->getPaneGroup()->getNumShownPanes(), 0);
+        }
+    });
+}
+
+TEST(KyPaneGroup, InsertsHidesAndShowsPanes)
+{
+    runPanes([](KyMainWindow*, KyPaneMgr* panes) {
+        KyPane* menu = paneOf<KyWinTestMenuPane>(panes);
+        KyPane* plain = paneOf<KyWinTestPlainPane>(panes);
+        KyPane* third = paneOf<KyWinTestThirdPane>(panes);
+        KyPaneGroup* group = panes->getPaneGroup(0);
+        ASSERT_TRUE(menu && plain && third && group);
+        EXPECT_EQ(group->insertPane(menu, -1), 0);
+        EXPECT_EQ(group->insertPane(plain, -1), 1);
+        group->show();
+
+        // An index past the end appends and makes the pane current.
+        EXPECT_EQ(group->insertPane(third, 99), 2);
+        EXPECT_EQ(group->getCurrentPane(), third);
+        EXPECT_EQ(third->getPaneGroup(), group);
+        // A tab already there stays where it is.
+        EXPECT_EQ(group->insertPane(plain, 0), 1);
+        EXPECT_EQ(group->getNumShownPanes(), 3);
+        EXPECT_EQ(group->getPane(1), plain);
+        {
+            KyMessageCatcher catcher;
+            EXPECT_EQ(group->insertPane(nullptr, 0), -1);
+            EXPECT_TRUE(catcher.hasDebug(QStringLiteral("NULL pane in KyPaneGroup::insertPane.")));
+        }
+
+        // A hidden pane stays a member, after the tabs.
+        group->hidePane(menu);
+        EXPECT_EQ(group->getNumShownPanes(), 2);
+        EXPECT_EQ(group->getNumPanes(), 3);
+        EXPECT_EQ(group->getPane(2), menu);
+        EXPECT_EQ(group->getPane(3), nullptr);
+        EXPECT_EQ(menu->getPaneGroup(), group);
+        EXPECT_FALSE(menu->isVisible());
+        group->showPane(menu);
+        EXPECT_EQ(group->getNumShownPanes(), 3);
+        EXPECT_EQ(group->getPane(2), menu);
+        EXPECT_EQ(group->getCurrentPane(), menu);
+        EXPECT_TRUE(menu->isVisible());
+
+        // Hiding the last tab hides the group and takes it out of docking.
+        group->hideAllPanes();
+        EXPECT_EQ(group->getNumShownPanes(), 0);
+        EXPECT_EQ(group->getNumPanes(), 3);
+        EXPECT_FALSE(group->isVisible());
+        EXPECT_FALSE(group->isDocked());
+        // Leaving a group entirely.
+        EXPECT_EQ(group->getPane(0), plain);
+        EXPECT_EQ(group->removePane(plain), 0);
+        EXPECT_EQ(plain->getPaneGroup(), nullptr);
+        EXPECT_EQ(group->removePane(plain), -1);
+    });
+}
+
+TEST(KyPaneGroup, MinimumSizeIsTheHandleAboveTheTabWidget)
+{
+    runPanes([](KyMainWindow*, KyPaneMgr* panes) {
+        KyPaneGroup* group = panes->getPaneGroup(0);
+        ASSERT_NE(group, nullptr);
+        const int t = group->style()->pixelMetric(QStyle::PixelMetric(KyStyle::DockWindowHandleThickness), nullptr, group);
+        EXPECT_GT(t, 0);
+        EXPECT_EQ(group->minimumSize(), QSize(t, t + group->getTabWidget()->height()));
+        EXPECT_EQ(group->getDragOffset().toPoint(), group->getTabWidget()->getDragOffset() - QPoint(3, 13));
+    });
+}
+
+TEST(KyPane, VisibilityFollowsEveryShowAndHideAndMovesBetweenGroups)
+{
+    runPanes([](KyMainWindow*, KyPaneMgr* panes) {
+        KyPane* pane = paneOf<KyWinTestPlainPane>(panes);
+        ASSERT_NE(pane, nullptr);
+        QList<bool> seen;
+        QObject::connect(pane, &KyPane::visibilityChanged, pane, [&](bool on) { seen << on; });
+        EXPECT_EQ(panes->showPane(pane).toInt(), 0);
+        KyPaneGroup* first = pane->getPaneGroup();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(panes->hidePane(pane).toInt(), 0);
+        EXPECT_EQ(panes->showPane(pane).toInt(), 0);
+        first->hide();
+        EXPECT_EQ(seen, (QList<bool>{true, false, true, false}));
+
+        {
+            KyMessageCatcher catcher;
+            pane->moveToGroup(nullptr);
+            EXPECT_TRUE(catcher.hasWarning(QStringLiteral("NULL group pointer passed to KyPane::moveToGroup()")));
+        }
+        EXPECT_EQ(pane->getPaneGroup(), first);
+        KyPaneGroup* second = panes->getPaneGroup(1);
+        pane->moveToGroup(second);
+        EXPECT_EQ(pane->getPaneGroup(), second);
+        EXPECT_EQ(second->getPane(second->getNumShownPanes() - 1), pane);
+        EXPECT_EQ(first->getNumPanes(), 0);
+    });
+}
+
+TEST(KyPaneMgr, MakesOnePaneAndOneHiddenGroupPerClass)
+{
+    for (bool slave : {false, true}) {
+        SCOPED_TRACE(slave ? "slave" : "interactive");
+        runPanes(
+            [&](KyMainWindow*, KyPaneMgr* panes) {
+                QStringList expected;
+                for (const KyClassFactory* factory : KyPaneMgr::getClasses()) {
+                    const QString name = QString::fromLatin1(factory->className());
+                    if ((name != QLatin1String("KyCirranePane") || slave) && name != QLatin1String("KyWinTestNothingPane"))
+                        expected << name;
+                }
+                QStringList made;
+                for (KyPane* pane : panes->paneListIterator())
+                    made << QString::fromLatin1(pane->metaObject()->className());
+                EXPECT_EQ(made, expected);
+                EXPECT_EQ(made.contains(QStringLiteral("KyCirranePane")), slave);
+                EXPECT_EQ(panes->getNumPaneGroups(), made.size() + 1);
+                for (KyPaneGroup* group : panes->paneGroupListIterator()) {
+                    EXPECT_FALSE(group->isVisible());
+                    EXPECT_EQ(group->getNumPanes(), 0);
+                }
+            },
+            slave);
+        EXPECT_GE(KyAppTest::findLine(KyAppTest::logLines(), QStringLiteral("WARNING: NULL pointer passed to KyPaneMgr::addPane()")), 0);
+    }
+    // Registering keeps a class once and refuses what is not a pane.
+    const qsizetype count = KyPaneMgr::getClasses().size();
+    KyPaneMgr::addClass(&kyWinTestPlainPane);
+    EXPECT_EQ(KyPaneMgr::getClasses().size(), count);
+    KyMessageCatcher catcher;
+    const KyTClassFactory<KyPaneSettings> notAPane(0x7E574106);
+    KyPaneMgr::addClass(&notAPane);
+    EXPECT_TRUE(catcher.hasWarning(QStringLiteral("Non-KyPane class factory type passed to KyPaneMgr::addClass()")));
+    EXPECT_EQ(KyPaneMgr::getClasses().size(), count);
+}
+
+TEST(KyPaneMgr, ScriptCallsAnswerCodesAndWarnings)
+{
+    runPanes([](KyMainWindow* window, KyPaneMgr* panes) {
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
+        evaluatePanes(QStringLiteral("var panes = MainWindow.getPaneMgr();"));
+        const struct {
+            const char* code;
+            QVariant result;
+            const char* warning;
+        } cases[] = {
+            {"panes.showPane('NoSuchPane')", 0x51, nullptr},
+            {"panes.showPane(null)", 0x60, "NULL pointer passed to KyPaneMgr::showPane()"},
+            {"panes.togglePane(99)", 0x60, "Index out of range in KyPaneMgr::togglePane()"},
+            {"panes.tearOffPane(99)", 0x60, "Index out of range in KyPaneMgr::tearOffPane()"},
+            {"panes.tearOffPane(99, 5, 5)", 0x60, "Index out of range in KyPaneMgr::tearOffPane()"},
+            {"panes.getPaneGroup(99) === null", true, "Index out of range in KyPaneMgr::getPaneGroup()"},
+            {"panes.showPaneGroup(99)", 0x51, "Index out of range in KyPaneMgr::getPaneGroup()"},
+            {"panes.hidePaneGroup(99)", 0x51, "Index out of range in KyPaneMgr::getPaneGroup()"},
+            {"panes.hidePaneGroup(null)", 0x60, "NULL pointer passed to KyPaneMgr::hidePaneGroup()"},
+            {"panes.showPaneGroup(null)", 0x60, "NULL pointer passed to KyPaneMgr::showPaneGroup()"},
+            {"panes.hidePane(null)", 0x60, "NULL pointer passed to KyPaneMgr::hidePane()"},
+            {"panes.findPane(null) === null", true, "NULL pointer passed to KyPaneMgr::findPane()"},
+            {"panes.findPane('KyWinTestPlainPane').objectName", QStringLiteral("Plain"), nullptr},
+            {"panes.getNumPanes() === panes.getPaneList().length", true, nullptr},
+            {"panes.getNumPaneGroups() === panes.getPaneGroupList().length", true, nullptr},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.code);
+            KyMessageCatcher catcher;
+            const QJSValue result = evaluatePanes(QString::fromLatin1(c.code));
+            ASSERT_FALSE(result.isError()) << result.toString().toStdString();
+            EXPECT_EQ(result.toVariant().toString(), c.result.toString());
+            if (c.warning)
+                EXPECT_TRUE(catcher.hasWarning(QString::fromLatin1(c.warning))) << catcher.all().join('\n').toStdString();
+            else
+                EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.all().join('\n').toStdString();
+        }
+
+        // A pane without a group goes into the first empty group, halfway to the window's centre,
+        // at its minimum size.
+        KyPane* third = paneOf<KyWinTestThirdPane>(panes);
+        ASSERT_EQ(third->getPaneGroup(), nullptr);
+        EXPECT_EQ(evaluatePanes(QStringLiteral("panes.showPane('KyWinTestThirdPane')")).toInt(), 0);
+        KyPaneGroup* group = third->getPaneGroup();
+        ASSERT_EQ(group, panes->getPaneGroup(0));
+        const QRect w = window->geometry();
+        EXPECT_EQ(group->geometry().topLeft(),
+                  QPoint((w.left() + w.right()) / 2 / 2, (w.top() + w.bottom()) / 2 / 2));
+        EXPECT_EQ(group->geometry().size(), QSize(200, 150));
+        EXPECT_TRUE(group->isVisible());
+        EXPECT_TRUE(third->isVisible());
+        EXPECT_FALSE(group->isDocked());
+        // Toggling by class name and by index.
+        EXPECT_EQ(evaluatePanes(QStringLiteral("panes.togglePane('KyWinTestThirdPane')")).toInt(), 0);
+        EXPECT_FALSE(third->isVisible());
+        const int index = int(panes->paneListIterator().indexOf(third));
+        EXPECT_EQ(evaluatePanes(QStringLiteral("panes.togglePane(%1)").arg(index)).toInt(), 0);
+        EXPECT_TRUE(third->isVisible());
+        EXPECT_EQ(evaluatePanes(QStringLiteral("panes.hidePaneGroup(panes.getPaneGroup(0))")).toInt(), 0);
+        EXPECT_FALSE(group->isVisible());
+        EXPECT_EQ(evaluatePanes(QStringLiteral("panes.showPaneGroup(0)")).toInt(), 0);
+        EXPECT_TRUE(group->isVisible());
+        EXPECT_EQ(evaluatePanes(QStringLiteral("panes.findPane('KyWinTestThirdPane').getPaneGroup() === panes.getPaneGroup(0)"))
+                      .toBool(),
+                  true);
+    });
+}
+
+TEST(KyPaneMgr, TearingOffMovesTheOnlyPanesGroupOrTheOneAmongOthers)
+{
+    runPanes([](KyMainWindow* window, KyPaneMgr* panes) {
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
+        KyPane* menu = paneOf<KyWinTestMenuPane>(panes);
+        KyPane* plain = paneOf<KyWinTestPlainPane>(panes);
+        KyPaneGroup* shared = panes->getPaneGroup(2);
+        shared->insertPane(menu, -1);
+        shared->insertPane(plain, -1);
+        shared->show();
+
+        // Among others: into the first empty group.
+        EXPECT_EQ(panes->tearOffPane(plain, 300, 200).toInt(), 0);
+        KyPaneGroup* own = plain->getPaneGroup();
+        ASSERT_NE(own, shared);
+        EXPECT_EQ(own, panes->getPaneGroup(0));
+        const QPoint offset = shared->getDragOffset().toPoint();
+        EXPECT_EQ(own->pos(), QPoint(300, 200) + offset);
+        EXPECT_TRUE(own->isVisible());
+        EXPECT_EQ(shared->getNumPanes(), 1);
+
+        // The only pane: its group moves.
+        const QPoint ownOffset = own->getDragOffset().toPoint();
+        EXPECT_EQ(panes->tearOffPane(plain, 400, 260).toInt(), 0);
+        EXPECT_EQ(plain->getPaneGroup(), own);
+        EXPECT_EQ(own->pos(), QPoint(400, 260) + ownOffset);
+        EXPECT_EQ(evaluatePanes(QStringLiteral("MainWindow.getPaneMgr().tearOffPane('KyWinTestMenuPane', 100, 90)")).toInt(), 0);
+        EXPECT_EQ(menu->getPaneGroup(), shared);
+        EXPECT_EQ(shared->pos(), QPoint(100, 90) + offset);
+    });
+}
+
+TEST(KyPaneDrag, PayloadResolvesOnlyToAPaneOfThisRun)
+{
+    runPanes([](KyMainWindow*, KyPaneMgr* panes) {
+        KyPane* pane = paneOf<KyWinTestPlainPane>(panes);
+        {
+            KyMessageCatcher catcher;
+            KyPaneDrag drag(nullptr, nullptr);
+            EXPECT_TRUE(catcher.hasWarning(QStringLiteral("NULL pane pointer passed to KyPaneDrag::KyPaneDrag()")));
+            EXPECT_EQ(KyPaneDrag::decodePanePtr(drag.mimeData()), nullptr);
+        }
+        KyPaneDrag drag(pane, nullptr);
+        EXPECT_EQ(KyPaneDrag::decodePanePtr(drag.mimeData()), pane);
+        EXPECT_TRUE(drag.mimeData()->hasFormat(QStringLiteral("KavStudio/pane-ptr")));
+
+        const QByteArray real = drag.mimeData()->data(QStringLiteral("KavStudio/pane-ptr"));
+        const quintptr address = quintptr(pane);
+        QByteArray addressBytes;
+        for (int i = 0; i < 8; ++i)
+            addressBytes.append(char((address >> (8 * i)) & 0xff));
+        const QByteArray forged[] = {addressBytes, addressBytes.left(4), QByteArray("1234-abcd:0"),
+                                     real.left(real.lastIndexOf(':')) + ":99999", real + "0000000", QByteArray()};
+        for (const QByteArray& bytes : forged) {
+            QMimeData data;
+            data.setData(QStringLiteral("KavStudio/pane-ptr"), bytes);
+            EXPECT_EQ(KyPaneDrag::decodePanePtr(&data), nullptr) << bytes.toHex().toStdString();
+        }
+        KyMessageCatcher catcher;
+        QMimeData text;
+        text.setText(QStringLiteral("a pane"));
+        EXPECT_EQ(KyPaneDrag::decodePanePtr(&text), nullptr);
+        EXPECT_TRUE(catcher.hasWarning(QStringLiteral(
+            "MIME source passed to KyPaneDrag::decodePanePtr() does not provide KavStudio/pane-ptr.")));
+    });
+}
+
+namespace {
+
+// A real drag under the X server: xdotool presses on from, moves to to and lets go there.
+void dragWithPointer(const QPoint& from, const QPoint& to)
+{
+    const QString script = QStringLiteral("mousemove %1 %2 sleep 0.2 mousedown 1 sleep 0.3 mousemove %3 %4 sleep 0.3 "
+                                          "mousemove %5 %6 sleep 0.3 mousemove %7 %8 sleep 0.4 mouseup 1")
+                               .arg(from.x()).arg(from.y())
+                               .arg((from.x() + to.x()) / 2).arg((from.y() + to.y()) / 2)
+                               .arg(to.x() + 3).arg(to.y() + 3)
+                               .arg(to.x()).arg(to.y());
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), script.split(QLatin1Char(' ')));
+    ASSERT_TRUE(xdotool.waitForStarted(5000));
+    ASSERT_TRUE(KyAppTest::waitFor([&]() { return xdotool.state() == QProcess::NotRunning; }, 20000));
+    // Let the last events of the drag arrive.
+    KyAppTest::waitFor([]() { return false; }, 300);
+}
+
+QPoint centreOf(QWidget* widget)
+{
+    return widget->mapToGlobal(widget->rect().center());
+}
+
+} // namespace
+
+TEST(KyPaneDrag, DroppingAPaneMovesItOrTearsItOff)
+{
+    runPanes([](KyMainWindow* window, KyPaneMgr* panes) {
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
+        KyPane* menu = paneOf<KyWinTestMenuPane>(panes);
+        KyPane* plain = paneOf<KyWinTestPlainPane>(panes);
+        KyPaneGroup* source = panes->getPaneGroup(0);
+        KyPaneGroup* target = panes->getPaneGroup(1);
+        source->insertPane(plain, -1);
+        target->insertPane(menu, -1);
+        source->setGeometry(80, 80, 240, 200);
+        target->setGeometry(700, 80, 240, 200);
+        source->show();
+        target->show();
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return plain->isVisible() && menu->isVisible(); }));
+        KyAppTest::waitFor([]() { return false; }, 300);
+
+        // Onto its own group: nothing changes.
+        dragWithPointer(centreOf(plain), centreOf(plain) + QPoint(30, 20));
+        EXPECT_EQ(plain->getPaneGroup(), source);
+        EXPECT_EQ(source->getNumShownPanes(), 1);
+
+        // Onto another group: the pane moves there.
+        dragWithPointer(centreOf(plain), centreOf(menu));
+        EXPECT_EQ(plain->getPaneGroup(), target);
+        EXPECT_EQ(target->getNumShownPanes(), 2);
+        EXPECT_EQ(source->getNumPanes(), 0);
+
+        // Onto the main window: torn off at the pointer.
+        target->raise();
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return plain->isVisible(); }));
+        KyAppTest::waitFor([]() { return false; }, 200);
+        QWidget* viewports = window->getViewportMgr();
+        const QPoint drop = viewports->mapToGlobal(QPoint(viewports->width() / 2, viewports->height() - 60));
+        dragWithPointer(centreOf(plain), drop);
+        KyPaneGroup* torn = plain->getPaneGroup();
+        ASSERT_NE(torn, nullptr);
+        EXPECT_NE(torn, target);
+        EXPECT_EQ(torn->getNumPanes(), 1);
+        EXPECT_TRUE(torn->isVisible());
+        EXPECT_EQ(torn->pos(), drop + target->getDragOffset().toPoint());
+    });
+}
+
+TEST(KyPaneDrag, ADragFromAnotherProgramIsRefused)
+{
+    runPanes([](KyMainWindow* window, KyPaneMgr* panes) {
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
+        KyPane* plain = paneOf<KyWinTestPlainPane>(panes);
+        KyPaneGroup* group = panes->getPaneGroup(0);
+        group->insertPane(plain, -1);
+        group->setGeometry(700, 500, 240, 200);
+        group->show();
+        const QRect before = group->geometry();
+
+        // The other program's window names the pane of this run's list in every way it could guess.
+        QProcess source;
+        source.setProgram(KyTestHome::binaryDir() + QStringLiteral("/tests/bin/kypanedragsource"));
+        source.setArguments({QStringLiteral("1:0")});
+        source.start();
+        ASSERT_TRUE(source.waitForStarted(5000));
+        ASSERT_TRUE(source.waitForReadyRead(20000));
+        const QList<QByteArray> at = source.readLine().trimmed().split(' ');
+        ASSERT_EQ(at.size(), 2);
+        const QPoint from(at.at(0).toInt(), at.at(1).toInt());
+        QWidget* viewports = window->getViewportMgr();
+        dragWithPointer(from, viewports->mapToGlobal(viewports->rect().center()));
+        dragWithPointer(from, centreOf(plain));
+        source.write("quit\n");
+        ASSERT_TRUE(source.waitForFinished(10000));
+        EXPECT_EQ(source.exitCode(), 0);
+        const QByteArray report = source.readAll();
+        EXPECT_TRUE(report.contains("ignored")) << report.toStdString();
+        EXPECT_EQ(plain->getPaneGroup(), group);
+        EXPECT_EQ(group->geometry(), before);
+        EXPECT_EQ(group->getNumPanes(), 1);
+        for (KyPaneGroup* other : panes->paneGroupListIterator()) {
+            if (other != group)
+                EXPECT_FALSE(other->isVisible());
+        }
+        EXPECT_TRUE(window->isVisible());
+    });
+}
+
+#include "test_kypanes.moc"

@@ -1,0 +1,284 @@
+// The shadow pass as the renderer plug-in issues it, into the deep-shadow driver "dsm" and a
+// second "+" display, and the shadow lights of the main pass reading the map it wrote: a ground
+// square under an occluding square, lit at a slant, seen from straight above.
+#include "rikitfiles.h"
+#include "rikittest.h"
+#include "shadowmapfile.h"
+
+#include <cmath>
+
+using namespace rikittest;
+
+namespace {
+
+const float kSqrt10 = std::sqrt(10.0f);
+// The light comes from (1, 3, 0): a point at height h casts its shadow h / 3 to the left.
+const float kLight[3] = {1, 3, 0};
+
+// World to the light's camera: looking along the light, the scene about 10 units away.
+void lightView()
+{
+    const float ez[3] = {-1 / kSqrt10, -3 / kSqrt10, 0}, ex[3] = {0, 0, 1}, ey[3] = {3 / kSqrt10, -1 / kSqrt10, 0};
+    RtMatrix m = {{ex[0], ey[0], ez[0], 0}, {ex[1], ey[1], ez[1], 0}, {ex[2], ey[2], ez[2], 0}, {0, 0, 10, 1}};
+    RiScreenWindow(-6, 6, -6, 6);
+    RiProjectionV((RtToken) "orthographic", 0, nullptr, nullptr);
+    RiIdentity();
+    RiConcatTransform(m);
+}
+
+// World to the main camera: straight down from y = 10, world x to the right and z up the picture.
+void topView()
+{
+    RtMatrix m = {{1, 0, 0, 0}, {0, 0, -1, 0}, {0, 1, 0, 0}, {0, 0, 10, 1}};
+    RiScreenWindow(-4, 4, -4, 4);
+    RiProjectionV((RtToken) "orthographic", 0, nullptr, nullptr);
+    RiIdentity();
+    RiConcatTransform(m);
+}
+
+void horizontal(float x0, float z0, float x1, float z1, float y)
+{
+    float P[12] = {x0, y, z0, x1, y, z0, x1, y, z1, x0, y, z1};
+    RtToken t[] = {(RtToken) "P"};
+    RtPointer v[] = {P};
+    RiPolygonV(4, 1, t, v);
+}
+
+void transmission(const char* how)
+{
+    RtToken t[] = {(RtToken) "string transmission"};
+    RtPointer v[] = {&how};
+    RiAttributeV((RtToken) "visibility", 1, t, v);
+}
+
+void grey(float g)
+{
+    float c[3] = {g, g, g};
+    RiColor(c);
+}
+
+// The ground and, above it, the occluder of the given opacity.
+void sceneNodes(const char* surfaceName, float occluderOpacity, const char* occluderTransmission = "Os")
+{
+    RiAttributeBegin();
+    transmission("Os");
+    surface(surfaceName);
+    grey(1);
+    horizontal(-4, -4, 4, 4, 0);
+    RiAttributeEnd();
+    RiAttributeBegin();
+    transmission(occluderTransmission);
+    surface(surfaceName);
+    grey(1);
+    float o[3] = {occluderOpacity, occluderOpacity, occluderOpacity};
+    RiOpacity(o);
+    horizontal(-1, -1, 1, 1, 2);
+    RiAttributeEnd();
+}
+
+// The shadow pass, in the plug-in's order of calls.
+const RecImage* shadowPass(const std::string& map, float occluderOpacity, const char* occluderTransmission = "Os")
+{
+    RecState* s = recorder();
+    s->clear();
+    RiBegin(RI_NULL);
+    RiErrorHandler(Messages::handler);
+    RiPixelFilter(RiBoxFilter, 1, 1);
+    RiShadingRate(1);
+    RiPixelSamples(2, 2);
+    RiSides(2);
+    const std::string dsm = home() + "/displays/dsm.dpy";
+    RiDisplay((char*)map.c_str(), (RtToken)dsm.c_str(), (RtToken) "rgba", RI_NULL);
+    RiDisplay((char*)"+KAV Studio", (RtToken)KY_RIKIT_RECDRIVER, (RtToken) "rgba", RI_NULL);
+    RiFormat(1024, 1024, 1);
+    lightView();
+    RiWorldBegin();
+    sceneNodes("kydefaultshadow", occluderOpacity, occluderTransmission);
+    RiWorldEnd();
+    RiEnd();
+    return s->images.empty() ? nullptr : s->images.front();
+}
+
+RecImage mainPass(const std::string& map, float occluderOpacity, float blur = 0)
+{
+    const RecImage* im = render(128, 128, [] {
+        topView();
+        RiQuantize((RtToken) "rgba", 255, 0, 255, 0);
+        RiPixelFilter(RiBoxFilter, 1, 1);
+        RiSides(2);
+    }, [&] {
+        float inten = 1, from[3] = {kLight[0], kLight[1], kLight[2]}, to[3] = {0, 0, 0}, samples = 16, bias = 0.05f;
+        const char* m = map.c_str();
+        if (map.empty()) {
+            RtToken t[] = {(RtToken) "intensity", (RtToken) "from", (RtToken) "to"};
+            RtPointer v[] = {&inten, from, to};
+            const std::string s = shader("distantlight");
+            RiLightSourceV((RtToken)s.c_str(), 3, t, v);
+        } else {
+            RtToken t[] = {(RtToken) "intensity", (RtToken) "from", (RtToken) "to", (RtToken) "shadowmap",
+                           (RtToken) "samples", (RtToken) "blur", (RtToken) "bias"};
+            RtPointer v[] = {&inten, from, to, &m, &samples, &blur, &bias};
+            const std::string s = shader("shadowdistantlight");
+            RiLightSourceV((RtToken)s.c_str(), 7, t, v);
+        }
+        sceneNodes("kymatte", occluderOpacity);
+    });
+    return im ? *im : RecImage();
+}
+
+// The ground point a pixel of the main pass sees.
+void groundOf(int px, int py, float& x, float& z)
+{
+    x = -4 + 8 * (float(px) + 0.5f) / 128;
+    z = 4 - 8 * (float(py) + 0.5f) / 128;
+}
+
+} // namespace
+
+TEST(ShadowPass, WritesTheDeepMapAndFeedsThePlusDisplay)
+{
+    TempDir d;
+    const std::string map = d / "key.shd";
+    const RecImage* plus = shadowPass(map, 1);
+    ASSERT_NE(plus, nullptr);
+    // The "+" display gets every pixel once, as plain pixels.
+    EXPECT_EQ(plus->width, 1024);
+    EXPECT_EQ(plus->height, 1024);
+    EXPECT_EQ(plus->entry, 4);
+    int once = 0;
+    for (const int h : plus->hits)
+        once += h == 1;
+    EXPECT_EQ(once, 1024 * 1024);
+    // It was given the light's matrices too.
+    bool nl = false, np = false;
+    for (const RecParam& p : plus->params) {
+        nl = nl || (p.name == "Nl" && p.vtype == 'f' && p.vcount == 16);
+        np = np || (p.name == "NP" && p.vtype == 'f' && p.vcount == 16);
+    }
+    EXPECT_TRUE(nl && np);
+
+    rikit::ShadowMapData m;
+    std::string why;
+    ASSERT_TRUE(m.load(map, why)) << why;
+    EXPECT_EQ(m.width, 1024u);
+    EXPECT_EQ(m.height, 1024u);
+    // Nl is world to the light's camera: the origin lies 10 along its view.
+    EXPECT_NEAR(m.Nl[14], 10.0f, 1e-5f);
+    EXPECT_NEAR(m.Nl[2], -1 / kSqrt10, 1e-5f);
+    // NP takes the origin to the middle of the map.
+    EXPECT_NEAR(m.NP[12] / m.NP[15], 0.5f, 1e-5f);
+    EXPECT_NEAR(m.NP[13] / m.NP[15], 0.5f, 1e-5f);
+    // The middle pixel's ray meets the occluder (at height 2) 2 sqrt(10) / 3 before the origin,
+    // which lies at depth 10; its samples see the slanted occluder at slightly different depths.
+    const size_t mid = 512 * 1024 + 512;
+    auto T = [&](float z) {
+        float t = 1;
+        for (uint32_t i = m.offsets[mid]; i < m.offsets[mid + 1]; ++i)
+            if (m.nodes[i].depth <= z)
+                t = m.nodes[i].transmittance[0];
+        return t;
+    };
+    const float occluder = 10 - 2 * kSqrt10 / 3;
+    EXPECT_EQ(T(occluder - 0.05f), 1.0f);
+    EXPECT_EQ(T(occluder + 0.05f), 0.0f);
+    // A corner pixel sees nothing.
+    EXPECT_EQ(m.offsets[1], m.offsets[0]);
+
+    // A half-transparent occluder lets half through to the ground, which stops the rest.
+    shadowPass(map, 0.5f);
+    ASSERT_TRUE(m.load(map, why)) << why;
+    EXPECT_EQ(T(occluder - 0.05f), 1.0f);
+    EXPECT_NEAR(T(9.5f), 0.5f, 1e-3f);
+    EXPECT_EQ(T(10.05f), 0.0f);
+    // "transparent" leaves the occluder out of the map: only the ground is left.
+    shadowPass(map, 1, "transparent");
+    ASSERT_TRUE(m.load(map, why)) << why;
+    EXPECT_EQ(T(9.5f), 1.0f);
+    EXPECT_EQ(T(10.05f), 0.0f);
+}
+
+TEST(ShadowLights, MappedShadowDarkensTheGeometricShadowOnly)
+{
+    TempDir d;
+    const RecImage lit = mainPass("", 1);
+    ASSERT_EQ(lit.width, 128);
+    for (const float opacity : {1.0f, 0.5f}) {
+        const std::string map = d / "key.shd";
+        ASSERT_NE(shadowPass(map, opacity), nullptr);
+        const RecImage shadowed = mainPass(map, opacity);
+        ASSERT_EQ(shadowed.width, 128);
+        int inside = 0, outside = 0;
+        const float margin = 0.1f;
+        for (int py = 0; py < 128; ++py)
+            for (int px = 0; px < 128; ++px) {
+                float x, z;
+                groundOf(px, py, x, z);
+                const bool underOccluder = std::fabs(x) < 1 + margin && std::fabs(z) < 1 + margin;
+                if (underOccluder || std::fabs(x) > 3.9f || std::fabs(z) > 3.9f)
+                    continue; // the camera sees the occluder there, or the ground's edge
+                const float sx = x + 2.0f / 3.0f; // the occluder's point that shadows this ground point
+                const bool inShadow = std::fabs(sx) < 1 - margin && std::fabs(z) < 1 - margin;
+                const bool clear = std::fabs(sx) > 1 + margin || std::fabs(z) > 1 + margin;
+                const int base = lit.at(px, py, 0), got = shadowed.at(px, py, 0);
+                if (inShadow) {
+                    ++inside;
+                    if (opacity == 1)
+                        EXPECT_LE(got, 0.05 * base) << px << "," << py;
+                    else
+                        EXPECT_NEAR(got, 0.5 * base, 0.05 * base) << px << "," << py;
+                } else if (clear) {
+                    ++outside;
+                    EXPECT_NEAR(got, base, 1) << px << "," << py;
+                }
+            }
+        EXPECT_GT(inside, 40);
+        EXPECT_GT(outside, 5000);
+    }
+}
+
+TEST(ShadowLights, UnreadableMapLeavesTheLightUnshadowedWithOneWarning)
+{
+    TempDir d;
+    const RecImage lit = mainPass("", 1);
+    writeFile(d / "bad.shd", "RKSH not really");
+    for (const std::string map : {d / "bad.shd", d / "none.shd"}) {
+        Messages::take();
+        const RecImage im = mainPass(map, 1);
+        int warnings = 0;
+        for (const Message& m : Messages::take())
+            warnings += m.severity == RIE_WARNING && m.text.find(map) != std::string::npos;
+        EXPECT_EQ(warnings, 1) << map;
+        ASSERT_EQ(im.width, 128);
+        EXPECT_EQ(im.pixels, lit.pixels) << map;
+    }
+}
+
+TEST(ShadowLights, BlurSoftensTheEdgeAndBadParametersTakeTheDefaults)
+{
+    TempDir d;
+    const std::string map = d / "key.shd";
+    ASSERT_NE(shadowPass(map, 1), nullptr);
+    auto partial = [](const RecImage& lit, const RecImage& im) {
+        int n = 0;
+        for (int py = 0; py < 128; ++py)
+            for (int px = 0; px < 128; ++px) {
+                const int base = lit.at(px, py, 0), got = im.at(px, py, 0);
+                n += got > 0.1 * base && got < 0.9 * base;
+            }
+        return n;
+    };
+    const RecImage lit = mainPass("", 1);
+    const RecImage hard = mainPass(map, 1, 0);
+    const RecImage soft = mainPass(map, 1, 0.05f);
+    EXPECT_GT(partial(lit, soft), 3 * partial(lit, hard) + 20);
+    // A negative or non-finite blur is the shader's default (0): the hard shadow, with a warning.
+    for (const float bad : {-1.0f, std::nanf(""), INFINITY}) {
+        Messages::take();
+        const RecImage im = mainPass(map, 1, bad);
+        int warnings = 0;
+        for (const Message& m : Messages::take())
+            warnings += m.severity == RIE_WARNING && m.text.find("blur") != std::string::npos;
+        EXPECT_EQ(warnings, 1) << bad;
+        EXPECT_EQ(im.pixels, hard.pixels) << bad;
+    }
+}

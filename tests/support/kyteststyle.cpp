@@ -1,0 +1,6 @@
+#include "kyteststyle.h"
+
+KyTestStyle::KyTestStyle()
+    : KyStyle(nullptr)
+{
+}
