@@ -4,6 +4,7 @@
 #include "kymessagecatcher.h"
 
 #include "base/kyapp.h"
+#include "base/kymessageservice.h"
 #include "base/kyundolist.h"
 #include "base/kyundostack.h"
 #include "elements/kybasiccamera.h"
@@ -515,6 +516,31 @@ TEST(KyViewportMgrGL, SettersUndoAndCameraCommands)
         // setActiveCamera changes a view on a view camera only.
         QMetaObject::invokeMethod(&mgr, "setActiveCamera", Q_ARG(KyCamera*, mgr.getViewCamera(5)));
         EXPECT_EQ(view->getCamera(), mgr.getViewCamera(5));
+
+        // Aiming needs a selection: without one a box says so and nothing changes.
+        KyMessageService::clearRequests();
+        const int undoItems = kyUndoStack->getNumUndoItems();
+        view->aimCamera();
+        ASSERT_EQ(KyMessageService::requests().size(), 1);
+        EXPECT_EQ(KyMessageService::requests().first().caption, QStringLiteral("Selection Error"));
+        EXPECT_EQ(KyMessageService::requests().first().text,
+                  QStringLiteral("This action requires an item within the scene to be selected."));
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), undoItems);
+        // On a view camera the camera commands leave no undo step; on a scene camera each is one.
+        view->resetCamera();
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), undoItems);
+        auto* sceneCamera = new KyBasicCamera(KyCamera::PERSPECTIVE_CAMERA, false);
+        sceneCamera->setObjectName(QStringLiteral("Shot"));
+        kyScene->addNode(sceneCamera);
+        QMetaObject::invokeMethod(&mgr, "setActiveCamera", Q_ARG(KyCamera*, sceneCamera));
+        EXPECT_EQ(view->getCamera(), sceneCamera);
+        // A view on a scene camera keeps it.
+        QMetaObject::invokeMethod(&mgr, "setActiveCamera", Q_ARG(KyCamera*, mgr.getViewCamera(1)));
+        EXPECT_EQ(view->getCamera(), sceneCamera);
+        const int afterSetting = kyUndoStack->getNumUndoItems();
+        view->resetCamera();
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), afterSetting + 1);
+        EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Reset Camera"));
     });
 }
 
