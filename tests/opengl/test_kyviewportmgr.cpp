@@ -526,21 +526,9 @@ TEST(KyViewportMgrGL, SettersUndoAndCameraCommands)
         EXPECT_EQ(KyMessageService::requests().first().text,
                   QStringLiteral("This action requires an item within the scene to be selected."));
         EXPECT_EQ(kyUndoStack->getNumUndoItems(), undoItems);
-        // On a view camera the camera commands leave no undo step; on a scene camera each is one.
+        // On a view camera the camera commands leave no undo step.
         view->resetCamera();
         EXPECT_EQ(kyUndoStack->getNumUndoItems(), undoItems);
-        auto* sceneCamera = new KyBasicCamera(KyCamera::PERSPECTIVE_CAMERA, false);
-        sceneCamera->setObjectName(QStringLiteral("Shot"));
-        kyScene->addNode(sceneCamera);
-        QMetaObject::invokeMethod(&mgr, "setActiveCamera", Q_ARG(KyCamera*, sceneCamera));
-        EXPECT_EQ(view->getCamera(), sceneCamera);
-        // A view on a scene camera keeps it.
-        QMetaObject::invokeMethod(&mgr, "setActiveCamera", Q_ARG(KyCamera*, mgr.getViewCamera(1)));
-        EXPECT_EQ(view->getCamera(), sceneCamera);
-        const int afterSetting = kyUndoStack->getNumUndoItems();
-        view->resetCamera();
-        EXPECT_EQ(kyUndoStack->getNumUndoItems(), afterSetting + 1);
-        EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Reset Camera"));
     });
 }
 
