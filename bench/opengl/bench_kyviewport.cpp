@@ -23,6 +23,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QOpenGLContext>
+#include <QtGui/QWindow>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
 #include <QtOpenGL/QOpenGLVersionFunctionsFactory>
 #include <QtOpenGLWidgets/QOpenGLWidget>
@@ -221,7 +222,7 @@ void BM_LargeSceneFrame(benchmark::State& state)
     }
     kyViews->peer.doneCurrent();
     for (KyNode* node : kyNodes)
-        kyScene->removeNode(node, true);
+        kyScene->removeNode(node);
     kyNodes.clear();
 }
 
@@ -291,10 +292,16 @@ int main(int argc, char** argv)
             // The peer is a window of its own of the view's size.
             views.peer.resize(views.view->size());
             views.peer.show();
-            for (int i = 0; i < 50 && !(views.view->isValid() && views.peer.isValid()); ++i)
+            // A repaint draws only into a window the X server shows.
+            const auto ready = [&views]() {
+                return views.view->isValid() && views.peer.isValid() && views.host.windowHandle()
+                    && views.host.windowHandle()->isExposed() && views.peer.windowHandle()
+                    && views.peer.windowHandle()->isExposed();
+            };
+            for (int i = 0; i < 250 && !ready(); ++i)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             kyViews = &views;
-            if (views.view->isValid() && views.peer.isValid()) {
+            if (ready()) {
                 ::benchmark::Initialize(&argc, argv);
                 ::benchmark::RunSpecifiedBenchmarks();
                 ::benchmark::Shutdown();

@@ -56,6 +56,16 @@ void KyViewport::applyFrameStyle()
     } else {
         setFrameStyle(QFrame::NoFrame);
     }
+    updateInset();
+}
+
+void KyViewport::updateInset()
+{
+    // A style may draw a styled panel thinner than the line width; the views keep clear of the
+    // whole outline all the same. The frame's own width is kept in the same margins.
+    const int inset = frameStyle() == QFrame::NoFrame ? 0 : qMax(lineWidth(), frameWidth());
+    if (contentsMargins().left() != inset)
+        setContentsMargins(inset, inset, inset, inset);
 }
 
 void KyViewport::changeEvent(QEvent* event)
@@ -140,6 +150,12 @@ void KyViewport::paintEvent(QPaintEvent* event)
     painter.drawRect(QRect(whole.left(), whole.bottom() - m + 1, whole.width(), m));
     painter.drawRect(QRect(whole.left(), whole.top(), m, whole.height()));
     painter.drawRect(QRect(whole.right() - m + 1, whole.top(), m, whole.height()));
+}
+
+void KyViewport::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    updateInset();
 }
 
 void KyViewport::mousePressEvent(QMouseEvent* event)

@@ -43,9 +43,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void applyFrameStyle();
+    void updateInset();
 
     struct Private;
     std::unique_ptr<Private> d;

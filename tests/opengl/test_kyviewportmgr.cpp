@@ -4,6 +4,7 @@
 #include "kymessagecatcher.h"
 
 #include "base/kyapp.h"
+#include "base/kymessageservice.h"
 #include "base/kyundolist.h"
 #include "base/kyundostack.h"
 #include "elements/kybasiccamera.h"
@@ -79,6 +80,7 @@ bool kyNear(QRgb pixel, const QColor& color, int tolerance = 2)
 class KyTestView : public KyView
 {
 public:
+    explicit KyTestView(const QString& name = QString()) : KyView(name) {}
     KyViewToolBar* toolBar() const { return getToolBar(); }
 };
 
@@ -321,23 +323,29 @@ TEST(KyViewportMgrGL, RedrawLockAndQuickDraw)
         KyAppTest::waitFor([]() { return false; }, 200);
         mgr.lockRedraws();
         mgr.lockRedraws();
-        swaps.clear();
         EXPECT_TRUE(mgr.isRedrawLocked());
-        // Changes while locked paint nothing.
+        // Changes while locked paint nothing: the view's frame buffer keeps the last frame, in
+        // the old background, however often it is asked to draw.
+        view->setAspectOn(false);
         view->setBackground(QColor(10, 20, 30));
         view->update();
         view->repaint();
         KyAppTest::waitFor([]() { return false; }, 200);
-        EXPECT_EQ(swaps.count(), 0);
+        const QPoint corner(2, 2);
+        EXPECT_TRUE(kyNear(view->grabFramebuffer().pixel(corner), Qt::white));
         mgr.unlockRedraws();
         EXPECT_TRUE(mgr.isRedrawLocked());
         mgr.unlockRedraws();
         mgr.unlockRedraws();
         EXPECT_FALSE(mgr.isRedrawLocked());
         EXPECT_EQ(locked, QList<bool>({true, false}));
-        EXPECT_TRUE(KyAppTest::waitFor([&]() { return swaps.count() >= 1; }));
+        // The window shows a frame of the view whenever it flushes, drawn or not; the unlock adds
+        // one, drawn in the new background.
+        const int before = swaps.count();
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return swaps.count() > before; }));
         KyAppTest::waitFor([]() { return false; }, 200);
-        EXPECT_EQ(swaps.count(), 1) << "the unlock repaints once";
+        EXPECT_EQ(swaps.count(), before + 1) << "the unlock repaints once";
+        EXPECT_TRUE(kyNear(view->grabFramebuffer().pixel(corner), QColor(10, 20, 30)));
 
         KyMessageCatcher catcher;
         mgr.endManipulation();
@@ -508,6 +516,19 @@ TEST(KyViewportMgrGL, SettersUndoAndCameraCommands)
         // setActiveCamera changes a view on a view camera only.
         QMetaObject::invokeMethod(&mgr, "setActiveCamera", Q_ARG(KyCamera*, mgr.getViewCamera(5)));
         EXPECT_EQ(view->getCamera(), mgr.getViewCamera(5));
+
+        // Aiming needs a selection: without one a box says so and nothing changes.
+        KyMessageService::clearRequests();
+        const int undoItems = kyUndoStack->getNumUndoItems();
+        view->aimCamera();
+        ASSERT_EQ(KyMessageService::requests().size(), 1);
+        EXPECT_EQ(KyMessageService::requests().first().caption, QStringLiteral("Selection Error"));
+        EXPECT_EQ(KyMessageService::requests().first().text,
+                  QStringLiteral("This action requires an item within the scene to be selected."));
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), undoItems);
+        // On a view camera the camera commands leave no undo step.
+        view->resetCamera();
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), undoItems);
     });
 }
 
@@ -547,12 +568,14 @@ TEST(KyViewportMgrGL, FramesShowAlternativeViews)
         EXPECT_FALSE(other);
 
         // An alternative view's camera menu shows the frame's camera and goes back to a camera.
-        auto* shown = new KyTestView();
+        auto* shown = new KyTestView(QStringLiteral("Sketch"));
         frame->setView(shown);
         auto* menu = shown->findChild<KyViewCameraMenu*>();
         ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName(), QStringLiteral("SketchCameraMenu"));
         Ky3DViewport* view = frame->get3DViewport();
-        EXPECT_EQ(menu->text(), view->getCamera()->getLabel());
+        // While the alternative view is shown, the menu names it.
+        EXPECT_EQ(menu->text(), QStringLiteral("Sketch"));
         QList<QAction*> entries;
         for (QAction* action : menu->getPopup()->actions())
             if (!action->isSeparator())

@@ -5,6 +5,7 @@
 #include "base/kyapp.h"
 #include "elements/kycamera.h"
 #include "opengl/ky3dviewport.h"
+#include "opengl/kyopengl.h"
 #include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
 #include "render/kyrenderoptions.h"
@@ -12,7 +13,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QOpenGLContext>
-include <QtGui/QScreen>
+#include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
 #include <QtOpenGL/QOpenGLVersionFunctionsFactory>
@@ -87,6 +88,8 @@ struct KyScreen
     // Redraws every view and reads the window's rectangle of the root window once all have swapped.
     ::testing::AssertionResult grab()
     {
+        // Other tests' windows share the X server: this one goes on top of them first.
+        host.raise();
         int swapped = 0;
         QList<QMetaObject::Connection> connections;
         for (int i = 0; i < 4; ++i) {
@@ -119,15 +122,20 @@ struct KyScreen
 
 TEST(KyViewportScreen, TheScreenShowsTheFramesTheBordersTheAspectFrameAndTheFloor)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     KyAppTestCore core({}, true, false);
     ASSERT_TRUE(core.run([]() {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
         KyRenderOptions* options = kyApp->getRenderOptions();
         options->setRenderViewport(false);
+        // Whole pixels: a multisampled line would blend into its neighbours by coverage.
+        kyOGL->setMultisampleEnabled(false);
         KyFrameWidthStyle frameStyle(2);
         KyScreen screen;
         screen.host.setWindowTitle(QStringLiteral("Viewports"));
         screen.host.resize(808, 608);
+        // Away from the corner where other tests' windows open.
+        const QRect desktop = QGuiApplication::primaryScreen()->geometry();
+        screen.host.move(desktop.right() + 1 - 808, desktop.bottom() + 1 - 608);
         screen.mgr = new KyViewportMgr(&screen.host);
         KyViewportMgr& mgr = *screen.mgr;
         mgr.setGeometry(0, 0, 808, 608);
