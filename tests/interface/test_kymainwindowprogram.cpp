@@ -275,6 +275,7 @@ TEST(KavStudioMainWindow, TheNormalGeometryComesBackInTheNextRun)
                                       "    MainWindow.showNormal();\n"
                                       "    MainWindow.setGeometry(100, 120, 640, 480);\n"
                                       "    MainWindow.close();\n"
+                                      "    App.quit();\n"
                                       "});\n"));
     {
         QProcess program;
@@ -390,13 +391,21 @@ TEST(KavStudioMainWindow, FullScreenAndAlwaysOnTopSeenByTheWindowSystem)
         },
         20000));
     QThread::msleep(1500);
-    const QString shot = home + QStringLiteral("/temp/back.png");
-    display.tool(QStringLiteral("import"), {QStringLiteral("-display"), display.display(), QStringLiteral("-window"), main, shot});
+    const QString shot = home + QStringLiteral("/back.png");
+    display.tool(QStringLiteral("import"), {QStringLiteral("-display"), display.display(), QStringLiteral("-window"),
+                                            QStringLiteral("root"), shot});
     const QImage back(shot);
     ASSERT_FALSE(back.isNull());
+    // The middle of the window, where the view is, holds a drawn picture, not one flat colour.
+    const QString info = display.tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), main});
+    const auto number = [&](const char* label) {
+        return QRegularExpression(QLatin1String(label) + QStringLiteral(":\\s+(-?\\d+)")).match(info).captured(1).toInt();
+    };
+    const QRect frame(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+    ASSERT_GT(frame.width(), 100) << info.toStdString();
     QSet<QRgb> colours;
-    for (int y = back.height() / 3; y < back.height() * 2 / 3; y += 3)
-        for (int x = back.width() / 3; x < back.width() * 2 / 3; x += 3)
+    for (int y = frame.top() + frame.height() / 3; y < frame.top() + frame.height() * 2 / 3; y += 3)
+        for (int x = frame.left() + frame.width() / 3; x < frame.left() + frame.width() * 2 / 3; x += 3)
             colours.insert(back.pixel(x, y));
     EXPECT_GT(colours.size(), 1);
 
