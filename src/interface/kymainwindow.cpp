@@ -71,7 +71,6 @@ struct KyMainWindow::Private
     KyPaneMgr* paneMgr = nullptr;
     KyAppSettingsMgr* settings = nullptr;
     bool askChecksOnClose = true;
-    bool closed = false;
     bool maximizedAtClose = false;
     bool alwaysOnTop = false;
     QRect normalGeometry;
@@ -383,7 +382,6 @@ bool KyMainWindow::eventFilter(QObject* watched, QEvent* event)
 void KyMainWindow::closeEvent(QCloseEvent* event)
 {
     exitFullScreen();
-    d->closed = true;
     d->maximizedAtClose = isMaximized();
     if (!d->maximizedAtClose)
         d->normalGeometry = geometry();
@@ -451,8 +449,7 @@ void KyMainWindow::updateCaption(const QString& filename)
 
 void KyMainWindow::saveState(KyScript& script)
 {
-    // A window that never closed answers for its present state.
-    if (d->closed ? d->maximizedAtClose : isMaximized())
+    if (d->maximizedAtClose)
         return;
     const QRect r = isVisible() || !d->normalGeometry.isValid() ? geometry() : d->normalGeometry;
     script.addCode(QStringLiteral("/*********************************************************************/\n// Main Window State:\n\n"));
