@@ -76,14 +76,26 @@ public:
         return env;
     }
     // The standard output of a tool run on this display; empty when it failed.
-    QString tool(const QString& program, const QStringList& arguments) const
+    QString tool(const QString& program, const QStringList& arguments, bool* ran = nullptr) const
     {
         QProcess process;
         process.setProcessEnvironment(environment());
         process.start(program, arguments);
-        if (!process.waitForFinished(20000) || process.exitCode() != 0)
-            return QString();
-        return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+        const bool ok = process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit &&
+                        process.exitCode() == 0;
+        if (ran)
+            *ran = ok;
+        return ok ? QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed() : QString();
+    }
+    // Asks the window manager to add or take away the maximised state, as its own title bar would.
+    bool setMaximized(const QString& window, bool on) const
+    {
+        bool ran = false;
+        tool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), window, QStringLiteral("-b"),
+                                       (on ? QStringLiteral("add") : QStringLiteral("remove")) +
+                                           QStringLiteral(",maximized_vert,maximized_horz")},
+             &ran);
+        return ran;
     }
 
 private:
@@ -302,8 +314,7 @@ TEST(KavStudioMainWindow, TheNormalGeometryComesBackInTheNextRun)
     };
     EXPECT_TRUE(waitUntil([&]() { return state().contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")); }, 20000))
         << state().toStdString();
-    display.tool(QStringLiteral("xdotool"), {QStringLiteral("windowstate"), QStringLiteral("--remove"),
-                                            QStringLiteral("MAXIMIZED_VERT,MAXIMIZED_HORZ"), window});
+    ASSERT_TRUE(display.setMaximized(window, false));
     QString info;
     EXPECT_TRUE(waitUntil(
         [&]() {
@@ -316,8 +327,7 @@ TEST(KavStudioMainWindow, TheNormalGeometryComesBackInTheNextRun)
     EXPECT_TRUE(info.contains(QStringLiteral("Absolute upper-left Y:  120"))) << info.toStdString();
 
     // Closed while maximised: neither line.
-    display.tool(QStringLiteral("xdotool"), {QStringLiteral("windowstate"), QStringLiteral("--add"),
-                                            QStringLiteral("MAXIMIZED_VERT,MAXIMIZED_HORZ"), window});
+    ASSERT_TRUE(display.setMaximized(window, true));
     EXPECT_TRUE(waitUntil([&]() { return state().contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")); }, 20000));
     QThread::msleep(500);
     ASSERT_TRUE(endWithCtrlQ(display, program, window));
