@@ -373,9 +373,11 @@ void KyMainWindow::exitFullScreen()
 
 bool KyMainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // Only after the key's delivery: putting the view back destroys the top-level window that is
+    // still receiving it.
     if (d->fullScreenView && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-        exitFullScreen();
+        QMetaObject::invokeMethod(this, &KyMainWindow::exitFullScreen, Qt::QueuedConnection);
     return QMainWindow::eventFilter(watched, event);
 }
 
