@@ -366,6 +366,10 @@ void KyMainWindow::exitFullScreen()
     view->setParent(viewport);
     view->setAttribute(Qt::WA_OpaquePaintEvent);
     view->setGeometry(d->fullScreenGeometry);
+    // Leaving its frame took the view out of the frame's layout; back in it, the view follows the
+    // frame again when the window changes size.
+    if (auto* layout = qobject_cast<QBoxLayout*>(viewport->layout()); layout && layout->indexOf(view) < 0)
+        layout->insertWidget(0, view);
     d->fullScreenView = nullptr;
     view->show();
     show();

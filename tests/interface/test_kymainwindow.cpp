@@ -401,6 +401,12 @@ TEST(KyMainWindow, FullScreenShowsViewportZerosViewAloneUntilEscape)
         EXPECT_EQ(view->geometry(), before);
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(KyAppTest::waitFor([&]() { return view->isVisible(); }));
+        // Back in its frame, the view follows the frame when the window changes size.
+        const QSize frameSize = frame->size();
+        window->showNormal();
+        window->resize(window->width() - 100, window->height() - 80);
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return frame->size() != frameSize && view->geometry() == frame->contentsRect(); }))
+            << frame->size().width() << " " << view->width();
 
         // Without full screen Escape goes where it was sent.
         struct Receiver : QWidget

@@ -7,7 +7,6 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
-#include <QtCore/QSet>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
@@ -384,6 +383,14 @@ TEST(KavStudioMainWindow, FullScreenAndAlwaysOnTopSeenByTheWindowSystem)
                              .section(QLatin1Char('\n'), 0, 0);
     ASSERT_FALSE(main.isEmpty());
     EXPECT_TRUE(display.tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), main}).contains(QStringLiteral("IsUnMapped")));
+    // What the view draws of the empty scene, alone on the screen.
+    QThread::msleep(1000);
+    const QString whole = home + QStringLiteral("/whole.png");
+    display.tool(QStringLiteral("import"), {QStringLiteral("-display"), display.display(), QStringLiteral("-window"),
+                                            QStringLiteral("root"), whole});
+    const QImage alone(whole);
+    ASSERT_FALSE(alone.isNull());
+    const QRgb drawn = alone.pixel(640, 512);
 
     // Escape brings the window back, still on top, with the view drawing in it.
     display.tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), view});
@@ -406,18 +413,23 @@ TEST(KavStudioMainWindow, FullScreenAndAlwaysOnTopSeenByTheWindowSystem)
                                             QStringLiteral("root"), shot});
     const QImage back(shot);
     ASSERT_FALSE(back.isNull());
-    // The middle of the window, where the view is, holds a drawn picture, not one flat colour.
+    // The middle of the window, where the view is, shows what the view drew alone: neither an
+    // undrawn window nor the window's own background behind a view that is missing or misplaced.
     const QString info = display.tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), main});
     const auto number = [&](const char* label) {
         return QRegularExpression(QLatin1String(label) + QStringLiteral(":\\s+(-?\\d+)")).match(info).captured(1).toInt();
     };
     const QRect frame(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
     ASSERT_GT(frame.width(), 100) << info.toStdString();
-    QSet<QRgb> colours;
-    for (int y = frame.top() + frame.height() / 3; y < frame.top() + frame.height() * 2 / 3; y += 3)
-        for (int x = frame.left() + frame.width() / 3; x < frame.left() + frame.width() * 2 / 3; x += 3)
-            colours.insert(back.pixel(x, y));
-    EXPECT_GT(colours.size(), 1);
+    const QRgb background = back.pixel(frame.right() - 3, frame.top() + 3);
+    EXPECT_NE(qRgb(qRed(drawn), qGreen(drawn), qBlue(drawn)), qRgb(0, 0, 0));
+    EXPECT_NE(drawn, background);
+    int same = 0;
+    int points = 0;
+    for (int y = frame.top() + frame.height() / 3; y < frame.top() + frame.height() * 2 / 3; y += 9)
+        for (int x = frame.left() + frame.width() / 3; x < frame.left() + frame.width() * 2 / 3; x += 9, ++points)
+            same += back.pixel(x, y) == drawn;
+    EXPECT_EQ(same, points) << "of the middle third of " << frame.width() << " x " << frame.height();
 
     ASSERT_TRUE(endWithCtrlQ(display, program, main));
     EXPECT_EQ(program.exitCode(), 0);
