@@ -27,7 +27,8 @@ void BM_ActionMgrStartup(benchmark::State& state)
 {
     for (auto _ : state) {
         auto window = std::make_unique<QMainWindow>();
-        auto* panes = new KyPaneMgr(window.get());
+        auto* panes = new KyPaneMgr(nullptr);
+        panes->setParent(window.get());
         auto* mgr = new KyActionMgr(window.get(), panes);
         window->setMenuBar(mgr);
         mgr->init();
@@ -36,6 +37,7 @@ void BM_ActionMgrStartup(benchmark::State& state)
         state.PauseTiming();
         for (int i = 0; i < mgr->getNumActions(); ++i)
             delete mgr->getAction(i);
+        panes->removeAllToolBars();
         window.reset();
         state.ResumeTiming();
     }

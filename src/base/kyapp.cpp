@@ -342,7 +342,7 @@ bool KyApp::run(bool gui)
 
         if (!d->loopFailed) {
             if (d->quitRequested)
-                QMetaObject::invokeMethod(this, &QCoreApplication::quit, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(this, []() { QCoreApplication::exit(0); }, Qt::QueuedConnection);
             exec();
         }
         const bool succeeded = !d->loopFailed;
@@ -364,9 +364,11 @@ bool KyApp::run(bool gui)
 
 void KyApp::quit()
 {
+    // Ends the run outright: the toolkit's own quit first offers every window a close, and the
+    // main window's close asks its shut-down checks, which may keep it open.
     if (QThread::currentThread()->loopLevel() == 0)
         d->quitRequested = true;
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
 }
 
 QString kyAppUnhandledExceptionText(const QString& message)

@@ -86,21 +86,25 @@ KyMessageService::Answer kyMessageServiceShow(QWidget* parent, const KyMessageSe
     case KyMessageService::OpenFile:
     case KyMessageService::SaveFile: {
         // The filter line of defaultButton starts selected; button answers the one chosen.
-        // The text, when given, is the filter as the caller wrote it. The toolkit's own
-        // dialog is used, and a save does not ask about overwriting: the caller asks its own
-        // question.
-        QString selected = r.buttons.value(r.defaultButton);
-        // The toolkit's dialog lists an empty filter for a trailing ";;", so empty entries go.
-        const QString filter = (r.text.isEmpty() ? r.buttons.join(QStringLiteral(";;")) : r.text)
-                                   .split(QStringLiteral(";;"), Qt::SkipEmptyParts)
-                                   .join(QStringLiteral(";;"));
+        // The text, when given, is the filter as the caller wrote it. The toolkit's own dialog is
+        // used, and a save does not ask about overwriting: the caller asks its own question.
+        // That dialog lists an empty filter for a trailing ";;", and it reads the patterns of a
+        // filter as separated by blanks only, so "*.a; *.b" is given to it as "*.a *.b".
+        QStringList lines = (r.text.isEmpty() ? r.buttons.join(QStringLiteral(";;")) : r.text)
+                                .split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+        for (QString& line : lines)
+            line.replace(QStringLiteral("; *"), QStringLiteral(" *"));
+        QString selected = r.defaultButton >= 0 ? lines.value(r.defaultButton) : QString();
+        const QString filter = lines.join(QStringLiteral(";;"));
         const QFileDialog::Options options = QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite;
         answer.text = r.kind == KyMessageService::OpenFile
                           ? QFileDialog::getOpenFileName(parent, r.caption, r.defaultText, filter,
                                                          &selected, options)
                           : QFileDialog::getSaveFileName(parent, r.caption, r.defaultText, filter,
                                                          &selected, options);
-        answer.button = std::max(0, int(r.buttons.indexOf(selected)));
+        answer.button = int(lines.indexOf(selected));
+        if (answer.button < 0 && r.text.isEmpty())
+            answer.button = 0;
         return answer;
     }
     case KyMessageService::Directory:

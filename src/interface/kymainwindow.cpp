@@ -71,7 +71,6 @@ struct KyMainWindow::Private
     KyPaneMgr* paneMgr = nullptr;
     KyAppSettingsMgr* settings = nullptr;
     bool askChecksOnClose = true;
-    bool closed = false;
     bool maximizedAtClose = false;
     bool alwaysOnTop = false;
     QRect normalGeometry;
@@ -367,6 +366,10 @@ void KyMainWindow::exitFullScreen()
     view->setParent(viewport);
     view->setAttribute(Qt::WA_OpaquePaintEvent);
     view->setGeometry(d->fullScreenGeometry);
+    // Leaving its frame took the view out of the frame's layout; back in it, the view follows the
+    // frame again when the window changes size.
+    if (auto* layout = qobject_cast<QBoxLayout*>(viewport->layout()); layout && layout->indexOf(view) < 0)
+        layout->insertWidget(0, view);
     d->fullScreenView = nullptr;
     view->show();
     show();
@@ -374,16 +377,17 @@ void KyMainWindow::exitFullScreen()
 
 bool KyMainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // Only after the key's delivery: putting the view back destroys the top-level window that is
+    // still receiving it.
     if (d->fullScreenView && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-        exitFullScreen();
+        QMetaObject::invokeMethod(this, &KyMainWindow::exitFullScreen, Qt::QueuedConnection);
     return QMainWindow::eventFilter(watched, event);
 }
 
 void KyMainWindow::closeEvent(QCloseEvent* event)
 {
     exitFullScreen();
-    d->closed = true;
     d->maximizedAtClose = isMaximized();
     if (!d->maximizedAtClose)
         d->normalGeometry = geometry();
@@ -451,8 +455,7 @@ void KyMainWindow::updateCaption(const QString& filename)
 
 void KyMainWindow::saveState(KyScript& script)
 {
-    // A window that never closed answers for its present state.
-    if (d->closed ? d->maximizedAtClose : isMaximized())
+    if (d->maximizedAtClose)
         return;
     const QRect r = isVisible() || !d->normalGeometry.isValid() ? geometry() : d->normalGeometry;
     script.addCode(QStringLiteral("/*********************************************************************/\n// Main Window State:\n\n"));

@@ -32,6 +32,8 @@ public:
     enum DockSide { NO_DOCKING = 0, DOCK_LEFT = 1, DOCK_TOP = 2, DOCK_RIGHT = 3, DOCK_BOTTOM = 4 };
     Q_ENUM(DockSide)
 
+    // The main window makes its own; one without a main window keeps its toolbars to itself.
+    explicit KyPaneMgr(KyMainWindow* mainWindow);
     ~KyPaneMgr() override;
 
     // One pane of every registered class, each with an empty hidden group of its own; always 0.
@@ -93,7 +95,6 @@ signals:
     void toolbarListChanged();
 
 private:
-    explicit KyPaneMgr(KyMainWindow* mainWindow);
     // The first group without panes, else the first group; null when there is none.
     KyPaneGroup* freeGroup() const;
 

@@ -124,7 +124,8 @@ TEST(KavStudio, MainWindowIsShownWhenTheRunStartsWhereTheConfigurationScriptPutI
     const KyProgramRun run = KyTestProgram::run(home);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_GE(KyAppTest::findLine(KyTestProgram::lines(run.log), QStringLiteral("window shown true 640x480")), 0);
-    EXPECT_TRUE(KyTestHome::readFile(home + QStringLiteral("/StartupScript.ks")).contains("\nMainWindow.setGeometry( 30, 40, 640, 480 );\n"));
+    // The window starts maximised and was so when the quit closed it: no geometry is kept.
+    EXPECT_FALSE(KyTestHome::readFile(home + QStringLiteral("/StartupScript.ks")).contains("MainWindow.setGeometry("));
 }
 
 TEST(KavStudio, ConfigurationScriptRunsAndIsReplacedAtExit)
@@ -156,7 +157,8 @@ TEST(KavStudio, ConfigurationScriptRunsAndIsReplacedAtExit)
         const QByteArray written = KyTestHome::readFile(home + QStringLiteral("/StartupScript.ks"));
         EXPECT_TRUE(written.startsWith("// KAV Studio version 2.0  filetype Startup Script\n\n")) << c.name;
         EXPECT_TRUE(written.contains("Scene.setTimeStep( 160 );")) << c.name;
-        EXPECT_TRUE(written.contains("MainWindow.setGeometry( ")) << c.name;
+        // Closed maximised, as it starts.
+        EXPECT_FALSE(written.contains("MainWindow.setGeometry( ")) << c.name;
     }
 }
 

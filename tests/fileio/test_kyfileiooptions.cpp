@@ -346,7 +346,7 @@ TEST(KyFileFilters, LinesOfTheMainWindowsFileDialog)
             {false, QStringLiteral("C:\\pictures\\shot.bmp"), true, QStringLiteral("C:/pictures/shot.png")},
             {false, QStringLiteral("/tmp/noext"), true, QStringLiteral("/tmp/noext.png")},
             {true, QStringLiteral("/tmp/a.jpeg"), true, QStringLiteral("/tmp/a.jpeg")},
-            {true, QString(), false, QStringLiteral("untouched")},
+            {true, QString(), false, QString()},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.answer.toStdString());

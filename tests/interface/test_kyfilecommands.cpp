@@ -111,9 +111,17 @@ TEST(KyFileCommands, FilterTextsAreExactAndTheDialogShowsNoEmptyEntry)
             modal->close();
         });
         EXPECT_FALSE(window->doFileSaveAs());
-        KyMessageService::setInteractive(false);
         EXPECT_EQ(shown, QStringList{QStringLiteral("KAV Studio Files (*.kav)")});
         EXPECT_FALSE(confirms);
+        // Its patterns are separated by blanks, so that it matches every one of them.
+        KyAppTest::whenModal([&](QWidget* modal) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal))
+                shown = dialog->nameFilters();
+            modal->close();
+        });
+        EXPECT_FALSE(window->doFileOpen());
+        KyMessageService::setInteractive(false);
+        EXPECT_EQ(shown, QStringList{QStringLiteral("KAV Studio Files (*.kav *.ks *.ksb)")});
     });
 }
 

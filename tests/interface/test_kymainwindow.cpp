@@ -26,6 +26,7 @@
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtQml/QJSEngine>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
@@ -386,16 +387,26 @@ TEST(KyMainWindow, FullScreenShowsViewportZerosViewAloneUntilEscape)
         EXPECT_EQ(view->parentWidget(), nullptr);
         EXPECT_EQ(view->geometry(), QRect(0, 0, 1280, 1024));
 
-        // Another key changes nothing; Escape, wherever it goes, ends full screen.
+        // Another key changes nothing; Escape, wherever it goes, ends full screen. It goes to the
+        // view's own top-level window, as the window system delivers it, and that window goes away
+        // with the full screen.
         QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
         QApplication::sendEvent(view, &other);
+        QCoreApplication::processEvents();
         EXPECT_EQ(view->parentWidget(), nullptr);
+        ASSERT_TRUE(view->windowHandle());
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(view, &escape);
-        EXPECT_EQ(view->parentWidget(), frame);
+        QApplication::sendEvent(view->windowHandle(), &escape);
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return view->parentWidget() == frame; }));
         EXPECT_EQ(view->geometry(), before);
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(KyAppTest::waitFor([&]() { return view->isVisible(); }));
+        // Back in its frame, the view follows the frame when the window changes size.
+        const QSize frameSize = frame->size();
+        window->showNormal();
+        window->resize(window->width() - 100, window->height() - 80);
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return frame->size() != frameSize && view->geometry() == frame->contentsRect(); }))
+            << frame->size().width() << " " << view->width();
 
         // Without full screen Escape goes where it was sent.
         struct Receiver : QWidget

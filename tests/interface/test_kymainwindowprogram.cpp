@@ -7,7 +7,6 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
-#include <QtCore/QSet>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
@@ -76,14 +75,26 @@ public:
         return env;
     }
     // The standard output of a tool run on this display; empty when it failed.
-    QString tool(const QString& program, const QStringList& arguments) const
+    QString tool(const QString& program, const QStringList& arguments, bool* ran = nullptr) const
     {
         QProcess process;
         process.setProcessEnvironment(environment());
         process.start(program, arguments);
-        if (!process.waitForFinished(20000) || process.exitCode() != 0)
-            return QString();
-        return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+        const bool ok = process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit &&
+                        process.exitCode() == 0;
+        if (ran)
+            *ran = ok;
+        return ok ? QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed() : QString();
+    }
+    // Asks the window manager to add or take away the maximised state, as its own title bar would.
+    bool setMaximized(const QString& window, bool on) const
+    {
+        bool ran = false;
+        tool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), window, QStringLiteral("-b"),
+                                       (on ? QStringLiteral("add") : QStringLiteral("remove")) +
+                                           QStringLiteral(",maximized_vert,maximized_horz")},
+             &ran);
+        return ran;
     }
 
 private:
@@ -275,6 +286,7 @@ TEST(KavStudioMainWindow, TheNormalGeometryComesBackInTheNextRun)
                                       "    MainWindow.showNormal();\n"
                                       "    MainWindow.setGeometry(100, 120, 640, 480);\n"
                                       "    MainWindow.close();\n"
+                                      "    App.quit();\n"
                                       "});\n"));
     {
         QProcess program;
@@ -301,8 +313,7 @@ TEST(KavStudioMainWindow, TheNormalGeometryComesBackInTheNextRun)
     };
     EXPECT_TRUE(waitUntil([&]() { return state().contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")); }, 20000))
         << state().toStdString();
-    display.tool(QStringLiteral("xdotool"), {QStringLiteral("windowstate"), QStringLiteral("--remove"),
-                                            QStringLiteral("MAXIMIZED_VERT,MAXIMIZED_HORZ"), window});
+    ASSERT_TRUE(display.setMaximized(window, false));
     QString info;
     EXPECT_TRUE(waitUntil(
         [&]() {
@@ -315,8 +326,7 @@ TEST(KavStudioMainWindow, TheNormalGeometryComesBackInTheNextRun)
     EXPECT_TRUE(info.contains(QStringLiteral("Absolute upper-left Y:  120"))) << info.toStdString();
 
     // Closed while maximised: neither line.
-    display.tool(QStringLiteral("xdotool"), {QStringLiteral("windowstate"), QStringLiteral("--add"),
-                                            QStringLiteral("MAXIMIZED_VERT,MAXIMIZED_HORZ"), window});
+    ASSERT_TRUE(display.setMaximized(window, true));
     EXPECT_TRUE(waitUntil([&]() { return state().contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")); }, 20000));
     QThread::msleep(500);
     ASSERT_TRUE(endWithCtrlQ(display, program, window));
@@ -373,6 +383,14 @@ TEST(KavStudioMainWindow, FullScreenAndAlwaysOnTopSeenByTheWindowSystem)
                              .section(QLatin1Char('\n'), 0, 0);
     ASSERT_FALSE(main.isEmpty());
     EXPECT_TRUE(display.tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), main}).contains(QStringLiteral("IsUnMapped")));
+    // What the view draws of the empty scene, alone on the screen.
+    QThread::msleep(1000);
+    const QString whole = home + QStringLiteral("/whole.png");
+    display.tool(QStringLiteral("import"), {QStringLiteral("-display"), display.display(), QStringLiteral("-window"),
+                                            QStringLiteral("root"), whole});
+    const QImage alone(whole);
+    ASSERT_FALSE(alone.isNull());
+    const QRgb drawn = alone.pixel(640, 512);
 
     // Escape brings the window back, still on top, with the view drawing in it.
     display.tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), view});
@@ -390,15 +408,28 @@ TEST(KavStudioMainWindow, FullScreenAndAlwaysOnTopSeenByTheWindowSystem)
         },
         20000));
     QThread::msleep(1500);
-    const QString shot = home + QStringLiteral("/temp/back.png");
-    display.tool(QStringLiteral("import"), {QStringLiteral("-display"), display.display(), QStringLiteral("-window"), main, shot});
+    const QString shot = home + QStringLiteral("/back.png");
+    display.tool(QStringLiteral("import"), {QStringLiteral("-display"), display.display(), QStringLiteral("-window"),
+                                            QStringLiteral("root"), shot});
     const QImage back(shot);
     ASSERT_FALSE(back.isNull());
-    QSet<QRgb> colours;
-    for (int y = back.height() / 3; y < back.height() * 2 / 3; y += 3)
-        for (int x = back.width() / 3; x < back.width() * 2 / 3; x += 3)
-            colours.insert(back.pixel(x, y));
-    EXPECT_GT(colours.size(), 1);
+    // The middle of the window, where the view is, shows what the view drew alone: neither an
+    // undrawn window nor the window's own background behind a view that is missing or misplaced.
+    const QString info = display.tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), main});
+    const auto number = [&](const char* label) {
+        return QRegularExpression(QLatin1String(label) + QStringLiteral(":\\s+(-?\\d+)")).match(info).captured(1).toInt();
+    };
+    const QRect frame(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+    ASSERT_GT(frame.width(), 100) << info.toStdString();
+    const QRgb background = back.pixel(frame.right() - 3, frame.top() + 3);
+    EXPECT_NE(qRgb(qRed(drawn), qGreen(drawn), qBlue(drawn)), qRgb(0, 0, 0));
+    EXPECT_NE(drawn, background);
+    int same = 0;
+    int points = 0;
+    for (int y = frame.top() + frame.height() / 3; y < frame.top() + frame.height() * 2 / 3; y += 9)
+        for (int x = frame.left() + frame.width() / 3; x < frame.left() + frame.width() * 2 / 3; x += 9, ++points)
+            same += back.pixel(x, y) == drawn;
+    EXPECT_EQ(same, points) << "of the middle third of " << frame.width() << " x " << frame.height();
 
     ASSERT_TRUE(endWithCtrlQ(display, program, main));
     EXPECT_EQ(program.exitCode(), 0);
