@@ -203,7 +203,8 @@ KyMessageService::Answer KyMessageService::request(QWidget* parent, const Reques
     } else {
         kyMessageServiceLog(QStringLiteral("File dialog \"%1\"").arg(request.caption));
         answer.text = haveQueued ? queued : QString();
-        answer.button = request.defaultButton;
+        // As the toolkit's dialog: without a preselected filter the first one is shown and chosen.
+        answer.button = request.buttons.isEmpty() ? request.defaultButton : std::max(request.defaultButton, 0);
     }
     return answer;
 }

@@ -71,6 +71,7 @@ struct KyMainWindow::Private
     KyPaneMgr* paneMgr = nullptr;
     KyAppSettingsMgr* settings = nullptr;
     bool askChecksOnClose = true;
+    bool closed = false;
     bool maximizedAtClose = false;
     bool alwaysOnTop = false;
     QRect normalGeometry;
@@ -388,6 +389,7 @@ bool KyMainWindow::eventFilter(QObject* watched, QEvent* event)
 void KyMainWindow::closeEvent(QCloseEvent* event)
 {
     exitFullScreen();
+    d->closed = true;
     d->maximizedAtClose = isMaximized();
     if (!d->maximizedAtClose)
         d->normalGeometry = geometry();
@@ -455,7 +457,8 @@ void KyMainWindow::updateCaption(const QString& filename)
 
 void KyMainWindow::saveState(KyScript& script)
 {
-    if (d->maximizedAtClose)
+    // A run that ends without closing the window (the program's own quit) takes its state as it is.
+    if (d->closed ? d->maximizedAtClose : isMaximized())
         return;
     const QRect r = isVisible() || !d->normalGeometry.isValid() ? geometry() : d->normalGeometry;
     script.addCode(QStringLiteral("/*********************************************************************/\n// Main Window State:\n\n"));

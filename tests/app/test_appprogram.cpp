@@ -191,7 +191,9 @@ TEST(KavStudio, PathsWrittenIntoTheConfigurationScriptComeBackExactly)
         });
         ASSERT_TRUE(core->writeConfigScript(home + QStringLiteral("/StartupScript.ks")));
     }
-    const KyProgramRun run = KyTestProgram::run(home);
+    // The core without interface chose the offscreen platform for this process; the program
+    // draws its views on the suite's X server.
+    const KyProgramRun run = KyTestProgram::run(home, {}, {QStringLiteral("QT_QPA_PLATFORM=")});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.log.contains(QStringLiteral("\npath=") + path + QStringLiteral("|end\n"))) << run.log.toStdString();
 }
