@@ -96,6 +96,12 @@ public:
              &ran);
         return ran;
     }
+    // A screenshot of the whole screen, saved as the file given and read back.
+    QImage screenshot(const QString& file) const
+    {
+        tool(QStringLiteral("import"), {QStringLiteral("-display"), m_display, QStringLiteral("-window"), QStringLiteral("root"), file});
+        return QImage(file);
+    }
 
 private:
     QProcess m_server;
@@ -198,9 +204,7 @@ TEST(KavStudioMainWindow, TheFirstScreenShowsMenusPaneAndADrawingView)
     const QString shot = QDir(QStringLiteral(KY_ARTIFACTS_DIR)).filePath(QStringLiteral("main-window.png"));
     QDir().mkpath(QStringLiteral(KY_ARTIFACTS_DIR));
     QFile::remove(shot);
-    display.tool(QStringLiteral("import"), {QStringLiteral("-display"), display.display(), QStringLiteral("-window"),
-                                            QStringLiteral("root"), shot});
-    const QImage screen(shot);
+    const QImage screen = display.screenshot(shot);
     ASSERT_FALSE(screen.isNull());
     ASSERT_EQ(screen.size(), QSize(1280, 1024));
 
@@ -385,10 +389,7 @@ TEST(KavStudioMainWindow, FullScreenAndAlwaysOnTopSeenByTheWindowSystem)
     EXPECT_TRUE(display.tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), main}).contains(QStringLiteral("IsUnMapped")));
     // What the view draws of the empty scene, alone on the screen.
     QThread::msleep(1000);
-    const QString whole = home + QStringLiteral("/whole.png");
-    display.tool(QStringLiteral("import"), {QStringLiteral("-display"), display.display(), QStringLiteral("-window"),
-                                            QStringLiteral("root"), whole});
-    const QImage alone(whole);
+    const QImage alone = display.screenshot(home + QStringLiteral("/whole.png"));
     ASSERT_FALSE(alone.isNull());
     const QRgb drawn = alone.pixel(640, 512);
 
@@ -408,10 +409,7 @@ TEST(KavStudioMainWindow, FullScreenAndAlwaysOnTopSeenByTheWindowSystem)
         },
         20000));
     QThread::msleep(1500);
-    const QString shot = home + QStringLiteral("/back.png");
-    display.tool(QStringLiteral("import"), {QStringLiteral("-display"), display.display(), QStringLiteral("-window"),
-                                            QStringLiteral("root"), shot});
-    const QImage back(shot);
+    const QImage back = display.screenshot(home + QStringLiteral("/back.png"));
     ASSERT_FALSE(back.isNull());
     // The middle of the window, where the view is, shows what the view drew alone: neither an
     // undrawn window nor the window's own background behind a view that is missing or misplaced.
