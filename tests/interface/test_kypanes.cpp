@@ -2,6 +2,7 @@
 #include "kyapptestcore.h"
 #include "kymessagecatcher.h"
 #include "kytesthome.h"
+#include "kyprivatexserver.h"
 #include "kytestprogram.h"
 
 #include "actions/kyactionmenu.h"
@@ -473,6 +474,9 @@ QPoint centreOf(QWidget* widget)
 
 TEST(KyPaneDrag, DroppingAPaneMovesItOrTearsItOff)
 {
+    // Real pointer drags, on a server of their own where no other test's window lies in the way.
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
     runPanes([](KyMainWindow* window, KyPaneMgr* panes) {
         ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
         KyPane* menu = paneOf<KyWinTestMenuPane>(panes);
@@ -517,6 +521,9 @@ TEST(KyPaneDrag, DroppingAPaneMovesItOrTearsItOff)
 
 TEST(KyPaneDrag, ADragFromAnotherProgramIsRefused)
 {
+    // Real pointer drags, on a server of their own where no other test's window lies in the way.
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
     runPanes([](KyMainWindow* window, KyPaneMgr* panes) {
         ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
         KyPane* plain = paneOf<KyWinTestPlainPane>(panes);

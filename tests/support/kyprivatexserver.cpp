@@ -1,0 +1,31 @@
+#include "kyprivatexserver.h"
+
+bool KyPrivateXServer::start()
+{
+    // The server picks a free display itself and tells its number on the given descriptor.
+    server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                          QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!server.waitForStarted(10000))
+        return false;
+    QByteArray number;
+    while (!number.contains('\n') && server.waitForReadyRead(10000))
+        number += server.readAllStandardOutput();
+    bool ok = false;
+    const int display = number.trimmed().toInt(&ok);
+    if (!ok)
+        return false;
+    qputenv("DISPLAY", ":" + QByteArray::number(display));
+    qunsetenv("XAUTHORITY");
+    return true;
+}
+
+KyPrivateXServer::~KyPrivateXServer()
+{
+    if (server.state() == QProcess::NotRunning)
+        return;
+    server.terminate();
+    if (!server.waitForFinished(10000))
+        server.kill();
+    server.waitForFinished(5000);
+}
