@@ -1,5 +1,6 @@
 // The action manager in a core with an interface: creation and keys, the five kinds, placing by
 // defaults, the default interface and the tips of the built-in actions.
+#include "kyprivatexserver.h"
 #include "kyactiontest.h"
 #include "kyactiontestclasses.h"
 #include "kyapptestcore.h"
@@ -102,6 +103,9 @@ TEST(KyActionMgr, MakesOneActionPerClassAndHandsOutKeys)
 
 TEST(KyActionMgr, TheKeyOfAnActionInNoMenuTriggersItInTheMainWindow)
 {
+    // Keys and a grab of the screen, on a server of their own where no other test's window lies over this one.
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
     KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr*) {
         kyActionTestRuns().clear();
         window->activateWindow();

@@ -1,5 +1,6 @@
 // What the user sees: four views in a real top-level window on the X server, read back from the
 // screen at the window's place, a few pixels at a time, and the same pixels of each view's capture.
+#include "kyprivatexserver.h"
 #include "kyapptestcore.h"
 
 #include "base/kyapp.h"
@@ -122,6 +123,9 @@ struct KyScreen
 
 TEST(KyViewportScreen, TheScreenShowsTheFramesTheBordersTheAspectFrameAndTheFloor)
 {
+    // Keys and a grab of the screen, on a server of their own where no other test's window lies over this one.
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
     KyAppTestCore core({}, true, false);
     ASSERT_TRUE(core.run([]() {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
