@@ -23,6 +23,8 @@ struct KyStyle::Private
     int metrics[KyStyle::customPixelMetrics] = {};
     int hints[KyStyle::customStyleHints] = {};
     QHash<unsigned int, KyTextStyle> textStyles;
+    // The plain pixmaps drawn once: the widgets ask for them on every paint.
+    QHash<unsigned int, QPixmap> plainPixmaps;
 };
 
 namespace {
@@ -123,6 +125,13 @@ QFont widgetFont(const QWidget* widget)
     return widget ? widget->font() : QApplication::font();
 }
 
+// The widget's own font and text colour, the application's without a widget.
+KyTextStyle widgetTextStyle(const QWidget* widget)
+{
+    const QPalette palette = widget ? widget->palette() : QApplication::palette();
+    return KyTextStyle{widgetFont(widget), palette.color(QPalette::WindowText)};
+}
+
 } // namespace
 
 KyStyle::KyStyle(const QString& definitionName, KyAppSettingsMgr* settings)
@@ -192,8 +201,7 @@ KyTextStyle KyStyle::textStyle(TextStyle style, const QWidget* widget) const
     const auto found = d->textStyles.constFind(static_cast<unsigned int>(style));
     if (found != d->textStyles.constEnd())
         return *found;
-    const QPalette palette = widget ? widget->palette() : QApplication::palette();
-    return KyTextStyle{widgetFont(widget), palette.color(QPalette::WindowText)};
+    return widgetTextStyle(widget);
 }
 
 int KyStyle::metric(StyleMetric metric, const QWidget* widget)
@@ -206,8 +214,7 @@ KyTextStyle KyStyle::textStyleOf(TextStyle style, const QWidget* widget)
 {
     if (const auto* kyStyle = qobject_cast<const KyStyle*>(widget ? widget->style() : QApplication::style()))
         return kyStyle->textStyle(style, widget);
-    const QPalette palette = widget ? widget->palette() : QApplication::palette();
-    return KyTextStyle{widgetFont(widget), palette.color(QPalette::WindowText)};
+    return widgetTextStyle(widget);
 }
 
 QString KyStyle::defaultDefinitionName()
@@ -254,8 +261,12 @@ QPixmap KyStyle::standardPixmap(StandardPixmap standardPixmap, const QStyleOptio
         {0xFFC03030, 'W'}, {0xFFB06060, 'B'}, {0xFFD08080, 'Z'},
     };
     const unsigned int number = static_cast<unsigned int>(standardPixmap);
-    if (const QPixmap plain = plainPixmap(number); !plain.isNull())
+    if (const auto cached = d->plainPixmaps.constFind(number); cached != d->plainPixmaps.constEnd())
+        return *cached;
+    if (const QPixmap plain = plainPixmap(number); !plain.isNull()) {
+        d->plainPixmaps.insert(number, plain);
         return plain;
+    }
     if (number < SkeletonPixmap || number > WarpFieldZonePixmap)
         return QProxyStyle::standardPixmap(standardPixmap, option, widget);
     const Mark& mark = marks[number - SkeletonPixmap];
