@@ -8,6 +8,7 @@
 #include "kypz3binmorph.h"
 #include "kypz3geomitem.h"
 #include "kypz3inputfile.h"
+#include "kypz3new.h"
 #include "kypz3nodeitem.h"
 
 #include "base/kyapp.h"
@@ -37,18 +38,8 @@
 #include <QtCore/QPointer>
 
 #include <cmath>
-#include <new>
 
 namespace {
-
-template <typename T>
-T* kyPz3New()
-{
-    T* made = new (std::nothrow) T;
-    if (!made)
-        throw QStringLiteral("Out of Memory");
-    return made;
-}
 
 // Whether node is ancestor or the node itself.
 bool kyPz3IsAncestorOrSelf(const KyNode* ancestor, const KyNode* node)
@@ -138,9 +129,7 @@ KyPz3NodeItem* KyPZ3Importer::getNodeItem(KyNode* node)
 {
     if (KyPz3NodeItem* found = findNodeItem(node))
         return found;
-    auto* item = new (std::nothrow) KyPz3NodeItem(node);
-    if (!item)
-        throw QStringLiteral("Out of Memory");
+    auto* item = kyPz3New<KyPz3NodeItem>(node);
     m_nodeItems.emplace_back(item);
     m_nodeItemByNode.insert(node, item);
     return item;
@@ -189,9 +178,7 @@ KySkeleton* KyPZ3Importer::getFigure(int figureIndex, bool create)
             data->setSourceFilePath(m_figureGeom->fileName);
             data->setGroupName(QString());
         } else {
-            auto* made = new (std::nothrow) KyGeomSourceFileData(m_figureGeom->fileName, QString());
-            if (!made)
-                throw QStringLiteral("Out of Memory");
+            auto* made = kyPz3New<KyGeomSourceFileData>(m_figureGeom->fileName, QString());
             skeleton->addDataItem(made);
         }
     }
@@ -415,9 +402,7 @@ bool KyPZ3Importer::parseFigureBlock(char** tokens, int count)
                 chains = kyPz3New<KyPoserIKChains>();
                 figure->addDataItem(chains);
             }
-            auto* chain = new (std::nothrow) KyPoserIKChain(joinTokens(tokens, 1, count));
-            if (!chain)
-                throw QStringLiteral("Out of Memory");
+            auto* chain = kyPz3New<KyPoserIKChain>(joinTokens(tokens, 1, count));
             chains->addChain(chain);
             m_curIKChain = chain;
         }
@@ -455,9 +440,7 @@ void KyPZ3Importer::parseWeld(char** tokens, int count)
     KySkeleton* skeleton = bone->getSkeleton();
     if (!skeleton)
         return;
-    auto* weld = new (std::nothrow) KyWeld(bone, target);
-    if (!weld)
-        throw QStringLiteral("Out of Memory");
+    auto* weld = kyPz3New<KyWeld>(bone, target);
     // The skeleton lists its welds without owning them; they go with it.
     weld->setParent(skeleton);
     skeleton->addWeld(weld);

@@ -10,6 +10,7 @@
 #include "kypz3binmorph.h"
 #include "kypz3geomitem.h"
 #include "kypz3inputfile.h"
+#include "kypz3new.h"
 #include "kypz3nodeitem.h"
 
 #include "base/kyapp.h"
@@ -39,7 +40,6 @@
 #include "shapes/kyshape.h"
 
 #include <memory>
-#include <new>
 
 namespace {
 
@@ -348,9 +348,7 @@ bool KyPZ3Importer::parseGeomCustom()
     KyPz3SceneItem* item = findSceneItem(m_curFigure);
     KyObject* object = m_curNode->getObject();
     if (!object) {
-        object = new (std::nothrow) KyObject;
-        if (!object)
-            throw QStringLiteral("Out of Memory");
+        object = kyPz3New<KyObject>();
         m_curNode->setObject(object);
     }
     KyFileIOSettings options;
@@ -408,9 +406,7 @@ bool KyPZ3Importer::parseObjFileGeom(char** tokens, int count)
     if (!resolveGeometryPath(file, resolved, true))
         resolved = file;
     if (m_curNode && !m_curNode->findDataItem(QStringLiteral("GeomSourceFileData"))) {
-        auto* data = new (std::nothrow) KyGeomSourceFileData(resolved, QString());
-        if (!data)
-            throw QStringLiteral("Out of Memory");
+        auto* data = kyPz3New<KyGeomSourceFileData>(resolved, QString());
         m_curNode->addDataItem(data);
     }
     // Deformer props have no shape.
@@ -448,9 +444,7 @@ KyPz3GeomItem* KyPZ3Importer::getGeometry(const QString& fileName)
         return nullptr;
     if (KyPz3GeomItem* cached = m_geomByPath.value(resolved))
         return cached;
-    auto* item = new (std::nothrow) KyPz3GeomItem;
-    if (!item)
-        throw QStringLiteral("Out of Memory");
+    auto* item = kyPz3New<KyPz3GeomItem>();
     m_geomItems.emplace_back(item);
     m_geomByPath.insert(resolved, item);
     if (kyApp)
@@ -473,9 +467,7 @@ KyPz3BinMorph* KyPZ3Importer::getBinaryMorphFile(const QString& fileName)
         return nullptr;
     if (KyPz3BinMorph* cached = m_binMorphByPath.value(resolved))
         return cached;
-    auto* item = new (std::nothrow) KyPz3BinMorph(resolved);
-    if (!item)
-        throw QStringLiteral("Out of Memory");
+    auto* item = kyPz3New<KyPz3BinMorph>(resolved);
     m_binMorphs.emplace_back(item);
     m_binMorphByPath.insert(resolved, item);
     return item;
@@ -518,16 +510,12 @@ void KyPZ3Importer::applyGenitalsOff()
     KyObject* genitalObject = genital ? genital->getObject() : nullptr;
     if (!genitalObject || !actorObject)
         return;
-    auto* empty = new (std::nothrow) KyPolyShape;
-    if (!empty)
-        throw QStringLiteral("Out of Memory");
+    auto* empty = kyPz3New<KyPolyShape>();
     empty->setName("genital_0");
     empty->setLabel(QStringLiteral("Genitals Off"));
     genitalObject->addShape(empty, -1);
     // Switching the actor to its alternate geometry switches the genital bone to the empty one.
-    auto* link = new (std::nothrow) KyERCLink(actorObject->getGeometryControl(), 1.0, 0.0);
-    if (!link)
-        throw QStringLiteral("Out of Memory");
+    auto* link = kyPz3New<KyERCLink>(actorObject->getGeometryControl(), 1.0, 0.0);
     link->setName("Genitals Off Link");
     KyEnumProperty* control = genitalObject->getGeometryControl();
     control->insertController(link, -1);
@@ -561,9 +549,7 @@ bool KyPZ3Importer::parseNodeMaterial(char** tokens, int count)
         if (!old)
             continue;
         if (!m_material) {
-            m_material = new (std::nothrow) KyDefaultMaterial;
-            if (!m_material)
-                throw QStringLiteral("Out of Memory");
+            m_material = kyPz3New<KyDefaultMaterial>();
             m_material->setName(name.toUtf8().constData());
         }
         // The shape keeps the new material alive from here on.
@@ -577,9 +563,7 @@ bool KyPZ3Importer::parseNodeMaterial(char** tokens, int count)
 void KyPZ3Importer::changeLightType()
 {
     auto* old = qobject_cast<KyLight*>(m_curNode);
-    auto* spot = new (std::nothrow) KySpotLight;
-    if (!spot)
-        throw QStringLiteral("Out of Memory");
+    auto* spot = kyPz3New<KySpotLight>();
     spot->setName(old->objectName().toUtf8().constData());
     kyScene->addNode(spot);
     const qsizetype at = m_lights.indexOf(old);

@@ -5,6 +5,7 @@
 
 #include "kyparsefloat.h"
 #include "kypz3geomitem.h"
+#include "kypz3new.h"
 
 #include "base/kyapp.h"
 #include "base/kytextcodec.h"
@@ -23,8 +24,6 @@
 #include "rigging/kywarpfieldzone.h"
 #include "shapes/kygeometry.h"
 #include "shapes/kyshape.h"
-
-#include <new>
 
 namespace {
 
@@ -268,9 +267,7 @@ KyBasicCamera* KyPZ3Importer::findOrMakeCamera(const QString& name)
             m_cameras.append(camera);
         return camera;
     }
-    auto* camera = new (std::nothrow) KyBasicCamera(KyCamera::PERSPECTIVE_CAMERA, false);
-    if (!camera)
-        throw QStringLiteral("Out of Memory");
+    auto* camera = kyPz3New<KyBasicCamera>(KyCamera::PERSPECTIVE_CAMERA, false);
     camera->setName(name.toUtf8().constData());
     kyScene->addNode(camera);
     noteLabel(camera);
@@ -287,9 +284,7 @@ KyLight* KyPZ3Importer::findOrMakeLight(const QString& name)
     }
     if (!kyScene)
         return nullptr;
-    auto* light = new (std::nothrow) KyDistantLight;
-    if (!light)
-        throw QStringLiteral("Out of Memory");
+    auto* light = kyPz3New<KyDistantLight>();
     light->setName(name.toUtf8().constData());
     kyScene->addNode(light);
     noteLabel(light);

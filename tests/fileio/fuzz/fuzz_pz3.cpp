@@ -53,7 +53,7 @@ void kyFuzzWriteSeeds(const QString& folder)
         "\x03prop GetStringRes(1052,9)\nactor \"GetStringRes(1024, 6)\"\nfigure\n{\nname hip:1\n}\n",
         "\x04readScript :Runtime:in.crz\nreadScript c:\\runtime\\in.cr2\nreadScript ..\\..\\in.cr2\n",
         "\x05\t*\n\r\n\"\"\n{\tGetStringRes\nreadScript GetStringRes(1052,42)\n",
-        "\x01figureResFile :Runtime:Geometries:f.obj\nactor hip:1\n{\n}\nactor chest:1\n{\nparent hip:1\norigin 0 1 0\n"
+        "\x01" "figureResFile :Runtime:Geometries:f.obj\nactor hip:1\n{\n}\nactor chest:1\n{\nparent hip:1\norigin 0 1 0\n"
         "orientation 1 2 3\ngeomHandlerGeom 13 chest\nmaterial skin\n{\nKdColor 1 2 3 4\ntextureMap a.bum\n}\n"
         "alternateGeom\n{\nname Genitals Off\nobjFile 1 :Runtime:Geometries:f.obj\n}\n}\nfigure\n{\nroot hip:1\n"
         "weld chest:1\nhip:1\ninkyChain c\n{\naddLink hip:1\ngoal chest:1\nlinkWeight 0 2\n}\nconforming 1\n"
@@ -61,6 +61,15 @@ void kyFuzzWriteSeeds(const QString& folder)
         "\x02prop ball\n{\nobjFileGeom 0 0 :Runtime:Geometries:f.obj\nsmartparent ball\nsubdivision 1\nhidden 1\n}\n"
         "light L\n{\nsmartparent ball\nlightType 1\nparent ball\n}\ncamera POSE_CAMERA\n{\nparent ball\n}\n"
         "prop ball\n{\nparent L\n}\nbaseProp b\n{\ndeformerProp m\n}\nmagnetDeformerProp m\n{\nbaseProp b\n}\n",
+        "\x01morphBinaryFile none\nfigureResFile :Runtime:Geometries:f.obj\n"
+        "actor hip:1\n{\nendPoint 0 2 0\nbend 1\ncastsShadow 0\noff\nchannels\n{\n}\nconformingTarget hip:1\n"
+        "nonInkyParent hip:1\ngeomCustom\n{\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n}\nmaterial skin\n{\nKaColor 1 1 1 1\nKsColor 1 0 0\nReflectionColor 0 1 0\nNsExponent 40\n"
+        "bumpStrength 2\nreflectionMap r.jpg\nreflectionStrength 1\nbumpMap NO_MAP\ntransparencyMap t.jpg\n"
+        "shaderTree\n{\nnode x\n}\n}\n}\nmovieInfo\n{\n}\ndoc\n{\nuseCamera FACE_CAMERA\n"
+        "useCamera SHADOW_1\n}\nmorphBinaryFile :Runtime:Geometries:f.pmd\n",
+        "\x02sphereZoneProp z\n{\nnewFalloffCurve\nfalloffCpt 0 1\nfalloffCpt 1 0\nendFalloffCurve\nbuildSphere\n"
+        "transformPerVertex\n}\nmagnetDeformerProp m\n{\naddZone z\n}\ncamera FACE_CAMERA\n{\n}\ndoc\n{\n"
+        "useCamera FACE_CAMERA\nuseCamera\n}\n",
     };
     int i = 0;
     for (const QByteArray& seed : seeds) {
