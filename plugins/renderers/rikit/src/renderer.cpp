@@ -588,6 +588,7 @@ struct Work
         float z, opacity;
     };
     std::vector<DeepEvent> events;
+    std::vector<DeepEvent> pixelEvents; // one pixel's events, by depth
     std::vector<int> deepOffsets;
     std::vector<RikitDeepNode> deepNodes;
     std::vector<float> sampleT;
@@ -977,7 +978,7 @@ void deepBucket(const Frame& f, Work& w, int x0, int x1, int y0, int y1, int rx0
     w.deepOffsets.clear();
     w.deepNodes.clear();
     w.sampleT.assign(size_t(ns), 1.0f);
-    std::vector<Work::DeepEvent> pixel;
+    std::vector<Work::DeepEvent>& pixel = w.pixelEvents;
     for (int py = y0; py < y1; ++py)
         for (int px = x0; px < x1; ++px) {
             w.deepOffsets.push_back(int(w.deepNodes.size()));

@@ -30,6 +30,17 @@ inline int wrapIndex(int i, int n, TextureWrap w, bool& black)
     }
 }
 
+// A texel's channels as four: grey spread over red, green and blue, alpha 1 when there is none.
+inline void toRgba(const float v[4], uint32_t channels, float out[4])
+{
+    switch (channels) {
+    case 1: out[0] = out[1] = out[2] = v[0], out[3] = 1; break;
+    case 2: out[0] = out[1] = out[2] = v[0], out[3] = v[1]; break;
+    case 3: out[0] = v[0], out[1] = v[1], out[2] = v[2], out[3] = 1; break;
+    default: out[0] = v[0], out[1] = v[1], out[2] = v[2], out[3] = v[3]; break;
+    }
+}
+
 } // namespace
 
 Texture::~Texture()
@@ -93,12 +104,7 @@ void Texture::texel(uint32_t level, uint32_t x, uint32_t y, float out[4]) const
         for (uint32_t k = 0; k < h.channels; ++k)
             v[k] = float(p[k]) * (1.0f / 65535.0f);
     }
-    switch (h.channels) {
-    case 1: out[0] = out[1] = out[2] = v[0], out[3] = 1; break;
-    case 2: out[0] = out[1] = out[2] = v[0], out[3] = v[1]; break;
-    case 3: out[0] = v[0], out[1] = v[1], out[2] = v[2], out[3] = 1; break;
-    default: out[0] = v[0], out[1] = v[1], out[2] = v[2], out[3] = v[3]; break;
-    }
+    toRgba(v, h.channels, out);
 }
 
 void Texture::bilinear(uint32_t level, float u, float v, float out[4]) const
@@ -134,12 +140,7 @@ void Texture::bilinear(uint32_t level, float u, float v, float out[4]) const
                 for (uint32_t k = 0; k < c; ++k)
                     v[k] = (w00 * p[k] + w10 * p[k + c] + w01 * p[k + row] + w11 * p[k + row + c]) * (1.0f / 65535.0f);
             }
-            switch (c) {
-            case 1: out[0] = out[1] = out[2] = v[0], out[3] = 1; break;
-            case 2: out[0] = out[1] = out[2] = v[0], out[3] = v[1]; break;
-            case 3: out[0] = v[0], out[1] = v[1], out[2] = v[2], out[3] = 1; break;
-            default: out[0] = v[0], out[1] = v[1], out[2] = v[2], out[3] = v[3]; break;
-            }
+            toRgba(v, c, out);
             return;
         }
     }
