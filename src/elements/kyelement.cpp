@@ -20,8 +20,9 @@
 #include "properties/kytpropertyhelpers.h"
 
 #include <QtCore/QHash>
-#include <algorithm>
 #include <QtQml/QJSEngine>
+
+#include <algorithm>
 
 struct KyElement::Private
 {
@@ -52,6 +53,14 @@ struct KyElement::Private
             nameIndex.clear();
             nameIndexed = false;
         }
+    }
+
+    // The top of the hierarchy, which holds the tree of all its elements.
+    static KyElement* root(KyElement* element)
+    {
+        while (element->d->parent)
+            element = element->d->parent;
+        return element;
     }
 };
 
@@ -190,9 +199,7 @@ void KyElement::attachProperty(KyProperty* prop, qsizetype index)
     d->forgetNames();
     d->properties.insert(std::clamp<qsizetype>(index, 0, d->properties.size()), prop);
     prop->setOwner(this);
-    KyElement* root = this;
-    while (root->d->parent)
-        root = root->d->parent;
+    KyElement* root = Private::root(this);
     if (root->d->tree) {
         KyElementUndoLock lock;
         prop->regroup(root->d->tree);
@@ -414,9 +421,7 @@ void KyElement::clearAllAnimData()
 
 KyPropertyGroupTree* KyElement::getPropertyGroups()
 {
-    KyElement* root = this;
-    while (root->d->parent)
-        root = root->d->parent;
+    KyElement* root = Private::root(this);
     if (!root->d->tree)
         root->takeTree(kyPropertyNew<KyPropertyGroupTree>(root));
     return root->d->tree;
@@ -837,9 +842,7 @@ void KyElement::setElementParent(KyElement* parent, bool regroup)
     // Properties waiting for the tree of the hierarchy they leave take their places there first,
     // as they had with the tree at hand.
     if (regroup) {
-        KyElement* root = this;
-        while (root->d->parent)
-            root = root->d->parent;
+        const KyElement* root = Private::root(this);
         if (!root->d->tree && root->d->treeWanted)
             getPropertyGroups();
     }

@@ -50,7 +50,6 @@ KyViewportMgr* kyPropertyViewportMgr()
 
 } // namespace
 
-
 KyProperty::KyProperty() : d(new (std::nothrow) Private)
 {
     if (!d)

@@ -10,7 +10,6 @@
 #include "content/kycontentmgr.h"
 #include "elements/kynode.h"
 
-
 #include <gtest/gtest.h>
 
 TEST(KyAppContent, WithoutStoredFoldersTheHomeContentIsMappedTwice)
