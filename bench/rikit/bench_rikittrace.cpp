@@ -119,6 +119,12 @@ void BM_RikitBvhBuild(benchmark::State& state)
 {
     mesh();
     std::vector<float> c;
+    {
+        // Once before timing, as a frame after the first finds the memory of the one before.
+        corners(c);
+        rikit::Bvh warm;
+        warm.build(c.data(), nullptr, nullptr, c.size() / 9, cores());
+    }
     for (auto _ : state) {
         corners(c);
         rikit::Bvh b;
@@ -127,19 +133,20 @@ void BM_RikitBvhBuild(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * int64_t(mesh().triangles()));
 }
-BENCHMARK(BM_RikitBvhBuild)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RikitBvhBuild)->UseRealTime()->MinTime(2)->Unit(benchmark::kMillisecond);
 
 void BM_EmbreeCommit(benchmark::State& state)
 {
     mesh();
     device();
+    rtcReleaseScene(embreeScene());
     for (auto _ : state) {
         RTCScene s = embreeScene();
         rtcReleaseScene(s);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(mesh().triangles()));
 }
-BENCHMARK(BM_EmbreeCommit)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmbreeCommit)->UseRealTime()->MinTime(2)->Unit(benchmark::kMillisecond);
 
 void BM_RikitOccluded(benchmark::State& state)
 {

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <immintrin.h>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <numeric>
 
 namespace rikit {
@@ -14,19 +16,23 @@ namespace {
 
 constexpr int kBins = 16;
 constexpr uint32_t kMaxLeaf = 4;
+// What visiting a node costs against testing one triangle.
+constexpr float kNodeCost = 1.5f;
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
+// Left uninitialized by default: a split fills only the bins it uses. Four lanes, the last
+// unused, so that growing is one minimum and one maximum.
 struct Box
 {
-    float lo[3] = {kInf, kInf, kInf};
-    float hi[3] = {-kInf, -kInf, -kInf};
+    alignas(16) float lo[4];
+    alignas(16) float hi[4];
 
+    static Box empty() { return {{kInf, kInf, kInf, kInf}, {-kInf, -kInf, -kInf, -kInf}}; }
+    // l and h are read four floats each: the fourth is whatever follows and lands in the unused lane.
     void grow(const float* l, const float* h)
     {
-        for (int k = 0; k < 3; ++k) {
-            lo[k] = std::min(lo[k], l[k]);
-            hi[k] = std::max(hi[k], h[k]);
-        }
+        _mm_store_ps(lo, _mm_min_ps(_mm_load_ps(lo), _mm_loadu_ps(l)));
+        _mm_store_ps(hi, _mm_max_ps(_mm_load_ps(hi), _mm_loadu_ps(h)));
     }
     void grow(const Box& b) { grow(b.lo, b.hi); }
     void grow(const float* p) { grow(p, p); }
@@ -37,9 +43,12 @@ struct Box
     }
 };
 
+// A triangle's bounds, centre and number: the builder reorders these themselves, so that every
+// pass over a node reads memory in order.
 struct Ref
 {
     float lo[3], hi[3], c[3];
+    uint32_t id; // also what the centre's four-float read takes as its last lane
 };
 
 struct Task
@@ -55,8 +64,7 @@ constexpr uint32_t kMedianDepth = 32;
 
 struct Builder
 {
-    const std::vector<Ref>& refs;
-    std::vector<uint32_t>& order;
+    std::vector<Ref>& refs;
     std::atomic<uint32_t>& used;
     void* nodes; // Bvh::Node, written through store()
     void (*store)(void* nodes, uint32_t at, const Box& b, uint32_t first, uint32_t count);
@@ -77,24 +85,39 @@ struct Builder
             const float ext = t.centroids.hi[k] - t.centroids.lo[k];
             scale[k] = ext > 0 ? float(kBins) * (1.0f - 1e-6f) / ext : 0.0f;
         }
+        // One pass bins every axis; a small node takes as many bins as it has triangles, which
+        // keeps the many small nodes near the leaves cheap.
+        const int nb = int(std::min<uint32_t>(kBins, std::max<uint32_t>(n, 2)));
+        for (float& sc : scale)
+            sc *= float(nb) / float(kBins);
+        Box bins[3][kBins], centres[3][kBins];
+        uint32_t counts[3][kBins];
+        for (int k = 0; k < 3; ++k)
+            for (int b = 0; b < nb; ++b) {
+                bins[k][b] = centres[k][b] = Box::empty();
+                counts[k][b] = 0;
+            }
+        for (uint32_t i = t.begin; i < t.end; ++i) {
+            const Ref& r = refs[i];
+            for (int k = 0; k < 3; ++k) {
+                const int b = std::min(nb - 1, int((r.c[k] - t.centroids.lo[k]) * scale[k]));
+                ++counts[k][b];
+                bins[k][b].grow(r.lo, r.hi);
+                centres[k][b].grow(r.c);
+            }
+        }
         for (int k = 0; k < 3; ++k) {
             if (scale[k] == 0)
                 continue;
-            Box bb[kBins], cb[kBins];
-            uint32_t cnt[kBins] = {};
-            for (uint32_t i = t.begin; i < t.end; ++i) {
-                const Ref& r = refs[order[i]];
-                const int b = std::min(kBins - 1, int((r.c[k] - t.centroids.lo[k]) * scale[k]));
-                ++cnt[b];
-                bb[b].grow(r.lo, r.hi);
-                cb[b].grow(r.c);
-            }
+            const Box* bb = bins[k];
+            const Box* cb = centres[k];
+            const uint32_t* cnt = counts[k];
             // Sweep: everything right of each plane, then left of it.
             Box right[kBins], rightC[kBins];
-            uint32_t rightCount[kBins] = {};
-            Box acc, accC;
+            uint32_t rightCount[kBins];
+            Box acc = Box::empty(), accC = Box::empty();
             uint32_t c = 0;
-            for (int b = kBins - 1; b > 0; --b) {
+            for (int b = nb - 1; b > 0; --b) {
                 acc.grow(bb[b]);
                 accC.grow(cb[b]);
                 c += cnt[b];
@@ -102,9 +125,9 @@ struct Builder
                 rightC[b] = accC;
                 rightCount[b] = c;
             }
-            Box la, laC;
+            Box la = Box::empty(), laC = Box::empty();
             uint32_t lcnt = 0;
-            for (int b = 1; b < kBins; ++b) {
+            for (int b = 1; b < nb; ++b) {
                 la.grow(bb[b - 1]);
                 laC.grow(cb[b - 1]);
                 lcnt += cnt[b - 1];
@@ -124,7 +147,7 @@ struct Builder
         }
         const float parentArea = t.bounds.area();
         // A traversal step costs about one triangle test.
-        const float splitCost = parentArea > 0 ? 1.0f + best / parentArea : kInf;
+        const float splitCost = parentArea > 0 ? kNodeCost + best / parentArea : kInf;
         if (n <= kMaxLeaf && splitCost >= float(n)) {
             store(nodes, t.node, t.bounds, t.begin, n);
             return false;
@@ -137,23 +160,21 @@ struct Builder
             for (int k = 1; k < 3; ++k)
                 if (t.centroids.hi[k] - t.centroids.lo[k] > t.centroids.hi[wide] - t.centroids.lo[wide])
                     wide = k;
-            std::nth_element(order.data() + t.begin, order.data() + mid, order.data() + t.end,
-                             [&](uint32_t x, uint32_t y) { return refs[x].c[wide] < refs[y].c[wide]; });
-            left.bounds = left.centroids = right.bounds = right.centroids = Box();
+            std::nth_element(refs.begin() + t.begin, refs.begin() + mid, refs.begin() + t.end,
+                             [&](const Ref& x, const Ref& y) { return x.c[wide] < y.c[wide]; });
+            left.bounds = left.centroids = right.bounds = right.centroids = Box::empty();
             for (uint32_t i = t.begin; i < t.end; ++i) {
-                const Ref& r = refs[order[i]];
+                const Ref& r = refs[i];
                 Task& side = i < mid ? left : right;
                 side.bounds.grow(r.lo, r.hi);
                 side.centroids.grow(r.c);
             }
         } else {
             const float lo = t.centroids.lo[axis], s = scale[axis];
-            auto* first = order.data() + t.begin;
-            auto* last = order.data() + t.end;
-            auto* m = std::partition(first, last, [&](uint32_t i) {
-                return std::min(kBins - 1, int((refs[i].c[axis] - lo) * s)) < bin;
+            const auto m = std::partition(refs.begin() + t.begin, refs.begin() + t.end, [&](const Ref& r) {
+                return std::min(nb - 1, int((r.c[axis] - lo) * s)) < bin;
             });
-            mid = uint32_t(m - order.data());
+            mid = uint32_t(m - refs.begin());
             left.bounds = bestL;
             left.centroids = bestLC;
             right.bounds = bestR;
@@ -209,18 +230,66 @@ inline bool hitTri(const float* v0, const float* e1, const float* e2, Vec3 o, Ve
     return true;
 }
 
+
+
+// One spare buffer of each kind, kept from the last structure for the next one.
+template <class T>
+std::vector<T>& spare()
+{
+    static std::vector<T> v;
+    return v;
+}
+std::mutex& spareMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+template <class T>
+void take(std::vector<T>& v)
+{
+    std::lock_guard<std::mutex> lock(spareMutex());
+    std::vector<T>& s = spare<T>();
+    if (s.capacity() > v.capacity())
+        v.swap(s);
+    v.clear();
+}
+
+template <class T>
+void give(std::vector<T>& v)
+{
+    std::lock_guard<std::mutex> lock(spareMutex());
+    std::vector<T>& s = spare<T>();
+    if (v.capacity() > s.capacity())
+        v.swap(s);
+}
+
 } // namespace
+
+Bvh::~Bvh()
+{
+    give(m_nodes);
+    give(m_tris);
+    give(m_ids);
+    give(m_masks);
+}
 
 void Bvh::build(const float* corners, const uint32_t* ids, const uint8_t* masks, size_t count, int threads)
 {
-    m_nodes.clear();
+    take(m_nodes);
+    take(m_tris);
+    take(m_ids);
+    take(m_masks);
+    m_nodeCount = 0;
     m_tris.clear();
     m_ids.clear();
     m_masks.clear();
     if (count == 0)
         return;
-    std::vector<Ref> refs(count);
-    Box bounds, centroids;
+    std::vector<Ref> refs;
+    take(refs);
+    refs.resize(count);
+    Box bounds = Box::empty(), centroids = Box::empty();
     for (size_t i = 0; i < count; ++i) {
         const float* p = corners + 9 * i;
         Ref& r = refs[i];
@@ -229,14 +298,13 @@ void Bvh::build(const float* corners, const uint32_t* ids, const uint8_t* masks,
             r.hi[k] = std::max({p[k], p[3 + k], p[6 + k]});
             r.c[k] = 0.5f * (r.lo[k] + r.hi[k]);
         }
+        r.id = uint32_t(i);
         bounds.grow(r.lo, r.hi);
         centroids.grow(r.c);
     }
-    std::vector<uint32_t> order(count);
-    std::iota(order.begin(), order.end(), 0u);
     m_nodes.resize(2 * count);
     std::atomic<uint32_t> used{1};
-    Builder b{refs, order, used, m_nodes.data(),
+    Builder b{refs, used, m_nodes.data(),
               [](void* nodes, uint32_t at, const Box& box, uint32_t first, uint32_t n) {
                   Node& node = static_cast<Node*>(nodes)[at];
                   for (int k = 0; k < 3; ++k) {
@@ -275,13 +343,13 @@ void Bvh::build(const float* corners, const uint32_t* ids, const uint8_t* masks,
                 b.subtree(tasks[i]);
         });
     }
-    m_nodes.resize(used.load());
-    m_nodes.shrink_to_fit();
+    m_nodeCount = used.load();
+    m_nodes.resize(m_nodeCount);
     m_tris.resize(count);
     m_ids.resize(count);
     m_masks.resize(count);
     for (size_t i = 0; i < count; ++i) {
-        const uint32_t src = order[i];
+        const uint32_t src = refs[i].id;
         const float* p = corners + 9 * size_t(src);
         Tri& t = m_tris[i];
         for (int k = 0; k < 3; ++k) {
@@ -292,6 +360,7 @@ void Bvh::build(const float* corners, const uint32_t* ids, const uint8_t* masks,
         m_ids[i] = ids ? ids[src] : src;
         m_masks[i] = masks ? masks[src] : 0xff;
     }
+    give(refs);
 }
 
 template <int Kind>
@@ -300,7 +369,7 @@ float Bvh::traverse(Vec3 org, Vec3 dir, float tmin, float tmax, uint8_t mask, Bv
 {
     // Kind 0: the nearest hit (1 when found); 1: any hit (0 when blocked); 2: the light passed.
     constexpr float kMissed = Kind == 0 ? 0.0f : 1.0f;
-    if (m_nodes.empty() || !(tmax > tmin))
+    if (!m_nodeCount || !(tmax > tmin))
         return kMissed;
     // A zero component becomes a tiny one: an infinite inverse would meet a zero distance.
     auto inverse = [](float d) { return 1.0f / (std::fabs(d) > 1e-20f ? d : std::copysign(1e-20f, d)); };

@@ -20,6 +20,12 @@ struct BvhHit
 class Bvh
 {
 public:
+    Bvh() = default;
+    Bvh(Bvh&&) = default;
+    Bvh& operator=(Bvh&&) = default;
+    // Hands its memory on to the next structure built: every frame builds one, and fresh memory
+    // costs more in page faults than the build itself.
+    ~Bvh();
     // Decides what a hit along a shadow ray lets through: the opacity of triangle id at (u, v),
     // 1 for an opaque hit, which ends the ray.
     using Opacity = float (*)(const void* user, uint32_t id, float u, float v);
@@ -28,7 +34,7 @@ public:
     // ray kinds each takes part in. threads > 1 builds the large subtrees in parallel.
     void build(const float* corners, const uint32_t* ids, const uint8_t* masks, size_t count, int threads = 1);
 
-    bool empty() const { return m_nodes.empty(); }
+    bool empty() const { return m_nodeCount == 0; }
     size_t triangles() const { return m_tris.size(); }
 
     // The nearest hit of a triangle sharing bits with mask at a distance in (tmin, tmax) along
@@ -58,6 +64,7 @@ private:
                    const void* user) const;
 
     std::vector<Node> m_nodes;
+    uint32_t m_nodeCount = 0;
     std::vector<Tri> m_tris;
     std::vector<uint32_t> m_ids;
     std::vector<uint8_t> m_masks;
