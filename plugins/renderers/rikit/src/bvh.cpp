@@ -270,20 +270,14 @@ Bvh::~Bvh()
 {
     give(m_nodes);
     give(m_tris);
-    give(m_ids);
-    give(m_masks);
 }
 
 void Bvh::build(const float* corners, const uint32_t* ids, const uint8_t* masks, size_t count, int threads)
 {
     take(m_nodes);
     take(m_tris);
-    take(m_ids);
-    take(m_masks);
     m_nodeCount = 0;
     m_tris.clear();
-    m_ids.clear();
-    m_masks.clear();
     if (count == 0)
         return;
     std::vector<Ref> refs;
@@ -346,8 +340,6 @@ void Bvh::build(const float* corners, const uint32_t* ids, const uint8_t* masks,
     m_nodeCount = used.load();
     m_nodes.resize(m_nodeCount);
     m_tris.resize(count);
-    m_ids.resize(count);
-    m_masks.resize(count);
     for (size_t i = 0; i < count; ++i) {
         const uint32_t src = refs[i].id;
         const float* p = corners + 9 * size_t(src);
@@ -357,8 +349,8 @@ void Bvh::build(const float* corners, const uint32_t* ids, const uint8_t* masks,
             t.e1[k] = p[3 + k] - p[k];
             t.e2[k] = p[6 + k] - p[k];
         }
-        m_ids[i] = ids ? ids[src] : src;
-        m_masks[i] = masks ? masks[src] : 0xff;
+        t.id = ids ? ids[src] : src;
+        t.mask = masks ? masks[src] : 0xff;
     }
     give(refs);
 }
@@ -403,23 +395,23 @@ float Bvh::traverse(Vec3 org, Vec3 dir, float tmin, float tmax, uint8_t mask, Bv
         if (n.count) {
             const uint32_t end = n.first + n.count;
             for (uint32_t i = n.first; i < end; ++i) {
-                if (!(m_masks[i] & mask))
-                    continue;
                 const Tri& tr = m_tris[i];
+                if (!(tr.mask & mask))
+                    continue;
                 float t, u, v;
                 if (!hitTri(tr.v0, tr.e1, tr.e2, org, dir, t, u, v) || !(t > tmin) || !(t < tmax))
                     continue;
                 if constexpr (Kind == 0) {
                     tmax = t;
                     hit->t = t;
-                    hit->id = m_ids[i];
+                    hit->id = tr.id;
                     hit->u = u;
                     hit->v = v;
                     found = true;
                 } else if constexpr (Kind == 1) {
                     return 0.0f;
                 } else {
-                    const float o = opacity ? opacity(user, m_ids[i], u, v) : 1.0f;
+                    const float o = opacity ? opacity(user, tr.id, u, v) : 1.0f;
                     passed *= 1.0f - std::clamp(o, 0.0f, 1.0f);
                     if (passed <= 0.0f)
                         return 0.0f;

@@ -55,9 +55,11 @@ private:
         float hi[3];
         uint32_t count; // 0 for an inner node
     };
+    // A leaf's triangle with all its test reads: the corner, the two edges, the number, the mask.
     struct Tri
     {
         float v0[3], e1[3], e2[3];
+        uint32_t id, mask;
     };
     template <int Kind>
     float traverse(Vec3 org, Vec3 dir, float tmin, float tmax, uint8_t mask, BvhHit* hit, Opacity opacity,
@@ -66,8 +68,6 @@ private:
     std::vector<Node> m_nodes;
     uint32_t m_nodeCount = 0;
     std::vector<Tri> m_tris;
-    std::vector<uint32_t> m_ids;
-    std::vector<uint8_t> m_masks;
 };
 
 } // namespace rikit
