@@ -4,6 +4,7 @@
 #include "rikitfiles.h"
 #include "rikittest.h"
 #include "shadowmapfile.h"
+#include "texturefile.h"
 
 #include <cmath>
 #include <functional>
@@ -42,9 +43,10 @@ void topView()
 void horizontal(float x0, float z0, float x1, float z1, float y)
 {
     float P[12] = {x0, y, z0, x1, y, z0, x1, y, z1, x0, y, z1};
-    RtToken t[] = {(RtToken) "P"};
-    RtPointer v[] = {P};
-    RiPolygonV(4, 1, t, v);
+    float st[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    RtToken t[] = {(RtToken) "P", (RtToken) "st"};
+    RtPointer v[] = {P, st};
+    RiPolygonV(4, 2, t, v);
 }
 
 void transmission(const char* how)
@@ -61,7 +63,9 @@ void grey(float g)
 }
 
 // The ground and, above it, the occluder of the given opacity.
-void sceneNodes(const char* surfaceName, float occluderOpacity, const char* occluderTransmission = "Os")
+// occluderMap names the occluder's "OpacityValueMap", if any.
+void sceneNodes(const char* surfaceName, float occluderOpacity, const char* occluderTransmission = "Os",
+                const std::string& occluderMap = "")
 {
     RiAttributeBegin();
     transmission("Os");
@@ -71,7 +75,11 @@ void sceneNodes(const char* surfaceName, float occluderOpacity, const char* occl
     RiAttributeEnd();
     RiAttributeBegin();
     transmission(occluderTransmission);
-    surface(surfaceName);
+    const char* m = occluderMap.c_str();
+    if (occluderMap.empty())
+        surface(surfaceName);
+    else
+        surface(surfaceName, {(RtToken) "OpacityValueMap"}, {&m});
     grey(1);
     float o[3] = {occluderOpacity, occluderOpacity, occluderOpacity};
     RiOpacity(o);
@@ -80,7 +88,8 @@ void sceneNodes(const char* surfaceName, float occluderOpacity, const char* occl
 }
 
 // The shadow pass, in the plug-in's order of calls.
-const RecImage* shadowPass(const std::string& map, float occluderOpacity, const char* occluderTransmission = "Os")
+const RecImage* shadowPass(const std::string& map, float occluderOpacity, const char* occluderTransmission = "Os",
+                           const std::string& occluderMap = "")
 {
     RecState* s = recorder();
     s->clear();
@@ -96,7 +105,7 @@ const RecImage* shadowPass(const std::string& map, float occluderOpacity, const 
     RiFormat(1024, 1024, 1);
     lightView();
     RiWorldBegin();
-    sceneNodes("kydefaultshadow", occluderOpacity, occluderTransmission);
+    sceneNodes("kydefaultshadow", occluderOpacity, occluderTransmission, occluderMap);
     RiWorldEnd();
     RiEnd();
     return s->images.empty() ? nullptr : s->images.front();
@@ -111,7 +120,8 @@ void mainOptions()
     RiSides(2);
 }
 
-RecImage mainPass(const std::string& map, float occluderOpacity, float blur = 0, const char* occluderTransmission = "Os")
+RecImage mainPass(const std::string& map, float occluderOpacity, float blur = 0, const char* occluderTransmission = "Os",
+                  const std::string& occluderMap = "")
 {
     const RecImage* im = render(128, 128, mainOptions, [&] {
         float inten = 1, from[3] = {kLight[0], kLight[1], kLight[2]}, to[3] = {0, 0, 0}, samples = 16, bias = 0.05f;
@@ -128,7 +138,7 @@ RecImage mainPass(const std::string& map, float occluderOpacity, float blur = 0,
             const std::string s = shader("shadowdistantlight");
             RiLightSourceV((RtToken)s.c_str(), 7, t, v);
         }
-        sceneNodes("kymatte", occluderOpacity, occluderTransmission);
+        sceneNodes("kymatte", occluderOpacity, occluderTransmission, occluderMap);
     });
     return im ? *im : RecImage();
 }
@@ -491,4 +501,42 @@ TEST(RayTracedShadows, PointLightWithEveryFaceRayTraced)
     const ShadowCount n = compareShadow(lit, shadowed, 0, fromSpot);
     EXPECT_GT(n.inside, 40);
     EXPECT_GT(n.outside, 2000);
+}
+
+TEST(Transmission, OsCountsTheOpacityAloneAndShaderTheOpacityMapToo)
+{
+    // The occluder is opaque by its opacity, and wholly clear by its map.
+    TempDir d;
+    rikit::TexturePicture p;
+    p.width = p.height = 8;
+    p.channels = 1;
+    p.data.assign(64, 0);
+    std::string why;
+    ASSERT_TRUE(rikit::writeTextureFile(d / "clear.tdl", p, rikit::TextureWrap::Periodic, 8, why)) << why;
+    const std::string clear = d / "clear.tdl", map = d / "key.shd";
+    const RecImage lit = mainPass("", 1);
+    auto crossing = [](float x, float z, float& ox, float& oz) {
+        ox = x + 2.0f / 3.0f;
+        oz = z;
+    };
+    for (const char* how : {"Os", "shader"}) {
+        SCOPED_TRACE(how);
+        const float passed = std::string(how) == "Os" ? 0.0f : 1.0f;
+        // The deep map: light passes the occluder's depth or not.
+        ASSERT_NE(shadowPass(map, 1, how, clear), nullptr);
+        rikit::ShadowMapData m;
+        ASSERT_TRUE(m.load(map, why)) << why;
+        const size_t mid = 512 * 1024 + 512;
+        float T = 1;
+        for (uint32_t i = m.offsets[mid]; i < m.offsets[mid + 1]; ++i)
+            if (m.nodes[i].depth <= 9.5f)
+                T = m.nodes[i].transmittance[0];
+        EXPECT_EQ(T, passed);
+        // The mapped and the traced shadow on the ground.
+        for (const std::string& shadow : {map, std::string("raytrace")}) {
+            const RecImage im = mainPass(shadow, 1, 0, how, clear);
+            const ShadowCount n = compareShadow(lit, im, passed, crossing);
+            EXPECT_GT(n.inside, 40) << shadow;
+        }
+    }
 }
