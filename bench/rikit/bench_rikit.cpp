@@ -2,8 +2,9 @@
 // point light, 640 x 480, 2 x 2 samples, a Gaussian 2 x 2 filter, shading rate 1) against Mesa's
 // llvmpipe drawing the same triangles with a per-pixel Blinn-Phong shader into a 4x multisampled
 // framebuffer object on as many threads; the same frame with depth of field against it without;
-// and the scene written as RIB against fwrite of the same bytes. The bucket threads' parallel
-// efficiency, t(1) / (n t(n)), is printed last.
+// the scene written as RIB against fwrite of the same bytes; the same frame with ray-traced
+// shadows; and the spot light's 1024 x 1024 deep shadow pass against llvmpipe drawing depth
+// only. The bucket threads' parallel efficiency, t(1) / (n t(n)), is printed last.
 #include "kybenchpeers.h"
 #include "rikit.h"
 #include "rikitbenchscene.h"
@@ -350,6 +351,120 @@ void BM_Llvmpipe(benchmark::State& state)
 }
 BENCHMARK(BM_Llvmpipe)->Arg(cores())->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The shadow pass of the scene's spot light as the renderer plug-in issues it: box filter,
+// shading rate, samples, both sides, the deep-shadow driver and a "+" display, 1024 x 1024, the
+// light's view, the nodes; against llvmpipe drawing the same triangles depth-only from the same
+// view into a 1024 x 1024 framebuffer object with as many samples.
+const int kMap = 1024;
+const double kSpotFov = 2 * 0.5 * 180 / 3.14159265358979323846; // twice the cone's outer angle
+
+std::string mapPath()
+{
+    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    return std::string(dir) + "/rikit-bench-" + std::to_string(getpid()) + ".shd";
+}
+
+void BM_RikitShadowPass(benchmark::State& state)
+{
+    const rikitbench::Mesh& m = mesh();
+    const std::string map = mapPath(), dsm = std::string(KY_RIKIT_HOME) + "/displays/dsm.dpy";
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        RiBegin(RI_NULL);
+        RiPixelFilter(RiBoxFilter, 1, 1);
+        RiShadingRate(1);
+        RiPixelSamples(2, 2);
+        RiSides(2);
+        RiDisplayV((char*)map.c_str(), (RtToken)dsm.c_str(), (RtToken) "rgba", 0, nullptr, nullptr);
+        RiDisplayV((char*)"+KAV Studio", (RtToken)KY_RIKIT_NULLDRIVER, (RtToken) "rgba", 0, nullptr, nullptr);
+        RiFormat(kMap, kMap, 1);
+        float fov = float(kSpotFov);
+        RtToken pt[] = {(RtToken) "fov"};
+        RtPointer pv[] = {&fov};
+        RiProjectionV((RtToken) "perspective", 1, pt, pv);
+        RiClipping(0.1f, 100);
+        // At (0, 5, 0) looking down, as the scene's spot light.
+        RiIdentity();
+        RiScale(1, 1, -1);
+        RiRotate(90, 1, 0, 0);
+        RiTranslate(0, -5, 0);
+        RiWorldBegin();
+        const std::string s = shader("kydefaultshadow");
+        RiSurfaceV((RtToken)s.c_str(), 0, nullptr, nullptr);
+        RtToken t[] = {(RtToken) "P"};
+        RtPointer v[] = {(RtPointer)m.P.data()};
+        RiPointsPolygonsV(m.triangles(), (RtInt*)m.nverts.data(), (RtInt*)m.verts.data(), 1, t, v);
+        RiWorldEnd();
+        RiEnd();
+        const auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    state.SetItemsProcessed(state.iterations());
+    std::remove(map.c_str());
+}
+BENCHMARK(BM_RikitShadowPass)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_LlvmpipeDepth(benchmark::State& state)
+{
+    rikitgl::Context gl;
+    if (!gl.open(16, 16)) {
+        state.SkipWithError("no X server with GLX");
+        return;
+    }
+    rikitgl::Target target(kMap, kMap, 4);
+    const GLuint vs = compile(GL_VERTEX_SHADER, "#version 130\nin vec3 position;\nuniform mat4 mvp;\n"
+                                                "void main() { gl_Position = mvp * vec4(position, 1.0); }\n");
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, "#version 130\nvoid main() {}\n");
+    if (!target.complete() || !vs || !fs) {
+        state.SkipWithError("no multisampled framebuffer or shaders");
+        return;
+    }
+    const GLuint prog = glCreateProgram();
+    glAttachShader(prog, vs);
+    glAttachShader(prog, fs);
+    glBindAttribLocation(prog, 0, "position");
+    glLinkProgram(prog);
+    glUseProgram(prog);
+    float mvp[16];
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluPerspective(kSpotFov, 1.0, 0.1, 100);
+    glRotatef(90, 1, 0, 0);
+    glTranslatef(0, -5, 0);
+    glGetFloatv(GL_MODELVIEW_MATRIX, mvp);
+    glUniformMatrix4fv(glGetUniformLocation(prog, "mvp"), 1, GL_FALSE, mvp);
+    const rikitbench::Mesh& m = mesh();
+    GLuint vao, buf[2];
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(2, buf);
+    glBindBuffer(GL_ARRAY_BUFFER, buf[0]);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.P.size() * 4), m.P.data(), GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buf[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.verts.size() * 4), m.verts.data(), GL_STATIC_DRAW);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_MULTISAMPLE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glFinish();
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        target.bind();
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDrawElements(GL_TRIANGLES, GLsizei(m.verts.size()), GL_UNSIGNED_INT, nullptr);
+        glFinish();
+        const auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(gl.renderer());
+    glDeleteBuffers(2, buf);
+    glDeleteVertexArrays(1, &vao);
+    glDeleteProgram(prog);
+}
+BENCHMARK(BM_LlvmpipeDepth)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 std::string ribPath()
 {
     const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
@@ -407,7 +522,8 @@ int main(int argc, char** argv)
                                        {{"BM_RikitFrame", "BM_Llvmpipe"},
                                         {"BM_RikitFrameDof", "BM_RikitFrame"},
                                         {"BM_RikitFrameRaytraced", "BM_RikitFrame"},
-                                        {"BM_RibWrite", "BM_FwriteSameBytes"}});
+                                        {"BM_RibWrite", "BM_FwriteSameBytes"},
+                                        {"BM_RikitShadowPass", "BM_LlvmpipeDepth"}});
     for (const bool raytraced : {false, true}) {
         const auto& s = frameSeconds(raytraced);
         const auto one = s.find(1);

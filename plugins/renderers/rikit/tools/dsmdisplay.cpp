@@ -4,6 +4,7 @@
 #include "rikitdspy.h"
 #include "shadowmapfile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -20,7 +21,14 @@ struct DeepImage
     int width = 0, height = 0;
     float Nl[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     float NP[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    std::vector<std::vector<RikitDeepNode>> pixels;
+    // Each bucket as delivered, in one piece: a vector per pixel costs a million allocations.
+    struct Bucket
+    {
+        int x, y, w, h;
+        std::vector<int> offsets;
+        std::vector<RikitDeepNode> nodes;
+    };
+    std::vector<Bucket> buckets;
     std::mutex mutex;
 };
 
@@ -45,7 +53,6 @@ DSM_EXPORT PtDspyError DspyImageOpen(PtDspyImageHandle* image, const char*, cons
     d->path = filename;
     d->width = width;
     d->height = height;
-    d->pixels.resize(size_t(width) * size_t(height));
     matrixParam(parameters, paramCount, "Nl", d->Nl);
     matrixParam(parameters, paramCount, "NP", d->NP);
     if (flags)
@@ -83,13 +90,14 @@ DSM_EXPORT PtDspyError DspyImageData(PtDspyImageHandle image, int xmin, int xmax
     if (b->width != xmaxp1 - xmin || b->height != ymaxp1 - ymin || xmin < 0 || ymin < 0 || xmaxp1 > d->width ||
         ymaxp1 > d->height)
         return PkDspyErrorBadParams;
+    const size_t n = size_t(b->width) * size_t(b->height);
+    DeepImage::Bucket copy{xmin, ymin, b->width, b->height, std::vector<int>(b->offsets, b->offsets + n + 1), {}};
+    for (size_t i = 0; i < n; ++i)
+        if (copy.offsets[i + 1] < copy.offsets[i] || copy.offsets[0] != 0)
+            return PkDspyErrorBadParams;
+    copy.nodes.assign(b->nodes, b->nodes + copy.offsets[n]);
     std::lock_guard<std::mutex> lock(d->mutex);
-    for (int y = 0; y < b->height; ++y)
-        for (int x = 0; x < b->width; ++x) {
-            const int p = y * b->width + x;
-            d->pixels[size_t(ymin + y) * size_t(d->width) + size_t(xmin + x)].assign(b->nodes + b->offsets[p],
-                                                                                    b->nodes + b->offsets[p + 1]);
-        }
+    d->buckets.push_back(std::move(copy));
     return PkDspyErrorNone;
 }
 
@@ -103,11 +111,37 @@ DSM_EXPORT PtDspyError DspyImageClose(PtDspyImageHandle image)
     m.height = uint32_t(d->height);
     std::memcpy(m.Nl, d->Nl, sizeof(m.Nl));
     std::memcpy(m.NP, d->NP, sizeof(m.NP));
-    m.offsets.reserve(d->pixels.size() + 1);
-    m.offsets.push_back(0);
-    for (const auto& px : d->pixels) {
-        m.nodes.insert(m.nodes.end(), px.begin(), px.end());
-        m.offsets.push_back(uint32_t(m.nodes.size()));
+    // Each pixel from the last bucket that delivered it.
+    const size_t pixels = size_t(d->width) * size_t(d->height);
+    std::vector<uint32_t> owner(pixels, ~0u);
+    for (uint32_t bi = 0; bi < d->buckets.size(); ++bi) {
+        const DeepImage::Bucket& b = d->buckets[bi];
+        for (int y = 0; y < b.h; ++y)
+            for (int x = 0; x < b.w; ++x)
+                owner[size_t(b.y + y) * size_t(d->width) + size_t(b.x + x)] = bi;
+    }
+    auto range = [&](size_t p, const RikitDeepNode*& first, const RikitDeepNode*& last) {
+        first = last = nullptr;
+        if (owner[p] == ~0u)
+            return;
+        const DeepImage::Bucket& b = d->buckets[owner[p]];
+        const int x = int(p % size_t(d->width)) - b.x, y = int(p / size_t(d->width)) - b.y;
+        const int i = y * b.w + x;
+        first = b.nodes.data() + b.offsets[size_t(i)];
+        last = b.nodes.data() + b.offsets[size_t(i) + 1];
+    };
+    m.offsets.resize(pixels + 1);
+    m.offsets[0] = 0;
+    for (size_t p = 0; p < pixels; ++p) {
+        const RikitDeepNode *first, *last;
+        range(p, first, last);
+        m.offsets[p + 1] = m.offsets[p] + uint32_t(last - first);
+    }
+    m.nodes.resize(m.offsets[pixels]);
+    for (size_t p = 0; p < pixels; ++p) {
+        const RikitDeepNode *first, *last;
+        range(p, first, last);
+        std::copy(first, last, m.nodes.begin() + m.offsets[p]);
     }
     std::string why;
     const bool ok = m.save(d->path, why);
