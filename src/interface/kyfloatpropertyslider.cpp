@@ -112,6 +112,12 @@ QRect KyFloatPropertySlider::getTieRect() const
     return d->row.tieRect();
 }
 
+void KyFloatPropertySlider::setShowLabel(bool show)
+{
+    KyFloatSlider::setShowLabel(show);
+    d->row.placeMapMenu();
+}
+
 void KyFloatPropertySlider::enterEvent(QEnterEvent* event)
 {
     KyFloatSlider::enterEvent(event);

@@ -35,6 +35,8 @@ public:
     void placeMapMenu();
     // The tie indicator's place; empty outside the arrangement with a map row.
     QRect getTieRect() const;
+    // The rows move with the label row, the map button too.
+    void setShowLabel(bool show) override;
 
 signals:
     // The user picked a map in the map button.

@@ -194,10 +194,11 @@ void KyFloatPropertyWgt::updateValue()
         d->slider->setClamped(false);
         d->slider->setEnabled(true);
     }
-    if (multiple)
-        d->slider->setIndeterminate(true, tr("<Multiple>"));
-    else if (emptyRange)
+    // Properties whose ranges do not meet always differ, so an empty range is told first.
+    if (emptyRange)
         d->slider->setIndeterminate(true, tr("<Empty Range>"));
+    else if (multiple)
+        d->slider->setIndeterminate(true, tr("<Multiple>"));
     else
         d->slider->setIndeterminate(false);
     d->slider->setDisplayAsPercent(percent);
