@@ -481,8 +481,10 @@ TEST_F(KyFloatPropertyWgtTest, ValueChangesRefreshOnce100MsAfterTheLastAndStateC
         a->setValue(KyTime(0), 1.0f + float(i));
         QCoreApplication::processEvents();
     }
+    // The ten changes must all come before the quiet time ends, or two refreshes are right; a
+    // loaded machine can take a good part of it.
     const qint64 last = clock.elapsed();
-    ASSERT_LT(last, 50);
+    ASSERT_LT(last, 90);
     EXPECT_EQ(slider->getValue(), 1.0f);
     ASSERT_TRUE(refreshes.wait(1000));
     EXPECT_GE(clock.elapsed() - last, 95);
