@@ -6,6 +6,8 @@
 #include "properties/kyfloatproperty.h"
 #include "style/kystyle.h"
 
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QTimer>
 
 #include <algorithm>
@@ -23,6 +25,12 @@ struct KyFloatPropertyWgt::Private
 {
     KyFloatPropertySlider* slider = nullptr;
     QTimer* timer = nullptr;
+    // Since the last value change of the properties: a burst restarts no timer for each change,
+    // the timer runs on for what is left when it comes due.
+    QElapsedTimer sinceChange;
+    // While the editor hands a value to its properties: it refreshes right after, so what they
+    // report back then needs no refresh of its own.
+    bool applying = false;
     std::unique_ptr<KyUndoStackHold> hold;
 };
 
@@ -44,7 +52,7 @@ KyFloatPropertyWgt::KyFloatPropertyWgt(QWidget* parent, const char* name)
     connect(d->slider, &KySlider::editCancelled, this, &KyFloatPropertyWgt::cancelEdit);
     connect(d->slider, &KyFloatPropertySlider::mapChanged, this, &KyFloatPropertyWgt::changeMap);
     d->timer->setSingleShot(true);
-    connect(d->timer, &QTimer::timeout, this, &KyFloatPropertyWgt::updateValue);
+    connect(d->timer, &QTimer::timeout, this, &KyFloatPropertyWgt::refreshDue);
     setFocusPolicy(Qt::TabFocus);
     addWidget(d->slider);
 }
@@ -131,9 +139,12 @@ void KyFloatPropertyWgt::setValue(float value)
         if (!local)
             throw QStringLiteral("Out of Memory");
     }
-    for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();) {
-        auto* prop = static_cast<KyFloatProperty*>(it.next());
-        prop->setValue(float(prop->adjustValue(value)));
+    {
+        const QScopedValueRollback<bool> applying(d->applying, true);
+        for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();) {
+            auto* prop = static_cast<KyFloatProperty*>(it.next());
+            prop->setValue(float(prop->adjustValue(value)));
+        }
     }
     if (local)
         local->accept(caption());
@@ -228,7 +239,20 @@ void KyFloatPropertyWgt::setMap(const KyTexture* map, bool indeterminate)
 
 void KyFloatPropertyWgt::propertyChangeNotify()
 {
-    d->timer->start(kyFloatEditorRefreshMs);
+    if (d->applying)
+        return;
+    d->sinceChange.start();
+    if (!d->timer->isActive())
+        d->timer->start(kyFloatEditorRefreshMs);
+}
+
+void KyFloatPropertyWgt::refreshDue()
+{
+    const qint64 left = kyFloatEditorRefreshMs - d->sinceChange.elapsed();
+    if (left > 0)
+        d->timer->start(int(left));
+    else
+        updateValue();
 }
 
 void KyFloatPropertyWgt::propStateChangeNotify()

@@ -45,6 +45,7 @@ protected:
 
 private slots:
     void propertyChangeNotify();
+    void refreshDue();
     void propStateChangeNotify();
     void startEdit();
     void finishEdit();

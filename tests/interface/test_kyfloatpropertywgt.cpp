@@ -76,6 +76,14 @@ public:
         ++cancels;
         KyTestFloatProperty::cancelEdit();
     }
+    using KyTestFloatProperty::getValue;
+    // What an editor shows, read at the scene's time.
+    double getValue() const override
+    {
+        ++reads;
+        return KyTestFloatProperty::getValue();
+    }
+    mutable int reads = 0;
     int begins = 0;
     int finishes = 0;
     int cancels = 0;
@@ -472,25 +480,30 @@ TEST_F(KyFloatPropertyWgtTest, ValueChangesRefreshOnce100MsAfterTheLastAndStateC
     KyCountingFloatProperty* a = prop(1.0f);
     auto editor = editorOf({a});
     KyFloatPropertySlider* slider = editor->getSlider();
-    auto* timer = editor->findChild<QTimer*>();
-    ASSERT_NE(timer, nullptr);
-    QSignalSpy refreshes(timer, &QTimer::timeout);
+    // What showing the editor left to do is done first.
+    QTest::qWait(50);
+    a->reads = 0;
     QElapsedTimer clock;
     clock.start();
+    // A burst of about 40 ms: the refresh counts from its end, not from its start.
     for (int i = 1; i <= 10; ++i) {
         a->setValue(KyTime(0), 1.0f + float(i));
-        QCoreApplication::processEvents();
+        for (const qint64 until = clock.elapsed() + 4; clock.elapsed() < until && i < 10;) {
+        }
     }
     // The ten changes must all come before the quiet time ends, or two refreshes are right; a
     // loaded machine can take a good part of it.
     const qint64 last = clock.elapsed();
     ASSERT_LT(last, 90);
     EXPECT_EQ(slider->getValue(), 1.0f);
-    ASSERT_TRUE(refreshes.wait(1000));
+    EXPECT_EQ(a->reads, 0);
+    ASSERT_TRUE(KyAppTest::waitFor([&] { return slider->getValue() == 11.0f; }, 2000));
     EXPECT_GE(clock.elapsed() - last, 95);
-    EXPECT_EQ(slider->getValue(), 11.0f);
+    EXPECT_GE(last, 30);
+    const int reads = a->reads;
+    EXPECT_GT(reads, 0);
     QTest::qWait(250);
-    EXPECT_EQ(refreshes.count(), 1);
+    EXPECT_EQ(a->reads, reads);
 
     const struct {
         const char* what;
@@ -508,7 +521,6 @@ TEST_F(KyFloatPropertyWgtTest, ValueChangesRefreshOnce100MsAfterTheLastAndStateC
         c.change();
         EXPECT_TRUE(c.shown());
     }
-    EXPECT_EQ(refreshes.count(), 1);
 }
 
 TEST_F(KyFloatPropertyWgtTest, TheMapButtonRowReadsFromTheRight)
