@@ -103,6 +103,11 @@ QListIterator<KyProperty*> KyPropertyWgt::getProperties() const
     return QListIterator<KyProperty*>(d->properties);
 }
 
+bool KyPropertyWgt::isExplicitlyHidden() const
+{
+    return testAttribute(Qt::WA_WState_ExplicitShowHide) && testAttribute(Qt::WA_WState_Hidden);
+}
+
 void KyPropertyWgt::removeDeletedProperty(QObject* object)
 {
     // The property is already gone as a property; only its address is compared.

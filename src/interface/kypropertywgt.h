@@ -43,6 +43,10 @@ signals:
     void selectionStateChanged(bool onOff);
 
 protected:
+    // hide() was called and no show() since: such an editor refreshes when it is shown again,
+    // while one that was never shown refreshes at once.
+    bool isExplicitlyHidden() const;
+
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
