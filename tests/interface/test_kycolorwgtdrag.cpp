@@ -5,9 +5,8 @@
 
 #include "kyeditortest.h"
 #include "kyprivatexserver.h"
+#include "kyxdotool.h"
 
-#include <QtCore/QProcess>
-#include <QtCore/QRegularExpression>
 #include <QtGui/QCursor>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -16,22 +15,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-bool kyXdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-QPoint kyPointerLocation()
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")});
-    if (!process.waitForFinished(10000))
-        return QPoint(-1, -1);
-    const QString out = QString::fromLatin1(process.readAllStandardOutput());
-    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("x:(-?\\d+) y:(-?\\d+)")).match(out);
-    return match.hasMatch() ? QPoint(match.captured(1).toInt(), match.captured(2).toInt()) : QPoint(-1, -1);
-}
 
 class KyColorWgtDragTest : public KyEditorTest
 {
@@ -64,7 +47,7 @@ protected:
     void moveTo(QPoint local)
     {
         const QPoint global = swatch->mapToGlobal(local);
-        ASSERT_TRUE(kyXdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())}));
+        ASSERT_TRUE(kyMoveTo(global));
         ASSERT_TRUE(KyAppTest::waitFor([&]() { return QCursor::pos() == global; }, 5000));
         QTest::qWait(50);
     }
