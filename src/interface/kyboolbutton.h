@@ -21,12 +21,11 @@ public:
                           const QString& offText = QString(), const char* name = nullptr);
     ~KyBoolButton() override;
 
+public slots:
     ButtonState getState() const;
     // A repeated state does nothing. On and off emit toggled; several emits no toggled.
     void setState(KyBoolButton::ButtonState state);
     void setStateText(const QString& onText, const QString& offText);
-
-public slots:
     virtual void toggle();
 
 signals:

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+Q_MOC_INCLUDE("properties/kyproperty.h")
+
 class KyBoolButton;
 
 // The editor of bool properties: the label above one three-state button. The button shows the
@@ -16,13 +18,15 @@ public:
     explicit KyBoolPropertyWgt(QWidget* parent = nullptr, const char* name = nullptr);
     ~KyBoolPropertyWgt() override;
 
-    // 0x60 for a null property or one that is not a bool property; the base's code otherwise.
-    unsigned int addProperty(KyProperty* prop) override;
     void removeAllProperties() override;
     bool doOptionsDialog() override;
 
-    void setButtonText(const QString& onText, const QString& offText);
     KyBoolButton* getButton() const;
+
+public slots:
+    // 0x60 for a null property or one that is not a bool property; the base's code otherwise.
+    unsigned int addProperty(KyProperty* prop) override;
+    void setButtonText(const QString& onText, const QString& offText);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -20,10 +20,10 @@ public:
     ~KyColorWgt() override;
 
     QSize sizeHint() const override;
-    QColor getValue() const;
-    bool isIndeterminate() const;
 
 public slots:
+    QColor getValue() const;
+    bool isIndeterminate() const;
     // Emits colorChanged when the colour differs, and always while indeterminate.
     void setValue(const QColor& color);
     void setIndeterminate(bool onOff);

@@ -14,6 +14,7 @@ public:
     explicit KyEnumSlider(QWidget* parent = nullptr, const char* name = nullptr);
     ~KyEnumSlider() override;
 
+public slots:
     // The new item's index.
     int addItem(const QString& text);
     // Indexes out of range change nothing.

@@ -15,6 +15,10 @@ public:
     explicit KyIntSlider(QWidget* parent = nullptr, const char* name = nullptr);
     ~KyIntSlider() override;
 
+    // A finite number limited to the int range, then truncated toward zero; NaN gives 0.
+    static int toInt(double value);
+
+public slots:
     int getValue() const;
     // Applied only when the new end keeps min below max and differs from the old one.
     void setMin(int min);
@@ -33,11 +37,6 @@ public:
     void setIndeterminate(bool onOff, const QString& text = QString());
     bool getIndeterminate() const;
     QString getIndeterminateText() const;
-
-    // A finite number limited to the int range, then truncated toward zero; NaN gives 0.
-    static int toInt(double value);
-
-public slots:
     // Clamped to the range while the slider is clamped; emits valueChanged whenever it stores,
     // and always while indeterminate.
     void setValue(int value);

@@ -16,10 +16,9 @@ public:
     explicit KySimpleColorWgt(const QColor& color, QWidget* parent = nullptr, const char* name = nullptr);
     ~KySimpleColorWgt() override;
 
+public slots:
     QColor getValue() const;
     bool isIndeterminate() const;
-
-public slots:
     // Emits colorChanged only when the colour differs.
     void setValue(const QColor& color);
     void setInderminate(bool onOff);
