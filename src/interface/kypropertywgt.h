@@ -43,8 +43,10 @@ signals:
     void selectionStateChanged(bool onOff);
 
 protected:
-    // hide() was called and no show() since: such an editor refreshes when it is shown again,
-    // while one that was never shown refreshes at once.
+    // The style's property panel over the editor, with the pointer-over and selected looks;
+    // nothing while only the control shows.
+    void paintPanel();
+    // Hidden on purpose, not merely not shown yet: such an editor catches up when it is shown.
     bool isExplicitlyHidden() const;
 
     void mousePressEvent(QMouseEvent* event) override;
