@@ -1,6 +1,7 @@
 #include "interface/kycolorwgt.h"
 
 #include "base/kymessageservice.h"
+#include "interface/kyarithmeticevaluator.h"
 #include "style/kystyle.h"
 
 #include <QtGui/QBitmap>
@@ -16,14 +17,6 @@
 #include <new>
 
 namespace {
-
-// TEMPORARY until the shared arithmetic evaluator lands.
-bool kyColorTypedNumber(const QString& text, double& number)
-{
-    bool ok = false;
-    number = text.toDouble(&ok);
-    return ok && std::isfinite(number);
-}
 
 // The one entry line of every swatch of the process, made at the first typed entry and kept until
 // the program ends; between entries it has no parent and is hidden.
@@ -338,7 +331,7 @@ void KyColorWgt::finishLineEdit()
     d->channel = 0;
     // Text that gives no number counts as 0; a negative number leaves the colour.
     double number = 0.0;
-    if (!kyColorTypedNumber(text, number))
+    if (!KyArithmeticEvaluator::evaluate(text, number))
         number = 0.0;
     if (number >= 0.0)
         setValue(withChannel(channel, int(std::trunc(std::min(number, 255.0)))));

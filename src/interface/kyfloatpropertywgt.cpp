@@ -23,7 +23,6 @@ struct KyFloatPropertyWgt::Private
 {
     KyFloatPropertySlider* slider = nullptr;
     QTimer* timer = nullptr;
-    std::unique_ptr<KyUndoStackHold> hold;
 };
 
 KyFloatPropertyWgt::KyFloatPropertyWgt(QWidget* parent, const char* name)
@@ -114,30 +113,16 @@ bool KyFloatPropertyWgt::isMouseOverSlider() const
     return false;
 }
 
-QString KyFloatPropertyWgt::caption() const
-{
-    const KyProperty* first = getFirstProperty();
-    const QString label = first ? first->getLabel() : QString();
-    return label.isEmpty() ? tr("Unnamed") : label;
-}
-
 void KyFloatPropertyWgt::setValue(float value)
 {
     if (getNumProperties() == 0)
         return;
-    std::unique_ptr<KyUndoStackHold> local;
-    if (!d->hold) {
-        local.reset(new (std::nothrow) KyUndoStackHold);
-        if (!local)
-            throw QStringLiteral("Out of Memory");
-    }
+    std::unique_ptr<KyUndoStackHold> local = openLocalHold();
     for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();) {
         auto* prop = static_cast<KyFloatProperty*>(it.next());
         prop->setValue(float(prop->adjustValue(value)));
     }
-    if (local)
-        local->accept(caption());
-    local.reset();
+    acceptLocalHold(local);
     updateValue();
 }
 
@@ -239,37 +224,15 @@ void KyFloatPropertyWgt::propStateChangeNotify()
 
 void KyFloatPropertyWgt::startEdit()
 {
-    if (getNumProperties() == 0)
-        return;
-    if (d->hold) {
-        qWarning("Undo Stack already being held in KyFloatPropertyWgt::startEdit()!");
-        d->hold.reset();
-    }
-    d->hold.reset(new (std::nothrow) KyUndoStackHold);
-    if (!d->hold)
-        throw QStringLiteral("Out of Memory");
-    for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();)
-        it.next()->beginEdit();
+    beginPropertyEdit("Undo Stack already being held in KyFloatPropertyWgt::startEdit()!");
 }
 
 void KyFloatPropertyWgt::finishEdit()
 {
-    // After a cancel the release still ends the press; that edit is over by then. An edit whose
-    // properties all went during it still closes its hold.
-    if (!d->hold)
-        return;
-    for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();)
-        it.next()->finishEdit();
-    d->hold->accept(caption());
-    d->hold.reset();
+    finishPropertyEdit();
 }
 
 void KyFloatPropertyWgt::cancelEdit()
 {
-    for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();)
-        it.next()->cancelEdit();
-    if (d->hold) {
-        d->hold->cancel();
-        d->hold.reset();
-    }
+    cancelPropertyEdit();
 }

@@ -1,21 +1,11 @@
 #include "interface/kyintslider.h"
 
+#include "interface/kyarithmeticevaluator.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
-
-namespace {
-
-// TEMPORARY until the shared arithmetic evaluator lands.
-bool kyTypedNumber(const QString& text, double& number)
-{
-    bool ok = false;
-    number = text.toDouble(&ok);
-    return ok && std::isfinite(number);
-}
-
-} // namespace
 
 struct KyIntSlider::Private
 {
@@ -213,7 +203,7 @@ void KyIntSlider::textChanged(const QString& text)
     if (typed.endsWith(QLatin1Char('%')))
         typed.chop(1);
     double number = 0.0;
-    if (!kyTypedNumber(typed, number)) {
+    if (!KyArithmeticEvaluator::evaluate(typed, number)) {
         updateText();
         return;
     }
