@@ -1,13 +1,10 @@
 #include "interface/kyfloatpropertyslider.h"
 
 #include "interface/kyimagemenu.h"
+#include "render/kytexture.h"
 #include "interface/kynumericpropertywgt.h"
 #include "interface/kynumericrow.h"
-#include "style/kystyle.h"
 
-#include <QtGui/QCursor>
-#include <QtGui/QPainter>
-#include <QtWidgets/QStyleOptionComplex>
 
 #include <new>
 
@@ -21,8 +18,6 @@ struct KyFloatPropertySlider::Private
     }
 
     KyNumericRow row;
-    bool hiddenLook = false;
-    bool lockedLook = false;
 };
 
 KyFloatPropertySlider::KyFloatPropertySlider(QWidget* parent, const char* name)
@@ -68,28 +63,24 @@ int KyFloatPropertySlider::getIndent() const
 
 void KyFloatPropertySlider::setHiddenLook(bool onOff)
 {
-    if (d->hiddenLook == onOff)
-        return;
-    d->hiddenLook = onOff;
-    update();
+    if (d->row.setHiddenLook(onOff))
+        update();
 }
 
 bool KyFloatPropertySlider::getHiddenLook() const
 {
-    return d->hiddenLook;
+    return d->row.getHiddenLook();
 }
 
 void KyFloatPropertySlider::setLockedLook(bool onOff)
 {
-    if (d->lockedLook == onOff)
-        return;
-    d->lockedLook = onOff;
-    update();
+    if (d->row.setLockedLook(onOff))
+        update();
 }
 
 bool KyFloatPropertySlider::getLockedLook() const
 {
-    return d->lockedLook;
+    return d->row.getLockedLook();
 }
 
 void KyFloatPropertySlider::addImageMenu()
@@ -138,45 +129,7 @@ void KyFloatPropertySlider::resizeEvent(QResizeEvent* event)
 
 void KyFloatPropertySlider::paintSlider(QPainter* painter)
 {
-    QStyleOptionComplex option;
-    option.initFrom(this);
-    option.rect = rect();
-    option.subControls = QStyle::SubControls(QStyle::SC_All) & ~QStyle::SubControls(KyStyle::SC_NumericSliderLabel);
-    option.activeSubControls = QStyle::SC_None;
-    option.state &= ~(QStyle::State_MouseOver | QStyle::State_HasFocus | QStyle::State_NoChange);
-    if (hasFocus())
-        option.state |= QStyle::State_HasFocus;
-    if (isInState(NoChange))
-        option.state |= QStyle::State_NoChange;
-    style()->drawComplexControl(QStyle::ComplexControl(KyStyle::CC_NumericSlider), &option, painter, this);
-
-    if (showingLabel()) {
-        const QRect labelRect = getLabelRect();
-        QStyleOption label;
-        label.initFrom(this);
-        label.rect = labelRect;
-        label.state &= ~(QStyle::State_Enabled | QStyle::State_MouseOver | QStyle::State_HasFocus);
-        if (!d->hiddenLook)
-            label.state |= QStyle::State_Enabled;
-        if (rect().contains(mapFromGlobal(QCursor::pos())) && !(getState() & PosMask))
-            label.state |= QStyle::State_MouseOver;
-        style()->drawPrimitive(QStyle::PrimitiveElement(KyStyle::PropertyLabel), &label, painter, this);
-        const KyTextStyle text = KyStyle::textStyleOf(KyStyle::TextStyle::PropertyLabel, this);
-        painter->setFont(text.font);
-        painter->setPen(text.color);
-        painter->drawText(labelRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, getLabel());
-        if (d->lockedLook) {
-            const QPixmap lock = style()->standardPixmap(QStyle::StandardPixmap(KyStyle::LockedPixmap), &label, this);
-            painter->drawPixmap(labelRect.right() - lock.width() - 2, labelRect.top(), lock);
-        }
-    }
-    if (d->row.getLayout() == KyNumericPropertyWgt::ValueAndMap) {
-        QStyleOption tie;
-        tie.initFrom(this);
-        tie.rect = d->row.tieRect();
-        tie.state = QStyle::State_None;
-        style()->drawPrimitive(QStyle::PrimitiveElement(KyStyle::PropertyTieIndicator), &tie, painter, this);
-    }
+    d->row.paint(painter);
 }
 
 QSize KyFloatPropertySlider::calcMinSize() const

@@ -31,7 +31,6 @@ struct KyFloatPropertyWgt::Private
     // While the editor hands a value to its properties: it refreshes right after, so what they
     // report back then needs no refresh of its own.
     bool applying = false;
-    std::unique_ptr<KyUndoStackHold> hold;
 };
 
 KyFloatPropertyWgt::KyFloatPropertyWgt(QWidget* parent, const char* name)
@@ -122,23 +121,11 @@ bool KyFloatPropertyWgt::isMouseOverSlider() const
     return false;
 }
 
-QString KyFloatPropertyWgt::caption() const
-{
-    const KyProperty* first = getFirstProperty();
-    const QString label = first ? first->getLabel() : QString();
-    return label.isEmpty() ? tr("Unnamed") : label;
-}
-
 void KyFloatPropertyWgt::setValue(float value)
 {
     if (getNumProperties() == 0)
         return;
-    std::unique_ptr<KyUndoStackHold> local;
-    if (!d->hold) {
-        local.reset(new (std::nothrow) KyUndoStackHold);
-        if (!local)
-            throw QStringLiteral("Out of Memory");
-    }
+    std::unique_ptr<KyUndoStackHold> local = openLocalHold();
     {
         const QScopedValueRollback<bool> applying(d->applying, true);
         for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();) {
@@ -146,9 +133,7 @@ void KyFloatPropertyWgt::setValue(float value)
             prop->setValue(float(prop->adjustValue(value)));
         }
     }
-    if (local)
-        local->accept(caption());
-    local.reset();
+    acceptLocalHold(local);
     updateValue();
 }
 
@@ -263,37 +248,15 @@ void KyFloatPropertyWgt::propStateChangeNotify()
 
 void KyFloatPropertyWgt::startEdit()
 {
-    if (getNumProperties() == 0)
-        return;
-    if (d->hold) {
-        qWarning("Undo Stack already being held in KyFloatPropertyWgt::startEdit()!");
-        d->hold.reset();
-    }
-    d->hold.reset(new (std::nothrow) KyUndoStackHold);
-    if (!d->hold)
-        throw QStringLiteral("Out of Memory");
-    for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();)
-        it.next()->beginEdit();
+    beginPropertyEdit("Undo Stack already being held in KyFloatPropertyWgt::startEdit()!");
 }
 
 void KyFloatPropertyWgt::finishEdit()
 {
-    // After a cancel the release still ends the press; that edit is over by then. An edit whose
-    // properties all went during it still closes its hold.
-    if (!d->hold)
-        return;
-    for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();)
-        it.next()->finishEdit();
-    d->hold->accept(caption());
-    d->hold.reset();
+    finishPropertyEdit();
 }
 
 void KyFloatPropertyWgt::cancelEdit()
 {
-    for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();)
-        it.next()->cancelEdit();
-    if (d->hold) {
-        d->hold->cancel();
-        d->hold.reset();
-    }
+    cancelPropertyEdit();
 }

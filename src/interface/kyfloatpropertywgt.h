@@ -52,8 +52,6 @@ private slots:
     void cancelEdit();
 
 private:
-    QString caption() const;
-
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -13,6 +13,8 @@ struct KyNumericPropertyWgt::Private
 {
     QVBoxLayout* layout = nullptr;
     MapDisplay mapDisplay = MapAuto;
+    // The hold of the edit in progress; none outside an edit.
+    std::unique_ptr<KyUndoStackHold> hold;
 };
 
 KyNumericPropertyWgt::KyNumericPropertyWgt(QWidget* parent, const char* name)
@@ -116,6 +118,68 @@ void KyNumericPropertyWgt::changeMap(const KyTexture* map)
 void KyNumericPropertyWgt::addWidget(QWidget* widget)
 {
     d->layout->addWidget(widget, 0);
+}
+
+QString KyNumericPropertyWgt::editCaption() const
+{
+    const KyProperty* first = getFirstProperty();
+    const QString label = first ? first->getLabel() : QString();
+    return label.isEmpty() ? tr("Unnamed") : label;
+}
+
+void KyNumericPropertyWgt::beginPropertyEdit(const char* openWarning)
+{
+    if (getNumProperties() == 0)
+        return;
+    if (d->hold) {
+        if (openWarning)
+            qWarning("%s", openWarning);
+        d->hold.reset();
+    }
+    d->hold.reset(new (std::nothrow) KyUndoStackHold);
+    if (!d->hold)
+        throw QStringLiteral("Out of Memory");
+    for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();)
+        it.next()->beginEdit();
+}
+
+void KyNumericPropertyWgt::finishPropertyEdit()
+{
+    // An edit whose properties all went during it still closes its hold.
+    if (!d->hold)
+        return;
+    for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();)
+        it.next()->finishEdit();
+    d->hold->accept(editCaption());
+    d->hold.reset();
+}
+
+void KyNumericPropertyWgt::cancelPropertyEdit()
+{
+    for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();)
+        it.next()->cancelEdit();
+    if (d->hold) {
+        d->hold->cancel();
+        d->hold.reset();
+    }
+}
+
+std::unique_ptr<KyUndoStackHold> KyNumericPropertyWgt::openLocalHold() const
+{
+    if (d->hold)
+        return nullptr;
+    std::unique_ptr<KyUndoStackHold> hold(new (std::nothrow) KyUndoStackHold);
+    if (!hold)
+        throw QStringLiteral("Out of Memory");
+    return hold;
+}
+
+void KyNumericPropertyWgt::acceptLocalHold(std::unique_ptr<KyUndoStackHold>& hold) const
+{
+    if (!hold)
+        return;
+    hold->accept(editCaption());
+    hold.reset();
 }
 
 void KyNumericPropertyWgt::showEvent(QShowEvent* event)

@@ -7,6 +7,7 @@
 Q_MOC_INCLUDE("render/kytexture.h")
 
 class KyTexture;
+class KyUndoStackHold;
 
 // The base of the editors of numeric properties that can carry an image map (float, int, enum
 // and colour editors). It looks at every property the editor edits, decides how the editor is
@@ -49,6 +50,22 @@ protected:
 
     // Appends a control to the editor's column.
     void addWidget(QWidget* widget);
+
+    // The caption of the editor's undo steps: the first property's label, "Unnamed" when empty.
+    QString editCaption() const;
+    // One gesture over every property, one undo step: the hold opens and every property begins
+    // its edit. An edit still open is cancelled first, after the warning when one is given.
+    // Nothing without properties.
+    void beginPropertyEdit(const char* openWarning);
+    // Every property finishes its edit and the hold is accepted; nothing when no edit is open
+    // (after a cancel, the release that ends the press finds none).
+    void finishPropertyEdit();
+    // Every property restores its value from the edit's start, and the hold is dropped.
+    void cancelPropertyEdit();
+    // A hold for a change made outside an edit, so that it is one undo step of its own; none
+    // while an edit is open, whose hold takes the change.
+    std::unique_ptr<KyUndoStackHold> openLocalHold() const;
+    void acceptLocalHold(std::unique_ptr<KyUndoStackHold>& hold) const;
 
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -6,6 +6,9 @@
 #include "style/kystyle.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QCursor>
+#include <QtGui/QPainter>
+#include <QtWidgets/QStyleOptionComplex>
 
 #include <new>
 
@@ -16,6 +19,8 @@ struct KyNumericRow::Private
     QPointer<KyImageMenu> menu;
     int layout = KyNumericPropertyWgt::ValueOnly;
     int indent = 0;
+    bool hiddenLook = false;
+    bool lockedLook = false;
 
     int a() const { return KyStyle::metric(KyStyle::PropertyControlHeight, slider); }
     int b() const { return KyStyle::metric(KyStyle::PropertyControlMargin, slider); }
@@ -192,4 +197,75 @@ void KyNumericRow::setMap(const KyTexture* map, bool indeterminate)
         d->menu->setIndeterminate();
     else
         d->menu->selectImage(map);
+}
+
+bool KyNumericRow::setHiddenLook(bool onOff)
+{
+    if (d->hiddenLook == onOff)
+        return false;
+    d->hiddenLook = onOff;
+    return true;
+}
+
+bool KyNumericRow::getHiddenLook() const
+{
+    return d->hiddenLook;
+}
+
+bool KyNumericRow::setLockedLook(bool onOff)
+{
+    if (d->lockedLook == onOff)
+        return false;
+    d->lockedLook = onOff;
+    return true;
+}
+
+bool KyNumericRow::getLockedLook() const
+{
+    return d->lockedLook;
+}
+
+void KyNumericRow::paint(QPainter* painter) const
+{
+    KySlider* slider = d->slider;
+    QStyle* style = slider->style();
+    QStyleOptionComplex option;
+    option.initFrom(slider);
+    option.rect = slider->rect();
+    option.subControls = QStyle::SubControls(QStyle::SC_All) & ~QStyle::SubControls(KyStyle::SC_NumericSliderLabel);
+    option.activeSubControls = QStyle::SC_None;
+    option.state &= ~(QStyle::State_MouseOver | QStyle::State_HasFocus | QStyle::State_NoChange);
+    if (slider->hasFocus())
+        option.state |= QStyle::State_HasFocus;
+    if (slider->isInState(KySlider::NoChange))
+        option.state |= QStyle::State_NoChange;
+    style->drawComplexControl(QStyle::ComplexControl(KyStyle::CC_NumericSlider), &option, painter, slider);
+
+    if (slider->showingLabel()) {
+        const QRect labelRect = slider->getLabelRect();
+        QStyleOption label;
+        label.initFrom(slider);
+        label.rect = labelRect;
+        label.state &= ~(QStyle::State_Enabled | QStyle::State_MouseOver | QStyle::State_HasFocus);
+        if (!d->hiddenLook)
+            label.state |= QStyle::State_Enabled;
+        if (slider->rect().contains(slider->mapFromGlobal(QCursor::pos())) && !(slider->getState() & KySlider::PosMask))
+            label.state |= QStyle::State_MouseOver;
+        style->drawPrimitive(QStyle::PrimitiveElement(KyStyle::PropertyLabel), &label, painter, slider);
+        const KyTextStyle text = KyStyle::textStyleOf(KyStyle::TextStyle::PropertyLabel, slider);
+        painter->setFont(text.font);
+        painter->setPen(text.color);
+        painter->drawText(labelRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, slider->getLabel());
+        if (d->lockedLook) {
+            const QPixmap lock = style->standardPixmap(QStyle::StandardPixmap(KyStyle::LockedPixmap), &label, slider);
+            painter->drawPixmap(labelRect.right() - lock.width() - 2, labelRect.top(), lock);
+        }
+    }
+    if (d->layout == KyNumericPropertyWgt::ValueAndMap) {
+        QStyleOption tie;
+        tie.initFrom(slider);
+        tie.rect = tieRect();
+        tie.state = QStyle::State_None;
+        style->drawPrimitive(QStyle::PrimitiveElement(KyStyle::PropertyTieIndicator), &tie, painter, slider);
+    }
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class KyImageMenu;
+class QPainter;
 class KySlider;
 class KyTexture;
 
@@ -51,6 +52,15 @@ public:
     void placeMapMenu();
     // Shows map, or "<Multiple>", without reporting it back as a choice.
     void setMap(const KyTexture* map, bool indeterminate);
+
+    // The label drawn not enabled, and with the lock; false when unchanged.
+    bool setHiddenLook(bool onOff);
+    bool getHiddenLook() const;
+    bool setLockedLook(bool onOff);
+    bool getLockedLook() const;
+    // The slider's whole drawing: the style's slider control without its label part, then the
+    // label row with its looks, then the tie indicator of the arrangement with a map row.
+    void paint(QPainter* painter) const;
 
 private:
     // The value text's or the edit area's rectangle, width w.

@@ -121,6 +121,15 @@ void KyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option
         if (!enabled)
             painter->fillRect(r, QBrush(palette.mid().color(), Qt::Dense6Pattern));
         break;
+    case ColorButton:
+        painter->fillRect(r, palette.button());
+        painter->setPen(option->state & State_HasFocus ? palette.highlight().color() : palette.dark().color());
+        painter->drawRect(r.adjusted(0, 0, -1, -1));
+        break;
+    case ColorButtonWellMask:
+        // Set bits of the mask are the well: all but a frame of 2 pixels.
+        painter->fillRect(r.adjusted(2, 2, -2, -2), Qt::color1);
+        break;
     default:
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         break;
