@@ -89,6 +89,9 @@ void BM_LoadDialFigures(benchmark::State& state)
     const int copies = int(state.range(0));
     const QString path = kyBenchScene(copies);
     KyBenchLoader loader;
+    // Once untimed: the first import of a size spends its time growing the process's heap.
+    loader.run(path);
+    kyScene->clear();
     for (auto _ : state) {
         if (loader.run(path) != 0)
             state.SkipWithError("the import failed");

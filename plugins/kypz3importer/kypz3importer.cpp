@@ -194,10 +194,10 @@ KyProperty* KyPZ3Importer::findChannelProperty(KyElement* element, const QString
         return nullptr;
     if (m_isPoseFile)
         return element->findProperty(name);
+    // Entered under the owner it had; only one that changed hands since needs the walk.
     KyProperty* found = m_channelByOwnerName.value(QPair<const KyElement*, QString>(element, name));
-    if (found && found->getOwner() == element)
+    if (!found || found->getOwner() == element)
         return found;
-    // A property that changed hands since it was entered.
     for (const ChannelNameMap& entry : m_channelNames) {
         if (entry.property && entry.property->getOwner() == element && entry.name == name)
             return entry.property;
@@ -525,6 +525,8 @@ unsigned int KyPZ3Importer::read(const QString& filename, const KyFileIOSettings
     m_jointParamsRead = false;
     m_groupTree.reset();
     m_keyPending = false;
+    m_keyedChannel = nullptr;
+    m_keyedFloat = nullptr;
     m_transformKeys.clear();
     m_transformKeyByFrame.clear();
     m_curFigure = nullptr;

@@ -396,6 +396,9 @@ protected:
     int m_pendingKeyFrame = 0;
     float m_pendingKeyValue = 0.0f;
     bool m_keyPending = false;
+    // The channel the last plain key went to, and the same as a float property when it is one.
+    KyProperty* m_keyedChannel = nullptr;
+    KyFloatProperty* m_keyedFloat = nullptr;
     // The transform keys of the node body, by frame in the order frames first appear.
     std::vector<Pz3Key> m_transformKeys;
     QHash<int, int> m_transformKeyByFrame;

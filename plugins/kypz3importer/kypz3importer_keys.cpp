@@ -82,10 +82,20 @@ void KyPZ3Importer::storePendingKey(int code)
     }
     if (m_pendingKeyFrame > m_lastKeyFrame)
         m_lastKeyFrame = m_pendingKeyFrame;
-    if (m_transformComponent != NoComponent)
+    if (m_transformComponent != NoComponent) {
         addTransformKey(m_pendingKeyFrame, m_pendingKeyValue, code);
-    else if (m_curChannel)
-        setKey(m_curChannel, m_pendingKeyFrame, m_pendingKeyValue, m_colorIndex, code);
+    } else if (m_curChannel) {
+        // The keys of a dial come by the thousand: its class is looked at once a channel.
+        if (m_keyedChannel != m_curChannel) {
+            m_keyedChannel = m_curChannel;
+            m_keyedFloat = qobject_cast<KyColorProperty*>(m_curChannel) ? nullptr
+                                                                         : qobject_cast<KyFloatProperty*>(m_curChannel);
+        }
+        if (m_keyedFloat)
+            m_keyedFloat->setValue(KyTime(time), m_pendingKeyValue);
+        else
+            setKey(m_curChannel, m_pendingKeyFrame, m_pendingKeyValue, m_colorIndex, code);
+    }
 }
 
 void KyPZ3Importer::setKey(KyProperty* property, int frame, float value, int colorIndex, int)

@@ -63,10 +63,7 @@ protected:
         KyMessageService::clearRequests();
         KyPz3Test::usePoserFolder();
         KyPz3Test::writeMan();
-        KyPz3Test::writeContent(QStringLiteral("Runtime/Geometries/props/ball.obj"),
-                                "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\n"
-                                "v -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\n"
-                                "f 1 2 3 4\nf 5 6 7 8\n");
+        KyPz3Test::writeBall();
         QByteArray grid;
         for (int i = 0; i < 20; ++i)
             grid += "v " + QByteArray::number(i % 5) + " " + QByteArray::number(i / 5) + " 0\n";
@@ -301,6 +298,18 @@ TEST_F(KyPz3ChannelsTest, KeysOfPlainAndTransformChannels)
     ASSERT_NE(color, nullptr);
     EXPECT_EQ(QColor::fromRgba(QRgb(color->getValue(0))).green(), 127);
     EXPECT_EQ(QColor::fromRgba(QRgb(color->getValue(160))).green(), 255);
+    // A colour's default takes the component; its limits are no limits of the colour word.
+    ASSERT_EQ(importText(QStringLiteral("dim.pp2"), "light DIM\n{\nchannels\n{\nkdRed r\n{\ninitValue 0.2\nmin 0\nmax 1\n}\n"
+                                                    "kdBlue b\n{\ninitValue 7\n}\n}\n}\n"),
+              KY_NO_ERROR);
+    auto* dim = qobject_cast<KyColorProperty*>(node("DIM")->findProperty(QStringLiteral("Color")));
+    ASSERT_NE(dim, nullptr);
+    const QColor dimmed = QColor::fromRgba(QRgb(dim->getDefaultValue()));
+    EXPECT_EQ(dimmed.red(), 51);
+    EXPECT_EQ(dimmed.green(), 255);
+    EXPECT_EQ(dimmed.blue(), 255);
+    EXPECT_EQ(dimmed.alpha(), 255);
+    EXPECT_FALSE(dim->isClamped());
 
     // Version-3 dolly keys in the camera's frame; the lens after the import.
     auto* ortho = new KyBasicCamera(KyCamera::ORTHO_CAMERA, false);
@@ -588,6 +597,9 @@ TEST_F(KyPz3ChannelsTest, ValueOperationsAndLinkedParameters)
         "valueParm Happy\n{\nname Joy\nvalueOpDeltaAdd\nbox\nbox\nty\ndeltaAddDelta 0.1\n}\n"
         "valueParm Loop\n{\nname Loop\nvalueOpDeltaAdd\nbox\nbox\nDriven\ndeltaAddDelta 1\n}\n"
         "valueParm Driven\n{\nname Driven\nvalueOpDeltaAdd\nbox\nbox\nLoop\ndeltaAddDelta 1\n}\n"
+        // X waits for Y, which meanwhile takes X as its source: the retry would close a loop.
+        "valueParm X\n{\nname X\nvalueOpDeltaAdd\nbox\nbox\nY\ndeltaAddDelta 1\n}\n"
+        "valueParm Y\n{\nname Y\nvalueOpDeltaAdd\nbox\nbox\nX\ndeltaAddDelta 1\n}\n"
         // Past the end of the file the lines are empty.
         "valueParm End\n{\nvalueOpDeltaAdd\nbox\n";
     ASSERT_EQ(importText(QStringLiteral("box.pp2"), text), KY_NO_ERROR);
@@ -625,6 +637,9 @@ TEST_F(KyPz3ChannelsTest, ValueOperationsAndLinkedParameters)
     // Loop drives Driven's sources' target: refused, with the owner's and the channels' names.
     EXPECT_EQ(reports(QStringLiteral("Attempted to create circular ERC: box:Driven => box:Loop")), 1);
     EXPECT_EQ(driven->getNumControllers(), 2);
+    EXPECT_EQ(reports(QStringLiteral("Attempted to create circular ERC: box:X => box:Y")), 1);
+    EXPECT_EQ(floatProperty(box, "X")->getNumControllers(), 0);
+    EXPECT_EQ(floatProperty(box, "Y")->getNumControllers(), 1);
     // A place-holder that found nothing is gone.
     KyFloatProperty* end = floatProperty(box, "End");
     ASSERT_NE(end, nullptr);
