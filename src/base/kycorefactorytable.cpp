@@ -54,6 +54,7 @@
 #include "interface/kyfloatpropertywgt.h"
 #include "interface/kyimagepropertywgt.h"
 #include "interface/kyintpropertywgt.h"
+#include "interface/kyrendersettingspane.h"
 #include "properties/kyboolpropertyfactory.h"
 #include "properties/kycolorpropertyfactory.h"
 #include "properties/kycomponentcontroller.h"
@@ -412,6 +413,9 @@ const KyTClassFactory<KyRefreshImagesAction> kyCoreFactoryRefreshImagesAction(Ky
 
 // 194
 const KyTClassFactory<KyAutoRefreshImagesAction> kyCoreFactoryAutoRefreshImagesAction(KyGUID::fromCString("3C55160F-72FD-475c-9317-632E5734AC43"));
+
+// 277
+const KyTClassFactory<KyRenderSettingsPane> kyCoreFactoryRenderSettingsPane(KyGUID::fromCString("96B92C0C-27C0-4e9f-BE2D-123416C9572A"));
 
 // 278
 const KyTClassFactory<KyWireBoxStyle> kyCoreFactoryWireBoxStyle(KyGUID::fromCString("EF8857B7-601A-4dca-A3FF-1E07AC700E4F"));
