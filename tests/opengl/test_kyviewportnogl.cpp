@@ -1,5 +1,6 @@
 // The viewport manager on a platform without OpenGL: the frames are made all the same, and the log
-// says that no view could draw.
+// says that no view could draw. An application with an interface refuses to start there, so the
+// manager is made in a core without one, in a host widget of its own.
 #include "kyapptestcore.h"
 
 #include "base/kyapp.h"
@@ -15,7 +16,7 @@
 
 TEST(KyViewportNoGL, TheFramesAreMadeAndTheLogSaysTheViewsCannotDraw)
 {
-    KyAppTestCore core({}, true, false);
+    KyAppTestCore core;
     ASSERT_TRUE(core.run([]() {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
         ASSERT_EQ(KyOpenGL::getShareContext(), nullptr);
