@@ -48,6 +48,8 @@
 #include "fileio/kywavimporter.h"
 #include "fileio/kywinaudioclip.h"
 #include "general/kyscript.h"
+#include "interface/kyfloatpropertywgt.h"
+#include "interface/kyimagepropertywgt.h"
 #include "properties/kyboolpropertyfactory.h"
 #include "properties/kycolorpropertyfactory.h"
 #include "properties/kycomponentcontroller.h"
@@ -260,6 +262,12 @@ const KyTClassFactory<KyPoserIKChain> kyCoreFactoryPoserIKChain(KyGUID::fromCStr
 
 // 46
 const KyTClassFactory<KyWinAudioClip> kyCoreFactoryWinAudioClip(80);
+
+// 47
+const KyTClassFactory<KyFloatPropertyWgt> kyCoreFactoryFloatPropertyWgt(KyGUID::fromCString("42E60FF0-FB9F-436a-A336-927C4C6FB29F"));
+
+// 54
+const KyTClassFactory<KyImagePropertyWgt> kyCoreFactoryImagePropertyWgt(KyGUID::fromCString("500F8209-924A-4993-A8A4-0BEEF34276C1"));
 
 // 56
 const KyTClassFactory<KyScript> kyCoreFactoryScript(128);

@@ -53,7 +53,7 @@ QPixmap KyStyle::plainPixmap(unsigned int number)
         painter.drawRect(QRectF(0.5, 6.5, 9, 5));
         return pixmap;
     }
-    if (number == PopArrowPixmap) {
+    if (number == PopArrowPixmap || number == DownArrowPixmap) {
         // A small arrow pointing down.
         QPixmap pixmap(7, 4);
         pixmap.fill(Qt::transparent);

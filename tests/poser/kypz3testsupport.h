@@ -29,6 +29,14 @@ public:
     int geometryReads() const { return int(m_geomItems.size()); }
     int textureCount() const { return int(m_textures.size()); }
     QList<KyPz3LinkParm> linkParms() const { return m_linkParms; }
+    int limitsAnswer() const { return m_limitsAnswer; }
+    // A key of a transform channel of that component, filed as a keys block files it.
+    void addKey(TransformComponent component, int frame, float value, int code)
+    {
+        m_transformComponent = component;
+        addTransformKey(frame, value, code);
+    }
+    std::vector<Pz3Key> transformKeys() const { return m_transformKeys; }
 };
 
 class KyNode;

@@ -1,13 +1,15 @@
 // The Poser importer in a core with an interface: the node chooser of a pose, the questions and the
 // file dialog of a missing file with what the answers teach the rest of the import, a light set
 // imported through the import manager from the loaded plug-in, the camera a scene file points the
-// active view at, and a figure drawn in the view.
+// active view at, a figure drawn in the view, and the limits question of a pose.
 #include "kypz3testsupport.h"
 
 #include "base/kyapp.h"
+#include "base/kyappsettingsmgr.h"
 #include "base/kymessageservice.h"
 #include "base/kyundostack.h"
 #include "content/kycontentmgr.h"
+#include "elements/kybone.h"
 #include "elements/kycamera.h"
 #include "elements/kydistantlight.h"
 #include "elements/kynode.h"
@@ -19,6 +21,7 @@
 #include "opengl/ky3dviewport.h"
 #include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
+#include "properties/kyfloatproperty.h"
 
 #include "kyapptestcore.h"
 #include "kytesthome.h"
@@ -30,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -295,5 +299,71 @@ TEST(KyPz3Interface, AnImportedFigureIsDrawnInTheViewport)
         ASSERT_EQ(after.size(), before.size());
         // The framed figure covers a good part of the view.
         EXPECT_GT(orangePixels(after), after.width() * after.height() / 50);
+    });
+}
+
+TEST(KyPz3Interface, RotationKeysBeyondTheLimitsAskOnce)
+{
+    kyPz3WithWindow([] {
+        KyPz3Test::usePoserFolder();
+        KyPz3Test::writeMan();
+        // The figure clamps hip's and chest's X and the head's Y rotation; the pose keys hip and
+        // chest beyond ±180.
+        const QByteArray limited = "min -180\nmax 180\nforceLimits 1\n";
+        const QByteArray extra = "actor hip:1\n{\nchannels\n{\nrotateX x\n{\n" + limited + "}\n}\n}\n"
+                                 "actor chest:1\n{\nchannels\n{\nrotateX x\n{\n" + limited + "}\n}\n}\n"
+                                 "actor head:1\n{\nchannels\n{\nrotateY y\n{\n" + limited + "}\n}\n}\n";
+        const QByteArray pose = "actor hip\n{\nchannels\n{\nrotateX x\n{\nkeys\n{\nk 0 200\n}\n}\n}\n}\n"
+                                "actor chest\n{\nchannels\n{\nrotateX x\n{\nkeys\n{\nk 0 -300\n}\n}\n}\n}\n";
+        KyAppSettingsMgr* settings = kyApp->getAppSettingsMgr();
+        ASSERT_NE(settings, nullptr);
+        struct Case
+        {
+            int remembered;
+            std::optional<int> answer;
+            int asked;
+            bool clamped;
+        };
+        const Case cases[] = {{0, QDialog::Accepted, 1, false}, {0, QDialog::Rejected, 1, true}, {1, std::nullopt, 0, false},
+                              {2, std::nullopt, 0, true}};
+        int figures = 0;
+        for (const Case& c : cases) {
+            settings->setIntValue(QStringLiteral("DefaultLimitsAction"), c.remembered);
+            KyMessageService::clearAnswers();
+            KyMessageService::clearRequests();
+            if (c.answer)
+                KyMessageService::queueAnswer(*c.answer);
+            KyPz3Probe importer;
+            ASSERT_EQ(importer.import(KyPz3Test::write(QStringLiteral("man.cr2"), KyPz3Test::manFigure(1) + extra)), 0u);
+            KySkeleton* figure = nullptr;
+            QListIterator<KySkeleton*> it = kyScene->skeletonListIterator();
+            while (it.hasNext())
+                figure = it.next();
+            ASSERT_NE(figure, nullptr);
+            kyScene->setPrimarySelection(figure);
+            ASSERT_EQ(importer.import(KyPz3Test::write(QStringLiteral("reach.pz2"), pose)), 0u);
+            EXPECT_EQ(KyPz3Test::countRequests(KyMessageService::Dialog, QStringLiteral("Pose outside of limits")), c.asked);
+            ++figures;
+            QList<KyBone*> bones;
+            figure->getAllBones(bones);
+            ASSERT_EQ(bones.size(), 3);
+            for (const KyBone* bone : std::as_const(bones)) {
+                for (const KyFloatProperty* rotation : {bone->getXRotControl(), bone->getYRotControl(), bone->getZRotControl()}) {
+                    // What the file clamped stays clamped when the limits stay; switched off, no
+                    // rotation of any bone is clamped.
+                    const bool fileClamped = (rotation == bone->getXRotControl() && bone->objectName() != QLatin1String("head"))
+                                             || (rotation == bone->getYRotControl() && bone->objectName() == QLatin1String("head"));
+                    if (!c.clamped)
+                        EXPECT_FALSE(rotation->isClamped()) << bone->objectName().toStdString();
+                    else if (fileClamped)
+                        EXPECT_TRUE(rotation->isClamped()) << bone->objectName().toStdString();
+                }
+            }
+            // A kept limit holds the key to it.
+            EXPECT_FLOAT_EQ(float(figure->findBone(QStringLiteral("hip"))->getXRotControl()->getKeyValue(0)),
+                            c.clamped ? 180.0f : 200.0f);
+        }
+        EXPECT_EQ(figures, 4);
+        settings->setIntValue(QStringLiteral("DefaultLimitsAction"), 0);
     });
 }
