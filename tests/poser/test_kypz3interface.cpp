@@ -1,6 +1,7 @@
 // The Poser importer in a core with an interface: the node chooser of a pose, the questions and the
-// file dialog of a missing file with what the answers teach the rest of the import, and a light set
-// imported through the import manager from the loaded plug-in.
+// file dialog of a missing file with what the answers teach the rest of the import, a light set
+// imported through the import manager from the loaded plug-in, the camera a scene file points the
+// active view at, a figure drawn in the view, and the limits question of a pose.
 #include "kypz3testsupport.h"
 
 #include "base/kyapp.h"
@@ -9,14 +10,18 @@
 #include "base/kyundostack.h"
 #include "content/kycontentmgr.h"
 #include "elements/kybone.h"
+#include "elements/kycamera.h"
 #include "elements/kydistantlight.h"
 #include "elements/kynode.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
-#include "properties/kyfloatproperty.h"
 #include "fileio/kyimportmgr.h"
 #include "interface/kymainwindow.h"
 #include "interface/kynodedlg.h"
+#include "opengl/ky3dviewport.h"
+#include "opengl/kyviewport.h"
+#include "opengl/kyviewportmgr.h"
+#include "properties/kyfloatproperty.h"
 
 #include "kyapptestcore.h"
 #include "kytesthome.h"
@@ -212,6 +217,88 @@ TEST(KyPz3Interface, ALightSetThroughTheImportManagerIsOneUndoStep)
         ASSERT_TRUE(kyUndoStack->undo());
         EXPECT_EQ(kyScene->getNumLights(), 2);
         EXPECT_NE(kyScene->findLight(QStringLiteral("old1")), nullptr);
+    });
+}
+
+TEST(KyPz3Interface, ASceneDocumentPointsTheActiveViewAtItsCamera)
+{
+    kyPz3WithWindow([] {
+        KyViewportMgr* viewports = kyApp->getInterface()->getViewportMgr();
+        ASSERT_NE(viewports, nullptr);
+        Ky3DViewport* view = viewports->getActiveViewport()->get3DViewport();
+        view->setCamera(viewports->getViewCamera(0));
+        KyPz3Probe importer;
+        // In order: each file's camera, or the one before when the file names none a view can show.
+        const struct
+        {
+            const char* file;
+            QByteArray text;
+            const char* shown;
+        } cases[] = {
+            {"top.pz3", "doc\n{\nuseCamera TOP_CAMERA\n}\n", "Top View"},
+            {"shadow.pz3", "doc\n{\nuseCamera SHADOW_1\n}\n", "Top View"},
+            {"side.pz3", "doc\n{\nuseCamera SIDE_CAMERA\n}\n", "Left View"},
+            {"nobody.pz3", "doc\n{\nuseCamera NO_SUCH_CAMERA\n}\n", "Left View"},
+            {"mine.pz3", "camera MY_CAM\n{\n}\ndoc\n{\nuseCamera MY_CAM\n}\n", "MY_CAM"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.file);
+            ASSERT_EQ(importer.import(KyPz3Test::write(QString::fromLatin1(c.file), c.text)), 0u);
+            ASSERT_NE(view->getCamera(), nullptr);
+            EXPECT_EQ(view->getCamera()->objectName(), QLatin1String(c.shown));
+        }
+        // The view cameras are the manager's own, the named one is the scene's.
+        EXPECT_EQ(view->getCamera(), kyScene->findCamera(QStringLiteral("MY_CAM")));
+        ASSERT_EQ(importer.import(KyPz3Test::write(QStringLiteral("top2.pz3"), "doc\n{\nuseCamera TOP_CAMERA\n}\n")), 0u);
+        EXPECT_EQ(view->getCamera(), viewports->getViewCameraOfType(KyCamera::TOP_CAMERA));
+    });
+}
+
+TEST(KyPz3Interface, AnImportedFigureIsDrawnInTheViewport)
+{
+    kyPz3WithWindow([] {
+        KyPz3Test::usePoserFolder();
+        // Three quads up the figure, one per body part, each facing both ways.
+        KyPz3Test::writeContent(QStringLiteral("Runtime/Geometries/man/man.obj"),
+                                "v -0.1 0.35 0\nv 0.1 0.35 0\nv 0.1 0.5 0\nv -0.1 0.5 0\n"
+                                "v 0.1 0.6 0\nv -0.1 0.6 0\nv 0.1 0.75 0\nv -0.1 0.75 0\n"
+                                "g hip\nusemtl skin\nf 1 2 3 4\nf 4 3 2 1\n"
+                                "g chest\nf 4 3 5 6\nf 6 5 3 4\n"
+                                "g head\nf 6 5 7 8\nf 8 7 5 6\n");
+        KyViewportMgr* viewports = kyApp->getInterface()->getViewportMgr();
+        Ky3DViewport* view = viewports->getActiveViewport()->get3DViewport();
+        ASSERT_TRUE(KyAppTest::waitFor([view]() { return view->isValid(); }));
+        view->setCamera(QStringLiteral("Front View"));
+        view->setFloorStyle(Ky3DViewport::NO_FLOOR);
+        view->setAxesOn(false);
+        view->setAspectOn(false);
+        view->setBackground(Qt::white);
+
+        // The skin's orange, however the light falls on it: much more red than blue.
+        const auto orangePixels = [](const QImage& image) {
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb p = image.pixel(x, y);
+                    count += qRed(p) > qBlue(p) + 60 && qRed(p) > qGreen(p) + 10 ? 1 : 0;
+                }
+            }
+            return count;
+        };
+        const QImage before = view->captureImage();
+        ASSERT_FALSE(before.isNull());
+        EXPECT_EQ(orangePixels(before), 0);
+
+        KyPz3Probe importer;
+        ASSERT_EQ(importer.import(KyPz3Test::write(QStringLiteral("man.cr2"), KyPz3Test::manFigure())), 0u);
+        QListIterator<KySkeleton*> figures = kyScene->skeletonListIterator();
+        ASSERT_TRUE(figures.hasNext());
+        kyScene->setPrimarySelection(figures.next());
+        view->frameCamera();
+        const QImage after = view->captureImage();
+        ASSERT_EQ(after.size(), before.size());
+        // The framed figure covers a good part of the view.
+        EXPECT_GT(orangePixels(after), after.width() * after.height() / 50);
     });
 }
 
