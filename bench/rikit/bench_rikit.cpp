@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 // After the benchmark library: the X headers define names it uses.
 #include "rikitglpeer.h"
@@ -54,9 +55,28 @@ void camera(const rikitbench::Camera& cam)
     RiTranslate(-cam.pos[0], -cam.pos[1], -cam.pos[2]);
 }
 
-// The lights in world space, as the scene's distant, spot and point lights give them.
-void lights()
+// The lights in world space, as the scene's distant, spot and point lights give them; raytraced,
+// each with shadow rays (the shadow lights with the map name "raytrace").
+void lights(bool raytraced)
 {
+    const char* rt = "raytrace";
+    // The shadow light's call: the plain light's tokens plus the map names.
+    auto light = [&](const char* plain, std::vector<RtToken> t, std::vector<RtPointer> v, bool sixFaces) {
+        if (raytraced) {
+            if (sixFaces) {
+                for (const char* face : {"shadowmap_posx", "shadowmap_negx", "shadowmap_posy",
+                                         "shadowmap_negy", "shadowmap_posz", "shadowmap_negz"}) {
+                    t.push_back((RtToken)face);
+                    v.push_back(&rt);
+                }
+            } else {
+                t.push_back((RtToken) "shadowmap");
+                v.push_back(&rt);
+            }
+        }
+        const std::string s = shader((raytraced ? std::string("shadow") + plain : std::string(plain)).c_str());
+        RiLightSourceV((RtToken)s.c_str(), RtInt(t.size()), t.data(), v.data());
+    };
     {
         float inten = 0.8f, from[3] = {0, 0, 100}, to[3] = {0, 0, 0}, zero = 0;
         RtToken t[] = {(RtToken) "float intensity", (RtToken) "point from", (RtToken) "point to",
@@ -65,8 +85,7 @@ void lights()
         RiTransformBegin();
         RiIdentity();
         RiRotate(-35, 1, 0.3f, 0);
-        const std::string s = shader("distantlight");
-        RiLightSourceV((RtToken)s.c_str(), 5, t, v);
+        light("distantlight", std::vector<RtToken>(t, t + 5), std::vector<RtPointer>(v, v + 5), false);
         RiTransformEnd();
     }
     {
@@ -78,8 +97,7 @@ void lights()
         RiTransformBegin();
         RiTranslate(0, 5, 0);
         RiRotate(90, 1, 0, 0);
-        const std::string s = shader("spotlight");
-        RiLightSourceV((RtToken)s.c_str(), 9, t, v);
+        light("spotlight", std::vector<RtToken>(t, t + 9), std::vector<RtPointer>(v, v + 9), false);
         RiTransformEnd();
     }
     {
@@ -90,15 +108,14 @@ void lights()
         RtPointer v[] = {&inten, &scale, col, from, &decay, &zero, &zero};
         RiTransformBegin();
         RiTranslate(3, 2, 2);
-        const std::string s = shader("pointlight");
-        RiLightSourceV((RtToken)s.c_str(), 7, t, v);
+        light("pointlight", std::vector<RtToken>(t, t + 7), std::vector<RtPointer>(v, v + 7), true);
         RiTransformEnd();
     }
 }
 
-void worldContent()
+void worldContent(bool raytraced = false)
 {
-    lights();
+    lights(raytraced);
     float c[3] = {0.8f, 0.45f, 0.3f};
     RiColor(c);
     const std::string s = shader("kyplastic");
@@ -125,13 +142,13 @@ void options(bool dof)
         RiDepthOfField(4, 1.5f, 7.2f);
 }
 
-std::map<int, double>& frameSeconds()
+std::map<int, double>& frameSeconds(bool raytraced = false)
 {
-    static std::map<int, double> s;
-    return s;
+    static std::map<int, double> s[2];
+    return s[raytraced];
 }
 
-void frame(benchmark::State& state, bool dof)
+void frame(benchmark::State& state, bool dof, bool raytraced = false)
 {
     const int threads = int(state.range(0));
     setenv("RIKIT_THREADS", std::to_string(threads).c_str(), 1);
@@ -142,7 +159,7 @@ void frame(benchmark::State& state, bool dof)
         options(dof);
         const auto t0 = std::chrono::steady_clock::now();
         RiWorldBegin();
-        worldContent();
+        worldContent(raytraced);
         RiWorldEnd();
         const auto t1 = std::chrono::steady_clock::now();
         RiEnd();
@@ -152,7 +169,7 @@ void frame(benchmark::State& state, bool dof)
     }
     state.SetItemsProcessed(state.iterations());
     if (!dof && state.iterations() > 0)
-        frameSeconds()[threads] = total / double(state.iterations());
+        frameSeconds(raytraced)[threads] = total / double(state.iterations());
     unsetenv("RIKIT_THREADS");
 }
 
@@ -166,6 +183,12 @@ void BM_RikitFrameDof(benchmark::State& state)
     frame(state, true);
 }
 
+// The same frame with every light's shadow traced.
+void BM_RikitFrameRaytraced(benchmark::State& state)
+{
+    frame(state, false, true);
+}
+
 void threadArgs(benchmark::internal::Benchmark* b)
 {
     for (int n = 1; n < cores(); n *= 2)
@@ -175,6 +198,7 @@ void threadArgs(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_RikitFrame)->Apply(threadArgs)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RikitFrameDof)->Arg(1)->Arg(cores())->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RikitFrameRaytraced)->Apply(threadArgs)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 const char* kVertex = R"(#version 130
 in vec3 position;
@@ -382,12 +406,16 @@ int main(int argc, char** argv)
     const int rc = kyBenchRunWithPeers(argc, argv,
                                        {{"BM_RikitFrame", "BM_Llvmpipe"},
                                         {"BM_RikitFrameDof", "BM_RikitFrame"},
+                                        {"BM_RikitFrameRaytraced", "BM_RikitFrame"},
                                         {"BM_RibWrite", "BM_FwriteSameBytes"}});
-    const auto& s = frameSeconds();
-    const auto one = s.find(1);
-    if (one != s.end())
-        for (const auto& [n, t] : s)
-            if (n > 1)
-                std::printf("parallel efficiency of %d threads: %.2f\n", n, one->second / (n * t));
+    for (const bool raytraced : {false, true}) {
+        const auto& s = frameSeconds(raytraced);
+        const auto one = s.find(1);
+        if (one != s.end())
+            for (const auto& [n, t] : s)
+                if (n > 1)
+                    std::printf("parallel efficiency of %d threads%s: %.2f\n", n, raytraced ? " (ray-traced shadows)" : "",
+                                one->second / (n * t));
+    }
     return rc;
 }

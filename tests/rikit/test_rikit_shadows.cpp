@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <cstring>
+#include <vector>
 
 using namespace rikittest;
 
@@ -110,7 +111,7 @@ void mainOptions()
     RiSides(2);
 }
 
-RecImage mainPass(const std::string& map, float occluderOpacity, float blur = 0)
+RecImage mainPass(const std::string& map, float occluderOpacity, float blur = 0, const char* occluderTransmission = "Os")
 {
     const RecImage* im = render(128, 128, mainOptions, [&] {
         float inten = 1, from[3] = {kLight[0], kLight[1], kLight[2]}, to[3] = {0, 0, 0}, samples = 16, bias = 0.05f;
@@ -127,7 +128,7 @@ RecImage mainPass(const std::string& map, float occluderOpacity, float blur = 0)
             const std::string s = shader("shadowdistantlight");
             RiLightSourceV((RtToken)s.c_str(), 7, t, v);
         }
-        sceneNodes("kymatte", occluderOpacity);
+        sceneNodes("kymatte", occluderOpacity, occluderTransmission);
     });
     return im ? *im : RecImage();
 }
@@ -309,6 +310,14 @@ namespace {
 // A spot light at (2.5, 7.5, 0) aimed at the origin: its map is seen through a perspective view.
 const float kSpot[3] = {2.5f, 7.5f, 0};
 
+// Where the way from a ground point to a light at kSpot crosses the occluder's height.
+void fromSpot(float x, float z, float& ox, float& oz)
+{
+    const float k = 2.0f / kSpot[1];
+    ox = x + (kSpot[0] - x) * k;
+    oz = z * (1 - k);
+}
+
 // The spot light's frame: its origin at the light, its z axis towards the world's origin.
 void spotFrame(RtMatrix m)
 {
@@ -380,12 +389,106 @@ TEST(ShadowLights, SpotLightShadowThroughAPerspectiveMap)
     const RecImage shadowed = spotMainPass(map);
     ASSERT_EQ(lit.width, 128);
     ASSERT_EQ(shadowed.width, 128);
-    // Where the way to the light crosses the occluder's height.
-    const ShadowCount n = compareShadow(lit, shadowed, 0, [](float x, float z, float& ox, float& oz) {
-        const float k = 2.0f / kSpot[1];
-        ox = x + (kSpot[0] - x) * k;
-        oz = z * (1 - k);
+    const ShadowCount n = compareShadow(lit, shadowed, 0, fromSpot);
+    EXPECT_GT(n.inside, 40);
+    EXPECT_GT(n.outside, 2000);
+}
+
+TEST(RayTracedShadows, AgreeWithTheMappedShadowWithinATexelOfTheEdge)
+{
+    TempDir d;
+    const RecImage lit = mainPass("", 1);
+    for (const float opacity : {1.0f, 0.5f}) {
+        const std::string map = d / "key.shd";
+        ASSERT_NE(shadowPass(map, opacity), nullptr);
+        const RecImage mapped = mainPass(map, opacity);
+        const RecImage traced = mainPass("raytrace", opacity);
+        ASSERT_EQ(traced.width, 128);
+        auto crossing = [](float x, float z, float& ox, float& oz) {
+            ox = x + 2.0f / 3.0f;
+            oz = z;
+        };
+        const ShadowCount n = compareShadow(lit, traced, 1 - opacity, crossing);
+        EXPECT_GT(n.inside, 40);
+        EXPECT_GT(n.outside, 5000);
+        // Where the two differ, the ground point's way to the light passes within a pixel of the
+        // main pass plus a texel of the map (12 / 1024 across the light's view) of the edge.
+        const float reach = 8.0f / 128 + 12.0f / 1024;
+        int differ = 0, far = 0;
+        for (int py = 0; py < 128; ++py)
+            for (int px = 0; px < 128; ++px) {
+                float x, z, ox, oz;
+                groundOf(px, py, x, z);
+                if (std::abs(int(traced.at(px, py, 0)) - int(mapped.at(px, py, 0))) <= 1)
+                    continue;
+                ++differ;
+                crossing(x, z, ox, oz);
+                const float edge = std::min(std::fabs(std::fabs(ox) - 1), std::fabs(std::fabs(oz) - 1));
+                const bool onOccluder = std::fabs(x) < 1 + reach && std::fabs(z) < 1 + reach;
+                far += edge > reach && !onOccluder;
+            }
+        EXPECT_EQ(far, 0) << opacity << ": " << differ << " pixels differ";
+    }
+}
+
+TEST(RayTracedShadows, SamplesAndBlurSoftenAndTransparentPrimitivesCastNone)
+{
+    const RecImage lit = mainPass("", 1);
+    auto partial = [&](const RecImage& im) {
+        int n = 0;
+        for (int py = 0; py < 128; ++py)
+            for (int px = 0; px < 128; ++px) {
+                const int base = lit.at(px, py, 0), got = im.at(px, py, 0);
+                n += got > 0.1 * base && got < 0.9 * base;
+            }
+        return n;
+    };
+    const RecImage hard = mainPass("raytrace", 1, 0);
+    const RecImage soft = mainPass("raytrace", 1, 0.05f);
+    EXPECT_GT(partial(soft), 3 * partial(hard) + 20);
+    // Light still falls on the occluder and clear of the penumbra.
+    EXPECT_EQ(soft.at(64, 64, 0), hard.at(64, 64, 0));
+    EXPECT_EQ(soft.at(120, 120, 0), lit.at(120, 120, 0));
+    const RecImage none = mainPass("raytrace", 1, 0, "transparent");
+    EXPECT_EQ(none.pixels, lit.pixels);
+}
+
+namespace {
+
+// A point light at the spot light's place, unshadowed or with its six shadow names "raytrace".
+RecImage pointMainPass(bool raytraced)
+{
+    const RecImage* im = render(128, 128, mainOptions, [&] {
+        float inten = 1, scale = 1, decay = 0, samples = 1, blur = 0, bias = 0.05f;
+        float from[3] = {kSpot[0], kSpot[1], kSpot[2]};
+        const char* rt = "raytrace";
+        std::vector<RtToken> t = {(RtToken) "intensity", (RtToken) "intensityscale", (RtToken) "decay",
+                                  (RtToken) "from"};
+        std::vector<RtPointer> v = {&inten, &scale, &decay, from};
+        if (raytraced) {
+            for (const char* face : {"shadowmap_posx", "shadowmap_negx", "shadowmap_posy", "shadowmap_negy",
+                                     "shadowmap_posz", "shadowmap_negz"}) {
+                t.push_back((RtToken)face);
+                v.push_back(&rt);
+            }
+            t.insert(t.end(), {(RtToken) "samples", (RtToken) "blur", (RtToken) "bias"});
+            v.insert(v.end(), {&samples, &blur, &bias});
+        }
+        const std::string s = shader(raytraced ? "shadowpointlight" : "pointlight");
+        RiLightSourceV((RtToken)s.c_str(), RtInt(t.size()), t.data(), v.data());
+        sceneNodes("kymatte", 1);
     });
+    return im ? *im : RecImage();
+}
+
+} // namespace
+
+TEST(RayTracedShadows, PointLightWithEveryFaceRayTraced)
+{
+    const RecImage lit = pointMainPass(false);
+    const RecImage shadowed = pointMainPass(true);
+    ASSERT_EQ(shadowed.width, 128);
+    const ShadowCount n = compareShadow(lit, shadowed, 0, fromSpot);
     EXPECT_GT(n.inside, 40);
     EXPECT_GT(n.outside, 2000);
 }

@@ -1,6 +1,8 @@
 #include "renderer.h"
 
 #include "display.h"
+#include "displacement.h"
+#include "raytracer.h"
 #include "shadowmap.h"
 #include "texture.h"
 #include "texturecache.h"
@@ -24,16 +26,6 @@ namespace {
 
 constexpr uint32_t kNone = 0xffffffffu;
 constexpr int kTile = 16; // sample positions repeat every 16 pixels
-
-inline uint32_t hash32(uint32_t x)
-{
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
 
 inline float unitFloat(uint32_t h)
 {
@@ -133,6 +125,7 @@ struct Frame
     std::atomic<bool> stop{false};
     int (*stopper)() = nullptr;
     bool deep = false; // a display takes deep data: the frame is a shadow map
+    std::unique_ptr<RayTracer> tracer; // when the frame casts rays
 };
 
 void setupCamera(const FrameOptions& o, int W, int H, Camera& cam)
@@ -214,21 +207,8 @@ void setupSamples(Frame& f, const FrameOptions& o)
                     const float cu = unitFloat(hl), cv = unitFloat(hash32(hl)); // the place in the stratum
                     const float u = 2.0f * (float(li) + cu) / float(f.nsx) - 1.0f;
                     const float v = 2.0f * (float(lj) + cv) / float(f.nsy) - 1.0f;
-                    // Concentric mapping of the square onto the disc keeps the strata.
-                    float r, phi;
-                    if (u == 0 && v == 0) {
-                        r = 0;
-                        phi = 0;
-                    } else if (std::fabs(u) > std::fabs(v)) {
-                        r = u;
-                        phi = 0.78539816f * (v / u);
-                    } else {
-                        r = v;
-                        phi = 1.57079633f - 0.78539816f * (u / v);
-                    }
                     float* ls2 = &f.lens[size_t((pix * uint32_t(f.ns) + uint32_t(s)) * 2)];
-                    ls2[0] = r * std::cos(phi);
-                    ls2[1] = r * std::sin(phi);
+                    squareToDisc(u, v, ls2[0], ls2[1]);
                     f.strataSample[size_t(pix) * size_t(f.ns) + size_t(ls)] = uint16_t(s);
                     for (Frame::LensCells& lc : f.lensCells) {
                         const int gx = std::min(lc.g - 1, int(cu * float(lc.g)));
@@ -391,6 +371,38 @@ bool setupTriangle(const Frame& f, const Mesh& m, uint32_t meshIndex, const uint
     return true;
 }
 
+// Displaced meshes cut and moved before anything is binned, so that what moves out of a
+// primitive's place is binned where it lands. Rays that are not to see the move keep the mesh
+// as it was. In a shadow map, "Os" counts the opacity alone, without the opacity map.
+void displaceMeshes(Frame& f)
+{
+    Scene& sc = *f.scene;
+    const RasterProjection r{f.cam.perspective, f.cam.ax, f.cam.bx, f.cam.ay, f.cam.by};
+    const bool rays = !f.deep && RayTracer::wanted(sc);
+    const size_t n = sc.meshes.size();
+    for (size_t i = 0; i < n; ++i) {
+        Mesh& m = sc.meshes[i];
+        if (f.deep && m.state->transmission == Transmission::Opacity && m.state->surface.maps[OpacityValueMap]) {
+            auto s = std::make_shared<ShadingState>(*m.state);
+            s->surface.maps[OpacityValueMap].reset();
+            m.state = s;
+        }
+        const Displacement* d = m.state->displacement.get();
+        if (!d || !d->map || d->strength == 0)
+            continue;
+        if (rays && m.state->trace && !m.state->traceDisplacements) {
+            Mesh kept = m;
+            kept.traceOnly = true;
+            sc.meshes[i].cameraOnly = true;
+            sc.meshes.push_back(std::move(kept));
+        }
+        Mesh& moved = sc.meshes[i];
+        const float step = std::max(0.25f, std::sqrt(std::max(moved.state->shadingRate, 0.0f)));
+        if (!displaceMesh(moved, *d, r, step) && f.ctx->fallbacksThisFrame.insert("displacement budget").second)
+            f.ctx->error(RIE_LIMIT, RIE_WARNING, "a displaced surface is cut more coarsely than its shading rate asks");
+    }
+}
+
 void buildTriangles(Frame& f)
 {
     // The triangles in front of the near plane are set up on every thread, in slices of a fixed
@@ -410,8 +422,8 @@ void buildTriangles(Frame& f)
     std::vector<Slice> slices;
     size_t total = 0;
     for (uint32_t mi = 0; mi < sc.meshes.size(); ++mi) {
-        // What the light does not see stays out of a shadow map.
-        if (f.deep && sc.meshes[mi].state->transmission == Transmission::Transparent)
+        // What the light does not see stays out of a shadow map; a mesh kept for rays is not drawn.
+        if ((f.deep && sc.meshes[mi].state->transmission == Transmission::Transparent) || sc.meshes[mi].traceOnly)
             continue;
         const uint32_t nt = uint32_t(sc.meshes[mi].tris.size() / 3);
         for (uint32_t b = 0; b < nt; b += kSliceTris) {
@@ -644,9 +656,12 @@ void interpolate(const Frame& f, const RasterTri& t, float b1, float b2, ShadePo
         ng = ng * -1.0f;
     sp.N = m.N.empty() ? normalize(ng) : normalize(m.N[a] * w0 + m.N[b] * w1 + m.N[c] * w2);
     sp.I = f.cam.perspective ? sp.P : Vec3{0, 0, 1};
-    if (dot(sp.N, sp.I) > 0)
+    sp.backface = dot(sp.N, sp.I) > 0;
+    if (sp.backface)
         sp.N = sp.N * -1.0f;
     const ShadingState& s = *m.state;
+    if (s.displacement && s.displacement->bumpMap)
+        surfaceTangents(m, a, b, c, sp.dPds, sp.dPdt);
     sp.Cs = m.Cs.empty() ? s.color : m.Cs[a] * w0 + m.Cs[b] * w1 + m.Cs[c] * w2;
     sp.Os = m.Os.empty() ? s.opacity : m.Os[a] * w0 + m.Os[b] * w1 + m.Os[c] * w2;
     if (!m.st.empty()) {
@@ -765,7 +780,7 @@ void shadeCached(const Frame& f, Work& w, uint32_t ti, float b1, float b2, float
     if (m.state->matte) {
         out[0] = out[1] = out[2] = out[3] = 0;
     } else {
-        shadeSurface(*m.state, f.scene->lights, sp, out);
+        shadeSurface(*m.state, f.scene->lights, sp, out, f.tracer.get());
     }
     w.cacheKey[slot] = key;
     std::memcpy(&w.cacheColor[slot * 4], out, sizeof(float) * 4);
@@ -1237,8 +1252,11 @@ void renderWorld(Context& c)
 
     Stopwatch first;
     if (!checkStop(f, first, true)) {
+        displaceMeshes(f);
         buildTriangles(f);
         binTriangles(f);
+        if (!f.deep && RayTracer::wanted(*f.scene))
+            f.tracer = std::make_unique<RayTracer>(*f.scene, threadCount());
         std::atomic<int> next{0};
         const int nthreads = std::min(threadCount(), int(f.order.size()));
         // The pool's threads render the buckets, each with working memory it keeps from frame
@@ -1261,15 +1279,17 @@ void renderWorld(Context& c)
 }
 
 void shadeSurface(const ShadingState& state, const std::vector<LightSource>& lights, const ShadePoint& p,
-                  float out[4])
+                  float out[4], const RayTracer* tracer, int depth)
 {
     const SurfaceShading& s = state.surface;
-    const Vec3 N = p.N;
+    const Vec3 N = state.displacement ? bumpedNormal(*state.displacement, p) : p.N;
     const Vec3 V = normalize(p.I) * -1.0f;
     Vec3 diffuse{0, 0, 0}, specular{0, 0, 0};
     // Colour maps multiply their colour, value maps their strength by the map's grey.
     Vec3 Cs = p.Cs, Os = p.Os, ambientColor = s.ambientColor, specularColor = s.specularColor;
     float kd = s.diffuse, ka = s.ambient, ks = s.specular, roughness = s.roughness;
+    float kr = s.reflection, kt = s.refraction;
+    Vec3 reflectionColor = s.reflectionColor, refractionColor = s.refractionColor;
     if (s.hasMaps) {
         auto rgb = [&](SurfaceMap which, Vec3& v) {
             if (const Texture* t = s.maps[which].get()) {
@@ -1299,6 +1319,14 @@ void shadeSurface(const ShadingState& state, const std::vector<LightSource>& lig
             grey(GlossinessValueMap, g);
             roughness = std::clamp(1.0f - g, 0.001f, 1.0f);
         }
+        if (kr > 0) {
+            rgb(ReflectionColorMap, reflectionColor);
+            grey(ReflectionValueMap, kr);
+        }
+        if (kt > 0) {
+            rgb(RefractionColorMap, refractionColor);
+            grey(RefractionValueMap, kt);
+        }
     }
     const float exponent = 1.0f / (roughness * 0.125f);
     const bool glossy = s.model == SurfaceModel::Glossy || s.model == SurfaceModel::GlossyMetal;
@@ -1309,11 +1337,12 @@ void shadeSurface(const ShadingState& state, const std::vector<LightSource>& lig
             const LightSource& l = lights[li];
             Vec3 L;
             Vec3 Cl = l.color;
+            float dist = std::numeric_limits<float>::infinity();
             if (l.model == LightModel::Distant) {
                 L = l.direction * -1.0f;
             } else {
                 const Vec3 d = l.position - p.P;
-                const float dist = length(d);
+                dist = length(d);
                 if (dist <= 0)
                     continue;
                 L = d * (1.0f / dist);
@@ -1329,12 +1358,22 @@ void shadeSurface(const ShadingState& state, const std::vector<LightSource>& lig
                     Cl = Cl * k;
                 }
             }
-            if (l.shadow) {
-                const Vec3 pl = l.toShadowCamera.point(p.P);
-                const Vec3 ps = l.toShadowScreen.point(p.P);
-                Cl = Cl * l.shadow->filtered(ps.x, ps.y, pl.z, l.blur, int(l.samples), l.bias);
+            for (const LightSource::ShadowView& v : l.shadows) {
+                const Vec3 pl = v.toCamera.point(p.P);
+                const Vec3 ps = v.toScreen.point(p.P);
+                if (l.shadows.size() > 1 && !(pl.z > 0 && ps.x >= 0 && ps.x < 1 && ps.y >= 0 && ps.y < 1))
+                    continue;
+                Cl = Cl * v.map->filtered(ps.x, ps.y, pl.z, l.blur, int(l.samples), l.bias);
+                break;
             }
             const float nl = dot(N, L);
+            if (l.raytrace && tracer) {
+                // A ray only where the light would add something.
+                const bool lit = (!l.nonDiffuse && (wrap ? nl > -0.25f : nl > 0)) || (!l.nonSpecular && wantSpecular && nl > 0);
+                if (!lit)
+                    continue;
+                Cl = Cl * tracer->shadow(l, p.P, L, dist);
+            }
             if (!l.nonDiffuse) {
                 float d = wrap ? (nl + 0.25f) / 1.25f : nl;
                 if (d > 0) {
@@ -1377,7 +1416,26 @@ void shadeSurface(const ShadingState& state, const std::vector<LightSource>& lig
         break;
     }
     const Vec3 specOs = s.specularThroughOpacity != 0 ? spec * Os : spec;
-    const Vec3 ci = base * Os + specOs;
+    Vec3 ci = base * Os + specOs;
+    if (kr > 0 || kt > 0) {
+        // Traced rays: what a ray past the depth limit or into nothing finds is the shader's bgcolor.
+        const Vec3 I = normalize(p.I);
+        const float cosi = -dot(I, N);
+        auto traced = [&](Vec3 dir) {
+            return tracer ? tracer->trace(p.P, normalize(dir), depth + 1, s.bgcolor) : s.bgcolor;
+        };
+        const Vec3 R = I + N * (2.0f * cosi);
+        if (kr > 0)
+            ci = ci + reflectionColor * traced(R) * kr;
+        if (kt > 0) {
+            // Into the surface the ratio is 1 / eta, out of it eta; past the critical angle the
+            // ray reflects.
+            const float ratio = p.backface ? s.eta : (s.eta != 0 ? 1.0f / s.eta : 1.0f);
+            const float k = 1.0f - ratio * ratio * (1.0f - cosi * cosi);
+            const Vec3 T = k < 0 ? R : I * ratio + N * (ratio * cosi - std::sqrt(k));
+            ci = ci + refractionColor * traced(T) * kt;
+        }
+    }
     out[0] = ci.x;
     out[1] = ci.y;
     out[2] = ci.z;

@@ -17,8 +17,13 @@ struct ShadePoint
     Vec3 P, N, I, Cs, Os;
     float s = 0, t = 0;   // texture coordinates
     float ds = 0, dt = 0; // their footprint: how far they change over the shaded area
+    bool backface = false; // N was turned to face the viewer: the ray comes from inside
+    Vec3 dPds, dPdt;       // the surface's tangents along s and t, for bump maps
 };
+class RayTracer;
+// tracer, when given, traces the surface's ray-traced shadows, reflection and refraction; its
+// rays are of depth + 1.
 void shadeSurface(const ShadingState& state, const std::vector<LightSource>& lights, const ShadePoint& p,
-                  float out[4]);
+                  float out[4], const RayTracer* tracer = nullptr, int depth = 0);
 
 } // namespace rikit

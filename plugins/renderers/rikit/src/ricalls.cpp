@@ -956,6 +956,16 @@ RtVoid RiOptionV(RtToken name, RtInt n, RtToken tokens[], RtPointer values[])
         } else if (option == "render" && t == "stopper_function" && it->decl.type == ParamType::Pointer) {
             if (!c.rib)
                 c.options.stopper = *static_cast<int (*const*)()>(it->data);
+        } else if (option == "trace" && t == "maxdepth") {
+            if (it->decl.type != ParamType::Integer || it->count != 1) {
+                c.error(RIE_CONSISTENCY, RIE_ERROR, "RiOption \"trace\" \"maxdepth\" takes one integer");
+                drop = true;
+            } else if (!c.rib) {
+                const int d = it->ints()[0];
+                if (d > 32 || d < 0)
+                    c.error(RIE_RANGE, RIE_WARNING, "RiOption \"trace\" \"maxdepth\" %d: %d is used", d, d < 0 ? 0 : 32);
+                c.options.traceDepth = std::clamp(d, 0, 32);
+            }
         } else if (option == "searchpath" && t == "shader" && it->decl.type == ParamType::String) {
             if (!c.rib) {
                 const char* p = it->strings()[0];
@@ -1181,7 +1191,17 @@ RtVoid RiExterior(RtToken name, ...)
 }
 RtVoid RiDisplacementV(RtToken name, RtInt n, RtToken tokens[], RtPointer values[])
 {
-    inertShader("RiDisplacement", "Displacement", name, n, tokens, values);
+    Context& c = C();
+    if (!c.started("RiDisplacement") || c.motionSkip("RiDisplacement"))
+        return;
+    std::shared_ptr<const SdlShader> sdl;
+    std::string path;
+    const std::vector<Param> params = shaderParams("RiDisplacement", name, n, tokens, values, sdl, path);
+    if (c.rib) {
+        writeShaderCall("Displacement", name, params);
+        return;
+    }
+    bindDisplacement(c, name, sdl, params);
 }
 RtVoid RiDisplacement(RtToken name, ...)
 {
@@ -1365,6 +1385,8 @@ RtVoid RiAttributeV(RtToken name, RtInt n, RtToken tokens[], RtPointer values[])
                 c.error(RIE_BADTOKEN, RIE_WARNING, "RiAttribute \"visibility\" \"transmission\" \"%s\": ignored", v.c_str());
         } else if (attr == "visibility" && p.decl.name == "trace" && p.decl.type == ParamType::Integer && p.count > 0) {
             c.stateForWrite().trace = p.ints()[0] != 0;
+        } else if (attr == "trace" && p.decl.name == "displacements" && p.decl.type == ParamType::Integer && p.count > 0) {
+            c.stateForWrite().traceDisplacements = p.ints()[0] != 0;
         }
     }
 }

@@ -2,8 +2,38 @@
 // Small vector and matrix types of the renderer. Matrices follow the RI convention: points are
 // row vectors, p' = p * M, and a new transformation is applied before the current one.
 #include <cmath>
+#include <cstdint>
 
 namespace rikit {
+
+// A well-mixed 32-bit hash, for sample patterns that must not repeat visibly.
+inline uint32_t hash32(uint32_t x)
+{
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+
+// The concentric map of the square [-1, 1]^2 onto the unit disc: strata of the square stay
+// strata of the disc.
+inline void squareToDisc(float u, float v, float& x, float& y)
+{
+    float r = 0, phi = 0;
+    if (u != 0 || v != 0) {
+        if (std::fabs(u) > std::fabs(v)) {
+            r = u;
+            phi = 0.78539816f * (v / u);
+        } else {
+            r = v;
+            phi = 1.57079633f - 0.78539816f * (u / v);
+        }
+    }
+    x = r * std::cos(phi);
+    y = r * std::sin(phi);
+}
 
 struct Vec3
 {

@@ -45,6 +45,11 @@ struct SurfaceShading
     float specularThroughOpacity = 0.0f;
     Vec3 ambientColor{0, 0, 0};
     Vec3 specularColor{1, 1, 1};
+    // Traced reflection and refraction, and what a ray that finds nothing returns.
+    float reflection = 0.0f, refraction = 0.0f; // ReflectionStrength, RefractionStrength
+    Vec3 reflectionColor{1, 1, 1}, refractionColor{1, 1, 1};
+    float eta = 1.5f;
+    Vec3 bgcolor{0, 0, 0};
     std::shared_ptr<const Texture> maps[SurfaceMapCount];
     bool hasMaps = false;
 };
@@ -63,10 +68,28 @@ struct LightSource
     float decay = 0.0f;
     bool nonDiffuse = false;
     bool nonSpecular = false;
-    // A deep shadow map dims the light by what passes to the shaded point.
-    std::shared_ptr<const ShadowMap> shadow;
-    Mat4 toShadowCamera, toShadowScreen; // from this frame's camera space
+    // Deep shadow maps dim the light by what passes to the shaded point: one, or one per face of
+    // a point light, the first whose view holds the point serving it.
+    struct ShadowView
+    {
+        std::shared_ptr<const ShadowMap> map;
+        Mat4 toCamera, toScreen; // from this frame's camera space
+    };
+    std::vector<ShadowView> shadows;
     float samples = 16, blur = 0, bias = 0.1f;
+    bool raytrace = false; // shadow rays instead of a map
+};
+
+// "kydisplace": the surface moved along its normal by a map, and the shading normal bent by
+// another map's slope.
+struct Displacement
+{
+    float strength = 0;
+    std::shared_ptr<const Texture> map;
+    float min = 0, max = 1;
+    float bumpStrength = 0;
+    std::shared_ptr<const Texture> bumpMap;
+    float bumpMin = -1, bumpMax = 1;
 };
 
 // Which primitives the light sees in a shadow map ("visibility" "transmission").
@@ -76,6 +99,8 @@ struct ShadingState
 {
     Transmission transmission = Transmission::Opacity;
     bool trace = false; // "visibility" "trace"
+    bool traceDisplacements = false; // "trace" "displacements": rays see the moved surface
+    std::shared_ptr<const Displacement> displacement;
     SurfaceShading surface;
     Vec3 color{1, 1, 1};
     Vec3 opacity{1, 1, 1};
@@ -94,6 +119,9 @@ struct Mesh
     std::vector<float> st;    // 2 per vertex; empty: none
     std::vector<Vec3> Cs, Os; // per vertex; empty: the state's
     std::vector<uint32_t> tris;
+    // A displaced mesh kept as it was for rays that do not see displacements, and its moved
+    // twin that only the camera sees.
+    bool traceOnly = false, cameraOnly = false;
 };
 
 // A display parameter with its own copy of the values.
@@ -149,6 +177,7 @@ struct FrameOptions
     Vec3 background{0, 0, 0};
     std::shared_ptr<const Backdrop> backdrop;
     int bucket[2] = {16, 16};
+    int traceDepth = 2; // "trace" "maxdepth": how many bounces a reflection or refraction takes
     std::string bucketOrder = "horizontal";
     int (*stopper)() = nullptr;
     float worldToCamera[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

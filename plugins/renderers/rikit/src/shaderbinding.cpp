@@ -131,35 +131,35 @@ float shadowParameter(Context& c, const SdlShader* desc, const Values& v, const 
     return def;
 }
 
-void bindShadow(Context& c, const char* name, const SdlShader* desc, const Values& v, LightSource& l)
+void bindShadow(Context& c, const SdlShader* desc, const Values& v, LightSource& l)
 {
     l.samples = shadowParameter(c, desc, v, "samples", 16.0f);
     l.blur = shadowParameter(c, desc, v, "blur", 0.0f);
     l.bias = shadowParameter(c, desc, v, "bias", 0.1f);
-    std::string map = v.text("shadowmap");
-    for (const char* face : {"shadowmap_posx", "shadowmap_negx", "shadowmap_posy", "shadowmap_negy",
-                             "shadowmap_posz", "shadowmap_negz"})
-        if (map.empty())
-            map = v.text(face);
-    if (map.empty())
-        return;
-    if (map == "raytrace") {
-        if (c.fallbacksThisFrame.insert(std::string("raytrace:") + (name ? name : "")).second)
-            c.error(RIE_UNIMPLEMENT, RIE_WARNING, "\"%s\": ray-traced shadows are not rendered: the light is unshadowed",
-                    name ? name : "");
-        return;
+    // One map, or the point light's six faces; "raytrace" asks for shadow rays instead.
+    std::vector<std::string> maps;
+    for (const char* key : {"shadowmap", "shadowmap_posx", "shadowmap_negx", "shadowmap_posy", "shadowmap_negy",
+                            "shadowmap_posz", "shadowmap_negz"}) {
+        const std::string m = v.text(key);
+        if (!m.empty() && std::find(maps.begin(), maps.end(), m) == maps.end())
+            maps.push_back(m);
     }
-    l.shadow = c.shadowMap("RiLightSource", map);
-    if (!l.shadow)
-        return;
-    // From this frame's camera space through the world into the map's camera and screen.
     Mat4 cameraToWorld;
-    if (!c.cameraTransform.inverse(cameraToWorld)) {
-        l.shadow.reset();
-        return;
+    const bool inverted = c.cameraTransform.inverse(cameraToWorld);
+    for (const std::string& map : maps) {
+        if (map == "raytrace") {
+            l.raytrace = true;
+            continue;
+        }
+        LightSource::ShadowView view;
+        view.map = c.shadowMap("RiLightSource", map);
+        if (!view.map || !inverted)
+            continue;
+        // From this frame's camera space through the world into the map's camera and screen.
+        view.toCamera = cameraToWorld * view.map->worldToCamera();
+        view.toScreen = cameraToWorld * view.map->worldToScreen();
+        l.shadows.push_back(view);
     }
-    l.toShadowCamera = cameraToWorld * l.shadow->worldToCamera();
-    l.toShadowScreen = cameraToWorld * l.shadow->worldToScreen();
 }
 
 } // namespace
@@ -200,6 +200,12 @@ void bindSurface(Context& c, const char* name, const std::shared_ptr<const SdlSh
     s.specularThroughOpacity = v.scalar("SpecularThroughOpacity", s.specularThroughOpacity);
     s.ambientColor = v.triple("AmbientColor", s.ambientColor);
     s.specularColor = v.triple("SpecularColor", s.specularColor);
+    s.reflection = std::max(0.0f, v.scalar("ReflectionStrength", 0.0f));
+    s.refraction = std::max(0.0f, v.scalar("RefractionStrength", 0.0f));
+    s.reflectionColor = v.triple("ReflectionColor", s.reflectionColor);
+    s.refractionColor = v.triple("RefractionColor", s.refractionColor);
+    s.eta = v.scalar("eta", s.eta);
+    s.bgcolor = v.triple("bgcolor", s.bgcolor);
     if (v.get("GlossinessStrength"))
         s.roughness = 1.0f - v.scalar("GlossinessStrength", 0.9f);
     if (user && v.get("roughness"))
@@ -279,9 +285,47 @@ int makeLight(Context& c, const char* name, const std::shared_ptr<const SdlShade
         l.beam = v.scalar("beamdistribution", 0.0f);
     }
     if (desc && desc->model.rfind("shadow", 0) == 0)
-        bindShadow(c, name, desc, v, l);
+        bindShadow(c, desc, v, l);
     c.scene->lights.push_back(l);
     return int(c.scene->lights.size() - 1);
+}
+
+void bindDisplacement(Context& c, const char* name, const std::shared_ptr<const SdlShader>& sdl,
+                      const std::vector<Param>& params)
+{
+    ShadingState& state = c.stateForWrite();
+    state.displacement.reset();
+    if (!sdl) {
+        c.error(RIE_NOSHADER, RIE_ERROR, "RiDisplacement: no shader \"%s\"", name ? name : "");
+        return;
+    }
+    if (sdl->type != SLO_TYPE_DISPLACEMENT || sdl->model != "kydisplace") {
+        if (sdl->type == SLO_TYPE_DISPLACEMENT)
+            noteFallback(c, *sdl, "none");
+        return;
+    }
+    if (sdl->name != sdl->model)
+        noteFallback(c, *sdl, "kydisplace");
+    Values v;
+    v.fromSdl(sdl.get(), false);
+    v.fromParams(params, false);
+    auto d = std::make_shared<Displacement>();
+    d->strength = v.scalar("DisplaceStrength", 0.0f);
+    d->map = c.texture("RiDisplacement", v.text("DisplaceValueMap"));
+    d->min = v.scalar("DisplaceMin", 0.0f);
+    d->max = v.scalar("DisplaceMax", 1.0f);
+    d->bumpStrength = v.scalar("BumpStrength", 0.0f);
+    d->bumpMap = c.texture("RiDisplacement", v.text("BumpValueMap"));
+    d->bumpMin = v.scalar("BumpMin", -1.0f);
+    d->bumpMax = v.scalar("BumpMax", 1.0f);
+    const bool moves = d->map && d->strength != 0 && std::isfinite(d->strength * (d->max - d->min) + d->min);
+    const bool bumps = d->bumpMap && d->bumpStrength != 0 && std::isfinite(d->bumpStrength * (d->bumpMax - d->bumpMin));
+    if (!moves)
+        d->map.reset();
+    if (!bumps)
+        d->bumpMap.reset();
+    if (moves || bumps)
+        state.displacement = d;
 }
 
 void bindImager(Context& c, const char* name, const std::shared_ptr<const SdlShader>& sdl,

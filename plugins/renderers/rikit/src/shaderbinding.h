@@ -10,6 +10,10 @@ void bindSurface(Context& c, const char* name, const std::shared_ptr<const SdlSh
 // Makes the light in the scene; its index, or -1 when no light could be made.
 int makeLight(Context& c, const char* name, const std::shared_ptr<const SdlShader>& sdl,
               const std::vector<Param>& params, bool area);
+// "kydisplace" (or a user's displacement recorded as it): the moves and bumps of the surfaces
+// that follow. Anything else leaves the surfaces as they are.
+void bindDisplacement(Context& c, const char* name, const std::shared_ptr<const SdlShader>& sdl,
+                      const std::vector<Param>& params);
 void bindImager(Context& c, const char* name, const std::shared_ptr<const SdlShader>& sdl,
                 const std::vector<Param>& params);
 
