@@ -4,6 +4,7 @@
 
 #include "kyparseint.h"
 #include "kypz3binmorph.h"
+#include "kypz3channelgrouptree.h"
 #include "kypz3geomitem.h"
 #include "kypz3inputfile.h"
 #include "kypz3nodeitem.h"
@@ -174,15 +175,17 @@ int KyPZ3Importer::splitFigureIndex(QString& name)
 void KyPZ3Importer::addChannelName(KyProperty* property, const QString& name)
 {
     m_channelNames.append(ChannelNameMap{property, name});
+    // The first entry of a property and of an owner's name answer, as a walk of the list would.
+    if (!m_channelNameByProperty.contains(property))
+        m_channelNameByProperty.insert(property, name);
+    const QPair<const KyElement*, QString> key(property ? property->getOwner() : nullptr, name);
+    if (!m_channelByOwnerName.contains(key))
+        m_channelByOwnerName.insert(key, property);
 }
 
 QString KyPZ3Importer::getChannelName(const KyProperty* property) const
 {
-    for (const ChannelNameMap& entry : m_channelNames) {
-        if (entry.property == property)
-            return entry.name;
-    }
-    return QString();
+    return m_channelNameByProperty.value(property);
 }
 
 KyProperty* KyPZ3Importer::findChannelProperty(KyElement* element, const QString& name) const
@@ -191,6 +194,10 @@ KyProperty* KyPZ3Importer::findChannelProperty(KyElement* element, const QString
         return nullptr;
     if (m_isPoseFile)
         return element->findProperty(name);
+    // Entered under the owner it had; only one that changed hands since needs the walk.
+    KyProperty* found = m_channelByOwnerName.value(QPair<const KyElement*, QString>(element, name));
+    if (!found || found->getOwner() == element)
+        return found;
     for (const ChannelNameMap& entry : m_channelNames) {
         if (entry.property && entry.property->getOwner() == element && entry.name == name)
             return entry.property;
@@ -270,22 +277,56 @@ bool KyPZ3Importer::dispatchLine(char** tokens, int count)
         return parseAltGeom(tokens, count);
     case IKChain:
         return parseIKChain(tokens, count);
+    case MovieInfo:
+        return parseMovieInfo(tokens, count);
+    case Channels:
+        return readChannels(tokens, count);
+    case ChannelBody:
+        return readChannelBody(tokens, count);
     case Keys:
-        if (m_skipKeys)
-            return true;
-        break;
+        return m_skipKeys || readKeys(tokens, count);
+    case TargetGeom:
+        return readTargetGeom(tokens, count);
+    case Deltas:
+        return readDeltas(tokens, count);
+    case JointParam:
+        return parseJointParam(tokens, count);
+    case DeformerChannel:
+        return readDeformerChannel(tokens, count);
+    case Groups:
+        return readGroups(tokens, count);
+    case GroupNode:
+        return readGroupNode(tokens, count);
     default:
         break;
     }
-    // The channel, key, morph, joint-parameter and deformer blocks are read by the animation
-    // part of the importer; until it reads them their lines are passed over.
     return true;
 }
 
 void KyPZ3Importer::closeBlock()
 {
     switch (m_mode) {
+    case ChannelBody:
+        m_curChannel = nullptr;
+        m_transformComponent = NoComponent;
+        m_skipKeys = false;
+        m_isColorChannel = false;
+        break;
+    case GroupNode:
+        closeGroupNode();
+        break;
+    case Channels:
+        // An ignored channel's block is read in the channels mode too; only the block itself ends.
+        if (m_modeStack.size() < 2 || m_modeStack.at(m_modeStack.size() - 2) != Channels)
+            closeChannels();
+        break;
+    case Keys:
+        storePendingKey(1);
+        break;
     case NodeBody:
+        if (!m_transformKeys.empty())
+            applyTransformKeys(m_curNode, m_transformKeys, m_version);
+        m_jointParamsRead = false;
         m_deformerInFollowed = false;
         break;
     case MaterialBlock:
@@ -476,6 +517,18 @@ unsigned int KyPZ3Importer::read(const QString& filename, const KyFileIOSettings
     m_loopStart = -1;
     m_loopEnd = -1;
     m_limitsAnswer = 0;
+    beginChannel();
+    m_skipKeys = false;
+    m_curJointParam = nullptr;
+    m_curMorphItem = nullptr;
+    m_curDeformer = nullptr;
+    m_jointParamsRead = false;
+    m_groupTree.reset();
+    m_keyPending = false;
+    m_keyedChannel = nullptr;
+    m_keyedFloat = nullptr;
+    m_transformKeys.clear();
+    m_transformKeyByFrame.clear();
     m_curFigure = nullptr;
     m_curNode = nullptr;
     m_curIKChain = nullptr;

@@ -5,6 +5,8 @@
 #include "kypz3sceneitemlist.h"
 
 #include "base/kytsharedpointer.h"
+#include "base/kytime.h"
+#include "properties/kyfloatproperty.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -12,23 +14,31 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
 class KyBasicCamera;
 class KyDefaultMaterial;
+class KyERCLink;
 class KyElement;
 class KyLight;
 class KyMaterial;
+class KyMorph;
 class KyNode;
+class KyNumericProperty;
 class KyPoserIKChain;
 class KyPoserJoint;
+class KyPoserJointParam;
 class KyProperty;
 class KyPz3BinMorph;
+class KyPz3ChannelGroupTree;
+struct KyPz3ChannelGroup;
 class KyPz3GeomItem;
 class KyPz3InputFile;
 class KySkeleton;
 class KyTexture;
+class KyWarpFieldModifier;
 struct KyPz3NodeItem;
 
 // Reads the Poser family of text files (scenes, figures, props, hair, poses, lights, cameras, faces
@@ -93,6 +103,54 @@ public:
         KyNode* secondNode = nullptr;
         QString firstChannel;
         QString secondChannel;
+    };
+
+    // Which transform value a channel drives, in the order of a key record's fields.
+    enum TransformComponent {
+        NoComponent = -1,
+        XTrans = 0,
+        YTrans = 1,
+        ZTrans = 2,
+        XRot = 3,
+        YRot = 4,
+        ZRot = 5,
+        UniformScale = 6,
+        XScale = 7,
+        YScale = 8,
+        ZScale = 9
+    };
+    // The transform keys of one frame of a node body, in Poser units and degrees; the mask has
+    // the bit 1 << component of each value that a key set.
+    struct Pz3Key
+    {
+        float values[10] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+        int frame = 0;
+        unsigned char codes[10] = {};
+        quint32 mask = 0;
+    };
+    // A value operation whose source was not read yet, retried once the file was read.
+    struct KyPz3ERCLink
+    {
+        QPointer<KyNumericProperty> property;
+        int figureIndex = -1;
+        QString nodeName;
+        QString channelName;
+        double scalar = 1.0;
+        int operation = 0;
+        QPointer<KyERCLink> placeholder;
+    };
+    // A morph that a channel found or made. filled: this import gave it deltas, which are checked
+    // against the node's mesh once the file was read.
+    struct KyPz3MorphItem
+    {
+        KyMorph* morph = nullptr;
+        KyNode* node = nullptr;
+        bool filled = false;
+    };
+    struct KyPz3DeformerChannelItem
+    {
+        KyWarpFieldModifier* modifier = nullptr;
+        KyNode* node = nullptr;
     };
 
     Q_INVOKABLE explicit KyPZ3Importer(QObject* parent = nullptr);
@@ -180,6 +238,31 @@ public:
 
     void addLinkParm(const KyPz3LinkParm& request);
 
+    // Channels. The value-operation code of a keyword, or -1 when it is none.
+    static int valueOpCode(const char* keyword);
+    KyFloatProperty* getValueProperty(KyNode* node, const QString& name);
+    void addRotationAxis(KyNode* node, int axis);
+    KyPoserJointParam* getJointParam(KyPz3NodeItem* item, const QString& name, int type);
+    KyPz3MorphItem* findOrMakeMorph(KyNode* node, const QString& name);
+    KyPz3DeformerChannelItem* findOrMakeDeformerModifier(KyNode* node, const QString& name);
+
+    // Keys.
+    void storePendingKey(int code);
+    void setKey(KyProperty* property, int frame, float value, int colorIndex, int code);
+    void addTransformKey(int frame, float value, int code);
+    void applyTransformKeys(KyNode* node, std::vector<Pz3Key>& records, float version);
+    void setRotationKey(KyNode* node, KyFloatProperty* property, KyTime time, float value,
+                        KyFloatProperty::InterpolationType interpolation);
+    void turnOffLimits(KyNode* node);
+
+    // Links between channels.
+    void createERCLink(KyNumericProperty* driven, int figureIndex, const QString& nodeName,
+                       const QString& channelName, double scalar, int operation, KyERCLink* placeholder,
+                       bool defer);
+    KyNumericProperty* findChannelByName(KyNode* node, const QString& name);
+    static bool wouldCreateCycle(KyNumericProperty* source, KyNumericProperty* target);
+    void resolveLinkParm(const KyPz3LinkParm& request);
+
 protected:
     unsigned int read(const QString& filename, const KyFileIOSettings& options) override;
 
@@ -206,6 +289,41 @@ protected:
     bool parseFigureBlock(char** tokens, int count);
     bool parseIKChain(char** tokens, int count);
     bool readMaterial(char** tokens, int count);
+    bool parseMovieInfo(char** tokens, int count);
+    bool readChannels(char** tokens, int count);
+    bool readChannelBody(char** tokens, int count);
+    bool readGroups(char** tokens, int count);
+    bool readGroupNode(char** tokens, int count);
+    bool readKeys(char** tokens, int count);
+    bool parseJointParam(char** tokens, int count);
+    bool readTargetGeom(char** tokens, int count);
+    bool readDeltas(char** tokens, int count);
+    bool readDeformerChannel(char** tokens, int count);
+    bool readValueOp(char** tokens, int count, int operation);
+
+    // Steps of the channel handlers.
+    void beginChannel();
+    bool beginJointChannel(char** tokens, int count, int type, int axis);
+    bool beginMorphChannel(char** tokens, int count);
+    void beginGroupNode(char** tokens, int count);
+    // The factor of the current channel's lengths: Poser units for translations and zone sizes.
+    float channelScale() const;
+    // "initValue" (when withDefault), "min", "max", "trackingScale" and "forceLimits" of the
+    // current channel; handled tells whether the line was one of them.
+    bool readChannelLimit(char** tokens, int count, bool scaled, bool withDefault, bool& handled);
+    // "name", the value operations, "hidden" and "keys", which every channel block reads.
+    bool readChannelCommon(char** tokens, int count, bool& handled);
+    bool readPointAtTarget(char** tokens, int count);
+    bool readSphereMatrices(char** tokens, int count);
+    void readSoundFile(const QString& name);
+    void bindDeformerProp(const QString& fullName);
+    void parseDeformTarget(char** tokens, int count);
+    void closeGroupNode();
+    void closeChannels();
+    void applyChannelGroups(KyNode* node, const KyPz3ChannelGroup* group, const QString& parentPath);
+    void resolveLinks();
+    // Empties the deltas of morphs this import filled that do not fit their node's mesh.
+    void checkMorphVertexCounts();
 
     // "baseProp", "magnetDeformerProp" and "sphereZoneProp": kind as getOrCreateSceneNode's.
     bool openDeformerProp(char** tokens, int count, int kind, const QString& missing);
@@ -263,6 +381,34 @@ protected:
     int m_loopEnd = -1;
     int m_limitsAnswer = 0;
 
+    // The channel being read and what its keys go to.
+    KyProperty* m_curChannel = nullptr;
+    TransformComponent m_transformComponent = NoComponent;
+    int m_colorIndex = 0;
+    bool m_isColorChannel = false;
+    bool m_keyTimeWarned = false;
+    KyPoserJointParam* m_curJointParam = nullptr;
+    KyPz3MorphItem* m_curMorphItem = nullptr;
+    KyPz3DeformerChannelItem* m_curDeformer = nullptr;
+    bool m_jointParamsRead = false;
+    std::unique_ptr<KyPz3ChannelGroupTree> m_groupTree;
+    // The key of a "k" line until its interpolation is known.
+    int m_pendingKeyFrame = 0;
+    float m_pendingKeyValue = 0.0f;
+    bool m_keyPending = false;
+    // The channel the last plain key went to, and the same as a float property when it is one.
+    KyProperty* m_keyedChannel = nullptr;
+    KyFloatProperty* m_keyedFloat = nullptr;
+    // The transform keys of the node body, by frame in the order frames first appear.
+    std::vector<Pz3Key> m_transformKeys;
+    QHash<int, int> m_transformKeyByFrame;
+    // Items keep their place: the current pointers point into them.
+    std::deque<KyPz3MorphItem> m_morphItems;
+    QHash<QPair<const KyNode*, QString>, KyPz3MorphItem*> m_morphItemByName;
+    std::deque<KyPz3DeformerChannelItem> m_deformerItems;
+    QHash<QPair<const KyNode*, QString>, KyPz3DeformerChannelItem*> m_deformerItemByName;
+    std::vector<KyPz3ERCLink> m_ercLinks;
+
     // Set by the blocks: the figure or stand-alone node the next block belongs to, the node whose
     // body is read, the chain of the last "inkyChain", the material a material block fills.
     KyNode* m_curFigure = nullptr;
@@ -305,6 +451,8 @@ protected:
         QString name;
     };
     QList<ChannelNameMap> m_channelNames;
+    QHash<const KyProperty*, QString> m_channelNameByProperty;
+    QHash<QPair<const KyElement*, QString>, KyProperty*> m_channelByOwnerName;
 
     // Folders in which located files were found during this import, and whether each is a
     // content root (followed by a whole runtime path) or a plain folder (followed by a file name).

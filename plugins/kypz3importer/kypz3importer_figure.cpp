@@ -66,6 +66,13 @@ void KyPZ3Importer::resetImportState()
     m_subdRequests.clear();
     m_linkParms.clear();
     m_channelNames.clear();
+    m_channelNameByProperty.clear();
+    m_channelByOwnerName.clear();
+    m_morphItems.clear();
+    m_morphItemByName.clear();
+    m_deformerItems.clear();
+    m_deformerItemByName.clear();
+    m_ercLinks.clear();
     for (const std::unique_ptr<KyPz3GeomItem>& item : m_geomItems)
         delete item->shape;
     m_geomItems.clear();
@@ -552,8 +559,8 @@ void KyPZ3Importer::finishImport()
 {
     closeInputFiles();
     fixUpCameras();
-    // The link requests are resolved with the channels they name, by the animation part of the
-    // importer.
+    resolveLinks();
+    checkMorphVertexCounts();
     if (m_rejectedMorphs > 0)
         info(tr("Could not load %1 morph(s) because of vertex count mismatches").arg(m_rejectedMorphs));
     if (kyScene && m_movieTime >= 0)

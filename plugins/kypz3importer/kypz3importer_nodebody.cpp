@@ -4,6 +4,8 @@
 // reads each referenced geometry and binary morph file once.
 #include "kypz3importer.h"
 
+#include "kypz3units.h"
+
 #include "kyobjimporter.h"
 #include "kyparsefloat.h"
 #include "kyparseint.h"
@@ -43,9 +45,6 @@
 
 namespace {
 
-// Poser lengths to centimetres, and degrees to radians as Poser content expects them.
-constexpr float kyPz3Units = 243.84f;
-constexpr float kyPz3DegreesToRadians = 0.01745329f;
 
 KyVec3 kyPz3Point(char** tokens)
 {
@@ -205,8 +204,10 @@ bool KyPZ3Importer::parseNodeBody(char** tokens, int count)
         }
         return true;
     }
-    // "deformTarget" connects a warp field through the deformer modifiers of its target, which
-    // the deformer-prop channels make; it is read with them.
+    if (qstrcmp(keyword, "deformTarget") == 0) {
+        parseDeformTarget(tokens, count);
+        return true;
+    }
     if (qstrcmp(keyword, "baseProp") == 0 || qstrcmp(keyword, "addZone") == 0) {
         auto* field = qobject_cast<KyWarpField*>(m_curNode);
         if (!field)

@@ -25,19 +25,28 @@
 #include "shapes/kygeometry.h"
 #include "shapes/kyshape.h"
 
+#include <iterator>
+
 namespace {
 
-// The viewports' own cameras, which a file can only point a view at.
+// The viewports' own cameras, which a file can only point a view at, in the order of their
+// camera types: the side view is the left one.
 const char* const kyPz3ViewCameraNames[] = {"FRONT_CAMERA", "BACK_CAMERA", "SIDE_CAMERA",
                                             "RIGHT_CAMERA", "TOP_CAMERA",  "BOTTOM_CAMERA"};
 
+// The camera type a view-camera name stands for; -1 for any other name.
+int kyPz3ViewCameraType(const QString& name)
+{
+    for (int type = 0; type < int(std::size(kyPz3ViewCameraNames)); ++type) {
+        if (name == QLatin1String(kyPz3ViewCameraNames[type]))
+            return type;
+    }
+    return -1;
+}
+
 bool kyPz3IsViewCameraName(const QString& name)
 {
-    for (const char* viewName : kyPz3ViewCameraNames) {
-        if (name == QLatin1String(viewName))
-            return true;
-    }
-    return false;
+    return kyPz3ViewCameraType(name) >= 0;
 }
 
 // The part of a figure that a follow camera looks at, or empty for other cameras.
@@ -243,10 +252,15 @@ bool KyPZ3Importer::parseDoc(char** tokens, int count)
     if (!view || !kyScene)
         return true;
     const QString name = KyTextCodec::decode(tokens[1]);
-    // The viewports keep no cameras of their own a file could name: shadow and view names point
-    // at nothing.
-    if (name.startsWith(QLatin1String("SHADOW")) || kyPz3IsViewCameraName(name))
+    // Shadow cameras are the lights' business, never a view's.
+    if (name.startsWith(QLatin1String("SHADOW")))
         return true;
+    const int viewType = kyPz3ViewCameraType(name);
+    if (viewType >= 0) {
+        if (KyCamera* camera = viewports->getViewCameraOfType(viewType))
+            view->setCamera(camera);
+        return true;
+    }
     QListIterator<KyCamera*> cameras = kyScene->cameraListIterator();
     while (cameras.hasNext()) {
         KyCamera* camera = cameras.next();

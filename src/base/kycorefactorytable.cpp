@@ -48,6 +48,13 @@
 #include "fileio/kywavimporter.h"
 #include "fileio/kywinaudioclip.h"
 #include "general/kyscript.h"
+#include "interface/kyboolpropertywgt.h"
+#include "interface/kycolorpropertywgt.h"
+#include "interface/kyenumpropertywgt.h"
+#include "interface/kyfloatpropertywgt.h"
+#include "interface/kyimagepropertywgt.h"
+#include "interface/kyintpropertywgt.h"
+#include "interface/kyrendersettingspane.h"
 #include "properties/kyboolpropertyfactory.h"
 #include "properties/kycolorpropertyfactory.h"
 #include "properties/kycomponentcontroller.h"
@@ -261,6 +268,24 @@ const KyTClassFactory<KyPoserIKChain> kyCoreFactoryPoserIKChain(KyGUID::fromCStr
 // 46
 const KyTClassFactory<KyWinAudioClip> kyCoreFactoryWinAudioClip(80);
 
+// 47
+const KyTClassFactory<KyFloatPropertyWgt> kyCoreFactoryFloatPropertyWgt(KyGUID::fromCString("42E60FF0-FB9F-436a-A336-927C4C6FB29F"));
+
+// 48
+const KyTClassFactory<KyIntPropertyWgt> kyCoreFactoryIntPropertyWgt(KyGUID::fromCString("4B6E236A-A947-4232-8E29-6E3D3EF1598D"));
+
+// 49
+const KyTClassFactory<KyBoolPropertyWgt> kyCoreFactoryBoolPropertyWgt(KyGUID::fromCString("4EB37A74-B2A7-4ad8-9674-06F6404B1B53"));
+
+// 50
+const KyTClassFactory<KyEnumPropertyWgt> kyCoreFactoryEnumPropertyWgt(KyGUID::fromCString("22410A51-DA1C-4c90-85AA-931F7FE6A7A5"));
+
+// 51
+const KyTClassFactory<KyColorPropertyWgt> kyCoreFactoryColorPropertyWgt(KyGUID::fromCString("EB99DAC7-1DC6-4c18-8E85-643B6CF03E64"));
+
+// 54
+const KyTClassFactory<KyImagePropertyWgt> kyCoreFactoryImagePropertyWgt(KyGUID::fromCString("500F8209-924A-4993-A8A4-0BEEF34276C1"));
+
 // 56
 const KyTClassFactory<KyScript> kyCoreFactoryScript(128);
 
@@ -388,6 +413,9 @@ const KyTClassFactory<KyRefreshImagesAction> kyCoreFactoryRefreshImagesAction(Ky
 
 // 194
 const KyTClassFactory<KyAutoRefreshImagesAction> kyCoreFactoryAutoRefreshImagesAction(KyGUID::fromCString("3C55160F-72FD-475c-9317-632E5734AC43"));
+
+// 277
+const KyTClassFactory<KyRenderSettingsPane> kyCoreFactoryRenderSettingsPane(KyGUID::fromCString("96B92C0C-27C0-4e9f-BE2D-123416C9572A"));
 
 // 278
 const KyTClassFactory<KyWireBoxStyle> kyCoreFactoryWireBoxStyle(KyGUID::fromCString("EF8857B7-601A-4dca-A3FF-1E07AC700E4F"));

@@ -7,6 +7,8 @@
 
 #include <GL/glu.h>
 
+static constexpr int kyMaxPendingGLErrors = 64;
+
 static QOpenGLFunctions* kyGLDiagnosticsFunctions()
 {
     QOpenGLContext* context = QOpenGLContext::currentContext();
@@ -18,8 +20,9 @@ bool clearGLErrors()
     QOpenGLFunctions* gl = kyGLDiagnosticsFunctions();
     if (!gl)
         return false;
+    // A lost context answers an error for ever; a bound ends the loop.
     bool any = false;
-    while (gl->glGetError() != GL_NO_ERROR)
+    for (int i = 0; i < kyMaxPendingGLErrors && gl->glGetError() != GL_NO_ERROR; ++i)
         any = true;
     return any;
 }
@@ -29,7 +32,8 @@ bool checkGLError(const QString& method, const QString& file, int line)
     QOpenGLFunctions* gl = kyGLDiagnosticsFunctions();
     if (!gl)
         return false;
-    return checkGLError(method, file, line, [gl]() { return unsigned(gl->glGetError()); });
+    int left = kyMaxPendingGLErrors;
+    return checkGLError(method, file, line, [gl, &left]() { return left-- > 0 ? unsigned(gl->glGetError()) : 0u; });
 }
 
 bool checkGLError(const QString& method, const QString& file, int line,

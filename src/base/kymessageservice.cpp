@@ -6,6 +6,7 @@
 #include <QtCore/QMutexLocker>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QColorDialog>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QInputDialog>
@@ -125,6 +126,11 @@ KyMessageService::Answer kyMessageServiceShow(QWidget* parent, const KyMessageSe
         answer.text = ok ? text : QString();
         return answer;
     }
+    case KyMessageService::Color: {
+        const QColor color = QColorDialog::getColor(QColor::fromString(r.defaultText), parent, r.caption);
+        answer.text = color.isValid() ? color.name() : QString();
+        return answer;
+    }
     case KyMessageService::MessageBox:
     case KyMessageService::Dialog:
         break;
@@ -197,6 +203,11 @@ KyMessageService::Answer KyMessageService::request(QWidget* parent, const Reques
         }
         answer.button = int(index);
         answer.text = index >= 0 ? request.buttons.at(index) : QString();
+    } else if (request.kind == Color) {
+        kyMessageServiceLog(QStringLiteral("Color \"%1\"").arg(request.caption));
+        // An answer that names no colour is a cancel.
+        const QColor color = haveQueued ? QColor::fromString(queued.trimmed()) : QColor();
+        answer.text = color.isValid() ? color.name() : QString();
     } else if (request.kind == Text) {
         kyMessageServiceLog(QStringLiteral("Text \"%1\"").arg(request.caption));
         answer.text = haveQueued ? queued : QString();
@@ -274,6 +285,16 @@ QString KyMessageService::getText(QWidget* parent, const QString& caption, const
     r.text = label;
     r.defaultText = text;
     return request(parent, r).text;
+}
+
+QColor KyMessageService::getColor(QWidget* parent, const QColor& initial, const QString& caption)
+{
+    Request r;
+    r.kind = Color;
+    r.caption = caption;
+    r.defaultText = initial.isValid() ? initial.name() : QString();
+    const QString answer = request(parent, r).text;
+    return answer.isEmpty() ? QColor() : QColor::fromString(answer);
 }
 
 static KyMessageService::Request kyMessageServiceFileRequest(KyMessageService::Kind kind,

@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+class QColor;
 class QDialog;
 class QWidget;
 
@@ -32,7 +33,7 @@ class KYCORE_EXPORT KyMessageService
 {
 public:
     enum Icon { NoIcon = 0, Information = 1, Warning = 2, Critical = 3, Question = 4 };
-    enum Kind { MessageBox = 0, OpenFile = 1, SaveFile = 2, Directory = 3, Dialog = 4, List = 5, Text = 6 };
+    enum Kind { MessageBox = 0, OpenFile = 1, SaveFile = 2, Directory = 3, Dialog = 4, List = 5, Text = 6, Color = 7 };
 
     struct Request
     {
@@ -48,6 +49,8 @@ public:
         // answer's button is the line chosen.
         int defaultButton = 0;
         int escapeButton = -1;
+        // The start text of a text request, the start folder of a file dialog, the start colour
+        // ("#rrggbb") of a colour request.
         QString defaultText;
     };
 
@@ -95,6 +98,13 @@ public:
     // and the queued answer is the text (queueTextAnswer); nothing queued counts as cancelled.
     static QString getText(QWidget* parent, const QString& caption, const QString& label,
                            const QString& text = QString());
+
+    // A colour picked by the user, starting as initial: the colour, or an invalid one when the user
+    // cancels. Otherwise it is logged as
+    //     Color "<caption>"
+    // and the queued answer is the colour as "#rrggbb" (queueTextAnswer); nothing queued, or an
+    // answer that is no colour, counts as cancelled.
+    static QColor getColor(QWidget* parent, const QColor& initial, const QString& caption);
 
     // The general form behind all of the above.
     static Answer request(QWidget* parent, const Request& request);

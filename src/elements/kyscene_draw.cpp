@@ -1,4 +1,5 @@
 // The scene's OpenGL drawing: the viewports' draw and the hardware render.
+#include "base/kygldiagnostics.h"
 #include "elements/kyscene.h"
 
 #include "base/kyapp.h"
@@ -230,8 +231,7 @@ void KyScene::renderGL(KyDrawStyle& given, const KyOpenGLRenderSettings& setting
         for (KyLight* light : std::as_const(lights))
             light->unsetGLLight(style);
     }
-    while (gl->glGetError() != GL_NO_ERROR) {
-    }
+    clearGLErrors();
     gl->glClearColor(clearColor[0], clearColor[1], clearColor[2], 0.0f);
     if (glsl) {
         freeBumpMapCache();

@@ -4,9 +4,7 @@
 #include "properties/kyproperty.h"
 #include "style/kystyle.h"
 
-#include <QtGui/QPainter>
 #include <QtWidgets/QGridLayout>
-#include <QtWidgets/QStyleOption>
 #include <QtWidgets/QVBoxLayout>
 
 #include <new>
@@ -103,15 +101,5 @@ void KyBasicPropertyWgt::updateLabel()
 
 void KyBasicPropertyWgt::paintEvent(QPaintEvent*)
 {
-    if (isShowingControlOnly())
-        return;
-    QPainter painter(this);
-    QStyleOption option;
-    option.initFrom(this);
-    option.state &= ~(QStyle::State_MouseOver | QStyle::State_Selected);
-    if (underMouse())
-        option.state |= QStyle::State_MouseOver;
-    if (isSelected())
-        option.state |= QStyle::State_Selected;
-    style()->drawPrimitive(QStyle::PrimitiveElement(KyStyle::PropertyPanel), &option, &painter, this);
+    paintPanel();
 }

@@ -1,50 +1,92 @@
-#include "kyintslider.h"
+#include "interface/kyintslider.h"
 
-#include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QSlider>
+#include "interface/kyarithmeticevaluator.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
 
 struct KyIntSlider::Private
 {
     int value = 0;
+    int dragStartValue = 0;
+    float dragStep = 1.0f;
+    // Never moved: an integer spinner keeps its indicator in the middle.
+    float spinnerPosition = 0.5f;
+    int sensitivity = 1;
     int min = 0;
     int max = 1;
-    bool clamped = false;
-    QSlider* slider = nullptr;
-    QLabel* text = nullptr;
+    int dragTotal = 0;
+    int lastDragTotal = 0;
+    bool displayAsPercent = false;
+    bool indeterminate = false;
+    QString indeterminateText = QStringLiteral("<Multiple>");
 };
 
 KyIntSlider::KyIntSlider(QWidget* parent, const char* name)
-    : QWidget(parent)
-    , d(std::make_unique<Private>())
+    : KySlider(parent, name)
+    , d(new (std::nothrow) Private)
 {
-    if (name)
-        setObjectName(QString::fromLatin1(name));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    d->slider = new QSlider(Qt::Horizontal, this);
-    d->slider->setRange(d->min, d->max);
-    d->text = new QLabel(this);
-    d->text->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000")));
-    layout->addWidget(d->slider, 1);
-    layout->addWidget(d->text);
-    connect(d->slider, &QSlider::valueChanged, this, &KyIntSlider::sliderMoved);
+    if (!d)
+        throw QStringLiteral("Out of Memory");
+    d->indeterminateText = tr("<Multiple>");
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
     updateText();
 }
 
 KyIntSlider::~KyIntSlider() = default;
 
+int KyIntSlider::toInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    constexpr double low = double(std::numeric_limits<int>::min());
+    constexpr double high = double(std::numeric_limits<int>::max());
+    return int(std::trunc(std::clamp(value, low, high)));
+}
+
+int KyIntSlider::getValue() const
+{
+    return d->value;
+}
+
+void KyIntSlider::setValue(int value)
+{
+    if (isClamped())
+        value = std::clamp(value, d->min, d->max);
+    if (value == d->value && !d->indeterminate)
+        return;
+    d->value = value;
+    updateText();
+    emit valueChanged(value);
+    repaint();
+}
+
+void KyIntSlider::setMin(int min)
+{
+    if (min >= d->max || min == d->min)
+        return;
+    d->min = min;
+    update();
+}
+
+void KyIntSlider::setMax(int max)
+{
+    if (max <= d->min || max == d->max)
+        return;
+    d->max = max;
+    update();
+}
+
 void KyIntSlider::setMinMax(int min, int max)
 {
+    if (min == d->min && max == d->max)
+        return;
     d->min = std::min(min, max);
     d->max = std::max(min, max);
-    const QSignalBlocker block(d->slider);
-    d->slider->setRange(d->min, d->max);
-    d->slider->setValue(std::clamp(d->value, d->min, d->max));
-    if (d->clamped)
-        setValue(std::clamp(d->value, d->min, d->max));
+    update();
 }
 
 int KyIntSlider::getMin() const
@@ -57,59 +99,126 @@ int KyIntSlider::getMax() const
     return d->max;
 }
 
-int KyIntSlider::getValue() const
+void KyIntSlider::setSensitivity(int sensitivity)
 {
-    return d->value;
+    d->sensitivity = sensitivity;
 }
 
-void KyIntSlider::setTextVisible(bool visible)
+int KyIntSlider::getSensitivity() const
 {
-    d->text->setVisible(visible);
+    return d->sensitivity;
 }
 
-void KyIntSlider::setClamped(bool clamped)
+int KyIntSlider::getScaleFactor() const
 {
-    d->clamped = clamped;
-    if (clamped)
-        setValue(d->value);
+    return toInt(d->dragStep);
 }
 
-bool KyIntSlider::isClamped() const
+void KyIntSlider::setDisplayAsPercent(bool onOff)
 {
-    return d->clamped;
-}
-
-QString KyIntSlider::getText() const
-{
-    return d->text->text();
-}
-
-void KyIntSlider::setValue(int value)
-{
-    if (d->clamped)
-        value = std::clamp(value, d->min, d->max);
-    if (value == d->value)
+    if (d->displayAsPercent == onOff)
         return;
-    d->value = value;
-    {
-        const QSignalBlocker block(d->slider);
-        d->slider->setValue(std::clamp(value, d->min, d->max));
-    }
+    d->displayAsPercent = onOff;
     updateText();
-    emit valueChanged(value);
 }
 
-QString KyIntSlider::formatText(int value) const
+bool KyIntSlider::getDisplayAsPercent() const
 {
-    return QString::number(value);
+    return d->displayAsPercent;
+}
+
+void KyIntSlider::setIndeterminate(bool onOff, const QString& text)
+{
+    if (onOff == d->indeterminate && text.isEmpty())
+        return;
+    if (!text.isEmpty())
+        d->indeterminateText = text;
+    d->indeterminate = onOff;
+    updateText();
+}
+
+bool KyIntSlider::getIndeterminate() const
+{
+    return d->indeterminate;
+}
+
+QString KyIntSlider::getIndeterminateText() const
+{
+    return d->indeterminateText;
+}
+
+void KyIntSlider::step(bool positive)
+{
+    // In wide arithmetic: a nudge at the end of the int range stops there.
+    const long long next = (long long)d->value + (positive ? d->sensitivity : -(long long)d->sensitivity);
+    setValue(toInt(double(next)));
+}
+
+void KyIntSlider::setPosition(float fraction)
+{
+    // 0.5 added before truncating rounds the non-negative results to the nearest integer.
+    setValue(toInt((double(d->max) - double(d->min)) * double(fraction) + double(d->min) + 0.5));
+}
+
+float KyIntSlider::getPosition() const
+{
+    if (isClamped() && d->max != d->min)
+        return float((double(d->value) - double(d->min)) / (double(d->max) - double(d->min)));
+    return d->spinnerPosition;
+}
+
+void KyIntSlider::startSpinnerDrag(int x)
+{
+    // The step per pixel blends, sine-squared, from a hundredth of the sensitivity at the left end
+    // of the widget to the whole sensitivity at its right end.
+    const int w = std::max(width(), 1);
+    const float s = std::sin(float(x) / float(w) * 90.0f * 0.01745329052209854f);
+    const float f = s * s;
+    const float sensitivity = float(d->sensitivity);
+    d->dragStep = sensitivity / 100.0f * (1.0f - f) + sensitivity * f;
+    d->dragStartValue = d->value;
+    d->dragTotal = 0;
+    d->lastDragTotal = 0;
+}
+
+void KyIntSlider::dragSpinner(int dx)
+{
+    d->dragTotal = toInt(double(d->dragTotal) + double(dx));
+    if (d->dragTotal == d->lastDragTotal)
+        return;
+    d->lastDragTotal = d->dragTotal;
+    // The change in single precision, as the step is (a hundred pixels of a step of 0.01 make one
+    // whole unit); the start value added in double precision, so large values keep every digit.
+    const float change = float(d->dragTotal) * d->dragStep;
+    setValue(toInt(double(change) + double(d->dragStartValue)));
+}
+
+void KyIntSlider::endSpinnerDrag()
+{
+}
+
+void KyIntSlider::textChanged(const QString& text)
+{
+    QString typed = text;
+    if (typed.endsWith(QLatin1Char('%')))
+        typed.chop(1);
+    double number = 0.0;
+    if (!KyArithmeticEvaluator::evaluate(typed, number)) {
+        updateText();
+        return;
+    }
+    // A typed number is taken as it is, in percent display too.
+    setValue(toInt(number));
 }
 
 void KyIntSlider::updateText()
 {
-    d->text->setText(formatText(d->value));
-}
-
-void KyIntSlider::sliderMoved(int value)
-{
-    setValue(value);
+    if (d->indeterminate) {
+        setText(d->indeterminateText);
+        return;
+    }
+    QString text = QString::number(d->value);
+    if (d->displayAsPercent)
+        text += QLatin1Char('%');
+    setText(text);
 }

@@ -12,6 +12,7 @@
 #include "fileio/kyimportmgr.h"
 #include "fileio/kymultimediamgr.h"
 #include "interface/kylimitsdlg.h"
+#include "opengl/kyviewportmgr.h"
 #include "render/kyimagemgr.h"
 
 #include <QtCore/QCoreApplication>
@@ -186,6 +187,8 @@ bool KyMainWindow::doNewFile()
     try {
         if (kyScene)
             kyScene->clear();
+        if (KyViewportMgr* viewports = getViewportMgr())
+            viewports->resetViewCameras();
     } catch (...) {
         if (kyApp)
             kyApp->statusLine(tr("Error occured attempting to clear the scene"), true);

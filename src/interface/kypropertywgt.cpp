@@ -4,7 +4,11 @@
 #include "base/kyundostackhold.h"
 #include "properties/kyproperty.h"
 
+#include "style/kystyle.h"
+
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QStyleOption>
 
 #include <new>
 
@@ -127,4 +131,24 @@ void KyPropertyWgt::mousePressEvent(QMouseEvent* event)
 void KyPropertyWgt::mouseDoubleClickEvent(QMouseEvent*)
 {
     doOptionsDialog();
+}
+
+void KyPropertyWgt::paintPanel()
+{
+    if (isShowingControlOnly())
+        return;
+    QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    option.state &= ~(QStyle::State_MouseOver | QStyle::State_Selected);
+    if (underMouse())
+        option.state |= QStyle::State_MouseOver;
+    if (isSelected())
+        option.state |= QStyle::State_Selected;
+    style()->drawPrimitive(QStyle::PrimitiveElement(KyStyle::PropertyPanel), &option, &painter, this);
+}
+
+bool KyPropertyWgt::isExplicitlyHidden() const
+{
+    return isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide);
 }

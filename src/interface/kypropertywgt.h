@@ -43,6 +43,12 @@ signals:
     void selectionStateChanged(bool onOff);
 
 protected:
+    // The style's property panel over the editor, with the pointer-over and selected looks;
+    // nothing while only the control shows.
+    void paintPanel();
+    // Hidden on purpose, not merely not shown yet: such an editor catches up when it is shown.
+    bool isExplicitlyHidden() const;
+
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 

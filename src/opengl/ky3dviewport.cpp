@@ -2,6 +2,7 @@
 
 #include "base/kyapp.h"
 #include "base/kybox3.h"
+#include "base/kygldiagnostics.h"
 #include "base/kymessageservice.h"
 #include "base/kyundostack.h"
 #include "base/kyundostackhold.h"
@@ -55,12 +56,6 @@ QOpenGLFunctions_2_1* kyViewGL()
 {
     QOpenGLContext* context = QOpenGLContext::currentContext();
     return context ? QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context) : nullptr;
-}
-
-void kyDropGLErrors(QOpenGLFunctions_2_1* gl)
-{
-    for (int guard = 0; guard < 32 && gl->glGetError() != GL_NO_ERROR; ++guard) {
-    }
 }
 
 } // namespace
@@ -606,7 +601,7 @@ void Ky3DViewport::initializeGL()
     QOpenGLFunctions_2_1* gl = kyViewGL();
     if (!gl)
         return;
-    kyDropGLErrors(gl);
+    clearGLErrors();
     gl->glFrontFace(GL_CW);
     gl->glEnable(GL_DEPTH_TEST);
     gl->glDepthFunc(GL_LEQUAL);
@@ -646,7 +641,7 @@ void Ky3DViewport::paintGL()
     QOpenGLFunctions_2_1* gl = kyViewGL();
     if (!gl)
         return;
-    kyDropGLErrors(gl);
+    clearGLErrors();
     if (KyImageMgr* images = kyApp ? kyApp->getImageMgr() : nullptr)
         images->deleteUnusedTextureObjects();
 
@@ -687,18 +682,18 @@ void Ky3DViewport::paintGL()
     KyLight* headlight = kyScene->getNumLights() == 0 ? camera->getHeadlight() : nullptr;
     if (headlight)
         headlight->setGLLight(*style, 0, 1, true);
-    kyDropGLErrors(gl);
+    clearGLErrors();
     drawFloor();
     drawCenterAxes();
     kyScene->draw(*style);
-    kyDropGLErrors(gl);
+    clearGLErrors();
     if (!d->rendering) {
         if (KyViewTool* tool = mgr ? mgr->getActiveTool() : nullptr)
             tool->draw(*style, this);
         if (d->aspectOn)
             drawAspectFrame();
     }
-    kyDropGLErrors(gl);
+    clearGLErrors();
     if (headlight)
         headlight->unsetGLLight(*style);
     const GLenum error = gl->glGetError();

@@ -2,7 +2,7 @@
 
 #include "elements/kycamera.h"
 #include "opengl/ky3dviewport.h"
-#include "opengl/kyviewportmetrics.h"
+#include "style/kystyle.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QMouseEvent>
@@ -43,8 +43,8 @@ void Ky3DViewportAnchor::place()
 {
     const int W = d->view3D->width();
     const int H = d->view3D->height();
-    const int m = d->minimized ? 0 : KyViewportMetrics::metric(this, KyViewportMetrics::FloatingMargin);
-    const int side = KyViewportMetrics::metric(this, d->minimized ? KyViewportMetrics::MinimizedAnchor : KyViewportMetrics::BarThickness);
+    const int m = d->minimized ? 0 : KyStyle::metric(KyStyle::ViewPaletteMargin, this);
+    const int side = KyStyle::metric(d->minimized ? KyStyle::ViewPaletteMinExtent : KyStyle::ViewPaletteExtent, this);
     const bool right = d->location == Ky3DViewport::AnchorTopRight || d->location == Ky3DViewport::AnchorBottomRight;
     const bool bottom = d->location == Ky3DViewport::AnchorBottomLeft || d->location == Ky3DViewport::AnchorBottomRight;
     setGeometry(right ? W - m - side : m, bottom ? H - m - side : m, side, side);
@@ -54,7 +54,7 @@ void Ky3DViewportAnchor::takeIcon()
 {
     KyCamera* camera = d->view3D->getCamera();
     d->icon = camera ? camera->getIcon()
-                     : style()->standardIcon(QStyle::StandardPixmap(int(QStyle::SP_CustomBase) + int(KyViewportMetrics::DefaultAnchorIcon))).pixmap(16, 16);
+                     : style()->standardIcon(QStyle::StandardPixmap(KyStyle::CameraPixmap)).pixmap(16, 16);
 }
 
 void Ky3DViewportAnchor::showNavigationBar(bool onOff)
@@ -164,7 +164,7 @@ void Ky3DViewportAnchor::paintEvent(QPaintEvent*)
     QStyleOption option;
     option.initFrom(this);
     if (d->minimized) {
-        style()->drawPrimitive(KyViewportMetrics::primitive(KyViewportMetrics::MinimizedAnchorPanel), &option, &painter, this);
+        style()->drawPrimitive(QStyle::PrimitiveElement(KyStyle::ViewPaletteMin), &option, &painter, this);
         return;
     }
     style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &option, &painter, this);

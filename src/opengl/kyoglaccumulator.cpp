@@ -1,5 +1,6 @@
 #include "opengl/kyoglaccumulator.h"
 
+#include "base/kygldiagnostics.h"
 #include "opengl/ky3dviewport.h"
 #include "opengl/kyopengl.h"
 #include "opengl/kyviewport.h"
@@ -93,8 +94,7 @@ void KyOGLAccumulator::drawPixels()
     if (!gl)
         return;
     const QColor background = kyAccumulatorBackground();
-    while (gl->glGetError() != GL_NO_ERROR) {
-    }
+    clearGLErrors();
     const size_t count = size_t(m_rect.width()) * size_t(m_rect.height()) * 4;
     auto* bytes = reinterpret_cast<unsigned char*>(m_read);
     for (size_t i = 0; i < count; ++i) {

@@ -1,5 +1,6 @@
 #include "opengl/kyogldefaultshader.h"
 
+#include "base/kygldiagnostics.h"
 #include "opengl/kyembeddedshadersource.h"
 #include "opengl/kyglextensions.h"
 #include "opengl/kyopengl.h"
@@ -85,9 +86,7 @@ void KyOGLDefaultShader::setGL(const KyCamera* camera)
         const float v[3] = {eye.x, eye.y, eye.z};
         kyGLEntryPoints.glUniform3fvARB(m_uniforms[EyePosition], 1, v);
     }
-    if (QOpenGLContext* context = QOpenGLContext::currentContext())
-        while (context->functions()->glGetError() != GL_NO_ERROR) {
-        }
+    clearGLErrors();
     m_mapsBound = false;
 }
 

@@ -437,7 +437,9 @@ quint64 KyOpenGL::contextGeneration()
 
 QOpenGLContext* KyOpenGL::getShareContext()
 {
-    return qGuiApp ? QOpenGLContext::globalShareContext() : nullptr;
+    // The toolkit keeps its share context even when the platform could not create it.
+    QOpenGLContext* share = qGuiApp ? QOpenGLContext::globalShareContext() : nullptr;
+    return share && share->isValid() ? share : nullptr;
 }
 
 bool KyOpenGL::withContext(const std::function<void(QOpenGLFunctions*)>& work)

@@ -89,7 +89,8 @@ public:
     // Counts the contexts that went away after currentFunctions21 served them: entry points kept
     // from before a change of the count may belong to a context that is gone.
     static quint64 contextGeneration();
-    // The context that buffers share with every viewport: the toolkit's global share context.
+    // The context that buffers share with every viewport: the toolkit's global share context;
+    // null where the platform has no OpenGL.
     static QOpenGLContext* getShareContext();
     // Runs work with a context current: the current one, else the share context, made current on
     // an offscreen surface for the call (a mesh may release its buffers when no viewport is

@@ -1,5 +1,6 @@
 #include "opengl/kyopenglshader.h"
 
+#include "base/kygldiagnostics.h"
 #include "opengl/ky3dviewport.h"
 #include "opengl/kyglextensions.h"
 #include "opengl/kyopengl.h"
@@ -50,13 +51,6 @@ QString kyShaderPendingError()
         return QString();
     const char* text = reinterpret_cast<const char*>(gluErrorString(error));
     return QString::fromLatin1(text ? text : "");
-}
-
-void kyShaderDrainErrors()
-{
-    if (QOpenGLContext* context = QOpenGLContext::currentContext())
-        while (context->functions()->glGetError() != GL_NO_ERROR) {
-        }
 }
 
 bool kyShaderLanguage()
@@ -177,7 +171,7 @@ bool KyOpenGLShader::compile(QString* log)
             kyApp->statusLine(status);
     };
 
-    kyShaderDrainErrors();
+    clearGLErrors();
     const bool hasVertex = !d->vertexSource.isEmpty();
     const bool hasFragment = !d->fragmentSource.isEmpty();
     GLhandleARB vertex = 0;
@@ -270,7 +264,7 @@ void KyOpenGLShader::setGL(const KyCamera*)
 {
     if (!ensureCompiled())
         return;
-    kyShaderDrainErrors();
+    clearGLErrors();
     kyGLEntryPoints.glUseProgramObjectARB(d->program);
     const QString error = kyShaderPendingError();
     if (!error.isEmpty() && kyApp)

@@ -1,8 +1,8 @@
 #include "opengl/kyview.h"
 
 #include "opengl/kyviewcameramenu.h"
-#include "opengl/kyviewportmetrics.h"
 #include "opengl/kyviewtoolbar.h"
+#include "style/kystyle.h"
 
 #include <QtCore/QEvent>
 
@@ -16,7 +16,7 @@ KyView::KyView(const QString& name) : QWidget(nullptr), d(std::make_unique<Priva
 {
     setObjectName(name);
     d->toolBar = new KyViewToolBar(this);
-    d->toolBar->setFixedHeight(KyViewportMetrics::metric(this, KyViewportMetrics::BarThickness));
+    d->toolBar->setFixedHeight(KyStyle::metric(KyStyle::ViewPaletteExtent, this));
     d->cameraMenu = new KyViewCameraMenu(d->toolBar, name + QStringLiteral("CameraMenu"));
     applyMenuSize();
     d->toolBar->addWidget(d->cameraMenu, KyViewToolBar::LeftSide);
@@ -26,7 +26,7 @@ KyView::~KyView() = default;
 
 void KyView::applyMenuSize()
 {
-    d->cameraMenu->setFixedSize(KyViewportMetrics::metric(this, KyViewportMetrics::MenuExtraWidth) + 110, KyViewportMetrics::metric(this, KyViewportMetrics::BarThickness));
+    d->cameraMenu->setFixedSize(KyStyle::metric(KyStyle::ComboBoxArrowExtent, this) + 110, KyStyle::metric(KyStyle::ViewPaletteExtent, this));
 }
 
 void KyView::setViewport(Ky3DViewport* view)

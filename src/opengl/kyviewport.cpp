@@ -4,9 +4,9 @@
 #include "opengl/ky3dviewport.h"
 #include "opengl/kyopengl.h"
 #include "opengl/kyview.h"
-#include "opengl/kyviewportmetrics.h"
 #include "opengl/kyviewportmgr.h"
 #include "opengl/kyviewporttoolbar.h"
+#include "style/kystyle.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QMouseEvent>
@@ -49,7 +49,7 @@ KyViewport::~KyViewport() = default;
 
 void KyViewport::applyFrameStyle()
 {
-    const int m = KyViewportMetrics::metric(this, KyViewportMetrics::FrameWidth);
+    const int m = KyStyle::metric(KyStyle::ViewportBorder, this);
     if (m >= 1) {
         setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
         setLineWidth(m);

@@ -5,7 +5,7 @@
 #include "opengl/ky3dviewport.h"
 #include "opengl/kyviewcameramenu.h"
 #include "opengl/kyviewport.h"
-#include "opengl/kyviewportmetrics.h"
+#include "style/kystyle.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
@@ -45,9 +45,9 @@ KyViewCameraMenu* KyViewportToolBar::getCameraMenu() const
 
 void KyViewportToolBar::applySizes()
 {
-    const int h = KyViewportMetrics::metric(this, KyViewportMetrics::BarThickness);
+    const int h = KyStyle::metric(KyStyle::ViewPaletteExtent, this);
     setFixedHeight(h);
-    d->cameraMenu->setFixedSize(KyViewportMetrics::metric(this, KyViewportMetrics::MenuExtraWidth) + 110, h);
+    d->cameraMenu->setFixedSize(KyStyle::metric(KyStyle::ComboBoxArrowExtent, this) + 110, h);
 }
 
 void KyViewportToolBar::updateVisibility(bool docked)
@@ -60,7 +60,7 @@ void KyViewportToolBar::paintEvent(QPaintEvent*)
     QPainter painter(this);
     QStyleOption option;
     option.initFrom(this);
-    style()->drawPrimitive(KyViewportMetrics::primitive(KyViewportMetrics::ToolBarBackground), &option, &painter, this);
+    style()->drawPrimitive(QStyle::PrimitiveElement(KyStyle::ViewportToolBar), &option, &painter, this);
 }
 
 void KyViewportToolBar::changeEvent(QEvent* event)

@@ -1,6 +1,6 @@
 #include "opengl/kyviewtoolbar.h"
 
-#include "opengl/kyviewportmetrics.h"
+#include "style/kystyle.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
@@ -68,12 +68,12 @@ void KyViewToolBar::paintEvent(QPaintEvent*)
     QPainter painter(this);
     QStyleOption option;
     option.initFrom(this);
-    style()->drawPrimitive(KyViewportMetrics::primitive(KyViewportMetrics::ToolBarBackground), &option, &painter, this);
+    style()->drawPrimitive(QStyle::PrimitiveElement(KyStyle::ViewportToolBar), &option, &painter, this);
 }
 
 void KyViewToolBar::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::StyleChange)
-        setFixedHeight(KyViewportMetrics::metric(this, KyViewportMetrics::BarThickness));
+        setFixedHeight(KyStyle::metric(KyStyle::ViewPaletteExtent, this));
     QWidget::changeEvent(event);
 }

@@ -15,7 +15,10 @@ using KyNumericExpressionClock = std::chrono::steady_clock;
 
 struct KyNumericExpressionEngine::Private
 {
+    explicit Private(int limit) : limitMs(limit) {}
+
     QJSEngine engine;
+    const int limitMs;
 
     // The watchdog: it sleeps while no run is on, wakes at the deadline of the one that is, and
     // interrupts the engine when that run is still on then. Runs and the watchdog agree under the
@@ -39,6 +42,9 @@ struct KyNumericExpressionEngine::Private
     QJSValue callCaught;
     // The same for a script, with its context as this.
     QJSValue callCaughtOn;
+    // Evaluates a text in the global scope and hands back [true, its value] or [false, what it
+    // threw]; the evaluation function is the one of the start, whatever code did to the global.
+    QJSValue evalCaught;
 
     // Runs work under the watchdog; a stopped run gives an error value.
     template <typename Work>
@@ -49,7 +55,7 @@ struct KyNumericExpressionEngine::Private
             std::lock_guard<std::mutex> lock(mutex);
             ++serial;
             running = true;
-            deadline = KyNumericExpressionClock::now() + std::chrono::milliseconds(timeLimitMs);
+            deadline = KyNumericExpressionClock::now() + std::chrono::milliseconds(limitMs);
             wakeWatchdog = idle;
         }
         if (wakeWatchdog)
@@ -67,7 +73,7 @@ struct KyNumericExpressionEngine::Private
             // The watchdog waits for the stopped run to end.
             wake.notify_one();
             return engine.newErrorObject(QJSValue::GenericError,
-                                         QStringLiteral("stopped after %1 ms").arg(timeLimitMs));
+                                         QStringLiteral("stopped after %1 ms").arg(limitMs));
         }
         return result;
     }
@@ -116,13 +122,16 @@ struct KyNumericExpressionEngine::Private
     }
 };
 
-KyNumericExpressionEngine::KyNumericExpressionEngine() : d(std::make_unique<Private>())
+KyNumericExpressionEngine::KyNumericExpressionEngine(int limitMs) : d(std::make_unique<Private>(limitMs))
 {
     d->makeFunction = d->engine.globalObject().property(QStringLiteral("Function"));
     d->callCaught = d->engine.evaluate(QStringLiteral(
         "(function (f, v, t) { try { return [true, f(v, t)]; } catch (e) { return [false, e]; } })"));
     d->callCaughtOn = d->engine.evaluate(QStringLiteral(
         "(function (f, self) { try { f.call(self); return [true]; } catch (e) { return [false, e]; } })"));
+    d->evalCaught = d->engine.evaluate(QStringLiteral(
+        "(function (ev) { return function (t) { try { return [true, ev(t)]; } catch (e) { return [false, e]; } }; })"
+        "(eval)"));
     d->watchdog = std::thread([this] { d->watch(); });
 }
 
@@ -136,20 +145,37 @@ KyNumericExpressionEngine::~KyNumericExpressionEngine()
     d->watchdog.join();
 }
 
-std::shared_ptr<KyNumericExpressionEngine> KyNumericExpressionEngine::acquire()
+std::shared_ptr<KyNumericExpressionEngine> KyNumericExpressionEngine::acquireShared(
+    std::weak_ptr<KyNumericExpressionEngine>& shared, int limitMs)
 {
-    static std::weak_ptr<KyNumericExpressionEngine> shared;
     std::shared_ptr<KyNumericExpressionEngine> engine = shared.lock();
     if (!engine) {
-        engine.reset(new KyNumericExpressionEngine);
+        engine.reset(new KyNumericExpressionEngine(limitMs));
         shared = engine;
     }
     return engine;
 }
 
+std::shared_ptr<KyNumericExpressionEngine> KyNumericExpressionEngine::acquire()
+{
+    static std::weak_ptr<KyNumericExpressionEngine> shared;
+    return acquireShared(shared, timeLimitMs);
+}
+
 std::unique_ptr<KyNumericExpressionEngine> KyNumericExpressionEngine::createUnshared()
 {
-    return std::unique_ptr<KyNumericExpressionEngine>(new KyNumericExpressionEngine);
+    return std::unique_ptr<KyNumericExpressionEngine>(new KyNumericExpressionEngine(timeLimitMs));
+}
+
+std::shared_ptr<KyNumericExpressionEngine> KyNumericExpressionEngine::acquireArithmetic()
+{
+    static std::weak_ptr<KyNumericExpressionEngine> shared;
+    return acquireShared(shared, arithmeticTimeLimitMs);
+}
+
+int KyNumericExpressionEngine::getTimeLimit() const
+{
+    return d->limitMs;
 }
 
 QJSValue KyNumericExpressionEngine::compile(const QString& code, QString& error)
@@ -199,4 +225,14 @@ bool KyNumericExpressionEngine::runScript(const QString& code, QObject* context,
         self = d->engine.newQObject(context);
     }
     return d->succeeded(d->guarded([&] { return d->callCaughtOn.call({function, self}); }), error);
+}
+
+bool KyNumericExpressionEngine::evaluate(const QString& text, QJSValue& result, QString& error)
+{
+    error.clear();
+    const QJSValue caught = d->guarded([&] { return d->evalCaught.call({QJSValue(text)}); });
+    if (!d->succeeded(caught, error))
+        return false;
+    result = caught.property(1);
+    return true;
 }

@@ -14,12 +14,16 @@
 // time it is handed. A run that takes longer than the time limit is stopped by a watchdog thread.
 //
 // The expressions share one engine, which lives while any of them holds it. Code that must not
-// see what other code left in the global object gets an engine of its own.
+// see what other code left in the global object gets an engine of its own. Numbers the user types
+// into the interface are worked out in a second shared engine, so that nothing typed there can
+// change what content expressions see.
 class KYCORE_EXPORT KyNumericExpressionEngine
 {
 public:
-    // The longest a run may take.
+    // The longest a run of a content expression may take.
     static constexpr int timeLimitMs = 100;
+    // The longest the working out of typed text may take.
+    static constexpr int arithmeticTimeLimitMs = 250;
 
     ~KyNumericExpressionEngine();
     KyNumericExpressionEngine(const KyNumericExpressionEngine&) = delete;
@@ -29,6 +33,11 @@ public:
     static std::shared_ptr<KyNumericExpressionEngine> acquire();
     // An engine that no other code shares, with a global object nothing has touched yet.
     static std::unique_ptr<KyNumericExpressionEngine> createUnshared();
+    // The engine of typed numbers, made when nothing holds one; it never shares with acquire().
+    static std::shared_ptr<KyNumericExpressionEngine> acquireArithmetic();
+
+    // The time limit of this engine's runs.
+    int getTimeLimit() const;
 
     // The code as a function of value and time that hands back value as the code leaves it; an
     // undefined value and the message when the code does not compile.
@@ -39,9 +48,14 @@ public:
     // Runs code as a script whose free names are first looked up on context (the script's
     // element(), for example); false with the message when the code failed, threw or was stopped.
     bool runScript(const QString& code, QObject* context, QString& error);
+    // Runs text as a program in the global scope and hands back the value of its last statement;
+    // false with the message when it does not compile, throws or is stopped.
+    bool evaluate(const QString& text, QJSValue& result, QString& error);
 
 private:
-    KyNumericExpressionEngine();
+    explicit KyNumericExpressionEngine(int limitMs);
+    static std::shared_ptr<KyNumericExpressionEngine> acquireShared(std::weak_ptr<KyNumericExpressionEngine>& shared,
+                                                                    int limitMs);
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -245,6 +245,9 @@ public slots:
     virtual QString getShaderExtension() = 0;
     virtual bool isRendering() = 0;
     virtual QString getName() = 0;
+    // The name choosers show: the renderer's own name. Not virtual, so the slot table that renderer
+    // plug-ins are built against stays as it is.
+    QString getRendererName() { return getName(); }
     virtual KyNode* getCurrentNode() = 0;
     // A new options page for the render settings pane, owned by the caller, at every call.
     virtual KyOptionsFrame* createOptionsFrame() = 0;

@@ -27,6 +27,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtQml/QJSEngine>
 #include <QtWidgets/QApplication>
 
 namespace {
@@ -158,6 +159,8 @@ void KyRenderMgr::setClock(std::function<qint64()> clock)
 
 void KyRenderMgr::addRenderer(KyRenderer* renderer)
 {
+    // The manager deletes its renderers; a script that was handed one must not collect it.
+    QJSEngine::setObjectOwnership(renderer, QJSEngine::CppOwnership);
     if (!d->activeRenderer)
         d->activeRenderer = renderer;
     d->renderers.append(renderer);
@@ -181,8 +184,9 @@ void KyRenderMgr::showRenderDialog()
     KyMainWindow* main = kyApp ? kyApp->getInterface() : nullptr;
     if (!main)
         return;
+    // The dialog has applied its settings to the manager's options by the time it returns.
     KyRenderDlg dialog(main);
-    if (KyMessageService::execDialog(&dialog) == QDialog::Accepted)
+    if (KyMessageService::execDialog(&dialog) == QDialog::Accepted && dialog.renderRequested())
         doRender(nullptr);
 }
 

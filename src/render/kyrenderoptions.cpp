@@ -527,9 +527,14 @@ void KyRenderOptions::copyFrom(const KyRenderOptions* other)
     setShadingRate(o.shadingRate);
     setXFilterWidth(o.xFilterWidth);
     setYFilterWidth(o.yFilterWidth);
-    setRenderImgFilename(o.renderImgFilename);
-    setRenderMovFilename(o.renderMovFilename);
-    setRenderSerFilename(o.renderSerFilename);
+    // Only names that differ are taken: an unchanged one would be written to the store again,
+    // and a copy handed back unchanged must leave the store as it found it.
+    if (o.renderImgFilename != d->renderImgFilename)
+        setRenderImgFilename(o.renderImgFilename);
+    if (o.renderMovFilename != d->renderMovFilename)
+        setRenderMovFilename(o.renderMovFilename);
+    if (o.renderSerFilename != d->renderSerFilename)
+        setRenderSerFilename(o.renderSerFilename);
     setRenderCurrentFrame(o.renderCurrentFrame);
     setStartTime(o.startTime);
     setEndTime(o.endTime);

@@ -1,6 +1,7 @@
 #include "render/kytexture.h"
 
 #include "base/kyapp.h"
+#include "base/kygldiagnostics.h"
 #include "base/kymessageservice.h"
 #include "fileio/kyfileio.h"
 #include "opengl/kyopengl.h"
@@ -61,13 +62,6 @@ void kyTextureLog(const QString& text)
         kyApp->warning(text);
     else
         qWarning("%s", qPrintable(text));
-}
-
-void kyClearGLErrors(QOpenGLFunctions_2_1* gl)
-{
-    // A lost context answers errors for ever; a bound stops the loop.
-    for (int i = 0; i < 64 && gl->glGetError() != GL_NO_ERROR; ++i) {
-    }
 }
 
 // Once per run: a user whose maps do not fit learns how to make them fit, and is not told again.
@@ -395,7 +389,7 @@ void KyTexture::createOpenGLTexture(bool alpha) const
         return;
     }
 
-    kyClearGLErrors(gl);
+    clearGLErrors();
     int& index = alpha ? d->oglAlphaIndex : d->oglIndex;
     if (objects) {
         // A rebuild keeps the name it had: no texture object is left behind.
@@ -435,7 +429,7 @@ void KyTexture::testTextureSize(int& width, int& height) const
     if (!gl)
         return;
     for (;;) {
-        kyClearGLErrors(gl);
+        clearGLErrors();
         gl->glTexImage2D(GL_PROXY_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         if (const GLenum error = gl->glGetError(); error != GL_NO_ERROR)
             kyTextureLog(QStringLiteral("Error creating proxy texture for %1: %2").arg(objectName(), kyGLErrorText(error)));

@@ -53,7 +53,7 @@ QPixmap KyStyle::plainPixmap(unsigned int number)
         painter.drawRect(QRectF(0.5, 6.5, 9, 5));
         return pixmap;
     }
-    if (number == PopArrowPixmap) {
+    if (number == PopArrowPixmap || number == DownArrowPixmap) {
         // A small arrow pointing down.
         QPixmap pixmap(7, 4);
         pixmap.fill(Qt::transparent);
@@ -120,6 +120,15 @@ void KyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option
         // A label of a hidden property is drawn greyed over the panel.
         if (!enabled)
             painter->fillRect(r, QBrush(palette.mid().color(), Qt::Dense6Pattern));
+        break;
+    case ColorButton:
+        painter->fillRect(r, palette.button());
+        painter->setPen(option->state & State_HasFocus ? palette.highlight().color() : palette.dark().color());
+        painter->drawRect(r.adjusted(0, 0, -1, -1));
+        break;
+    case ColorButtonWellMask:
+        // Set bits of the mask are the well: all but a frame of 2 pixels.
+        painter->fillRect(r.adjusted(2, 2, -2, -2), Qt::color1);
         break;
     default:
         QProxyStyle::drawPrimitive(element, option, painter, widget);

@@ -13,6 +13,7 @@
 #include "style/kystyle.h"
 
 #include <QtCore/QSysInfo>
+#include <QtGui/QColor>
 #include <QtGui/QCursor>
 #include <QtGui/QKeyEvent>
 #include <QtQml/QJSEngine>
@@ -363,6 +364,25 @@ TEST(KyMessageServiceTest, ATextPromptIsAnsweredByAQueuedTextAndCancelledByNone)
     EXPECT_EQ(asked.at(0).defaultText, QStringLiteral("start"));
     core->flushLogBuffer();
     EXPECT_GE(KyAppTest::findLine(KyAppTest::logLines(), QStringLiteral("Text \"Load UV Set\"")), 0);
+}
+
+TEST(KyMessageServiceTest, AColourRequestIsAnsweredByAQueuedColourAndCancelledOtherwise)
+{
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    KyMessageService::clearRequests();
+    KyMessageService::queueTextAnswer(QStringLiteral("#0a141e"));
+    KyMessageService::queueTextAnswer(QStringLiteral("no colour"));
+    const QColor start(200, 100, 50);
+    EXPECT_EQ(KyMessageService::getColor(nullptr, start, QStringLiteral("Select Color")), QColor(10, 20, 30));
+    EXPECT_FALSE(KyMessageService::getColor(nullptr, start, QStringLiteral("Again")).isValid());
+    EXPECT_FALSE(KyMessageService::getColor(nullptr, start, QStringLiteral("Nothing queued")).isValid());
+    const QList<KyMessageService::Request> asked = KyMessageService::requests();
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked.at(0).kind, KyMessageService::Color);
+    EXPECT_EQ(asked.at(0).defaultText, QStringLiteral("#c86432"));
+    core->flushLogBuffer();
+    EXPECT_GE(KyAppTest::findLine(KyAppTest::logLines(), QStringLiteral("Color \"Select Color\"")), 0);
 }
 
 TEST(KyMessageServiceTest, OnlyTheMostRecentRequestsAreKeptOldestFirst)

@@ -6,8 +6,11 @@
 
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
+#include "base/kymatrix3.h"
 #include "base/kymessageservice.h"
+#include "base/kyvec3.h"
 #include "content/kycontentmgr.h"
+#include "elements/kycamera.h"
 #include "elements/kynode.h"
 #include "elements/kyscene.h"
 #include "fileio/kyexportmgr.h"
@@ -16,6 +19,7 @@
 #include "fileio/kymultimediamgr.h"
 #include "interface/kylimitsdlg.h"
 #include "interface/kymainwindow.h"
+#include "opengl/kyviewportmgr.h"
 #include "render/kyimagemgr.h"
 
 #include <QtCore/QDir>
@@ -256,9 +260,29 @@ TEST(KyFileCommands, NewFileAsksAndClears)
         kyScene->clear();
         const int empty = kyScene->getNumNodes();
         addNode();
+        // The view cameras, moved away from where a new scene puts them.
+        KyViewportMgr* viewports = window->getViewportMgr();
+        ASSERT_NE(viewports, nullptr);
+        QList<KyMatrix3> placed;
+        QList<KyMatrix3> moved;
+        for (int i = 0; i < viewports->getNumViewCameras(); ++i) {
+            KyCamera* camera = viewports->getViewCamera(i);
+            camera->reset();
+            placed << camera->getWSTransform();
+            camera->setWSPos(KyVec3(float(20 * i), 300.0f, 900.0f));
+            moved << camera->getWSTransform();
+        }
+        const auto viewCameras = [viewports]() {
+            QList<KyMatrix3> now;
+            for (int i = 0; i < viewports->getNumViewCameras(); ++i)
+                now << viewports->getViewCamera(i)->getWSTransform();
+            return now;
+        };
+        ASSERT_NE(placed, moved);
         KyMessageService::queueAnswer(2);
         EXPECT_FALSE(window->doNewFile());
         EXPECT_EQ(kyScene->getNumNodes(), empty + 1);
+        EXPECT_EQ(viewCameras(), moved);
         const QList<KyMessageService::Request> boxes = asked(KyMessageService::MessageBox);
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_EQ(boxes.first().text, QStringLiteral("Save changes before clearing the scene?"));
@@ -269,6 +293,7 @@ TEST(KyFileCommands, NewFileAsksAndClears)
         EXPECT_TRUE(window->doNewFile());
         EXPECT_EQ(kyScene->getNumNodes(), empty);
         EXPECT_FALSE(kyScene->needsSave());
+        EXPECT_EQ(viewCameras(), placed);
         // Nothing to save: no question.
         KyMessageService::clearRequests();
         EXPECT_TRUE(window->doNewFile());
@@ -326,6 +351,46 @@ TEST(KyFileCommands, ImportKeepsTheChosenTypeAndExportNeedsAnExporter)
     EXPECT_FALSE(importType.isEmpty());
     EXPECT_EQ(storedSetting(QStringLiteral("ImportType")), importType);
     EXPECT_EQ(storedSetting(QStringLiteral("ExportType")), QStringLiteral("<none>"));
+}
+
+TEST(KyFileCommands, ImportAndExportThroughAPluginKeepTheirTypesAndFolders)
+{
+    const QString plugins = KyAppTest::home() + QStringLiteral("/plugins");
+    QDir().mkpath(plugins);
+    ASSERT_TRUE(KyTestHome::copyFile(QStringLiteral(KY_TEST_FILEIO_PLUGIN), plugins + QStringLiteral("/fileio.so")));
+    QString importType;
+    runCommands([&](KyMainWindow* window) {
+        ASSERT_EQ(kyApp->getNumPlugins(), 1);
+        // The chosen filter's description: a dialog that is only answered ends on its preselected
+        // filter, or on the first when there is none.
+        const auto chosenDescription = [](const KyMessageService::Request& request) {
+            const QString entry = request.buttons.value(qMax(request.defaultButton, 0));
+            return entry.left(entry.indexOf(QStringLiteral(" (")));
+        };
+
+        const QString dir = folder(QStringLiteral("imports/deep"));
+        ASSERT_TRUE(KyTestHome::writeFile(dir + QStringLiteral("/thing.a"), QByteArray("a\n")));
+        KyMessageService::queueTextAnswer(dir + QStringLiteral("/thing.a"));
+        EXPECT_TRUE(window->doFileImport());
+        importType = chosenDescription(asked(KyMessageService::OpenFile).last());
+        EXPECT_EQ(kyApp->getImportMgr()->getImportPath(), dir);
+
+        const QString exports = folder(QStringLiteral("exports"));
+        KyMessageService::queueTextAnswer(exports + QStringLiteral("/scene"));
+        EXPECT_TRUE(window->doFileExport());
+        const KyMessageService::Request save = asked(KyMessageService::SaveFile).last();
+        EXPECT_EQ(save.caption, QStringLiteral("Export File"));
+        EXPECT_EQ(save.buttons, QStringList{QStringLiteral("Test OBJ Export (*.obj)")});
+        EXPECT_EQ(save.defaultButton, -1) << "no type stored yet";
+        EXPECT_TRUE(KyTestHome::readFile(exports + QStringLiteral("/scene.obj")).startsWith("# test export"));
+        EXPECT_EQ(kyApp->getExportMgr()->getExportPath(), exports);
+        // The stored type preselects its exporter next time.
+        EXPECT_FALSE(window->doFileExport());
+        EXPECT_EQ(asked(KyMessageService::SaveFile).last().defaultButton, 0);
+    });
+    EXPECT_FALSE(importType.isEmpty());
+    EXPECT_EQ(storedSetting(QStringLiteral("ImportType")), importType);
+    EXPECT_EQ(storedSetting(QStringLiteral("ExportType")), QStringLiteral("Test OBJ Export"));
 }
 
 TEST(KyFileCommands, ImageDialogsOfferTheImageFormats)
@@ -388,12 +453,16 @@ TEST(KyFileCommands, MediaDialogsKeepTheChosenFilter)
     QString audio;
     runCommands([&](KyMainWindow* window) {
         QString name;
+        // The system's own movie writer is a video filter.
+        ASSERT_GT(KyMultiMediaMgr::getNumVideoExporters(), 0);
         KyMessageService::queueTextAnswer(KyAppTest::home() + QStringLiteral("/clip"));
-        const bool chosen = window->doVideoClipSaveDialog(name);
+        EXPECT_TRUE(window->doVideoClipSaveDialog(name));
         const KyMessageService::Request save = asked(KyMessageService::SaveFile).last();
         EXPECT_EQ(save.caption, QStringLiteral("Save Video Clip"));
-        if (chosen && save.defaultButton >= 0)
-            video = save.buttons.at(save.defaultButton).left(save.buttons.at(save.defaultButton).indexOf(QStringLiteral(" (")));
+        ASSERT_FALSE(save.buttons.isEmpty());
+        // Answered, the dialog ends on its preselected filter, or on the first when there is none.
+        const QString filter = save.buttons.at(qMax(save.defaultButton, 0));
+        video = filter.left(filter.indexOf(QStringLiteral(" (")));
         KyMessageService::queueTextAnswer(KyAppTest::home() + QStringLiteral("/sound.wav"));
         EXPECT_TRUE(window->doAudioClipOpenDialog(name));
         const KyMessageService::Request open = asked(KyMessageService::OpenFile).last();
@@ -402,8 +471,8 @@ TEST(KyFileCommands, MediaDialogsKeepTheChosenFilter)
         audio = open.buttons.at(open.defaultButton).left(open.buttons.at(open.defaultButton).indexOf(QStringLiteral(" (")));
     });
     EXPECT_EQ(storedSetting(QStringLiteral("AudioReadType")), audio);
-    if (!video.isEmpty())
-        EXPECT_EQ(storedSetting(QStringLiteral("VideoSaveType")), video);
+    EXPECT_FALSE(video.isEmpty());
+    EXPECT_EQ(storedSetting(QStringLiteral("VideoSaveType")), video);
 }
 
 TEST(KyFileCommands, LimitsQuestionRemembersItsAnswer)

@@ -408,25 +408,35 @@ TEST(KavStudioMainWindow, FullScreenAndAlwaysOnTopSeenByTheWindowSystem)
                 .contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
         },
         20000));
-    QThread::msleep(1500);
-    const QImage back = display.screenshot(home + QStringLiteral("/back.png"));
-    ASSERT_FALSE(back.isNull());
     // The middle of the window, where the view is, shows mostly what the view drew alone: neither an
-    // undrawn window nor the window's own background behind a view that is missing or misplaced.
+    // undrawn window nor the window's own background behind a view that is missing or misplaced. A
+    // loaded machine can take a while to draw the returned view, so the screen is taken again until
+    // it shows it.
     const QString info = display.tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), main});
     const auto number = [&](const char* label) {
         return QRegularExpression(QLatin1String(label) + QStringLiteral(":\\s+(-?\\d+)")).match(info).captured(1).toInt();
     };
     const QRect frame(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
     ASSERT_GT(frame.width(), 100) << info.toStdString();
-    const QRgb background = back.pixel(frame.right() - 3, frame.top() + 3);
     EXPECT_NE(qRgb(qRed(drawn), qGreen(drawn), qBlue(drawn)), qRgb(0, 0, 0));
-    EXPECT_NE(drawn, background);
     int same = 0;
     int points = 0;
-    for (int y = frame.top() + frame.height() / 3; y < frame.top() + frame.height() * 2 / 3; y += 9)
-        for (int x = frame.left() + frame.width() / 3; x < frame.left() + frame.width() * 2 / 3; x += 9, ++points)
-            same += back.pixel(x, y) == drawn;
+    QRgb background = 0;
+    waitUntil(
+        [&]() {
+            const QImage back = display.screenshot(home + QStringLiteral("/back.png"));
+            if (back.isNull())
+                return false;
+            background = back.pixel(frame.right() - 3, frame.top() + 3);
+            same = 0;
+            points = 0;
+            for (int y = frame.top() + frame.height() / 3; y < frame.top() + frame.height() * 2 / 3; y += 9)
+                for (int x = frame.left() + frame.width() / 3; x < frame.left() + frame.width() * 2 / 3; x += 9, ++points)
+                    same += back.pixel(x, y) == drawn;
+            return same * 2 > points;
+        },
+        20000);
+    EXPECT_NE(drawn, background);
     // The floor's lines and the axes fall elsewhere at the smaller size, so most of it, not all.
     EXPECT_GT(same * 2, points) << same << " of " << points << " in the middle third of " << frame.width()
                                 << " x " << frame.height();

@@ -6,10 +6,9 @@
 
 #include "kywidgettest.h"
 #include "kyprivatexserver.h"
+#include "kyxdotool.h"
 
 #include <QtCore/QPointer>
-#include <QtCore/QProcess>
-#include <QtCore/QRegularExpression>
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 #include <QtTest/QSignalSpy>
@@ -19,28 +18,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-bool kyXdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-// Where the X server has the pointer, as xdotool reports it.
-QPoint kyPointerLocation()
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")});
-    if (!process.waitForFinished(10000))
-        return QPoint(-1, -1);
-    const QString out = QString::fromLatin1(process.readAllStandardOutput());
-    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("x:(-?\\d+) y:(-?\\d+)")).match(out);
-    return match.hasMatch() ? QPoint(match.captured(1).toInt(), match.captured(2).toInt()) : QPoint(-1, -1);
-}
-
-bool kyMoveTo(QPoint global)
-{
-    return kyXdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
-}
 
 bool kyPointerHidden()
 {

@@ -2,12 +2,18 @@
 // accelerators, counters, cameras and what a view draws, read back from its frame buffer.
 #include "kyapptestcore.h"
 #include "kymessagecatcher.h"
+#include "kyprivatexserver.h"
 
 #include "base/kyapp.h"
+#include "base/kybox3.h"
+#include "base/kyclassfactory.h"
+#include "base/kymatrix3.h"
+#include "base/kyvec3.h"
 #include "base/kymessageservice.h"
 #include "base/kyundolist.h"
 #include "base/kyundostack.h"
 #include "elements/kybasiccamera.h"
+#include "elements/kypointlight.h"
 #include "elements/kyscene.h"
 #include "interface/kydividerbar.h"
 #include "opengl/ky3dviewbackgroundundoitem.h"
@@ -25,6 +31,7 @@
 #include "opengl/kywireboxstyle.h"
 #include "render/kyrenderoptions.h"
 
+#include <QtCore/QHash>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QMenu>
@@ -75,6 +82,32 @@ bool kyNear(QRgb pixel, const QColor& color, int tolerance = 2)
     return qAbs(qRed(pixel) - color.red()) <= tolerance && qAbs(qGreen(pixel) - color.green()) <= tolerance
         && qAbs(qBlue(pixel) - color.blue()) <= tolerance;
 }
+
+// A tool whose overlay counts how often each view has drawn a frame: the views draw the active
+// tool's overlay in every frame they paint, and in nothing else.
+class KyPaintCountTool : public KyViewTool
+{
+    Q_OBJECT
+public:
+    void draw(const KyDrawStyle&, Ky3DViewport* view) const override { ++m_paints[view]; }
+    int paints(Ky3DViewport* view) const { return m_paints.value(view); }
+    void clear() { m_paints.clear(); }
+
+private:
+    mutable QHash<Ky3DViewport*, int> m_paints;
+};
+
+// Files the tool with the viewport manager without making it a class of the core.
+class KyPaintCountToolFactory : public KyClassFactory
+{
+public:
+    KyPaintCountToolFactory()
+        : KyClassFactory(&KyPaintCountTool::staticMetaObject, KyGUID::fromLegacyClassID(0x7E571001))
+    {
+    }
+    QObject* createInstance() const override { return new KyPaintCountTool; }
+    QObject* createInstance(const QJSValueList&) const override { return createInstance(); }
+};
 
 // A view that hands out its tool bar.
 class KyTestView : public KyView
@@ -312,38 +345,65 @@ TEST(KyViewportMgrGL, AcceleratorsTurnIntoTextAndOperations)
 
 TEST(KyViewportMgrGL, RedrawLockAndQuickDraw)
 {
+    // Frames are counted: no other test's window may expose this one and ask for more.
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    static const KyPaintCountToolFactory countFactory;
+    KyViewportMgr::addClass(&countFactory);
     KyAppTest::writeSettings({QStringLiteral("QuickDraw=2")});
     kyWithManager([](KyViewportMgr& mgr, QWidget&) {
         QList<bool> locked;
         QObject::connect(&mgr, &KyViewportMgr::redrawsLocked, &mgr, [&](bool on) { locked << on; });
-        Ky3DViewport* view = mgr.getViewport(0)->get3DViewport();
-        ASSERT_TRUE(KyAppTest::waitFor([&]() { return view->isValid(); }));
-        KyCount swaps(view, &QOpenGLWidget::frameSwapped);
+        auto* counter = qobject_cast<KyPaintCountTool*>(mgr.findTool("KyPaintCountTool"));
+        ASSERT_NE(counter, nullptr);
+        mgr.setActiveTool(counter);
+        mgr.setLayout(KyViewportMgr::FOUR_PANE);
+        Ky3DViewport* views[4];
+        for (int i = 0; i < 4; ++i)
+            views[i] = mgr.getViewport(i)->get3DViewport();
+        const auto allPainted = [&]() {
+            for (Ky3DViewport* view : views) {
+                if (counter->paints(view) == 0)
+                    return false;
+            }
+            return true;
+        };
+        ASSERT_TRUE(KyAppTest::waitFor(allPainted)) << "every shown view draws";
         // Let the first frames through before counting.
-        KyAppTest::waitFor([]() { return false; }, 200);
+        KyAppTest::waitFor([]() { return false; }, 300);
         mgr.lockRedraws();
         mgr.lockRedraws();
         EXPECT_TRUE(mgr.isRedrawLocked());
-        // Changes while locked paint nothing: the view's frame buffer keeps the last frame, in
-        // the old background, however often it is asked to draw.
+        counter->clear();
+        // Changes while locked paint nothing: no view draws a frame, and the frame buffer keeps
+        // the last one, in the old background, however often a view is asked to draw.
+        Ky3DViewport* view = views[0];
         view->setAspectOn(false);
         view->setBackground(QColor(10, 20, 30));
-        view->update();
-        view->repaint();
-        KyAppTest::waitFor([]() { return false; }, 200);
+        for (Ky3DViewport* v : views) {
+            v->update();
+            v->repaint();
+        }
+        emit kyScene->drawnDataChanged();
+        KyAppTest::waitFor([]() { return false; }, 300);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(counter->paints(views[i]), 0) << "locked view " << i;
         const QPoint corner(2, 2);
         EXPECT_TRUE(kyNear(view->grabFramebuffer().pixel(corner), Qt::white));
+        counter->clear();
         mgr.unlockRedraws();
         EXPECT_TRUE(mgr.isRedrawLocked());
         mgr.unlockRedraws();
         mgr.unlockRedraws();
         EXPECT_FALSE(mgr.isRedrawLocked());
         EXPECT_EQ(locked, QList<bool>({true, false}));
-        // The unlock draws a frame in the new background. How many frames the window shows is not
-        // counted: on the loaded shared X server the window also flushes for reasons of its own.
-        const int before = swaps.count();
-        EXPECT_TRUE(KyAppTest::waitFor([&]() { return swaps.count() > before; })) << "the unlock repaints";
+        // The unlock draws one frame in every shown view, the first in the new background.
+        EXPECT_TRUE(KyAppTest::waitFor(allPainted)) << "the unlock repaints";
+        KyAppTest::waitFor([]() { return false; }, 300);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(counter->paints(views[i]), 1) << "unlocked view " << i;
         EXPECT_TRUE(kyNear(view->grabFramebuffer().pixel(corner), QColor(10, 20, 30)));
+        mgr.setActiveTool(0);
 
         KyMessageCatcher catcher;
         mgr.endManipulation();
@@ -530,6 +590,85 @@ TEST(KyViewportMgrGL, SettersUndoAndCameraCommands)
     });
 }
 
+TEST(KyViewportMgrGL, CameraCommandsOnASceneCameraAreOneUndoStepEach)
+{
+    kyWithManager([](KyViewportMgr& mgr, QWidget&) {
+        Ky3DViewport* view = mgr.getViewport(0)->get3DViewport();
+        // A scene of one camera: without the default camera a new scene gets.
+        kyScene->clear();
+        while (kyScene->getNumNodes() > 0)
+            kyScene->removeNode(kyScene->getNode(0));
+        auto* shot = new KyBasicCamera(KyCamera::PERSPECTIVE_CAMERA, false);
+        shot->setObjectName(QStringLiteral("Shot"));
+        kyScene->addNode(shot);
+
+        // With nothing selected and no node but the camera there is nothing to frame.
+        view->setCamera(shot);
+        const KyMatrix3 alone = shot->getWSTransform();
+        const int empty = kyUndoStack->getNumUndoItems();
+        view->frameCamera();
+        EXPECT_EQ(shot->getWSTransform(), alone);
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), empty);
+
+        auto* lamp = new KyPointLight();
+        lamp->setObjectName(QStringLiteral("Lamp"));
+        kyScene->addNode(lamp);
+        lamp->setWSPos(KyVec3(120.0f, 40.0f, -80.0f));
+        kyScene->setPrimarySelection(lamp);
+        ASSERT_EQ(kyScene->getPrimarySelection(), lamp);
+        ASSERT_FALSE(lamp->getWSBoundingBox().isEmpty());
+
+        struct Command { const char* caption; void (Ky3DViewport::*run)(); };
+        const Command commands[] = {{"Aim Camera", &Ky3DViewport::aimCamera},
+                                    {"Frame Selection", &Ky3DViewport::frameCamera},
+                                    {"Reset Camera", &Ky3DViewport::resetCamera}};
+        for (const Command& c : commands) {
+            SCOPED_TRACE(c.caption);
+            // Each command starts from a camera moved off its reset place, so that each moves it.
+            shot->setWSPos(KyVec3(300.0f, 250.0f, 400.0f));
+            const KyMatrix3 before = shot->getWSTransform();
+            const int steps = kyUndoStack->getNumUndoItems();
+            (view->*c.run)();
+            const KyMatrix3 after = shot->getWSTransform();
+            EXPECT_NE(after, before);
+            ASSERT_EQ(kyUndoStack->getNumUndoItems(), steps + 1);
+            EXPECT_EQ(kyUndoStack->getUndoCaption(), QLatin1String(c.caption));
+            EXPECT_TRUE(kyUndoStack->undo());
+            EXPECT_EQ(shot->getWSTransform(), before);
+            EXPECT_TRUE(kyUndoStack->redo());
+            EXPECT_EQ(shot->getWSTransform(), after);
+        }
+
+        // A view camera moves without an undo step.
+        KyCamera* perspective = mgr.getViewCamera(0);
+        view->setCamera(perspective);
+        for (const Command& c : commands) {
+            SCOPED_TRACE(c.caption);
+            perspective->setWSPos(KyVec3(300.0f, 250.0f, 400.0f));
+            const KyMatrix3 before = perspective->getWSTransform();
+            const int steps = kyUndoStack->getNumUndoItems();
+            const int redos = kyUndoStack->getNumRedoItems();
+            (view->*c.run)();
+            EXPECT_NE(perspective->getWSTransform(), before);
+            EXPECT_EQ(kyUndoStack->getNumUndoItems(), steps);
+            EXPECT_EQ(kyUndoStack->getNumRedoItems(), redos);
+        }
+
+        // A new scene puts every view camera back in its place.
+        QList<KyMatrix3> placed;
+        for (int i = 0; i < mgr.getNumViewCameras(); ++i) {
+            KyCamera* camera = mgr.getViewCamera(i);
+            camera->reset();
+            placed << camera->getWSTransform();
+            camera->setWSPos(KyVec3(float(10 * i), 500.0f, 700.0f));
+            ASSERT_NE(camera->getWSTransform(), placed.last()) << i;
+        }
+        mgr.resetViewCameras();
+        for (int i = 0; i < mgr.getNumViewCameras(); ++i)
+            EXPECT_EQ(mgr.getViewCamera(i)->getWSTransform(), placed.at(i)) << i;
+    });
+}
+
 TEST(KyViewportMgrGL, CameraListFollowsTheScene)
 {
     kyWithManager([](KyViewportMgr& mgr, QWidget&) {
@@ -670,3 +809,5 @@ TEST(KyViewportMgrGL, ToolsComeBuiltInFirstAndWrapAround)
         EXPECT_TRUE(catcher.hasWarning(QStringLiteral("NULL camera pointer passed to KyViewportMgr::setActiveCamera()")));
     });
 }
+
+#include "test_kyviewportmgr.moc"

@@ -99,6 +99,14 @@ QString KyPz3Test::writeMan()
     return writeContent(QStringLiteral("Runtime/Geometries/man/man.obj"), text);
 }
 
+QString KyPz3Test::writeBall()
+{
+    return writeContent(QStringLiteral("Runtime/Geometries/props/ball.obj"),
+                        "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\n"
+                        "v -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\n"
+                        "usemtl red\nf 1 2 3 4\nusemtl blue\nf 5 6 7 8\n");
+}
+
 QByteArray KyPz3Test::manFigure(int index, const QByteArray& bodyExtra, const QByteArray& figureExtra)
 {
     const QByteArray n = QByteArray::number(index);

@@ -29,6 +29,14 @@ public:
     int geometryReads() const { return int(m_geomItems.size()); }
     int textureCount() const { return int(m_textures.size()); }
     QList<KyPz3LinkParm> linkParms() const { return m_linkParms; }
+    int limitsAnswer() const { return m_limitsAnswer; }
+    // A key of a transform channel of that component, filed as a keys block files it.
+    void addKey(TransformComponent component, int frame, float value, int code)
+    {
+        m_transformComponent = component;
+        addTransformKey(frame, value, code);
+    }
+    std::vector<Pz3Key> transformKeys() const { return m_transformKeys; }
 };
 
 class KyNode;
@@ -55,6 +63,9 @@ QString writeContent(const QString& runtimePath, const QByteArray& contents);
 // ":Runtime:Geometries:man:man.obj": 300 vertices; the groups hip (two triangles in "skin"),
 // chest (a quad in "skin", a triangle in "shirt") and head (three triangles in "skin").
 QString writeMan();
+// ":Runtime:Geometries:props:ball.obj": 8 vertices, one quad each side of y = 0, the one below in
+// "red", the one above in "blue".
+QString writeBall();
 // A figure over man.obj: the actors BODY, hip, chest and head of figure index, named and then
 // given their bodies (hip below BODY, chest below hip, head below chest; origins, end points,
 // orientations and groups), and a figure block with its root and the material "skin".

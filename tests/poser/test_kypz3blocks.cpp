@@ -44,11 +44,7 @@ protected:
         KyMessageService::clearRequests();
         KyPz3Test::usePoserFolder();
         KyPz3Test::writeMan();
-        // 8 vertices, one quad each side of y = 0.
-        KyPz3Test::writeContent(QStringLiteral("Runtime/Geometries/props/ball.obj"),
-                                "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\n"
-                                "v -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\n"
-                                "usemtl red\nf 1 2 3 4\nusemtl blue\nf 5 6 7 8\n");
+        KyPz3Test::writeBall();
     }
 
     unsigned int importText(const QString& name, const QByteArray& text)

@@ -1,18 +1,27 @@
 // The Poser importer in a core with an interface: the node chooser of a pose, the questions and the
-// file dialog of a missing file with what the answers teach the rest of the import, and a light set
-// imported through the import manager from the loaded plug-in.
+// file dialog of a missing file with what the answers teach the rest of the import, a light set
+// imported through the import manager from the loaded plug-in, the camera a scene file points the
+// active view at, a figure drawn in the view, and the limits question of a pose.
 #include "kypz3testsupport.h"
 
 #include "base/kyapp.h"
+#include "base/kyappsettingsmgr.h"
 #include "base/kymessageservice.h"
 #include "base/kyundostack.h"
 #include "content/kycontentmgr.h"
+#include "elements/kybone.h"
+#include "elements/kycamera.h"
 #include "elements/kydistantlight.h"
 #include "elements/kynode.h"
 #include "elements/kyscene.h"
+#include "elements/kyskeleton.h"
 #include "fileio/kyimportmgr.h"
 #include "interface/kymainwindow.h"
 #include "interface/kynodedlg.h"
+#include "opengl/ky3dviewport.h"
+#include "opengl/kyviewport.h"
+#include "opengl/kyviewportmgr.h"
+#include "properties/kyfloatproperty.h"
 
 #include "kyapptestcore.h"
 #include "kytesthome.h"
@@ -24,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -207,5 +217,153 @@ TEST(KyPz3Interface, ALightSetThroughTheImportManagerIsOneUndoStep)
         ASSERT_TRUE(kyUndoStack->undo());
         EXPECT_EQ(kyScene->getNumLights(), 2);
         EXPECT_NE(kyScene->findLight(QStringLiteral("old1")), nullptr);
+    });
+}
+
+TEST(KyPz3Interface, ASceneDocumentPointsTheActiveViewAtItsCamera)
+{
+    kyPz3WithWindow([] {
+        KyViewportMgr* viewports = kyApp->getInterface()->getViewportMgr();
+        ASSERT_NE(viewports, nullptr);
+        Ky3DViewport* view = viewports->getActiveViewport()->get3DViewport();
+        view->setCamera(viewports->getViewCamera(0));
+        KyPz3Probe importer;
+        // In order: each file's camera, or the one before when the file names none a view can show.
+        const struct
+        {
+            const char* file;
+            QByteArray text;
+            const char* shown;
+        } cases[] = {
+            {"top.pz3", "doc\n{\nuseCamera TOP_CAMERA\n}\n", "Top View"},
+            {"shadow.pz3", "doc\n{\nuseCamera SHADOW_1\n}\n", "Top View"},
+            {"side.pz3", "doc\n{\nuseCamera SIDE_CAMERA\n}\n", "Left View"},
+            {"nobody.pz3", "doc\n{\nuseCamera NO_SUCH_CAMERA\n}\n", "Left View"},
+            {"mine.pz3", "camera MY_CAM\n{\n}\ndoc\n{\nuseCamera MY_CAM\n}\n", "MY_CAM"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.file);
+            ASSERT_EQ(importer.import(KyPz3Test::write(QString::fromLatin1(c.file), c.text)), 0u);
+            ASSERT_NE(view->getCamera(), nullptr);
+            EXPECT_EQ(view->getCamera()->objectName(), QLatin1String(c.shown));
+        }
+        // The view cameras are the manager's own, the named one is the scene's.
+        EXPECT_EQ(view->getCamera(), kyScene->findCamera(QStringLiteral("MY_CAM")));
+        ASSERT_EQ(importer.import(KyPz3Test::write(QStringLiteral("top2.pz3"), "doc\n{\nuseCamera TOP_CAMERA\n}\n")), 0u);
+        EXPECT_EQ(view->getCamera(), viewports->getViewCameraOfType(KyCamera::TOP_CAMERA));
+    });
+}
+
+TEST(KyPz3Interface, AnImportedFigureIsDrawnInTheViewport)
+{
+    kyPz3WithWindow([] {
+        KyPz3Test::usePoserFolder();
+        // Three quads up the figure, one per body part, each facing both ways.
+        KyPz3Test::writeContent(QStringLiteral("Runtime/Geometries/man/man.obj"),
+                                "v -0.1 0.35 0\nv 0.1 0.35 0\nv 0.1 0.5 0\nv -0.1 0.5 0\n"
+                                "v 0.1 0.6 0\nv -0.1 0.6 0\nv 0.1 0.75 0\nv -0.1 0.75 0\n"
+                                "g hip\nusemtl skin\nf 1 2 3 4\nf 4 3 2 1\n"
+                                "g chest\nf 4 3 5 6\nf 6 5 3 4\n"
+                                "g head\nf 6 5 7 8\nf 8 7 5 6\n");
+        KyViewportMgr* viewports = kyApp->getInterface()->getViewportMgr();
+        Ky3DViewport* view = viewports->getActiveViewport()->get3DViewport();
+        ASSERT_TRUE(KyAppTest::waitFor([view]() { return view->isValid(); }));
+        view->setCamera(QStringLiteral("Front View"));
+        view->setFloorStyle(Ky3DViewport::NO_FLOOR);
+        view->setAxesOn(false);
+        view->setAspectOn(false);
+        view->setBackground(Qt::white);
+
+        // The skin's orange, however the light falls on it: much more red than blue.
+        const auto orangePixels = [](const QImage& image) {
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb p = image.pixel(x, y);
+                    count += qRed(p) > qBlue(p) + 60 && qRed(p) > qGreen(p) + 10 ? 1 : 0;
+                }
+            }
+            return count;
+        };
+        const QImage before = view->captureImage();
+        ASSERT_FALSE(before.isNull());
+        EXPECT_EQ(orangePixels(before), 0);
+
+        KyPz3Probe importer;
+        ASSERT_EQ(importer.import(KyPz3Test::write(QStringLiteral("man.cr2"), KyPz3Test::manFigure())), 0u);
+        QListIterator<KySkeleton*> figures = kyScene->skeletonListIterator();
+        ASSERT_TRUE(figures.hasNext());
+        kyScene->setPrimarySelection(figures.next());
+        view->frameCamera();
+        const QImage after = view->captureImage();
+        ASSERT_EQ(after.size(), before.size());
+        // The framed figure covers a good part of the view.
+        EXPECT_GT(orangePixels(after), after.width() * after.height() / 50);
+    });
+}
+
+TEST(KyPz3Interface, RotationKeysBeyondTheLimitsAskOnce)
+{
+    kyPz3WithWindow([] {
+        KyPz3Test::usePoserFolder();
+        KyPz3Test::writeMan();
+        // The figure clamps hip's and chest's X and the head's Y rotation; the pose keys hip and
+        // chest beyond ±180.
+        const QByteArray limited = "min -180\nmax 180\nforceLimits 1\n";
+        const QByteArray extra = "actor hip:1\n{\nchannels\n{\nrotateX x\n{\n" + limited + "}\n}\n}\n"
+                                 "actor chest:1\n{\nchannels\n{\nrotateX x\n{\n" + limited + "}\n}\n}\n"
+                                 "actor head:1\n{\nchannels\n{\nrotateY y\n{\n" + limited + "}\n}\n}\n";
+        const QByteArray pose = "actor hip\n{\nchannels\n{\nrotateX x\n{\nkeys\n{\nk 0 200\n}\n}\n}\n}\n"
+                                "actor chest\n{\nchannels\n{\nrotateX x\n{\nkeys\n{\nk 0 -300\n}\n}\n}\n}\n";
+        KyAppSettingsMgr* settings = kyApp->getAppSettingsMgr();
+        ASSERT_NE(settings, nullptr);
+        struct Case
+        {
+            int remembered;
+            std::optional<int> answer;
+            int asked;
+            bool clamped;
+        };
+        const Case cases[] = {{0, QDialog::Accepted, 1, false}, {0, QDialog::Rejected, 1, true}, {1, std::nullopt, 0, false},
+                              {2, std::nullopt, 0, true}};
+        int figures = 0;
+        for (const Case& c : cases) {
+            settings->setIntValue(QStringLiteral("DefaultLimitsAction"), c.remembered);
+            KyMessageService::clearAnswers();
+            KyMessageService::clearRequests();
+            if (c.answer)
+                KyMessageService::queueAnswer(*c.answer);
+            KyPz3Probe importer;
+            ASSERT_EQ(importer.import(KyPz3Test::write(QStringLiteral("man.cr2"), KyPz3Test::manFigure(1) + extra)), 0u);
+            KySkeleton* figure = nullptr;
+            QListIterator<KySkeleton*> it = kyScene->skeletonListIterator();
+            while (it.hasNext())
+                figure = it.next();
+            ASSERT_NE(figure, nullptr);
+            kyScene->setPrimarySelection(figure);
+            ASSERT_EQ(importer.import(KyPz3Test::write(QStringLiteral("reach.pz2"), pose)), 0u);
+            EXPECT_EQ(KyPz3Test::countRequests(KyMessageService::Dialog, QStringLiteral("Pose outside of limits")), c.asked);
+            ++figures;
+            QList<KyBone*> bones;
+            figure->getAllBones(bones);
+            ASSERT_EQ(bones.size(), 3);
+            for (const KyBone* bone : std::as_const(bones)) {
+                for (const KyFloatProperty* rotation : {bone->getXRotControl(), bone->getYRotControl(), bone->getZRotControl()}) {
+                    // What the file clamped stays clamped when the limits stay; switched off, no
+                    // rotation of any bone is clamped.
+                    const bool fileClamped = (rotation == bone->getXRotControl() && bone->objectName() != QLatin1String("head"))
+                                             || (rotation == bone->getYRotControl() && bone->objectName() == QLatin1String("head"));
+                    if (!c.clamped)
+                        EXPECT_FALSE(rotation->isClamped()) << bone->objectName().toStdString();
+                    else if (fileClamped)
+                        EXPECT_TRUE(rotation->isClamped()) << bone->objectName().toStdString();
+                }
+            }
+            // A kept limit holds the key to it.
+            EXPECT_FLOAT_EQ(float(figure->findBone(QStringLiteral("hip"))->getXRotControl()->getKeyValue(0)),
+                            c.clamped ? 180.0f : 200.0f);
+        }
+        EXPECT_EQ(figures, 4);
+        settings->setIntValue(QStringLiteral("DefaultLimitsAction"), 0);
     });
 }

@@ -41,10 +41,7 @@ protected:
         KyMessageService::clearRequests();
         poser = KyPz3Test::usePoserFolder();
         KyPz3Test::writeMan();
-        KyPz3Test::writeContent(QStringLiteral("Runtime/Geometries/props/ball.obj"),
-                                "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\n"
-                                "v -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\n"
-                                "usemtl red\nf 1 2 3 4\nusemtl blue\nf 5 6 7 8\n");
+        KyPz3Test::writeBall();
         KyPz3Test::writeContent(QStringLiteral("Runtime/Geometries/props/plain.obj"),
                                 "v 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl default\nf 1 2 3\n");
         for (const char* image : {"skin.jpg", "mask.png", "chrome.png", "other.png"}) {

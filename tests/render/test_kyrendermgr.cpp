@@ -541,20 +541,34 @@ TEST(KyRenderMgrStill, ARenderWindowFitsTheMainWindowAndCentresASmallRender)
     });
 }
 
-TEST(KyRenderMgrStill, TheRenderDialogRendersWhenAcceptedAndOnlyARenderShownCanBeSaved)
+TEST(KyRenderMgrStill, TheRenderDialogRendersThroughItsRenderButtonAndOnlyARenderShownCanBeSaved)
 {
     kyWithInterface([](KyApp& app) {
         KyRenderMgr* mgr = app.getRenderMgr();
         QTemporaryDir tmp;
         const QString out = tmp.filePath(QStringLiteral("dialog.png"));
         kyFileOptions(mgr->getRenderOptions(), out, QSize(8, 8));
+        // The dialog shows the size under its preset's ratio, which a square keeps as it is.
+        mgr->getRenderOptions()->setAspectRatio(1, 1);
         KyRenderSignals heard(mgr);
         KyMessageService::queueAnswer(QDialog::Rejected);
         mgr->showRenderDialog();
         EXPECT_FALSE(QFileInfo::exists(out));
         EXPECT_EQ(heard.take(), QStringList());
+        // Accepting keeps the settings without a render.
         KyMessageService::queueAnswer(QDialog::Accepted);
         mgr->showRenderDialog();
+        EXPECT_FALSE(QFileInfo::exists(out));
+        EXPECT_EQ(heard.take(), QStringList());
+        // The Render button renders once the dialog has closed.
+        QObject context;
+        kyWhenModal([](QDialog* dialog) {
+            KyMessageService::setInteractive(false);
+            dialog->findChild<QPushButton*>(QStringLiteral("RSRender"))->click();
+        }, &context);
+        KyMessageService::setInteractive(true);
+        mgr->showRenderDialog();
+        KyMessageService::setInteractive(false);
         EXPECT_EQ(kyProbeSize(out), QStringLiteral("8x8"));
         EXPECT_EQ(heard.take(), QStringList({QStringLiteral("hasRender 0"), QStringLiteral("starting"),
                                              QStringLiteral("finished 1")}));

@@ -2,8 +2,9 @@
 // content folder of a core without interface and imported as the file kind its first byte picks
 // (figure, scene, light set, pose with a node selected, hand pose, or a compressed figure), with
 // the line loop, the braces, the included files, the name arguments and the blocks that build
-// figures, props, lights, cameras and materials over a small geometry file. Besides the
-// sanitizers' findings an input fails when the import leaves an input file open, an undo hold
+// figures, props, lights, cameras and materials over a small geometry file, with their channels,
+// keys, joint parameters, morphs, value operations, deformer channels and movie information.
+// Besides the sanitizers' findings an input fails when the import leaves an input file open, an undo hold
 // open, or a parse mode stack without its outermost level.
 //
 // With KY_FUZZ_SEED_DIR set, the target first writes seed files there.
@@ -70,6 +71,32 @@ void kyFuzzWriteSeeds(const QString& folder)
         "\x02sphereZoneProp z\n{\nnewFalloffCurve\nfalloffCpt 0 1\nfalloffCpt 1 0\nendFalloffCurve\nbuildSphere\n"
         "transformPerVertex\n}\nmagnetDeformerProp m\n{\naddZone z\n}\ncamera FACE_CAMERA\n{\n}\ndoc\n{\n"
         "useCamera FACE_CAMERA\nuseCamera\n}\n",
+        "\x06" "figureResFile :Runtime:Geometries:f.obj\nactor hip:1\n{\n}\nactor chest:1\n{\nparent hip:1\n"
+        "geomHandlerGeom 13 chest\nchannels\n{\nrotateY y\n{\nmin -10\nmax 10\nforceLimits 1\nkeys\n{\nk 0 200\n"
+        "lin\nk 99999999999 1\nk\n}\n}\nrotateX x\n{\n}\nrotateZ z\n{\n}\nrotateX w\n{\n}\n"
+        "translateY t\n{\ninitValue 1\nkeys\n{\nk 5 1\ncon\n}\n}\nscaleQ q\n{\n}\npropagatingScaleX p\n{\n}\n"
+        "jointX jx\n{\nangles 0 90 -90 0\ndoBulge 1\nposBulgeLeft 1\nsphereMatsRaw\n{\n1 2 3 4\n}\n}\n"
+        "twistY tw_a\n{\notherActor hip:1\nendPt 1\nstartPt 0\n}\ncurve c\n{\nflipped\n}\n"
+        "smoothScaleZ s\n{\nsmoothZones 1 2 3 4\ncenter 1 2 3\n}\n"
+        "targetGeom m\n{\nindexes 2\nnumbDeltas 3\nuseBinaryMorph\ndeltas\n{\nd 1 0.1 0.2 0.3\nd 99 1 1 1\n"
+        "d -4 1 1 1\n}\nvalueOpDeltaAdd\nFigure 1\nhip:1\nlater\ndeltaAddDelta 0.5\n}\n"
+        "valueParm later\n{\nvalueOpTimes\nFigure 1\nchest:1\nm\npointAtTarget hip:1\nhidden 1\n}\n"
+        "geomChan g\n{\nhidden 1\n}\npointAtParm pa\n{\npointAtTarget hip:1\n}\n"
+        "groups\n{\ngroupNode Transforms\n{\ncollapsed 1\nparmNode later\ngroupNode in/ner\n{\nparmNode m\n}\n}\n}\n"
+        "}\n}\nfigure\n{\nroot hip:1\nlinkParms hip:1\nlater\nchest:1\nm\n}\n"
+        "actor chest:1\n{\nchannels\n{\nvalueParm m\n{\nvalueOpDeltaAdd\nFigure 1\nchest:1\n",
+        "\x01version\n{\nnumber 3\n}\nmovieInfo\n{\nframesPerSec 0\nframesPerSec 24\ncurrentFrame 2147483647\n"
+        "loopStart 5\nloopEnd 2\nsoundFile :Runtime:none.wav\nsoundFile\n}\ncamera CAM\n{\nchannels\n{\n"
+        "translateZ dollyZ\n{\nkeys\n{\nk 0 1\n}\n}\nrotateX r\n{\nkeys\n{\nk 0 45\n}\n}\nfocal f\n{\nkeys\n{\n"
+        "k 0 40\n}\n}\n}\n}\nlight L\n{\nlightType 1\nchannels\n{\nkdRed r\n{\ninitValue 2\nmax 1\nkeys\n{\nk 0 0.5\n}\n}\n"
+        "liteFalloffEnd s\n{\ninitValue 30\n}\nkdIntensity i\n{\nkeys\n{\nk 0 1\n}\n}\n}\n}\n"
+        "baseProp b\n{\n}\nmagnetDeformerProp m\n{\nbaseProp b\naddZone z\n}\nsphereZoneProp z\n{\nchannels\n{\n"
+        "scale s\n{\ninitValue 2\nkeys\n{\nk 0 3\n}\n}\n}\n}\nprop ball\n{\nobjFileGeom 0 0 :Runtime:Geometries:f.obj\n"
+        "channels\n{\ndeformerPropChan m:2\n{\ninitValue 1\ndeformerProp m:2\nvalueOpPlus\nm\nm\nty\n}\n"
+        "deformerPropChan\n}\n}\n",
+        "\x03prop target\n{\ndeformTarget target\nchannels\n{\nvalueParm v\n{\nkeys\n{\nk 0 1\nk 100 2\nspl\n}\n}\n"
+        "targetGeom none\n{\nkeys\n{\nk 1 1\n}\n}\ndeformerPropChan d\n{\n}\nrotateX x\n{\nkeys\n{\nk 3 400\n}\n}\n"
+        "groupNode outside\n}\n}\n",
     };
     int i = 0;
     for (const QByteArray& seed : seeds) {

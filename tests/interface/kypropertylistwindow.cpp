@@ -1,0 +1,103 @@
+// A program that shows a property list with two float properties labelled "Scale", for a
+// window-system client to drag. It prints one line
+//     ready press=<x>,<y> hold=<x>,<y> steps=<n>
+// with the screen point in the middle of the editor's bar, the point the spinner drag holds the
+// pointer at and the undo steps so far. Each line it reads is a command: "state" prints
+//     state a=<value> b=<value> steps=<n> caption=<undo caption> scale=<drag step>
+// and "undo" undoes one step and prints the state. It ends when its standard input closes.
+#include "base/kyapp.h"
+#include "base/kyundostack.h"
+#include "interface/kyfloatpropertyslider.h"
+#include "interface/kyfloatpropertywgt.h"
+#include "interface/kypropertylistview.h"
+#include "properties/kyfloatproperty.h"
+
+#include "kyapptestcore.h"
+#include "kytesthome.h"
+#include "kyteststyle.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QSocketNotifier>
+#include <QtCore/QThread>
+#include <QtGui/QWindow>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QVBoxLayout>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+void kyPrintState(const KyFloatProperty& a, const KyFloatProperty& b, const KyFloatSlider* slider)
+{
+    std::printf("state a=%.9g b=%.9g steps=%d caption=%s scale=%.9g\n", a.getValue(), b.getValue(),
+                kyUndoStack->getNumUndoItems(), qPrintable(kyUndoStack->getUndoCaption()),
+                double(slider->getScaleFactor()));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int status = 0;
+    if (KyTestHome::runInFreshHome(argc, argv, &status))
+        return status;
+    KyAppTestCore core;
+    if (!core.init())
+        return 2;
+    auto* style = new KyTestStyle;
+    style->setPixelMetric(KyStyle::PropertyControlHeight, 18);
+    style->setPixelMetric(KyStyle::PropertyControlMargin, 4);
+    style->setPixelMetric(KyStyle::SliderEndWidth, 10);
+    QApplication::setStyle(style);
+
+    KyFloatProperty a(QStringLiteral("Scale"), true, false, 1.0f);
+    KyFloatProperty b(QStringLiteral("Scale"), true, false, 1.0f);
+    a.setLabel(QStringLiteral("Scale"));
+    b.setLabel(QStringLiteral("Scale"));
+    QWidget window;
+    window.setGeometry(100, 100, 401, 301);
+    auto* layout = new QVBoxLayout(&window);
+    auto* list = new KyPropertyListView(&window);
+    layout->addWidget(list);
+    if (!list->addProperty(&a) || !list->addProperty(&b))
+        return 3;
+    window.show();
+    QElapsedTimer clock;
+    clock.start();
+    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && clock.elapsed() < 20000) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+    QApplication::processEvents();
+    auto* editor = list->findChild<KyFloatPropertyWgt*>();
+    if (!editor || editor->getNumProperties() != 2 || !editor->isVisible())
+        return 4;
+    const KyFloatPropertySlider* slider = editor->getSlider();
+    const QPoint press = slider->mapToGlobal(slider->getSliderRect().center());
+    const QPoint hold((window.width() - 1) / 2, (window.height() - 1) / 2);
+    std::printf("ready press=%d,%d hold=%d,%d steps=%d\n", press.x(), press.y(), hold.x(), hold.y(),
+                kyUndoStack->getNumUndoItems());
+    std::fflush(stdout);
+
+    QByteArray pending;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &window, [&]() {
+        char buffer[256];
+        const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) {
+            QApplication::quit();
+            return;
+        }
+        pending.append(buffer, int(got));
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            const QByteArray command = pending.left(end).trimmed();
+            pending.remove(0, end + 1);
+            if (command == "undo")
+                kyUndoStack->undo();
+            kyPrintState(a, b, slider);
+        }
+    });
+    return QApplication::exec();
+}

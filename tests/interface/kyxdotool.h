@@ -1,0 +1,12 @@
+#pragma once
+
+// Real pointer and key events for the tests on an X server, through xdotool.
+#include <QtCore/QPoint>
+#include <QtCore/QStringList>
+
+// Runs xdotool with the arguments; true when it succeeded.
+bool kyXdotool(const QStringList& arguments);
+// Where the X server has the pointer, as xdotool reports it; (-1, -1) when it cannot tell.
+QPoint kyPointerLocation();
+// Moves the pointer to the screen point.
+bool kyMoveTo(QPoint global);
