@@ -266,6 +266,52 @@ GLuint compile(GLenum type, const char* src)
     return ok ? s : 0;
 }
 
+// The program of two compiled shaders, in use, with position at attribute 0 and normal at 1.
+GLuint useProgram(GLuint vs, GLuint fs)
+{
+    const GLuint prog = glCreateProgram();
+    glAttachShader(prog, vs);
+    glAttachShader(prog, fs);
+    glBindAttribLocation(prog, 0, "position");
+    glBindAttribLocation(prog, 1, "normal");
+    glLinkProgram(prog);
+    glUseProgram(prog);
+    return prog;
+}
+
+// The benchmark mesh in buffers, bound for drawing: positions, the normals when asked, indices.
+// The upload stays outside the timing.
+struct GlMesh
+{
+    GLuint vao = 0, buf[3] = {0, 0, 0};
+    explicit GlMesh(bool normals)
+    {
+        const rikitbench::Mesh& m = mesh();
+        glGenVertexArrays(1, &vao);
+        glBindVertexArray(vao);
+        glGenBuffers(3, buf);
+        auto attribute = [&](GLuint index, const std::vector<float>& v) {
+            glBindBuffer(GL_ARRAY_BUFFER, buf[index]);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * 4), v.data(), GL_STATIC_DRAW);
+            glVertexAttribPointer(index, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+            glEnableVertexAttribArray(index);
+        };
+        attribute(0, m.P);
+        if (normals)
+            attribute(1, m.N);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buf[2]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.verts.size() * 4), m.verts.data(), GL_STATIC_DRAW);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_MULTISAMPLE);
+        glFinish();
+    }
+    ~GlMesh()
+    {
+        glDeleteBuffers(3, buf);
+        glDeleteVertexArrays(1, &vao);
+    }
+};
+
 void BM_Llvmpipe(benchmark::State& state)
 {
     rikitgl::Context gl;
@@ -279,13 +325,7 @@ void BM_Llvmpipe(benchmark::State& state)
         state.SkipWithError("no multisampled framebuffer or shaders");
         return;
     }
-    const GLuint prog = glCreateProgram();
-    glAttachShader(prog, vs);
-    glAttachShader(prog, fs);
-    glBindAttribLocation(prog, 0, "position");
-    glBindAttribLocation(prog, 1, "normal");
-    glLinkProgram(prog);
-    glUseProgram(prog);
+    const GLuint prog = useProgram(vs, fs);
     // The camera's matrices, as gluPerspective and the view's rotation and translation give them.
     const rikitbench::Camera cam = rikitbench::defaultCamera();
     float proj[16], mv[16];
@@ -313,25 +353,8 @@ void BM_Llvmpipe(benchmark::State& state)
     glUniform3fv(glGetUniformLocation(prog, "spotPos"), 1, sp);
     glUniform3fv(glGetUniformLocation(prog, "spotDir"), 1, sd);
     glUniform3fv(glGetUniformLocation(prog, "pointPos"), 1, pp);
-    // The vertex upload stays outside the timing.
     const rikitbench::Mesh& m = mesh();
-    GLuint vao, buf[3];
-    glGenVertexArrays(1, &vao);
-    glBindVertexArray(vao);
-    glGenBuffers(3, buf);
-    glBindBuffer(GL_ARRAY_BUFFER, buf[0]);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.P.size() * 4), m.P.data(), GL_STATIC_DRAW);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glEnableVertexAttribArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, buf[1]);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.N.size() * 4), m.N.data(), GL_STATIC_DRAW);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glEnableVertexAttribArray(1);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buf[2]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.verts.size() * 4), m.verts.data(), GL_STATIC_DRAW);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_MULTISAMPLE);
-    glFinish();
+    const GlMesh uploaded(true);
     std::vector<unsigned char> pixels;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -345,8 +368,6 @@ void BM_Llvmpipe(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
     state.SetLabel(gl.renderer());
-    glDeleteBuffers(3, buf);
-    glDeleteVertexArrays(1, &vao);
     glDeleteProgram(prog);
 }
 BENCHMARK(BM_Llvmpipe)->Arg(cores())->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -419,12 +440,7 @@ void BM_LlvmpipeDepth(benchmark::State& state)
         state.SkipWithError("no multisampled framebuffer or shaders");
         return;
     }
-    const GLuint prog = glCreateProgram();
-    glAttachShader(prog, vs);
-    glAttachShader(prog, fs);
-    glBindAttribLocation(prog, 0, "position");
-    glLinkProgram(prog);
-    glUseProgram(prog);
+    const GLuint prog = useProgram(vs, fs);
     float mvp[16];
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -434,20 +450,8 @@ void BM_LlvmpipeDepth(benchmark::State& state)
     glGetFloatv(GL_MODELVIEW_MATRIX, mvp);
     glUniformMatrix4fv(glGetUniformLocation(prog, "mvp"), 1, GL_FALSE, mvp);
     const rikitbench::Mesh& m = mesh();
-    GLuint vao, buf[2];
-    glGenVertexArrays(1, &vao);
-    glBindVertexArray(vao);
-    glGenBuffers(2, buf);
-    glBindBuffer(GL_ARRAY_BUFFER, buf[0]);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.P.size() * 4), m.P.data(), GL_STATIC_DRAW);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glEnableVertexAttribArray(0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buf[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.verts.size() * 4), m.verts.data(), GL_STATIC_DRAW);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_MULTISAMPLE);
+    const GlMesh uploaded(false);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glFinish();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         target.bind();
@@ -459,8 +463,6 @@ void BM_LlvmpipeDepth(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
     state.SetLabel(gl.renderer());
-    glDeleteBuffers(2, buf);
-    glDeleteVertexArrays(1, &vao);
     glDeleteProgram(prog);
 }
 BENCHMARK(BM_LlvmpipeDepth)->UseManualTime()->Unit(benchmark::kMillisecond);
