@@ -847,3 +847,29 @@ TEST_F(KyPz3ChannelsTest, AFigureDialDrivesAMorph)
     kyScene->setTime(15 * 160);
     check();
 }
+
+TEST_F(KyPz3ChannelsTest, APoseReachesADeformerOfTheFollowedFigure)
+{
+    ASSERT_EQ(importMan({}), KY_NO_ERROR);
+    KySkeleton* followed = lastFigure();
+    ASSERT_EQ(importMan({}), KY_NO_ERROR);
+    KySkeleton* clothes = lastFigure();
+    ASSERT_NE(followed, clothes);
+    auto* field = new KyWarpField;
+    KyPz3Test::addNode(field, QStringLiteral("Magnet"));
+    followed->findBone(QStringLiteral("hip"))->addNodeChild(field, false);
+    kyScene->setPrimarySelection(clothes);
+    const QByteArray pose = "magnetDeformerProp Magnet\n{\ndeformTarget chest\n}\n";
+    KyBone* chest = clothes->findBone(QStringLiteral("chest"));
+
+    // Not fitted to the figure that holds the deformer: nothing is made.
+    ASSERT_EQ(importText(QStringLiteral("reach.pz2"), pose), KY_NO_ERROR);
+    EXPECT_EQ(chest->getObject()->findModifier(QStringLiteral("Magnet")), nullptr);
+
+    clothes->setFollowTarget(followed);
+    ASSERT_EQ(importText(QStringLiteral("reach.pz2"), pose), KY_NO_ERROR);
+    auto* modifier = qobject_cast<KyWarpFieldModifier*>(chest->getObject()->findModifier(QStringLiteral("Magnet")));
+    ASSERT_NE(modifier, nullptr);
+    EXPECT_EQ(modifier->getWarpField(), field);
+    EXPECT_EQ(modifierIndex(chest, modifier), 0);
+}
