@@ -83,18 +83,29 @@ bool kyNear(QRgb pixel, const QColor& color, int tolerance = 2)
         && qAbs(qBlue(pixel) - color.blue()) <= tolerance;
 }
 
-// A tool whose overlay counts how often each view has drawn a frame: the views draw the active
-// tool's overlay in every frame they paint, and in nothing else.
+// A tool whose overlay counts how often each view has drawn a frame, and notes the style of its
+// last one: the views draw the active tool's overlay in every frame they paint, with the style the
+// frame is drawn in, and in nothing else.
 class KyPaintCountTool : public KyViewTool
 {
     Q_OBJECT
 public:
-    void draw(const KyDrawStyle&, Ky3DViewport* view) const override { ++m_paints[view]; }
+    void draw(const KyDrawStyle& style, Ky3DViewport* view) const override
+    {
+        ++m_paints[view];
+        m_styles[view] = &style;
+    }
     int paints(Ky3DViewport* view) const { return m_paints.value(view); }
-    void clear() { m_paints.clear(); }
+    const KyDrawStyle* lastStyle(Ky3DViewport* view) const { return m_styles.value(view); }
+    void clear()
+    {
+        m_paints.clear();
+        m_styles.clear();
+    }
 
 private:
     mutable QHash<Ky3DViewport*, int> m_paints;
+    mutable QHash<Ky3DViewport*, const KyDrawStyle*> m_styles;
 };
 
 // Files the tool with the viewport manager without making it a class of the core.
@@ -403,7 +414,21 @@ TEST(KyViewportMgrGL, RedrawLockAndQuickDraw)
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(counter->paints(views[i]), 1) << "unlocked view " << i;
         EXPECT_TRUE(kyNear(view->grabFramebuffer().pixel(corner), QColor(10, 20, 30)));
-        mgr.setActiveTool(0);
+        // Whether every shown view draws its next frame with the style style(view) gives.
+        const auto drawnWith = [&](const std::function<const KyDrawStyle*(Ky3DViewport*)>& style) {
+            counter->clear();
+            for (Ky3DViewport* v : views)
+                v->update();
+            if (!KyAppTest::waitFor(allPainted))
+                return false;
+            for (Ky3DViewport* v : views) {
+                if (counter->lastStyle(v) != style(v))
+                    return false;
+            }
+            return true;
+        };
+        const auto ownStyle = [](Ky3DViewport* v) -> const KyDrawStyle* { return v->getDrawStyle(); };
+        EXPECT_TRUE(drawnWith(ownStyle));
 
         KyMessageCatcher catcher;
         mgr.endManipulation();
@@ -413,16 +438,20 @@ TEST(KyViewportMgrGL, RedrawLockAndQuickDraw)
         EXPECT_FALSE(mgr.isQuickDraw());
         mgr.startManipulation();
         EXPECT_EQ(started.count(), 1);
-        // The setting chose solid boxes.
+        // The setting chose solid boxes, which every view then draws with: the one shared style.
         EXPECT_TRUE(mgr.isQuickDraw());
-        EXPECT_TRUE(dynamic_cast<KySolidBoxStyle*>(mgr.getQuickDrawStyle()));
+        KyDrawStyle* solid = mgr.getQuickDrawStyle();
+        EXPECT_TRUE(dynamic_cast<KySolidBoxStyle*>(solid));
+        EXPECT_TRUE(drawnWith([solid](Ky3DViewport*) { return solid; }));
         mgr.setQuickDrawMode(KyViewportMgr::QDWire);
         KyDrawStyle* wire = mgr.getQuickDrawStyle();
         EXPECT_TRUE(dynamic_cast<KyWireBoxStyle*>(wire));
         EXPECT_EQ(mgr.getQuickDrawStyle(), wire);
+        EXPECT_TRUE(drawnWith([wire](Ky3DViewport*) { return wire; }));
         mgr.setQuickDrawMode(KyViewportMgr::QDOff);
         EXPECT_FALSE(mgr.isQuickDraw());
         EXPECT_EQ(mgr.getQuickDrawStyle(), nullptr);
+        EXPECT_TRUE(drawnWith(ownStyle));
         mgr.endManipulation();
     });
     KyAppTest::writeSettings({QStringLiteral("QuickDraw=5")});
