@@ -175,3 +175,51 @@ TEST(Displacement, BumpBendsTheShadingNormalByTheSlopeAndKeepsTheOutline)
         EXPECT_NEAR(bumped.at(x, 32, 0), 255 * lean, 3.0f) << x;
     }
 }
+
+TEST(Displacement, RaysSeeTheMovedSurfaceOnlyWhenTracingDisplacementsIsAskedFor)
+{
+    TempDir d;
+    // The right half of the ground rises by 2 x 0.25 = 0.5; a traced light low on the right,
+    // 1 up for 3 across, puts the lower half in the step's shadow for 1.5 units from the step,
+    // but only for rays that see the step.
+    const std::string map = greyMap(d, "step.tdl", [](int x) { return x < 32 ? 0 : 255; });
+    const char* m = map.c_str();
+    auto frame = [&](int traceDisplacements) {
+        const RecImage* im = render(kN, kN, [&] { downView(64); }, [&] {
+            float inten = 1, from[3] = {3, 1, 0}, to[3] = {0, 0, 0}, samples = 1, blur = 0, bias = 0.05f;
+            const char* shadows = "raytrace";
+            RtToken lt[] = {(RtToken) "intensity", (RtToken) "from", (RtToken) "to", (RtToken) "shadowmap",
+                            (RtToken) "samples", (RtToken) "blur", (RtToken) "bias"};
+            RtPointer lv[] = {&inten, from, to, &shadows, &samples, &blur, &bias};
+            const std::string light = shader("shadowdistantlight");
+            RiLightSourceV((RtToken)light.c_str(), 7, lt, lv);
+            int on = 1;
+            RtToken vt[] = {(RtToken) "integer trace"};
+            RtPointer vv[] = {&on};
+            RiAttributeV((RtToken) "visibility", 1, vt, vv);
+            RtToken tt[] = {(RtToken) "integer displacements"};
+            RtPointer tv[] = {&traceDisplacements};
+            RiAttributeV((RtToken) "trace", 1, tt, tv);
+            float strength = 2, lo = 0, hi = 0.25f;
+            displacement({(RtToken) "DisplaceStrength", (RtToken) "DisplaceValueMap", (RtToken) "DisplaceMin",
+                          (RtToken) "DisplaceMax"},
+                         {&strength, &m, &lo, &hi});
+            surface("kymatte");
+            ground();
+        });
+        return im ? *im : RecImage();
+    };
+    const RecImage traced = frame(1), kept = frame(0);
+    ASSERT_EQ(traced.width, kN);
+    ASSERT_EQ(kept.width, kN);
+    // Row 60 is the ground's middle (z = 0) on the lower half; column 50 is x = -0.5, within the
+    // shadow, column 24 is x = -1.8, beyond it. The lit ground takes cos = 1 / sqrt(10) of the light.
+    const float lit = 255 / std::sqrt(10.0f);
+    EXPECT_NEAR(kept.at(24, 60, 0), lit, 3.0f);
+    EXPECT_NEAR(traced.at(24, 60, 0), lit, 3.0f);
+    EXPECT_NEAR(kept.at(50, 60, 0), lit, 3.0f);
+    EXPECT_LT(traced.at(50, 60, 0), 5);
+    // The camera sees the moved surface either way.
+    for (const int column : {30, 90})
+        EXPECT_EQ(topRow(traced, column), topRow(kept, column)) << column;
+}
