@@ -4,6 +4,7 @@
 // renderers are those of the recording renderer plug-in, each with a small options page.
 #include "kyapptestcore.h"
 #include "kymessagecatcher.h"
+#include "kyprivatexserver.h"
 #include "kytesthome.h"
 #include "kytestprogram.h"
 
@@ -58,10 +59,15 @@ namespace {
 constexpr KyTime kyStep = 160;
 constexpr int kyLastFrame = 30;
 
-// Runs body in a core with an interface, with the recording renderers installed when asked, and
-// an animation range of frames 0 to 30 at the default time step.
+// Runs body in a core with an interface on a virtual X server of its own, with the recording
+// renderers installed when asked, and an animation range of frames 0 to 30 at the default time
+// step.
 void kyWithCore(const std::function<void(KyApp&)>& body, bool renderers = true, const QStringList& settings = {})
 {
+    // The fields take the focus only in an active window, which another test's window on the
+    // shared server can take away: a server of its own.
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
     if (renderers) {
         const QString folder = KyTestHome::path() + QStringLiteral("/plugins");
         QDir().mkpath(folder);
