@@ -91,11 +91,18 @@ KyProgramRun kyRunProgram(const QString& home, const QByteArray& script, int imp
     for (int i = 0; i < imports; ++i)
         accepted << QByteArray::number(1);
     qputenv("KY_MESSAGE_ANSWERS", accepted.join('\n'));
-    return KyTestProgram::runProgram(
-        QStringLiteral("xvfb-run"),
-        {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24 +extension GLX"),
-         home + QStringLiteral("/KavStudio")},
-        {QStringLiteral("QT_QPA_PLATFORM=")}, 50000, home + QStringLiteral("/log.txt"));
+    KyProgramRun run;
+    // Two servers started at once may pick the same free display; the one that lost tries again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        run = KyTestProgram::runProgram(
+            QStringLiteral("xvfb-run"),
+            {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24 +extension GLX"),
+             home + QStringLiteral("/KavStudio")},
+            {QStringLiteral("QT_QPA_PLATFORM=")}, 50000, home + QStringLiteral("/log.txt"));
+        if (!run.standardError.contains(QLatin1String("Xvfb failed to start")))
+            break;
+    }
+    return run;
 }
 
 // Runs a tool and gives its standard output followed by its standard error.
@@ -278,7 +285,8 @@ TEST(KyDelightProgram, ATexturedCubeCastsAShadowOnTheGroundAndMatchesTheOpenGLRe
                        "    App.log(\"spot \" + spot.getShadowType() + \" lights \" + Scene.getNumLights());\n")
             .arg(kyLiteral(folder + QStringLiteral("/cube.obj")), kyLiteral(folder + QStringLiteral("/ground.obj")));
     const KyProgramRun run = kyRunProgram(home, kyRunScript(scene, {{2, out}, {1, gl}}), 2);
-    kyExpectRendered(run, {QStringLiteral("imported 0 0"), QStringLiteral("spot 1 lights 1"), QStringLiteral("rendered 2 true"),
+    kyExpectRendered(run, {QStringLiteral("imported 0 0"), QStringLiteral("spot 1 lights 1"),
+                           QStringLiteral("Creating shadow map for \"Spot\""), QStringLiteral("rendered 2 true"),
                            QStringLiteral("rendered 1 true")});
 
     EXPECT_EQ(kyTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h"), out}),

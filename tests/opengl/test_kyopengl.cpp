@@ -7,11 +7,16 @@
 #include "opengl/kyopengl.h"
 #include "opengl/ky3dviewport.h"
 #include "opengl/kypbuffer.h"
+#include "render/kyimagerenderhandler.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
+#include <QtGui/QImage>
+#include <QtGui/QOpenGLContext>
+#include <QtOpenGL/QOpenGLFunctions_2_1>
+#include <QtOpenGL/QOpenGLVersionFunctionsFactory>
 
 #include <gtest/gtest.h>
 
@@ -285,4 +290,50 @@ TEST(KyOpenGL, AViewIsMultisampledExactlyWhenAntialiasingIsOn)
         EXPECT_EQ(view.format().samples() > 0 || view.getGLContext()->antialiasing(), on);
         EXPECT_EQ(KyGLContext::chooseFormat(QSurfaceFormat()).samples(), on ? 4 : 0);
     }
+}
+
+TEST(KyPBuffer, AFrameHidesWhatIsBehindAndIsSavedTheRightWayUp)
+{
+    KyAppTestCore core({}, true, false);
+    ASSERT_TRUE(core.init());
+    KyPBuffer* pbuffer = kyOGL->getPBuffer();
+    ASSERT_TRUE(pbuffer && pbuffer->isValid());
+    const QString file = KyAppTest::home() + QStringLiteral("/frame.png");
+    bool drawn = false;
+    {
+        KyImageRenderHandler handler(QSize(40, 30), 0, file);
+        handler.setBackColor(Qt::black);
+        // A near red quad over the upper half, then a far green one over the whole frame.
+        EXPECT_TRUE(pbuffer->renderFrames(&handler, [&drawn](int, int) {
+            auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(QOpenGLContext::currentContext());
+            if (!gl)
+                return;
+            drawn = true;
+            gl->glMatrixMode(GL_PROJECTION);
+            gl->glLoadIdentity();
+            gl->glMatrixMode(GL_MODELVIEW);
+            gl->glLoadIdentity();
+            gl->glDisable(GL_LIGHTING);
+            gl->glDisable(GL_TEXTURE_2D);
+            const auto quad = [gl](float bottom, float z) {
+                gl->glBegin(GL_QUADS);
+                gl->glVertex3f(-1, bottom, z);
+                gl->glVertex3f(1, bottom, z);
+                gl->glVertex3f(1, 1, z);
+                gl->glVertex3f(-1, 1, z);
+                gl->glEnd();
+            };
+            gl->glColor3f(1, 0, 0);
+            quad(0, -0.5f);
+            gl->glColor3f(0, 1, 0);
+            quad(-1, 0.5f);
+        }));
+    }
+    ASSERT_TRUE(drawn);
+    const QImage image(file);
+    ASSERT_EQ(image.size(), QSize(40, 30));
+    for (const int y : {0, 5, 13})
+        EXPECT_EQ(image.pixel(20, y) & 0xffffff, 0xff0000u) << y;
+    for (const int y : {16, 24, 29})
+        EXPECT_EQ(image.pixel(20, y) & 0xffffff, 0x00ff00u) << y;
 }
