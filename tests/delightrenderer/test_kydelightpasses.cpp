@@ -70,13 +70,16 @@ struct KyCreated
     bool rendering = false;
 };
 
-// A distant light that writes down its creation; one may cancel the render from there, after the
-// last stop poll before the kit renders.
+// A distant light that writes down its creation and its shadow pass; it may cancel the render at
+// either, as a user would at that moment.
 class KyWatchedLight : public KyDistantLight
 {
 public:
-    KyWatchedLight(const char* name, bool on, KyLight::ShadowType shadow, QList<KyCreated>* created)
-        : m_created(created)
+    enum CancelAt { Never, ShadowPass, Creation };
+
+    KyWatchedLight(const char* name, bool on, KyLight::ShadowType shadow, QList<KyCreated>* created,
+                   QStringList* shadowPasses)
+        : m_created(created), m_shadowPasses(shadowPasses)
     {
         setName(name);
         getIlluminationControl()->setValue(on ? KyDistantLight::On : KyDistantLight::Off);
@@ -87,14 +90,22 @@ public:
         QFile map(shadowMap);
         const bool written = map.open(QIODevice::ReadOnly) && map.read(4) == "RKSH";
         m_created->append({getName(), shadowMap, written, settings.renderEngine()->isRendering()});
-        if (cancelOnCreate)
+        if (cancelAt == Creation)
             kyApp->cancelProgress();
         KyDistantLight::create(settings, shadowMap);
     }
-    bool cancelOnCreate = false;
+    void setShadowTransform(const KyRenderSettings& settings, const KyCamera* camera) const override
+    {
+        m_shadowPasses->append(getName());
+        if (cancelAt == ShadowPass)
+            kyApp->cancelProgress();
+        KyDistantLight::setShadowTransform(settings, camera);
+    }
+    CancelAt cancelAt = Never;
 
 private:
     QList<KyCreated>* m_created;
+    QStringList* m_shadowPasses;
 };
 
 class KyDelightPassTest : public ::testing::Test
@@ -122,19 +133,19 @@ protected:
         }));
     }
 
-    bool render(KyRenderHandler& handler, QList<KyLight*> lights = {})
+    bool render(KyRenderHandler& handler, QList<KyLight*> lights = {}, QList<KyNode*> nodes = {})
     {
-        QList<KyNode*> nodes;
         return renderer->customRender(&handler, camera, lights, nodes, *options);
     }
+
 
     // The three lights of a frame: one on without shadows, one on with a deep shadow map, one off
     // that asks for a map.
     void makeLights(const char* shadowLight = "key")
     {
-        lights = {new KyWatchedLight("fill", true, KyLight::None, &created),
-                  new KyWatchedLight(shadowLight, true, KyLight::DeepShadowMap, &created),
-                  new KyWatchedLight("rim", false, KyLight::DeepShadowMap, &created)};
+        lights = {new KyWatchedLight("fill", true, KyLight::None, &created, &shadowPasses),
+                  new KyWatchedLight(shadowLight, true, KyLight::DeepShadowMap, &created, &shadowPasses),
+                  new KyWatchedLight("rim", false, KyLight::DeepShadowMap, &created, &shadowPasses)};
     }
     void dropLights()
     {
@@ -178,6 +189,8 @@ protected:
     KyRenderOptions* options = nullptr;
     QList<int> progressTotals;
     QList<KyCreated> created;
+    // The lights whose shadow pass ran, in order.
+    QStringList shadowPasses;
     QList<KyLight*> lights;
 };
 
@@ -411,65 +424,91 @@ TEST_F(KyDelightPassTest, MapsAreKeptOnlyWhenWritingRibAndKeepingShadows)
     });
 }
 
-TEST_F(KyDelightPassTest, ACancelDuringTheRenderEndsTheFramesAndStillDeletesTheMaps)
+TEST_F(KyDelightPassTest, ACancelEndsTheFramesAndStillDeletesTheMaps)
 {
     run([this] {
         kyScene->setTimeStep(160);
-        kyScene->setTime(800);
         makeLights();
-        static_cast<KyWatchedLight*>(lights[2])->cancelOnCreate = true;
-        bool busyDuring = false;
-        bool renderingAtEnd = true;
-        int finished = 0;
-        QObject::connect(renderer, &KyRenderer::aboutToRender, renderer, [&] {
-            busyDuring = QGuiApplication::overrideCursor() &&
-                         QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor && renderer->isRendering();
-        });
-        QObject::connect(renderer, &KyRenderer::renderFinished, renderer, [&] {
-            renderingAtEnd = renderer->isRendering();
-            ++finished;
-        });
-        const QCursor* before = QGuiApplication::overrideCursor();
-        int buckets = 0;
-        struct Handler : KyImageRenderHandler
+        // The rim light is on here: a cancel in the first shadow pass leaves its map unmade.
+        static_cast<KyDistantLight*>(lights[2])->getIlluminationControl()->setValue(KyDistantLight::On);
+        KyNode node;
+        const struct
         {
-            using KyImageRenderHandler::KyImageRenderHandler;
-            int* count = nullptr;
-            void passData(const KyRenderData& data) override
+            const char* when;
+            KyWatchedLight::CancelAt at;
+            QList<KyNode*> nodes;
+            QStringList shadowPasses;
+            int created;
+            int minBuckets;
+            int maxBuckets;
+        } cases[] = {
+            // Seen by the shadow pass's buckets: the next light is not shadowed, no main pass.
+            {"in the first shadow pass", KyWatchedLight::ShadowPass, {}, {"key"}, 0, 0, 0},
+            // Seen before the first node: the kit closes the frame without rendering it.
+            {"before the nodes", KyWatchedLight::Creation, {&node}, {"key", "rim"}, 3, 0, 0},
+            // Seen by the first bucket on the render thread: the kit stops within the frame.
+            {"during the render thread", KyWatchedLight::Creation, {}, {"key", "rim"}, 3, 1, 255},
+        };
+        for (const auto& c : cases) {
+            kyScene->setTime(800);
+            created.clear();
+            shadowPasses.clear();
+            static_cast<KyWatchedLight*>(lights[1])->cancelAt = c.at;
+            bool busyDuring = false;
+            bool renderingAtEnd = true;
+            int finished = 0;
+            QObject context;
+            QObject::connect(renderer, &KyRenderer::aboutToRender, &context, [&] {
+                busyDuring = QGuiApplication::overrideCursor() &&
+                             QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor && renderer->isRendering();
+            });
+            QObject::connect(renderer, &KyRenderer::renderFinished, &context, [&] {
+                renderingAtEnd = renderer->isRendering();
+                ++finished;
+            });
+            const QCursor* before = QGuiApplication::overrideCursor();
+            int buckets = 0;
+            struct Handler : KyImageRenderHandler
             {
-                ++*count;
-                KyImageRenderHandler::passData(data);
-            }
-        } handler(QSize(256, 256), 320, 3, out(QStringLiteral("cancel.png")), false);
-        handler.count = &buckets;
-        const qsizetype from = KyDelightPluginTest::logLines().size();
+                using KyImageRenderHandler::KyImageRenderHandler;
+                int* count = nullptr;
+                void passData(const KyRenderData& data) override
+                {
+                    ++*count;
+                    KyImageRenderHandler::passData(data);
+                }
+            } handler(QSize(256, 256), 320, 3, out(QStringLiteral("cancel.png")), false);
+            handler.count = &buckets;
+            const qsizetype from = KyDelightPluginTest::logLines().size();
 
-        EXPECT_FALSE(render(handler, lights));
-        const QStringList lines = KyDelightPluginTest::logLines().mid(from);
-        EXPECT_TRUE(lines.contains(QStringLiteral("Render Cancelled")));
-        EXPECT_FALSE(lines.contains(QStringLiteral("Finished Rendering")));
-        EXPECT_TRUE(lines.contains(QStringLiteral("Rendering frame 2")));
-        EXPECT_FALSE(lines.contains(QStringLiteral("Rendering frame 3")));
-        // The kit stopped inside the frame: it delivered the bucket that saw the cancel, not all 256.
-        EXPECT_GE(buckets, 1);
-        EXPECT_LT(buckets, 256);
-        ASSERT_EQ(created.size(), 3);
-        EXPECT_TRUE(created[1].mapWritten);
-        EXPECT_FALSE(QFile::exists(created[1].shadowMap));
-        EXPECT_TRUE(mapsLeft().isEmpty());
-        EXPECT_EQ(kyScene->getTime(), 800);
-        EXPECT_TRUE(busyDuring);
-        EXPECT_FALSE(renderingAtEnd);
-        EXPECT_EQ(finished, 1);
-        EXPECT_FALSE(renderer->isRendering());
-        EXPECT_EQ(QGuiApplication::overrideCursor(), before);
+            EXPECT_FALSE(render(handler, lights, c.nodes)) << c.when;
+            const QStringList lines = KyDelightPluginTest::logLines().mid(from);
+            EXPECT_TRUE(lines.contains(QStringLiteral("Render Cancelled"))) << c.when;
+            EXPECT_FALSE(lines.contains(QStringLiteral("Finished Rendering"))) << c.when;
+            EXPECT_TRUE(lines.contains(QStringLiteral("Rendering frame 2"))) << c.when;
+            EXPECT_FALSE(lines.contains(QStringLiteral("Rendering frame 3"))) << c.when;
+            EXPECT_EQ(shadowPasses, c.shadowPasses) << c.when;
+            ASSERT_EQ(created.size(), c.created) << c.when;
+            EXPECT_GE(buckets, c.minBuckets) << c.when;
+            EXPECT_LE(buckets, c.maxBuckets) << c.when;
+            if (c.created)
+                EXPECT_TRUE(created[1].mapWritten) << c.when;
+            EXPECT_TRUE(mapsLeft().isEmpty()) << c.when;
+            EXPECT_EQ(kyScene->getTime(), 800) << c.when;
+            EXPECT_TRUE(busyDuring) << c.when;
+            EXPECT_FALSE(renderingAtEnd) << c.when;
+            EXPECT_EQ(finished, 1) << c.when;
+            EXPECT_FALSE(renderer->isRendering()) << c.when;
+            EXPECT_EQ(QGuiApplication::overrideCursor(), before) << c.when;
 
-        // The next render finds the kit ready.
-        static_cast<KyWatchedLight*>(lights[2])->cancelOnCreate = false;
-        KyImageRenderHandler again(QSize(20, 10), 0, out(QStringLiteral("again.png")));
-        EXPECT_TRUE(render(again, lights));
-        EXPECT_TRUE(KyDelightPluginTest::logLines().mid(from).contains(QStringLiteral("Finished Rendering")));
-        EXPECT_EQ(QGuiApplication::overrideCursor(), before);
+            // The next render finds the kit ready.
+            static_cast<KyWatchedLight*>(lights[1])->cancelAt = KyWatchedLight::Never;
+            KyImageRenderHandler again(QSize(20, 10), 0, out(QStringLiteral("again.png")));
+            EXPECT_TRUE(render(again, lights, c.nodes)) << c.when;
+            EXPECT_TRUE(KyDelightPluginTest::logLines().mid(from).contains(QStringLiteral("Finished Rendering")))
+                << c.when;
+            EXPECT_TRUE(mapsLeft().isEmpty()) << c.when;
+        }
         dropLights();
     });
 }
