@@ -235,10 +235,45 @@ TEST_F(KyDelightPassTest, TheMainPassDescribesTheFrameInItsOrder)
                   (QStringList{"render bucketorder", "limits bucketsize", "trace maxdepth"}));
         EXPECT_EQ(renderer->displays, QStringList{"render.tiff file rgba"});
 
-        // Rendering to the bitmap driver, the kit gets the stopper after the bucket size.
+        // The filter as the options choose it, with their widths, and the sides.
+        const struct
+        {
+            int filter;
+            bool doubleSided;
+            const char* name;
+            const char* sides;
+        } filters[] = {{0, true, "box", "2"},          {1, false, "triangle", "1"}, {2, true, "catmull-rom", "2"},
+                       {3, false, "gaussian", "1"},    {7, true, "sinc", "2"}};
+        options->setXFilterWidth(3.0);
+        options->setYFilterWidth(1.5);
+        for (const auto& f : filters) {
+            options->setProperty("pixelFilter", f.filter);
+            options->setDoubleSided(f.doubleSided);
+            KyImageRenderHandler frame(QSize(20, 10), 0, out(QStringLiteral("filter.png")));
+            ASSERT_TRUE(render(frame));
+            const std::vector<RibRequest> requests = readRib(rib);
+            for (const RibRequest& r : requests) {
+                if (r.name == "PixelFilter") {
+                    ASSERT_EQ(r.args.size(), 3u) << f.name;
+                    EXPECT_EQ(r.args[0].text, f.name);
+                    EXPECT_FLOAT_EQ(r.args[1].asFloat(), 3.0f) << f.name;
+                    EXPECT_FLOAT_EQ(r.args[2].asFloat(), 1.5f) << f.name;
+                }
+                if (r.name == "Sides") {
+                    ASSERT_EQ(r.args.size(), 1u);
+                    EXPECT_EQ(r.args[0].text, f.sides) << f.name;
+                }
+            }
+            EXPECT_EQ(firstArguments(requests, "PixelFilter").size(), 1) << f.name;
+            EXPECT_EQ(firstArguments(requests, "Sides").size(), 1) << f.name;
+        }
+
+        // With RIB on but no file named, the frame goes to the bitmap driver, and the kit gets the
+        // stopper after the bucket size.
         renderer->options.clear();
         renderer->displays.clear();
-        kyDelightOptions->setRenderToRIB(false);
+        kyDelightOptions->setRIBFilename(QString());
+        QFile::remove(rib);
         KyImageRenderHandler image(QSize(20, 10), 0, out(QStringLiteral("image.png")));
         ASSERT_TRUE(render(image));
         EXPECT_EQ(renderer->options, (QStringList{"render bucketorder", "limits bucketsize",
@@ -246,6 +281,7 @@ TEST_F(KyDelightPassTest, TheMainPassDescribesTheFrameInItsOrder)
         EXPECT_EQ(renderer->displays,
                   QStringList{"KAV Studio " + KyTestHome::path() + "/displays/bitmap.dpy rgba"});
         EXPECT_TRUE(QFile::exists(out(QStringLiteral("image.png"))));
+        EXPECT_FALSE(QFile::exists(rib));
     });
 }
 
