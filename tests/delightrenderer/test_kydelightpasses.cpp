@@ -128,6 +128,8 @@ protected:
             QObject::connect(kyApp, &KyApp::progressStarting, &passRenderer,
                              [this](int total) { progressTotals.append(total); });
             body();
+            qDeleteAll(lights);
+            lights.clear();
             renderer = nullptr;
             camera = nullptr;
         }));
@@ -138,19 +140,13 @@ protected:
         return renderer->customRender(&handler, camera, lights, nodes, *options);
     }
 
-
     // The three lights of a frame: one on without shadows, one on with a deep shadow map, one off
-    // that asks for a map.
+    // that asks for a map. They live until the run ends.
     void makeLights(const char* shadowLight = "key")
     {
         lights = {new KyWatchedLight("fill", true, KyLight::None, &created, &shadowPasses),
                   new KyWatchedLight(shadowLight, true, KyLight::DeepShadowMap, &created, &shadowPasses),
                   new KyWatchedLight("rim", false, KyLight::DeepShadowMap, &created, &shadowPasses)};
-    }
-    void dropLights()
-    {
-        qDeleteAll(lights);
-        lights.clear();
     }
 
     static QString out(const QString& name) { return KyTestHome::path() + QLatin1Char('/') + name; }
@@ -363,7 +359,6 @@ TEST_F(KyDelightPassTest, EachPassCountsItsOwnProgress)
             EXPECT_GT(rendering, shadow);
             EXPECT_GT(KyAppTest::findLine(lines, QStringLiteral("Finished Rendering"), rendering), rendering);
         }
-        dropLights();
     });
 }
 
@@ -405,7 +400,6 @@ TEST_F(KyDelightPassTest, OnlyALightThatIsOnWithADeepShadowGetsAMapMadeThroughTh
         EXPECT_TRUE(QFile::exists(maps[1]));
         EXPECT_TRUE(maps[2].isEmpty());
         QFile::remove(maps[1]);
-        dropLights();
     });
 }
 
@@ -422,7 +416,6 @@ TEST_F(KyDelightPassTest, AShadowMapOfALightWithAPathForANameStaysInTheTemporary
         EXPECT_TRUE(map.fileName().endsWith(QStringLiteral("_..{2F}..{2F}x{2F}evil.shd"))) << map.fileName().toStdString();
         EXPECT_FALSE(QFileInfo::exists(KyTestHome::path() + QStringLiteral("/x")));
         EXPECT_TRUE(mapsLeft().isEmpty());
-        dropLights();
     });
 }
 
@@ -456,7 +449,6 @@ TEST_F(KyDelightPassTest, MapsAreKeptOnlyWhenWritingRibAndKeepingShadows)
             }
             QFile::remove(created[1].shadowMap);
         }
-        dropLights();
     });
 }
 
@@ -545,7 +537,6 @@ TEST_F(KyDelightPassTest, ACancelEndsTheFramesAndStillDeletesTheMaps)
                 << c.when;
             EXPECT_TRUE(mapsLeft().isEmpty()) << c.when;
         }
-        dropLights();
     });
 }
 
@@ -608,7 +599,6 @@ TEST_F(KyDelightPassTest, CollectingGathersEveryFileTheRibNamesIntoItsFolder)
             EXPECT_TRUE(QFileInfo(package + QLatin1Char('/') + name).isFile()) << name.toStdString();
         }
         QFile::remove(created[1].shadowMap);
-        dropLights();
     });
 }
 
