@@ -479,7 +479,8 @@ KyOptionsFrame* KyDelightRenderer::createOptionsFrame()
 void KyDelightRenderer::prepareImage(const KyTexture* texture, const QString& file)
 {
     QString image = file;
-    const QString extension = KyFileIO::getFileExtension(file);
+    // The extension as written: "TIF" or "JPG" are not taken for the two the tool reads.
+    const QString extension = file.right(KyFileIO::getFileExtension(file).size());
     if (extension != QLatin1String("tif") && extension != QLatin1String("jpg")) {
         // The texture tool reads these two; anything else goes through a JPEG first.
         QImage loaded;

@@ -6,7 +6,10 @@
 #include "kydelightrenderer.h"
 
 #include "base/kyapp.h"
+#include "elements/kybasiccamera.h"
 #include "elements/kyscene.h"
+#include "render/kyimagerenderhandler.h"
+#include "render/kyrendermgr.h"
 #include "render/kyshaderdescription.h"
 #include "render/kyshaderparameter.h"
 #include "render/kytexture.h"
@@ -19,12 +22,20 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QBuffer>
+#include <QtCore/QFileInfo>
+#include <QtCore/QHash>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTimer>
+#include <QtCore/QtEndian>
+#include <QtGui/QImage>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -47,17 +58,65 @@ protected:
         return renderer->compileShader(path, output);
     }
 
-    // Six textures of files with that name and extension, each held once.
-    std::vector<KyTexture*> makeTextures(const QString& name, const QString& extension)
+    // Textures of files with that name and extension, each held once: real pictures of 8 x 6
+    // pixels where the extension names a format the toolkit writes, else a few bytes.
+    std::vector<KyTexture*> makeTextures(const QString& name, const QString& extension, int count = 6)
     {
         std::vector<KyTexture*> textures;
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < count; ++i) {
             const QString file = KyTestHome::path() + name + QString::number(i) + QLatin1Char('.') + extension;
-            KyTestHome::writeFile(file, extension.toUtf8());
+            const QString format = extension.toLower();
+            QImage picture(8, 6, QImage::Format_RGB32);
+            picture.fill(QColor(40 * i, 200, 90));
+            if (format == QLatin1String("png"))
+                picture.save(file, "PNG");
+            else if (format == QLatin1String("jpg") || format == QLatin1String("jpeg"))
+                picture.save(file, "JPEG", 90);
+            else
+                KyTestHome::writeFile(file, extension.toUtf8());
             textures.push_back(new KyTexture(file));
             textures.back()->ref();
         }
         return textures;
+    }
+    // The texture tool of the kit behind a script that writes down, for each run in a file named
+    // after its process, its arguments (a line each) and then, after a pause that lets the limit
+    // show, its nice value; then the real tool runs on the same arguments.
+    void recordTool(const QString& name, const QByteArray& pause)
+    {
+        const QString bin = KyTestHome::path() + QStringLiteral("/bin/");
+        ASSERT_TRUE(QFile::rename(bin + name, bin + name + QStringLiteral("-kit")));
+        QDir().mkpath(records());
+        KyTestHome::writeFile(bin + name, "#!/bin/sh\n"
+                                          "out=\"" + records().toUtf8() + "/$$\"\n"
+                                          "printf '%s\\n' \"$@\" > \"$out\"\n"
+                                          "pwd > \"$out.pwd\"\n"
+                                          "sleep " + pause + "\n"
+                                          "cut -d' ' -f19 /proc/$$/stat > \"$out.nice\"\n"
+                                          "exec \"" + bin.toUtf8() + name.toUtf8() + "-kit\" \"$@\"\n");
+        QFile::setPermissions(bin + name, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString records() const { return KyTestHome::path() + QStringLiteral("/calls"); }
+    struct ToolRun
+    {
+        QStringList arguments;
+        QString folder;
+        QString nice;
+    };
+    std::vector<ToolRun> toolRuns() const
+    {
+        std::vector<ToolRun> runs;
+        const QDir dir(records());
+        for (const QString& call : dir.entryList(QDir::Files)) {
+            if (call.contains(QLatin1Char('.')))
+                continue;
+            const QString base = records() + QLatin1Char('/') + call;
+            QStringList arguments = QString::fromUtf8(KyTestHome::readFile(base)).split(QLatin1Char('\n'));
+            arguments.removeLast();
+            runs.push_back({arguments, QString::fromUtf8(KyTestHome::readFile(base + QStringLiteral(".pwd"))).trimmed(),
+                            QString::fromUtf8(KyTestHome::readFile(base + QStringLiteral(".nice"))).trimmed()});
+        }
+        return runs;
     }
     // Hands every texture to the renderer; the files it reports go to prepared.
     void prepareAll(const std::vector<KyTexture*>& textures, QStringList& prepared)
@@ -141,54 +200,172 @@ TEST_F(KyDelightProcessTest, ATextureToolThatCannotStartCountsAsFinished)
     for (const QString& file : prepared)
         EXPECT_TRUE(file.isEmpty());
     EXPECT_EQ(renderer->getRunningProcesses(), 0);
-    EXPECT_TRUE(KyDelightPluginTest::logLines().join('\n').contains(QStringLiteral("Failed to launch ")));
+    const QStringList log = KyDelightPluginTest::logLines();
+    for (const KyTexture* texture : textures) {
+        const QString image = texture->getFilename();
+        const QRegularExpression line(
+            QStringLiteral("Failed to launch ") + QRegularExpression::escape(KyTestHome::path() + QStringLiteral("/bin/tdlmake")) +
+            QStringLiteral(" -mode periodic ") + QRegularExpression::escape(image) + QLatin1Char(' ') +
+            QRegularExpression::escape(kyApp->getTempPath()) + QStringLiteral("/d\\d+_") +
+            QFileInfo(image).completeBaseName() + QStringLiteral("\\.tdl"));
+        EXPECT_EQ(log.indexOf(line), log.lastIndexOf(line)) << "once for " << image.toStdString();
+        EXPECT_GE(log.indexOf(line), 0) << image.toStdString();
+    }
     for (KyTexture* texture : textures)
         texture->unref();
 }
 
 TEST_F(KyDelightProcessTest, AtMostFourTextureToolsRunAndEachReportsItsFile)
 {
-    // A stand-in for the texture tool that writes down its arguments and its nice value, then
-    // waits a little so that the limit shows.
-    const QString tool = KyTestHome::path() + QStringLiteral("/bin/tdlmake");
-    const QString record = KyTestHome::path() + QStringLiteral("/calls");
-    QDir().mkpath(record);
-    QFile::remove(tool);
-    KyTestHome::writeFile(tool, "#!/bin/sh\n"
-                                "out=\"" + record.toUtf8() + "/$$\"\n"
-                                "printf '%s\\n' \"$@\" > \"$out\"\n"
-                                "cut -d' ' -f19 /proc/$$/stat >> \"$out\"\n"
-                                "sleep 0.5\n");
-    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
+    recordTool(QStringLiteral("tdlmake"), "0.5");
     const std::vector<KyTexture*> textures = makeTextures(QStringLiteral("/img"), QStringLiteral("jpg"));
+    QHash<const KyTexture*, QString> preparedFor;
     QStringList prepared;
-    prepareAll(textures, prepared);
+    QObject::connect(renderer.get(), &KyRenderer::imagePrepared,
+                     [&](const KyTexture* texture, const QString& file) { preparedFor.insert(texture, file); });
+    // The timer's ticks seen after the renderer's own handler: the first tick after a tool has
+    // ended starts the next job.
+    for (KyTexture* texture : textures)
+        renderer->prepareImage(texture, texture->getFilename());
+    QTimer* ticker = nullptr;
+    for (QTimer* timer : renderer->findChildren<QTimer*>())
+        if (timer->isActive() && timer->interval() == 0)
+            ticker = timer;
+    ASSERT_NE(ticker, nullptr);
+    int pendingAtFirstEnd = -1;
+    int pendingAfterNextTick = -1;
+    QObject::connect(renderer.get(), &KyRenderer::imagePrepared, [&] {
+        if (pendingAtFirstEnd < 0)
+            pendingAtFirstEnd = renderer->getPendingProcesses();
+    });
+    QObject::connect(ticker, &QTimer::timeout, [&] {
+        if (pendingAtFirstEnd >= 0 && pendingAfterNextTick < 0)
+            pendingAfterNextTick = renderer->getPendingProcesses();
+    });
     int mostRunning = 0;
     kyWaitFor([&] {
         mostRunning = std::max(mostRunning, renderer->getRunningProcesses());
-        return prepared.size() == 6;
+        return preparedFor.size() == 6;
     });
-    ASSERT_EQ(prepared.size(), 6);
+    ASSERT_EQ(preparedFor.size(), 6);
     EXPECT_EQ(mostRunning, 4);
+    EXPECT_EQ(pendingAtFirstEnd, 2);
+    EXPECT_EQ(pendingAfterNextTick, 1);
     EXPECT_EQ(renderer->getRunningProcesses(), 0);
+    EXPECT_FALSE(ticker->isActive());
 
-    const QStringList calls = QDir(record).entryList(QDir::Files);
-    ASSERT_EQ(calls.size(), 6);
-    for (const QString& call : calls) {
-        const QStringList lines = QString::fromUtf8(KyTestHome::readFile(record + QLatin1Char('/') + call)).split('\n');
-        ASSERT_GE(lines.size(), 5);
-        EXPECT_EQ(lines.at(0), QStringLiteral("-mode"));
-        EXPECT_EQ(lines.at(1), QStringLiteral("periodic"));
-        EXPECT_TRUE(lines.at(2).startsWith(KyTestHome::path() + QStringLiteral("/img"))) << lines.at(2).toStdString();
-        EXPECT_TRUE(prepared.contains(lines.at(3)));
-        EXPECT_TRUE(lines.at(3).startsWith(kyApp->getTempPath() + QStringLiteral("/d")));
-        EXPECT_TRUE(lines.at(3).endsWith(QStringLiteral(".tdl")));
-        EXPECT_EQ(lines.at(4).trimmed(), QStringLiteral("10")) << "started while no render runs";
+    const std::vector<ToolRun> runs = toolRuns();
+    ASSERT_EQ(runs.size(), 6u);
+    const QStringList log = KyDelightPluginTest::logLines();
+    for (const KyTexture* texture : textures) {
+        const QString output = preparedFor.value(texture);
+        const QRegularExpression name(QRegularExpression::escape(kyApp->getTempPath()) + QStringLiteral("/d\\d+_") +
+                                      QFileInfo(texture->getFilename()).completeBaseName() + QStringLiteral("\\.tdl"));
+        EXPECT_TRUE(name.match(output).hasMatch()) << output.toStdString();
+        const auto run = std::find_if(runs.begin(), runs.end(),
+                                      [&](const ToolRun& r) { return r.arguments.value(3) == output; });
+        ASSERT_NE(run, runs.end()) << output.toStdString();
+        EXPECT_EQ(run->arguments, (QStringList{QStringLiteral("-mode"), QStringLiteral("periodic"),
+                                               texture->getFilename(), output}));
+        EXPECT_EQ(run->nice, QStringLiteral("10")) << "started while no render runs";
+        // The kit's tool made its texture of the picture: tiled, periodic, of the picture's size.
+        const QByteArray tdl = KyTestHome::readFile(output);
+        ASSERT_GE(tdl.size(), 36);
+        EXPECT_EQ(tdl.left(4), QByteArray("RKTX"));
+        const auto word = [&tdl](int at) { return qFromLittleEndian<quint32>(tdl.constData() + at); };
+        EXPECT_EQ(word(8), 8u);
+        EXPECT_EQ(word(12), 6u);
+        EXPECT_EQ(word(24), 0u) << "periodic";
+        EXPECT_TRUE(log.contains(QStringLiteral("Ran tdlmake on image ") + texture->getFilename()));
     }
-    EXPECT_TRUE(KyDelightPluginTest::logLines().contains(QStringLiteral("Ran tdlmake on image ") + textures.front()->getFilename()));
     for (KyTexture* texture : textures)
         texture->unref();
+}
+
+TEST_F(KyDelightProcessTest, OnlyTifAndJpgReachTheToolAsTheyAre)
+{
+    recordTool(QStringLiteral("tdlmake"), "0");
+    struct Case
+    {
+        const char* extension;
+        bool asItIs;
+    };
+    const Case cases[] = {{"tif", true}, {"jpg", true}, {"png", false}, {"jpeg", false}, {"TIF", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extension);
+        QDir(records()).removeRecursively();
+        QDir().mkpath(records());
+        const std::vector<KyTexture*> textures = makeTextures(QStringLiteral("/kind"), QLatin1String(c.extension), 1);
+        KyTexture* texture = textures.front();
+        QStringList prepared;
+        const QMetaObject::Connection watch = QObject::connect(
+            renderer.get(), &KyRenderer::imagePrepared,
+            [&prepared](const KyTexture*, const QString& file) { prepared.append(file); });
+        renderer->prepareImage(texture, texture->getFilename());
+        kyWaitFor([&] { return !prepared.isEmpty() && renderer->getRunningProcesses() == 0; });
+        QObject::disconnect(watch);
+        ASSERT_EQ(prepared.size(), 1);
+        const std::vector<ToolRun> runs = toolRuns();
+        if (QLatin1String(c.extension) == QLatin1String("TIF")) {
+            // Turned into a JPEG first, which takes a reader of TIFF pictures that this core has
+            // not: the picture counts as unreadable and never reaches the tool.
+            EXPECT_TRUE(prepared.front().isEmpty());
+            EXPECT_TRUE(runs.empty());
+        } else {
+            ASSERT_EQ(runs.size(), 1u);
+            const QString image = runs.front().arguments.value(2);
+            if (c.asItIs) {
+                EXPECT_EQ(image, texture->getFilename());
+            } else {
+                // A JPEG of quality 100 of the picture as read, made beside the other temporary
+                // files, and named in the texture's name.
+                const QRegularExpression jpeg(QRegularExpression::escape(kyApp->getTempPath()) + QStringLiteral("/d\\d+\\.jpg"));
+                EXPECT_TRUE(jpeg.match(image).hasMatch()) << image.toStdString();
+                QByteArray expected;
+                QBuffer buffer(&expected);
+                buffer.open(QIODevice::WriteOnly);
+                ASSERT_TRUE(QImage(texture->getFilename()).save(&buffer, "JPEG", 100));
+                EXPECT_EQ(KyTestHome::readFile(image), expected);
+                EXPECT_EQ(prepared.front(), runs.front().arguments.value(3));
+                EXPECT_TRUE(prepared.front().endsWith(QLatin1Char('_') + QFileInfo(image).completeBaseName() +
+                                                      QStringLiteral(".tdl")));
+                EXPECT_TRUE(QFile::exists(prepared.front())) << "the kit's tool read the JPEG";
+            }
+        }
+        texture->unref();
+    }
+}
+
+TEST_F(KyDelightProcessTest, AToolStartedDuringARenderKeepsItsPriority)
+{
+    recordTool(QStringLiteral("tdlmake"), "0.2");
+    const std::vector<KyTexture*> textures = makeTextures(QStringLiteral("/during"), QStringLiteral("jpg"), 1);
+    renderer->setDiskSpaceQuery([](const QString&) { return quint64(1) << 40; });
+    QString prepared;
+    bool rendering = false;
+    QObject::connect(renderer.get(), &KyRenderer::imagePrepared,
+                     [&prepared](const KyTexture*, const QString& file) { prepared = file; });
+    QObject::connect(renderer.get(), &KyRenderer::aboutToRender, [&] {
+        rendering = renderer->isRendering();
+        renderer->prepareImage(textures.front(), textures.front()->getFilename());
+        kyWaitFor([&] { return !prepared.isEmpty(); });
+    });
+    KyBasicCamera camera;
+    KyImageRenderHandler handler(QSize(16, 12), 0, KyTestHome::path() + QStringLiteral("/during.png"));
+    QList<KyLight*> lights;
+    QList<KyNode*> nodes;
+    EXPECT_TRUE(renderer->customRender(&handler, &camera, lights, nodes, *kyApp->getRenderMgr()->getRenderOptions()));
+    EXPECT_TRUE(rendering);
+    ASSERT_FALSE(prepared.isEmpty());
+    const std::vector<ToolRun> runs = toolRuns();
+    // The core's image manager hands the new texture to the active renderer as well: the run
+    // that counts is the one whose texture this renderer reported.
+    const auto run = std::find_if(runs.begin(), runs.end(),
+                                  [&](const ToolRun& r) { return r.arguments.value(3) == prepared; });
+    ASSERT_NE(run, runs.end());
+    // The tool keeps the nice value it was started with: this process's own, 0 in a plain run.
+    EXPECT_EQ(run->nice, QString::number(getpriority(PRIO_PROCESS, 0)));
+    textures.front()->unref();
 }
 
 TEST_F(KyDelightProcessTest, ClearingTheSceneDropsThePendingJobs)
@@ -201,6 +378,27 @@ TEST_F(KyDelightProcessTest, ClearingTheSceneDropsThePendingJobs)
     emit kyScene->sceneCleared();
     EXPECT_EQ(renderer->getPendingProcesses(), 0);
     texture->unref();
+}
+
+TEST_F(KyDelightProcessTest, ClearingTheSceneLetsTheRunningToolsReport)
+{
+    recordTool(QStringLiteral("tdlmake"), "0.5");
+    const std::vector<KyTexture*> textures = makeTextures(QStringLiteral("/clear"), QStringLiteral("jpg"));
+    QStringList prepared;
+    prepareAll(textures, prepared);
+    kyWaitFor([&] { return renderer->getRunningProcesses() == 4; });
+    ASSERT_EQ(renderer->getRunningProcesses(), 4);
+    ASSERT_TRUE(prepared.isEmpty());
+    emit kyScene->sceneCleared();
+    EXPECT_EQ(renderer->getPendingProcesses(), 0);
+    kyWaitFor([&] { return renderer->getRunningProcesses() == 0; });
+    kyWaitFor([] { return false; }, 700);
+    EXPECT_EQ(prepared.size(), 4);
+    for (const QString& file : prepared)
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+    EXPECT_EQ(toolRuns().size(), 4u);
+    for (KyTexture* texture : textures)
+        texture->unref();
 }
 
 TEST_F(KyDelightProcessTest, CompilingAShaderReplacesTheOldFileAndReturnsItsPath)
