@@ -4,6 +4,7 @@
 #include "kydelightplugintest.h"
 #include "kydelightprocess.h"
 #include "kydelightrenderer.h"
+#include "kyslowatch.h"
 
 #include "base/kyapp.h"
 #include "elements/kybasiccamera.h"
@@ -32,6 +33,8 @@
 #include <QtGui/QImage>
 
 #include <gtest/gtest.h>
+
+#include <rikit.h>
 
 #include <algorithm>
 #include <memory>
@@ -79,10 +82,11 @@ protected:
         }
         return textures;
     }
-    // The texture tool of the kit behind a script that writes down, for each run in a file named
-    // after its process, its arguments (a line each) and then, after a pause that lets the limit
-    // show, its nice value; then the real tool runs on the same arguments.
-    void recordTool(const QString& name, const QByteArray& pause)
+    // A tool of the kit behind a script that writes down, for each run in a file named after its
+    // process, its arguments (a line each), its working folder and, after a pause that lets the
+    // limit of running tools show, its nice value; then it runs the shell lines more, and the
+    // real tool on the same arguments.
+    void recordTool(const QString& name, const QByteArray& pause, const QByteArray& more = QByteArray())
     {
         const QString bin = KyTestHome::path() + QStringLiteral("/bin/");
         ASSERT_TRUE(QFile::rename(bin + name, bin + name + QStringLiteral("-kit")));
@@ -92,7 +96,7 @@ protected:
                                           "printf '%s\\n' \"$@\" > \"$out\"\n"
                                           "pwd > \"$out.pwd\"\n"
                                           "sleep " + pause + "\n"
-                                          "cut -d' ' -f19 /proc/$$/stat > \"$out.nice\"\n"
+                                          "cut -d' ' -f19 /proc/$$/stat > \"$out.nice\"\n" + more +
                                           "exec \"" + bin.toUtf8() + name.toUtf8() + "-kit\" \"$@\"\n");
         QFile::setPermissions(bin + name, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -403,24 +407,58 @@ TEST_F(KyDelightProcessTest, ClearingTheSceneLetsTheRunningToolsReport)
 
 TEST_F(KyDelightProcessTest, CompilingAShaderReplacesTheOldFileAndReturnsItsPath)
 {
-    const QString stale = folder + QStringLiteral("/t.sdl");
-    KyTestHome::writeFile(stale, "stale");
-    QString output = QStringLiteral("untouched");
-    const QString result = compile(QStringLiteral("t"),
-                                   "surface t(float Ka = 1; float Kd = 0.5; string texturename = \"grid.tdl\";"
-                                   " color Cs = 1;) { Ci = Cs * Kd; Oi = 1; }\n",
-                                   output);
-    EXPECT_EQ(result, stale);
-    ASSERT_TRUE(QFile::exists(result));
-    EXPECT_NE(KyTestHome::readFile(result), QByteArray("stale"));
-    EXPECT_NE(output, QStringLiteral("untouched"));
-    EXPECT_TRUE(KyDelightPluginTest::logLines().contains(QStringLiteral("Compiling shader t")));
+    // The script also says a line on each of its outputs before the compiler does, and writes
+    // down which files the shader's folder holds when the compiler starts.
+    recordTool(QStringLiteral("shaderdl"), "0",
+               "echo 'script out'\n"
+               "echo 'script err' >&2\n"
+               "ls \"$3\" > \"$out.files\"\n");
+    struct Case
+    {
+        const char* name;
+        QByteArray source;
+        bool compiles;
+    };
+    const Case cases[] = {
+        {"t", "surface t(float Ka = 1; float Kd = 0.5; string texturename = \"grid.tdl\"; color Cs = 1;)"
+              " { Ci = Cs * Kd; Oi = 1; }\n", true},
+        {"bad", "surface bad( { Ci = ; }\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(records()).removeRecursively();
+        QDir().mkpath(records());
+        const QString sdl = folder + QLatin1Char('/') + QLatin1String(c.name) + QStringLiteral(".sdl");
+        KyTestHome::writeFile(sdl, "stale");
+        QString output = QStringLiteral("untouched");
+        EXPECT_EQ(compile(QLatin1String(c.name), c.source, output), sdl);
+        EXPECT_TRUE(KyDelightPluginTest::logLines().contains(QStringLiteral("Compiling shader ") + QLatin1String(c.name)));
 
-    QString errors;
-    const QString broken = compile(QStringLiteral("bad"), "surface bad( { Ci = ; }\n", errors);
-    EXPECT_EQ(broken, folder + QStringLiteral("/bad.sdl"));
-    EXPECT_FALSE(QFile::exists(broken));
-    EXPECT_FALSE(errors.trimmed().isEmpty()) << "the compiler's message";
+        const std::vector<ToolRun> runs = toolRuns();
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs.front().arguments, (QStringList{folder + QLatin1Char('/') + QLatin1String(c.name) + QStringLiteral(".sl"),
+                                                       QStringLiteral("-d"), folder}));
+        EXPECT_EQ(runs.front().folder, KyTestHome::path() + QStringLiteral("/bin"));
+        const QDir calls(records());
+        const QString files = QString::fromUtf8(KyTestHome::readFile(
+            records() + QLatin1Char('/') + calls.entryList({QStringLiteral("*.files")}).value(0)));
+        EXPECT_FALSE(files.split(QLatin1Char('\n')).contains(QLatin1String(c.name) + QStringLiteral(".sdl")))
+            << "the old file is gone before the compiler starts: " << files.toStdString();
+
+        // The standard output first, then the standard error.
+        EXPECT_TRUE(output.startsWith(QStringLiteral("script out\n"))) << output.toStdString();
+        const qsizetype error = output.indexOf(QStringLiteral("script err\n"));
+        EXPECT_GT(error, 0) << output.toStdString();
+        if (c.compiles) {
+            ASSERT_TRUE(QFile::exists(sdl));
+            EXPECT_TRUE(KyTestHome::readFile(sdl).startsWith("rikit-sdl")) << "the compiler's file";
+            EXPECT_LT(output.indexOf(QStringLiteral("surface \"t\"")), error) << "the compiler's report, on its output";
+        } else {
+            EXPECT_FALSE(QFile::exists(sdl));
+            EXPECT_GT(output.indexOf(QStringLiteral("bad.sl:1: expected a parameter type")), error)
+                << "the compiler's message, on its error output: " << output.toStdString();
+        }
+    }
 }
 
 TEST_F(KyDelightProcessTest, ACompiledShaderIsDescribedWithItsParametersInOrder)
@@ -431,26 +469,145 @@ TEST_F(KyDelightProcessTest, ACompiledShaderIsDescribedWithItsParametersInOrder)
                                 " color Cs = 1;) { Ci = Cs * Kd * Ka; Oi = 1; }\n",
                                 output);
     ASSERT_TRUE(QFile::exists(sdl)) << output.toStdString();
+    KySloWatch::clear();
     std::unique_ptr<KyShaderDescription> description(renderer->getShaderInfo(sdl));
     ASSERT_NE(description, nullptr);
+    EXPECT_EQ(KySloWatch::calls(), (QStringList{QStringLiteral("SetPath ") + folder, QStringLiteral("SetShader desc"),
+                                                QStringLiteral("GetType"), QStringLiteral("GetNArgs"),
+                                                QStringLiteral("GetArgById 1"), QStringLiteral("GetArgById 2"),
+                                                QStringLiteral("GetArgById 3"), QStringLiteral("GetArgById 4"),
+                                                QStringLiteral("EndShader")}));
     EXPECT_EQ(description->getType(), KyShaderDescription::SurfaceShader);
     ASSERT_EQ(description->getNumParameters(), 4);
     const char* names[] = {"Ka", "Kd", "texturename", "Cs"};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(description->getParameter(i)->objectName(), QLatin1String(names[i]));
+    EXPECT_EQ(description->getParameter(0)->getType(), KyShaderParameter::ScalarType);
+    EXPECT_FLOAT_EQ(description->getParameter(0)->getFloats()[0], 1.0f);
     EXPECT_FLOAT_EQ(description->getParameter(1)->getFloats()[0], 0.5f);
+    EXPECT_EQ(description->getParameter(2)->getType(), KyShaderParameter::StringType);
     ASSERT_NE(description->getParameter(2)->getString(), nullptr);
     EXPECT_STREQ(description->getParameter(2)->getString(), "grid.tdl");
     EXPECT_EQ(description->getParameter(3)->getType(), KyShaderParameter::ColorType);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(description->getParameter(3)->getFloats()[i], 1.0f);
 
-    // The name alone is looked up with an empty search path: relative to the working folder.
+    // An argument of a kit type without a parameter of its own is left out; the rest keep their
+    // order.
+    for (const SLO_TYPE foreign : {SLO_TYPE_UNKNOWN, SLO_TYPE_SURFACE, SLO_TYPE_TRANSFORMATION}) {
+        SCOPED_TRACE(int(foreign));
+        KySloWatch::retype("texturename", int(foreign));
+        std::unique_ptr<KyShaderDescription> skipped(renderer->getShaderInfo(sdl));
+        KySloWatch::retype(QByteArray(), 0);
+        ASSERT_NE(skipped, nullptr);
+        ASSERT_EQ(skipped->getNumParameters(), 3);
+        EXPECT_EQ(skipped->getParameter(0)->objectName(), QStringLiteral("Ka"));
+        EXPECT_EQ(skipped->getParameter(1)->objectName(), QStringLiteral("Kd"));
+        EXPECT_EQ(skipped->getParameter(2)->objectName(), QStringLiteral("Cs"));
+    }
+}
+
+TEST_F(KyDelightProcessTest, AShaderPathIsSplitIntoSearchPathAndName)
+{
+    QString output;
+    ASSERT_TRUE(QFile::exists(compile(QStringLiteral("here"), "surface here(float Ka = 1;) { Ci = Ka; }\n", output)));
+    // The name alone is looked up with an empty search path: in the working folder, also after
+    // a query that set a search path of its own.
     QDir::setCurrent(folder);
-    std::unique_ptr<KyShaderDescription> byName(renderer->getShaderInfo(QStringLiteral("desc.sdl")));
-    ASSERT_NE(byName, nullptr);
-    EXPECT_EQ(byName->getNumParameters(), 4);
+    struct Case
+    {
+        QString path;
+        QString searchPath;
+        QString name;
+        bool found;
+    };
+    const Case cases[] = {
+        {folder + QStringLiteral("/here.sdl"), folder, QStringLiteral("here"), true},
+        {QStringLiteral("here.sdl"), QString(), QStringLiteral("here"), true},
+        {QStringLiteral("here.sdl.sdl"), QString(), QStringLiteral("here"), true},
+        {QStringLiteral("/here.sdl"), QString(), QStringLiteral("/here"), false},
+        {folder + QStringLiteral("/missing.sdl"), folder, QStringLiteral("missing"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        KySloWatch::clear();
+        std::unique_ptr<KyShaderDescription> description(renderer->getShaderInfo(c.path));
+        EXPECT_EQ(description != nullptr, c.found);
+        const QStringList calls = KySloWatch::calls();
+        ASSERT_GE(calls.size(), 4);
+        EXPECT_EQ(calls.at(0), (QStringLiteral("SetPath ") + c.searchPath));
+        EXPECT_EQ(calls.at(1), QStringLiteral("SetShader ") + c.name);
+        EXPECT_EQ(calls.last(), QStringLiteral("EndShader"));
+        EXPECT_EQ(calls.count(QStringLiteral("EndShader")), 1);
+    }
+}
 
-    const QString transform = compile(QStringLiteral("tr"), "transformation tr() { }\n", output);
-    if (QFile::exists(transform))
-        EXPECT_EQ(renderer->getShaderInfo(transform), nullptr);
-    EXPECT_EQ(renderer->getShaderInfo(folder + QStringLiteral("/missing.sdl")), nullptr);
+TEST_F(KyDelightProcessTest, EachKindOfShaderIsDescribedAndATransformationIsNot)
+{
+    struct Case
+    {
+        const char* kind;
+        int type; // -1: no description
+    };
+    const Case cases[] = {{"surface", KyShaderDescription::SurfaceShader},
+                          {"light", KyShaderDescription::LightShader},
+                          {"displacement", KyShaderDescription::DisplacementShader},
+                          {"volume", KyShaderDescription::VolumeShader},
+                          {"imager", KyShaderDescription::ImageShader},
+                          {"transformation", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString name = QStringLiteral("k_") + QLatin1String(c.kind);
+        QString output;
+        const QString sdl = compile(name, QByteArray(c.kind) + ' ' + name.toUtf8() + "(float a = 2;) { }\n", output);
+        ASSERT_TRUE(QFile::exists(sdl)) << output.toStdString();
+        KySloWatch::clear();
+        std::unique_ptr<KyShaderDescription> description(renderer->getShaderInfo(sdl));
+        if (c.type < 0) {
+            EXPECT_EQ(description, nullptr);
+        } else {
+            ASSERT_NE(description, nullptr);
+            EXPECT_EQ(int(description->getType()), c.type);
+            EXPECT_EQ(description->getNumParameters(), 1);
+        }
+        EXPECT_EQ(KySloWatch::calls().value(KySloWatch::calls().size() - 1), QStringLiteral("EndShader"));
+        EXPECT_EQ(KySloWatch::calls().count(QStringLiteral("EndShader")), 1);
+    }
+}
+
+TEST_F(KyDelightProcessTest, EveryKindOfArgumentKeepsItsDefault)
+{
+    QString output;
+    const QString sdl = compile(QStringLiteral("kinds"),
+                                "surface kinds(point p = point(1, 2, 3); vector v = vector(4, 5, 6);"
+                                " normal n = normal(0, 0, 1); matrix m = 2; float f[2] = {7, 8}; string s = \"x\";)"
+                                " { Ci = 1; }\n",
+                                output);
+    ASSERT_TRUE(QFile::exists(sdl)) << output.toStdString();
+    std::unique_ptr<KyShaderDescription> description(renderer->getShaderInfo(sdl));
+    ASSERT_NE(description, nullptr);
+    ASSERT_EQ(description->getNumParameters(), 6);
+    struct Expected
+    {
+        const char* name;
+        KyShaderParameter::KyShaderParamType type;
+        std::vector<float> floats;
+    };
+    const Expected expected[] = {
+        {"p", KyShaderParameter::PointType, {1, 2, 3}},
+        {"v", KyShaderParameter::VectorType, {4, 5, 6}},
+        {"n", KyShaderParameter::NormalType, {0, 0, 1}},
+        {"m", KyShaderParameter::MatrixType, {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2}},
+        {"f", KyShaderParameter::ScalarType, {7}},
+        {"s", KyShaderParameter::StringType, {}},
+    };
+    for (int i = 0; i < 6; ++i) {
+        const KyShaderParameter* parameter = description->getParameter(i);
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(parameter->objectName(), QLatin1String(expected[i].name));
+        EXPECT_EQ(parameter->getType(), expected[i].type);
+        for (size_t k = 0; k < expected[i].floats.size(); ++k)
+            EXPECT_FLOAT_EQ(parameter->getFloats()[k], expected[i].floats[k]) << k;
+    }
+    EXPECT_STREQ(description->getParameter(5)->getString(), "x");
 }
