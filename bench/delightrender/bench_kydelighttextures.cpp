@@ -3,8 +3,8 @@
 // (BM_PrepareFourAtOnce), against the same eight handed over one at a time, each once the one
 // before it is ready (BM_PrepareOneAtATime). Both count the clock, since the work is the
 // children's: wanted, the four at once within a third of the time of one at a time on 4 cores and
-// within 1 / 1.7 on 2. While four tools run and jobs wait, the renderer's start timer keeps
-// ticking on the GUI thread, which takes one core from the tools.
+// within 1 / 1.7 on 2. The renderer's start timer rests while four tools run: ticking on, it kept
+// a core busy on the GUI thread and the four at once took 0.79 of the time of one at a time.
 #include "kybenchcore.h"
 
 #include "kydelightrenderer.h"

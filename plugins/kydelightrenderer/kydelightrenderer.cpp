@@ -511,8 +511,12 @@ void KyDelightRenderer::prepareImage(const KyTexture* texture, const QString& fi
 
 void KyDelightRenderer::startPendingProc()
 {
-    if (m_runningProcs >= kyDelightMaxProcesses)
+    if (m_runningProcs >= kyDelightMaxProcesses) {
+        // Ticking on while four tools run would keep a core busy with nothing to start; the next
+        // end starts the timer again.
+        m_startTimer->stop();
         return;
+    }
     if (m_pendingProcs.isEmpty()) {
         m_startTimer->stop();
         return;
@@ -537,6 +541,8 @@ void KyDelightRenderer::delightProcessFinished(KyDelightProcess* process)
                                                    ? QString()
                                                    : prep->getOutputFile());
     --m_runningProcs;
+    if (!m_pendingProcs.isEmpty() && !m_startTimer->isActive())
+        m_startTimer->start(0);
 }
 
 void KyDelightRenderer::clearPendingProcs()

@@ -242,7 +242,9 @@ TEST_F(KyDelightProcessTest, AtMostFourTextureToolsRunAndEachReportsItsFile)
         if (pendingAtFirstEnd < 0)
             pendingAtFirstEnd = renderer->getPendingProcesses();
     });
+    int ticks = 0;
     QObject::connect(ticker, &QTimer::timeout, [&] {
+        ++ticks;
         if (pendingAtFirstEnd >= 0 && pendingAfterNextTick < 0)
             pendingAfterNextTick = renderer->getPendingProcesses();
     });
@@ -257,6 +259,9 @@ TEST_F(KyDelightProcessTest, AtMostFourTextureToolsRunAndEachReportsItsFile)
     EXPECT_EQ(pendingAfterNextTick, 1);
     EXPECT_EQ(renderer->getRunningProcesses(), 0);
     EXPECT_FALSE(ticker->isActive());
+    // While four tools run the timer rests: there is a tick for each start and one that finds
+    // four running after each round of starts, where a timer ticking on would count thousands.
+    EXPECT_LE(ticks, 12);
 
     const std::vector<ToolRun> runs = toolRuns();
     ASSERT_EQ(runs.size(), 6u);
