@@ -1,20 +1,22 @@
 // A user's render seen from outside: KavStudio on a virtual X server of its own, answered by the
 // message service, builds a scene from a RunOnce script, renders it with the software renderer
-// straight to a file and quits. The files are then read with tools that share nothing with us.
+// straight to a file (and, for comparison, with OpenGL) and quits. The files are then read with
+// tools that share nothing with us.
 #include "kydelightplugintest.h"
 
 #include "kytesthome.h"
 #include "kytestprogram.h"
 
+#include "base/kyapp.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
-#include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QPointF>
 #include <QtCore/QProcess>
-#include <QtCore/QRegularExpression>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
+#include <QtGui/QVector3D>
 
 #include <gtest/gtest.h>
 
@@ -32,11 +34,6 @@ QByteArray kyObjVertex(double x, double y, double z)
 {
     return "v " + QByteArray::number(x / kyObjScale, 'g', 9) + ' ' + QByteArray::number(y / kyObjScale, 'g', 9) + ' ' +
            QByteArray::number(z / kyObjScale, 'g', 9) + '\n';
-}
-
-QString kyLiteral(const QString& text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
 // What every run's script does around the scene: once the program runs, the scene code, then
@@ -62,7 +59,7 @@ QByteArray kyRunScript(const QString& scene, const QList<QPair<int, QString>>& r
                                  "    options.renderImgFilename = %2;\n"
                                  "    App.log(\"rendered %1 \" + App.getRenderMgr().doRender());\n")
                       .arg(render.first)
-                      .arg(kyLiteral(render.second));
+                      .arg(KyApp::scriptLiteral(render.second));
     script += QStringLiteral(
         "    for (var i = 0; i < App.getNumPlugins(); ++i)\n"
         "        App.log(\"plugin \" + App.getPlugin(i).getName() + \" \" + App.getPlugin(i).getVersionString());\n"
@@ -215,7 +212,7 @@ TEST(KyDelightProgram, AUserRendersARedSquareInFrontOfTheCameraToAFile)
     const QString out = folder + QStringLiteral("/out.png");
     const QString scene = QStringLiteral("    App.log(\"imported \" + App.getImportMgr().readFile(%1));\n"
                                          "    view.setBackground(new Color(0x20, 0x40, 0x80));\n")
-                              .arg(kyLiteral(folder + QStringLiteral("/square.obj")));
+                              .arg(KyApp::scriptLiteral(folder + QStringLiteral("/square.obj")));
     const KyProgramRun run = kyRunProgram(home, kyRunScript(scene, {{2, out}}), 1);
     kyExpectRendered(run, {QStringLiteral("imported 0"), QStringLiteral("rendered 2 true")});
 
@@ -244,13 +241,15 @@ TEST(KyDelightProgram, ATexturedCubeCastsAShadowOnTheGroundAndMatchesTheOpenGLRe
     // A 60 cm cube standing on the origin, textured with a red and orange checker; each face has
     // corners of its own, so its normals are not smoothed over the edges, and is wound to face
     // out. A green ground lies around it.
-    const auto corner = [](int i) { return kyObjVertex(i & 1 ? 30 : -30, i & 2 ? 60 : 0, i & 4 ? -30 : 30); };
+    // Corner i of the cube in centimetres: its bits choose right, top and back.
+    const auto corner = [](int i) { return QVector3D(i & 1 ? 30 : -30, i & 2 ? 60 : 0, i & 4 ? -30 : 30); };
     QByteArray cube = "mtllib cube.mtl\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nusemtl checker\n";
     const int faces[6][4] = {{0, 1, 3, 2}, {5, 4, 6, 7}, {1, 5, 7, 3}, {4, 0, 2, 6}, {2, 3, 7, 6}, {4, 5, 1, 0}};
     for (int f = 0; f < 6; ++f) {
         QByteArray face = "f";
         for (int k = 0; k < 4; ++k) {
-            cube += corner(faces[f][k]);
+            const QVector3D c = corner(faces[f][k]);
+            cube += kyObjVertex(c.x(), c.y(), c.z());
             face += ' ' + QByteArray::number(4 * f + k + 1) + '/' + QByteArray::number(k + 1);
         }
         cube += face + '\n';
@@ -283,7 +282,7 @@ TEST(KyDelightProgram, ATexturedCubeCastsAShadowOnTheGroundAndMatchesTheOpenGLRe
                        "    spot.getSpreadAngleControl().setValue(120);\n"
                        "    spot.getShadowTypeControl().setValue(1);\n"
                        "    App.log(\"spot \" + spot.getShadowType() + \" lights \" + Scene.getNumLights());\n")
-            .arg(kyLiteral(folder + QStringLiteral("/cube.obj")), kyLiteral(folder + QStringLiteral("/ground.obj")));
+            .arg(KyApp::scriptLiteral(folder + QStringLiteral("/cube.obj")), KyApp::scriptLiteral(folder + QStringLiteral("/ground.obj")));
     const KyProgramRun run = kyRunProgram(home, kyRunScript(scene, {{2, out}, {1, gl}}), 2);
     kyExpectRendered(run, {QStringLiteral("imported 0 0"), QStringLiteral("spot 1 lights 1"),
                            QStringLiteral("Creating shadow map for \"Spot\""), QStringLiteral("rendered 2 true"),
@@ -295,7 +294,7 @@ TEST(KyDelightProgram, ATexturedCubeCastsAShadowOnTheGroundAndMatchesTheOpenGLRe
     // The cube is the only red thing in either image; its silhouette is the hull of its corners.
     QList<QPointF> corners;
     for (int i = 0; i < 8; ++i)
-        corners << kyProject(i & 1 ? 30 : -30, i & 2 ? 60 : 0, i & 4 ? -30 : 30);
+        corners << kyProject(corner(i).x(), corner(i).y(), corner(i).z());
     const double area = kyHullArea(corners);
     const int rendered = kyRedMask(out, folder + QStringLiteral("/out_mask.png"));
     const int drawn = kyRedMask(gl, folder + QStringLiteral("/gl_mask.png"));
