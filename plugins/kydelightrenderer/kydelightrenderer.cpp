@@ -410,8 +410,9 @@ void KyDelightRenderer::collectRIB(const QString& ribFile)
     if (kyApp)
         kyApp->statusLine(tr("Collecting RIB dependencies."), true);
     const QString name = rib.completeBaseName() + QStringLiteral("_collected");
+    // A file of that name is no folder to collect into.
     QDir dir(folder);
-    if (!dir.exists(name) && !dir.mkdir(name)) {
+    if (!QFileInfo(dir.filePath(name)).isDir() && !dir.mkdir(name)) {
         if (kyApp)
             kyApp->statusLine(tr("Failed to make directory for RIB localization."), true);
         return;

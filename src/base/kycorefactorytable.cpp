@@ -11,6 +11,8 @@
 #include "actions/kyimportaction.h"
 #include "actions/kyexportaction.h"
 #include "actions/kyexitaction.h"
+#include "actions/kyundoaction.h"
+#include "actions/kyredoaction.h"
 #include "actions/kybackdropaction.h"
 #include "actions/kyaudioaction.h"
 #include "actions/kypreferencesaction.h"
@@ -27,7 +29,7 @@
 #include "base/kysimplescenedatafactory.h"
 #include "base/kysourcefiledata.h"
 #include "base/kytclassfactory.h"
-#include "elements/kyargumentlist.h"
+#include "elements/kyargumentlistfactory.h"
 #include "elements/kybackdrop.h"
 #include "elements/kybasiccamera.h"
 #include "elements/kybone.h"
@@ -54,6 +56,7 @@
 #include "interface/kyfloatpropertywgt.h"
 #include "interface/kyimagepropertywgt.h"
 #include "interface/kyintpropertywgt.h"
+#include "interface/kypanesettings.h"
 #include "interface/kyrendersettingspane.h"
 #include "properties/kyboolpropertyfactory.h"
 #include "properties/kycolorpropertyfactory.h"
@@ -81,23 +84,26 @@
 #include "opengl/kywiretexturedstyle.h"
 #include "opengl/kytexturedstyle.h"
 #include "opengl/kycartoonstyle.h"
+#include "render/ky3dviewrenderhandlerfactory.h"
 #include "render/kyaddblend.h"
 #include "render/kyalphablend.h"
 #include "render/kydefaultmaterial.h"
-#include "render/kyflipmanip.h"
-#include "render/kyimagecolorlayer.h"
-#include "render/kyimagefilelayer.h"
-#include "render/kyimagemask.h"
-#include "render/kyinvertmanip.h"
+#include "render/kyflipmanipfactory.h"
+#include "render/kyimagecolorlayerfactory.h"
+#include "render/kyimagefilelayerfactory.h"
+#include "render/kyimagemaskfactory.h"
+#include "render/kyimagerenderhandlerfactory.h"
+#include "render/kyinvertmanipfactory.h"
 #include "render/kylayeredimage.h"
 #include "render/kymultiplyblend.h"
-#include "render/kyoffsetmanip.h"
-#include "render/kyopacitymanip.h"
-#include "render/kyrotatemanip.h"
-#include "render/kyscalemanip.h"
+#include "render/kyoffsetmanipfactory.h"
+#include "render/kyopacitymanipfactory.h"
+#include "render/kyrotatemanipfactory.h"
+#include "render/kyscalemanipfactory.h"
 #include "render/kysubtractblend.h"
 #include "render/kytexturebrowser.h"
 #include "render/kytextureclear.h"
+#include "render/kyviewrenderhandlerfactory.h"
 #include "rigging/kymaskedmorph.h"
 #include "rigging/kymorphdeltas.h"
 #include "rigging/kymorphfactory.h"
@@ -116,7 +122,7 @@
 #include "rigging/kywarpfieldmodifier.h"
 #include "rigging/kywarpfieldzone.h"
 #include "rigging/kyweld.h"
-#include "shapes/kymap.h"
+#include "shapes/kymapfactory.h"
 #include "shapes/kymrmmesh.h"
 #include "shapes/kymrmshape.h"
 #include "shapes/kypolymesh.h"
@@ -126,7 +132,7 @@
 #include "shapes/kysubdmesh.h"
 #include "shapes/kysubdprop.h"
 #include "shapes/kysubdshape.h"
-#include "shapes/kyvertexmap.h"
+#include "shapes/kyvertexmapfactory.h"
 
 namespace {
 
@@ -320,36 +326,45 @@ const KySkeletonPropertyFactory kyCoreFactorySkeletonProperty(593);
 const KyNumericNodePropertyFactory kyCoreFactoryNumericNodeProperty(529);
 
 // 67
-const KyTClassFactory<KyMap> kyCoreFactoryMap(1616);
+const KyMapFactory kyCoreFactoryMap(1616);
 
 // 68
 const KyGUID kyCoreFactoryVertexMapId = KyGUID::fromCString("FE7391BF-F2A0-4180-AD89-908523F5E985");
-const KyTClassFactory<KyVertexMap> kyCoreFactoryVertexMap(kyCoreFactoryVertexMapId);
+const KyVertexMapFactory kyCoreFactoryVertexMap(kyCoreFactoryVertexMapId);
 
 // 69
 const KyERCLinkFactory kyCoreFactoryERCLink(49);
 
 // 70
 const KyGUID kyCoreFactoryArgumentListId = KyGUID::fromCString("595902D9-1C7C-40b5-BB94-20661CB16E22");
-const KyTClassFactory<KyArgumentList> kyCoreFactoryArgumentList(kyCoreFactoryArgumentListId);
+const KyArgumentListFactory kyCoreFactoryArgumentList(kyCoreFactoryArgumentListId);
 
 // 71
-const KyTClassFactory<KyOpacityManip> kyCoreFactoryOpacityManip(KyGUID::fromCString("FA0D9A4E-C52F-4021-A39D-A5B82B661BF9"));
+const KyOpacityManipFactory kyCoreFactoryOpacityManip(KyGUID::fromCString("FA0D9A4E-C52F-4021-A39D-A5B82B661BF9"));
 
 // 72
-const KyTClassFactory<KyInvertManip> kyCoreFactoryInvertManip(KyGUID::fromCString("2E5B0C20-04B5-443e-A84C-D1308442D209"));
+const KyInvertManipFactory kyCoreFactoryInvertManip(KyGUID::fromCString("2E5B0C20-04B5-443e-A84C-D1308442D209"));
 
 // 73
-const KyTClassFactory<KyRotateManip> kyCoreFactoryRotateManip(KyGUID::fromCString("5753AF7A-316F-4c07-8305-410B7A0037CF"));
+const KyRotateManipFactory kyCoreFactoryRotateManip(KyGUID::fromCString("5753AF7A-316F-4c07-8305-410B7A0037CF"));
 
 // 74
-const KyTClassFactory<KyFlipManip> kyCoreFactoryFlipManip(KyGUID::fromCString("D2641317-6993-49a3-8BE1-CF01DB8231AD"));
+const KyFlipManipFactory kyCoreFactoryFlipManip(KyGUID::fromCString("D2641317-6993-49a3-8BE1-CF01DB8231AD"));
 
 // 75
-const KyTClassFactory<KyOffsetManip> kyCoreFactoryOffsetManip(KyGUID::fromCString("FAC18166-80B6-4230-A52F-C02E48F9BEDB"));
+const KyOffsetManipFactory kyCoreFactoryOffsetManip(KyGUID::fromCString("FAC18166-80B6-4230-A52F-C02E48F9BEDB"));
 
 // 76
-const KyTClassFactory<KyScaleManip> kyCoreFactoryScaleManip(KyGUID::fromCString("61B484F7-9E35-4e32-ACFA-F4F385D57C00"));
+const KyScaleManipFactory kyCoreFactoryScaleManip(KyGUID::fromCString("61B484F7-9E35-4e32-ACFA-F4F385D57C00"));
+
+// 77
+const KyImageRenderHandlerFactory kyCoreFactoryImageRenderHandler(103);
+
+// 78
+const KyViewRenderHandlerFactory kyCoreFactoryViewRenderHandler(104);
+
+// 79
+const Ky3DViewRenderHandlerFactory kyCoreFactory3DViewRenderHandler(105);
 
 // 80
 const KyPropertyGroupFactory kyCoreFactoryPropertyGroup(KyGUID::fromLegacyClassID(526));
@@ -358,13 +373,13 @@ const KyPropertyGroupFactory kyCoreFactoryPropertyGroup(KyGUID::fromLegacyClassI
 const KyPropertyGroupTreeFactory kyCoreFactoryPropertyGroupTree(KyGUID::fromLegacyClassID(527));
 
 // 82
-const KyTClassFactory<KyImageFileLayer> kyCoreFactoryImageFileLayer(KyGUID::fromCString("5D5FB26F-2CC9-4ba7-89DF-E256A381E880"));
+const KyImageFileLayerFactory kyCoreFactoryImageFileLayer(KyGUID::fromCString("5D5FB26F-2CC9-4ba7-89DF-E256A381E880"));
 
 // 83
-const KyTClassFactory<KyImageColorLayer> kyCoreFactoryImageColorLayer(KyGUID::fromCString("C7FF3ED0-889B-4d25-AD18-70D8DD1F1909"));
+const KyImageColorLayerFactory kyCoreFactoryImageColorLayer(KyGUID::fromCString("C7FF3ED0-889B-4d25-AD18-70D8DD1F1909"));
 
 // 84
-const KyTClassFactory<KyImageMask> kyCoreFactoryImageMask(KyGUID::fromCString("B57F29E1-20A6-491f-8ABF-8F6434F8182D"));
+const KyImageMaskFactory kyCoreFactoryImageMask(KyGUID::fromCString("B57F29E1-20A6-491f-8ABF-8F6434F8182D"));
 
 // 85
 const KyTClassFactory<KyNewAction> kyCoreFactoryNewAction(KyGUID::fromCString("D2665AD9-A2DD-4000-B6CA-2205F03C8115"));
@@ -389,6 +404,12 @@ const KyTClassFactory<KyExportAction> kyCoreFactoryExportAction(KyGUID::fromCStr
 
 // 92
 const KyTClassFactory<KyExitAction> kyCoreFactoryExitAction(KyGUID::fromCString("C799FFE7-E97F-4a62-844A-BE1D03B736EC"));
+
+// 93
+const KyTClassFactory<KyUndoAction> kyCoreFactoryUndoAction(KyGUID::fromCString("04FABB5F-3098-46b5-B8E9-540021845552"));
+
+// 94
+const KyTClassFactory<KyRedoAction> kyCoreFactoryRedoAction(KyGUID::fromCString("E789B6D5-7AC4-474b-9233-9A33FE694D9D"));
 
 // 98
 const KyTClassFactory<KyBackdropAction> kyCoreFactoryBackdropAction(KyGUID::fromCString("25E13D6C-CAB1-4030-B3CC-A66A33B7C525"));
@@ -489,6 +510,9 @@ const KyTClassFactory<KyTextureBrowser> kyCoreFactoryTextureBrowser(KyGUID::from
 // 301
 const KyGUID kyCoreFactoryFileIOSettingsId = KyGUID::fromCString("FE3FC7B4-DB65-48ea-9A58-A5D369D1019F");
 const KyTClassFactory<KyFileIOSettings> kyCoreFactoryFileIOSettings(kyCoreFactoryFileIOSettingsId);
+
+// 302
+const KyTClassFactory<KyPaneSettings> kyCoreFactoryPaneSettings(KyGUID::fromCString("14B0B381-6EC0-427c-B5DF-C5CC5CB28861"));
 
 // 303
 const KyGUID kyCoreFactoryPropertySettingsId = KyGUID::fromCString("57C48144-4BD0-42cb-9E62-02B6B064FEE5");

@@ -1,6 +1,7 @@
 #include "interface/kyenumpropertywgt.h"
 
 #include "base/kyerrorcodes.h"
+#include "base/kyundostackhold.h"
 #include "elements/kyscene.h"
 #include "interface/kyenumpropwgt.h"
 #include "interface/kypropertywgtlbl.h"

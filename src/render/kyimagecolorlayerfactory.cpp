@@ -1,0 +1,3 @@
+#include "render/kyimagecolorlayerfactory.h"
+
+KyImageColorLayerFactory::KyImageColorLayerFactory(const KyGUID& classId) : KyTImageLayerFactory(classId) {}

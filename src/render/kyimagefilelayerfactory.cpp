@@ -1,0 +1,3 @@
+#include "render/kyimagefilelayerfactory.h"
+
+KyImageFileLayerFactory::KyImageFileLayerFactory(const KyGUID& classId) : KyTImageLayerFactory(classId) {}

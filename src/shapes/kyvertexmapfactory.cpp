@@ -1,0 +1,3 @@
+#include "shapes/kyvertexmapfactory.h"
+
+KyVertexMapFactory::KyVertexMapFactory(const KyGUID& classId) : KyTMapFactory(classId) {}
