@@ -410,8 +410,9 @@ void KyDelightRenderer::collectRIB(const QString& ribFile)
     if (kyApp)
         kyApp->statusLine(tr("Collecting RIB dependencies."), true);
     const QString name = rib.completeBaseName() + QStringLiteral("_collected");
+    // A file of that name is no folder to collect into.
     QDir dir(folder);
-    if (!dir.exists(name) && !dir.mkdir(name)) {
+    if (!QFileInfo(dir.filePath(name)).isDir() && !dir.mkdir(name)) {
         if (kyApp)
             kyApp->statusLine(tr("Failed to make directory for RIB localization."), true);
         return;
@@ -479,7 +480,8 @@ KyOptionsFrame* KyDelightRenderer::createOptionsFrame()
 void KyDelightRenderer::prepareImage(const KyTexture* texture, const QString& file)
 {
     QString image = file;
-    const QString extension = KyFileIO::getFileExtension(file);
+    // The extension as written: "TIF" or "JPG" are not taken for the two the tool reads.
+    const QString extension = file.right(KyFileIO::getFileExtension(file).size());
     if (extension != QLatin1String("tif") && extension != QLatin1String("jpg")) {
         // The texture tool reads these two; anything else goes through a JPEG first.
         QImage loaded;
@@ -510,8 +512,12 @@ void KyDelightRenderer::prepareImage(const KyTexture* texture, const QString& fi
 
 void KyDelightRenderer::startPendingProc()
 {
-    if (m_runningProcs >= kyDelightMaxProcesses)
+    if (m_runningProcs >= kyDelightMaxProcesses) {
+        // Ticking on while four tools run would keep a core busy with nothing to start; the next
+        // end starts the timer again.
+        m_startTimer->stop();
         return;
+    }
     if (m_pendingProcs.isEmpty()) {
         m_startTimer->stop();
         return;
@@ -536,6 +542,8 @@ void KyDelightRenderer::delightProcessFinished(KyDelightProcess* process)
                                                    ? QString()
                                                    : prep->getOutputFile());
     --m_runningProcs;
+    if (!m_pendingProcs.isEmpty() && !m_startTimer->isActive())
+        m_startTimer->start(0);
 }
 
 void KyDelightRenderer::clearPendingProcs()

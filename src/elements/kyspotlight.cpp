@@ -215,6 +215,9 @@ void KySpotLight::create(const KyRenderSettings& settings, const QString& shadow
     r->KiIdentity();
     r->KiTranslate(pos.x, pos.y, pos.z);
     r->KiRotate(-degrees, axis.x, axis.y, axis.z);
+    // The renderer's spot lights shine along their frame's +Z, ours down its -Z: turned round,
+    // the cone points where the light is aimed, as in the viewports and the shadow map's view.
+    r->KiRotate(180.0f, 0.0f, 1.0f, 0.0f);
     const KyFloatColor c(getDiffuseColor());
     float color[3] = {c.red(), c.green(), c.blue()};
     const int m = getIllumination();

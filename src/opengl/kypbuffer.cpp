@@ -1,5 +1,6 @@
 #include "opengl/kypbuffer.h"
 
+#include "base/kyapp.h"
 #include "elements/kyscene.h"
 #include "opengl/ky3dviewport.h"
 #include "opengl/kyopengl.h"
@@ -13,12 +14,49 @@
 #include <QtOpenGL/QOpenGLFunctions_2_1>
 #include <QtOpenGL/QOpenGLVersionFunctionsFactory>
 
+#include <GL/glu.h>
+
 struct KyPBuffer::Private
 {
     QOffscreenSurface surface;
     QOpenGLContext context;
     std::unique_ptr<QOpenGLFramebufferObject> fbo;
+    // The context's state is set up the first time it is made current.
+    bool initialized = false;
 };
+
+namespace {
+
+// What every drawing in the picture's context relies on: hidden surfaces removed by depth, lit
+// faces on both sides, material colours tracking the drawn colour, textures modulated and
+// transparency blended (alpha accumulating where the blend function allows it).
+void kyPBufferInitializeGL(QOpenGLContext& context)
+{
+    auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(&context);
+    if (!gl)
+        return;
+    while (gl->glGetError() != GL_NO_ERROR) {
+    }
+    gl->glFrontFace(GL_CCW);
+    gl->glEnable(GL_DEPTH_TEST);
+    gl->glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
+    gl->glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1);
+    gl->glEnable(GL_COLOR_MATERIAL);
+    gl->glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
+    gl->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    gl->glEnable(GL_BLEND);
+    gl->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+    gl->glClearColor(1.0f, 1.0f, 1.0f, 0.0f);
+    gl->glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    const GLenum error = gl->glGetError();
+    if (error != GL_NO_ERROR && kyApp) {
+        const QString text = QStringLiteral("Error while initializing OpenGL PBuffer: %1")
+                                 .arg(QString::fromLatin1(reinterpret_cast<const char*>(gluErrorString(error))));
+        kyApp->statusLine(text, true);
+    }
+}
+
+} // namespace
 
 KyPBuffer::KyPBuffer() : d(std::make_unique<Private>())
 {
@@ -50,7 +88,13 @@ bool KyPBuffer::isValid() const
 
 bool KyPBuffer::makeCurrent()
 {
-    return isValid() && d->context.makeCurrent(&d->surface);
+    if (!isValid() || !d->context.makeCurrent(&d->surface))
+        return false;
+    if (!d->initialized) {
+        d->initialized = true;
+        kyPBufferInitializeGL(d->context);
+    }
+    return true;
 }
 
 void KyPBuffer::doneCurrent()
@@ -70,7 +114,8 @@ bool KyPBuffer::bindFramebuffer(const QSize& size)
 
 QImage KyPBuffer::toImage() const
 {
-    return d->fbo ? d->fbo->toImage(false) : QImage();
+    // OpenGL's rows run bottom-up; the image's run from the top.
+    return d->fbo ? d->fbo->toImage(true) : QImage();
 }
 
 bool KyPBuffer::hardwareRender(KyRenderHandler* handler, KyCamera* camera)

@@ -29,12 +29,16 @@ QString KyDelightPluginTest::pluginPath()
 
 void KyDelightPluginTest::installHome()
 {
-    const QString home = KyTestHome::path();
+    installHome(KyTestHome::path());
+}
+
+void KyDelightPluginTest::installHome(const QString& home)
+{
     const QString build = KyTestHome::buildHome();
     for (const char* folder : {"bin", "displays", "shaders", "docs"})
         kyCopyFolder(build + QLatin1Char('/') + QLatin1String(folder), home + QLatin1Char('/') + QLatin1String(folder));
     QDir().mkpath(home + QStringLiteral("/plugins"));
-    KyTestHome::copyFile(QStringLiteral(KY_DELIGHT_PLUGIN), pluginPath());
+    KyTestHome::copyFile(QStringLiteral(KY_DELIGHT_PLUGIN), home + QStringLiteral("/plugins/kydelightrenderer.so"));
 }
 
 QStringList KyDelightPluginTest::logLines()

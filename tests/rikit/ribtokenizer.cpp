@@ -164,3 +164,27 @@ bool tokenizeRib(const std::string& text, std::vector<RibRequest>& out, std::str
         out.back().args.push_back(std::move(v));
     }
 }
+
+namespace {
+
+void collectNamedFiles(const RibValue& v, std::vector<std::string>& out)
+{
+    if (v.kind == RibValue::Array)
+        for (const RibValue& e : v.elements)
+            collectNamedFiles(e, out);
+    else if (v.kind == RibValue::String && v.text.find('.') != std::string::npos &&
+             v.text.find(' ') == std::string::npos)
+        out.push_back(v.text);
+}
+
+} // namespace
+
+std::vector<std::string> ribNamedFiles(const std::vector<RibRequest>& requests)
+{
+    std::vector<std::string> out;
+    for (const RibRequest& q : requests)
+        if (q.name != "Display")
+            for (const RibValue& v : q.args)
+                collectNamedFiles(v, out);
+    return out;
+}

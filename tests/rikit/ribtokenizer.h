@@ -22,3 +22,7 @@ struct RibRequest
 
 // Reads every request; false (with the reason) on malformed text.
 bool tokenizeRib(const std::string& text, std::vector<RibRequest>& out, std::string& error);
+
+// The strings of every request but Display that read as file names (a dot, no space), in order,
+// also inside arrays.
+std::vector<std::string> ribNamedFiles(const std::vector<RibRequest>& requests);

@@ -104,21 +104,8 @@ TEST(RibDepends, CollectsEveryNamedFileUnderShortNamesAndRewritesTheRib)
     std::vector<RibRequest> reqs;
     std::string why;
     ASSERT_TRUE(tokenizeRib(got.at("scene.rib"), reqs, why)) << why;
-    std::multiset<std::string> named;
-    for (const RibRequest& q : reqs) {
-        if (q.name == "Display")
-            continue;
-        std::function<void(const RibValue&)> visit = [&](const RibValue& v) {
-            if (v.kind == RibValue::Array)
-                for (const RibValue& e : v.elements)
-                    visit(e);
-            else if (v.kind == RibValue::String && v.text.find('.') != std::string::npos &&
-                     v.text.find(' ') == std::string::npos)
-                named.insert(v.text);
-        };
-        for (const RibValue& v : q.args)
-            visit(v);
-    }
+    const std::vector<std::string> files = ribNamedFiles(reqs);
+    const std::multiset<std::string> named(files.begin(), files.end());
     const std::multiset<std::string> expected = {"glossy.sdl", "key.shd",  "glossy.sdl", "glossy.sdl", "wood.tdl",
                                                  "wood_2.tdl", "wood.tdl", "gone.tdl",   "archive.rib"};
     EXPECT_EQ(named, expected);

@@ -1,0 +1,320 @@
+// A user's render seen from outside: KavStudio on a virtual X server of its own, answered by the
+// message service, builds a scene from a RunOnce script, renders it with the software renderer
+// straight to a file and quits. The files are then read with tools that share nothing with us.
+#include "kydelightplugintest.h"
+
+#include "kytesthome.h"
+#include "kytestprogram.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QPointF>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The OBJ importer's default "Scale": a file unit is this many centimetres.
+constexpr double kyObjScale = 243.84;
+constexpr int kyWidth = 800;
+constexpr int kyHeight = 600;
+
+QByteArray kyObjVertex(double x, double y, double z)
+{
+    return "v " + QByteArray::number(x / kyObjScale, 'g', 9) + ' ' + QByteArray::number(y / kyObjScale, 'g', 9) + ' ' +
+           QByteArray::number(z / kyObjScale, 'g', 9) + '\n';
+}
+
+QString kyLiteral(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// What every run's script does around the scene: once the program runs, the scene code, then
+// each render of renders (type and file) through the render manager, and the loaded plug-ins.
+QByteArray kyRunScript(const QString& scene, const QList<QPair<int, QString>>& renders)
+{
+    QString script = QStringLiteral(
+        "App.setupWizardComplete.connect(function () {\n"
+        "    var view = App.getInterface().getViewportMgr().getActiveViewport().get3DViewport();\n"
+        "    var place = function (node, x, y, z) {\n"
+        "        node.getXPosControl().setValue(x); node.getYPosControl().setValue(y); node.getZPosControl().setValue(z);\n"
+        "    };\n"
+        "    var camera = view.getCamera();\n"
+        "    place(camera, 0, 105, 360);\n"
+        "    camera.getXRotControl().setValue(0); camera.getYRotControl().setValue(0); camera.getZRotControl().setValue(0);\n"
+        "    var options = App.getRenderMgr().getRenderOptions();\n"
+        "    options.renderViewport = false;\n"
+        "    options.isCurrentFrameRender = true;\n"
+        "    options.renderImgToId = 2;\n");
+    script += scene;
+    for (const auto& render : renders)
+        script += QStringLiteral("    options.renderType = %1;\n"
+                                 "    options.renderImgFilename = %2;\n"
+                                 "    App.log(\"rendered %1 \" + App.getRenderMgr().doRender());\n")
+                      .arg(render.first)
+                      .arg(kyLiteral(render.second));
+    script += QStringLiteral(
+        "    for (var i = 0; i < App.getNumPlugins(); ++i)\n"
+        "        App.log(\"plugin \" + App.getPlugin(i).getName() + \" \" + App.getPlugin(i).getVersionString());\n"
+        "    App.quit();\n"
+        "});\n");
+    return script.toUtf8();
+}
+
+// A program home with the renderer and the importer installed, the scene's files in "scene".
+QString kyMakeHome(const QString& name)
+{
+    const QString home = KyTestHome::makeProgramHome(name);
+    KyDelightPluginTest::installHome(home);
+    KyTestHome::copyFile(KyTestHome::buildHome() + QStringLiteral("/plugins/kypz3importer.so"),
+                         home + QStringLiteral("/plugins/kypz3importer.so"));
+    QDir().mkpath(home + QStringLiteral("/scene"));
+    return home;
+}
+
+// imports is the number of import options dialogs the script's imports show: each is accepted,
+// and every request after them takes its default.
+KyProgramRun kyRunProgram(const QString& home, const QByteArray& script, int imports)
+{
+    KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/render.ks"), script);
+    QByteArrayList accepted;
+    for (int i = 0; i < imports; ++i)
+        accepted << QByteArray::number(1);
+    qputenv("KY_MESSAGE_ANSWERS", accepted.join('\n'));
+    return KyTestProgram::runProgram(
+        QStringLiteral("xvfb-run"),
+        {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24 +extension GLX"),
+         home + QStringLiteral("/KavStudio")},
+        {QStringLiteral("QT_QPA_PLATFORM=")}, 50000, home + QStringLiteral("/log.txt"));
+}
+
+// Runs a tool and gives its standard output followed by its standard error.
+QString kyTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000))
+        return QString();
+    return QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+// The pixels of a PNG file as python's zlib and struct read them, by "x,y"; "size" gives "W H".
+QHash<QString, QString> kyPngPixels(const QString& file, const QList<QPoint>& points)
+{
+    QStringList arguments{QStringLiteral(KY_PNG_PIXELS), file};
+    for (const QPoint& p : points)
+        arguments << QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
+    QHash<QString, QString> read;
+    const QString out = kyTool(QStringLiteral("python3"), arguments);
+    for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const qsizetype space = line.indexOf(QLatin1Char(' '));
+        read.insert(line.left(space), line.mid(space + 1));
+    }
+    return read;
+}
+
+QColor kyPixel(const QHash<QString, QString>& read, const QPoint& p)
+{
+    const QStringList rgb = read.value(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())).split(QLatin1Char(' '));
+    if (rgb.size() != 3)
+        return QColor();
+    return QColor(rgb.at(0).toInt(), rgb.at(1).toInt(), rgb.at(2).toInt());
+}
+
+void kyExpectRendered(const KyProgramRun& run, const QStringList& results)
+{
+    ASSERT_FALSE(run.timedOut) << run.log.toStdString();
+    EXPECT_FALSE(run.crashed) << run.standardError.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    const QStringList lines = KyTestProgram::lines(run.log);
+    for (const QString& result : results)
+        EXPECT_TRUE(lines.contains(result)) << result.toStdString() << "\n" << run.log.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Finished Rendering"))) << run.log.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("plugin 3Delight Renderer 1.3.0.2"))) << run.log.toStdString();
+}
+
+// Where a point of the scene lands in the image, for the run's camera at (0, 105, 360) looking
+// down -Z with a focal length of 35 (a vertical field of view whose half tangent is 0.5).
+QPointF kyProject(double x, double y, double z)
+{
+    const double depth = 360.0 - z;
+    const double scale = kyHeight / 2.0 / 0.5;
+    return QPointF(kyWidth / 2.0 + x / depth * scale, kyHeight / 2.0 - (y - 105.0) / depth * scale);
+}
+
+double kyCross(const QPointF& o, const QPointF& a, const QPointF& b)
+{
+    return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+}
+
+// The area of the convex hull of the points.
+double kyHullArea(QList<QPointF> points)
+{
+    std::sort(points.begin(), points.end(),
+              [](const QPointF& a, const QPointF& b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
+    QList<QPointF> hull;
+    for (int pass = 0; pass < 2; ++pass) {
+        const qsizetype start = hull.size();
+        for (const QPointF& p : points) {
+            while (hull.size() >= start + 2 && kyCross(hull.at(hull.size() - 2), hull.last(), p) <= 0)
+                hull.removeLast();
+            hull.append(p);
+        }
+        hull.removeLast();
+        std::reverse(points.begin(), points.end());
+    }
+    double area = 0.0;
+    for (qsizetype i = 0; i < hull.size(); ++i)
+        area += kyCross(QPointF(), hull.at(i), hull.at((i + 1) % hull.size()));
+    return std::abs(area) / 2.0;
+}
+
+// A mask of the image's red-dominated pixels (red above both other channels by a tenth), and
+// the number of pixels it holds.
+int kyRedMask(const QString& image, const QString& mask)
+{
+    kyTool(QStringLiteral("convert"), {image, QStringLiteral("-alpha"), QStringLiteral("off"), QStringLiteral("-fx"),
+                                       QStringLiteral("r-max(g,b)>0.1"), QStringLiteral("-colorspace"),
+                                       QStringLiteral("Gray"), mask});
+    bool ok = false;
+    const int count = kyTool(QStringLiteral("convert"), {mask, QStringLiteral("-format"),
+                                                         QStringLiteral("%[fx:round(mean*w*h)]"), QStringLiteral("info:")})
+                          .trimmed()
+                          .toInt(&ok);
+    return ok ? count : -1;
+}
+
+} // namespace
+
+TEST(KyDelightProgram, AUserRendersARedSquareInFrontOfTheCameraToAFile)
+{
+    const QString home = kyMakeHome(QStringLiteral("square"));
+    const QString folder = home + QStringLiteral("/scene");
+    // 60 cm square about (0, 105, 0), wound to face +Z.
+    KyTestHome::writeFile(folder + QStringLiteral("/square.obj"),
+                          "mtllib square.mtl\n" + kyObjVertex(-30, 75, 0) + kyObjVertex(30, 75, 0) +
+                              kyObjVertex(30, 135, 0) + kyObjVertex(-30, 135, 0) + "usemtl red\nf 1 2 3 4\n");
+    KyTestHome::writeFile(folder + QStringLiteral("/square.mtl"), "newmtl red\nKd 1 0 0\n");
+    const QString out = folder + QStringLiteral("/out.png");
+    const QString scene = QStringLiteral("    App.log(\"imported \" + App.getImportMgr().readFile(%1));\n"
+                                         "    view.setBackground(new Color(0x20, 0x40, 0x80));\n")
+                              .arg(kyLiteral(folder + QStringLiteral("/square.obj")));
+    const KyProgramRun run = kyRunProgram(home, kyRunScript(scene, {{2, out}}), 1);
+    kyExpectRendered(run, {QStringLiteral("imported 0"), QStringLiteral("rendered 2 true")});
+
+    const QList<QPoint> red{{400, 300}, {380, 280}, {420, 320}};
+    const QList<QPoint> background{{0, 0}, {799, 0}, {0, 599}, {799, 599}, {400, 20}, {40, 300}};
+    const QHash<QString, QString> read = kyPngPixels(out, red + background);
+    ASSERT_EQ(read.value(QStringLiteral("size")), QStringLiteral("800 600")) << kyTool(QStringLiteral("python3"), {QStringLiteral(KY_PNG_PIXELS), out}).toStdString();
+    for (const QPoint& p : red) {
+        const QColor c = kyPixel(read, p);
+        EXPECT_GE(c.red(), 100) << p.x() << "," << p.y();
+        EXPECT_GT(c.red(), 2 * c.green()) << p.x() << "," << p.y();
+        EXPECT_GT(c.red(), 2 * c.blue()) << p.x() << "," << p.y();
+    }
+    for (const QPoint& p : background) {
+        const QColor c = kyPixel(read, p);
+        EXPECT_LE(std::abs(c.red() - 0x20), 3) << p.x() << "," << p.y() << " " << c.name().toStdString();
+        EXPECT_LE(std::abs(c.green() - 0x40), 3) << p.x() << "," << p.y() << " " << c.name().toStdString();
+        EXPECT_LE(std::abs(c.blue() - 0x80), 3) << p.x() << "," << p.y() << " " << c.name().toStdString();
+    }
+}
+
+TEST(KyDelightProgram, ATexturedCubeCastsAShadowOnTheGroundAndMatchesTheOpenGLRender)
+{
+    const QString home = kyMakeHome(QStringLiteral("cube"));
+    const QString folder = home + QStringLiteral("/scene");
+    // A 60 cm cube standing on the origin, textured with a red and orange checker; each face has
+    // corners of its own, so its normals are not smoothed over the edges, and is wound to face
+    // out. A green ground lies around it.
+    const auto corner = [](int i) { return kyObjVertex(i & 1 ? 30 : -30, i & 2 ? 60 : 0, i & 4 ? -30 : 30); };
+    QByteArray cube = "mtllib cube.mtl\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nusemtl checker\n";
+    const int faces[6][4] = {{0, 1, 3, 2}, {5, 4, 6, 7}, {1, 5, 7, 3}, {4, 0, 2, 6}, {2, 3, 7, 6}, {4, 5, 1, 0}};
+    for (int f = 0; f < 6; ++f) {
+        QByteArray face = "f";
+        for (int k = 0; k < 4; ++k) {
+            cube += corner(faces[f][k]);
+            face += ' ' + QByteArray::number(4 * f + k + 1) + '/' + QByteArray::number(k + 1);
+        }
+        cube += face + '\n';
+    }
+    KyTestHome::writeFile(folder + QStringLiteral("/cube.obj"), cube);
+    KyTestHome::writeFile(folder + QStringLiteral("/cube.mtl"), "newmtl checker\nKd 1 1 1\nKs 0 0 0\nmap_Kd checker.png\n");
+    QImage checker(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            checker.setPixel(x, y, ((x / 8 + y / 8) & 1) ? qRgb(255, 0, 0) : qRgb(255, 140, 0));
+    ASSERT_TRUE(checker.save(folder + QStringLiteral("/checker.png")));
+    KyTestHome::writeFile(folder + QStringLiteral("/ground.obj"),
+                          "mtllib ground.mtl\n" + kyObjVertex(-200, 0, 150) + kyObjVertex(200, 0, 150) +
+                              kyObjVertex(200, 0, -300) + kyObjVertex(-200, 0, -300) + "usemtl green\nf 1 2 3 4\n");
+    KyTestHome::writeFile(folder + QStringLiteral("/ground.mtl"), "newmtl green\nKd 0 0.8 0\nKs 0 0 0\n");
+
+    // The spot stands up, left and in front, so the cube's shadow falls behind it on the right;
+    // its cone is wide enough to light the cube and the ground around it nearly evenly.
+    const QString out = folder + QStringLiteral("/out.png");
+    const QString gl = folder + QStringLiteral("/gl.png");
+    const QString scene =
+        QStringLiteral("    App.log(\"imported \" + App.getImportMgr().readFile(%1) + \" \" + App.getImportMgr().readFile(%2));\n"
+                       "    view.setBackground(new Color(0x20, 0x40, 0x80));\n"
+                       "    camera.focalLength = 35;\n"
+                       "    var spot = new KySpotLight();\n"
+                       "    spot.objectName = \"Spot\";\n"
+                       "    Scene.addNode(spot);\n"
+                       "    place(spot, -150, 250, 150);\n"
+                       "    spot.aimAt(new KyVec3(0, 30, 0));\n"
+                       "    spot.getSpreadAngleControl().setValue(120);\n"
+                       "    spot.getShadowTypeControl().setValue(1);\n"
+                       "    App.log(\"spot \" + spot.getShadowType() + \" lights \" + Scene.getNumLights());\n")
+            .arg(kyLiteral(folder + QStringLiteral("/cube.obj")), kyLiteral(folder + QStringLiteral("/ground.obj")));
+    const KyProgramRun run = kyRunProgram(home, kyRunScript(scene, {{2, out}, {1, gl}}), 2);
+    kyExpectRendered(run, {QStringLiteral("imported 0 0"), QStringLiteral("spot 1 lights 1"), QStringLiteral("rendered 2 true"),
+                           QStringLiteral("rendered 1 true")});
+
+    EXPECT_EQ(kyTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h"), out}),
+              QStringLiteral("800 600"));
+
+    // The cube is the only red thing in either image; its silhouette is the hull of its corners.
+    QList<QPointF> corners;
+    for (int i = 0; i < 8; ++i)
+        corners << kyProject(i & 1 ? 30 : -30, i & 2 ? 60 : 0, i & 4 ? -30 : 30);
+    const double area = kyHullArea(corners);
+    const int rendered = kyRedMask(out, folder + QStringLiteral("/out_mask.png"));
+    const int drawn = kyRedMask(gl, folder + QStringLiteral("/gl_mask.png"));
+    EXPECT_NEAR(rendered, area, area * 0.05);
+    EXPECT_NEAR(drawn, area, area * 0.05);
+    const QString differing = kyTool(QStringLiteral("compare"), {QStringLiteral("-metric"), QStringLiteral("AE"),
+                                                                 folder + QStringLiteral("/out_mask.png"),
+                                                                 folder + QStringLiteral("/gl_mask.png"), QStringLiteral("null:")});
+    bool ok = false;
+    EXPECT_LE(differing.trimmed().toDouble(&ok), kyWidth * kyHeight / 100.0) << differing.toStdString();
+    EXPECT_TRUE(ok) << differing.toStdString();
+
+    // Ground behind the cube on the right lies in its shadow: the ray from there to the spot
+    // passes through the cube's top. The same spot mirrored on the left sees the light.
+    const QPoint shaded = kyProject(58, 0, -47).toPoint();
+    const QPoint lit = kyProject(-58, 0, -47).toPoint();
+    const QHash<QString, QString> read = kyPngPixels(out, {shaded, lit});
+    const QColor inShadow = kyPixel(read, shaded);
+    const QColor inLight = kyPixel(read, lit);
+    EXPECT_GT(inLight.green(), inLight.red() + 40) << inLight.name().toStdString();
+    EXPECT_LT(inShadow.green() * 2, inLight.green()) << inShadow.name().toStdString() << " " << inLight.name().toStdString();
+
+    QStringList maps;
+    for (QDirIterator it(home + QStringLiteral("/temp"), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString file = it.next();
+        if (file.endsWith(QLatin1String(".shd")))
+            maps << file;
+    }
+    EXPECT_TRUE(maps.isEmpty()) << maps.join(QLatin1Char(' ')).toStdString();
+}
