@@ -5,6 +5,7 @@
 #include "base/kyrefcounteditem.h"
 #include "elements/kyargumentlist.h"
 #include "elements/kybasiccamera.h"
+#include "general/kyscriptobjectfactory.h"
 #include "properties/kypropertygroup.h"
 #include "properties/kypropertygrouptree.h"
 #include "render/kyaddblend.h"
@@ -465,4 +466,30 @@ TEST(KyCoreFactoryTable, WhatScriptsGetFromTheirArguments)
     }
     EXPECT_EQ(deltas->getRefCount(), 1);
     deltas->unref();
+}
+
+TEST(KyCoreFactoryTable, ScriptsReachTheNamedFactoriesThroughTheirConstructors)
+{
+    QCoreApplication app(kyArgc, kyArgv);
+    QJSEngine engine;
+    KyScriptObjectFactory factories(&engine, nullptr);
+    const struct
+    {
+        const char* code;
+        const char* made;
+    } cases[] = {
+        {"new KyRotateManip(2)", "KyRotateManip Rot180"},
+        {"new KyRotateManip(9)", "KyRotateManip RotNone"},
+        {"new KyScaleManip(2, 0.5)", "KyScaleManip 2 0.5"},
+        {"new KyImageMask('m.png')", "KyImageMask m.png"},
+        {"new KyArgumentList(1, 'two')", "KyArgumentList 1 two"},
+    };
+    for (const auto& c : cases) {
+        const QJSValue value = engine.evaluate(QString::fromLatin1(c.code));
+        ASSERT_TRUE(value.isQObject()) << c.code << ": " << value.toString().toStdString();
+        KyMade made(value.toQObject());
+        EXPECT_EQ(kyDescribe(made.get()).toStdString(), c.made) << c.code;
+    }
+    // A factory that refuses the arguments makes the script's new fail.
+    EXPECT_TRUE(engine.evaluate(QStringLiteral("new KyOffsetManip(1, 2, 3)")).isError());
 }

@@ -125,6 +125,50 @@ protected:
         }
     }
 
+    // What each manager received of the core's own classes (those up to its movie writer, the
+    // last of them), in the order received.
+    static QStringList builtInRouted(int manager)
+    {
+        int last = 0;
+        while (last < KyApp::getNumClassFactories() - 1 &&
+               qstrcmp(KyApp::getClassFactory(last)->className(), "KyAviExporter") != 0)
+            ++last;
+        QStringList names;
+        for (const KyClassFactory* factory : kyPluginRoutingList(manager)) {
+            for (int i = 0; i <= last; ++i) {
+                if (KyApp::getClassFactory(i) == factory)
+                    names << QString::fromLatin1(factory->className());
+            }
+        }
+        return names;
+    }
+
+    // The core's classes that are part of it so far, in Order.
+    void expectBuiltInsRouted(bool gui)
+    {
+        const QStringList images = {
+            "KyOpacityManip", "KyInvertManip",  "KyRotateManip",   "KyFlipManip",     "KyOffsetManip",
+            "KyScaleManip",   "KyImageFileLayer", "KyImageColorLayer", "KyJpegImporter", "KyJpegExporter",
+            "KyPngImporter",  "KyPngExporter",  "KyKSIImporter",   "KyKSIExporter",   "KyAlphaBlend",
+            "KyAddBlend",     "KySubtractBlend", "KyMultiplyBlend", "KyTextureClear",  "KyTextureBrowser"};
+        const QStringList actions = {
+            "KyNewAction",           "KyOpenAction",           "KyMergeAction",       "KySaveAction",
+            "KySaveAsSceneAction",   "KyImportAction",         "KyExportAction",      "KyExitAction",
+            "KyUndoAction",          "KyRedoAction",           "KyBackdropAction",    "KyAudioAction",
+            "KyPreferencesAction",   "KyRenderSettingsAction", "KyRenderAction",      "KySaveLastRenderAction",
+            "KyRefreshImagesAction", "KyAutoRefreshImagesAction"};
+        const QStringList styles = {"KyWireBoxStyle",      "KySolidBoxStyle",   "KyWireFrameStyle",
+                                    "KyLitWireFrameStyle", "KyHiddenLineStyle", "KyWireShadedStyle",
+                                    "KySmoothShadedStyle", "KyWireTexturedStyle", "KyTexturedStyle",
+                                    "KyCartoonStyle"};
+        const QStringList none;
+        const QStringList expected[] = {none, none, images, {"KyWavImporter", "KyAviExporter"}, none, none,
+                                        gui ? styles : none, gui ? QStringList{"KyRenderSettingsPane"} : none,
+                                        gui ? actions : none};
+        for (int manager = KyRouteImport; manager < KyRouteNone; ++manager)
+            EXPECT_EQ(builtInRouted(manager), expected[manager]) << "manager " << manager;
+    }
+
     std::unique_ptr<KyApp> app;
 
 private:
@@ -144,6 +188,18 @@ TEST_F(KyPluginRoutingFixture, ASlaveCoreRoutesNoInterfaceClass)
 {
     start(false);
     expectRouted(false);
+}
+
+TEST_F(KyPluginRoutingFixture, EachManagerReceivesItsBuiltInClassesInOrder)
+{
+    start(true);
+    expectBuiltInsRouted(true);
+}
+
+TEST_F(KyPluginRoutingFixture, ASlaveCoreHandsNoBuiltInInterfaceClassToAManager)
+{
+    start(false);
+    expectBuiltInsRouted(false);
 }
 
 TEST_F(KyPluginRoutingFixture, BuiltInClassesAreFoundFirst)
