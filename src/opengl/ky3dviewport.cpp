@@ -550,9 +550,14 @@ bool Ky3DViewport::hardwareRender(KyRenderHandler* handler)
         return false;
     KyDrawStyle* style = d->style;
     KyCamera* camera = d->camera;
-    return pbuffer->renderFrames(handler, [style, camera](int width, int height) {
+    // Cameras and lights stay out of the picture; the view draws them again afterwards.
+    const bool objectsOnly = style->drawObjectsOnly();
+    style->setDrawObjectsOnly(true);
+    const bool result = pbuffer->renderFrames(handler, [style, camera](int width, int height) {
         drawScene(*style, camera, width, height);
     });
+    style->setDrawObjectsOnly(objectsOnly);
+    return result;
 }
 
 QRect Ky3DViewport::getAspectFrameRect() const
@@ -873,10 +878,12 @@ void Ky3DViewport::drawScene(KyDrawStyle& style, KyCamera* camera, int width, in
     if (!camera)
         return;
     camera->setGL(width, height, whole, 0, 1, false);
-    QListIterator<KyNode*> nodes = kyScene->nodeListIterator();
-    while (nodes.hasNext()) {
-        KyNode* node = nodes.next();
-        if (node != static_cast<KyNode*>(camera))
-            node->draw(style);
-    }
+    // Lit as the viewports light it: by the scene's lights, or by the camera's headlight when it
+    // has none, in a slot of its own.
+    KyLight* headlight = kyScene->getNumLights() == 0 ? camera->getHeadlight() : nullptr;
+    if (headlight)
+        headlight->setGLLight(style, 0, 1, false);
+    kyScene->draw(style);
+    if (headlight)
+        headlight->unsetGLLight(style);
 }

@@ -154,7 +154,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 public:
-    // The backdrop and the nodes through the camera into the current frame buffer.
+    // The backdrop and the scene, lit, through the camera into the current frame buffer.
     static void drawScene(KyDrawStyle& style, KyCamera* camera, int width, int height);
 
 private:

@@ -122,6 +122,7 @@ bool KyPBuffer::hardwareRender(KyRenderHandler* handler, KyCamera* camera)
 {
     KyDrawStyle* style = new KyTexturedStyle();
     style->ref();
+    style->setDrawObjectsOnly(true);
     const bool result = renderFrames(handler, [style, camera](int width, int height) {
         Ky3DViewport::drawScene(*style, camera, width, height);
     });

@@ -20,10 +20,12 @@
 #include "opengl/kyopengl.h"
 #include "opengl/kyopenglrenderprogress.h"
 #include "opengl/kyopenglrendersettings.h"
+#include "opengl/kypbuffer.h"
 #include "opengl/kytexturedstyle.h"
 #include "properties/kyboolproperty.h"
 #include "properties/kyenumproperty.h"
 #include "properties/kyfloatproperty.h"
+#include "render/kyimagerenderhandler.h"
 #include "render/kyrendermgr.h"
 #include "render/kyrenderoptions.h"
 #include "render/kymaterial.h"
@@ -713,4 +715,97 @@ TEST_F(KySceneRenderGL, ASpotLightsDeepShadowDarkensTheFloorAndSixteenPassesSoft
     const int soft = steepest(pictures[1]);
     EXPECT_GT(hard, 40) << "one pass steps within a pixel";
     EXPECT_LT(soft, hard * 3 / 4) << "sixteen passes go through greys between";
+}
+
+namespace {
+
+// The grey of the centres of two squares side by side in the pixel buffer's render: one on the
+// left facing the camera at (0, 0, 300), one on the right turned 60 degrees away from it, to the
+// left; with a spot standing to the right of the camera, aimed at the origin, when spot is set.
+struct KyTwoSquares
+{
+    int facing = -1;
+    int turned = -1;
+};
+
+KyTwoSquares kyRenderTwoSquares(bool spot)
+{
+    constexpr int w = 200;
+    constexpr int h = 100;
+    KyAppTestCore core({}, true, false);
+    if (!core.init())
+        return {};
+    KyPBuffer* pbuffer = kyOGL->getPBuffer();
+    if (!pbuffer || !pbuffer->isValid())
+        return {};
+    KyTSharedPointer<KyMaterial> grey(new KyGreyMaterial);
+    const float s = 30.0f;
+    kyScene->addNode(kyMeshNode({{-50 - s, -s, 0}, {-50 + s, -s, 0}, {-50 + s, s, 0}, {-50 - s, s, 0}}, {{0, 1, 2, 3}},
+                                grey.getPointer()));
+    // Across the square runs (cos 60, 0, sin 60); its normal is (-sin 60, 0, cos 60).
+    const KyVec3 across(0.5f * s, 0.0f, 0.866f * s);
+    const KyVec3 centre(50, 0, 0);
+    const KyVec3 up(0, s, 0);
+    kyScene->addNode(kyMeshNode({centre - across - up, centre + across - up, centre + across + up, centre - across + up},
+                                {{0, 1, 2, 3}}, grey.getPointer()));
+    if (spot) {
+        auto* light = new KySpotLight;
+        kyScene->addNode(light);
+        light->setWSPos(KyVec3(200, 0, 150));
+        light->aimAt(KyVec3(0, 0, 0));
+        light->getSpreadAngleControl()->setValue(120);
+    }
+    if (kyScene->getNumLights() != (spot ? 1 : 0))
+        return {};
+    auto* camera = new KyBasicCamera;
+    kyScene->addNode(camera);
+    camera->setWSPos(KyVec3(0, 0, 300));
+    camera->aimAt(KyVec3(0, 0, 0));
+
+    const QString file = KyAppTest::home() + (spot ? QStringLiteral("/spot.png") : QStringLiteral("/headlight.png"));
+    {
+        KyImageRenderHandler handler(QSize(w, h), 0, file);
+        handler.setBackColor(Qt::black);
+        if (!pbuffer->hardwareRender(&handler, camera))
+            return {};
+    }
+    // Where the centres land, top row first.
+    if (!pbuffer->makeCurrent())
+        return {};
+    camera->setGL(w, h, QRect(0, 0, w, h), 0, 1, false);
+    auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(QOpenGLContext::currentContext());
+    GLdouble model[16], projection[16];
+    GLint view[4] = {0, 0, w, h};
+    gl->glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    gl->glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    pbuffer->doneCurrent();
+    const QImage image(file);
+    if (image.size() != QSize(w, h))
+        return {};
+    const auto greyAt = [&](double x, double y, double z) {
+        GLdouble px, py, pz;
+        gluProject(x, y, z, model, projection, view, &px, &py, &pz);
+        return qRed(image.pixel(int(px), h - 1 - int(py)));
+    };
+    return {greyAt(-50, 0, 0), greyAt(50, 0, 0)};
+}
+
+} // namespace
+
+TEST(KyPBufferRender, TheSpotLightsTheSquareFacingItAndLeavesTheOneTurnedAwayInTheAmbient)
+{
+    const KyTwoSquares grey = kyRenderTwoSquares(true);
+    ASSERT_GE(grey.facing, 0);
+    EXPECT_GT(grey.facing, grey.turned + 50) << grey.facing << " " << grey.turned;
+    // The ambient alone: a headlight besides the scene's light would light it as well.
+    EXPECT_LT(grey.turned, 80) << grey.turned;
+}
+
+TEST(KyPBufferRender, WithoutLightsTheHeadlightShadesBySlantFromTheCamera)
+{
+    const KyTwoSquares grey = kyRenderTwoSquares(false);
+    ASSERT_GE(grey.facing, 0);
+    EXPECT_GT(grey.facing, grey.turned + 50) << grey.facing << " " << grey.turned;
+    // Above the ambient alone.
+    EXPECT_GT(grey.turned, 90) << grey.turned;
 }
