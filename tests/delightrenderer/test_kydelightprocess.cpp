@@ -345,6 +345,29 @@ TEST_F(KyDelightProcessTest, OnlyTifAndJpgReachTheToolAsTheyAre)
     }
 }
 
+TEST_F(KyDelightProcessTest, AnImageNamedLikeAnOptionReachesTheToolAsAnAbsolutePath)
+{
+    recordTool(QStringLiteral("tdlmake"), "0");
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    ASSERT_TRUE(picture.save(KyTestHome::path() + QStringLiteral("/-mode.jpg"), "JPEG"));
+    QDir::setCurrent(KyTestHome::path());
+    auto* texture = new KyTexture(KyTestHome::path() + QStringLiteral("/-mode.jpg"));
+    texture->ref();
+    QString prepared;
+    QObject::connect(renderer.get(), &KyRenderer::imagePrepared,
+                     [&prepared](const KyTexture*, const QString& file) { prepared = file; });
+    renderer->prepareImage(texture, QStringLiteral("-mode.jpg"));
+    kyWaitFor([&] { return !prepared.isEmpty(); });
+    const std::vector<ToolRun> runs = toolRuns();
+    const auto run = std::find_if(runs.begin(), runs.end(),
+                                  [&](const ToolRun& r) { return r.arguments.value(3) == prepared; });
+    ASSERT_NE(run, runs.end());
+    EXPECT_EQ(run->arguments.value(2), KyTestHome::path() + QStringLiteral("/-mode.jpg"));
+    EXPECT_TRUE(QFile::exists(prepared)) << "the tool took it for the picture";
+    texture->unref();
+}
+
 TEST_F(KyDelightProcessTest, AToolStartedDuringARenderKeepsItsPriority)
 {
     recordTool(QStringLiteral("tdlmake"), "0.2");
