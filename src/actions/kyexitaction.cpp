@@ -6,7 +6,7 @@
 KyExitAction::KyExitAction()
     : KyInternalAction(QString(), QString())
 {
-    // Only the menu text: the plain text stays empty.
+    // Qt keeps one text, which is the menu text; buttons show it without the "&".
     if (kyApp && kyApp->isSlave()) {
         setText(tr("&Return To Cirrane"));
         setDescription(tr("Return to Cirrane"));

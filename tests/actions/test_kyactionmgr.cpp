@@ -19,6 +19,7 @@
 #include "interface/kypanemgr.h"
 #include "interface/kytoolbar.h"
 #include "opengl/kyviewportmgr.h"
+#include "style/kystyle.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QProcess>
@@ -142,7 +143,12 @@ TEST(KyActionMgr, ActionsReportEnablingIconsAndTheirDefaults)
         action->styleChange();
         EXPECT_EQ(action->icon().cacheKey(), key);
         EXPECT_EQ(action->getIconFile(), icon);
+        // Back to the style's icon for the class; the style has none for it, so no icon at all.
+        ASSERT_TRUE(kyApp->getStyle()->actionIcon(QStringLiteral("KyTestF4First")).isNull());
         action->setIcon(QString());
+        EXPECT_TRUE(action->getIconFile().isEmpty());
+        EXPECT_TRUE(action->icon().isNull());
+        action->styleChange();
         EXPECT_TRUE(action->icon().isNull());
         action->setIcon(KyAppTest::home() + QStringLiteral("/missing.png"));
         EXPECT_TRUE(action->icon().isNull());
@@ -320,7 +326,20 @@ TEST(KyActionMgr, TheDefaultInterfaceHoldsTheBuiltInLayoutAndEveryActionsDefault
                 return seen;
             };
             const QString options = QStringLiteral("A:KyTestBuiltInOption,S,M:Options[A:KyTestPaneOption]");
+            // A key and a mouse accelerator the user changed stay through every rebuild.
+            mgr->setAccel(QStringLiteral("KyTestEdit"), QStringLiteral("Ctrl+Alt+E"));
+            KyViewportMgr* views = window->getViewportMgr();
+            views->setAccelerator(KyViewportMgr::RotateCamera, KyViewportMgr::CtrlShiftMidClick);
+            const auto mouseAccels = [&]() {
+                QStringList seen;
+                for (int op = KyViewportMgr::OrbitCamera; op <= KyViewportMgr::ZoomFCamera; ++op)
+                    seen << views->getAcceleratorString(KyViewportMgr::ViewOperation(op));
+                return seen;
+            };
+            const QStringList mouse = mouseAccels();
+            ASSERT_EQ(mouse.at(KyViewportMgr::RotateCamera - 1), KyViewportMgr::getAcceleratorString(KyViewportMgr::CtrlShiftMidClick));
             const QStringList keys = KyActionTest::keys(mgr);
+            ASSERT_TRUE(keys.contains(QStringLiteral("KyTestEdit=Ctrl+Alt+E")));
 
             for (int round = 0; round < 2; ++round) {
                 EXPECT_EQ(menuText(mgr->getMenu()), expected.join(QLatin1Char(','))) << "round " << round;
@@ -330,6 +349,7 @@ TEST(KyActionMgr, TheDefaultInterfaceHoldsTheBuiltInLayoutAndEveryActionsDefault
                               ->findSubMenu(QStringLiteral("&Tabs"))->getMenuType(),
                           KyActionMenu::Pane);
                 EXPECT_EQ(KyActionTest::keys(mgr), keys);
+                EXPECT_EQ(mouseAccels(), mouse);
                 mgr->buildDefaultInterface();
                 QCoreApplication::processEvents();
             }

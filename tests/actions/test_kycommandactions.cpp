@@ -3,8 +3,10 @@
 #include "kyactiontest.h"
 #include "kyapptestcore.h"
 #include "kymessagecatcher.h"
+#include "kyprivatexserver.h"
 
 #include "actions/kyaction.h"
+#include "actions/kyactionmenu.h"
 #include "actions/kyactionmgr.h"
 #include "actions/kyaudioaction.h"
 #include "actions/kyexitaction.h"
@@ -13,13 +15,22 @@
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
 #include "base/kymessageservice.h"
+#include "base/kytsharedpointer.h"
 #include "elements/kynode.h"
 #include "elements/kyscene.h"
 #include "interface/kymainwindow.h"
+#include "opengl/kyopengl.h"
 #include "render/kyimagemgr.h"
 #include "render/kyrendermgr.h"
+#include "render/kytexture.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtGui/QImage>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +144,14 @@ TEST(KyCommandActions, InACoreDrivenByAnotherProgramExitReturnsThere)
             KyAction* exit = mgr->findAction(QStringLiteral("KyExitAction"));
             EXPECT_EQ(exit->text(), QStringLiteral("&Return To Cirrane"));
             EXPECT_EQ(exit->getDescription(), QStringLiteral("Return to Cirrane"));
+            // The tips were made after the slave texts were in place.
+            EXPECT_EQ(exit->toolTip(), QStringLiteral("Return to Cirrane (Ctrl+Q)"));
+            EXPECT_EQ(exit->statusTip(), QStringLiteral("Return to Cirrane (Ctrl+Q)"));
+            // The File menu shows it under that text, as its last entry.
+            QCoreApplication::processEvents();
+            const QList<QAction*> file = mgr->getMenu()->findSubMenu(QStringLiteral("&File"))->getMenu()->actions();
+            ASSERT_FALSE(file.isEmpty());
+            EXPECT_EQ(file.last(), exit);
             exit->trigger();
             EXPECT_FALSE(window->isVisible());
         },
@@ -203,6 +222,62 @@ TEST(KyCommandActions, RenderAndImageCommandsFollowTheirManagers)
         autoRefresh->trigger();
         EXPECT_EQ(images->isAutoRefreshOn(), !was);
         EXPECT_EQ(kyApp->getAppSettingsMgr()->getBoolValue(QStringLiteral("/ImageRefresh"), was), !was);
-        mgr->findAction(QStringLiteral("KyRefreshImagesAction"))->trigger();
+    });
+}
+
+TEST(KyCommandActions, CtrlIReloadsTheImagesWhoseFilesChanged)
+{
+    // Real key presses, on a server of their own where no other test's window lies over this one.
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        KyImageMgr* images = kyApp->getImageMgr();
+        images->setAutoRefreshOn(false);
+        const QString path = KyAppTest::home() + QStringLiteral("/map.png");
+        QImage map(4, 4, QImage::Format_ARGB32);
+        map.fill(Qt::green);
+        ASSERT_TRUE(map.save(path));
+        KyTSharedPointer<KyTexture> texture(images->getImage(path));
+        ASSERT_NE(texture, nullptr);
+        // The first bind reads the file and remembers when it last changed.
+        ASSERT_TRUE(KyOpenGL::withContext([&](QOpenGLFunctions*) { texture->setGLTexture(); }));
+        ASSERT_EQ(texture->getSources().size(), 1);
+        const int built = texture->getFlags();
+        ASSERT_FALSE(built & KyTexture::ColorStale);
+        texture->setTempFilename(QStringLiteral("prepared.tex"));
+
+        int drawn = 0;
+        QObject::connect(texture.operator->(), &KyTexture::drawnDataChanged, [&]() { ++drawn; });
+        int presses = 0;
+        QObject::connect(mgr->findAction(QStringLiteral("KyRefreshImagesAction")), &QAction::triggered,
+                         [&]() { ++presses; });
+        window->activateWindow();
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return QApplication::activeWindow() == window; }));
+        const auto pressCtrlI = [&]() {
+            const int before = presses;
+            ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                                        {QStringLiteral("key"), QStringLiteral("--window"),
+                                         QString::number(window->winId()), QStringLiteral("ctrl+i")}),
+                      0);
+            ASSERT_TRUE(KyAppTest::waitFor([&]() { return presses > before; }, 5000));
+        };
+
+        const int queued = images->getNumQueuedImages();
+        pressCtrlI();
+        EXPECT_EQ(drawn, 0) << "the file has not changed";
+        EXPECT_EQ(texture->getFlags(), built);
+        EXPECT_EQ(texture->getTempFilename(), QStringLiteral("prepared.tex"));
+        EXPECT_EQ(images->getNumQueuedImages(), queued);
+
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        file.close();
+        pressCtrlI();
+        EXPECT_EQ(presses, 2);
+        EXPECT_EQ(drawn, 1);
+        EXPECT_EQ(texture->getFlags(), built | KyTexture::ColorStale | KyTexture::AlphaStale);
+        EXPECT_EQ(texture->getTempFilename(), QString());
+        EXPECT_EQ(images->getNumQueuedImages(), queued + 1);
     });
 }
