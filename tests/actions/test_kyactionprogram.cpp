@@ -1,6 +1,7 @@
 // KavStudio itself: a RunOnce script walks the menu tree that the program built, and a real
 // Ctrl+Q sent to the main window ends the program.
 #include "kytesthome.h"
+#include "kyprivatexserver.h"
 #include "kytestprogram.h"
 
 #include <QtCore/QElapsedTimer>
@@ -68,6 +69,10 @@ QString kyXdotool(const QStringList& arguments)
 
 TEST(KavStudioActions, TheMenuTreeIsTheDefaultInterfaceAndCtrlQEndsTheProgram)
 {
+    // Keys typed into the focused window, on a server of their own: on the shared one another test's
+    // dialog can take the focus between the focus and the key, and the key would close it.
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
     const QString home = KyTestHome::makeProgramHome(QStringLiteral("menus"));
     ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/menus.ks"), kyMenuWalkScript));
 

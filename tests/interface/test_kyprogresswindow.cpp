@@ -1,6 +1,7 @@
 // The progress dialog as the X server sees it: its size, Escape without Cancel, and the dialog
 // of KavStudio itself during a long operation of a run-once script.
 #include "kytesthome.h"
+#include "kyprivatexserver.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
@@ -83,6 +84,10 @@ TEST(KyProgressWindow, TheXServerSeesTheSizeOfTheRowsShown)
 
 TEST(KyProgressWindow, EscapeWithoutCancelLeavesTheWindowUp)
 {
+    // Keys typed into the focused window, on a server of their own: on the shared one another test's
+    // dialog can take the focus between the focus and the key, and the key would close it.
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
     KyShownDialog dialog({QStringLiteral("times")});
     ASSERT_FALSE(dialog.window.isEmpty());
     ASSERT_EQ(kyWindowInfo(dialog.info(), "Map State"), QStringLiteral("IsViewable"));
@@ -98,6 +103,10 @@ TEST(KyProgressWindow, EscapeWithoutCancelLeavesTheWindowUp)
 
 TEST(KyProgressWindow, KavStudioShowsItsProgressDialogWithoutCaptionBesideTheMainWindow)
 {
+    // Keys typed into the focused window, on a server of their own: on the shared one another test's
+    // dialog can take the focus between the focus and the key, and the key would close it.
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
     const QString home = KyTestHome::makeProgramHome(QStringLiteral("progress"));
     // Once the program runs, a long operation that ends when cancelled (or after a minute).
     ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/long.ks"),
