@@ -152,7 +152,7 @@ TEST(KyProgressWindow, KavStudioShowsItsProgressDialogWithoutCaptionBesideTheMai
         if (dialog.isEmpty())
             QThread::msleep(200);
     }
-    EXPECT_FALSE(dialog.isEmpty()) << tree.toStdString();
+    EXPECT_FALSE(dialog.isEmpty()) << tree.toStdString() << QString::fromLocal8Bit(program.readAllStandardError()).toStdString();
     EXPECT_TRUE(tree.contains(QRegularExpression(QStringLiteral("\"KAV Studio 2[^\"]*\": \\("))))
         << "the main window beside it\n" << tree.toStdString();
     EXPECT_FALSE(tree.contains(QStringLiteral("\"Progress\""))) << tree.toStdString();
