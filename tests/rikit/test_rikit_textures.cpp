@@ -274,6 +274,12 @@ TEST(Tdlmake, BadArgumentsAndBadImagesFailWithAMessageAndNoOutput)
                                        (unsigned char)(crc >> 8), (unsigned char)crc};
     std::memcpy(&huge[29], crcBytes, 4);
     writeFile(d / "huge.png", huge);
+    // A text chunk right after the header that claims 1.6 GB where a few bytes follow: it is
+    // refused as a cut file before any room is set aside for it (the room would have been cleared
+    // page by page, seconds of work, and with too little memory libpng skipped the chunk and read
+    // its text as the next chunk).
+    const std::string claim = {char(0x65), char(0x00), char(0x00), char(0x25)};
+    writeFile(d / "longtext.png", png.substr(0, 33) + claim + "tEXtdate:create" + std::string(1, '\0') + "2026" + png.substr(33));
 
     const std::string out = d / "out.tdl";
     struct Case
@@ -296,6 +302,7 @@ TEST(Tdlmake, BadArgumentsAndBadImagesFailWithAMessageAndNoOutput)
         {{"-mode", "periodic", d / "wide.bmp", out}, "wide.bmp"},
         {{"-mode", "periodic", d / "tall.bmp", out}, "tall.bmp"},
         {{"-mode", "periodic", d / "huge.png", out}, "huge.png"},
+        {{"-mode", "periodic", d / "longtext.png", out}, "longtext.png: unreadable PNG: the file ends early"},
         {{"-mode", "periodic", d.path.string(), out}, d.path.c_str()},
     };
     for (const Case& c : cases) {

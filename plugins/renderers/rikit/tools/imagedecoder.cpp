@@ -131,6 +131,24 @@ void pngFail(png_structp png, png_const_charp msg)
 
 void pngWarn(png_structp, png_const_charp) {}
 
+// A chunk announces its own length, and libpng sets aside and clears that much before the bytes
+// arrive: a few hundred bytes claiming gigabytes would cost seconds and the memory. The whole file
+// is at hand, so a chunk longer than what follows it is refused before libpng sees it.
+bool pngChunksFit(const unsigned char* bytes, size_t size)
+{
+    size_t pos = 8;
+    while (size - pos >= 8) {
+        const uint64_t length = (uint64_t(bytes[pos]) << 24) | (uint64_t(bytes[pos + 1]) << 16) |
+                                (uint64_t(bytes[pos + 2]) << 8) | uint64_t(bytes[pos + 3]);
+        if (length + 12 > size - pos)
+            return false;
+        if (std::memcmp(bytes + pos + 4, "IEND", 4) == 0)
+            return true;
+        pos += size_t(length) + 12;
+    }
+    return true;
+}
+
 uint32_t le32(const unsigned char* p)
 {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -407,6 +425,8 @@ bool ImageDecoder::decodePng(const unsigned char* bytes, size_t size, TexturePic
         out = TexturePicture();
         return false;
     }
+    if (size < 8 || !pngChunksFit(bytes, size))
+        png_error(png, "the file ends early");
     png_set_read_fn(png, &src, pngRead);
     // The decoded size is checked here, not by libpng's own limits.
     png_set_user_limits(png, kMaxSide, kMaxSide);
