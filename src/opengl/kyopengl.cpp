@@ -5,6 +5,7 @@
 
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
+#include "base/kygldiagnostics.h"
 
 #include <QtCore/QVariant>
 #include <QtCore/QRegularExpression>
@@ -131,8 +132,7 @@ KyOpenGL::~KyOpenGL()
 void KyOpenGL::initExtensions(QOpenGLContext* context)
 {
     QOpenGLFunctions* gl = context->functions();
-    while (gl->glGetError() != GL_NO_ERROR) {
-    }
+    clearGLErrors();
     // There is no window-system extension string to add here: the toolkit's context stands in for
     // the window system's.
     const QList<QByteArray> candidates = kyOpenGLString(gl, GL_EXTENSIONS).split(' ');

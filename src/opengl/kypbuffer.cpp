@@ -1,6 +1,7 @@
 #include "opengl/kypbuffer.h"
 
 #include "base/kyapp.h"
+#include "base/kygldiagnostics.h"
 #include "elements/kyscene.h"
 #include "opengl/ky3dviewport.h"
 #include "opengl/kyopengl.h"
@@ -35,8 +36,7 @@ void kyPBufferInitializeGL(QOpenGLContext& context)
     auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(&context);
     if (!gl)
         return;
-    while (gl->glGetError() != GL_NO_ERROR) {
-    }
+    clearGLErrors();
     gl->glFrontFace(GL_CCW);
     gl->glEnable(GL_DEPTH_TEST);
     gl->glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
