@@ -21,6 +21,27 @@
 #include "actions/kysavelastrenderaction.h"
 #include "actions/kyrefreshimagesaction.h"
 #include "actions/kyautorefreshimagesaction.h"
+#include "actions/kydeleteaction.h"
+#include "actions/kydeletealllightsaction.h"
+#include "actions/kydeleteallcamerasaction.h"
+#include "actions/kynewcameraaction.h"
+#include "actions/kynewpointlightaction.h"
+#include "actions/kynewdistantlightaction.h"
+#include "actions/kynewspotlightaction.h"
+#include "actions/kynewnodeaction.h"
+#include "actions/kysymmetryaction.h"
+#include "actions/kymovetoflooraction.h"
+#include "actions/kylocknodeaction.h"
+#include "actions/kyunlocknodeaction.h"
+#include "actions/kylockmorphsaction.h"
+#include "actions/kyunlockmorphsaction.h"
+#include "actions/kylocktransformsaction.h"
+#include "actions/kyunlocktransformsaction.h"
+#include "actions/kylimitsonaction.h"
+#include "actions/kylimitsoffaction.h"
+#include "actions/kypointataction.h"
+#include "actions/kycopyaction.h"
+#include "actions/kypasteaction.h"
 #include "base/kyfileiosettings.h"
 #include "base/kygeomsourcefiledata.h"
 #include "base/kynaturalspline.h"
@@ -411,6 +432,15 @@ const KyTClassFactory<KyUndoAction> kyCoreFactoryUndoAction(KyGUID::fromCString(
 // 94
 const KyTClassFactory<KyRedoAction> kyCoreFactoryRedoAction(KyGUID::fromCString("E789B6D5-7AC4-474b-9233-9A33FE694D9D"));
 
+// 95
+const KyTClassFactory<KyDeleteAction> kyCoreFactoryDeleteAction(KyGUID::fromCString("AE40487E-B59F-4555-AC92-E1758B0739A5"));
+
+// 96
+const KyTClassFactory<KyDeleteAllLightsAction> kyCoreFactoryDeleteAllLightsAction(KyGUID::fromCString("7D82F3DC-34F9-482d-9111-420319A5DE5E"));
+
+// 97
+const KyTClassFactory<KyDeleteAllCamerasAction> kyCoreFactoryDeleteAllCamerasAction(KyGUID::fromCString("231EBAA9-29F1-4c0e-B23B-6BDF3EFF05B6"));
+
 // 98
 const KyTClassFactory<KyBackdropAction> kyCoreFactoryBackdropAction(KyGUID::fromCString("25E13D6C-CAB1-4030-B3CC-A66A33B7C525"));
 
@@ -428,6 +458,60 @@ const KyTClassFactory<KyRenderAction> kyCoreFactoryRenderAction(KyGUID::fromCStr
 
 // 111
 const KyTClassFactory<KySaveLastRenderAction> kyCoreFactorySaveLastRenderAction(KyGUID::fromCString("005EC3C2-0514-4020-B67E-196604038B02"));
+
+// 124
+const KyTClassFactory<KyNewCameraAction> kyCoreFactoryNewCameraAction(KyGUID::fromCString("CB22E64D-03E1-495c-AF9B-481BF44EFA72"));
+
+// 125
+const KyTClassFactory<KyNewPointLightAction> kyCoreFactoryNewPointLightAction(KyGUID::fromCString("1ABBAA0F-92EE-41b3-AC2A-938B887EA379"));
+
+// 126
+const KyTClassFactory<KyNewDistantLightAction> kyCoreFactoryNewDistantLightAction(KyGUID::fromCString("B7D8FD61-12CC-44b4-849C-32CA39B3BF34"));
+
+// 127
+const KyTClassFactory<KyNewSpotlightAction> kyCoreFactoryNewSpotlightAction(KyGUID::fromCString("BBB7DB5F-0C57-4126-8F15-CEEF89851AB4"));
+
+// 128
+const KyTClassFactory<KyNewNodeAction> kyCoreFactoryNewNodeAction(KyGUID::fromCString("1746217D-51C9-437e-9BA8-98EE53DD37E1"));
+
+// 165
+const KyTClassFactory<KySymmetryAction> kyCoreFactorySymmetryAction(KyGUID::fromCString("ECFC60FC-1B0B-489d-897E-3A151DBF42BF"));
+
+// 166
+const KyTClassFactory<KyMoveToFloorAction> kyCoreFactoryMoveToFloorAction(KyGUID::fromCString("BFCD6F57-813B-4a3e-9B30-75C4E424F201"));
+
+// 167
+const KyTClassFactory<KyLockNodeAction> kyCoreFactoryLockNodeAction(KyGUID::fromCString("4CA9B104-2949-4fef-8022-460F987EACB9"));
+
+// 168
+const KyTClassFactory<KyUnlockNodeAction> kyCoreFactoryUnlockNodeAction(KyGUID::fromCString("90481041-89D8-41e2-83D4-A23109C0D994"));
+
+// 169
+const KyTClassFactory<KyLockMorphsAction> kyCoreFactoryLockMorphsAction(KyGUID::fromCString("79A04957-F0DF-4ff2-857B-C2D87D5D7641"));
+
+// 170
+const KyTClassFactory<KyUnlockMorphsAction> kyCoreFactoryUnlockMorphsAction(KyGUID::fromCString("1E96608B-A5F4-49b3-99A4-510AD6BE63EB"));
+
+// 171
+const KyTClassFactory<KyLockTransformsAction> kyCoreFactoryLockTransformsAction(KyGUID::fromCString("494764BC-218B-4b6f-97B2-B4C1ED6E4445"));
+
+// 172
+const KyTClassFactory<KyUnlockTransformsAction> kyCoreFactoryUnlockTransformsAction(KyGUID::fromCString("2B2F890C-38FB-4db3-ADD7-D73772B54750"));
+
+// 173
+const KyTClassFactory<KyLimitsOnAction> kyCoreFactoryLimitsOnAction(KyGUID::fromCString("359C6EB6-133E-4fc7-8AA0-F3774A0357A8"));
+
+// 174
+const KyTClassFactory<KyLimitsOffAction> kyCoreFactoryLimitsOffAction(KyGUID::fromCString("3BE0FA7C-D4B3-4741-9C73-8A7E65A24E6C"));
+
+// 189
+const KyTClassFactory<KyPointAtAction> kyCoreFactoryPointAtAction(KyGUID::fromCString("1535D78D-FCC4-4165-A1A7-0A2DE1FFDEC6"));
+
+// 190
+const KyTClassFactory<KyCopyAction> kyCoreFactoryCopyAction(KyGUID::fromCString("844F5931-3ECD-4907-BAD1-D3483DA98B3F"));
+
+// 191
+const KyTClassFactory<KyPasteAction> kyCoreFactoryPasteAction(KyGUID::fromCString("37CBB2F5-8129-4c3b-A737-C173DDA27003"));
 
 // 193
 const KyTClassFactory<KyRefreshImagesAction> kyCoreFactoryRefreshImagesAction(KyGUID::fromCString("A9EC95DF-47F8-4741-9689-5FE948B9FF99"));

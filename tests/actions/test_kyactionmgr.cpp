@@ -303,7 +303,8 @@ TEST(KyActionMgr, TheDefaultInterfaceHoldsTheBuiltInLayoutAndEveryActionsDefault
                                "M:&Tabs[A:KyTestMissingPaneAction,A:KyTestApplePaneAction,A:KyTestPaneAction],S,"
                                "A:KyAlwaysOnTopAction]"),
                 QStringLiteral("M:&Render[A:KyRenderAction,A:KyRenderSettingsAction]"),
-                QStringLiteral("M:&Create[A:KyTestCreate]"),
+                QStringLiteral("M:&Create[A:KyNewCameraAction,A:KyNewPointLightAction,A:KyNewDistantLightAction,"
+                               "A:KyNewSpotlightAction,A:KyNewNodeAction,A:KyTestCreate]"),
                 QStringLiteral("M:&Tools[A:KyTestMoveToolAction,A:KyTestSpinToolAction,A:KyTestMissingToolAction]"),
                 QStringLiteral("M:&Help[A:KyQuickStartAction,A:KyKavStudioHelpAction,S,M:&Online Resources["
                                "A:KyKavStudioOnlineHelpAction,S,A:KyFrequentQuestionsAction,A:KyKAVWebSiteAction,"
@@ -314,8 +315,9 @@ TEST(KyActionMgr, TheDefaultInterfaceHoldsTheBuiltInLayoutAndEveryActionsDefault
             const QStringList bars = {
                 QStringLiteral("Main=KyNewAction,S,KyOpenAction,KySaveAction,S,KyImportAction,S,KyUndoAction,KyRedoAction"),
                 QStringLiteral("Tools=KyTestMoveToolAction,KyTestSpinToolAction,KyTestMissingToolAction,S,KyRenderAction"),
+                QStringLiteral("Create=KyNewCameraAction,KyNewPointLightAction,KyNewDistantLightAction,"
+                               "KyNewSpotlightAction,KyNewNodeAction,KyTestCreate"),
                 QStringLiteral("Extra=KyTestExtraBar"),
-                QStringLiteral("Create=KyTestCreate"),
                 QStringLiteral("Help=KyWhatsThisAction"),
             };
             KyPaneMgr* panes = mgr->getPaneMgr();

@@ -1,0 +1,14 @@
+#include "actions/kyunlockmorphsaction.h"
+
+KyUnlockMorphsAction::KyUnlockMorphsAction()
+    : KyLockAction(tr("Unlock Morphs"), tr("Unlock the Morphs"))
+{
+    updateAccelTips();
+}
+
+KyUnlockMorphsAction::~KyUnlockMorphsAction() = default;
+
+QString KyUnlockMorphsAction::getActionGroup() const
+{
+    return tr("Parameters");
+}

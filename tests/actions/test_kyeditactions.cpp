@@ -1,0 +1,192 @@
+// The edit commands on the scene: delete, delete all lights or cameras, copy and paste of settings;
+// and the parameter commands that run scripts of the installation.
+#include "kyactiontest.h"
+#include "kyapptestcore.h"
+
+#include "actions/kyaction.h"
+#include "actions/kyactionmgr.h"
+#include "actions/kycopydata.h"
+#include "base/kyapp.h"
+#include "base/kyundostack.h"
+#include "elements/kybasiccamera.h"
+#include "elements/kynode.h"
+#include "elements/kypointlight.h"
+#include "elements/kyscene.h"
+#include "general/kyscript.h"
+#include "properties/kyfloatproperty.h"
+
+#include <QtCore/QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+KyNode* kyAddNode(KyNode* node, const char* name)
+{
+    node->setName(name);
+    EXPECT_TRUE(kyScene->addNode(node));
+    return node;
+}
+
+} // namespace
+
+TEST(KyEditActions, DeleteFollowsTheSelectionFromItsFirstChangeOn)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        kyScene->clear();
+        kyUndoStack->clearAll();
+        KyAction* remove = mgr->findAction(QStringLiteral("KyDeleteAction"));
+        ASSERT_NE(remove, nullptr);
+        KyNode* a = kyAddNode(new KyNode, "a");
+        KyNode* b = kyAddNode(new KyNode, "b");
+        const int nodes = kyScene->getNumNodes();
+        ASSERT_EQ(kyScene->getNumSelectedNodes(), 0);
+        // Nothing has told it of the selection yet.
+        EXPECT_TRUE(remove->isEnabled());
+        remove->trigger();
+        EXPECT_EQ(kyScene->getNumNodes(), nodes);
+
+        kyScene->selectAllNodes(true);
+        EXPECT_TRUE(remove->isEnabled());
+        kyScene->selectAllNodes(false);
+        EXPECT_FALSE(remove->isEnabled());
+
+        a->select(true);
+        EXPECT_TRUE(remove->isEnabled());
+        remove->trigger();
+        EXPECT_EQ(kyScene->getNumNodes(), nodes - 1);
+        EXPECT_EQ(kyScene->findNode(QStringLiteral("a")), nullptr);
+        EXPECT_EQ(kyScene->findNode(QStringLiteral("b")), b);
+        EXPECT_FALSE(remove->isEnabled());
+        EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Delete"));
+        ASSERT_TRUE(kyUndoStack->undo());
+        EXPECT_NE(kyScene->findNode(QStringLiteral("a")), nullptr);
+    });
+}
+
+TEST(KyEditActions, DeleteAllLightsAndCamerasFollowTheirLists)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        kyScene->clear();
+        kyUndoStack->clearAll();
+        struct
+        {
+            const char* className;
+            const char* caption;
+            int (KyScene::*count)() const;
+            KyNode* (*make)();
+        } cases[] = {
+            {"KyDeleteAllLightsAction", "Delete Lights", &KyScene::getNumLights, []() -> KyNode* { return new KyPointLight; }},
+            {"KyDeleteAllCamerasAction", "Delete Cameras", &KyScene::getNumCameras, []() -> KyNode* { return new KyBasicCamera; }},
+        };
+        for (const auto& c : cases) {
+            KyAction* action = mgr->findAction(QLatin1String(c.className));
+            ASSERT_NE(action, nullptr) << c.className;
+            // A cleared scene may keep a default camera.
+            const int before = (kyScene->*c.count)();
+            kyAddNode(c.make(), "one");
+            kyAddNode(c.make(), "two");
+            EXPECT_TRUE(action->isEnabled()) << c.className;
+            KyNode* plain = kyAddNode(new KyNode, "plain");
+            action->trigger();
+            EXPECT_EQ((kyScene->*c.count)(), 0) << c.className;
+            EXPECT_EQ(kyScene->findNode(QStringLiteral("plain")), plain) << c.className;
+            EXPECT_FALSE(action->isEnabled()) << c.className;
+            EXPECT_EQ(kyUndoStack->getUndoCaption(), QLatin1String(c.caption));
+            ASSERT_TRUE(kyUndoStack->undo());
+            EXPECT_EQ((kyScene->*c.count)(), before + 2) << c.className;
+            EXPECT_TRUE(action->isEnabled()) << c.className;
+            kyScene->clear();
+        }
+    });
+}
+
+TEST(KyEditActions, CopyAndPasteCarrySettingsFromThePrimarySelectionInOneStep)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        kyScene->clear();
+        kyUndoStack->clearAll();
+        KyAction* copy = mgr->findAction(QStringLiteral("KyCopyAction"));
+        KyAction* paste = mgr->findAction(QStringLiteral("KyPasteAction"));
+        ASSERT_NE(copy, nullptr);
+        ASSERT_NE(paste, nullptr);
+        EXPECT_EQ(paste->isEnabled(), kyCopyData.hasClipboard());
+        int copies = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(&kyCopyData, &KyCopyData::dataChanged, [&]() { ++copies; });
+
+        // Without a primary selection copy leaves the clipboard as it was.
+        ASSERT_EQ(kyScene->getPrimarySelection(), nullptr);
+        const bool held = kyCopyData.hasClipboard();
+        copy->trigger();
+        EXPECT_EQ(copies, 0);
+        EXPECT_EQ(kyCopyData.hasClipboard(), held);
+
+        KyNode* source = kyAddNode(new KyNode, "source");
+        KyNode* target = kyAddNode(new KyNode, "target");
+        source->getXPosControl()->setValue(2.5f);
+        source->select(true);
+        ASSERT_TRUE(kyScene->setPrimarySelection(source));
+        copy->trigger();
+        EXPECT_EQ(copies, 1);
+        EXPECT_TRUE(paste->isEnabled());
+
+        // The copy holds the values of the moment it was made.
+        source->getXPosControl()->setValue(7.0f);
+        kyScene->selectAllNodes(false);
+        target->select(true);
+        ASSERT_TRUE(kyScene->setPrimarySelection(target));
+        kyUndoStack->clearAll();
+        paste->trigger();
+        EXPECT_FLOAT_EQ(float(target->getXPosControl()->getValue(kyScene->getTime())), 2.5f);
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), 1);
+        EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Paste Settings"));
+        ASSERT_TRUE(kyUndoStack->undo());
+        EXPECT_FLOAT_EQ(float(target->getXPosControl()->getValue(kyScene->getTime())), 0.0f);
+
+        // Without a primary selection paste records nothing.
+        kyScene->selectAllNodes(false);
+        ASSERT_EQ(kyScene->getPrimarySelection(), nullptr);
+        kyUndoStack->clearAll();
+        paste->trigger();
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), 0);
+        QObject::disconnect(counting);
+    });
+}
+
+TEST(KyEditActions, ParameterScriptsRunFromTheScriptsFolderAndAMissingOneDoesNothing)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        const QString scripts = kyApp->getScriptsPath();
+        // Each script names a node after the action that ran it.
+        const struct
+        {
+            const char* className;
+            const char* file;
+        } cases[] = {
+            {"KyLimitsOnAction", "/limitsOn.ksb"},
+            {"KyLimitsOffAction", "/limitsOff.ksb"},
+            {"KySymmetryAction", "/symmetrize.ksb"},
+            {"KyMoveToFloorAction", "/moveToFloor.ksb"},
+            {"KyPointAtAction", "/pointAt.ksb"},
+        };
+        for (const auto& c : cases) {
+            KyAction* action = mgr->findAction(QLatin1String(c.className));
+            ASSERT_NE(action, nullptr) << c.className;
+            const QString path = scripts + QLatin1String(c.file);
+            QFile::remove(path);
+            kyScene->clear();
+            const int nodes = kyScene->getNumNodes();
+            action->trigger();
+            EXPECT_EQ(kyScene->getNumNodes(), nodes) << c.className;
+
+            KyScript script;
+            script.setCode(QStringLiteral("var n = new KyNode(); n.objectName = \"%1\"; Scene.addNode(n);\n")
+                               .arg(QLatin1String(c.className)));
+            ASSERT_EQ(script.saveToFile(path), 0u) << c.className;
+            action->trigger();
+            EXPECT_NE(kyScene->findNode(QLatin1String(c.className)), nullptr) << c.className;
+            QFile::remove(path);
+        }
+    });
+}
