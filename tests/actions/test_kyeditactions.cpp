@@ -2,6 +2,7 @@
 // and the parameter commands that run scripts of the installation.
 #include "kyactiontest.h"
 #include "kyapptestcore.h"
+#include "kytesthome.h"
 
 #include "actions/kyaction.h"
 #include "actions/kyactionmgr.h"
@@ -9,9 +10,11 @@
 #include "base/kyapp.h"
 #include "base/kyundostack.h"
 #include "elements/kybasiccamera.h"
+#include "elements/kybone.h"
 #include "elements/kynode.h"
 #include "elements/kypointlight.h"
 #include "elements/kyscene.h"
+#include "elements/kyskeleton.h"
 #include "general/kyscript.h"
 #include "properties/kyfloatproperty.h"
 
@@ -188,5 +191,56 @@ TEST(KyEditActions, ParameterScriptsRunFromTheScriptsFolderAndAMissingOneDoesNot
             EXPECT_NE(kyScene->findNode(QLatin1String(c.className)), nullptr) << c.className;
             QFile::remove(path);
         }
+    });
+}
+
+TEST(KyEditActions, TheInstalledLimitsScriptsClampTheRotationsOfTheSelectedFiguresAndNodes)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        for (const char* file : {"/limitsOn.ksb", "/limitsOff.ksb"})
+            ASSERT_TRUE(KyTestHome::copyFile(KyTestHome::buildHome() + QStringLiteral("/scripts") + QLatin1String(file),
+                                             kyApp->getScriptsPath() + QLatin1String(file)))
+                << file;
+        kyScene->clear();
+        KySkeleton* figure = static_cast<KySkeleton*>(kyAddNode(new KySkeleton, "Figure"));
+        KyNode* hip = kyAddNode(new KyBone, "Hip");
+        KyNode* thigh = kyAddNode(new KyBone, "Thigh");
+        figure->addNodeChild(hip);
+        hip->addNodeChild(thigh);
+        KyNode* prop = kyAddNode(new KyNode, "Prop");
+        KyNode* other = kyAddNode(new KyNode, "Other");
+        const auto clamped = [](KyNode* node) {
+            int count = 0;
+            for (KyFloatProperty* p : {node->getXRotControl(), node->getYRotControl(), node->getZRotControl()})
+                count += p->isClamped();
+            return count;
+        };
+        const auto setAll = [&](bool onOff) {
+            for (KyNode* node : {static_cast<KyNode*>(figure), hip, thigh, prop, other})
+                for (KyFloatProperty* p : {node->getXRotControl(), node->getYRotControl(), node->getZRotControl()})
+                    p->setIsClamped(onOff);
+        };
+
+        // A selected bone reaches every bone of its figure.
+        setAll(false);
+        thigh->select(true);
+        prop->select(true);
+        kyUndoStack->clearAll();
+        mgr->findAction(QStringLiteral("KyLimitsOnAction"))->trigger();
+        EXPECT_EQ(clamped(hip), 3);
+        EXPECT_EQ(clamped(thigh), 3);
+        EXPECT_EQ(clamped(prop), 3);
+        EXPECT_EQ(clamped(other), 0);
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), 1);
+        EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Limits On (Rotation)"));
+
+        setAll(true);
+        kyScene->selectAllNodes(false);
+        figure->select(true);
+        mgr->findAction(QStringLiteral("KyLimitsOffAction"))->trigger();
+        EXPECT_EQ(clamped(hip), 0);
+        EXPECT_EQ(clamped(thigh), 0);
+        EXPECT_EQ(clamped(prop), 3);
+        EXPECT_EQ(clamped(other), 3);
     });
 }
