@@ -4,7 +4,7 @@
 #include "general/kyscript.h"
 
 KyLimitsAction::KyLimitsAction(const QString& text, const QString& description)
-    : KyInternalAction(text, description)
+    : KyPropertiesAction(text, description)
 {
 }
 

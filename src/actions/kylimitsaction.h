@@ -1,11 +1,11 @@
 #pragma once
 
-#include "actions/kyinternalaction.h"
+#include "actions/kypropertiesaction.h"
 #include "base/kycoreexport.h"
 
 // Base of the commands that turn rotation limits on or off; the work is a script file of the
 // scripts folder, read afresh for every run, so an installation can change what they do.
-class KYCORE_EXPORT KyLimitsAction : public KyInternalAction
+class KYCORE_EXPORT KyLimitsAction : public KyPropertiesAction
 {
     Q_OBJECT
 public:

@@ -12,3 +12,8 @@ QString KyLockMorphsAction::getActionGroup() const
 {
     return tr("Parameters");
 }
+
+void KyLockMorphsAction::executeAction()
+{
+    run(QStringLiteral("Lock Morphs"), MorphProperties, true);
+}

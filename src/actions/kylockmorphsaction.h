@@ -12,4 +12,7 @@ public:
     ~KyLockMorphsAction() override;
 
     QString getActionGroup() const override;
+
+protected slots:
+    void executeAction() override;
 };

@@ -17,3 +17,8 @@ QKeySequence KyLockNodeAction::getDefaultAccel() const
 {
     return QKeySequence(QStringLiteral("Shift+L"), QKeySequence::PortableText);
 }
+
+void KyLockNodeAction::executeAction()
+{
+    run(QStringLiteral("Lock Node"), AllProperties, true);
+}

@@ -13,4 +13,7 @@ public:
 
     QString getActionGroup() const override;
     QKeySequence getDefaultAccel() const override;
+
+protected slots:
+    void executeAction() override;
 };

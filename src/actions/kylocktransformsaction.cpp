@@ -12,3 +12,8 @@ QString KyLockTransformsAction::getActionGroup() const
 {
     return tr("Parameters");
 }
+
+void KyLockTransformsAction::executeAction()
+{
+    run(QStringLiteral("Lock Transforms"), TransformProperties, true);
+}

@@ -12,3 +12,8 @@ QString KyUnlockMorphsAction::getActionGroup() const
 {
     return tr("Parameters");
 }
+
+void KyUnlockMorphsAction::executeAction()
+{
+    run(QStringLiteral("Unlock Morphs"), MorphProperties, false);
+}

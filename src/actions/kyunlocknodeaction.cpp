@@ -17,3 +17,8 @@ QKeySequence KyUnlockNodeAction::getDefaultAccel() const
 {
     return QKeySequence(QStringLiteral("Shift+U"), QKeySequence::PortableText);
 }
+
+void KyUnlockNodeAction::executeAction()
+{
+    run(QStringLiteral("Unlock Node"), AllProperties, false);
+}

@@ -12,3 +12,8 @@ QString KyUnlockTransformsAction::getActionGroup() const
 {
     return tr("Parameters");
 }
+
+void KyUnlockTransformsAction::executeAction()
+{
+    run(QStringLiteral("Unlock Transforms"), TransformProperties, false);
+}

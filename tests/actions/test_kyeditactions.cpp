@@ -12,11 +12,14 @@
 #include "elements/kybasiccamera.h"
 #include "elements/kybone.h"
 #include "elements/kynode.h"
+#include "elements/kyobject.h"
 #include "elements/kypointlight.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
 #include "general/kyscript.h"
 #include "properties/kyfloatproperty.h"
+#include "rigging/kymorph.h"
+#include "shapes/kypolyshape.h"
 
 #include <QtCore/QFile>
 
@@ -29,6 +32,24 @@ KyNode* kyAddNode(KyNode* node, const char* name)
     node->setName(name);
     EXPECT_TRUE(kyScene->addNode(node));
     return node;
+}
+
+// Every property of the element and of its child elements, depth first.
+void kyAllProperties(const KyElement* element, QList<KyProperty*>& list)
+{
+    for (QListIterator<KyProperty*> it = element->propertyListIterator(); it.hasNext();)
+        list << it.next();
+    for (int i = 0; i < element->getNumElementChildren(); ++i)
+        kyAllProperties(element->getElementChild(i), list);
+}
+
+// The properties of the list that are locked.
+int kyLocked(const QList<KyProperty*>& list)
+{
+    int locked = 0;
+    for (const KyProperty* p : list)
+        locked += p->isLocked();
+    return locked;
 }
 
 } // namespace
@@ -242,5 +263,84 @@ TEST(KyEditActions, TheInstalledLimitsScriptsClampTheRotationsOfTheSelectedFigur
         EXPECT_EQ(clamped(thigh), 0);
         EXPECT_EQ(clamped(prop), 3);
         EXPECT_EQ(clamped(other), 3);
+    });
+}
+
+TEST(KyEditActions, LockCommandsLockTheirScopeOfTheSelectedNodesWithoutAnUndoStep)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        kyScene->clear();
+        // A prop with an object, a shape of its own property, a morph and a node property grouped
+        // under the morphs; a skeleton with a bone beside it.
+        KyNode* prop = kyAddNode(new KyNode, "Prop");
+        auto* object = new KyObject;
+        auto* shape = new KyPolyShape;
+        shape->addProperty(new KyFloatProperty(QStringLiteral("Bulge"), true, true, 0.0f));
+        object->addShape(shape);
+        auto* morph = new KyMorph;
+        object->addModifier(morph);
+        prop->setObject(object);
+        auto* grouped = new KyFloatProperty(QStringLiteral("Grin"), true, true, 0.0f);
+        grouped->setPath(QStringLiteral("/Morphs/Face"));
+        prop->addProperty(grouped);
+        auto* lower = new KyFloatProperty(QStringLiteral("Frown"), true, true, 0.0f);
+        lower->setPath(QStringLiteral("/morphs"));
+        prop->addProperty(lower);
+        KySkeleton* figure = static_cast<KySkeleton*>(kyAddNode(new KySkeleton, "Figure"));
+        KyNode* bone = kyAddNode(new KyBone, "Bone");
+        figure->addNodeChild(bone);
+
+        QList<KyProperty*> all;
+        kyAllProperties(prop, all);
+        QList<KyProperty*> morphs{grouped};
+        for (QListIterator<KyProperty*> it = morph->propertyListIterator(); it.hasNext();)
+            morphs << it.next();
+        ASSERT_GT(morphs.size(), 1);
+        QList<KyProperty*> transforms;
+        for (KyProperty* p : {prop->getXPosControl(), prop->getYPosControl(), prop->getZPosControl(),
+                              prop->getXRotControl(), prop->getYRotControl(), prop->getZRotControl(),
+                              prop->getScaleControl(), prop->getXScaleControl(), prop->getYScaleControl(),
+                              prop->getZScaleControl()})
+            transforms << p;
+        QList<KyProperty*> boneProperties;
+        kyAllProperties(bone, boneProperties);
+
+        prop->select(true);
+        figure->select(true);
+        kyUndoStack->clearAll();
+        const auto run = [&](const char* className) {
+            KyAction* action = mgr->findAction(QLatin1String(className));
+            ASSERT_NE(action, nullptr) << className;
+            action->trigger();
+            EXPECT_EQ(kyUndoStack->getNumItems(), 0) << className;
+        };
+
+        // An already locked control stays locked.
+        prop->getXPosControl()->lock(true);
+        run("KyLockTransformsAction");
+        EXPECT_EQ(kyLocked(transforms), 10);
+        EXPECT_EQ(kyLocked(all), 10);
+        EXPECT_EQ(kyLocked(morphs), 0);
+        run("KyUnlockTransformsAction");
+        EXPECT_EQ(kyLocked(all), 0);
+
+        run("KyLockMorphsAction");
+        EXPECT_EQ(kyLocked(morphs), morphs.size());
+        EXPECT_EQ(kyLocked(all), morphs.size()) << "a path in lower case is no morph group";
+        EXPECT_FALSE(lower->isLocked());
+        run("KyUnlockMorphsAction");
+        EXPECT_EQ(kyLocked(all), 0);
+
+        run("KyLockNodeAction");
+        EXPECT_EQ(kyLocked(all), all.size());
+        EXPECT_TRUE(shape->findProperty(QStringLiteral("Bulge"))->isLocked());
+        EXPECT_EQ(kyLocked(boneProperties), 0) << "a selected skeleton does not reach its bones";
+        run("KyUnlockNodeAction");
+        EXPECT_EQ(kyLocked(all), 0);
+
+        // Nothing selected, nothing changes.
+        kyScene->selectAllNodes(false);
+        run("KyLockNodeAction");
+        EXPECT_EQ(kyLocked(all), 0);
     });
 }
