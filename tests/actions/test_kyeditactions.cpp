@@ -168,6 +168,14 @@ TEST(KyEditActions, CopyAndPasteCarrySettingsFromThePrimarySelectionInOneStep)
         ASSERT_TRUE(kyUndoStack->undo());
         EXPECT_FLOAT_EQ(float(target->getXPosControl()->getValue(kyScene->getTime())), 0.0f);
 
+        // Another kind of element takes what the node's clipboard holds of its properties.
+        KyNode* light = kyAddNode(new KyPointLight, "light");
+        kyScene->selectAllNodes(false);
+        light->select(true);
+        ASSERT_TRUE(kyScene->setPrimarySelection(light));
+        paste->trigger();
+        EXPECT_FLOAT_EQ(float(light->getXPosControl()->getValue(kyScene->getTime())), 2.5f);
+
         // Without a primary selection paste records nothing.
         kyScene->selectAllNodes(false);
         ASSERT_EQ(kyScene->getPrimarySelection(), nullptr);
