@@ -42,7 +42,31 @@
 #include "actions/kyclearkeystransformsaction.h"
 #include "actions/kyrefreshimagesaction.h"
 #include "actions/kyautorefreshimagesaction.h"
+#include "actions/kycustomcolorsaction.h"
+#include "actions/kydeletelayoutaction.h"
+#include "actions/kydeletestyleaction.h"
+#include "actions/kylpcategoryviewaction.h"
+#include "actions/kylpcontentsearchaction.h"
+#include "actions/kylpdeleteselectedaction.h"
+#include "actions/kylpfoldertreeaction.h"
+#include "actions/kylpfolderlistaction.h"
+#include "actions/kylplargeiconaction.h"
+#include "actions/kylpshowfiletooltipaction.h"
+#include "actions/kylpsmalliconaction.h"
+#include "actions/kysavelayoutaction.h"
+#include "actions/kysavestyleaction.h"
+#include "actions/kyselectlayoutaction.h"
+#include "actions/kyselectstyleaction.h"
+#include "actions/kyspcloseallaction.h"
+#include "actions/kyspexpandallaction.h"
+#include "actions/kysphidelistaction.h"
+#include "actions/kysplistonsideaction.h"
+#include "actions/kysplistontopaction.h"
+#include "actions/kyspnosortaction.h"
+#include "actions/kyspsortascendaction.h"
+#include "actions/kyspsortdescendaction.h"
 #include "base/kyfileiosettings.h"
+#include "content/kylibrarypane.h"
 #include "base/kygeomsourcefiledata.h"
 #include "base/kynaturalspline.h"
 #include "base/kypropertysettings.h"
@@ -80,6 +104,7 @@
 #include "interface/kyintpropertywgt.h"
 #include "interface/kypanesettings.h"
 #include "interface/kyrendersettingspane.h"
+#include "interface/kyshaderpane.h"
 #include "properties/kyboolpropertyfactory.h"
 #include "properties/kycolorpropertyfactory.h"
 #include "properties/kycomponentcontroller.h"
@@ -445,6 +470,27 @@ const KyTClassFactory<KyPreferencesAction> kyCoreFactoryPreferencesAction(KyGUID
 // 101
 const KyTClassFactory<KyCustomizeAction> kyCoreFactoryCustomizeAction(KyGUID::fromCString("99F16112-7BAD-4cd9-B11F-B1F0B89FD0B9"));
 
+// 102
+const KyTClassFactory<KySelectLayoutAction> kyCoreFactorySelectLayoutAction(KyGUID::fromCString("D166B19C-4971-4a13-86AA-BB2919235687"));
+
+// 103
+const KyTClassFactory<KySaveLayoutAction> kyCoreFactorySaveLayoutAction(KyGUID::fromCString("2B0DA70E-EC88-48e4-A189-8D87484E558A"));
+
+// 104
+const KyTClassFactory<KyDeleteLayoutAction> kyCoreFactoryDeleteLayoutAction(KyGUID::fromCString("BE3A76CE-100C-4162-8B71-A53D835D7821"));
+
+// 105
+const KyTClassFactory<KySelectStyleAction> kyCoreFactorySelectStyleAction(KyGUID::fromCString("D3AD4813-2F60-459d-AF3F-23B29204C83C"));
+
+// 106
+const KyTClassFactory<KySaveStyleAction> kyCoreFactorySaveStyleAction(KyGUID::fromCString("7F337707-C487-4d55-B659-24DE6E931C96"));
+
+// 107
+const KyTClassFactory<KyDeleteStyleAction> kyCoreFactoryDeleteStyleAction(KyGUID::fromCString("28526FA4-D530-4050-B950-F0A0C11F8610"));
+
+// 108
+const KyTClassFactory<KyCustomColorsAction> kyCoreFactoryCustomColorsAction(KyGUID::fromCString("2BF0537B-2F2F-4a79-A688-5EF35349A92A"));
+
 // 109
 const KyTClassFactory<KyRenderSettingsAction> kyCoreFactoryRenderSettingsAction(KyGUID::fromCString("D2AB1058-155C-4d22-8034-C0D6A4CD5EF7"));
 
@@ -519,6 +565,60 @@ const KyTClassFactory<KyRefreshImagesAction> kyCoreFactoryRefreshImagesAction(Ky
 
 // 194
 const KyTClassFactory<KyAutoRefreshImagesAction> kyCoreFactoryAutoRefreshImagesAction(KyGUID::fromCString("3C55160F-72FD-475c-9317-632E5734AC43"));
+
+// 235
+const KyTClassFactory<KyLPFolderListAction> kyCoreFactoryLPFolderListAction(KyGUID::fromCString("D8A07EA7-A2CF-4cc1-BB0B-DF0F306EE242"));
+
+// 236
+const KyTClassFactory<KyLPFolderTreeAction> kyCoreFactoryLPFolderTreeAction(KyGUID::fromCString("92A1670C-03AF-4fb4-8373-6F891A0489C3"));
+
+// 237
+const KyTClassFactory<KyLPCategoryViewAction> kyCoreFactoryLPCategoryViewAction(KyGUID::fromCString("3ADF11A6-F5A3-4127-A7CF-E09A4FFCE003"));
+
+// 238
+const KyTClassFactory<KyLPLargeIconAction> kyCoreFactoryLPLargeIconAction(KyGUID::fromCString("F142291A-38EA-4a9d-B0C5-8629BDE8CD0A"));
+
+// 239
+const KyTClassFactory<KyLPSmallIconAction> kyCoreFactoryLPSmallIconAction(KyGUID::fromCString("E517FCCA-175D-4b78-8D3C-4E8EAACAC486"));
+
+// 240
+const KyTClassFactory<KyLPDeleteSelectedAction> kyCoreFactoryLPDeleteSelectedAction(KyGUID::fromCString("C122A362-5160-4f07-9118-B3C148C09E07"));
+
+// 241
+const KyTClassFactory<KyLPContentSearchAction> kyCoreFactoryLPContentSearchAction(KyGUID::fromCString("6A612310-0647-459b-BC74-5B70925FEB94"));
+
+// 242
+const KyTClassFactory<KyLPShowFileTooltipAction> kyCoreFactoryLPShowFileTooltipAction(KyGUID::fromCString("99ACA37C-A26B-4497-88B9-F0CE6CD9115D"));
+
+// 243
+const KyTClassFactory<KySPHideListAction> kyCoreFactorySPHideListAction(KyGUID::fromCString("0772C5A1-C0B8-439c-992C-CA740C5F87BC"));
+
+// 244
+const KyTClassFactory<KySPListOnSideAction> kyCoreFactorySPListOnSideAction(KyGUID::fromCString("2790AEB8-6B5B-4fa1-AC0C-98D5134556EF"));
+
+// 245
+const KyTClassFactory<KySPListOnTopAction> kyCoreFactorySPListOnTopAction(KyGUID::fromCString("7915F7E0-2543-407a-82D9-5556BD30BC5C"));
+
+// 246
+const KyTClassFactory<KySPNoSortAction> kyCoreFactorySPNoSortAction(KyGUID::fromCString("BCBAADA6-89F5-4170-81FF-BE53D6483A61"));
+
+// 247
+const KyTClassFactory<KySPSortAscendAction> kyCoreFactorySPSortAscendAction(KyGUID::fromCString("A6DBCC21-CC78-42a7-A01D-4AE5DCE4EE3F"));
+
+// 248
+const KyTClassFactory<KySPSortDescendAction> kyCoreFactorySPSortDescendAction(KyGUID::fromCString("AB9BE15E-DE6B-4fe0-8D73-F369BCE26564"));
+
+// 249
+const KyTClassFactory<KySPExpandAllAction> kyCoreFactorySPExpandAllAction(KyGUID::fromCString("E75C53E1-E904-409e-8364-A46D3B36CA1A"));
+
+// 250
+const KyTClassFactory<KySPCloseAllAction> kyCoreFactorySPCloseAllAction(KyGUID::fromCString("4C93E2D0-1A2D-4831-9C50-A844DBEE440C"));
+
+// 270
+const KyTClassFactory<KyShaderPane> kyCoreFactoryShaderPane(KyGUID::fromCString("3731E0FB-5F90-4b7c-9390-ECD29703099D"));
+
+// 271
+const KyTClassFactory<KyLibraryPane> kyCoreFactoryLibraryPane(KyGUID::fromCString("DC7E906F-CF82-4c2c-BB4D-087BC8BB68B5"));
 
 // 275
 const KyTClassFactory<KyCirranePane> kyCoreFactoryCirranePane(KyGUID::fromCString("E22595C2-15E8-4ce0-83BF-8FE66EC36235"));

@@ -73,6 +73,9 @@ public slots:
     QVariant hidePaneGroup(int which);
     QVariant hidePaneGroup(KyPaneGroup* group);
     void clearAllGroups();
+    // The arrangement of the panes in an XML layout file: 0, or the error code of the file.
+    unsigned int saveLayout(const QString& path);
+    unsigned int restoreLayout(const QString& path);
 
     int getNumPanes() const;
     QList<QObject*> getPaneList() const;
