@@ -44,7 +44,7 @@ const char* const kyDefaultTree[] = {
     ". . KySideBySideAction", ". . KyTopAndBottomAction", ". . KyFourViewsAction", ". . Ky2Right1LeftAction",
     ". . Ky2Top1BottomAction", ". . Ky2Left1RightAction", ". . Ky2Bottom1TopAction", ". . Ky3Right1LeftAction",
     ". . Ky3Top1BottomAction", ". . Ky3Left1RightAction", ". . Ky3Bottom1TopAction", ". +&Tabs",
-    ". . KyRenderPaneAction", ". -",
+    ". . KyHelpPaneAction", ". . KyRenderPaneAction", ". -",
     ". KyAlwaysOnTopAction",
     "+&Render", ". KyRenderAction", ". KyRenderSettingsAction",
     "+&Create",
