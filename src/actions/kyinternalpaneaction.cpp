@@ -9,6 +9,14 @@ KyInternalPaneAction::KyInternalPaneAction(const char* paneClassName)
 
 KyInternalPaneAction::~KyInternalPaneAction() = default;
 
+void KyInternalPaneAction::init()
+{
+    KyPaneAction::init();
+    // Finding the pane gives the action its description, which resets the tips: the help texts
+    // and the key go on them again.
+    updateAccelTips();
+}
+
 void KyInternalPaneAction::setAccel(const QKeySequence& key)
 {
     KyPaneAction::setAccel(key);

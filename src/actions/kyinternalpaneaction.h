@@ -10,6 +10,8 @@ class KYCORE_EXPORT KyInternalPaneAction : public KyPaneAction
 public:
     ~KyInternalPaneAction() override;
 
+    void init() override;
+
 protected:
     explicit KyInternalPaneAction(const char* paneClassName);
 

@@ -3,6 +3,7 @@
 #include "kyactiontest.h"
 #include "kyapptestcore.h"
 #include "kymessagecatcher.h"
+#include "kytesthome.h"
 
 #include "actions/kyaction.h"
 #include "actions/kyactionmgr.h"
@@ -23,6 +24,7 @@
 #include "opengl/kyviewportmgr.h"
 #include "opengl/kyviewtool.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtQml/QJSValue>
 
@@ -291,14 +293,42 @@ TEST(KyViewActions, ToolActionsFollowTheBuiltInToolsAndShowTheirKeyInTheTips)
             EXPECT_TRUE(action->isChecked());
         }
 
-        // A new key replaces the old one's suffix.
-        KyAction* pick = kyAction(mgr, "KyPickToolAction");
-        mgr->setAccel(QStringLiteral("KyPickToolAction"), QStringLiteral("Ctrl+Alt+K"));
-        const QString suffix = QStringLiteral(" (%1)").arg(QKeySequence(QStringLiteral("Ctrl+Alt+K")).toString(QKeySequence::NativeText));
-        EXPECT_TRUE(pick->toolTip().endsWith(suffix)) << pick->toolTip().toStdString();
-        EXPECT_TRUE(pick->statusTip().endsWith(suffix)) << pick->statusTip().toStdString();
-        EXPECT_FALSE(pick->toolTip().contains(QKeySequence(QStringLiteral("Alt+Shift+V")).toString(QKeySequence::NativeText)));
     });
+}
+
+TEST(KyViewActions, TheHelpTextsComeFirstAndTheKeyAfterThem)
+{
+    const QString file = KyAppTest::home() + QStringLiteral("/resources/viewactiontests.ksh");
+    ASSERT_TRUE(KyTestHome::writeFile(
+        file, "<KavStudioHelpMgr>"
+              "<HelpText Name=\"KyAlwaysOnTopAction\"><ToolTip>On top</ToolTip><StatusTip>Stays up</StatusTip></HelpText>"
+              "<HelpText Name=\"KyPickToolAction\"><ToolTip>Pick</ToolTip></HelpText>"
+              "<HelpText Name=\"KyRenderPaneAction\"><ToolTip>Pane</ToolTip><StatusTip>Shows</StatusTip></HelpText>"
+              "</KavStudioHelpMgr>"));
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        const auto suffix = [](const char* key) {
+            return QStringLiteral(" (%1)").arg(QKeySequence(QLatin1String(key)).toString(QKeySequence::NativeText));
+        };
+        // Without a key nothing follows the help texts, also once the pane gave its action a text.
+        KyAction* top = kyAction(mgr, "KyAlwaysOnTopAction");
+        EXPECT_EQ(top->toolTip(), QStringLiteral("On top"));
+        EXPECT_EQ(top->statusTip(), QStringLiteral("Stays up"));
+        KyAction* pane = kyAction(mgr, "KyRenderPaneAction");
+        EXPECT_FALSE(pane->text().isEmpty());
+        EXPECT_EQ(pane->toolTip(), QStringLiteral("Pane"));
+        EXPECT_EQ(pane->statusTip(), QStringLiteral("Shows"));
+
+        // Without a status text the tool tip stands for it.
+        KyAction* pick = kyAction(mgr, "KyPickToolAction");
+        EXPECT_EQ(pick->toolTip(), QStringLiteral("Pick") + suffix("Alt+Shift+V"));
+        EXPECT_EQ(pick->statusTip(), QStringLiteral("Pick") + suffix("Alt+Shift+V"));
+        mgr->setAccel(QStringLiteral("KyPickToolAction"), QStringLiteral("Ctrl+Alt+K"));
+        EXPECT_EQ(pick->toolTip(), QStringLiteral("Pick") + suffix("Ctrl+Alt+K"));
+        EXPECT_EQ(pick->statusTip(), QStringLiteral("Pick") + suffix("Ctrl+Alt+K"));
+        mgr->setAccel(QStringLiteral("KyPickToolAction"), QString());
+        EXPECT_EQ(pick->toolTip(), QStringLiteral("Pick"));
+    });
+    QFile::remove(file);
 }
 
 TEST(KyViewActions, PaneActionsReachTheirPanesByClassName)
