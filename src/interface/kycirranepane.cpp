@@ -48,16 +48,6 @@ KyCirranePane::KyCirranePane()
 
 KyCirranePane::~KyCirranePane() = default;
 
-QPushButton* KyCirranePane::getReturnButton() const
-{
-    return d->returnButton;
-}
-
-QLabel* KyCirranePane::getTextLabel() const
-{
-    return d->textLabel;
-}
-
 void KyCirranePane::resizeEvent(QResizeEvent* event)
 {
     KyPane::resizeEvent(event);

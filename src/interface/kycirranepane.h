@@ -5,9 +5,6 @@
 
 #include <memory>
 
-class QLabel;
-class QPushButton;
-
 // The pane of a core that runs on behalf of Cirrane: one large button that returns there by
 // closing the main window, the same as closing it by hand, with a line that says so. It starts,
 // calls and contacts no other program.
@@ -17,9 +14,6 @@ class KYCORE_EXPORT KyCirranePane : public KyPane
 public:
     KyCirranePane();
     ~KyCirranePane() override;
-
-    QPushButton* getReturnButton() const;
-    QLabel* getTextLabel() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

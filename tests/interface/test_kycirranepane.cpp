@@ -27,6 +27,16 @@ public:
 
 using KyCirranePaneTest = KyWidgetTest;
 
+QPushButton* kyReturnButton(const KyCirranePane& pane)
+{
+    return pane.findChild<QPushButton*>(QStringLiteral("ReturnToCirrane"));
+}
+
+QLabel* kyTextLabel(const KyCirranePane& pane)
+{
+    return pane.findChild<QLabel*>();
+}
+
 } // namespace
 
 TEST_F(KyCirranePaneTest, HoldsTheReturnButtonAndItsExplanation)
@@ -36,10 +46,10 @@ TEST_F(KyCirranePaneTest, HoldsTheReturnButtonAndItsExplanation)
     EXPECT_EQ(pane.minimumSize(), QSize(128, 140));
     QPushButton* button = pane.findChild<QPushButton*>(QStringLiteral("ReturnToCirrane"));
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button, pane.getReturnButton());
     EXPECT_TRUE(button->text().isEmpty());
-    QLabel* label = pane.getTextLabel();
-    ASSERT_NE(label, nullptr);
+    const QList<QLabel*> labels = pane.findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 1);
+    QLabel* label = labels.first();
     EXPECT_EQ(label->parentWidget(), &pane);
     EXPECT_TRUE(label->objectName().isEmpty());
     EXPECT_EQ(label->text(),
@@ -71,12 +81,12 @@ TEST_F(KyCirranePaneTest, ButtonIsCentredAtTheTopAndTheTextFillsTheBandBelow)
         const int h = pane.height();
         const int x = (w - 118) / 2;
         EXPECT_EQ(x, c.x);
-        EXPECT_EQ(pane.getReturnButton()->geometry(), QRect(x, m, 118, 110));
-        EXPECT_EQ(pane.getTextLabel()->geometry(), QRect(x, m + 110, w - 2 * x, h - m - 110));
+        EXPECT_EQ(kyReturnButton(pane)->geometry(), QRect(x, m, 118, 110));
+        EXPECT_EQ(kyTextLabel(pane)->geometry(), QRect(x, m + 110, w - 2 * x, h - m - 110));
     }
     pane.resize(301, 300);
     QApplication::processEvents();
-    EXPECT_EQ(pane.getTextLabel()->width(), 119);
+    EXPECT_EQ(kyTextLabel(pane)->width(), 119);
 }
 
 TEST_F(KyCirranePaneTest, AStyleChangeReplacesTheButtonImageInPlace)
@@ -85,7 +95,7 @@ TEST_F(KyCirranePaneTest, AStyleChangeReplacesTheButtonImageInPlace)
     pane.show();
     pane.resize(300, 260);
     QApplication::processEvents();
-    QPushButton* button = pane.getReturnButton();
+    QPushButton* button = kyReturnButton(pane);
     const QRect place = button->geometry();
     const QImage before = button->icon().pixmap(96, 80).toImage();
 

@@ -568,6 +568,8 @@ TEST(KyCirranePane, AClickStopsPlaybackAndThenClosesTheMainWindow)
             auto* pane = paneOf<KyCirranePane>(panes);
             ASSERT_NE(pane, nullptr);
             EXPECT_EQ(pane->objectName(), QStringLiteral("Cirrane"));
+            QPushButton* button = pane->findChild<QPushButton*>(QStringLiteral("ReturnToCirrane"));
+            ASSERT_NE(button, nullptr);
 
             // What the main window saw when it was asked to close.
             struct CloseSpy : QObject
@@ -588,7 +590,7 @@ TEST(KyCirranePane, AClickStopsPlaybackAndThenClosesTheMainWindow)
             kyScene->setAnimRange(KyTimeRange(0, 4800));
             kyScene->setPlayRange(KyTimeRange(0, 4800));
             kyScene->loopPlayback(true);
-            QTimer::singleShot(200, pane->getReturnButton(), &QPushButton::click);
+            QTimer::singleShot(200, button, &QPushButton::click);
             // Should the click never come, the loop still ends.
             QTimer::singleShot(15000, kyScene, [] { kyScene->pause(); });
             QElapsedTimer clock;

@@ -154,8 +154,24 @@ protected:
         const QStringList actions = {
             "KyNewAction",           "KyOpenAction",           "KyMergeAction",       "KySaveAction",
             "KySaveAsSceneAction",   "KyImportAction",         "KyExportAction",      "KyExitAction",
-            "KyUndoAction",          "KyRedoAction",           "KyBackdropAction",    "KyAudioAction",
-            "KyPreferencesAction",   "KyRenderSettingsAction", "KyRenderAction",      "KySaveLastRenderAction",
+            "KyUndoAction",          "KyRedoAction",           "KyDeleteAction",      "KyDeleteAllLightsAction",
+            "KyDeleteAllCamerasAction", "KyBackdropAction",    "KyAudioAction",
+            "KyPreferencesAction",   "KyCustomizeAction",      "KyRenderSettingsAction", "KyRenderAction",
+            "KySaveLastRenderAction",
+            "KyNewCameraAction", "KyNewPointLightAction", "KyNewDistantLightAction", "KyNewSpotlightAction",
+            "KyNewNodeAction",
+            "KyMemorizeFigureAction", "KyMemorizeFigurePoseAction", "KyMemorizeFigureMorphsAction",
+            "KyMemorizeSelectedItemsAction", "KyMemorizeTransformsAction",
+            "KyRestoreFigureAction", "KyRestoreFigurePoseAction", "KyRestoreFigureMorphsAction",
+            "KyRestoreSelectedItemsAction", "KyRestoreTransformsAction",
+            "KyZeroFigureAction", "KyZeroFigurePoseAction", "KyZeroFigureMorphsAction",
+            "KyZeroSelectedItemsAction", "KyZeroTransformsAction",
+            "KyClearKeysFigureAction", "KyClearKeysFigurePoseAction", "KyClearKeysFigureMorphsAction",
+            "KyClearKeysSelectedItemsAction", "KyClearKeysTransformsAction",
+            "KySymmetryAction", "KyMoveToFloorAction", "KyLockNodeAction", "KyUnlockNodeAction",
+            "KyLockMorphsAction", "KyUnlockMorphsAction", "KyLockTransformsAction", "KyUnlockTransformsAction",
+            "KyLimitsOnAction", "KyLimitsOffAction",
+            "KyPointAtAction", "KyCopyAction", "KyPasteAction",
             "KyRefreshImagesAction", "KyAutoRefreshImagesAction"};
         const QStringList styles = {"KyWireBoxStyle",      "KySolidBoxStyle",   "KyWireFrameStyle",
                                     "KyLitWireFrameStyle", "KyHiddenLineStyle", "KyWireShadedStyle",
@@ -163,7 +179,7 @@ protected:
                                     "KyCartoonStyle"};
         const QStringList none;
         const QStringList expected[] = {none, none, images, {"KyWavImporter", "KyAviExporter"}, none, none,
-                                        gui ? styles : none, gui ? QStringList{"KyRenderSettingsPane"} : none,
+                                        gui ? styles : none, gui ? QStringList{"KyCirranePane", "KyRenderSettingsPane"} : none,
                                         gui ? actions : none};
         for (int manager = KyRouteImport; manager < KyRouteNone; ++manager)
             EXPECT_EQ(builtInRouted(manager), expected[manager]) << "manager " << manager;
