@@ -402,7 +402,15 @@ void KyHierarchyView::refreshItems()
 void KyHierarchyView::updateListSelection()
 {
     d->pushingSelection = true;
-    for (KyHierarchyItem* row : rows()) {
+    // A path row cannot be selected in any way, so its node is deselected with the rest.
+    const QList<KyHierarchyItem*> all = rows();
+    const bool wasBlocked = blockSignals(true);
+    for (KyHierarchyItem* row : all) {
+        if (!(row->flags() & Qt::ItemIsSelectable) && row->isSelected())
+            row->setSelected(false);
+    }
+    blockSignals(wasBlocked);
+    for (KyHierarchyItem* row : all) {
         if (KyNode* node = row->getNode())
             node->select(row->isSelected());
     }
