@@ -40,6 +40,9 @@ public:
     void setSorting(int column, Qt::SortOrder order);
 
     bool event(QEvent* event) override;
+    // What a drag from the list carries: the nodes of the selected rows in list order but the
+    // bones; null when none is left. The rows handed over are not asked.
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
 
 public slots:
     void refresh();
@@ -73,7 +76,6 @@ protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     QStringList mimeTypes() const override;
-    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
 
 private slots:
     void addNode(KyNode* node);

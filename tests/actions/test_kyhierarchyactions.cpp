@@ -7,6 +7,7 @@
 #include "actions/kyaction.h"
 #include "actions/kyactionmgr.h"
 #include "actions/kyhpshowfiguresaction.h"
+#include "actions/kyhpsortdescendaction.h"
 #include "base/kyapp.h"
 #include "elements/kybasiccamera.h"
 #include "elements/kybone.h"
@@ -260,4 +261,10 @@ TEST(KyHierarchyActions, WithoutThePaneTheyWarnAndCallNothing)
     EXPECT_FALSE(figures.isChecked());
     figures.trigger();
     EXPECT_TRUE(catcher.hasWarning(QStringLiteral("No KyHierarchyPane instance found in KyHPShowFiguresAction::executeAction()")));
+    // A sort choice takes itself even so.
+    KyHPSortDescendAction descending;
+    descending.trigger();
+    descending.trigger();
+    EXPECT_TRUE(descending.isChecked());
+    EXPECT_TRUE(catcher.hasWarning(QStringLiteral("No KyHierarchyPane instance found in KyHPSortDescendAction::executeAction()")));
 }

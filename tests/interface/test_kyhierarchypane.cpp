@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 
 // Texts in the failure messages.
@@ -369,6 +370,17 @@ TEST(KyHierarchyView, DroppingNodesReparentsThemInOneUndoStep)
             EXPECT_TRUE(scene.lamp->isRootNode()) << inPlace;
             view->refresh();
         }
+
+        // A drag from the list carries the selected nodes but the bones, which stay with their figure.
+        view->clearSelection();
+        for (KyNode* node : {static_cast<KyNode*>(scene.hip), scene.prop, static_cast<KyNode*>(scene.cam)})
+            kyRowOf(view, node)->setSelected(true);
+        QList<KyNode*> dragged;
+        EXPECT_TRUE(KyNodeListDrag::decodeNodeList(std::unique_ptr<QMimeData>(view->mimeData({})).get(), dragged));
+        EXPECT_EQ(dragged, QList<KyNode*>({scene.cam, scene.prop}));
+        view->clearSelection();
+        kyRowOf(view, scene.hip)->setSelected(true);
+        EXPECT_EQ(view->mimeData({}), nullptr);
 
         // Data that does not come from this run, or not in this format, is refused.
         kyUndoStack->clearAll();
