@@ -23,7 +23,7 @@ KyNodeListDrag::KyNodeListDrag(const QList<KyNode*>& nodes)
     for (KyNode* node : nodes) {
         const int index = kyScene && node ? kyScene->findNodeIndex(node) : -1;
         if (index >= 0)
-            payload += ':' + QByteArray::number(index);
+            payload += ':' + QByteArray::number(index) + '/' + QByteArray::number(quintptr(node), 16);
     }
     setData(mimeType(), payload);
 }
@@ -44,10 +44,13 @@ bool KyNodeListDrag::decodeNodeList(const QMimeData* data, QList<KyNode*>& nodes
     if (parts.first() != kyNodeListToken())
         return false;
     for (qsizetype i = 1; i < parts.size(); ++i) {
-        bool ok = false;
-        const int index = parts.at(i).toInt(&ok);
+        // The place and the node that was there: a list that changed since the drag began
+        // resolves to nothing rather than to another node.
+        const QList<QByteArray> place = parts.at(i).split('/');
+        bool ok = place.size() == 2;
+        const int index = ok ? place.first().toInt(&ok) : -1;
         KyNode* node = ok && index >= 0 && index < kyScene->getNumNodes() ? kyScene->getNode(index) : nullptr;
-        if (!node) {
+        if (!node || place.last() != QByteArray::number(quintptr(node), 16)) {
             nodes.clear();
             return false;
         }

@@ -9,7 +9,8 @@ class KyNode;
 
 // The payload of a drag of scene nodes. It names the nodes by their places in the scene's node
 // list together with a token made once per run, so that only this process can resolve it: data
-// from another program never turns into a node pointer here.
+// from another program never turns into a node pointer here, and a place resolves only to the
+// node that was there when the drag began.
 class KYCORE_EXPORT KyNodeListDrag : public QMimeData
 {
     Q_OBJECT

@@ -394,6 +394,11 @@ TEST(KyHierarchyView, DroppingNodesReparentsThemInOneUndoStep)
         QList<KyNode*> decoded{scene.prop};
         EXPECT_FALSE(KyNodeListDrag::decodeNodeList(forged, decoded));
         EXPECT_TRUE(decoded.isEmpty());
+        // Nor does a place in a list that changed since the drag began.
+        const std::unique_ptr<QMimeData> stale(new KyNodeListDrag({scene.hiddenLamp}));
+        EXPECT_TRUE(KyNodeListDrag::decodeNodeList(stale.get(), decoded));
+        kyScene->removeNode(scene.lamp);
+        EXPECT_FALSE(KyNodeListDrag::decodeNodeList(stale.get(), decoded));
     });
 }
 
