@@ -207,8 +207,12 @@ TEST(KyHierarchyView, SwitchesDecideWhichNodesGetRows)
             return view->style()->standardPixmap(QStyle::StandardPixmap(id), &option, view).toImage();
         };
         const auto shown = [&](int column) {
-            return kyRowOf(view, scene.prop)->icon(column).pixmap(16, 16).toImage().scaled(pixmap(KyStyle::VisiblePixmap).size());
+            const QIcon icon = kyRowOf(view, scene.prop)->icon(column);
+            return icon.pixmap(icon.availableSizes().value(0)).toImage();
         };
+        ASSERT_FALSE(pixmap(KyStyle::VisiblePixmap).isNull());
+        ASSERT_NE(pixmap(KyStyle::VisiblePixmap), pixmap(KyStyle::InvisiblePixmap));
+        ASSERT_NE(pixmap(KyStyle::SelectablePixmap), pixmap(KyStyle::NonselectablePixmap));
         EXPECT_EQ(shown(1), pixmap(KyStyle::VisiblePixmap));
         EXPECT_EQ(shown(2), pixmap(KyStyle::SelectablePixmap));
         emit static_cast<QTreeWidget*>(view)->itemClicked(kyRowOf(view, scene.prop), 1);
@@ -623,6 +627,18 @@ TEST(KyHierarchyPane, IsTheManagersSceneTabWithItsOptionsMenuAndLayout)
         QCoreApplication::processEvents();
         const int m = KyStyle::metric(KyStyle::GeneralMargin, &own);
         EXPECT_EQ(own.getView()->geometry(), QRect(m, m, 320 - 2 * m, 400 - 2 * m));
+        // The narrow columns keep their 20 pixels; the first takes the rest of the visible width,
+        // or what its longest row needs when that is more.
+        KyHierarchyView* view = own.getView();
+        EXPECT_TRUE(view->isHeaderHidden());
+        EXPECT_EQ(view->columnWidth(1), 20);
+        EXPECT_EQ(view->columnWidth(2), 20);
+        EXPECT_EQ(view->columnWidth(0), view->viewport()->width() - 40);
+        auto* longName = new KyNode;
+        longName->setLabel(QString(200, QLatin1Char('W')));
+        kyScene->addNode(longName);
+        view->refresh();
+        EXPECT_EQ(view->columnWidth(0), view->fontMetrics().horizontalAdvance(longName->getLabel()) + 20);
     }));
     EXPECT_TRUE(ran);
 }
