@@ -3,6 +3,44 @@
 // defined, so this file, not the order in which the linker lays out the sources, decides the list:
 // lookups answer with the first match, and the managers and the scripts receive the classes in
 // this order. An entry with an identifier text parses it just before its factory is made.
+#include "actions/kyaudioaction.h"
+#include "actions/kybackdropaction.h"
+#include "actions/kycustomizeaction.h"
+#include "actions/kyexitaction.h"
+#include "actions/kyexportaction.h"
+#include "actions/kyhpcloseallaction.h"
+#include "actions/kyhpcloseselectedaction.h"
+#include "actions/kyhpexpandallaction.h"
+#include "actions/kyhpexpandselectedaction.h"
+#include "actions/kyhpinvertselectionaction.h"
+#include "actions/kyhpnosortaction.h"
+#include "actions/kyhpselectallaction.h"
+#include "actions/kyhpselectcamerasaction.h"
+#include "actions/kyhpselectfiguresaction.h"
+#include "actions/kyhpselectlightsaction.h"
+#include "actions/kyhpselectobjectsaction.h"
+#include "actions/kyhpselectwarpfieldsaction.h"
+#include "actions/kyhpshowcamerasaction.h"
+#include "actions/kyhpshowfiguresaction.h"
+#include "actions/kyhpshowhiddenaction.h"
+#include "actions/kyhpshowlightsaction.h"
+#include "actions/kyhpshowobjectsaction.h"
+#include "actions/kyhpshowwarpfieldsaction.h"
+#include "actions/kyhpsortascendaction.h"
+#include "actions/kyhpsortdescendaction.h"
+#include "actions/kyhptogglepipaction.h"
+#include "actions/kyimportaction.h"
+#include "actions/kymergeaction.h"
+#include "actions/kynewaction.h"
+#include "actions/kyopenaction.h"
+#include "actions/kypreferencesaction.h"
+#include "actions/kyredoaction.h"
+#include "actions/kyrenderaction.h"
+#include "actions/kyrendersettingsaction.h"
+#include "actions/kysaveaction.h"
+#include "actions/kysaveassceneaction.h"
+#include "actions/kysavelastrenderaction.h"
+#include "actions/kyundoaction.h"
 #include "actions/ky2bottom1topaction.h"
 #include "actions/ky2left1rightaction.h"
 #include "actions/ky2right1leftaction.h"
@@ -178,6 +216,7 @@
 #include "interface/kycolorpropertywgt.h"
 #include "interface/kyenumpropertywgt.h"
 #include "interface/kyfloatpropertywgt.h"
+#include "interface/kyhierarchypane.h"
 #include "interface/kyimagepropertywgt.h"
 #include "interface/kyintpropertywgt.h"
 #include "interface/kypanesettings.h"
@@ -823,6 +862,69 @@ const KyTClassFactory<KyHelpPaneAction> kyCoreFactoryHelpPaneAction(KyGUID::from
 // 213
 const KyTClassFactory<KyRenderPaneAction> kyCoreFactoryRenderPaneAction(KyGUID::fromCString("3BF54125-3920-4856-B2AA-190C791D077B"));
 
+// 214
+const KyTClassFactory<KyHPInvertSelectionAction> kyCoreFactoryHPInvertSelectionAction(KyGUID::fromCString("D4CB6088-3767-44a6-8796-2A65B70FDDE4"));
+
+// 215
+const KyTClassFactory<KyHPShowFiguresAction> kyCoreFactoryHPShowFiguresAction(KyGUID::fromCString("D5B4A362-3EBF-4998-8193-8A73A64BE83A"));
+
+// 216
+const KyTClassFactory<KyHPShowObjectsAction> kyCoreFactoryHPShowObjectsAction(KyGUID::fromCString("7C6DF308-01A8-4473-82DA-131998CA86F2"));
+
+// 217
+const KyTClassFactory<KyHPShowLightsAction> kyCoreFactoryHPShowLightsAction(KyGUID::fromCString("EBBF304E-8374-46bf-B364-A9FD8C995DF0"));
+
+// 218
+const KyTClassFactory<KyHPShowCamerasAction> kyCoreFactoryHPShowCamerasAction(KyGUID::fromCString("1BC55022-3EBF-489b-9C63-10F3E0F5520E"));
+
+// 219
+const KyTClassFactory<KyHPShowWarpFieldsAction> kyCoreFactoryHPShowWarpFieldsAction(KyGUID::fromCString("8DF4759C-C5A1-48f7-A680-366A653884EF"));
+
+// 220
+const KyTClassFactory<KyHPShowHiddenAction> kyCoreFactoryHPShowHiddenAction(KyGUID::fromCString("B80100BF-4BA3-4dea-99E8-D04134FA7D1F"));
+
+// 221
+const KyTClassFactory<KyHPNoSortAction> kyCoreFactoryHPNoSortAction(KyGUID::fromCString("C8BB5F0F-492D-4fad-8F0D-EC9885405592"));
+
+// 222
+const KyTClassFactory<KyHPSortAscendAction> kyCoreFactoryHPSortAscendAction(KyGUID::fromCString("EF3D3F69-1292-4a5d-8871-E5DFDB50A0E1"));
+
+// 223
+const KyTClassFactory<KyHPSortDescendAction> kyCoreFactoryHPSortDescendAction(KyGUID::fromCString("EC85DFC9-CFD1-4e31-B8E2-9F621860242F"));
+
+// 224
+const KyTClassFactory<KyHPExpandAllAction> kyCoreFactoryHPExpandAllAction(KyGUID::fromCString("8B44AFF5-F7E8-4ee4-A619-C316AF8850A8"));
+
+// 225
+const KyTClassFactory<KyHPExpandSelectedAction> kyCoreFactoryHPExpandSelectedAction(KyGUID::fromCString("9C34A0D7-06A8-4686-ADE8-28166F9E5173"));
+
+// 226
+const KyTClassFactory<KyHPCloseAllAction> kyCoreFactoryHPCloseAllAction(KyGUID::fromCString("04F46E4A-AE6D-4f1f-A21B-9BD6AA2D8601"));
+
+// 227
+const KyTClassFactory<KyHPCloseSelectedAction> kyCoreFactoryHPCloseSelectedAction(KyGUID::fromCString("97F4545A-9B10-4eb4-977A-E1250BC5727E"));
+
+// 228
+const KyTClassFactory<KyHPTogglePIPAction> kyCoreFactoryHPTogglePIPAction(KyGUID::fromCString("88922216-B824-471e-913B-E8E1680E02AD"));
+
+// 229
+const KyTClassFactory<KyHPSelectAllAction> kyCoreFactoryHPSelectAllAction(KyGUID::fromCString("D0145DEF-C90E-475e-9137-AFA67C7CA4A9"));
+
+// 230
+const KyTClassFactory<KyHPSelectCamerasAction> kyCoreFactoryHPSelectCamerasAction(KyGUID::fromCString("E9CACC0F-2F68-4ed1-81D3-7A6CDA228FE0"));
+
+// 231
+const KyTClassFactory<KyHPSelectFiguresAction> kyCoreFactoryHPSelectFiguresAction(KyGUID::fromCString("20AB2ACF-497E-4df7-BD13-3418720D93EB"));
+
+// 232
+const KyTClassFactory<KyHPSelectObjectsAction> kyCoreFactoryHPSelectObjectsAction(KyGUID::fromCString("8D69BBDA-227D-4f28-8712-D49BAF4FAC51"));
+
+// 233
+const KyTClassFactory<KyHPSelectLightsAction> kyCoreFactoryHPSelectLightsAction(KyGUID::fromCString("EA73C60A-B262-462a-A4AC-DC3D38BCB1AB"));
+
+// 234
+const KyTClassFactory<KyHPSelectWarpFieldsAction> kyCoreFactoryHPSelectWarpFieldsAction(KyGUID::fromCString("C305947F-5953-4b7d-BE69-BD41E30E9036"));
+
 // 235
 const KyTClassFactory<KyLPFolderListAction> kyCoreFactoryLPFolderListAction(KyGUID::fromCString("D8A07EA7-A2CF-4cc1-BB0B-DF0F306EE242"));
 
@@ -934,8 +1036,12 @@ const KyTClassFactory<KyShaderPane> kyCoreFactoryShaderPane(KyGUID::fromCString(
 // 271
 const KyTClassFactory<KyLibraryPane> kyCoreFactoryLibraryPane(KyGUID::fromCString("DC7E906F-CF82-4c2c-BB4D-087BC8BB68B5"));
 
+// 273
+const KyTClassFactory<KyHierarchyPane> kyCoreFactoryHierarchyPane(KyGUID::fromCString("1D03BCF7-D905-4dd1-9439-C3E7A360674C"));
+
 // 275
 const KyTClassFactory<KyCirranePane> kyCoreFactoryCirranePane(KyGUID::fromCString("E22595C2-15E8-4ce0-83BF-8FE66EC36235"));
+
 
 // 277
 const KyTClassFactory<KyRenderSettingsPane> kyCoreFactoryRenderSettingsPane(KyGUID::fromCString("96B92C0C-27C0-4e9f-BE2D-123416C9572A"));

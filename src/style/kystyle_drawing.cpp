@@ -53,6 +53,45 @@ QPixmap KyStyle::plainPixmap(unsigned int number)
         painter.drawRect(QRectF(0.5, 6.5, 9, 5));
         return pixmap;
     }
+    if (number == VisiblePixmap || number == InvisiblePixmap) {
+        // An eye; struck through and grey when the item is not drawn.
+        const bool on = number == VisiblePixmap;
+        QPixmap pixmap(14, 12);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor ink = on ? QColor(0x20, 0x20, 0x20) : QColor(0x90, 0x90, 0x90);
+        painter.setPen(QPen(ink, 1.2));
+        QPainterPath lids;
+        lids.moveTo(1, 6);
+        lids.quadTo(7, -1, 13, 6);
+        lids.quadTo(7, 13, 1, 6);
+        painter.drawPath(lids);
+        painter.setBrush(ink);
+        painter.drawEllipse(QPointF(7, 6), 2, 2);
+        if (!on) {
+            painter.setPen(QPen(QColor(0xc0, 0x30, 0x30), 1.5));
+            painter.drawLine(QPointF(2, 11), QPointF(12, 1));
+        }
+        return pixmap;
+    }
+    if (number == SelectablePixmap || number == NonselectablePixmap) {
+        // A pointer arrow; struck through and grey when the item cannot be picked.
+        const bool on = number == SelectablePixmap;
+        QPixmap pixmap(12, 12);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(on ? QColor(0x20, 0x20, 0x20) : QColor(0x90, 0x90, 0x90));
+        const QPointF arrow[] = {{2, 1}, {2, 10.5}, {4.5, 8}, {6.5, 11.5}, {8, 10.5}, {6, 7.5}, {9.5, 7.5}};
+        painter.drawPolygon(arrow, 7);
+        if (!on) {
+            painter.setPen(QPen(QColor(0xc0, 0x30, 0x30), 1.5));
+            painter.drawLine(QPointF(1, 11), QPointF(11, 1));
+        }
+        return pixmap;
+    }
     if (number == PopArrowPixmap || number == DownArrowPixmap) {
         // A small arrow pointing down.
         QPixmap pixmap(7, 4);

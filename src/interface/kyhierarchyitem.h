@@ -1,0 +1,40 @@
+#pragma once
+
+#include "base/kycoreexport.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QTreeWidgetItem>
+
+class KyNode;
+
+// One row of the scene hierarchy: it belongs to exactly one node, shows its label and icon, and
+// its visibility and selectability as pixmaps of the interface style in two narrow columns.
+class KYCORE_EXPORT KyHierarchyItem : public QTreeWidgetItem
+{
+public:
+    enum { RowType = 0x478455 };
+
+    // Rows are put first among their siblings.
+    KyHierarchyItem(KyHierarchyItem* parent, KyNode* node);
+    KyHierarchyItem(QTreeWidget* parent, KyNode* node);
+    ~KyHierarchyItem() override;
+
+    // The type identifier; the view handles only rows that carry it.
+    int rtti() const { return type(); }
+    KyNode* getNode() const;
+
+    void initialize();
+    // The label again, and the pixmaps whose state changed; the icon stays.
+    void refresh();
+    void setOpenAndChildren(bool open);
+    // Opens or closes the selected rows of the subtree together with their whole subtrees.
+    void setOpenSelectedAndChildren(bool open);
+
+private:
+    void showVisible();
+    void showSelectable();
+
+    QPointer<KyNode> m_node;
+    bool m_selectable = true;
+    bool m_visible = true;
+};
