@@ -22,8 +22,8 @@ void KyTestMoveTool::buildOptionsMenu(KyActionMenu* menu) const
 
 namespace {
 
-const KyTClassFactory<KyTestF4First> kyActionTest1(0x7E571001);
-const KyTClassFactory<KyTestF4Second> kyActionTest2(0x7E571002);
+const KyTClassFactory<KyTestF9First> kyActionTest1(0x7E571001);
+const KyTClassFactory<KyTestF9Second> kyActionTest2(0x7E571002);
 const KyTClassFactory<KyTestKeyOnly> kyActionTest3(0x7E571003);
 const KyTClassFactory<TestRender> kyActionTest4(0x7E571004);
 const KyTClassFactory<KyTestPaneOption> kyActionTest5(0x7E571005);

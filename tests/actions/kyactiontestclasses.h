@@ -20,21 +20,21 @@
 // Class names of the test actions as they run, in order.
 QStringList& kyActionTestRuns();
 
-// Holds F4 by default, as the next class does.
-class KyTestF4First : public KyAction
+// Holds F9 by default, as the next class does.
+class KyTestF9First : public KyAction
 {
     Q_OBJECT
 public:
-    KyTestF4First() : KyAction(QStringLiteral("F4 First"), QStringLiteral("First of F4")) {}
-    QKeySequence getDefaultAccel() const override { return QKeySequence(Qt::Key_F4); }
+    KyTestF9First() : KyAction(QStringLiteral("F9 First"), QStringLiteral("First of F9")) {}
+    QKeySequence getDefaultAccel() const override { return QKeySequence(Qt::Key_F9); }
 };
 
-class KyTestF4Second : public KyAction
+class KyTestF9Second : public KyAction
 {
     Q_OBJECT
 public:
-    KyTestF4Second() : KyAction(QStringLiteral("F4 Second"), QStringLiteral("Second of F4")) {}
-    QKeySequence getDefaultAccel() const override { return QKeySequence(Qt::Key_F4); }
+    KyTestF9Second() : KyAction(QStringLiteral("F9 Second"), QStringLiteral("Second of F9")) {}
+    QKeySequence getDefaultAccel() const override { return QKeySequence(Qt::Key_F9); }
 };
 
 // A key and no place in any menu or toolbar.

@@ -66,26 +66,26 @@ TEST(KyActionMgr, MakesOneActionPerClassAndHandsOutKeys)
         EXPECT_EQ(mgr->findAction(QStringLiteral("KyPaneAction")), nullptr);
         EXPECT_EQ(mgr->findAction(QStringLiteral("KyCirranePaneAction")), nullptr);
 
-        KyAction* first = mgr->findAction(QStringLiteral("KyTestF4First"));
-        KyAction* second = mgr->findAction(QStringLiteral("KyTestF4Second"));
-        EXPECT_EQ(kyKey(first), QStringLiteral("F4"));
+        KyAction* first = mgr->findAction(QStringLiteral("KyTestF9First"));
+        KyAction* second = mgr->findAction(QStringLiteral("KyTestF9Second"));
+        EXPECT_EQ(kyKey(first), QStringLiteral("F9"));
         EXPECT_EQ(kyKey(second), QString());
-        EXPECT_EQ(second->toolTip(), QStringLiteral("Second of F4"));
+        EXPECT_EQ(second->toolTip(), QStringLiteral("Second of F9"));
 
-        // Each step: the call, then the keys of F4First, F4Second and KyNewAction.
+        // Each step: the call, then the keys of F9First, F9Second and KyNewAction.
         KyAction* newAction = mgr->findAction(QStringLiteral("KyNewAction"));
         const struct
         {
             std::function<void()> call;
             QString first, second, created;
         } steps[] = {
-            {[&]() { mgr->setAccel(QStringLiteral("KyTestF4Second"), QStringLiteral("F4")); }, "", "F4", "Ctrl+N"},
-            {[&]() { mgr->setAccel(QStringLiteral("KyTestF4First"), QKeySequence(QStringLiteral("Ctrl+N"))); }, "Ctrl+N", "F4", ""},
-            {[&]() { mgr->setAccel(QStringLiteral("KyTestF4First"), QString()); }, "", "F4", ""},
-            {[&]() { mgr->unsetAccel(QStringLiteral("Ctrl+Alt+J")); }, "", "F4", ""},
+            {[&]() { mgr->setAccel(QStringLiteral("KyTestF9Second"), QStringLiteral("F9")); }, "", "F9", "Ctrl+N"},
+            {[&]() { mgr->setAccel(QStringLiteral("KyTestF9First"), QKeySequence(QStringLiteral("Ctrl+N"))); }, "Ctrl+N", "F9", ""},
+            {[&]() { mgr->setAccel(QStringLiteral("KyTestF9First"), QString()); }, "", "F9", ""},
+            {[&]() { mgr->unsetAccel(QStringLiteral("Ctrl+Alt+J")); }, "", "F9", ""},
             // Two holders of one key (set behind the manager's back): the first in list order loses it.
-            {[&]() { first->setShortcut(QKeySequence(Qt::Key_F4)); mgr->unsetAccel(QStringLiteral("F4")); }, "", "F4", ""},
-            {[&]() { mgr->unsetAccel(QKeySequence(Qt::Key_F4)); }, "", "", ""},
+            {[&]() { first->setShortcut(QKeySequence(Qt::Key_F9)); mgr->unsetAccel(QStringLiteral("F9")); }, "", "F9", ""},
+            {[&]() { mgr->unsetAccel(QKeySequence(Qt::Key_F9)); }, "", "", ""},
         };
         for (const auto& step : steps) {
             const QStringList before = KyActionTest::keys(mgr);
@@ -130,7 +130,7 @@ TEST(KyActionMgr, TheKeyOfAnActionInNoMenuTriggersItInTheMainWindow)
 TEST(KyActionMgr, ActionsReportEnablingIconsAndTheirDefaults)
 {
     KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
-        KyAction* action = mgr->findAction(QStringLiteral("KyTestF4First"));
+        KyAction* action = mgr->findAction(QStringLiteral("KyTestF9First"));
         QStringList seen;
         QObject::connect(action, &KyAction::enabled, action, [&](bool on) { seen << (on ? QStringLiteral("on") : QStringLiteral("off")); });
         action->setEnabled(true);
@@ -151,7 +151,7 @@ TEST(KyActionMgr, ActionsReportEnablingIconsAndTheirDefaults)
         EXPECT_EQ(action->icon().cacheKey(), key);
         EXPECT_EQ(action->getIconFile(), icon);
         // Back to the style's icon for the class; the style has none for it, so no icon at all.
-        ASSERT_TRUE(kyApp->getStyle()->actionIcon(QStringLiteral("KyTestF4First")).isNull());
+        ASSERT_TRUE(kyApp->getStyle()->actionIcon(QStringLiteral("KyTestF9First")).isNull());
         action->setIcon(QString());
         EXPECT_TRUE(action->getIconFile().isEmpty());
         EXPECT_TRUE(action->icon().isNull());
@@ -183,7 +183,7 @@ TEST(KyActionMgr, ActionsReportEnablingIconsAndTheirDefaults)
             {"KyTestPaneAction", "Tabs", "&View/&Tabs", "", true},
             {"KyTestCreate", "Create", "&Create", "Create", false},
             {"KyTestEdit", "Edit", "&Edit", "", false},
-            {"KyTestF4First", "Miscellaneous", "", "", false},
+            {"KyTestF9First", "Miscellaneous", "", "", false},
         };
         for (const auto& kind : kinds) {
             KyAction* a = mgr->findAction(QLatin1String(kind.className));

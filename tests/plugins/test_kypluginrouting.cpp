@@ -143,7 +143,7 @@ protected:
         return names;
     }
 
-    // The core's classes that are part of it so far, in Order.
+    // The core's built-in classes that reach a manager, in Order.
     void expectBuiltInsRouted(bool gui)
     {
         const QStringList images = {
@@ -151,35 +151,69 @@ protected:
             "KyScaleManip",   "KyImageFileLayer", "KyImageColorLayer", "KyJpegImporter", "KyJpegExporter",
             "KyPngImporter",  "KyPngExporter",  "KyKSIImporter",   "KyKSIExporter",   "KyAlphaBlend",
             "KyAddBlend",     "KySubtractBlend", "KyMultiplyBlend", "KyTextureClear",  "KyTextureBrowser"};
+        // The whole catalogue's actions, Orders 85 to 269, the time-line actions among them.
         const QStringList actions = {
-            "KyNewAction",           "KyOpenAction",           "KyMergeAction",       "KySaveAction",
-            "KySaveAsSceneAction",   "KyImportAction",         "KyExportAction",      "KyExitAction",
-            "KyUndoAction",          "KyRedoAction",           "KyDeleteAction",      "KyDeleteAllLightsAction",
-            "KyDeleteAllCamerasAction", "KyBackdropAction",    "KyAudioAction",
-            "KyPreferencesAction",   "KyCustomizeAction",      "KyRenderSettingsAction", "KyRenderAction",
-            "KySaveLastRenderAction",
-            "KyNewCameraAction", "KyNewPointLightAction", "KyNewDistantLightAction", "KyNewSpotlightAction",
-            "KyNewNodeAction",
+            "KyNewAction", "KyOpenAction", "KyMergeAction", "KySaveAction", "KySaveAsSceneAction",
+            "KyImportAction", "KyExportAction", "KyExitAction", "KyUndoAction", "KyRedoAction",
+            "KyDeleteAction", "KyDeleteAllLightsAction", "KyDeleteAllCamerasAction", "KyBackdropAction",
+            "KyAudioAction", "KyPreferencesAction", "KyCustomizeAction", "KySelectLayoutAction",
+            "KySaveLayoutAction", "KyDeleteLayoutAction", "KySelectStyleAction", "KySaveStyleAction",
+            "KyDeleteStyleAction", "KyCustomColorsAction", "KyRenderSettingsAction", "KyRenderAction",
+            "KySaveLastRenderAction", "KySingleViewAction", "KySideBySideAction", "KyTopAndBottomAction",
+            "KyFourViewsAction", "Ky2Right1LeftAction", "Ky2Top1BottomAction", "Ky2Left1RightAction",
+            "Ky2Bottom1TopAction", "Ky3Right1LeftAction", "Ky3Top1BottomAction", "Ky3Left1RightAction",
+            "Ky3Bottom1TopAction", "KyNewCameraAction", "KyNewPointLightAction", "KyNewDistantLightAction",
+            "KyNewSpotlightAction", "KyNewNodeAction", "KyKavStudioHelpAction",
+            "KyKavStudioOnlineHelpAction", "KyAboutKavStudioAction", "KyAboutHardwareAction",
+            "KyAboutPluginsAction", "KyReportABugAction", "KyKAVWebSiteAction", "KyFrequentQuestionsAction",
+            "KyKAVTutorialsAction", "KyKAVForumsAction", "KyKAVGalleriesAction", "KyQuickStartAction",
+            "KyAlwaysOnTopAction", "KyFrameCameraAction", "KyAimCameraAction", "KyResetCameraAction",
             "KyMemorizeFigureAction", "KyMemorizeFigurePoseAction", "KyMemorizeFigureMorphsAction",
-            "KyMemorizeSelectedItemsAction", "KyMemorizeTransformsAction",
-            "KyRestoreFigureAction", "KyRestoreFigurePoseAction", "KyRestoreFigureMorphsAction",
-            "KyRestoreSelectedItemsAction", "KyRestoreTransformsAction",
-            "KyZeroFigureAction", "KyZeroFigurePoseAction", "KyZeroFigureMorphsAction",
-            "KyZeroSelectedItemsAction", "KyZeroTransformsAction",
+            "KyMemorizeSelectedItemsAction", "KyMemorizeTransformsAction", "KyRestoreFigureAction",
+            "KyRestoreFigurePoseAction", "KyRestoreFigureMorphsAction", "KyRestoreSelectedItemsAction",
+            "KyRestoreTransformsAction", "KyZeroFigureAction", "KyZeroFigurePoseAction",
+            "KyZeroFigureMorphsAction", "KyZeroSelectedItemsAction", "KyZeroTransformsAction",
             "KyClearKeysFigureAction", "KyClearKeysFigurePoseAction", "KyClearKeysFigureMorphsAction",
-            "KyClearKeysSelectedItemsAction", "KyClearKeysTransformsAction",
-            "KySymmetryAction", "KyMoveToFloorAction", "KyLockNodeAction", "KyUnlockNodeAction",
-            "KyLockMorphsAction", "KyUnlockMorphsAction", "KyLockTransformsAction", "KyUnlockTransformsAction",
-            "KyLimitsOnAction", "KyLimitsOffAction",
-            "KyPointAtAction", "KyCopyAction", "KyPasteAction",
-            "KyRefreshImagesAction", "KyAutoRefreshImagesAction"};
+            "KyClearKeysSelectedItemsAction", "KyClearKeysTransformsAction", "KySymmetryAction",
+            "KyMoveToFloorAction", "KyLockNodeAction", "KyUnlockNodeAction", "KyLockMorphsAction",
+            "KyUnlockMorphsAction", "KyLockTransformsAction", "KyUnlockTransformsAction", "KyLimitsOnAction",
+            "KyLimitsOffAction", "KyPerspectiveViewAction", "KyFrontViewAction", "KyBackViewAction",
+            "KyLeftViewAction", "KyRightViewAction", "KyTopViewAction", "KyBottomViewAction",
+            "KyNextToolAction", "KyPreviousToolAction", "KyPickToolAction", "KyRotateToolAction",
+            "KyTranslateToolAction", "KyScaleToolAction", "KyMaterialPickToolAction", "KyPointAtAction",
+            "KyCopyAction", "KyPasteAction", "KyWhatsThisAction", "KyRefreshImagesAction",
+            "KyAutoRefreshImagesAction", "KySkipToPlayrangeStartAction", "KySkipToPrevKeyAction",
+            "KyPrevFrameAction", "KyPlayToggleAction", "KyNextFrameAction", "KySkipToNextKeyAction",
+            "KySkipToPlayrangeEndAction", "KyAddKeysAction", "KyDeleteKeysAction", "KyLoopToggleAction",
+            "KyTimePaneAdvancedViewAction", "KyShaderPaneAction", "KyContentPaneAction", "KyViewPaneAction",
+            "KyScenePaneAction", "KyTimePaneAction", "KyCirranePaneAction", "KyHelpPaneAction",
+            "KyRenderPaneAction", "KyHPInvertSelectionAction", "KyHPShowFiguresAction",
+            "KyHPShowObjectsAction", "KyHPShowLightsAction", "KyHPShowCamerasAction",
+            "KyHPShowWarpFieldsAction", "KyHPShowHiddenAction", "KyHPNoSortAction", "KyHPSortAscendAction",
+            "KyHPSortDescendAction", "KyHPExpandAllAction", "KyHPExpandSelectedAction", "KyHPCloseAllAction",
+            "KyHPCloseSelectedAction", "KyHPTogglePIPAction", "KyHPSelectAllAction",
+            "KyHPSelectCamerasAction", "KyHPSelectFiguresAction", "KyHPSelectObjectsAction",
+            "KyHPSelectLightsAction", "KyHPSelectWarpFieldsAction", "KyLPFolderListAction",
+            "KyLPFolderTreeAction", "KyLPCategoryViewAction", "KyLPLargeIconAction", "KyLPSmallIconAction",
+            "KyLPDeleteSelectedAction", "KyLPContentSearchAction", "KyLPShowFileTooltipAction",
+            "KySPHideListAction", "KySPListOnSideAction", "KySPListOnTopAction", "KySPNoSortAction",
+            "KySPSortAscendAction", "KySPSortDescendAction", "KySPExpandAllAction", "KySPCloseAllAction",
+            "KyWireBoxStyleAction", "KySolidBoxStyleAction", "KyWireframeStyleAction",
+            "KyLitWireframeStyleAction", "KyHiddenLineStyleAction", "KyWireShadedStyleAction",
+            "KySmoothShadedStyleAction", "KyWireTexturedStyleAction", "KyTexturedStyleAction",
+            "KyActivityAction0", "KyActivityAction1", "KyActivityAction2", "KyActivityAction3",
+            "KyActivityAction4", "KyActivityAction5", "KyActivityAction6", "KyActivityAction7",
+            "KyActivityAction8", "KyActivityAction9"};
+        const QStringList panes = {
+            "KyShaderPane", "KyLibraryPane", "KyCameraPane", "KyHierarchyPane", "KyTimePane",
+            "KyCirranePane", "KyHelpPane", "KyRenderSettingsPane"};
         const QStringList styles = {"KyWireBoxStyle",      "KySolidBoxStyle",   "KyWireFrameStyle",
                                     "KyLitWireFrameStyle", "KyHiddenLineStyle", "KyWireShadedStyle",
                                     "KySmoothShadedStyle", "KyWireTexturedStyle", "KyTexturedStyle",
                                     "KyCartoonStyle"};
         const QStringList none;
         const QStringList expected[] = {none, none, images, {"KyWavImporter", "KyAviExporter"}, none, none,
-                                        gui ? styles : none, gui ? QStringList{"KyCirranePane", "KyRenderSettingsPane"} : none,
+                                        gui ? styles : none, gui ? panes : none,
                                         gui ? actions : none};
         for (int manager = KyRouteImport; manager < KyRouteNone; ++manager)
             EXPECT_EQ(builtInRouted(manager), expected[manager]) << "manager " << manager;
