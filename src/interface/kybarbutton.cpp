@@ -54,6 +54,8 @@ void KyBarButton::setIcon(const QPixmap& icon)
 void KyBarButton::setIcon(const QIcon& icon)
 {
     d->icon = icon;
+    // What icon() answers, for accessibility and scripts; the painting is the bar button's own.
+    QAbstractButton::setIcon(icon);
     updateMinSize();
     update();
 }

@@ -7,6 +7,7 @@
 #include "base/kyundostack.h"
 #include "elements/kynode.h"
 #include "elements/kyscene.h"
+#include "fileio/kyaudioclip.h"
 #include "interface/kyanimrangewgt.h"
 #include "interface/kybarbutton.h"
 #include "interface/kybuttonbar.h"
@@ -35,6 +36,27 @@ namespace {
 constexpr KyTime kyStep = 160;
 
 } // namespace
+
+// A sound track that only keeps what the strip sets.
+class KyTestClip : public KyAudioClip
+{
+public:
+    void setCurrentPosition(KyTime position) override { m_position = position; }
+    void setRate(double rate) override { m_rate = rate; }
+    KyTime getLength() const override { return 20 * kyStep; }
+    KyTime getCurrentPosition() const override { return m_position; }
+    double getRate() const override { return m_rate; }
+    void play() override { playing = true; }
+    void pause() override { playing = false; }
+    void reset() override { m_position = 0; }
+    unsigned int openFile(const QString&) override { return 0; }
+
+    bool playing = false;
+
+private:
+    KyTime m_position = 0;
+    double m_rate = 1.0;
+};
 
 // One primitive the strips asked the style for.
 struct KyDrawn
@@ -575,4 +597,73 @@ TEST_F(KyTimeLineTest, FrameLoopAndButtonsDriveTheScene)
     kyChild<QAbstractButton>(&pane, "SkipToStart")->click();
     EXPECT_EQ(kyScene->getTime(), 10 * kyStep);
     EXPECT_EQ(undoCaption(), QStringLiteral("Skip to Playrange Start"));
+}
+
+TEST_F(KyTimeLineTest, DraggingForwardOverTheSoundPlaysItAndThePlayheadFollowsIt)
+{
+    // The sound covers frames 10 to 30 of the play range 10 to 40.
+    auto* clip = new KyTestClip;
+    kyScene->setAudio(clip, 10);
+    KyPlayRangeWgt strip;
+    strip.resize(310, 16);
+    paint(&strip, KyStyle::PlayHead);
+
+    // The press positions the sound under the playhead, paused.
+    QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(50, 8));
+    EXPECT_EQ(kyScene->getTime(), 15 * kyStep);
+    EXPECT_EQ(clip->getCurrentPosition(), 5 * kyStep);
+    EXPECT_EQ(clip->getRate(), 0.0);
+    EXPECT_FALSE(clip->playing);
+
+    // Forward: the sound plays at the drag's speed, and the time follows the sound, one frame past
+    // its position, not the mouse.
+    QTest::qWait(40);
+    QTest::mouseMove(&strip, QPoint(100, 8));
+    EXPECT_TRUE(clip->playing);
+    EXPECT_GT(clip->getRate(), 0.0);
+    EXPECT_EQ(kyScene->getTime(), 16 * kyStep);
+    // 200 ms without a forward move pause it.
+    EXPECT_TRUE(QTest::qWaitFor([clip]() { return !clip->playing; }, 1000));
+
+    // Backward: paused at once, the time moved by the mouse's step and kept in the play range.
+    QTest::mouseMove(&strip, QPoint(120, 8));
+    EXPECT_TRUE(clip->playing);
+    QTest::mouseMove(&strip, QPoint(30, 8));
+    EXPECT_FALSE(clip->playing);
+    EXPECT_EQ(kyScene->getTime(), 10 * kyStep);
+    EXPECT_EQ(clip->getCurrentPosition(), 0);
+
+    QTest::mouseMove(&strip, QPoint(100, 8));
+    EXPECT_TRUE(clip->playing);
+    QTest::mouseRelease(&strip, Qt::LeftButton, {}, QPoint(100, 8));
+    EXPECT_FALSE(clip->playing);
+    kyScene->setAudio(nullptr);
+}
+
+TEST_F(KyTimeLineTest, PlainStyleDrawsTheTransportIconsAndLoopShowsTheScenesState)
+{
+    // The built-in look has an icon of its own for each of the twelve.
+    QList<QImage> seen;
+    for (unsigned int number = KyStyle::TimeLoopPixmap; number <= KyStyle::TimeAddKeyPixmap; ++number) {
+        const QPixmap pixmap = QApplication::style()->standardPixmap(QStyle::StandardPixmap(number));
+        ASSERT_FALSE(pixmap.isNull()) << std::hex << number;
+        const QImage image = pixmap.toImage();
+        for (const QImage& other : seen)
+            EXPECT_NE(image, other) << std::hex << number;
+        seen << image;
+    }
+    const auto shows = [](QAbstractButton* button, KyStyle::CustomPixmap number) {
+        const QImage expected = QApplication::style()->standardPixmap(QStyle::StandardPixmap(number)).toImage();
+        return button->icon().pixmap(expected.size()).toImage().convertToFormat(expected.format()) == expected;
+    };
+    KyTimePane pane;
+    auto* loop = kyChild<QAbstractButton>(&pane, "Loop");
+    kyScene->loopPlayback(true);
+    EXPECT_TRUE(shows(loop, KyStyle::TimeLoopPixmap));
+    kyScene->loopPlayback(false);
+    EXPECT_TRUE(shows(loop, KyStyle::TimeNoLoopPixmap));
+    EXPECT_TRUE(shows(kyChild<QAbstractButton>(&pane, "PlayPause"), KyStyle::TimePlayPixmap));
+    EXPECT_TRUE(shows(kyChild<QAbstractButton>(&pane, "AddKey"), KyStyle::TimeAddKeyPixmap));
+    // A bar button is as wide as its icon and the margin.
+    EXPECT_EQ(kyChild<QWidget>(&pane, "AddKey")->minimumWidth(), 12 + 3);
 }
