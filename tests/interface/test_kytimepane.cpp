@@ -22,6 +22,8 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QFocusEvent>
+#include <QtGui/QPaintDevice>
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPixmap>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -80,6 +82,69 @@ public:
     }
 
     mutable std::vector<KyDrawn> drawn;
+};
+
+// Keeps the texts painted on it with their x positions; draws nothing.
+class KyTextRecorder : public QPaintDevice
+{
+public:
+    explicit KyTextRecorder(const QSize& size) : m_size(size) {}
+
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    // The texts as "text@x".
+    QStringList texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 1;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+        void drawRects(const QRectF*, int) override {}
+        void drawRects(const QRect*, int) override {}
+        void drawLines(const QLineF*, int) override {}
+        void drawLines(const QLine*, int) override {}
+        void drawTextItem(const QPointF& p, const QTextItem& item) override
+        {
+            texts << item.text() + QLatin1Char('@') + QString::number(qRound(p.x()));
+        }
+        Type type() const override { return User; }
+
+        QStringList texts;
+    };
+
+    QSize m_size;
+    mutable Engine m_engine;
 };
 
 class KyTimeLineTest : public KyEditorTest
@@ -666,4 +731,33 @@ TEST_F(KyTimeLineTest, PlainStyleDrawsTheTransportIconsAndLoopShowsTheScenesStat
     EXPECT_TRUE(shows(kyChild<QAbstractButton>(&pane, "AddKey"), KyStyle::TimeAddKeyPixmap));
     // A bar button is as wide as its icon and the margin.
     EXPECT_EQ(kyChild<QWidget>(&pane, "AddKey")->minimumWidth(), 12 + 3);
+}
+
+TEST_F(KyTimeLineTest, FrameNumbersMarkTheEndsAndEveryLabelInterval)
+{
+    KyPlayRangeWgt strip;
+    strip.resize(310, 16);
+    const QFontMetrics metrics(KyStyle::textStyleOf(KyStyle::TextStyle::PlayRange, &strip).font);
+    const auto at = [&metrics](int frame, int x) {
+        return QString::number(frame) + QLatin1Char('@') + QString::number(x);
+    };
+    const auto centred = [&](int frame) {
+        // 10 pixels a frame from frame 10, after the playhead's inset of 5.
+        return at(frame, (frame - 10) * 10 - metrics.horizontalAdvance(QString::number(frame)) / 2 + 5);
+    };
+    const struct
+    {
+        int flags;
+        QStringList texts;
+    } cases[] = {
+        {KyTimeLineMarks::EndNumbers, {at(10, 0), at(40, 310 - metrics.horizontalAdvance(QStringLiteral("40")))}},
+        {KyTimeLineMarks::Numbers, {centred(15), centred(20), centred(25), centred(30), centred(35)}},
+        {KyTimeLineMarks::Ticks, {}},
+    };
+    for (const auto& c : cases) {
+        recorder->setStyleHint(KyStyle::PlayRangeFlags, c.flags);
+        KyTextRecorder device(strip.size());
+        strip.render(&device);
+        EXPECT_EQ(device.texts(), c.texts) << c.flags;
+    }
 }
