@@ -80,13 +80,9 @@ void KyAnimRangeWgt::paintEvent(QPaintEvent*)
 
 void KyAnimRangeWgt::drawFrames(QPainter& painter)
 {
-    KyTimeLineMarks marks;
-    marks.flagHint = KyStyle::AnimRangeFlags;
-    marks.textStyle = static_cast<unsigned int>(KyStyle::TextStyle::AnimRange);
-    marks.minDivSize = KyStyle::AnimRangeMinDivSize;
-    marks.tickWidth = KyStyle::AnimRangeTickWidth;
-    marks.endTick = KyStyle::AnimRangeTick;
-    marks.innerTick = KyStyle::PlayRangeTick;
+    const KyTimeLineMarks marks{KyStyle::AnimRangeFlags, static_cast<unsigned int>(KyStyle::TextStyle::AnimRange),
+                                KyStyle::AnimRangeMinDivSize, KyStyle::AnimRangeTickWidth, KyStyle::AnimRangeTick,
+                                KyStyle::PlayRangeTick};
     const KyTimeRange anim = kyScene->getAnimRange();
     marks.draw(painter, this, anim.start, anim.end, kyScene->getTimeStep(), d->pixelsPerFrame,
                KyStyle::metric(KyStyle::AnimRangeMarkerExtent, this) / 2);

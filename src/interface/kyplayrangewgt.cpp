@@ -98,13 +98,9 @@ void KyPlayRangeWgt::paintEvent(QPaintEvent*)
 
 void KyPlayRangeWgt::drawFrames(QPainter& painter)
 {
-    KyTimeLineMarks marks;
-    marks.flagHint = KyStyle::PlayRangeFlags;
-    marks.textStyle = static_cast<unsigned int>(KyStyle::TextStyle::PlayRange);
-    marks.minDivSize = KyStyle::PlayRangeMinDivSize;
-    marks.tickWidth = KyStyle::PlayRangeTickWidth;
-    marks.endTick = KyStyle::PlayRangeTick;
-    marks.innerTick = KyStyle::PlayRangeTick;
+    const KyTimeLineMarks marks{KyStyle::PlayRangeFlags, static_cast<unsigned int>(KyStyle::TextStyle::PlayRange),
+                                KyStyle::PlayRangeMinDivSize, KyStyle::PlayRangeTickWidth, KyStyle::PlayRangeTick,
+                                KyStyle::PlayRangeTick};
     const KyTimeRange range = kyScene->getPlayRange();
     marks.draw(painter, this, range.start, range.end, kyScene->getTimeStep(), d->pixelsPerFrame,
                KyStyle::metric(KyStyle::PlayHeadExtent, this) / 2);

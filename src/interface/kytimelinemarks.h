@@ -27,6 +27,7 @@ public:
     // Bits of the flag hints.
     enum : int { EndNumbers = 1, Numbers = 2, Ticks = 4 };
 
+    // In this order: the hint, the text style, the two metrics and the two primitives.
     unsigned int flagHint = 0;
     unsigned int textStyle = 0;
     unsigned int minDivSize = 0;
