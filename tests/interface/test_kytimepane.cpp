@@ -21,6 +21,7 @@
 #include "style/kystyle.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QPaintDevice>
 #include <QtGui/QPaintEngine>
@@ -760,4 +761,34 @@ TEST_F(KyTimeLineTest, FrameNumbersMarkTheEndsAndEveryLabelInterval)
         strip.render(&device);
         EXPECT_EQ(device.texts(), c.texts) << c.flags;
     }
+}
+
+TEST_F(KyTimeLineTest, PlayPauseShowsPlaybackAndStopsIt)
+{
+    KyTimePane pane;
+    auto* button = kyChild<QAbstractButton>(&pane, "PlayPause");
+    const auto shows = [button](KyStyle::CustomPixmap number) {
+        const QImage expected = QApplication::style()->standardPixmap(QStyle::StandardPixmap(number)).toImage();
+        return button->icon().pixmap(expected.size()).toImage().convertToFormat(expected.format()) == expected;
+    };
+    // Looping playback ends only when the button stops it, on the second frame it shows.
+    kyScene->loopPlayback(true);
+    kyScene->setPlayRange(kyFrames(10, 13));
+    kyScene->setTime(10 * kyStep);
+    int frames = 0;
+    bool pauseShown = false;
+    QObject context;
+    QObject::connect(kyScene, &KyScene::timeChanged, &context, [&]() {
+        if (++frames == 2) {
+            pauseShown = shows(KyStyle::TimePausePixmap);
+            button->click();
+        }
+    });
+    // Should the button fail, the case still ends.
+    QTimer::singleShot(10000, &context, []() { kyScene->pause(); });
+    button->click();
+    EXPECT_EQ(frames, 2);
+    EXPECT_TRUE(pauseShown);
+    EXPECT_FALSE(kyScene->isPlaying());
+    EXPECT_TRUE(shows(KyStyle::TimePlayPixmap));
 }
