@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr KyTime kyStep = 160;
+constexpr KyTime kyTimeStep = 160;
 
 const struct
 {
@@ -42,7 +42,7 @@ const struct
     {"KyTimePaneAdvancedViewAction", "Advanced View", "Toggle Advanced View"},
 };
 
-void kyTrigger(KyActionMgr* mgr, const char* className)
+void kyTriggerTime(KyActionMgr* mgr, const char* className)
 {
     KyAction* action = mgr->findAction(QLatin1String(className));
     ASSERT_NE(action, nullptr) << className;
@@ -80,9 +80,9 @@ TEST(KyTimeActions, HaveTheirTextsAndTheAnimationGroup)
 TEST(KyTimeActions, DriveTheScenesTimeLoopingAndKeys)
 {
     KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
-        kyScene->setTimeStep(kyStep);
-        kyScene->setAnimRange(KyTimeRange(0, 100 * kyStep));
-        kyScene->setPlayRange(KyTimeRange(10 * kyStep, 40 * kyStep));
+        kyScene->setTimeStep(kyTimeStep);
+        kyScene->setAnimRange(KyTimeRange(0, 100 * kyTimeStep));
+        kyScene->setPlayRange(KyTimeRange(10 * kyTimeStep, 40 * kyTimeStep));
         auto* node = new KyNode;
         ASSERT_TRUE(kyScene->addNode(node));
         kyScene->selectAllNodes(false);
@@ -95,44 +95,44 @@ TEST(KyTimeActions, DriveTheScenesTimeLoopingAndKeys)
             KyTime to;
             const char* caption;  // null: no undo step
         } cases[] = {
-            {"KySkipToPlayrangeStartAction", 25 * kyStep, 10 * kyStep, "Skip to Playrange Start"},
-            {"KySkipToPlayrangeEndAction", 25 * kyStep, 40 * kyStep, nullptr},
-            {"KyNextFrameAction", 25 * kyStep, 26 * kyStep, nullptr},
-            {"KyPrevFrameAction", 25 * kyStep, 24 * kyStep, nullptr},
-            {"KyAddKeysAction", 20 * kyStep, 20 * kyStep, "Add Keyframe"},
-            {"KySkipToNextKeyAction", 12 * kyStep, 20 * kyStep, nullptr},
-            {"KySkipToPrevKeyAction", 30 * kyStep, 20 * kyStep, "Skip to Previous Keyframe"},
-            {"KyDeleteKeysAction", 20 * kyStep, 20 * kyStep, "Delete Keyframe"},
+            {"KySkipToPlayrangeStartAction", 25 * kyTimeStep, 10 * kyTimeStep, "Skip to Playrange Start"},
+            {"KySkipToPlayrangeEndAction", 25 * kyTimeStep, 40 * kyTimeStep, nullptr},
+            {"KyNextFrameAction", 25 * kyTimeStep, 26 * kyTimeStep, nullptr},
+            {"KyPrevFrameAction", 25 * kyTimeStep, 24 * kyTimeStep, nullptr},
+            {"KyAddKeysAction", 20 * kyTimeStep, 20 * kyTimeStep, "Add Keyframe"},
+            {"KySkipToNextKeyAction", 12 * kyTimeStep, 20 * kyTimeStep, nullptr},
+            {"KySkipToPrevKeyAction", 30 * kyTimeStep, 20 * kyTimeStep, "Skip to Previous Keyframe"},
+            {"KyDeleteKeysAction", 20 * kyTimeStep, 20 * kyTimeStep, "Delete Keyframe"},
             // The key is gone: the play range ends are the targets.
-            {"KySkipToNextKeyAction", 12 * kyStep, 40 * kyStep, nullptr},
-            {"KySkipToPrevKeyAction", 30 * kyStep, 10 * kyStep, "Skip to Previous Keyframe"},
+            {"KySkipToNextKeyAction", 12 * kyTimeStep, 40 * kyTimeStep, nullptr},
+            {"KySkipToPrevKeyAction", 30 * kyTimeStep, 10 * kyTimeStep, "Skip to Previous Keyframe"},
         };
         KyFloatProperty* x = node->getXPosControl();
-        const int keys = x->getNumKeys(KyTimeRange(20 * kyStep, 20 * kyStep));
+        const int keys = x->getNumKeys(KyTimeRange(20 * kyTimeStep, 20 * kyTimeStep));
         for (const auto& c : cases) {
             kyScene->setTime(c.from);
             kyUndoStack->clearAll();
-            kyTrigger(mgr, c.className);
+            kyTriggerTime(mgr, c.className);
             EXPECT_EQ(kyScene->getTime(), c.to) << c.className;
             EXPECT_EQ(kyUndoStack->getNumUndoItems(), c.caption ? 1 : 0) << c.className;
             if (c.caption)
                 EXPECT_EQ(kyUndoStack->getUndoCaption(), QLatin1String(c.caption)) << c.className;
             if (std::strcmp(c.className, "KyAddKeysAction") == 0)
-                EXPECT_EQ(x->getNumKeys(KyTimeRange(20 * kyStep, 20 * kyStep)), 1);
+                EXPECT_EQ(x->getNumKeys(KyTimeRange(20 * kyTimeStep, 20 * kyTimeStep)), 1);
         }
-        EXPECT_EQ(x->getNumKeys(KyTimeRange(20 * kyStep, 20 * kyStep)), keys);
+        EXPECT_EQ(x->getNumKeys(KyTimeRange(20 * kyTimeStep, 20 * kyTimeStep)), keys);
 
         const bool looping = kyScene->isLoopingEnabled();
-        kyTrigger(mgr, "KyLoopToggleAction");
+        kyTriggerTime(mgr, "KyLoopToggleAction");
         EXPECT_EQ(kyScene->isLoopingEnabled(), !looping);
 
         // Playback of a few frames without looping runs to its end and returns.
         kyScene->loopPlayback(false);
-        kyScene->setPlayRange(KyTimeRange(0, 3 * kyStep));
+        kyScene->setPlayRange(KyTimeRange(0, 3 * kyTimeStep));
         kyScene->setTime(0);
         QSignalSpy started(kyScene, &KyScene::playbackStarted);
         QSignalSpy finished(kyScene, &KyScene::playbackFinished);
-        kyTrigger(mgr, "KyPlayToggleAction");
+        kyTriggerTime(mgr, "KyPlayToggleAction");
         EXPECT_EQ(started.size(), 1);
         EXPECT_EQ(finished.size(), 1);
         EXPECT_FALSE(kyScene->isPlaying());
