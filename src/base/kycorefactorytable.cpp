@@ -63,7 +63,18 @@
 #include "actions/kyalwaysontopaction.h"
 #include "actions/kyaudioaction.h"
 #include "actions/kyautorefreshimagesaction.h"
+#include "actions/kyaddkeysaction.h"
 #include "actions/kybackdropaction.h"
+#include "actions/kydeletekeysaction.h"
+#include "actions/kylooptoggleaction.h"
+#include "actions/kynextframeaction.h"
+#include "actions/kyplaytoggleaction.h"
+#include "actions/kyprevframeaction.h"
+#include "actions/kyskiptonextkeyaction.h"
+#include "actions/kyskiptoplayrangeendaction.h"
+#include "actions/kyskiptoplayrangestartaction.h"
+#include "actions/kyskiptoprevkeyaction.h"
+#include "actions/kytimepaneadvancedviewaction.h"
 #include "actions/kybackviewaction.h"
 #include "actions/kybottomviewaction.h"
 #include "actions/kycirranepaneaction.h"
@@ -221,6 +232,7 @@
 #include "interface/kyintpropertywgt.h"
 #include "interface/kypanesettings.h"
 #include "interface/kyrendersettingspane.h"
+#include "interface/kytimepane.h"
 #include "interface/kyshaderpane.h"
 #include "properties/kyboolpropertyfactory.h"
 #include "properties/kycolorpropertyfactory.h"
@@ -838,6 +850,39 @@ const KyTClassFactory<KyRefreshImagesAction> kyCoreFactoryRefreshImagesAction(Ky
 // 194
 const KyTClassFactory<KyAutoRefreshImagesAction> kyCoreFactoryAutoRefreshImagesAction(KyGUID::fromCString("3C55160F-72FD-475c-9317-632E5734AC43"));
 
+// 195
+const KyTClassFactory<KySkipToPlayrangeStartAction> kyCoreFactorySkipToPlayrangeStartAction(KyGUID::fromCString("9C563608-ADC2-4b9e-BE1D-063C738B88F1"));
+
+// 196
+const KyTClassFactory<KySkipToPrevKeyAction> kyCoreFactorySkipToPrevKeyAction(KyGUID::fromCString("97A7C739-A645-45d7-95DE-AB4D767E55C6"));
+
+// 197
+const KyTClassFactory<KyPrevFrameAction> kyCoreFactoryPrevFrameAction(KyGUID::fromCString("50EFDE5A-7D66-4645-BF9C-6453CCD19331"));
+
+// 198
+const KyTClassFactory<KyPlayToggleAction> kyCoreFactoryPlayToggleAction(KyGUID::fromCString("25B39017-917F-467f-9D21-E20C034345C3"));
+
+// 199
+const KyTClassFactory<KyNextFrameAction> kyCoreFactoryNextFrameAction(KyGUID::fromCString("1F6DC90A-4F55-4ab1-955A-D67B6BC766BB"));
+
+// 200
+const KyTClassFactory<KySkipToNextKeyAction> kyCoreFactorySkipToNextKeyAction(KyGUID::fromCString("70B3D1C1-9344-4088-B00C-DEAE109C3553"));
+
+// 201
+const KyTClassFactory<KySkipToPlayrangeEndAction> kyCoreFactorySkipToPlayrangeEndAction(KyGUID::fromCString("61F27BFB-5609-4215-AF5E-CE6DEB903B3F"));
+
+// 202
+const KyTClassFactory<KyAddKeysAction> kyCoreFactoryAddKeysAction(KyGUID::fromCString("008034D9-E004-40fb-A549-B266C9BCEAD6"));
+
+// 203
+const KyTClassFactory<KyDeleteKeysAction> kyCoreFactoryDeleteKeysAction(KyGUID::fromCString("F9EEA9F5-D40F-48d8-B2A2-D8F3A554BC15"));
+
+// 204
+const KyTClassFactory<KyLoopToggleAction> kyCoreFactoryLoopToggleAction(KyGUID::fromCString("DA29B634-C130-4417-A90A-603F4631B283"));
+
+// 205
+const KyTClassFactory<KyTimePaneAdvancedViewAction> kyCoreFactoryTimePaneAdvancedViewAction(KyGUID::fromCString("90E7A606-8B88-4ada-9923-C8D51E1B986A"));
+
 // 206
 const KyTClassFactory<KyShaderPaneAction> kyCoreFactoryShaderPaneAction(KyGUID::fromCString("82ED1CD1-C63E-424b-82B2-AA1B15C7C9A2"));
 
@@ -1038,6 +1083,9 @@ const KyTClassFactory<KyLibraryPane> kyCoreFactoryLibraryPane(KyGUID::fromCStrin
 
 // 273
 const KyTClassFactory<KyHierarchyPane> kyCoreFactoryHierarchyPane(KyGUID::fromCString("1D03BCF7-D905-4dd1-9439-C3E7A360674C"));
+
+// 274
+const KyTClassFactory<KyTimePane> kyCoreFactoryTimePane(KyGUID::fromCString("DF823FC9-5F9A-4df9-85D7-14F5D56801ED"));
 
 // 275
 const KyTClassFactory<KyCirranePane> kyCoreFactoryCirranePane(KyGUID::fromCString("E22595C2-15E8-4ce0-83BF-8FE66EC36235"));

@@ -183,6 +183,9 @@ void KyStyle::setDefaults()
     std::fill(std::begin(d->hints), std::end(d->hints), 0);
     d->hints[SliderHasIndicator - unsigned(SH_CustomBase)] = 1;
     d->hints[InfSliderHasIndicator - unsigned(SH_CustomBase)] = 1;
+    // Both strips of the time line draw their end numbers, numbers at intervals and ticks.
+    d->hints[PlayRangeFlags - unsigned(SH_CustomBase)] = 7;
+    d->hints[AnimRangeFlags - unsigned(SH_CustomBase)] = 7;
     d->textStyles.clear();
 }
 

@@ -34,6 +34,81 @@ void kyDrawNudgeArrow(QPainter* painter, const QRect& rect, bool right, const QC
     painter->fillPath(path, color);
 }
 
+// The transport icons of the time pane: 12 pixels square, dark marks on a clear ground.
+QPixmap kyTimePixmap(unsigned int number)
+{
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(0x20, 0x20, 0x20);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ink);
+    const auto triangle = [&painter](qreal left, qreal right) {
+        const QPointF points[] = {{left, 1.5}, {right, 6.0}, {left, 10.5}};
+        painter.drawPolygon(points, 3);
+    };
+    const auto bar = [&painter](qreal x) { painter.drawRect(QRectF(x, 1.5, 2.0, 9.0)); };
+    const auto diamond = [&painter]() {
+        const QPointF points[] = {{6.0, 1.0}, {11.0, 6.0}, {6.0, 11.0}, {1.0, 6.0}};
+        painter.drawPolygon(points, 4);
+    };
+    switch (number) {
+    case KyStyle::TimePlayPixmap:
+        triangle(2.5, 10.5);
+        break;
+    case KyStyle::TimePausePixmap:
+        bar(2.5);
+        bar(7.5);
+        break;
+    case KyStyle::TimeBeginPixmap:
+        bar(1.0);
+        triangle(11.0, 3.5);
+        break;
+    case KyStyle::TimeEndPixmap:
+        triangle(1.0, 8.5);
+        bar(9.0);
+        break;
+    case KyStyle::TimeBackFramePixmap:
+        triangle(9.0, 2.0);
+        bar(9.5);
+        break;
+    case KyStyle::TimeForwardFramePixmap:
+        bar(0.5);
+        triangle(3.0, 10.0);
+        break;
+    case KyStyle::TimeBackKeyPixmap:
+        triangle(6.0, 0.5);
+        triangle(11.5, 6.0);
+        break;
+    case KyStyle::TimeForwardKeyPixmap:
+        triangle(0.5, 6.0);
+        triangle(6.0, 11.5);
+        break;
+    case KyStyle::TimeAddKeyPixmap:
+    case KyStyle::TimeDeleteKeyPixmap:
+        diamond();
+        painter.setPen(QPen(Qt::white, 1.5));
+        painter.drawLine(QPointF(3.5, 6.0), QPointF(8.5, 6.0));
+        if (number == KyStyle::TimeAddKeyPixmap)
+            painter.drawLine(QPointF(6.0, 3.5), QPointF(6.0, 8.5));
+        break;
+    case KyStyle::TimeLoopPixmap:
+    case KyStyle::TimeNoLoopPixmap:
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(ink, 1.5));
+        painter.drawArc(QRectF(1.5, 1.5, 9.0, 9.0), 90 * 16, 300 * 16);
+        if (number == KyStyle::TimeNoLoopPixmap) {
+            painter.setPen(QPen(QColor(0xc0, 0x30, 0x30), 1.5));
+            painter.drawLine(QPointF(1.5, 10.5), QPointF(10.5, 1.5));
+        }
+        break;
+    default:
+        return QPixmap();
+    }
+    return pixmap;
+}
+
 } // namespace
 
 QPixmap KyStyle::plainPixmap(unsigned int number)
@@ -103,6 +178,8 @@ QPixmap KyStyle::plainPixmap(unsigned int number)
         painter.drawPolygon(points, 3);
         return pixmap;
     }
+    if (number >= TimeLoopPixmap && number <= TimeAddKeyPixmap)
+        return kyTimePixmap(number);
     return QPixmap();
 }
 
@@ -168,6 +245,42 @@ void KyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option
     case ColorButtonWellMask:
         // Set bits of the mask are the well: all but a frame of 2 pixels.
         painter->fillRect(r.adjusted(2, 2, -2, -2), Qt::color1);
+        break;
+    case PlayRange:
+    case AnimRange:
+        // The part of the strip inside the play range (before the playhead) stands out.
+        painter->fillRect(r, option->state & State_Active ? palette.base() : palette.window());
+        painter->setPen(palette.mid().color());
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        break;
+    case PlayHead:
+    case AnimRangeMarker:
+        painter->fillRect(r.adjusted(1, 0, -1, 0), palette.highlight());
+        painter->setPen(palette.highlight().color().darker(130));
+        painter->drawRect(r.adjusted(1, 0, -2, -1));
+        break;
+    case PlayRangeTick:
+    case AnimRangeTick: {
+        // End ticks run the full height, major ticks half of it, minor ones a quarter.
+        const unsigned int flags = static_cast<unsigned int>(option->state);
+        const int h = flags & 0x100000 ? r.height() / 2 : flags & 0x200000 ? r.height() / 4 : r.height();
+        painter->fillRect(QRect(r.left(), r.bottom() - h + 1, r.width(), h), palette.windowText());
+        break;
+    }
+    case ButtonBar:
+        painter->fillRect(r, palette.button());
+        break;
+    case ButtonBarVerDiv:
+        painter->setPen(palette.dark().color());
+        painter->drawLine(QPoint(r.center().x(), r.top()), QPoint(r.center().x(), r.bottom()));
+        break;
+    case ButtonBarRightDiv:
+        painter->setPen(palette.dark().color());
+        painter->drawLine(r.bottomLeft(), r.topRight());
+        break;
+    case ButtonBarLeftDiv:
+        painter->setPen(palette.dark().color());
+        painter->drawLine(r.topLeft(), r.bottomRight());
         break;
     default:
         QProxyStyle::drawPrimitive(element, option, painter, widget);

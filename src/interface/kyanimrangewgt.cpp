@@ -1,0 +1,153 @@
+#include "interface/kyanimrangewgt.h"
+
+#include "base/kyapp.h"
+#include "base/kytimerange.h"
+#include "elements/kyscene.h"
+#include "interface/kytimelinemarks.h"
+#include "style/kystyle.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+
+#include <cmath>
+#include <new>
+
+namespace {
+
+enum KyMarker { NoMarker = 0, StartMarker = 1, EndMarker = 2 };
+
+} // namespace
+
+struct KyAnimRangeWgt::Private
+{
+    QRect startMarker;
+    QRect endMarker;
+    int marker = NoMarker;
+    bool dragging = false;
+    float pixelsPerFrame = 1.0f;
+};
+
+KyAnimRangeWgt::KyAnimRangeWgt(QWidget* parent, const char* name)
+    : QWidget(parent), d(new (std::nothrow) Private)
+{
+    if (!d)
+        throw QStringLiteral("Out of Memory");
+    setObjectName(QLatin1String(name));
+    applyStyleSize();
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    KyTimeLineMarks::followScene(this);
+}
+
+KyAnimRangeWgt::~KyAnimRangeWgt() = default;
+
+void KyAnimRangeWgt::applyStyleSize()
+{
+    setFixedHeight(KyStyle::metric(KyStyle::AnimRangeThickness, this));
+    setMinimumWidth(KyStyle::metric(KyStyle::AnimRangeMarkerExtent, this));
+}
+
+void KyAnimRangeWgt::paintEvent(QPaintEvent*)
+{
+    if (!kyScene)
+        return;
+    QPainter painter(this);
+    const int extent = KyStyle::metric(KyStyle::AnimRangeMarkerExtent, this);
+    const int w = width();
+    const int h = height();
+    const KyTimeRange anim = kyScene->getAnimRange();
+    const KyTimeRange play = kyScene->getPlayRange();
+    const KyTime step = kyScene->getTimeStep();
+    const qint64 frames = anim.end > anim.start && step > 0 ? (qint64(anim.end) - anim.start) / step : 0;
+    int startX = extent / 2;
+    int endX = w - extent + extent / 2;
+    if (frames >= 1) {
+        startX = int(extent / 2 + qint64(w - extent) * (play.start / step - anim.start / step) / frames);
+        endX = int(extent / 2 + qint64(w - extent) * (play.end / step - anim.start / step) / frames);
+    }
+    KyTimeLineMarks::drawPrimitive(painter, this, KyStyle::AnimRange, QRect(0, 0, startX, h), KyTimeLineMarks::LeftFlag);
+    KyTimeLineMarks::drawPrimitive(painter, this, KyStyle::AnimRange, QRect(startX, 0, endX - startX, h),
+                                   KyTimeLineMarks::ActiveFlag);
+    KyTimeLineMarks::drawPrimitive(painter, this, KyStyle::AnimRange, QRect(endX, 0, w - endX, h),
+                                   KyTimeLineMarks::RightFlag);
+    d->pixelsPerFrame = float(w - extent) / float(frames);
+    drawFrames(painter);
+    d->startMarker = QRect(startX - extent / 2, 0, extent, h);
+    KyTimeLineMarks::drawPrimitive(painter, this, KyStyle::AnimRangeMarker, d->startMarker, KyTimeLineMarks::LeftFlag);
+    d->endMarker = QRect(endX - extent / 2, 0, extent, h);
+    KyTimeLineMarks::drawPrimitive(painter, this, KyStyle::AnimRangeMarker, d->endMarker, KyTimeLineMarks::RightFlag);
+}
+
+void KyAnimRangeWgt::drawFrames(QPainter& painter)
+{
+    const KyTimeLineMarks marks{KyStyle::AnimRangeFlags, static_cast<unsigned int>(KyStyle::TextStyle::AnimRange),
+                                KyStyle::AnimRangeMinDivSize, KyStyle::AnimRangeTickWidth, KyStyle::AnimRangeTick,
+                                KyStyle::PlayRangeTick};
+    const KyTimeRange anim = kyScene->getAnimRange();
+    marks.draw(painter, this, anim.start, anim.end, kyScene->getTimeStep(), d->pixelsPerFrame,
+               KyStyle::metric(KyStyle::AnimRangeMarkerExtent, this) / 2);
+}
+
+void KyAnimRangeWgt::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || d->dragging || !kyScene) {
+        event->ignore();
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    if (d->startMarker.contains(at))
+        d->marker = StartMarker;
+    else if (d->endMarker.contains(at))
+        d->marker = EndMarker;
+    else
+        d->marker = NoMarker;
+    if (d->marker == NoMarker)
+        return;
+    d->dragging = true;
+    KyTimeLineMarks::manipulate(true);
+    dragMarker(at.x());
+}
+
+void KyAnimRangeWgt::mouseMoveEvent(QMouseEvent* event)
+{
+    if (d->dragging)
+        dragMarker(event->position().toPoint().x());
+}
+
+void KyAnimRangeWgt::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!d->dragging) {
+        event->ignore();
+        return;
+    }
+    d->dragging = false;
+    KyTimeLineMarks::manipulate(false);
+}
+
+void KyAnimRangeWgt::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange) {
+        applyStyleSize();
+        update();
+    }
+}
+
+void KyAnimRangeWgt::dragMarker(int x)
+{
+    if (d->marker == NoMarker)
+        return;
+    const double p = d->pixelsPerFrame;
+    const double frames = double(x) / p;
+    qint64 n = std::isfinite(frames) ? qint64(frames) : 0;
+    // Exactly half a frame goes to the lower frame.
+    if (double(x) - double(n) * p > p / 2.0)
+        ++n;
+    const KyTimeRange anim = kyScene->getAnimRange();
+    const KyTimeRange play = kyScene->getPlayRange();
+    const qint64 time = anim.start + n * kyScene->getTimeStep();
+    if (d->marker == StartMarker && time < play.end)
+        kyScene->setPlayRange(KyTimeRange(KyTime(time), play.end));
+    else if (d->marker == EndMarker && time > play.start)
+        kyScene->setPlayRange(KyTimeRange(play.start, KyTime(time)));
+}
