@@ -290,7 +290,30 @@ void KyAutoHideTabBar::measure()
         d->availableLength = d->usedLength;
     }
     placeTabs();
+    placeScrollButtons();
     update();
+}
+
+void KyAutoHideTabBar::placeScrollButtons()
+{
+    if (d->overflow) {
+        const int sh = KyStyle::metric(KyStyle::AHScrollButtonHeight, this);
+        const int sw = KyStyle::metric(KyStyle::AHScrollButtonWidth, this);
+        const int start = KyStyle::metric(KyStyle::AHTabBarStart, this);
+        const int thickness = KyStyle::metric(KyStyle::AHTabBarThickness, this);
+        if (d->vertical) {
+            d->first->setGeometry(thickness / 2 - sw / 2, start / 2 - sh / 2, sw, sh);
+            d->second->setGeometry(thickness / 2 - sw / 2, height() - start / 2 - sh / 2, sw, sh);
+        } else {
+            d->first->setGeometry(start / 2 - sh / 2, thickness / 2 - sw / 2, sh, sw);
+            d->second->setGeometry(width() - start / 2 - sh / 2, thickness / 2 - sw / 2, sh, sw);
+        }
+        d->first->show();
+        d->second->show();
+    } else {
+        d->first->hide();
+        d->second->hide();
+    }
 }
 
 void KyAutoHideTabBar::placeTabs()
@@ -329,25 +352,6 @@ void KyAutoHideTabBar::paintEvent(QPaintEvent*)
     } else {
         option.rect = rect();
         style()->drawPrimitive(QStyle::PrimitiveElement(KyStyle::AHTabBar), &option, &painter, this);
-    }
-
-    if (d->overflow) {
-        const int sh = KyStyle::metric(KyStyle::AHScrollButtonHeight, this);
-        const int sw = KyStyle::metric(KyStyle::AHScrollButtonWidth, this);
-        const int start = KyStyle::metric(KyStyle::AHTabBarStart, this);
-        const int thickness = KyStyle::metric(KyStyle::AHTabBarThickness, this);
-        if (d->vertical) {
-            d->first->setGeometry(thickness / 2 - sw / 2, start / 2 - sh / 2, sw, sh);
-            d->second->setGeometry(thickness / 2 - sw / 2, height() - start / 2 - sh / 2, sw, sh);
-        } else {
-            d->first->setGeometry(start / 2 - sh / 2, thickness / 2 - sw / 2, sh, sw);
-            d->second->setGeometry(width() - start / 2 - sh / 2, thickness / 2 - sw / 2, sh, sw);
-        }
-        d->first->show();
-        d->second->show();
-    } else {
-        d->first->hide();
-        d->second->hide();
     }
 
     // The zones of the tab whose pane shows lie on top of its neighbours'.

@@ -69,6 +69,8 @@ private:
     int tabLength(const KyAutoHideTab* tab) const;
     void measure();
     void placeTabs();
+    // Both show, at the two ends of the bar, only while the tabs do not fit.
+    void placeScrollButtons();
     void paintZones(QPainter& painter, KyAutoHideTab* tab, int displayPos);
 
     struct Private;

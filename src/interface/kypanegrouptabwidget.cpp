@@ -98,7 +98,11 @@ QTabBar* KyPaneGroupTabWidget::getTabBar() const
 
 void KyPaneGroupTabWidget::showPane(KyPane* pane)
 {
-    setCurrentIndex(indexOf(pane));
+    const int index = indexOf(pane);
+    if (index < 0)
+        return;
+    setCurrentIndex(index);
+    pane->show();
 }
 
 void KyPaneGroupTabWidget::setCurrentIndex(int index)
@@ -197,6 +201,9 @@ void KyPaneGroupTabWidget::doAutoHide()
         d->ahBar = nullptr;
         group->dock(group->getArea(), group->getColumnNum());
         group->show();
+        // The bar hid the panes; the pinned group shows its current one again.
+        if (KyPane* current = getCurrentPane())
+            current->show();
         group->setAutoBarIndex(0);
     }
 }

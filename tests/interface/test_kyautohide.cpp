@@ -141,6 +141,7 @@ TEST(KyAutoHide, UnpinningPutsOneTabPerPaneOnTheBarOfTheGroupsEdgeAndPinningTake
             EXPECT_EQ(group->getArea(), area);
             EXPECT_EQ(area->getNumColumns(), 1);
             EXPECT_TRUE(group->isVisible());
+            EXPECT_TRUE(group->getCurrentPane()->isVisible());
             EXPECT_EQ(group->getAutoBarIndex(), 0u);
             EXPECT_TRUE(pin->isChecked());
             group->removeAllPanes();
@@ -286,6 +287,8 @@ TEST(KyAutoHide, ATabShowsItsGroupAfterTheRestOrOnAClickAndHidesItWhenThePointer
         const int bottom = window->getViewportMgr()->mapToGlobal(QPoint(0, window->getViewportMgr()->height())).y();
         const int overflow = std::max(0, second->mapToGlobal(QPoint(0, 0)).y() + group->height() - bottom);
         EXPECT_EQ(group->pos(), second->mapToGlobal(QPoint(second->width(), -(overflow + offset))));
+        // Out of a bar, the group shows without a title bar.
+        EXPECT_TRUE(group->windowFlags() & Qt::FramelessWindowHint);
 
         // Over to the other tab of the same group: it stays, then switches the pane.
         sendLeave(second);
@@ -392,6 +395,17 @@ TEST(KyAutoHide, TabsThatDoNotFitScrollOneAtATime)
             EXPECT_FALSE(tabs[2]->isVisibleTo(bar));
             EXPECT_TRUE(bar->getFirstScrollButton()->isVisibleTo(bar));
             EXPECT_TRUE(bar->getSecondScrollButton()->isVisibleTo(bar));
+            // Centred across the bar at its two ends, as long along it as the button is high.
+            const int sh = KyStyle::metric(KyStyle::AHScrollButtonHeight, bar);
+            const int sw = KyStyle::metric(KyStyle::AHScrollButtonWidth, bar);
+            const int thickness = KyStyle::metric(KyStyle::AHTabBarThickness, bar);
+            const int barLength = along(bar);
+            const QPoint firstAt(thickness / 2 - sw / 2, start / 2 - sh / 2);
+            const QPoint secondAt(thickness / 2 - sw / 2, barLength - start / 2 - sh / 2);
+            auto turned = [&](QPoint p) { return vertical ? p : p.transposed(); };
+            EXPECT_EQ(bar->getFirstScrollButton()->pos(), turned(firstAt));
+            EXPECT_EQ(bar->getSecondScrollButton()->pos(), turned(secondAt));
+            EXPECT_EQ(along(bar->getSecondScrollButton()), sh);
 
             // Each click moves the window by one tab; past the end it stays.
             bar->getSecondScrollButton()->click();
