@@ -16,9 +16,30 @@
 #include "actions/kybackdropaction.h"
 #include "actions/kyaudioaction.h"
 #include "actions/kypreferencesaction.h"
+#include "actions/kycustomizeaction.h"
 #include "actions/kyrendersettingsaction.h"
 #include "actions/kyrenderaction.h"
 #include "actions/kysavelastrenderaction.h"
+#include "actions/kymemorizefigureaction.h"
+#include "actions/kymemorizefigureposeaction.h"
+#include "actions/kymemorizefiguremorphsaction.h"
+#include "actions/kymemorizeselecteditemsaction.h"
+#include "actions/kymemorizetransformsaction.h"
+#include "actions/kyrestorefigureaction.h"
+#include "actions/kyrestorefigureposeaction.h"
+#include "actions/kyrestorefiguremorphsaction.h"
+#include "actions/kyrestoreselecteditemsaction.h"
+#include "actions/kyrestoretransformsaction.h"
+#include "actions/kyzerofigureaction.h"
+#include "actions/kyzerofigureposeaction.h"
+#include "actions/kyzerofiguremorphsaction.h"
+#include "actions/kyzeroselecteditemsaction.h"
+#include "actions/kyzerotransformsaction.h"
+#include "actions/kyclearkeysfigureaction.h"
+#include "actions/kyclearkeysfigureposeaction.h"
+#include "actions/kyclearkeysfiguremorphsaction.h"
+#include "actions/kyclearkeysselecteditemsaction.h"
+#include "actions/kyclearkeystransformsaction.h"
 #include "actions/kyrefreshimagesaction.h"
 #include "actions/kyautorefreshimagesaction.h"
 #include "base/kyfileiosettings.h"
@@ -51,6 +72,7 @@
 #include "fileio/kywinaudioclip.h"
 #include "general/kyscript.h"
 #include "interface/kyboolpropertywgt.h"
+#include "interface/kycirranepane.h"
 #include "interface/kycolorpropertywgt.h"
 #include "interface/kyenumpropertywgt.h"
 #include "interface/kyfloatpropertywgt.h"
@@ -420,6 +442,9 @@ const KyTClassFactory<KyAudioAction> kyCoreFactoryAudioAction(KyGUID::fromCStrin
 // 100
 const KyTClassFactory<KyPreferencesAction> kyCoreFactoryPreferencesAction(KyGUID::fromCString("C39C868C-1D46-4aa6-80A4-5BB9A6565181"));
 
+// 101
+const KyTClassFactory<KyCustomizeAction> kyCoreFactoryCustomizeAction(KyGUID::fromCString("99F16112-7BAD-4cd9-B11F-B1F0B89FD0B9"));
+
 // 109
 const KyTClassFactory<KyRenderSettingsAction> kyCoreFactoryRenderSettingsAction(KyGUID::fromCString("D2AB1058-155C-4d22-8034-C0D6A4CD5EF7"));
 
@@ -429,11 +454,74 @@ const KyTClassFactory<KyRenderAction> kyCoreFactoryRenderAction(KyGUID::fromCStr
 // 111
 const KyTClassFactory<KySaveLastRenderAction> kyCoreFactorySaveLastRenderAction(KyGUID::fromCString("005EC3C2-0514-4020-B67E-196604038B02"));
 
+// 145
+const KyTClassFactory<KyMemorizeFigureAction> kyCoreFactoryMemorizeFigureAction(KyGUID::fromCString("1EA0CE83-FA9B-47c3-BC29-B50AD2F3E9C3"));
+
+// 146
+const KyTClassFactory<KyMemorizeFigurePoseAction> kyCoreFactoryMemorizeFigurePoseAction(KyGUID::fromCString("C7F049C2-5A6A-4be2-AB73-05EE5ED43536"));
+
+// 147
+const KyTClassFactory<KyMemorizeFigureMorphsAction> kyCoreFactoryMemorizeFigureMorphsAction(KyGUID::fromCString("8B9DEAF7-E94C-44a3-9304-B4A0F4BC2916"));
+
+// 148
+const KyTClassFactory<KyMemorizeSelectedItemsAction> kyCoreFactoryMemorizeSelectedItemsAction(KyGUID::fromCString("CB2A2149-0050-4d35-B4A7-E0B446477D05"));
+
+// 149
+const KyTClassFactory<KyMemorizeTransformsAction> kyCoreFactoryMemorizeTransformsAction(KyGUID::fromCString("DB588CF9-3654-4408-AD94-76005994B619"));
+
+// 150
+const KyTClassFactory<KyRestoreFigureAction> kyCoreFactoryRestoreFigureAction(KyGUID::fromCString("6F7AA9BC-1262-4f9f-817C-C33253736AA4"));
+
+// 151
+const KyTClassFactory<KyRestoreFigurePoseAction> kyCoreFactoryRestoreFigurePoseAction(KyGUID::fromCString("7E5CEB13-FC44-4281-8404-710C837C7FCB"));
+
+// 152
+const KyTClassFactory<KyRestoreFigureMorphsAction> kyCoreFactoryRestoreFigureMorphsAction(KyGUID::fromCString("7BD4D376-959B-479c-B00B-B5AFB2CBD222"));
+
+// 153
+const KyTClassFactory<KyRestoreSelectedItemsAction> kyCoreFactoryRestoreSelectedItemsAction(KyGUID::fromCString("43BD820D-3837-464a-931D-6C0C13A62539"));
+
+// 154
+const KyTClassFactory<KyRestoreTransformsAction> kyCoreFactoryRestoreTransformsAction(KyGUID::fromCString("27F79E04-56F2-4f26-9E22-545F60F4B290"));
+
+// 155
+const KyTClassFactory<KyZeroFigureAction> kyCoreFactoryZeroFigureAction(KyGUID::fromCString("F45995DD-C891-4694-8528-322348C6C503"));
+
+// 156
+const KyTClassFactory<KyZeroFigurePoseAction> kyCoreFactoryZeroFigurePoseAction(KyGUID::fromCString("63CAD035-87D9-4647-9030-BD8D9C2BE151"));
+
+// 157
+const KyTClassFactory<KyZeroFigureMorphsAction> kyCoreFactoryZeroFigureMorphsAction(KyGUID::fromCString("22152E99-4DBF-4a4d-AC73-D33D89EC262F"));
+
+// 158
+const KyTClassFactory<KyZeroSelectedItemsAction> kyCoreFactoryZeroSelectedItemsAction(KyGUID::fromCString("39F9E6DA-58B9-4e7f-AFDF-66912109A9E5"));
+
+// 159
+const KyTClassFactory<KyZeroTransformsAction> kyCoreFactoryZeroTransformsAction(KyGUID::fromCString("686CA6D5-D1EA-4519-85BD-A7DE6B60306B"));
+
+// 160
+const KyTClassFactory<KyClearKeysFigureAction> kyCoreFactoryClearKeysFigureAction(KyGUID::fromCString("65833B24-E83A-4c7a-9283-93FFAECF015E"));
+
+// 161
+const KyTClassFactory<KyClearKeysFigurePoseAction> kyCoreFactoryClearKeysFigurePoseAction(KyGUID::fromCString("A161DC4C-4E70-4527-94D0-6E2A25F44EA1"));
+
+// 162
+const KyTClassFactory<KyClearKeysFigureMorphsAction> kyCoreFactoryClearKeysFigureMorphsAction(KyGUID::fromCString("C5252213-8699-4819-AD89-32F69DD6C2E9"));
+
+// 163
+const KyTClassFactory<KyClearKeysSelectedItemsAction> kyCoreFactoryClearKeysSelectedItemsAction(KyGUID::fromCString("97B39050-D1C1-4b1a-8A0D-96FF078FF6D7"));
+
+// 164
+const KyTClassFactory<KyClearKeysTransformsAction> kyCoreFactoryClearKeysTransformsAction(KyGUID::fromCString("68C24A1E-2689-4dc5-9CF4-A46905D7B607"));
+
 // 193
 const KyTClassFactory<KyRefreshImagesAction> kyCoreFactoryRefreshImagesAction(KyGUID::fromCString("A9EC95DF-47F8-4741-9689-5FE948B9FF99"));
 
 // 194
 const KyTClassFactory<KyAutoRefreshImagesAction> kyCoreFactoryAutoRefreshImagesAction(KyGUID::fromCString("3C55160F-72FD-475c-9317-632E5734AC43"));
+
+// 275
+const KyTClassFactory<KyCirranePane> kyCoreFactoryCirranePane(KyGUID::fromCString("E22595C2-15E8-4ce0-83BF-8FE66EC36235"));
 
 // 277
 const KyTClassFactory<KyRenderSettingsPane> kyCoreFactoryRenderSettingsPane(KyGUID::fromCString("96B92C0C-27C0-4e9f-BE2D-123416C9572A"));
