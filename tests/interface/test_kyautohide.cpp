@@ -4,6 +4,7 @@
 #include "kyapptestcore.h"
 #include "kyprivatexserver.h"
 
+#include "actions/kyactionmenu.h"
 #include "interface/kyautohidetab.h"
 #include "interface/kyautohidetabbar.h"
 #include "interface/kyautohidetabbarscrollbtn.h"
@@ -20,6 +21,7 @@
 #include <QtGui/QEnterEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
@@ -428,5 +430,42 @@ TEST(KyAutoHide, TabsThatDoNotFitScrollOneAtATime)
             EXPECT_FALSE(bar->isOverflowing());
             group->removeAllPanes();
         }
+    });
+}
+
+TEST(KyAutoHide, TheOptionsMenuOfAnAutoHiddenPaneHoldsItsTabUntilItCloses)
+{
+    // The open menu grabs the pointer; on a server of its own it takes it from no other test.
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    runAutoHide([](KyMainWindow* window, KyPaneMgr* panes) {
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
+        KyPaneGroup* group = dockedGroup(window, panes, 0, {"KyWinTestMenuPane", "KyWinTestPlainPane"}, KyTop);
+        ASSERT_NE(group, nullptr);
+        KyPane* menu = group->getPane(0);
+        group->getTabWidget()->doAutoHide();
+        KyAutoHideTabBar* bar = window->getAutoHideTabBar(KyTop);
+        KyAutoHideTab* menuTab = bar->displayedTabs().at(0);
+        KyAutoHideTab* plainTab = bar->displayedTabs().at(1);
+        ASSERT_EQ(menuTab->getPane(), menu);
+        menuTab->showPane();
+        ASSERT_EQ(group->getCurrentPane(), menu);
+
+        bool heldWhileOpen = false;
+        bool othersFree = false;
+        QTimer::singleShot(300, [&]() {
+            heldWhileOpen = menuTab->isHideBlocking();
+            othersFree = !plainTab->isHideBlocking();
+            menu->getOptionsMenu()->getMenu()->close();
+        });
+        group->getTabWidget()->showOptionsMenu();
+        EXPECT_TRUE(heldWhileOpen);
+        EXPECT_TRUE(othersFree);
+        EXPECT_FALSE(menuTab->isHideBlocking());
+
+        // Hiding the group lets go of a hold that no closing menu ended.
+        bar->startTabHideBlock(menu);
+        menuTab->hidePane();
+        EXPECT_FALSE(menuTab->isHideBlocking());
     });
 }
