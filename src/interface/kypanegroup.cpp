@@ -189,10 +189,11 @@ void KyPaneGroup::dockAndDoAutoHide(KyLocation location)
 
 void KyPaneGroup::ahShowPane(KyPane* pane, QPoint pos, KyLocation location)
 {
+    // Framing the window anew may give it its size hint; it keeps the size it has.
+    const QSize keep = size();
     showPane(pane);
-    move(pos);
     toggleStateForAH(location);
-    move(pos);
+    setGeometry(QRect(pos, keep));
     show();
     raise();
 }

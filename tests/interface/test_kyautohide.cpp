@@ -262,11 +262,13 @@ TEST(KyAutoHide, ATabShowsItsGroupAfterTheRestOrOnAClickAndHidesItWhenThePointer
         KyPane* menu = group->getPane(0);
         KyPane* plain = group->getPane(1);
         group->getTabWidget()->doAutoHide();
-        group->resize(240, 200);
         KyAutoHideTabBar* bar = window->getAutoHideTabBar(KyLeft);
         KyAutoHideTab* first = bar->displayedTabs().at(0);
         KyAutoHideTab* second = bar->displayedTabs().at(1);
         ASSERT_TRUE(KyAppTest::waitFor([&]() { return first->isVisible() && second->isVisible(); }));
+        // Once the server has told all it had to tell about the group's last showing.
+        KyAppTest::waitFor([]() { return false; }, 300);
+        group->resize(240, 200);
         // Far from the bar, the tabs and the place where the group will show.
         const QPoint away = window->getViewportMgr()->mapToGlobal(QPoint(window->getViewportMgr()->width() - 5, 5));
         QCursor::setPos(away);
@@ -289,6 +291,7 @@ TEST(KyAutoHide, ATabShowsItsGroupAfterTheRestOrOnAClickAndHidesItWhenThePointer
         const int bottom = window->getViewportMgr()->mapToGlobal(QPoint(0, window->getViewportMgr()->height())).y();
         const int overflow = std::max(0, second->mapToGlobal(QPoint(0, 0)).y() + group->height() - bottom);
         EXPECT_EQ(group->pos(), second->mapToGlobal(QPoint(second->width(), -(overflow + offset))));
+        EXPECT_EQ(group->size(), QSize(240, 200));
         // Out of a bar, the group shows without a title bar.
         EXPECT_TRUE(group->windowFlags() & Qt::FramelessWindowHint);
 
