@@ -2,7 +2,6 @@
 
 #include "style/kystyle.h"
 
-#include <QtGui/QBitmap>
 #include <QtGui/QPainter>
 #include <QtWidgets/QStyleOption>
 
@@ -54,19 +53,5 @@ void KyAutoHideTabBarScrollBtn::updateSizeAndMask()
         setFixedSize(w, h);
     else
         setFixedSize(h, w);
-    if (!style()->styleHint(QStyle::StyleHint(KyStyle::MaskAHButton), nullptr, this)) {
-        clearMask();
-        return;
-    }
-    QPixmap pixmap(size());
-    pixmap.fill(Qt::color0);
-    {
-        QPainter painter(&pixmap);
-        QStyleOption option;
-        option.initFrom(this);
-        option.state = QStyle::State_None;
-        option.rect = rect();
-        style()->drawPrimitive(QStyle::PrimitiveElement(KyStyle::AHButtonMask), &option, &painter, this);
-    }
-    setMask(QBitmap::fromPixmap(pixmap));
+    KyStyle::applyMask(this, KyStyle::MaskAHButton, KyStyle::AHButtonMask);
 }

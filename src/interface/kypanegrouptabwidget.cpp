@@ -7,7 +7,7 @@
 #include "interface/kypane.h"
 #include "interface/kypanegroup.h"
 #include "interface/kypanemgr.h"
-#include "style/kystyle.h"
+#include "interface/kytabbarautohidebtn.h"
 
 #include <QtGui/QCursor>
 #include <QtWidgets/QMenu>
@@ -43,13 +43,8 @@ KyPaneGroupTabWidget::KyPaneGroupTabWidget(QWidget* parent)
     strip->setContentsMargins(0, 0, 0, 0);
     strip->setSpacing(0);
     strip->addWidget(d->tabs, 1);
-    d->ahButton = new QPushButton(this);
-    d->ahButton->setObjectName(QStringLiteral("TabAutoHideBtn"));
-    d->ahButton->setCheckable(true);
+    d->ahButton = new KyTabBarAutoHideBtn(this, "TabAutoHideBtn");
     d->ahButton->setChecked(true);
-    d->ahButton->setFocusPolicy(Qt::NoFocus);
-    const int extent = KyStyle::metric(KyStyle::AHButtonExtent, this);
-    d->ahButton->setFixedSize(extent, extent);
     strip->addWidget(d->ahButton, 0, Qt::AlignVCenter);
     layout->addLayout(strip);
     layout->addWidget(d->stack, 1);

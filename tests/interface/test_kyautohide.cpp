@@ -472,3 +472,28 @@ TEST(KyAutoHide, TheOptionsMenuOfAnAutoHiddenPaneHoldsItsTabUntilItCloses)
         EXPECT_FALSE(menuTab->isHideBlocking());
     });
 }
+
+TEST(KyAutoHide, TheShownPanesTabThePinsTwoStatesAndTheScrollDirectionsLookApart)
+{
+    runAutoHide([](KyMainWindow* window, KyPaneMgr* panes) {
+        KyPaneGroup* group = dockedGroup(window, panes, 0, {"KyWinTestMenuPane"}, KyTop);
+        ASSERT_NE(group, nullptr);
+        QPushButton* pin = group->getTabWidget()->getAHButton();
+        const QImage pinned = pin->grab().toImage();
+        group->getTabWidget()->doAutoHide();
+        EXPECT_NE(pin->grab().toImage(), pinned);
+
+        KyAutoHideTab* tab = window->getAutoHideTabBar(KyTop)->displayedTabs().at(0);
+        const QImage resting = tab->grab().toImage();
+        tab->showPane();
+        ASSERT_TRUE(group->getCurrentPane()->isVisible());
+        EXPECT_NE(tab->grab().toImage(), resting);
+        tab->hidePane();
+        EXPECT_EQ(tab->grab().toImage(), resting);
+
+        for (KyLocation location : {KyTop, KyLeft}) {
+            KyAutoHideTabBar* bar = window->getAutoHideTabBar(location);
+            EXPECT_NE(bar->getFirstScrollButton()->grab().toImage(), bar->getSecondScrollButton()->grab().toImage());
+        }
+    });
+}
