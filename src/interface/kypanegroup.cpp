@@ -1,5 +1,8 @@
 #include "interface/kypanegroup.h"
 
+#include "interface/kyautohidetab.h"
+#include "interface/kyautohidetabbar.h"
+#include "interface/kydockarea.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypane.h"
 #include "interface/kypanedrag.h"
@@ -8,6 +11,7 @@
 #include "style/kystyle.h"
 
 #include <QtCore/QMimeData>
+#include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QDropEvent>
 #include <QtWidgets/QStyle>
@@ -18,12 +22,20 @@ struct KyPaneGroup::Private
     KyPaneGroupTabWidget* tabs = nullptr;
     QList<KyPane*> hidden;
     unsigned int autoBarIndex = 0;
+    bool hovered = false;
+    QTimer* timer = nullptr;
+    QList<KyAutoHideTab*> ahTabs;
 };
+
+// How long the pointer may be off an auto-hidden group before it hides, in milliseconds.
+static constexpr int kyPaneGroupLeaveDelay = 1000;
 
 KyPaneGroup::KyPaneGroup(QWidget*, KyPaneMgr* mgr, const char* name)
     : KyDockWindow(mgr ? mgr->getMainWindow() : nullptr, QString::fromLatin1(name)), d(std::make_unique<Private>())
 {
     d->mgr = mgr;
+    d->timer = new QTimer(this);
+    d->timer->setSingleShot(true);
     d->tabs = new KyPaneGroupTabWidget(this);
     d->tabs->hideAHButton();
     d->tabs->setAHButtonOn(true);
@@ -68,6 +80,9 @@ int KyPaneGroup::removePane(KyPane* pane)
         qDebug("NULL pane in KyPaneGroup::removePane.");
         return -1;
     }
+    // A pane taken out of an auto-hidden group keeps no tab on the bar.
+    if (KyAutoHideTabBar* bar = getAHBar())
+        bar->removeTab(pane);
     int index = d->tabs->removePane(pane);
     if (index < 0) {
         index = int(d->hidden.indexOf(pane));
@@ -85,6 +100,8 @@ int KyPaneGroup::removePane(KyPane* pane)
 
 void KyPaneGroup::removeAllPanes()
 {
+    if (isAutoHideOn())
+        d->tabs->doAutoHide();
     while (!d->hidden.isEmpty())
         removePane(d->hidden.first());
     while (d->tabs->count() > 0)
@@ -134,9 +151,18 @@ void KyPaneGroup::hidePane(KyPane* pane)
         qDebug("NULL pane in KyPaneGroup::hidePane()");
         return;
     }
-    if (d->tabs->removePane(pane) < 0)
+    if (d->tabs->indexOf(pane) < 0)
         return;
-    d->hidden.append(pane);
+    if (isAutoHideOn()) {
+        // The pane leaves the group altogether; the rest folds away again.
+        d->tabs->doAutoHide();
+        removePane(pane);
+        if (d->tabs->count() > 0)
+            d->tabs->doAutoHide();
+    } else {
+        d->tabs->removePane(pane);
+        d->hidden.append(pane);
+    }
     if (d->tabs->count() == 0)
         hideWhenEmpty();
 }
@@ -145,6 +171,49 @@ void KyPaneGroup::hideAllPanes()
 {
     while (d->tabs->count() > 0)
         hidePane(d->tabs->getPane(0));
+}
+
+void KyPaneGroup::dockAndDoAutoHide(KyLocation location)
+{
+    KyMainWindow* window = d->mgr ? d->mgr->getMainWindow() : nullptr;
+    KyDockArea* area = nullptr;
+    if (window) {
+        KyDockArea* areas[] = {window->getTopDockArea(), window->getBottomDockArea(), window->getLeftDockArea(),
+                               window->getRightDockArea()};
+        area = location >= KyTop && location <= KyRight ? areas[location] : nullptr;
+    }
+    dock(area, false);
+    d->tabs->doAutoHide();
+    d->tabs->showAHButton();
+}
+
+void KyPaneGroup::ahShowPane(KyPane* pane, QPoint pos, KyLocation location)
+{
+    // Framing the window anew may give it its size hint; it keeps the size it has.
+    const QSize keep = size();
+    showPane(pane);
+    toggleStateForAH(location);
+    setGeometry(QRect(pos, keep));
+    show();
+    raise();
+}
+
+void KyPaneGroup::ahHidePane()
+{
+    emit unpinnedAboutToHide();
+    hide();
+}
+
+void KyPaneGroup::addAHTab(KyAutoHideTab* tab)
+{
+    if (tab && !d->ahTabs.contains(tab))
+        d->ahTabs.append(tab);
+}
+
+void KyPaneGroup::removeAHTab(KyAutoHideTab* tab)
+{
+    if (tab)
+        d->ahTabs.removeOne(tab);
 }
 
 int KyPaneGroup::getNumPanes() const
@@ -180,6 +249,32 @@ bool KyPaneGroup::isAutoHideOn() const
     return d->tabs->isAutoHideOn();
 }
 
+void KyPaneGroup::setAutoHide(bool onOff)
+{
+    d->tabs->setAHButtonOn(!onOff);
+}
+
+KyAutoHideTabBar* KyPaneGroup::getAHBar() const
+{
+    return d->tabs->getAHBar();
+}
+
+bool KyPaneGroup::ahHasFocus() const
+{
+    return d->hovered;
+}
+
+QTimer* KyPaneGroup::getTimer() const
+{
+    return d->timer;
+}
+
+bool KyPaneGroup::anyoneHasFocus() const
+{
+    return d->hovered
+           || std::any_of(d->ahTabs.cbegin(), d->ahTabs.cend(), [](const KyAutoHideTab* tab) { return tab->isHovered(); });
+}
+
 void KyPaneGroup::minimize()
 {
     d->tabs->minimize();
@@ -196,6 +291,19 @@ void KyPaneGroup::closeEvent(QCloseEvent* event)
 {
     hideAllPanes();
     KyDockWindow::closeEvent(event);
+}
+
+void KyPaneGroup::enterEvent(QEnterEvent* event)
+{
+    d->hovered = true;
+    KyDockWindow::enterEvent(event);
+}
+
+void KyPaneGroup::leaveEvent(QEvent* event)
+{
+    d->hovered = false;
+    d->timer->start(kyPaneGroupLeaveDelay);
+    KyDockWindow::leaveEvent(event);
 }
 
 void KyPaneGroup::mousePressEvent(QMouseEvent*)

@@ -7,11 +7,14 @@
 
 #include <memory>
 
+class KyAutoHideTabBar;
 class KyPane;
+class QPushButton;
 class QTabBar;
 
-// The content of a pane group: a strip with one tab per shown pane above the stack of the panes,
-// the current one on top. Minimised, only the strip stays.
+// The content of a pane group: a strip with one tab per shown pane and the group's pin button
+// above the stack of the panes, the current one on top. Minimised, only the strip stays. The pin
+// button folds a docked group away to the auto-hide bar of its edge and brings it back.
 class KYCORE_EXPORT KyPaneGroupTabWidget : public QWidget
 {
     Q_OBJECT
@@ -24,6 +27,7 @@ public:
     // The index the pane had, -1 when it was no tab here; the pane is hidden.
     int removePane(KyPane* pane);
     QTabBar* getTabBar() const;
+    QPushButton* getAHButton() const;
 
 public slots:
     // Brings the pane's tab to the front.
@@ -38,13 +42,21 @@ public slots:
     void restore();
     bool isMinimized() const;
 
-    // The group's pin button: shown while the group is docked, on while it is pinned.
+    // Folds a docked group away to the auto-hide bar of its dock area's edge, one tab per pane,
+    // or docks an auto-hidden group back where it was.
+    void doAutoHide();
+    // Opens the current pane's options menu at the pointer.
+    void showOptionsMenu();
+    // The group's pin button: shown while the group is docked or auto-hidden, on while it is
+    // pinned.
     void showAHButton();
     void hideAHButton();
     void setAHButtonOn(bool on);
     bool isAHButtonShown() const;
     bool isAHButtonOn() const;
     bool isAutoHideOn() const;
+    // The bar that holds the group's tabs while it is auto-hidden.
+    KyAutoHideTabBar* getAHBar() const;
     // Where in the strip the pointer took hold of a tab being dragged.
     QPoint getDragOffset() const;
 

@@ -6,11 +6,13 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtGui/QBitmap>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtCore/QHash>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyleFactory>
+#include <QtWidgets/QStyleOption>
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
@@ -227,6 +229,25 @@ KyTextStyle KyStyle::textStyleOf(TextStyle style, const QWidget* widget)
     if (const auto* kyStyle = qobject_cast<const KyStyle*>(widget ? widget->style() : QApplication::style()))
         return kyStyle->textStyle(style, widget);
     return widgetTextStyle(widget);
+}
+
+void KyStyle::applyMask(QWidget* widget, StyleHintId hint, StylePrimitive mask)
+{
+    if (!widget->style()->styleHint(QStyle::StyleHint(hint), nullptr, widget)) {
+        widget->clearMask();
+        return;
+    }
+    QPixmap pixmap(widget->size());
+    pixmap.fill(Qt::color0);
+    {
+        QPainter painter(&pixmap);
+        QStyleOption option;
+        option.initFrom(widget);
+        option.state = QStyle::State_None;
+        option.rect = widget->rect();
+        widget->style()->drawPrimitive(QStyle::PrimitiveElement(mask), &option, &painter, widget);
+    }
+    widget->setMask(QBitmap::fromPixmap(pixmap));
 }
 
 QString KyStyle::defaultDefinitionName()

@@ -421,6 +421,9 @@ public:
     static int metric(StyleMetric metric, const QWidget* widget = nullptr);
     // A text style of the widget's style; the widget's own font and colour under any other style.
     static KyTextStyle textStyleOf(TextStyle style, const QWidget* widget = nullptr);
+    // Shapes the widget by the mask primitive where the widget's style asks for a mask by the
+    // hint, and clears its mask where it does not.
+    static void applyMask(QWidget* widget, StyleHintId hint, StylePrimitive mask);
 
     // The definition reader's: its user-adjustable colours replace the ones before. A colour the
     // user changed reads its stored value, others their default.

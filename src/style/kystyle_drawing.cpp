@@ -282,6 +282,42 @@ void KyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option
         painter->setPen(palette.dark().color());
         painter->drawLine(r.topLeft(), r.bottomRight());
         break;
+    case AHTabBar:
+        painter->fillRect(r, palette.window().color().darker(108));
+        break;
+    case AHTab:
+        // The tab whose pane shows stands out; the pointer lightens it.
+        painter->fillRect(r, option->state & State_HasFocus ? palette.base().color()
+                             : over                         ? palette.button().color().lighter(110)
+                                                            : palette.button().color());
+        painter->setPen(palette.dark().color());
+        painter->drawRect(r.adjusted(0, 0, -1, -1));
+        break;
+    case AHButton: {
+        // A pin: upright while the group is pinned, lying while it is folded away.
+        painter->fillRect(r, over ? palette.button().color().lighter(110) : palette.button().color());
+        const QPoint c = r.center();
+        const int h = std::max(2, std::min(r.width(), r.height()) / 3);
+        painter->setPen(palette.buttonText().color());
+        if (option->state & State_On) {
+            painter->drawRect(c.x() - h / 2, c.y() - h, h, h);
+            painter->drawLine(c.x(), c.y(), c.x(), c.y() + h);
+        } else {
+            painter->drawRect(c.x(), c.y() - h / 2, h, h);
+            painter->drawLine(c.x() - h, c.y(), c.x(), c.y());
+        }
+        break;
+    }
+    case AHUpButton:
+    case AHDownButton:
+    case AHLeftButton:
+    case AHRightButton: {
+        static const PrimitiveElement arrows[] = {PE_IndicatorArrowUp, PE_IndicatorArrowDown, PE_IndicatorArrowRight,
+                                                  PE_IndicatorArrowLeft};
+        painter->fillRect(r, option->state & State_Sunken ? palette.mid() : palette.button());
+        QProxyStyle::drawPrimitive(arrows[number - AHUpButton], option, painter, widget);
+        break;
+    }
     default:
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         break;
@@ -294,6 +330,26 @@ void KyStyle::drawControl(ControlElement element, const QStyleOption* option, QP
     if (static_cast<unsigned int>(element) == CE_WidgetGroupBar) {
         drawWidgetGroupBar(option, painter, widget);
         return;
+    }
+    // The pin and scroll buttons of the auto-hide bars are their primitives.
+    switch (static_cast<unsigned int>(element)) {
+    case CE_AHButton:
+        drawPrimitive(PrimitiveElement(AHButton), option, painter, widget);
+        return;
+    case CE_AHUpButton:
+        drawPrimitive(PrimitiveElement(AHUpButton), option, painter, widget);
+        return;
+    case CE_AHDownButton:
+        drawPrimitive(PrimitiveElement(AHDownButton), option, painter, widget);
+        return;
+    case CE_AHLeftButton:
+        drawPrimitive(PrimitiveElement(AHLeftButton), option, painter, widget);
+        return;
+    case CE_AHRightButton:
+        drawPrimitive(PrimitiveElement(AHRightButton), option, painter, widget);
+        return;
+    default:
+        break;
     }
     QProxyStyle::drawControl(element, option, painter, widget);
 }

@@ -16,6 +16,7 @@
 #include "general/kyscriptengine.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypane.h"
+#include "interface/kypanegroup.h"
 #include "interface/kypanemgr.h"
 #include "interface/kytoolbar.h"
 #include "opengl/kyviewportmgr.h"
@@ -285,6 +286,34 @@ TEST(KyActionMgr, PaneActionsShowAndHideTheirPanes)
         missing->trigger();
         EXPECT_FALSE(pane->isVisible());
         EXPECT_EQ(changes, 4);
+    });
+}
+
+TEST(KyActionMgr, APaneActionLeavesAnUnpinnedPaneAlone)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        KyPaneMgr* panes = mgr->getPaneMgr();
+        KyPane* pane = panes->findPane("TestPane");
+        KyAction* action = mgr->findAction(QStringLiteral("KyTestPaneAction"));
+        ASSERT_TRUE(pane && action);
+        panes->showPane(pane);
+        KyPaneGroup* group = pane->getPaneGroup();
+        ASSERT_NE(group, nullptr);
+        group->dockAndDoAutoHide(KyLeft);
+        ASSERT_TRUE(panes->isUnpinnedMenu(pane));
+        int changes = 0;
+        QObject::connect(pane, &KyPane::visibilityChanged, pane, [&]() { ++changes; });
+
+        // Neither on nor off moves the pane out of its bar or shows it.
+        for (int i = 0; i < 2; ++i) {
+            action->trigger();
+            EXPECT_EQ(pane->getPaneGroup(), group);
+            EXPECT_TRUE(group->isAutoHideOn());
+            EXPECT_TRUE(panes->isUnpinnedMenu(pane));
+            EXPECT_FALSE(pane->isVisible());
+            EXPECT_FALSE(group->isVisible());
+        }
+        EXPECT_EQ(changes, 0);
     });
 }
 

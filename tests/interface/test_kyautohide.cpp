@@ -1,0 +1,499 @@
+// Auto-hidden pane groups: their tabs on the main window's edge bars, showing and hiding through
+// the tabs, and the layout of the bars, in cores with an interface. The panes are the test panes
+// of test_kypanes.cpp, made by the pane manager from their class factories.
+#include "kyapptestcore.h"
+#include "kyprivatexserver.h"
+
+#include "actions/kyactionmenu.h"
+#include "interface/kyautohidetab.h"
+#include "interface/kyautohidetabbar.h"
+#include "interface/kyautohidetabbarscrollbtn.h"
+#include "interface/kydockarea.h"
+#include "interface/kymainwindow.h"
+#include "interface/kypane.h"
+#include "interface/kypanegroup.h"
+#include "interface/kypanegrouptabwidget.h"
+#include "interface/kypanemgr.h"
+#include "style/kystyle.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QCursor>
+#include <QtGui/QEnterEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void runAutoHide(const std::function<void(KyMainWindow*, KyPaneMgr*)>& body)
+{
+    bool ran = false;
+    KyAppTestCore core({}, true, false);
+    EXPECT_TRUE(core.run([&]() {
+        ran = true;
+        KyMainWindow* window = core->getInterface();
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(window->getPaneMgr(), nullptr);
+        body(window, window->getPaneMgr());
+    }));
+    EXPECT_TRUE(ran);
+}
+
+KyDockArea* areaOf(KyMainWindow* window, KyLocation location)
+{
+    KyDockArea* areas[] = {window->getTopDockArea(), window->getBottomDockArea(), window->getLeftDockArea(),
+                           window->getRightDockArea()};
+    return areas[location];
+}
+
+// A group of the named panes, in that order, docked in a new column of the edge's area.
+KyPaneGroup* dockedGroup(KyMainWindow* window, KyPaneMgr* panes, int which, const QList<const char*>& classes,
+                         KyLocation location)
+{
+    KyPaneGroup* group = panes->getPaneGroup(which);
+    if (!group)
+        return nullptr;
+    for (const char* name : classes) {
+        KyPane* pane = panes->findPane(name);
+        if (!pane)
+            return nullptr;
+        if (KyPaneGroup* old = pane->getPaneGroup())
+            old->removePane(pane);
+        group->insertPane(pane, -1);
+    }
+    group->dock(areaOf(window, location), true);
+    group->show();
+    return group;
+}
+
+QList<KyPane*> panesOnBar(const KyAutoHideTabBar* bar)
+{
+    QList<KyPane*> shown;
+    for (const KyAutoHideTab* tab : bar->displayedTabs())
+        shown << tab->getPane();
+    return shown;
+}
+
+void sendEnter(QWidget* widget)
+{
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), widget->mapToGlobal(QPointF(1, 1)));
+    QApplication::sendEvent(widget, &enter);
+}
+
+void sendLeave(QWidget* widget)
+{
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(widget, &leave);
+}
+
+} // namespace
+
+TEST(KyAutoHide, UnpinningPutsOneTabPerPaneOnTheBarOfTheGroupsEdgeAndPinningTakesThemBack)
+{
+    runAutoHide([](KyMainWindow* window, KyPaneMgr* panes) {
+        for (KyLocation location : {KyTop, KyBottom, KyLeft, KyRight}) {
+            SCOPED_TRACE(int(location));
+            KyPaneGroup* group = dockedGroup(window, panes, 0, {"KyWinTestMenuPane", "KyWinTestPlainPane"}, location);
+            ASSERT_NE(group, nullptr);
+            KyPane* menu = group->getPane(0);
+            KyPane* plain = group->getPane(1);
+            KyPane* third = panes->findPane("KyWinTestThirdPane");
+            KyAutoHideTabBar* bar = window->getAutoHideTabBar(location);
+            KyDockArea* area = areaOf(window, location);
+            QPushButton* pin = group->getTabWidget()->getAHButton();
+            ASSERT_TRUE(group->isDocked());
+            EXPECT_EQ(area->getNumColumns(), 1);
+            EXPECT_TRUE(pin->isVisibleTo(group));
+            EXPECT_TRUE(pin->isChecked());
+            EXPECT_FALSE(bar->isVisibleTo(window));
+
+            pin->click();
+            EXPECT_TRUE(group->isAutoHideOn());
+            EXPECT_EQ(group->getAHBar(), bar);
+            EXPECT_EQ(panesOnBar(bar), (QList<KyPane*>{menu, plain}));
+            EXPECT_TRUE(bar->displayedTabs().last()->isGroupEnd());
+            EXPECT_FALSE(bar->displayedTabs().first()->isGroupEnd());
+            EXPECT_TRUE(panes->isUnpinnedMenu(menu));
+            EXPECT_TRUE(panes->isUnpinnedMenu(plain));
+            EXPECT_FALSE(panes->isUnpinnedMenu(third));
+            for (int other : {KyTop, KyBottom, KyLeft, KyRight})
+                EXPECT_EQ(window->getAutoHideTabBar(other)->getNumTabs(), other == location ? 2 : 0);
+            EXPECT_TRUE(bar->isVisibleTo(window));
+            // The group left its area and waits hidden; its members stay.
+            EXPECT_FALSE(group->isDocked());
+            EXPECT_FALSE(group->isVisible());
+            EXPECT_FALSE(menu->isVisible());
+            EXPECT_EQ(area->getNumColumns(), 0);
+            EXPECT_EQ(group->getNumPanes(), 2);
+            EXPECT_EQ(group->getAutoBarIndex(), 1u);
+            EXPECT_TRUE(pin->isVisibleTo(group));
+            EXPECT_FALSE(pin->isChecked());
+
+            pin->click();
+            EXPECT_FALSE(group->isAutoHideOn());
+            EXPECT_EQ(group->getAHBar(), nullptr);
+            EXPECT_EQ(bar->getNumTabs(), 0);
+            EXPECT_FALSE(bar->isVisibleTo(window));
+            EXPECT_FALSE(panes->isUnpinnedMenu(menu));
+            EXPECT_FALSE(panes->isUnpinnedMenu(plain));
+            EXPECT_TRUE(group->isDocked());
+            EXPECT_EQ(group->getArea(), area);
+            EXPECT_EQ(area->getNumColumns(), 1);
+            EXPECT_TRUE(group->isVisible());
+            EXPECT_TRUE(group->getCurrentPane()->isVisible());
+            EXPECT_EQ(group->getAutoBarIndex(), 0u);
+            EXPECT_TRUE(pin->isChecked());
+            group->removeAllPanes();
+        }
+    });
+}
+
+TEST(KyAutoHide, OnlyADockedGroupWithAPaneFoldsAway)
+{
+    runAutoHide([](KyMainWindow* window, KyPaneMgr* panes) {
+        KyPaneGroup* group = panes->getPaneGroup(0);
+        KyPane* menu = panes->findPane("KyWinTestMenuPane");
+        ASSERT_TRUE(group && menu);
+        // Empty.
+        group->dock(window->getLeftDockArea(), true);
+        group->getTabWidget()->doAutoHide();
+        EXPECT_FALSE(group->isAutoHideOn());
+        // Floating.
+        group->undock();
+        group->insertPane(menu, -1);
+        group->show();
+        group->getTabWidget()->doAutoHide();
+        EXPECT_FALSE(group->isAutoHideOn());
+        EXPECT_FALSE(panes->isUnpinnedMenu(menu));
+        EXPECT_EQ(window->getAutoHideTabBar(KyLeft)->getNumTabs(), 0);
+        // Docked on an edge and folded in one step.
+        group->dockAndDoAutoHide(KyRight);
+        EXPECT_TRUE(group->isAutoHideOn());
+        EXPECT_EQ(group->getArea(), window->getRightDockArea());
+        EXPECT_TRUE(window->getAutoHideTabBar(KyRight)->hasTab(menu));
+        EXPECT_TRUE(group->getTabWidget()->isAHButtonShown());
+    });
+}
+
+TEST(KyAutoHide, GroupsOnOneBarTakeRisingIndicesAndTheNewestShowsFirst)
+{
+    runAutoHide([](KyMainWindow* window, KyPaneMgr* panes) {
+        const char* classes[] = {"KyWinTestMenuPane", "KyWinTestPlainPane", "KyWinTestThirdPane"};
+        QList<KyPaneGroup*> groups;
+        for (int i = 0; i < 3; ++i) {
+            KyPaneGroup* group = dockedGroup(window, panes, i, {classes[i]}, KyBottom);
+            ASSERT_NE(group, nullptr);
+            group->getTabWidget()->doAutoHide();
+            EXPECT_EQ(group->getAutoBarIndex(), unsigned(i + 1));
+            groups << group;
+        }
+        KyAutoHideTabBar* bar = window->getAutoHideTabBar(KyBottom);
+        EXPECT_EQ(panesOnBar(bar), (QList<KyPane*>{groups[2]->getPane(0), groups[1]->getPane(0), groups[0]->getPane(0)}));
+
+        // Pinning the middle one back and folding it again puts it first.
+        groups[1]->getTabWidget()->doAutoHide();
+        EXPECT_EQ(panesOnBar(bar), (QList<KyPane*>{groups[2]->getPane(0), groups[0]->getPane(0)}));
+        groups[1]->getTabWidget()->doAutoHide();
+        EXPECT_EQ(groups[1]->getAutoBarIndex(), 4u);
+        EXPECT_EQ(panesOnBar(bar), (QList<KyPane*>{groups[1]->getPane(0), groups[2]->getPane(0), groups[0]->getPane(0)}));
+    });
+}
+
+TEST(KyAutoHide, HidingAPaneOfAnAutoHiddenGroupTakesItOutOfTheGroup)
+{
+    runAutoHide([](KyMainWindow* window, KyPaneMgr* panes) {
+        KyPaneGroup* group = dockedGroup(window, panes, 0, {"KyWinTestMenuPane", "KyWinTestPlainPane"}, KyLeft);
+        ASSERT_NE(group, nullptr);
+        KyPane* menu = group->getPane(0);
+        KyPane* plain = group->getPane(1);
+        KyAutoHideTabBar* bar = window->getAutoHideTabBar(KyLeft);
+        group->getTabWidget()->doAutoHide();
+
+        group->hidePane(menu);
+        EXPECT_EQ(menu->getPaneGroup(), nullptr);
+        EXPECT_EQ(group->getNumPanes(), 1);
+        EXPECT_TRUE(group->isAutoHideOn());
+        EXPECT_EQ(panesOnBar(bar), QList<KyPane*>{plain});
+        EXPECT_TRUE(bar->displayedTabs().first()->isGroupEnd());
+        EXPECT_FALSE(panes->isUnpinnedMenu(menu));
+
+        // The last one leaves the group empty and folded away no more.
+        group->hidePane(plain);
+        EXPECT_EQ(group->getNumPanes(), 0);
+        EXPECT_EQ(bar->getNumTabs(), 0);
+        EXPECT_FALSE(bar->isVisibleTo(window));
+        EXPECT_FALSE(group->isVisible());
+        EXPECT_FALSE(group->isDocked());
+
+        // Emptying an auto-hidden group takes its tabs along.
+        KyPaneGroup* again = dockedGroup(window, panes, 1, {"KyWinTestMenuPane", "KyWinTestPlainPane"}, KyTop);
+        ASSERT_NE(again, nullptr);
+        again->getTabWidget()->doAutoHide();
+        ASSERT_EQ(window->getAutoHideTabBar(KyTop)->getNumTabs(), 2);
+        again->removeAllPanes();
+        EXPECT_EQ(window->getAutoHideTabBar(KyTop)->getNumTabs(), 0);
+        EXPECT_FALSE(again->isAutoHideOn());
+        EXPECT_EQ(again->getNumPanes(), 0);
+        EXPECT_FALSE(panes->isUnpinnedMenu(menu));
+
+        // A pane the manager shows elsewhere leaves no tab behind.
+        KyPaneGroup* third = dockedGroup(window, panes, 2, {"KyWinTestMenuPane", "KyWinTestPlainPane"}, KyRight);
+        ASSERT_NE(third, nullptr);
+        third->getTabWidget()->doAutoHide();
+        panes->showPane(menu);
+        EXPECT_NE(menu->getPaneGroup(), third);
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_EQ(panesOnBar(window->getAutoHideTabBar(KyRight)), QList<KyPane*>{plain});
+    });
+}
+
+TEST(KyAutoHide, ATabShowsItsGroupAfterTheRestOrOnAClickAndHidesItWhenThePointerIsGone)
+{
+    // The pointer is moved; on a server of its own no other test's window is in the way.
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    runAutoHide([](KyMainWindow* window, KyPaneMgr* panes) {
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
+        KyPaneGroup* group = dockedGroup(window, panes, 0, {"KyWinTestMenuPane", "KyWinTestPlainPane"}, KyLeft);
+        ASSERT_NE(group, nullptr);
+        KyPane* menu = group->getPane(0);
+        KyPane* plain = group->getPane(1);
+        group->getTabWidget()->doAutoHide();
+        KyAutoHideTabBar* bar = window->getAutoHideTabBar(KyLeft);
+        KyAutoHideTab* first = bar->displayedTabs().at(0);
+        KyAutoHideTab* second = bar->displayedTabs().at(1);
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return first->isVisible() && second->isVisible(); }));
+        // Once the server has told all it had to tell about the group's last showing.
+        KyAppTest::waitFor([]() { return false; }, 300);
+        group->resize(240, 200);
+        // Far from the bar, the tabs and the place where the group will show.
+        const QPoint away = window->getViewportMgr()->mapToGlobal(QPoint(window->getViewportMgr()->width() - 5, 5));
+        QCursor::setPos(away);
+
+        // A short rest: the enter timer fires after the pointer left, and nothing shows.
+        sendEnter(first);
+        EXPECT_TRUE(first->getEnterTimer()->isActive());
+        EXPECT_EQ(first->getEnterTimer()->interval(), KyAutoHideTab::enterDelay);
+        sendLeave(first);
+        first->enterTimerHandler();
+        EXPECT_FALSE(group->isVisible());
+
+        // A full rest shows the group right of the tab, the tab's pane in front.
+        sendEnter(second);
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return group->isVisible(); }, 2000));
+        EXPECT_EQ(group->getCurrentPane(), plain);
+        EXPECT_TRUE(plain->isVisible());
+        EXPECT_FALSE(group->isDocked());
+        const int offset = KyStyle::metric(KyStyle::AHTabPaneOffset, second);
+        const int bottom = window->getViewportMgr()->mapToGlobal(QPoint(0, window->getViewportMgr()->height())).y();
+        const int overflow = std::max(0, second->mapToGlobal(QPoint(0, 0)).y() + group->height() - bottom);
+        EXPECT_EQ(group->pos(), second->mapToGlobal(QPoint(second->width(), -(overflow + offset))));
+        EXPECT_EQ(group->size(), QSize(240, 200));
+        // Out of a bar, the group shows without a title bar.
+        EXPECT_TRUE(group->windowFlags() & Qt::FramelessWindowHint);
+
+        // Over to the other tab of the same group: it stays, then switches the pane.
+        sendLeave(second);
+        sendEnter(first);
+        second->leaveTimerHandler();
+        EXPECT_TRUE(group->isVisible());
+        first->enterTimerHandler();
+        EXPECT_EQ(group->getCurrentPane(), menu);
+
+        // An open options menu holds the group for its tab, not for the others.
+        sendLeave(first);
+        bar->startTabHideBlock(menu);
+        first->leaveTimerHandler();
+        EXPECT_TRUE(group->isVisible());
+        bar->endTabHideBlock();
+        EXPECT_FALSE(first->isHideBlocking());
+
+        // The pointer on the group keeps it.
+        QCursor::setPos(group->mapToGlobal(QPoint(group->width() / 2, group->height() / 2)));
+        first->leaveTimerHandler();
+        EXPECT_TRUE(group->isVisible());
+
+        // Off the group: its own timer runs, and when it fires the group hides.
+        QCursor::setPos(away);
+        sendLeave(group);
+        EXPECT_FALSE(group->ahHasFocus());
+        EXPECT_TRUE(group->getTimer()->isActive());
+        EXPECT_EQ(group->getTimer()->interval(), 1000);
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return !group->isVisible(); }, 2000));
+        EXPECT_FALSE(first->isHovered());
+
+        // A click on a tab shows the hidden group at once.
+        QTest::mouseClick(second, Qt::LeftButton);
+        EXPECT_TRUE(group->isVisible());
+        EXPECT_EQ(group->getCurrentPane(), plain);
+        EXPECT_TRUE(second->isHovered());
+        second->hidePane();
+        EXPECT_FALSE(group->isVisible());
+
+        // While the blank override cursor stands, nothing hides.
+        second->showPane();
+        sendLeave(second);
+        QApplication::setOverrideCursor(Qt::BlankCursor);
+        second->leaveTimerHandler();
+        EXPECT_TRUE(group->isVisible());
+        QApplication::restoreOverrideCursor();
+        second->leaveTimerHandler();
+        EXPECT_FALSE(group->isVisible());
+    });
+}
+
+TEST(KyAutoHide, TabsThatDoNotFitScrollOneAtATime)
+{
+    runAutoHide([](KyMainWindow* window, KyPaneMgr* panes) {
+        // A resize reaches a bar at once only while it is on screen.
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
+        for (KyLocation location : {KyTop, KyLeft}) {
+            SCOPED_TRACE(int(location));
+            KyPaneGroup* group = dockedGroup(window, panes, 0,
+                                             {"KyWinTestMenuPane", "KyWinTestPlainPane", "KyWinTestThirdPane"}, location);
+            ASSERT_NE(group, nullptr);
+            group->getTabWidget()->doAutoHide();
+            KyAutoHideTabBar* bar = window->getAutoHideTabBar(location);
+            ASSERT_TRUE(KyAppTest::waitFor([&]() { return bar->isVisible(); }));
+            const bool vertical = location == KyLeft;
+            const QList<KyAutoHideTab*> tabs = bar->displayedTabs();
+            ASSERT_EQ(tabs.size(), 3);
+            auto along = [&](const QWidget* w) { return vertical ? w->height() : w->width(); };
+            auto pos = [&](const QWidget* w) { return vertical ? w->y() : w->x(); };
+            const int extra = KyStyle::metric(KyStyle::AHPreTabWidth, bar) - KyStyle::metric(KyStyle::AHTabOverlap, bar)
+                              + KyStyle::metric(KyStyle::AHPostTabWidth, bar);
+            const int start = KyStyle::metric(KyStyle::AHTabBarStart, bar);
+            const int firstPre = KyStyle::metric(KyStyle::AHFirstPreTabWidth, bar);
+            const int spacing = KyStyle::metric(KyStyle::AHTabBarTabSpacing, bar);
+            auto need = [&](int k) { return along(tabs[k]) + extra + (k == 2 ? spacing : 0); };
+            const int reserve = int(1.5 * along(bar->getSecondScrollButton()));
+            const int allThree = firstPre + start + need(0) + need(1) + need(2);
+            // Tabs of different names differ in length and share the bar's tab thickness.
+            EXPECT_NE(along(tabs[0]), along(tabs[2]));
+            for (const KyAutoHideTab* tab : tabs)
+                EXPECT_EQ(vertical ? tab->width() : tab->height(), KyStyle::metric(KyStyle::AHTabHeight, bar));
+
+            // Room for all: placed one after another from the bar's start, no scroll buttons.
+            auto resizeAlong = [&](int length) {
+                bar->resize(vertical ? bar->width() : length, vertical ? length : bar->height());
+                bar->repaint();
+            };
+            resizeAlong(allThree + reserve + start + 1);
+            EXPECT_FALSE(bar->isOverflowing());
+            EXPECT_EQ(bar->getFirstVisible(), 0);
+            EXPECT_EQ(bar->getVisibleEnd(), 3);
+            EXPECT_EQ(bar->getVisibleLength(), allThree);
+            EXPECT_EQ(pos(tabs[0]), firstPre + start);
+            EXPECT_EQ(pos(tabs[1]), firstPre + start + need(0));
+            EXPECT_EQ(pos(tabs[2]), firstPre + start + need(0) + need(1));
+            EXPECT_FALSE(bar->getFirstScrollButton()->isVisibleTo(bar));
+
+            // Room for any two neighbours: the third is hidden and the buttons show.
+            const int forTwo = firstPre + start + std::max(need(0) + need(1), need(1) + need(2)) + 1;
+            resizeAlong(forTwo + reserve + start);
+            EXPECT_TRUE(bar->isOverflowing());
+            EXPECT_EQ(bar->getVisibleEnd(), 2);
+            EXPECT_TRUE(tabs[1]->isVisibleTo(bar));
+            EXPECT_FALSE(tabs[2]->isVisibleTo(bar));
+            EXPECT_TRUE(bar->getFirstScrollButton()->isVisibleTo(bar));
+            EXPECT_TRUE(bar->getSecondScrollButton()->isVisibleTo(bar));
+            // Centred across the bar at its two ends, as long along it as the button is high.
+            const int sh = KyStyle::metric(KyStyle::AHScrollButtonHeight, bar);
+            const int sw = KyStyle::metric(KyStyle::AHScrollButtonWidth, bar);
+            const int thickness = KyStyle::metric(KyStyle::AHTabBarThickness, bar);
+            const int barLength = along(bar);
+            const QPoint firstAt(thickness / 2 - sw / 2, start / 2 - sh / 2);
+            const QPoint secondAt(thickness / 2 - sw / 2, barLength - start / 2 - sh / 2);
+            auto turned = [&](QPoint p) { return vertical ? p : p.transposed(); };
+            EXPECT_EQ(bar->getFirstScrollButton()->pos(), turned(firstAt));
+            EXPECT_EQ(bar->getSecondScrollButton()->pos(), turned(secondAt));
+            EXPECT_EQ(along(bar->getSecondScrollButton()), sh);
+
+            // Each click moves the window by one tab; past the end it stays.
+            bar->getSecondScrollButton()->click();
+            EXPECT_EQ(bar->getFirstVisible(), 1);
+            EXPECT_FALSE(tabs[0]->isVisibleTo(bar));
+            EXPECT_TRUE(tabs[2]->isVisibleTo(bar));
+            EXPECT_EQ(pos(tabs[1]), firstPre + start);
+            bar->scrollDn();
+            EXPECT_EQ(bar->getFirstVisible(), 1);
+            bar->getFirstScrollButton()->click();
+            EXPECT_EQ(bar->getFirstVisible(), 0);
+            bar->scrollUp();
+            EXPECT_EQ(bar->getFirstVisible(), 0);
+
+            // Scrolled, then enlarged: the tabs before come back.
+            bar->scrollDn();
+            resizeAlong(allThree + reserve + start + 1);
+            EXPECT_EQ(bar->getFirstVisible(), 0);
+            EXPECT_EQ(bar->getVisibleEnd(), 3);
+            EXPECT_FALSE(bar->isOverflowing());
+            group->removeAllPanes();
+        }
+    });
+}
+
+TEST(KyAutoHide, TheOptionsMenuOfAnAutoHiddenPaneHoldsItsTabUntilItCloses)
+{
+    // The open menu grabs the pointer; on a server of its own it takes it from no other test.
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    runAutoHide([](KyMainWindow* window, KyPaneMgr* panes) {
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
+        KyPaneGroup* group = dockedGroup(window, panes, 0, {"KyWinTestMenuPane", "KyWinTestPlainPane"}, KyTop);
+        ASSERT_NE(group, nullptr);
+        KyPane* menu = group->getPane(0);
+        group->getTabWidget()->doAutoHide();
+        KyAutoHideTabBar* bar = window->getAutoHideTabBar(KyTop);
+        KyAutoHideTab* menuTab = bar->displayedTabs().at(0);
+        KyAutoHideTab* plainTab = bar->displayedTabs().at(1);
+        ASSERT_EQ(menuTab->getPane(), menu);
+        menuTab->showPane();
+        ASSERT_EQ(group->getCurrentPane(), menu);
+
+        bool heldWhileOpen = false;
+        bool othersFree = false;
+        QTimer::singleShot(300, [&]() {
+            heldWhileOpen = menuTab->isHideBlocking();
+            othersFree = !plainTab->isHideBlocking();
+            menu->getOptionsMenu()->getMenu()->close();
+        });
+        group->getTabWidget()->showOptionsMenu();
+        EXPECT_TRUE(heldWhileOpen);
+        EXPECT_TRUE(othersFree);
+        EXPECT_FALSE(menuTab->isHideBlocking());
+
+        // Hiding the group lets go of a hold that no closing menu ended.
+        bar->startTabHideBlock(menu);
+        menuTab->hidePane();
+        EXPECT_FALSE(menuTab->isHideBlocking());
+    });
+}
+
+TEST(KyAutoHide, TheShownPanesTabThePinsTwoStatesAndTheScrollDirectionsLookApart)
+{
+    runAutoHide([](KyMainWindow* window, KyPaneMgr* panes) {
+        KyPaneGroup* group = dockedGroup(window, panes, 0, {"KyWinTestMenuPane"}, KyTop);
+        ASSERT_NE(group, nullptr);
+        QPushButton* pin = group->getTabWidget()->getAHButton();
+        const QImage pinned = pin->grab().toImage();
+        group->getTabWidget()->doAutoHide();
+        EXPECT_NE(pin->grab().toImage(), pinned);
+
+        KyAutoHideTab* tab = window->getAutoHideTabBar(KyTop)->displayedTabs().at(0);
+        const QImage resting = tab->grab().toImage();
+        tab->showPane();
+        ASSERT_TRUE(group->getCurrentPane()->isVisible());
+        EXPECT_NE(tab->grab().toImage(), resting);
+        tab->hidePane();
+        EXPECT_EQ(tab->grab().toImage(), resting);
+
+        for (KyLocation location : {KyTop, KyLeft}) {
+            KyAutoHideTabBar* bar = window->getAutoHideTabBar(location);
+            EXPECT_NE(bar->getFirstScrollButton()->grab().toImage(), bar->getSecondScrollButton()->grab().toImage());
+        }
+    });
+}
