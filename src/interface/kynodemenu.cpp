@@ -2,15 +2,14 @@
 
 #include "elements/kynode.h"
 #include "elements/kyscene.h"
+#include "interface/kymenubuttonpainter.h"
 #include "style/kystyle.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStyleOptionButton>
-#include <QtWidgets/QStylePainter>
 
-#include <algorithm>
 #include <new>
 
 struct KyNodeMenu::Private
@@ -170,16 +169,7 @@ void KyNodeMenu::showEvent(QShowEvent* event)
 
 void KyNodeMenu::paintEvent(QPaintEvent*)
 {
-    QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    painter.drawControl(QStyle::CE_PushButtonBevel, option);
-    const QPixmap arrow = style()->standardPixmap(QStyle::StandardPixmap(KyStyle::DownArrowPixmap), &option, this);
-    if (!arrow.isNull()) {
-        const int b = KyStyle::metric(KyStyle::ButtonHeight, this);
-        const int x = std::max(rect().right() - b / 2 - arrow.width(), (width() - arrow.width()) / 2);
-        painter.drawPixmap(x, (height() - arrow.height()) / 2, arrow);
-    }
-    option.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-    painter.drawControl(QStyle::CE_PushButtonLabel, option);
+    KyMenuButtonPainter::paint(*this, option, KyStyle::metric(KyStyle::ButtonHeight, this), true);
 }

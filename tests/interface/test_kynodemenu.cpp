@@ -24,14 +24,6 @@ protected:
         KyMessageService::clearAnswers();
         KyEditorTest::TearDown();
     }
-    template <typename T = KyNode>
-    T* addNode(const QString& label)
-    {
-        auto* made = new T;
-        made->setLabel(label);
-        EXPECT_TRUE(kyScene->addNode(made));
-        return made;
-    }
     // The popup as "text=identifier" lines, "-" for a separator.
     static QStringList entries(KyNodeMenu& menu)
     {

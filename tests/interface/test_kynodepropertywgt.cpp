@@ -37,14 +37,6 @@ protected:
         KyMessageService::clearAnswers();
         KyEditorTest::TearDown();
     }
-    template <typename T = KyNode>
-    T* addNode(const QString& label)
-    {
-        auto* made = new T;
-        made->setLabel(label);
-        EXPECT_TRUE(kyScene->addNode(made));
-        return made;
-    }
     template <typename P = KyNodeProperty>
     P* make(const QString& label, KyNode* value)
     {
