@@ -109,9 +109,10 @@ void KyNodePropertyWgt::changeNode(KyNode* node)
     if (getNumProperties() == 0)
         return;
     // The dialog lists the whole scene: a node the properties leave out is never written, and
-    // the button goes back to what they hold.
+    // the button goes back to the first property's node, as it never shows mixed values.
     if (node && isExcluded(node)) {
-        updateValue();
+        const QSignalBlocker blocker(d->button);
+        d->button->setNode(static_cast<const KyNodeProperty*>(getFirstProperty())->getValue());
         return;
     }
     const QScopedValueRollback<bool> editing(d->editing, true);

@@ -143,6 +143,14 @@ TEST_F(KyNodeEditorTest, ANodeThePropertiesExcludeIsNotWritten)
     EXPECT_EQ(second->getValue(), a);
     EXPECT_EQ(undoSteps(), steps);
     EXPECT_EQ(editor.getNodeButton()->text(), QStringLiteral("A"));
+    EXPECT_EQ(editor.getNodeButton()->getNode(), a);
+    // Over different nodes too.
+    KyNode* c = addNode(QStringLiteral("C"));
+    first->setValue(c);
+    editor.getNodeButton()->setNode(b);
+    EXPECT_EQ(first->getValue(), c);
+    EXPECT_EQ(second->getValue(), a);
+    EXPECT_EQ(editor.getNodeButton()->getNode(), c);
 }
 
 TEST_F(KyNodeEditorTest, TheEditorsAreDisabledOnlyWhileEveryPropertyIsLocked)
