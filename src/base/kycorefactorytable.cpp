@@ -230,10 +230,13 @@
 #include "interface/kyhierarchypane.h"
 #include "interface/kyimagepropertywgt.h"
 #include "interface/kyintpropertywgt.h"
+#include "interface/kynodepropertywgt.h"
+#include "interface/kynumericnodepropertywgt.h"
 #include "interface/kypanesettings.h"
 #include "interface/kyrendersettingspane.h"
-#include "interface/kytimepane.h"
 #include "interface/kyshaderpane.h"
+#include "interface/kyskeletonpropertywgt.h"
+#include "interface/kytimepane.h"
 #include "properties/kyboolpropertyfactory.h"
 #include "properties/kycolorpropertyfactory.h"
 #include "properties/kycomponentcontroller.h"
@@ -465,8 +468,17 @@ const KyTClassFactory<KyEnumPropertyWgt> kyCoreFactoryEnumPropertyWgt(KyGUID::fr
 // 51
 const KyTClassFactory<KyColorPropertyWgt> kyCoreFactoryColorPropertyWgt(KyGUID::fromCString("EB99DAC7-1DC6-4c18-8E85-643B6CF03E64"));
 
+// 52
+const KyTClassFactory<KyNodePropertyWgt> kyCoreFactoryNodePropertyWgt(KyGUID::fromCString("23441977-1505-4718-87F1-6F88E337E661"));
+
+// 53
+const KyTClassFactory<KySkeletonPropertyWgt> kyCoreFactorySkeletonPropertyWgt(KyGUID::fromCString("31AF9A4A-510A-49b4-8694-258A772FC607"));
+
 // 54
 const KyTClassFactory<KyImagePropertyWgt> kyCoreFactoryImagePropertyWgt(KyGUID::fromCString("500F8209-924A-4993-A8A4-0BEEF34276C1"));
+
+// 55
+const KyTClassFactory<KyNumericNodePropertyWgt> kyCoreFactoryNumericNodePropertyWgt(KyGUID::fromCString("F1C1C375-CD5D-4a9a-9F83-3E25B8100B7A"));
 
 // 56
 const KyTClassFactory<KyScript> kyCoreFactoryScript(128);

@@ -2,6 +2,7 @@
 
 #include "base/kyapp.h"
 #include "base/kytsharedpointer.h"
+#include "interface/kymenubuttonpainter.h"
 #include "render/kyimagemgr.h"
 #include "render/kytexture.h"
 #include "render/kytexturepicker.h"
@@ -10,9 +11,7 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStyleOptionButton>
-#include <QtWidgets/QStylePainter>
 
-#include <algorithm>
 #include <new>
 
 struct KyImageMenu::Private
@@ -187,19 +186,7 @@ void KyImageMenu::showEvent(QShowEvent* event)
 
 void KyImageMenu::paintEvent(QPaintEvent*)
 {
-    QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    painter.drawControl(QStyle::CE_PushButtonBevel, option);
-    const int h = KyStyle::metric(KyStyle::PropertyControlHeight, this);
-    const QPixmap arrow = style()->standardPixmap(QStyle::StandardPixmap(KyStyle::DownArrowPixmap), &option, this);
-    if (!arrow.isNull()) {
-        const QRect r = rect();
-        const int x = std::max(r.right() - h / 2 - arrow.width(), (width() - arrow.width()) / 2);
-        painter.drawPixmap(x, r.top() + (height() - arrow.height()) / 2, arrow);
-    }
-    if (d->minimised)
-        return;
-    option.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-    painter.drawControl(QStyle::CE_PushButtonLabel, option);
+    KyMenuButtonPainter::paint(*this, option, KyStyle::metric(KyStyle::PropertyControlHeight, this), !d->minimised);
 }

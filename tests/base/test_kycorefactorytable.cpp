@@ -100,7 +100,10 @@ const KyCoreFactoryRow kyCoreFactoryRows[] = {
         {49, "KyBoolPropertyWgt", "4EB37A74-B2A7-4ad8-9674-06F6404B1B53"},
         {50, "KyEnumPropertyWgt", "22410A51-DA1C-4c90-85AA-931F7FE6A7A5"},
         {51, "KyColorPropertyWgt", "EB99DAC7-1DC6-4c18-8E85-643B6CF03E64"},
+        {52, "KyNodePropertyWgt", "23441977-1505-4718-87F1-6F88E337E661"},
+        {53, "KySkeletonPropertyWgt", "31AF9A4A-510A-49b4-8694-258A772FC607"},
         {54, "KyImagePropertyWgt", "500F8209-924A-4993-A8A4-0BEEF34276C1"},
+        {55, "KyNumericNodePropertyWgt", "F1C1C375-CD5D-4a9a-9F83-3E25B8100B7A"},
         {56, "KyScript", "128"},
         {57, "KyLayeredImage", "619745FD-2DB1-47d1-934B-9C28B6268DA8"},
         {58, "KyFloatProperty", "528"},
@@ -533,7 +536,10 @@ TEST(KyCoreFactoryTable, WhatTheFileReaderGetsWithoutArguments)
         {"KyBoolPropertyWgt", "KyBoolPropertyWgt no parent unnamed"},
         {"KyEnumPropertyWgt", "KyEnumPropertyWgt no parent unnamed"},
         {"KyColorPropertyWgt", "KyColorPropertyWgt no parent unnamed"},
+        {"KyNodePropertyWgt", "KyNodePropertyWgt no parent unnamed"},
+        {"KySkeletonPropertyWgt", "KySkeletonPropertyWgt no parent unnamed"},
         {"KyImagePropertyWgt", "KyImagePropertyWgt no parent unnamed"},
+        {"KyNumericNodePropertyWgt", "KyNumericNodePropertyWgt no parent unnamed"},
     };
     for (const auto& c : cases) {
         const KyClassFactory* factory = kyFactory(c.className);

@@ -3,6 +3,7 @@
 // What the tests of the property editors share: the widget-test core with a scene node that
 // counts the scene's updates, and the editor gestures' undo steps.
 #include "elements/kynode.h"
+#include "elements/kyscene.h"
 
 #include "kywidgettest.h"
 
@@ -33,6 +34,15 @@ protected:
     int sceneUpdates() const;
     static int undoSteps();
     static QString undoCaption();
+    // A node of class T with this label, added to the scene.
+    template <typename T = KyNode>
+    static T* addNode(const QString& label)
+    {
+        auto* made = new T;
+        made->setLabel(label);
+        EXPECT_TRUE(kyScene->addNode(made));
+        return made;
+    }
 
     KyUpdateCountNode* node = nullptr;
 };

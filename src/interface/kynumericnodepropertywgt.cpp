@@ -1,0 +1,296 @@
+#include "interface/kynumericnodepropertywgt.h"
+
+#include "base/kyerrorcodes.h"
+#include "base/kyundostackhold.h"
+#include "interface/kyfloatslider.h"
+#include "interface/kynodebtn.h"
+#include "interface/kytiewgt.h"
+#include "properties/kynumericnodeproperty.h"
+#include "style/kystyle.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QBoxLayout>
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+constexpr int kyNumericNodeRefreshMs = 100;
+// The range shown when no clamped property narrows it.
+constexpr float kyNumericNodeLimit = 100000.0f;
+
+// The rows shown: slider, button and tie; button only; slider only.
+enum KyNumericNodeRows { kyBothRows = 0, kyButtonRow = 1, kySliderRow = 2 };
+
+} // namespace
+
+struct KyNumericNodePropertyWgt::Private
+{
+    QVBoxLayout* column = nullptr;
+    QHBoxLayout* row = nullptr;
+    KyFloatSlider* slider = nullptr;
+    KyNodeBtn* button = nullptr;
+    KyTieWgt* tie = nullptr;
+    int layout = kyBothRows;
+    NodeDisplay nodeDisplay = NodeAuto;
+    QTimer* timer = nullptr;
+    std::unique_ptr<KyUndoStackHold> hold;
+};
+
+KyNumericNodePropertyWgt::KyNumericNodePropertyWgt(QWidget* parent, const char* name)
+    : KyBasicPropertyWgt(parent, name)
+    , d(new (std::nothrow) Private)
+{
+    if (!d)
+        throw QStringLiteral("Out of Memory");
+    d->column = new (std::nothrow) QVBoxLayout;
+    d->row = new (std::nothrow) QHBoxLayout;
+    d->slider = new (std::nothrow) KyFloatSlider(this, "slider");
+    d->button = new (std::nothrow) KyNodeBtn(this, "nodes");
+    d->tie = new (std::nothrow) KyTieWgt(this);
+    d->timer = new (std::nothrow) QTimer(this);
+    if (!d->column || !d->row || !d->slider || !d->button || !d->tie || !d->timer)
+        throw QStringLiteral("Out of Memory");
+    const int h = KyStyle::metric(KyStyle::PropertyControlHeight, this);
+    d->slider->setFixedHeight(h);
+    d->button->setFixedHeight(h);
+    d->column->addWidget(d->slider);
+    d->column->addWidget(d->button);
+    d->row->addLayout(d->column);
+    d->row->addWidget(d->tie);
+    addLayout(d->row);
+    d->timer->setSingleShot(true);
+    connect(d->slider, &KyFloatSlider::valueChanged, this, &KyNumericNodePropertyWgt::setValue);
+    connect(d->slider, &KySlider::editStart, this, &KyNumericNodePropertyWgt::startEdit);
+    connect(d->slider, &KySlider::editEnd, this, &KyNumericNodePropertyWgt::finishEdit);
+    connect(d->button, &KyNodeBtn::selectionChanged, this, &KyNumericNodePropertyWgt::changeNode);
+    connect(d->timer, &QTimer::timeout, this, &KyNumericNodePropertyWgt::updateValue);
+}
+
+// An edit still open when the editor goes is cancelled with its hold.
+KyNumericNodePropertyWgt::~KyNumericNodePropertyWgt() = default;
+
+KyFloatSlider* KyNumericNodePropertyWgt::getSlider() const
+{
+    return d->slider;
+}
+
+KyNodeBtn* KyNumericNodePropertyWgt::getNodeButton() const
+{
+    return d->button;
+}
+
+KyTieWgt* KyNumericNodePropertyWgt::getTie() const
+{
+    return d->tie;
+}
+
+unsigned int KyNumericNodePropertyWgt::addProperty(KyProperty* prop)
+{
+    if (!prop) {
+        qWarning("NULL pointer passed to KyNumericNodePropertyWgt::addProperty()");
+        return KY_ILLEGAL_ARGUMENT;
+    }
+    auto* nodeProp = qobject_cast<KyNumericNodeProperty*>(prop);
+    if (!nodeProp) {
+        qWarning("Illegal property type passed to KyNumericNodePropertyWgt::addProperty()");
+        return KY_ILLEGAL_ARGUMENT;
+    }
+    if (const unsigned int result = KyBasicPropertyWgt::addProperty(prop))
+        return result;
+    connect(nodeProp, &KyProperty::currentValueChanged, this, &KyNumericNodePropertyWgt::propertyChangeNotify);
+    connect(nodeProp, &KyProperty::lockStateChanged, this, &KyNumericNodePropertyWgt::propStateChangeNotify);
+    connect(nodeProp, &KyNumericProperty::minMaxChanged, this, &KyNumericNodePropertyWgt::propStateChangeNotify);
+    connect(nodeProp, &KyNumericProperty::clampedChanged, this, &KyNumericNodePropertyWgt::propStateChangeNotify);
+    if (!isExplicitlyHidden())
+        updateValue();
+    return KY_NO_ERROR;
+}
+
+void KyNumericNodePropertyWgt::removeAllProperties()
+{
+    if (getNumProperties() == 0)
+        return;
+    KyBasicPropertyWgt::removeAllProperties();
+    if (!isExplicitlyHidden())
+        updateValue();
+}
+
+bool KyNumericNodePropertyWgt::doOptionsDialog()
+{
+    // The core has no property settings dialog yet; nothing was changed.
+    return false;
+}
+
+void KyNumericNodePropertyWgt::setNodeDisplay(NodeDisplay mode)
+{
+    if (mode == d->nodeDisplay)
+        return;
+    d->nodeDisplay = mode;
+    updateValue();
+}
+
+KyNumericNodePropertyWgt::NodeDisplay KyNumericNodePropertyWgt::getNodeDisplay() const
+{
+    return d->nodeDisplay;
+}
+
+void KyNumericNodePropertyWgt::showEvent(QShowEvent* event)
+{
+    updateValue();
+    KyBasicPropertyWgt::showEvent(event);
+}
+
+void KyNumericNodePropertyWgt::updateValue()
+{
+    const auto* first = static_cast<const KyNumericNodeProperty*>(getFirstProperty());
+    if (!first)
+        return;
+    float shown = float(first->getValue());
+    bool mixed = false;
+    float min = -kyNumericNodeLimit;
+    float max = kyNumericNodeLimit;
+    bool clamped = false;
+    bool percent = false;
+    double sensitivity = 0.0;
+    bool locked = true;
+    bool invalidWithoutNode = true;
+    KyNode* node = first->getNode();
+    bool nodeMixed = false;
+    bool anyNode = false;
+    for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();) {
+        const auto* prop = static_cast<const KyNumericNodeProperty*>(it.next());
+        // Unordered values differ too.
+        if (!(float(prop->getValue()) == shown))
+            mixed = true;
+        if (prop->isClamped()) {
+            float propMin = 0.0f;
+            float propMax = 0.0f;
+            prop->getMinMax(propMin, propMax);
+            min = std::max(min, propMin);
+            max = std::min(max, propMax);
+            clamped = true;
+        }
+        percent = percent || prop->getDisplayAsPercent();
+        sensitivity += prop->getSensitivity();
+        locked = locked && prop->isLocked();
+        invalidWithoutNode = invalidWithoutNode && prop->isInvalidWithoutNode();
+        KyNode* propNode = prop->getNode();
+        nodeMixed = nodeMixed || propNode != node;
+        anyNode = anyNode || propNode;
+    }
+    sensitivity /= getNumProperties();
+
+    {
+        const QSignalBlocker blocker(d->slider);
+        if (clamped) {
+            if (max > min) {
+                d->slider->setMinMax(min, max);
+            } else {
+                // Ranges that do not meet leave no value in common.
+                d->slider->setMinMax(0.0f, 1.0f);
+                shown = 1.0f;
+                mixed = true;
+            }
+        }
+        d->slider->setClamped(clamped);
+        d->slider->setIndeterminate(mixed);
+        d->slider->setDisplayAsPercent(percent);
+        d->slider->setValue(shown);
+        d->slider->setSensitivity(float(sensitivity));
+        d->slider->update();
+    }
+    d->slider->setEnabled(!locked);
+
+    {
+        const QSignalBlocker blocker(d->button);
+        if (nodeMixed)
+            d->button->setIndeterminate();
+        else
+            d->button->setNode(node);
+    }
+
+    int rows = kyBothRows;
+    if (d->nodeDisplay == NodeNever)
+        rows = kySliderRow;
+    else if (d->nodeDisplay != NodeAlways && !anyNode && invalidWithoutNode)
+        rows = kyButtonRow;
+    if (rows != d->layout) {
+        d->slider->setVisible(rows != kyButtonRow);
+        d->button->setVisible(rows != kySliderRow);
+        d->tie->setVisible(rows == kyBothRows);
+        d->layout = rows;
+    }
+}
+
+void KyNumericNodePropertyWgt::changeNode(KyNode* node)
+{
+    if (getNumProperties() == 0)
+        return;
+    {
+        KyUndoStackHold hold;
+        for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();)
+            static_cast<KyNumericNodeProperty*>(it.next())->setNode(node);
+        hold.accept(editCaption());
+    }
+    updateValue();
+}
+
+void KyNumericNodePropertyWgt::setValue(float value)
+{
+    for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();) {
+        auto* prop = static_cast<KyNumericNodeProperty*>(it.next());
+        prop->setValue(float(prop->adjustValue(value)));
+    }
+    updateValue();
+}
+
+void KyNumericNodePropertyWgt::propertyChangeNotify()
+{
+    d->timer->start(kyNumericNodeRefreshMs);
+}
+
+void KyNumericNodePropertyWgt::propStateChangeNotify()
+{
+    updateValue();
+    repaint();
+}
+
+void KyNumericNodePropertyWgt::startEdit()
+{
+    if (getNumProperties() == 0)
+        return;
+    if (d->hold) {
+        qWarning("Undo Stack already being held in KyNumericNodePropertyWgt::startEdit()!");
+        // The properties record their edits only when the edits finish: the stale edit is
+        // cancelled on them before its hold goes.
+        for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();)
+            it.next()->cancelEdit();
+        d->hold.reset();
+    }
+    d->hold.reset(new (std::nothrow) KyUndoStackHold);
+    if (!d->hold)
+        throw QStringLiteral("Out of Memory");
+    for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();)
+        it.next()->beginEdit();
+}
+
+void KyNumericNodePropertyWgt::finishEdit()
+{
+    if (getNumProperties() == 0)
+        return;
+    for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();)
+        it.next()->finishEdit();
+    if (d->hold) {
+        d->hold->accept(editCaption());
+        d->hold.reset();
+    }
+}
+
+QString KyNumericNodePropertyWgt::editCaption() const
+{
+    const KyProperty* first = getFirstProperty();
+    const QString label = first ? first->getLabel() : QString();
+    return label.isEmpty() ? tr("Unnamed") : label;
+}
