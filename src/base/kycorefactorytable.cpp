@@ -19,6 +19,19 @@
 #include "actions/kyrendersettingsaction.h"
 #include "actions/kyrenderaction.h"
 #include "actions/kysavelastrenderaction.h"
+#include "actions/kykavstudiohelpaction.h"
+#include "actions/kykavstudioonlinehelpaction.h"
+#include "actions/kyaboutkavstudioaction.h"
+#include "actions/kyabouthardwareaction.h"
+#include "actions/kyaboutpluginsaction.h"
+#include "actions/kyreportabugaction.h"
+#include "actions/kykavwebsiteaction.h"
+#include "actions/kyfrequentquestionsaction.h"
+#include "actions/kykavtutorialsaction.h"
+#include "actions/kykavforumsaction.h"
+#include "actions/kykavgalleriesaction.h"
+#include "actions/kyquickstartaction.h"
+#include "actions/kywhatsthisaction.h"
 #include "actions/kyrefreshimagesaction.h"
 #include "actions/kyautorefreshimagesaction.h"
 #include "base/kyfileiosettings.h"
@@ -51,10 +64,12 @@
 #include "fileio/kywinaudioclip.h"
 #include "general/kyscript.h"
 #include "interface/kyboolpropertywgt.h"
+#include "interface/kycamerapane.h"
 #include "interface/kycolorpropertywgt.h"
 #include "interface/kyenumpropertywgt.h"
 #include "interface/kyfloatpropertywgt.h"
 #include "interface/kyimagepropertywgt.h"
+#include "interface/kyhelppane.h"
 #include "interface/kyintpropertywgt.h"
 #include "interface/kypanesettings.h"
 #include "interface/kyrendersettingspane.h"
@@ -429,11 +444,56 @@ const KyTClassFactory<KyRenderAction> kyCoreFactoryRenderAction(KyGUID::fromCStr
 // 111
 const KyTClassFactory<KySaveLastRenderAction> kyCoreFactorySaveLastRenderAction(KyGUID::fromCString("005EC3C2-0514-4020-B67E-196604038B02"));
 
+// 129
+const KyTClassFactory<KyKavStudioHelpAction> kyCoreFactoryKavStudioHelpAction(KyGUID::fromCString("31F21173-A552-4e50-80ED-DDF6FFC426A1"));
+
+// 130
+const KyTClassFactory<KyKavStudioOnlineHelpAction> kyCoreFactoryKavStudioOnlineHelpAction(KyGUID::fromCString("B432A392-E081-47d1-9CD4-23BDF3EE7F7C"));
+
+// 131
+const KyTClassFactory<KyAboutKavStudioAction> kyCoreFactoryAboutKavStudioAction(KyGUID::fromCString("552D2C3A-3706-4879-A9F4-021E785067D7"));
+
+// 132
+const KyTClassFactory<KyAboutHardwareAction> kyCoreFactoryAboutHardwareAction(KyGUID::fromCString("E35F648F-3EA8-4601-87F1-E13A0327D896"));
+
+// 133
+const KyTClassFactory<KyAboutPluginsAction> kyCoreFactoryAboutPluginsAction(KyGUID::fromCString("E993AB24-30FE-4ba0-9F85-FCED5375322D"));
+
+// 134
+const KyTClassFactory<KyReportABugAction> kyCoreFactoryReportABugAction(KyGUID::fromCString("99396624-4A4F-40d7-B87B-256BC95DB3BE"));
+
+// 135
+const KyTClassFactory<KyKAVWebSiteAction> kyCoreFactoryKAVWebSiteAction(KyGUID::fromCString("781E36D7-E445-4e3f-95B2-93B06B139811"));
+
+// 136
+const KyTClassFactory<KyFrequentQuestionsAction> kyCoreFactoryFrequentQuestionsAction(KyGUID::fromCString("50754CAC-6E98-43d0-BD95-14B102AF1043"));
+
+// 137
+const KyTClassFactory<KyKAVTutorialsAction> kyCoreFactoryKAVTutorialsAction(KyGUID::fromCString("9CF06D5F-87F5-49af-B5D8-41DEF4CDE009"));
+
+// 138
+const KyTClassFactory<KyKAVForumsAction> kyCoreFactoryKAVForumsAction(KyGUID::fromCString("05CCB083-75AC-45d2-B59E-BCD4E82A5DF7"));
+
+// 139
+const KyTClassFactory<KyKAVGalleriesAction> kyCoreFactoryKAVGalleriesAction(KyGUID::fromCString("DBBA10A4-ABC6-4246-BFB0-B994E6B50F78"));
+
+// 140
+const KyTClassFactory<KyQuickStartAction> kyCoreFactoryQuickStartAction(KyGUID::fromCString("671BD2B3-3FE7-492e-98EC-0765CD92287E"));
+
+// 192
+const KyTClassFactory<KyWhatsThisAction> kyCoreFactoryWhatsThisAction(KyGUID::fromCString("1C25D55B-8294-45fb-9B61-9573B3C7CF67"));
+
 // 193
 const KyTClassFactory<KyRefreshImagesAction> kyCoreFactoryRefreshImagesAction(KyGUID::fromCString("A9EC95DF-47F8-4741-9689-5FE948B9FF99"));
 
 // 194
 const KyTClassFactory<KyAutoRefreshImagesAction> kyCoreFactoryAutoRefreshImagesAction(KyGUID::fromCString("3C55160F-72FD-475c-9317-632E5734AC43"));
+
+// 272
+const KyTClassFactory<KyCameraPane> kyCoreFactoryCameraPane(KyGUID::fromCString("F3D42CCE-8CCB-4517-A905-45241F2F7A0D"));
+
+// 276
+const KyTClassFactory<KyHelpPane> kyCoreFactoryHelpPane(KyGUID::fromCString("85EF5E5D-C7DE-480a-A66D-FC115D6D8AA0"));
 
 // 277
 const KyTClassFactory<KyRenderSettingsPane> kyCoreFactoryRenderSettingsPane(KyGUID::fromCString("96B92C0C-27C0-4e9f-BE2D-123416C9572A"));
