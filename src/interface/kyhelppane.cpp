@@ -114,7 +114,7 @@ KyHelpPane::KyHelpPane()
     connect(d->nav, &KyStaticBrowser::linkClicked, this, &KyHelpPane::followLink);
     // An entry of the list is a page opened before, named by its full path.
     connect(d->source, &QComboBox::textActivated, this, &KyHelpPane::setMainPage);
-    connect(d->main, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { followLink(url.toString()); });
+    connect(d->main, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { follow(d->main, url.toString()); });
     connect(d->main, &QTextBrowser::backwardAvailable, d->back, &QPushButton::setEnabled);
     connect(d->back, &QPushButton::clicked, d->main, &QTextBrowser::backward);
     connect(d->main, &QTextBrowser::forwardAvailable, d->forward, &QPushButton::setEnabled);
@@ -157,7 +157,11 @@ void KyHelpPane::openFile(const QString& url)
 
 void KyHelpPane::followLink(const QString& link)
 {
-    QTextBrowser* sender = qobject_cast<QTextBrowser*>(QObject::sender());
+    follow(qobject_cast<QTextBrowser*>(sender()), link);
+}
+
+void KyHelpPane::follow(QTextBrowser* from, const QString& link)
+{
     const QUrl url(link);
     // A link without a protocol is a file, as in the pages' own folders.
     const bool local = url.isLocalFile() || url.scheme().isEmpty();
@@ -166,21 +170,25 @@ void KyHelpPane::followLink(const QString& link)
             kyApp->showURL(url.toString());
         return;
     }
-    QString file = url.path();
+    QString file = url.path(QUrl::FullyDecoded);
     const QString anchor = url.fragment();
     if (!file.isEmpty()) {
         file.replace(QLatin1Char('\\'), QLatin1Char('/'));
         if (file.startsWith(QLatin1Char('/'))) {
-            file.prepend(kyDocumentationPath());
-        } else if (sender) {
+            // The main browser hands over its links already joined to its page's folder: a
+            // full path of this machine stays as it is.
+            const QString inDocs = kyDocumentationPath() + file;
+            if (QFileInfo(inDocs).isFile() || !QFileInfo(file).isFile())
+                file = inDocs;
+        } else if (from) {
             // Relative to the folder of the page that holds the link.
-            const QUrl base = sender == d->nav ? d->nav->document()->baseUrl() : d->main->source();
+            const QUrl base = from == d->nav ? d->nav->document()->baseUrl() : d->main->source();
             file = base.resolved(QUrl(file)).toLocalFile();
         }
         setMainPage(file);
     }
-    if (!anchor.isEmpty() && sender)
-        sender->scrollToAnchor(anchor);
+    if (!anchor.isEmpty() && from)
+        from->scrollToAnchor(anchor);
 }
 
 void KyHelpPane::setNavPage(const QString& path)

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class QTextBrowser;
+
 // The HTML help of the documentation folder: a navigation page on the left, the current page on
 // the right with back, forward and the pages visited, and the target of the link under the
 // pointer below. Links that are no local file open in the system's browser.
@@ -25,6 +27,8 @@ private slots:
     void followLink(const QString& link);
 
 private:
+    // from: the browser whose page holds the link; it scrolls to the link's anchor.
+    void follow(QTextBrowser* from, const QString& link);
     void setNavPage(const QString& path);
     void setMainPage(const QString& path);
 
