@@ -14,6 +14,7 @@
 #include "interface/kymousebutton.h"
 #include "interface/kypanemgr.h"
 #include "opengl/ky3dviewport.h"
+#include "opengl/kyviewaction.h"
 #include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
 #include "style/kystyle.h"
@@ -253,5 +254,61 @@ TEST(KyCameraPane, ShowingAnnouncesNothingWhileHidingDoes)
         p.window->getPaneMgr()->hidePane(p.pane);
         QApplication::processEvents();
         EXPECT_EQ(seen, QList<bool>{false});
+    });
+}
+
+TEST(KyViewAction, OrbitCirclesTheFocalPointAndRotateTurnsInPlace)
+{
+    kyRunCameraPane([](KyCameraPaneParts&) {
+        auto* camera = new KyBasicCamera;
+        ASSERT_TRUE(kyScene->addNode(camera));
+        camera->setLocalPos(KyVec3(3, 4, 25));
+        camera->setLocalRot(KyQuat(KyVec3(0, 1, 0), 0.3f));
+        camera->setFocalDistance(20);
+        const KyVec3 start = camera->getLocalPos();
+        const KyVec3 focus = camera->getFocalPoint();
+        const auto distance = [](const KyVec3& a, const KyVec3& b) {
+            const KyVec3 d = a - b;
+            return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        };
+        for (const QPoint offset : {QPoint(100, 0), QPoint(0, 100), QPoint(-60, 140)}) {
+            {
+                KyViewAction orbit(camera, KyViewAction::Orbit);
+                orbit.doMove(offset.x(), offset.y());
+                // Still the focal distance away, and still looking at the focal point.
+                const KyVec3 at = camera->getLocalPos();
+                EXPECT_NEAR(distance(at, focus), 20, 1e-3) << offset.x() << "," << offset.y();
+                EXPECT_GT(distance(at, start), 1) << offset.x() << "," << offset.y();
+                kyExpectNear(camera->getFocalPoint(), focus, "orbit");
+                orbit.doMove(0, 0);
+                kyExpectNear(camera->getLocalPos(), start, "orbit back");
+            }
+            {
+                KyViewAction rotate(camera, KyViewAction::Rotate);
+                rotate.doMove(offset.x(), offset.y());
+                kyExpectNear(camera->getLocalPos(), start, "rotate");
+                EXPECT_GT(distance(camera->getFocalPoint(), focus), 1) << offset.x() << "," << offset.y();
+                rotate.doMove(0, 0);
+                kyExpectNear(camera->getFocalPoint(), focus, "rotate back");
+            }
+        }
+        // An orthographic camera neither orbits nor turns.
+        camera->setPerspective(false);
+        const KyQuat turn = camera->getLocalRot();
+        for (KyViewAction::ActionType type : {KyViewAction::Orbit, KyViewAction::Rotate}) {
+            KyViewAction action(camera, type);
+            EXPECT_FALSE(action.isActive());
+            action.doMove(100, 100);
+            kyExpectNear(camera->getLocalPos(), start, "orthographic");
+            EXPECT_EQ(camera->getLocalRot(), turn);
+        }
+        // Zooming by focal length only changes the lens.
+        const double length = camera->getFocalLength();
+        {
+            KyViewAction lens(camera, KyViewAction::FocalZoom);
+            lens.doMove(0, 50);
+            EXPECT_NEAR(camera->getFocalLength(), length + 10, 1e-3);
+            kyExpectNear(camera->getLocalPos(), start, "lens");
+        }
     });
 }
