@@ -14,6 +14,7 @@
 #include "opengl/kyopengl.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTranslator>
 #include <QtGui/QOpenGLFunctions>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
@@ -83,6 +84,38 @@ TEST(KyAboutHardwareDlg, ReportRulesForVersionsPixelBufferAndLimits)
         EXPECT_EQ(report.count(QLatin1String("href=\"#pbuffers\"")), 2);
         EXPECT_EQ(report.count(QLatin1String("<a name=\"pbuffers\">")), 1);
     }
+}
+
+// Marks every text it is asked for, so that what passed through a translation shows.
+class KyMarkingTranslator : public QTranslator
+{
+public:
+    QString translate(const char*, const char* source, const char*, int) const override
+    {
+        return QStringLiteral("T:") + QLatin1String(source);
+    }
+    bool isEmpty() const override { return false; }
+};
+
+TEST(KyAboutHardwareDlg, TheTextureUnitsLabelAndTheVerdictsAreNeverTranslated)
+{
+    int argc = 1;
+    char name[] = "test_interface_help";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    KyMarkingTranslator translator;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
+    KyAboutHardwareDlg::Features f;
+    f.versionNumber = 2.0f;
+    f.maxTextureUnits = 8;
+    const QString report = KyAboutHardwareDlg::reportText(f);
+    QCoreApplication::removeTranslator(&translator);
+    EXPECT_TRUE(report.contains(QStringLiteral(">Number of Texture Units<")));
+    EXPECT_TRUE(report.contains(QStringLiteral(">T:Maximum Texture Size<")));
+    EXPECT_TRUE(report.contains(QStringLiteral(">T:Number of Texture Units:<")));
+    EXPECT_EQ(kyVerdictOf(report, QStringLiteral("T:Hardware Antialiasing")), QStringLiteral("Supported"));
+    EXPECT_EQ(kyVerdictOf(report, QStringLiteral("T:Shadow Map")), QStringLiteral("Not Supported"));
+    EXPECT_EQ(kyVerdictOf(report, QStringLiteral("Number of Texture Units")), QStringLiteral("8"));
 }
 
 TEST(KyAboutHardwareDlg, ReportsTheOpenGLOfTheViewports)

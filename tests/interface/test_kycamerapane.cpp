@@ -312,3 +312,57 @@ TEST(KyViewAction, OrbitCirclesTheFocalPointAndRotateTurnsInPlace)
         }
     });
 }
+
+TEST(KyMouseButton, PressReleaseAndClickSignalsNameTheButton)
+{
+    int argc = 1;
+    char name[] = "test_interface_help";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QWidget window;
+    window.resize(300, 200);
+    QPixmap small(16, 16);
+    QPixmap large(30, 20);
+    small.fill(Qt::red);
+    large.fill(Qt::blue);
+    KyMouseButton plain(&window, "Plain", small, small, large, false);
+    KyMouseButton dragging(&window, "Dragging", true);
+    EXPECT_EQ(plain.objectName(), QStringLiteral("Plain"));
+    EXPECT_EQ(plain.sizeHint(), QSize(30, 20));
+    EXPECT_EQ(dragging.cursor().shape(), Qt::SizeAllCursor);
+    window.show();
+    for (KyMouseButton* button : {&plain, &dragging}) {
+        QStringList seen;
+        QObject::connect(button, qOverload<>(&QAbstractButton::pressed), button, [&] { seen << "pressed"; });
+        QObject::connect(button, qOverload<Qt::MouseButton>(&KyMouseButton::pressed), button,
+                         [&](Qt::MouseButton b) { seen << QStringLiteral("pressed %1").arg(int(b)); });
+        QObject::connect(button, &KyMouseButton::dragged, button,
+                         [&](const QPoint& at) { seen << QStringLiteral("dragged %1 %2").arg(at.x()).arg(at.y()); });
+        QObject::connect(button, &QAbstractButton::released, button, [&] { seen << "released"; });
+        QObject::connect(button, &QAbstractButton::clicked, button, [&] { seen << "clicked"; });
+        QObject::connect(button, &KyMouseButton::rightClicked, button, [&] { seen << "rightClicked"; });
+        const QPointF centre = window.mapToGlobal(QPointF(window.rect().center()));
+        for (Qt::MouseButton which : {Qt::LeftButton, Qt::RightButton}) {
+            seen.clear();
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), button->mapToGlobal(QPointF(2, 2)), which, which,
+                              Qt::NoModifier);
+            QApplication::sendEvent(button, &press);
+            if (button->isDragMode())
+                EXPECT_EQ(button->cursor().shape(), Qt::BlankCursor);
+            QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), centre + QPointF(5, -7), Qt::NoButton, which,
+                             Qt::NoModifier);
+            QApplication::sendEvent(button, &move);
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), button->mapToGlobal(QPointF(2, 2)), which,
+                                Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(button, &release);
+            QStringList expected{QStringLiteral("pressed"), QStringLiteral("pressed %1").arg(int(which))};
+            if (button->isDragMode())
+                expected << QStringLiteral("dragged 5 -7");
+            expected << QStringLiteral("released")
+                     << QLatin1String(which == Qt::LeftButton ? "clicked" : "rightClicked");
+            EXPECT_EQ(seen, expected) << button->objectName().toStdString() << " " << int(which);
+            if (button->isDragMode())
+                EXPECT_EQ(button->cursor().shape(), Qt::SizeAllCursor);
+        }
+    }
+}

@@ -14,6 +14,7 @@
 #include <QtGui/QDesktopServices>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTextBrowser>
@@ -119,6 +120,13 @@ TEST(KyHelpPane, StartsOnTheNavigationAndHomePagesOfTheDocumentation)
         EXPECT_TRUE(p.main->toPlainText().startsWith(QLatin1String("Home")));
         EXPECT_EQ(p.visited(), QStringList{kyDocs() + QStringLiteral("/KavStudio/home.htm")});
         EXPECT_FALSE(p.back->isEnabled());
+        // The line below shows the target of the link under the pointer, on either side.
+        auto* status = p.pane->findChild<QLabel*>(QStringLiteral("HelpStatus"));
+        ASSERT_NE(status, nullptr);
+        emit p.main->highlighted(QUrl(QStringLiteral("page3.htm")));
+        EXPECT_EQ(status->text(), QStringLiteral("page3.htm"));
+        emit p.nav->highlighted(QUrl(QStringLiteral("http://www.example.test/")));
+        EXPECT_EQ(status->text(), QStringLiteral("http://www.example.test/"));
     });
 }
 
