@@ -159,6 +159,8 @@ TEST(KyAboutPluginsDlg, ListsLoadedThenFailedLibrariesAndShowsTheChosenOne)
         ASSERT_EQ(kyApp->getNumFailedPlugins(), 1);
         KyAboutPluginsDlg dialog(window);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("About Installed Plugins"));
+        EXPECT_GE(dialog.width(), 500);
+        EXPECT_GE(dialog.height(), 500);
         auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("InstalledPluginsList"));
         auto* info = dialog.findChild<KyStaticBrowser*>(QStringLiteral("InstalledPluginsInfo"));
         ASSERT_TRUE(list && info);
