@@ -205,4 +205,41 @@ TEST(KyHelpPane, CollectionsAndWhatsThisLinksBringThePaneUp)
     });
 }
 
+TEST(KyStaticBrowser, StaysOnItsTextAndFollowsLinksOnlyWhenAskedTo)
+{
+    kyRunHelpPane([](KyHelpPaneParts&) {
+        KyHelpPaneUrlRecorder recorder;
+        const QString docs = kyDocs();
+        KyStaticBrowser browser(nullptr, "Follower", true);
+        EXPECT_EQ(browser.objectName(), QStringLiteral("Follower"));
+        const QString text = QStringLiteral("<p><a href=\"http://www.example.test/a\">a</a></p>");
+        browser.setText(text, docs);
+        QStringList announced;
+        QObject::connect(&browser, &KyStaticBrowser::linkClicked, &browser,
+                         [&announced](const QString& link) { announced << link; });
+        const struct
+        {
+            const char* link;
+            bool follow;
+            QStringList opened;
+        } cases[] = {
+            {"http://www.example.test/a", true, {QStringLiteral("http://www.example.test/a")}},
+            // A link from the root goes after the context it was shown with.
+            {"/KavStudio/home.htm", true, {QUrl::fromLocalFile(docs + QStringLiteral("/KavStudio/home.htm")).toString()}},
+            {"http://www.example.test/a", false, {}},
+        };
+        for (const auto& c : cases) {
+            recorder.opened.clear();
+            announced.clear();
+            browser.setAutoFollowLinks(c.follow);
+            emit browser.anchorClicked(QUrl(QLatin1String(c.link)));
+            EXPECT_EQ(announced, QStringList{QLatin1String(c.link)});
+            EXPECT_EQ(recorder.opened, c.opened) << c.link;
+            EXPECT_EQ(browser.getText(), text);
+            EXPECT_EQ(browser.getContext(), docs);
+            EXPECT_TRUE(browser.source().isEmpty());
+        }
+    });
+}
+
 #include "test_kyhelppane.moc"
