@@ -2,6 +2,8 @@
 // camera, and the drags that move that camera, through real mouse events on the buttons.
 #include "kyapptestcore.h"
 
+#include "actions/kyaction.h"
+#include "actions/kyactionmgr.h"
 #include "base/kyapp.h"
 #include "base/kyquat.h"
 #include "base/kyundostack.h"
@@ -131,6 +133,17 @@ TEST(KyCameraPane, NineButtonsStandAtTheirPlacesUnderTheStylesMargin)
             EXPECT_EQ(button->geometry(), c.geometry) << c.name;
             EXPECT_EQ(button->isDragMode(), c.dragMode) << c.name;
             EXPECT_EQ(button->getButtonStyle(), KyStyledButton::ButtonStyle(4)) << c.name;
+        }
+        // The click buttons trigger the camera actions of their names.
+        for (const auto& [name, action] : {std::pair{"FrameSelection", "KyFrameCameraAction"},
+                                           std::pair{"AimAtSelection", "KyAimCameraAction"},
+                                           std::pair{"ResetCamera", "KyResetCameraAction"}}) {
+            KyAction* target = p.window->getActionMgr()->findAction(QLatin1String(action));
+            ASSERT_NE(target, nullptr) << action;
+            int triggered = 0;
+            QObject::connect(target, &QAction::triggered, p.pane, [&triggered] { ++triggered; });
+            p.button(name)->click();
+            EXPECT_EQ(triggered, 1) << name;
         }
     });
 }
