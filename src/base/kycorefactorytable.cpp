@@ -61,7 +61,21 @@
 #include "actions/kyactivityaction9.h"
 #include "actions/kyaimcameraaction.h"
 #include "actions/kyalwaysontopaction.h"
+#include "actions/kyabouthardwareaction.h"
+#include "actions/kyaboutkavstudioaction.h"
+#include "actions/kyaboutpluginsaction.h"
 #include "actions/kyaudioaction.h"
+#include "actions/kyfrequentquestionsaction.h"
+#include "actions/kykavforumsaction.h"
+#include "actions/kykavgalleriesaction.h"
+#include "actions/kykavstudiohelpaction.h"
+#include "actions/kykavstudioonlinehelpaction.h"
+#include "actions/kykavtutorialsaction.h"
+#include "actions/kykavwebsiteaction.h"
+#include "actions/kyquickstartaction.h"
+#include "actions/kyrefreshimagesaction.h"
+#include "actions/kyreportabugaction.h"
+#include "actions/kywhatsthisaction.h"
 #include "actions/kyautorefreshimagesaction.h"
 #include "actions/kyaddkeysaction.h"
 #include "actions/kybackdropaction.h"
@@ -224,11 +238,13 @@
 #include "general/kyscript.h"
 #include "interface/kyboolpropertywgt.h"
 #include "interface/kycirranepane.h"
+#include "interface/kycamerapane.h"
 #include "interface/kycolorpropertywgt.h"
 #include "interface/kyenumpropertywgt.h"
 #include "interface/kyfloatpropertywgt.h"
 #include "interface/kyhierarchypane.h"
 #include "interface/kyimagepropertywgt.h"
+#include "interface/kyhelppane.h"
 #include "interface/kyintpropertywgt.h"
 #include "interface/kynodepropertywgt.h"
 #include "interface/kynumericnodepropertywgt.h"
@@ -701,6 +717,42 @@ const KyTClassFactory<KyNewSpotlightAction> kyCoreFactoryNewSpotlightAction(KyGU
 // 128
 const KyTClassFactory<KyNewNodeAction> kyCoreFactoryNewNodeAction(KyGUID::fromCString("1746217D-51C9-437e-9BA8-98EE53DD37E1"));
 
+// 129
+const KyTClassFactory<KyKavStudioHelpAction> kyCoreFactoryKavStudioHelpAction(KyGUID::fromCString("31F21173-A552-4e50-80ED-DDF6FFC426A1"));
+
+// 130
+const KyTClassFactory<KyKavStudioOnlineHelpAction> kyCoreFactoryKavStudioOnlineHelpAction(KyGUID::fromCString("B432A392-E081-47d1-9CD4-23BDF3EE7F7C"));
+
+// 131
+const KyTClassFactory<KyAboutKavStudioAction> kyCoreFactoryAboutKavStudioAction(KyGUID::fromCString("552D2C3A-3706-4879-A9F4-021E785067D7"));
+
+// 132
+const KyTClassFactory<KyAboutHardwareAction> kyCoreFactoryAboutHardwareAction(KyGUID::fromCString("E35F648F-3EA8-4601-87F1-E13A0327D896"));
+
+// 133
+const KyTClassFactory<KyAboutPluginsAction> kyCoreFactoryAboutPluginsAction(KyGUID::fromCString("E993AB24-30FE-4ba0-9F85-FCED5375322D"));
+
+// 134
+const KyTClassFactory<KyReportABugAction> kyCoreFactoryReportABugAction(KyGUID::fromCString("99396624-4A4F-40d7-B87B-256BC95DB3BE"));
+
+// 135
+const KyTClassFactory<KyKAVWebSiteAction> kyCoreFactoryKAVWebSiteAction(KyGUID::fromCString("781E36D7-E445-4e3f-95B2-93B06B139811"));
+
+// 136
+const KyTClassFactory<KyFrequentQuestionsAction> kyCoreFactoryFrequentQuestionsAction(KyGUID::fromCString("50754CAC-6E98-43d0-BD95-14B102AF1043"));
+
+// 137
+const KyTClassFactory<KyKAVTutorialsAction> kyCoreFactoryKAVTutorialsAction(KyGUID::fromCString("9CF06D5F-87F5-49af-B5D8-41DEF4CDE009"));
+
+// 138
+const KyTClassFactory<KyKAVForumsAction> kyCoreFactoryKAVForumsAction(KyGUID::fromCString("05CCB083-75AC-45d2-B59E-BCD4E82A5DF7"));
+
+// 139
+const KyTClassFactory<KyKAVGalleriesAction> kyCoreFactoryKAVGalleriesAction(KyGUID::fromCString("DBBA10A4-ABC6-4246-BFB0-B994E6B50F78"));
+
+// 140
+const KyTClassFactory<KyQuickStartAction> kyCoreFactoryQuickStartAction(KyGUID::fromCString("671BD2B3-3FE7-492e-98EC-0765CD92287E"));
+
 // 141
 const KyTClassFactory<KyAlwaysOnTopAction> kyCoreFactoryAlwaysOnTopAction(KyGUID::fromCString("55ABEEC2-2FC7-4175-901A-E4655E99DCBC"));
 
@@ -854,6 +906,9 @@ const KyTClassFactory<KyCopyAction> kyCoreFactoryCopyAction(KyGUID::fromCString(
 
 // 191
 const KyTClassFactory<KyPasteAction> kyCoreFactoryPasteAction(KyGUID::fromCString("37CBB2F5-8129-4c3b-A737-C173DDA27003"));
+
+// 192
+const KyTClassFactory<KyWhatsThisAction> kyCoreFactoryWhatsThisAction(KyGUID::fromCString("1C25D55B-8294-45fb-9B61-9573B3C7CF67"));
 
 
 // 193
@@ -1093,6 +1148,9 @@ const KyTClassFactory<KyShaderPane> kyCoreFactoryShaderPane(KyGUID::fromCString(
 // 271
 const KyTClassFactory<KyLibraryPane> kyCoreFactoryLibraryPane(KyGUID::fromCString("DC7E906F-CF82-4c2c-BB4D-087BC8BB68B5"));
 
+// 272
+const KyTClassFactory<KyCameraPane> kyCoreFactoryCameraPane(KyGUID::fromCString("F3D42CCE-8CCB-4517-A905-45241F2F7A0D"));
+
 // 273
 const KyTClassFactory<KyHierarchyPane> kyCoreFactoryHierarchyPane(KyGUID::fromCString("1D03BCF7-D905-4dd1-9439-C3E7A360674C"));
 
@@ -1102,6 +1160,8 @@ const KyTClassFactory<KyTimePane> kyCoreFactoryTimePane(KyGUID::fromCString("DF8
 // 275
 const KyTClassFactory<KyCirranePane> kyCoreFactoryCirranePane(KyGUID::fromCString("E22595C2-15E8-4ce0-83BF-8FE66EC36235"));
 
+// 276
+const KyTClassFactory<KyHelpPane> kyCoreFactoryHelpPane(KyGUID::fromCString("85EF5E5D-C7DE-480a-A66D-FC115D6D8AA0"));
 
 // 277
 const KyTClassFactory<KyRenderSettingsPane> kyCoreFactoryRenderSettingsPane(KyGUID::fromCString("96B92C0C-27C0-4e9f-BE2D-123416C9572A"));

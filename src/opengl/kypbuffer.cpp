@@ -1,6 +1,7 @@
 #include "opengl/kypbuffer.h"
 
 #include "base/kyapp.h"
+#include "base/kyappsettingsmgr.h"
 #include "base/kygldiagnostics.h"
 #include "elements/kyscene.h"
 #include "opengl/ky3dviewport.h"
@@ -95,6 +96,32 @@ bool KyPBuffer::makeCurrent()
         kyPBufferInitializeGL(d->context);
     }
     return true;
+}
+
+bool KyPBuffer::isSupported() const
+{
+    return isValid();
+}
+
+bool KyPBuffer::isEnabled()
+{
+    KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr;
+    if (!settings)
+        return false;
+    settings->pushPath(QStringLiteral("OpenGL"));
+    const bool enabled = settings->getBoolValue(QStringLiteral("PixelBuffer"), false);
+    settings->popPath();
+    return enabled;
+}
+
+int KyPBuffer::getWidth() const
+{
+    return d->fbo ? d->fbo->width() : 0;
+}
+
+int KyPBuffer::getHeight() const
+{
+    return d->fbo ? d->fbo->height() : 0;
 }
 
 void KyPBuffer::doneCurrent()

@@ -22,6 +22,13 @@ public:
     KyPBuffer& operator=(const KyPBuffer&) = delete;
 
     bool isValid() const;
+    // Off-screen drawing works on this machine: the buffer's context was made.
+    bool isSupported() const;
+    // The user's "PixelBuffer" setting of the "OpenGL" group, off by default.
+    static bool isEnabled();
+    // The size of the frame buffer drawn into last; 0 before the first.
+    int getWidth() const;
+    int getHeight() const;
     bool makeCurrent();
     void doneCurrent();
     // Makes the context current and draws into a frame buffer of that size from now on, with a

@@ -4,6 +4,9 @@
 #include "interface/kysplashscreen.h"
 #include "opengl/kyembeddedimage.h"
 #include "interface/kywhatsthis.h"
+#include "interface/kymainwindow.h"
+#include "interface/kypane.h"
+#include "interface/kypanemgr.h"
 #include "base/kyapp.h"
 #include "base/kyauthor.h"
 
@@ -142,20 +145,26 @@ TEST(KyAboutScreen, AClickOrAnotherWindowClosesAndDeletesIt)
     EXPECT_TRUE(KyAppTest::waitFor([&]() { return left.isNull(); }, 5000));
 }
 
-TEST(KyWhatsThis, ALinkWithoutAHelpPaneKeepsTheWindowOpen)
+TEST(KyWhatsThis, ALinkGoesToTheHelpPaneAndClosesTheWindow)
 {
     KyAppTestCore core({}, true, false);
     ASSERT_TRUE(core.init());
-    bool withWindow = true;
+    bool withWindow = false;
     bool emptyLink = false;
+    bool paneShown = false;
     ASSERT_TRUE(core.run([&]() {
         ASSERT_NE(kyApp->getInterface(), nullptr);
+        KyPane* help = kyApp->getInterface()->getPaneMgr()->findPane("KyHelpPane");
+        ASSERT_NE(help, nullptr);
+        ASSERT_FALSE(help->isVisible());
         QWidget widget;
         auto* whatsThis = new KyWhatsThis(&widget, QStringLiteral("See <a href=\"page.htm\">page</a>"));
         withWindow = whatsThis->clicked(QStringLiteral("page.htm"));
+        paneShown = help->isVisible();
         emptyLink = whatsThis->clicked(QString());
     }));
-    EXPECT_FALSE(withWindow);
+    EXPECT_TRUE(withWindow);
+    EXPECT_TRUE(paneShown);
     EXPECT_TRUE(emptyLink);
 }
 

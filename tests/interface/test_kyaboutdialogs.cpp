@@ -1,0 +1,199 @@
+// The hardware report and the installed plug-ins dialog in a core with an interface: the report
+// of this machine's OpenGL and its verdict rules, and the list of loaded and failed libraries.
+#include "kyapptestcore.h"
+#include "kytesthome.h"
+
+#include "base/kyapp.h"
+#include "base/kyplugin.h"
+#include "interface/kyabouthardwaredlg.h"
+#include "interface/kyaboutpluginsdlg.h"
+#include "interface/kyfailedpluginitem.h"
+#include "interface/kymainwindow.h"
+#include "interface/kypluginitem.h"
+#include "interface/kystaticbrowser.h"
+#include "opengl/kyopengl.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTranslator>
+#include <QtGui/QOpenGLFunctions>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTextBrowser>
+#include <QtWidgets/QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void kyRunInterface(const std::function<void(KyMainWindow*)>& body)
+{
+    bool ran = false;
+    KyAppTestCore core({}, true, false);
+    EXPECT_TRUE(core.run([&] {
+        ran = true;
+        ASSERT_NE(core->getInterface(), nullptr);
+        body(core->getInterface());
+    }));
+    EXPECT_TRUE(ran);
+}
+
+// The verdict a feature row of the report gives.
+QString kyVerdictOf(const QString& report, const QString& label)
+{
+    const qsizetype at = report.indexOf(QLatin1Char('>') + label + QLatin1Char('<'));
+    if (at < 0)
+        return QStringLiteral("no row");
+    const qsizetype cell = report.indexOf(QLatin1String("<td>"), at);
+    const qsizetype end = report.indexOf(QLatin1String("<br>"), cell);
+    QString value = report.mid(cell + 4, end - cell - 4);
+    value.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    return value;
+}
+
+} // namespace
+
+TEST(KyAboutHardwareDlg, ReportRulesForVersionsPixelBufferAndLimits)
+{
+    KyAboutHardwareDlg::Features f;
+    f.version = QStringLiteral("1.3 Test");
+    f.maxTextureSize = 2048;
+    f.pixelBufferSupported = true;
+    f.pixelBufferWidth = 640;
+    f.pixelBufferHeight = 480;
+    const struct
+    {
+        float version;
+        bool pixelBufferEnabled;
+        const char* antialiasing;
+        const char* size;
+    } cases[] = {
+        {1.3f, false, "Supported", "Not Enabled"},
+        {1.2f, true, "Not Supported", "640 x 480"},
+        {2.1f, true, "Supported", "640 x 480"},
+    };
+    for (const auto& c : cases) {
+        f.versionNumber = c.version;
+        f.pixelBufferEnabled = c.pixelBufferEnabled;
+        const QString report = KyAboutHardwareDlg::reportText(f);
+        EXPECT_EQ(kyVerdictOf(report, QStringLiteral("Hardware Antialiasing")), QLatin1String(c.antialiasing)) << c.version;
+        EXPECT_EQ(kyVerdictOf(report, QStringLiteral("Pixel Buffer")), QStringLiteral("Supported")) << c.version;
+        EXPECT_EQ(kyVerdictOf(report, QStringLiteral("Pixel Buffer Size")), QLatin1String(c.size)) << c.version;
+        EXPECT_EQ(kyVerdictOf(report, QStringLiteral("Maximum Texture Size")), QStringLiteral("2048 x 2048"));
+        EXPECT_EQ(kyVerdictOf(report, QStringLiteral("MultiTexturing")), QStringLiteral("Not Supported"));
+        // Both pixel buffer rows lead to the one explanation.
+        EXPECT_EQ(report.count(QLatin1String("href=\"#pbuffers\"")), 2);
+        EXPECT_EQ(report.count(QLatin1String("<a name=\"pbuffers\">")), 1);
+    }
+}
+
+// Marks every text it is asked for, so that what passed through a translation shows.
+class KyMarkingTranslator : public QTranslator
+{
+public:
+    QString translate(const char*, const char* source, const char*, int) const override
+    {
+        return QStringLiteral("T:") + QLatin1String(source);
+    }
+    bool isEmpty() const override { return false; }
+};
+
+TEST(KyAboutHardwareDlg, TheTextureUnitsLabelAndTheVerdictsAreNeverTranslated)
+{
+    int argc = 1;
+    char name[] = "test_interface_help";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    KyMarkingTranslator translator;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
+    KyAboutHardwareDlg::Features f;
+    f.versionNumber = 2.0f;
+    f.maxTextureUnits = 8;
+    const QString report = KyAboutHardwareDlg::reportText(f);
+    QCoreApplication::removeTranslator(&translator);
+    EXPECT_TRUE(report.contains(QStringLiteral(">Number of Texture Units<")));
+    EXPECT_TRUE(report.contains(QStringLiteral(">T:Maximum Texture Size<")));
+    EXPECT_TRUE(report.contains(QStringLiteral(">T:Number of Texture Units:<")));
+    EXPECT_EQ(kyVerdictOf(report, QStringLiteral("T:Hardware Antialiasing")), QStringLiteral("Supported"));
+    EXPECT_EQ(kyVerdictOf(report, QStringLiteral("T:Shadow Map")), QStringLiteral("Not Supported"));
+    EXPECT_EQ(kyVerdictOf(report, QStringLiteral("Number of Texture Units")), QStringLiteral("8"));
+}
+
+TEST(KyAboutHardwareDlg, ReportsTheOpenGLOfTheViewports)
+{
+    kyRunInterface([](KyMainWindow* window) {
+        QString version;
+        int maxSize = 0;
+        ASSERT_TRUE(KyOpenGL::withContext([&](QOpenGLFunctions* gl) {
+            version = QString::fromLatin1(reinterpret_cast<const char*>(gl->glGetString(GL_VERSION)));
+            gl->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+        }));
+        ASSERT_FALSE(version.isEmpty());
+        KyAboutHardwareDlg dialog(window);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Current Hardware Features"));
+        EXPECT_GE(dialog.width(), 450);
+        EXPECT_GE(dialog.height(), 520);
+        auto* browser = dialog.findChild<QTextBrowser*>(QStringLiteral("HardwareBrowser"));
+        ASSERT_NE(browser, nullptr);
+        const QString text = browser->toPlainText();
+        EXPECT_TRUE(text.contains(version)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("%1 x %1").arg(maxSize))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Maximum Texture Size:")));
+        // No Cancel: Accept, relabelled, is the only way out.
+        QStringList shown;
+        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (!button->isHidden() && !button->text().isEmpty())
+                shown << button->text();
+        EXPECT_EQ(shown, QStringList{QStringLiteral("Ok")});
+    });
+}
+
+TEST(KyAboutPluginsDlg, ListsLoadedThenFailedLibrariesAndShowsTheChosenOne)
+{
+    const QString plugins = KyAppTest::home() + QStringLiteral("/plugins");
+    for (const char* name : {"A.so", "b.so"})
+        ASSERT_TRUE(KyTestHome::copyFile(QStringLiteral(KY_TEST_PLUGIN_DIR "/") + QLatin1String(name),
+                                         plugins + QLatin1Char('/') + QLatin1String(name)));
+    ASSERT_TRUE(KyTestHome::writeFile(plugins + QStringLiteral("/broken.so"), "no library\n"));
+    kyRunInterface([&](KyMainWindow* window) {
+        ASSERT_EQ(kyApp->getNumPlugins(), 2);
+        ASSERT_EQ(kyApp->getNumFailedPlugins(), 1);
+        KyAboutPluginsDlg dialog(window);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("About Installed Plugins"));
+        EXPECT_GE(dialog.width(), 500);
+        EXPECT_GE(dialog.height(), 500);
+        auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("InstalledPluginsList"));
+        auto* info = dialog.findChild<KyStaticBrowser*>(QStringLiteral("InstalledPluginsInfo"));
+        ASSERT_TRUE(list && info);
+        EXPECT_TRUE(info->getAutoFollowLinks());
+        ASSERT_EQ(list->topLevelItemCount(), 3);
+        QStringList rows;
+        for (int i = 0; i < 3; ++i) {
+            const QTreeWidgetItem* item = list->topLevelItem(i);
+            rows << item->text(0) + QLatin1Char('|') + item->text(1) + QLatin1Char('|') + item->text(2);
+        }
+        EXPECT_EQ(rows, QStringList({QStringLiteral("Loaded|A.so|A"), QStringLiteral("Loaded|b.so|b"),
+                                     QStringLiteral("Failed|broken.so|")}));
+        EXPECT_EQ(list->currentItem(), nullptr);
+        EXPECT_TRUE(info->getText().isEmpty());
+
+        list->setCurrentItem(list->topLevelItem(2));
+        EXPECT_EQ(list->topLevelItem(2)->type(), KyFailedPluginItem::Type);
+        const QString failed = info->getText();
+        EXPECT_TRUE(failed.contains(QStringLiteral("Plugin failed to load!")));
+        EXPECT_TRUE(failed.contains(QStringLiteral("<td width=\"95%\">%1</td>").arg(plugins + QStringLiteral("/broken.so"))));
+        EXPECT_TRUE(failed.contains(QStringLiteral("<td width=\"95%\">%1</td>").arg(kyApp->getFailedPluginReason(0))));
+
+        list->setCurrentItem(list->topLevelItem(0));
+        EXPECT_EQ(list->topLevelItem(0)->type(), KyPluginItem::Type);
+        const KyPlugin* a = kyApp->getPlugin(0);
+        const QString loaded = info->getText();
+        const QString row = QStringLiteral("<tr><td width=\"5%\"><B>%1</B></td><td width=\"95%\">%2</td></tr>");
+        for (const auto& [label, value] : {std::pair{"Filename:", a->getFilename()}, std::pair{"Plugin:", a->getName()},
+                                           std::pair{"Author:", a->getAuthor()},
+                                           std::pair{"Version:", a->getVersionString()}}) {
+            EXPECT_EQ(loaded.count(QLatin1String(label)), 1) << label;
+            EXPECT_TRUE(loaded.contains(row.arg(QLatin1String(label), value))) << label;
+        }
+        EXPECT_TRUE(loaded.endsWith(QStringLiteral("<hr>%1</td></tr></table>").arg(a->getDescription())));
+    });
+}
