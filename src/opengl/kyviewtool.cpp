@@ -1,13 +1,19 @@
 #include "opengl/kyviewtool.h"
 
+#include "actions/kyactionmenu.h"
+
 #include <QtCore/QString>
+#include <QtQml/QJSEngine>
 
 KyViewTool::KyViewTool(QObject* parent)
     : KyBase(parent)
 {
 }
 
-KyViewTool::~KyViewTool() = default;
+KyViewTool::~KyViewTool()
+{
+    delete m_optionsMenu;
+}
 
 void KyViewTool::activate()
 {
@@ -56,3 +62,14 @@ int KyViewTool::getOptionsMenuVersion() const
 }
 
 void KyViewTool::added(KyViewportMgr*) {}
+
+KyActionMenu* KyViewTool::getOptionsMenu()
+{
+    if (!m_optionsMenu) {
+        m_optionsMenu = new KyActionMenu;
+        // The tool owns it, also when a script holds it.
+        QJSEngine::setObjectOwnership(m_optionsMenu, QJSEngine::CppOwnership);
+        buildOptionsMenu(m_optionsMenu);
+    }
+    return m_optionsMenu;
+}

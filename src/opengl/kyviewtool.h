@@ -45,10 +45,18 @@ public:
     virtual int getOptionsMenuVersion() const;
     virtual void added(KyViewportMgr* mgr);
 
+public slots:
+    // The tool's option menu, made and filled by buildOptionsMenu on first use; the tool owns it.
+    // The user's changes to it are kept: the default interface does not rebuild it.
+    KyActionMenu* getOptionsMenu();
+
 signals:
     // The tool's overlay changed: the views must repaint.
     void drawnDataChanged();
     // When the viewport manager makes the tool the active one, and when another takes its place.
     void activated();
     void deactivated();
+
+private:
+    KyActionMenu* m_optionsMenu = nullptr;
 };

@@ -15,6 +15,11 @@ void TestPane::buildOptionsMenu(KyActionMenu* menu) const
     menu->insertSeparator();
 }
 
+void KyTestMoveTool::buildOptionsMenu(KyActionMenu* menu) const
+{
+    menu->insertAction(QStringLiteral("KyTestToolOption"));
+}
+
 namespace {
 
 const KyTClassFactory<KyTestF4First> kyActionTest1(0x7E571001);

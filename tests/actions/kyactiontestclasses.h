@@ -173,6 +173,7 @@ class KyTestMoveTool : public KyViewTool
     Q_OBJECT
 public:
     KyTestMoveTool() { setName("Move Tool"); }
+    void buildOptionsMenu(KyActionMenu* menu) const override;
 };
 
 class KyTestSpinTool : public KyViewTool

@@ -340,6 +340,12 @@ TEST(KyActionMgr, TheDefaultInterfaceHoldsTheBuiltInLayoutAndEveryActionsDefault
             ASSERT_EQ(mouse.at(KyViewportMgr::RotateCamera - 1), KyViewportMgr::getAcceleratorString(KyViewportMgr::CtrlShiftMidClick));
             const QStringList keys = KyActionTest::keys(mgr);
             ASSERT_TRUE(keys.contains(QStringLiteral("KyTestEdit=Ctrl+Alt+E")));
+            // So does what the user put into a tool's option menu.
+            KyActionMenu* toolOptions = views->findTool("KyTestMoveTool")->getOptionsMenu();
+            ASSERT_EQ(menuText(toolOptions), QStringLiteral("A:KyTestToolOption"));
+            EXPECT_EQ(views->findTool("KyTestMoveTool")->getOptionsMenu(), toolOptions);
+            toolOptions->insertSeparator();
+            toolOptions->insertAction(QStringLiteral("KyTestEdit"));
 
             for (int round = 0; round < 2; ++round) {
                 EXPECT_EQ(menuText(mgr->getMenu()), expected.join(QLatin1Char(','))) << "round " << round;
@@ -350,6 +356,8 @@ TEST(KyActionMgr, TheDefaultInterfaceHoldsTheBuiltInLayoutAndEveryActionsDefault
                           KyActionMenu::Pane);
                 EXPECT_EQ(KyActionTest::keys(mgr), keys);
                 EXPECT_EQ(mouseAccels(), mouse);
+                EXPECT_EQ(menuText(views->findTool("KyTestMoveTool")->getOptionsMenu()),
+                          QStringLiteral("A:KyTestToolOption,S,A:KyTestEdit"));
                 mgr->buildDefaultInterface();
                 QCoreApplication::processEvents();
             }
