@@ -22,8 +22,9 @@ namespace {
 
 constexpr int kyBenchFactoryCount = 1300;
 
-// Stand-ins for the catalogue rows not built yet: each needs a class name of its own, so each gets
-// a copy of QObject's meta-object whose class-name string is replaced. The string table is the
+// The list holds the core's own factories, padded with stand-ins to a size a content library with
+// many plug-ins reaches. Each stand-in needs a class name of its own, so each gets a copy of
+// QObject's meta-object whose class-name string is replaced. The string table is the
 // toolkit's: per string an offset from the table's start and a length, then the characters.
 struct KyBenchMetaObject
 {
@@ -65,24 +66,34 @@ struct KyBenchCatalogue
     std::unordered_map<KyGUID, const KyClassFactory*> byId;
     std::unordered_map<QString, const KyClassFactory*> byName;
 
+    void add(const KyClassFactory* factory)
+    {
+        ids.push_back(factory->classID());
+        names.push_back(QString::fromLatin1(factory->className()));
+        byId.emplace(ids.back(), factory);
+        byName.emplace(names.back(), factory);
+    }
+
     KyBenchCatalogue()
     {
+        const int builtIn = KyCoreFactories::numClassFactories();
+        for (int i = 0; i < builtIn; ++i)
+            add(KyCoreFactories::getClassFactory(i));
         for (int i = 0; i < kyBenchFactoryCount; ++i) {
+            missingIds.push_back(KyGUID(0x7000000u + unsigned(i), 1, 2, 3, 4, 5, 6, 7, 8, 9, 10));
+            missingNames.push_back(QStringLiteral("KyBenchMissingClass%1").arg(i));
+        }
+        for (int i = builtIn; i < kyBenchFactoryCount; ++i) {
             const QByteArray name = "KyBenchCatalogueClass" + QByteArray::number(i);
             metas.emplace_back(name);
             // Like the catalogue: legacy numbers for some rows, full identifiers for the rest.
             const KyGUID id = i % 5 == 0
-                ? KyGUID::fromLegacyClassID(unsigned(16 + i))
+                ? KyGUID::fromLegacyClassID(unsigned(0x10000 + i))
                 : KyGUID(0x5D5FB26Fu + unsigned(i) * 7919u, ushort(i), 0x4BA7, 0x89, 0xDF, uchar(i),
                          0x56, 0xA3, uchar(i >> 8), 0xE8, 0x80);
             factories.push_back(std::make_unique<KyBenchFactory>(&metas.back().meta, id));
             KyCoreFactories::addClassFactory(factories.back().get());
-            ids.push_back(id);
-            names.push_back(QString::fromLatin1(name));
-            byId.emplace(id, factories.back().get());
-            byName.emplace(names.back(), factories.back().get());
-            missingIds.push_back(KyGUID(0x7000000u + unsigned(i), 1, 2, 3, 4, 5, 6, 7, 8, 9, 10));
-            missingNames.push_back(QStringLiteral("KyBenchMissingClass%1").arg(i));
+            add(factories.back().get());
         }
     }
 };
