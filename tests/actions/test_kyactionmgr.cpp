@@ -336,8 +336,9 @@ TEST(KyActionMgr, TheDefaultInterfaceHoldsTheBuiltInLayoutAndEveryActionsDefault
                                "A:KySideBySideAction,A:KyTopAndBottomAction,A:KyFourViewsAction,A:Ky2Right1LeftAction,"
                                "A:Ky2Top1BottomAction,A:Ky2Left1RightAction,A:Ky2Bottom1TopAction,A:Ky3Right1LeftAction,"
                                "A:Ky3Top1BottomAction,A:Ky3Left1RightAction,A:Ky3Bottom1TopAction],"
-                               "M:&Tabs[A:KyTestMissingPaneAction,A:KyTestApplePaneAction,A:KyContentPaneAction,A:KyRenderPaneAction,"
-                               "A:KyScenePaneAction,A:KyShaderPaneAction,A:KyTestPaneAction,A:KyTimePaneAction],S,"
+                               "M:&Tabs[A:KyTestMissingPaneAction,A:KyTestApplePaneAction,A:KyContentPaneAction,A:KyHelpPaneAction,"
+                               "A:KyRenderPaneAction,A:KyScenePaneAction,A:KyShaderPaneAction,A:KyTestPaneAction,"
+                               "A:KyTimePaneAction,A:KyViewPaneAction],S,"
                                "A:KyAlwaysOnTopAction]"),
                 QStringLiteral("M:&Render[A:KyRenderAction,A:KyRenderSettingsAction]"),
                 QStringLiteral("M:&Create[A:KyNewCameraAction,A:KyNewPointLightAction,A:KyNewDistantLightAction,"

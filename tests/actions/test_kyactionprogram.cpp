@@ -44,7 +44,8 @@ const char* const kyDefaultTree[] = {
     ". . KySideBySideAction", ". . KyTopAndBottomAction", ". . KyFourViewsAction", ". . Ky2Right1LeftAction",
     ". . Ky2Top1BottomAction", ". . Ky2Left1RightAction", ". . Ky2Bottom1TopAction", ". . Ky3Right1LeftAction",
     ". . Ky3Top1BottomAction", ". . Ky3Left1RightAction", ". . Ky3Bottom1TopAction", ". +&Tabs",
-    ". . KyHelpPaneAction", ". . KyRenderPaneAction", ". -",
+    ". . KyContentPaneAction", ". . KyHelpPaneAction", ". . KyRenderPaneAction", ". . KyScenePaneAction",
+    ". . KyShaderPaneAction", ". . KyTimePaneAction", ". . KyViewPaneAction", ". -",
     ". KyAlwaysOnTopAction",
     "+&Render", ". KyRenderAction", ". KyRenderSettingsAction",
     "+&Create", ". KyNewCameraAction", ". KyNewPointLightAction", ". KyNewDistantLightAction",
@@ -119,6 +120,6 @@ TEST(KavStudioActions, TheMenuTreeIsTheDefaultInterfaceAndCtrlQEndsTheProgram)
     QStringList expected;
     for (const char* line : kyDefaultTree)
         expected << QLatin1String(line);
-    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(walked, expected) << walked.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("--------------- KAV Studio 2.0.0.16  exited ------------------")));
 }
