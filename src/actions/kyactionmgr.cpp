@@ -2,6 +2,7 @@
 
 #include "actions/kyaction.h"
 #include "actions/kyactionmenu.h"
+#include "actions/kycustomaction.h"
 #include "base/kyapp.h"
 #include "base/kyclassfactory.h"
 #include "interface/kypane.h"
@@ -38,6 +39,16 @@ struct KyActionMgr::Private
     QMainWindow* mainWindow = nullptr;
     KyPaneMgr* paneMgr = nullptr;
     KyActionMenu* mainMenu = nullptr;
+    QList<KyCustomAction*> customActions;
+
+    KyCustomAction* customAction(int which, const char* operation) const
+    {
+        if (which >= 0 && which < customActions.size())
+            return customActions.at(which);
+        if (operation)
+            qWarning("Bad index passed to KyActionMgr::%s()", operation);
+        return nullptr;
+    }
 };
 
 KyActionMgr::KyActionMgr(QMainWindow* mainWindow, KyPaneMgr* paneMgr)
@@ -77,6 +88,7 @@ KyActionMgr::KyActionMgr(QMainWindow* mainWindow, KyPaneMgr* paneMgr)
 KyActionMgr::~KyActionMgr()
 {
     delete d->mainMenu;
+    qDeleteAll(d->customActions);
     if (kyActionMgrInstance == this)
         kyActionMgrInstance = nullptr;
 }
@@ -153,15 +165,101 @@ bool KyActionMgr::addActionToToolBar(const QString& className, QToolBar* bar) co
     return true;
 }
 
-bool KyActionMgr::addCustomActionToMenu(const QString&, QMenu*) const
+bool KyActionMgr::addCustomActionToMenu(const QString& name, QMenu* menu) const
 {
-    // No custom actions exist yet, so no name finds one.
-    return false;
+    QAction* action = getCustomAction(findCustomAction(name));
+    if (!action || !menu)
+        return false;
+    menu->addAction(action);
+    return true;
 }
 
-bool KyActionMgr::addCustomActionToToolBar(const QString&, QToolBar*) const
+bool KyActionMgr::addCustomActionToToolBar(const QString& name, QToolBar* bar) const
 {
-    return false;
+    QAction* action = getCustomAction(findCustomAction(name));
+    if (!action || !bar)
+        return false;
+    bar->addAction(action);
+    return true;
+}
+
+QString KyActionMgr::addCustomAction(const QString& text, const QString& description, const QString& script,
+                                     bool isFile, const QString& shortcut, const QString& iconFile)
+{
+    // The lowest free number, so a name freed by a removal is used again.
+    QString name;
+    for (int n = 0;; ++n) {
+        name = QStringLiteral("Custom%1").arg(n);
+        if (findCustomAction(name) < 0)
+            break;
+    }
+    auto* action = new KyCustomAction(name, text, description, script, isFile,
+                                      QKeySequence(shortcut, QKeySequence::PortableText), iconFile);
+    d->customActions.append(action);
+    emit customActionListChanged();
+    emit customActionAdded(name);
+    return name;
+}
+
+int KyActionMgr::findCustomAction(const QString& name) const
+{
+    for (int i = 0; i < d->customActions.size(); ++i) {
+        if (d->customActions.at(i)->objectName() == name)
+            return i;
+    }
+    return -1;
+}
+
+int KyActionMgr::getNumCustomActions() const
+{
+    return int(d->customActions.size());
+}
+
+QAction* KyActionMgr::getCustomAction(int which) const
+{
+    return d->customAction(which, nullptr);
+}
+
+QString KyActionMgr::getCustomActionName(int which) const
+{
+    const KyCustomAction* action = d->customAction(which, "getCustomActionName");
+    return action ? action->objectName() : QString();
+}
+
+QString KyActionMgr::getCustomActionText(int which) const
+{
+    const KyCustomAction* action = d->customAction(which, "getCustomActionText");
+    return action ? action->text() : QString();
+}
+
+QString KyActionMgr::getCustomActionDesc(int which) const
+{
+    const KyCustomAction* action = d->customAction(which, "getCustomActionDesc");
+    return action ? action->getDescription() : QString();
+}
+
+QString KyActionMgr::getCustomActionScript(int which) const
+{
+    const KyCustomAction* action = d->customAction(which, "getCustomActionScript");
+    return action && !action->isFile() ? action->getScript() : QString();
+}
+
+QString KyActionMgr::getCustomActionFile(int which) const
+{
+    const KyCustomAction* action = d->customAction(which, "getCustomActionFile");
+    return action && action->isFile() ? action->getScript() : QString();
+}
+
+void KyActionMgr::removeCustomAction(int which)
+{
+    KyCustomAction* action = d->customAction(which, nullptr);
+    if (!action)
+        return;
+    const QString name = action->objectName();
+    d->customActions.removeAt(which);
+    delete action;
+    emit customActionListChanged();
+    emit customActionRemoved(name);
 }
 
 void KyActionMgr::setAccel(const QString& className, const QKeySequence& key)

@@ -58,6 +58,7 @@ public:
     void buildDefaultInterface();
 
     KyPaneMgr* getPaneMgr() const;
+    QAction* getCustomAction(int which) const;
 
 public slots:
     // An empty key clears the action's key.
@@ -68,6 +69,19 @@ public slots:
     // Exactly that class, not a class derived from it.
     KyAction* findAction(const QString& className) const;
     KyActionMenu* getMenu() const;
+
+    // User-made commands, by position in creation order or by their unique name.
+    QString addCustomAction(const QString& text, const QString& description, const QString& script,
+                            bool isFile = true, const QString& shortcut = QString(),
+                            const QString& iconFile = QString());
+    int findCustomAction(const QString& name) const;
+    int getNumCustomActions() const;
+    QString getCustomActionName(int which) const;
+    QString getCustomActionText(int which) const;
+    QString getCustomActionDesc(int which) const;
+    QString getCustomActionScript(int which) const;
+    QString getCustomActionFile(int which) const;
+    void removeCustomAction(int which);
 
 signals:
     void customActionListChanged();

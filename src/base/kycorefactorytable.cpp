@@ -16,12 +16,114 @@
 #include "actions/kybackdropaction.h"
 #include "actions/kyaudioaction.h"
 #include "actions/kypreferencesaction.h"
+#include "actions/kycustomizeaction.h"
 #include "actions/kyrendersettingsaction.h"
 #include "actions/kyrenderaction.h"
 #include "actions/kysavelastrenderaction.h"
-#include "actions/kyrefreshimagesaction.h"
+#include "actions/ky2bottom1topaction.h"
+#include "actions/ky2left1rightaction.h"
+#include "actions/ky2right1leftaction.h"
+#include "actions/ky2top1bottomaction.h"
+#include "actions/ky3bottom1topaction.h"
+#include "actions/ky3left1rightaction.h"
+#include "actions/ky3right1leftaction.h"
+#include "actions/ky3top1bottomaction.h"
+#include "actions/kyactivityaction0.h"
+#include "actions/kyactivityaction1.h"
+#include "actions/kyactivityaction2.h"
+#include "actions/kyactivityaction3.h"
+#include "actions/kyactivityaction4.h"
+#include "actions/kyactivityaction5.h"
+#include "actions/kyactivityaction6.h"
+#include "actions/kyactivityaction7.h"
+#include "actions/kyactivityaction8.h"
+#include "actions/kyactivityaction9.h"
+#include "actions/kyaimcameraaction.h"
+#include "actions/kyalwaysontopaction.h"
 #include "actions/kyautorefreshimagesaction.h"
+#include "actions/kybackviewaction.h"
+#include "actions/kybottomviewaction.h"
+#include "actions/kycirranepaneaction.h"
+#include "actions/kyclearkeysfigureaction.h"
+#include "actions/kyclearkeysfiguremorphsaction.h"
+#include "actions/kyclearkeysfigureposeaction.h"
+#include "actions/kyclearkeysselecteditemsaction.h"
+#include "actions/kyclearkeystransformsaction.h"
+#include "actions/kycontentpaneaction.h"
+#include "actions/kycustomcolorsaction.h"
+#include "actions/kydeletelayoutaction.h"
+#include "actions/kydeletestyleaction.h"
+#include "actions/kyfourviewsaction.h"
+#include "actions/kyframecameraaction.h"
+#include "actions/kyfrontviewaction.h"
+#include "actions/kyhelppaneaction.h"
+#include "actions/kyhiddenlinestyleaction.h"
+#include "actions/kyleftviewaction.h"
+#include "actions/kylitwireframestyleaction.h"
+#include "actions/kylpcategoryviewaction.h"
+#include "actions/kylpcontentsearchaction.h"
+#include "actions/kylpdeleteselectedaction.h"
+#include "actions/kylpfolderlistaction.h"
+#include "actions/kylpfoldertreeaction.h"
+#include "actions/kylplargeiconaction.h"
+#include "actions/kylpshowfiletooltipaction.h"
+#include "actions/kylpsmalliconaction.h"
+#include "actions/kymaterialpicktoolaction.h"
+#include "actions/kymemorizefigureaction.h"
+#include "actions/kymemorizefiguremorphsaction.h"
+#include "actions/kymemorizefigureposeaction.h"
+#include "actions/kymemorizeselecteditemsaction.h"
+#include "actions/kymemorizetransformsaction.h"
+#include "actions/kynexttoolaction.h"
+#include "actions/kyperspectiveviewaction.h"
+#include "actions/kypicktoolaction.h"
+#include "actions/kyprevioustoolaction.h"
+#include "actions/kyrefreshimagesaction.h"
+#include "actions/kyrenderpaneaction.h"
+#include "actions/kyresetcameraaction.h"
+#include "actions/kyrestorefigureaction.h"
+#include "actions/kyrestorefiguremorphsaction.h"
+#include "actions/kyrestorefigureposeaction.h"
+#include "actions/kyrestoreselecteditemsaction.h"
+#include "actions/kyrestoretransformsaction.h"
+#include "actions/kyrightviewaction.h"
+#include "actions/kyrotatetoolaction.h"
+#include "actions/kysavelayoutaction.h"
+#include "actions/kysavestyleaction.h"
+#include "actions/kyscaletoolaction.h"
+#include "actions/kyscenepaneaction.h"
+#include "actions/kyselectlayoutaction.h"
+#include "actions/kyselectstyleaction.h"
+#include "actions/kyshaderpaneaction.h"
+#include "actions/kysidebysideaction.h"
+#include "actions/kysingleviewaction.h"
+#include "actions/kysmoothshadedstyleaction.h"
+#include "actions/kysolidboxstyleaction.h"
+#include "actions/kyspcloseallaction.h"
+#include "actions/kyspexpandallaction.h"
+#include "actions/kysphidelistaction.h"
+#include "actions/kysplistonsideaction.h"
+#include "actions/kysplistontopaction.h"
+#include "actions/kyspnosortaction.h"
+#include "actions/kyspsortascendaction.h"
+#include "actions/kyspsortdescendaction.h"
+#include "actions/kytexturedstyleaction.h"
+#include "actions/kytimepaneaction.h"
+#include "actions/kytopandbottomaction.h"
+#include "actions/kytopviewaction.h"
+#include "actions/kytranslatetoolaction.h"
+#include "actions/kyviewpaneaction.h"
+#include "actions/kywireboxstyleaction.h"
+#include "actions/kywireframestyleaction.h"
+#include "actions/kywireshadedstyleaction.h"
+#include "actions/kywiretexturedstyleaction.h"
+#include "actions/kyzerofigureaction.h"
+#include "actions/kyzerofiguremorphsaction.h"
+#include "actions/kyzerofigureposeaction.h"
+#include "actions/kyzeroselecteditemsaction.h"
+#include "actions/kyzerotransformsaction.h"
 #include "base/kyfileiosettings.h"
+#include "content/kylibrarypane.h"
 #include "base/kygeomsourcefiledata.h"
 #include "base/kynaturalspline.h"
 #include "base/kypropertysettings.h"
@@ -51,6 +153,7 @@
 #include "fileio/kywinaudioclip.h"
 #include "general/kyscript.h"
 #include "interface/kyboolpropertywgt.h"
+#include "interface/kycirranepane.h"
 #include "interface/kycolorpropertywgt.h"
 #include "interface/kyenumpropertywgt.h"
 #include "interface/kyfloatpropertywgt.h"
@@ -58,6 +161,7 @@
 #include "interface/kyintpropertywgt.h"
 #include "interface/kypanesettings.h"
 #include "interface/kyrendersettingspane.h"
+#include "interface/kyshaderpane.h"
 #include "properties/kyboolpropertyfactory.h"
 #include "properties/kycolorpropertyfactory.h"
 #include "properties/kycomponentcontroller.h"
@@ -420,6 +524,30 @@ const KyTClassFactory<KyAudioAction> kyCoreFactoryAudioAction(KyGUID::fromCStrin
 // 100
 const KyTClassFactory<KyPreferencesAction> kyCoreFactoryPreferencesAction(KyGUID::fromCString("C39C868C-1D46-4aa6-80A4-5BB9A6565181"));
 
+// 101
+const KyTClassFactory<KyCustomizeAction> kyCoreFactoryCustomizeAction(KyGUID::fromCString("99F16112-7BAD-4cd9-B11F-B1F0B89FD0B9"));
+
+// 102
+const KyTClassFactory<KySelectLayoutAction> kyCoreFactorySelectLayoutAction(KyGUID::fromCString("D166B19C-4971-4a13-86AA-BB2919235687"));
+
+// 103
+const KyTClassFactory<KySaveLayoutAction> kyCoreFactorySaveLayoutAction(KyGUID::fromCString("2B0DA70E-EC88-48e4-A189-8D87484E558A"));
+
+// 104
+const KyTClassFactory<KyDeleteLayoutAction> kyCoreFactoryDeleteLayoutAction(KyGUID::fromCString("BE3A76CE-100C-4162-8B71-A53D835D7821"));
+
+// 105
+const KyTClassFactory<KySelectStyleAction> kyCoreFactorySelectStyleAction(KyGUID::fromCString("D3AD4813-2F60-459d-AF3F-23B29204C83C"));
+
+// 106
+const KyTClassFactory<KySaveStyleAction> kyCoreFactorySaveStyleAction(KyGUID::fromCString("7F337707-C487-4d55-B659-24DE6E931C96"));
+
+// 107
+const KyTClassFactory<KyDeleteStyleAction> kyCoreFactoryDeleteStyleAction(KyGUID::fromCString("28526FA4-D530-4050-B950-F0A0C11F8610"));
+
+// 108
+const KyTClassFactory<KyCustomColorsAction> kyCoreFactoryCustomColorsAction(KyGUID::fromCString("2BF0537B-2F2F-4a79-A688-5EF35349A92A"));
+
 // 109
 const KyTClassFactory<KyRenderSettingsAction> kyCoreFactoryRenderSettingsAction(KyGUID::fromCString("D2AB1058-155C-4d22-8034-C0D6A4CD5EF7"));
 
@@ -429,11 +557,299 @@ const KyTClassFactory<KyRenderAction> kyCoreFactoryRenderAction(KyGUID::fromCStr
 // 111
 const KyTClassFactory<KySaveLastRenderAction> kyCoreFactorySaveLastRenderAction(KyGUID::fromCString("005EC3C2-0514-4020-B67E-196604038B02"));
 
+// 112
+const KyTClassFactory<KySingleViewAction> kyCoreFactorySingleViewAction(KyGUID::fromCString("F8345A7F-9CC3-4b4f-9BEA-4D148256F606"));
+
+// 113
+const KyTClassFactory<KySideBySideAction> kyCoreFactorySideBySideAction(KyGUID::fromCString("1CF78AA2-701F-4c16-9BEE-0C658A6AA324"));
+
+// 114
+const KyTClassFactory<KyTopAndBottomAction> kyCoreFactoryTopAndBottomAction(KyGUID::fromCString("39634925-EA0B-4b80-9BFA-5BFF49BDFB0A"));
+
+// 115
+const KyTClassFactory<KyFourViewsAction> kyCoreFactoryFourViewsAction(KyGUID::fromCString("64E705FC-BBD9-41fa-A6BE-BC1C969AA1F9"));
+
+// 116
+const KyTClassFactory<Ky2Right1LeftAction> kyCoreFactory2Right1LeftAction(KyGUID::fromCString("B3F15EFF-638B-4dee-9539-1E5D79CA67AE"));
+
+// 117
+const KyTClassFactory<Ky2Top1BottomAction> kyCoreFactory2Top1BottomAction(KyGUID::fromCString("D851D04B-CD22-4878-A893-B4F6BEDDB771"));
+
+// 118
+const KyTClassFactory<Ky2Left1RightAction> kyCoreFactory2Left1RightAction(KyGUID::fromCString("259668FE-3571-4b2f-8309-28211D76964B"));
+
+// 119
+const KyTClassFactory<Ky2Bottom1TopAction> kyCoreFactory2Bottom1TopAction(KyGUID::fromCString("913713F9-CE7A-4388-AF72-5F1D5CB038F1"));
+
+// 120
+const KyTClassFactory<Ky3Right1LeftAction> kyCoreFactory3Right1LeftAction(KyGUID::fromCString("EBB1F26F-C573-4c9c-A276-1D3D51713A87"));
+
+// 121
+const KyTClassFactory<Ky3Top1BottomAction> kyCoreFactory3Top1BottomAction(KyGUID::fromCString("98F6DE77-A6B8-4cb6-8952-6ACA11007ADC"));
+
+// 122
+const KyTClassFactory<Ky3Left1RightAction> kyCoreFactory3Left1RightAction(KyGUID::fromCString("A6CDDE38-5AF6-4a28-9031-0DE22F02BD40"));
+
+// 123
+const KyTClassFactory<Ky3Bottom1TopAction> kyCoreFactory3Bottom1TopAction(KyGUID::fromCString("EF9EB5CF-6872-4a18-90C3-A3D682303000"));
+
+// 141
+const KyTClassFactory<KyAlwaysOnTopAction> kyCoreFactoryAlwaysOnTopAction(KyGUID::fromCString("55ABEEC2-2FC7-4175-901A-E4655E99DCBC"));
+
+// 142
+const KyTClassFactory<KyFrameCameraAction> kyCoreFactoryFrameCameraAction(KyGUID::fromCString("7813A932-C0A5-4de5-8C11-325A79621C4D"));
+
+// 143
+const KyTClassFactory<KyAimCameraAction> kyCoreFactoryAimCameraAction(KyGUID::fromCString("54B700C6-9C1A-4fe4-9D57-3FFC5CDEAB73"));
+
+// 144
+const KyTClassFactory<KyResetCameraAction> kyCoreFactoryResetCameraAction(KyGUID::fromCString("8374348E-6EE8-43af-8D91-3274F0193600"));
+
+// 145
+const KyTClassFactory<KyMemorizeFigureAction> kyCoreFactoryMemorizeFigureAction(KyGUID::fromCString("1EA0CE83-FA9B-47c3-BC29-B50AD2F3E9C3"));
+
+// 146
+const KyTClassFactory<KyMemorizeFigurePoseAction> kyCoreFactoryMemorizeFigurePoseAction(KyGUID::fromCString("C7F049C2-5A6A-4be2-AB73-05EE5ED43536"));
+
+// 147
+const KyTClassFactory<KyMemorizeFigureMorphsAction> kyCoreFactoryMemorizeFigureMorphsAction(KyGUID::fromCString("8B9DEAF7-E94C-44a3-9304-B4A0F4BC2916"));
+
+// 148
+const KyTClassFactory<KyMemorizeSelectedItemsAction> kyCoreFactoryMemorizeSelectedItemsAction(KyGUID::fromCString("CB2A2149-0050-4d35-B4A7-E0B446477D05"));
+
+// 149
+const KyTClassFactory<KyMemorizeTransformsAction> kyCoreFactoryMemorizeTransformsAction(KyGUID::fromCString("DB588CF9-3654-4408-AD94-76005994B619"));
+
+// 150
+const KyTClassFactory<KyRestoreFigureAction> kyCoreFactoryRestoreFigureAction(KyGUID::fromCString("6F7AA9BC-1262-4f9f-817C-C33253736AA4"));
+
+// 151
+const KyTClassFactory<KyRestoreFigurePoseAction> kyCoreFactoryRestoreFigurePoseAction(KyGUID::fromCString("7E5CEB13-FC44-4281-8404-710C837C7FCB"));
+
+// 152
+const KyTClassFactory<KyRestoreFigureMorphsAction> kyCoreFactoryRestoreFigureMorphsAction(KyGUID::fromCString("7BD4D376-959B-479c-B00B-B5AFB2CBD222"));
+
+// 153
+const KyTClassFactory<KyRestoreSelectedItemsAction> kyCoreFactoryRestoreSelectedItemsAction(KyGUID::fromCString("43BD820D-3837-464a-931D-6C0C13A62539"));
+
+// 154
+const KyTClassFactory<KyRestoreTransformsAction> kyCoreFactoryRestoreTransformsAction(KyGUID::fromCString("27F79E04-56F2-4f26-9E22-545F60F4B290"));
+
+// 155
+const KyTClassFactory<KyZeroFigureAction> kyCoreFactoryZeroFigureAction(KyGUID::fromCString("F45995DD-C891-4694-8528-322348C6C503"));
+
+// 156
+const KyTClassFactory<KyZeroFigurePoseAction> kyCoreFactoryZeroFigurePoseAction(KyGUID::fromCString("63CAD035-87D9-4647-9030-BD8D9C2BE151"));
+
+// 157
+const KyTClassFactory<KyZeroFigureMorphsAction> kyCoreFactoryZeroFigureMorphsAction(KyGUID::fromCString("22152E99-4DBF-4a4d-AC73-D33D89EC262F"));
+
+// 158
+const KyTClassFactory<KyZeroSelectedItemsAction> kyCoreFactoryZeroSelectedItemsAction(KyGUID::fromCString("39F9E6DA-58B9-4e7f-AFDF-66912109A9E5"));
+
+// 159
+const KyTClassFactory<KyZeroTransformsAction> kyCoreFactoryZeroTransformsAction(KyGUID::fromCString("686CA6D5-D1EA-4519-85BD-A7DE6B60306B"));
+
+// 160
+const KyTClassFactory<KyClearKeysFigureAction> kyCoreFactoryClearKeysFigureAction(KyGUID::fromCString("65833B24-E83A-4c7a-9283-93FFAECF015E"));
+
+// 161
+const KyTClassFactory<KyClearKeysFigurePoseAction> kyCoreFactoryClearKeysFigurePoseAction(KyGUID::fromCString("A161DC4C-4E70-4527-94D0-6E2A25F44EA1"));
+
+// 162
+const KyTClassFactory<KyClearKeysFigureMorphsAction> kyCoreFactoryClearKeysFigureMorphsAction(KyGUID::fromCString("C5252213-8699-4819-AD89-32F69DD6C2E9"));
+
+// 163
+const KyTClassFactory<KyClearKeysSelectedItemsAction> kyCoreFactoryClearKeysSelectedItemsAction(KyGUID::fromCString("97B39050-D1C1-4b1a-8A0D-96FF078FF6D7"));
+
+// 164
+const KyTClassFactory<KyClearKeysTransformsAction> kyCoreFactoryClearKeysTransformsAction(KyGUID::fromCString("68C24A1E-2689-4dc5-9CF4-A46905D7B607"));
+
+// 175
+const KyTClassFactory<KyPerspectiveViewAction> kyCoreFactoryPerspectiveViewAction(KyGUID::fromCString("297C0F02-69F4-4afb-AE75-B9BBCB073158"));
+
+// 176
+const KyTClassFactory<KyFrontViewAction> kyCoreFactoryFrontViewAction(KyGUID::fromCString("285C03EA-BE39-458f-934F-9EAA6C2FA8FC"));
+
+// 177
+const KyTClassFactory<KyBackViewAction> kyCoreFactoryBackViewAction(KyGUID::fromCString("EBE669E8-F089-40cf-8534-23CAE3E38921"));
+
+// 178
+const KyTClassFactory<KyLeftViewAction> kyCoreFactoryLeftViewAction(KyGUID::fromCString("1024AA45-1931-444b-A63D-433513531C8E"));
+
+// 179
+const KyTClassFactory<KyRightViewAction> kyCoreFactoryRightViewAction(KyGUID::fromCString("007F47B4-BB67-4c9b-94C8-3DFFDB9C26A4"));
+
+// 180
+const KyTClassFactory<KyTopViewAction> kyCoreFactoryTopViewAction(KyGUID::fromCString("36517CAF-450B-49e6-B2AA-F76CE9F52D63"));
+
+// 181
+const KyTClassFactory<KyBottomViewAction> kyCoreFactoryBottomViewAction(KyGUID::fromCString("84C428FA-1F0E-4d88-BF41-3BEF789C0E70"));
+
+// 182
+const KyTClassFactory<KyNextToolAction> kyCoreFactoryNextToolAction(KyGUID::fromCString("7170C510-EB86-4266-93CF-B26AE11EF0E6"));
+
+// 183
+const KyTClassFactory<KyPreviousToolAction> kyCoreFactoryPreviousToolAction(KyGUID::fromCString("6BF496C5-5C6F-4be1-8F0E-93CDAB109DF8"));
+
+// 184
+const KyTClassFactory<KyPickToolAction> kyCoreFactoryPickToolAction(KyGUID::fromCString("E7EE15EC-E7EE-4826-BBC2-F4CA86DDD819"));
+
+// 185
+const KyTClassFactory<KyRotateToolAction> kyCoreFactoryRotateToolAction(KyGUID::fromCString("27681CC0-FE56-4f1f-BDD8-2DED3161646A"));
+
+// 186
+const KyTClassFactory<KyTranslateToolAction> kyCoreFactoryTranslateToolAction(KyGUID::fromCString("60F651F6-3807-4518-8BB3-B12397516C33"));
+
+// 187
+const KyTClassFactory<KyScaleToolAction> kyCoreFactoryScaleToolAction(KyGUID::fromCString("7E813CAA-CDBC-46f9-8071-98030B24F92B"));
+
+// 188
+const KyTClassFactory<KyMaterialPickToolAction> kyCoreFactoryMaterialPickToolAction(KyGUID::fromCString("B0AA76B3-30FB-451c-8B45-4F571B490AFF"));
+
 // 193
 const KyTClassFactory<KyRefreshImagesAction> kyCoreFactoryRefreshImagesAction(KyGUID::fromCString("A9EC95DF-47F8-4741-9689-5FE948B9FF99"));
 
 // 194
 const KyTClassFactory<KyAutoRefreshImagesAction> kyCoreFactoryAutoRefreshImagesAction(KyGUID::fromCString("3C55160F-72FD-475c-9317-632E5734AC43"));
+
+// 206
+const KyTClassFactory<KyShaderPaneAction> kyCoreFactoryShaderPaneAction(KyGUID::fromCString("82ED1CD1-C63E-424b-82B2-AA1B15C7C9A2"));
+
+// 207
+const KyTClassFactory<KyContentPaneAction> kyCoreFactoryContentPaneAction(KyGUID::fromCString("EE8E493B-326F-46b9-B5E4-10E9D136B16C"));
+
+// 208
+const KyTClassFactory<KyViewPaneAction> kyCoreFactoryViewPaneAction(KyGUID::fromCString("B2A2CCE5-2AD4-491e-A161-D6D31F3ABCA7"));
+
+// 209
+const KyTClassFactory<KyScenePaneAction> kyCoreFactoryScenePaneAction(KyGUID::fromCString("1828D826-3D8E-47c8-8D98-DD93BB71000F"));
+
+// 210
+const KyTClassFactory<KyTimePaneAction> kyCoreFactoryTimePaneAction(KyGUID::fromCString("2BE062ED-A393-4e67-93B9-CD988788F577"));
+
+// 211
+const KyTClassFactory<KyCirranePaneAction> kyCoreFactoryCirranePaneAction(KyGUID::fromCString("BAFB6723-47E0-4af8-A071-0676DADA6324"));
+
+// 212
+const KyTClassFactory<KyHelpPaneAction> kyCoreFactoryHelpPaneAction(KyGUID::fromCString("C787E158-830A-46ae-BE15-87E9105B7A2A"));
+
+// 213
+const KyTClassFactory<KyRenderPaneAction> kyCoreFactoryRenderPaneAction(KyGUID::fromCString("3BF54125-3920-4856-B2AA-190C791D077B"));
+
+// 235
+const KyTClassFactory<KyLPFolderListAction> kyCoreFactoryLPFolderListAction(KyGUID::fromCString("D8A07EA7-A2CF-4cc1-BB0B-DF0F306EE242"));
+
+// 236
+const KyTClassFactory<KyLPFolderTreeAction> kyCoreFactoryLPFolderTreeAction(KyGUID::fromCString("92A1670C-03AF-4fb4-8373-6F891A0489C3"));
+
+// 237
+const KyTClassFactory<KyLPCategoryViewAction> kyCoreFactoryLPCategoryViewAction(KyGUID::fromCString("3ADF11A6-F5A3-4127-A7CF-E09A4FFCE003"));
+
+// 238
+const KyTClassFactory<KyLPLargeIconAction> kyCoreFactoryLPLargeIconAction(KyGUID::fromCString("F142291A-38EA-4a9d-B0C5-8629BDE8CD0A"));
+
+// 239
+const KyTClassFactory<KyLPSmallIconAction> kyCoreFactoryLPSmallIconAction(KyGUID::fromCString("E517FCCA-175D-4b78-8D3C-4E8EAACAC486"));
+
+// 240
+const KyTClassFactory<KyLPDeleteSelectedAction> kyCoreFactoryLPDeleteSelectedAction(KyGUID::fromCString("C122A362-5160-4f07-9118-B3C148C09E07"));
+
+// 241
+const KyTClassFactory<KyLPContentSearchAction> kyCoreFactoryLPContentSearchAction(KyGUID::fromCString("6A612310-0647-459b-BC74-5B70925FEB94"));
+
+// 242
+const KyTClassFactory<KyLPShowFileTooltipAction> kyCoreFactoryLPShowFileTooltipAction(KyGUID::fromCString("99ACA37C-A26B-4497-88B9-F0CE6CD9115D"));
+
+// 243
+const KyTClassFactory<KySPHideListAction> kyCoreFactorySPHideListAction(KyGUID::fromCString("0772C5A1-C0B8-439c-992C-CA740C5F87BC"));
+
+// 244
+const KyTClassFactory<KySPListOnSideAction> kyCoreFactorySPListOnSideAction(KyGUID::fromCString("2790AEB8-6B5B-4fa1-AC0C-98D5134556EF"));
+
+// 245
+const KyTClassFactory<KySPListOnTopAction> kyCoreFactorySPListOnTopAction(KyGUID::fromCString("7915F7E0-2543-407a-82D9-5556BD30BC5C"));
+
+// 246
+const KyTClassFactory<KySPNoSortAction> kyCoreFactorySPNoSortAction(KyGUID::fromCString("BCBAADA6-89F5-4170-81FF-BE53D6483A61"));
+
+// 247
+const KyTClassFactory<KySPSortAscendAction> kyCoreFactorySPSortAscendAction(KyGUID::fromCString("A6DBCC21-CC78-42a7-A01D-4AE5DCE4EE3F"));
+
+// 248
+const KyTClassFactory<KySPSortDescendAction> kyCoreFactorySPSortDescendAction(KyGUID::fromCString("AB9BE15E-DE6B-4fe0-8D73-F369BCE26564"));
+
+// 249
+const KyTClassFactory<KySPExpandAllAction> kyCoreFactorySPExpandAllAction(KyGUID::fromCString("E75C53E1-E904-409e-8364-A46D3B36CA1A"));
+
+// 250
+const KyTClassFactory<KySPCloseAllAction> kyCoreFactorySPCloseAllAction(KyGUID::fromCString("4C93E2D0-1A2D-4831-9C50-A844DBEE440C"));
+
+// 251
+const KyTClassFactory<KyWireBoxStyleAction> kyCoreFactoryWireBoxStyleAction(KyGUID::fromCString("58204C51-0659-4224-A93C-67068A954104"));
+
+// 252
+const KyTClassFactory<KySolidBoxStyleAction> kyCoreFactorySolidBoxStyleAction(KyGUID::fromCString("FEC742AF-A71A-45f5-9CB2-3A7F0AC13EB2"));
+
+// 253
+const KyTClassFactory<KyWireframeStyleAction> kyCoreFactoryWireframeStyleAction(KyGUID::fromCString("2E9C43D8-C305-4443-919B-0CA1C215BCD1"));
+
+// 254
+const KyTClassFactory<KyLitWireframeStyleAction> kyCoreFactoryLitWireframeStyleAction(KyGUID::fromCString("1995B094-08EB-4605-8D1E-B0EABA5EBF43"));
+
+// 255
+const KyTClassFactory<KyHiddenLineStyleAction> kyCoreFactoryHiddenLineStyleAction(KyGUID::fromCString("B47FF366-8E73-4bc4-AE47-6869EBD8D30C"));
+
+// 256
+const KyTClassFactory<KyWireShadedStyleAction> kyCoreFactoryWireShadedStyleAction(KyGUID::fromCString("983C21C7-3E5D-401f-8137-810B38BA4EB4"));
+
+// 257
+const KyTClassFactory<KySmoothShadedStyleAction> kyCoreFactorySmoothShadedStyleAction(KyGUID::fromCString("FADF3573-00D5-4f50-8E87-0C852DB3EDB4"));
+
+// 258
+const KyTClassFactory<KyWireTexturedStyleAction> kyCoreFactoryWireTexturedStyleAction(KyGUID::fromCString("481A0141-AE6C-4143-86D0-6B0B186B005F"));
+
+// 259
+const KyTClassFactory<KyTexturedStyleAction> kyCoreFactoryTexturedStyleAction(KyGUID::fromCString("71ECF996-1795-4a4d-904C-44F328890999"));
+
+// 260
+const KyTClassFactory<KyActivityAction0> kyCoreFactoryActivityAction0(KyGUID::fromCString("36F2C939-F6EA-4f02-AF77-5A69F0C66098"));
+
+// 261
+const KyTClassFactory<KyActivityAction1> kyCoreFactoryActivityAction1(KyGUID::fromCString("F596C417-095A-496f-8EB4-56982BF50CF3"));
+
+// 262
+const KyTClassFactory<KyActivityAction2> kyCoreFactoryActivityAction2(KyGUID::fromCString("9420F35A-86DF-4cdb-9AE9-35CFB7BF999F"));
+
+// 263
+const KyTClassFactory<KyActivityAction3> kyCoreFactoryActivityAction3(KyGUID::fromCString("6FB76C96-4629-49cd-8639-4107AC515220"));
+
+// 264
+const KyTClassFactory<KyActivityAction4> kyCoreFactoryActivityAction4(KyGUID::fromCString("AA7257FA-7EF8-4e0d-8320-6632EBC20D23"));
+
+// 265
+const KyTClassFactory<KyActivityAction5> kyCoreFactoryActivityAction5(KyGUID::fromCString("F73985FB-9798-475e-A63A-550C45367AA1"));
+
+// 266
+const KyTClassFactory<KyActivityAction6> kyCoreFactoryActivityAction6(KyGUID::fromCString("B13ABB5F-D239-490d-8F26-279685365CB2"));
+
+// 267
+const KyTClassFactory<KyActivityAction7> kyCoreFactoryActivityAction7(KyGUID::fromCString("E2024C55-1E8E-44e5-B05A-4AA084C695AD"));
+
+// 268
+const KyTClassFactory<KyActivityAction8> kyCoreFactoryActivityAction8(KyGUID::fromCString("E72C5626-0878-4d34-94B5-0E62BB377E5E"));
+
+// 269
+const KyTClassFactory<KyActivityAction9> kyCoreFactoryActivityAction9(KyGUID::fromCString("08DBB58A-6360-466d-A980-05D9553DA4F0"));
+
+// 270
+const KyTClassFactory<KyShaderPane> kyCoreFactoryShaderPane(KyGUID::fromCString("3731E0FB-5F90-4b7c-9390-ECD29703099D"));
+
+// 271
+const KyTClassFactory<KyLibraryPane> kyCoreFactoryLibraryPane(KyGUID::fromCString("DC7E906F-CF82-4c2c-BB4D-087BC8BB68B5"));
+
+// 275
+const KyTClassFactory<KyCirranePane> kyCoreFactoryCirranePane(KyGUID::fromCString("E22595C2-15E8-4ce0-83BF-8FE66EC36235"));
 
 // 277
 const KyTClassFactory<KyRenderSettingsPane> kyCoreFactoryRenderSettingsPane(KyGUID::fromCString("96B92C0C-27C0-4e9f-BE2D-123416C9572A"));

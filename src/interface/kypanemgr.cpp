@@ -3,10 +3,12 @@
 #include "base/kyapp.h"
 #include "base/kyclassfactory.h"
 #include "base/kyerrorcodes.h"
+#include "base/kytsharedpointer.h"
 #include "interface/kyautohidetabbar.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypane.h"
 #include "interface/kypanegroup.h"
+#include "interface/kypanelayout.h"
 #include "interface/kytoolbar.h"
 
 #include <QtCore/QDebug>
@@ -39,6 +41,9 @@ struct KyPaneMgr::Private
     QList<KyPane*> panes;
     QList<KyPaneGroup*> groups;
     QList<KyToolBar*> toolBars;
+    QList<KyTSharedPointer<KyPaneLayout>> layouts;
+    // Always one of the layouts, or null.
+    KyPaneLayout* activeLayout = nullptr;
 };
 
 KyPaneMgr::KyPaneMgr(KyMainWindow* mainWindow)
@@ -409,4 +414,68 @@ void KyPaneMgr::removeAllToolBars()
         delete bar;
     }
     emit toolbarListChanged();
+}
+
+int KyPaneMgr::getNumLayouts() const
+{
+    return int(d->layouts.size());
+}
+
+KyPaneLayout* KyPaneMgr::getLayout(int which) const
+{
+    if (which < 0 || which >= d->layouts.size()) {
+        qWarning("Index out of range in KyPaneMgr::getLayout()");
+        return nullptr;
+    }
+    return d->layouts.at(which);
+}
+
+void KyPaneMgr::addLayout(KyPaneLayout* layout)
+{
+    if (!layout) {
+        qWarning("NULL pointer passed to KyPaneMgr::addLayout()");
+        return;
+    }
+    d->layouts.append(layout);
+    if (!d->activeLayout)
+        setActiveLayout(int(d->layouts.size()) - 1);
+    emit layoutListChanged();
+}
+
+void KyPaneMgr::removeAllLayouts()
+{
+    d->activeLayout = nullptr;
+    d->layouts.clear();
+    emit layoutListChanged();
+}
+
+KyPaneLayout* KyPaneMgr::getActiveLayout() const
+{
+    return d->activeLayout;
+}
+
+void KyPaneMgr::setActiveLayout(int which)
+{
+    if (which < 0 || which >= d->layouts.size()) {
+        qWarning("Index out of range in KyPaneMgr::setActiveLayout()");
+        return;
+    }
+    setActiveLayout(d->layouts.at(which).getPointer());
+}
+
+void KyPaneMgr::setActiveLayout(KyPaneLayout* layout)
+{
+    if (!layout) {
+        qWarning("NULL pointer passed KyPaneMgr::setActiveLayout()");
+        return;
+    }
+    int which = -1;
+    for (int i = 0; i < d->layouts.size(); ++i) {
+        if (d->layouts.at(i) == layout)
+            which = i;
+    }
+    if (layout == d->activeLayout || which < 0)
+        return;
+    d->activeLayout = layout;
+    emit activeLayoutChanged(which);
 }

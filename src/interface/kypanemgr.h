@@ -11,6 +11,7 @@
 
 Q_MOC_INCLUDE("interface/kypane.h")
 Q_MOC_INCLUDE("interface/kypanegroup.h")
+Q_MOC_INCLUDE("interface/kypanelayout.h")
 Q_MOC_INCLUDE("interface/kytoolbar.h")
 
 class KyAppSettingsMgr;
@@ -18,6 +19,7 @@ class KyClassFactory;
 class KyMainWindow;
 class KyPane;
 class KyPaneGroup;
+class KyPaneLayout;
 class KyToolBar;
 
 // The registry of the panes of the interface: one pane of every registered pane class, the pane
@@ -73,6 +75,9 @@ public slots:
     QVariant hidePaneGroup(int which);
     QVariant hidePaneGroup(KyPaneGroup* group);
     void clearAllGroups();
+    // The arrangement of the panes in an XML layout file: 0, or the error code of the file.
+    unsigned int saveLayout(const QString& path);
+    unsigned int restoreLayout(const QString& path);
 
     int getNumPanes() const;
     QList<QObject*> getPaneList() const;
@@ -91,8 +96,20 @@ public slots:
     KyToolBar* createToolBar(const QString& label);
     void removeAllToolBars();
 
+    // The interface layouts of the activity bar, in order, and the one active.
+    int getNumLayouts() const;
+    KyPaneLayout* getLayout(int which) const;
+    // The list holds a reference; the first layout added becomes active.
+    void addLayout(KyPaneLayout* layout);
+    void removeAllLayouts();
+    KyPaneLayout* getActiveLayout() const;
+    void setActiveLayout(int which);
+    void setActiveLayout(KyPaneLayout* layout);
+
 signals:
     void toolbarListChanged();
+    void layoutListChanged();
+    void activeLayoutChanged(int which);
 
 private:
     // The first group without panes, else the first group; null when there is none.

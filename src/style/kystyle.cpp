@@ -1,6 +1,7 @@
 #include "style/kystyle.h"
 
 #include "base/kyapp.h"
+#include "base/kyappsettingsmgr.h"
 #include "fileio/kyfileio.h"
 
 #include <QtCore/QFile>
@@ -25,6 +26,14 @@ struct KyStyle::Private
     QHash<unsigned int, KyTextStyle> textStyles;
     // The plain pixmaps drawn once: the widgets ask for them on every paint.
     QHash<unsigned int, QPixmap> plainPixmaps;
+    struct InterfaceColor
+    {
+        QString name;
+        QString description;
+        QColor current;
+        QColor defaultColor;
+    };
+    QList<InterfaceColor> interfaceColors;
 };
 
 namespace {
@@ -231,6 +240,83 @@ QIcon KyStyle::actionIcon(const QString&) const
 QString KyStyle::getStyleDefinition() const
 {
     return d->definition;
+}
+
+void KyStyle::clearInterfaceColors()
+{
+    d->interfaceColors.clear();
+}
+
+// The user's colours live in the application's settings, so a rebuilt style finds them again.
+static KyAppSettingsMgr* kyInterfaceColorSettings(KyAppSettingsMgr* own)
+{
+    KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr;
+    return settings ? settings : own;
+}
+
+int KyStyle::addInterfaceColor(const QString& name, const QString& description, const QColor& defaultColor)
+{
+    QColor current = defaultColor;
+    if (KyAppSettingsMgr* settings = kyInterfaceColorSettings(d->settings)) {
+        settings->pushPath(QStringLiteral("Colors"));
+        bool ok = false;
+        const int rgb = settings->getIntValue(name, 0, &ok);
+        if (ok)
+            current = QColor::fromRgb(QRgb(rgb) | 0xff000000u);
+        settings->popPath();
+    }
+    d->interfaceColors.append({name, description, current, defaultColor});
+    return int(d->interfaceColors.size()) - 1;
+}
+
+int KyStyle::getNumInterfaceColors() const
+{
+    return int(d->interfaceColors.size());
+}
+
+QString KyStyle::getInterfaceColorDescription(int which) const
+{
+    if (which < 0 || which >= d->interfaceColors.size()) {
+        qWarning("Index out of range in KyStyle::getInterfaceColorDescription()");
+        return QString();
+    }
+    return d->interfaceColors.at(which).description;
+}
+
+QColor KyStyle::getInterfaceColor(int which) const
+{
+    if (which < 0 || which >= d->interfaceColors.size()) {
+        qWarning("Index out of range in KyStyle::getInterfaceColor()");
+        return QColor();
+    }
+    return d->interfaceColors.at(which).current;
+}
+
+QColor KyStyle::getInterfaceColorDefault(int which) const
+{
+    if (which < 0 || which >= d->interfaceColors.size()) {
+        qWarning("Index out of range in KyStyle::getInterfaceColorDefault()");
+        return QColor();
+    }
+    return d->interfaceColors.at(which).defaultColor;
+}
+
+void KyStyle::setInterfaceColor(int which, const QColor& color)
+{
+    if (which < 0 || which >= d->interfaceColors.size()) {
+        qWarning("Index out of range in KyStyle::setInterfaceColor()");
+        return;
+    }
+    Private::InterfaceColor& entry = d->interfaceColors[which];
+    if (entry.current == color)
+        return;
+    entry.current = color;
+    if (KyAppSettingsMgr* settings = kyInterfaceColorSettings(d->settings)) {
+        settings->pushPath(QStringLiteral("Colors"));
+        settings->setIntValue(entry.name, int(color.rgb() & 0xffffffu));
+        settings->popPath();
+    }
+    emit interfaceColorsChanged();
 }
 
 QString KyStyle::definitionFilePath(const QString& name)

@@ -4,6 +4,7 @@
 #include "style/kytextstyle.h"
 
 #include <QtCore/QString>
+#include <QtGui/QColor>
 #include <QtGui/QIcon>
 #include <QtWidgets/QProxyStyle>
 
@@ -421,9 +422,19 @@ public:
     // A text style of the widget's style; the widget's own font and colour under any other style.
     static KyTextStyle textStyleOf(TextStyle style, const QWidget* widget = nullptr);
 
+    // The definition reader's: its user-adjustable colours replace the ones before. A colour the
+    // user changed reads its stored value, others their default.
+    void clearInterfaceColors();
+    int addInterfaceColor(const QString& name, const QString& description, const QColor& defaultColor);
+
 public slots:
     // The definition actually loaded.
     QString getStyleDefinition() const;
+    int getNumInterfaceColors() const;
+    QString getInterfaceColorDescription(int which) const;
+    QColor getInterfaceColor(int which) const;
+    QColor getInterfaceColorDefault(int which) const;
+    void setInterfaceColor(int which, const QColor& color);
 
 signals:
     void interfaceColorsChanged();

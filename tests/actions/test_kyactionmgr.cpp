@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using KyActionTest::menuText;
 
 namespace {
@@ -49,7 +51,12 @@ QString kyKey(const KyAction* action)
 TEST(KyActionMgr, MakesOneActionPerClassAndHandsOutKeys)
 {
     KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
-        const QList<const KyClassFactory*>& classes = KyActionMgr::getClasses();
+        // The Cirrane pane's command exists only in a core driven by Cirrane.
+        QList<const KyClassFactory*> classes;
+        for (const KyClassFactory* factory : KyActionMgr::getClasses()) {
+            if (std::strcmp(factory->className(), "KyCirranePaneAction") != 0)
+                classes << factory;
+        }
         ASSERT_EQ(mgr->getNumActions(), classes.size());
         for (int i = 0; i < mgr->getNumActions(); ++i)
             EXPECT_STREQ(mgr->getAction(i)->metaObject()->className(), classes.at(i)->className());
@@ -300,11 +307,12 @@ TEST(KyActionMgr, TheDefaultInterfaceHoldsTheBuiltInLayoutAndEveryActionsDefault
                                "A:KySideBySideAction,A:KyTopAndBottomAction,A:KyFourViewsAction,A:Ky2Right1LeftAction,"
                                "A:Ky2Top1BottomAction,A:Ky2Left1RightAction,A:Ky2Bottom1TopAction,A:Ky3Right1LeftAction,"
                                "A:Ky3Top1BottomAction,A:Ky3Left1RightAction,A:Ky3Bottom1TopAction],"
-                               "M:&Tabs[A:KyTestMissingPaneAction,A:KyTestApplePaneAction,A:KyTestPaneAction],S,"
+                               "M:&Tabs[A:KyTestMissingPaneAction,A:KyTestApplePaneAction,A:KyRenderPaneAction,A:KyTestPaneAction],S,"
                                "A:KyAlwaysOnTopAction]"),
                 QStringLiteral("M:&Render[A:KyRenderAction,A:KyRenderSettingsAction]"),
                 QStringLiteral("M:&Create[A:KyTestCreate]"),
-                QStringLiteral("M:&Tools[A:KyTestMoveToolAction,A:KyTestSpinToolAction,A:KyTestMissingToolAction]"),
+                QStringLiteral("M:&Tools[A:KyPickToolAction,A:KyRotateToolAction,A:KyTranslateToolAction,A:KyScaleToolAction,"
+                               "A:KyMaterialPickToolAction,A:KyTestMoveToolAction,A:KyTestSpinToolAction,A:KyTestMissingToolAction]"),
                 QStringLiteral("M:&Help[A:KyQuickStartAction,A:KyKavStudioHelpAction,S,M:&Online Resources["
                                "A:KyKavStudioOnlineHelpAction,S,A:KyFrequentQuestionsAction,A:KyKAVWebSiteAction,"
                                "A:KyKAVTutorialsAction,A:KyKAVForumsAction,A:KyKAVGalleriesAction],S,A:KyWhatsThisAction,"
@@ -313,7 +321,8 @@ TEST(KyActionMgr, TheDefaultInterfaceHoldsTheBuiltInLayoutAndEveryActionsDefault
             };
             const QStringList bars = {
                 QStringLiteral("Main=KyNewAction,S,KyOpenAction,KySaveAction,S,KyImportAction,S,KyUndoAction,KyRedoAction"),
-                QStringLiteral("Tools=KyTestMoveToolAction,KyTestSpinToolAction,KyTestMissingToolAction,S,KyRenderAction"),
+                QStringLiteral("Tools=KyPickToolAction,KyRotateToolAction,KyTranslateToolAction,KyScaleToolAction,"
+                               "KyMaterialPickToolAction,KyTestMoveToolAction,KyTestSpinToolAction,KyTestMissingToolAction,S,KyRenderAction"),
                 QStringLiteral("Extra=KyTestExtraBar"),
                 QStringLiteral("Create=KyTestCreate"),
                 QStringLiteral("Help=KyWhatsThisAction"),

@@ -8,7 +8,10 @@
 #include "actions/kyactionmenu.h"
 #include "base/kyapp.h"
 #include "base/kytclassfactory.h"
+#include "base/kytimerange.h"
+#include "elements/kyscene.h"
 #include "general/kyscriptengine.h"
+#include "interface/kycirranepane.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypane.h"
 #include "interface/kypanedrag.h"
@@ -18,13 +21,16 @@
 #include "interface/kypanesettings.h"
 #include "style/kystyle.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QMimeData>
+#include <QtCore/QTimer>
 #include <QtCore/QProcess>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QScreen>
 #include <QtQml/QJSEngine>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabBar>
 
 #include <gtest/gtest.h>
@@ -73,14 +79,6 @@ public:
     Q_INVOKABLE KyWinTestThirdPane() : KyWinTestPane(QStringLiteral("Third")) {}
 };
 
-// The bridge's return pane, made only for a core that another program drives.
-class KyCirranePane : public KyPane
-{
-    Q_OBJECT
-public:
-    Q_INVOKABLE KyCirranePane() : KyPane(QStringLiteral("Cirrane")) {}
-};
-
 class KyWinTestNothingPane : public KyPane
 {
     Q_OBJECT
@@ -101,7 +99,6 @@ public:
 const KyTClassFactory<KyWinTestMenuPane> kyWinTestMenuPane(0x7E574101);
 const KyTClassFactory<KyWinTestPlainPane> kyWinTestPlainPane(0x7E574102);
 const KyTClassFactory<KyWinTestThirdPane> kyWinTestThirdPane(0x7E574103);
-const KyTClassFactory<KyCirranePane> kyWinTestCirranePane(0x7E574104);
 const KyWinTestNothingFactory kyWinTestNothingPane(0x7E574105);
 
 QJSValue evaluatePanes(const QString& code)
@@ -563,3 +560,47 @@ TEST(KyPaneDrag, ADragFromAnotherProgramIsRefused)
 }
 
 #include "test_kypanes.moc"
+
+TEST(KyCirranePane, AClickStopsPlaybackAndThenClosesTheMainWindow)
+{
+    runPanes(
+        [](KyMainWindow* window, KyPaneMgr* panes) {
+            auto* pane = paneOf<KyCirranePane>(panes);
+            ASSERT_NE(pane, nullptr);
+            EXPECT_EQ(pane->objectName(), QStringLiteral("Cirrane"));
+            QPushButton* button = pane->findChild<QPushButton*>(QStringLiteral("ReturnToCirrane"));
+            ASSERT_NE(button, nullptr);
+
+            // What the main window saw when it was asked to close.
+            struct CloseSpy : QObject
+            {
+                int closes = 0;
+                bool playingAtClose = true;
+                bool eventFilter(QObject*, QEvent* event) override
+                {
+                    if (event->type() == QEvent::Close) {
+                        ++closes;
+                        playingAtClose = kyScene->isPlaying();
+                    }
+                    return false;
+                }
+            } spy;
+            window->installEventFilter(&spy);
+
+            kyScene->setAnimRange(KyTimeRange(0, 4800));
+            kyScene->setPlayRange(KyTimeRange(0, 4800));
+            kyScene->loopPlayback(true);
+            QTimer::singleShot(200, button, &QPushButton::click);
+            // Should the click never come, the loop still ends.
+            QTimer::singleShot(15000, kyScene, [] { kyScene->pause(); });
+            QElapsedTimer clock;
+            clock.start();
+            kyScene->play();
+            EXPECT_LT(clock.elapsed(), 15000);
+            window->removeEventFilter(&spy);
+            EXPECT_FALSE(kyScene->isPlaying());
+            EXPECT_EQ(spy.closes, 1);
+            EXPECT_FALSE(spy.playingAtClose);
+        },
+        true);
+}

@@ -155,7 +155,16 @@ protected:
             "KyNewAction",           "KyOpenAction",           "KyMergeAction",       "KySaveAction",
             "KySaveAsSceneAction",   "KyImportAction",         "KyExportAction",      "KyExitAction",
             "KyUndoAction",          "KyRedoAction",           "KyBackdropAction",    "KyAudioAction",
-            "KyPreferencesAction",   "KyRenderSettingsAction", "KyRenderAction",      "KySaveLastRenderAction",
+            "KyPreferencesAction",   "KyCustomizeAction",      "KyRenderSettingsAction", "KyRenderAction",
+            "KySaveLastRenderAction",
+            "KyMemorizeFigureAction", "KyMemorizeFigurePoseAction", "KyMemorizeFigureMorphsAction",
+            "KyMemorizeSelectedItemsAction", "KyMemorizeTransformsAction",
+            "KyRestoreFigureAction", "KyRestoreFigurePoseAction", "KyRestoreFigureMorphsAction",
+            "KyRestoreSelectedItemsAction", "KyRestoreTransformsAction",
+            "KyZeroFigureAction", "KyZeroFigurePoseAction", "KyZeroFigureMorphsAction",
+            "KyZeroSelectedItemsAction", "KyZeroTransformsAction",
+            "KyClearKeysFigureAction", "KyClearKeysFigurePoseAction", "KyClearKeysFigureMorphsAction",
+            "KyClearKeysSelectedItemsAction", "KyClearKeysTransformsAction",
             "KyRefreshImagesAction", "KyAutoRefreshImagesAction"};
         const QStringList styles = {"KyWireBoxStyle",      "KySolidBoxStyle",   "KyWireFrameStyle",
                                     "KyLitWireFrameStyle", "KyHiddenLineStyle", "KyWireShadedStyle",
@@ -163,7 +172,7 @@ protected:
                                     "KyCartoonStyle"};
         const QStringList none;
         const QStringList expected[] = {none, none, images, {"KyWavImporter", "KyAviExporter"}, none, none,
-                                        gui ? styles : none, gui ? QStringList{"KyRenderSettingsPane"} : none,
+                                        gui ? styles : none, gui ? QStringList{"KyCirranePane", "KyRenderSettingsPane"} : none,
                                         gui ? actions : none};
         for (int manager = KyRouteImport; manager < KyRouteNone; ++manager)
             EXPECT_EQ(builtInRouted(manager), expected[manager]) << "manager " << manager;

@@ -1,0 +1,9 @@
+#include "actions/kycirranepaneaction.h"
+
+KyCirranePaneAction::KyCirranePaneAction()
+    : KyInternalPaneAction("KyCirranePane")
+{
+    updateAccelTips();
+}
+
+KyCirranePaneAction::~KyCirranePaneAction() = default;

@@ -1,0 +1,9 @@
+#include "actions/kycontentpaneaction.h"
+
+KyContentPaneAction::KyContentPaneAction()
+    : KyInternalPaneAction("KyLibraryPane")
+{
+    updateAccelTips();
+}
+
+KyContentPaneAction::~KyContentPaneAction() = default;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "actions/kyinternalaction.h"
+#include "base/kycoreexport.h"
+
+// The command that opens the customize dialog for actions, menus, toolbars, keys and activities.
+// The dialog is not part of the core yet: until it is, a trigger changes nothing.
+class KYCORE_EXPORT KyCustomizeAction : public KyInternalAction
+{
+    Q_OBJECT
+public:
+    KyCustomizeAction();
+    ~KyCustomizeAction() override;
+
+    QString getActionGroup() const override;
+    QKeySequence getDefaultAccel() const override;
+};

@@ -1,0 +1,9 @@
+#include "actions/kyhelppaneaction.h"
+
+KyHelpPaneAction::KyHelpPaneAction()
+    : KyInternalPaneAction("KyHelpPane")
+{
+    updateAccelTips();
+}
+
+KyHelpPaneAction::~KyHelpPaneAction() = default;

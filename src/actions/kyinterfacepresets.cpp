@@ -1,0 +1,159 @@
+#include "actions/kyinterfacepresets.h"
+
+#include "actions/kyactionmenu.h"
+#include "actions/kyactionmenuitem.h"
+#include "actions/kyactionmgr.h"
+#include "base/kyapp.h"
+#include "base/kymessageservice.h"
+#include "fileio/kyfileio.h"
+#include "general/kyscript.h"
+#include "interface/kybasicdialog.h"
+#include "interface/kymainwindow.h"
+#include "style/kystyle.h"
+
+#include <QtCore/QFile>
+#include <QtGui/QColor>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
+
+namespace {
+
+KyMainWindow* kyMainWindow()
+{
+    return kyApp ? kyApp->getInterface() : nullptr;
+}
+
+KyActionMgr* kyActionManager()
+{
+    KyMainWindow* window = kyMainWindow();
+    return window ? window->getActionMgr() : nullptr;
+}
+
+} // namespace
+
+void kyAddLayoutRestoreLines(KyScript& script, const QString& relativePath)
+{
+    script.addLine(QStringLiteral("var path = App.getResourcesPath();"), 0);
+    script.addLine(QStringLiteral("path += \"%1\";").arg(relativePath), 0);
+    script.addLine(QStringLiteral("MainWindow.getPaneMgr().restoreLayout( path );"), 0);
+}
+
+void kyAddStyleRestoreLines(KyScript& script)
+{
+    script.addLine(QStringLiteral("var style;"), 0);
+    script.addLine(QStringLiteral("App.setStyleDefinition( \"%1\" );").arg(kyApp ? kyApp->getStyleDefinition() : QString()),
+                   0);
+    script.addLine(QStringLiteral("style = App.getStyle();"), 0);
+    KyStyle* style = kyApp ? kyApp->getStyle() : nullptr;
+    const int count = style ? style->getNumInterfaceColors() : 0;
+    for (int i = 0; i < count; ++i) {
+        const QColor color = style->getInterfaceColor(i);
+        script.addLine(QStringLiteral("style.setInterfaceColor( %1, new Color( %2, %3, %4 ) );")
+                           .arg(i)
+                           .arg(color.red())
+                           .arg(color.green())
+                           .arg(color.blue()),
+                       0);
+    }
+}
+
+QString kyAskPresetScriptFile(const QString& caption, const QString& label, const QString& subFolder, QString& name)
+{
+    KyMainWindow* window = kyMainWindow();
+    name = KyMessageService::getText(window, caption, label, QString());
+    if (name.isEmpty() || !kyApp)
+        return QString();
+    const QString folder = kyApp->getScriptsPath() + subFolder;
+    if (!KyFileIO::pathExists(folder, true))
+        return QString();
+    const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".ks");
+    if (window && !window->checkExistingFile(file))
+        return QString();
+    return file;
+}
+
+void kyAddPresetEntry(const QString& name, const QString& description, const QString& scriptFile,
+                      const QString& subMenu, const QString& anchorClass)
+{
+    KyActionMgr* actions = kyActionManager();
+    if (!actions)
+        return;
+    for (int i = 0; i < actions->getNumCustomActions(); ++i) {
+        if (actions->getCustomActionFile(i) == scriptFile)
+            return;
+    }
+    const QString entry = actions->addCustomAction(name, description, scriptFile, true);
+    KyActionMenu* view = actions->getMenu() ? actions->getMenu()->findSubMenu(QStringLiteral("&View")) : nullptr;
+    KyActionMenu* menu = view ? view->findSubMenu(subMenu) : nullptr;
+    if (!menu)
+        return;
+    // New entries go after the run of earlier ones, or, for the first one, above a new separator
+    // over the save command.
+    bool passedCustom = false;
+    const QList<KyActionMenuItem*> items = menu->itemListIterator();
+    for (int at = 0; at < items.size(); ++at) {
+        const KyActionMenuItem* item = items.at(at);
+        if (item->type() == KyActionMenuItem::CustomAction) {
+            passedCustom = true;
+            continue;
+        }
+        if (passedCustom) {
+            menu->insertCustomAction(entry, at);
+            return;
+        }
+        if (item->type() == KyActionMenuItem::Action && item->getAction() == anchorClass) {
+            menu->insertSeparator(at);
+            menu->insertCustomAction(entry, at);
+            return;
+        }
+    }
+    menu->insertCustomAction(entry, -1);
+}
+
+void kyDeletePresetEntries(const KyPresetDeleteTexts& texts)
+{
+    KyActionMgr* actions = kyActionManager();
+    if (!actions)
+        return;
+    KyMainWindow* window = kyMainWindow();
+    QList<int> found;
+    QStringList labels;
+    for (int i = 0; i < actions->getNumCustomActions(); ++i) {
+        if (actions->getCustomActionDesc(i) == QLatin1String(texts.description)) {
+            found << i;
+            labels << actions->getCustomActionText(i);
+        }
+    }
+    if (found.isEmpty()) {
+        KyMessageService::ask(window, KyMessageService::Information, QString::fromLatin1(texts.messageCaption),
+                              QString::fromLatin1(texts.noneMessage), {QStringLiteral("Ok")});
+        return;
+    }
+    KyBasicDialog dialog(window, texts.dialogName);
+    dialog.setWindowTitle(QString::fromLatin1(texts.dialogCaption));
+    auto* grid = new QGridLayout;
+    grid->setSpacing(5);
+    dialog.addLayout(grid, 0);
+    grid->addWidget(new QLabel(QString::fromLatin1(texts.dialogLabel), &dialog), 0, 0, 1, 3);
+    QList<QCheckBox*> boxes;
+    for (int k = 0; k < labels.size(); ++k) {
+        auto* box = new QCheckBox(labels.at(k), &dialog);
+        grid->addWidget(box, k + 1, 0, 1, 3);
+        boxes << box;
+    }
+    if (KyMessageService::execDialog(&dialog) != QDialog::Accepted)
+        return;
+    // From the last, so the indices still to come stay valid while entries go.
+    for (int k = int(boxes.size()) - 1; k >= 0; --k) {
+        if (!boxes.at(k)->isChecked())
+            continue;
+        const QString file = actions->getCustomActionFile(found.at(k));
+        if (!file.isEmpty())
+            QFile::remove(file);
+        actions->removeCustomAction(found.at(k));
+    }
+    KyActionMenu* view = actions->getMenu() ? actions->getMenu()->findSubMenu(QStringLiteral("&View")) : nullptr;
+    if (KyActionMenu* menu = view ? view->findSubMenu(QString::fromLatin1(texts.subMenu)) : nullptr)
+        menu->simplifySeparators();
+}

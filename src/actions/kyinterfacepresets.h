@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QtCore/QString>
+
+class KyScript;
+
+// What the layout and style preset commands share: a preset is a restore script on disk, offered
+// as a custom action in a sub-menu of "&View".
+
+// The three lines that restore the layout file at a path relative to the resources folder.
+void kyAddLayoutRestoreLines(KyScript& script, const QString& relativePath);
+// The lines that switch to the current style definition and set its interface colours.
+void kyAddStyleRestoreLines(KyScript& script);
+
+// Asks for a preset name and returns the restore script's path below the scripts folder's
+// subFolder, the folder made when missing; empty when the user cancels, gives no name, the folder
+// cannot be had or an existing file is not to be overwritten. The name goes to name.
+QString kyAskPresetScriptFile(const QString& caption, const QString& label, const QString& subFolder,
+                              QString& name);
+
+// Makes the preset's menu entry unless a custom action runs that script already.
+void kyAddPresetEntry(const QString& name, const QString& description, const QString& scriptFile,
+                      const QString& subMenu, const QString& anchorClass);
+
+struct KyPresetDeleteTexts
+{
+    const char* description;
+    const char* dialogName;
+    const char* messageCaption;
+    const char* noneMessage;
+    const char* dialogCaption;
+    const char* dialogLabel;
+    const char* subMenu;
+};
+
+// Offers the presets of that description for deletion and deletes the ticked ones with their scripts.
+void kyDeletePresetEntries(const KyPresetDeleteTexts& texts);

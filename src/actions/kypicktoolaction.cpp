@@ -1,0 +1,14 @@
+#include "actions/kypicktoolaction.h"
+
+KyPickToolAction::KyPickToolAction()
+    : KyInternalViewToolAction("KyPickTool")
+{
+    updateAccelTips();
+}
+
+KyPickToolAction::~KyPickToolAction() = default;
+
+QKeySequence KyPickToolAction::getDefaultAccel() const
+{
+    return QKeySequence(QStringLiteral("Alt+Shift+V"), QKeySequence::PortableText);
+}

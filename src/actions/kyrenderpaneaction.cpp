@@ -1,0 +1,9 @@
+#include "actions/kyrenderpaneaction.h"
+
+KyRenderPaneAction::KyRenderPaneAction()
+    : KyInternalPaneAction("KyRenderSettingsPane")
+{
+    updateAccelTips();
+}
+
+KyRenderPaneAction::~KyRenderPaneAction() = default;

@@ -1,0 +1,49 @@
+#include "actions/kysavelayoutaction.h"
+
+#include "actions/kyinterfacepresets.h"
+#include "base/kyapp.h"
+#include "fileio/kyfileio.h"
+#include "general/kyscript.h"
+#include "interface/kymainwindow.h"
+#include "interface/kypanemgr.h"
+
+KySaveLayoutAction::KySaveLayoutAction()
+    : KyInternalAction(tr("Save Layout As..."), tr("Save the current layout"))
+{
+    updateAccelTips();
+}
+
+KySaveLayoutAction::~KySaveLayoutAction() = default;
+
+QString KySaveLayoutAction::getActionGroup() const
+{
+    return tr("Interface");
+}
+
+QKeySequence KySaveLayoutAction::getDefaultAccel() const
+{
+    return QKeySequence(QStringLiteral("F4"), QKeySequence::PortableText);
+}
+
+void KySaveLayoutAction::executeAction()
+{
+    QString name;
+    const QString scriptFile = kyAskPresetScriptFile(QStringLiteral("Save Layout"),
+                                                     QStringLiteral("Enter a name for the Layout:"),
+                                                     QStringLiteral("/layouts"), name);
+    if (scriptFile.isEmpty())
+        return;
+    const QString resources = kyApp->getResourcesPath();
+    const QString folder = QStringLiteral("/layouts/custom");
+    if (!KyFileIO::pathExists(resources + folder, true))
+        return;
+    const QString relativePath = QStringLiteral("%1/%2.ksx").arg(folder, name);
+    KyScript script;
+    kyAddLayoutRestoreLines(script, relativePath);
+    KyMainWindow* window = kyApp->getInterface();
+    if (KyPaneMgr* panes = window ? window->getPaneMgr() : nullptr)
+        panes->saveLayout(resources + relativePath);
+    script.saveToFile(scriptFile, KyScript::UseExtension, QStringLiteral("KAV Script"));
+    kyAddPresetEntry(name, QStringLiteral("Custom Interface Layout"), scriptFile, QStringLiteral("&Interface Layout"),
+                     QStringLiteral("KySaveLayoutAction"));
+}

@@ -1,0 +1,9 @@
+#include "actions/kyscenepaneaction.h"
+
+KyScenePaneAction::KyScenePaneAction()
+    : KyInternalPaneAction("KyHierarchyPane")
+{
+    updateAccelTips();
+}
+
+KyScenePaneAction::~KyScenePaneAction() = default;

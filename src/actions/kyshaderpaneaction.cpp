@@ -1,0 +1,9 @@
+#include "actions/kyshaderpaneaction.h"
+
+KyShaderPaneAction::KyShaderPaneAction()
+    : KyInternalPaneAction("KyShaderPane")
+{
+    updateAccelTips();
+}
+
+KyShaderPaneAction::~KyShaderPaneAction() = default;

@@ -1,0 +1,9 @@
+#include "actions/kytimepaneaction.h"
+
+KyTimePaneAction::KyTimePaneAction()
+    : KyInternalPaneAction("KyTimePane")
+{
+    updateAccelTips();
+}
+
+KyTimePaneAction::~KyTimePaneAction() = default;

@@ -1,0 +1,9 @@
+#include "actions/kyviewpaneaction.h"
+
+KyViewPaneAction::KyViewPaneAction()
+    : KyInternalPaneAction("KyCameraPane")
+{
+    updateAccelTips();
+}
+
+KyViewPaneAction::~KyViewPaneAction() = default;

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "base/kycoreexport.h"
+#include "interface/kypane.h"
+
+#include <memory>
+
+class QListWidget;
+
+// The content library pane: how the content folders are browsed (as a list, as a tree or by
+// category) above a view of the current folder's files, large or small, with an optional file
+// information tool tip.
+class KYCORE_EXPORT KyLibraryPane : public KyPane
+{
+    Q_OBJECT
+public:
+    // The browser's view types.
+    enum : int { FolderList = 0, FolderTree = 1, Categories = 2 };
+
+    Q_INVOKABLE KyLibraryPane();
+    ~KyLibraryPane() override;
+
+    void buildOptionsMenu(KyActionMenu* menu) const override;
+    int getOptionsMenuVersion() const override;
+    void saveSettings(KyPaneSettings& settings) const override;
+
+    QListWidget* getFileView() const;
+
+public slots:
+    void refresh() override;
+    void restoreSettings(const KyPaneSettings& settings) override;
+    void setViewType(int viewType);
+    void viewLargeFileIcons(bool onOff);
+    int contentViewType() const;
+    bool viewingLargeFileIcons() const;
+
+signals:
+    void viewFoldersAsListChanged(bool onOff);
+    void viewFoldersAsTreeChanged(bool onOff);
+    void viewCategoriesChanged(bool onOff);
+    void viewLargeFileIconsChanged(bool onOff);
+    void showFileTooltipChanged(bool onOff);
+
+private slots:
+    void changeViewType(int viewType);
+    void viewList();
+    void viewTree();
+    void viewCategories();
+    void viewLarge();
+    void viewSmall();
+    void toggleShowFileTooltip();
+    bool showFileTooltip() const;
+    void deleteSelection();
+
+private:
+    void setView(int viewType);
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};

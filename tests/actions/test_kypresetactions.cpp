@@ -1,0 +1,364 @@
+// The layout, style and pane option commands: their texts, what they ask, what they write and how
+// the option toggles follow their panes.
+#include "kyactiontest.h"
+
+#include "actions/kyaction.h"
+#include "actions/kyactionmenu.h"
+#include "actions/kyactionmgr.h"
+#include "base/kyapp.h"
+#include "base/kyappsettingsmgr.h"
+#include "base/kymessageservice.h"
+#include "content/kylibrarypane.h"
+#include "interface/kylayoutdlg.h"
+#include "interface/kylayoutpreviewwgt.h"
+#include "interface/kymainwindow.h"
+#include "interface/kypanemgr.h"
+#include "interface/kypanesettings.h"
+#include "interface/kyshaderpane.h"
+#include "style/kystyle.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtGui/QImage>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct KyPresetRow
+{
+    const char* className;
+    const char* text;
+    const char* description;
+    const char* group;
+    bool toggle;
+};
+
+const KyPresetRow kyPresetRows[] = {
+    {"KySelectLayoutAction", "Select Layout...", "Select the current layout", "Interface", false},
+    {"KySaveLayoutAction", "Save Layout As...", "Save the current layout", "Interface", false},
+    {"KyDeleteLayoutAction", "Delete Layout...", "Delete a custom layout", "Interface", false},
+    {"KySelectStyleAction", "Select Style...", "Select Interface Style", "Miscellaneous", false},
+    {"KySaveStyleAction", "Save Style As...", "Save the current interface style settings as a preset", "Interface", false},
+    {"KyDeleteStyleAction", "Delete Style...", "Remove one or more style presets from the menu", "Interface", false},
+    {"KyCustomColorsAction", "&Customize Colors...", "Customize the interface colors", "Interface", false},
+    {"KyLPFolderListAction", "View Folders As List", "View Content Folders as a List", "Content", true},
+    {"KyLPFolderTreeAction", "View Folders As Tree", "View Content Folders as a Tree", "Content", true},
+    {"KyLPCategoryViewAction", "View Categories", "View Content by Categories", "Content", true},
+    {"KyLPLargeIconAction", "View Large File Icons", "View large icons for content files", "Content", true},
+    {"KyLPSmallIconAction", "View Small File Icons", "View small icons for content files", "Content", true},
+    {"KyLPDeleteSelectedAction", "Delete", "Delete the file(s) that are currently selected in the content tab", "Content", false},
+    {"KyLPContentSearchAction", "Search for Content...", "Search for existing Poser content and add it to the mapped directories.", "Miscellaneous", false},
+    {"KyLPShowFileTooltipAction", "Show File Info Tooltip", "Display the file information tool-tip.", "Content", true},
+    {"KySPHideListAction", "Hide Surface List", "Hides the Surface list for the Surfaces tab", "Surfaces", true},
+    {"KySPListOnSideAction", "Surface List on Side", "Show the Surface list on the side of the Surfaces tab", "Surfaces", true},
+    {"KySPListOnTopAction", "Surface List on Top", "Show the Surface list on the top of the Surfaces tab", "Surfaces", true},
+    {"KySPNoSortAction", "Do Not Sort", "Set the Surfaces tab list to be unsorted", "Surfaces", true},
+    {"KySPSortAscendAction", "Sort Ascending", "Set the Surfaces tab list to be sorted ascending", "Surfaces", true},
+    {"KySPSortDescendAction", "Sort Descending", "Set the Surfaces tab list to be sorted descending", "Surfaces", true},
+    {"KySPExpandAllAction", "Expand All", "Set all items in the Surfaces tab list to be expanded", "Surfaces", false},
+    {"KySPCloseAllAction", "Collapse All", "Set all items in the Surfaces tab list to be collapsed", "Surfaces", false},
+};
+
+// The on-states of the named actions, as "1" and "0" in order.
+QString kyStates(KyActionMgr* mgr, const QStringList& classes)
+{
+    QString states;
+    for (const QString& name : classes)
+        states += mgr->findAction(name)->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
+    return states;
+}
+
+QString kyReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+TEST(KyPresetActions, CommandsHaveTheirTextsGroupsAndKinds)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        for (const KyPresetRow& row : kyPresetRows) {
+            KyAction* action = mgr->findAction(QLatin1String(row.className));
+            ASSERT_NE(action, nullptr) << row.className;
+            EXPECT_EQ(action->text(), QLatin1String(row.text)) << row.className;
+            EXPECT_EQ(action->getDescription(), QLatin1String(row.description)) << row.className;
+            EXPECT_EQ(action->getActionGroup(), QLatin1String(row.group)) << row.className;
+            EXPECT_EQ(action->isCheckable(), row.toggle) << row.className;
+        }
+        // Both save commands want F4; the one made first gets it.
+        EXPECT_EQ(mgr->findAction(QStringLiteral("KySaveLayoutAction"))->shortcut(), QKeySequence(QStringLiteral("F4")));
+        EXPECT_TRUE(mgr->findAction(QStringLiteral("KySaveStyleAction"))->shortcut().isEmpty());
+    });
+}
+
+TEST(KyPresetActions, SurfacesOptionsFollowThePane)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        auto* pane = qobject_cast<KyShaderPane*>(window->getPaneMgr()->findPane("KyShaderPane"));
+        ASSERT_NE(pane, nullptr);
+        const QStringList list = {"KySPHideListAction", "KySPListOnSideAction", "KySPListOnTopAction"};
+        const QStringList sorts = {"KySPNoSortAction", "KySPSortAscendAction", "KySPSortDescendAction"};
+        EXPECT_EQ(kyStates(mgr, list), QStringLiteral("100"));
+        EXPECT_EQ(kyStates(mgr, sorts), QStringLiteral("100"));
+
+        mgr->findAction(QStringLiteral("KySPListOnSideAction"))->trigger();
+        EXPECT_TRUE(pane->showingSurfaceList());
+        EXPECT_EQ(pane->getListPosition(), KyShaderPane::Left);
+        EXPECT_EQ(kyStates(mgr, list), QStringLiteral("010"));
+        // Triggered again with the list already there, it stays on.
+        mgr->findAction(QStringLiteral("KySPListOnSideAction"))->trigger();
+        EXPECT_EQ(kyStates(mgr, list), QStringLiteral("010"));
+        // The pane's own controls move the check marks too.
+        pane->setListPosition(KyShaderPane::Top);
+        EXPECT_EQ(kyStates(mgr, list), QStringLiteral("001"));
+        pane->showSurfaceList(false);
+        EXPECT_EQ(kyStates(mgr, list), QStringLiteral("100"));
+
+        // The surfaces pane's descending order is 0, unlike the hierarchy pane's.
+        mgr->findAction(QStringLiteral("KySPSortDescendAction"))->trigger();
+        EXPECT_EQ(int(pane->sortType()), 0);
+        EXPECT_EQ(kyStates(mgr, sorts), QStringLiteral("001"));
+        pane->sort(KyShaderPane::SortAscending);
+        EXPECT_EQ(kyStates(mgr, sorts), QStringLiteral("010"));
+        mgr->findAction(QStringLiteral("KySPNoSortAction"))->trigger();
+        EXPECT_EQ(pane->sortType(), KyShaderPane::SortNone);
+        EXPECT_EQ(kyStates(mgr, sorts), QStringLiteral("100"));
+    });
+}
+
+TEST(KyPresetActions, SurfacesPaneKeepsItsSettings)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr*) {
+        auto* pane = qobject_cast<KyShaderPane*>(window->getPaneMgr()->findPane("KyShaderPane"));
+        ASSERT_NE(pane, nullptr);
+        pane->showSurfaceList(true);
+        pane->setListPosition(KyShaderPane::Left);
+        pane->sort(KyShaderPane::SortDescending);
+        KyPaneSettings settings;
+        pane->saveSettings(settings);
+        EXPECT_TRUE(settings.getBoolValue(QStringLiteral("ShowSurfaceList")));
+        EXPECT_EQ(settings.getStringValue(QStringLiteral("SurfaceListPosition")), QStringLiteral("Left"));
+        EXPECT_EQ(settings.getStringValue(QStringLiteral("Sorting")), QStringLiteral("Descending"));
+        // An empty record gives the defaults back.
+        pane->restoreSettings(KyPaneSettings());
+        EXPECT_FALSE(pane->showingSurfaceList());
+        EXPECT_EQ(pane->getListPosition(), KyShaderPane::Top);
+        EXPECT_EQ(pane->sortType(), KyShaderPane::SortNone);
+        pane->restoreSettings(settings);
+        EXPECT_TRUE(pane->showingSurfaceList());
+        EXPECT_EQ(pane->getListPosition(), KyShaderPane::Left);
+        EXPECT_EQ(pane->sortType(), KyShaderPane::SortDescending);
+    });
+}
+
+TEST(KyPresetActions, LibraryOptionsFollowThePane)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        auto* pane = qobject_cast<KyLibraryPane*>(window->getPaneMgr()->findPane("KyLibraryPane"));
+        ASSERT_NE(pane, nullptr);
+        const QStringList views = {"KyLPFolderListAction", "KyLPFolderTreeAction", "KyLPCategoryViewAction"};
+        const QStringList icons = {"KyLPLargeIconAction", "KyLPSmallIconAction"};
+        EXPECT_EQ(kyStates(mgr, views), QStringLiteral("100"));
+        EXPECT_EQ(kyStates(mgr, icons), QStringLiteral("10"));
+
+        mgr->findAction(QStringLiteral("KyLPFolderTreeAction"))->trigger();
+        EXPECT_EQ(pane->contentViewType(), 1);
+        EXPECT_EQ(kyStates(mgr, views), QStringLiteral("010"));
+
+        // The categories view cannot be chosen from the menu: a message, the view unchanged, the
+        // action off.
+        KyMessageService::clearRequests();
+        mgr->findAction(QStringLiteral("KyLPCategoryViewAction"))->trigger();
+        ASSERT_EQ(KyMessageService::requests().size(), 1);
+        EXPECT_EQ(KyMessageService::requests().first().caption, QStringLiteral("Category View Unavailable"));
+        EXPECT_EQ(KyMessageService::requests().first().text, QStringLiteral("This option has been disabled for this release."));
+        EXPECT_EQ(pane->contentViewType(), 1);
+        EXPECT_EQ(kyStates(mgr, views), QStringLiteral("010"));
+
+        mgr->findAction(QStringLiteral("KyLPSmallIconAction"))->trigger();
+        EXPECT_FALSE(pane->viewingLargeFileIcons());
+        EXPECT_EQ(kyStates(mgr, icons), QStringLiteral("01"));
+        pane->viewLargeFileIcons(true);
+        EXPECT_EQ(kyStates(mgr, icons), QStringLiteral("10"));
+
+        KyAction* tooltip = mgr->findAction(QStringLiteral("KyLPShowFileTooltipAction"));
+        const bool before = tooltip->isChecked();
+        tooltip->trigger();
+        EXPECT_NE(tooltip->isChecked(), before);
+        KyPaneSettings settings;
+        pane->saveSettings(settings);
+        EXPECT_EQ(settings.getBoolValue(QStringLiteral("ShowFileInfoToolTip"), before), !before);
+
+        // Nothing is selected, so there is nothing to delete.
+        KyMessageService::clearRequests();
+        mgr->findAction(QStringLiteral("KyLPDeleteSelectedAction"))->trigger();
+        ASSERT_EQ(KyMessageService::requests().size(), 1);
+        EXPECT_EQ(KyMessageService::requests().first().text, QStringLiteral("You must select one or more files to delete."));
+    });
+}
+
+TEST(KyPresetActions, LibraryPaneNeverStartsInTheCategoriesView)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr*) {
+        auto* pane = qobject_cast<KyLibraryPane*>(window->getPaneMgr()->findPane("KyLibraryPane"));
+        ASSERT_NE(pane, nullptr);
+        const struct
+        {
+            int viewType;
+            int asList;
+            int expected;
+        } cases[] = {{1, -1, 1}, {2, -1, 0}, {1, 1, 0}, {0, 0, 1}};
+        for (const auto& c : cases) {
+            pane->setViewType(0);
+            KyPaneSettings settings;
+            settings.setIntValue(QStringLiteral("ViewType"), c.viewType);
+            if (c.asList != -1)
+                settings.setIntValue(QStringLiteral("ViewFoldersAsList"), c.asList);
+            pane->restoreSettings(settings);
+            EXPECT_EQ(pane->contentViewType(), c.expected) << c.viewType << " " << c.asList;
+        }
+    });
+}
+
+TEST(KyPresetActions, InterfaceColoursAreKeptAndEnableTheirCommand)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        KyStyle* style = kyApp->getStyle();
+        ASSERT_NE(style, nullptr);
+        KyAction* colours = mgr->findAction(QStringLiteral("KyCustomColorsAction"));
+        style->clearInterfaceColors();
+        emit kyApp->styleChanged(style);
+        EXPECT_FALSE(colours->isEnabled());
+        EXPECT_FALSE(style->getInterfaceColor(0).isValid());
+
+        EXPECT_EQ(style->addInterfaceColor(QStringLiteral("TestBack"), QStringLiteral("Background"), QColor(10, 20, 30)), 0);
+        emit kyApp->styleChanged(style);
+        EXPECT_TRUE(colours->isEnabled());
+        EXPECT_EQ(style->getInterfaceColor(0), QColor(10, 20, 30));
+
+        int changes = 0;
+        QObject::connect(style, &KyStyle::interfaceColorsChanged, [&changes]() { ++changes; });
+        style->setInterfaceColor(0, QColor(10, 20, 30));
+        EXPECT_EQ(changes, 0);
+        style->setInterfaceColor(0, QColor(200, 100, 50));
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(style->getInterfaceColor(0), QColor(200, 100, 50));
+        EXPECT_EQ(style->getInterfaceColorDefault(0), QColor(10, 20, 30));
+        // A style made later reads the user's value.
+        style->clearInterfaceColors();
+        style->addInterfaceColor(QStringLiteral("TestBack"), QStringLiteral("Background"), QColor(10, 20, 30));
+        EXPECT_EQ(style->getInterfaceColor(0), QColor(200, 100, 50));
+        style->clearInterfaceColors();
+    });
+}
+
+TEST(KyPresetActions, SavedStyleIsAMenuEntryThatDeleteRemoves)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        KyStyle* style = kyApp->getStyle();
+        style->clearInterfaceColors();
+        style->addInterfaceColor(QStringLiteral("TestFore"), QStringLiteral("Text"), QColor(1, 2, 3));
+        const QString script = kyApp->getScriptsPath() + QStringLiteral("/styles/Mine.ks");
+        QFile::remove(script);
+
+        // Cancelled: nothing is written.
+        mgr->findAction(QStringLiteral("KySaveStyleAction"))->trigger();
+        EXPECT_FALSE(QFile::exists(script));
+
+        KyMessageService::queueTextAnswer(QStringLiteral("Mine"));
+        mgr->findAction(QStringLiteral("KySaveStyleAction"))->trigger();
+        const QString text = kyReadFile(script);
+        EXPECT_TRUE(text.contains(QStringLiteral("App.setStyleDefinition( \"%1\" );").arg(kyApp->getStyleDefinition())));
+        EXPECT_TRUE(text.contains(QStringLiteral("style.setInterfaceColor( 0, new Color( 1, 2, 3 ) );"))) << text.toStdString();
+        ASSERT_EQ(mgr->getNumCustomActions(), 1);
+        EXPECT_EQ(mgr->getCustomActionText(0), QStringLiteral("Mine"));
+        EXPECT_EQ(mgr->getCustomActionDesc(0), QStringLiteral("Custom Interface Style"));
+        EXPECT_EQ(mgr->getCustomActionFile(0), script);
+        QCoreApplication::processEvents();
+        const KyActionMenu* styles = mgr->getMenu()->findSubMenu(QStringLiteral("&View"))->findSubMenu(QStringLiteral("Interface &Style"));
+        ASSERT_NE(styles, nullptr);
+        EXPECT_TRUE(KyActionTest::menuText(styles).contains(QStringLiteral("C:Custom0,S,A:KySaveStyleAction")))
+            << KyActionTest::menuText(styles).toStdString();
+
+        // The same name again: asked before overwriting, and still one entry.
+        KyMessageService::queueTextAnswer(QStringLiteral("Mine"));
+        KyMessageService::queueAnswer(0);
+        mgr->findAction(QStringLiteral("KySaveStyleAction"))->trigger();
+        EXPECT_EQ(mgr->getNumCustomActions(), 1);
+
+        // Deleting: the list offered, then, accepted with nothing ticked, nothing goes.
+        KyMessageService::queueAnswer(QDialog::Accepted);
+        mgr->findAction(QStringLiteral("KyDeleteStyleAction"))->trigger();
+        EXPECT_EQ(mgr->getNumCustomActions(), 1);
+        // No layout entries exist, so the layout twin says so.
+        KyMessageService::clearRequests();
+        mgr->findAction(QStringLiteral("KyDeleteLayoutAction"))->trigger();
+        ASSERT_EQ(KyMessageService::requests().size(), 1);
+        EXPECT_EQ(KyMessageService::requests().first().text, QStringLiteral("There are no custom layouts to delete."));
+        mgr->removeCustomAction(0);
+        style->clearInterfaceColors();
+    });
+}
+
+TEST(KyPresetActions, SavedLayoutRestoresThePanes)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        KyPaneMgr* panes = window->getPaneMgr();
+        auto* pane = qobject_cast<KyShaderPane*>(panes->findPane("KyShaderPane"));
+        ASSERT_NE(pane, nullptr);
+        pane->showSurfaceList(true);
+        pane->sort(KyShaderPane::SortAscending);
+        KyMessageService::queueTextAnswer(QStringLiteral("Work"));
+        mgr->findAction(QStringLiteral("KySaveLayoutAction"))->trigger();
+        const QString layout = kyApp->getResourcesPath() + QStringLiteral("/layouts/custom/Work.ksx");
+        const QString script = kyApp->getScriptsPath() + QStringLiteral("/layouts/Work.ks");
+        EXPECT_TRUE(kyReadFile(layout).startsWith(QStringLiteral("<KavStudioLayout")));
+        EXPECT_TRUE(kyReadFile(script).contains(QStringLiteral("path += \"/layouts/custom/Work.ksx\";")));
+        ASSERT_EQ(mgr->getNumCustomActions(), 1);
+        EXPECT_EQ(mgr->getCustomActionDesc(0), QStringLiteral("Custom Interface Layout"));
+
+        pane->showSurfaceList(false);
+        pane->sort(KyShaderPane::SortNone);
+        EXPECT_EQ(panes->restoreLayout(layout), 0u);
+        EXPECT_TRUE(pane->showingSurfaceList());
+        EXPECT_EQ(pane->sortType(), KyShaderPane::SortAscending);
+        EXPECT_EQ(panes->restoreLayout(layout + QStringLiteral(".missing")), 0x200u);
+        mgr->removeCustomAction(0);
+    });
+}
+
+TEST(KyPresetActions, LayoutChooserListsTheInstalledLayoutsWithTheirPictures)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr*) {
+        const QString folder = kyApp->getResourcesPath() + QStringLiteral("/layouts");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const char* name : {"Basic.ksx", "user.ksx", "Animation.ksx"}) {
+            QFile file(folder + QLatin1Char('/') + QLatin1String(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("<KavStudioLayout Version=\"1.0.0.0\"/>");
+        }
+        QImage picture(8, 6, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(folder + QStringLiteral("/Animation.png"), "PNG"));
+        KyLayoutDlg dialog(window);
+        dialog.show();
+        QStringList entries;
+        for (int i = 0; i < dialog.getChooser()->count(); ++i)
+            entries << dialog.getChooser()->itemText(i);
+        EXPECT_EQ(entries, (QStringList{QStringLiteral("Animation"), QStringLiteral("Basic")}));
+        EXPECT_EQ(dialog.getPreview()->getPreviewPixmap().size(), QSize(8, 6));
+        EXPECT_EQ(dialog.size(), QSize(500, 420));
+        // Basic has no picture: choosing it empties the preview and applies nothing yet.
+        dialog.getChooser()->setCurrentIndex(1);
+        emit dialog.getChooser()->activated(1);
+        EXPECT_TRUE(dialog.getPreview()->getPreviewPixmap().isNull());
+        dialog.hide();
+        QDir(folder).removeRecursively();
+    });
+}

@@ -1,0 +1,526 @@
+// The commands of the viewports and the main window: layouts, view cameras, camera moves, view
+// tools, panes, draw styles, interface layouts and the always-on-top toggle.
+#include "kyactiontest.h"
+#include "kyapptestcore.h"
+#include "kymessagecatcher.h"
+#include "kytesthome.h"
+
+#include "actions/kyaction.h"
+#include "actions/kyactionmgr.h"
+#include "base/kyapp.h"
+#include "base/kyclassfactory.h"
+#include "base/kymessageservice.h"
+#include "base/kytsharedpointer.h"
+#include "elements/kycamera.h"
+#include "elements/kyscene.h"
+#include "interface/kyactivityactionitem.h"
+#include "interface/kymainwindow.h"
+#include "interface/kypane.h"
+#include "interface/kypanelayout.h"
+#include "interface/kypanemgr.h"
+#include "opengl/ky3dviewport.h"
+#include "opengl/kydrawstyle.h"
+#include "opengl/kyviewport.h"
+#include "opengl/kyviewportmgr.h"
+#include "opengl/kyviewtool.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QPointer>
+#include <QtQml/QJSValue>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct KyViewActionRow
+{
+    const char* className;
+    const char* text;
+    const char* description;
+    const char* group;
+    const char* key;
+    bool toggle;
+};
+
+const KyViewActionRow kyViewActionRows[] = {
+    {"KySingleViewAction", "Single View", "Switch to Single View Mode", "Viewport Layout", "", true},
+    {"KySideBySideAction", "Side by Side", "Switch to Side by Side View Mode", "Viewport Layout", "", true},
+    {"KyTopAndBottomAction", "Top and Bottom", "Switch to Top and Bottom View Mode", "Viewport Layout", "", true},
+    {"KyFourViewsAction", "Four Views", "Switch to Quad View Mode", "Viewport Layout", "", true},
+    {"Ky2Right1LeftAction", "2 Right, 1 Left", "Switch to 2 Right, 1 Left View Mode", "Viewport Layout", "", true},
+    {"Ky2Top1BottomAction", "2 Top, 1 Bottom", "Switch to 2 Top, 1 Bottom View Mode", "Viewport Layout", "", true},
+    {"Ky2Left1RightAction", "2 Left, 1 Right", "Switch to 2 Left, 1 Right View Mode", "Viewport Layout", "", true},
+    {"Ky2Bottom1TopAction", "2 Bottom, 1 Top", "Switch to 2 Bottom, 1 Top View Mode", "Viewport Layout", "", true},
+    {"Ky3Right1LeftAction", "3 Right, 1 Left", "Switch to 3 Right, 1 Left View Mode", "Viewport Layout", "", true},
+    {"Ky3Top1BottomAction", "3 Top, 1 Bottom", "Switch to 3 Top, 1 Bottom View Mode", "Viewport Layout", "", true},
+    {"Ky3Left1RightAction", "3 Left, 1 Right", "Switch to 3 Left, 1 Right View Mode", "Viewport Layout", "", true},
+    {"Ky3Bottom1TopAction", "3 Bottom, 1 Top", "Switch to 3 Bottom, 1 Top View Mode", "Viewport Layout", "", true},
+    {"KyAlwaysOnTopAction", "Always on Top", "Toggles whether the main interface is always on top of other windows",
+     "View", "", true},
+    {"KyFrameCameraAction", "Frame Selection", "Frame the Camera on Selection", "Camera", "Ctrl+F", false},
+    {"KyAimCameraAction", "Aim at Selection", "Aim the Camera at Selection", "Camera", "Ctrl+Shift+A", false},
+    {"KyResetCameraAction", "Reset the Camera", "Reset Current Camera", "Camera", "Ctrl+Alt+R", false},
+    {"KyPerspectiveViewAction", "Perspective View", "Activate the Perspective view camera", "Camera", "Ctrl+P", false},
+    {"KyFrontViewAction", "Front View", "Activate the Front view camera", "Camera", "Ctrl+Down", false},
+    {"KyBackViewAction", "Back View", "Activate the Back view camera", "Camera", "Ctrl+Up", false},
+    {"KyLeftViewAction", "Left View", "Activate the Left view camera", "Camera", "Ctrl+Right", false},
+    {"KyRightViewAction", "Right View", "Activate the Right view camera", "Camera", "Ctrl+Left", false},
+    {"KyTopViewAction", "Top View", "Activate the Top view camera", "Camera", "Alt+Up", false},
+    {"KyBottomViewAction", "Bottom View", "Activate the Bottom view camera", "Camera", "Alt+Down", false},
+    {"KyNextToolAction", "Next Tool", "Activate the next tool", "View Tools", ".", false},
+    {"KyPreviousToolAction", "Previous Tool", "Activate the previous tool", "View Tools", ",", false},
+    {"KyWireBoxStyleAction", "Wire Bounding Box",
+     "Sets the contents of the active viewport to be drawn in wire-frame bounding box mode.", "Viewport Drawstyles",
+     "Ctrl+1", false},
+    {"KySolidBoxStyleAction", "Solid Bounding Box",
+     "Sets the contents of the active viewport to be drawn in solid shaded bounding box mode.", "Viewport Drawstyles",
+     "Ctrl+2", false},
+    {"KyWireframeStyleAction", "Wireframe", "Sets the contents of the active viewport to be drawn in wire-frame mode.",
+     "Viewport Drawstyles", "Ctrl+3", false},
+    {"KyLitWireframeStyleAction", "Lit Wireframe",
+     "Sets the contents of the active viewport to be drawn in lit wire-frame mode.", "Viewport Drawstyles", "Ctrl+4",
+     false},
+    {"KyHiddenLineStyleAction", "Hidden Line",
+     "Sets the contents of the active viewport to be drawn in hidden line mode.", "Viewport Drawstyles", "Ctrl+5", false},
+    {"KyWireShadedStyleAction", "Wire Shaded",
+     "Sets the contents of the active viewport to be drawn in solid shaded with wire-frame mode.", "Viewport Drawstyles",
+     "Ctrl+6", false},
+    {"KySmoothShadedStyleAction", "Smooth Shaded",
+     "Sets the contents of the active viewport to be drawn in solid shaded mode.", "Viewport Drawstyles", "Ctrl+7",
+     false},
+    {"KyWireTexturedStyleAction", "Wire Textured",
+     "Sets the contents of the active viewport to be drawn in texture shaded with wire-frame mode.",
+     "Viewport Drawstyles", "Ctrl+8", false},
+    {"KyTexturedStyleAction", "Textured", "Sets the contents of the active viewport to be drawn in texture shaded mode.",
+     "Viewport Drawstyles", "Ctrl+9", false},
+};
+
+const char* const kyLayoutActions[] = {
+    "KySingleViewAction",  "KySideBySideAction",  "KyTopAndBottomAction", "KyFourViewsAction",
+    "Ky2Right1LeftAction", "Ky2Top1BottomAction", "Ky2Left1RightAction",  "Ky2Bottom1TopAction",
+    "Ky3Right1LeftAction", "Ky3Top1BottomAction", "Ky3Left1RightAction",  "Ky3Bottom1TopAction",
+};
+
+// The layout actions that are on.
+QStringList kyLayoutsOn(KyActionMgr* mgr)
+{
+    QStringList on;
+    for (const char* name : kyLayoutActions) {
+        if (mgr->findAction(QLatin1String(name))->isChecked())
+            on << QLatin1String(name);
+    }
+    return on;
+}
+
+KyAction* kyAction(KyActionMgr* mgr, const char* className)
+{
+    KyAction* action = mgr->findAction(QLatin1String(className));
+    EXPECT_NE(action, nullptr) << className;
+    return action;
+}
+
+} // namespace
+
+TEST(KyViewActions, CommandsHaveTheirTextsGroupsAndKeys)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        for (const KyViewActionRow& row : kyViewActionRows) {
+            KyAction* action = kyAction(mgr, row.className);
+            ASSERT_NE(action, nullptr);
+            EXPECT_EQ(action->text(), QLatin1String(row.text)) << row.className;
+            EXPECT_EQ(action->getDescription(), QLatin1String(row.description)) << row.className;
+            EXPECT_EQ(action->getActionGroup(), QLatin1String(row.group)) << row.className;
+            EXPECT_EQ(action->getDefaultShortcut(), QLatin1String(row.key)) << row.className;
+            EXPECT_EQ(action->shortcut().toString(QKeySequence::PortableText), QLatin1String(row.key)) << row.className;
+            EXPECT_EQ(action->isCheckable(), row.toggle) << row.className;
+        }
+        for (int n = 0; n < 10; ++n) {
+            const QString name = QStringLiteral("KyActivityAction%1").arg(n);
+            KyAction* action = mgr->findAction(name);
+            ASSERT_NE(action, nullptr) << name.toStdString();
+            EXPECT_EQ(action->text(), QStringLiteral("Layout %1").arg(n));
+            EXPECT_EQ(action->getDescription(), QStringLiteral("Applies Interface Layout %1").arg(n));
+            EXPECT_EQ(action->getActionGroup(), QStringLiteral("Miscellaneous"));
+            EXPECT_TRUE(action->shortcut().isEmpty());
+            EXPECT_FALSE(action->isCheckable());
+        }
+    });
+}
+
+TEST(KyViewActions, LayoutActionsAreOnExactlyWhileTheirLayoutIsShown)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        KyViewportMgr* viewports = window->getViewportMgr();
+        kyAction(mgr, "Ky2Right1LeftAction")->trigger();
+        EXPECT_EQ(viewports->getLayout(), KyViewportMgr::LEFT_RIGHT2);
+        EXPECT_EQ(viewports->getNumVisibleViewports(), 3);
+        EXPECT_EQ(kyLayoutsOn(mgr), QStringList{QStringLiteral("Ky2Right1LeftAction")});
+
+        // Chosen again, it stays the one on.
+        kyAction(mgr, "Ky2Right1LeftAction")->trigger();
+        EXPECT_EQ(kyLayoutsOn(mgr), QStringList{QStringLiteral("Ky2Right1LeftAction")});
+
+        // A change made elsewhere, as a script makes it.
+        viewports->setLayout(KyViewportMgr::FOUR_PANE);
+        EXPECT_EQ(kyLayoutsOn(mgr), QStringList{QStringLiteral("KyFourViewsAction")});
+        EXPECT_EQ(viewports->getNumVisibleViewports(), 4);
+
+        const struct
+        {
+            const char* className;
+            KyViewportMgr::Layout layout;
+            int shown;
+        } cases[] = {
+            {"KySingleViewAction", KyViewportMgr::SINGLE_PANE, 1},
+            {"KySideBySideAction", KyViewportMgr::LEFT_RIGHT, 2},
+            {"KyTopAndBottomAction", KyViewportMgr::TOP_BOTTOM, 2},
+            {"Ky2Top1BottomAction", KyViewportMgr::TOP2_BOTTOM, 3},
+            {"Ky2Left1RightAction", KyViewportMgr::LEFT2_RIGHT, 3},
+            {"Ky2Bottom1TopAction", KyViewportMgr::TOP_BOTTOM2, 3},
+            {"Ky3Right1LeftAction", KyViewportMgr::LEFT_RIGHT3, 4},
+            {"Ky3Top1BottomAction", KyViewportMgr::TOP3_BOTTOM, 4},
+            {"Ky3Left1RightAction", KyViewportMgr::LEFT3_RIGHT, 4},
+            {"Ky3Bottom1TopAction", KyViewportMgr::TOP_BOTTOM3, 4},
+        };
+        for (const auto& c : cases) {
+            kyAction(mgr, c.className)->trigger();
+            EXPECT_EQ(viewports->getLayout(), c.layout) << c.className;
+            EXPECT_EQ(viewports->getNumVisibleViewports(), c.shown) << c.className;
+            EXPECT_EQ(kyLayoutsOn(mgr), QStringList{QLatin1String(c.className)});
+        }
+    });
+}
+
+TEST(KyViewActions, ViewCameraActionsPutTheirCameraIntoTheActiveViewportOnly)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        KyViewportMgr* viewports = window->getViewportMgr();
+        viewports->setLayout(KyViewportMgr::LEFT_RIGHT);
+        viewports->setActiveViewport(viewports->getViewport(1));
+        Ky3DViewport* active = viewports->getViewport(1)->get3DViewport();
+        Ky3DViewport* other = viewports->getViewport(0)->get3DViewport();
+        KyCamera* otherCamera = other->getCamera();
+        const struct
+        {
+            const char* className;
+            KyCamera::CameraType type;
+        } cases[] = {
+            {"KyTopViewAction", KyCamera::TOP_CAMERA},
+            {"KyPerspectiveViewAction", KyCamera::PERSPECTIVE_CAMERA},
+            {"KyFrontViewAction", KyCamera::FRONT_CAMERA},
+            {"KyBackViewAction", KyCamera::BACK_CAMERA},
+            {"KyLeftViewAction", KyCamera::LEFT_CAMERA},
+            {"KyRightViewAction", KyCamera::RIGHT_CAMERA},
+            {"KyBottomViewAction", KyCamera::BOTTOM_CAMERA},
+        };
+        for (const auto& c : cases) {
+            kyAction(mgr, c.className)->trigger();
+            ASSERT_NE(active->getCamera(), nullptr) << c.className;
+            EXPECT_EQ(active->getCamera()->getType(), c.type) << c.className;
+            EXPECT_EQ(active->getCamera(), viewports->getViewCameraOfType(c.type)) << c.className;
+            EXPECT_EQ(other->getCamera(), otherCamera) << c.className;
+        }
+    });
+}
+
+TEST(KyViewActions, CameraMovesWorkOnTheActiveViewsCamera)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        KyViewportMgr* viewports = window->getViewportMgr();
+        Ky3DViewport* view = viewports->getActiveViewport()->get3DViewport();
+        KyCamera* camera = view->getCamera();
+        ASSERT_NE(camera, nullptr);
+        camera->setFocalLength(80.0);
+        kyAction(mgr, "KyResetCameraAction")->trigger();
+        EXPECT_DOUBLE_EQ(camera->getFocalLength(), 50.0);
+
+        kyScene->selectAllNodes(false);
+        KyMessageService::clearRequests();
+        kyAction(mgr, "KyAimCameraAction")->trigger();
+        ASSERT_EQ(KyMessageService::requests().size(), 1);
+        EXPECT_EQ(KyMessageService::requests().first().caption, QStringLiteral("Selection Error"));
+        EXPECT_EQ(KyMessageService::requests().first().text,
+                  QStringLiteral("This action requires an item within the scene to be selected."));
+    });
+}
+
+TEST(KyViewActions, NextAndPreviousToolWrapAroundTheToolList)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        KyViewportMgr* viewports = window->getViewportMgr();
+        const int last = viewports->getNumTools() - 1;
+        ASSERT_GT(last, 0);
+        viewports->setActiveTool(viewports->getTool(last));
+        kyAction(mgr, "KyNextToolAction")->trigger();
+        EXPECT_EQ(viewports->getActiveTool(), viewports->getTool(0));
+        kyAction(mgr, "KyPreviousToolAction")->trigger();
+        EXPECT_EQ(viewports->getActiveTool(), viewports->getTool(last));
+        kyAction(mgr, "KyPreviousToolAction")->trigger();
+        EXPECT_EQ(viewports->getActiveTool(), viewports->getTool(last - 1));
+    });
+}
+
+TEST(KyViewActions, ToolActionsFollowTheBuiltInToolsAndShowTheirKeyInTheTips)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        KyViewportMgr* viewports = window->getViewportMgr();
+        const struct
+        {
+            const char* className;
+            const char* tool;
+            const char* key;
+        } cases[] = {
+            {"KyPickToolAction", "KyPickTool", "Alt+Shift+V"},
+            {"KyRotateToolAction", "KyRotateTool", "Alt+Shift+R"},
+            {"KyTranslateToolAction", "KyTranslateTool", "Alt+Shift+T"},
+            {"KyScaleToolAction", "KyScaleTool", "Alt+Shift+S"},
+            {"KyMaterialPickToolAction", "KyMaterialPickTool", "Alt+Shift+M"},
+        };
+        for (const auto& c : cases) {
+            KyAction* action = kyAction(mgr, c.className);
+            KyViewTool* tool = viewports->findTool(c.tool);
+            ASSERT_NE(tool, nullptr) << c.tool;
+            EXPECT_EQ(action->text(), tool->getName());
+            EXPECT_EQ(action->getDescription(), QStringLiteral("Activate the %1").arg(tool->getName()));
+            EXPECT_EQ(action->getDefaultShortcut(), QLatin1String(c.key));
+            const QString suffix =
+                QStringLiteral(" (%1)").arg(QKeySequence(QLatin1String(c.key)).toString(QKeySequence::NativeText));
+            EXPECT_TRUE(action->toolTip().endsWith(suffix)) << action->toolTip().toStdString();
+            action->trigger();
+            EXPECT_EQ(viewports->getActiveTool(), tool) << c.className;
+            EXPECT_TRUE(action->isChecked());
+        }
+
+    });
+}
+
+TEST(KyViewActions, TheHelpTextsComeFirstAndTheKeyAfterThem)
+{
+    const QString file = KyAppTest::home() + QStringLiteral("/resources/viewactiontests.ksh");
+    ASSERT_TRUE(KyTestHome::writeFile(
+        file, "<KavStudioHelpMgr>"
+              "<HelpText Name=\"KyAlwaysOnTopAction\"><ToolTip>On top</ToolTip><StatusTip>Stays up</StatusTip></HelpText>"
+              "<HelpText Name=\"KyPickToolAction\"><ToolTip>Pick</ToolTip></HelpText>"
+              "<HelpText Name=\"KyRenderPaneAction\"><ToolTip>Pane</ToolTip><StatusTip>Shows</StatusTip></HelpText>"
+              "</KavStudioHelpMgr>"));
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        const auto suffix = [](const char* key) {
+            return QStringLiteral(" (%1)").arg(QKeySequence(QLatin1String(key)).toString(QKeySequence::NativeText));
+        };
+        // Without a key nothing follows the help texts, also once the pane gave its action a text.
+        KyAction* top = kyAction(mgr, "KyAlwaysOnTopAction");
+        EXPECT_EQ(top->toolTip(), QStringLiteral("On top"));
+        EXPECT_EQ(top->statusTip(), QStringLiteral("Stays up"));
+        KyAction* pane = kyAction(mgr, "KyRenderPaneAction");
+        EXPECT_FALSE(pane->text().isEmpty());
+        EXPECT_EQ(pane->toolTip(), QStringLiteral("Pane"));
+        EXPECT_EQ(pane->statusTip(), QStringLiteral("Shows"));
+
+        // Without a status text the tool tip stands for it.
+        KyAction* pick = kyAction(mgr, "KyPickToolAction");
+        EXPECT_EQ(pick->toolTip(), QStringLiteral("Pick") + suffix("Alt+Shift+V"));
+        EXPECT_EQ(pick->statusTip(), QStringLiteral("Pick") + suffix("Alt+Shift+V"));
+        mgr->setAccel(QStringLiteral("KyPickToolAction"), QStringLiteral("Ctrl+Alt+K"));
+        EXPECT_EQ(pick->toolTip(), QStringLiteral("Pick") + suffix("Ctrl+Alt+K"));
+        EXPECT_EQ(pick->statusTip(), QStringLiteral("Pick") + suffix("Ctrl+Alt+K"));
+        mgr->setAccel(QStringLiteral("KyPickToolAction"), QString());
+        EXPECT_EQ(pick->toolTip(), QStringLiteral("Pick"));
+    });
+    QFile::remove(file);
+}
+
+TEST(KyViewActions, PaneActionsReachTheirPanesByClassName)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        KyPaneMgr* panes = mgr->getPaneMgr();
+        KyPane* pane = panes->findPane("KyRenderSettingsPane");
+        ASSERT_NE(pane, nullptr);
+        KyAction* action = kyAction(mgr, "KyRenderPaneAction");
+        EXPECT_EQ(action->text(), pane->objectName());
+        EXPECT_EQ(action->getDescription(), QStringLiteral("Toggle the %1 pane").arg(pane->objectName()));
+        EXPECT_EQ(action->getActionGroup(), QStringLiteral("Tabs"));
+        EXPECT_TRUE(action->shortcut().isEmpty());
+        const bool shown = pane->isVisible();
+        action->trigger();
+        EXPECT_NE(pane->isVisible(), shown);
+        EXPECT_EQ(action->isChecked(), pane->isVisible());
+        action->trigger();
+        EXPECT_EQ(pane->isVisible(), shown);
+
+        // Made with script arguments, the action is the same as made without; without a main
+        // window its pane is not found.
+        const KyClassFactory* factory = KyApp::findClassFactory("KyShaderPaneAction");
+        ASSERT_NE(factory, nullptr);
+        std::unique_ptr<QObject> plain(factory->createInstance());
+        std::unique_ptr<QObject> scripted(factory->createInstance(QJSValueList{QJSValue(1), QJSValue(QStringLiteral("x"))}));
+        ASSERT_NE(plain, nullptr);
+        ASSERT_NE(scripted, nullptr);
+        EXPECT_STREQ(scripted->metaObject()->className(), "KyShaderPaneAction");
+        EXPECT_EQ(scripted->property("actionGroup"), plain->property("actionGroup"));
+        QString className;
+        ASSERT_TRUE(QMetaObject::invokeMethod(scripted.get(), "getPaneClassName", Q_RETURN_ARG(QString, className)));
+        EXPECT_EQ(className, QStringLiteral("KyShaderPane"));
+    });
+}
+
+TEST(KyViewActions, DrawStyleActionsChangeOnlyTheActiveView)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        KyViewportMgr* viewports = window->getViewportMgr();
+        viewports->setLayout(KyViewportMgr::LEFT_RIGHT);
+        viewports->setActiveViewport(viewports->getViewport(0));
+        Ky3DViewport* active = viewports->getViewport(0)->get3DViewport();
+        Ky3DViewport* other = viewports->getViewport(1)->get3DViewport();
+        other->setShadeStyle(Ky3DViewport::SMOOTH_SHADED);
+        const struct
+        {
+            const char* className;
+            Ky3DViewport::ShadeStyle style;
+        } cases[] = {
+            {"KyWireBoxStyleAction", Ky3DViewport::WIRE_BOX},
+            {"KySolidBoxStyleAction", Ky3DViewport::SOLID_BOX},
+            {"KyWireframeStyleAction", Ky3DViewport::WIREFRAME},
+            {"KyLitWireframeStyleAction", Ky3DViewport::LIT_WIREFRAME},
+            {"KyHiddenLineStyleAction", Ky3DViewport::HIDDEN_LINE},
+            {"KyWireShadedStyleAction", Ky3DViewport::WIRE_SHADED},
+            {"KyWireTexturedStyleAction", Ky3DViewport::WIRE_TEXTURED},
+            {"KyTexturedStyleAction", Ky3DViewport::TEXTURED},
+            {"KySmoothShadedStyleAction", Ky3DViewport::SMOOTH_SHADED},
+        };
+        for (const auto& c : cases) {
+            kyAction(mgr, c.className)->trigger();
+            EXPECT_EQ(active->getShadeStyle(), c.style) << c.className;
+        }
+        other->setShadeStyle(Ky3DViewport::HIDDEN_LINE);
+
+        kyAction(mgr, "KyWireframeStyleAction")->trigger();
+        int changes = 0;
+        QObject::connect(active, &Ky3DViewport::drawStyleChanged, active, [&]() { ++changes; });
+        kyAction(mgr, "KyWireframeStyleAction")->trigger();
+        EXPECT_EQ(active->getShadeStyle(), Ky3DViewport::WIREFRAME);
+        EXPECT_EQ(changes, 0);
+        EXPECT_EQ(other->getShadeStyle(), Ky3DViewport::HIDDEN_LINE);
+    });
+}
+
+TEST(KyViewActions, ActivityActionsSwitchToTheLayoutAtTheirNumber)
+{
+    KyActionTest::runInterface(
+        [](KyMainWindow*, KyActionMgr* mgr) {
+            KyPaneMgr* panes = mgr->getPaneMgr();
+            panes->removeAllLayouts();
+            QList<int> switched;
+            QObject::connect(panes, &KyPaneMgr::activeLayoutChanged, panes, [&](int which) { switched << which; });
+            QPointer<KyPaneLayout> layouts[3];
+            for (int i = 0; i < 3; ++i) {
+                layouts[i] = new KyPaneLayout(QStringLiteral("L%1").arg(i), QString());
+                panes->addLayout(layouts[i]);
+            }
+            // The first layout added becomes active.
+            EXPECT_EQ(panes->getNumLayouts(), 3);
+            EXPECT_EQ(panes->getActiveLayout(), layouts[0]);
+            EXPECT_EQ(switched, QList<int>{0});
+
+            kyAction(mgr, "KyActivityAction2")->trigger();
+            EXPECT_EQ(panes->getActiveLayout(), layouts[2]);
+            EXPECT_EQ(switched, (QList<int>{0, 2}));
+
+            KyMessageCatcher catcher;
+            kyAction(mgr, "KyActivityAction3")->trigger();
+            EXPECT_EQ(catcher.warnings(),
+                      QStringList{QStringLiteral("Index out of range in KyPaneMgr::setActiveLayout()")});
+            EXPECT_EQ(panes->getActiveLayout(), layouts[2]);
+            // The active layout again changes nothing.
+            kyAction(mgr, "KyActivityAction2")->trigger();
+            EXPECT_EQ(switched, (QList<int>{0, 2}));
+
+            // The list holds the layouts: emptied, it lets them go.
+            panes->removeAllLayouts();
+            EXPECT_EQ(panes->getActiveLayout(), nullptr);
+            for (const QPointer<KyPaneLayout>& layout : layouts)
+                EXPECT_TRUE(layout.isNull());
+        });
+}
+
+TEST(KyViewActions, AlwaysOnTopFollowsTheMainWindowsFlag)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        KyAction* action = kyAction(mgr, "KyAlwaysOnTopAction");
+        EXPECT_FALSE(action->isChecked());
+        action->trigger();
+        EXPECT_TRUE(window->isAlwaysOnTop());
+        EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_TRUE(window->isVisible());
+        action->trigger();
+        EXPECT_FALSE(window->isAlwaysOnTop());
+        EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+        window->setAlwaysOnTop(true);
+        EXPECT_TRUE(action->isChecked());
+        window->setAlwaysOnTop(false);
+        EXPECT_FALSE(action->isChecked());
+    });
+}
+
+TEST(KyViewActions, WithoutAMainWindowTheyDoNothing)
+{
+    // Made by their factories in a core without interface: not toggles but the ones that always
+    // are, and triggering them reaches nothing.
+    const char* const names[] = {"KySingleViewAction", "KyFrontViewAction", "KyFrameCameraAction",
+                                 "KyNextToolAction", "KyWireframeStyleAction", "KyActivityAction0",
+                                 "KyAlwaysOnTopAction"};
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    ASSERT_EQ(core->getInterface(), nullptr);
+    for (const char* name : names) {
+        const KyClassFactory* factory = KyApp::findClassFactory(name);
+        ASSERT_NE(factory, nullptr) << name;
+        std::unique_ptr<KyAction> action(qobject_cast<KyAction*>(factory->createInstance()));
+        ASSERT_NE(action, nullptr) << name;
+        EXPECT_EQ(action->isCheckable(), std::string(name) == "KyAlwaysOnTopAction") << name;
+        KyMessageCatcher catcher;
+        action->trigger();
+        EXPECT_TRUE(catcher.warnings().isEmpty()) << name;
+    }
+}
+
+TEST(KyPaneLayout, OwnsItsActivityEntries)
+{
+    KyTSharedPointer<KyPaneLayout> layout(new KyPaneLayout(QStringLiteral("Pose"), QStringLiteral("Posing")));
+    EXPECT_EQ(layout->label(), QStringLiteral("Pose"));
+    EXPECT_EQ(layout->description(), QStringLiteral("Posing"));
+    int listChanged = 0;
+    QStringList labels;
+    QObject::connect(layout.getPointer(), &KyPaneLayout::activityActionItemListChanged, [&]() { ++listChanged; });
+    QObject::connect(layout.getPointer(), &KyPaneLayout::labelChanged, [&](const QString& label) { labels << label; });
+
+    QPointer<KyActivityActionItem> action = new KyActivityActionItem(KyActivityActionItem::Action);
+    action->setAction(QStringLiteral("KyRenderAction"));
+    QPointer<KyActivityActionItem> separator = new KyActivityActionItem(KyActivityActionItem::Separator);
+    layout->addActivityActionItem(action);
+    layout->addActivityActionItem(separator);
+    EXPECT_EQ(listChanged, 2);
+    ASSERT_EQ(layout->getNumActivityActionItems(), 2);
+    EXPECT_EQ(layout->getActivityActionItem(0)->getAction(), QStringLiteral("KyRenderAction"));
+    EXPECT_EQ(layout->getActivityActionItem(1)->type(), KyActivityActionItem::Separator);
+    EXPECT_EQ(layout->getActivityActionItem(1)->property("type").toInt(), 0);
+    {
+        KyMessageCatcher catcher;
+        EXPECT_EQ(layout->getActivityActionItem(2), nullptr);
+        EXPECT_FALSE(catcher.warnings().isEmpty());
+    }
+
+    layout->removeActivityActionItem(action);
+    EXPECT_TRUE(action.isNull());
+    EXPECT_EQ(listChanged, 3);
+    layout->setLabel(QStringLiteral("Render"));
+    EXPECT_EQ(labels, QStringList{QStringLiteral("Render")});
+    EXPECT_EQ(layout->label(), QStringLiteral("Render"));
+
+    layout->removeAllActions();
+    EXPECT_TRUE(separator.isNull());
+    EXPECT_EQ(layout->getNumActivityActionItems(), 0);
+    EXPECT_EQ(listChanged, 3);
+}
