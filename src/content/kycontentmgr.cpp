@@ -11,6 +11,7 @@
 #include "fileio/kyfileio.h"
 #include "fileio/kyimportmgr.h"
 #include "general/kyscript.h"
+#include "interface/kydrivesearchdialog.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
@@ -160,10 +161,16 @@ bool KyContentMgr::startup(KyAppSettingsMgr* settings)
 {
     if (!settings)
         return true;
+    bool searchKnown = false;
+    const bool didSearch = settings->getBoolValue(QStringLiteral("/DidDirSearch"), true, &searchKnown);
+    if (!searchKnown)
+        settings->setBoolValue(QStringLiteral("/DidDirSearch"), true);
     QStringList folders;
     kyContentMgrReadList(settings, d->poser, folders);
     for (const QString& folder : std::as_const(folders))
         addPoserDirectory(folder);
+    if (!didSearch)
+        doContentSearch();
     folders.clear();
     kyContentMgrReadList(settings, d->import, folders);
     for (const QString& folder : std::as_const(folders))
@@ -474,6 +481,53 @@ bool KyContentMgr::openNativeFile(const QString& filename, bool merge)
     if (kyScene)
         kyScene->update();
     return true;
+}
+
+bool KyContentMgr::findPoserPaths(QStringList& paths)
+{
+    if (kyApp)
+        kyApp->pauseProgress();
+    KyDriveSearchDialog dialog(nullptr);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (kyApp)
+        kyApp->resumeProgress();
+    if (accepted)
+        paths = dialog.getFoundPaths();
+    return accepted;
+}
+
+bool KyContentMgr::doContentSearch()
+{
+    QStringList found;
+    if (!findPoserPaths(found))
+        return false;
+    for (const QString& path : std::as_const(found))
+        addPoserDirectory(path);
+    KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr;
+    if (settings)
+        kyContentMgrWriteList(settings, d->poser);
+    doDirNumCheck();
+    if (settings)
+        settings->setBoolValue(QStringLiteral("/DidDirSearch"), true);
+    return true;
+}
+
+void KyContentMgr::doDirNumCheck()
+{
+    KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr;
+    if (!settings || !settings->getBoolValue(QStringLiteral("WarnDirs"), true))
+        return;
+    if (d->content.roots.size() + d->import.roots.size() + d->poser.roots.size() < 10)
+        return;
+    const int choice = KyMessageService::ask(
+        QApplication::activeModalWidget(), KyMessageService::Warning, tr("KAV Studio"),
+        tr("You now have 10 or more 'Content Directories' mapped in KAV Studio.\n"
+           "Content may require more time to load with many mapped directories.\n"
+           "In order to increase speed, we recommend that you 'Remove' any un-used\n"
+           "directories and/or consolidate the Runtime directories that you frequently use."),
+        {tr("&OK"), tr("&Don't warn me again")}, 0);
+    if (choice == 1)
+        settings->setBoolValue(QStringLiteral("WarnDirs"), false);
 }
 
 KyContentFolder* KyContentMgr::findBaseDirectory(const QString& path, bool useImportFolders) const

@@ -4,6 +4,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <memory>
 
@@ -83,6 +84,14 @@ public slots:
     // when they differ.
     void setAutoRefreshOn(bool on);
     bool isAutoRefreshOn() const;
+
+    // The first-run search: the drives the user picks are searched for Poser runtimes, each found
+    // is mapped as a Poser directory and the list is stored at once; false when the user cancels.
+    bool doContentSearch();
+    // Warns, until the user declines further warnings, when ten or more directories are mapped.
+    void doDirNumCheck();
+    // Runs the drive search dialog; paths receives its finds only when it was accepted.
+    bool findPoserPaths(QStringList& paths);
 
     // Announces a file that was just written (a saved scene, a preset), so that views can show it.
     void fileCreated(const QString& filename);

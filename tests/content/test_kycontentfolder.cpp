@@ -61,14 +61,14 @@ KyContentFolder* child(KyContentFolder* folder, const QString& name)
     return nullptr;
 }
 
+} // namespace
+
 class KyContentFolderTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(core.init()); }
     KyAppTestCore core;
 };
-
-} // namespace
 
 TEST_F(KyContentFolderTest, APoserRootListsItsLibraryFoldersInTheirFixedOrder)
 {
