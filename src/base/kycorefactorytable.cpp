@@ -3,23 +3,6 @@
 // defined, so this file, not the order in which the linker lays out the sources, decides the list:
 // lookups answer with the first match, and the managers and the scripts receive the classes in
 // this order. An entry with an identifier text parses it just before its factory is made.
-#include "actions/kynewaction.h"
-#include "actions/kyopenaction.h"
-#include "actions/kymergeaction.h"
-#include "actions/kysaveaction.h"
-#include "actions/kysaveassceneaction.h"
-#include "actions/kyimportaction.h"
-#include "actions/kyexportaction.h"
-#include "actions/kyexitaction.h"
-#include "actions/kyundoaction.h"
-#include "actions/kyredoaction.h"
-#include "actions/kybackdropaction.h"
-#include "actions/kyaudioaction.h"
-#include "actions/kypreferencesaction.h"
-#include "actions/kycustomizeaction.h"
-#include "actions/kyrendersettingsaction.h"
-#include "actions/kyrenderaction.h"
-#include "actions/kysavelastrenderaction.h"
 #include "actions/ky2bottom1topaction.h"
 #include "actions/ky2left1rightaction.h"
 #include "actions/ky2right1leftaction.h"
@@ -40,7 +23,9 @@
 #include "actions/kyactivityaction9.h"
 #include "actions/kyaimcameraaction.h"
 #include "actions/kyalwaysontopaction.h"
+#include "actions/kyaudioaction.h"
 #include "actions/kyautorefreshimagesaction.h"
+#include "actions/kybackdropaction.h"
 #include "actions/kybackviewaction.h"
 #include "actions/kybottomviewaction.h"
 #include "actions/kycirranepaneaction.h"
@@ -50,16 +35,29 @@
 #include "actions/kyclearkeysselecteditemsaction.h"
 #include "actions/kyclearkeystransformsaction.h"
 #include "actions/kycontentpaneaction.h"
+#include "actions/kycopyaction.h"
 #include "actions/kycustomcolorsaction.h"
+#include "actions/kycustomizeaction.h"
+#include "actions/kydeleteaction.h"
+#include "actions/kydeleteallcamerasaction.h"
+#include "actions/kydeletealllightsaction.h"
 #include "actions/kydeletelayoutaction.h"
 #include "actions/kydeletestyleaction.h"
+#include "actions/kyexitaction.h"
+#include "actions/kyexportaction.h"
 #include "actions/kyfourviewsaction.h"
 #include "actions/kyframecameraaction.h"
 #include "actions/kyfrontviewaction.h"
 #include "actions/kyhelppaneaction.h"
 #include "actions/kyhiddenlinestyleaction.h"
+#include "actions/kyimportaction.h"
 #include "actions/kyleftviewaction.h"
+#include "actions/kylimitsoffaction.h"
+#include "actions/kylimitsonaction.h"
 #include "actions/kylitwireframestyleaction.h"
+#include "actions/kylockmorphsaction.h"
+#include "actions/kylocknodeaction.h"
+#include "actions/kylocktransformsaction.h"
 #include "actions/kylpcategoryviewaction.h"
 #include "actions/kylpcontentsearchaction.h"
 #include "actions/kylpdeleteselectedaction.h"
@@ -74,12 +72,27 @@
 #include "actions/kymemorizefigureposeaction.h"
 #include "actions/kymemorizeselecteditemsaction.h"
 #include "actions/kymemorizetransformsaction.h"
+#include "actions/kymergeaction.h"
+#include "actions/kymovetoflooraction.h"
+#include "actions/kynewaction.h"
+#include "actions/kynewcameraaction.h"
+#include "actions/kynewdistantlightaction.h"
+#include "actions/kynewnodeaction.h"
+#include "actions/kynewpointlightaction.h"
+#include "actions/kynewspotlightaction.h"
 #include "actions/kynexttoolaction.h"
+#include "actions/kyopenaction.h"
+#include "actions/kypasteaction.h"
 #include "actions/kyperspectiveviewaction.h"
 #include "actions/kypicktoolaction.h"
+#include "actions/kypointataction.h"
+#include "actions/kypreferencesaction.h"
 #include "actions/kyprevioustoolaction.h"
+#include "actions/kyredoaction.h"
 #include "actions/kyrefreshimagesaction.h"
+#include "actions/kyrenderaction.h"
 #include "actions/kyrenderpaneaction.h"
+#include "actions/kyrendersettingsaction.h"
 #include "actions/kyresetcameraaction.h"
 #include "actions/kyrestorefigureaction.h"
 #include "actions/kyrestorefiguremorphsaction.h"
@@ -88,6 +101,9 @@
 #include "actions/kyrestoretransformsaction.h"
 #include "actions/kyrightviewaction.h"
 #include "actions/kyrotatetoolaction.h"
+#include "actions/kysaveaction.h"
+#include "actions/kysaveassceneaction.h"
+#include "actions/kysavelastrenderaction.h"
 #include "actions/kysavelayoutaction.h"
 #include "actions/kysavestyleaction.h"
 #include "actions/kyscaletoolaction.h"
@@ -107,11 +123,16 @@
 #include "actions/kyspnosortaction.h"
 #include "actions/kyspsortascendaction.h"
 #include "actions/kyspsortdescendaction.h"
+#include "actions/kysymmetryaction.h"
 #include "actions/kytexturedstyleaction.h"
 #include "actions/kytimepaneaction.h"
 #include "actions/kytopandbottomaction.h"
 #include "actions/kytopviewaction.h"
 #include "actions/kytranslatetoolaction.h"
+#include "actions/kyundoaction.h"
+#include "actions/kyunlockmorphsaction.h"
+#include "actions/kyunlocknodeaction.h"
+#include "actions/kyunlocktransformsaction.h"
 #include "actions/kyviewpaneaction.h"
 #include "actions/kywireboxstyleaction.h"
 #include "actions/kywireframestyleaction.h"
@@ -515,6 +536,15 @@ const KyTClassFactory<KyUndoAction> kyCoreFactoryUndoAction(KyGUID::fromCString(
 // 94
 const KyTClassFactory<KyRedoAction> kyCoreFactoryRedoAction(KyGUID::fromCString("E789B6D5-7AC4-474b-9233-9A33FE694D9D"));
 
+// 95
+const KyTClassFactory<KyDeleteAction> kyCoreFactoryDeleteAction(KyGUID::fromCString("AE40487E-B59F-4555-AC92-E1758B0739A5"));
+
+// 96
+const KyTClassFactory<KyDeleteAllLightsAction> kyCoreFactoryDeleteAllLightsAction(KyGUID::fromCString("7D82F3DC-34F9-482d-9111-420319A5DE5E"));
+
+// 97
+const KyTClassFactory<KyDeleteAllCamerasAction> kyCoreFactoryDeleteAllCamerasAction(KyGUID::fromCString("231EBAA9-29F1-4c0e-B23B-6BDF3EFF05B6"));
+
 // 98
 const KyTClassFactory<KyBackdropAction> kyCoreFactoryBackdropAction(KyGUID::fromCString("25E13D6C-CAB1-4030-B3CC-A66A33B7C525"));
 
@@ -593,6 +623,21 @@ const KyTClassFactory<Ky3Left1RightAction> kyCoreFactory3Left1RightAction(KyGUID
 // 123
 const KyTClassFactory<Ky3Bottom1TopAction> kyCoreFactory3Bottom1TopAction(KyGUID::fromCString("EF9EB5CF-6872-4a18-90C3-A3D682303000"));
 
+// 124
+const KyTClassFactory<KyNewCameraAction> kyCoreFactoryNewCameraAction(KyGUID::fromCString("CB22E64D-03E1-495c-AF9B-481BF44EFA72"));
+
+// 125
+const KyTClassFactory<KyNewPointLightAction> kyCoreFactoryNewPointLightAction(KyGUID::fromCString("1ABBAA0F-92EE-41b3-AC2A-938B887EA379"));
+
+// 126
+const KyTClassFactory<KyNewDistantLightAction> kyCoreFactoryNewDistantLightAction(KyGUID::fromCString("B7D8FD61-12CC-44b4-849C-32CA39B3BF34"));
+
+// 127
+const KyTClassFactory<KyNewSpotlightAction> kyCoreFactoryNewSpotlightAction(KyGUID::fromCString("BBB7DB5F-0C57-4126-8F15-CEEF89851AB4"));
+
+// 128
+const KyTClassFactory<KyNewNodeAction> kyCoreFactoryNewNodeAction(KyGUID::fromCString("1746217D-51C9-437e-9BA8-98EE53DD37E1"));
+
 // 141
 const KyTClassFactory<KyAlwaysOnTopAction> kyCoreFactoryAlwaysOnTopAction(KyGUID::fromCString("55ABEEC2-2FC7-4175-901A-E4655E99DCBC"));
 
@@ -604,6 +649,7 @@ const KyTClassFactory<KyAimCameraAction> kyCoreFactoryAimCameraAction(KyGUID::fr
 
 // 144
 const KyTClassFactory<KyResetCameraAction> kyCoreFactoryResetCameraAction(KyGUID::fromCString("8374348E-6EE8-43af-8D91-3274F0193600"));
+
 
 // 145
 const KyTClassFactory<KyMemorizeFigureAction> kyCoreFactoryMemorizeFigureAction(KyGUID::fromCString("1EA0CE83-FA9B-47c3-BC29-B50AD2F3E9C3"));
@@ -665,6 +711,36 @@ const KyTClassFactory<KyClearKeysSelectedItemsAction> kyCoreFactoryClearKeysSele
 // 164
 const KyTClassFactory<KyClearKeysTransformsAction> kyCoreFactoryClearKeysTransformsAction(KyGUID::fromCString("68C24A1E-2689-4dc5-9CF4-A46905D7B607"));
 
+// 165
+const KyTClassFactory<KySymmetryAction> kyCoreFactorySymmetryAction(KyGUID::fromCString("ECFC60FC-1B0B-489d-897E-3A151DBF42BF"));
+
+// 166
+const KyTClassFactory<KyMoveToFloorAction> kyCoreFactoryMoveToFloorAction(KyGUID::fromCString("BFCD6F57-813B-4a3e-9B30-75C4E424F201"));
+
+// 167
+const KyTClassFactory<KyLockNodeAction> kyCoreFactoryLockNodeAction(KyGUID::fromCString("4CA9B104-2949-4fef-8022-460F987EACB9"));
+
+// 168
+const KyTClassFactory<KyUnlockNodeAction> kyCoreFactoryUnlockNodeAction(KyGUID::fromCString("90481041-89D8-41e2-83D4-A23109C0D994"));
+
+// 169
+const KyTClassFactory<KyLockMorphsAction> kyCoreFactoryLockMorphsAction(KyGUID::fromCString("79A04957-F0DF-4ff2-857B-C2D87D5D7641"));
+
+// 170
+const KyTClassFactory<KyUnlockMorphsAction> kyCoreFactoryUnlockMorphsAction(KyGUID::fromCString("1E96608B-A5F4-49b3-99A4-510AD6BE63EB"));
+
+// 171
+const KyTClassFactory<KyLockTransformsAction> kyCoreFactoryLockTransformsAction(KyGUID::fromCString("494764BC-218B-4b6f-97B2-B4C1ED6E4445"));
+
+// 172
+const KyTClassFactory<KyUnlockTransformsAction> kyCoreFactoryUnlockTransformsAction(KyGUID::fromCString("2B2F890C-38FB-4db3-ADD7-D73772B54750"));
+
+// 173
+const KyTClassFactory<KyLimitsOnAction> kyCoreFactoryLimitsOnAction(KyGUID::fromCString("359C6EB6-133E-4fc7-8AA0-F3774A0357A8"));
+
+// 174
+const KyTClassFactory<KyLimitsOffAction> kyCoreFactoryLimitsOffAction(KyGUID::fromCString("3BE0FA7C-D4B3-4741-9C73-8A7E65A24E6C"));
+
 // 175
 const KyTClassFactory<KyPerspectiveViewAction> kyCoreFactoryPerspectiveViewAction(KyGUID::fromCString("297C0F02-69F4-4afb-AE75-B9BBCB073158"));
 
@@ -706,6 +782,16 @@ const KyTClassFactory<KyScaleToolAction> kyCoreFactoryScaleToolAction(KyGUID::fr
 
 // 188
 const KyTClassFactory<KyMaterialPickToolAction> kyCoreFactoryMaterialPickToolAction(KyGUID::fromCString("B0AA76B3-30FB-451c-8B45-4F571B490AFF"));
+
+// 189
+const KyTClassFactory<KyPointAtAction> kyCoreFactoryPointAtAction(KyGUID::fromCString("1535D78D-FCC4-4165-A1A7-0A2DE1FFDEC6"));
+
+// 190
+const KyTClassFactory<KyCopyAction> kyCoreFactoryCopyAction(KyGUID::fromCString("844F5931-3ECD-4907-BAD1-D3483DA98B3F"));
+
+// 191
+const KyTClassFactory<KyPasteAction> kyCoreFactoryPasteAction(KyGUID::fromCString("37CBB2F5-8129-4c3b-A737-C173DDA27003"));
+
 
 // 193
 const KyTClassFactory<KyRefreshImagesAction> kyCoreFactoryRefreshImagesAction(KyGUID::fromCString("A9EC95DF-47F8-4741-9689-5FE948B9FF99"));

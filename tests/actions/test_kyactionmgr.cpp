@@ -310,7 +310,8 @@ TEST(KyActionMgr, TheDefaultInterfaceHoldsTheBuiltInLayoutAndEveryActionsDefault
                                "M:&Tabs[A:KyTestMissingPaneAction,A:KyTestApplePaneAction,A:KyRenderPaneAction,A:KyTestPaneAction],S,"
                                "A:KyAlwaysOnTopAction]"),
                 QStringLiteral("M:&Render[A:KyRenderAction,A:KyRenderSettingsAction]"),
-                QStringLiteral("M:&Create[A:KyTestCreate]"),
+                QStringLiteral("M:&Create[A:KyNewCameraAction,A:KyNewPointLightAction,A:KyNewDistantLightAction,"
+                               "A:KyNewSpotlightAction,A:KyNewNodeAction,A:KyTestCreate]"),
                 QStringLiteral("M:&Tools[A:KyPickToolAction,A:KyRotateToolAction,A:KyTranslateToolAction,A:KyScaleToolAction,"
                                "A:KyMaterialPickToolAction,A:KyTestMoveToolAction,A:KyTestSpinToolAction,A:KyTestMissingToolAction]"),
                 QStringLiteral("M:&Help[A:KyQuickStartAction,A:KyKavStudioHelpAction,S,M:&Online Resources["
@@ -323,8 +324,9 @@ TEST(KyActionMgr, TheDefaultInterfaceHoldsTheBuiltInLayoutAndEveryActionsDefault
                 QStringLiteral("Main=KyNewAction,S,KyOpenAction,KySaveAction,S,KyImportAction,S,KyUndoAction,KyRedoAction"),
                 QStringLiteral("Tools=KyPickToolAction,KyRotateToolAction,KyTranslateToolAction,KyScaleToolAction,"
                                "KyMaterialPickToolAction,KyTestMoveToolAction,KyTestSpinToolAction,KyTestMissingToolAction,S,KyRenderAction"),
+                QStringLiteral("Create=KyNewCameraAction,KyNewPointLightAction,KyNewDistantLightAction,"
+                               "KyNewSpotlightAction,KyNewNodeAction,KyTestCreate"),
                 QStringLiteral("Extra=KyTestExtraBar"),
-                QStringLiteral("Create=KyTestCreate"),
                 QStringLiteral("Help=KyWhatsThisAction"),
             };
             KyPaneMgr* panes = mgr->getPaneMgr();
