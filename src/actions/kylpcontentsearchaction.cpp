@@ -1,5 +1,8 @@
 #include "actions/kylpcontentsearchaction.h"
 
+#include "base/kyapp.h"
+#include "content/kycontentmgr.h"
+
 KyLPContentSearchAction::KyLPContentSearchAction()
     : KyInternalAction(tr("Search for Content..."),
                        tr("Search for existing Poser content and add it to the mapped directories."))
@@ -11,6 +14,6 @@ KyLPContentSearchAction::~KyLPContentSearchAction() = default;
 
 void KyLPContentSearchAction::executeAction()
 {
-    // The content manager has no disk search to start yet (it needs the drive search dialog and
-    // the content database), so the command has nothing to run.
+    if (KyContentMgr* content = kyApp ? kyApp->getContentMgr() : nullptr)
+        content->doContentSearch();
 }

@@ -2,28 +2,60 @@
 
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
+#include "base/kytsharedpointer.h"
 #include "base/kymessageservice.h"
 #include "base/kyopenfileevent.h"
 #include "content/kycontentdropoptions.h"
+#include "content/kycontentfolder.h"
 #include "elements/kyscene.h"
 #include "fileio/kyfileio.h"
 #include "fileio/kyimportmgr.h"
 #include "general/kyscript.h"
+#include "interface/kydrivesearchdialog.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTimerEvent>
 #include <QtCore/QStringList>
 #include <QtWidgets/QApplication>
 
 // The stored text for "no start-up scene".
 static const char kyContentMgrNoScene[] = "none";
 
-// One list of mapped folders with the names it has in the settings and in messages.
+// The event through which a change that the timer found is refreshed from the event loop.
+static const int kyContentMgrRefreshEvent = 1001;
+static const int kyContentMgrRefreshInterval = 10000;
+
+// One list of mapped folders, each the root of a folder tree, with the names it has in the
+// settings and in messages.
 struct KyContentMgrList
 {
     const char* kind;
     const char* countKey;
     const char* indexKey;
-    QStringList folders;
+    KyContentFolder::FolderType type;
+    QList<KyTSharedPointer<KyContentFolder>> roots;
+
+    QStringList paths() const
+    {
+        QStringList result;
+        for (const KyTSharedPointer<KyContentFolder>& root : roots)
+            result.append(root->getFolderName());
+        return result;
+    }
+    // Every folder holds its parent, so the loaded levels are taken apart for the tree to go
+    // once the last view lets go of it.
+    void release(qsizetype at)
+    {
+        KyTSharedPointer<KyContentFolder> root = roots.takeAt(at);
+        root->unloadFiles();
+        root->unloadFolders();
+    }
+    void releaseAll()
+    {
+        while (!roots.isEmpty())
+            release(roots.size() - 1);
+    }
 };
 
 namespace {
@@ -49,11 +81,15 @@ void kyContentMgrWriteStartupScene(KyAppSettingsMgr* settings, const QString& sc
 
 struct KyContentMgr::Private
 {
-    KyContentMgrList content{"Content", "/NumContentDirs", "/ContentDir%1", {}};
-    KyContentMgrList import{"Import", "/NumImportDirs", "/ImportDir%1", {}};
-    KyContentMgrList poser{"Poser", "/NumPoserDirs", "/PoserDir%1", {}};
+    KyContentMgrList content{"Content", "/NumContentDirs", "/ContentDir%1", KyContentFolder::NATIVE_TYPE, {}};
+    KyContentMgrList import{"Import", "/NumImportDirs", "/ImportDir%1", KyContentFolder::IMPORT_TYPE, {}};
+    KyContentMgrList poser{"Poser", "/NumPoserDirs", "/PoserDir%1", KyContentFolder::POSER_TYPE, {}};
     QString startupScene;
     std::unique_ptr<KyContentDropOptions> dropOptions;
+    // The refresh event posted and not yet handled; null when none is pending.
+    QEvent* pendingRefresh = nullptr;
+    bool autoRefresh = false;
+    int timer = 0;
 
     // The lists a path is looked up in, in their order.
     QList<const KyContentMgrList*> searchOrder(bool useImportFolders) const
@@ -62,6 +98,8 @@ struct KyContentMgr::Private
             return {&content, &poser, &import};
         return {&content};
     }
+    // The order in which the trees are kept in step with the disk.
+    QList<const KyContentMgrList*> treeOrder() const { return {&content, &poser, &import}; }
 };
 
 KyContentMgr::KyContentMgr() : d(std::make_unique<Private>())
@@ -69,7 +107,13 @@ KyContentMgr::KyContentMgr() : d(std::make_unique<Private>())
     setObjectName(QStringLiteral("ContentMgr"));
 }
 
-KyContentMgr::~KyContentMgr() = default;
+KyContentMgr::~KyContentMgr()
+{
+    d->dropOptions.reset();
+    d->content.releaseAll();
+    d->import.releaseAll();
+    d->poser.releaseAll();
+}
 
 void KyContentMgr::setContentDropOptions(KyContentDropOptions* options)
 {
@@ -101,14 +145,15 @@ static void kyContentMgrReadList(KyAppSettingsMgr* settings, KyContentMgrList& l
 
 static void kyContentMgrWriteList(KyAppSettingsMgr* settings, const KyContentMgrList& list)
 {
-    settings->setIntValue(QString::fromLatin1(list.countKey), int(list.folders.size()));
-    for (int i = 0; i < list.folders.size(); ++i) {
+    const QStringList folders = list.paths();
+    settings->setIntValue(QString::fromLatin1(list.countKey), int(folders.size()));
+    for (int i = 0; i < folders.size(); ++i) {
         const QString key = QString::fromLatin1(list.indexKey).arg(i);
-        if (!settings->setStringValue(key, list.folders.at(i)) && kyApp)
+        if (!settings->setStringValue(key, folders.at(i)) && kyApp)
             kyApp->statusLine(KyContentMgr::tr("Failed to write setting: ") + key);
     }
     // Entries of a longer former list go.
-    for (int i = int(list.folders.size()); settings->removeValue(QString::fromLatin1(list.indexKey).arg(i)); ++i) {
+    for (int i = int(folders.size()); settings->removeValue(QString::fromLatin1(list.indexKey).arg(i)); ++i) {
     }
 }
 
@@ -116,10 +161,16 @@ bool KyContentMgr::startup(KyAppSettingsMgr* settings)
 {
     if (!settings)
         return true;
+    bool searchKnown = false;
+    const bool didSearch = settings->getBoolValue(QStringLiteral("/DidDirSearch"), true, &searchKnown);
+    if (!searchKnown)
+        settings->setBoolValue(QStringLiteral("/DidDirSearch"), true);
     QStringList folders;
     kyContentMgrReadList(settings, d->poser, folders);
     for (const QString& folder : std::as_const(folders))
         addPoserDirectory(folder);
+    if (!didSearch)
+        doContentSearch();
     folders.clear();
     kyContentMgrReadList(settings, d->import, folders);
     for (const QString& folder : std::as_const(folders))
@@ -141,6 +192,9 @@ bool KyContentMgr::startup(KyAppSettingsMgr* settings)
     bool read = false;
     const QString scene = settings->getStringValue(QStringLiteral("/StartupScene"), QString(), &read);
     d->startupScene = read && scene != QLatin1String(kyContentMgrNoScene) ? scene : QString();
+    d->autoRefresh = settings->getBoolValue(QStringLiteral("ContentRefresh"), true);
+    if (d->autoRefresh && !d->timer)
+        d->timer = startTimer(kyContentMgrRefreshInterval);
     return true;
 }
 
@@ -162,9 +216,9 @@ static bool kyContentMgrAdd(KyContentMgrList& list, const QString& directory, co
         return false;
     }
     const QString folder = kyContentMgrNormalise(directory);
-    if (list.folders.contains(folder))
+    if (list.paths().contains(folder))
         return false;
-    list.folders.append(folder);
+    list.roots.append(KyTSharedPointer<KyContentFolder>(new KyContentFolder(folder, list.type, nullptr)));
     return true;
 }
 
@@ -174,38 +228,50 @@ static bool kyContentMgrRemove(KyContentMgrList& list, const QString& directory,
         qWarning("Empty directory name passed to KyContentMgr::%s()", operation);
         return false;
     }
-    const qsizetype at = list.folders.lastIndexOf(kyContentMgrNormalise(directory));
+    const qsizetype at = list.paths().lastIndexOf(kyContentMgrNormalise(directory));
     if (at < 0)
         return false;
-    list.folders.removeAt(at);
+    list.release(at);
     return true;
+}
+
+static KyContentFolder* kyContentMgrRoot(const KyContentMgrList& list, int which)
+{
+    if (which < 0 || which >= list.roots.size()) {
+        qWarning("Content directory index out of range in KyContentMgr::get%sDirectory()", list.kind);
+        return nullptr;
+    }
+    return list.roots.at(which);
 }
 
 static QString kyContentMgrPath(const KyContentMgrList& list, int which)
 {
-    if (which < 0 || which >= list.folders.size()) {
-        qWarning("Content directory index out of range in KyContentMgr::get%sDirectory()", list.kind);
-        return QString();
-    }
-    return list.folders.at(which);
+    const KyContentFolder* root = kyContentMgrRoot(list, which);
+    return root ? root->getFullPath() : QString();
 }
 
 void KyContentMgr::addContentDirectory(const QString& directory)
 {
-    if (kyContentMgrAdd(d->content, directory, "addContentDirectory"))
-        emit contentDirectoryListChanged();
+    if (!kyContentMgrAdd(d->content, directory, "addContentDirectory"))
+        return;
+    emit contentDirectoryListChanged();
+    emit folderTreeChanged();
 }
 
 void KyContentMgr::addImportDirectory(const QString& directory)
 {
-    if (kyContentMgrAdd(d->import, directory, "addImportDirectory"))
-        emit importDirectoryListChanged();
+    if (!kyContentMgrAdd(d->import, directory, "addImportDirectory"))
+        return;
+    emit importDirectoryListChanged();
+    emit folderTreeChanged();
 }
 
 void KyContentMgr::addPoserDirectory(const QString& directory)
 {
-    if (kyContentMgrAdd(d->poser, directory, "addPoserDirectory"))
-        emit poserDirectoryListChanged();
+    if (!kyContentMgrAdd(d->poser, directory, "addPoserDirectory"))
+        return;
+    emit poserDirectoryListChanged();
+    emit folderTreeChanged();
 }
 
 bool KyContentMgr::removeContentDirectory(const QString& directory)
@@ -213,6 +279,7 @@ bool KyContentMgr::removeContentDirectory(const QString& directory)
     if (!kyContentMgrRemove(d->content, directory, "removeContentDirectory"))
         return false;
     emit contentDirectoryListChanged();
+    emit folderTreeChanged();
     return true;
 }
 
@@ -221,6 +288,7 @@ bool KyContentMgr::removeImportDirectory(const QString& directory)
     if (!kyContentMgrRemove(d->import, directory, "removeImportDirectory"))
         return false;
     emit importDirectoryListChanged();
+    emit folderTreeChanged();
     return true;
 }
 
@@ -229,46 +297,50 @@ bool KyContentMgr::removePoserDirectory(const QString& directory)
     if (!kyContentMgrRemove(d->poser, directory, "removePoserDirectory"))
         return false;
     emit poserDirectoryListChanged();
+    emit folderTreeChanged();
     return true;
 }
 
 void KyContentMgr::removeAllContentDirectories()
 {
-    if (d->content.folders.isEmpty())
+    if (d->content.roots.isEmpty())
         return;
-    d->content.folders.clear();
+    d->content.releaseAll();
     emit contentDirectoryListChanged();
+    emit folderTreeChanged();
 }
 
 void KyContentMgr::removeAllImportDirectories()
 {
-    if (d->import.folders.isEmpty())
+    if (d->import.roots.isEmpty())
         return;
-    d->import.folders.clear();
+    d->import.releaseAll();
     emit importDirectoryListChanged();
+    emit folderTreeChanged();
 }
 
 void KyContentMgr::removeAllPoserDirectories()
 {
-    if (d->poser.folders.isEmpty())
+    if (d->poser.roots.isEmpty())
         return;
-    d->poser.folders.clear();
+    d->poser.releaseAll();
     emit poserDirectoryListChanged();
+    emit folderTreeChanged();
 }
 
 int KyContentMgr::getNumContentDirectories() const
 {
-    return int(d->content.folders.size());
+    return int(d->content.roots.size());
 }
 
 int KyContentMgr::getNumImportDirectories() const
 {
-    return int(d->import.folders.size());
+    return int(d->import.roots.size());
 }
 
 int KyContentMgr::getNumPoserDirectories() const
 {
-    return int(d->poser.folders.size());
+    return int(d->poser.roots.size());
 }
 
 QString KyContentMgr::getContentDirectoryPath(int which) const
@@ -276,14 +348,29 @@ QString KyContentMgr::getContentDirectoryPath(int which) const
     return kyContentMgrPath(d->content, which);
 }
 
+KyContentFolder* KyContentMgr::getContentDirectory(int which) const
+{
+    return kyContentMgrRoot(d->content, which);
+}
+
 QString KyContentMgr::getImportDirectoryPath(int which) const
 {
     return kyContentMgrPath(d->import, which);
 }
 
+KyContentFolder* KyContentMgr::getImportDirectory(int which) const
+{
+    return kyContentMgrRoot(d->import, which);
+}
+
 QString KyContentMgr::getPoserDirectoryPath(int which) const
 {
     return kyContentMgrPath(d->poser, which);
+}
+
+KyContentFolder* KyContentMgr::getPoserDirectory(int which) const
+{
+    return kyContentMgrRoot(d->poser, which);
 }
 
 QString KyContentMgr::getRelativePath(const QString& absolutePath, bool useImportFolders) const
@@ -293,7 +380,7 @@ QString KyContentMgr::getRelativePath(const QString& absolutePath, bool useImpor
         return absolutePath;
     }
     for (const KyContentMgrList* list : d->searchOrder(useImportFolders)) {
-        for (const QString& folder : list->folders) {
+        for (const QString& folder : list->paths()) {
             if (folder.isEmpty()) {
                 qWarning("Empty folderPath passed to KyContentMgr::getRelativePath()");
                 continue;
@@ -319,7 +406,7 @@ QString KyContentMgr::getAbsolutePath(const QString& relativePath, bool useImpor
     const QString tail = relativePath.startsWith(QLatin1Char('/')) ? relativePath
                                                                    : QLatin1Char('/') + relativePath;
     for (const KyContentMgrList* list : d->searchOrder(useImportFolders)) {
-        for (const QString& folder : list->folders) {
+        for (const QString& folder : list->paths()) {
             const QString candidate = folder + tail;
             if (QFileInfo(candidate).isFile())
                 return candidate;
@@ -334,7 +421,7 @@ QString KyContentMgr::findFile(const QString& relativePath) const
         return QString();
     const QString tail = relativePath.startsWith(QLatin1Char('/')) ? relativePath
                                                                    : QLatin1Char('/') + relativePath;
-    for (const QString& folder : std::as_const(d->content.folders)) {
+    for (const QString& folder : d->content.paths()) {
         const QString candidate = folder + tail;
         if (QFileInfo(candidate).isFile())
             return candidate;
@@ -396,15 +483,170 @@ bool KyContentMgr::openNativeFile(const QString& filename, bool merge)
     return true;
 }
 
+bool KyContentMgr::findPoserPaths(QStringList& paths)
+{
+    if (kyApp)
+        kyApp->pauseProgress();
+    KyDriveSearchDialog dialog(nullptr);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (kyApp)
+        kyApp->resumeProgress();
+    if (accepted)
+        paths = dialog.getFoundPaths();
+    return accepted;
+}
+
+bool KyContentMgr::doContentSearch()
+{
+    QStringList found;
+    if (!findPoserPaths(found))
+        return false;
+    for (const QString& path : std::as_const(found))
+        addPoserDirectory(path);
+    KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr;
+    if (settings)
+        kyContentMgrWriteList(settings, d->poser);
+    doDirNumCheck();
+    if (settings)
+        settings->setBoolValue(QStringLiteral("/DidDirSearch"), true);
+    return true;
+}
+
+void KyContentMgr::doDirNumCheck()
+{
+    KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr;
+    if (!settings || !settings->getBoolValue(QStringLiteral("WarnDirs"), true))
+        return;
+    if (d->content.roots.size() + d->import.roots.size() + d->poser.roots.size() < 10)
+        return;
+    const int choice = KyMessageService::ask(
+        QApplication::activeModalWidget(), KyMessageService::Warning, tr("KAV Studio"),
+        tr("You now have 10 or more 'Content Directories' mapped in KAV Studio.\n"
+           "Content may require more time to load with many mapped directories.\n"
+           "In order to increase speed, we recommend that you 'Remove' any un-used\n"
+           "directories and/or consolidate the Runtime directories that you frequently use."),
+        {tr("&OK"), tr("&Don't warn me again")}, 0);
+    if (choice == 1)
+        settings->setBoolValue(QStringLiteral("WarnDirs"), false);
+}
+
+KyContentFolder* KyContentMgr::findBaseDirectory(const QString& path, bool useImportFolders) const
+{
+    if (path.isEmpty()) {
+        qWarning("Empty path passed to KyContentMgr::findBaseDirectory()");
+        return nullptr;
+    }
+    for (const KyContentMgrList* list : d->searchOrder(useImportFolders)) {
+        for (const KyTSharedPointer<KyContentFolder>& root : list->roots) {
+            if (path.startsWith(root->getFullPath()))
+                return root;
+        }
+    }
+    return nullptr;
+}
+
+// Refreshes a folder, its following siblings and everything loaded below them; true when a
+// sub-folder list changed anywhere.
+static bool kyContentMgrRefreshRecurse(KyContentFolder* folder, bool reloadIcons)
+{
+    if (!folder) {
+        qWarning("NULL pointer passed to KyContentMgr::refreshRecurse()");
+        return true;
+    }
+    bool changed = false;
+    // Siblings are walked in a loop, so a folder of many sub-folders costs no deep recursion.
+    for (KyContentFolder* at = folder; at; at = at->getNext()) {
+        if (at->refresh(reloadIcons))
+            changed = true;
+        if (KyContentFolder* first = at->getFirstFolder(); first && kyContentMgrRefreshRecurse(first, reloadIcons))
+            changed = true;
+    }
+    return changed;
+}
+
+static bool kyContentMgrNeedUpdateRecurse(KyContentFolder* folder)
+{
+    if (!folder) {
+        qWarning("NULL pointer passed to KyContentMgr::needUpdateRecurse()");
+        return false;
+    }
+    for (KyContentFolder* at = folder; at; at = at->getNext()) {
+        if (at->filesNeedUpdate(nullptr) || at->foldersNeedUpdate(nullptr))
+            return true;
+        if (KyContentFolder* first = at->getFirstFolder(); first && kyContentMgrNeedUpdateRecurse(first))
+            return true;
+    }
+    return false;
+}
+
 void KyContentMgr::refresh(bool reloadIcons)
 {
-    // The mapped folders are walked as trees once the library browses them; until then there is
-    // no folder whose listing could have changed.
-    Q_UNUSED(reloadIcons);
+    bool changed = false;
+    for (const KyContentMgrList* list : d->treeOrder()) {
+        // A copy: a view answering a folder's signal may unmap a directory meanwhile.
+        const QList<KyTSharedPointer<KyContentFolder>> roots = list->roots;
+        for (const KyTSharedPointer<KyContentFolder>& root : roots) {
+            if (kyContentMgrRefreshRecurse(root, reloadIcons))
+                changed = true;
+        }
+    }
+    if (changed)
+        emit folderTreeChanged();
+}
+
+bool KyContentMgr::needUpdate() const
+{
+    for (const KyContentMgrList* list : d->treeOrder()) {
+        for (const KyTSharedPointer<KyContentFolder>& root : list->roots) {
+            if (kyContentMgrNeedUpdateRecurse(root))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool KyContentMgr::isAutoRefreshOn() const
+{
+    return d->autoRefresh;
+}
+
+void KyContentMgr::setAutoRefreshOn(bool on)
+{
+    if (on == d->autoRefresh)
+        return;
+    d->autoRefresh = on;
+    if (KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr)
+        settings->setBoolValue(QStringLiteral("ContentRefresh"), on);
+    if (on) {
+        d->timer = startTimer(kyContentMgrRefreshInterval);
+    } else if (d->timer) {
+        killTimer(d->timer);
+        d->timer = 0;
+    }
+    emit autoRefreshChanged(on);
+}
+
+void KyContentMgr::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != d->timer) {
+        QObject::timerEvent(event);
+        return;
+    }
+    // The check runs on every tick, the refresh once from the event loop: a slow refresh is never
+    // queued twice.
+    if (!kyApp || !kyApp->isRunning() || d->pendingRefresh || !needUpdate())
+        return;
+    d->pendingRefresh = new QEvent(QEvent::Type(kyContentMgrRefreshEvent));
+    QCoreApplication::postEvent(this, d->pendingRefresh);
 }
 
 bool KyContentMgr::event(QEvent* event)
 {
+    if (event->type() == QEvent::Type(kyContentMgrRefreshEvent)) {
+        d->pendingRefresh = nullptr;
+        refresh(false);
+        return true;
+    }
     if (event->type() == QEvent::Type(KyOpenFileEvent::Type)) {
         auto* open = static_cast<KyOpenFileEvent*>(event);
         openFile(open->getFilename(), open->isMerge());

@@ -4,11 +4,13 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <memory>
 
 class KyAppSettingsMgr;
 class KyContentDropOptions;
+class KyContentFolder;
 
 // The content library: the mapped content, import and Poser runtime folders, portable file
 // references relative to them and opening files by their kind. It also opens the file the
@@ -17,6 +19,7 @@ class KYCORE_EXPORT KyContentMgr : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString startupScene READ getStartupScene WRITE setStartupScene)
+    Q_PROPERTY(bool autoRefresh READ isAutoRefreshOn WRITE setAutoRefreshOn)
     friend class KyApp;
 
 public:
@@ -46,6 +49,12 @@ public slots:
     QString getContentDirectoryPath(int which) const;
     QString getImportDirectoryPath(int which) const;
     QString getPoserDirectoryPath(int which) const;
+    // The root folder of each mapped directory; null for an index outside the list.
+    KyContentFolder* getContentDirectory(int which) const;
+    KyContentFolder* getImportDirectory(int which) const;
+    KyContentFolder* getPoserDirectory(int which) const;
+    // The first root, in the order of getRelativePath, whose path begins the given path.
+    KyContentFolder* findBaseDirectory(const QString& path, bool useImportFolders) const;
 
     // A path inside a mapped folder without the folder ("/People/a.cr2"); any other path as it
     // is. The content folders are tried first, then, with useImportFolders, the Poser and the
@@ -68,8 +77,21 @@ public slots:
     // A scene is loaded (or merged) and a script run; a file the scene cannot read gives the
     // "Error opening file" box and false.
     bool openNativeFile(const QString& filename, bool merge);
-    // Brings the mapped folders up to date with the disk.
+    // Brings the loaded parts of every folder tree up to date with the disk; folderTreeChanged
+    // tells once that a folder's sub-folders changed.
     void refresh(bool reloadIcons = false);
+    // While on, the loaded folders are compared with the disk every ten seconds and refreshed
+    // when they differ.
+    void setAutoRefreshOn(bool on);
+    bool isAutoRefreshOn() const;
+
+    // The first-run search: the drives the user picks are searched for Poser runtimes, each found
+    // is mapped as a Poser directory and the list is stored at once; false when the user cancels.
+    bool doContentSearch();
+    // Warns, until the user declines further warnings, when ten or more directories are mapped.
+    void doDirNumCheck();
+    // Runs the drive search dialog; paths receives its finds only when it was accepted.
+    bool findPoserPaths(QStringList& paths);
 
     // Announces a file that was just written (a saved scene, a preset), so that views can show it.
     void fileCreated(const QString& filename);
@@ -85,9 +107,14 @@ signals:
     void poserDirectoryListChanged();
     void startupSceneChanged(const QString& filename);
     void newFileCreated(const QString& filename);
+    void folderTreeChanged();
+    void autoRefreshChanged(bool onOff);
 
 protected:
     bool event(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    // Whether a loaded folder list differs from the disk.
+    bool needUpdate() const;
 
 private:
     KyContentMgr();

@@ -8,6 +8,7 @@
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
 #include "base/kymessageservice.h"
+#include "content/kycontentmgr.h"
 #include "content/kylibrarypane.h"
 #include "interface/kylayoutdlg.h"
 #include "interface/kylayoutpreviewwgt.h"
@@ -23,6 +24,8 @@
 #include <QtGui/QImage>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +203,37 @@ TEST(KyPresetActions, LibraryOptionsFollowThePane)
         mgr->findAction(QStringLiteral("KyLPDeleteSelectedAction"))->trigger();
         ASSERT_EQ(KyMessageService::requests().size(), 1);
         EXPECT_EQ(KyMessageService::requests().first().text, QStringLiteral("You must select one or more files to delete."));
+    });
+}
+
+TEST(KyPresetActions, SearchForContentMapsTheRuntimesTheDriveSearchFinds)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        const QString drive = KyAppTest::home() + QStringLiteral("/drive");
+        QDir().mkpath(drive + QStringLiteral("/Poser 5/Runtime/Libraries"));
+        KyContentMgr* content = kyApp->getContentMgr();
+        const int before = content->getNumPoserDirectories();
+        bool searched = false;
+        KyAppTest::whenModal([&](QWidget* modal) {
+            auto* drives = modal->findChild<QTreeWidget*>();
+            ASSERT_NE(drives, nullptr);
+            for (int i = 0; i < drives->topLevelItemCount(); ++i)
+                drives->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+            auto* item = new QTreeWidgetItem(drives, {drive});
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            item->setCheckState(0, Qt::Checked);
+            for (const QString text : {QStringLiteral("Do &Search"), QStringLiteral("&OK")}) {
+                for (QPushButton* button : modal->findChildren<QPushButton*>()) {
+                    if (button->text() == text)
+                        button->click();
+                }
+            }
+            searched = true;
+        });
+        mgr->findAction(QStringLiteral("KyLPContentSearchAction"))->trigger();
+        EXPECT_TRUE(searched);
+        ASSERT_EQ(content->getNumPoserDirectories(), before + 1);
+        EXPECT_EQ(content->getPoserDirectoryPath(before), drive + QStringLiteral("/Poser 5"));
     });
 }
 

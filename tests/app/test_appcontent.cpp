@@ -29,6 +29,7 @@ TEST(KyAppContent, WithoutStoredFoldersTheHomeContentIsMappedTwice)
     const QStringList stored = KyAppTest::readSettingsWithPython();
     for (const QString& entry : {QStringLiteral("General/NumContentDirs=1"), QStringLiteral("General/NumPoserDirs=1"),
                                  QStringLiteral("General/NumImportDirs=0"), QStringLiteral("General/StartupScene=none"),
+                                 QStringLiteral("General/DidDirSearch=true"),
                                  QStringLiteral("General/ContentDir0=") + KyAppTest::home() + QStringLiteral("/content")})
         EXPECT_TRUE(stored.contains(entry)) << entry.toStdString();
 }

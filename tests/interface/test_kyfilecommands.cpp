@@ -9,6 +9,8 @@
 #include "base/kymatrix3.h"
 #include "base/kymessageservice.h"
 #include "base/kyvec3.h"
+#include "content/kycontentfile.h"
+#include "content/kycontentfolder.h"
 #include "content/kycontentmgr.h"
 #include "elements/kycamera.h"
 #include "elements/kynode.h"
@@ -149,6 +151,57 @@ TEST(KyFileCommands, SaveAsWritesTheSceneAndItsThumbnail)
     const KyProgramRun run = KyTestProgram::runProgram(QStringLiteral("/usr/bin/file"), {dir + QStringLiteral("/scene.kav.png")}, {}, 30000);
     EXPECT_TRUE(run.standardOutput.contains("PNG image data")) << run.standardOutput.toStdString();
     EXPECT_GE(KyAppTest::findLine(KyAppTest::logLines(), QStringLiteral("Finished Saving")), 0);
+}
+
+// What a view of the content library shows of a folder: its file names.
+QStringList shownFiles(KyContentFolder* folder)
+{
+    QStringList names;
+    for (KyContentFile* file = folder->getFirstFile(); file; file = file->getNext())
+        names << file->getName();
+    return names;
+}
+
+TEST(KyFileCommands, ASceneSavedIntoAMappedFolderAppearsInTheContentTree)
+{
+    // The importers of the plug-in decide what an import folder lists.
+    const QString plugins = KyAppTest::home() + QStringLiteral("/plugins");
+    QDir().mkpath(plugins);
+    ASSERT_TRUE(KyTestHome::copyFile(QStringLiteral(KY_TEST_FILEIO_PLUGIN), plugins + QStringLiteral("/fileio.so")));
+    runCommands([&](KyMainWindow* window) {
+        KyContentMgr* content = kyApp->getContentMgr();
+        const QString library = folder(QStringLiteral("library"));
+        const QString scenes = folder(QStringLiteral("library/scenes"));
+        content->addContentDirectory(library);
+        const QString imports = folder(QStringLiteral("imports"));
+        for (const char* name : {"model.OBJ", "thing.a", "scene.kav", "notes.txt"})
+            ASSERT_TRUE(KyTestHome::writeFile(imports + QLatin1Char('/') + QLatin1String(name), "x"));
+        content->addImportDirectory(imports);
+        KyContentFolder* imported = content->getImportDirectory(content->getNumImportDirectories() - 1);
+        imported->loadFiles();
+        EXPECT_EQ(shownFiles(imported), (QStringList{QStringLiteral("model.OBJ"), QStringLiteral("thing.a")}));
+
+        // A view has opened the folder the scene goes into.
+        KyContentFolder* root = content->getContentDirectory(content->getNumContentDirectories() - 1);
+        ASSERT_EQ(root->getFullPath(), library);
+        root->loadFolders();
+        KyContentFolder* shown = root->getFirstFolder();
+        ASSERT_NE(shown, nullptr);
+        shown->loadFiles();
+        EXPECT_TRUE(shownFiles(shown).isEmpty());
+        int redraws = 0;
+        QObject::connect(shown, &KyContentFolder::fileListChanged, window, [&]() { ++redraws; });
+
+        addNode();
+        KyMessageService::queueTextAnswer(scenes + QStringLiteral("/walk"));
+        ASSERT_TRUE(window->doFileSaveAs());
+        EXPECT_EQ(shownFiles(shown), QStringList{QStringLiteral("walk.kav")});
+        EXPECT_EQ(redraws, 1);
+        // The tree reads the thumbnail the save wrote beside the scene.
+        ASSERT_NE(shown->getFirstFile(), nullptr);
+        EXPECT_FALSE(shown->getFirstFile()->getIcon().isNull());
+        EXPECT_EQ(shown->getFirstFile()->getFullPath(), scenes + QStringLiteral("/walk.kav"));
+    });
 }
 
 TEST(KyFileCommands, ASaveFilterOfTwoExtensionsGivesItsFirst)

@@ -1,0 +1,577 @@
+#include "content/kycontentfolder.h"
+
+#include "base/kyapp.h"
+#include "content/kycontentfile.h"
+#include "fileio/kyfileio.h"
+#include "fileio/kyimportmgr.h"
+#include "style/kystyle.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QMutex>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QSet>
+#include <QtGui/QImage>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOption>
+
+namespace {
+
+// The library folders of a Poser runtime, in the order the tree shows them, with their labels
+// and the style's pictures for them.
+struct KyPoserLibrary
+{
+    const char* name;
+    const char* label;
+    unsigned int pixmap;
+};
+
+const KyPoserLibrary kyPoserLibraries[] = {
+    {"character", "Figures", KyStyle::LibraryFigurePixmap}, {"pose", "Poses", KyStyle::LibraryPosePixmap},
+    {"face", "Faces", KyStyle::LibraryFacePixmap},          {"hair", "Hair", KyStyle::LibraryHairPixmap},
+    {"hand", "Hands", KyStyle::LibraryHandPixmap},          {"props", "Props", KyStyle::LibraryPropPixmap},
+    {"light", "Lights", KyStyle::LibraryLightPixmap},       {"camera", "Camera", KyStyle::LibraryCameraPixmap},
+};
+
+const char* const kyPoserExtensions[] = {"pz3", "pz2", "cr2", "lt2", "cm2", "pp2", "fc2", "hd2", "hr2",
+                                         "pzz", "p2z", "crz", "ltz", "cmz", "ppz", "fcz", "hdz", "hrz"};
+
+const KyPoserLibrary* kyFindPoserLibrary(const QString& name)
+{
+    for (const KyPoserLibrary& library : kyPoserLibraries) {
+        if (name.startsWith(QLatin1String(library.name), Qt::CaseInsensitive))
+            return &library;
+    }
+    return nullptr;
+}
+
+// Every letter becomes a class of its two cases, so that the patterns match whatever case the
+// files were written in, whatever the file system's own rule.
+QStringList kyCaseBlindPatterns(const QStringList& patterns)
+{
+    QStringList result;
+    for (const QString& pattern : patterns) {
+        QString blind;
+        for (const QChar c : pattern) {
+            if (c.isLetter())
+                blind += QLatin1Char('[') + c.toUpper() + c.toLower() + QLatin1Char(']');
+            else
+                blind += c;
+        }
+        result.append(blind);
+    }
+    return result;
+}
+
+QStringList kyFilePatterns(KyContentFolder::FolderType type)
+{
+    QStringList patterns;
+    switch (type) {
+    case KyContentFolder::NATIVE_TYPE:
+        patterns = {QStringLiteral("*.kav"), QStringLiteral("*.ks"), QStringLiteral("*.ksb")};
+        break;
+    case KyContentFolder::POSER_TYPE:
+        for (const char* extension : kyPoserExtensions)
+            patterns.append(QStringLiteral("*.") + QLatin1String(extension));
+        break;
+    case KyContentFolder::IMPORT_TYPE:
+        for (int i = 0; i < KyImportMgr::getNumImporters(); ++i) {
+            QStringList extensions;
+            QString description;
+            KyImportMgr::getImporterInfo(i, extensions, description);
+            for (const QString& extension : std::as_const(extensions))
+                patterns.append(QStringLiteral("*.") + extension);
+        }
+        break;
+    }
+    return kyCaseBlindPatterns(patterns);
+}
+
+// Names of plain entries of a directory: no links, nothing hidden, sorted without regard to case.
+QStringList kyListDirectory(const QString& path, QDir::Filters kind, const QStringList& patterns)
+{
+    QDir dir(path);
+    if (!dir.exists())
+        return {};
+    if (kind == QDir::Files && patterns.isEmpty())
+        return {};
+    dir.setNameFilters(patterns);
+    return dir.entryList(kind | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
+}
+
+QPixmap kyStylePixmap(unsigned int number)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return QPixmap();
+    const QStyleOption option;
+    return QApplication::style()->standardPixmap(QStyle::StandardPixmap(number), &option);
+}
+
+// Whether the names differ as sets, compared exactly.
+bool kyNamesDiffer(const QStringList& listed, const QStringList& loaded)
+{
+    const QSet<QString> fresh(listed.begin(), listed.end());
+    const QSet<QString> old(loaded.begin(), loaded.end());
+    return fresh != old;
+}
+
+bool kyCopyBytes(const QString& source, const QString& destination)
+{
+    QFile in(source);
+    QFile out(destination);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    char block[1024];
+    while (!in.atEnd()) {
+        const qint64 n = in.read(block, sizeof block);
+        if (n < 0 || out.write(block, n) != n)
+            return false;
+    }
+    return true;
+}
+
+void kyCopyIfThere(const QString& source, const QString& destination)
+{
+    if (QFileInfo::exists(source))
+        kyCopyBytes(source, destination);
+}
+
+// Removes a directory with its sub-directories and the files that a plain listing shows.
+bool kyRemoveTree(const QString& path)
+{
+    QDir dir(path);
+    if (!dir.exists())
+        return false;
+    for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        kyRemoveTree(dir.filePath(sub));
+    for (const QString& file : dir.entryList(QDir::Files))
+        dir.remove(file);
+    return QDir().rmdir(path);
+}
+
+// Runs a step on the files in order up to the first that fails.
+template <class Step>
+bool kyEveryFile(const QList<KyTSharedPointer<KyContentFile>>& files, Step step)
+{
+    for (const KyTSharedPointer<KyContentFile>& file : files) {
+        if (!step(file))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+struct KyContentFolder::Private
+{
+    QString name;
+    FolderType type = NATIVE_TYPE;
+    KyTSharedPointer<KyContentFolder> parent;
+    KyTSharedPointer<KyContentFolder> next;
+    KyTSharedPointer<KyContentFolder> firstFolder;
+    KyTSharedPointer<KyContentFile> firstFile;
+    KyTSharedPointer<KyContentFolder> firstHiddenFolder;
+    KyTSharedPointer<KyContentFile> firstHiddenFile;
+    bool foldersLoaded = false;
+    bool filesLoaded = false;
+    QMutex mutex;
+};
+
+KyContentFolder::KyContentFolder(const QString& name, FolderType type, KyContentFolder* parent)
+    : d(std::make_unique<Private>())
+{
+    if (name.isEmpty())
+        qWarning("Empty name passed to KyContentFolder::KyContentFolder()");
+    d->name = name;
+    d->type = type;
+    d->parent = parent;
+    setObjectName(name);
+}
+
+KyContentFolder::~KyContentFolder() = default;
+
+QString KyContentFolder::getFolderName() const
+{
+    return d->name;
+}
+
+KyContentFolder::FolderType KyContentFolder::getFolderType() const
+{
+    return d->type;
+}
+
+bool KyContentFolder::foldersAreLoaded() const
+{
+    return d->foldersLoaded;
+}
+
+bool KyContentFolder::filesAreLoaded() const
+{
+    return d->filesLoaded;
+}
+
+KyContentFolder* KyContentFolder::getParent() const
+{
+    return d->parent;
+}
+
+KyContentFolder* KyContentFolder::getFirstFolder() const
+{
+    return d->firstFolder;
+}
+
+KyContentFolder* KyContentFolder::getFirstHiddenFolder() const
+{
+    return d->firstHiddenFolder;
+}
+
+KyContentFolder* KyContentFolder::getNext() const
+{
+    return d->next;
+}
+
+KyContentFile* KyContentFolder::getFirstFile() const
+{
+    return d->firstFile;
+}
+
+KyContentFile* KyContentFolder::getFirstHiddenFile() const
+{
+    return d->firstHiddenFile;
+}
+
+void KyContentFolder::setNext(KyContentFolder* next)
+{
+    d->next = next;
+}
+
+bool KyContentFolder::isRoot() const
+{
+    return d->parent.isNull();
+}
+
+bool KyContentFolder::isPoserLibrary() const
+{
+    return d->type == POSER_TYPE && !isRoot() && d->parent->isRoot();
+}
+
+QString KyContentFolder::getFullPath() const
+{
+    if (isRoot())
+        return d->name;
+    const QString prefix = isPoserLibrary() ? QStringLiteral("runtime/libraries/") : QString();
+    return d->parent->getFullPath() + QLatin1Char('/') + prefix + d->name;
+}
+
+QString KyContentFolder::getLabel() const
+{
+    if (isRoot()) {
+        QString label = d->name;
+        // A mapped runtime is shown by the installation that holds it.
+        if (d->type != POSER_TYPE && label.contains(QLatin1Char('/')))
+            label = label.left(label.lastIndexOf(QLatin1Char('/')));
+        return label.mid(label.lastIndexOf(QLatin1Char('/')) + 1);
+    }
+    if (isPoserLibrary()) {
+        if (const KyPoserLibrary* library = kyFindPoserLibrary(d->name))
+            return QLatin1String(library->label);
+    }
+    return d->name;
+}
+
+QPixmap KyContentFolder::getIcon() const
+{
+    const QString picture = getFullPath() + QStringLiteral(".png");
+    if (QFileInfo::exists(picture)) {
+        const QImage image(picture);
+        if (!image.isNull())
+            return QPixmap::fromImage(image.scaled(24, 24, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    if (!kyApp || !kyApp->getInterface())
+        return QPixmap();
+    unsigned int pixmap = KyStyle::LibraryFolderPixmap;
+    if (d->type == NATIVE_TYPE) {
+        pixmap = KyStyle::LibraryFolderStudioPixmap;
+    } else if (isPoserLibrary()) {
+        if (const KyPoserLibrary* library = kyFindPoserLibrary(d->name))
+            pixmap = library->pixmap;
+    }
+    return kyStylePixmap(pixmap);
+}
+
+QStringList KyContentFolder::listFolders() const
+{
+    const QString path = getFullPath();
+    if (d->type == POSER_TYPE && isRoot()) {
+        QStringList names;
+        for (const KyPoserLibrary& library : kyPoserLibraries) {
+            if (QFileInfo(path + QStringLiteral("/runtime/libraries/") + QLatin1String(library.name)).isDir())
+                names.append(QLatin1String(library.name));
+        }
+        return names;
+    }
+    QStringList names = kyListDirectory(path, QDir::Dirs, {});
+    names.removeIf([this](const QString& name) {
+        if (name.startsWith(QLatin1Char('.')))
+            return true;
+        if (d->type != NATIVE_TYPE || !isRoot())
+            return false;
+        // A content folder's own installation folders hold no content of their own.
+        const QString lower = name.toLower();
+        return lower == QLatin1String("data") || lower == QLatin1String("runtime") ||
+               lower == QLatin1String("readme's");
+    });
+    return names;
+}
+
+QStringList KyContentFolder::listFiles() const
+{
+    QString path = getFullPath();
+    if (d->type == POSER_TYPE && isRoot())
+        path += QStringLiteral("/runtime/libraries");
+    return kyListDirectory(path, QDir::Files, kyFilePatterns(d->type));
+}
+
+void KyContentFolder::fillFolders(const QStringList& names)
+{
+    KyContentFolder* previous = nullptr;
+    for (const QString& name : names) {
+        auto* folder = new KyContentFolder(name, d->type, this);
+        if (previous)
+            previous->setNext(folder);
+        else
+            d->firstFolder = folder;
+        previous = folder;
+    }
+    d->foldersLoaded = true;
+}
+
+void KyContentFolder::fillFiles(const QStringList& names)
+{
+    KyContentFile* previous = nullptr;
+    for (const QString& name : names) {
+        auto* file = new KyContentFile(name, this, previous);
+        if (!previous)
+            d->firstFile = file;
+        previous = file;
+    }
+    d->filesLoaded = true;
+}
+
+void KyContentFolder::loadFolders()
+{
+    if (d->foldersLoaded)
+        return;
+    const QStringList names = listFolders();
+    QMutexLocker lock(&d->mutex);
+    fillFolders(names);
+}
+
+void KyContentFolder::loadFiles()
+{
+    if (d->filesLoaded)
+        return;
+    const QStringList names = listFiles();
+    QMutexLocker lock(&d->mutex);
+    fillFiles(names);
+}
+
+void KyContentFolder::unloadFolders()
+{
+    if (!d->foldersLoaded)
+        return;
+    // Every child holds its parent, so a child whose own lists stayed loaded would keep itself and
+    // this folder alive through its children: the loaded levels below go first.
+    for (KyContentFolder* child = d->firstFolder; child; child = child->getNext()) {
+        child->unloadFiles();
+        child->unloadFolders();
+    }
+    QMutexLocker lock(&d->mutex);
+    d->firstFolder = nullptr;
+    d->firstHiddenFolder = nullptr;
+    d->foldersLoaded = false;
+}
+
+void KyContentFolder::unloadFiles()
+{
+    if (!d->filesLoaded)
+        return;
+    QMutexLocker lock(&d->mutex);
+    d->firstFile = nullptr;
+    d->firstHiddenFile = nullptr;
+    d->filesLoaded = false;
+}
+
+bool KyContentFolder::foldersNeedUpdate(QStringList* fresh)
+{
+    if (!d->foldersLoaded)
+        return false;
+    QMutexLocker lock(&d->mutex);
+    const QStringList listed = listFolders();
+    QStringList loaded;
+    for (KyContentFolder* child = d->firstFolder; child; child = child->getNext())
+        loaded.append(child->getFolderName());
+    if (!kyNamesDiffer(listed, loaded))
+        return false;
+    if (fresh)
+        *fresh = listed;
+    return true;
+}
+
+bool KyContentFolder::filesNeedUpdate(QStringList* fresh)
+{
+    if (!d->filesLoaded)
+        return false;
+    QMutexLocker lock(&d->mutex);
+    const QStringList listed = listFiles();
+    QStringList loaded;
+    for (KyContentFile* file = d->firstFile; file; file = file->getNext())
+        loaded.append(file->getName());
+    if (!kyNamesDiffer(listed, loaded))
+        return false;
+    if (fresh)
+        *fresh = listed;
+    return true;
+}
+
+void KyContentFolder::refresh()
+{
+    refresh(false);
+}
+
+bool KyContentFolder::refresh(bool reloadIcons)
+{
+    QStringList fresh;
+    if (filesNeedUpdate(&fresh)) {
+        unloadFiles();
+        fillFiles(fresh);
+        emit fileListChanged();
+    } else if (reloadIcons) {
+        for (KyContentFile* file = d->firstFile; file; file = file->getNext())
+            file->reloadIcon();
+        emit fileListChanged();
+    }
+    fresh.clear();
+    if (!foldersNeedUpdate(&fresh))
+        return false;
+    unloadFolders();
+    fillFolders(fresh);
+    emit folderListChanged();
+    return true;
+}
+
+bool KyContentFolder::canAddSubFolder() const
+{
+    return !(d->type == POSER_TYPE && isRoot());
+}
+
+bool KyContentFolder::canDelete() const
+{
+    return !isRoot() && !isPoserLibrary();
+}
+
+bool KyContentFolder::canRename() const
+{
+    return canDelete();
+}
+
+bool KyContentFolder::canMoveFile(KyContentFile* file) const
+{
+    if (!file)
+        return false;
+    switch (d->type) {
+    case NATIVE_TYPE:
+        return file->isNative();
+    case IMPORT_TYPE:
+        return !file->isNative();
+    case POSER_TYPE:
+        break;
+    }
+    const QString extension = KyFileIO::getFileExtension(file->getName());
+    for (const char* poser : kyPoserExtensions) {
+        if (extension == QLatin1String(poser))
+            return true;
+    }
+    return false;
+}
+
+bool KyContentFolder::canMoveFiles(const QList<KyTSharedPointer<KyContentFile>>& files) const
+{
+    return kyEveryFile(files, [this](KyContentFile* file) { return canMoveFile(file); });
+}
+
+bool KyContentFolder::copyFile(KyContentFile* file)
+{
+    if (!file)
+        return false;
+    if (file->getFolder() == this)
+        return true;
+    if (!canMoveFile(file))
+        return false;
+    const QString source = file->getFullPath();
+    const QString destination = getFullPath() + QLatin1Char('/') + file->getName();
+    if (!kyCopyBytes(source, destination))
+        return false;
+    kyCopyIfThere(source + QStringLiteral(".png"), destination + QStringLiteral(".png"));
+    kyCopyIfThere(source + QStringLiteral(".rsr"), destination + QStringLiteral(".rsr"));
+    kyCopyIfThere(KyFileIO::changeFileExtension(source, QStringLiteral("png")),
+                  KyFileIO::changeFileExtension(destination, QStringLiteral("png")));
+    kyCopyIfThere(KyFileIO::changeFileExtension(source, QStringLiteral("rsr")),
+                  KyFileIO::changeFileExtension(destination, QStringLiteral("rsr")));
+    return true;
+}
+
+bool KyContentFolder::copyFiles(const QList<KyTSharedPointer<KyContentFile>>& files)
+{
+    return kyEveryFile(files, [this](KyContentFile* file) { return copyFile(file); });
+}
+
+bool KyContentFolder::moveFile(KyContentFile* file)
+{
+    if (!file)
+        return false;
+    if (file->getFolder() == this)
+        return true;
+    if (!copyFile(file))
+        return false;
+    return file->deleteFile();
+}
+
+bool KyContentFolder::moveFiles(const QList<KyTSharedPointer<KyContentFile>>& files)
+{
+    return kyEveryFile(files, [this](KyContentFile* file) { return moveFile(file); });
+}
+
+bool KyContentFolder::addSubFolder(const QString& folderName)
+{
+    return QDir(getFullPath()).mkdir(folderName);
+}
+
+bool KyContentFolder::deleteFolder()
+{
+    if (!canDelete())
+        return false;
+    return kyRemoveTree(getFullPath());
+}
+
+bool KyContentFolder::rename(const QString& newName)
+{
+    if (!canRename())
+        return false;
+    if (newName.isEmpty()) {
+        qWarning("Empty name passed to KyContentFolder::rename()");
+        return false;
+    }
+    if (!QDir(d->parent->getFullPath()).rename(d->name, newName))
+        return false;
+    d->name = newName;
+    setObjectName(newName);
+    return true;
+}
+
+bool KyContentFolder::containsFile(const QString& name) const
+{
+    return QFileInfo::exists(getFullPath() + QLatin1Char('/') + name);
+}
