@@ -351,7 +351,18 @@ TEST(KyFileCommands, NewFileAsksAndClears)
         KyMessageService::clearRequests();
         EXPECT_TRUE(window->doNewFile());
         EXPECT_TRUE(KyMessageService::requests().isEmpty());
+
+        // A listener that fails while the cleared scene gets its default camera: the new file
+        // still counts as made, and the status line (and the log, below) say what went wrong.
+        const QMetaObject::Connection failing = QObject::connect(kyScene, &KyScene::nodeAdded, [](KyNode*) {
+            throw QString(QStringLiteral("Out of Memory"));
+        });
+        EXPECT_TRUE(window->doNewFile());
+        QObject::disconnect(failing);
+        EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Error occured attempting to clear the scene"));
     });
+    // The log is complete once the core has gone.
+    EXPECT_GE(KyAppTest::findLine(KyAppTest::logLines(), QStringLiteral("Error occured attempting to clear the scene")), 0);
 }
 
 TEST(KyFileCommands, OpeningACorruptSceneSaysSoAndGoesOn)
