@@ -31,6 +31,15 @@ QScrollArea* kyExtraWidget()
     return extra;
 }
 
+// The application's one progress dialog, its showing and hiding recorded from now on.
+KyProgressDlg* kyWatchedDialog(KyApp* app)
+{
+    auto* dialog = app->getInterface()->findChild<KyProgressDlg*>();
+    if (dialog)
+        KyProgressDlgDouble::watch(dialog);
+    return dialog;
+}
+
 QAbstractButton* kyDialogButton(KyProgressDlg* dialog, const QString& text)
 {
     for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
@@ -113,9 +122,8 @@ TEST(KyAppProgressDouble, TheApplicationDrivesTheDialogInItsOrder)
     KyAppTestCore core({}, true, false);
     EXPECT_TRUE(core.run([&]() {
         KyApp* app = &core.app();
-        auto* dialog = app->getInterface()->findChild<KyProgressDlg*>();
+        KyProgressDlg* dialog = kyWatchedDialog(app);
         ASSERT_NE(dialog, nullptr);
-        KyProgressDlgDouble::watch(dialog);
         EXPECT_EQ(KyProgressDlgDouble::take(), QStringList()) << "start-up drives no progress";
         for (const KyProgressCallsCase& c : cases) {
             c.calls(app);
@@ -130,9 +138,8 @@ TEST(KyAppProgressDouble, WhileTheDialogShowsTheApplicationTalksToItAndItAnswers
     KyAppTestCore core({}, true, false);
     EXPECT_TRUE(core.run([&]() {
         KyApp* app = &core.app();
-        auto* dialog = app->getInterface()->findChild<KyProgressDlg*>();
+        KyProgressDlg* dialog = kyWatchedDialog(app);
         ASSERT_NE(dialog, nullptr);
-        KyProgressDlgDouble::watch(dialog);
         QScrollArea* extra = kyExtraWidget();
         KyProgressOptions options(QStringLiteral("work"), 10, true, extra, false, true, false, false);
         app->startProgress(options);
