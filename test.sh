@@ -6,8 +6,15 @@ set -euo pipefail
 ky_install_packages
 ky_build
 jobs=$(nproc 2>/dev/null || echo 2)
+started=$(date +%s)
 # One virtual X server carries every GL and widget test; tests that need another screen start their own.
 # A test that fails runs once more: the shared X server has refused a test's connection under a
-# full parallel load, and a second failure is a real one.
-exec xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX" \
-    ctest --test-dir "$ky_build_dir" -j "$jobs" --output-on-failure --timeout 300 --repeat until-pass:2 "$@"
+# full parallel load, and a second failure is a real one. A test that passes only on its second
+# run is named at the end, so that a test failing by turns is seen rather than hidden.
+status=0
+xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX" \
+    ctest --test-dir "$ky_build_dir" -j "$jobs" --output-on-failure --timeout 300 --repeat until-pass:2 "$@" ||
+    status=$?
+ky_report_retried "$ky_build_dir/Testing/Temporary/LastTest.log"
+echo "test.sh: tests took $(( $(date +%s) - started )) s"
+exit "$status"
