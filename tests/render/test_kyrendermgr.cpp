@@ -528,8 +528,10 @@ TEST(KyRenderMgrStill, ARenderWindowFitsTheMainWindowAndCentresASmallRender)
                 EXPECT_EQ(shown->size(), c.size);
                 shown->resize(800, 600);
                 ASSERT_TRUE(KyAppTest::waitFor([shown]() { return shown->size() == QSize(800, 600); }));
-                QCoreApplication::processEvents();
-                EXPECT_EQ(shown->picture()->geometry(), QRect(240, 180, 320, 240)) << "centred";
+                // The layout follows the resize through posted events, later on a busy machine.
+                const QRect centred(240, 180, 320, 240);
+                KyAppTest::waitFor([shown, centred]() { return shown->picture()->geometry() == centred; });
+                EXPECT_EQ(shown->picture()->geometry(), centred) << "centred";
             }
             EXPECT_EQ(mgr->getLastSavedRenderPath(), KyAppTest::home() + QStringLiteral("/temp/render/r.png"));
             if (software)
