@@ -3,18 +3,23 @@
 #include "kytesthome.h"
 #include "kytestprogram.h"
 
+#include "base/kyapp.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtCore/QThread>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include <unistd.h>
@@ -151,6 +156,34 @@ bool endWithCtrlQ(const KyOwnDisplay& display, QProcess& program, const QString&
     return ended;
 }
 
+// A run of a home's program on the display with the screen-test plug-in, whose pane the RunOnce
+// script shows: the main window and, once the pane has reported where things are, the report.
+struct KyReportingRun
+{
+    QString window;
+    QString report;
+};
+
+KyReportingRun runUntilReported(const KyOwnDisplay& display, QProcess& program, const QString& home,
+                                const QByteArray& script, const QString& answers = QString())
+{
+    KyReportingRun run;
+    if (!KyTestHome::copyFile(QStringLiteral(KY_SCREEN_TEST_PLUGIN), home + QStringLiteral("/plugins/screentest.so")) ||
+        !KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/pane.ks"), script))
+        return run;
+    QProcessEnvironment environment = display.environment();
+    environment.insert(QStringLiteral("KY_MESSAGE_ANSWERS"), answers);
+    program.setProcessEnvironment(environment);
+    program.start(home + QStringLiteral("/KavStudio"), {});
+    if (!program.waitForStarted(10000))
+        return run;
+    run.window = findMainWindow(display, program);
+    const QString report = home + QStringLiteral("/temp/screen.txt");
+    if (!run.window.isEmpty() && waitUntil([&]() { return KyTestHome::readFile(report).endsWith("done\n"); }, 60000))
+        run.report = QString::fromUtf8(KyTestHome::readFile(report));
+    return run;
+}
+
 // "name x y w h" lines of the plug-in's report.
 QHash<QString, QRect> readRects(const QString& text)
 {
@@ -181,6 +214,72 @@ bool near(const QColor& a, const QColor& b)
     return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2;
 }
 
+// Where the plug-in's report puts a scene node on the screen: the centre of its world box and the
+// rectangle the box's corners span.
+struct KyNodeOnScreen
+{
+    QPoint centre;
+    QRect span;
+};
+
+QHash<QString, KyNodeOnScreen> readNodes(const QString& text)
+{
+    QHash<QString, KyNodeOnScreen> nodes;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QStringList parts = line.split(QLatin1Char(' '));
+        if (parts.size() != 8 || parts.at(0) != QLatin1String("node"))
+            continue;
+        nodes.insert(parts.at(1), {QPoint(parts.at(2).toInt(), parts.at(3).toInt()),
+                                   QRect(parts.at(4).toInt(), parts.at(5).toInt(), parts.at(6).toInt(), parts.at(7).toInt())});
+    }
+    return nodes;
+}
+
+// A vertex of an OBJ file in centimetres; the importer's default scale makes a file unit 243.84 cm.
+QByteArray objVertex(double x, double y, double z)
+{
+    const double unit = 243.84;
+    return "v " + QByteArray::number(x / unit, 'g', 9) + ' ' + QByteArray::number(y / unit, 'g', 9) + ' ' +
+           QByteArray::number(z / unit, 'g', 9) + '\n';
+}
+
+// A sphere of latitude bands and longitude segments about a centre (centimetres), wound to face
+// out; its vertices are numbered on from firstVertex (1-based), as one OBJ file counts them.
+QByteArray objSphere(double cx, double cy, double cz, double radius, int firstVertex, const QByteArray& header = {})
+{
+    const int bands = 16;
+    const int segments = 32;
+    QByteArray text = header;
+    for (int i = 0; i <= bands; ++i) {
+        const double theta = M_PI * i / bands;
+        for (int j = 0; j < segments; ++j) {
+            const double phi = 2.0 * M_PI * j / segments;
+            text += objVertex(cx + radius * std::sin(theta) * std::cos(phi), cy + radius * std::cos(theta),
+                              cz + radius * std::sin(theta) * std::sin(phi));
+        }
+    }
+    const auto at = [&](int i, int j) { return QByteArray::number(firstVertex + i * segments + (j % segments)); };
+    for (int i = 0; i < bands; ++i)
+        for (int j = 0; j < segments; ++j)
+            text += "f " + at(i, j) + ' ' + at(i, j + 1) + ' ' + at(i + 1, j + 1) + ' ' + at(i + 1, j) + '\n';
+    return text;
+}
+
+int brightness(QRgb pixel)
+{
+    return (qRed(pixel) + qGreen(pixel) + qBlue(pixel)) / 3;
+}
+
+// The mean brightness of the 5 x 5 pixels about a point.
+double patchBrightness(const QImage& image, const QPoint& at)
+{
+    double sum = 0.0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            sum += brightness(image.pixel(at + QPoint(dx, dy)));
+    return sum / 25.0;
+}
+
 } // namespace
 
 TEST(KavStudioMainWindow, TheFirstScreenShowsMenusPaneAndADrawingView)
@@ -188,18 +287,12 @@ TEST(KavStudioMainWindow, TheFirstScreenShowsMenusPaneAndADrawingView)
     KyOwnDisplay display(false);
     ASSERT_FALSE(display.display().isEmpty());
     const QString home = KyTestHome::makeProgramHome(QStringLiteral("firstscreen"));
-    ASSERT_TRUE(KyTestHome::copyFile(QStringLiteral(KY_SCREEN_TEST_PLUGIN), home + QStringLiteral("/plugins/screentest.so")));
-    ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/pane.ks"),
-                                      "MainWindow.getPaneMgr().showPane(\"KyScreenTestPane\");\n"));
-    const QString report = home + QStringLiteral("/temp/screen.txt");
-
     QProcess program;
-    program.setProcessEnvironment(display.environment());
-    program.start(home + QStringLiteral("/KavStudio"), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    const QString window = findMainWindow(display, program);
+    const KyReportingRun run =
+        runUntilReported(display, program, home, "MainWindow.getPaneMgr().showPane(\"KyScreenTestPane\");\n");
+    const QString& window = run.window;
     ASSERT_FALSE(window.isEmpty()) << QString::fromLocal8Bit(program.readAllStandardError()).toStdString();
-    ASSERT_TRUE(waitUntil([&]() { return KyTestHome::readFile(report).endsWith("done\n"); }, 60000));
+    ASSERT_FALSE(run.report.isEmpty());
 
     const QString shot = QDir(QStringLiteral(KY_ARTIFACTS_DIR)).filePath(QStringLiteral("main-window.png"));
     QDir().mkpath(QStringLiteral(KY_ARTIFACTS_DIR));
@@ -208,7 +301,7 @@ TEST(KavStudioMainWindow, TheFirstScreenShowsMenusPaneAndADrawingView)
     ASSERT_FALSE(screen.isNull());
     ASSERT_EQ(screen.size(), QSize(1280, 1024));
 
-    const QHash<QString, QRect> rects = readRects(QString::fromUtf8(KyTestHome::readFile(report)));
+    const QHash<QString, QRect> rects = readRects(run.report);
     for (const char* name : {"file", "help", "bar", "pane", "view"})
         ASSERT_TRUE(rects.contains(QLatin1String(name))) << name;
 
@@ -446,3 +539,125 @@ TEST(KavStudioMainWindow, FullScreenAndAlwaysOnTopSeenByTheWindowSystem)
     const QStringList lines = KyTestProgram::lines(QString::fromUtf8(KyTestHome::readFile(home + QStringLiteral("/log.txt"))));
     EXPECT_EQ(lines.count(QStringLiteral("on top true")), 1);
 }
+
+TEST(KavStudioMainWindow, TheViewShowsSurfacesLitByTheHeadlight)
+{
+    KyOwnDisplay display(false);
+    ASSERT_FALSE(display.display().isEmpty());
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("litview"));
+    ASSERT_TRUE(KyTestHome::copyFile(KyTestHome::buildHome() + QStringLiteral("/plugins/kypz3importer.so"),
+                                     home + QStringLiteral("/plugins/kypz3importer.so")));
+    // A white sphere of the default material on the left, a pale yellow figure of balls on the
+    // right; both half a metre from the middle, at the height of the camera, which looks at them
+    // from 3.6 m. The scene has no light.
+    const QString sphere = home + QStringLiteral("/scene/sphere.obj");
+    ASSERT_TRUE(KyTestHome::writeFile(sphere, objSphere(-50, 105, 0, 30, 1)));
+    const QString poser = home + QStringLiteral("/poser");
+    QByteArray body = objSphere(50, 80, 0, 14, 1, "g hip\nusemtl skin\n");
+    body += objSphere(50, 105, 0, 18, 1 + 17 * 32, "g chest\nusemtl skin\n");
+    body += objSphere(50, 136, 0, 11, 1 + 2 * 17 * 32, "g head\nusemtl skin\n");
+    ASSERT_TRUE(KyTestHome::writeFile(poser + QStringLiteral("/Runtime/Geometries/ball/ballman.obj"), body));
+    const auto poserPoint = [](double x, double y) {
+        return QByteArray::number(x / 243.84, 'g', 9) + ' ' + QByteArray::number(y / 243.84, 'g', 9) + " 0";
+    };
+    QByteArray figure = "figureResFile :Runtime:Geometries:ball:ballman.obj\n";
+    for (const char* actor : {"BODY", "hip", "chest", "head"})
+        figure += QByteArray("actor ") + actor + ":1\n\t{\n\tname " + actor + "\n\t}\n";
+    figure += "actor BODY:1\n\t{\n\tname BODY\n\tparent UNIVERSE\n\t}\n";
+    struct Bone
+    {
+        const char* name;
+        const char* parent;
+        double from;
+        double to;
+    } const bones[] = {{"hip", "BODY", 80, 92}, {"chest", "hip", 92, 124}, {"head", "chest", 124, 147}};
+    for (const Bone& bone : bones)
+        figure += QByteArray("actor ") + bone.name + ":1\n\t{\n\tname " + bone.name + "\n\tparent " + bone.parent +
+                  ":1\n\torigin " + poserPoint(50, bone.from) + "\n\tendPoint " + poserPoint(50, bone.to) +
+                  "\n\torientation 0 0 0\n\tgeomHandlerGeom 13 " + bone.name + "\n\t}\n";
+    figure += "figure\n\t{\n\tname ballman\n\troot BODY:1\n\tmaterial skin\n\t\t{\n\t\tKdColor 0.96 0.99 0.34 1\n\t\t}\n\t}\n";
+    const QString cr2 = home + QStringLiteral("/scene/ballman.cr2");
+    ASSERT_TRUE(KyTestHome::writeFile(cr2, figure));
+    const QByteArray script =
+        QStringLiteral("App.setupWizardComplete.connect(function () {\n"
+                       "    var view = App.getInterface().getViewportMgr().getActiveViewport().get3DViewport();\n"
+                       "    var camera = view.getCamera();\n"
+                       "    camera.getXPosControl().setValue(0); camera.getYPosControl().setValue(105);\n"
+                       "    camera.getZPosControl().setValue(360);\n"
+                       "    camera.getXRotControl().setValue(0); camera.getYRotControl().setValue(0);\n"
+                       "    camera.getZRotControl().setValue(0);\n"
+                       "    App.getContentMgr().addPoserDirectory(%1);\n"
+                       "    App.log(\"imported \" + App.getImportMgr().readFile(%2) + \" \" + App.getImportMgr().readFile(%3));\n"
+                       "    App.log(\"lights \" + Scene.getNumLights() + \" style \" + view.shadeStyle);\n"
+                       "    MainWindow.getPaneMgr().showPane(\"KyScreenTestPane\");\n"
+                       "});\n")
+            .arg(KyApp::scriptLiteral(poser), KyApp::scriptLiteral(sphere), KyApp::scriptLiteral(cr2))
+            .toUtf8();
+    QProcess program;
+    // The OBJ import's options dialog is accepted; the scene is not saved at the end.
+    const KyReportingRun run = runUntilReported(display, program, home, script, QStringLiteral("1\n1"));
+    const QString& window = run.window;
+    ASSERT_FALSE(window.isEmpty()) << QString::fromLocal8Bit(program.readAllStandardError()).toStdString();
+    ASSERT_FALSE(run.report.isEmpty());
+    const QString shot = QDir(QStringLiteral(KY_ARTIFACTS_DIR)).filePath(QStringLiteral("lit-view.png"));
+    QDir().mkpath(QStringLiteral(KY_ARTIFACTS_DIR));
+    QFile::remove(shot);
+    const QImage screen = display.screenshot(shot);
+    ASSERT_EQ(screen.size(), QSize(1280, 1024));
+    const QString& text = run.report;
+    const QRect view = readRects(text).value(QStringLiteral("view"));
+    const QHash<QString, KyNodeOnScreen> nodes = readNodes(text);
+    ASSERT_TRUE(nodes.contains(QStringLiteral("sphere"))) << text.toStdString();
+    ASSERT_TRUE(nodes.contains(QStringLiteral("chest"))) << text.toStdString();
+    ASSERT_TRUE(endWithCtrlQ(display, program, window));
+    const QStringList lines = KyTestProgram::lines(QString::fromUtf8(KyTestHome::readFile(home + QStringLiteral("/log.txt"))));
+    ASSERT_TRUE(lines.contains(QStringLiteral("imported 0 0"))) << lines.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(lines.contains(QStringLiteral("lights 0 style 8"))) << lines.join(QLatin1Char('\n')).toStdString();
+
+    // The background, above the floor's horizon and away from the bars and the pane.
+    const int background = brightness(screen.pixel(view.right() - 30, view.top() + 30));
+    ASSERT_GT(background, 240) << "a white background";
+
+    // From the sphere's middle out to its rim in four directions: the brightness falls, and the
+    // rim is where the white behind it starts.
+    const KyNodeOnScreen ball = nodes.value(QStringLiteral("sphere"));
+    ASSERT_TRUE(view.contains(ball.span)) << ball.span.x() << "," << ball.span.y();
+    ASSERT_GT(ball.span.width(), 40);
+    const double middle = patchBrightness(screen, ball.centre);
+    int differing = 0;
+    int walked = 0;
+    for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+        QList<int> path;
+        for (QPoint at = ball.centre; ball.span.contains(at); at += step) {
+            const int b = brightness(screen.pixel(at));
+            if (path.size() > 3 && b - path.last() >= 25)
+                break;
+            path << b;
+        }
+        ASSERT_GE(path.size(), 10) << step.x() << "," << step.y();
+        const double rim = (path.at(path.size() - 1) + path.at(path.size() - 2) + path.at(path.size() - 3)) / 3.0;
+        EXPECT_GT(middle - rim, 40.0) << "from " << middle << " to " << rim << " towards " << step.x() << "," << step.y();
+        for (const int b : path)
+            differing += std::abs(b - background) > 8;
+        walked += int(path.size());
+    }
+    EXPECT_GT(differing * 2, walked) << differing << " of " << walked << " pixels of the sphere differ from the background";
+
+    // The chest, across its middle half: the figure, not the background, in more than one shade of
+    // its yellow.
+    const KyNodeOnScreen chest = nodes.value(QStringLiteral("chest"));
+    ASSERT_TRUE(view.contains(chest.span));
+    QSet<QRgb> colours;
+    int darkest = 255;
+    int brightest = 0;
+    for (int x = chest.centre.x() - chest.span.width() / 4; x <= chest.centre.x() + chest.span.width() / 4; ++x) {
+        const QRgb pixel = screen.pixel(x, chest.centre.y()) & 0xFFFFFF;
+        ASSERT_GT(std::abs(qBlue(pixel) - qBlue(screen.pixel(view.right() - 30, view.top() + 30))), 8) << "the figure at " << x;
+        colours.insert(pixel);
+        darkest = std::min(darkest, brightness(pixel));
+        brightest = std::max(brightest, brightness(pixel));
+    }
+    EXPECT_GT(colours.size(), 1);
+    EXPECT_GT(brightest - darkest, 15) << darkest << " to " << brightest;
+}
+
