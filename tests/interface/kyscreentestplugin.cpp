@@ -10,6 +10,7 @@
 #include "interface/kymainwindow.h"
 #include "interface/kypane.h"
 #include "opengl/ky3dviewport.h"
+#include "opengl/ky3dviewportanchor.h"
 #include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
 
@@ -136,6 +137,7 @@ private:
         text += kyScreenRect("pane", this, rect());
         Ky3DViewport* view = window->getViewportMgr()->getViewport(0)->get3DViewport();
         text += kyScreenRect("view", view, view->rect());
+        text += kyScreenRect("anchor", view->getAnchor(), view->getAnchor()->rect());
         text += kyScreenNodes(view);
         const QString folder = kyApp->getTempPath();
         view->captureImage().save(folder + QStringLiteral("/view.png"));

@@ -156,6 +156,24 @@ bool endWithCtrlQ(const KyOwnDisplay& display, QProcess& program, const QString&
     return ended;
 }
 
+// The visible windows of a process whose names match the pattern, as xdotool finds them.
+QStringList processWindows(const KyOwnDisplay& display, qint64 pid, const QString& name)
+{
+    return display
+        .tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                          QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), name})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A window's place and size on the screen from xwininfo's description of it.
+QRect windowGeometry(const QString& info)
+{
+    const auto number = [&](const char* label) {
+        return QRegularExpression(QLatin1String(label) + QStringLiteral(":\\s+(-?\\d+)")).match(info).captured(1).toInt();
+    };
+    return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+}
+
 // A run of a home's program on the display with the screen-test plug-in, whose pane the RunOnce
 // script shows: the main window and, once the pane has reported where things are, the report.
 struct KyReportingRun
@@ -506,10 +524,7 @@ TEST(KavStudioMainWindow, FullScreenAndAlwaysOnTopSeenByTheWindowSystem)
     // loaded machine can take a while to draw the returned view, so the screen is taken again until
     // it shows it.
     const QString info = display.tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), main});
-    const auto number = [&](const char* label) {
-        return QRegularExpression(QLatin1String(label) + QStringLiteral(":\\s+(-?\\d+)")).match(info).captured(1).toInt();
-    };
-    const QRect frame(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+    const QRect frame = windowGeometry(info);
     ASSERT_GT(frame.width(), 100) << info.toStdString();
     EXPECT_NE(qRgb(qRed(drawn), qGreen(drawn), qBlue(drawn)), qRgb(0, 0, 0));
     int same = 0;
@@ -661,3 +676,237 @@ TEST(KavStudioMainWindow, TheViewShowsSurfacesLitByTheHeadlight)
     EXPECT_GT(brightest - darkest, 15) << darkest << " to " << brightest;
 }
 
+TEST(KavStudioMainWindow, TheAboutScreenOpenedFromTheHelpMenuReadsAboutInItsBanner)
+{
+    KyOwnDisplay display(false);
+    ASSERT_FALSE(display.display().isEmpty());
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("about"));
+    QProcess program;
+    program.setProcessEnvironment(display.environment());
+    program.start(home + QStringLiteral("/KavStudio"), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const QString window = findMainWindow(display, program);
+    ASSERT_FALSE(window.isEmpty());
+    const auto aboutScreen = [&]() {
+        for (const QString& id : processWindows(display, program.processId(), QString())) {
+            const QString info = display.tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+            if (info.contains(QStringLiteral("Width: 640")) && info.contains(QStringLiteral("Height: 480")))
+                return info;
+        }
+        return QString();
+    };
+    // The splash screen has the same size; it is gone once the main window has shown a while.
+    ASSERT_TRUE(waitUntil([&]() { return aboutScreen().isEmpty(); }, 20000));
+
+    // Help, then its first item, by keys.
+    display.tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    display.tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+h")});
+    QThread::msleep(500);
+    display.tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("a")});
+    QString info;
+    ASSERT_TRUE(waitUntil([&]() { return !(info = aboutScreen()).isEmpty(); }, 20000));
+    QThread::msleep(500);
+    const QPoint corner = windowGeometry(info).topLeft();
+    const QString shot = QDir(QStringLiteral(KY_ARTIFACTS_DIR)).filePath(QStringLiteral("about-screen.png"));
+    QDir().mkpath(QStringLiteral(KY_ARTIFACTS_DIR));
+    QFile::remove(shot);
+    const QImage screen = display.screenshot(shot);
+    ASSERT_EQ(screen.size(), QSize(1280, 1024));
+
+    // The banner is the light block lettering at the bottom right of the picture: its box is five
+    // letters of a 5 x 7 grid with a blank column between them.
+    const QRect corner3(corner + QPoint(320, 400), QSize(320, 80));
+    QRect ink;
+    for (int y = corner3.top(); y <= corner3.bottom(); ++y)
+        for (int x = corner3.left(); x <= corner3.right(); ++x)
+            if (brightness(screen.pixel(x, y)) > 150)
+                ink = ink.united(QRect(x, y, 1, 1));
+    ASSERT_FALSE(ink.isNull());
+    ASSERT_EQ(ink.width() % 29, 0) << ink.width();
+    const int cell = ink.width() / 29;
+    ASSERT_EQ(ink.height(), 7 * cell);
+    // Read back cell by cell against the letters as drawn on a 5 x 7 grid.
+    const char* const letters[5][7] = {
+        {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"},
+        {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."},
+        {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."},
+        {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."},
+        {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."},
+    };
+    QString read;
+    for (int k = 0; k < 5; ++k) {
+        bool same = true;
+        for (int row = 0; row < 7; ++row)
+            for (int col = 0; col < 5; ++col) {
+                const QPoint at = ink.topLeft() + QPoint((6 * k + col) * cell + cell / 2, row * cell + cell / 2);
+                same = same && (brightness(screen.pixel(at)) > 150) == (letters[k][row][col] == '#');
+            }
+        read += same ? QLatin1Char("ABOUT"[k]) : QLatin1Char(' ');
+    }
+    EXPECT_EQ(read.toStdString(), "ABOUT");
+
+    // A click anywhere on it closes it.
+    display.tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(corner.x() + 100),
+                                             QString::number(corner.y() + 300), QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(waitUntil([&]() { return aboutScreen().isEmpty(); }, 20000));
+    ASSERT_TRUE(endWithCtrlQ(display, program, window));
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST(KavStudioMainWindow, ARenderToANewWindowComesToTheFrontUnderAWindowManager)
+{
+    KyOwnDisplay display(true);
+    ASSERT_FALSE(display.display().isEmpty());
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("renderwindow"));
+    // The software renderer with its tools, shaders and display drivers, as installed.
+    for (const char* folder : {"bin", "displays", "shaders"}) {
+        const QDir from(KyTestHome::buildHome() + QLatin1Char('/') + QLatin1String(folder));
+        QDir().mkpath(home + QLatin1Char('/') + QLatin1String(folder));
+        for (const QString& file : from.entryList(QDir::Files))
+            ASSERT_TRUE(KyTestHome::copyFile(from.filePath(file), home + QLatin1Char('/') + QLatin1String(folder) +
+                                                                      QLatin1Char('/') + file));
+    }
+    ASSERT_TRUE(KyTestHome::copyFile(KyTestHome::buildHome() + QStringLiteral("/plugins/kydelightrenderer.so"),
+                                     home + QStringLiteral("/plugins/kydelightrenderer.so")));
+    // A render of the empty scene to a new window: the picture is the view's green background.
+    // Once the render has started the view turns blue, so that the screen tells the render window
+    // from the main window behind it.
+    ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/render.ks"),
+                                      "App.setupWizardComplete.connect(function () {\n"
+                                      "    var view = App.getInterface().getViewportMgr().getActiveViewport().get3DViewport();\n"
+                                      "    view.setBackground(new Color(0x20, 0xC0, 0x40));\n"
+                                      "    var options = App.getRenderMgr().getRenderOptions();\n"
+                                      "    options.renderViewport = false;\n"
+                                      "    options.isCurrentFrameRender = true;\n"
+                                      "    options.renderType = 2;\n"
+                                      "    options.renderImgToId = 1;\n"
+                                      "    App.getRenderMgr().renderStarting.connect(function () {\n"
+                                      "        view.setBackground(new Color(0x30, 0x40, 0xC0));\n"
+                                      "    });\n"
+                                      "});\n"));
+    QProcess program;
+    program.setProcessEnvironment(display.environment());
+    program.start(home + QStringLiteral("/KavStudio"), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const QString window = findMainWindow(display, program);
+    ASSERT_FALSE(window.isEmpty());
+    const auto renderWindow = [&]() {
+        return processWindows(display, program.processId(), QStringLiteral("^Render$")).value(0);
+    };
+    // The main window is the active one, as after the user's last click on it; Ctrl+R renders.
+    QThread::msleep(1500);
+    display.tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    QThread::msleep(500);
+    display.tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("ctrl+r")});
+    // The render is over once its picture is saved; the renderer's progress closes right after.
+    const QDir renders(home + QStringLiteral("/temp/render"));
+    ASSERT_TRUE(waitUntil([&]() { return !renders.entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty(); }, 60000));
+    QThread::msleep(2000);
+    QString render;
+    ASSERT_TRUE(waitUntil([&]() { return !(render = renderWindow()).isEmpty(); }, 30000));
+
+    // The window manager stacks it above the main window and gives it the focus.
+    const auto stacking = [&]() {
+        QList<qulonglong> ids;
+        const QString list = display.tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+        const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
+        for (auto it = hex.globalMatch(list); it.hasNext();)
+            ids << it.next().captured(0).toULongLong(nullptr, 16);
+        return ids;
+    };
+    const qulonglong mainId = window.toULongLong();
+    const qulonglong renderId = render.toULongLong();
+    QList<qulonglong> order;
+    EXPECT_TRUE(waitUntil(
+        [&]() {
+            order = stacking();
+            return order.contains(mainId) && order.indexOf(renderId) > order.indexOf(mainId);
+        },
+        10000))
+        << "main " << order.indexOf(mainId) << ", render " << order.indexOf(renderId) << " from the bottom";
+    QString active;
+    EXPECT_TRUE(waitUntil(
+        [&]() {
+            active = display.tool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+            return active == render;
+        },
+        10000))
+        << active.toStdString() << " is active, not the render window " << render.toStdString();
+
+    // On the screen, the middle of the render window shows the render.
+    QThread::msleep(500);
+    const QString info = display.tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), render});
+    const QRect frame = windowGeometry(info);
+    ASSERT_GT(frame.width(), 50) << info.toStdString();
+    const QImage screen = display.screenshot(home + QStringLiteral("/render-window.png"));
+    ASSERT_FALSE(screen.isNull());
+    EXPECT_TRUE(near(QColor(screen.pixel(frame.center())), QColor(0x20, 0xC0, 0x40)))
+        << QColor(screen.pixel(frame.center())).name().toStdString();
+
+    ASSERT_TRUE(endWithCtrlQ(display, program, window));
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST(KavStudioMainWindow, TheViewsCameraButtonComesBackAfterADoubleClick)
+{
+    KyOwnDisplay display(false);
+    ASSERT_FALSE(display.display().isEmpty());
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("anchor"));
+    QProcess program;
+    const KyReportingRun run =
+        runUntilReported(display, program, home, "MainWindow.getPaneMgr().showPane(\"KyScreenTestPane\");\n");
+    const QString& window = run.window;
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_FALSE(run.report.isEmpty());
+    const QHash<QString, QRect> rects = readRects(run.report);
+    const QRect view = rects.value(QStringLiteral("view"));
+    const QRect button = rects.value(QStringLiteral("anchor"));
+    ASSERT_TRUE(view.contains(button)) << button.x() << "," << button.y();
+    ASSERT_GE(button.width(), 12);
+    QDir().mkpath(QStringLiteral(KY_ARTIFACTS_DIR));
+    const QString folder = QStringLiteral(KY_ARTIFACTS_DIR);
+    const QImage first = display.screenshot(folder + QStringLiteral("/camera-button.png"));
+    ASSERT_FALSE(first.isNull());
+    const QRgb background = first.pixel(view.center().x(), view.top() + 40) & 0xFFFFFF;
+    // The pixels of a rectangle of the screen that are not the view's background.
+    const auto drawn = [&](const QImage& shot, const QRect& r) {
+        int count = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                count += !near(QColor(shot.pixel(x, y)), QColor(background));
+        return count;
+    };
+    ASSERT_GT(drawn(first, button), button.width() * button.height() / 2) << "the button shows";
+    const auto doubleClick = [&](const QPoint& at) {
+        display.tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+        QThread::msleep(300);
+        display.tool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                                                 QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+        // Away again, so that the pointer is not in the picture.
+        display.tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(view.center().x()),
+                                                 QString::number(view.bottom() - 20)});
+        QThread::msleep(800);
+    };
+
+    // A double click makes it small, in the view's very corner, where it still shows.
+    doubleClick(button.center());
+    const QImage small = display.screenshot(folder + QStringLiteral("/camera-button-small.png"));
+    ASSERT_FALSE(small.isNull());
+    const QRect corner(view.topLeft(), QSize(12, 12));
+    EXPECT_GT(drawn(small, corner), 40) << "something stands in the view's corner";
+    EXPECT_LT(drawn(small, button.adjusted(12, 12, 0, 0)), drawn(first, button.adjusted(12, 12, 0, 0)))
+        << "the full button is gone";
+
+    // A double click there brings the button back as it was.
+    doubleClick(view.topLeft() + QPoint(4, 4));
+    const QImage back = display.screenshot(folder + QStringLiteral("/camera-button-back.png"));
+    ASSERT_FALSE(back.isNull());
+    int same = 0;
+    for (int y = button.top(); y <= button.bottom(); ++y)
+        for (int x = button.left(); x <= button.right(); ++x)
+            same += near(QColor(back.pixel(x, y)), QColor(first.pixel(x, y)));
+    EXPECT_GE(same, button.width() * button.height() * 95 / 100) << same << " of " << button.width() * button.height();
+
+    ASSERT_TRUE(endWithCtrlQ(display, program, window));
+    EXPECT_EQ(program.exitCode(), 0);
+}
