@@ -13,11 +13,13 @@
 #include "opengl/camerachangeundoitem.h"
 #include "opengl/ky3dviewbackgroundundoitem.h"
 #include "opengl/ky3dviewportanchor.h"
+#include "opengl/kydefaultstyle.h"
 #include "opengl/kyglcontext.h"
 #include "opengl/kyhiddenlinestyle.h"
 #include "opengl/kylitwireframestyle.h"
 #include "opengl/kyopengl.h"
 #include "opengl/kypbuffer.h"
+#include "opengl/kysceneshader.h"
 #include "opengl/kysmoothshadedstyle.h"
 #include "opengl/kysolidboxstyle.h"
 #include "opengl/kytexturedstyle.h"
@@ -56,6 +58,17 @@ QOpenGLFunctions_2_1* kyViewGL()
 {
     QOpenGLContext* context = QOpenGLContext::currentContext();
     return context ? QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context) : nullptr;
+}
+
+KyLight* kyFirstLightOn(const KyScene& scene)
+{
+    QListIterator<KyLight*> lights = scene.lightListIterator();
+    while (lights.hasNext()) {
+        KyLight* light = lights.next();
+        if (light->isOn() && light->isVisible())
+            return light;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -607,14 +620,22 @@ void Ky3DViewport::initializeGL()
     if (!gl)
         return;
     clearGLErrors();
-    gl->glFrontFace(GL_CW);
+    // The meshes' normals point out of faces wound counter-clockwise; with two-sided lighting a
+    // clockwise front would light every surface seen from outside as its inside.
+    gl->glFrontFace(GL_CCW);
     gl->glEnable(GL_DEPTH_TEST);
     gl->glDepthFunc(GL_LEQUAL);
     gl->glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+    // Highlights seen from the camera's place, as the default program and the OpenGL render see
+    // them: from an eye at infinity every face turned to the headlight would be one highlight.
+    gl->glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
     const GLfloat ambient[] = {1.0f, 1.0f, 1.0f, 1.0f};
     gl->glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
     gl->glEnable(GL_COLOR_MATERIAL);
-    gl->glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    // The drawn colour is the diffuse colour only. Tracked as the ambient colour too, it would be
+    // lit in full by the white ambient above and every surface would show its colour unshaded;
+    // the ambient term is the material's own ambient colour, which the materials set.
+    gl->glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
     gl->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     gl->glEnable(GL_BLEND);
     gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -690,7 +711,24 @@ void Ky3DViewport::paintGL()
     clearGLErrors();
     drawFloor();
     drawCenterAxes();
+    // The floor and the axes are lines of their own colours; only the scene's surfaces go
+    // through a style's program.
+    KySceneShader* shader = nullptr;
+    // A scene light lent to light 0 for the frame, which is all the default program lights.
+    KyLight* lent = nullptr;
+    if (style->shadeStyle() == KyDrawStyle::DEFAULT_SHADED) {
+        if (auto* glsl = qobject_cast<KyDefaultStyle*>(style))
+            lent = setUpDefaultProgram(*glsl, headlight);
+        shader = style->shader();
+        if (shader)
+            shader->setGL(camera);
+    }
     kyScene->draw(*style);
+    if (shader)
+        shader->unsetGL();
+    // The scene's draw moved the lent light to a slot of its own and put it out there.
+    if (lent)
+        gl->glDisable(GL_LIGHT0);
     clearGLErrors();
     if (!d->rendering) {
         if (KyViewTool* tool = mgr ? mgr->getActiveTool() : nullptr)
@@ -705,6 +743,28 @@ void Ky3DViewport::paintGL()
     if (error != GL_NO_ERROR)
         qWarning("%s", qPrintable(tr("OpenGL error while drawing to the viewport: %1")
                                       .arg(QString::fromLatin1(reinterpret_cast<const char*>(gluErrorString(error))))));
+}
+
+KyLight* Ky3DViewport::setUpDefaultProgram(KyDefaultStyle& style, KyLight* headlight)
+{
+    QOpenGLFunctions_2_1* gl = kyViewGL();
+    KyLight* key = headlight ? headlight : kyFirstLightOn(*kyScene);
+    // Shapes draw this style only through a program: without GLSL the program is not valid, and
+    // the materials it is given shade as the fixed pipeline lights them.
+    style.setLight(key ? key : d->camera->getHeadlight());
+    if (!gl || !style.shadersValid())
+        return nullptr;
+    if (!key) {
+        // No light is on: the program's light 0 gives nothing but the ambient.
+        static const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        gl->glLightfv(GL_LIGHT0, GL_DIFFUSE, black);
+        gl->glLightfv(GL_LIGHT0, GL_SPECULAR, black);
+        return nullptr;
+    }
+    if (key == headlight)
+        return nullptr;
+    key->setGLLight(style, 0, 1, true);
+    return key;
 }
 
 void Ky3DViewport::drawFloor()

@@ -16,8 +16,10 @@ Q_MOC_INCLUDE("render/kyrenderhandler.h")
 
 class Ky3DViewportAnchor;
 class KyCamera;
+class KyDefaultStyle;
 class KyDrawStyle;
 class KyGLContext;
+class KyLight;
 class KyRenderHandler;
 class KyViewport;
 
@@ -159,6 +161,9 @@ public:
 
 private:
     void connectCamera();
+    // Gives the GLSL default style the program of the light that lights it, the headlight or the
+    // scene's first light that is on; returns the scene light lent to light 0 for the frame.
+    KyLight* setUpDefaultProgram(KyDefaultStyle& style, KyLight* headlight);
     void drawFloor();
     void drawCenterAxes();
     void drawAspectFrame();

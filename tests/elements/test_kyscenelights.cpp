@@ -52,6 +52,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -199,6 +200,30 @@ protected:
         gl->glFinish();
     }
     QRgb pixel(int x, int y) { return target->toImage().pixel(x, y); }
+    // A frame buffer of that size, hiding surfaces by depth, for a scene of meshes without the probe.
+    void useMeshTarget(int w, int h)
+    {
+        target = std::make_unique<QOpenGLFramebufferObject>(w, h, QOpenGLFramebufferObject::Depth);
+        ASSERT_TRUE(target->bind());
+        gl->glViewport(0, 0, w, h);
+        gl->glEnable(GL_DEPTH_TEST);
+        kyScene->removeNode(probe);
+    }
+    // Where a scene point lands in the w x h picture through the camera, top row first.
+    std::function<QPoint(double, double, double)> projector(int w, int h)
+    {
+        camera->setGL(w, h, QRect(0, 0, w, h), 0, 1, false);
+        auto matrices = std::make_shared<std::array<GLdouble, 32>>();
+        auto view = std::make_shared<std::array<GLint, 4>>();
+        gl->glGetDoublev(GL_MODELVIEW_MATRIX, matrices->data());
+        gl->glGetDoublev(GL_PROJECTION_MATRIX, matrices->data() + 16);
+        gl->glGetIntegerv(GL_VIEWPORT, view->data());
+        return [matrices, view, h](double x, double y, double z) {
+            GLdouble px, py, pz;
+            gluProject(x, y, z, matrices->data(), matrices->data() + 16, view->data(), &px, &py, &pz);
+            return QPoint(int(px), h - 1 - int(py));
+        };
+    }
 
     QOffscreenSurface surface;
     QOpenGLContext context;
@@ -306,15 +331,6 @@ TEST_F(KySceneRenderGL, EveryLightIsSetAroundTheNodesUnlessTheStyleDrawsLinesOrP
 
 // ---------------------------------------------------------------------------------------------
 // The hardware render
-
-TEST_F(KySceneRenderGL, WithoutLightsTheCamerasHeadLightLightsTheRender)
-{
-    KyDrawStyle style(KyDrawStyle::SMOOTH_SHADED);
-    render(style);
-    ASSERT_EQ(probe->seen.size(), 1);
-    EXPECT_EQ(probe->seen.first().lights, QList<int>{0x4000});
-    EXPECT_FALSE(gl->glIsEnabled(GL_LIGHT0));
-}
 
 TEST_F(KySceneRenderGL, JitterPassesAreAveragedAndASinglePassIsLeftAsDrawn)
 {
@@ -617,17 +633,68 @@ QList<int> kyRowGreys(const QString& png, int y, int width)
     return greys;
 }
 
+// A sphere about the origin in quads of latitude bands and longitude segments, wound to face out.
+KyNode* kySphereNode(float radius, KyMaterial* material)
+{
+    const int bands = 16;
+    const int segments = 32;
+    std::vector<KyVec3> vertices;
+    for (int i = 0; i <= bands; ++i) {
+        const double theta = M_PI * i / bands;
+        for (int j = 0; j < segments; ++j) {
+            const double phi = 2.0 * M_PI * j / segments;
+            vertices.emplace_back(float(radius * std::sin(theta) * std::cos(phi)), float(radius * std::cos(theta)),
+                                  float(radius * std::sin(theta) * std::sin(phi)));
+        }
+    }
+    std::vector<std::array<int, 4>> quads;
+    const auto at = [&](int i, int j) { return i * segments + j % segments; };
+    for (int i = 0; i < bands; ++i)
+        for (int j = 0; j < segments; ++j)
+            quads.push_back({at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j)});
+    return kyMeshNode(vertices, quads, material);
+}
+
 } // namespace
+
+TEST_F(KySceneRenderGL, WithoutLightsTheCamerasHeadLightLightsTheRender)
+{
+    // A grey sphere facing the camera: lit from the camera, it is brightest in the middle and
+    // darkens towards its rim, where the light grazes it.
+    constexpr int w = 160;
+    constexpr int h = 120;
+    useMeshTarget(w, h);
+    KyTSharedPointer<KyMaterial> grey(new KyGreyMaterial);
+    kyScene->addNode(kySphereNode(30.0f, grey.getPointer()));
+    ASSERT_EQ(kyScene->getNumLights(), 0);
+    camera->setWSPos(KyVec3(0, 0, 200));
+    camera->aimAt(KyVec3(0, 0, 0));
+    options()->setOpenGLPasses(1);
+    KyDrawStyle style(KyDrawStyle::SMOOTH_SHADED);
+    gl->glClearColor(0, 0, 0, 1);
+    render(style);
+    const QString picture = KyTestHome::path() + QStringLiteral("/headlit.png");
+    ASSERT_TRUE(target->toImage().save(picture));
+    EXPECT_FALSE(gl->glIsEnabled(GL_LIGHT0)) << "the headlight is put out after the render";
+
+    // Where the middle and a point near the rim, on a radius across the view, land.
+    const auto onPicture = projector(w, h);
+    const QPoint middle = onPicture(0, 0, 0);
+    for (const QPoint& rim : {onPicture(25.5, 0, 0), onPicture(-25.5, 0, 0), onPicture(0, 25.5, 0)}) {
+        ASSERT_GT((rim - middle).manhattanLength(), 10) << "the sphere is large enough to measure";
+        const double lit = kyPatchMean(picture, middle.x(), middle.y());
+        const double grazed = kyPatchMean(picture, rim.x(), rim.y());
+        ASSERT_GE(grazed, 0.0) << picture.toStdString();
+        EXPECT_GT((lit - grazed) * 255.0, 40.0) << lit << " in the middle, " << grazed << " near the rim";
+        EXPECT_GT(grazed * 255.0, 5.0) << "the rim is still lit, not cut off";
+    }
+}
 
 TEST_F(KySceneRenderGL, ASpotLightsDeepShadowDarkensTheFloorAndSixteenPassesSoftenTheOutline)
 {
     constexpr int w = 320;
     constexpr int h = 240;
-    target = std::make_unique<QOpenGLFramebufferObject>(w, h, QOpenGLFramebufferObject::Depth);
-    ASSERT_TRUE(target->bind());
-    gl->glViewport(0, 0, w, h);
-    gl->glEnable(GL_DEPTH_TEST);
-    kyScene->removeNode(probe);
+    useMeshTarget(w, h);
     KyTSharedPointer<KyMaterial> grey(new KyGreyMaterial);
     // The floor in small quads: OpenGL lights the corners, and the cone must fall between them.
     constexpr int cells = 50;
@@ -681,20 +748,13 @@ TEST_F(KySceneRenderGL, ASpotLightsDeepShadowDarkensTheFloorAndSixteenPassesSoft
         pictures[k] = KyTestHome::path() + QStringLiteral("/spot%1.png").arg(passes[k]);
         ASSERT_TRUE(target->toImage().save(pictures[k]));
         // Where a floor point in the shadow and one in the open light land, top row first.
-        camera->setGL(w, h, QRect(0, 0, w, h), 0, 1, false);
-        GLdouble model[16], projection[16];
-        GLint view[4];
-        gl->glGetDoublev(GL_MODELVIEW_MATRIX, model);
-        gl->glGetDoublev(GL_PROJECTION_MATRIX, projection);
-        gl->glGetIntegerv(GL_VIEWPORT, view);
-        GLdouble x, y, z;
-        gluProject(-21, 0, 0, model, projection, view, &x, &y, &z);
-        shadow[k] = int(x) + (h - 1 - int(y)) * 1000;
-        gluProject(20, 0, 25, model, projection, view, &x, &y, &z);
-        open[k] = int(x) + (h - 1 - int(y)) * 1000;
+        const auto onPicture = projector(w, h);
+        const QPoint dark = onPicture(-21, 0, 0);
+        shadow[k] = dark.x() + dark.y() * 1000;
+        const QPoint lit = onPicture(20, 0, 25);
+        open[k] = lit.x() + lit.y() * 1000;
         // The box's right edge, halfway up its front.
-        gluProject(a, t / 2, a, model, projection, view, &x, &y, &z);
-        edgeRow = h - 1 - int(y);
+        edgeRow = onPicture(a, t / 2, a).y();
     }
     for (int k = 0; k < 2; ++k) {
         const double dark = kyPatchMean(pictures[k], shadow[k] % 1000, shadow[k] / 1000);

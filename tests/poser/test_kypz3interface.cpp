@@ -258,13 +258,15 @@ TEST(KyPz3Interface, AnImportedFigureIsDrawnInTheViewport)
 {
     kyPz3WithWindow([] {
         KyPz3Test::usePoserFolder();
-        // Three quads up the figure, one per body part, each facing both ways.
+        // Three quads up the figure, one per body part, facing the front view (the view lights
+        // both sides of a face; a second face the other way over the same corners would leave
+        // them without a normal).
         KyPz3Test::writeContent(QStringLiteral("Runtime/Geometries/man/man.obj"),
                                 "v -0.1 0.35 0\nv 0.1 0.35 0\nv 0.1 0.5 0\nv -0.1 0.5 0\n"
                                 "v 0.1 0.6 0\nv -0.1 0.6 0\nv 0.1 0.75 0\nv -0.1 0.75 0\n"
-                                "g hip\nusemtl skin\nf 1 2 3 4\nf 4 3 2 1\n"
-                                "g chest\nf 4 3 5 6\nf 6 5 3 4\n"
-                                "g head\nf 6 5 7 8\nf 8 7 5 6\n");
+                                "g hip\nusemtl skin\nf 1 2 3 4\n"
+                                "g chest\nf 4 3 5 6\n"
+                                "g head\nf 6 5 7 8\n");
         KyViewportMgr* viewports = kyApp->getInterface()->getViewportMgr();
         Ky3DViewport* view = viewports->getActiveViewport()->get3DViewport();
         ASSERT_TRUE(KyAppTest::waitFor([view]() { return view->isValid(); }));
