@@ -30,13 +30,24 @@ static const int kyAppLogFlushDelayMs = 1000;
 static const qint64 kyAppLogKeepSize = 0x40000;
 
 // A line that reports a failure is written through: it is the line a later reader looks for.
-static bool kyAppLogLineReportsFailure(const QString& text)
+// One pass over the text, since every line of the log is looked at.
+static bool kyAppLogLineReportsFailure(QStringView text)
 {
-    static const char* const words[] = {"error", "warning", "fail", "unable", "cannot", "could not",
-                                        "unhandled", "exception", "fatal"};
-    for (const char* word : words) {
-        if (text.contains(QLatin1String(word), Qt::CaseInsensitive))
-            return true;
+    static const QLatin1String words[] = {
+        QLatin1String("error"),  QLatin1String("warning"),   QLatin1String("fail"),
+        QLatin1String("unable"), QLatin1String("cannot"),    QLatin1String("could not"),
+        QLatin1String("unhandled"), QLatin1String("exception"), QLatin1String("fatal")};
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        // Lower case for the ASCII letters; anything else that lands on a first letter is sorted
+        // out by the comparison.
+        const char16_t first = text[i].unicode() | 0x20;
+        if (first != u'e' && first != u'w' && first != u'f' && first != u'u' && first != u'c')
+            continue;
+        for (const QLatin1String& word : words) {
+            if (word.front() == first && text.sliced(i).startsWith(word, Qt::CaseInsensitive))
+                return true;
+        }
     }
     return false;
 }
