@@ -136,6 +136,8 @@ KyApp::~KyApp()
     checkLogFileSize();
 
     delete d->splash;
+    // A stop asked for while the run was closing has nothing left to do.
+    unwatchStopSignals();
     kyAppSetFaultLogPath(QString());
     Private* record = d;
     d = nullptr;
@@ -328,6 +330,7 @@ bool KyApp::finishStartup(bool gui)
 
 bool KyApp::run(bool gui)
 {
+    watchStopSignals();
     try {
         if (!init(gui, QString()))
             return false;

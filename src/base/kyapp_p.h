@@ -4,6 +4,7 @@
 
 #include "base/kyapp.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QMutex>
 #include <QtCore/QList>
 #include <QtCore/QPointer>
@@ -19,6 +20,7 @@ class KyPlugin;
 class KyProgressDlg;
 class KySplashScreen;
 class KyStyleRebuildEvent;
+class QSocketNotifier;
 class QTranslator;
 class QWidget;
 
@@ -58,6 +60,12 @@ struct KyApp::Private
     QString logPath;
     QString logBuffer;
     QMutex logMutex;
+    // Runs since the buffer last went from empty to holding text; a timer is set to flush it.
+    QElapsedTimer logAge;
+    bool logFlushTimerSet = false;
+    // Reads the pipe of the stop signals while a run can be ended by them.
+    QSocketNotifier* stopNotifier = nullptr;
+    bool stopping = false;
 
     bool initialised = false;
     bool firstFinish = true;

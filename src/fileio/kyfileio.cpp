@@ -394,20 +394,14 @@ QString KyFileIO::fixName(const QString& name)
     QString fixed;
     fixed.reserve(name.size());
     for (const QChar c : name) {
-        switch (c.unicode()) {
-        case '/':
-        case '*':
-        case ':':
-        case '<':
-        case '>':
-        case '?':
-        case '\\':
-        case '|':
-            fixed += QStringLiteral("{%1}").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
-            break;
-        default:
+        const char16_t u = c.unicode();
+        // Beside the characters no file name may hold: a NUL would cut the name short where it
+        // reaches the system, and a line end would split the log lines that name the file.
+        const bool escape = u < 0x20 || u == 0x7f || QStringView(u"*/:<>?\\|").contains(c);
+        if (escape)
+            fixed += QStringLiteral("{%1}").arg(int(u), 2, 16, QLatin1Char('0')).toUpper();
+        else
             fixed += c;
-        }
     }
     return fixed;
 }

@@ -73,7 +73,7 @@ public:
     static QString getBaseFileName(const QString& name);
     static QString changeFileExtension(const QString& name, const QString& extension);
     // A name made safe as one component of a file name: the characters that file names cannot
-    // hold become "{XX}" escapes, and "." and ".." are escaped whole.
+    // hold and the control characters become "{XX}" escapes, and "." and ".." are escaped whole.
     static QString fixName(const QString& name);
 
     // Whether path lies below folder once "." and ".." are resolved; with canonical, symbolic

@@ -31,8 +31,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 TEST(KyAppScript, LinesAreIndentedByTabs)
@@ -201,33 +199,6 @@ TEST(KyAppScriptObjects, ManagersHandedToScriptsStayWithTheApplication)
     core.destroy();
     EXPECT_TRUE(KyAppTest::readLog().endsWith(QStringLiteral("\n~\n")));
 }
-
-namespace {
-
-// Makes every write of this process fail while it lives: even root cannot get past it.
-class KyAppWritesFail
-{
-public:
-    KyAppWritesFail()
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit none = m_old;
-        none.rlim_cur = 0;
-        setrlimit(RLIMIT_FSIZE, &none);
-    }
-    ~KyAppWritesFail()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old;
-    void (*m_oldHandler)(int);
-};
-
-} // namespace
 
 TEST(KyAppConfigScript, AFailedWriteIsLoggedAndKeepsTheOldFile)
 {
