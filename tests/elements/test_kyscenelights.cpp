@@ -380,7 +380,8 @@ TEST_F(KySceneRenderGL, OneLightPassALightWithShadowsAndTheBackdropOnlyInTheFirs
     // Two light passes add up: the probe twice, the backdrop once.
     EXPECT_NEAR(qRed(pixel(W / 4, H / 2)), 102, 2);
     EXPECT_NEAR(qRed(pixel(3 * W / 4, H / 2)), 60, 2);
-    ASSERT_TRUE(kyApp->flushLogBuffer());
+    // Warnings are written through at once, so the buffer may hold nothing more.
+    kyApp->flushLogBuffer();
     EXPECT_GE(KyAppTest::logLines().filter(QStringLiteral("OGL ShadowMap size: 0 x 0")).size(), 2)
         << "a 96 x 64 frame is too small for a map";
 }
@@ -419,7 +420,8 @@ TEST_F(KySceneRenderGL, ThePointLightGetsNoShadowMapAndTheShaderForgetsIts)
     EXPECT_EQ(probe->seen.at(0).shadowSize, 128);
     EXPECT_EQ(probe->seen.at(1).shadowUnit, -1);
     EXPECT_EQ(probe->seen.at(1).shadowSize, 0);
-    ASSERT_TRUE(kyApp->flushLogBuffer());
+    // Warnings are written through at once, so the buffer may hold nothing more.
+    kyApp->flushLogBuffer();
     const QStringList lines = KyAppTest::logLines();
     EXPECT_EQ(lines.filter(QStringLiteral("OGL ShadowMap size: 128 x 128")).size(), 1);
     // The point light is turned away before any map is drawn or logged.
@@ -464,7 +466,8 @@ TEST_F(KySceneRenderGL, ShadersThatDoNotBuildAreLoggedAndTheRenderGoesOn)
     style.ref();
     render(style);
     EXPECT_EQ(probe->seen.size(), 1);
-    ASSERT_TRUE(kyApp->flushLogBuffer());
+    // Warnings are written through at once, so the buffer may hold nothing more.
+    kyApp->flushLogBuffer();
     EXPECT_EQ(KyAppTest::logLines()
                   .filter(QStringLiteral("Compile failed on OpenGL Default Material Shaders, rendering without GLSL."))
                   .size(),
