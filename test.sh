@@ -5,7 +5,10 @@ set -euo pipefail
 . "$(dirname "$0")/tools/setup.sh"
 ky_install_packages
 ky_build
-jobs=$(nproc 2>/dev/null || echo 2)
+# Most tests spend their time waiting (for a program to start, a window to show, a timer), so twice
+# as many run as there are cores, up to four more than the cores.
+cores=$(nproc 2>/dev/null || echo 2)
+jobs=$(( cores * 2 < cores + 4 ? cores * 2 : cores + 4 ))
 started=$(date +%s)
 # One virtual X server carries every GL and widget test; tests that need another screen start their own.
 # A test that fails runs once more: the shared X server has refused a test's connection under a
