@@ -46,7 +46,7 @@ public:
     void getAllBones(QList<KyBone*>& list) const;
     QListIterator<KyWeld*> weldListIterator() const;
 
-    // No slot itself, so that scripts reach both of the node's forms, and through them this.
+    // Not a slot: scripts reach both of the node's forms, and through them this override.
     using KyNode::update;
     void update(bool isRender) override;
 

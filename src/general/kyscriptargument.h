@@ -2,8 +2,8 @@
 
 #include "base/kycoreexport.h"
 
-#include <QtCore/QObject>
 #include <QtCore/QList>
+#include <QtCore/QObject>
 #include <QtCore/QVariant>
 #include <QtCore/QVariantList>
 

@@ -6,6 +6,7 @@
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
 #include "base/kyclassfactory.h"
+#include "base/kyundostack.h"
 #include "content/kycontentmgr.h"
 #include "elements/kyscene.h"
 #include "fileio/kyexportmgr.h"
@@ -486,8 +487,14 @@ TEST(KyAppScriptObjects, EveryPublicSlotCanBeCalledFromScripts)
         ASSERT_TRUE(KyTestHome::copyFile(kit + QLatin1Char('/') + file, KyAppTest::home() + QStringLiteral("/bin/") + file));
     KyAppTestCore core;
     ASSERT_TRUE(core.init());
-    QList<const QMetaObject*> roots = {&KyApp::staticMetaObject, &KyScene::staticMetaObject,
-                                       &KyMainWindow::staticMetaObject, &KyScriptContext::staticMetaObject};
+    // The globals, the context every script runs against, and the classes scripts meet besides.
+    QList<const QMetaObject*> roots = {&KyApp::staticMetaObject,          &KyScene::staticMetaObject,
+                                       &KyMainWindow::staticMetaObject,   &KyUndoStack::staticMetaObject,
+                                       &KyOpenGL::staticMetaObject,       &KyScriptContext::staticMetaObject,
+                                       &KyScriptEngine::staticMetaObject, &KyScript::staticMetaObject,
+                                       &KyMultiMediaMgr::staticMetaObject, &KyVideoClip::staticMetaObject,
+                                       &KyRenderMgr::staticMetaObject,    &KyViewportMgr::staticMetaObject,
+                                       &Ky3DViewport::staticMetaObject};
     for (int i = 0; i < KyApp::getNumClassFactories(); ++i)
         roots << KyApp::getClassFactory(i)->metaObject();
     const QList<const QMetaObject*> classes = kyAppScriptReach(roots);

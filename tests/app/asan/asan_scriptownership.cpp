@@ -1,9 +1,13 @@
 // The program with its interface runs scripts, the engine's collector going over what they left
-// between the steps: they read what the application, the scene and the main window hand out,
-// make one object of each kind that some slot stores, read those back, make the same and drop
-// them; then the program ends as a user ends it. A second delete ends the run through the
+// between the steps: they read what the application, the scene and the main window hand out (by
+// name, and through every argument-less getter three levels down), make one object of each kind
+// that some slot stores, read those back, make the same and drop them, and make one object of every
+// class scripts can make and drop it; then the program ends as a user ends it. A second delete ends the run through the
 // sanitizer, a leak its exit code; a step that does not give what it should makes the exit code 1.
+#include "kygldriver.h"
+
 #include "base/kyapp.h"
+#include "base/kyclassfactory.h"
 #include "content/kycontentfolder.h"
 #include "content/kycontentmgr.h"
 #include "general/kyscript.h"
@@ -17,27 +21,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <dlfcn.h>
-#include <link.h>
 
 namespace {
 
 int kyFailures = 0;
-
-// The GL driver's libraries stay loaded until the process ends, so that what the driver keeps for
-// itself is still reachable when the leak checker looks.
-void kyKeepGLDriverLoaded()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            const char* name = info->dlpi_name;
-            if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libGLX_mesa.so")))
-                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
 
 // Everything no script refers to any more goes now.
 void kyCollect()
@@ -125,6 +112,30 @@ App.getCurrentAuthor();
 [options.className(), renderers.className(), App.getImportMgr().className()].join(' ')
 )JS";
 
+// Every argument-less getter of what the three globals hand out, three levels down: what C++ keeps
+// and hands out this way is never collected, whichever getter handed it.
+const char* const kyReadEverything = R"JS(
+var seen = [], calls = 0;
+var walk = function(object, depth) {
+    if (!object || typeof object !== 'object' || depth > 3 || seen.indexOf(object) >= 0)
+        return;
+    seen.push(object);
+    for (var key in object) {
+        if (!/^get[A-Z]/.test(key) || typeof object[key] !== 'function')
+            continue;
+        var value;
+        try { value = object[key](); } catch (error) { continue; }
+        ++calls;
+        if (Array.isArray(value))
+            value.forEach(function(item) { walk(item, depth + 1); });
+        else
+            walk(value, depth + 1);
+    }
+};
+walk(App, 0); walk(Scene, 0); walk(MainWindow, 0);
+(calls > 200) + ' ' + (seen.length > 50)
+)JS";
+
 // One object of each kind that a slot stores, given to its holder; the node goes into the scene.
 const char* const kyMake = R"JS(
 var node = new KyNode(); node.setName('@NAME@');
@@ -154,6 +165,16 @@ var d = new KyMorphDeltas(); var m = new KyMorph(); m.setDeltas(d); var n = new 
 n.getDeltas() === d
 )JS";
 
+// One object of every class that scripts can make, each dropped at once: a class whose objects
+// announce themselves somewhere when they are made must not be left there once they are gone.
+const char* const kyMakeEveryClass = R"JS(
+var names = [@NAMES@], made = 0, refused = [];
+for (var i = 0; i < names.length; ++i) {
+    try { if (eval('new ' + names[i] + '()')) ++made; } catch (error) { refused.push(names[i]); }
+}
+made + refused.length == names.length && made > 200
+)JS";
+
 void kySteps()
 {
     kyKeepGLDriverLoaded();
@@ -170,6 +191,7 @@ void kySteps()
     kyStep("panes, menus and actions", QString::fromLatin1(kyReadInterface), QStringLiteral("true true"));
     kyStep("viewports, cameras, lights and tools", QString::fromLatin1(kyReadViews),
            QStringLiteral("true true KyPickTool"));
+    kyStep("every getter, three levels down", QString::fromLatin1(kyReadEverything), QStringLiteral("true true"));
     kyStep("render options and managers", QString::fromLatin1(kyReadServices),
            QStringLiteral("KyRenderOptions KyRenderMgr KyImportMgr"), true);
     const QString make = QString::fromLatin1(kyMake);
@@ -183,6 +205,16 @@ void kySteps()
            QStringLiteral("1,1,true"));
     kyStep("a morph and its deltas", QString::fromLatin1(kyMorphAndDeltas), QStringLiteral("true"));
     kyStep("the views once more", QString::fromLatin1(kyReadViews), QStringLiteral("true true KyPickTool"));
+    kyStep("every getter once more", QString::fromLatin1(kyReadEverything), QStringLiteral("true true"));
+    QStringList names;
+    for (int i = 0; i < KyApp::getNumClassFactories(); ++i) {
+        const QString name = QString::fromLatin1(KyApp::getClassFactory(i)->className());
+        if (!name.contains(QLatin1Char(':')))
+            names << KyApp::scriptLiteral(name);
+    }
+    kyStep("one of every class, dropped", QString::fromLatin1(kyMakeEveryClass).replace(QStringLiteral("@NAMES@"), names.join(QLatin1Char(','))),
+           QStringLiteral("true"));
+    kyStep("every getter after them", QString::fromLatin1(kyReadEverything), QStringLiteral("true true"));
 }
 
 } // namespace
