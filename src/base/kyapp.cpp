@@ -10,6 +10,7 @@
 #include "base/kyprogressfinishevent.h"
 #include "base/kyprogressstartevent.h"
 #include "base/kyprogressstepevent.h"
+#include "base/kyscriptownership.h"
 #include "base/kystylerebuildevent.h"
 #include "base/kyundostack.h"
 #include "content/kycontentmgr.h"
@@ -34,19 +35,17 @@
 #include <QtGui/QOffscreenSurface>
 #include <QtGui/QOpenGLContext>
 #include <QtGui/QScreen>
-#include <QtQml/QJSEngine>
 
 #include <new>
 
 KyApp* kyApp = nullptr;
 
-// The settings store and the managers reach scripts through the application's getters. The script
-// engine takes an object without a parent that it is handed for its own and deletes it when it
-// collects garbage, so each is marked as the application's first.
+// The settings store and the managers reach scripts through the application's getters; they are
+// the application's.
 template <class T>
 static T* kyAppKeepFromScripts(T* object)
 {
-    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    KyScriptOwnership::keep(object);
     return object;
 }
 

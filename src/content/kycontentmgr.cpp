@@ -496,6 +496,13 @@ bool KyContentMgr::findPoserPaths(QStringList& paths)
     return accepted;
 }
 
+QVariantMap KyContentMgr::findPoserPaths()
+{
+    QStringList paths;
+    const bool accepted = findPoserPaths(paths);
+    return {{QStringLiteral("accepted"), accepted}, {QStringLiteral("paths"), paths}};
+}
+
 bool KyContentMgr::doContentSearch()
 {
     QStringList found;

@@ -13,7 +13,6 @@
 #include "style/kystyle.h"
 
 #include <QtGui/QOpenGLContext>
-#include <QtQml/QJSEngine>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
 #include <QtOpenGL/QOpenGLVersionFunctionsFactory>
 #include <QtWidgets/QApplication>
@@ -87,8 +86,6 @@ KyLight* KyCamera::getHeadlight() const
         if (!light)
             throw QString(QStringLiteral("Out of Memory"));
         d->headlight.reset(light);
-        // Scripts that ask for it must not take it over.
-        QJSEngine::setObjectOwnership(light, QJSEngine::CppOwnership);
         if (KyColorProperty* color = light->getDiffuseColorControl())
             color->setColorValue(QColor(204, 204, 204));
     }

@@ -5,6 +5,7 @@
 #include "base/kyerrorcodes.h"
 #include "base/kymessageservice.h"
 #include "base/kyscenedata.h"
+#include "base/kyscriptownership.h"
 #include "base/kyundostack.h"
 #include "base/kyundostackhold.h"
 #include "elements/kybackdrop.h"
@@ -356,6 +357,7 @@ bool KyScene::addNode(KyNode* node)
         kyUndoStack->push(new NodeListUndoItem(node, true));
     d->nodes.append(node);
     d->nodeSet.insert(node);
+    KyScriptOwnership::take(node);
     const int kind = kySceneKindOf(node);
     if (!(kind & kySceneBone)) {
         node->setParent(this);
@@ -581,6 +583,7 @@ unsigned int KyScene::addWSModifier(KyWSModifier* modifier, int index)
     else
         d->wsModifiers.append(modifier);
     modifier->setParent(this);
+    KyScriptOwnership::take(modifier);
     connect(modifier, &KyWSModifier::currentValueChanged, this, &KyScene::drawnDataChanged);
     emit wsModifierAdded(modifier);
     emit wsModifierStackChanged();
@@ -626,6 +629,7 @@ unsigned int KyScene::addDataItem(KySceneData* item)
     if (findDataItem(item->objectName()))
         return KY_NAME_NOT_UNIQUE;
     d->dataItems.append(item);
+    KyScriptOwnership::take(item);
     return KY_NO_ERROR;
 }
 
@@ -662,6 +666,7 @@ KyBackdrop* KyScene::swapBackdrop(KyBackdrop* backdrop)
     d->backdrop = backdrop;
     if (backdrop) {
         backdrop->setParent(this);
+        KyScriptOwnership::take(backdrop);
         connect(backdrop, &KyBackdrop::drawnDataChanged, this, &KyScene::drawnDataChanged);
     }
     emit drawnDataChanged();
@@ -692,8 +697,10 @@ void KyScene::setAudio(KyAudioClip* clip, int startFrame)
 // Takes over the caller's reference to clip and hands back the scene's reference to the old one.
 void KyScene::swapAudio(KyAudioClip*& clip, int& startFrame)
 {
-    if (clip)
+    if (clip) {
         clip->ref();
+        KyScriptOwnership::take(clip);
+    }
     std::swap(clip, d->audio);
     std::swap(startFrame, d->audioStartFrame);
     d->changed = true;

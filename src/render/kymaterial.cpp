@@ -1,5 +1,6 @@
 #include "render/kymaterial.h"
 
+#include "base/kyscriptownership.h"
 #include "base/kyundostack.h"
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
@@ -155,8 +156,10 @@ void KyMaterial::setBakedMap(KyTexture* map)
     if (m_bakedMap)
         m_bakedMap->unref();
     m_bakedMap = map;
-    if (map)
+    if (map) {
         map->ref();
+        KyScriptOwnership::take(map);
+    }
     emit bakedMapChanged();
     emit settingsChanged();
 }

@@ -3,19 +3,30 @@
 #include "base/kyapp.h"
 #include "base/kyclassfactory.h"
 #include "base/kyplugin.h"
+#include "elements/kybone.h"
+#include "elements/kyobject.h"
+#include "elements/kyscene.h"
+#include "elements/kyskeleton.h"
 #include "fileio/kyimporter.h"
 #include "fileio/kyimportmgr.h"
+#include "general/kyscript.h"
+#include "shapes/kyvertexmesh.h"
 
 #include "kyapptestcore.h"
+#include "kypz3testsupport.h"
 #include "kytesthome.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QLibrary>
 #include <QtCore/QProcess>
 #include <QtQml/QJSEngine>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -114,4 +125,80 @@ TEST(KyPz3Plugin, ACoreLoadsItAndRoutesBothImporters)
     EXPECT_EQ(obj->getExtension(1), QStringLiteral("obz"));
     EXPECT_EQ(obj->getExtension(2), QString());
     EXPECT_EQ(KyImportMgr::findImporter(QStringLiteral("/x/a.b/c")), nullptr);
+}
+
+// Seen from a script: a figure and a prop imported through the import manager, the vertex of a
+// bone's mesh before and after the bone bends, a prop's world box, and the OBJ importer's options.
+TEST(KyPz3Plugin, ScriptsReadTheVerticesOfABendingBoneAndTheBoxOfAProp)
+{
+    kyPz3InstallPlugin();
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    KyPz3Test::usePoserFolder();
+    KyPz3Test::writeMan();
+    KyPz3Test::writeBall();
+    const QString figure = KyPz3Test::write(QStringLiteral("man.cr2"), "{\n" + KyPz3Test::manFigure() + "}\n");
+    const QString prop = KyPz3Test::write(QStringLiteral("ball.pp2"),
+                                          "{\nprop ball\n{\nobjFileGeom 0 0 :Runtime:Geometries:props:ball.obj\n}\n}\n");
+    const QString code = QStringLiteral(R"JS(
+var imports = App.getImportMgr();
+var read = [imports.readFile(@FIGURE@), imports.readFile(@PROP@)];
+var chest = Scene.findNode('man_300').findBone('chest');
+chest.update(false);
+var before = chest.getObject().getCachedGeom().getVertex(0);
+chest.getXRotControl().setValue(30);
+chest.update(false);
+var after = chest.getObject().getCachedGeom().getVertex(0);
+var ball = Scene.findNode('ball');
+ball.update(false);
+var box = ball.getWSBoundingBox(), mesh = ball.getObject().getCachedGeom();
+var low = [Infinity, Infinity, Infinity], high = [-Infinity, -Infinity, -Infinity];
+for (var i = 0; i < mesh.getNumVertices(); ++i) {
+    var v = mesh.getVertex(i), xyz = [v.x, v.y, v.z];
+    for (var k = 0; k < 3; ++k) {
+        low[k] = Math.min(low[k], xyz[k]);
+        high[k] = Math.max(high[k], xyz[k]);
+    }
+}
+var options = new KyFileIOSettings();
+imports.findImporterByClassName('KyObjImporter').getDefaultOptions(options);
+JSON.stringify({read: read, before: [before.x, before.y, before.z], after: [after.x, after.y, after.z],
+                box: [box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z], vertices: low.concat(high),
+                preset: options.getStringValue('Preset'), scale: options.getFloatValue('Scale')})
+)JS")
+                             .replace(QStringLiteral("@FIGURE@"), KyApp::scriptLiteral(figure))
+                             .replace(QStringLiteral("@PROP@"), KyApp::scriptLiteral(prop));
+    const QJSValue result = KyScript::evaluate(code);
+    ASSERT_TRUE(result.isString()) << result.toString().toStdString();
+    const QJsonObject seen = QJsonDocument::fromJson(result.toString().toUtf8()).object();
+    EXPECT_EQ(seen.value(QStringLiteral("read")).toArray(), (QJsonArray{0, 0}));
+
+    // The vertex moved with the bone, to where the program's own mesh has it.
+    const QJsonArray before = seen.value(QStringLiteral("before")).toArray();
+    const QJsonArray after = seen.value(QStringLiteral("after")).toArray();
+    ASSERT_EQ(after.size(), 3);
+    double moved = 0;
+    for (int k = 0; k < 3; ++k)
+        moved += std::fabs(after.at(k).toDouble() - before.at(k).toDouble());
+    EXPECT_GT(moved, 1.0);
+    KyNode* skeleton = kyScene->findNode(QStringLiteral("man_300"));
+    ASSERT_NE(skeleton, nullptr);
+    KyBone* chest = static_cast<KySkeleton*>(skeleton)->findBone(QStringLiteral("chest"));
+    ASSERT_NE(chest, nullptr);
+    const KyVec3 held = chest->getObject()->getCachedGeom()->getVertex(0);
+    EXPECT_FLOAT_EQ(float(after.at(0).toDouble()), held.x);
+    EXPECT_FLOAT_EQ(float(after.at(1).toDouble()), held.y);
+    EXPECT_FLOAT_EQ(float(after.at(2).toDouble()), held.z);
+
+    // The ball's box has the corners of its vertices: one unit each way, in scene units.
+    const QJsonArray box = seen.value(QStringLiteral("box")).toArray();
+    const QJsonArray vertices = seen.value(QStringLiteral("vertices")).toArray();
+    ASSERT_EQ(box.size(), 6);
+    ASSERT_EQ(vertices.size(), 6);
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_NEAR(box.at(k).toDouble(), vertices.at(k).toDouble(), 1e-3) << k;
+        EXPECT_NEAR(box.at(k).toDouble(), k < 3 ? -243.84 : 243.84, 1e-2) << k;
+    }
+    EXPECT_EQ(seen.value(QStringLiteral("preset")).toString(), QStringLiteral("Cirrane (1 unit = 8ft)"));
+    EXPECT_NEAR(seen.value(QStringLiteral("scale")).toDouble(), 243.84, 1e-4);
 }
