@@ -24,6 +24,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QtEndian>
 #include <QtWidgets/QApplication>
 
@@ -89,11 +90,14 @@ struct KyInFile::Private
     bool missingFiles = false;
     std::unique_ptr<KyAuthor> author;
     QString authorComment;
-    std::vector<KyBase*> objects;
+    // Weak: a damaged file can have one of its objects delete another that the file names again
+    // later (a tree of an element that goes, a property displaced twice); such a reference then
+    // resolves to nothing instead of to freed memory.
+    std::vector<QPointer<KyBase>> objects;
     // References to definitions not read yet, resolved after the last section.
     struct Pending
     {
-        KyBase* owner;
+        QPointer<KyBase> owner;
         short sectionId;
         short pointerId;
         qint32 number;
@@ -483,13 +487,13 @@ unsigned int KyInFile::read(KyBase* root, bool merge)
             const bool known = reference.number >= 1 && reference.number <= count;
             if (progress && kyApp && i % 10 == 0 && reference.number <= count)
                 kyApp->stepProgress(int((total - size) / references * 10));
-            KyBase* target = known ? d->objects[size_t(reference.number - 1)] : nullptr;
-            if (target)
+            KyBase* target = known ? d->objects[size_t(reference.number - 1)].data() : nullptr;
+            if (target && reference.owner)
                 reference.owner->setPointer(this, reference.sectionId, reference.pointerId, target);
         }
         if (progress && kyApp)
             kyApp->stepProgress(int(total - size));
-        for (KyBase* object : d->objects) {
+        for (const QPointer<KyBase>& object : d->objects) {
             if (object)
                 object->postLoadFile(this);
         }
@@ -625,7 +629,7 @@ unsigned int KyInFile::readPointer()
     if (number == 0) {
         d->currentObject->setPointer(this, d->sectionId, pointerId, nullptr);
     } else if (number >= 1 && number <= count) {
-        d->currentObject->setPointer(this, d->sectionId, pointerId, d->objects[size_t(number - 1)]);
+        d->currentObject->setPointer(this, d->sectionId, pointerId, d->objects[size_t(number - 1)].data());
     } else {
         d->pending.push_back({d->currentObject, d->sectionId, pointerId, number});
     }

@@ -12,6 +12,7 @@
 #include "base/ky3dspline.h"
 #include "base/kybase.h"
 #include "base/kycolorgradient.h"
+#include "base/kyelementdata.h"
 #include "base/kygeomsourcefiledata.h"
 #include "base/kyline3.h"
 #include "base/kymatrix3.h"
@@ -152,9 +153,12 @@ void kyFuzzDeleteMade(bool keepTrees = false)
         for (QObject* object : kyFuzzMade()) {
             // A shared item that something still references goes with its last holder.
             const auto* shared = dynamic_cast<const KyRefCountedItem*>(object);
+            // An element's data item has no parent: its owner deletes it.
+            const auto* item = qobject_cast<const KyElementData*>(object);
             if (!object->parent() && qobject_cast<KyBase*>(object)
                 && !(keepTrees && qobject_cast<KyPropertyGroupTree*>(object))
                 && !(shared && shared->getRefCount() > 0)
+                && !(item && item->getOwner())
                 && __sanitizer_get_ownership(object)) {
                 const auto* group = qobject_cast<KyPropertyGroup*>(object);
                 if (group && group->getTree())
