@@ -39,6 +39,7 @@ constexpr short kyInFileStorablePointer = 0xF3;
 constexpr quint32 kyInFileInfoEnd = 0xFFFFFFFF;
 
 constexpr unsigned int kyInFileOldestVersion = 0x00081606;
+constexpr int kyInFileLoggedFailures = 8;
 constexpr unsigned int kyInFileMissingReportedAbove = 0x00090F00;
 constexpr unsigned int kyInFileInfoBlockFrom = 0x00091704;
 constexpr unsigned int kyInFileClassGuidsFrom = 0x01070100;
@@ -104,7 +105,24 @@ struct KyInFile::Private
     };
     std::vector<Pending> pending;
 
+    // Failures written to the log so far; a file damaged all through gives a few, then their
+    // number.
+    int failures = 0;
+    // Where the reading is, for those lines: what a failure in the resolution happened in.
+    QString stage;
+
     qint64 left() const { return sectionEnd - pos; }
+
+    // Writes why a read fails to the log, with the place in the file.
+    void logFailure(unsigned int code, qint64 offset, const QString& where, const QString& reason = QString())
+    {
+        if (!kyApp || ++failures > kyInFileLoggedFailures)
+            return;
+        kyApp->log(tr("Error reading file %1 at offset %2 (%3): %4")
+                       .arg(fileName)
+                       .arg(offset)
+                       .arg(where, reason.isEmpty() ? getErrorMessage(code) : reason));
+    }
 
     void seek(qint64 to) { pos = to; }
 
@@ -229,6 +247,11 @@ struct KyInFile::Private
     unsigned int readArray(T* values, int n);
     void readFileInformation(KyInFile* q, unsigned int& result);
     unsigned int readDefinition(KyInFile* q, qint64 size);
+    // "section 0x35 of <owner>", for the log.
+    static QString sectionText(short id, const QString& owner)
+    {
+        return tr("section 0x%1 of %2").arg(unsigned(quint16(id)), 0, 16).arg(owner);
+    }
     QString resolvePath(const QString& name) const;
 };
 
@@ -432,9 +455,12 @@ unsigned int KyInFile::read(KyBase* root, bool merge)
         kyUndoStack->lock();
 
     unsigned int result = 0;
+    const QString rootClass = QString::fromLatin1(root->metaObject()->className());
+    qint64 sectionStart = d->pos;
     try {
         for (;;) {
             const qint64 before = d->pos;
+            sectionStart = before;
             quint32 length = 0;
             short id = 0;
             if (size - d->pos < 4)
@@ -444,12 +470,16 @@ unsigned int KyInFile::read(KyBase* root, bool merge)
             qint16 rawId = 0;
             if (!d->takeLE(rawId)) {
                 result = KY_FILE_FORMAT_INVALID;
+                d->logFailure(result, before, tr("a section of the root (%1)").arg(rootClass),
+                              tr("the file ends inside the section's header"));
                 break;
             }
             id = rawId;
             const qint64 end = d->pos - 2 + qint64(length);
             if (length < 2 || end > size) {
                 result = KY_FILE_FORMAT_INVALID;
+                d->logFailure(result, before, Private::sectionText(id, tr("the root (%1)").arg(rootClass)),
+                              tr("its length of %1 bytes runs past the end of the file at %2").arg(length).arg(size));
                 break;
             }
             if (id == kyInFileDefinitionId) {
@@ -464,22 +494,29 @@ unsigned int KyInFile::read(KyBase* root, bool merge)
                 kyApp->stepProgress(int(d->pos - before));
         }
     } catch (const QString& text) {
+        const short id = d->sectionId;
         d->leaveSection();
+        d->logFailure(KY_UNHANDLED_EXCEPTION, sectionStart, Private::sectionText(id, tr("the root (%1)").arg(rootClass)), text);
         if (kyApp)
             kyApp->statusLine(tr("Error reading file ") + d->fileName + QStringLiteral(" : ") + text,
                               true);
         result = KY_UNHANDLED_EXCEPTION;
     } catch (...) {
+        const short id = d->sectionId;
         d->leaveSection();
+        d->logFailure(KY_UNHANDLED_EXCEPTION, sectionStart, Private::sectionText(id, tr("the root (%1)").arg(rootClass)));
         if (kyApp)
             kyApp->statusLine(tr("Unknown error reading file: ") + d->fileName, true);
         result = KY_UNHANDLED_EXCEPTION;
     }
 
     try {
+        d->stage = tr("the end of the root (%1)").arg(rootClass);
         const unsigned int finish = root->finishLoad(this);
-        if (finish != 0)
+        if (finish != 0) {
             result = finish;
+            d->logFailure(result, size, d->stage);
+        }
         const qint64 count = qint64(d->objects.size());
         const qint64 references = qint64(d->pending.size());
         for (qint64 i = 0; i < references; ++i) {
@@ -488,22 +525,31 @@ unsigned int KyInFile::read(KyBase* root, bool merge)
             if (progress && kyApp && i % 10 == 0 && reference.number <= count)
                 kyApp->stepProgress(int((total - size) / references * 10));
             KyBase* target = known ? d->objects[size_t(reference.number - 1)].data() : nullptr;
-            if (target && reference.owner)
+            if (target && reference.owner) {
+                d->stage = tr("the reference of section 0x%1 of %2 to definition %3")
+                               .arg(unsigned(quint16(reference.sectionId)), 0, 16)
+                               .arg(QString::fromLatin1(reference.owner->metaObject()->className()))
+                               .arg(reference.number);
                 reference.owner->setPointer(this, reference.sectionId, reference.pointerId, target);
+            }
         }
         if (progress && kyApp)
             kyApp->stepProgress(int(total - size));
-        for (const QPointer<KyBase>& object : d->objects) {
-            if (object)
+        for (size_t k = 0; k < d->objects.size(); ++k) {
+            if (KyBase* object = d->objects[k].data()) {
+                d->stage = tr("the end of definition %1 (%2)").arg(k + 1).arg(QString::fromLatin1(object->metaObject()->className()));
                 object->postLoadFile(this);
+            }
         }
     } catch (const QString& text) {
+        d->logFailure(KY_UNHANDLED_EXCEPTION, size, d->stage, text);
         if (kyApp)
             kyApp->statusLine(tr("Error setting pointers while reading file ") + d->fileName +
                                   QStringLiteral(" : ") + text,
                               true);
         result = KY_UNHANDLED_EXCEPTION;
     } catch (...) {
+        d->logFailure(KY_UNHANDLED_EXCEPTION, size, d->stage);
         if (kyApp)
             kyApp->statusLine(tr("Unknown error setting pointers while reading file: ") +
                                   d->fileName,
@@ -521,6 +567,8 @@ unsigned int KyInFile::read(KyBase* root, bool merge)
                 .arg(d->fileName),
             {tr("&OK")});
     }
+    if (d->failures > kyInFileLoggedFailures && kyApp)
+        kyApp->log(tr("%1 more errors reading file %2").arg(d->failures - kyInFileLoggedFailures).arg(d->fileName));
     if (kyUndoStack)
         kyUndoStack->unlock();
     if (progress && kyApp)
@@ -547,9 +595,13 @@ unsigned int KyInFile::Private::readDefinition(KyInFile* q, qint64 size)
             delete made;
     }
     objects.push_back(object);
+    const QString where = tr("definition %1").arg(objects.size());
     if (!object) {
         sectionEnd = 0;
         seek(end);
+        logFailure(KY_OPERATION_FAILED, start - 6, where,
+                   classRead ? tr("no class of the object model has the identifier %1").arg(KyGUID::toString(classId))
+                             : tr("the definition ends inside its class identifier"));
         return KY_OPERATION_FAILED;
     }
 
@@ -560,6 +612,7 @@ unsigned int KyInFile::Private::readDefinition(KyInFile* q, qint64 size)
         delete object;
         sectionEnd = 0;
         seek(end);
+        logFailure(KY_OPERATION_FAILED, start - 6, where, tr("the definition ends inside its name"));
         return KY_OPERATION_FAILED;
     }
     if (!name.isEmpty())
@@ -567,13 +620,18 @@ unsigned int KyInFile::Private::readDefinition(KyInFile* q, qint64 size)
     sectionEnd = 0;
     object->startLoad(q);
 
+    const QString what = tr("%1 (%2)").arg(where, QString::fromLatin1(object->metaObject()->className()));
     bool malformed = false;
     while (pos < end) {
+        const qint64 at = pos;
         quint32 length = 0;
         short id = 0;
         const int found = nextSection(end, length, id);
         if (found <= 0) {
             malformed = found < 0;
+            if (malformed)
+                logFailure(KY_FILE_FORMAT_INVALID, at, sectionText(id, what),
+                           tr("its length of %1 bytes runs past the end of the definition at %2").arg(length).arg(end));
             break;
         }
         enterSection(object, id, pos - 2 + qint64(length));
@@ -586,6 +644,8 @@ unsigned int KyInFile::Private::readDefinition(KyInFile* q, qint64 size)
     }
     seek(end);
     const unsigned int finish = object->finishLoad(q);
+    if (finish != 0 && !malformed)
+        logFailure(finish, end, tr("the end of %1").arg(what));
     return malformed ? KY_FILE_FORMAT_INVALID : finish;
 }
 
