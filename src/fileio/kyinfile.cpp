@@ -108,8 +108,12 @@ struct KyInFile::Private
     // Failures written to the log so far; a file damaged all through gives a few, then their
     // number.
     int failures = 0;
-    // Where the reading is, for those lines: what a failure in the resolution happened in.
-    QString stage;
+    // Where the resolution is, for those lines, kept as numbers and put in words only for a
+    // failure: the root's end (-1), a pending reference (its index), a definition's end.
+    enum class Stage { RootEnd, Reference, DefinitionEnd };
+    Stage stage = Stage::RootEnd;
+    qint64 stageIndex = -1;
+    QString stageText(const QString& rootClass) const;
 
     qint64 left() const { return sectionEnd - pos; }
 
@@ -511,11 +515,11 @@ unsigned int KyInFile::read(KyBase* root, bool merge)
     }
 
     try {
-        d->stage = tr("the end of the root (%1)").arg(rootClass);
+        d->stage = Private::Stage::RootEnd;
         const unsigned int finish = root->finishLoad(this);
         if (finish != 0) {
             result = finish;
-            d->logFailure(result, size, d->stage);
+            d->logFailure(result, size, d->stageText(rootClass));
         }
         const qint64 count = qint64(d->objects.size());
         const qint64 references = qint64(d->pending.size());
@@ -526,10 +530,8 @@ unsigned int KyInFile::read(KyBase* root, bool merge)
                 kyApp->stepProgress(int((total - size) / references * 10));
             KyBase* target = known ? d->objects[size_t(reference.number - 1)].data() : nullptr;
             if (target && reference.owner) {
-                d->stage = tr("the reference of section 0x%1 of %2 to definition %3")
-                               .arg(unsigned(quint16(reference.sectionId)), 0, 16)
-                               .arg(QString::fromLatin1(reference.owner->metaObject()->className()))
-                               .arg(reference.number);
+                d->stage = Private::Stage::Reference;
+                d->stageIndex = i;
                 reference.owner->setPointer(this, reference.sectionId, reference.pointerId, target);
             }
         }
@@ -537,19 +539,20 @@ unsigned int KyInFile::read(KyBase* root, bool merge)
             kyApp->stepProgress(int(total - size));
         for (size_t k = 0; k < d->objects.size(); ++k) {
             if (KyBase* object = d->objects[k].data()) {
-                d->stage = tr("the end of definition %1 (%2)").arg(k + 1).arg(QString::fromLatin1(object->metaObject()->className()));
+                d->stage = Private::Stage::DefinitionEnd;
+                d->stageIndex = qint64(k);
                 object->postLoadFile(this);
             }
         }
     } catch (const QString& text) {
-        d->logFailure(KY_UNHANDLED_EXCEPTION, size, d->stage, text);
+        d->logFailure(KY_UNHANDLED_EXCEPTION, size, d->stageText(rootClass), text);
         if (kyApp)
             kyApp->statusLine(tr("Error setting pointers while reading file ") + d->fileName +
                                   QStringLiteral(" : ") + text,
                               true);
         result = KY_UNHANDLED_EXCEPTION;
     } catch (...) {
-        d->logFailure(KY_UNHANDLED_EXCEPTION, size, d->stage);
+        d->logFailure(KY_UNHANDLED_EXCEPTION, size, d->stageText(rootClass));
         if (kyApp)
             kyApp->statusLine(tr("Unknown error setting pointers while reading file: ") +
                                   d->fileName,
@@ -577,6 +580,27 @@ unsigned int KyInFile::read(KyBase* root, bool merge)
     return result;
 }
 
+QString KyInFile::Private::stageText(const QString& rootClass) const
+{
+    const auto className = [](const KyBase* object) {
+        return object ? QString::fromLatin1(object->metaObject()->className()) : QStringLiteral("?");
+    };
+    switch (stage) {
+    case Stage::Reference: {
+        const Pending& reference = pending[size_t(stageIndex)];
+        return tr("the reference of section 0x%1 of %2 to definition %3")
+            .arg(unsigned(quint16(reference.sectionId)), 0, 16)
+            .arg(className(reference.owner.data()))
+            .arg(reference.number);
+    }
+    case Stage::DefinitionEnd:
+        return tr("the end of definition %1 (%2)").arg(stageIndex + 1).arg(className(objects[size_t(stageIndex)].data()));
+    case Stage::RootEnd:
+        break;
+    }
+    return tr("the end of the root (%1)").arg(rootClass);
+}
+
 unsigned int KyInFile::Private::readDefinition(KyInFile* q, qint64 size)
 {
     const qint64 start = pos;
@@ -595,11 +619,13 @@ unsigned int KyInFile::Private::readDefinition(KyInFile* q, qint64 size)
             delete made;
     }
     objects.push_back(object);
-    const QString where = tr("definition %1").arg(objects.size());
+    // Put in words only for a failure: most definitions have none.
+    const qsizetype number = qsizetype(objects.size());
+    const auto where = [number] { return tr("definition %1").arg(number); };
     if (!object) {
         sectionEnd = 0;
         seek(end);
-        logFailure(KY_OPERATION_FAILED, start - 6, where,
+        logFailure(KY_OPERATION_FAILED, start - 6, where(),
                    classRead ? tr("no class of the object model has the identifier %1").arg(KyGUID::toString(classId))
                              : tr("the definition ends inside its class identifier"));
         return KY_OPERATION_FAILED;
@@ -612,7 +638,7 @@ unsigned int KyInFile::Private::readDefinition(KyInFile* q, qint64 size)
         delete object;
         sectionEnd = 0;
         seek(end);
-        logFailure(KY_OPERATION_FAILED, start - 6, where, tr("the definition ends inside its name"));
+        logFailure(KY_OPERATION_FAILED, start - 6, where(), tr("the definition ends inside its name"));
         return KY_OPERATION_FAILED;
     }
     if (!name.isEmpty())
@@ -620,7 +646,7 @@ unsigned int KyInFile::Private::readDefinition(KyInFile* q, qint64 size)
     sectionEnd = 0;
     object->startLoad(q);
 
-    const QString what = tr("%1 (%2)").arg(where, QString::fromLatin1(object->metaObject()->className()));
+    const auto what = [&] { return tr("%1 (%2)").arg(where(), QString::fromLatin1(object->metaObject()->className())); };
     bool malformed = false;
     while (pos < end) {
         const qint64 at = pos;
@@ -630,7 +656,7 @@ unsigned int KyInFile::Private::readDefinition(KyInFile* q, qint64 size)
         if (found <= 0) {
             malformed = found < 0;
             if (malformed)
-                logFailure(KY_FILE_FORMAT_INVALID, at, sectionText(id, what),
+                logFailure(KY_FILE_FORMAT_INVALID, at, sectionText(id, what()),
                            tr("its length of %1 bytes runs past the end of the definition at %2").arg(length).arg(end));
             break;
         }
@@ -645,7 +671,7 @@ unsigned int KyInFile::Private::readDefinition(KyInFile* q, qint64 size)
     seek(end);
     const unsigned int finish = object->finishLoad(q);
     if (finish != 0 && !malformed)
-        logFailure(finish, end, tr("the end of %1").arg(what));
+        logFailure(finish, end, tr("the end of %1").arg(what()));
     return malformed ? KY_FILE_FORMAT_INVALID : finish;
 }
 

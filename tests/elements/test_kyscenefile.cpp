@@ -578,9 +578,17 @@ TEST_F(KySceneFile, AFailedOpenOrMergeLeavesTheSceneAndTheUndoStackAsTheyWere)
         // Opened into a cleared scene, as File > Open does: the scene stays as cleared.
         kyScene->clear();
         const KySceneState cleared = KySceneState::now();
+        core->flushLogBuffer();
+        const qsizetype logged = KyAppTest::logLines().size();
         EXPECT_NE(kyScene->loadScene(file, KyScene::OpenNew), 0u);
         EXPECT_EQ(KySceneState::now(), cleared) << KySceneState::now().text() << " / " << cleared.text();
         EXPECT_TRUE(kyScene->getFilename().isEmpty());
+        // The log says why: the reader's reason, where in the file and in which section.
+        core->flushLogBuffer();
+        const QStringList reasons =
+            KyAppTest::logLines().mid(logged).filter(QStringLiteral("Error reading file %1 at offset ").arg(file));
+        ASSERT_FALSE(reasons.isEmpty());
+        EXPECT_TRUE(reasons.first().contains(QStringLiteral("section 0x"))) << reasons.first().toStdString();
 
         // Merged into a scene with an undo step of its own: nothing added, nothing undone.
         kyScene->addNode(kyNamedNode(QStringLiteral("Box")));

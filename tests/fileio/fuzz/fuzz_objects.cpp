@@ -910,12 +910,13 @@ void kyFuzzReadFile(const QString& path)
         return;
     const QString type = in.getFiletype();
     KyBase* root = kyFuzzRootFor(type).make();
-    // The reader leaves the finishing of a root it read whole to its owner; in a scene these
-    // objects are read as definitions, which the reader finishes. A root whose read failed is
-    // given up, as its owner would: it only has to go without a fault.
+    // The reader leaves the finishing of a root to its owner; in a scene these objects are read
+    // as definitions, which the reader finishes before the end of the read lets go of what the
+    // file displaced, so the root is finished there too. A root whose read failed is given up
+    // after that, as its owner would: it only has to go without a fault.
+    QObject finishing;
+    QObject::connect(&in, &KyInFile::readFinished, &finishing, [root, &in] { root->postLoadFile(&in); });
     const bool whole = in.read(root, false) == 0;
-    if (whole)
-        root->postLoadFile(&in);
     in.close();
     if (whole) {
         kyFuzzEvaluate(root, 0);
