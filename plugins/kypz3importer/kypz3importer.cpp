@@ -425,6 +425,9 @@ unsigned int KyPZ3Importer::read(const QString& filename, const KyFileIOSettings
     m_itemBlockNodes.clear();
     m_nonFiniteFiles.clear();
     closeInputFiles();
+    // The mode machine at its start also for an import that ends before the parse.
+    m_mode = TopLevel;
+    m_modeStack = {TopLevel};
     // Lights replaced by a spot light go once nothing of this import can reach them any more.
     struct ReplacedLights
     {
