@@ -117,7 +117,14 @@ struct Frame
     LensCells lensCells[3]; // g = 1, 2, 4
     std::vector<float> weights; // per tile pixel, per neighbour offset, per sample
     std::vector<float> norm;    // per tile pixel
+    // The set-up triangles lie in runs of the list, in order; what lies between runs was never
+    // set up (culled or clipped away) and is not read.
     std::vector<RasterTri, UninitializedAllocator<RasterTri>> tris;
+    struct Run
+    {
+        uint32_t begin, end;
+    };
+    std::vector<Run> runs;
     std::vector<uint32_t> binStart, binTris;
     int bucketW, bucketH, nbx, nby;
     std::vector<int> order;
@@ -407,8 +414,9 @@ void buildTriangles(Frame& f)
 {
     // The triangles in front of the near plane are set up on every thread, in slices of a fixed
     // size so that their order (and so the picture) does not depend on the thread count; each
-    // slice fills its own part of the list, which then closes up. Those that cross the plane
-    // follow in their order: clipping adds vertices to their mesh.
+    // slice fills its own part of the list, and the parts stay where they are, gaps and all, so
+    // that no thread waits for the list to close up. Those that cross the plane follow in their
+    // order: clipping adds vertices to their mesh.
     Scene& sc = *f.scene;
     const float zn = f.cam.perspective ? std::max(sc.options.nearClip, 1e-6f) : -std::numeric_limits<float>::max();
     constexpr uint32_t kSliceTris = 4096;
@@ -456,13 +464,11 @@ void buildTriangles(Frame& f)
             }
         }
     });
-    size_t filled = 0;
-    for (const Slice& sl : slices) {
-        if (filled != sl.at && sl.count > 0)
-            std::memmove(static_cast<void*>(f.tris.data() + filled), f.tris.data() + sl.at, sl.count * sizeof(RasterTri));
-        filled += sl.count;
-    }
-    f.tris.resize(filled);
+    f.runs.clear();
+    for (const Slice& sl : slices)
+        if (sl.count > 0)
+            f.runs.push_back({uint32_t(sl.at), uint32_t(sl.at + sl.count)});
+    const size_t clippedFrom = f.tris.size();
     for (const Slice& sl : slices) {
         Mesh& m = sc.meshes[sl.mesh];
         for (const uint32_t i : sl.crossing) {
@@ -475,12 +481,16 @@ void buildTriangles(Frame& f)
                     f.tris.push_back(t);
         }
     }
+    if (f.tris.size() > clippedFrom)
+        f.runs.push_back({uint32_t(clippedFrom), uint32_t(f.tris.size())});
 }
 
 void binTriangles(Frame& f)
 {
+    // Each thread bins a share of the runs, counting first: the counts of the shares in order
+    // give every share its place in each bucket's list, so the lists hold their triangles in list
+    // order (as one thread would put them) whatever the number of threads.
     const int nb = f.nbx * f.nby;
-    std::vector<uint32_t> counts(size_t(nb) + 1, 0);
     auto range = [&](const RasterTri& t, int& bx0, int& bx1, int& by0, int& by1) {
         // Samples of a bucket reach out by the filter margin.
         const float lx = float(f.cx0 - f.mx), hx = float(f.cx1 + f.mx);
@@ -495,27 +505,70 @@ void binTriangles(Frame& f)
         by1 = std::clamp(int(std::floor((y1 + float(f.my)) / float(f.bucketH))), 0, f.nby - 1);
         return true;
     };
-    for (const RasterTri& t : f.tris) {
-        int bx0, bx1, by0, by1;
-        if (!range(t, bx0, bx1, by0, by1))
-            continue;
-        for (int by = by0; by <= by1; ++by)
-            for (int bx = bx0; bx <= bx1; ++bx)
-                ++counts[size_t(by * f.nbx + bx) + 1];
+    // Shares of about equal triangle counts, cut at run boundaries or inside runs.
+    size_t total = 0;
+    for (const Frame::Run& r : f.runs)
+        total += r.end - r.begin;
+    constexpr size_t kShareTris = 16384;
+    const int shares = int(std::clamp<size_t>(total / kShareTris, 1, size_t(threadCount())));
+    struct Share
+    {
+        std::vector<Frame::Run> runs;
+        std::vector<uint32_t> at; // per bucket: the count, then where the share's next entry goes
+    };
+    std::vector<Share> share(static_cast<size_t>(shares));
+    {
+        size_t done = 0;
+        size_t ri = 0, offset = 0;
+        for (int k = 0; k < shares; ++k) {
+            const size_t want = total * size_t(k + 1) / size_t(shares) - done;
+            size_t got = 0;
+            while (got < want && ri < f.runs.size()) {
+                const Frame::Run& r = f.runs[ri];
+                const size_t take = std::min(want - got, size_t(r.end - r.begin) - offset);
+                share[size_t(k)].runs.push_back({uint32_t(r.begin + offset), uint32_t(r.begin + offset + take)});
+                got += take;
+                offset += take;
+                if (offset == size_t(r.end - r.begin)) {
+                    ++ri;
+                    offset = 0;
+                }
+            }
+            done += got;
+        }
     }
-    for (int i = 0; i < nb; ++i)
-        counts[size_t(i) + 1] += counts[size_t(i)];
-    f.binStart = counts;
-    f.binTris.resize(counts[size_t(nb)]);
-    std::vector<uint32_t> fillPos(counts.begin(), counts.end() - 1);
-    for (uint32_t ti = 0; ti < f.tris.size(); ++ti) {
-        int bx0, bx1, by0, by1;
-        if (!range(f.tris[ti], bx0, bx1, by0, by1))
-            continue;
-        for (int by = by0; by <= by1; ++by)
-            for (int bx = bx0; bx <= bx1; ++bx)
-                f.binTris[fillPos[size_t(by * f.nbx + bx)]++] = ti;
+    auto eachBucket = [&](const Share& sh, auto&& fn) {
+        for (const Frame::Run& r : sh.runs)
+            for (uint32_t ti = r.begin; ti < r.end; ++ti) {
+                int bx0, bx1, by0, by1;
+                if (!range(f.tris[ti], bx0, bx1, by0, by1))
+                    continue;
+                for (int by = by0; by <= by1; ++by)
+                    for (int bx = bx0; bx <= bx1; ++bx)
+                        fn(size_t(by * f.nbx + bx), ti);
+            }
+    };
+    WorkerPool::instance().run(shares - 1, [&](int k) {
+        Share& sh = share[size_t(k)];
+        sh.at.assign(size_t(nb), 0);
+        eachBucket(sh, [&](size_t b, uint32_t) { ++sh.at[b]; });
+    });
+    f.binStart.assign(size_t(nb) + 1, 0);
+    uint32_t running = 0;
+    for (int b = 0; b < nb; ++b) {
+        f.binStart[size_t(b)] = running;
+        for (Share& sh : share) {
+            const uint32_t n = sh.at[size_t(b)];
+            sh.at[size_t(b)] = running;
+            running += n;
+        }
     }
+    f.binStart[size_t(nb)] = running;
+    f.binTris.resize(running);
+    WorkerPool::instance().run(shares - 1, [&](int k) {
+        Share& sh = share[size_t(k)];
+        eachBucket(sh, [&](size_t b, uint32_t ti) { f.binTris[sh.at[b]++] = ti; });
+    });
 }
 
 void bucketOrder(Frame& f, const std::string& name)
@@ -1188,6 +1241,7 @@ void renderWorld(Context& c)
     std::unique_ptr<Scene> scene = std::move(c.scene);
     if (!scene)
         return;
+
     scene->options = c.options;
     const FrameOptions& o = scene->options;
     if (o.width <= 0 || o.height <= 0) {
