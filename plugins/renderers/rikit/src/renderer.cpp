@@ -125,6 +125,13 @@ struct Frame
         uint32_t begin, end;
     };
     std::vector<Run> runs;
+    // Per triangle of the list, the buckets its samples may reach (none when bx0 > bx1): found
+    // where the triangle is set up, so that binning reads these and not the whole triangles.
+    struct BucketRange
+    {
+        int32_t bx0, bx1, by0, by1;
+    };
+    std::vector<BucketRange, UninitializedAllocator<BucketRange>> ranges;
     std::vector<uint32_t> binStart, binTris;
     int bucketW, bucketH, nbx, nby;
     std::vector<int> order;
@@ -410,6 +417,21 @@ void displaceMeshes(Frame& f)
     }
 }
 
+// The buckets whose samples a triangle may reach: the filter margin reaches out of each bucket.
+Frame::BucketRange bucketRange(const Frame& f, const RasterTri& t)
+{
+    const float lx = float(f.cx0 - f.mx), hx = float(f.cx1 + f.mx);
+    const float ly = float(f.cy0 - f.my), hy = float(f.cy1 + f.my);
+    if (t.maxx < lx || t.minx >= hx || t.maxy < ly || t.miny >= hy)
+        return {1, 0, 1, 0};
+    const float x0 = std::max(t.minx, lx) - float(f.cx0), x1 = std::min(t.maxx, hx) - float(f.cx0);
+    const float y0 = std::max(t.miny, ly) - float(f.cy0), y1 = std::min(t.maxy, hy) - float(f.cy0);
+    return {std::clamp(int(std::floor((x0 - float(f.mx)) / float(f.bucketW))), 0, f.nbx - 1),
+            std::clamp(int(std::floor((x1 + float(f.mx)) / float(f.bucketW))), 0, f.nbx - 1),
+            std::clamp(int(std::floor((y0 - float(f.my)) / float(f.bucketH))), 0, f.nby - 1),
+            std::clamp(int(std::floor((y1 + float(f.my)) / float(f.bucketH))), 0, f.nby - 1)};
+}
+
 void buildTriangles(Frame& f)
 {
     // The triangles in front of the near plane are set up on every thread, in slices of a fixed
@@ -441,6 +463,7 @@ void buildTriangles(Frame& f)
         }
     }
     f.tris.resize(total);
+    f.ranges.resize(total);
     std::atomic<size_t> next{0};
     const int helpers = std::min(threadCount(), int(slices.size())) - 1;
     WorkerPool::instance().run(helpers, [&](int) {
@@ -448,6 +471,7 @@ void buildTriangles(Frame& f)
             Slice& sl = slices[j];
             const Mesh& m = sc.meshes[sl.mesh];
             RasterTri* out = f.tris.data() + sl.at;
+            Frame::BucketRange* reach = f.ranges.data() + sl.at;
             for (uint32_t i = sl.begin; i < sl.end; ++i) {
                 const uint32_t v[3] = {m.tris[3 * i], m.tris[3 * i + 1], m.tris[3 * i + 2]};
                 if (f.cam.perspective) {
@@ -459,8 +483,10 @@ void buildTriangles(Frame& f)
                         continue;
                     }
                 }
-                if (setupTriangle(f, m, sl.mesh, v, out[sl.count]))
+                if (setupTriangle(f, m, sl.mesh, v, out[sl.count])) {
+                    reach[sl.count] = bucketRange(f, out[sl.count]);
                     ++sl.count;
+                }
             }
         }
     });
@@ -477,8 +503,10 @@ void buildTriangles(Frame& f)
             const int np = clipNear(m, v, zn, pieces);
             RasterTri t;
             for (int k = 0; k < np; ++k)
-                if (setupTriangle(f, m, sl.mesh, pieces[k], t))
+                if (setupTriangle(f, m, sl.mesh, pieces[k], t)) {
                     f.tris.push_back(t);
+                    f.ranges.push_back(bucketRange(f, t));
+                }
         }
     }
     if (f.tris.size() > clippedFrom)
@@ -491,20 +519,6 @@ void binTriangles(Frame& f)
     // give every share its place in each bucket's list, so the lists hold their triangles in list
     // order (as one thread would put them) whatever the number of threads.
     const int nb = f.nbx * f.nby;
-    auto range = [&](const RasterTri& t, int& bx0, int& bx1, int& by0, int& by1) {
-        // Samples of a bucket reach out by the filter margin.
-        const float lx = float(f.cx0 - f.mx), hx = float(f.cx1 + f.mx);
-        const float ly = float(f.cy0 - f.my), hy = float(f.cy1 + f.my);
-        if (t.maxx < lx || t.minx >= hx || t.maxy < ly || t.miny >= hy)
-            return false;
-        const float x0 = std::max(t.minx, lx) - float(f.cx0), x1 = std::min(t.maxx, hx) - float(f.cx0);
-        const float y0 = std::max(t.miny, ly) - float(f.cy0), y1 = std::min(t.maxy, hy) - float(f.cy0);
-        bx0 = std::clamp(int(std::floor((x0 - float(f.mx)) / float(f.bucketW))), 0, f.nbx - 1);
-        bx1 = std::clamp(int(std::floor((x1 + float(f.mx)) / float(f.bucketW))), 0, f.nbx - 1);
-        by0 = std::clamp(int(std::floor((y0 - float(f.my)) / float(f.bucketH))), 0, f.nby - 1);
-        by1 = std::clamp(int(std::floor((y1 + float(f.my)) / float(f.bucketH))), 0, f.nby - 1);
-        return true;
-    };
     // Shares of about equal triangle counts, cut at run boundaries or inside runs.
     size_t total = 0;
     for (const Frame::Run& r : f.runs)
@@ -540,11 +554,9 @@ void binTriangles(Frame& f)
     auto eachBucket = [&](const Share& sh, auto&& fn) {
         for (const Frame::Run& r : sh.runs)
             for (uint32_t ti = r.begin; ti < r.end; ++ti) {
-                int bx0, bx1, by0, by1;
-                if (!range(f.tris[ti], bx0, bx1, by0, by1))
-                    continue;
-                for (int by = by0; by <= by1; ++by)
-                    for (int bx = bx0; bx <= bx1; ++bx)
+                const Frame::BucketRange& b = f.ranges[ti];
+                for (int by = b.by0; by <= b.by1; ++by)
+                    for (int bx = b.bx0; bx <= b.bx1; ++bx)
                         fn(size_t(by * f.nbx + bx), ti);
             }
     };
