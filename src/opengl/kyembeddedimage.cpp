@@ -10,10 +10,10 @@
 
 namespace {
 
-// The pictures are painted here, pixel by pixel, once each when first asked for; nothing is read
-// from disk. The table of compressed pictures is made only for the one who asks for the table:
-// compressing the two large pictures costs more than painting them, and a start that shows only
-// the splash screen needs neither the other pictures nor their compressed form.
+// The pictures are painted here, pixel by pixel, when asked for; nothing is read from disk. The
+// table of compressed pictures is made only for the one who asks for the table: compressing the
+// two large pictures costs more than painting them, and a start that shows only the splash
+// screen needs neither the other pictures nor their compressed form.
 class KyCanvas
 {
 public:
@@ -189,22 +189,14 @@ KyCanvas kyPaintLogo()
     return canvas;
 }
 
-const KyCanvas& kyAboutCanvas()
+KyCanvas kyPaintAbout()
 {
-    static const KyCanvas canvas = kyPaintTitle(0x1B2330u, 0x3A4C66u, 0x7FB2FFu, "ABOUT");
-    return canvas;
+    return kyPaintTitle(0x1B2330u, 0x3A4C66u, 0x7FB2FFu, "ABOUT");
 }
 
-const KyCanvas& kySplashCanvas()
+KyCanvas kyPaintSplash()
 {
-    static const KyCanvas canvas = kyPaintTitle(0x101820u, 0x2E4A70u, 0xFFB347u, "STUDIO");
-    return canvas;
-}
-
-const KyCanvas& kyLogoCanvas()
-{
-    static const KyCanvas canvas = kyPaintLogo();
-    return canvas;
+    return kyPaintTitle(0x101820u, 0x2E4A70u, 0xFFB347u, "STUDIO");
 }
 
 // The pictures by name, in the table's order.
@@ -212,13 +204,13 @@ struct KyPicture
 {
     const char* name;
     bool alpha;
-    const KyCanvas& (*canvas)();
+    KyCanvas (*paint)();
 };
 
 const KyPicture kyPictures[] = {
-    {"aboutimage", false, kyAboutCanvas},
-    {"kavlogo", true, kyLogoCanvas},
-    {"splashimage", false, kySplashCanvas},
+    {"aboutimage", false, kyPaintAbout},
+    {"kavlogo", true, kyPaintLogo},
+    {"splashimage", false, kyPaintSplash},
 };
 
 struct KyImageStore
@@ -233,7 +225,7 @@ const KyImageStore& kyImageStore()
         KyImageStore s;
         for (size_t i = 0; i < std::size(kyPictures); ++i) {
             const KyPicture& p = kyPictures[i];
-            const KyCanvas& c = p.canvas();
+            const KyCanvas c = p.paint();
             s.data[i] = c.compressed();
             s.records[i] = KyEmbeddedImage{p.name, c.width(), c.height(), p.alpha ? 1 : 0, int(s.data[i].size()),
                                            reinterpret_cast<const unsigned char*>(s.data[i].constData())};
@@ -258,8 +250,9 @@ QImage kyFindEmbeddedImage(const char* name)
     for (const KyPicture& p : kyPictures) {
         if (std::strcmp(p.name, name) != 0)
             continue;
-        // The words the table's record inflates to, without going through the compressed form.
-        const KyCanvas& c = p.canvas();
+        // The words the table's record inflates to, painted afresh rather than inflated: painting
+        // is quick, and no picture stays in memory once shown.
+        const KyCanvas c = p.paint();
         QImage image(c.width(), c.height(), p.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         const unsigned* src = c.words();
         for (int y = 0; y < c.height(); ++y, src += c.width())
