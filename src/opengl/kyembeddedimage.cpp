@@ -30,6 +30,11 @@ public:
         if (x < 0 || y < 0 || x >= m_width || y >= m_height || cover <= 0.0f)
             return;
         unsigned& dst = m_pixels[size_t(y) * size_t(m_width) + size_t(x)];
+        // An opaque colour over the whole pixel replaces it: what the sums below give exactly.
+        if (cover >= 1.0f && (argb >> 24) == 0xFFu) {
+            dst = argb;
+            return;
+        }
         const float a = std::min(1.0f, cover) * float(argb >> 24) / 255.0f;
         const float da = float(dst >> 24) / 255.0f;
         const float outA = a + da * (1.0f - a);
