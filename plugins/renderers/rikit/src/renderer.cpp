@@ -515,16 +515,18 @@ void buildTriangles(Frame& f)
 
 void binTriangles(Frame& f)
 {
-    // Each thread bins a share of the runs, counting first: the counts of the shares in order
-    // give every share its place in each bucket's list, so the lists hold their triangles in list
-    // order (as one thread would put them) whatever the number of threads.
+    // The threads bin shares of the runs, counting first: the counts of the shares in order give
+    // every share its place in each bucket's list, so the lists hold their triangles in list
+    // order (as one thread would put them) whatever the number of threads. There are more shares
+    // than threads, taken in turn, so that a thread held up elsewhere holds up little.
     const int nb = f.nbx * f.nby;
     // Shares of about equal triangle counts, cut at run boundaries or inside runs.
     size_t total = 0;
     for (const Frame::Run& r : f.runs)
         total += r.end - r.begin;
     constexpr size_t kShareTris = 16384;
-    const int shares = int(std::clamp<size_t>(total / kShareTris, 1, size_t(threadCount())));
+    const int threads = threadCount();
+    const int shares = int(std::clamp<size_t>(total / kShareTris, 1, size_t(4 * threads)));
     struct Share
     {
         std::vector<Frame::Run> runs;
@@ -560,8 +562,15 @@ void binTriangles(Frame& f)
                         fn(size_t(by * f.nbx + bx), ti);
             }
     };
-    WorkerPool::instance().run(shares - 1, [&](int k) {
-        Share& sh = share[size_t(k)];
+    // Runs fn on every share, the shares taken in turn by the threads.
+    auto eachShare = [&](auto&& fn) {
+        std::atomic<int> next{0};
+        WorkerPool::instance().run(std::min(threads, shares) - 1, [&](int) {
+            for (int k = next.fetch_add(1); k < shares; k = next.fetch_add(1))
+                fn(share[size_t(k)]);
+        });
+    };
+    eachShare([&](Share& sh) {
         sh.at.assign(size_t(nb), 0);
         eachBucket(sh, [&](size_t b, uint32_t) { ++sh.at[b]; });
     });
@@ -577,10 +586,7 @@ void binTriangles(Frame& f)
     }
     f.binStart[size_t(nb)] = running;
     f.binTris.resize(running);
-    WorkerPool::instance().run(shares - 1, [&](int k) {
-        Share& sh = share[size_t(k)];
-        eachBucket(sh, [&](size_t b, uint32_t ti) { f.binTris[sh.at[b]++] = ti; });
-    });
+    eachShare([&](Share& sh) { eachBucket(sh, [&](size_t b, uint32_t ti) { f.binTris[sh.at[b]++] = ti; }); });
 }
 
 void bucketOrder(Frame& f, const std::string& name)
