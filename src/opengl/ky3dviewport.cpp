@@ -36,8 +36,10 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QOffscreenSurface>
+#include <QtGui/QWindow>
 #include <QtGui/QOpenGLContext>
 #include <QtGui/QPainter>
+#include <QtGui/QResizeEvent>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
 #include <QtOpenGL/QOpenGLVersionFunctionsFactory>
 #include <QtWidgets/QApplication>
@@ -92,6 +94,8 @@ struct Ky3DViewport::Private
     Ky3DViewportAnchor* anchor = nullptr;
     std::unique_ptr<KyGLContext> glContext;
     std::unique_ptr<QOffscreenSurface> surface;
+    // The window this view waits on to be exposed before it makes its context.
+    QPointer<QWindow> awaitedWindow;
 
     KyViewportMgr* manager() const { return viewport ? viewport->getManager() : nullptr; }
 };
@@ -602,7 +606,8 @@ void Ky3DViewport::updateAspect()
 
 void Ky3DViewport::resizeEvent(QResizeEvent* event)
 {
-    QOpenGLWidget::resizeEvent(event);
+    if (!deferGL())
+        QOpenGLWidget::resizeEvent(event);
     updateAspect();
     emit viewChanged();
 }
@@ -612,6 +617,47 @@ void Ky3DViewport::paintEvent(QPaintEvent* event)
     if (d->rendering || d->redrawsLocked)
         return;
     QOpenGLWidget::paintEvent(event);
+}
+
+// A view shown in a window that is not on the screen yet makes its context, its frame buffer and
+// its first picture when the window is first exposed, just before the window paints: drawn
+// earlier, inside show(), the picture and the resolve of its samples cost the start a great deal
+// and are seen no sooner, and a run that ends before its window is ever exposed draws none.
+bool Ky3DViewport::deferGL()
+{
+    if (isValid())
+        return false;
+    QWindow* window = this->window()->windowHandle();
+    if (!window || window->isExposed())
+        return false;
+    if (d->awaitedWindow != window) {
+        if (d->awaitedWindow)
+            d->awaitedWindow->removeEventFilter(this);
+        d->awaitedWindow = window;
+        window->installEventFilter(this);
+    }
+    return true;
+}
+
+bool Ky3DViewport::event(QEvent* event)
+{
+    // The toolkit's view makes its context on the first show too.
+    if (event->type() == QEvent::Show && deferGL())
+        return QWidget::event(event);
+    return QOpenGLWidget::event(event);
+}
+
+bool Ky3DViewport::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == d->awaitedWindow && event->type() == QEvent::Expose && d->awaitedWindow->isExposed()) {
+        d->awaitedWindow->removeEventFilter(this);
+        d->awaitedWindow = nullptr;
+        if (!isValid() && isVisible() && !size().isEmpty()) {
+            QResizeEvent resize(size(), size());
+            QOpenGLWidget::resizeEvent(&resize);
+        }
+    }
+    return QOpenGLWidget::eventFilter(watched, event);
 }
 
 void Ky3DViewport::initializeGL()

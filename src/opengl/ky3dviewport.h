@@ -154,6 +154,8 @@ protected:
     void paintGL() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
     // The backdrop and the scene, lit, through the camera into the current frame buffer.
@@ -169,6 +171,7 @@ private:
     void drawAspectFrame();
     void markPickImagesStale();
     KyDrawStyle* makeShadeStyle(int style) const;
+    bool deferGL();
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -20,6 +20,11 @@
 
 struct KyPBuffer::Private
 {
+    // Made when the buffer is first asked about: most runs never draw off screen, and a context
+    // of its own made at start-up costs the start for nothing.
+    void make();
+
+    bool made = false;
     QOffscreenSurface surface;
     QOpenGLContext context;
     std::unique_ptr<QOpenGLFramebufferObject> fbo;
@@ -59,17 +64,22 @@ void kyPBufferInitializeGL(QOpenGLContext& context)
 
 } // namespace
 
-KyPBuffer::KyPBuffer() : d(std::make_unique<Private>())
+void KyPBuffer::Private::make()
 {
+    if (made)
+        return;
+    made = true;
     QOpenGLContext* share = KyOpenGL::getShareContext();
     if (!share)
         return;
-    d->surface.setFormat(share->format());
-    d->surface.create();
-    d->context.setFormat(share->format());
-    d->context.setShareContext(share);
-    d->context.create();
+    surface.setFormat(share->format());
+    surface.create();
+    context.setFormat(share->format());
+    context.setShareContext(share);
+    context.create();
 }
+
+KyPBuffer::KyPBuffer() : d(std::make_unique<Private>()) {}
 
 KyPBuffer::~KyPBuffer()
 {
@@ -84,6 +94,7 @@ KyPBuffer::~KyPBuffer()
 
 bool KyPBuffer::isValid() const
 {
+    d->make();
     return d->surface.isValid() && d->context.isValid();
 }
 
