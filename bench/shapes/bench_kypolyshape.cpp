@@ -503,8 +503,10 @@ struct KyRenderScene
         camera->setWSPos(KyVec3(12.0f, 2.0f, 60.0f));
         camera->aimAt(KyVec3(12.0f, 2.0f, 0.0f));
         // The shadow passes draw in the pixel buffer's own frame buffer, as in a hardware render.
-        if (KyPBuffer* pbuffer = kyOGL->getPBuffer())
-            pbuffer->bindFramebuffer(QSize(1024, 768));
+        if (KyPBuffer* pbuffer = kyOGL->getPBuffer()) {
+            pbuffer->setEnabled(true);
+            pbuffer->makeCurrent();
+        }
         kyFrame->context.makeCurrent(&kyFrame->surface);
         kyFrame->target->bind();
     }
@@ -529,7 +531,13 @@ void BM_RenderGL(benchmark::State& state)
     const KyTSharedPointer<KyDrawStyle> style = new KyDrawStyle(KyDrawStyle::SMOOTH_SHADED);
     style->setDrawCuesDefault(false);
     style->setRenderQuality(true);
-    const KyOpenGLRenderSettings settings(nullptr, scene.camera, 1024, 768, QRect(0, 0, 1024, 768), false);
+    KyOpenGLRenderSettings settings;
+    settings.setCamera(scene.camera);
+    settings.setWidth(1024);
+    settings.setHeight(768);
+    settings.setRect(QRect(0, 0, 1024, 768));
+    settings.setFlag(false);
+    settings.setNumSteps(1);
     kyScene->renderGL(*style, settings);
     for (auto _ : state) {
         kyScene->renderGL(*style, settings);

@@ -15,6 +15,7 @@
 #include "opengl/kyopenglrenderprogress.h"
 #include "opengl/kyopenglrendersettings.h"
 #include "opengl/kypbuffer.h"
+#include "opengl/kypolysorter.h"
 #include "opengl/kysceneshader.h"
 #include "opengl/kyunshadedstyle.h"
 #include "render/kyrendermgr.h"
@@ -187,7 +188,7 @@ void KyScene::renderGL(KyDrawStyle& given, const KyOpenGLRenderSettings& setting
         for (int jp = 0; jp < jitterPasses && !cancelled(); ++jp) {
             if (progress) {
                 const long long done = (long long)settings.getCurrentStep() * total + lp * jitterPasses + jp;
-                const long long all = (long long)settings.getNumSteps() * total;
+                const long long all = std::max<long long>(1, (long long)settings.getNumSteps() * total);
                 progress->setMessage(tr("OpenGL Render %1% complete.").arg(100 * done / all), false);
             }
             if (!glsl && perLight)
@@ -217,6 +218,12 @@ void KyScene::renderGL(KyDrawStyle& given, const KyOpenGLRenderSettings& setting
             }
             style.setTransMode(KyDrawStyle::OPAQUE_ONLY);
             kySceneDrawNodes(*this, style);
+            // The non-opaque polygons the view filed for this frame, back to front over the rest.
+            if (const KyPolySorter* sorter = style.nonOpaqueSorter()) {
+                gl->glDepthMask(GL_FALSE);
+                sorter->draw(style);
+                gl->glDepthMask(GL_TRUE);
+            }
             if (shader)
                 shader->unsetGL();
             if (total > 1)
