@@ -810,13 +810,14 @@ KyTwoSquares kyRenderTwoSquares(bool spot)
 {
     constexpr int w = 200;
     constexpr int h = 100;
-    KyAppTest::writeSettings({QStringLiteral("OpenGL/PixelBuffer=true")});
     KyAppTestCore core({}, true, false);
     if (!core.init())
         return {};
     KyPBuffer* pbuffer = kyOGL->getPBuffer();
-    // The buffer is made once the events run.
-    if (!pbuffer || !KyAppTest::waitFor([pbuffer]() { return pbuffer->isValid(); }))
+    if (!pbuffer)
+        return {};
+    pbuffer->setEnabled(true);
+    if (!pbuffer->isValid())
         return {};
     KyTSharedPointer<KyMaterial> grey(new KyGreyMaterial);
     const float s = 30.0f;

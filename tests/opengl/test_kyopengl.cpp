@@ -1,6 +1,7 @@
 // What the OpenGL object finds and reports on Mesa under the suite's X server, in its three start
 // modes, checked against glxinfo's reading of the same display; its settings and their file.
 #include "kyapptestcore.h"
+#include "kyrendertest.h"
 
 #include "base/kyapp.h"
 #include "opengl/kyglcontext.h"
@@ -293,22 +294,13 @@ TEST(KyOpenGL, AViewIsMultisampledExactlyWhenAntialiasingIsOn)
 
 TEST(KyPBuffer, AFrameHidesWhatIsBehindAndIsReadTheRightWayUp)
 {
-    KyAppTest::writeSettings({QStringLiteral("OpenGL/PixelBuffer=true")});
     KyAppTestCore core({}, true, false);
     ASSERT_TRUE(core.init());
     KyPBuffer* pbuffer = kyOGL->getPBuffer();
-    ASSERT_TRUE(KyAppTest::waitFor([pbuffer]() { return pbuffer->isValid(); }));
-    ASSERT_TRUE(pbuffer->makeCurrent());
-    auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(QOpenGLContext::currentContext());
+    pbuffer->setEnabled(true);
+    ASSERT_TRUE(pbuffer->isValid());
+    QOpenGLFunctions_2_1* gl = KyRenderTest::startPlainDrawing(*pbuffer, QSize(40, 30));
     ASSERT_NE(gl, nullptr);
-    gl->glViewport(0, 0, 40, 30);
-    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    gl->glMatrixMode(GL_PROJECTION);
-    gl->glLoadIdentity();
-    gl->glMatrixMode(GL_MODELVIEW);
-    gl->glLoadIdentity();
-    gl->glDisable(GL_LIGHTING);
-    gl->glDisable(GL_TEXTURE_2D);
     // A near red quad over the upper half, then a far green one over the whole frame.
     const auto quad = [gl](float bottom, float z) {
         gl->glBegin(GL_QUADS);
