@@ -586,6 +586,8 @@ bool Ky3DViewport::render(KyRenderHandler* handler, bool thumbnail)
     auto settings = std::make_unique<KyOpenGLRenderSettings>();
     d->renderSettings = settings.get();
     KyOpenGLRenderProgress* progress = settings->getProgress();
+    // Whether the cartoon program runs is asked of the context it is to run in.
+    makeCurrent();
     KyDrawStyle* style = KyPBuffer::createRenderStyle();
     style->ref();
     d->style = style;

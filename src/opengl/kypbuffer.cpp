@@ -426,6 +426,9 @@ bool KyPBuffer::render(KyRenderHandler* handler, KyCamera* camera, bool thumbnai
     const int start = handler->getStartingTime();
     const int firstFrame = step > 0 ? start / step : 0;
 
+    // Whether the cartoon program runs is asked of the context it is to run in.
+    if (!makeCurrent())
+        return false;
     KyDrawStyle* style = createRenderStyle();
     style->ref();
     style->setDrawObjectsOnly(true);
