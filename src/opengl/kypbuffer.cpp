@@ -99,11 +99,15 @@ bool KyPBuffer::event(QEvent* event)
     if (event->type() != kyPBufferInitEvent)
         return QObject::event(event);
     // Start-up turns the events before it makes the views the buffer shares its objects with; the
-    // buffer waits until it has.
+    // buffer then waits until start-up is done, and is there before the first file opens.
     if (kyApp && kyApp->isStarting() && !Ky3DViewport::sharedWidget()) {
         connect(
             kyApp, &KyApp::starting, this,
-            [this]() { QCoreApplication::postEvent(this, new QEvent(kyPBufferInitEvent)); }, Qt::SingleShotConnection);
+            [this]() {
+                if (isEnabled())
+                    createBuffer();
+            },
+            Qt::SingleShotConnection);
         return true;
     }
     if (isEnabled())

@@ -8,6 +8,7 @@
 #include "properties/kycolorproperty.h"
 #include "render/kydefaultmaterial.h"
 #include "render/kyrenderdata.h"
+#include "shapes/kymap.h"
 #include "shapes/kypolymesh.h"
 #include "shapes/kypolyshape.h"
 
@@ -110,8 +111,14 @@ void ProbeNode::draw(const KyDrawStyle& style)
 KyNode* addQuads(const std::vector<std::vector<KyVec3>>& quads, const QColor& color, float opacity)
 {
     auto* mesh = new KyPolyMesh();
+    // A name of its own: a scene file read back keeps the meshes of one name as one.
+    static int made = 0;
+    mesh->setObjectName(QStringLiteral("quads%1").arg(++made));
     mesh->beginEdit(false);
     mesh->activateMaterial(0);
+    // The one UV entry every corner names, so that the mesh is whole when it is read back.
+    const float uv[2] = {0.0f, 0.0f};
+    mesh->getUVs()->appendPnt2Value(uv);
     int next = 0;
     for (const auto& quad : quads) {
         for (const KyVec3& v : quad)

@@ -4,6 +4,8 @@
 #include "kyapptestcore.h"
 #include "kymessagecatcher.h"
 #include "kyrendertest.h"
+#include "kytesthome.h"
+#include "kytestprogram.h"
 
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
@@ -21,6 +23,7 @@
 #include "opengl/kytexturedstyle.h"
 #include "render/kyrenderoptions.h"
 
+#include <QtCore/QProcess>
 #include <QtGui/QOpenGLContext>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
 #include <QtOpenGL/QOpenGLVersionFunctionsFactory>
@@ -104,16 +107,15 @@ TEST(KyPBufferSetting, OnItWaitsForTheViewsItSharesWith)
     EXPECT_EQ(kyCount(kyLog(), QStringLiteral("Creating Pixel Buffer")), 0);
 }
 
-TEST(KyPBufferSetting, OnItIsMadeFromTheEventLoopOnceTheViewsExist)
+TEST(KyPBufferSetting, OnItIsMadeOnceTheViewsExist)
 {
     KyAppTest::writeSettings({QStringLiteral("OpenGL/PixelBuffer=true")});
     KyAppTestCore core({}, true, false);
     KyMessageCatcher catcher(true);
     ASSERT_TRUE(core.run([&]() {
+        // Start-up turned the event before it made the views: the buffer came when start-up was done.
         KyPBuffer* pbuffer = kyOGL->getPBuffer();
-        // The event that makes it comes once the program runs.
-        EXPECT_FALSE(pbuffer->isValid());
-        ASSERT_EQ(kyWaitForBuffer(), pbuffer);
+        EXPECT_TRUE(pbuffer->isValid());
         EXPECT_FALSE(catcher.hasDebug(QStringLiteral("No viewport to share contexts with.")));
         EXPECT_EQ(pbuffer->getWidth(), 1024);
         EXPECT_EQ(pbuffer->getHeight(), 1024);
@@ -573,4 +575,118 @@ TEST_F(KyPBufferViewOn, NothingIsPickedAndALightLooksAtShadowCastersOnly)
             EXPECT_EQ(drawn.first().shadowCastersOnly, fromLight);
         }
     });
+}
+
+namespace {
+
+// What a tool writes to its standard output and error.
+QString kyTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000))
+        return QString();
+    return QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError()).trimmed();
+}
+
+// ImageMagick's count of the pixels of a that differ from b by more than fuzz (a percentage).
+qint64 kyDifferentPixels(const QString& a, const QString& b, const QString& fuzz)
+{
+    QStringList arguments{QStringLiteral("-metric"), QStringLiteral("AE")};
+    if (!fuzz.isEmpty())
+        arguments << QStringLiteral("-fuzz") << fuzz;
+    arguments << a << b << QStringLiteral("null:");
+    bool ok = false;
+    const qint64 count = kyTool(QStringLiteral("compare"), arguments).toLongLong(&ok);
+    return ok ? count : -1;
+}
+
+} // namespace
+
+TEST(KyPBufferProgram, KavStudioRendersTheSameFrameInTwoTilesAndInOne)
+{
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("glrender"));
+    const QString scene = home + QStringLiteral("/tiles.kav");
+    {
+        // The scene, saved by a core of the test's own.
+        KyAppTest::writeSettings({QStringLiteral("CamOnNew=false")});
+        KyAppTestCore core;
+        ASSERT_TRUE(core.init());
+        addColouredScene();
+        auto* camera = new KyBasicCamera;
+        camera->setName("RenderCam");
+        kyScene->addNode(camera);
+        camera->setWSPos(KyVec3(0, 0, 400));
+        camera->aimAt(KyVec3(0, 0, 0));
+        ASSERT_EQ(kyScene->saveScene(scene), 0u);
+    }
+    const QString tiled = home + QStringLiteral("/tiled.png");
+    const QString single = home + QStringLiteral("/single.png");
+    KyAppTest::writeSettings({QStringLiteral("OpenGL/PixelBuffer=true"), QStringLiteral("OpenGL/PBufferMaxSize=1024"),
+                              QStringLiteral("CamOnNew=false"), QStringLiteral("ShowHardWarning=false"),
+                              QStringLiteral("ShowROWWarning=false"), QStringLiteral("RenderOptions/RenderType=1"),
+                              QStringLiteral("RenderOptions/RenderViewport=false"), QStringLiteral("RenderOptions/RenderToId=2"),
+                              QStringLiteral("RenderOptions/ImageWidth=1500"), QStringLiteral("RenderOptions/ImageHeight=900")});
+    KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/tiles.ks"),
+                          QStringLiteral("Scene.sceneLoaded.connect(function () {\n"
+                                         "    Scene.update();\n"
+                                         "    var view = App.getInterface().getViewportMgr().getActiveViewport().get3DViewport();\n"
+                                         "    var camera = Scene.findCamera(\"RenderCam\");\n"
+                                         "    App.log(\"camera \" + camera.objectName);\n"
+                                         "    view.setCamera(camera);\n"
+                                         "    var options = App.getRenderMgr().getRenderOptions();\n"
+                                         "    options.isCurrentFrameRender = true;\n"
+                                         "    var buffer = OpenGL.getPBuffer();\n"
+                                         "    App.log(\"buffer \" + buffer.getWidth());\n"
+                                         "    options.renderImgFilename = %1;\n"
+                                         "    App.log(\"tiled \" + App.getRenderMgr().doRender());\n"
+                                         "    buffer.setMaxSize(2048);\n"
+                                         "    buffer.setEnabled(false);\n"
+                                         "    buffer.setEnabled(true);\n"
+                                         "    App.log(\"buffer \" + buffer.getWidth());\n"
+                                         "    options.renderImgFilename = %2;\n"
+                                         "    App.log(\"single \" + App.getRenderMgr().doRender());\n"
+                                         "    App.quit();\n"
+                                         "});\n")
+                              .arg(KyApp::scriptLiteral(tiled), KyApp::scriptLiteral(single))
+                              .toUtf8());
+    // Every question the program asks is answered with its default, and logged.
+    qputenv("KY_MESSAGE_ANSWERS", "");
+    KyProgramRun run;
+    // Two servers started at once may pick the same free display; the one that lost tries again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        run = KyTestProgram::runProgram(
+            QStringLiteral("xvfb-run"),
+            {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24 +extension GLX"),
+             home + QStringLiteral("/KavStudio"), scene},
+            {QStringLiteral("QT_QPA_PLATFORM=")}, 90000,
+            home + QStringLiteral("/log.txt"));
+        if (!run.standardError.contains(QLatin1String("Xvfb failed to start")))
+            break;
+    }
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_FALSE(run.crashed);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    const QStringList lines = KyTestProgram::lines(run.log);
+    const qsizetype made = lines.indexOf(QStringLiteral("Creating Pixel Buffer"));
+    ASSERT_GE(made, 0) << run.log.toStdString();
+    EXPECT_EQ(lines.value(made + 1), QStringLiteral("Pixel buffer - Width: 1024 Height: 1024"));
+    for (const char* line : {"camera RenderCam", "buffer 1024", "tiled true", "buffer 2048", "single true"})
+        EXPECT_TRUE(lines.contains(QLatin1String(line))) << line << "\n" << run.log.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Pixel buffer - Width: 2048 Height: 2048")));
+
+    // What ImageMagick reads of the two files.
+    for (const QString& file : {tiled, single})
+        EXPECT_EQ(kyTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h"), file}),
+                  QStringLiteral("1500 900"))
+            << file.toStdString();
+    const qint64 differing = kyDifferentPixels(tiled, single, QString());
+    const qint64 beyondTwo = kyDifferentPixels(tiled, single, QStringLiteral("0.79%"));
+    ASSERT_GE(differing, 0);
+    ASSERT_GE(beyondTwo, 0);
+    EXPECT_LE(differing, 1500 * 900 / 1000) << differing;
+    EXPECT_LE(beyondTwo, 1500 * 900 / 10000) << beyondTwo;
+    // A picture of the scene, not of the background alone: its four surfaces each in a colour of
+    // their own.
+    EXPECT_GE(kyTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%k"), tiled}).toInt(), 5);
 }
