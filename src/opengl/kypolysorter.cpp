@@ -219,7 +219,11 @@ public:
     {
         const int n = face.numPoints;
         m_groups = (n + 3) / 4;
-        m_lanes.resize(size_t(m_groups) * 3);
+        // Triangles and quads, nearly every face, need no storage of their own.
+        if (m_groups > kyInlineGroups) {
+            m_more.resize(size_t(m_groups) * 3);
+            m_lanes = m_more.data();
+        }
         for (int g = 0; g < m_groups; ++g) {
             float x[4], y[4], z[4];
             for (int k = 0; k < 4; ++k) {
@@ -234,6 +238,9 @@ public:
             m_lanes[size_t(g) * 3 + 2] = _mm_loadu_ps(z);
         }
     }
+
+    KyFaceLanes(const KyFaceLanes&) = delete;
+    KyFaceLanes& operator=(const KyFaceLanes&) = delete;
 
     KySide classify(const KyBSPFace& node) const
     {
@@ -260,9 +267,13 @@ public:
     }
 
 private:
+    static constexpr int kyInlineGroups = 2;
+
     const KyBSPFace& m_face;
     int m_groups = 0;
-    std::vector<__m128> m_lanes;
+    __m128 m_inline[kyInlineGroups * 3];
+    std::vector<__m128> m_more;
+    __m128* m_lanes = m_inline;
 };
 
 // The per-corner values each draw path sends, before the position.
