@@ -238,8 +238,9 @@ void BM_UnsortedDraw(benchmark::State& state)
 
 BENCHMARK(BM_StdSortByCentroid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SorterFileAndSort)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UnsortedDraw)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SorterDraw)->Unit(benchmark::kMillisecond);
+// Mesa draws on threads of its own: the clock, not this thread's processor time, measures it.
+BENCHMARK(BM_UnsortedDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SorterDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
