@@ -23,11 +23,14 @@
 #include "shapes/kypolyshape.h"
 
 #include <QtGui/QOpenGLContext>
+#include <QtGui/QOpenGLFunctions>
 #include <QtGui/QSurface>
+#include <QtOpenGL/QOpenGLFramebufferObject>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
 #include <QtOpenGL/QOpenGLVersionFunctionsFactory>
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 namespace {
@@ -259,6 +262,24 @@ int KyScene::createGLShadowmap(KyLight* light, int pass, int passes)
     const bool switched = pbuffer && pbuffer->isValid() && pbuffer->makeCurrent() &&
                           QOpenGLContext::currentContext() != previous;
     QOpenGLFunctions_2_1* gl = kySceneGL();
+    // Without the pixel buffer the map is drawn in the caller's context, into a frame buffer of its
+    // own of the caller's viewport: the caller's own may be multisampled (a view's), whose depth
+    // cannot be copied into the map, and keeps what it holds.
+    std::unique_ptr<QOpenGLFramebufferObject> own;
+    GLint callerFramebuffer = 0;
+    GLint callerViewport[4] = {0, 0, 0, 0};
+    if (gl && !switched) {
+        gl->glGetIntegerv(GL_VIEWPORT, callerViewport);
+        gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &callerFramebuffer);
+        if (callerViewport[2] > 0 && callerViewport[3] > 0) {
+            own = std::make_unique<QOpenGLFramebufferObject>(QSize(callerViewport[2], callerViewport[3]),
+                                                             QOpenGLFramebufferObject::Depth);
+            if (own->isValid() && own->bind())
+                gl->glViewport(0, 0, callerViewport[2], callerViewport[3]);
+            else
+                own.reset();
+        }
+    }
     int size = 0;
     if (gl) {
         KyUnshadedStyle unshaded;
@@ -281,6 +302,11 @@ int KyScene::createGLShadowmap(KyLight* light, int pass, int passes)
         gl->glDisable(GL_CULL_FACE);
         gl->glEnable(GL_LIGHTING);
         gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    if (own) {
+        QOpenGLContext::currentContext()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, GLuint(callerFramebuffer));
+        gl->glViewport(callerViewport[0], callerViewport[1], callerViewport[2], callerViewport[3]);
+        own.reset();
     }
     if (switched && previous && previousSurface)
         previous->makeCurrent(previousSurface);

@@ -1034,6 +1034,12 @@ void Ky3DViewport::drawAspectFrame()
     painter.setFont(QApplication::font());
     painter.drawText(QPointF(left + 5, top + 15), label);
     painter.end();
+    // The painter leaves the context with its own state: without depth test and blending every
+    // later frame would show what lies behind over what lies in front.
+    gl->glEnable(GL_DEPTH_TEST);
+    gl->glDepthFunc(GL_LEQUAL);
+    gl->glEnable(GL_BLEND);
+    gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 QImage Ky3DViewport::getCurrentImage(const QRect& rect)

@@ -12,11 +12,15 @@
 #include "base/kyapp.h"
 #include "base/kymessageservice.h"
 #include "elements/kyscene.h"
+#include "elements/kyspotlight.h"
+#include "properties/kyfloatproperty.h"
+#include "properties/kyenumproperty.h"
 #include "general/kyscriptengine.h"
 #include "interface/kymainwindow.h"
 #include "opengl/ky3dviewport.h"
 #include "opengl/ky3dviewportanchor.h"
 #include "opengl/kydrawstyle.h"
+#include "opengl/kyglcontext.h"
 #include "opengl/kyopengl.h"
 #include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
@@ -83,9 +87,11 @@ QStringList kyLog()
 
 // A running program whose active view looks through the checks' camera at an empty scene, drawn
 // without multisampling so that edges fall on whole pixels.
-void kyWithView(const std::function<void(Ky3DViewport&, Camera&)>& body, const QStringList& arguments = {})
+void kyWithView(const std::function<void(Ky3DViewport&, Camera&)>& body, const QStringList& arguments = {},
+                bool multisampled = false)
 {
-    KyAppTest::writeSettings({QStringLiteral("CamOnNew=false"), QStringLiteral("OpenGL/AntiAliasing=false"),
+    KyAppTest::writeSettings({QStringLiteral("CamOnNew=false"),
+                              QStringLiteral("OpenGL/AntiAliasing=") + (multisampled ? "true" : "false"),
                               QStringLiteral("ShowHardWarning=false")});
     KyAppTestCore core(arguments, true, false);
     ASSERT_TRUE(core.run([&]() {
@@ -519,4 +525,83 @@ TEST(KyViewportRenderCancel, OnTheScreenInputElsewhereIsSwallowedWhilePaintsAndT
         ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), input), 0);
         EXPECT_TRUE(KyAppTest::waitFor([&other]() { return other.presses == 2 && other.keys == 2; }, 5000));
     });
+}
+
+TEST(KyViewportRender, ANearSurfaceHidesAFarOneAfterTheAspectFramesLabelIsPainted)
+{
+    kyWithView([](Ky3DViewport& view, Camera&) {
+        // The near red quad comes first in the scene, so that only the depth test hides the far
+        // blue one drawn after it.
+        addQuads({{KyVec3(-50, -50, 50), KyVec3(50, -50, 50), KyVec3(50, 50, 50), KyVec3(-50, 50, 50)}}, QColor(255, 0, 0));
+        addQuads({{KyVec3(-200, -200, -50), KyVec3(200, -200, -50), KyVec3(200, 200, -50), KyVec3(-200, 200, -50)}},
+                 QColor(0, 0, 255));
+        ASSERT_TRUE(view.getAspectOn());
+        // A frame with the aspect frame's label, which a painter writes into the view's context.
+        view.repaint();
+        const auto red = [](QRgb c) { return qRed(c) > 200 && qBlue(c) < 100; };
+        // Below the centre, where the floor seen edge on draws its line.
+        const QImage still = view.captureImage();
+        const QPoint below(still.width() / 2, still.height() / 2 + 20);
+        EXPECT_TRUE(red(still.pixel(below))) << std::hex << still.pixel(below);
+        struct Case
+        {
+            const char* what;
+            KyRenderOptions::RenderType type;
+            bool spot;
+        };
+        for (const Case& c : {Case{"screen shot", KyRenderOptions::ScreenShot, false},
+                              Case{"render quality", KyRenderOptions::HardwareAssisted, false},
+                              Case{"render quality with a shadow", KyRenderOptions::HardwareAssisted, true}}) {
+            SCOPED_TRACE(c.what);
+            kyOptions()->setRenderType(c.type);
+            if (c.spot) {
+                auto* light = new KySpotLight;
+                kyScene->addNode(light);
+                light->setWSPos(KyVec3(0, 0, 300));
+                light->aimAt(KyVec3(0, 0, 0));
+                light->getSpreadAngleControl()->setValue(120);
+                light->getShadowTypeControl()->setValue(1);
+            }
+            for (const QSize size : {view.size(), QSize(view.width() * 3 / 2, view.height() * 3 / 2)}) {
+                SCOPED_TRACE(size.width());
+                Handler handler(size);
+                EXPECT_TRUE(view.hardwareRender(&handler));
+                ASSERT_EQ(handler.finished.size(), 1);
+                const QRgb centre = handler.finished.first().pixel(size.width() / 2, size.height() / 2);
+                EXPECT_TRUE(red(centre)) << std::hex << centre;
+            }
+            view.repaint();
+        }
+    });
+}
+
+TEST(KyViewportRender, AShadowingSpotLightsARenderThroughAMultisampledView)
+{
+    kyWithView(
+        [](Ky3DViewport& view, Camera&) {
+            ASSERT_TRUE(view.getGLContext()->antialiasing());
+            addQuads({{KyVec3(-200, -200, 0), KyVec3(200, -200, 0), KyVec3(200, 200, 0), KyVec3(-200, 200, 0)}},
+                     QColor(255, 255, 255));
+            auto* light = new KySpotLight;
+            kyScene->addNode(light);
+            light->setWSPos(KyVec3(0, 0, 300));
+            light->aimAt(KyVec3(0, 0, 0));
+            light->getSpreadAngleControl()->setValue(120);
+            int greys[2] = {-1, -1};
+            for (const int shadow : {0, 1}) {
+                SCOPED_TRACE(shadow);
+                light->getShadowTypeControl()->setValue(shadow);
+                kyOptions()->setRenderType(KyRenderOptions::HardwareAssisted);
+                Handler handler(view.size());
+                EXPECT_TRUE(view.hardwareRender(&handler));
+                ASSERT_EQ(handler.finished.size(), 1);
+                greys[shadow] = qGray(handler.finished.first().pixel(view.width() / 2, view.height() / 2 + 20));
+            }
+            // Nothing stands between the spot and the quad: with its shadow map it lights the quad as
+            // without. The map is taken from a frame buffer of its own; the view's samples cannot be
+            // copied into it, which left everything in shadow.
+            EXPECT_GT(greys[0], 60);
+            EXPECT_NEAR(greys[1], greys[0], 4);
+        },
+        {}, true);
 }
