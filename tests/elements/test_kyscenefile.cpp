@@ -20,6 +20,7 @@
 #include "fileio/kyoutfile.h"
 #include "interface/kymainwindow.h"
 #include "opengl/ky3dviewport.h"
+#include "opengl/kyopengl.h"
 #include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
 #include "properties/kycolorproperty.h"
@@ -745,17 +746,22 @@ TEST(KySceneFileViews, AFileThatFailsToReadSaysSoOnTheStatusLine)
     }));
 }
 
-TEST(KySceneFileViews, InSafeModeNoViewRendersInHardwareAndNoThumbnailIsMade)
+TEST(KySceneFileViews, InSafeModeTheViewStillDrawsTheThumbnailItself)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     KyAppTestCore core({QStringLiteral("-safe")}, true, false);
     ASSERT_TRUE(core.run([&]() {
+        // There is no pixel buffer in safe mode; a view renders through its own window.
+        EXPECT_EQ(kyOGL->getPBuffer(), nullptr);
         const QString file = dir.filePath(QStringLiteral("thumb.png"));
+        kyApp->getInterface()->getViewportMgr()->getActiveViewport()->get3DViewport()->setBackground(QColor(0, 128, 255));
         KyMessageCatcher catcher;
         kyScene->saveThumbnail(file);
-        EXPECT_TRUE(catcher.hasWarning(QStringLiteral("Active viewport is not hardware renderable, cannot generate thumbnail image.")))
+        EXPECT_FALSE(catcher.hasWarning(QStringLiteral("Active viewport is not hardware renderable, cannot generate thumbnail image.")))
             << catcher.all().join('\n').toStdString();
-        EXPECT_FALSE(QFile::exists(file));
+        const QImage image(file);
+        ASSERT_EQ(image.size(), QSize(91, 91));
+        EXPECT_EQ(image.pixelColor(45, 45), QColor(0, 128, 255)) << "the view's background";
     }));
 }
