@@ -11,6 +11,7 @@
 #include "rikitdspy.h"
 #include <sstream>
 #include <thread>
+#include "kytreepaths.h"
 
 using namespace rikittest;
 
