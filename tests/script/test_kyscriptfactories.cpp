@@ -12,9 +12,34 @@
 
 #include <QtCore/QFile>
 
+#include <new>
+
 namespace {
 
 using KyScriptFactories = KyScriptBindingTest;
+
+// A factory whose classes fail as their names say.
+class KyFailingFactory : public KyScriptFactory
+{
+public:
+    explicit KyFailingFactory(QJSEngine* interpreter) : KyScriptFactory(interpreter)
+    {
+        for (const char* name : {"KyThrowsText", "KyThrowsBadAlloc", "KyThrowsOther", "KyGivesNothing"})
+            registerClass(QLatin1String(name), QLatin1String(name), &QObject::staticMetaObject);
+    }
+
+protected:
+    QObject* make(const QString& className, const QJSValueList&) override
+    {
+        if (className == QLatin1String("KyThrowsText"))
+            throw QString(QStringLiteral("Out of Memory"));
+        if (className == QLatin1String("KyThrowsBadAlloc"))
+            throw std::bad_alloc();
+        if (className == QLatin1String("KyThrowsOther"))
+            throw 5;
+        return nullptr;
+    }
+};
 
 } // namespace
 
@@ -113,4 +138,24 @@ TEST_F(KyScriptFactories, AScriptRunByAScriptHasThemInItsTransientInterpreter)
     EXPECT_EQ(read(file), QByteArray("undefined")) << "it ran in a transient interpreter";
     EXPECT_EQ(read(xml), QByteArray("<inner/>\n"));
     EXPECT_EQ(kyScriptEngine->findChildren<QJSEngine*>().size(), 1) << "the transient interpreter is gone";
+}
+
+TEST_F(KyScriptFactories, WhatAFactoryThrowsBecomesAnErrorOfTheScript)
+{
+    new KyFailingFactory(kyScriptEngine->getInterpreter());
+    const struct
+    {
+        const char* code;
+        const char* error;
+    } cases[] = {
+        {"new KyThrowsText();", "Error: Out of Memory"},
+        {"new KyThrowsBadAlloc();", "Error: Out of Memory"},
+        {"new KyThrowsOther();", "Error: Unhandled error while creating KyThrowsOther"},
+        {"new KyGivesNothing();", "TypeError: KyGivesNothing could not be created"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(runError(QLatin1String(c.code)), QLatin1String(c.error)) << c.code;
+    // The script can catch it and go on.
+    EXPECT_EQ(run(QStringLiteral("try { new KyThrowsText(); } catch (e) { return 'caught ' + e.message; }")).toString(),
+              QStringLiteral("caught Out of Memory"));
 }
