@@ -110,27 +110,33 @@ bool kyBenchTool(const QString& program, const QStringList& arguments, const QSt
     return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-void kyBenchRemove(benchmark::State& state, const QString& path)
+// Runs body once per iteration, with what removed (when given) gone before each run, outside the
+// time; counts bytes items.
+template <typename Body>
+void kyBenchLoop(benchmark::State& state, qint64 bytes, const QString& removed, const char* failure, Body body)
 {
-    state.PauseTiming();
-    if (QFileInfo(path).isDir())
-        QDir(path).removeRecursively();
-    else
-        QFile::remove(path);
-    state.ResumeTiming();
+    for (auto _ : state) {
+        if (!removed.isEmpty()) {
+            state.PauseTiming();
+            if (QFileInfo(removed).isDir())
+                QDir(removed).removeRecursively();
+            else
+                QFile::remove(removed);
+            state.ResumeTiming();
+        }
+        if (!body())
+            state.SkipWithError(failure);
+    }
+    state.SetItemsProcessed(state.iterations() * bytes);
+    state.SetBytesProcessed(state.iterations() * bytes);
 }
 
 void BM_CompressAll(benchmark::State& state)
 {
     const KyBenchData& data = kyBenchData(int(state.range(0)));
     const QString archive = data.archive + QStringLiteral(".made.zip");
-    for (auto _ : state) {
-        kyBenchRemove(state, archive);
-        if (!KyZipFile(archive).compressAll(data.tree))
-            state.SkipWithError("compressAll failed");
-    }
-    state.SetItemsProcessed(state.iterations() * data.treeBytes);
-    state.SetBytesProcessed(state.iterations() * data.treeBytes);
+    kyBenchLoop(state, data.treeBytes, archive, "compressAll failed",
+                [&] { return KyZipFile(archive).compressAll(data.tree); });
 }
 BENCHMARK(BM_CompressAll)->Arg(8)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -138,15 +144,11 @@ void BM_ZipTool(benchmark::State& state)
 {
     const KyBenchData& data = kyBenchData(int(state.range(0)));
     const QString archive = data.archive + QStringLiteral(".tool.zip");
-    for (auto _ : state) {
-        kyBenchRemove(state, archive);
-        if (!kyBenchTool(QStringLiteral("zip"), {QStringLiteral("-r"), QStringLiteral("-6"), QStringLiteral("-q"), archive,
-                                                 QStringLiteral(".")},
-                         data.tree))
-            state.SkipWithError("zip failed");
-    }
-    state.SetItemsProcessed(state.iterations() * data.treeBytes);
-    state.SetBytesProcessed(state.iterations() * data.treeBytes);
+    kyBenchLoop(state, data.treeBytes, archive, "zip failed", [&] {
+        return kyBenchTool(QStringLiteral("zip"), {QStringLiteral("-r"), QStringLiteral("-6"), QStringLiteral("-q"), archive,
+                                                   QStringLiteral(".")},
+                           data.tree);
+    });
 }
 BENCHMARK(BM_ZipTool)->Arg(8)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -154,13 +156,7 @@ void BM_ExtractAll(benchmark::State& state)
 {
     const KyBenchData& data = kyBenchData(int(state.range(0)));
     const QString out = data.archive + QStringLiteral(".extracted");
-    for (auto _ : state) {
-        kyBenchRemove(state, out);
-        if (!KyZipFile(data.archive).extractAll(out))
-            state.SkipWithError("extractAll failed");
-    }
-    state.SetItemsProcessed(state.iterations() * data.treeBytes);
-    state.SetBytesProcessed(state.iterations() * data.treeBytes);
+    kyBenchLoop(state, data.treeBytes, out, "extractAll failed", [&] { return KyZipFile(data.archive).extractAll(out); });
 }
 BENCHMARK(BM_ExtractAll)->Arg(8)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -168,14 +164,9 @@ void BM_UnzipTool(benchmark::State& state)
 {
     const KyBenchData& data = kyBenchData(int(state.range(0)));
     const QString out = data.archive + QStringLiteral(".unzipped");
-    for (auto _ : state) {
-        kyBenchRemove(state, out);
-        if (!kyBenchTool(QStringLiteral("unzip"), {QStringLiteral("-q"), QStringLiteral("-o"), data.archive,
-                                                   QStringLiteral("-d"), out}))
-            state.SkipWithError("unzip failed");
-    }
-    state.SetItemsProcessed(state.iterations() * data.treeBytes);
-    state.SetBytesProcessed(state.iterations() * data.treeBytes);
+    kyBenchLoop(state, data.treeBytes, out, "unzip failed", [&] {
+        return kyBenchTool(QStringLiteral("unzip"), {QStringLiteral("-q"), QStringLiteral("-o"), data.archive, QStringLiteral("-d"), out});
+    });
 }
 BENCHMARK(BM_UnzipTool)->Arg(8)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -183,12 +174,7 @@ void BM_GZipZip(benchmark::State& state)
 {
     const KyBenchData& data = kyBenchData(int(state.range(0)));
     const QString packed = data.big + QStringLiteral(".made.gz");
-    for (auto _ : state) {
-        if (!KyGZFile(packed).zip(data.big))
-            state.SkipWithError("zip failed");
-    }
-    state.SetItemsProcessed(state.iterations() * data.bigBytes);
-    state.SetBytesProcessed(state.iterations() * data.bigBytes);
+    kyBenchLoop(state, data.bigBytes, QString(), "zip failed", [&] { return KyGZFile(packed).zip(data.big); });
 }
 BENCHMARK(BM_GZipZip)->Arg(8)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -196,30 +182,22 @@ void BM_GzipTool(benchmark::State& state)
 {
     const KyBenchData& data = kyBenchData(int(state.range(0)));
     const QString packed = data.big + QStringLiteral(".tool.gz");
-    for (auto _ : state) {
-        if (!kyBenchTool(QStringLiteral("gzip"), {QStringLiteral("-6"), QStringLiteral("-c"), data.big}, QString(), packed))
-            state.SkipWithError("gzip failed");
-    }
-    state.SetItemsProcessed(state.iterations() * data.bigBytes);
-    state.SetBytesProcessed(state.iterations() * data.bigBytes);
+    kyBenchLoop(state, data.bigBytes, QString(), "gzip failed", [&] {
+        return kyBenchTool(QStringLiteral("gzip"), {QStringLiteral("-6"), QStringLiteral("-c"), data.big}, QString(), packed);
+    });
 }
 BENCHMARK(BM_GzipTool)->Arg(8)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadLines(benchmark::State& state)
 {
     const KyBenchData& data = kyBenchData(int(state.range(0)));
-    qsizetype lines = 0;
-    for (auto _ : state) {
+    kyBenchLoop(state, data.textBytes, QString(), "nothing read", [&] {
         KyFile file(data.text);
         file.open(KyFile::ReadOnly);
         const QStringList read = file.readLines();
-        lines = read.size();
         benchmark::DoNotOptimize(read.constData());
-    }
-    if (lines == 0)
-        state.SkipWithError("nothing read");
-    state.SetItemsProcessed(state.iterations() * data.textBytes);
-    state.SetBytesProcessed(state.iterations() * data.textBytes);
+        return !read.isEmpty();
+    });
 }
 BENCHMARK(BM_ReadLines)->Arg(8)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -227,20 +205,15 @@ BENCHMARK(BM_ReadLines)->Arg(8)->Arg(200)->Unit(benchmark::kMillisecond)->UseRea
 void BM_QFileReadLines(benchmark::State& state)
 {
     const KyBenchData& data = kyBenchData(int(state.range(0)));
-    qsizetype lines = 0;
-    for (auto _ : state) {
+    kyBenchLoop(state, data.textBytes, QString(), "nothing read", [&] {
         QFile file(data.text);
         file.open(QIODevice::ReadOnly);
         QStringList read;
         while (!file.atEnd())
             read.append(QString::fromLatin1(file.readLine()));
-        lines = read.size();
         benchmark::DoNotOptimize(read.constData());
-    }
-    if (lines == 0)
-        state.SkipWithError("nothing read");
-    state.SetItemsProcessed(state.iterations() * data.textBytes);
-    state.SetBytesProcessed(state.iterations() * data.textBytes);
+        return !read.isEmpty();
+    });
 }
 BENCHMARK(BM_QFileReadLines)->Arg(8)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
