@@ -22,6 +22,11 @@
 struct KyDomNode::Private
 {
     NodeType type;
+    // The node's document is held as long as the node, and let go after it: the toolkit reads
+    // freed memory when a document type's handle outlives its document while a handle of one of
+    // its entities or notations is still held, and the script's collector ends wrappers in any
+    // order.
+    QDomDocument owner;
     QDomNode node;
     bool cleared = false;
 };
@@ -29,6 +34,7 @@ struct KyDomNode::Private
 KyDomNode::KyDomNode(NodeType type, const QDomNode& node) : d(std::make_unique<Private>())
 {
     d->type = type;
+    d->owner = node.ownerDocument();
     d->node = node;
 }
 
@@ -247,6 +253,7 @@ bool KyDomNode::isNull() const
 void KyDomNode::clear()
 {
     d->node.clear();
+    d->owner.clear();
     d->cleared = true;
 }
 

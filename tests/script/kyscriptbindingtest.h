@@ -5,6 +5,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QVariant>
 #include <QtQml/QJSValue>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,12 @@
 inline void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QVariant& value, std::ostream* os)
+{
+    *os << (value.isValid() ? value.typeName() : "invalid") << ' ';
+    PrintTo(value.toString(), os);
 }
 
 // A core without interface and a fresh work folder for each case; scripts run through KyScript as

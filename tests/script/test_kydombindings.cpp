@@ -2,9 +2,12 @@
 // documents read from and written to files (checked with python3's ElementTree).
 #include "kyscriptbindingtest.h"
 
+#include "general/kyscriptengine.h"
 #include "kytesthome.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtXml/QDomDocument>
 
 namespace {
@@ -254,4 +257,58 @@ TEST_F(KyDomBindings, MissingOrForeignNodeArgumentsChangeNothing)
         "return [results, d.toString()];"));
     EXPECT_EQ(answer.property(0).toVariant().toList(), (QVariantList{true, true, true, true, true, true, QVariant()}));
     EXPECT_EQ(answer.property(1).toString(), QStringLiteral("<r a=\"1\">\n <e/>\n</r>\n"));
+}
+
+TEST_F(KyDomBindings, NamesDeclarationsAndImportsAnswerAsTheToolkitHasThem)
+{
+    const QJSValue answer = run(QStringLiteral(
+        "var d = new KyDomDocument();"
+        "d.setContent('<!DOCTYPE r [<!ENTITY e SYSTEM \"e.txt\" NDATA n><!NOTATION n PUBLIC \"pub\" \"sys\">]>"
+        "<r><?target some data?></r>');"
+        "var type = d.doctype();"
+        "var kinds = []; for (var n = type.firstChild(); !n.isNull(); n = n.nextSibling()) kinds.push(n);"
+        "var entity = kinds.filter(function(k) { return k.isEntity(); })[0];"
+        "var notation = kinds.filter(function(k) { return k.isNotation(); })[0];"
+        "var r = d.firstChild(); while (!r.isElement()) r = r.nextSibling();"
+        "var pi = r.firstChild(); pi.data = 'changed';"
+        "var ns = d.createElementNS('urn:x', 'n:x'); var before = [ns.prefix, ns.localName, ns.namespaceURI, ns.nodeName];"
+        "ns.prefix = 'm';"
+        "r.appendChild(d.createTextNode('a')); r.appendChild(d.createTextNode('b')); r.normalize();"
+        "var other = new KyDomDocument(); other.setContent('<o/>');"
+        "var imported = other.importNode(r, true); other.firstChild().appendChild(imported);"
+        "return [type.name, entity.systemId, entity.notationName, notation.publicId, notation.systemId,"
+        "        pi.target, pi.data, before.join(), ns.nodeName, r.lastChild().nodeValue, r.isSupported('XML', '1.0'),"
+        "        other.toString(), d.toString().indexOf('<?target changed?>') >= 0];"));
+    EXPECT_EQ(answer.toVariant().toList(),
+              (QVariantList{QStringLiteral("r"), QStringLiteral("e.txt"), QStringLiteral("n"), QStringLiteral("pub"),
+                            QStringLiteral("sys"), QStringLiteral("target"), QStringLiteral("changed"),
+                            QStringLiteral("n,x,urn:x,n:x"), QStringLiteral("m:x"), QStringLiteral("ab"), true,
+                            QStringLiteral("<o>\n <r>\n<?target changed?>\nab</r>\n</o>\n"), true}));
+}
+
+TEST_F(KyDomBindings, WrappersMayEndInAnyOrder)
+{
+    // The document's wrapper ends first, then the document type's while its entity is still held:
+    // each wrapper keeps its document for as long as its node.
+    QJSValue kept = run(QStringLiteral(
+        "var d = new KyDomDocument();"
+        "d.setContent('<!DOCTYPE r [<!ENTITY e SYSTEM \"e.txt\" NDATA n><!NOTATION n PUBLIC \"pub\" \"sys\">]><r/>');"
+        "var type = d.doctype(); return [type, type.firstChild(), type.lastChild()];"));
+    const auto collect = [] {
+        kyScriptEngine->getInterpreter()->collectGarbage();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    QPointer<QObject> type = kept.property(0).toQObject();
+    ASSERT_FALSE(type.isNull());
+    collect();
+    kept.setProperty(0, QJSValue(QJSValue::NullValue));
+    collect();
+    EXPECT_TRUE(type.isNull()) << "the document type's wrapper is gone";
+    QJSEngine* interpreter = kyScriptEngine->getInterpreter();
+    interpreter->globalObject().setProperty(QStringLiteral("held"), kept);
+    const QJSValue after = interpreter->evaluate(QStringLiteral("[held[1].nodeName, held[2].nodeName, held[1].ownerDocument().isNull()]"));
+    EXPECT_EQ(after.toVariant().toList(), (QVariantList{QStringLiteral("e"), QStringLiteral("n"), false}));
+    interpreter->globalObject().deleteProperty(QStringLiteral("held"));
+    kept = QJSValue();
+    collect();
 }

@@ -240,6 +240,14 @@ TEST_F(KyZipBindings, OpeningForWritingAndClosingLeavesAnEmptyArchive)
                                     .arg(litPath(QStringLiteral("empty.zip")), litPath(QStringLiteral("out"))));
     EXPECT_TRUE(answer.property(0).toBool());
     EXPECT_FALSE(answer.property(1).toBool()) << "no entry to extract";
+    // With Append as well, the archive is written after what the file holds.
+    ASSERT_TRUE(write(path(QStringLiteral("after.zip")), "leading bytes"));
+    EXPECT_TRUE(run(QStringLiteral("var z = new ZipFile(%1); var r = z.open(ZipFile.WriteOnly | ZipFile.Append); z.close(); return r;")
+                        .arg(litPath(QStringLiteral("after.zip"))))
+                    .toBool());
+    const QByteArray after = read(path(QStringLiteral("after.zip")));
+    EXPECT_TRUE(after.startsWith("leading bytes")) << after.toHex().constData();
+    EXPECT_TRUE(after.mid(13).startsWith("PK\x05\x06")) << after.toHex().constData();
     int exitCode = -1;
     EXPECT_TRUE(kyZipEntries(path(QStringLiteral("empty.zip")), &exitCode).isEmpty());
     EXPECT_EQ(exitCode, 0);
