@@ -2,6 +2,7 @@
 
 #include "script/kyscripttext.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
@@ -67,11 +68,24 @@ KsProcess::KsProcess(const QStringList& arguments) : KsProcess()
 
 KsProcess::~KsProcess()
 {
-    // Not left behind running when the script lets go of it.
-    if (d->process->state() != QProcess::NotRunning) {
-        d->process->kill();
-        d->process->waitForFinished(kyProcessStartMs);
-    }
+    // A script lets go of its process object whenever its collector runs, which says nothing
+    // about the child: as the toolkit's processes always did, the child is not ended. Its process
+    // object lives on beside the application, drops what the child writes and goes when the child
+    // ends, or with the application.
+    QProcess* process = d->process.get();
+    if (process->state() == QProcess::NotRunning)
+        return;
+    process->disconnect(this);
+    process->closeWriteChannel();
+    const auto drop = [process]() {
+        process->readAllStandardOutput();
+        process->readAllStandardError();
+    };
+    connect(process, &QProcess::readyReadStandardOutput, process, drop);
+    connect(process, &QProcess::readyReadStandardError, process, drop);
+    connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->setParent(QCoreApplication::instance());
+    d->process.release();
 }
 
 QStringList KsProcess::arguments() const

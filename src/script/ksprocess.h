@@ -14,6 +14,7 @@
 // is ever read as a command, and a single program text names the program as a whole.
 //
 // Bytes read from the child become text one Latin-1 character each, up to the first zero byte.
+// Letting go of the object does not end a child that still runs.
 class KYCORE_EXPORT KsProcess : public QObject
 {
     Q_OBJECT

@@ -4,8 +4,10 @@
 
 #include "general/kyscriptengine.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 
 namespace {
 
@@ -200,6 +202,24 @@ TEST_F(KsProcessBinding, ArgumentsReachTheChildWholeAndNoShellReadsThem)
         "p.processExited.connect(function() { Report.record(p.readStdout()); });"
         "p.start(); return p;"));
     EXPECT_EQ(later, QStringList{"set later\n"});
+}
+
+TEST_F(KsProcessBinding, AChildRunsOnWhenTheScriptLetsGoOfItsObject)
+{
+    const QString done = path(QStringLiteral("done"));
+    QPointer<QObject> object;
+    {
+        const QJSValue process = run(QStringLiteral(
+            "var p = new KyProcess(['/bin/sh', '-c', 'sleep 0.5; yes | head -c 200000; touch \"$0\"', %1]);"
+            "p.start(); return p;").arg(lit(done)));
+        object = process.toQObject();
+        ASSERT_FALSE(object.isNull());
+    }
+    kyScriptEngine->getInterpreter()->collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(object.isNull()) << "the script's object is gone";
+    EXPECT_FALSE(QFile::exists(done));
+    EXPECT_TRUE(KyAppTest::waitFor([&]() { return QFile::exists(done); }, 20000)) << "the child ran to its end";
 }
 
 #include "test_ksprocess.moc"
