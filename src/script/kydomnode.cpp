@@ -1,5 +1,6 @@
 #include "script/kydomnode.h"
 
+#include "base/kyscriptownership.h"
 #include "general/kyscriptobjectfactory.h"
 #include "script/kydomattr.h"
 #include "script/kydombasicnode.h"
@@ -91,7 +92,7 @@ QJSValue KyDomNode::toScript(const QDomNode& node) const
     if (!interpreter)
         return QJSValue(QJSValue::NullValue);
     KyDomNode* wrapper = wrapDomNode(node);
-    QJSEngine::setObjectOwnership(wrapper, QJSEngine::JavaScriptOwnership);
+    KyScriptOwnership::giveToScript(wrapper);
     QJSValue value = interpreter->newQObject(wrapper);
     KyScriptObjectFactory::copyEnumerations(value, wrapper->metaObject());
     return value;

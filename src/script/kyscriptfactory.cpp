@@ -1,5 +1,6 @@
 #include "script/kyscriptfactory.h"
 
+#include "base/kyscriptownership.h"
 #include "general/kyscriptobjectfactory.h"
 
 #include <QtQml/QJSEngine>
@@ -15,7 +16,7 @@ struct KyScriptFactory::Private
 KyScriptFactory::KyScriptFactory(QJSEngine* interpreter) : QObject(interpreter), d(std::make_unique<Private>())
 {
     d->interpreter = interpreter;
-    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    KyScriptOwnership::keep(this);
     d->makeConstructor = interpreter->evaluate(QStringLiteral(
         "(function(factory, name) {"
         "    return function() { return factory.create(name, Array.prototype.slice.call(arguments)); };"
@@ -69,7 +70,7 @@ QJSValue KyScriptFactory::create(const QString& scriptName, const QJSValue& argu
         return QJSValue();
     }
     // Nothing in C++ holds it: the interpreter's collector ends it once the script lets go.
-    QJSEngine::setObjectOwnership(object, QJSEngine::JavaScriptOwnership);
+    KyScriptOwnership::giveToScript(object);
     QJSValue wrapper = d->interpreter->newQObject(object);
     KyScriptObjectFactory::copyEnumerations(wrapper, object->metaObject());
     return wrapper;

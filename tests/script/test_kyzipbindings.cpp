@@ -268,6 +268,8 @@ TEST_F(KyZipBindings, NamesThatLeadOutsideTheTargetWriteNothingThereAndFail)
         {"drive letter", {"C:/x=x"}},
         {"through a link", {"out/f=f"}},
         {"through a link into a new folder", {"out/new/f=f"}},
+        {"through a dangling link", {"gone/f=f"}},
+        {"through a dangling link into a new folder", {"gone/new/f=f"}},
         {"after a good entry", {"good.txt=good", "../x=x"}},
     };
     int n = 0;
@@ -276,6 +278,8 @@ TEST_F(KyZipBindings, NamesThatLeadOutsideTheTargetWriteNothingThereAndFail)
         ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("/target")));
         ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("/outside")));
         ASSERT_TRUE(QFile::link(base + QStringLiteral("/outside"), base + QStringLiteral("/target/out")));
+        // One that leads to a place not made yet.
+        ASSERT_TRUE(QFile::link(base + QStringLiteral("/outside/ghost"), base + QStringLiteral("/target/gone")));
         int exitCode = -1;
         python(QLatin1String(kyZipMaker), QStringList{base + QStringLiteral("/hostile.zip")} + c.entries, &exitCode);
         ASSERT_EQ(exitCode, 0) << c.name;
@@ -289,15 +293,16 @@ TEST_F(KyZipBindings, NamesThatLeadOutsideTheTargetWriteNothingThereAndFail)
         QStringList around = tree(base);
         around.removeIf([](const QString& name) {
             return name.startsWith(QLatin1String("target/")) && name != QLatin1String("target/")
-                   && name != QLatin1String("target/out");
+                   && name != QLatin1String("target/out") && name != QLatin1String("target/gone");
         });
-        EXPECT_EQ(around, (QStringList{"hostile.zip", "outside/", "target/", "target/out"})) << c.name;
+        EXPECT_EQ(around, (QStringList{"hostile.zip", "outside/", "target/", "target/gone", "target/out"})) << c.name;
         EXPECT_TRUE(QFileInfo(base + QStringLiteral("/target/out")).isSymLink()) << c.name;
+        EXPECT_TRUE(QFileInfo(base + QStringLiteral("/target/gone")).isSymLink()) << c.name;
         EXPECT_EQ(tree(base + QStringLiteral("/outside")), QStringList()) << c.name;
     }
     EXPECT_FALSE(QFile::exists(QStringLiteral("/abs/x")));
     EXPECT_FALSE(QFile::exists(QStringLiteral("/x")));
-    EXPECT_EQ(read(path(QStringLiteral("h8/target/good.txt"))), QByteArray("good")) << "earlier entries stay";
+    EXPECT_EQ(read(path(QStringLiteral("h10/target/good.txt"))), QByteArray("good")) << "earlier entries stay";
 }
 
 TEST_F(KyZipBindings, ALinkInTheWayIsReplacedNotFollowed)
