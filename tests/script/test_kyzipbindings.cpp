@@ -2,6 +2,8 @@
 // that try to write outside the folder they are extracted into.
 #include "kyscriptbindingtest.h"
 
+#include "kytesthome.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -357,4 +359,44 @@ open(path, 'wb').write(bytes(raw))
         EXPECT_FALSE(run(QStringLiteral("return new ZipFile(%1).extractAll(%2);").arg(lit(archive), lit(target))).toBool()) << c.name;
         EXPECT_EQ(tree(target), QStringList{"first.txt"}) << c.name;
     }
+}
+
+TEST_F(KyZipBindings, AFolderThatCannotBeWrittenGetsNothingAndKeepsWhatItHolds)
+{
+    kyZipSampleTree(path(QStringLiteral("tree")));
+    ASSERT_TRUE(run(QStringLiteral("return new ZipFile(%1).compressAll(%2);")
+                        .arg(litPath(QStringLiteral("good.zip")), litPath(QStringLiteral("tree"))))
+                    .toBool());
+    const QString locked = path(QStringLiteral("locked"));
+    ASSERT_TRUE(write(locked + QStringLiteral("/old.zip"), "old archive"));
+    ASSERT_TRUE(write(locked + QStringLiteral("/x.txt"), "old x"));
+    ASSERT_TRUE(KyTestHome::denyWrites(locked));
+    const struct
+    {
+        const char* name;
+        QString code;
+    } cases[] = {
+        {"compressAll over an archive there",
+         QStringLiteral("new ZipFile(%1).compressAll(%2)").arg(lit(locked + QStringLiteral("/old.zip")), litPath(QStringLiteral("tree")))},
+        {"compressAll of a new archive there",
+         QStringLiteral("new ZipFile(%1).compressAll(%2)").arg(lit(locked + QStringLiteral("/new.zip")), litPath(QStringLiteral("tree")))},
+        {"extractAll into it",
+         QStringLiteral("new ZipFile(%1).extractAll(%2)").arg(litPath(QStringLiteral("good.zip")), lit(locked))},
+        {"extractAll into a folder to make there",
+         QStringLiteral("new ZipFile(%1).extractAll(%2)").arg(litPath(QStringLiteral("good.zip")), lit(locked + QStringLiteral("/new")))},
+        {"zip into a gzip file there",
+         QStringLiteral("new GZFile(%1).zip(%2)").arg(lit(locked + QStringLiteral("/x.gz")), litPath(QStringLiteral("tree/x.txt")))},
+        {"unzip into a plain file there",
+         QStringLiteral("new GZFile(%1).unzip(%2)").arg(litPath(QStringLiteral("x.gz")), lit(locked + QStringLiteral("/x.txt")))},
+    };
+    ASSERT_TRUE(run(QStringLiteral("return new GZFile(%1).zip(%2);").arg(litPath(QStringLiteral("x.gz")), litPath(QStringLiteral("tree/x.txt"))))
+                    .toBool());
+    for (const auto& c : cases) {
+        EXPECT_FALSE(run(QStringLiteral("return %1;").arg(c.code)).toBool()) << c.name;
+        EXPECT_EQ(tree(locked), (QStringList{"old.zip", "x.txt"})) << c.name;
+    }
+    EXPECT_EQ(read(locked + QStringLiteral("/old.zip")), QByteArray("old archive"));
+    EXPECT_EQ(read(locked + QStringLiteral("/x.txt")), QByteArray("old x"));
+    // Its owner may open it again, so that the work folder can go.
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
