@@ -9,6 +9,8 @@
 #include "general/kyscriptobjectfactory.h"
 #include "interface/kymainwindow.h"
 #include "opengl/kyopengl.h"
+#include "script/ksdomfactory.h"
+#include "script/ksfileiofactory.h"
 
 #include <QtQml/QJSEngine>
 
@@ -107,6 +109,9 @@ void KyScriptEngine::addFactories(QJSEngine* interpreter)
     }
     try {
         auto* builtins = new KyScriptBuiltins(interpreter);
+        // Files, folders, archives and processes, then XML nodes, then every registered class.
+        new KSFileIOFactory(interpreter);
+        new KSDomFactory(interpreter);
         new KyScriptObjectFactory(interpreter, interpreter);
         auto* geometry = new KSGeometry;
         geometry->setParent(interpreter);

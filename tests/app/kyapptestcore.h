@@ -57,11 +57,11 @@ private:
 };
 
 // Makes every write of this process fail while it lives (files still open): even root cannot get
-// past it.
+// past it. With a size, files may grow to that many bytes first, as on a disk that fills up.
 class KyAppWritesFail
 {
 public:
-    KyAppWritesFail();
+    explicit KyAppWritesFail(unsigned long size = 0);
     ~KyAppWritesFail();
     KyAppWritesFail(const KyAppWritesFail&) = delete;
     KyAppWritesFail& operator=(const KyAppWritesFail&) = delete;
