@@ -4,13 +4,12 @@
 // closes.
 #include "base/kyapp.h"
 #include "style/kystyle.h"
+#include "kytestprogram.h"
 
-#include <QtCore/QSocketNotifier>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 
 #include <cstdio>
-#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -32,11 +31,5 @@ int main(int argc, char** argv)
     std::printf("%d %d %s\n", centre.x(), centre.y(), qPrintable(style->getStyleDefinition()));
     std::fflush(stdout);
 
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&]() {
-        char buffer[64];
-        if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
-            app.quit();
-    });
-    return app.exec();
+    return KyTestProgram::execUntilInputCloses();
 }
