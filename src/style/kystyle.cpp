@@ -1,59 +1,25 @@
 #include "style/kystyle.h"
+#include "style/kystyle_p.h"
 
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
 #include "fileio/kyfileio.h"
-#include "style/kyinterfacecolor.h"
 #include "style/kystyledefinition.h"
 #include "style/kystyleicon.h"
 #include "style/kystylenamemaps.h"
-#include "style/kystylepixmap.h"
-#include "style/kystyleprimitive.h"
-#include "style/kystyletextstyle.h"
 
-#include "base/kytarray.h"
-
-#include <QtCore/QFileInfo>
-#include <QtCore/QHash>
-#include <QtCore/QPointer>
 #include <QtGui/QBitmap>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtQml/QJSEngine>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QColorDialog>
-#include <QtWidgets/QCommonStyle>
 #include <QtWidgets/QStyleFactory>
 #include <QtWidgets/QStyleOption>
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
 #include <iterator>
-
-// The answers the common style gives, asked with this style's metrics, hints and rectangles.
-class KyStyleCommonAnswers : public QProxyStyle
-{
-public:
-    explicit KyStyleCommonAnswers(const QStyle* owner) : QProxyStyle(new QCommonStyle), m_owner(owner) {}
-
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
-    {
-        return m_owner->pixelMetric(metric, option, widget);
-    }
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
-        return m_owner->styleHint(hint, option, widget, returnData);
-    }
-    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl subControl,
-                         const QWidget* widget) const override
-    {
-        return m_owner->subControlRect(control, option, subControl, widget);
-    }
-
-private:
-    const QStyle* m_owner;
-};
 
 namespace {
 
@@ -208,32 +174,10 @@ KyTextStyle widgetTextStyle(const QWidget* widget)
 
 } // namespace
 
-struct KyStyle::Private
+KyStyle::Private::~Private()
 {
-    KyAppSettingsMgr* settings = nullptr;
-    QString definition;
-    bool builtInLook = true;
-    int metrics[KyStyle::customPixelMetrics] = {};
-    int standardMetrics[KyStyle::standardPixelMetrics] = {};
-    int hints[KyStyle::customStyleHints] = {};
-    KyStylePrimitive primitives[KyStyle::primitiveCount];
-    KyStylePixmap stylePixmaps[KyStyle::stylePixmapCount];
-    KyStyleTextStyle textStyles[KyStyle::textStyleCount];
-    QHash<QString, KyStyleIcon*> actionIcons;
-    KyTArray<KyInterfaceColor> interfaceColors{8};
-    QPalette colors;
-    QPalette tipPalette;
-    // The plain pixmaps drawn once: the widgets ask for them on every paint.
-    QHash<unsigned int, QPixmap> plainPixmaps;
-    std::unique_ptr<KyStyleCommonAnswers> common;
-    // What is under the mouse; the pointers clear themselves when a widget goes.
-    QPointer<QWidget> hoveredWidget;
-    QPointer<QWidget> hoveredHeader;
-    int hoveredSection = -1;
-    int hoveredTab = -1;
-
-    ~Private() { qDeleteAll(actionIcons); }
-};
+    qDeleteAll(actionIcons);
+}
 
 KyStyle::KyStyle(const QString& definitionName, KyAppSettingsMgr* settings)
     : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), d(std::make_unique<Private>())
@@ -242,7 +186,6 @@ KyStyle::KyStyle(const QString& definitionName, KyAppSettingsMgr* settings)
     // The application keeps its style: a script that asks for it never owns it.
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
     d->settings = settings;
-    d->builtInLook = false;
     for (int i = 0; i < 48; ++i)
         QColorDialog::setStandardColor(i, QColor::fromRgb(kyStandardColors[i]));
     setDefaults();

@@ -1,6 +1,7 @@
 // Polishing widgets for a style definition's drawing, and the hover tracking of the controls it
 // draws hovered. Without a definition the base style polishes alone.
 #include "style/kystyle.h"
+#include "style/kystyle_p.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
