@@ -6,29 +6,55 @@
 
 #include <algorithm>
 
-struct KyDrawExtendedPixmap::Private
+// The tile a repeated part drew last: a control painted again at its size finds it without a key
+// being made and looked up.
+struct KyLastTile
 {
-    int middleWidth = 1;
-    int middleHeight = 1;
+    qint64 source = 0;
+    QRect part;
+    int width = 0;
+    int height = 0;
+    QPixmap tile;
 };
 
 namespace {
 
 // A repeated part of the grid: its tile, repeated over the area from the area's corner.
-void kyDrawRepeated(QPainter* painter, const char* piece, int x, int y, int w, int h, const QPixmap& source, int sx,
-                    int sy, int sw, int sh)
+void kyDrawRepeated(QPainter* painter, KyLastTile& last, const char* piece, int x, int y, int w, int h,
+                    const QPixmap& source, int sx, int sy, int sw, int sh)
 {
     // A middle wider than the pixmap leaves a grid that does not fit it: only what lies inside the
     // pixmap is repeated.
     const QRect part = QRect(sx, sy, sw, sh) & source.rect();
     if (w <= 0 || h <= 0 || part.isEmpty())
         return;
-    const QPixmap tile = KyDrawExtendedPixmap::getTile(QLatin1String(piece), w, h, source, part.x(), part.y(),
-                                                       part.width(), part.height());
-    painter->drawTiledPixmap(QRect(x, y, w, h), tile);
+    const int width = KyDrawExtendedPixmap::tileWidth(part.width(), w);
+    const int height = KyDrawExtendedPixmap::tileWidth(part.height(), h);
+    if (last.tile.isNull() || last.source != source.cacheKey() || last.part != part || last.width != width
+        || last.height != height) {
+        last.tile = KyDrawExtendedPixmap::getTile(QLatin1String(piece), w, h, source, part.x(), part.y(), part.width(),
+                                                  part.height());
+        last = KyLastTile{source.cacheKey(), part, width, height, last.tile};
+    }
+    const QPixmap& tile = last.tile;
+    // The tile copied whole across the area, the last row and column cut to fit: plain copies cost
+    // less than the toolkit's tiled fill, which also hands a fill of many rows to its thread pool.
+    const int tw = tile.width();
+    const int th = tile.height();
+    for (int ty = 0; ty < h; ty += th)
+        for (int tx = 0; tx < w; tx += tw)
+            painter->drawPixmap(x + tx, y + ty, tile, 0, 0, std::min(tw, w - tx), std::min(th, h - ty));
 }
 
 } // namespace
+
+struct KyDrawExtendedPixmap::Private
+{
+    int middleWidth = 1;
+    int middleHeight = 1;
+    // Left, right, top, bottom and centre; painting happens on one thread.
+    mutable KyLastTile last[5];
+};
 
 KyDrawExtendedPixmap::KyDrawExtendedPixmap() : d(std::make_unique<Private>()) {}
 
@@ -59,6 +85,11 @@ int KyDrawExtendedPixmap::getMiddleHeight() const
     return d->middleHeight;
 }
 
+int KyDrawExtendedPixmap::tileWidth(int source, int area)
+{
+    return std::max(powerOfTwo(source), std::min(powerOfTwo(area), 32));
+}
+
 int KyDrawExtendedPixmap::powerOfTwo(int n)
 {
     int p = 1;
@@ -84,15 +115,16 @@ QString KyDrawExtendedPixmap::tileKey(const QPixmap& source, const QString& piec
 QPixmap KyDrawExtendedPixmap::getTile(const QString& piece, int w, int h, const QPixmap& source, int sx, int sy,
                                       int sw, int sh)
 {
-    const int tw = std::max(powerOfTwo(sw), std::min(powerOfTwo(w), 32));
-    const int th = std::max(powerOfTwo(sh), std::min(powerOfTwo(h), 32));
+    const int tw = tileWidth(sw, w);
+    const int th = tileWidth(sh, h);
     const QString key = tileKey(source, piece, tw, th);
     QPixmap tile;
     if (QPixmapCache::find(key, &tile))
         return tile;
     tile = QPixmap(tw, th);
-    // Transparent where the source is, and where nothing is copied (an empty source rectangle).
-    tile.fill(Qt::transparent);
+    // Without alpha when the source has none, so that drawing it is a copy rather than a blend;
+    // else transparent where nothing is copied (an empty source rectangle).
+    tile.fill(source.hasAlphaChannel() ? QColor(Qt::transparent) : QColor(Qt::black));
     if (sw > 0 && sh > 0) {
         QPainter painter(&tile);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -122,9 +154,9 @@ void KyDrawExtendedPixmap::drawPixmap(QPainter* painter, const QRect& rect, cons
         painter->drawPixmap(x1 + rw - cw, y1, pixmap, pw - cw, 0, cw, ch);
         painter->drawPixmap(x1 + rw - cw, y1 + rh - ch, pixmap, pw - cw, ph - ch, cw, ch);
     }
-    kyDrawRepeated(painter, "Left", x1, y1 + ch, cw, rh - 2 * ch, pixmap, 0, ch, cw, mh);
-    kyDrawRepeated(painter, "Right", x1 + rw - cw, y1 + ch, cw, rh - 2 * ch, pixmap, pw - cw, ch, cw, mh);
-    kyDrawRepeated(painter, "Top", x1 + cw, y1, rw - 2 * cw, ch, pixmap, cw, 0, mw, ch);
-    kyDrawRepeated(painter, "Bottom", x1 + cw, y1 + rh - ch, rw - 2 * cw, ch, pixmap, cw, ph - ch, mw, ch);
-    kyDrawRepeated(painter, "Center", x1 + cw, y1 + ch, rw - 2 * cw, rh - 2 * ch, pixmap, cw, ch, mw, mh);
+    kyDrawRepeated(painter, d->last[0], "Left", x1, y1 + ch, cw, rh - 2 * ch, pixmap, 0, ch, cw, mh);
+    kyDrawRepeated(painter, d->last[1], "Right", x1 + rw - cw, y1 + ch, cw, rh - 2 * ch, pixmap, pw - cw, ch, cw, mh);
+    kyDrawRepeated(painter, d->last[2], "Top", x1 + cw, y1, rw - 2 * cw, ch, pixmap, cw, 0, mw, ch);
+    kyDrawRepeated(painter, d->last[3], "Bottom", x1 + cw, y1 + rh - ch, rw - 2 * cw, ch, pixmap, cw, ph - ch, mw, ch);
+    kyDrawRepeated(painter, d->last[4], "Center", x1 + cw, y1 + ch, rw - 2 * cw, rh - 2 * ch, pixmap, cw, ch, mw, mh);
 }

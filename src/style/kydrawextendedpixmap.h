@@ -33,6 +33,9 @@ public:
     static QString tileKey(const QPixmap& source, const QString& piece, int tileWidth, int tileHeight);
     // The smallest power of two not below n; 1 for n of 1 or less.
     static int powerOfTwo(int n);
+    // The width (or height) of the tile that repeats a source of that width over an area of that
+    // width: a power of two, no smaller than the source and at least 32 where the area is.
+    static int tileWidth(int source, int area);
 
 private:
     struct Private;
