@@ -393,18 +393,26 @@ public:
         ContentCategory = 0xF000000C,
     };
 
-    // The node-kind icons for their custom numbers; everything else from the base style.
+    // With a definition, its pictures of the pixmap chosen by the option's state (those of the
+    // toolkit that have a row, and the style's own it gives pictures for). The style's own the
+    // definition leaves empty, and all of them without one, are the built-in pictures (the node
+    // kinds, the transport icons and the marks of the item lists); everything else from the base
+    // style.
     QPixmap standardPixmap(StandardPixmap standardPixmap, const QStyleOption* option,
                            const QWidget* widget = nullptr) const override;
     // The custom metrics, counted from PM_CustomBase, come from the style's table. A size (a
     // height, width, thickness, extent, cap, button or grip) that the table leaves at 0 falls
     // back to the toolkit's nearest metric, so no widget part is ever zero-sized; borders,
-    // overlaps, margins, offsets, spacings and indents keep 0, which means none. Everything else
-    // from the base style.
+    // overlaps, margins, offsets, spacings and indents keep 0, which means none. With a
+    // definition, the toolkit's metrics that have a row come from the standard table. Everything
+    // else from the base style.
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
                     const QWidget* widget = nullptr) const override;
-    // Plain drawings of the style's own primitives, controls and complex controls, which honour
-    // the rectangles and flags they are given; everything else from the base style.
+    // With a definition, its draw lists of the toolkit's primitives that have a row (and of the
+    // controls that were primitives once), chosen by the option's state, and of the style's own
+    // primitives it draws. The style's own it leaves empty, and all of them without a definition,
+    // are plain drawings that honour the rectangles and flags they are given; everything else
+    // from the base style.
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,

@@ -17,6 +17,7 @@
 #include "style/kystylepixmap.h"
 #include "style/kystyleprimitive.h"
 #include "style/kystyleprimitivedrawlist.h"
+#include "style/kystyletextstyle.h"
 #include "kymessagecatcher.h"
 
 #include <QtGui/QIcon>
@@ -363,10 +364,17 @@ TEST_F(KyStyleDrawing, ListsAreChosenByTheFlagsTheyRequire)
     EXPECT_TRUE(pixmaps.getPixmap(0).isNull());
     KyStyleIcon icon;
     EXPECT_TRUE(icon.getPixmap(3).isNull());
+    KyStyleTextStyle texts;
+    texts.addTextStyle(0, KyTextStyle{QFont(QStringLiteral("Sans"), 31), Qt::red});
+    EXPECT_FALSE(texts.getTextStyle(1).color.isValid());
     EXPECT_EQ(catcher.warnings(), QStringList({QStringLiteral("Index out of range in KyStylePrimitive::getDrawList()"),
                                                QStringLiteral("Index out of range in KyStyleDrawList::getOperation()"),
                                                QStringLiteral("Index out of range in KyStylePixmap::getPixmap()"),
-                                               QStringLiteral("Index out of range in KyStyleIcon::getPixmap()")}));
+                                               QStringLiteral("Index out of range in KyStyleIcon::getPixmap()"),
+                                               QStringLiteral("Index out of range in KyStyleTextStyle::getTextStyle()")}));
+    unsigned int textFlags = 9;
+    EXPECT_EQ(texts.getTextStyle(0, &textFlags).font.pointSize(), 31);
+    EXPECT_EQ(textFlags, 0u);
     both.clear();
     EXPECT_EQ(both.getNumDrawLists(), 0);
 }
@@ -439,7 +447,18 @@ TEST_F(KyStyleDrawing, AStyleChoosesByTheStateBitsEachKindOfPrimitiveHas)
         option.rect = QRect(0, 0, 6, 6);
         option.state = QStyle::State(c.state);
         style.drawPrimitive(QStyle::PrimitiveElement(c.primitive), &option, &painter);
+        // A rectangle whose right lies left of its left draws nothing.
+        option.rect = QRect(QPoint(4, 0), QPoint(1, 5));
+        style.drawPrimitive(QStyle::PrimitiveElement(c.primitive), &option, &painter);
         painter.end();
         EXPECT_EQ(image.pixel(3, 3), c.colour) << std::hex << c.primitive << " " << c.state;
     }
+    QImage inverted = kyCanvas(6, 6);
+    QPainter painter(&inverted);
+    QStyleOption option;
+    option.rect = QRect(QPoint(4, 0), QPoint(1, 5));
+    option.state = QStyle::State_Enabled;
+    style.drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &painter);
+    painter.end();
+    EXPECT_EQ(kyPainted(inverted), QRect());
 }

@@ -244,6 +244,47 @@ TEST_F(KyStyleObject, OnlyTheEnabledControlUnderTheMouseIsDrawnHovered)
     EXPECT_EQ(tree.indentation(), 13);
 }
 
+TEST_F(KyStyleObject, IconsOfStylePixmapsHoldAPictureForEachModeAndState)
+{
+    // The folder pixmap is red while enabled, green when on, blue else.
+    ASSERT_EQ(KyStyleTest::writeNamedStyle(QStringLiteral("Icons"), R"({"blocks": [
+        {"kind": "pixmap", "index": 0, "layers": [{"png": {"w": 4, "h": 4, "fill": [255, 0, 0, 255]}}]},
+        {"kind": "pixmap", "index": 1, "layers": [{"png": {"w": 4, "h": 4, "fill": [0, 255, 0, 255]}}]},
+        {"kind": "pixmap", "index": 2, "layers": [{"png": {"w": 4, "h": 4, "fill": [0, 0, 255, 255]}}]},
+        {"kind": "stylepixmap", "id": 12, "entries": [[32, 1], [1, 0], [0, 2]]}]})"),
+              QString());
+    auto* style = new KyStyle(QStringLiteral("Icons"), nullptr);
+    ASSERT_EQ(style->getStyleDefinition(), QStringLiteral("Icons"));
+    QApplication::setStyle(style);
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb green = qRgb(0, 255, 0);
+    const QRgb blue = qRgb(0, 0, 255);
+    const struct {
+        QIcon::Mode mode;
+        QIcon::State state;
+        QRgb colour;
+    } cases[] = {
+        {QIcon::Normal, QIcon::Off, red},   {QIcon::Normal, QIcon::On, green},   {QIcon::Disabled, QIcon::Off, blue},
+        {QIcon::Disabled, QIcon::On, green}, {QIcon::Active, QIcon::Off, blue}, {QIcon::Active, QIcon::On, green},
+    };
+    const QIcon set = KyStyle::iconSet(QStyle::StandardPixmap(KyStyle::LibraryFolderPixmap));
+    const QIcon standard = style->standardIcon(QStyle::StandardPixmap(KyStyle::LibraryFolderPixmap));
+    for (const auto& c : cases) {
+        EXPECT_EQ(set.pixmap(QSize(4, 4), c.mode, c.state).toImage().pixel(1, 1) & 0xffffff, c.colour & 0xffffff)
+            << c.mode << c.state;
+        EXPECT_EQ(standard.pixmap(QSize(4, 4), c.mode, c.state).toImage().pixel(1, 1) & 0xffffff, c.colour & 0xffffff)
+            << c.mode << c.state;
+    }
+    // A pixmap tinted with a role of the style's colours: the red component times the role's.
+    QPixmap mask(2, 2);
+    mask.fill(QColor(255, 255, 255));
+    KyStyle::adjustHSV(mask, QPalette::Dark);
+    EXPECT_EQ(mask.toImage().pixel(0, 0), qRgb(97, 97, 97));
+    std::unique_ptr<QPixmap> made(KyStyle::adjustHSV(QImage(1, 1, QImage::Format_RGB32), Qt::red, Qt::black, false));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->size(), QSize(1, 1));
+}
+
 TEST_F(KyStyleObject, TheViewportHolderGetsTheDarkBackground)
 {
     ASSERT_EQ(KyStyleTest::writeNamedStyle(QStringLiteral("Plain"), R"({"blocks": []})"), QString());
