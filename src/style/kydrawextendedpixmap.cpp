@@ -19,14 +19,37 @@ struct KyLastTile
 
 namespace {
 
+// What the painter can show, in its logical coordinates, somewhat generously: its clip, and its
+// device mapped back through its transformation. Null when nothing can be shown.
+QRect kyVisibleArea(const QPainter* painter)
+{
+    const QPaintDevice* device = painter->device();
+    if (!device)
+        return QRect();
+    bool invertible = false;
+    const QTransform back = painter->combinedTransform().inverted(&invertible);
+    if (!invertible)
+        return QRect();
+    // Device pixels of a widget are its size times the pixel ratio, an image's its size: the
+    // product covers both.
+    const qreal ratio = std::max<qreal>(1.0, device->devicePixelRatio());
+    QRect visible = back.mapRect(QRectF(0, 0, device->width() * ratio, device->height() * ratio)).toAlignedRect();
+    if (painter->hasClipping())
+        visible &= painter->clipBoundingRect().toAlignedRect();
+    return visible.adjusted(-1, -1, 1, 1);
+}
+
 // A repeated part of the grid: its tile, repeated over the area from the area's corner.
-void kyDrawRepeated(QPainter* painter, KyLastTile& last, const char* piece, int x, int y, int w, int h,
-                    const QPixmap& source, int sx, int sy, int sw, int sh)
+void kyDrawRepeated(QPainter* painter, const QRect& visible, KyLastTile& last, const char* piece, int x, int y, int w,
+                    int h, const QPixmap& source, int sx, int sy, int sw, int sh)
 {
     // A middle wider than the pixmap leaves a grid that does not fit it: only what lies inside the
     // pixmap is repeated.
     const QRect part = QRect(sx, sy, sw, sh) & source.rect();
     if (w <= 0 || h <= 0 || part.isEmpty())
+        return;
+    const QRect shown = QRect(x, y, w, h) & visible;
+    if (shown.isEmpty())
         return;
     const int width = KyDrawExtendedPixmap::tileWidth(part.width(), w);
     const int height = KyDrawExtendedPixmap::tileWidth(part.height(), h);
@@ -39,10 +62,16 @@ void kyDrawRepeated(QPainter* painter, KyLastTile& last, const char* piece, int 
     const QPixmap& tile = last.tile;
     // The tile copied whole across the area, the last row and column cut to fit: plain copies cost
     // less than the toolkit's tiled fill, which also hands a fill of many rows to its thread pool.
+    // Only the tiles the painter can show are copied, on the grid that starts at the area's corner,
+    // so an area far larger than the device (margins of a definition) costs no more than the device.
     const int tw = tile.width();
     const int th = tile.height();
-    for (int ty = 0; ty < h; ty += th)
-        for (int tx = 0; tx < w; tx += tw)
+    const int firstX = (shown.left() - x) / tw * tw;
+    const int firstY = (shown.top() - y) / th * th;
+    const int endX = shown.right() - x + 1;
+    const int endY = shown.bottom() - y + 1;
+    for (int ty = firstY; ty < endY; ty += th)
+        for (int tx = firstX; tx < endX; tx += tw)
             painter->drawPixmap(x + tx, y + ty, tile, 0, 0, std::min(tw, w - tx), std::min(th, h - ty));
 }
 
@@ -148,15 +177,16 @@ void KyDrawExtendedPixmap::drawPixmap(QPainter* painter, const QRect& rect, cons
     const int y1 = rect.top();
     const int rw = rect.width();
     const int rh = rect.height();
+    const QRect visible = kyVisibleArea(painter);
     if (cw > 0 && ch > 0) {
         painter->drawPixmap(x1, y1, pixmap, 0, 0, cw, ch);
         painter->drawPixmap(x1, y1 + rh - ch, pixmap, 0, ph - ch, cw, ch);
         painter->drawPixmap(x1 + rw - cw, y1, pixmap, pw - cw, 0, cw, ch);
         painter->drawPixmap(x1 + rw - cw, y1 + rh - ch, pixmap, pw - cw, ph - ch, cw, ch);
     }
-    kyDrawRepeated(painter, d->last[0], "Left", x1, y1 + ch, cw, rh - 2 * ch, pixmap, 0, ch, cw, mh);
-    kyDrawRepeated(painter, d->last[1], "Right", x1 + rw - cw, y1 + ch, cw, rh - 2 * ch, pixmap, pw - cw, ch, cw, mh);
-    kyDrawRepeated(painter, d->last[2], "Top", x1 + cw, y1, rw - 2 * cw, ch, pixmap, cw, 0, mw, ch);
-    kyDrawRepeated(painter, d->last[3], "Bottom", x1 + cw, y1 + rh - ch, rw - 2 * cw, ch, pixmap, cw, ph - ch, mw, ch);
-    kyDrawRepeated(painter, d->last[4], "Center", x1 + cw, y1 + ch, rw - 2 * cw, rh - 2 * ch, pixmap, cw, ch, mw, mh);
+    kyDrawRepeated(painter, visible, d->last[0], "Left", x1, y1 + ch, cw, rh - 2 * ch, pixmap, 0, ch, cw, mh);
+    kyDrawRepeated(painter, visible, d->last[1], "Right", x1 + rw - cw, y1 + ch, cw, rh - 2 * ch, pixmap, pw - cw, ch, cw, mh);
+    kyDrawRepeated(painter, visible, d->last[2], "Top", x1 + cw, y1, rw - 2 * cw, ch, pixmap, cw, 0, mw, ch);
+    kyDrawRepeated(painter, visible, d->last[3], "Bottom", x1 + cw, y1 + rh - ch, rw - 2 * cw, ch, pixmap, cw, ph - ch, mw, ch);
+    kyDrawRepeated(painter, visible, d->last[4], "Center", x1 + cw, y1 + ch, rw - 2 * cw, rh - 2 * ch, pixmap, cw, ch, mw, mh);
 }

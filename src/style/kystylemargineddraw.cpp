@@ -2,6 +2,22 @@
 
 #include <QtCore/QRect>
 
+#include <algorithm>
+
+namespace {
+
+// Margins come from definition files as any 32-bit number. The corners they give are kept within
+// a range far beyond any screen, so that sums cannot overflow and no area grows past what a
+// painter could show.
+constexpr qint64 kyCornerLimit = qint64(1) << 24;
+
+int kyCorner(int coordinate, qint64 shift)
+{
+    return int(std::clamp(qint64(coordinate) + shift, -kyCornerLimit, kyCornerLimit));
+}
+
+} // namespace
+
 struct KyStyleMarginedDraw::Private
 {
     int left = 0;
@@ -18,8 +34,8 @@ void KyStyleMarginedDraw::draw(QPainter* painter, const QRect& rect, const QPale
 {
     // Corners of the toolkit's inclusive rectangle, moved by the margins.
     drawInRect(painter,
-               QRect(QPoint(rect.left() + d->left, rect.top() + d->top),
-                     QPoint(rect.right() - d->right, rect.bottom() - d->bottom)),
+               QRect(QPoint(kyCorner(rect.left(), d->left), kyCorner(rect.top(), d->top)),
+                     QPoint(kyCorner(rect.right(), -qint64(d->right)), kyCorner(rect.bottom(), -qint64(d->bottom)))),
                colors);
 }
 

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -116,6 +117,12 @@ TEST_F(KyStyleDrawing, OperationsPaintWhereTheirRulesPlaceThem)
              return std::unique_ptr<KyStyleDraw>(std::move(border));
          },
          QRect(QPoint(1, 1), QPoint(8, 6))},
+        // Margins are any 32-bit number: the corners stay within reach, the sums never overflow.
+        {"fill with the smallest margins", {12, 12}, QRect(QPoint(0, 0), QPoint(9, 9)),
+         [] { return kyFill(kyRed, std::numeric_limits<int>::min()); }, QRect(0, 0, 12, 12)},
+        // Corners that cross each other fill between them, as the toolkit fills such a rectangle.
+        {"fill with the largest margins", {12, 12}, QRect(QPoint(0, 0), QPoint(9, 9)),
+         [] { return kyFill(kyRed, std::numeric_limits<int>::max()); }, QRect(0, 0, 12, 12)},
         {"vertical line of width 0", {12, 12}, QRect(0, 0, 10, 10),
          [] {
              auto line = std::make_unique<KyDrawVLine>();
@@ -271,6 +278,60 @@ TEST_F(KyStyleDrawing, ANinePartPixmapKeepsItsCornersAndRepeatsItsMiddle)
     smallPainter.end();
     EXPECT_EQ(kyCount(small, colours[1][1]), 0);
     EXPECT_EQ(kyPainted(small), QRect(0, 0, 6, 6));
+}
+
+TEST_F(KyStyleDrawing, ANinePartPixmapFarLargerThanTheDeviceDrawsWhatTheDeviceShows)
+{
+    // A middle of 3 x 3 distinct colours: the repeated centre shows where its tiles start.
+    const auto middle = [](int column, int row) { return qRgb(10 + column * 20, 10 + row * 20, 77); };
+    QImage source(9, 9, QImage::Format_RGB32);
+    source.fill(qRgb(1, 1, 1));
+    for (int y = 3; y < 6; ++y)
+        for (int x = 3; x < 6; ++x)
+            source.setPixel(x, y, middle(x, y));
+    KyDrawExtendedPixmap nine;
+    nine.setPixmap(QPixmap::fromImage(source));
+    nine.setMiddleWidth(3);
+    nine.setMiddleHeight(3);
+    // The centre's tiles are 32 x 32, repeating the middle from the centre's corner.
+    const auto expected = [&middle](int x, int y, int left, int top) {
+        return middle(3 + (x - left) % 32 % 3, 3 + (y - top) % 32 % 3);
+    };
+    const int far = std::numeric_limits<int>::min();
+    const struct {
+        const char* name;
+        int margin;
+        QRect rect;
+        QPoint shift;
+        QRect clip; // null: none
+    } cases[] = {
+        {"an area a little past the device", 0, QRect(-61, -45, 200, 150), {}, {}},
+        {"an area of the farthest margins", far, QRect(0, 0, 40, 30), {}, {}},
+        {"a moved painter with a clip", far, QRect(0, 0, 40, 30), {5, 7}, QRect(-2, -3, 20, 11)},
+    };
+    for (const auto& c : cases) {
+        nine.setMargins(c.margin, c.margin, c.margin, c.margin);
+        QImage image = kyCanvas(40, 30);
+        QPainter painter(&image);
+        painter.translate(c.shift);
+        if (!c.clip.isNull())
+            painter.setClipRect(c.clip);
+        nine.draw(&painter, c.rect, QPalette());
+        painter.end();
+        // The corner of the centre: the rectangle's, moved by the margins (held at 2^24) and the
+        // corner pixels.
+        const int left = (c.margin == far ? -(1 << 24) : c.rect.left()) + 3;
+        const int top = (c.margin == far ? -(1 << 24) : c.rect.top()) + 3;
+        int wrong = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QPoint logical = QPoint(x, y) - c.shift;
+                const bool shown = c.clip.isNull() || c.clip.contains(logical);
+                const QRgb want = shown ? expected(logical.x(), logical.y(), left, top) : kyClear;
+                wrong += image.pixel(x, y) != want;
+            }
+        EXPECT_EQ(wrong, 0) << c.name;
+    }
 }
 
 TEST_F(KyStyleDrawing, TilesArePowersOfTwoSharedThroughThePixmapCache)
