@@ -120,6 +120,31 @@ TEST_F(KyStyleObject, MetricsHintsAndSizesAnswerTheStylesTables)
     QStyleOptionTab tab;
     EXPECT_EQ(style.sizeFromContents(QStyle::CT_TabBarTab, &tab, QSize(31, 17)), QSize(51, 19));
 
+    // Every menu keeps the column of check marks: an item of a menu without checkable items is
+    // sized and drawn as the base style does one of a menu with them.
+    QStyleOptionMenuItem item;
+    item.menuItemType = QStyleOptionMenuItem::Normal;
+    item.checkType = QStyleOptionMenuItem::NotCheckable;
+    item.text = QStringLiteral("Open");
+    item.rect = QRect(0, 0, 120, 22);
+    item.state = QStyle::State_Enabled;
+    item.palette = fusion->standardPalette();
+    item.menuHasCheckableItems = false;
+    QStyleOptionMenuItem checkable = item;
+    checkable.menuHasCheckableItems = true;
+    const QSize checkItem = fusion->sizeFromContents(QStyle::CT_MenuItem, &checkable, QSize(30, 16));
+    EXPECT_EQ(style.sizeFromContents(QStyle::CT_MenuItem, &item, QSize(30, 16)), checkItem);
+    const auto drawnItem = [](const QStyle& by, const QStyleOptionMenuItem& option) {
+        QImage image(120, 22, QImage::Format_ARGB32);
+        image.fill(0);
+        QPainter painter(&image);
+        by.drawControl(QStyle::CE_MenuItem, &option, &painter);
+        return image;
+    };
+    const QImage checkDrawn = drawnItem(*fusion, checkable);
+    EXPECT_GT(kyColours(checkDrawn), 1);
+    EXPECT_EQ(drawnItem(style, item), checkDrawn);
+
     QProgressBar bar;
     bar.resize(100, 20);
     QStyleOptionProgressBar progress;
