@@ -173,3 +173,8 @@ KyAppWritesFail::~KyAppWritesFail()
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, m_oldHandler);
 }
+
+QByteArray KyAppTest::minimalStyleDefinition()
+{
+    return QByteArray("KYSD\x00\x00\x00\x04\x01\x05\x00\x00", 12);
+}

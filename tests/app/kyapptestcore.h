@@ -97,4 +97,6 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000);
 void writeSettings(const QStringList& entries);
 // Reads the settings file back with python3's configparser: "section/key=value" lines, sorted.
 QStringList readSettingsWithPython();
+// The least compiled style definition, which loads: the outer block "KYSD" and the version.
+QByteArray minimalStyleDefinition();
 } // namespace KyAppTest
