@@ -9,9 +9,16 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 
 class KyMainWindow;
 class QWidget;
+
+// Texts in the failures of the cases read as text.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 // Scripts that build interfaces, run through the engine of a core without the main window on the
 // offscreen platform; the message service answers unless a case drives the real window. The
