@@ -2,6 +2,7 @@
 
 #include "base/kyquat.h"
 #include "base/kyundostack.h"
+#include "base/kyundostackhold.h"
 #include "elements/kyheadlight.h"
 #include "elements/kyscene.h"
 #include "opengl/kydrawstyle.h"
@@ -130,6 +131,17 @@ void KyCamera::setCameraType(CameraType type)
 bool KyCamera::isViewCamera() const
 {
     return d->viewCamera;
+}
+
+void KyCamera::changeAsStep(const QString& caption, const std::function<void()>& change)
+{
+    if (isViewCamera()) {
+        change();
+        return;
+    }
+    KyUndoStackHold hold;
+    change();
+    hold.accept(caption);
 }
 
 unsigned int KyCamera::setLabel(const QString& label)

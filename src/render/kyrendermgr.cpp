@@ -411,6 +411,9 @@ bool KyRenderMgr::render(KyRenderOptions* opt)
         else if (view->isHardwareRenderable())
             result = view->hardwareRender(handler.get());
     }
+    // A render whose file could not be written gave the user nothing: it did not succeed.
+    if (handler->hasSaveFailed())
+        result = false;
     handler.reset();
 
     const qint64 ms = d->clock ? d->clock() - started : timer.elapsed();

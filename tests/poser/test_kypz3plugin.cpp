@@ -3,10 +3,17 @@
 #include "base/kyapp.h"
 #include "base/kyclassfactory.h"
 #include "base/kyplugin.h"
+#include "base/kyerrorcodes.h"
+#include "base/kymessageservice.h"
+#include "base/kyundostack.h"
+#include "base/kyundostackhold.h"
+#include "elements/kybasiccamera.h"
 #include "elements/kybone.h"
+#include "elements/kydistantlight.h"
 #include "elements/kyobject.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
+#include "general/kyscriptengine.h"
 #include "fileio/kyimporter.h"
 #include "fileio/kyimportmgr.h"
 #include "general/kyscript.h"
@@ -26,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -201,4 +209,87 @@ JSON.stringify({read: read, before: [before.x, before.y, before.z], after: [afte
     }
     EXPECT_EQ(seen.value(QStringLiteral("preset")).toString(), QStringLiteral("Cirrane (1 unit = 8ft)"));
     EXPECT_NEAR(seen.value(QStringLiteral("scale")).toDouble(), 243.84, 1e-4);
+}
+
+TEST(KyPz3Plugin, AnImportThatIsRefusedOrFailsChangesNothing)
+{
+    kyPz3InstallPlugin();
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    // What is there: lights and cameras that a scene file would replace, a node, an undo step.
+    for (const char* name : {"Key", "Fill"}) {
+        auto* light = new KyDistantLight;
+        light->setObjectName(QString::fromLatin1(name));
+        kyScene->addNode(light);
+    }
+    auto* camera = new KyBasicCamera;
+    camera->setObjectName(QStringLiteral("Cam"));
+    kyScene->addNode(camera);
+    auto* box = new KyNode;
+    box->setObjectName(QStringLiteral("Box"));
+    kyScene->addNode(box);
+    {
+        KyUndoStackHold hold;
+        kyScene->setTime(320);
+        hold.accept(QStringLiteral("Set Time"));
+    }
+    QByteArray noise;
+    quint32 x = 4711;
+    for (int i = 0; i < 4096; ++i) {
+        x = x * 1103515245u + 12345u;
+        noise.append(char(x >> 24));
+    }
+    struct Case
+    {
+        const char* name;
+        QByteArray text;
+        unsigned int result;
+        // How the box of the failure begins, after the file's path where it names it.
+        const char* box;
+    } const cases[] = {
+        {"garbage.pz3", noise, KY_FILE_FORMAT_INVALID, "The file %1 is not a Poser file: line "},
+        {"stub.pz3", "{", KY_FILE_FORMAT_INVALID,
+         "The file %1 is not a Poser file: it ends before its first actor, figure or prop"},
+        {"garbage.cr2", noise, KY_FILE_FORMAT_INVALID, "The file %1 is not a Poser file: line "},
+        // Read in part, then stopped: what it added goes, and the lights and cameras come back.
+        {"late.pz3", "light Sun\n{\n}\ncamera NEW_CAM\n{\n}\nprop early\n{\n}\nfigureResFile :Runtime:Geometries:gone.obj\n",
+         KY_OPERATION_FAILED, "Error loading figureResFile on line 10 in %1"},
+    };
+    QJSEngine* engine = kyScriptEngine->getInterpreter();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = KyTestHome::path() + QLatin1Char('/') + QString::fromLatin1(c.name);
+        ASSERT_TRUE(KyTestHome::writeFile(path, c.text));
+        QList<KyNode*> before;
+        for (int i = 0; i < kyScene->getNumNodes(); ++i)
+            before.append(kyScene->getNode(i));
+        const int steps = kyUndoStack->getNumUndoItems();
+        KyMessageService::clearRequests();
+        engine->globalObject().setProperty(QStringLiteral("importPath"), path);
+        const QJSValue result = engine->evaluate(QStringLiteral("App.getImportMgr().readFile(importPath)"));
+        ASSERT_FALSE(result.isError()) << result.toString().toStdString();
+        EXPECT_EQ(result.toUInt(), c.result);
+        QList<KyNode*> after;
+        for (int i = 0; i < kyScene->getNumNodes(); ++i)
+            after.append(kyScene->getNode(i));
+        // Lights and cameras given back rejoin the list at its end, as an undone deletion does.
+        std::sort(before.begin(), before.end());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, before) << "no node removed or added";
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), steps);
+        EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Set Time"));
+        // One box, naming the file and what is wrong.
+        QStringList boxes;
+        for (const KyMessageService::Request& request : KyMessageService::requests()) {
+            if (request.kind == KyMessageService::MessageBox)
+                boxes.append(request.text);
+        }
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(boxes.first().startsWith(QString::fromLatin1(c.box).arg(path))) << boxes.first().toStdString();
+        core->flushLogBuffer();
+        const QStringList log = KyAppTest::logLines();
+        EXPECT_FALSE(log.contains(QStringLiteral("Imported: ") + QString::fromLatin1(c.name)));
+        EXPECT_TRUE(log.contains(QStringLiteral("Failed to import: ") + path));
+    }
+    engine->globalObject().deleteProperty(QStringLiteral("importPath"));
 }
