@@ -12,6 +12,7 @@
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
@@ -314,5 +315,44 @@ TEST(KyScriptFileDialog, TheFilterTextBecomesNamedFiltersOfTheMainWindowsDialog)
                   QStringLiteral("true"));
         ASSERT_EQ(KyMessageService::requests().size(), 1);
         EXPECT_EQ(KyMessageService::requests().first().caption, QStringLiteral("Pick a folder"));
+    });
+}
+
+TEST(KyScriptFileDialog, TheUserSeesTheNamedFiltersAndACancelledDialogGivesANullString)
+{
+    kyScriptWithMainWindow([](KyMainWindow* window) {
+        KyMessageService::setInteractive(true);
+        struct Case
+        {
+            const char* call;
+            QStringList filters;
+            const char* selected;
+        };
+        const Case cases[] = {
+            {"FileDialog.doFileDialog(true, 'Open', '', 'Images (*.png *.jpg)')",
+             {QStringLiteral("Images (*.png *.jpg)"), QStringLiteral("All Files (*)")}, "Images (*.png *.jpg)"},
+            {"FileDialog.doFileDialog(false, 'Save', '', 'Images (*.png *.jpg)')", {QStringLiteral("Images (*.png *.jpg)")},
+             "Images (*.png *.jpg)"},
+        };
+        for (const Case& c : cases) {
+            QStringList shown;
+            QString selected;
+            QWidget* parent = nullptr;
+            KyAppTest::whenModal([&](QWidget* modal) {
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                ASSERT_NE(dialog, nullptr);
+                shown = dialog->nameFilters();
+                selected = dialog->selectedNameFilter();
+                parent = dialog->parentWidget();
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            });
+            EXPECT_EQ(KyScriptUiTest::text(QStringLiteral("var f = %1; return f === '' && f.length === 0;").arg(QLatin1String(c.call))),
+                      QStringLiteral("true"))
+                << c.call;
+            EXPECT_EQ(shown, c.filters) << c.call;
+            EXPECT_EQ(selected, QLatin1String(c.selected)) << c.call;
+            EXPECT_EQ(parent, window) << c.call;
+        }
+        KyMessageService::setInteractive(false);
     });
 }
