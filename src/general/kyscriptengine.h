@@ -60,7 +60,8 @@ public:
     // A fresh interpreter prepared as the project's, with App, MainWindow, Scene and UndoStack.
     QJSEngine* getTransientInterpreter();
     // Installs the built-ins, the file, folder, archive and process classes, the XML nodes, the
-    // constructors of the registered classes and Geometry.
+    // interface's constructors and static objects (Geometry among them), then the constructors of
+    // the registered classes.
     void addFactories(QJSEngine* interpreter);
 
     // Reports a script error as the warning "message on line N".
