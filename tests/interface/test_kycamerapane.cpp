@@ -369,8 +369,8 @@ TEST(KyMouseButton, PressReleaseAndClickSignalsNameTheButton)
                                 Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(button, &release);
             QStringList expected{QStringLiteral("pressed"), QStringLiteral("pressed %1").arg(int(which))};
-            if (button->isDragMode())
-                expected << QStringLiteral("dragged 5 -7");
+            // Outside drag mode a move reports no offset.
+            expected << QLatin1String(button->isDragMode() ? "dragged 5 -7" : "dragged 0 0");
             expected << QStringLiteral("released")
                      << QLatin1String(which == Qt::LeftButton ? "clicked" : "rightClicked");
             EXPECT_EQ(seen, expected) << button->objectName().toStdString() << " " << int(which);
