@@ -5,6 +5,8 @@
 #include <QtCore/QString>
 #include <QtQml/QJSEngine>
 
+#include <new>
+
 KyViewTool::KyViewTool(QObject* parent)
     : KyBase(parent)
 {
@@ -41,8 +43,7 @@ void KyViewTool::mouseOver(Ky3DViewport*, QMouseEvent*) {}
 void KyViewTool::mouseLeave(Ky3DViewport*, QEvent*) {}
 void KyViewTool::keyPress(Ky3DViewport*, QKeyEvent*) {}
 void KyViewTool::keyRelease(Ky3DViewport*, QKeyEvent*) {}
-void KyViewTool::contextMenu(Ky3DViewport*, QMenu*, const QPoint&) {}
-void KyViewTool::draw(const KyDrawStyle&, Ky3DViewport*) const {}
+void KyViewTool::contextMenu(Ky3DViewport*, KyMenu*, const QPoint&) {}
 
 QString KyViewTool::whatsThisText() const
 {
@@ -66,7 +67,9 @@ void KyViewTool::added(KyViewportMgr*) {}
 KyActionMenu* KyViewTool::getOptionsMenu()
 {
     if (!m_optionsMenu) {
-        m_optionsMenu = new KyActionMenu;
+        m_optionsMenu = new (std::nothrow) KyActionMenu;
+        if (!m_optionsMenu)
+            throw QStringLiteral("Out of Memory");
         // The tool owns it, also when a script holds it.
         QJSEngine::setObjectOwnership(m_optionsMenu, QJSEngine::CppOwnership);
         buildOptionsMenu(m_optionsMenu);
