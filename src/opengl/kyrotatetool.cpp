@@ -83,8 +83,8 @@ void KyRotateTool::drawViewCircles(KyNode* node, KyCamera* camera, float radius,
         return;
     const KyVec3 towards = node->getWSPos() - camera->getWSPos();
     gl->glPushMatrix();
-    // Circles about Z face the camera.
-    kyRotateGLBy(gl, towards.getRotationTo(KyVec3(0, 0, 1)));
+    // Circles about Z face the camera: their axis turned onto the line of sight.
+    kyRotateGLBy(gl, KyVec3(0, 0, 1).getRotationTo(towards));
     gl->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     KyGLUtility::drawCircle(kySegments, radius, 2, true, 0.1f * radius);
     gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
