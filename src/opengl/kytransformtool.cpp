@@ -119,6 +119,12 @@ struct KyTransformTool::Private
     float distanceScale = 0.0f;
     KyMatrix3 parentScale;
     mutable bool hitFound = true;
+    // The view's matrices and viewport at the press: every move of the drag looks through them,
+    // without asking the context again.
+    bool dragView = false;
+    double dragModelview[16] = {};
+    double dragProjection[16] = {};
+    int dragViewport[4] = {};
 
     // Ends a drag without keeping what it did: the node's edit and the undo step are undone.
     void cancelDrag()
@@ -128,6 +134,25 @@ struct KyTransformTool::Private
         hold.reset();
         node = nullptr;
         view = nullptr;
+        dragView = false;
+    }
+
+    // The pointer's ray at view pixel (x, y): through the press's matrices during a drag.
+    bool ray(int x, int y, KyLine3& line) const
+    {
+        Ky3DViewport* v = view;
+        if (!v)
+            return false;
+        const qreal ratio = v->devicePixelRatioF();
+        const int px = int(x * ratio), py = int(y * ratio);
+        if (dragView) {
+            line = KyGLUtility::pixelToRay(px, py, dragModelview, dragProjection, dragViewport);
+            return true;
+        }
+        if (!v->makeCurrent() || !v->setUpCameraGL())
+            return false;
+        line = KyGLUtility::pixelToRay(px, py);
+        return true;
     }
 };
 
@@ -290,11 +315,12 @@ bool KyTransformTool::mousePress(Ky3DViewport* view, QMouseEvent* event)
     t->pressX = at.x();
     t->pressY = at.y();
 
+    t->dragView = view->makeCurrent() && view->setUpCameraGL()
+                  && KyGLUtility::readView(t->dragModelview, t->dragProjection, t->dragViewport);
     if (id >= RotateX && id <= RotateView) {
         t->pressHit = t->pivot;
-        if (view->makeCurrent() && view->setUpCameraGL()) {
-            const qreal ratio = view->devicePixelRatioF();
-            const KyLine3 ray = KyGLUtility::pixelToRay(int(at.x() * ratio), int(at.y() * ratio));
+        KyLine3 ray;
+        if (t->ray(at.x(), at.y(), ray)) {
             const KyVec3& normal = id == RotateView ? t->viewDirection : t->ringNormals[id - RotateX];
             KyVec3 onRay;
             KyCircle3(t->pivot, normal, 20.0f).minDistToLine(ray, onRay, t->pressHit);
@@ -313,12 +339,8 @@ KyVec3 KyTransformTool::getHitPoint(int x, int y, float& f1, float& f2) const
 {
     t->hitFound = false;
     KyLine3 ray;
-    if (Ky3DViewport* view = t->view) {
-        if (!view->makeCurrent() || !view->setUpCameraGL())
-            return KyVec3();
-        const qreal ratio = view->devicePixelRatioF();
-        ray = KyGLUtility::pixelToRay(int(x * ratio), int(y * ratio));
-    }
+    if (t->view && !t->ray(x, y, ray))
+        return KyVec3();
     const KyVec3& P = t->pivot;
     // The parameter of the ray's nearest point on the line from a to b.
     const auto alongLine = [&ray](const KyVec3& a, const KyVec3& b, float& f) {
@@ -514,6 +536,7 @@ void KyTransformTool::mouseRelease(Ky3DViewport*, QMouseEvent*)
     if (t->handle == NoHandle && !t->node)
         return;
     t->view = nullptr;
+    t->dragView = false;
     if (t->node)
         t->node->finishEdit();
     if (t->hold) {
