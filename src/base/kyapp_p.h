@@ -74,6 +74,8 @@ struct KyApp::Private
     bool loopFailed = false;
     // quit() was asked before the event loop ran.
     bool quitRequested = false;
+    // quit() has ended the run: the main window is not painted again.
+    bool quitting = false;
     QString openFileName;
     QString configFolder;
     bool safeOpenGL = false;

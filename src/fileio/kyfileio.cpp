@@ -8,6 +8,7 @@
 #include "fileio/kyfilefilter.h"
 #include "fileio/kyfileiodlg.h"
 #include "fileio/kyfileioframe.h"
+#include "general/kyscriptargument.h"
 #include "interface/kymainwindow.h"
 
 #include <QtCore/QCoreApplication>
@@ -145,6 +146,18 @@ void KyFileIO::saveOptions(const KyFileIOSettings& options) const
         }
     }
     settings->popPath();
+}
+
+void KyFileIO::getDefaultOptions(const QVariant& options) const
+{
+    if (auto* target = KyScriptArgument::object<KyFileIOSettings>(options, this, "KyFileIO::getDefaultOptions"))
+        getDefaultOptions(*target);
+}
+
+bool KyFileIO::getOptions(const QVariant& options, bool useInterface) const
+{
+    auto* target = KyScriptArgument::object<KyFileIOSettings>(options, this, "KyFileIO::getOptions");
+    return target && getOptions(*target, useInterface);
 }
 
 bool KyFileIO::getOptions(KyFileIOSettings& options, bool useInterface) const

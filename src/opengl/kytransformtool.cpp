@@ -38,7 +38,7 @@ constexpr float kyFreePerPixel = 0.01f;
 // Below this the camera stands at the node: a ring drag has no measure and changes nothing.
 constexpr float kyLeastDistance = 1e-6f;
 
-const char* const kyCaptions[] = {
+const char* const kyHandleCaptions[] = {
     nullptr,
     QT_TRANSLATE_NOOP("KyTransformTool", "Rotate on X"),
     QT_TRANSLATE_NOOP("KyTransformTool", "Rotate on Y"),
@@ -185,7 +185,7 @@ QString KyTransformTool::getHandleCaption(int handle)
         if (KyNode* primary = kyScene ? kyScene->getPrimarySelection() : nullptr)
             return kyControl(primary, RX + handle - RotateX)->getLabel();
     }
-    return QCoreApplication::translate("KyTransformTool", kyCaptions[handle]);
+    return QCoreApplication::translate("KyTransformTool", kyHandleCaptions[handle]);
 }
 
 bool KyTransformTool::hitFound() const

@@ -33,7 +33,7 @@ KyQuat kyAbout(double x, double y, double z, float angle)
     return KyQuat(KyVec3(x, y, z), angle);
 }
 
-const char* const kyCaptions[] = {
+const char* const kyMoveCaptions[] = {
     QT_TRANSLATE_NOOP("KyViewAction", "Orbit Camera"), QT_TRANSLATE_NOOP("KyViewAction", "Rotate Camera"),
     QT_TRANSLATE_NOOP("KyViewAction", "Bank Camera"),  QT_TRANSLATE_NOOP("KyViewAction", "Pan Camera"),
     QT_TRANSLATE_NOOP("KyViewAction", "Dolly Camera"), QT_TRANSLATE_NOOP("KyViewAction", "Zoom Camera"),
@@ -109,7 +109,7 @@ KyViewAction::~KyViewAction()
     if (d->camera)
         d->camera->finishEdit();
     if (d->hold)
-        d->hold->accept(QCoreApplication::translate("KyViewAction", kyCaptions[d->type]));
+        d->hold->accept(QCoreApplication::translate("KyViewAction", kyMoveCaptions[d->type]));
 }
 
 bool KyViewAction::isActive() const

@@ -3,7 +3,6 @@
 #include "actions/kyactionmenu.h"
 
 #include <QtCore/QString>
-#include <QtQml/QJSEngine>
 
 #include <new>
 
@@ -70,8 +69,6 @@ KyActionMenu* KyViewTool::getOptionsMenu()
         m_optionsMenu = new (std::nothrow) KyActionMenu;
         if (!m_optionsMenu)
             throw QStringLiteral("Out of Memory");
-        // The tool owns it, also when a script holds it.
-        QJSEngine::setObjectOwnership(m_optionsMenu, QJSEngine::CppOwnership);
         buildOptionsMenu(m_optionsMenu);
     }
     return m_optionsMenu;

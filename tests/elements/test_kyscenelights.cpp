@@ -132,18 +132,42 @@ public:
     }
 };
 
+// Writes down what the render shows, into a list the test keeps: the render settings own their
+// progress.
 class KyRecordingProgress : public KyOpenGLRenderProgress
 {
 public:
-    QStringList messages;
-    int cancelAfter = -1;
+    explicit KyRecordingProgress(QStringList* messages, int cancelAfter = -1)
+        : m_messages(messages), m_cancelAfter(cancelAfter)
+    {
+    }
     void setMessage(const QString& text, bool writeToLog) override
     {
-        messages << text + (writeToLog ? QStringLiteral(" (logged)") : QString());
-        if (cancelAfter >= 0 && messages.size() > cancelAfter)
+        *m_messages << text + (writeToLog ? QStringLiteral(" (logged)") : QString());
+        if (m_cancelAfter >= 0 && m_messages->size() > m_cancelAfter)
             cancel();
     }
+
+private:
+    QStringList* m_messages;
+    int m_cancelAfter;
 };
+
+// The settings of a render of the whole w x h film through camera, with the progress (taken by
+// the settings; null for one of their own), as step of steps.
+std::unique_ptr<KyOpenGLRenderSettings> kyRenderSettings(KyOpenGLRenderProgress* progress, KyCamera* camera, int w,
+                                                         int h, bool backdrop, int step = 0, int steps = 1)
+{
+    auto settings = std::make_unique<KyOpenGLRenderSettings>(progress);
+    settings->setCamera(camera);
+    settings->setWidth(w);
+    settings->setHeight(h);
+    settings->setRect(QRect(0, 0, w, h));
+    settings->setFlag(backdrop);
+    settings->setCurrentStep(step);
+    settings->setNumSteps(steps);
+    return settings;
+}
 
 class KySceneLights : public ::testing::Test
 {
@@ -195,8 +219,7 @@ protected:
     static KyRenderOptions* options() { return kyApp->getRenderMgr()->getRenderOptions(); }
     void render(KyDrawStyle& style, KyOpenGLRenderProgress* progress = nullptr, bool backdrop = false)
     {
-        KyOpenGLRenderSettings settings(progress, camera, W, H, QRect(0, 0, W, H), backdrop);
-        kyScene->renderGL(style, settings);
+        kyScene->renderGL(style, *kyRenderSettings(progress, camera, W, H, backdrop));
         gl->glFinish();
     }
     QRgb pixel(int x, int y) { return target->toImage().pixel(x, y); }
@@ -368,19 +391,20 @@ TEST_F(KySceneRenderGL, OneLightPassALightWithShadowsAndTheBackdropOnlyInTheFirs
     probe->greys = {0.2f};
     options()->setOpenGLPasses(1);
     KyDrawStyle style(KyDrawStyle::SMOOTH_SHADED);
-    KyRecordingProgress progress;
+    QStringList messages;
     ASSERT_TRUE(kyOGL->isShadowingSupported());
-    render(style, &progress, true);
+    render(style, new KyRecordingProgress(&messages), true);
     ASSERT_EQ(probe->seen.size(), 2) << "one pass a light";
     EXPECT_EQ(probe->seen.at(0).lights, QList<int>{0x4000});
     EXPECT_EQ(probe->seen.at(1).lights, QList<int>{0x4000});
     EXPECT_EQ(probe->seen.at(1).clear[3], 0.0f);
-    EXPECT_EQ(progress.messages, (QStringList{QStringLiteral("OpenGL Render 0% complete."),
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("OpenGL Render 0% complete."),
                                                QStringLiteral("OpenGL Render 50% complete.")}));
     // Two light passes add up: the probe twice, the backdrop once.
     EXPECT_NEAR(qRed(pixel(W / 4, H / 2)), 102, 2);
     EXPECT_NEAR(qRed(pixel(3 * W / 4, H / 2)), 60, 2);
-    ASSERT_TRUE(kyApp->flushLogBuffer());
+    // Warnings are written through at once, so the buffer may hold nothing more.
+    kyApp->flushLogBuffer();
     EXPECT_GE(KyAppTest::logLines().filter(QStringLiteral("OGL ShadowMap size: 0 x 0")).size(), 2)
         << "a 96 x 64 frame is too small for a map";
 }
@@ -391,10 +415,9 @@ TEST_F(KySceneRenderGL, TheProgressCountsStepsLightPassesAndJitterPasses)
     kyScene->addNode(new KyDistantLight);
     options()->setOpenGLPasses(2);
     KyDrawStyle style(KyDrawStyle::SMOOTH_SHADED);
-    KyRecordingProgress progress;
-    KyOpenGLRenderSettings settings(&progress, camera, W, H, QRect(0, 0, W, H), false, 1, 2);
-    kyScene->renderGL(style, settings);
-    EXPECT_EQ(progress.messages,
+    QStringList messages;
+    kyScene->renderGL(style, *kyRenderSettings(new KyRecordingProgress(&messages), camera, W, H, false, 1, 2));
+    EXPECT_EQ(messages,
               (QStringList{QStringLiteral("OpenGL Render 50% complete."), QStringLiteral("OpenGL Render 62% complete."),
                            QStringLiteral("OpenGL Render 75% complete."), QStringLiteral("OpenGL Render 87% complete.")}));
 }
@@ -412,14 +435,14 @@ TEST_F(KySceneRenderGL, ThePointLightGetsNoShadowMapAndTheShaderForgetsIts)
     options()->setUseGLSL(true);
     KyTexturedStyle style;
     style.ref();
-    KyOpenGLRenderSettings settings(nullptr, camera, 300, 200, QRect(0, 0, 300, 200), false);
-    kyScene->renderGL(style, settings);
+    kyScene->renderGL(style, *kyRenderSettings(nullptr, camera, 300, 200, false));
     ASSERT_EQ(probe->seen.size(), 2);
     EXPECT_EQ(probe->seen.at(0).shadowUnit, 2);
     EXPECT_EQ(probe->seen.at(0).shadowSize, 128);
     EXPECT_EQ(probe->seen.at(1).shadowUnit, -1);
     EXPECT_EQ(probe->seen.at(1).shadowSize, 0);
-    ASSERT_TRUE(kyApp->flushLogBuffer());
+    // Warnings are written through at once, so the buffer may hold nothing more.
+    kyApp->flushLogBuffer();
     const QStringList lines = KyAppTest::logLines();
     EXPECT_EQ(lines.filter(QStringLiteral("OGL ShadowMap size: 128 x 128")).size(), 1);
     // The point light is turned away before any map is drawn or logged.
@@ -464,7 +487,8 @@ TEST_F(KySceneRenderGL, ShadersThatDoNotBuildAreLoggedAndTheRenderGoesOn)
     style.ref();
     render(style);
     EXPECT_EQ(probe->seen.size(), 1);
-    ASSERT_TRUE(kyApp->flushLogBuffer());
+    // Warnings are written through at once, so the buffer may hold nothing more.
+    kyApp->flushLogBuffer();
     EXPECT_EQ(KyAppTest::logLines()
                   .filter(QStringLiteral("Compile failed on OpenGL Default Material Shaders, rendering without GLSL."))
                   .size(),
@@ -479,9 +503,8 @@ TEST_F(KySceneRenderGL, ACancelledRenderStillUnsetsTheLightsAndRestoresTheClearC
     options()->setOpenGLPasses(4);
     gl->glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
     KyDrawStyle style(KyDrawStyle::SMOOTH_SHADED);
-    KyRecordingProgress progress;
-    progress.cancelAfter = 1;
-    render(style, &progress);
+    QStringList messages;
+    render(style, new KyRecordingProgress(&messages, 1));
     EXPECT_LT(probe->seen.size(), 8);
     for (int e = 0x4000; e < 0x4008; ++e)
         EXPECT_FALSE(gl->glIsEnabled(GLenum(e))) << std::hex << e;
@@ -517,13 +540,12 @@ TEST(KySceneRenderSafe, AllLightsAreSetAtOnceForASingleLightPass)
     kyScene->addNode(new KyPointLight);
     kyApp->getRenderMgr()->getRenderOptions()->setOpenGLPasses(2);
     KyDrawStyle style(KyDrawStyle::SMOOTH_SHADED);
-    KyRecordingProgress progress;
-    KyOpenGLRenderSettings settings(&progress, camera, 32, 32, QRect(0, 0, 32, 32), false);
-    kyScene->renderGL(style, settings);
+    QStringList messages;
+    kyScene->renderGL(style, *kyRenderSettings(new KyRecordingProgress(&messages), camera, 32, 32, false));
     ASSERT_EQ(probe->seen.size(), 2);
     for (const auto& s : probe->seen)
         EXPECT_EQ(s.lights, (QList<int>{0x4001, 0x4002, 0x4003}));
-    EXPECT_EQ(progress.messages.size(), 2);
+    EXPECT_EQ(messages.size(), 2);
     KyOGLLightManager::instance().reset();
     context.doneCurrent();
 }
@@ -740,9 +762,8 @@ TEST_F(KySceneRenderGL, ASpotLightsDeepShadowDarkensTheFloorAndSixteenPassesSoft
         KyTexturedStyle style;
         style.ref();
         style.setRenderQuality(true);
-        KyOpenGLRenderSettings settings(nullptr, camera, w, h, QRect(0, 0, w, h), false);
         gl->glClearColor(0, 0, 0, 1);
-        kyScene->renderGL(style, settings);
+        kyScene->renderGL(style, *kyRenderSettings(nullptr, camera, w, h, false));
         gl->glFinish();
         // In the test's home, which a failing run keeps.
         pictures[k] = KyTestHome::path() + QStringLiteral("/spot%1.png").arg(passes[k]);
@@ -796,7 +817,10 @@ KyTwoSquares kyRenderTwoSquares(bool spot)
     if (!core.init())
         return {};
     KyPBuffer* pbuffer = kyOGL->getPBuffer();
-    if (!pbuffer || !pbuffer->isValid())
+    if (!pbuffer)
+        return {};
+    pbuffer->setEnabled(true);
+    if (!pbuffer->isValid())
         return {};
     KyTSharedPointer<KyMaterial> grey(new KyGreyMaterial);
     const float s = 30.0f;

@@ -40,7 +40,8 @@ public:
                 continue;
             m_server.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
                                                    QStringLiteral("1280x1024x24"), QStringLiteral("+extension"),
-                                                   QStringLiteral("GLX"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                                   QStringLiteral("GLX"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                                   QStringLiteral("-noreset")});
             if (!m_server.waitForStarted(5000))
                 return;
             QElapsedTimer clock;
