@@ -9,8 +9,8 @@
 // On a scene of 10 figures (10 bones of 1,152 triangles each), with the ratios printed last by the
 // peer reporter (wall time, an item an iteration):
 // - BM_PickRebuild: the first lookup after a change, which draws the node pick picture again and
-//   reads it back, against BM_PickRebuildPeer: one ordinary frame of the view (repaint, glFinish)
-//   and one glReadPixels of the view's size. Wanted: within 1.5x.
+//   reads it back, against BM_PickRebuildPeer: one ordinary frame of the view drawn into its frame
+//   buffer and read back with one glReadPixels of its size (grabFramebuffer). Wanted: within 1.5x.
 // - BM_TranslateMove and BM_RotateMove: one mouse move of a drag on the translate tool's X arrow
 //   and on the rotate tool's Z ring, as the view hands it to the tool (hit, values set, scene
 //   brought up to date), against BM_DragMovePeer: the same figure's X translate set directly and
@@ -354,7 +354,8 @@ void kyRemoveFigures()
     for (KySkeleton* skeleton : kyFigures)
         kyScene->removeNode(skeleton);
     kyFigures.clear();
-    kyScene->removeNode(kyProbe);
+    if (kyProbe)
+        kyScene->removeNode(kyProbe);
     kyProbe = nullptr;
 }
 
@@ -395,16 +396,19 @@ void BM_PickRebuildPeer(benchmark::State& state)
 {
     kySetUpFigures(state);
     Ky3DViewport* view = kyViews->view;
-    const int before = kyProbe ? kyProbe->draws : 0;
+    int missed = 0;
     for (auto _ : state) {
-        // The frame drawn by paintGL into the view's frame buffer and read back with glReadPixels.
+        const int draws = kyProbe ? kyProbe->draws : 0;
+        // The view's ordinary frame drawn into its frame buffer and read back with glReadPixels:
+        // the toolkit's grab, which always draws (a repaint may find nothing to do).
         QElapsedTimer timer;
         timer.start();
         benchmark::DoNotOptimize(view->grabFramebuffer());
         state.SetIterationTime(double(timer.nsecsElapsed()) * 1e-9);
+        missed += kyProbe && kyProbe->draws == draws;
     }
-    // Every iteration drew the scene.
-    if (kyProbe && kyProbe->draws - before < int(state.iterations()))
+    // Every timed frame drew the scene.
+    if (missed)
         state.SkipWithError("a frame was not drawn");
     kyReport(state);
 }
