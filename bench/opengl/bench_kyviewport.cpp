@@ -14,7 +14,8 @@
 // - BM_TranslateMove and BM_RotateMove: one mouse move of a drag on the translate tool's X arrow
 //   and on the rotate tool's Z ring, as the view hands it to the tool (hit, values set, scene
 //   brought up to date), against BM_DragMovePeer: the same figure's X translate set directly and
-//   KyScene::update() of the scene. Wanted: within 1.2x.
+//   KyScene::update() of the scene. Wanted: within 1.2x. Their "ratio" counter sets each move
+//   against that peer step done right after it, on another figure.
 #include "kybenchapp.h"
 
 #include "base/kyapp.h"
@@ -420,7 +421,20 @@ void kySend(Ky3DViewport* view, QEvent::Type type, QPoint at)
     QApplication::sendEvent(view, &event);
 }
 
+// The peer of a drag move: a translate value set directly, to and fro, and the scene brought up
+// to date; seconds.
+double kyTimedPeerMove(KyFloatProperty* value, float start, int step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    value->setValue(start + (step % 2 ? 1.5f : 0.0f));
+    kyScene->update();
+    return double(timer.nsecsElapsed()) * 1e-9;
+}
+
 // Moves of a drag on the first handle of the code found in the view, to and fro by a few pixels.
+// Each move is followed by its peer's step on another figure, outside the move's timing, so that
+// the "ratio" counter compares the two under the same load of the machine.
 void kyDragMoves(benchmark::State& state, const char* toolClass, int handle, KyFloatProperty* (KyNode::*moved)() const)
 {
     kySetUpFigures(state);
@@ -446,16 +460,25 @@ void kyDragMoves(benchmark::State& state, const char* toolClass, int handle, KyF
     KyFloatProperty* value = (figure->*moved)();
     const double start = value->getValue();
     kySend(view, QEvent::MouseButtonPress, at);
+    KyFloatProperty* peer = kyFigures.back()->getXPosControl();
+    const float peerStart = float(peer->getValue());
     int step = 0;
     bool changed = false;
+    double moves = 0, peers = 0;
     for (auto _ : state) {
-        const QPoint to = at + QPoint(step++ % 2 ? 4 : 0, 2);
+        const QPoint to = at + QPoint(step % 2 ? 4 : 0, 2);
         QElapsedTimer timer;
         timer.start();
         kySend(view, QEvent::MouseMove, to);
-        state.SetIterationTime(double(timer.nsecsElapsed()) * 1e-9);
+        const double seconds = double(timer.nsecsElapsed()) * 1e-9;
+        state.SetIterationTime(seconds);
+        moves += seconds;
         changed = changed || value->getValue() != start;
+        peers += kyTimedPeerMove(peer, peerStart, step++);
     }
+    peer->setValue(peerStart);
+    state.counters["ratio"] = peers > 0 ? moves / peers : 0;
+    state.counters["target"] = 1.2;
     kySend(view, QEvent::MouseButtonRelease, at);
     // A move that does not reach the value measures nothing of the tool's work.
     if (!changed)
@@ -483,13 +506,8 @@ void BM_DragMovePeer(benchmark::State& state)
     KyFloatProperty* x = figure->getXPosControl();
     const float start = float(x->getValue());
     int step = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        x->setValue(start + (step++ % 2 ? 1.5f : 0.0f));
-        kyScene->update();
-        state.SetIterationTime(double(timer.nsecsElapsed()) * 1e-9);
-    }
+    for (auto _ : state)
+        state.SetIterationTime(kyTimedPeerMove(x, start, step++));
     x->setValue(start);
     kyReport(state);
 }
