@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include "kytreepaths.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ bool kyBenchWriteStyle(const QString& name, const QByteArray& description)
     json.close();
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(KY_BENCH_STYLE_WRITER), json.fileName(), path});
+                 {QString::fromUtf8(KY_BENCH_STYLE_WRITER), json.fileName(), path});
     return python.waitForFinished(60000) && python.exitCode() == 0;
 }
 

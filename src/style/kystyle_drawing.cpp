@@ -321,6 +321,40 @@ void KyStyle::drawBuiltInPrimitive(PrimitiveElement element, const QStyleOption*
         painter->setPen(palette.dark().color());
         painter->drawLine(r.topLeft(), r.bottomRight());
         break;
+    case ComboBoxArrow: {
+        // A solid triangle pointing down, centred in the square; grey on a disabled button.
+        const int w = std::max(3, r.width() / 2) | 1;
+        const int h = (w + 1) / 2;
+        const QPoint c = r.center();
+        const QPoint points[] = {{c.x() - w / 2, c.y() - h / 2}, {c.x() + w / 2 + 1, c.y() - h / 2},
+                                 {c.x(), c.y() - h / 2 + h}};
+        painter->save();
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(enabled ? palette.buttonText().color() : palette.mid().color());
+        painter->drawPolygon(points, 3);
+        painter->restore();
+        break;
+    }
+    case ToggleBar: {
+        // A raised strip with a short grip across its middle; the grip lies along the strip, which
+        // runs across a vertical bar when the flag is set.
+        painter->fillRect(r, over ? palette.button().color().lighter(110) : palette.button().color());
+        painter->save();
+        painter->setPen(palette.dark().color());
+        painter->drawRect(r.adjusted(0, 0, -1, -1));
+        const QPoint c = r.center();
+        if (option->state & State_Horizontal) {
+            const int half = std::max(1, r.width() / 6);
+            for (int dy : {-1, 1})
+                painter->drawLine(c.x() - half, c.y() + dy, c.x() + half, c.y() + dy);
+        } else {
+            const int half = std::max(1, r.height() / 6);
+            for (int dx : {-1, 1})
+                painter->drawLine(c.x() + dx, c.y() - half, c.x() + dx, c.y() + half);
+        }
+        painter->restore();
+        break;
+    }
     case AHTabBar:
         painter->fillRect(r, palette.window().color().darker(108));
         break;

@@ -8,6 +8,7 @@
 #include <QtCore/QtEndian>
 
 #include <random>
+#include "kytreepaths.h"
 
 QString KyStyleTest::styleFolder()
 {
@@ -20,7 +21,7 @@ QString KyStyleTest::python(const QString& script, const QStringList& arguments,
 {
     QProcess process;
     process.start(QStringLiteral("/usr/bin/python3"),
-                  QStringList{QStringLiteral(KY_STYLE_TEST_DIR) + QLatin1Char('/') + script} + arguments);
+                  QStringList{QString::fromUtf8(KY_STYLE_TEST_DIR) + QLatin1Char('/') + script} + arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         if (error)
             *error = QString::fromLocal8Bit(process.readAllStandardError()) + process.errorString();

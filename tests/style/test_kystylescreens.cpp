@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <map>
+#include "kytreepaths.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ TEST(KyStyleScreens, AButtonOfTheTestDefinitionShowsItsFill)
     env.insert(QStringLiteral("KAVSTUDIO"), home);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     program.setProcessEnvironment(env);
-    program.start(QStringLiteral(KY_STYLE_WINDOW), {QStringLiteral("Test")});
+    program.start(QString::fromUtf8(KY_STYLE_WINDOW), {QStringLiteral("Test")});
     ASSERT_TRUE(program.waitForStarted(10000));
     ASSERT_TRUE(program.waitForReadyRead(60000)) << QString::fromLocal8Bit(program.readAllStandardError()).toStdString();
     const QStringList report = QString::fromLocal8Bit(program.readLine()).trimmed().split(QLatin1Char(' '));
