@@ -6,10 +6,11 @@
 // vertices each. A cloth of the same 80 bones follows it.
 //
 // BM_WeldApply: after every bone turned (and its mesh was built again, outside the timing), the
-// skeleton's 60 welds each move their vertices and give both sides one normal. Peer
-// BM_WeldApplyPeer: a loop over flat arrays that copies the same welded positions and sums the
-// same number of precomputed face normals per pair. Wanted: within 3x, with no allocation per
-// weld or per frame.
+// skeleton's 60 welds each move their vertices, weigh the seam's faces and give both sides of
+// every pair one normal; the meshes make their other normals when they are first read, once a
+// pose however many seams they have, which is not timed here. Peer BM_WeldApplyPeer: a loop over
+// flat arrays that copies the same welded positions and sums the same number of precomputed face
+// normals per pair. Wanted: within 3x, with no allocation per weld or per frame.
 //
 // BM_BoneTransforms: after every body bone's rotation changed, the world transforms of the 80 body
 // bones and the 80 following cloth bones. Peer BM_BoneTransformsPeer: a flat-array loop composing
