@@ -35,6 +35,7 @@
 #include "shapes/kypolyweld.h"
 #include "shapes/kypolyweldmap.h"
 
+#include "kybenchallocations.h"
 #include "kybenchcore.h"
 
 #include <benchmark/benchmark.h>
@@ -143,14 +144,19 @@ void BM_WeldApply(benchmark::State& state)
 {
     KyBenchFigure figure(true, nullptr);
     int i = 0;
+    long long allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
         figure.pose(++i);
         figure.build();
         state.ResumeTiming();
+        const long long before = kyBenchAllocations.load();
         for (const auto& weld : figure.welds)
             weld->update(false);
+        allocations = kyBenchAllocations.load() - before;
     }
+    // Those of the last frame: the first builds the weld pairs.
+    state.counters["allocations"] = double(allocations);
 }
 
 // The same pairs as flat arrays: each seam's welded and target positions and normals, and each

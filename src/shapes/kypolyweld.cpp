@@ -315,14 +315,14 @@ void KyPolyWeld::apply()
     KyObject* targetObject = m_targetNode->getObject();
     if (!weldedObject || !targetObject)
         return;
-    const Build welded{weldedObject, weldedObject->getCachedGeom(), weldedObject->getCachedGeomSerial()};
-    const Build target{targetObject, targetObject->getCachedGeom(), targetObject->getCachedGeomSerial()};
+    const Build welded{weldedObject, weldedObject->getCachedGeomSerial()};
+    const Build target{targetObject, targetObject->getCachedGeomSerial()};
     if (welded == m_weldedBuild && target == m_targetBuild)
         return;
     m_weldedBuild = welded;
     m_targetBuild = target;
-    auto* weldedGeom = qobject_cast<KyPolyMesh*>(welded.mesh.data());
-    auto* targetGeom = qobject_cast<KyPolyMesh*>(target.mesh.data());
+    auto* weldedGeom = qobject_cast<KyPolyMesh*>(weldedObject->getCachedGeom());
+    auto* targetGeom = qobject_cast<KyPolyMesh*>(targetObject->getCachedGeom());
     if (!weldedGeom || !targetGeom || !weldedGeom->getVerticesPtr() || !targetGeom->getVerticesPtr())
         return;
     updateWeldMap();

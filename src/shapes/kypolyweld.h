@@ -34,17 +34,14 @@ protected slots:
     void invalidateWeldMap();
 
 private:
-    // A build of one object's kept mesh, told apart by the object's serial: a new mesh may take
-    // a freed one's address.
+    // A build of one object's kept mesh, told apart by the object's serial, which every build
+    // of any object takes anew: a new mesh may take a freed one's address. The mesh itself is not
+    // watched, which would cost each new mesh an allocation every frame.
     struct Build
     {
         QPointer<KyObject> object;
-        QPointer<KyVertexMesh> mesh;
         quint64 serial = 0;
-        bool operator==(const Build& other) const
-        {
-            return object == other.object && mesh == other.mesh && serial == other.serial;
-        }
+        bool operator==(const Build& other) const { return object == other.object && serial == other.serial; }
     };
 
     // A face of one side of the seam, met by the pairs round it.
