@@ -1,20 +1,44 @@
 #pragma once
 
-// Benchmarks measured against a peer in the same run. The console reporter below remembers each
-// run's processor time and, once every benchmark has run, prints one line per pair: the
-// benchmark's time over its peer's (above 1 is slower than the peer), so that a figure quoted
-// anywhere is one command's output. With --benchmark_repetitions the line gives the median ratio and the range of the
-// repetitions, each repetition set against the peer's repetition of the same number.
+// Benchmarks measured against a peer in the same run. The reporter below remembers each run's
+// processor time and, once every benchmark has run, prints one line per pair: the benchmark's
+// time over its peer's (above 1 is slower than the peer), so that a figure quoted anywhere is one
+// command's output. With --benchmark_repetitions the line gives the median ratio and the range of
+// the repetitions, each repetition set against the peer's repetition of the same number.
+//
+// The runs themselves are shown by the library's own reporter for the flags given
+// (--benchmark_format, --benchmark_color, --benchmark_counters_tabular), and --benchmark_out
+// writes its file as the library does. The ratio lines, and the notes a benchmark prints beside
+// them (kyBenchNote), follow the console table on standard output; when standard output carries
+// JSON or CSV they go to standard error instead, so that what a tool reads stays whole.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
+// Whether standard output carries the console table (and so takes the ratio lines and notes).
+inline bool& kyBenchConsoleForm()
+{
+    static bool console = true;
+    return console;
+}
+
+// A line of the benchmark's own beside the ratio lines, printf-style; the line end is added.
+__attribute__((format(printf, 1, 2))) inline void kyBenchNote(const char* format, ...)
+{
+    FILE* out = kyBenchConsoleForm() ? stdout : stderr;
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(out, format, args);
+    va_end(args);
+    std::fputc('\n', out);
+    std::fflush(out);
+}
 
 // subject names a benchmark, or a family of them ("BM_Read" stands for "BM_Read/100" too); peer
 // names the benchmark it is set against: one of the same arguments as each subject, or, with
@@ -25,15 +49,19 @@ struct KyBenchPeer
     std::string peer;
 };
 
-class KyBenchPeerReporter : public benchmark::ConsoleReporter
+class KyBenchPeerReporter : public benchmark::BenchmarkReporter
 {
 public:
-    // In colour on a terminal only, as the library's own console output.
+    // The library's display reporter for the flags given: it belongs to the library, which keeps
+    // one for the whole process.
     explicit KyBenchPeerReporter(std::vector<KyBenchPeer> peers)
-        : ConsoleReporter(isatty(fileno(stdout)) ? OO_Color : OO_None)
+        : m_display(benchmark::CreateDefaultDisplayReporter())
         , m_peers(std::move(peers))
     {
+        kyBenchConsoleForm() = dynamic_cast<benchmark::ConsoleReporter*>(m_display) != nullptr;
     }
+
+    bool ReportContext(const Context& context) override { return m_display->ReportContext(context); }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -56,8 +84,10 @@ public:
                 m_order.push_back(name);
             m_seconds[name].push_back(seconds);
         }
-        ConsoleReporter::ReportRuns(runs);
+        m_display->ReportRuns(runs);
     }
+
+    void Finalize() override { m_display->Finalize(); }
 
     // The ratio lines, in the order of the pairs; a pair whose runs were filtered out gives none.
     void printRatios() const
@@ -78,7 +108,6 @@ public:
                 printRatio(name, peerName, ratios);
             }
         }
-        std::fflush(stdout);
     }
 
 private:
@@ -90,12 +119,13 @@ private:
         const size_t n = ratios.size();
         const double median = n % 2 ? ratios[n / 2] : 0.5 * (ratios[n / 2 - 1] + ratios[n / 2]);
         if (n == 1)
-            std::printf("ratio %s / %s: %.2f\n", name.c_str(), peer.c_str(), median);
+            kyBenchNote("ratio %s / %s: %.2f", name.c_str(), peer.c_str(), median);
         else
-            std::printf("ratio %s / %s: %.2f (%.2f to %.2f over %zu repetitions)\n", name.c_str(), peer.c_str(),
-                        median, ratios.front(), ratios.back(), n);
+            kyBenchNote("ratio %s / %s: %.2f (%.2f to %.2f over %zu repetitions)", name.c_str(), peer.c_str(), median,
+                        ratios.front(), ratios.back(), n);
     }
 
+    benchmark::BenchmarkReporter* m_display;
     std::vector<KyBenchPeer> m_peers;
     // Seconds per item (or per iteration) of each run, by benchmark name, in repetition order;
     // the names in the order they ran.

@@ -7,6 +7,9 @@ endif()
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
+# As in the suite's own build: what is compiled does not depend on where the clone lies.
+add_compile_options(-ffile-prefix-map=${KY_SOURCE_ROOT}=.)
+include(${KY_SOURCE_ROOT}/cmake/KyUnity.cmake)
 
 add_library(kycore SHARED IMPORTED)
 set_target_properties(kycore PROPERTIES

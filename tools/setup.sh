@@ -19,10 +19,32 @@ ky_install_packages() {
 }
 
 ky_build() {
-    local jobs
+    local jobs started
     jobs=$(nproc 2>/dev/null || echo 2)
     if [ ! -f "$ky_build_dir/build.ninja" ]; then
+        started=$(date +%s)
         cmake -S "$ky_root" -B "$ky_build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${KY_BUILD_TYPE:-Release}"
+        echo "setup.sh: configuring took $(( $(date +%s) - started )) s"
     fi
+    started=$(date +%s)
     cmake --build "$ky_build_dir" -j "$jobs"
+    echo "setup.sh: building took $(( $(date +%s) - started )) s on $jobs cores"
+}
+
+# Names every test that the log of a ctest run with --repeat until-pass shows failing and then
+# passing: a test that fails by turns, whose retry hid it.
+ky_report_retried() {
+    local log=$1 retried
+    [ -f "$log" ] || return 0
+    retried=$(awk '
+        /^[0-9]+\/[0-9]+ Testing: / { sub(/^[0-9]+\/[0-9]+ Testing: /, ""); name = $0; next }
+        /^Test Failed\./ { failed[name] = 1; next }
+        /^Test Passed\./ { if (name in failed) print name; next }
+    ' "$log" | sort -u)
+    if [ -n "$retried" ]; then
+        echo "Passed only on their retry ($(echo "$retried" | wc -l)):"
+        echo "$retried" | sed 's/^/    /'
+    else
+        echo "No test needed its retry."
+    fi
 }

@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include <X11/Xlib.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -70,6 +72,14 @@ void BM_StartToQuitAgainstBareQt(benchmark::State& state)
         state.SkipWithError("needs an X display (the suite runs under xvfb-run)");
         return;
     }
+    // A connection of this process's own for the whole measurement: a server without "-noreset"
+    // starts over whenever its last client leaves, so each program would otherwise meet a server
+    // starting over (or refusing it while it does) after the one before it ended.
+    Display* const keep = XOpenDisplay(nullptr);
+    if (!keep) {
+        state.SkipWithError("the X display cannot be opened");
+        return;
+    }
     KyBenchHome home;
     const int runs = int(state.range(0));
     std::vector<double> kav;
@@ -84,6 +94,7 @@ void BM_StartToQuitAgainstBareQt(benchmark::State& state)
             const double b = kyBenchRun(KY_BENCH_BARE, home.root / "config");
             if (k < 0 || b < 0) {
                 state.SkipWithError("a program did not end with exit code 0");
+                XCloseDisplay(keep);
                 return;
             }
             kav.push_back(k);
@@ -91,6 +102,7 @@ void BM_StartToQuitAgainstBareQt(benchmark::State& state)
         }
         state.SetIterationTime(kyBenchMedian(kav));
     }
+    XCloseDisplay(keep);
     const double kavMedian = kyBenchMedian(kav);
     const double bareMedian = kyBenchMedian(bare);
     state.counters["kavstudio_ms"] = kavMedian * 1000;

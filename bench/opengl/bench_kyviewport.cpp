@@ -5,6 +5,8 @@
 // - an empty scene (floor, axes and aspect frame), against clearing and drawing the floor's 82 lines.
 // Both widgets look through the same camera. Each iteration draws one frame of each, immediately
 // (repaint), to its glFinish; the ratio of the two is the "ratio" counter.
+#include "kybenchapp.h"
+
 #include "base/kyapp.h"
 #include "elements/kycamera.h"
 #include "elements/kynode.h"
@@ -264,55 +266,37 @@ BENCHMARK(BM_EmptySceneFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "bench_viewport needs an X display (the suite runs under xvfb-run); nothing measured\n");
-        return 0;
-    }
-    // The suite runs benchmarks on the offscreen platform, which has no OpenGL.
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    QTemporaryDir home;
-    qputenv("KAVSTUDIO", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    int appArgc = 1;
-    char* appArgv[] = {argv[0], nullptr};
-    KyApp app(appArgc, appArgv, true, true);
-    if (!app.init(true, QString()))
-        return 1;
-    int result = 0;
-    QObject::connect(&app, &KyApp::setupWizardComplete, &app, [&]() {
-        {
-            if (kyOGL)
-                kyOGL->setDisplayOptimizationEnabled(true);
-            KyBenchViews views;
-            views.host.resize(kyWidth, kyHeight);
-            views.mgr = new KyViewportMgr(&views.host);
-            views.mgr->setGeometry(0, 0, kyWidth, kyHeight);
-            views.view = views.mgr->getViewport(0)->get3DViewport();
-            views.host.show();
-            // The peer is a window of its own of the view's size.
-            views.peer.resize(views.view->size());
-            views.peer.show();
-            // A repaint draws only into a window the X server shows.
-            const auto ready = [&views]() {
-                return views.view->isValid() && views.peer.isValid() && views.host.windowHandle()
-                    && views.host.windowHandle()->isExposed() && views.peer.windowHandle()
-                    && views.peer.windowHandle()->isExposed();
-            };
-            for (int i = 0; i < 250 && !ready(); ++i)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            kyViews = &views;
-            if (ready()) {
-                ::benchmark::Initialize(&argc, argv);
-                ::benchmark::RunSpecifiedBenchmarks();
-                ::benchmark::Shutdown();
-            } else {
-                std::fprintf(stderr, "bench_viewport: no OpenGL views on this display\n");
-                result = 1;
-            }
-            kyViews = nullptr;
+    return kyBenchRunInCore("bench_viewport", [&]() {
+        int result = 0;
+        if (kyOGL)
+            kyOGL->setDisplayOptimizationEnabled(true);
+        KyBenchViews views;
+        views.host.resize(kyWidth, kyHeight);
+        views.mgr = new KyViewportMgr(&views.host);
+        views.mgr->setGeometry(0, 0, kyWidth, kyHeight);
+        views.view = views.mgr->getViewport(0)->get3DViewport();
+        views.host.show();
+        // The peer is a window of its own of the view's size.
+        views.peer.resize(views.view->size());
+        views.peer.show();
+        // A repaint draws only into a window the X server shows.
+        const auto ready = [&views]() {
+            return views.view->isValid() && views.peer.isValid() && views.host.windowHandle()
+                && views.host.windowHandle()->isExposed() && views.peer.windowHandle()
+                && views.peer.windowHandle()->isExposed();
+        };
+        for (int i = 0; i < 250 && !ready(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        kyViews = &views;
+        if (ready()) {
+            ::benchmark::Initialize(&argc, argv);
+            ::benchmark::RunSpecifiedBenchmarks();
+            ::benchmark::Shutdown();
+        } else {
+            std::fprintf(stderr, "bench_viewport: no OpenGL views on this display\n");
+            result = 1;
         }
-        app.quit();
+        kyViews = nullptr;
+        return result;
     });
-    app.run(true);
-    return result;
 }

@@ -167,6 +167,10 @@ const KyBenchPoserText& kyBenchPoserText()
         QByteArray chunk;
         while (chunk.size() < (1 << 20))
             chunk += block;
+        // An item keyword first, as a Poser file has one: the universe, which makes nothing.
+        const QByteArray item = "actor UNIVERSE\n";
+        out.write(item);
+        t.size += item.size();
         while (t.size < 100LL * 1024 * 1024) {
             out.write(chunk);
             t.size += chunk.size();

@@ -532,7 +532,7 @@ int main(int argc, char** argv)
         if (one != s.end())
             for (const auto& [n, t] : s)
                 if (n > 1)
-                    std::printf("parallel efficiency of %d threads%s: %.2f\n", n, raytraced ? " (ray-traced shadows)" : "",
+                    kyBenchNote("parallel efficiency of %d threads%s: %.2f", n, raytraced ? " (ray-traced shadows)" : "",
                                 one->second / (n * t));
     }
     return rc;

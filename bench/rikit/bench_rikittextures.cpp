@@ -237,7 +237,7 @@ int main(int argc, char** argv)
         if (w == 1 && h == 1)
             break;
     }
-    std::printf("texture file over the uncompressed bytes of its levels: %.4f\n", double(file) / double(raw));
+    kyBenchNote("texture file over the uncompressed bytes of its levels: %.4f", double(file) / double(raw));
     if (tiffMade)
         std::remove(tiffFile().c_str());
     return rc;

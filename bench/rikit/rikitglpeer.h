@@ -13,13 +13,23 @@
 
 namespace rikitgl {
 
+// The connection to the X server, opened once and kept until the process ends. A server without
+// "-noreset" starts over when its last client leaves, and refuses connections while it does: a
+// peer that closed its connection before the next one opened made that one fail now and then
+// ("no X server with GLX"), so the two llvmpipe peers of one run came out by turns.
+inline Display* display()
+{
+    static Display* const dpy = XOpenDisplay(nullptr);
+    return dpy;
+}
+
 class Context
 {
 public:
     // False when there is no X server or no GLX.
     bool open(int width, int height)
     {
-        m_dpy = XOpenDisplay(nullptr);
+        m_dpy = display();
         if (!m_dpy)
             return false;
         const int attribs[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_RED_SIZE, 8,
@@ -44,7 +54,7 @@ public:
                 glXDestroyContext(m_dpy, m_ctx);
             if (m_pbuffer)
                 glXDestroyPbuffer(m_dpy, m_pbuffer);
-            XCloseDisplay(m_dpy);
+            XSync(m_dpy, False);
         }
     }
     std::string renderer() const

@@ -33,6 +33,7 @@
 #include "shapes/kypolymesh.h"
 #include "shapes/kypolyshape.h"
 
+#include "kybenchapp.h"
 #include "kybenchpeers.h"
 
 #include <benchmark/benchmark.h>
@@ -503,8 +504,10 @@ struct KyRenderScene
         camera->setWSPos(KyVec3(12.0f, 2.0f, 60.0f));
         camera->aimAt(KyVec3(12.0f, 2.0f, 0.0f));
         // The shadow passes draw in the pixel buffer's own frame buffer, as in a hardware render.
-        if (KyPBuffer* pbuffer = kyOGL->getPBuffer())
-            pbuffer->bindFramebuffer(QSize(1024, 768));
+        if (KyPBuffer* pbuffer = kyOGL->getPBuffer()) {
+            pbuffer->setEnabled(true);
+            pbuffer->makeCurrent();
+        }
         kyFrame->context.makeCurrent(&kyFrame->surface);
         kyFrame->target->bind();
     }
@@ -529,7 +532,13 @@ void BM_RenderGL(benchmark::State& state)
     const KyTSharedPointer<KyDrawStyle> style = new KyDrawStyle(KyDrawStyle::SMOOTH_SHADED);
     style->setDrawCuesDefault(false);
     style->setRenderQuality(true);
-    const KyOpenGLRenderSettings settings(nullptr, scene.camera, 1024, 768, QRect(0, 0, 1024, 768), false);
+    KyOpenGLRenderSettings settings;
+    settings.setCamera(scene.camera);
+    settings.setWidth(1024);
+    settings.setHeight(768);
+    settings.setRect(QRect(0, 0, 1024, 768));
+    settings.setFlag(false);
+    settings.setNumSteps(1);
     kyScene->renderGL(*style, settings);
     for (auto _ : state) {
         kyScene->renderGL(*style, settings);
@@ -574,47 +583,29 @@ BENCHMARK(BM_RenderGL)->ArgsProduct({{1, 4, 16}, {0, 1}})->Unit(benchmark::kMill
 
 int main(int argc, char** argv)
 {
-    // Buffer objects need the OpenGL object of a core with interface, on the X server.
-    if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "bench_polyshape needs an X display (the suite runs under xvfb-run); nothing measured\n");
-        return 0;
-    }
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
     // Blocks of megabytes stay in the heap for both sides of a pair (see bench_kyshapes.cpp): the
     // renderer reallocates a buffer's storage when its data is given anew.
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    QTemporaryDir home;
-    qputenv("KAVSTUDIO", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    int appArgc = 1;
-    char* appArgv[] = {argv[0], nullptr};
-    KyApp app(appArgc, appArgv, true, true);
-    if (!app.init(true, QString()))
-        return 1;
-    int result = 0;
-    QObject::connect(&app, &KyApp::setupWizardComplete, &app, [&]() {
-        {
-            KyBenchFrame frame;
-            kyFrame = &frame;
-            if (frame.ready)
-                kyMakeScene();
-            result = kyBenchRunWithPeers(argc, argv,
-                                         {{"BM_ShapePoseUpload", "BM_PeerPoseUpload"},
-                                          {"BM_NodesDrawBuffers", "BM_PeerDrawElements"},
-                                          {"BM_NodesDrawImmediate", "BM_PeerDrawElements"},
-                                          {"BM_SceneDrawSmooth", "BM_PeerDrawElementsLit"},
-                                          {"BM_SceneDrawHiddenLine", "BM_PeerDrawElementsLitTwice"},
-                                          {"BM_RenderGL", "BM_SceneDrawCalls"}});
-            kyScene->clear();
-            kyDrawNodes.clear();
-            for (KyMaterial* m : kyMaterials)
-                m->unref();
-            kyMaterials.clear();
-            kyFrame = nullptr;
-        }
-        app.quit();
+    // Buffer objects need the OpenGL object of a core with interface, on the X server.
+    return kyBenchRunInCore("bench_polyshape", [&]() {
+        KyBenchFrame frame;
+        kyFrame = &frame;
+        if (frame.ready)
+            kyMakeScene();
+        const int result = kyBenchRunWithPeers(argc, argv,
+                                               {{"BM_ShapePoseUpload", "BM_PeerPoseUpload"},
+                                                {"BM_NodesDrawBuffers", "BM_PeerDrawElements"},
+                                                {"BM_NodesDrawImmediate", "BM_PeerDrawElements"},
+                                                {"BM_SceneDrawSmooth", "BM_PeerDrawElementsLit"},
+                                                {"BM_SceneDrawHiddenLine", "BM_PeerDrawElementsLitTwice"},
+                                                {"BM_RenderGL", "BM_SceneDrawCalls"}});
+        kyScene->clear();
+        kyDrawNodes.clear();
+        for (KyMaterial* m : kyMaterials)
+            m->unref();
+        kyMaterials.clear();
+        kyFrame = nullptr;
+        return result;
     });
-    app.run(true);
-    return result;
 }

@@ -496,8 +496,10 @@ void KyDelightRenderer::prepareImage(const KyTexture* texture, const QString& fi
     }
     // Absolute, so that a file name beginning with "-" cannot pass for an option.
     image = QFileInfo(image).absoluteFilePath();
+    // The image's name comes from a scene or a material file: escaped like the shadow maps' names.
     const QString output = (kyApp ? kyApp->getTempFilename() : QString()) +
-                           QStringLiteral("_%1").arg(KyFileIO::getBaseFileName(image)) + QStringLiteral(".tdl");
+                           QStringLiteral("_%1").arg(KyFileIO::fixName(KyFileIO::getBaseFileName(image))) +
+                           QStringLiteral(".tdl");
     const QString tool = (kyApp ? kyApp->getUtilitiesPath() : QString()) + QStringLiteral("/tdlmake");
     auto* process = new KyDelightImagePrepProcess(
         texture, output, {tool, QStringLiteral("-mode"), QStringLiteral("periodic"), image, output}, QString());

@@ -41,17 +41,20 @@ public:
     static void delightErrorHandler(int code, int severity, char* message);
     static QString delightMessageText(int code, int severity, const char* message);
 
+    // No slots themselves, so that scripts reach the base's forms beside them, and through them these.
     using KyRenderer::compileShader;
+    using KyRenderer::customRender;
+    using KyRenderer::render;
+    bool render(KyRenderHandler* handler, KyCamera* camera, const KyRenderOptions& options) override;
+    bool customRender(KyRenderHandler* handler, KyCamera* camera, QList<KyLight*>& lights, QList<KyNode*>& nodes,
+                      const KyRenderOptions& options) override;
+    QString compileShader(const QString& shaderPath, QString& output) override;
     void setDiskSpaceQuery(DiskSpaceQuery query);
     int getRunningProcesses() const { return m_runningProcs; }
     int getPendingProcesses() const { return int(m_pendingProcs.size()); }
 
 public slots:
-    bool render(KyRenderHandler* handler, KyCamera* camera, const KyRenderOptions& options) override;
-    bool customRender(KyRenderHandler* handler, KyCamera* camera, QList<KyLight*>& lights, QList<KyNode*>& nodes,
-                      const KyRenderOptions& options) override;
     void prepareImage(const KyTexture* texture, const QString& file) override;
-    QString compileShader(const QString& shaderPath, QString& output) override;
     KyShaderDescription* getShaderInfo(const QString& shaderPath) override;
     void killRender() override;
     QString getShaderExtension() override;

@@ -258,6 +258,7 @@ unsigned int KyObjImporter::readStatements(const QString& filename, KyShape** sh
     if (shape)
         *shape = polyShape;
     const QString shortName = kyObjShortName(filename);
+    m_readingName = filename;
     if (kyApp)
         kyApp->statusLine(tr("Reading %1").arg(shortName), true);
     KyPolyMesh* mesh = polyShape->getPolyMesh();
@@ -329,4 +330,9 @@ void KyObjImporter::useMaterial(KyShape* shape, KyPolyMesh* mesh, const QString&
 void KyObjImporter::reportLineError(const QString& text, int lineNumber)
 {
     error(text + QStringLiteral(" on line ") + QString::number(lineNumber) + QStringLiteral(" in KyObjImporter"));
+}
+
+void KyObjImporter::reportNonFinite(int lineNumber)
+{
+    info(tr("A coordinate that is no finite value was read as 0 on line %1 in %2").arg(lineNumber).arg(m_readingName));
 }

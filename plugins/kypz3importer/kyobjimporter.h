@@ -44,6 +44,9 @@ public:
     virtual void useMaterial(KyShape* shape, KyPolyMesh* mesh, const QString& name);
     // "<text> on line <n> in KyObjImporter" through the error channel.
     void reportLineError(const QString& text, int lineNumber);
+    // The warning of a reading whose first coordinate that was no finite value, read as 0, stood
+    // on that line.
+    void reportNonFinite(int lineNumber);
 
     // The texture of a map name of the library in folder, or null.
     static KyTexture* loadMapTexture(const char* name, const QString& folder);
@@ -64,6 +67,8 @@ private:
     unsigned int readText(const QString& filename, KyShape** shape, const KyFileIOSettings& options);
 
     QByteArray m_materialLibrary;
+    // The file being read, for its warnings.
+    QString m_readingName;
     // Scale, axis swap and the statements read, refreshed from the record at each reading.
     KyObjStatementReader::Options m_options;
     int m_readThreads = 0;

@@ -153,6 +153,7 @@ void KyObjStatementReader::Piece::clear()
     triangles = 0;
     quads = 0;
     outOfMemory = false;
+    nonFiniteLine = 0;
 }
 
 KyObjStatementReader::KyObjStatementReader(KyObjImporter& importer, KyPolyShape* shape, KyPolyMesh* mesh,
@@ -203,9 +204,11 @@ void KyObjStatementReader::parseLine(Lines& lines, char** tokens, int count, Pie
             float v[3] = {0.0f, 0.0f, 0.0f};
             if (count >= 4) {
                 const float scale = m_options.scale;
-                v[0] = parseFloat(tokens[1]) * scale;
-                v[1] = parseFloat(tokens[2]) * scale;
-                v[2] = parseFloat(tokens[3]) * scale;
+                // A coordinate that is no finite value reads as 0; the first one is reported.
+                const bool finite = parseFiniteFloat(tokens[1], scale, v[0]) & parseFiniteFloat(tokens[2], scale, v[1])
+                                    & parseFiniteFloat(tokens[3], scale, v[2]);
+                if (!finite && piece.nonFiniteLine == 0) [[unlikely]]
+                    piece.nonFiniteLine = piece.lines;
                 if (m_options.swapYZ) {
                     const KyVec3 turned = m_swap.multVec(KyVec3(v[0], v[1], v[2]));
                     v[0] = turned.x;
@@ -218,8 +221,9 @@ void KyObjStatementReader::parseLine(Lines& lines, char** tokens, int count, Pie
         } else if (first[1] == 't' && m_options.includeVT) {
             float uv[2] = {0.0f, 0.0f};
             if (count >= 3) {
-                uv[0] = parseFloat(tokens[1]);
-                uv[1] = parseFloat(tokens[2]);
+                const bool finite = parseFiniteFloat(tokens[1], 1.0f, uv[0]) & parseFiniteFloat(tokens[2], 1.0f, uv[1]);
+                if (!finite && piece.nonFiniteLine == 0) [[unlikely]]
+                    piece.nonFiniteLine = piece.lines;
             }
             piece.uvs.insert(piece.uvs.end(), uv, uv + 2);
             point(0, 1);
@@ -373,6 +377,10 @@ void KyObjStatementReader::addFace(const int* corners, int count, bool uvs)
 bool KyObjStatementReader::apply(const Piece& piece, int& lineNumber)
 {
     const int base = lineNumber;
+    if (piece.nonFiniteLine > 0 && !m_nonFiniteReported) {
+        m_nonFiniteReported = true;
+        m_importer.reportNonFinite(base + piece.nonFiniteLine);
+    }
     size_t vertex = 0;
     size_t uv = 0;
     size_t corner = 0;

@@ -76,6 +76,8 @@ public:
         int triangles = 0;
         int quads = 0;
         bool outOfMemory = false;
+        // The line of the piece's first coordinate that was no finite value; 0 when none was.
+        int nonFiniteLine = 0;
 
         void clear();
     };
@@ -98,6 +100,8 @@ private:
     KyQuat m_swap;
     QByteArray m_materialLibrary;
     bool m_materialChosen = false;
+    // A reading says once that a coordinate was no finite value.
+    bool m_nonFiniteReported = false;
     // The mesh's counts when reading began, and now.
     int m_vertexBase = 0;
     int m_uvBase = 0;

@@ -179,3 +179,53 @@ float parseFloat(const char* token)
         acc = -acc;
     return pointDigits < 0 ? acc : kyDividePlaces(acc, digits - pointDigits);
 }
+
+namespace {
+
+thread_local KyNumberWatch* kyNumberWatch = nullptr;
+
+} // namespace
+
+bool isNonFiniteWord(const char* token)
+{
+    const char* p = token;
+    if (*p == '+' || *p == '-')
+        ++p;
+    const auto is = [&p](const char* word) {
+        const char* q = p;
+        for (; *word; ++word, ++q) {
+            if ((*q | 0x20) != *word)
+                return false;
+        }
+        return true;
+    };
+    return is("nan") || is("inf");
+}
+
+bool parseFiniteFloat(const char* token, float scale, float& value)
+{
+    value = parseFloat(token) * scale;
+    // A value of 0 is also what a word reads as: only then is the token looked at again.
+    if (std::isfinite(value) && (value != 0.0f || !isNonFiniteWord(token)))
+        return true;
+    value = 0.0f;
+    return false;
+}
+
+KyNumberWatchScope::KyNumberWatchScope(KyNumberWatch* watch) : m_previous(kyNumberWatch)
+{
+    kyNumberWatch = watch;
+}
+
+KyNumberWatchScope::~KyNumberWatchScope()
+{
+    kyNumberWatch = m_previous;
+}
+
+float parseWatchedFloat(const char* token, float scale)
+{
+    float value = 0.0f;
+    if (!parseFiniteFloat(token, scale, value) && kyNumberWatch) [[unlikely]]
+        kyNumberWatch->nonFinite();
+    return value;
+}

@@ -2,6 +2,7 @@
 // step around one import, the line loop with its parse modes and braces, and the reports.
 #include "kypz3importer.h"
 
+#include "kyparsefloat.h"
 #include "kyparseint.h"
 #include "kypz3binmorph.h"
 #include "kypz3channelgrouptree.h"
@@ -15,6 +16,7 @@
 #include "base/kymessageservice.h"
 #include "base/kysourcefiledata.h"
 #include "base/kytextcodec.h"
+#include "base/kyundostack.h"
 #include "base/kyundostackhold.h"
 #include "elements/kyelement.h"
 #include "elements/kylight.h"
@@ -28,6 +30,7 @@
 #include "shapes/kysubdshape.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QSet>
 #include <QtWidgets/QApplication>
 
 #include <climits>
@@ -424,7 +427,13 @@ unsigned int KyPZ3Importer::read(const QString& filename, const KyFileIOSettings
     m_searchFolders.clear();
     m_searchFolderIsRoot.clear();
     m_keepAsking = true;
+    m_itemBlock.clear();
+    m_itemBlockNodes.clear();
+    m_nonFiniteFiles.clear();
     closeInputFiles();
+    // The mode machine at its start also for an import that ends before the parse.
+    m_mode = TopLevel;
+    m_modeStack = {TopLevel};
     // Lights replaced by a spot light go once nothing of this import can reach them any more.
     struct ReplacedLights
     {
@@ -452,6 +461,13 @@ unsigned int KyPZ3Importer::read(const QString& filename, const KyFileIOSettings
     if (m_fileKind == FigureFile)
         m_figureLabel = getBaseFileName(m_fileName);
     const bool compressed = isCompressedName(filename);
+
+    // A file that is not what its name claims changes nothing: it is refused before anything is
+    // asked or removed.
+    if (const QString wrong = checkPoserFile(filename, compressed); !wrong.isEmpty()) {
+        error(tr("The file %1 is not a Poser file: %2").arg(filename, wrong));
+        return KY_FILE_FORMAT_INVALID;
+    }
 
     // 4. A pose applies to the primary selection, which is asked for when there is none.
     m_isPoseFile = m_fileKind >= PoseFile;
@@ -502,6 +518,18 @@ unsigned int KyPZ3Importer::read(const QString& filename, const KyFileIOSettings
     std::optional<KyUndoStackHold> hold;
     if (m_fileKind >= PoseFile && m_fileKind <= HandPoseFile)
         hold.emplace();
+    // A scene's lights and cameras go in steps of their own, taken only once the file was read:
+    // until then a hold keeps them, so that a file that fails can give them back.
+    std::optional<KyUndoStackHold> replaced;
+    QList<QPointer<KyNode>> oldLights;
+    QList<QPointer<KyNode>> oldCameras;
+    if (m_fileKind == SceneFile && kyScene && kyUndoStack) {
+        for (int i = 0; i < kyScene->getNumLights(); ++i)
+            oldLights.append(kyScene->getLight(i));
+        for (int i = 0; i < kyScene->getNumCameras(); ++i)
+            oldCameras.append(kyScene->getCamera(i));
+        replaced.emplace();
+    }
 
     // 8. What a scene, light set or camera set replaces.
     if (kyScene) {
@@ -510,6 +538,32 @@ unsigned int KyPZ3Importer::read(const QString& filename, const KyFileIOSettings
         if (m_fileKind == SceneFile || m_fileKind == CameraSetFile)
             kyScene->removeAllCameras();
     }
+    // What a file that fails added goes again: the nodes there are now stay, the rest go.
+    QSet<const KyNode*> nodesBefore;
+    for (int i = 0; kyScene && i < kyScene->getNumNodes(); ++i)
+        nodesBefore.insert(kyScene->getNode(i));
+    // Without a hold of the import's own nothing it does is recorded, the scene's kept removals
+    // included.
+    if (replaced)
+        kyUndoStack->lock();
+    const auto rollBack = [&] {
+        closeInputFiles();
+        if (hold)
+            hold->cancel();
+        QList<QPointer<KyNode>> added;
+        for (int i = 0; kyScene && i < kyScene->getNumNodes(); ++i) {
+            if (!nodesBefore.contains(kyScene->getNode(i)))
+                added.append(kyScene->getNode(i));
+        }
+        for (const QPointer<KyNode>& node : std::as_const(added)) {
+            if (node)
+                kyScene->removeNode(node.data());
+        }
+        if (replaced) {
+            kyUndoStack->unlock();
+            replaced->cancel();
+        }
+    };
 
     // 9. A fresh parse.
     m_mode = TopLevel;
@@ -547,18 +601,50 @@ unsigned int KyPZ3Importer::read(const QString& filename, const KyFileIOSettings
     m_deformerInFollowed = false;
     m_handFileIsLeft = false;
 
-    // 10. The lines; a throw still closes every file.
+    // 10. The lines; a throw takes back what they added, as a stop does.
     bool completed = false;
-    try {
-        completed = parseLines();
-        // A file that ends inside a keys block keeps the keys read.
-        setBlockKeys();
-    } catch (...) {
-        closeInputFiles();
-        throw;
+    {
+        // The numbers of the file that are no finite values are said once a file.
+        struct Watch : KyNumberWatch
+        {
+            KyPZ3Importer* importer = nullptr;
+            void nonFinite() override { importer->noteNonFinite(); }
+        } watch;
+        watch.importer = this;
+        const KyNumberWatchScope watching(&watch);
+        try {
+            completed = parseLines();
+            // A file that ends inside a keys block keeps the keys read.
+            if (completed)
+                setBlockKeys();
+        } catch (...) {
+            rollBack();
+            throw;
+        }
+    }
+    if (!completed) {
+        const QString block = openBlockName();
+        rollBack();
+        info(tr("Nothing of %1 was kept: its reading stopped in the block \"%2\"").arg(m_fileName, block));
+        return KY_OPERATION_FAILED;
+    }
+    if (replaced) {
+        // The lights and cameras the file replaces go now, each kind one step as before.
+        kyUndoStack->unlock();
+        replaced->cancel();
+        replaced.reset();
+        for (const auto& [nodes, caption] : {std::pair{&oldLights, KyScene::tr("Delete Lights")},
+                                             std::pair{&oldCameras, KyScene::tr("Delete Cameras")}}) {
+            KyUndoStackHold removal;
+            for (const QPointer<KyNode>& node : std::as_const(*nodes)) {
+                if (node)
+                    kyScene->removeNode(node.data());
+            }
+            removal.accept(caption);
+        }
     }
 
-    // 11 to 15. The finishing steps run also after a handler stopped the parse.
+    // 11 to 15. The finishing steps.
     finishImport();
     if (m_isPoseFile)
         askAddFramesToPlayRange();
@@ -566,13 +652,14 @@ unsigned int KyPZ3Importer::read(const QString& filename, const KyFileIOSettings
     applySubdivisionRequests();
     if (!m_isPoseFile)
         addSourceFileData(filename);
+    leaveOutUnfinishedBlock();
 
     // 16.
     if (hold)
         hold->accept(QStringLiteral("\"%1\"").arg(m_fileName));
 
     // 17.
-    return completed ? KY_NO_ERROR : KY_OPERATION_FAILED;
+    return KY_NO_ERROR;
 }
 
 void KyPZ3Importer::askAddFramesToPlayRange()

@@ -90,6 +90,10 @@ public:
     // Included files nest no deeper than this.
     static constexpr int maxOpenFiles = 32;
 
+    // Why a file is no Poser file, read up to its first item block: binary data before it, or no
+    // such block at all. Empty when it is one, and when it cannot be opened (reading says so).
+    static QString checkPoserFile(const QString& filename, bool compressed);
+
     // A node whose shape becomes a subdivision shape of the level once the file was read.
     struct KyPz3SubDNode
     {
@@ -278,12 +282,22 @@ protected:
 
     // The parse: the line loop, and the finishing steps that run whether it ended or stopped.
     bool parseLines();
+    // The first number of an input file that was no finite value: one warning a file.
+    void noteNonFinite();
+    // Notes the item block (an actor, a prop, a light...) that a top-level line opened, with the
+    // nodes it made: those since the scene held nodesBefore.
+    void noteItemBlock(char** tokens, int count, int nodesBefore);
+    // The innermost block still open: the item block, or the keyword of another, or "{".
+    QString openBlockName() const;
+    // A file that ended inside a block says so; the nodes of an unfinished item block go.
+    void leaveOutUnfinishedBlock();
     bool dispatchLine(char** tokens, int count);
     // What a block does when its "}" is read, chosen by the mode being left.
     void closeBlock();
 
     // The block handlers; false stops the parse.
     bool parseTopLevel(char** tokens, int count);
+    bool parseTopLevelLine(char** tokens, int count);
     bool parseVersion(char** tokens, int count);
     bool parseDoc(char** tokens, int count);
     bool parseNodeBody(char** tokens, int count);
@@ -472,4 +486,10 @@ protected:
     QStringList m_searchFolders;
     QList<bool> m_searchFolderIsRoot;
     bool m_keepAsking = true;
+
+    // The last item block a top-level line opened ("actor head:1"), and the nodes that line made.
+    QString m_itemBlock;
+    QList<QPointer<KyNode>> m_itemBlockNodes;
+    // The input files that had a number that was no finite value, each said once.
+    QStringList m_nonFiniteFiles;
 };

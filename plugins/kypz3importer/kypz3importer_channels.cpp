@@ -384,7 +384,7 @@ bool KyPZ3Importer::readChannelLimit(char** tokens, int count, bool scaled, bool
         reportError(tr("No value specified"));
         return false;
     }
-    const float value = parseFloat(tokens[1]) * (scaled ? channelScale() : 1.0f);
+    const float value = parseWatchedFloat(tokens[1], scaled ? channelScale() : 1.0f);
     auto* floatProperty = qobject_cast<KyFloatProperty*>(m_curChannel);
     auto* intProperty = qobject_cast<KyIntProperty*>(m_curChannel);
     auto* numeric = qobject_cast<KyNumericProperty*>(m_curChannel);

@@ -507,7 +507,7 @@ bool KyPZ3Importer::parseIKChain(char** tokens, int count)
         if (count < 3)
             reportWarning(tr("No values specified for linkWeight in inkyChain section"));
         else if (m_curIKChain)
-            m_curIKChain->setLinkWeight(parseInt(tokens[1]), parseFloat(tokens[2]));
+            m_curIKChain->setLinkWeight(parseInt(tokens[1]), parseWatchedFloat(tokens[2]));
     }
     return true;
 }

@@ -73,8 +73,8 @@ bool KyPZ3Importer::parseJointParam(char** tokens, int count)
     const auto wrongType = [line](const char* tag) {
         qDebug("Wrong type of joint parameter for tag '%s' on line %d!", tag, line);
     };
-    const auto value = [tokens](int i) { return parseFloat(tokens[i]); };
-    const auto length = [tokens](int i) { return parseFloat(tokens[i]) * kyPz3Units; };
+    const auto value = [tokens](int i) { return parseWatchedFloat(tokens[i]); };
+    const auto length = [tokens](int i) { return parseWatchedFloat(tokens[i], kyPz3Units); };
 
     if (qstrcmp(keyword, "sphereMatsRaw") == 0)
         return readSphereMatrices(tokens, count);
@@ -198,7 +198,7 @@ bool KyPZ3Importer::readSphereMatrices(char** tokens, int)
             continue;
         KyMatrix4& matrix = matrices[row / 4];
         for (int column = 0; column < 4; ++column)
-            matrix[(row % 4) * 4 + column] = parseFloat(tokens[column]) * kyPz3Units;
+            matrix[(row % 4) * 4 + column] = parseWatchedFloat(tokens[column], kyPz3Units);
         ++row;
     }
     m_curJointParam->setApplyMatrices(true);

@@ -54,7 +54,7 @@ bool KyPZ3Importer::readKeys(char** tokens, int count)
         }
         const qint64 frame = qint64(parseInt(tokens[1])) + m_curFrame;
         m_pendingKeyFrame = int(qBound<qint64>(qint64(INT_MIN), frame, qint64(INT_MAX)));
-        m_pendingKeyValue = parseFloat(tokens[2]);
+        m_pendingKeyValue = parseWatchedFloat(tokens[2]);
         m_keyPending = true;
         return true;
     }

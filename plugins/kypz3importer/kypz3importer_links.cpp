@@ -55,7 +55,7 @@ bool KyPZ3Importer::readValueOp(char** tokens, int, int operation)
     if (operation == KyERCLink::ERCDeltaAdd) {
         getLine(tokens, count);
         if (count >= 2 && qstrcmp(tokens[0], "deltaAddDelta") == 0)
-            scalar = parseFloat(tokens[1]);
+            scalar = parseWatchedFloat(tokens[1]);
     }
     if (driven)
         createERCLink(driven, figureIndex, nodeName, channelName, scalar, operation, nullptr, true);

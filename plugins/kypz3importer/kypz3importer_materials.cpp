@@ -21,7 +21,7 @@ QColor kyPz3Color(char** tokens)
 {
     int components[3];
     for (int i = 0; i < 3; ++i)
-        components[i] = std::clamp(int(parseFloat(tokens[i + 1]) * 255.0f), 0, 255);
+        components[i] = int(std::clamp(parseWatchedFloat(tokens[i + 1], 255.0f), 0.0f, 255.0f));
     return QColor(components[0], components[1], components[2]);
 }
 
@@ -97,18 +97,18 @@ bool KyPZ3Importer::readMaterial(char** tokens, int count)
         colorLine(&KyDefaultMaterial::setReflectionColor);
     } else if (qstrcmp(keyword, "NsExponent") == 0) {
         if (valueLine(tr("Insufficient m_material shininess exponent values were specified"))) {
-            const float exponent = parseFloat(tokens[1]);
+            const float exponent = parseWatchedFloat(tokens[1]);
             m_material->setGlossinessStrength(exponent < 100.0f ? 0.5f + (100.0f - exponent) / 200.0f : 0.5f);
         }
     } else if (qstrcmp(keyword, "bumpStrength") == 0) {
         if (valueLine(tr("Insufficient bump strength values were specified"))) {
-            m_material->setBumpStrength(parseFloat(tokens[1]));
+            m_material->setBumpStrength(parseWatchedFloat(tokens[1]));
             m_material->setBumpMax(0.01f);
             m_material->setBumpMin(-0.01f);
         }
     } else if (qstrcmp(keyword, "reflectionStrength") == 0) {
         if (valueLine(tr("Insufficient reflection strength values were specified")))
-            m_material->setReflectionStrength(m_material->getReflectionMap() ? parseFloat(tokens[1]) : 0.0f);
+            m_material->setReflectionStrength(m_material->getReflectionMap() ? parseWatchedFloat(tokens[1]) : 0.0f);
     } else if (qstrcmp(keyword, "textureMap") == 0) {
         mapLine(&KyDefaultMaterial::setColorMap);
     } else if (qstrcmp(keyword, "bumpMap") == 0) {
@@ -119,7 +119,7 @@ bool KyPZ3Importer::readMaterial(char** tokens, int count)
         mapLine(&KyDefaultMaterial::setOpacityMap);
     } else if (qstrcmp(keyword, "tMax") == 0) {
         if (valueLine(tr("No transparency value specified")))
-            m_material->setBaseOpacity(std::clamp(1.0f - parseFloat(tokens[1]), 0.0f, 1.0f));
+            m_material->setBaseOpacity(std::clamp(1.0f - parseWatchedFloat(tokens[1]), 0.0f, 1.0f));
     } else if (qstrcmp(keyword, "shaderTree") == 0) {
         m_mode = Ignore;
     }

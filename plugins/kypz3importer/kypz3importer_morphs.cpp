@@ -154,8 +154,8 @@ bool KyPZ3Importer::readDeltas(char** tokens, int count)
         reportError(tr("Insufficient delta values supplied"));
         return false;
     }
-    const KyVec3 offset(parseFloat(tokens[2]) * kyPz3Units, parseFloat(tokens[3]) * kyPz3Units,
-                        parseFloat(tokens[4]) * kyPz3Units);
+    const KyVec3 offset(parseWatchedFloat(tokens[2], kyPz3Units), parseWatchedFloat(tokens[3], kyPz3Units),
+                        parseWatchedFloat(tokens[4], kyPz3Units));
     m_curMorphItem->morph->getDeltas()->addDelta(parseInt(tokens[1]), offset, false);
     m_curMorphItem->filled = true;
     return true;

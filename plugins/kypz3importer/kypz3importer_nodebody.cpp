@@ -48,8 +48,8 @@ namespace {
 
 KyVec3 kyPz3Point(char** tokens)
 {
-    return KyVec3(parseFloat(tokens[1]) * kyPz3Units, parseFloat(tokens[2]) * kyPz3Units,
-                  parseFloat(tokens[3]) * kyPz3Units);
+    return KyVec3(parseWatchedFloat(tokens[1], kyPz3Units), parseWatchedFloat(tokens[2], kyPz3Units),
+                  parseWatchedFloat(tokens[3], kyPz3Units));
 }
 
 } // namespace
@@ -104,7 +104,7 @@ bool KyPZ3Importer::parseNodeBody(char** tokens, int count)
             return true;
         KyVec3 angles(0.0f, 0.0f, 0.0f);
         if (qobject_cast<KyBone*>(m_curNode))
-            angles = KyVec3(parseFloat(tokens[1]), parseFloat(tokens[2]), parseFloat(tokens[3]));
+            angles = KyVec3(parseWatchedFloat(tokens[1]), parseWatchedFloat(tokens[2]), parseWatchedFloat(tokens[3]));
         angles = angles * kyPz3DegreesToRadians;
         item->orientation = KyQuat(KyRotationOrder(KyRotationOrder::XYZ), angles);
         m_curNode->setOrigin(item->origin);
@@ -237,7 +237,7 @@ bool KyPZ3Importer::parseNodeBody(char** tokens, int count)
     if (qstrcmp(keyword, "falloffCpt") == 0) {
         auto* zone = qobject_cast<KyWarpFieldZone*>(m_curNode);
         if (zone && count >= 3)
-            zone->getSpline()->insertPoint(parseFloat(tokens[1]), parseFloat(tokens[2]));
+            zone->getSpline()->insertPoint(parseWatchedFloat(tokens[1]), parseWatchedFloat(tokens[2]));
         return true;
     }
     if (qstrcmp(keyword, "deformerProp") == 0) {

@@ -68,6 +68,15 @@ QString kyPz3FollowedPart(const QString& camera)
 
 bool KyPZ3Importer::parseTopLevel(char** tokens, int count)
 {
+    const int nodesBefore = kyScene ? kyScene->getNumNodes() : 0;
+    const bool goOn = parseTopLevelLine(tokens, count);
+    if (m_mode == NodeBody)
+        noteItemBlock(tokens, count, nodesBefore);
+    return goOn;
+}
+
+bool KyPZ3Importer::parseTopLevelLine(char** tokens, int count)
+{
     const char* keyword = tokens[0];
     switch (keyword[0]) {
     case 'c':
@@ -236,7 +245,7 @@ bool KyPZ3Importer::parseVersion(char** tokens, int count)
     if (count < 2)
         reportError(tr("No version number specified"));
     else
-        m_version = parseFloat(tokens[1]);
+        m_version = parseWatchedFloat(tokens[1]);
     return true;
 }
 

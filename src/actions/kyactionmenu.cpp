@@ -6,11 +6,11 @@
 #include "actions/kyactionmgr.h"
 #include "actions/kypaneaction.h"
 #include "base/kyapp.h"
+#include "base/kyscriptownership.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMap>
 #include <QtGui/QCursor>
-#include <QtQml/QJSEngine>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtXml/QDomDocument>
@@ -50,13 +50,14 @@ KyActionMenu::KyActionMenu(KyActionMgr* bar)
     : d(std::make_unique<Private>())
 {
     d->bar = bar;
-    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    KyScriptOwnership::keep(this);
     connect(bar, &KyActionMgr::customActionRemoved, this, &KyActionMenu::removeCustomAction);
 }
 
 void KyActionMenu::setUp()
 {
-    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    // The bar, a pane, a view tool or a parent menu owns every menu, also when a script holds it.
+    KyScriptOwnership::keep(this);
     d->popup = new QMenu;
     connect(d->popup, &QMenu::aboutToShow, this, &KyActionMenu::checkForUpdates);
     if (KyActionMgr* mgr = getActionMgr())
@@ -196,6 +197,7 @@ void KyActionMenu::doInsert(KyActionMenuItem* item, int at)
         d->items.append(item);
     else
         d->items.insert(at, item);
+    KyScriptOwnership::take(item);
     markChanged();
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 Q_MOC_INCLUDE("actions/kyactionmenuitem.h")
+Q_MOC_INCLUDE(<QtWidgets/QMenu>)
 
 class KyActionMenuItem;
 class KyActionMgr;

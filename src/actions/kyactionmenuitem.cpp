@@ -2,8 +2,8 @@
 
 #include "actions/kyactionmenu.h"
 #include "actions/kyactionmgr.h"
+#include "base/kyscriptownership.h"
 
-#include <QtQml/QJSEngine>
 #include <QtWidgets/QMenu>
 #include <QtXml/QDomDocument>
 #include <QtXml/QDomElement>
@@ -19,7 +19,8 @@ KyActionMenuItem::KyActionMenuItem(Type type)
     : d(std::make_unique<Private>())
 {
     d->type = type;
-    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    // Menus own their items, also when a script holds one.
+    KyScriptOwnership::keep(this);
 }
 
 KyActionMenuItem::KyActionMenuItem(const KyActionMenuItem& other)
@@ -29,7 +30,7 @@ KyActionMenuItem::KyActionMenuItem(const KyActionMenuItem& other)
     d->name = other.d->name;
     if (other.d->subMenu)
         d->subMenu = new KyActionMenu(*other.d->subMenu);
-    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    KyScriptOwnership::keep(this);
 }
 
 KyActionMenuItem::~KyActionMenuItem()
@@ -83,7 +84,7 @@ void KyActionMenuItem::setSubMenu(KyActionMenu* menu)
         qWarning("Illegal menu hierarchy in KyActionMenuItem::setSubMenu()");
         return;
     }
-    d->subMenu = menu;
+    setSubMenuPtr(menu);
 }
 
 KyActionMenu* KyActionMenuItem::getSubMenu() const
@@ -139,6 +140,7 @@ KyActionMenu* KyActionMenuItem::subMenuPtr() const
 void KyActionMenuItem::setSubMenuPtr(KyActionMenu* menu)
 {
     d->subMenu = menu;
+    KyScriptOwnership::take(menu);
 }
 
 QString KyActionMenuItem::name() const

@@ -19,6 +19,6 @@ void KyDeleteLayoutAction::executeAction()
 {
     static const KyPresetDeleteTexts texts = {"Custom Interface Layout", "DeleteLayoutDlg", "Delete Layout",
                                               "There are no custom layouts to delete.", "Delete Layouts",
-                                              "Select the layouts to delete:", "&Interface Layout"};
+                                              "Select the layouts to delete:", "&Interface Layout", "/layouts"};
     kyDeletePresetEntries(texts);
 }

@@ -19,6 +19,6 @@ void KyDeleteStyleAction::executeAction()
 {
     static const KyPresetDeleteTexts texts = {"Custom Interface Style", "DeleteStyleDlg", "Delete Style",
                                               "There are no custom styles to delete.", "Delete Styles",
-                                              "Select the styles to delete:", "Interface &Style"};
+                                              "Select the styles to delete:", "Interface &Style", "/styles"};
     kyDeletePresetEntries(texts);
 }

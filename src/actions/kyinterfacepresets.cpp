@@ -35,15 +35,16 @@ KyActionMgr* kyActionManager()
 void kyAddLayoutRestoreLines(KyScript& script, const QString& relativePath)
 {
     script.addLine(QStringLiteral("var path = App.getResourcesPath();"), 0);
-    script.addLine(QStringLiteral("path += \"%1\";").arg(relativePath), 0);
+    script.addLine(QStringLiteral("path += %1;").arg(KyApp::scriptLiteral(relativePath)), 0);
     script.addLine(QStringLiteral("MainWindow.getPaneMgr().restoreLayout( path );"), 0);
 }
 
 void kyAddStyleRestoreLines(KyScript& script)
 {
     script.addLine(QStringLiteral("var style;"), 0);
-    script.addLine(QStringLiteral("App.setStyleDefinition( \"%1\" );").arg(kyApp ? kyApp->getStyleDefinition() : QString()),
-                   0);
+    script.addLine(
+        QStringLiteral("App.setStyleDefinition( %1 );").arg(KyApp::scriptLiteral(kyApp ? kyApp->getStyleDefinition() : QString())),
+        0);
     script.addLine(QStringLiteral("style = App.getStyle();"), 0);
     KyStyle* style = kyApp ? kyApp->getStyle() : nullptr;
     const int count = style ? style->getNumInterfaceColors() : 0;
@@ -67,10 +68,22 @@ QString kyAskPresetScriptFile(const QString& caption, const QString& label, cons
     const QString folder = kyApp->getScriptsPath() + subFolder;
     if (!KyFileIO::pathExists(folder, true))
         return QString();
-    const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".ks");
+    // The name stays the menu text as given; in the file name it is escaped, so that no name
+    // leads out of the folder.
+    const QString file = folder + QLatin1Char('/') + KyFileIO::fixName(name) + QStringLiteral(".ks");
     if (window && !window->checkExistingFile(file))
         return QString();
     return file;
+}
+
+bool kySavePresetScript(KyScript& script, const QString& scriptFile)
+{
+    if (script.saveToFile(scriptFile, KyScript::UseExtension, QStringLiteral("KAV Script")) == 0)
+        return true;
+    if (kyApp)
+        kyApp->statusLine(QCoreApplication::translate("KyInterfacePresets", "Unable to write the script file %1")
+                              .arg(scriptFile));
+    return false;
 }
 
 void kyAddPresetEntry(const QString& name, const QString& description, const QString& scriptFile,
@@ -148,9 +161,14 @@ void kyDeletePresetEntries(const KyPresetDeleteTexts& texts)
     for (int k = int(boxes.size()) - 1; k >= 0; --k) {
         if (!boxes.at(k)->isChecked())
             continue;
+        // The entry's script path comes from the interface file: only a script in the presets'
+        // own folder is deleted with it.
         const QString file = actions->getCustomActionFile(found.at(k));
-        if (!file.isEmpty())
+        const QString folder = kyApp->getScriptsPath() + QLatin1String(texts.scriptFolder);
+        if (KyFileIO::isInsideFolder(file, folder, true))
             QFile::remove(file);
+        else if (!file.isEmpty())
+            kyApp->log(QStringLiteral("Kept the script \"%1\" of a deleted entry: it is not in %2").arg(file, folder));
         actions->removeCustomAction(found.at(k));
     }
     KyActionMenu* view = actions->getMenu() ? actions->getMenu()->findSubMenu(QStringLiteral("&View")) : nullptr;

@@ -13,10 +13,15 @@ void kyAddLayoutRestoreLines(KyScript& script, const QString& relativePath);
 void kyAddStyleRestoreLines(KyScript& script);
 
 // Asks for a preset name and returns the restore script's path below the scripts folder's
-// subFolder, the folder made when missing; empty when the user cancels, gives no name, the folder
-// cannot be had or an existing file is not to be overwritten. The name goes to name.
+// subFolder, the folder made when missing, the name escaped by KyFileIO::fixName; empty when the
+// user cancels, gives no name, the folder cannot be had or an existing file is not to be
+// overwritten. The name as given goes to name.
 QString kyAskPresetScriptFile(const QString& caption, const QString& label, const QString& subFolder,
                               QString& name);
+
+// Writes the restore script as a text script; a failure is said in the status line and the log,
+// and false tells the command to make no entry that would restore nothing.
+bool kySavePresetScript(KyScript& script, const QString& scriptFile);
 
 // Makes the preset's menu entry unless a custom action runs that script already.
 void kyAddPresetEntry(const QString& name, const QString& description, const QString& scriptFile,
@@ -31,6 +36,8 @@ struct KyPresetDeleteTexts
     const char* dialogCaption;
     const char* dialogLabel;
     const char* subMenu;
+    // Below the scripts folder: the only place whose scripts are deleted with their entries.
+    const char* scriptFolder;
 };
 
 // Offers the presets of that description for deletion and deletes the ticked ones with their scripts.

@@ -37,13 +37,19 @@ void KySaveLayoutAction::executeAction()
     const QString folder = QStringLiteral("/layouts/custom");
     if (!KyFileIO::pathExists(resources + folder, true))
         return;
-    const QString relativePath = QStringLiteral("%1/%2.ksx").arg(folder, name);
+    // Escaped like the script's name, so that the layout file stays in its folder too.
+    const QString relativePath = QStringLiteral("%1/%2.ksx").arg(folder, KyFileIO::fixName(name));
     KyScript script;
     kyAddLayoutRestoreLines(script, relativePath);
     KyMainWindow* window = kyApp->getInterface();
-    if (KyPaneMgr* panes = window ? window->getPaneMgr() : nullptr)
-        panes->saveLayout(resources + relativePath);
-    script.saveToFile(scriptFile, KyScript::UseExtension, QStringLiteral("KAV Script"));
+    KyPaneMgr* panes = window ? window->getPaneMgr() : nullptr;
+    // An entry whose layout could not be written would restore nothing: the failure is said instead.
+    if (!panes || panes->saveLayout(resources + relativePath) != 0) {
+        kyApp->statusLine(tr("Unable to write the layout file %1").arg(resources + relativePath));
+        return;
+    }
+    if (!kySavePresetScript(script, scriptFile))
+        return;
     kyAddPresetEntry(name, QStringLiteral("Custom Interface Layout"), scriptFile, QStringLiteral("&Interface Layout"),
                      QStringLiteral("KySaveLayoutAction"));
 }

@@ -32,7 +32,8 @@ void KySaveStyleAction::executeAction()
                                                      QStringLiteral("/styles"), name);
     if (scriptFile.isEmpty())
         return;
-    script.saveToFile(scriptFile, KyScript::UseExtension, QStringLiteral("KAV Script"));
+    if (!kySavePresetScript(script, scriptFile))
+        return;
     kyAddPresetEntry(name, QStringLiteral("Custom Interface Style"), scriptFile, QStringLiteral("Interface &Style"),
                      QStringLiteral("KySaveStyleAction"));
 }

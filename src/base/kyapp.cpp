@@ -10,6 +10,7 @@
 #include "base/kyprogressfinishevent.h"
 #include "base/kyprogressstartevent.h"
 #include "base/kyprogressstepevent.h"
+#include "base/kyscriptownership.h"
 #include "base/kystylerebuildevent.h"
 #include "base/kyundostack.h"
 #include "content/kycontentmgr.h"
@@ -34,19 +35,18 @@
 #include <QtGui/QOffscreenSurface>
 #include <QtGui/QOpenGLContext>
 #include <QtGui/QScreen>
-#include <QtQml/QJSEngine>
+#include <QtGui/QWindow>
 
 #include <new>
 
 KyApp* kyApp = nullptr;
 
-// The settings store and the managers reach scripts through the application's getters. The script
-// engine takes an object without a parent that it is handed for its own and deletes it when it
-// collects garbage, so each is marked as the application's first.
+// The settings store and the managers reach scripts through the application's getters; they are
+// the application's.
 template <class T>
 static T* kyAppKeepFromScripts(T* object)
 {
-    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    KyScriptOwnership::keep(object);
     return object;
 }
 
@@ -136,6 +136,8 @@ KyApp::~KyApp()
     checkLogFileSize();
 
     delete d->splash;
+    // A stop asked for while the run was closing has nothing left to do.
+    unwatchStopSignals();
     kyAppSetFaultLogPath(QString());
     Private* record = d;
     d = nullptr;
@@ -220,14 +222,21 @@ bool KyApp::init(bool gui, const QString& configFolder)
     return true;
 }
 
-// With an interface OpenGL must be there; the driver is asked once through a temporary context,
-// which is current while the OpenGL object is made.
+// With an interface OpenGL must be there; the driver is asked once through a context that is
+// current while the OpenGL object is made. That is the toolkit's share context, which the
+// toolkit made with the application: another context of the same driver would answer the same
+// and cost the start its making. A context of its own stands in where the toolkit has none.
 bool KyApp::checkOpenGL()
 {
     QOffscreenSurface surface;
+    QOpenGLContext own;
+    QOpenGLContext* context = KyOpenGL::getShareContext();
+    if (context)
+        surface.setFormat(context->format());
     surface.create();
-    QOpenGLContext context;
-    if (!surface.isValid() || !context.create() || !context.makeCurrent(&surface)) {
+    if (!context && own.create())
+        context = &own;
+    if (!surface.isValid() || !context || !context->makeCurrent(&surface)) {
         log(QStringLiteral("No OpenGL available on this machine, KAV Studio can not start!"));
         KyMessageService::critical(activeModalWidget(), QStringLiteral("KAV Studio"),
                                    tr("OpenGL support is required to run KAV Studio.\nPlease contact a "
@@ -257,7 +266,7 @@ bool KyApp::checkOpenGL()
     const QRect g = screen ? screen->geometry() : QRect(0, 0, 640, 480);
     d->splash = make<KySplashScreen>((g.left() + g.right()) / 2, (g.top() + g.bottom()) / 2);
 
-    context.doneCurrent();
+    context->doneCurrent();
     return true;
 }
 
@@ -328,6 +337,7 @@ bool KyApp::finishStartup(bool gui)
 
 bool KyApp::run(bool gui)
 {
+    watchStopSignals();
     try {
         if (!init(gui, QString()))
             return false;
@@ -342,7 +352,13 @@ bool KyApp::run(bool gui)
 
         if (!d->loopFailed) {
             if (d->quitRequested)
-                QMetaObject::invokeMethod(this, []() { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this]() {
+                        d->quitting = true;
+                        QCoreApplication::exit(0);
+                    },
+                    Qt::QueuedConnection);
             exec();
         }
         const bool succeeded = !d->loopFailed;
@@ -368,6 +384,8 @@ void KyApp::quit()
     // main window's close asks its shut-down checks, which may keep it open.
     if (QThread::currentThread()->loopLevel() == 0)
         d->quitRequested = true;
+    else
+        d->quitting = true;
     QCoreApplication::exit(0);
 }
 
@@ -415,6 +433,14 @@ bool KyApp::notify(QObject* receiver, QEvent* event)
     case QEvent::Shortcut:
         if (d)
             d->modifierState = 0;
+        break;
+    case QEvent::Expose:
+    case QEvent::UpdateRequest:
+        // Once quit() has ended the run, the main window is not painted any more: its first
+        // expose, arriving just after it was shown, would draw it only for it to close.
+        if (d && d->quitting && d->mainWindow &&
+            (receiver == d->mainWindow || receiver == static_cast<QObject*>(d->mainWindow->windowHandle())))
+            return true;
         break;
     default:
         break;

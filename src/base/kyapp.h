@@ -262,7 +262,14 @@ private:
     void startPlugins();
     void shutdownPlugins();
     void logUnhandledException(const QString& message);
-    void appendToLog(const QString& text);
+    // Appends a line; a line written through, or one that reports a failure, reaches the file at
+    // once, the others within a second.
+    void appendToLog(const QString& text, bool writeThrough = false);
+    void setLogFlushTimer();
+    // SIGTERM, SIGINT and SIGHUP end a run as the Exit command does, without its questions.
+    void watchStopSignals();
+    void unwatchStopSignals();
+    void endOnStopSignal(int signal);
     // Makes one object of the start-up road; a failed allocation throws "Out of Memory".
     template <class T, class... Args>
     static T* make(Args&&... args);

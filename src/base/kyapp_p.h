@@ -4,6 +4,7 @@
 
 #include "base/kyapp.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QMutex>
 #include <QtCore/QList>
 #include <QtCore/QPointer>
@@ -19,6 +20,7 @@ class KyPlugin;
 class KyProgressDlg;
 class KySplashScreen;
 class KyStyleRebuildEvent;
+class QSocketNotifier;
 class QTranslator;
 class QWidget;
 
@@ -58,6 +60,12 @@ struct KyApp::Private
     QString logPath;
     QString logBuffer;
     QMutex logMutex;
+    // Runs since the buffer last went from empty to holding text; a timer is set to flush it.
+    QElapsedTimer logAge;
+    bool logFlushTimerSet = false;
+    // Reads the pipe of the stop signals while a run can be ended by them.
+    QSocketNotifier* stopNotifier = nullptr;
+    bool stopping = false;
 
     bool initialised = false;
     bool firstFinish = true;
@@ -66,6 +74,8 @@ struct KyApp::Private
     bool loopFailed = false;
     // quit() was asked before the event loop ran.
     bool quitRequested = false;
+    // quit() has ended the run: the main window is not painted again.
+    bool quitting = false;
     QString openFileName;
     QString configFolder;
     bool safeOpenGL = false;

@@ -4,15 +4,13 @@
 #include "base/kyapp_p.h"
 #include "base/kyauthor.h"
 #include "base/kymessageservice.h"
+#include "base/kyscriptownership.h"
 #include "interface/kysetupwizard.h"
 
-#include <QtQml/QJSEngine>
 
 KyAuthor* KyApp::getCurrentAuthor() const
 {
-    // A script that asks for the author must not take it over and collect it.
-    if (d->currentAuthor)
-        QJSEngine::setObjectOwnership(d->currentAuthor, QJSEngine::CppOwnership);
+    KyScriptOwnership::keep(d->currentAuthor);
     return d->currentAuthor;
 }
 

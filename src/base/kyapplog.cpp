@@ -11,6 +11,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -22,20 +23,75 @@
 
 // The buffer is written to the file once it holds more than this many characters.
 static const int kyAppLogFlushSize = 512;
+// No line waits in the buffer longer than this, so that a run ended from outside loses at most
+// this much of its log.
+static const int kyAppLogFlushDelayMs = 1000;
 // At exit a longer log is cut back to about this many bytes, at a run boundary.
 static const qint64 kyAppLogKeepSize = 0x40000;
 
-void KyApp::appendToLog(const QString& text)
+// A line that reports a failure is written through: it is the line a later reader looks for.
+// One pass over the text, since every line of the log is looked at.
+static bool kyAppLogLineReportsFailure(QStringView text)
+{
+    static const QLatin1String words[] = {
+        QLatin1String("error"),  QLatin1String("warning"),   QLatin1String("fail"),
+        QLatin1String("unable"), QLatin1String("cannot"),    QLatin1String("could not"),
+        QLatin1String("unhandled"), QLatin1String("exception"), QLatin1String("fatal")};
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        // Lower case for the ASCII letters; anything else that lands on a first letter is sorted
+        // out by the comparison.
+        const char16_t first = text[i].unicode() | 0x20;
+        if (first != u'e' && first != u'w' && first != u'f' && first != u'u' && first != u'c')
+            continue;
+        for (const QLatin1String& word : words) {
+            if (word.front() == first && text.sliced(i).startsWith(word, Qt::CaseInsensitive))
+                return true;
+        }
+    }
+    return false;
+}
+
+void KyApp::appendToLog(const QString& text, bool writeThrough)
 {
     bool flush;
+    bool setTimer = false;
     {
         QMutexLocker lock(&d->logMutex);
+        if (d->logBuffer.isEmpty())
+            d->logAge.start();
         d->logBuffer += text;
         d->logBuffer += QLatin1Char('\n');
-        flush = d->logBuffer.size() > kyAppLogFlushSize;
+        // The age is looked at here too: the timer does not fire while the event loop is held.
+        flush = writeThrough || d->logBuffer.size() > kyAppLogFlushSize || d->logAge.elapsed() >= kyAppLogFlushDelayMs ||
+            kyAppLogLineReportsFailure(text);
+        if (!flush && !d->logFlushTimerSet) {
+            d->logFlushTimerSet = true;
+            setTimer = true;
+        }
     }
     if (flush)
         flushLogBuffer();
+    else if (setTimer)
+        setLogFlushTimer();
+}
+
+void KyApp::setLogFlushTimer()
+{
+    // Timers belong to the GUI thread; another thread hands the setting over.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, &KyApp::setLogFlushTimer, Qt::QueuedConnection);
+        return;
+    }
+    QTimer::singleShot(kyAppLogFlushDelayMs, this, [this]() {
+        if (!d)
+            return;
+        {
+            QMutexLocker lock(&d->logMutex);
+            d->logFlushTimerSet = false;
+        }
+        flushLogBuffer();
+    });
 }
 
 void KyApp::log(const QString& text)
@@ -51,7 +107,7 @@ void KyApp::debug(const QString& msg)
 
 void KyApp::warning(const QString& msg)
 {
-    appendToLog(QStringLiteral("WARNING: ") + msg);
+    appendToLog(QStringLiteral("WARNING: ") + msg, true);
     emit warningMsg(msg);
 }
 
@@ -60,11 +116,15 @@ bool KyApp::flushLogBuffer()
     QMutexLocker lock(&d->logMutex);
     if (d->logPath.isEmpty() || d->logBuffer.isEmpty())
         return false;
+    // A log that cannot be written is tried again once the next delay has passed, not at every line.
+    d->logAge.start();
     QFile file(d->logPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return false;
     const QByteArray bytes = KyTextCodec::encode(d->logBuffer);
-    if (file.write(bytes) != bytes.size())
+    // The file's own buffer takes the bytes whatever the disk says; only its flush tells whether
+    // they arrived, and the text is kept until they have.
+    if (file.write(bytes) != bytes.size() || !file.flush())
         return false;
     file.close();
     d->logBuffer.clear();
@@ -113,10 +173,8 @@ void kyMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& 
     case QtFatalMsg:
         text = QStringLiteral("FATAL: %1").arg(message);
         // The toolkit ends the process right after this, so the line is written out at once.
-        if (app) {
-            app->appendToLog(text);
-            app->flushLogBuffer();
-        }
+        if (app)
+            app->appendToLog(text, true);
         break;
     }
     const QByteArray bytes = (text + QLatin1Char('\n')).toLocal8Bit();

@@ -4,10 +4,10 @@
 #include "base/kyapp_p.h"
 #include "base/kyappsettingsmgr.h"
 #include "base/kyreplacefile.h"
+#include "base/kyscriptownership.h"
 #include "base/kytextcodec.h"
 #include "general/kyscript.h"
 
-#include <QtQml/QJSEngine>
 
 
 static QString kyAppConfigScriptName()
@@ -70,7 +70,7 @@ bool KyApp::writeConfigScript(QString configScriptFilename)
     if (configScriptFilename.isEmpty())
         configScriptFilename = d->configFolder + kyAppConfigScriptName();
     // Script receivers get a wrapper of it; the script stays the caller's to destroy.
-    QJSEngine::setObjectOwnership(&script, QJSEngine::CppOwnership);
+    KyScriptOwnership::keep(&script);
     emit saveStateScript(&script);
     if (script.saveToFile(configScriptFilename, KyScript::TextScriptFile,
                           QStringLiteral("Startup Script")) != 0) {

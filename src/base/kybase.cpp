@@ -1,6 +1,7 @@
 #include "base/kybase.h"
 
 #include "base/kycorefactories.h"
+#include "base/kyscriptownership.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
@@ -51,6 +52,11 @@ void KyBase::setName(const char* name)
         return;
     setObjectName(QString::fromUtf8(name));
     emit nameChanged(name);
+}
+
+void KyBase::setName(const QString& name)
+{
+    setName(name.toUtf8().constData());
 }
 
 void KyBase::startLoad(const KyInFile*)
@@ -116,8 +122,10 @@ void KyBase::makePersistent()
 
 void KyBase::makePersistent(QObject* object)
 {
-    if (object)
+    if (object) {
         object->setParent(persistentParent());
+        KyScriptOwnership::take(object);
+    }
 }
 
 QObject* KyBase::persistentParent()

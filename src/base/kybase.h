@@ -51,6 +51,8 @@ public:
     static void deletePersistentChildren();
 
 public slots:
+    // For scripts, which hand over text: the name as setName(const char*) above takes it, in UTF-8.
+    void setName(const QString& name);
     virtual void makePersistent();
     bool iskindof(const QString& className) const;
     QString getName() const;

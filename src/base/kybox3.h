@@ -11,9 +11,14 @@ class KyMatrix3;
 
 // An axis-aligned box. A box that holds nothing yet is empty: its minimum lies above its maximum,
 // so the first point included becomes both corners. Bounding boxes are gathered from every vertex
-// of a mesh, so including a point stays inline.
+// of a mesh, so including a point stays inline. Scripts read and write its corners by name
+// (box.min.y); a corner read is a copy, so a changed corner is written back whole (box.min = v).
 class KYCORE_EXPORT KyBox3
 {
+    Q_GADGET
+    Q_PROPERTY(KyVec3 min READ getMin WRITE setMin)
+    Q_PROPERTY(KyVec3 max READ getMax WRITE setMax)
+
 public:
     // An empty box.
     KyBox3() = default;

@@ -12,16 +12,26 @@ class KyQuat;
 // An affine transform of 3D space: four rows of three floats, for row vectors. Rows 0 to 2 are the
 // linear part, row 3 the translation, so a point p becomes p·L + T. Every operation that changes
 // the matrix appends its transform: from the identity, *= S, rotate(R), translate(P) maps p to
-// R(S p) + P.
+// R(S p) + P. Scripts read and write its elements through get and set.
 class KYCORE_EXPORT KyMatrix3
 {
+    Q_GADGET
+
 public:
     // The identity. Callers that fill the rows themselves pass false; the matrix then starts as
     // the identity too, so that scaling or rotating it is never done on undefined values.
     explicit KyMatrix3(bool identity = true);
 
-    float get(int row, int column) const { return m_rows[row][column]; }
-    void set(int row, int column, float value) { m_rows[row][column] = value; }
+    // A row or column outside the matrix reads 0 and is not written.
+    Q_INVOKABLE float get(int row, int column) const
+    {
+        return isElement(row, column) ? m_rows[row][column] : 0.0f;
+    }
+    Q_INVOKABLE void set(int row, int column, float value)
+    {
+        if (isElement(row, column))
+            m_rows[row][column] = value;
+    }
     // The twelve floats row by row, as files store them.
     const float* getValue() const { return &m_rows[0][0]; }
     void setValue(const float values[12]);
@@ -56,6 +66,8 @@ public:
     KyMatrix4 matrix4() const;
 
 private:
+    static bool isElement(int row, int column) { return unsigned(row) < 4u && unsigned(column) < 3u; }
+
     float m_rows[4][3];
     quint32 m_flags = 0;
 };

@@ -233,7 +233,16 @@ int KyMessageService::execDialog(QDialog* dialog)
     kyMessageServiceLog(QStringLiteral("Dialog \"%1\"").arg(r.caption));
     bool ok = false;
     const int button = haveQueued ? queued.trimmed().toInt(&ok) : 0;
-    return ok && button == QDialog::Accepted ? QDialog::Accepted : QDialog::Rejected;
+    // The answer presses the button a user would: accept() or reject() run the dialog's own
+    // done() and whatever the dialog does on them (a page storing its values, a selection being
+    // filled), so an answered dialog reports only what really happened. A dialog that refuses to
+    // close on accept stays rejected, as exec() would not have returned accepted either.
+    dialog->setResult(QDialog::Rejected);
+    if (ok && button == QDialog::Accepted)
+        dialog->accept();
+    else
+        dialog->reject();
+    return dialog->result() == QDialog::Accepted ? QDialog::Accepted : QDialog::Rejected;
 }
 
 int KyMessageService::ask(QWidget* parent, Icon icon, const QString& caption, const QString& text,

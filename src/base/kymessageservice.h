@@ -81,7 +81,8 @@ public:
     // interactive. Otherwise its title is logged as
     //     Dialog "<title>"
     // and the queued answer decides (1 accepts); with nothing queued the dialog counts as
-    // rejected, so nothing changes that nobody asked for.
+    // rejected, so nothing changes that nobody asked for. The answer runs the dialog's accept()
+    // or reject(), as the user's button does.
     static int execDialog(QDialog* dialog);
 
     // A choice of one item from a list that cannot be edited, current selected at first: the

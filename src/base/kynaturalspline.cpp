@@ -184,6 +184,14 @@ void KyNaturalSpline::getMinMax(float& min, float& max) const
     max = d->maximum;
 }
 
+QVariantList KyNaturalSpline::getMinMax() const
+{
+    float min = 0.0f;
+    float max = 0.0f;
+    getMinMax(min, max);
+    return {min, max};
+}
+
 void KyNaturalSpline::update() const
 {
     d->dirty = false;

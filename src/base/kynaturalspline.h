@@ -3,6 +3,8 @@
 #include "base/kybase.h"
 #include "base/kycoreexport.h"
 
+#include <QtCore/QVariantList>
+
 #include <memory>
 
 // A curve y(x) on the unit square through control points, drawn as a natural cubic spline (no
@@ -42,6 +44,8 @@ public slots:
     double getMin() const;
     double getMax() const;
     void getMinMax(float& min, float& max) const;
+    // [min, max] for scripts.
+    QVariantList getMinMax() const;
 
 signals:
     void splineChanged();

@@ -1,6 +1,6 @@
 #include "base/kyplugin.h"
 
-#include <QtQml/QJSEngine>
+#include "base/kyscriptownership.h"
 
 #include <new>
 
@@ -24,9 +24,8 @@ KyPlugin::KyPlugin(const QString& name, const QString& author, const QString& de
     d->author = author;
     d->description = description;
     d->version = version;
-    // A plug-in's description is static in its library; a script that is handed it must never
-    // collect it.
-    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    // A plug-in's description is static in its library.
+    KyScriptOwnership::keep(this);
 }
 
 KyPlugin::~KyPlugin()

@@ -9,9 +9,15 @@
 // A rotation as a unit quaternion in double precision. The axis-angle form follows the drawing
 // code's convention: KyQuat(axis, a) rotates as glRotatef(-a in degrees, axis), so a positive
 // angle about (-1, 0, 0), the node's X rotation axis, is a right-handed turn about +X. In a product
-// a *= b, a is applied first, then b.
+// a *= b, a is applied first, then b. Scripts read and write its components by name (q.w).
 class KYCORE_EXPORT KyQuat
 {
+    Q_GADGET
+    Q_PROPERTY(double x MEMBER x)
+    Q_PROPERTY(double y MEMBER y)
+    Q_PROPERTY(double z MEMBER z)
+    Q_PROPERTY(double w MEMBER w)
+
 public:
     double x = 0.0;
     double y = 0.0;

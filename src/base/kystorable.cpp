@@ -2,6 +2,7 @@
 
 #include "base/kyapp.h"
 #include "base/kyerrorcodes.h"
+#include "base/kyscriptownership.h"
 #include "base/kytsimplearray.h"
 #include "content/kycontentmgr.h"
 #include "fileio/kyfileio.h"
@@ -44,6 +45,8 @@ KyStorable::KyStorable()
     : KyBase(nullptr, nullptr)
     , d(std::make_unique<Private>())
 {
+    // Shared by counted references, never by a parent: its holders keep it, also when a script holds it.
+    KyScriptOwnership::keep(this);
     kyStorableTable().append(this);
 }
 

@@ -1,9 +1,15 @@
 #pragma once
 
 #include "base/kyrefcounteditem.h"
+#include "base/kyscriptownership.h"
+
+#include <type_traits>
+
+class QObject;
 
 // Holds one reference of a reference-counted item while it points at one. Shared pointers are
-// values: every copy, in an array or a Qt list, owns its own reference.
+// values: every copy, in an array or a Qt list, owns its own reference. Pointing one at an item
+// that a script made takes the item from the script: the references count it from then on.
 template <class T>
 class KyTSharedPointer
 {
@@ -12,12 +18,16 @@ public:
     KyTSharedPointer(T* item)
         : m_item(item)
     {
-        if (m_item)
+        if (m_item) {
             m_item->ref();
+            take(m_item);
+        }
     }
     KyTSharedPointer(const KyTSharedPointer& other)
-        : KyTSharedPointer(other.m_item)
+        : m_item(other.m_item)
     {
+        if (m_item)
+            m_item->ref();
     }
     ~KyTSharedPointer()
     {
@@ -31,8 +41,10 @@ public:
     {
         if (item == m_item)
             return *this;
-        if (item)
+        if (item) {
             item->ref();
+            take(item);
+        }
         T* old = m_item;
         m_item = item;
         if (old)
@@ -48,5 +60,11 @@ public:
     bool isNull() const { return !m_item; }
 
 private:
+    static void take(T* item)
+    {
+        if constexpr (std::is_base_of_v<QObject, T>)
+            KyScriptOwnership::take(const_cast<std::remove_const_t<T>*>(item));
+    }
+
     T* m_item = nullptr;
 };

@@ -9,9 +9,15 @@
 class KyMatrix3;
 class KyQuat;
 
-// A point or direction of 3D space in single precision.
+// A point or direction of 3D space in single precision. Scripts read and write its components
+// by name (v.x).
 class KYCORE_EXPORT KyVec3
 {
+    Q_GADGET
+    Q_PROPERTY(float x MEMBER x)
+    Q_PROPERTY(float y MEMBER y)
+    Q_PROPERTY(float z MEMBER z)
+
 public:
     float x = 0.0f;
     float y = 0.0f;

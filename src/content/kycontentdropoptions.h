@@ -3,6 +3,7 @@
 #include "base/kycoreexport.h"
 #include "base/kyvec3.h"
 
+#include <QtCore/QMetaType>
 #include <QtCore/QPointer>
 
 class KyNode;
@@ -36,3 +37,6 @@ private:
     QPointer<KyNode> m_target;
     KyVec3 m_point{0.0f, 0.0f, 0.0f};
 };
+
+// Scripts hand the options on as an opaque value.
+Q_DECLARE_METATYPE(KyContentDropOptions*)

@@ -2,6 +2,7 @@
 
 #include "base/kyapp.h"
 #include "base/kymessageservice.h"
+#include "base/kyscriptownership.h"
 #include "content/kycontentfolder.h"
 #include "content/kycontentmgr.h"
 #include "fileio/kyfileio.h"
@@ -56,6 +57,8 @@ KyContentFile::KyContentFile(const QString& name, KyContentFolder* folder, KyCon
     d->name = name;
     d->folder = folder;
     loadPngIcon(getFullPath());
+    // Shared by counted references, never by a parent: its holders keep it, also when a script holds it.
+    KyScriptOwnership::keep(this);
     link(previous);
 }
 
@@ -72,6 +75,8 @@ KyContentFile::KyContentFile(int contentIndex, bool isNew, const QString& path, 
     d->contentIndex = contentIndex;
     d->isNew = isNew;
     loadPngIcon(path);
+    // Shared by counted references, never by a parent: its holders keep it, also when a script holds it.
+    KyScriptOwnership::keep(this);
     link(previous);
 }
 

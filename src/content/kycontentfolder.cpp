@@ -1,6 +1,7 @@
 #include "content/kycontentfolder.h"
 
 #include "base/kyapp.h"
+#include "base/kyscriptownership.h"
 #include "content/kycontentfile.h"
 #include "fileio/kyfileio.h"
 #include "fileio/kyimportmgr.h"
@@ -188,6 +189,8 @@ KyContentFolder::KyContentFolder(const QString& name, FolderType type, KyContent
     d->type = type;
     d->parent = parent;
     setObjectName(name);
+    // Shared by counted references, never by a parent: its holders keep it, also when a script holds it.
+    KyScriptOwnership::keep(this);
 }
 
 KyContentFolder::~KyContentFolder() = default;

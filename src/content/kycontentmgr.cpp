@@ -467,8 +467,11 @@ bool KyContentMgr::openNativeFile(const QString& filename, bool merge)
         if (script.loadFromFile(filename))
             script.execute();
     } else if (!kyScene || kyScene->loadScene(filename, merge ? KyScene::MergeFile : KyScene::OpenNew) != 0) {
+        // The box names the file; why it could not be read is in the log.
         KyMessageService::ask(QApplication::activeModalWidget(), KyMessageService::Warning, tr("Error opening file"),
-                              tr("An error occured while reading the file, see the log file for more details."),
+                              tr("File : %1\n%2")
+                                  .arg(filename, tr("An error occured while reading the file, see the log file for "
+                                                    "more details.")),
                               {tr("&OK")});
         if (kyScene)
             kyScene->update();
@@ -494,6 +497,13 @@ bool KyContentMgr::findPoserPaths(QStringList& paths)
     if (accepted)
         paths = dialog.getFoundPaths();
     return accepted;
+}
+
+QVariantMap KyContentMgr::findPoserPaths()
+{
+    QStringList paths;
+    const bool accepted = findPoserPaths(paths);
+    return {{QStringLiteral("accepted"), accepted}, {QStringLiteral("paths"), paths}};
 }
 
 bool KyContentMgr::doContentSearch()

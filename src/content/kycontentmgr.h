@@ -5,8 +5,11 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QVariantMap>
 
 #include <memory>
+
+Q_MOC_INCLUDE("content/kycontentdropoptions.h")
 
 class KyAppSettingsMgr;
 class KyContentDropOptions;
@@ -92,6 +95,8 @@ public slots:
     void doDirNumCheck();
     // Runs the drive search dialog; paths receives its finds only when it was accepted.
     bool findPoserPaths(QStringList& paths);
+    // For scripts: {accepted, paths}.
+    QVariantMap findPoserPaths();
 
     // Announces a file that was just written (a saved scene, a preset), so that views can show it.
     void fileCreated(const QString& filename);

@@ -26,9 +26,12 @@ public:
 
     QListWidget* getFileView() const;
 
+    // Not slots: scripts reach the base's slots of these names, the script forms among them, and
+    // through them these overrides.
+    void restoreSettings(const KyPaneSettings& settings) override;
+
 public slots:
     void refresh() override;
-    void restoreSettings(const KyPaneSettings& settings) override;
     void setViewType(int viewType);
     void viewLargeFileIcons(bool onOff);
     int contentViewType() const;

@@ -382,6 +382,12 @@ void KyBone::setPointer(const KyInFile* file, short sectionId, short pointerId, 
         auto* bone = kyPropertyCast<KyBone>(target, "KyBone");
         if (bone == d->followBone)
             break;
+        // A bone that followed itself would take its own destruction for its followed bone's,
+        // and a root bone gets no postLoadFile to cut the loop.
+        if (bone == this) {
+            qWarning("Bone read as following itself refused in KyBone::setPointer()");
+            break;
+        }
         if (d->followBone)
             disconnectFollowBone(d->followBone.data());
         d->followBone = bone;

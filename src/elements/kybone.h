@@ -34,8 +34,11 @@ public:
     // Clear once an explicit end point has been read; only then is the end point saved.
     bool usesEndPoint() const;
 
-public slots:
+    // Not a slot: scripts reach the base's script form, and through it this override.
+    using KyNode::setName;
     void setName(const char* name) override;
+
+public slots:
     // The bone of the followed figure this bone follows, or null.
     KyBone* getFollowBone() const;
 

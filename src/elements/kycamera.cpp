@@ -2,6 +2,7 @@
 
 #include "base/kyquat.h"
 #include "base/kyundostack.h"
+#include "base/kyundostackhold.h"
 #include "elements/kyheadlight.h"
 #include "elements/kyscene.h"
 #include "opengl/kydrawstyle.h"
@@ -13,7 +14,6 @@
 #include "style/kystyle.h"
 
 #include <QtGui/QOpenGLContext>
-#include <QtQml/QJSEngine>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
 #include <QtOpenGL/QOpenGLVersionFunctionsFactory>
 #include <QtWidgets/QApplication>
@@ -87,8 +87,6 @@ KyLight* KyCamera::getHeadlight() const
         if (!light)
             throw QString(QStringLiteral("Out of Memory"));
         d->headlight.reset(light);
-        // Scripts that ask for it must not take it over.
-        QJSEngine::setObjectOwnership(light, QJSEngine::CppOwnership);
         if (KyColorProperty* color = light->getDiffuseColorControl())
             color->setColorValue(QColor(204, 204, 204));
     }
@@ -133,6 +131,17 @@ void KyCamera::setCameraType(CameraType type)
 bool KyCamera::isViewCamera() const
 {
     return d->viewCamera;
+}
+
+void KyCamera::changeAsStep(const QString& caption, const std::function<void()>& change)
+{
+    if (isViewCamera()) {
+        change();
+        return;
+    }
+    KyUndoStackHold hold;
+    change();
+    hold.accept(caption);
 }
 
 unsigned int KyCamera::setLabel(const QString& label)

@@ -8,6 +8,7 @@
 
 #include <QtCore/QRect>
 
+#include <functional>
 #include <memory>
 
 Q_MOC_INCLUDE("elements/kylight.h")
@@ -78,6 +79,10 @@ public:
 
     // The jitter of pass i % 16, in pixel fractions, which multi-pass drawing shifts by.
     static const float (&jitter(int i))[2];
+
+    // Runs change, which moves or sets up the camera: as it stands for a view camera, whose
+    // changes nobody undoes, else as one undo step with the caption.
+    void changeAsStep(const QString& caption, const std::function<void()>& change);
 
 public slots:
     // A view camera's label is its object name: another text is refused with 0.

@@ -3,6 +3,7 @@
 #include "base/kyapp.h"
 #include "base/kyelementdata.h"
 #include "base/kyerrorcodes.h"
+#include "base/kyscriptownership.h"
 #include "base/kyundostack.h"
 #include "elements/kyelementclipboard.h"
 #include "elements/kyelementpropertydeleter.h"
@@ -12,6 +13,7 @@
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
 #include "general/kyscript.h"
+#include "general/kyscriptargument.h"
 #include "properties/kynumericexpressionengine.h"
 #include "properties/kyproperty.h"
 #include "properties/kyproperty_p.h"
@@ -20,7 +22,6 @@
 #include "properties/kytpropertyhelpers.h"
 
 #include <QtCore/QHash>
-#include <QtQml/QJSEngine>
 
 #include <algorithm>
 
@@ -103,6 +104,18 @@ bool kyElementUniqueName(QString& name, bool makeUnique, const Taken& taken)
     }
 }
 
+// What the script forms of the name checks answer: {isUnique, name}, the name as the check
+// leaves it.
+template <typename Check>
+QVariantMap kyElementUniqueAnswer(const KyElement* element, const char* slot, const QVariant& name, const Check& check)
+{
+    QString result;
+    if (!KyScriptArgument::text(name, element, slot, result))
+        return QVariantMap();
+    const bool unique = check(result);
+    return {{QStringLiteral("isUnique"), unique}, {QStringLiteral("name"), result}};
+}
+
 // Regrouping follows from a change of the list, which the list's own undo item replays.
 class KyElementUndoLock
 {
@@ -130,8 +143,8 @@ bool kyElementRecording()
 
 KyElement::KyElement(const QString& name) : d(std::make_unique<Private>())
 {
-    // Scripts are handed elements that the model owns; no engine may collect one.
-    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    // Scripts are handed elements that the model owns.
+    KyScriptOwnership::keep(this);
     if (!name.isNull())
         setName(name.toUtf8().constData());
 }
@@ -210,6 +223,7 @@ void KyElement::attachProperty(KyProperty* prop, qsizetype index)
         prop->d->deferredOrder = ++kyElementDeferredOrder;
     }
     prop->setParent(this);
+    KyScriptOwnership::take(prop);
 }
 
 KyProperty* KyElement::detachProperty(qsizetype index)
@@ -381,6 +395,12 @@ bool KyElement::isPropertyNameUnique(QString& name, bool makeUnique) const
                                [this](const QString& candidate) { return indexOfName(candidate) >= 0; });
 }
 
+QVariantMap KyElement::isPropertyNameUnique(const QVariant& name, bool makeUnique) const
+{
+    return kyElementUniqueAnswer(this, "KyElement::isPropertyNameUnique", name,
+                                 [&](QString& text) { return isPropertyNameUnique(text, makeUnique); });
+}
+
 KyProperty* KyElement::findProperty(const QString& name) const
 {
     if (name.isEmpty()) {
@@ -486,7 +506,7 @@ unsigned int KyElement::addDataItem(KyElementData* item)
         return KY_NAME_NOT_UNIQUE;
     d->dataItems.append(item);
     item->setOwner(this);
-    QJSEngine::setObjectOwnership(item, QJSEngine::CppOwnership);
+    KyScriptOwnership::take(item);
     return KY_NO_ERROR;
 }
 
@@ -527,6 +547,12 @@ bool KyElement::isDataItemNameUnique(QString& name, bool makeUnique) const
                                [this](const QString& candidate) { return findDataItem(candidate) != nullptr; });
 }
 
+QVariantMap KyElement::isDataItemNameUnique(const QVariant& name, bool makeUnique) const
+{
+    return kyElementUniqueAnswer(this, "KyElement::isDataItemNameUnique", name,
+                                 [&](QString& text) { return isDataItemNameUnique(text, makeUnique); });
+}
+
 KyElementData* KyElement::findDataItem(const QString& name) const
 {
     return KyCustomData::findItem(d->dataItems, name);
@@ -544,7 +570,7 @@ void KyElement::setLoadScript(KyScript* script)
     if (!script)
         return;
     script->setParent(this);
-    QJSEngine::setObjectOwnership(script, QJSEngine::CppOwnership);
+    KyScriptOwnership::take(script);
     script->setContext(kyPropertyNew<KyElemLoadScriptContext>(this));
 }
 

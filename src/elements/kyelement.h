@@ -8,6 +8,8 @@
 #include <QtCore/QListIterator>
 #include <QtCore/QObjectList>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <QtCore/QVariantMap>
 
 #include <memory>
 
@@ -83,6 +85,8 @@ public slots:
     QObjectList getPropertyList() const;
     // With makeUnique a name in use becomes the first free one of name2, name3, ...
     bool isPropertyNameUnique(QString& name, bool makeUnique = false) const;
+    // For scripts: {isUnique, name}, the answer and the name as it stands afterwards.
+    QVariantMap isPropertyNameUnique(const QVariant& name, bool makeUnique = false) const;
     // The first property of that object name.
     KyProperty* findProperty(const QString& name) const;
     KyProperty* findPropertyByLabel(const QString& label) const;
@@ -93,6 +97,8 @@ public slots:
     KyElementData* getDataItem(long i) const;
     QObjectList getDataItemList() const;
     bool isDataItemNameUnique(QString& name, bool makeUnique = false) const;
+    // For scripts: {isUnique, name}, as for properties.
+    QVariantMap isDataItemNameUnique(const QVariant& name, bool makeUnique = false) const;
     // The first item whose object name equals the name exactly.
     KyElementData* findDataItem(const QString& name) const;
     KyScript* getLoadScript() const;

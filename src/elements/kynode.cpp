@@ -1,6 +1,7 @@
 #include "elements/kynode.h"
 
 #include "base/kyerrorcodes.h"
+#include "base/kyscriptownership.h"
 #include "base/kyundostack.h"
 #include "elements/kyelementpropertydeleter.h"
 #include "elements/kynodechildlistundoitem.h"
@@ -625,6 +626,7 @@ void KyNode::setObjectInternal(KyObject* object, bool adopt)
         if (adopt)
             addElementChild(object);
         object->setParent(this);
+        KyScriptOwnership::take(object);
     }
     emit objectChanged(this, previous, object);
     emit drawnDataChanged();

@@ -2,6 +2,7 @@
 
 #include "base/kyapp.h"
 #include "base/kyerrorcodes.h"
+#include "base/kyscriptownership.h"
 #include "base/kytsharedpointer.h"
 #include "base/kyundostack.h"
 #include "elements/kynode.h"
@@ -350,6 +351,7 @@ void KyObject::addShapeInternal(KyShape* shape, int index, bool adopt)
     if (adopt)
         addElementChild(shape);
     shape->setParent(this);
+    KyScriptOwnership::take(shape);
     connect(shape, &KyShape::geomChanged, this, &KyObject::updateShape);
     connect(shape, &KyShape::materialChanged, this, &KyObject::updateMaterial);
     connect(shape, &KyShape::materialListChanged, this, &KyObject::updateMaterialList);
@@ -460,6 +462,7 @@ void KyObject::addModifierInternal(KyModifier* modifier, int index, bool adopt, 
     if (adopt)
         addElementChild(modifier);
     modifier->setParent(this);
+    KyScriptOwnership::take(modifier);
     if (!announce)
         return;
     emit modifier->added();

@@ -5,6 +5,7 @@
 #include "base/kyerrorcodes.h"
 #include "base/kymessageservice.h"
 #include "base/kyscenedata.h"
+#include "base/kyscriptownership.h"
 #include "base/kyundostack.h"
 #include "base/kyundostackhold.h"
 #include "elements/kybackdrop.h"
@@ -41,6 +42,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QMetaMethod>
+#include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
@@ -272,6 +274,30 @@ struct KyScene::Private
     KyScenePlayRangeChangeUndoItem* pendingPlayRange = nullptr;
     KySceneAnimRangeChangeUndoItem* pendingAnimRange = nullptr;
 
+    // What a file's read changes, kept while it runs: a read that fails gives the scene back as
+    // it was, with nothing of the damaged file in it, and one that succeeds lets go of what it
+    // replaced. The undo stack records none of it.
+    struct LoadRollback
+    {
+        QSet<const KyNode*> nodes;
+        QList<KyWSModifier*> wsModifiers;
+        QList<KySceneData*> dataItems;
+        // Out of the scene until the read is over: the default camera that the file's own is to
+        // stand in for, and the backdrop the file replaced.
+        KyNode* camera = nullptr;
+        KyBackdrop* backdrop = nullptr;
+        KyAudioClip* audio = nullptr;
+        int audioStartFrame = 0;
+        KyTime time = 0;
+        KyTime timeStep = 0;
+        KyTimeRange playRange;
+        KyTimeRange animRange;
+        QList<QPointer<KyCamera>> viewCameras;
+        QList<QColor> viewBackgrounds;
+        bool changed = false;
+    };
+    std::unique_ptr<LoadRollback> rollback;
+
     ~Private()
     {
         delete pendingTime;
@@ -356,6 +382,7 @@ bool KyScene::addNode(KyNode* node)
         kyUndoStack->push(new NodeListUndoItem(node, true));
     d->nodes.append(node);
     d->nodeSet.insert(node);
+    KyScriptOwnership::take(node);
     const int kind = kySceneKindOf(node);
     if (!(kind & kySceneBone)) {
         node->setParent(this);
@@ -581,6 +608,7 @@ unsigned int KyScene::addWSModifier(KyWSModifier* modifier, int index)
     else
         d->wsModifiers.append(modifier);
     modifier->setParent(this);
+    KyScriptOwnership::take(modifier);
     connect(modifier, &KyWSModifier::currentValueChanged, this, &KyScene::drawnDataChanged);
     emit wsModifierAdded(modifier);
     emit wsModifierStackChanged();
@@ -626,6 +654,7 @@ unsigned int KyScene::addDataItem(KySceneData* item)
     if (findDataItem(item->objectName()))
         return KY_NAME_NOT_UNIQUE;
     d->dataItems.append(item);
+    KyScriptOwnership::take(item);
     return KY_NO_ERROR;
 }
 
@@ -662,6 +691,7 @@ KyBackdrop* KyScene::swapBackdrop(KyBackdrop* backdrop)
     d->backdrop = backdrop;
     if (backdrop) {
         backdrop->setParent(this);
+        KyScriptOwnership::take(backdrop);
         connect(backdrop, &KyBackdrop::drawnDataChanged, this, &KyScene::drawnDataChanged);
     }
     emit drawnDataChanged();
@@ -692,8 +722,10 @@ void KyScene::setAudio(KyAudioClip* clip, int startFrame)
 // Takes over the caller's reference to clip and hands back the scene's reference to the old one.
 void KyScene::swapAudio(KyAudioClip*& clip, int& startFrame)
 {
-    if (clip)
+    if (clip) {
         clip->ref();
+        KyScriptOwnership::take(clip);
+    }
     std::swap(clip, d->audio);
     std::swap(startFrame, d->audioStartFrame);
     d->changed = true;
@@ -1652,8 +1684,13 @@ void KyScene::setPointer(const KyInFile* file, short sectionId, short pointerId,
             addWSModifier(static_cast<KyWSModifier*>(target->assertCast("KyWSModifier")), -1);
         break;
     case kySceneBackdropSection:
-        // A scene always has its backdrop: a missing one keeps the present one.
-        if (target)
+        // A scene always has its backdrop: a missing one keeps the present one. The scene's
+        // own waits for the end of the read, which may give it back.
+        if (!target)
+            break;
+        if (d->rollback && !d->rollback->backdrop)
+            d->rollback->backdrop = swapBackdrop(static_cast<KyBackdrop*>(target->assertCast("KyBackdrop")));
+        else
             setBackdrop(static_cast<KyBackdrop*>(target->assertCast("KyBackdrop")));
         break;
     case kySceneViewCamerasSection:
@@ -1791,8 +1828,12 @@ unsigned int KyScene::loadScene(const QString& filename, KyScene::KyOpenMethod m
     if (kyApp)
         kyApp->statusLine((merge ? tr("Merging file %1...") : tr("Opening file %1...")).arg(shortName));
     KyInFile file(filename);
-    if (file.open() != 0)
+    if (const unsigned int refused = file.open(); refused != 0) {
+        // Not a file of the format, or not one to be read: the log says why.
+        if (kyApp)
+            kyApp->log(tr("Error reading file %1 at offset 0 (the header): %2").arg(filename, getErrorMessage(refused)));
         return KY_UNABLE_TO_OPEN_FILE;
+    }
     QElapsedTimer total;
     total.start();
     if (kyApp)
@@ -1848,12 +1889,15 @@ unsigned int KyScene::loadScene(const QString& filename, KyScene::KyOpenMethod m
 
 unsigned int KyScene::readSceneFile(const QString& filename, KyInFile& file, bool merge)
 {
-    const bool changed = d->changed;
-    bool removedDefault = false;
+    // Nothing of the read is recorded, also when a hold is open: a read that fails must leave
+    // the undo stack as it was, and one that succeeds is no step of its own.
+    if (kyUndoStack)
+        kyUndoStack->lock();
+    beginLoadRollback();
     if (!merge) {
         if (KyNode* camera = findCameraByLabel(tr("Default Camera"))) {
-            removeNode(camera);
-            removedDefault = true;
+            removeNode(camera, true);
+            d->rollback->camera = camera;
         }
     }
     d->cameraToReplace = nullptr;
@@ -1867,18 +1911,22 @@ unsigned int KyScene::readSceneFile(const QString& filename, KyInFile& file, boo
         result = file.read(this, merge);
     } catch (...) {
         d->cameraToReplace = nullptr;
-        if (removedDefault)
-            createDefaultCamera();
+        d->labelsGathered = false;
+        endLoadRollback(false);
+        if (kyUndoStack)
+            kyUndoStack->unlock();
         throw;
     }
     d->labelsGathered = false;
     if (result != 0) {
-        // The scene is not left without the camera the read took away.
         d->cameraToReplace = nullptr;
-        if (removedDefault)
-            createDefaultCamera();
+        endLoadRollback(false);
+        if (kyUndoStack)
+            kyUndoStack->unlock();
         return result;
     }
+    const bool changed = d->rollback->changed;
+    endLoadRollback(true);
     if (d->cameraToReplace) {
         KyCamera* replaced = d->cameraToReplace;
         d->cameraToReplace = nullptr;
@@ -1886,6 +1934,8 @@ unsigned int KyScene::readSceneFile(const QString& filename, KyInFile& file, boo
     } else {
         createDefaultCamera();
     }
+    if (kyUndoStack)
+        kyUndoStack->unlock();
     d->changed = changed;
     if (d->filename.isEmpty()) {
         d->filename = filename;
@@ -1895,6 +1945,97 @@ unsigned int KyScene::readSceneFile(const QString& filename, KyInFile& file, boo
         d->changed = true;
     }
     return 0;
+}
+
+void KyScene::beginLoadRollback()
+{
+    d->rollback = std::make_unique<Private::LoadRollback>();
+    Private::LoadRollback& r = *d->rollback;
+    for (const KyNode* node : std::as_const(d->nodes))
+        r.nodes.insert(node);
+    r.wsModifiers = d->wsModifiers;
+    r.dataItems = d->dataItems;
+    r.audio = d->audio;
+    if (r.audio)
+        r.audio->ref();
+    r.audioStartFrame = d->audioStartFrame;
+    r.time = d->time;
+    r.timeStep = d->timeStep;
+    r.playRange = d->playRange;
+    r.animRange = d->animRange;
+    r.changed = d->changed;
+    for (int i = 0; i < kySceneViewCount; ++i) {
+        Ky3DViewport* view = kySceneExistingView(i);
+        r.viewCameras.append(view ? view->getCamera() : nullptr);
+        r.viewBackgrounds.append(view ? view->getBackground() : QColor());
+    }
+}
+
+void KyScene::endLoadRollback(bool succeeded)
+{
+    std::unique_ptr<Private::LoadRollback> kept = std::move(d->rollback);
+    Private::LoadRollback& r = *kept;
+    if (succeeded) {
+        delete r.camera;
+        delete r.backdrop;
+        if (r.audio)
+            r.audio->unref();
+        return;
+    }
+    // What the file added goes, the nodes below it with it.
+    QList<QPointer<KyNode>> added;
+    for (KyNode* node : std::as_const(d->nodes)) {
+        if (!r.nodes.contains(node))
+            added.append(node);
+    }
+    for (const QPointer<KyNode>& node : std::as_const(added)) {
+        if (node && d->nodeSet.contains(node.data()))
+            removeNode(node.data());
+    }
+    const QList<KyWSModifier*> modifiers = d->wsModifiers;
+    for (KyWSModifier* modifier : modifiers) {
+        if (!r.wsModifiers.contains(modifier))
+            removeWSModifier(modifier);
+    }
+    const QList<KySceneData*> items = d->dataItems;
+    for (KySceneData* item : items) {
+        if (!r.dataItems.contains(item)) {
+            d->dataItems.removeOne(item);
+            delete item;
+        }
+    }
+    // What it replaced comes back.
+    if (r.backdrop)
+        delete swapBackdrop(r.backdrop);
+    if (d->audio != r.audio || d->audioStartFrame != r.audioStartFrame)
+        setAudio(r.audio, r.audioStartFrame);
+    if (r.audio)
+        r.audio->unref();
+    if (r.camera)
+        addNode(r.camera);
+    d->time = r.time;
+    if (d->timeStep != r.timeStep) {
+        d->timeStep = r.timeStep;
+        emit timeStepChanged(r.timeStep);
+    }
+    if (d->playRange != r.playRange) {
+        d->playRange = r.playRange;
+        emit playRangeChanged(r.playRange);
+    }
+    if (d->animRange != r.animRange) {
+        d->animRange = r.animRange;
+        emit animRangeChanged(r.animRange);
+    }
+    for (int i = 0; i < kySceneViewCount && i < r.viewCameras.size(); ++i) {
+        Ky3DViewport* view = kySceneExistingView(i);
+        if (!view)
+            continue;
+        if (KyCamera* camera = r.viewCameras.at(i).data(); camera && view->getCamera() != camera)
+            view->setCamera(camera);
+        if (r.viewBackgrounds.at(i).isValid() && view->getBackground() != r.viewBackgrounds.at(i))
+            view->setBackground(r.viewBackgrounds.at(i));
+    }
+    d->changed = r.changed;
 }
 
 unsigned int KyScene::saveScene(const QString& filename)

@@ -301,6 +301,10 @@ private:
     void swapAudio(KyAudioClip*& clip, int& startFrame);
     void createDefaultCamera();
     unsigned int readSceneFile(const QString& filename, KyInFile& file, bool merge);
+    // Notes what a read is about to change, then gives it back after a read that failed, or
+    // lets go of what the read replaced after one that succeeded.
+    void beginLoadRollback();
+    void endLoadRollback(bool succeeded);
     // The loaded node's label made unique within its kind, before it is added.
     void fileNode(KyNode* node);
     void readViewportCameras(KyInFile* file);

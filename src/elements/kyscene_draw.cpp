@@ -15,6 +15,7 @@
 #include "opengl/kyopenglrenderprogress.h"
 #include "opengl/kyopenglrendersettings.h"
 #include "opengl/kypbuffer.h"
+#include "opengl/kypolysorter.h"
 #include "opengl/kysceneshader.h"
 #include "opengl/kyunshadedstyle.h"
 #include "render/kyrendermgr.h"
@@ -22,11 +23,14 @@
 #include "shapes/kypolyshape.h"
 
 #include <QtGui/QOpenGLContext>
+#include <QtGui/QOpenGLFunctions>
 #include <QtGui/QSurface>
+#include <QtOpenGL/QOpenGLFramebufferObject>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
 #include <QtOpenGL/QOpenGLVersionFunctionsFactory>
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 namespace {
@@ -187,7 +191,7 @@ void KyScene::renderGL(KyDrawStyle& given, const KyOpenGLRenderSettings& setting
         for (int jp = 0; jp < jitterPasses && !cancelled(); ++jp) {
             if (progress) {
                 const long long done = (long long)settings.getCurrentStep() * total + lp * jitterPasses + jp;
-                const long long all = (long long)settings.getNumSteps() * total;
+                const long long all = std::max<long long>(1, (long long)settings.getNumSteps() * total);
                 progress->setMessage(tr("OpenGL Render %1% complete.").arg(100 * done / all), false);
             }
             if (!glsl && perLight)
@@ -217,6 +221,12 @@ void KyScene::renderGL(KyDrawStyle& given, const KyOpenGLRenderSettings& setting
             }
             style.setTransMode(KyDrawStyle::OPAQUE_ONLY);
             kySceneDrawNodes(*this, style);
+            // The non-opaque polygons the view filed for this frame, back to front over the rest.
+            if (const KyPolySorter* sorter = style.nonOpaqueSorter()) {
+                gl->glDepthMask(GL_FALSE);
+                sorter->draw(style);
+                gl->glDepthMask(GL_TRUE);
+            }
             if (shader)
                 shader->unsetGL();
             if (total > 1)
@@ -252,6 +262,24 @@ int KyScene::createGLShadowmap(KyLight* light, int pass, int passes)
     const bool switched = pbuffer && pbuffer->isValid() && pbuffer->makeCurrent() &&
                           QOpenGLContext::currentContext() != previous;
     QOpenGLFunctions_2_1* gl = kySceneGL();
+    // Without the pixel buffer the map is drawn in the caller's context, into a frame buffer of its
+    // own of the caller's viewport: the caller's own may be multisampled (a view's), whose depth
+    // cannot be copied into the map, and keeps what it holds.
+    std::unique_ptr<QOpenGLFramebufferObject> own;
+    GLint callerFramebuffer = 0;
+    GLint callerViewport[4] = {0, 0, 0, 0};
+    if (gl && !switched) {
+        gl->glGetIntegerv(GL_VIEWPORT, callerViewport);
+        gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &callerFramebuffer);
+        if (callerViewport[2] > 0 && callerViewport[3] > 0) {
+            own = std::make_unique<QOpenGLFramebufferObject>(QSize(callerViewport[2], callerViewport[3]),
+                                                             QOpenGLFramebufferObject::Depth);
+            if (own->isValid() && own->bind())
+                gl->glViewport(0, 0, callerViewport[2], callerViewport[3]);
+            else
+                own.reset();
+        }
+    }
     int size = 0;
     if (gl) {
         KyUnshadedStyle unshaded;
@@ -274,6 +302,11 @@ int KyScene::createGLShadowmap(KyLight* light, int pass, int passes)
         gl->glDisable(GL_CULL_FACE);
         gl->glEnable(GL_LIGHTING);
         gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    if (own) {
+        QOpenGLContext::currentContext()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, GLuint(callerFramebuffer));
+        gl->glViewport(callerViewport[0], callerViewport[1], callerViewport[2], callerViewport[3]);
+        own.reset();
     }
     if (switched && previous && previousSurface)
         previous->makeCurrent(previousSurface);

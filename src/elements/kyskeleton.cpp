@@ -100,6 +100,10 @@ KySkeleton::KySkeleton() : d(kyPropertyNew<Private>())
 
 KySkeleton::~KySkeleton()
 {
+    // A damaged file can leave the follow control naming this figure itself: its end, which the
+    // control hears of, must not come back to a figure half destroyed.
+    if (d->followControl)
+        disconnect(d->followControl, nullptr, this, nullptr);
     // The links belong to the scale properties, which go with the node.
     if (d->record && d->record->target)
         disconnect(d->record->target.data(), &KyNode::aboutToBeRemoved, this, &KySkeleton::stopFollowing);

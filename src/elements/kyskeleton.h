@@ -46,8 +46,11 @@ public:
     void getAllBones(QList<KyBone*>& list) const;
     QListIterator<KyWeld*> weldListIterator() const;
 
-public slots:
+    // Not a slot: scripts reach both of the node's forms, and through them this override.
+    using KyNode::update;
     void update(bool isRender) override;
+
+public slots:
     void setFollowTarget(KySkeleton* skeleton);
     // Not owned: the list only refers to them.
     void addWeld(KyWeld* weld);

@@ -1,8 +1,13 @@
 #include "fileio/kyaudioclip.h"
 
+#include "base/kyscriptownership.h"
 #include "fileio/kyoutfile.h"
 
-KyAudioClip::KyAudioClip() = default;
+KyAudioClip::KyAudioClip()
+{
+    // Shared by counted references, never by a parent: its holders keep it, also when a script holds it.
+    KyScriptOwnership::keep(this);
+}
 
 KyAudioClip::~KyAudioClip() = default;
 

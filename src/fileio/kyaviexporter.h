@@ -11,10 +11,13 @@ public:
     Q_INVOKABLE KyAviExporter();
     ~KyAviExporter() override;
 
+    // Not slots: scripts reach the base's slots of these names, the script forms among them, and
+    // through them these overrides.
+    void getDefaultOptions(KyFileIOSettings& options) const override;
+
 public slots:
     QString getDescription() const override;
     bool isFileExporter() const override;
-    void getDefaultOptions(KyFileIOSettings& options) const override;
 
 protected:
     // 0x62, with a message and no file left behind, for a frame that cannot be read and for a

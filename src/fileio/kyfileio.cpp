@@ -8,6 +8,7 @@
 #include "fileio/kyfilefilter.h"
 #include "fileio/kyfileiodlg.h"
 #include "fileio/kyfileioframe.h"
+#include "general/kyscriptargument.h"
 #include "interface/kymainwindow.h"
 
 #include <QtCore/QCoreApplication>
@@ -145,6 +146,18 @@ void KyFileIO::saveOptions(const KyFileIOSettings& options) const
         }
     }
     settings->popPath();
+}
+
+void KyFileIO::getDefaultOptions(const QVariant& options) const
+{
+    if (auto* target = KyScriptArgument::object<KyFileIOSettings>(options, this, "KyFileIO::getDefaultOptions"))
+        getDefaultOptions(*target);
+}
+
+bool KyFileIO::getOptions(const QVariant& options, bool useInterface) const
+{
+    auto* target = KyScriptArgument::object<KyFileIOSettings>(options, this, "KyFileIO::getOptions");
+    return target && getOptions(*target, useInterface);
 }
 
 bool KyFileIO::getOptions(KyFileIOSettings& options, bool useInterface) const
@@ -394,20 +407,14 @@ QString KyFileIO::fixName(const QString& name)
     QString fixed;
     fixed.reserve(name.size());
     for (const QChar c : name) {
-        switch (c.unicode()) {
-        case '/':
-        case '*':
-        case ':':
-        case '<':
-        case '>':
-        case '?':
-        case '\\':
-        case '|':
-            fixed += QStringLiteral("{%1}").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
-            break;
-        default:
+        const char16_t u = c.unicode();
+        // Beside the characters no file name may hold: a NUL would cut the name short where it
+        // reaches the system, and a line end would split the log lines that name the file.
+        const bool escape = u < 0x20 || u == 0x7f || QStringView(u"*/:<>?\\|").contains(c);
+        if (escape)
+            fixed += QStringLiteral("{%1}").arg(int(u), 2, 16, QLatin1Char('0')).toUpper();
+        else
             fixed += c;
-        }
     }
     return fixed;
 }

@@ -28,8 +28,12 @@ public:
 public slots:
     // The subclass's option set: only these keys are ever read from or written to the store.
     virtual void getDefaultOptions(KyFileIOSettings& options) const = 0;
+    // For scripts, into a settings object (KyFileIOSettings) they made.
+    void getDefaultOptions(const QVariant& options) const;
     // The saved options, and with the interface the options dialog; false when it was cancelled.
     virtual bool getOptions(KyFileIOSettings& options, bool useInterface) const;
+    // For scripts, as getDefaultOptions; false for anything but a settings object.
+    bool getOptions(const QVariant& options, bool useInterface) const;
     // Whether the options dialog is shown for this class ("FileIODialog/<class>").
     bool showOptions() const;
 
@@ -73,7 +77,7 @@ public:
     static QString getBaseFileName(const QString& name);
     static QString changeFileExtension(const QString& name, const QString& extension);
     // A name made safe as one component of a file name: the characters that file names cannot
-    // hold become "{XX}" escapes, and "." and ".." are escaped whole.
+    // hold and the control characters become "{XX}" escapes, and "." and ".." are escaped whole.
     static QString fixName(const QString& name);
 
     // Whether path lies below folder once "." and ".." are resolved; with canonical, symbolic

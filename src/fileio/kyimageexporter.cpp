@@ -4,6 +4,7 @@
 #include "base/kyerrorcodes.h"
 #include "base/kyfileiosettings.h"
 #include "fileio/kyimagefileprocedure.h"
+#include "general/kyscriptargument.h"
 
 #include <QtCore/QDir>
 #include <QtGui/QImage>
@@ -38,6 +39,12 @@ unsigned int KyImageExporter::saveImage(const QString& filename, const QImage& i
     if (!getOptions(options, showOptions()))
         return 0x64;
     return saveImage(filename, image, options);
+}
+
+unsigned int KyImageExporter::saveImage(const QString& filename, const QImage& image, const QVariant& options)
+{
+    auto* settings = KyScriptArgument::object<KyFileIOSettings>(options, this, "KyImageExporter::saveImage");
+    return settings ? saveImage(filename, image, *settings) : KY_ILLEGAL_ARGUMENT;
 }
 
 unsigned int KyImageExporter::saveImage(const QString& filename, const QImage& image, const KyFileIOSettings& options)

@@ -3,10 +3,14 @@
 #include "base/kycoreexport.h"
 #include "fileio/kyfileio.h"
 
+#include <QtCore/QVariant>
+
 #include <functional>
 #include <memory>
 
 class QImage;
+
+Q_MOC_INCLUDE(<QtGui/QImage>)
 
 // Base of image-file writers: it owns the save procedure (the extension forced onto the name,
 // errors caught and reported, the log). The image manager receives every factory whose class
@@ -23,6 +27,8 @@ public:
 public slots:
     unsigned int saveImage(const QString& filename, const QImage& image);
     unsigned int saveImage(const QString& filename, const QImage& image, const KyFileIOSettings& options);
+    // For scripts, with a settings object (KyFileIOSettings) they made.
+    unsigned int saveImage(const QString& filename, const QImage& image, const QVariant& options);
     QString getExtension() const;
     virtual QString getDescription() const = 0;
     virtual bool isFileExporter() const = 0;

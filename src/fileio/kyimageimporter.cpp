@@ -2,7 +2,9 @@
 
 #include "base/kyapp.h"
 #include "base/kyerrorcodes.h"
+#include "base/kyfileiosettings.h"
 #include "fileio/kyfileiocatch.h"
+#include "general/kyscriptargument.h"
 
 #include <QtCore/QDir>
 
@@ -19,6 +21,28 @@ unsigned int KyImageImporter::loadImage(const QString& filename, QImage& image)
     if (!getOptions(options, showOptions()))
         return KY_OPERATION_CANCELLED;
     return loadImage(filename, image, options);
+}
+
+QVariantMap KyImageImporter::loadImage(const QString& filename)
+{
+    QImage image;
+    const unsigned int code = loadImage(filename, image);
+    return loadAnswer(code, image);
+}
+
+QVariantMap KyImageImporter::loadImage(const QString& filename, const QVariant& options)
+{
+    auto* settings = KyScriptArgument::object<KyFileIOSettings>(options, this, "KyImageImporter::loadImage");
+    if (!settings)
+        return QVariantMap();
+    QImage image;
+    const unsigned int code = loadImage(filename, image, *settings);
+    return loadAnswer(code, image);
+}
+
+QVariantMap KyImageImporter::loadAnswer(unsigned int code, const QImage& image)
+{
+    return {{QStringLiteral("error"), code}, {QStringLiteral("image"), image}};
 }
 
 unsigned int KyImageImporter::loadImage(const QString& filename, QImage& image,

@@ -3,6 +3,8 @@
 #include "base/kycoreexport.h"
 #include "fileio/kyfileio.h"
 
+#include <QtCore/QVariant>
+#include <QtCore/QVariantMap>
 #include <QtGui/QImage>
 
 // Base of image-file readers. The image manager receives every factory whose class derives from
@@ -25,6 +27,14 @@ public slots:
     unsigned int loadImage(const QString& filename, QImage& image);
     // What read() throws becomes 0x65; success is only logged.
     unsigned int loadImage(const QString& filename, QImage& image, const KyFileIOSettings& options);
+    // For scripts, which hold images as values: {error, image}, the error code and the image read.
+    QVariantMap loadImage(const QString& filename);
+    // With the options of a settings object (KyFileIOSettings) the script made.
+    QVariantMap loadImage(const QString& filename, const QVariant& options);
+
+public:
+    // What the script forms of the image loads answer.
+    static QVariantMap loadAnswer(unsigned int code, const QImage& image);
 
 protected:
     virtual unsigned int read(const QString& filename, QImage& image, const KyFileIOSettings& options) = 0;

@@ -55,6 +55,14 @@ unsigned int KyImporter::runRead(const QString& filename, bool lockRedraws, cons
     finishIO();
     if (viewports)
         viewports->unlockRedraws();
+    if (result != 0 && result != KY_OPERATION_CANCELLED) {
+        // A failure that no box of the importer's own showed is shown now, naming the file;
+        // after such a box the line goes to the status line and the log only.
+        error(tr("Failed to import: ") + filename);
+        if (kyApp)
+            kyApp->log(QLatin1Char('\t') + getErrorMessage(result));
+        return result;
+    }
     reportResult(result, tr("Imported: ") + getShortFileName(filename),
                  tr("Failed to import: ") + filename);
     return result;

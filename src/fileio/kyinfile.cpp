@@ -24,6 +24,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QtEndian>
 #include <QtWidgets/QApplication>
 
@@ -38,6 +39,7 @@ constexpr short kyInFileStorablePointer = 0xF3;
 constexpr quint32 kyInFileInfoEnd = 0xFFFFFFFF;
 
 constexpr unsigned int kyInFileOldestVersion = 0x00081606;
+constexpr int kyInFileLoggedFailures = 8;
 constexpr unsigned int kyInFileMissingReportedAbove = 0x00090F00;
 constexpr unsigned int kyInFileInfoBlockFrom = 0x00091704;
 constexpr unsigned int kyInFileClassGuidsFrom = 0x01070100;
@@ -89,18 +91,42 @@ struct KyInFile::Private
     bool missingFiles = false;
     std::unique_ptr<KyAuthor> author;
     QString authorComment;
-    std::vector<KyBase*> objects;
+    // Weak: a damaged file can have one of its objects delete another that the file names again
+    // later (a tree of an element that goes, a property displaced twice); such a reference then
+    // resolves to nothing instead of to freed memory.
+    std::vector<QPointer<KyBase>> objects;
     // References to definitions not read yet, resolved after the last section.
     struct Pending
     {
-        KyBase* owner;
+        QPointer<KyBase> owner;
         short sectionId;
         short pointerId;
         qint32 number;
     };
     std::vector<Pending> pending;
 
+    // Failures written to the log so far; a file damaged all through gives a few, then their
+    // number.
+    int failures = 0;
+    // Where the resolution is, for those lines, kept as numbers and put in words only for a
+    // failure: the root's end (-1), a pending reference (its index), a definition's end.
+    enum class Stage { RootEnd, Reference, DefinitionEnd };
+    Stage stage = Stage::RootEnd;
+    qint64 stageIndex = -1;
+    QString stageText(const QString& rootClass) const;
+
     qint64 left() const { return sectionEnd - pos; }
+
+    // Writes why a read fails to the log, with the place in the file.
+    void logFailure(unsigned int code, qint64 offset, const QString& where, const QString& reason = QString())
+    {
+        if (!kyApp || ++failures > kyInFileLoggedFailures)
+            return;
+        kyApp->log(tr("Error reading file %1 at offset %2 (%3): %4")
+                       .arg(fileName)
+                       .arg(offset)
+                       .arg(where, reason.isEmpty() ? getErrorMessage(code) : reason));
+    }
 
     void seek(qint64 to) { pos = to; }
 
@@ -225,6 +251,11 @@ struct KyInFile::Private
     unsigned int readArray(T* values, int n);
     void readFileInformation(KyInFile* q, unsigned int& result);
     unsigned int readDefinition(KyInFile* q, qint64 size);
+    // "section 0x35 of <owner>", for the log.
+    static QString sectionText(short id, const QString& owner)
+    {
+        return tr("section 0x%1 of %2").arg(unsigned(quint16(id)), 0, 16).arg(owner);
+    }
     QString resolvePath(const QString& name) const;
 };
 
@@ -428,9 +459,12 @@ unsigned int KyInFile::read(KyBase* root, bool merge)
         kyUndoStack->lock();
 
     unsigned int result = 0;
+    const QString rootClass = QString::fromLatin1(root->metaObject()->className());
+    qint64 sectionStart = d->pos;
     try {
         for (;;) {
             const qint64 before = d->pos;
+            sectionStart = before;
             quint32 length = 0;
             short id = 0;
             if (size - d->pos < 4)
@@ -440,12 +474,16 @@ unsigned int KyInFile::read(KyBase* root, bool merge)
             qint16 rawId = 0;
             if (!d->takeLE(rawId)) {
                 result = KY_FILE_FORMAT_INVALID;
+                d->logFailure(result, before, tr("a section of the root (%1)").arg(rootClass),
+                              tr("the file ends inside the section's header"));
                 break;
             }
             id = rawId;
             const qint64 end = d->pos - 2 + qint64(length);
             if (length < 2 || end > size) {
                 result = KY_FILE_FORMAT_INVALID;
+                d->logFailure(result, before, Private::sectionText(id, tr("the root (%1)").arg(rootClass)),
+                              tr("its length of %1 bytes runs past the end of the file at %2").arg(length).arg(size));
                 break;
             }
             if (id == kyInFileDefinitionId) {
@@ -460,22 +498,29 @@ unsigned int KyInFile::read(KyBase* root, bool merge)
                 kyApp->stepProgress(int(d->pos - before));
         }
     } catch (const QString& text) {
+        const short id = d->sectionId;
         d->leaveSection();
+        d->logFailure(KY_UNHANDLED_EXCEPTION, sectionStart, Private::sectionText(id, tr("the root (%1)").arg(rootClass)), text);
         if (kyApp)
             kyApp->statusLine(tr("Error reading file ") + d->fileName + QStringLiteral(" : ") + text,
                               true);
         result = KY_UNHANDLED_EXCEPTION;
     } catch (...) {
+        const short id = d->sectionId;
         d->leaveSection();
+        d->logFailure(KY_UNHANDLED_EXCEPTION, sectionStart, Private::sectionText(id, tr("the root (%1)").arg(rootClass)));
         if (kyApp)
             kyApp->statusLine(tr("Unknown error reading file: ") + d->fileName, true);
         result = KY_UNHANDLED_EXCEPTION;
     }
 
     try {
+        d->stage = Private::Stage::RootEnd;
         const unsigned int finish = root->finishLoad(this);
-        if (finish != 0)
+        if (finish != 0) {
             result = finish;
+            d->logFailure(result, size, d->stageText(rootClass));
+        }
         const qint64 count = qint64(d->objects.size());
         const qint64 references = qint64(d->pending.size());
         for (qint64 i = 0; i < references; ++i) {
@@ -483,23 +528,31 @@ unsigned int KyInFile::read(KyBase* root, bool merge)
             const bool known = reference.number >= 1 && reference.number <= count;
             if (progress && kyApp && i % 10 == 0 && reference.number <= count)
                 kyApp->stepProgress(int((total - size) / references * 10));
-            KyBase* target = known ? d->objects[size_t(reference.number - 1)] : nullptr;
-            if (target)
+            KyBase* target = known ? d->objects[size_t(reference.number - 1)].data() : nullptr;
+            if (target && reference.owner) {
+                d->stage = Private::Stage::Reference;
+                d->stageIndex = i;
                 reference.owner->setPointer(this, reference.sectionId, reference.pointerId, target);
+            }
         }
         if (progress && kyApp)
             kyApp->stepProgress(int(total - size));
-        for (KyBase* object : d->objects) {
-            if (object)
+        for (size_t k = 0; k < d->objects.size(); ++k) {
+            if (KyBase* object = d->objects[k].data()) {
+                d->stage = Private::Stage::DefinitionEnd;
+                d->stageIndex = qint64(k);
                 object->postLoadFile(this);
+            }
         }
     } catch (const QString& text) {
+        d->logFailure(KY_UNHANDLED_EXCEPTION, size, d->stageText(rootClass), text);
         if (kyApp)
             kyApp->statusLine(tr("Error setting pointers while reading file ") + d->fileName +
                                   QStringLiteral(" : ") + text,
                               true);
         result = KY_UNHANDLED_EXCEPTION;
     } catch (...) {
+        d->logFailure(KY_UNHANDLED_EXCEPTION, size, d->stageText(rootClass));
         if (kyApp)
             kyApp->statusLine(tr("Unknown error setting pointers while reading file: ") +
                                   d->fileName,
@@ -517,12 +570,35 @@ unsigned int KyInFile::read(KyBase* root, bool merge)
                 .arg(d->fileName),
             {tr("&OK")});
     }
+    if (d->failures > kyInFileLoggedFailures && kyApp)
+        kyApp->log(tr("%1 more errors reading file %2").arg(d->failures - kyInFileLoggedFailures).arg(d->fileName));
     if (kyUndoStack)
         kyUndoStack->unlock();
     if (progress && kyApp)
         kyApp->finishProgress();
     emit readFinished();
     return result;
+}
+
+QString KyInFile::Private::stageText(const QString& rootClass) const
+{
+    const auto className = [](const KyBase* object) {
+        return object ? QString::fromLatin1(object->metaObject()->className()) : QStringLiteral("?");
+    };
+    switch (stage) {
+    case Stage::Reference: {
+        const Pending& reference = pending[size_t(stageIndex)];
+        return tr("the reference of section 0x%1 of %2 to definition %3")
+            .arg(unsigned(quint16(reference.sectionId)), 0, 16)
+            .arg(className(reference.owner.data()))
+            .arg(reference.number);
+    }
+    case Stage::DefinitionEnd:
+        return tr("the end of definition %1 (%2)").arg(stageIndex + 1).arg(className(objects[size_t(stageIndex)].data()));
+    case Stage::RootEnd:
+        break;
+    }
+    return tr("the end of the root (%1)").arg(rootClass);
 }
 
 unsigned int KyInFile::Private::readDefinition(KyInFile* q, qint64 size)
@@ -543,9 +619,15 @@ unsigned int KyInFile::Private::readDefinition(KyInFile* q, qint64 size)
             delete made;
     }
     objects.push_back(object);
+    // Put in words only for a failure: most definitions have none.
+    const qsizetype number = qsizetype(objects.size());
+    const auto where = [number] { return tr("definition %1").arg(number); };
     if (!object) {
         sectionEnd = 0;
         seek(end);
+        logFailure(KY_OPERATION_FAILED, start - 6, where(),
+                   classRead ? tr("no class of the object model has the identifier %1").arg(KyGUID::toString(classId))
+                             : tr("the definition ends inside its class identifier"));
         return KY_OPERATION_FAILED;
     }
 
@@ -556,6 +638,7 @@ unsigned int KyInFile::Private::readDefinition(KyInFile* q, qint64 size)
         delete object;
         sectionEnd = 0;
         seek(end);
+        logFailure(KY_OPERATION_FAILED, start - 6, where(), tr("the definition ends inside its name"));
         return KY_OPERATION_FAILED;
     }
     if (!name.isEmpty())
@@ -563,13 +646,18 @@ unsigned int KyInFile::Private::readDefinition(KyInFile* q, qint64 size)
     sectionEnd = 0;
     object->startLoad(q);
 
+    const auto what = [&] { return tr("%1 (%2)").arg(where(), QString::fromLatin1(object->metaObject()->className())); };
     bool malformed = false;
     while (pos < end) {
+        const qint64 at = pos;
         quint32 length = 0;
         short id = 0;
         const int found = nextSection(end, length, id);
         if (found <= 0) {
             malformed = found < 0;
+            if (malformed)
+                logFailure(KY_FILE_FORMAT_INVALID, at, sectionText(id, what()),
+                           tr("its length of %1 bytes runs past the end of the definition at %2").arg(length).arg(end));
             break;
         }
         enterSection(object, id, pos - 2 + qint64(length));
@@ -582,6 +670,8 @@ unsigned int KyInFile::Private::readDefinition(KyInFile* q, qint64 size)
     }
     seek(end);
     const unsigned int finish = object->finishLoad(q);
+    if (finish != 0 && !malformed)
+        logFailure(finish, end, tr("the end of %1").arg(what()));
     return malformed ? KY_FILE_FORMAT_INVALID : finish;
 }
 
@@ -625,7 +715,7 @@ unsigned int KyInFile::readPointer()
     if (number == 0) {
         d->currentObject->setPointer(this, d->sectionId, pointerId, nullptr);
     } else if (number >= 1 && number <= count) {
-        d->currentObject->setPointer(this, d->sectionId, pointerId, d->objects[size_t(number - 1)]);
+        d->currentObject->setPointer(this, d->sectionId, pointerId, d->objects[size_t(number - 1)].data());
     } else {
         d->pending.push_back({d->currentObject, d->sectionId, pointerId, number});
     }

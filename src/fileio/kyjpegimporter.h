@@ -13,12 +13,15 @@ public:
     KyJpegImporter();
     ~KyJpegImporter() override;
 
+    // Not slots: scripts reach the base's slots of these names, the script forms among them, and
+    // through them these overrides.
+    void getDefaultOptions(KyFileIOSettings& options) const override;
+
 public slots:
     bool recognize(const QString& filename) const;
     int getNumExtensions() const;
     QString getExtension(int index) const;
     QString getDescription() const;
-    void getDefaultOptions(KyFileIOSettings& options) const override;
 
 protected:
     // The format comes from the file's content, whatever its name says.

@@ -10,10 +10,13 @@ public:
     KyKSIExporter();
     ~KyKSIExporter() override;
 
+    // Not slots: scripts reach the base's slots of these names, the script forms among them, and
+    // through them these overrides.
+    void getDefaultOptions(KyFileIOSettings& options) const override;
+
 public slots:
     QString getDescription() const override;
     bool isFileExporter() const override;
-    void getDefaultOptions(KyFileIOSettings& options) const override;
 
 protected:
     using KyLayeredImageExporter::write;

@@ -21,12 +21,15 @@ public:
     // Offers to rewrite the file with the resolved paths; true when rewritten or declined.
     static bool updateLayeredImage(const QString& filename, bool askUser);
 
+    // Not slots: scripts reach the base's slots of these names, the script forms among them, and
+    // through them these overrides.
+    void getDefaultOptions(KyFileIOSettings& options) const override;
+
 public slots:
     bool recognize(const QString& filename) const;
     int getNumExtensions() const;
     QString getExtension(int index) const;
     QString getDescription() const;
-    void getDefaultOptions(KyFileIOSettings& options) const override;
 
 protected:
     unsigned int read(const QString& filename, QImage& image, const KyFileIOSettings& options) override;

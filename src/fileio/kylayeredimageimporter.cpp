@@ -4,6 +4,7 @@
 #include "base/kyerrorcodes.h"
 #include "base/kyfileiosettings.h"
 #include "fileio/kyimagefileprocedure.h"
+#include "general/kyscriptargument.h"
 #include "render/kylayeredimage.h"
 
 #include <QtCore/QDir>
@@ -18,6 +19,22 @@ unsigned int KyLayeredImageImporter::loadLayeredImage(const QString& filename, K
     if (!getOptions(options, showOptions()))
         return 0x64;
     return loadLayeredImage(filename, image, options);
+}
+
+unsigned int KyLayeredImageImporter::loadLayeredImage(const QString& filename, const QVariant& image)
+{
+    auto* target = KyScriptArgument::object<KyLayeredImage>(image, this, "KyLayeredImageImporter::loadLayeredImage");
+    return target ? loadLayeredImage(filename, *target) : KY_ILLEGAL_ARGUMENT;
+}
+
+unsigned int KyLayeredImageImporter::loadLayeredImage(const QString& filename, const QVariant& image,
+                                                      const QVariant& options)
+{
+    KyLayeredImage* target = nullptr;
+    KyFileIOSettings* settings = nullptr;
+    if (!KyScriptArgument::objects(image, options, this, "KyLayeredImageImporter::loadLayeredImage", target, settings))
+        return KY_ILLEGAL_ARGUMENT;
+    return loadLayeredImage(filename, *target, *settings);
 }
 
 unsigned int KyLayeredImageImporter::loadLayeredImage(const QString& filename, KyLayeredImage& image,

@@ -18,6 +18,10 @@ public:
 public slots:
     unsigned int loadLayeredImage(const QString& filename, KyLayeredImage& image);
     unsigned int loadLayeredImage(const QString& filename, KyLayeredImage& image, const KyFileIOSettings& options);
+    // For scripts, into a layered image (KyLayeredImage) they made, with a settings object
+    // (KyFileIOSettings) they made.
+    unsigned int loadLayeredImage(const QString& filename, const QVariant& image);
+    unsigned int loadLayeredImage(const QString& filename, const QVariant& image, const QVariant& options);
 
 protected:
     // On failure the image stays as it was.

@@ -6,6 +6,7 @@
 #include "fileio/kyaudioimporter.h"
 #include "fileio/kyfilefilter.h"
 #include "fileio/kyvideoexporter.h"
+#include "general/kyscriptargument.h"
 
 #include <memory>
 
@@ -225,6 +226,17 @@ void KyMultiMediaMgr::makeAudioImportFileFilter(KyFileFilter& filter, const QStr
     filter.addExtensions(all);
     if (filter.getDefaultFilter() < 0)
         filter.setDefaultFilter(filter.getNumFilters() - 1);
+}
+
+unsigned int KyMultiMediaMgr::exportVideoClip(const QString& fileName, const QVariant& clip)
+{
+    return exportVideoClip(fileName, clip, -1);
+}
+
+unsigned int KyMultiMediaMgr::exportVideoClip(const QString& fileName, const QVariant& clip, int exporterIndex)
+{
+    auto* source = KyScriptArgument::object<KyVideoClip>(clip, this, "KyMultiMediaMgr::exportVideoClip");
+    return source ? exportVideoClip(fileName, *source, exporterIndex) : KY_ILLEGAL_ARGUMENT;
 }
 
 unsigned int KyMultiMediaMgr::exportVideoClip(const QString& fileName, const KyVideoClip& clip)

@@ -6,6 +6,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
+#include <QtCore/QVariant>
 
 #include <memory>
 
@@ -51,6 +52,9 @@ public slots:
     // Without an index the exporter or importer is found by the file's extension.
     unsigned int exportVideoClip(const QString& fileName, const KyVideoClip& clip);
     unsigned int exportVideoClip(const QString& fileName, const KyVideoClip& clip, int exporterIndex);
+    // For scripts, with a clip (KyVideoClip) they made or were given.
+    unsigned int exportVideoClip(const QString& fileName, const QVariant& clip);
+    unsigned int exportVideoClip(const QString& fileName, const QVariant& clip, int exporterIndex);
     unsigned int importAudioClip(const QString& fileName, KyAudioClip* clip);
     unsigned int importAudioClip(const QString& fileName, KyAudioClip* clip, int importerIndex);
     QString getVideoClipSavePath() const;

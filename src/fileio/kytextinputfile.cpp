@@ -58,7 +58,10 @@ KyTextInputFile::KyTextInputFile(const QString& fileName, bool compressed, bool 
 
 KyTextInputFile::~KyTextInputFile()
 {
-    // A compressed handle left open would leak its file and zlib's buffers.
+    // A file given up while open still ends its progress level, which would otherwise stay open
+    // for the rest of the run, and a compressed handle would leak its file and zlib's buffers.
+    if (m_open)
+        close();
     if (m_gz)
         gzclose(static_cast<gzFile>(m_gz));
     delete[] m_read;

@@ -3,6 +3,7 @@
 #include "base/kyerrorcodes.h"
 #include "base/kyfileiosettings.h"
 #include "fileio/kyfileiocatch.h"
+#include "general/kyscriptargument.h"
 
 #include <QtCore/QDir>
 
@@ -21,6 +22,21 @@ KyVideoExporter::~KyVideoExporter() = default;
 QString KyVideoExporter::getExtension() const
 {
     return m_extension;
+}
+
+unsigned int KyVideoExporter::saveClip(const QString& filename, const QVariant& clip)
+{
+    auto* source = KyScriptArgument::object<KyVideoClip>(clip, this, "KyVideoExporter::saveClip");
+    return source ? saveClip(filename, *source) : KY_ILLEGAL_ARGUMENT;
+}
+
+unsigned int KyVideoExporter::saveClip(const QString& filename, const QVariant& clip, const QVariant& options)
+{
+    KyVideoClip* source = nullptr;
+    KyFileIOSettings* settings = nullptr;
+    if (!KyScriptArgument::objects(clip, options, this, "KyVideoExporter::saveClip", source, settings))
+        return KY_ILLEGAL_ARGUMENT;
+    return saveClip(filename, *source, *settings);
 }
 
 unsigned int KyVideoExporter::saveClip(const QString& filename, const KyVideoClip& clip)

@@ -21,6 +21,10 @@ public slots:
     unsigned int saveClip(const QString& filename, const KyVideoClip& clip);
     // What write() throws becomes 0x62 and is shown as it was thrown.
     unsigned int saveClip(const QString& filename, const KyVideoClip& clip, const KyFileIOSettings& options);
+    // For scripts, with a clip (KyVideoClip) and a settings object (KyFileIOSettings) they made or
+    // were given.
+    unsigned int saveClip(const QString& filename, const QVariant& clip);
+    unsigned int saveClip(const QString& filename, const QVariant& clip, const QVariant& options);
     QString getExtension() const;
     virtual QString getDescription() const = 0;
     virtual bool isFileExporter() const = 0;

@@ -15,10 +15,13 @@ public:
     Q_INVOKABLE KyWavImporter();
     ~KyWavImporter() override;
 
+    // Not slots: scripts reach the base's slots of these names, the script forms among them, and
+    // through them these overrides.
+    void getDefaultOptions(KyFileIOSettings& options) const override;
+
 public slots:
     bool recognize(const QString& filename) const override;
     QString getDescription() const override;
-    void getDefaultOptions(KyFileIOSettings& options) const override;
 
 protected:
     // The clip must be a KyWinAudioClip.

@@ -5,6 +5,7 @@
 #include "base/kyerrorcodes.h"
 #include "base/kylocalcipher.h"
 #include "base/kyreplacefile.h"
+#include "base/kyscriptownership.h"
 #include "base/kytextcodec.h"
 #include "elements/kyargumentlist.h"
 #include "fileio/kyinfile.h"
@@ -327,6 +328,7 @@ void KyScript::setContext(KyScriptContext* context)
     if (!context || context == d->context.get())
         return;
     context->setParent(nullptr);
+    KyScriptOwnership::take(context);
     d->context.reset(context);
     context->setScript(this);
 }
@@ -380,7 +382,7 @@ KyAuthor* KyScript::getAuthor() const
 {
     // Handed to scripts, which must not delete it.
     if (d->author)
-        QJSEngine::setObjectOwnership(d->author.get(), QJSEngine::CppOwnership);
+        KyScriptOwnership::keep(d->author.get());
     return d->author.get();
 }
 

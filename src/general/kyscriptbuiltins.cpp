@@ -3,6 +3,7 @@
 #include "base/kyapp.h"
 #include "base/kybase.h"
 #include "base/kyquat.h"
+#include "base/kyscriptownership.h"
 #include "base/kyvec3.h"
 #include "general/kyscriptengine.h"
 
@@ -138,7 +139,7 @@ int kyScriptClampedComponent(const QJSValue& value)
 
 KyScriptBuiltins::KyScriptBuiltins(QJSEngine* engine) : QObject(engine), m_engine(engine)
 {
-    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    KyScriptOwnership::keep(this);
     m_self = engine->newQObject(this);
     const QJSValue install = engine->evaluate(QString::fromLatin1(kyScriptPrelude));
     const QJSValue runners = install.callWithInstance(engine->globalObject(), {m_self});
@@ -187,7 +188,7 @@ KyScriptBuiltins::Outcome KyScriptBuiltins::execute(const QString& code, QObject
     m_touched = m_touched || mayAddGlobals(code);
     if (!context)
         return outcomeOf(m_bare.call({QJSValue(code)}));
-    QJSEngine::setObjectOwnership(context, QJSEngine::CppOwnership);
+    KyScriptOwnership::keep(context);
     return outcomeOf(m_execute.callWithInstance(m_engine->newQObject(context), {QJSValue(code)}));
 }
 
@@ -200,7 +201,7 @@ KyScriptBuiltins::Outcome KyScriptBuiltins::functions(const QString& code, const
         list.setProperty(quint32(i), names.at(i));
     QJSValue self = m_engine->globalObject();
     if (context) {
-        QJSEngine::setObjectOwnership(context, QJSEngine::CppOwnership);
+        KyScriptOwnership::keep(context);
         self = m_engine->newQObject(context);
     }
     return outcomeOf(m_functions.callWithInstance(self, {QJSValue(code), list}));
@@ -213,7 +214,7 @@ KyScriptBuiltins::Outcome KyScriptBuiltins::invoke(const QJSValue& fn, QObject* 
         list.setProperty(quint32(i), args.at(i));
     QJSValue self = m_engine->globalObject();
     if (context) {
-        QJSEngine::setObjectOwnership(context, QJSEngine::CppOwnership);
+        KyScriptOwnership::keep(context);
         self = m_engine->newQObject(context);
     }
     return outcomeOf(m_invoke.callWithInstance(self, {fn, list}));
@@ -326,7 +327,7 @@ QJSValue KyScriptBuiltins::adopt(const QJSValue& value) const
     if (value.isQObject()) {
         QObject* object = value.toQObject();
         if (object)
-            QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+            KyScriptOwnership::keep(object);
         return m_engine->newQObject(object);
     }
     if (value.isBool() || value.isNumber() || value.isString() || value.isNull() || value.isUndefined())

@@ -4,6 +4,7 @@
 #include "base/kyauthor.h"
 #include "base/kybase.h"
 #include "base/kyerrorcodes.h"
+#include "base/kyscriptownership.h"
 #include "base/kyundostack.h"
 #include "general/kyscript.h"
 #include "general/kyscriptdesktop.h"
@@ -186,7 +187,7 @@ KyScriptDesktop* KyScriptContext::getDesktop() const
     if (!d->desktop) {
         d->desktop = std::make_unique<KyScriptDesktop>();
         // Handed to scripts, which must not delete it.
-        QJSEngine::setObjectOwnership(d->desktop.get(), QJSEngine::CppOwnership);
+        KyScriptOwnership::keep(d->desktop.get());
     }
     return d->desktop.get();
 }

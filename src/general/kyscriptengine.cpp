@@ -1,6 +1,7 @@
 #include "general/kyscriptengine.h"
 
 #include "base/kyapp.h"
+#include "base/kyscriptownership.h"
 #include "base/kyundostack.h"
 #include "elements/kyscene.h"
 #include "general/ksgeometry.h"
@@ -18,6 +19,8 @@ struct KyScriptEngine::Private
     QJSEngine* engine = nullptr;
     // Runs of the project interpreter under way; while there is one, runs get transient ones.
     int projectRuns = 0;
+    // The interpreters lent for the runs under way, the innermost last.
+    QList<QJSEngine*> lent;
     bool logging = true;
     QString log;
     QList<ProjectScript*> freeScripts;
@@ -62,7 +65,7 @@ void KyScriptEngine::installObject(QJSEngine* interpreter, QObject* object)
 {
     if (!object || object->objectName().isEmpty())
         return;
-    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    KyScriptOwnership::keep(object);
     QJSValue wrapper = interpreter->newQObject(object);
     // The enumerations of the system's own classes are read through the object (App.Linux).
     KyScriptObjectFactory::copyEnumerations(wrapper, object->metaObject());
@@ -107,7 +110,7 @@ void KyScriptEngine::addFactories(QJSEngine* interpreter)
         new KyScriptObjectFactory(interpreter, interpreter);
         auto* geometry = new KSGeometry;
         geometry->setParent(interpreter);
-        QJSEngine::setObjectOwnership(geometry, QJSEngine::CppOwnership);
+        KyScriptOwnership::keep(geometry);
         interpreter->globalObject().setProperty(QStringLiteral("Geometry"), interpreter->newQObject(geometry));
         builtins->keepGlobals();
     } catch (...) {
@@ -117,10 +120,18 @@ void KyScriptEngine::addFactories(QJSEngine* interpreter)
 
 QJSEngine* KyScriptEngine::getExecuteInterpreter()
 {
+    QJSEngine* interpreter = d->engine;
     if (d->projectRuns > 0)
-        return getTransientInterpreter();
-    ++d->projectRuns;
-    return d->engine;
+        interpreter = getTransientInterpreter();
+    else
+        ++d->projectRuns;
+    d->lent.append(interpreter);
+    return interpreter;
+}
+
+QJSEngine* KyScriptEngine::getRunningInterpreter() const
+{
+    return d->lent.isEmpty() ? nullptr : d->lent.constLast();
 }
 
 bool KyScriptEngine::isRunning() const
@@ -146,6 +157,9 @@ void KyScriptEngine::freeExecuteInterpreter(QJSEngine* interpreter)
         qWarning("NULL pointer sent to KyScriptEngine::freeExecuteInterpreter()");
         return;
     }
+    const qsizetype at = d->lent.lastIndexOf(interpreter);
+    if (at >= 0)
+        d->lent.removeAt(at);
     if (interpreter == d->engine) {
         if (d->projectRuns > 0 && --d->projectRuns == 0) {
             if (KyScriptBuiltins* builtins = KyScriptBuiltins::of(interpreter))

@@ -51,6 +51,9 @@ public:
     // transient one is destroyed.
     void freeExecuteInterpreter(QJSEngine* interpreter);
     bool isRunning() const;
+    // The interpreter of the innermost run under way (the last one lent and not handed back), or
+    // null between runs.
+    QJSEngine* getRunningInterpreter() const;
     // A project script from the pool, and back; one not lent from the pool is ignored.
     ProjectScript* getExecuteScript();
     void freeExecuteScript(ProjectScript* script);

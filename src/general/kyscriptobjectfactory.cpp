@@ -2,6 +2,7 @@
 
 #include "base/kyapp.h"
 #include "base/kyclassfactory.h"
+#include "base/kyscriptownership.h"
 
 #include <QtCore/QMetaEnum>
 #include <QtCore/QRegularExpression>
@@ -23,7 +24,7 @@ KyScriptObjectFactory::KyScriptObjectFactory(QJSEngine* engine, QObject* parent)
 {
     QJSValue global = engine->globalObject();
     const QJSValue self = engine->newQObject(this);
-    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    KyScriptOwnership::keep(this);
     const QJSValue makeConstructor = engine->evaluate(QStringLiteral(
         "(function(factory, name) {"
         "    return function() { return factory.create(name, Array.prototype.slice.call(arguments)); };"
@@ -90,11 +91,12 @@ QJSValue KyScriptObjectFactory::create(const QString& className, const QJSValue&
         m_engine->throwError(QJSValue::TypeError, QStringLiteral("%1 could not be created").arg(className));
         return QJSValue();
     }
-    if (object->isWidgetType())
+    if (object->isWidgetType()) {
         m_widgets.append(static_cast<QWidget*>(object));
-    else
-        object->setParent(kyApp);
-    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+        KyScriptOwnership::keep(object);
+    } else {
+        KyScriptOwnership::giveToScript(object);
+    }
     QJSValue wrapper = m_engine->newQObject(object);
     copyEnumerations(wrapper, object->metaObject());
     return wrapper;

@@ -15,8 +15,9 @@ class QWidget;
 // Makes every class of the core factory list creatable by scripts under its class name; when two
 // factories share a name, the later one in the list is the one a script reaches. The set is fixed
 // when the factory is made. A script's `new Name(...)` calls the factory with the script's
-// arguments, or without any when none were passed; the object becomes a child of the application
-// object. A factory that gives no object makes the `new` a TypeError naming the class.
+// arguments, or without any when none were passed; the object is the script's until a holder
+// stores it (KyScriptOwnership). A factory that gives no object makes the `new` a TypeError naming
+// the class.
 class KYCORE_EXPORT KyScriptObjectFactory : public QObject
 {
     Q_OBJECT

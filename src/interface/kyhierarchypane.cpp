@@ -4,6 +4,7 @@
 #include "base/kyapp.h"
 #include "interface/kyhelpmgr.h"
 #include "interface/kyhierarchyview.h"
+#include "interface/kymenu.h"
 #include "interface/kypanesettings.h"
 #include "style/kystyle.h"
 

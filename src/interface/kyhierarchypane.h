@@ -30,9 +30,12 @@ public:
     void saveSettings(KyPaneSettings& settings) const override;
     KyHierarchyView* getView() const;
 
+    // Not slots: scripts reach the base's slots of these names, the script forms among them, and
+    // through them these overrides.
+    void restoreSettings(const KyPaneSettings& settings) override;
+
 public slots:
     void refresh() override;
-    void restoreSettings(const KyPaneSettings& settings) override;
     void setShowFigures(bool onOff);
     void setShowObjects(bool onOff);
     void setShowLights(bool onOff);

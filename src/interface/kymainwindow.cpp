@@ -411,6 +411,12 @@ void KyMainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void KyMainWindow::closeWithoutChecks()
+{
+    d->askChecksOnClose = false;
+    close();
+}
+
 void KyMainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
     // Only a drag of this process can name one of its panes.

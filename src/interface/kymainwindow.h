@@ -138,6 +138,8 @@ private slots:
 
 private:
     KyMainWindow(QWidget* parent, bool askChecksOnClose);
+    // Closes as the Exit command does but asks no shut-down check: the program is told to stop.
+    void closeWithoutChecks();
     static bool runFileDialog(bool open, const QString& caption, const QString& startWith,
                               const KyFileFilter& filter, QString& fileName, int* selectedFilter, QWidget* parent);
     void buildCentralArea();

@@ -1,12 +1,14 @@
 #include "interface/kypane.h"
 
 #include "base/kyapp.h"
+#include "base/kyscriptownership.h"
+#include "general/kyscriptargument.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypaneactionmenu.h"
 #include "interface/kypanegroup.h"
 #include "interface/kypanemgr.h"
+#include "interface/kypanesettings.h"
 
-#include <QtQml/QJSEngine>
 
 struct KyPane::Private
 {
@@ -45,6 +47,12 @@ void KyPane::saveSettings(KyPaneSettings&) const
 
 void KyPane::refresh()
 {
+}
+
+void KyPane::restoreSettings(const QVariant& settings)
+{
+    if (auto* source = KyScriptArgument::object<KyPaneSettings>(settings, this, "KyPane::restoreSettings"))
+        restoreSettings(*source);
 }
 
 void KyPane::restoreSettings(const KyPaneSettings&)
@@ -91,8 +99,6 @@ KyActionMenu* KyPane::getOptionsMenu()
 {
     if (!d->optionsMenu) {
         d->optionsMenu = new KyPaneActionMenu(this);
-        // The pane owns it, also when a script holds it.
-        QJSEngine::setObjectOwnership(d->optionsMenu, QJSEngine::CppOwnership);
         buildOptionsMenu(d->optionsMenu);
     }
     return d->optionsMenu;
@@ -104,8 +110,7 @@ void KyPane::setOptionsMenu(KyActionMenu* menu)
         return;
     delete d->optionsMenu;
     d->optionsMenu = menu;
-    if (menu)
-        QJSEngine::setObjectOwnership(menu, QJSEngine::CppOwnership);
+    KyScriptOwnership::take(menu);
     emit menuChanged();
 }
 

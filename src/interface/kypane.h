@@ -2,6 +2,7 @@
 
 #include "base/kycoreexport.h"
 
+#include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
 
 #include <memory>
@@ -40,6 +41,8 @@ public slots:
     // Rebuilds the pane's content from the scene.
     virtual void refresh();
     virtual void restoreSettings(const KyPaneSettings& settings);
+    // For scripts, from pane settings (KyPaneSettings) they made or were given.
+    void restoreSettings(const QVariant& settings);
     // A null group is refused; another group takes the pane as its last tab.
     void moveToGroup(KyPaneGroup* group);
     void showPane();

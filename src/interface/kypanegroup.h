@@ -9,6 +9,7 @@
 
 Q_MOC_INCLUDE("interface/kypane.h")
 Q_MOC_INCLUDE("interface/kypanegrouptabwidget.h")
+Q_MOC_INCLUDE(<QtCore/QTimer>)
 
 class KyAutoHideTab;
 class KyAutoHideTabBar;

@@ -1,5 +1,6 @@
 #include "interface/kypanelayout.h"
 
+#include "base/kyscriptownership.h"
 #include "interface/kyactivityactionitem.h"
 
 struct KyPaneLayout::Private
@@ -12,6 +13,8 @@ struct KyPaneLayout::Private
 KyPaneLayout::KyPaneLayout(const QString& label, const QString& description)
     : d(std::make_unique<Private>())
 {
+    // Shared by counted references, never by a parent: its holders keep it, also when a script holds it.
+    KyScriptOwnership::keep(this);
     d->label = label;
     d->description = description;
 }
@@ -52,6 +55,7 @@ void KyPaneLayout::addActivityActionItem(KyActivityActionItem* item)
     if (!item)
         return;
     d->items.append(item);
+    KyScriptOwnership::take(item);
     emit activityActionItemListChanged();
 }
 

@@ -3,6 +3,7 @@
 #include "base/kyapp.h"
 #include "base/kyclassfactory.h"
 #include "base/kyerrorcodes.h"
+#include "base/kyscriptownership.h"
 #include "base/kytsharedpointer.h"
 #include "interface/kyautohidetabbar.h"
 #include "interface/kymainwindow.h"
@@ -437,6 +438,7 @@ void KyPaneMgr::addLayout(KyPaneLayout* layout)
         return;
     }
     d->layouts.append(layout);
+    KyScriptOwnership::take(layout);
     if (!d->activeLayout)
         setActiveLayout(int(d->layouts.size()) - 1);
     emit layoutListChanged();

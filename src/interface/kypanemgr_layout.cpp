@@ -10,7 +10,7 @@
 #include "interface/kypanesettings.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QTextStream>
+#include <QtCore/QSaveFile>
 #include <QtXml/QDomDocument>
 
 namespace {
@@ -57,12 +57,13 @@ unsigned int KyPaneMgr::saveLayout(const QString& path)
         settings.toDOM(doc, paneElem);
         layout.appendChild(paneElem);
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    // Written beside and renamed over the old file, so that an interrupted save keeps the old layout.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return KY_UNABLE_TO_OPEN_FILE;
-    QTextStream out(&file);
-    out.setEncoding(QStringConverter::Utf8);
-    out << doc.toString(1);
+    const QByteArray bytes = doc.toString(1).toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return KY_UNABLE_TO_OPEN_FILE;
     return 0;
 }
 

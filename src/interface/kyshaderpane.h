@@ -34,9 +34,12 @@ public:
 
     QTreeWidget* getSurfaceList() const;
 
+    // Not slots: scripts reach the base's slots of these names, the script forms among them, and
+    // through them these overrides.
+    void restoreSettings(const KyPaneSettings& settings) override;
+
 public slots:
     void refresh() override;
-    void restoreSettings(const KyPaneSettings& settings) override;
     void showSurfaceList(bool onOff);
     void toggleSurfaceList();
     bool showingSurfaceList() const;

@@ -20,10 +20,13 @@ public:
     bool isAdvancedView() const;
     void saveSettings(KyPaneSettings& settings) const override;
 
+    // Not slots: scripts reach the base's slots of these names, the script forms among them, and
+    // through them these overrides.
+    void restoreSettings(const KyPaneSettings& settings) override;
+
 public slots:
     void setAdvancedView(bool onOff);
     void refresh() override;
-    void restoreSettings(const KyPaneSettings& settings) override;
 
 signals:
     void advancedViewChanged(bool onOff);

@@ -13,11 +13,16 @@
 #include "opengl/camerachangeundoitem.h"
 #include "opengl/ky3dviewbackgroundundoitem.h"
 #include "opengl/ky3dviewportanchor.h"
+#include "opengl/kydefaultstyle.h"
 #include "opengl/kyglcontext.h"
 #include "opengl/kyhiddenlinestyle.h"
 #include "opengl/kylitwireframestyle.h"
 #include "opengl/kyopengl.h"
+#include "opengl/kyopenglrenderprogress.h"
+#include "opengl/kyopenglrendersettings.h"
 #include "opengl/kypbuffer.h"
+#include "opengl/kypolysorter.h"
+#include "opengl/kysceneshader.h"
 #include "opengl/kysmoothshadedstyle.h"
 #include "opengl/kysolidboxstyle.h"
 #include "opengl/kytexturedstyle.h"
@@ -29,18 +34,25 @@
 #include "opengl/kywireshadedstyle.h"
 #include "opengl/kywiretexturedstyle.h"
 #include "render/kyimagemgr.h"
+#include "render/kyrenderdata.h"
 #include "render/kyrenderhandler.h"
 #include "render/kyrenderoptions.h"
+#include "render/kytexture.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtGui/QOffscreenSurface>
+#include <QtGui/QWindow>
 #include <QtGui/QOpenGLContext>
 #include <QtGui/QPainter>
+#include <QtGui/QResizeEvent>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
 #include <QtOpenGL/QOpenGLVersionFunctionsFactory>
 #include <QtWidgets/QApplication>
 
 #include <GL/glu.h>
+
+#include <climits>
 
 namespace {
 
@@ -58,6 +70,17 @@ QOpenGLFunctions_2_1* kyViewGL()
     return context ? QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context) : nullptr;
 }
 
+KyLight* kyFirstLightOn(const KyScene& scene)
+{
+    QListIterator<KyLight*> lights = scene.lightListIterator();
+    while (lights.hasNext()) {
+        KyLight* light = lights.next();
+        if (light->isOn() && light->isVisible())
+            return light;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 struct Ky3DViewport::Private
@@ -70,6 +93,12 @@ struct Ky3DViewport::Private
     bool redrawsLocked = false;
     bool toolBarDocked = false;
     bool rendering = false;
+    // While a render draws a picture larger than the view in tiles: the film is the picture and
+    // the view shows the part of it the rectangle covers.
+    bool explicitViewport = false;
+    QSize explicitSize = QSize(-1, -1);
+    QRect explicitRect = QRect(0, 0, -1, -1);
+    KyOpenGLRenderSettings* renderSettings = nullptr;
     bool nodePickStale = true;
     bool materialPickStale = true;
     bool shown = false;
@@ -79,6 +108,8 @@ struct Ky3DViewport::Private
     Ky3DViewportAnchor* anchor = nullptr;
     std::unique_ptr<KyGLContext> glContext;
     std::unique_ptr<QOffscreenSurface> surface;
+    // The window this view waits on to be exposed before it makes its context.
+    QPointer<QWindow> awaitedWindow;
 
     KyViewportMgr* manager() const { return viewport ? viewport->getManager() : nullptr; }
 };
@@ -464,13 +495,8 @@ void Ky3DViewport::aimCamera()
     if (!d->camera)
         return;
     const KyVec3 target = primary->getWSBoundingBox().getCenter();
-    if (d->camera->isViewCamera()) {
-        d->camera->aimAt(target);
-        return;
-    }
-    KyUndoStackHold hold;
-    d->camera->aimAt(target);
-    hold.accept(tr("Aim Camera"));
+    KyCamera* camera = d->camera;
+    camera->changeAsStep(tr("Aim Camera"), [camera, target]() { camera->aimAt(target); });
 }
 
 void Ky3DViewport::frameCamera()
@@ -493,26 +519,16 @@ void Ky3DViewport::frameCamera()
     if (box.isEmpty())
         return;
     const float aspect = height() > 0 ? float(width()) / float(height()) : 1.0f;
-    if (d->camera->isViewCamera()) {
-        d->camera->frame(box, aspect);
-        return;
-    }
-    KyUndoStackHold hold;
-    d->camera->frame(box, aspect);
-    hold.accept(tr("Frame Selection"));
+    KyCamera* camera = d->camera;
+    camera->changeAsStep(tr("Frame Selection"), [camera, box, aspect]() { camera->frame(box, aspect); });
 }
 
 void Ky3DViewport::resetCamera()
 {
     if (!d->camera)
         return;
-    if (d->camera->isViewCamera()) {
-        d->camera->reset();
-        return;
-    }
-    KyUndoStackHold hold;
-    d->camera->reset();
-    hold.accept(tr("Reset Camera"));
+    KyCamera* camera = d->camera;
+    camera->changeAsStep(tr("Reset Camera"), [camera]() { camera->reset(); });
 }
 
 void Ky3DViewport::updateGLOptions()
@@ -529,14 +545,16 @@ void Ky3DViewport::updateGLOptions()
 
 bool Ky3DViewport::isHardwareRenderable() const
 {
-    KyPBuffer* pbuffer = kyOGL ? kyOGL->getPBuffer() : nullptr;
-    return pbuffer && pbuffer->isValid();
+    return true;
 }
 
-void Ky3DViewport::renderThumbnail(KyRenderHandler* handler)
+bool Ky3DViewport::renderThumbnail(KyRenderHandler* handler)
 {
-    if (handler)
-        hardwareRender(handler);
+    if (!handler) {
+        qWarning("NULL pointer passed to Ky3DViewport::renderThumbnail()");
+        return false;
+    }
+    return render(handler, true);
 }
 
 bool Ky3DViewport::hardwareRender(KyRenderHandler* handler)
@@ -545,19 +563,153 @@ bool Ky3DViewport::hardwareRender(KyRenderHandler* handler)
         qWarning("NULL pointer passed to Ky3DViewport::hardwareRender()");
         return false;
     }
-    KyPBuffer* pbuffer = kyOGL ? kyOGL->getPBuffer() : nullptr;
-    if (!pbuffer)
+    return render(handler, false);
+}
+
+bool Ky3DViewport::render(KyRenderHandler* handler, bool thumbnail)
+{
+    const int timeStep = kyScene ? kyScene->getTimeStep() : 0;
+    const int before = kyScene ? kyScene->getTime() : 0;
+    const int W = width();
+    const int H = height();
+    if (!handler) {
+        qWarning("NULL render handler passed to Ky3DViewport::render.");
         return false;
-    KyDrawStyle* style = d->style;
-    KyCamera* camera = d->camera;
-    // Cameras and lights stay out of the picture; the view draws them again afterwards.
-    const bool objectsOnly = style->drawObjectsOnly();
+    }
+    const QSize output = handler->getSize();
+    // Nothing is drawn, and the view stays as it was, for a view or a picture without pixels.
+    if (W <= 0 || H <= 0 || !KyOpenGLRenderSettings::isRenderableSize(output))
+        return false;
+    KyDrawStyle* remembered = d->style;
+    remembered->ref();
+
+    if (d->viewport)
+        d->viewport->setView(nullptr);
+    QCoreApplication::processEvents();
+
+    auto settings = std::make_unique<KyOpenGLRenderSettings>();
+    d->renderSettings = settings.get();
+    KyOpenGLRenderProgress* progress = settings->getProgress();
+    // Whether the cartoon program runs is asked of the context it is to run in.
+    makeCurrent();
+    KyDrawStyle* style = KyPBuffer::createRenderStyle();
+    style->ref();
+    d->style = style;
+
+    const int start = handler->getStartingTime();
+    d->rendering = true;
     style->setDrawObjectsOnly(true);
-    const bool result = pbuffer->renderFrames(handler, [style, camera](int width, int height) {
-        drawScene(*style, camera, width, height);
-    });
-    style->setDrawObjectsOnly(objectsOnly);
-    return result;
+    const KyRenderOptions* options = kyApp ? kyApp->getRenderOptions() : nullptr;
+    const bool renderQuality = !thumbnail && options && options->renderType() != KyRenderOptions::ScreenShot;
+    style->setRenderQuality(renderQuality);
+
+    d->explicitSize = output;
+    int columns = 1;
+    int rows = 1;
+    d->explicitViewport = output != QSize(W, H);
+    if (d->explicitViewport) {
+        columns = (output.width() + W - 1) / W;
+        rows = (output.height() + H - 1) / H;
+    }
+    const auto putBack = [&]() {
+        d->renderSettings = nullptr;
+        settings.reset();
+        d->rendering = false;
+        d->explicitViewport = false;
+        d->style = remembered;
+        style->unref();
+    };
+    if (QImage(W, H, QImage::Format_RGB32).isNull()) {
+        putBack();
+        return false;
+    }
+
+    d->anchor->hideAll();
+    handler->beginRender();
+    progress->start();
+    const int frames = handler->getNumFrames();
+    const qint64 steps = qint64(std::max(0, frames)) * rows * columns;
+    settings->setCurrentStep(0);
+    settings->setNumSteps(int(std::min<qint64>(steps, INT_MAX)));
+    settings->setCamera(d->camera);
+    settings->setFlag(true);
+    if (d->explicitViewport) {
+        settings->setWidth(output.width());
+        settings->setHeight(output.height());
+    } else {
+        const QRect frame = d->aspectFrame.isValid() ? d->aspectFrame : QRect(0, 0, W, H);
+        settings->setWidth(frame.width());
+        settings->setHeight(frame.height());
+        settings->setRect(QRect(-frame.left(), -frame.top(), W, H));
+    }
+    progress->setMessage(tr("Rendering in OpenGL..."), true);
+
+    bool cancelled = progress->wasCancelled();
+    for (int f = 0; f < frames && !cancelled; ++f) {
+        handler->beginFrame(f);
+        if (kyScene)
+            kyScene->setTime(start + f * timeStep);
+        if (renderQuality)
+            doPolySort();
+        QList<QImage> tiles;
+        // A tile whose drawing the user cut short, with render quality: the picture is incomplete.
+        bool cutShort = false;
+        for (int r = 0; r < rows && !cancelled; ++r) {
+            for (int c = 0; c < columns && !cancelled; ++c) {
+                const int tw = std::min(W, output.width() - c * W);
+                const int th = std::min(H, output.height() - r * H);
+                d->explicitRect = QRect(c * W, output.height() - (r + 1) * H, W, H);
+                if (d->explicitViewport)
+                    settings->setRect(d->explicitRect);
+                tiles.append(getCurrentImage(QRect(QPoint(0, 0), QPoint(tw - 1, th - 1))));
+                cutShort = progress->wasCancelled();
+                settings->setCurrentStep(settings->getCurrentStep() + 1);
+                if (!renderQuality) {
+                    const qint64 percent = qint64(settings->getCurrentStep()) * 100 / std::max(1, settings->getNumSteps());
+                    progress->setMessage(tr("OpenGL Render %1% complete.").arg(percent), false);
+                }
+                cancelled = progress->wasCancelled();
+            }
+        }
+        // A frame the user cut short is neither passed nor finished: what a file held before stays.
+        if (!cutShort && tiles.size() == qsizetype(columns) * rows) {
+            handler->passData(KyRenderData(0, 0, kyStitchImageTiles(tiles, columns, rows)));
+            handler->finishFrame();
+        }
+        if (KyPolySorter* sorter = style->nonOpaqueSorter()) {
+            style->setNonOpaqueSorter(nullptr);
+            delete sorter;
+        }
+    }
+
+    progress->finish();
+    handler->finishRender();
+    putBack();
+    if (kyScene && kyScene->getTime() != before)
+        kyScene->setTime(before);
+    if (!thumbnail && kyApp)
+        kyApp->statusLine(tr("Finished Rendering"), true);
+    d->anchor->showAll();
+    update();
+    return !cancelled;
+}
+
+void Ky3DViewport::doPolySort()
+{
+    if (!kyScene || !d->camera)
+        return;
+    KyDrawStyle* style = d->style;
+    auto* sorter = new (std::nothrow) KyPolySorter;
+    if (!sorter)
+        throw QString(QStringLiteral("Out of Memory"));
+    style->setNonOpaqueSorter(sorter);
+    style->setTransMode(KyDrawStyle::NON_OPAQUE_ONLY);
+    // The shapes bring their buffers up to date as they draw.
+    makeCurrent();
+    QListIterator<KyNode*> nodes = kyScene->nodeListIterator();
+    while (nodes.hasNext())
+        nodes.next()->draw(*style);
+    sorter->doSort(d->camera->getWSPos());
 }
 
 QRect Ky3DViewport::getAspectFrameRect() const
@@ -589,7 +741,8 @@ void Ky3DViewport::updateAspect()
 
 void Ky3DViewport::resizeEvent(QResizeEvent* event)
 {
-    QOpenGLWidget::resizeEvent(event);
+    if (!deferGL())
+        QOpenGLWidget::resizeEvent(event);
     updateAspect();
     emit viewChanged();
 }
@@ -601,20 +754,69 @@ void Ky3DViewport::paintEvent(QPaintEvent* event)
     QOpenGLWidget::paintEvent(event);
 }
 
+// A view shown in a window that is not on the screen yet makes its context, its frame buffer and
+// its first picture when the window is first exposed, just before the window paints: drawn
+// earlier, inside show(), the picture and the resolve of its samples cost the start a great deal
+// and are seen no sooner, and a run that ends before its window is ever exposed draws none.
+bool Ky3DViewport::deferGL()
+{
+    if (isValid())
+        return false;
+    QWindow* window = this->window()->windowHandle();
+    if (!window || window->isExposed())
+        return false;
+    if (d->awaitedWindow != window) {
+        if (d->awaitedWindow)
+            d->awaitedWindow->removeEventFilter(this);
+        d->awaitedWindow = window;
+        window->installEventFilter(this);
+    }
+    return true;
+}
+
+bool Ky3DViewport::event(QEvent* event)
+{
+    // The toolkit's view makes its context on the first show too.
+    if (event->type() == QEvent::Show && deferGL())
+        return QWidget::event(event);
+    return QOpenGLWidget::event(event);
+}
+
+bool Ky3DViewport::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == d->awaitedWindow && event->type() == QEvent::Expose && d->awaitedWindow->isExposed()) {
+        d->awaitedWindow->removeEventFilter(this);
+        d->awaitedWindow = nullptr;
+        if (!isValid() && isVisible() && !size().isEmpty()) {
+            QResizeEvent resize(size(), size());
+            QOpenGLWidget::resizeEvent(&resize);
+        }
+    }
+    return QOpenGLWidget::eventFilter(watched, event);
+}
+
 void Ky3DViewport::initializeGL()
 {
     QOpenGLFunctions_2_1* gl = kyViewGL();
     if (!gl)
         return;
     clearGLErrors();
-    gl->glFrontFace(GL_CW);
+    // The meshes' normals point out of faces wound counter-clockwise; with two-sided lighting a
+    // clockwise front would light every surface seen from outside as its inside.
+    gl->glFrontFace(GL_CCW);
     gl->glEnable(GL_DEPTH_TEST);
     gl->glDepthFunc(GL_LEQUAL);
     gl->glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+    // Highlights seen from the camera's place, as the default program and the OpenGL render see
+    // them: from an eye at infinity every face turned to the headlight would be one highlight.
+    gl->glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
     const GLfloat ambient[] = {1.0f, 1.0f, 1.0f, 1.0f};
     gl->glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
     gl->glEnable(GL_COLOR_MATERIAL);
-    gl->glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    // The drawn colour is the diffuse colour only. Tracked as the ambient colour too, it would be
+    // lit in full by the white ambient above and every surface would show its colour unshaded;
+    // the ambient term is the material's own ambient colour, which the materials set.
+    gl->glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
     gl->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     gl->glEnable(GL_BLEND);
     gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -654,9 +856,15 @@ void Ky3DViewport::paintGL()
     const int W = width();
     const int H = height();
     const QRect frame = d->aspectFrame.isValid() ? d->aspectFrame : QRect(0, 0, W, H);
-    const int filmWidth = int(frame.width() * ratio);
-    const int filmHeight = int(frame.height() * ratio);
-    const QRect viewportRect(int(-frame.left() * ratio), int(-frame.top() * ratio), int(W * ratio), int(H * ratio));
+    int filmWidth = int(frame.width() * ratio);
+    int filmHeight = int(frame.height() * ratio);
+    QRect viewportRect(int(-frame.left() * ratio), int(-frame.top() * ratio), int(W * ratio), int(H * ratio));
+    if (d->explicitViewport) {
+        filmWidth = int(d->explicitSize.width() * ratio);
+        filmHeight = int(d->explicitSize.height() * ratio);
+        const QRect& r = d->explicitRect;
+        viewportRect = QRect(int(r.left() * ratio), int(r.top() * ratio), int(r.width() * ratio), int(r.height() * ratio));
+    }
 
     KyViewportMgr* mgr = d->manager();
     KyDrawStyle* style = d->style;
@@ -690,7 +898,28 @@ void Ky3DViewport::paintGL()
     clearGLErrors();
     drawFloor();
     drawCenterAxes();
-    kyScene->draw(*style);
+    // The floor and the axes are lines of their own colours; only the scene's surfaces go
+    // through a style's program.
+    KySceneShader* shader = nullptr;
+    // A scene light lent to light 0 for the frame, which is all the default program lights.
+    KyLight* lent = nullptr;
+    if (style->shadeStyle() == KyDrawStyle::DEFAULT_SHADED) {
+        if (auto* glsl = qobject_cast<KyDefaultStyle*>(style))
+            lent = setUpDefaultProgram(*glsl, headlight);
+        shader = style->shader();
+        if (shader)
+            shader->setGL(camera);
+    }
+    // A render at render quality draws the scene in the render's passes, tile by tile.
+    if (style->renderQuality() && d->renderSettings)
+        kyScene->renderGL(*style, *d->renderSettings);
+    else
+        kyScene->draw(*style);
+    if (shader)
+        shader->unsetGL();
+    // The scene's draw moved the lent light to a slot of its own and put it out there.
+    if (lent)
+        gl->glDisable(GL_LIGHT0);
     clearGLErrors();
     if (!d->rendering) {
         if (KyViewTool* tool = mgr ? mgr->getActiveTool() : nullptr)
@@ -705,6 +934,28 @@ void Ky3DViewport::paintGL()
     if (error != GL_NO_ERROR)
         qWarning("%s", qPrintable(tr("OpenGL error while drawing to the viewport: %1")
                                       .arg(QString::fromLatin1(reinterpret_cast<const char*>(gluErrorString(error))))));
+}
+
+KyLight* Ky3DViewport::setUpDefaultProgram(KyDefaultStyle& style, KyLight* headlight)
+{
+    QOpenGLFunctions_2_1* gl = kyViewGL();
+    KyLight* key = headlight ? headlight : kyFirstLightOn(*kyScene);
+    // Shapes draw this style only through a program: without GLSL the program is not valid, and
+    // the materials it is given shade as the fixed pipeline lights them.
+    style.setLight(key ? key : d->camera->getHeadlight());
+    if (!gl || !style.shadersValid())
+        return nullptr;
+    if (!key) {
+        // No light is on: the program's light 0 gives nothing but the ambient.
+        static const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        gl->glLightfv(GL_LIGHT0, GL_DIFFUSE, black);
+        gl->glLightfv(GL_LIGHT0, GL_SPECULAR, black);
+        return nullptr;
+    }
+    if (key == headlight)
+        return nullptr;
+    key->setGLLight(style, 0, 1, true);
+    return key;
 }
 
 void Ky3DViewport::drawFloor()
@@ -829,6 +1080,12 @@ void Ky3DViewport::drawAspectFrame()
     painter.setFont(QApplication::font());
     painter.drawText(QPointF(left + 5, top + 15), label);
     painter.end();
+    // The painter leaves the context with its own state: without depth test and blending every
+    // later frame would show what lies behind over what lies in front.
+    gl->glEnable(GL_DEPTH_TEST);
+    gl->glDepthFunc(GL_LEQUAL);
+    gl->glEnable(GL_BLEND);
+    gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 QImage Ky3DViewport::getCurrentImage(const QRect& rect)
@@ -849,11 +1106,14 @@ QImage Ky3DViewport::getCurrentImage(const QRect& rect)
         return QImage();
     if (image.size() != size())
         image = image.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image.copy(rect).convertToFormat(QImage::Format_ARGB32);
+    // The rectangle counts rows from the bottom, as OpenGL reads them.
+    const QRect fromTop(rect.x(), height() - rect.y() - rect.height(), rect.width(), rect.height());
+    return image.copy(fromTop).convertToFormat(QImage::Format_ARGB32);
 }
 
 QImage Ky3DViewport::captureImage()
 {
+    const bool explicitViewport = std::exchange(d->explicitViewport, false);
     const bool renderQuality = d->style->renderQuality();
     KyPolySorter* sorter = d->style->nonOpaqueSorter();
     d->style->setRenderQuality(false);
@@ -862,28 +1122,9 @@ QImage Ky3DViewport::captureImage()
     // The corners are inclusive: the whole widget.
     const QRect whole(QPoint(0, 0), QPoint(width() - 1, height() - 1));
     QImage still = getCurrentImage(whole);
+    d->explicitViewport = explicitViewport;
     d->style->setRenderQuality(renderQuality);
     d->style->setNonOpaqueSorter(sorter);
     d->anchor->showAll();
     return still;
-}
-
-void Ky3DViewport::drawScene(KyDrawStyle& style, KyCamera* camera, int width, int height)
-{
-    if (!kyScene || width <= 0 || height <= 0)
-        return;
-    const QRect whole(0, 0, width, height);
-    if (KyBackdrop* backdrop = kyScene->getBackdrop())
-        backdrop->draw(style, width, height, whole);
-    if (!camera)
-        return;
-    camera->setGL(width, height, whole, 0, 1, false);
-    // Lit as the viewports light it: by the scene's lights, or by the camera's headlight when it
-    // has none, in a slot of its own.
-    KyLight* headlight = kyScene->getNumLights() == 0 ? camera->getHeadlight() : nullptr;
-    if (headlight)
-        headlight->setGLLight(style, 0, 1, false);
-    kyScene->draw(style);
-    if (headlight)
-        headlight->unsetGLLight(style);
 }

@@ -16,8 +16,10 @@ Q_MOC_INCLUDE("render/kyrenderhandler.h")
 
 class Ky3DViewportAnchor;
 class KyCamera;
+class KyDefaultStyle;
 class KyDrawStyle;
 class KyGLContext;
+class KyLight;
 class KyRenderHandler;
 class KyViewport;
 
@@ -114,13 +116,14 @@ public slots:
     void frameCamera();
     void resetCamera();
     void updateGLOptions();
-    // Whether the view can draw into the off-screen picture.
+    // A view always renders in OpenGL itself.
     virtual bool isHardwareRenderable() const;
-    // Draws the scene through the view's camera into a picture of the handler's size on the
-    // handler's background, and hands it to the handler as one frame.
-    void renderThumbnail(KyRenderHandler* handler);
-    // The same for every frame the handler asks for; false without a handler or a picture.
+    // The view's picture at the handler's size, as render quality draws it, frame by frame over
+    // the handler's frames, in tiles of the view's size where the picture is larger; false
+    // without a handler or a picture, and when the user cancelled.
     virtual bool hardwareRender(KyRenderHandler* handler);
+    // The same at interactive quality, without the closing status line.
+    virtual bool renderThumbnail(KyRenderHandler* handler);
     // The part of the view a render of the render options' aspect covers.
     QRect getAspectFrameRect() const;
     // A still of the view as it shows now, of the view's size, at interactive quality and
@@ -152,18 +155,24 @@ protected:
     void paintGL() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-
-public:
-    // The backdrop and the scene, lit, through the camera into the current frame buffer.
-    static void drawScene(KyDrawStyle& style, KyCamera* camera, int width, int height);
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool render(KyRenderHandler* handler, bool thumbnail);
+    // Files the frame's non-opaque polygons into a new sorter on the draw style, sorted for the
+    // camera's place.
+    void doPolySort();
     void connectCamera();
+    // Gives the GLSL default style the program of the light that lights it, the headlight or the
+    // scene's first light that is on; returns the scene light lent to light 0 for the frame.
+    KyLight* setUpDefaultProgram(KyDefaultStyle& style, KyLight* headlight);
     void drawFloor();
     void drawCenterAxes();
     void drawAspectFrame();
     void markPickImagesStale();
     KyDrawStyle* makeShadeStyle(int style) const;
+    bool deferGL();
 
     struct Private;
     std::unique_ptr<Private> d;

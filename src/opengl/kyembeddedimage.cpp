@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
 
-// The pictures are painted here, pixel by pixel, once, and kept compressed like a picture
-// compiled in; nothing is read from disk.
+// The pictures are painted here, pixel by pixel, when asked for; nothing is read from disk. The
+// table of compressed pictures is made only for the one who asks for the table: compressing the
+// two large pictures costs more than painting them, and a start that shows only the splash
+// screen needs neither the other pictures nor their compressed form.
 class KyCanvas
 {
 public:
@@ -27,6 +30,11 @@ public:
         if (x < 0 || y < 0 || x >= m_width || y >= m_height || cover <= 0.0f)
             return;
         unsigned& dst = m_pixels[size_t(y) * size_t(m_width) + size_t(x)];
+        // An opaque colour over the whole pixel replaces it: what the sums below give exactly.
+        if (cover >= 1.0f && (argb >> 24) == 0xFFu) {
+            dst = argb;
+            return;
+        }
         const float a = std::min(1.0f, cover) * float(argb >> 24) / 255.0f;
         const float da = float(dst >> 24) / 255.0f;
         const float outA = a + da * (1.0f - a);
@@ -56,13 +64,28 @@ public:
     // A ring between the two radii (a disc when inner is 0), with soft edges a pixel wide.
     void ring(float cx, float cy, float inner, float outer, unsigned argb)
     {
-        for (int y = int(cy - outer - 1.0f); y <= int(cy + outer + 1.0f); ++y)
-            for (int x = int(cx - outer - 1.0f); x <= int(cx + outer + 1.0f); ++x) {
+        // Only the pixels of each row that can be covered are visited: those a pixel or more
+        // beyond the outer edge, or inside the hole, have no cover and would be left as they are.
+        const double reach = double(outer) + 1.5, hole = inner > 0.0f ? double(inner) - 1.5 : 0.0;
+        const int x0 = int(cx - outer - 1.0f), x1 = int(cx + outer + 1.0f);
+        for (int y = int(cy - outer - 1.0f); y <= int(cy + outer + 1.0f); ++y) {
+            const double dy = double(y) + 0.5 - double(cy);
+            const double span = std::sqrt(std::max(0.0, reach * reach - dy * dy));
+            const double gap = hole > 0.0 && hole * hole > dy * dy ? std::sqrt(hole * hole - dy * dy) : -1.0;
+            for (int x = std::max(x0, int(std::floor(double(cx) - span - 0.5))),
+                     end = std::min(x1, int(std::ceil(double(cx) + span - 0.5)));
+                 x <= end; ++x) {
+                const double dx = double(x) + 0.5 - double(cx);
+                if (gap > 0.0 && std::fabs(dx) < gap) {
+                    x = std::max(x, int(std::ceil(double(cx) + gap - 0.5)) - 1);
+                    continue;
+                }
                 const float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy);
                 const float cover = std::min(std::clamp(outer - d + 0.5f, 0.0f, 1.0f),
                                              inner > 0.0f ? std::clamp(d - inner + 0.5f, 0.0f, 1.0f) : 1.0f);
                 blend(x, y, argb, cover);
             }
+        }
     }
 
     void rect(int x0, int y0, int x1, int y1, unsigned argb)
@@ -99,6 +122,8 @@ public:
 
     int width() const { return m_width; }
     int height() const { return m_height; }
+    // ARGB words, row by row.
+    const unsigned* words() const { return m_pixels.data(); }
 
 private:
     static const unsigned char* kyGlyph(char c)
@@ -109,7 +134,8 @@ private:
             unsigned char rows[7];
         };
         static const Glyph glyphs[] = {
-            {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}}, {'D', {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}},
+            {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}}, {'B', {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}},
+            {'D', {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}},
             {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}}, {'K', {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}},
             {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}},
             {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}}, {'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
@@ -169,30 +195,48 @@ KyCanvas kyPaintLogo()
     return canvas;
 }
 
+KyCanvas kyPaintAbout()
+{
+    return kyPaintTitle(0x1B2330u, 0x3A4C66u, 0x7FB2FFu, "ABOUT");
+}
+
+KyCanvas kyPaintSplash()
+{
+    return kyPaintTitle(0x101820u, 0x2E4A70u, 0xFFB347u, "STUDIO");
+}
+
+// The pictures by name, in the table's order.
+struct KyPicture
+{
+    const char* name;
+    bool alpha;
+    KyCanvas (*paint)();
+};
+
+const KyPicture kyPictures[] = {
+    {"aboutimage", false, kyPaintAbout},
+    {"kavlogo", true, kyPaintLogo},
+    {"splashimage", false, kyPaintSplash},
+};
+
 struct KyImageStore
 {
-    QByteArray about, splash, logo;
-    KyEmbeddedImage records[4];
+    QByteArray data[std::size(kyPictures)];
+    KyEmbeddedImage records[std::size(kyPictures) + 1];
 };
 
 const KyImageStore& kyImageStore()
 {
     static const KyImageStore store = []() {
         KyImageStore s;
-        const KyCanvas about = kyPaintTitle(0x1B2330u, 0x3A4C66u, 0x7FB2FFu, "ABOUT");
-        const KyCanvas splash = kyPaintTitle(0x101820u, 0x2E4A70u, 0xFFB347u, "STUDIO");
-        const KyCanvas logo = kyPaintLogo();
-        s.about = about.compressed();
-        s.splash = splash.compressed();
-        s.logo = logo.compressed();
-        const auto record = [](const char* name, const KyCanvas& c, bool alpha, const QByteArray& data) {
-            return KyEmbeddedImage{name, c.width(), c.height(), alpha ? 1 : 0, int(data.size()),
-                                   reinterpret_cast<const unsigned char*>(data.constData())};
-        };
-        s.records[0] = record("aboutimage", about, false, s.about);
-        s.records[1] = record("kavlogo", logo, true, s.logo);
-        s.records[2] = record("splashimage", splash, false, s.splash);
-        s.records[3] = KyEmbeddedImage{nullptr, 0, 0, 0, 0, nullptr};
+        for (size_t i = 0; i < std::size(kyPictures); ++i) {
+            const KyPicture& p = kyPictures[i];
+            const KyCanvas c = p.paint();
+            s.data[i] = c.compressed();
+            s.records[i] = KyEmbeddedImage{p.name, c.width(), c.height(), p.alpha ? 1 : 0, int(s.data[i].size()),
+                                           reinterpret_cast<const unsigned char*>(s.data[i].constData())};
+        }
+        s.records[std::size(kyPictures)] = KyEmbeddedImage{nullptr, 0, 0, 0, 0, nullptr};
         return s;
     }();
     return store;
@@ -209,20 +253,16 @@ QImage kyFindEmbeddedImage(const char* name)
 {
     if (!name)
         return QImage();
-    for (const KyEmbeddedImage* r = kyEmbeddedImages(); r->name; ++r) {
-        if (std::strcmp(r->name, name) != 0)
+    for (const KyPicture& p : kyPictures) {
+        if (std::strcmp(p.name, name) != 0)
             continue;
-        const QByteArray words = qUncompress(r->data, qsizetype(r->length));
-        const qsizetype expected = qsizetype(r->width) * qsizetype(r->height) * 4;
-        if (words.size() != expected)
-            return QImage();
-        QImage image(r->width, r->height, r->alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-        const auto* src = reinterpret_cast<const unsigned char*>(words.constData());
-        for (int y = 0; y < r->height; ++y) {
-            auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
-            for (int x = 0; x < r->width; ++x, src += 4)
-                line[x] = quint32(src[0]) | quint32(src[1]) << 8 | quint32(src[2]) << 16 | quint32(src[3]) << 24;
-        }
+        // The words the table's record inflates to, painted afresh rather than inflated: painting
+        // is quick, and no picture stays in memory once shown.
+        const KyCanvas c = p.paint();
+        QImage image(c.width(), c.height(), p.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        const unsigned* src = c.words();
+        for (int y = 0; y < c.height(); ++y, src += c.width())
+            std::memcpy(image.scanLine(y), src, size_t(c.width()) * sizeof(quint32));
         return image;
     }
     return QImage();

@@ -65,10 +65,12 @@ float lightAtten()
 }
 )";
 
+// The light's position is in eye space, where OpenGL keeps it; the vertex, in the scene's space,
+// is taken there too, as the normal is.
 const char kyPointLightFrag[] = R"(
 vec3 lightVec()
 {
-    return gl_LightSource[0].position.xyz - v_position.xyz;
+    return gl_LightSource[0].position.xyz - (gl_ModelViewMatrix * v_position).xyz;
 }
 
 float lightAtten()
@@ -85,7 +87,7 @@ uniform float u_coneinside;
 
 vec3 lightVec()
 {
-    return gl_LightSource[0].position.xyz - v_position.xyz;
+    return gl_LightSource[0].position.xyz - (gl_ModelViewMatrix * v_position).xyz;
 }
 
 float lightAtten()
@@ -138,7 +140,8 @@ void main()
         float dt = greyAt(u_bumpMap, st + vec2(0.0, texel)) - greyAt(u_bumpMap, st - vec2(0.0, texel));
         n = normalize(n + (v_svec * ds + v_tvec * dt) * u_bumpStrength);
     }
-    vec3 v = normalize(u_eyePosition - v_position.xyz);
+    // Towards the eye, turned into eye space with the normal.
+    vec3 v = normalize(gl_NormalMatrix * (u_eyePosition - v_position.xyz));
     vec3 l = normalize(lightVec());
     vec3 h = normalize(l + v);
     float roughness = 1.0 - u_glossiness;

@@ -294,6 +294,11 @@ KyViewTool* KyViewportMgr::findTool(const char* className) const
     return nullptr;
 }
 
+KyViewTool* KyViewportMgr::findTool(const QString& className) const
+{
+    return findTool(className.toLatin1().constData());
+}
+
 int KyViewportMgr::getNumTools() const
 {
     return int(d->tools.size());
@@ -579,6 +584,11 @@ void KyViewportMgr::getViewRatios(float& hSingle, float& h1, float& h2, float& v
     vSingle = d->vSingle;
     v1 = d->v1;
     v2 = d->v2;
+}
+
+QVariantList KyViewportMgr::getViewRatios() const
+{
+    return {d->hSingle, d->h1, d->h2, d->vSingle, d->v1, d->v2};
 }
 
 void KyViewportMgr::hBar1Moved(int amount)

@@ -4,6 +4,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QListIterator>
+#include <QtCore/QVariantList>
 #include <QtWidgets/QWidget>
 
 #include <memory>
@@ -110,6 +111,11 @@ public slots:
     int getNumTools() const;
     KyViewTool* getTool(int which) const;
     KyViewTool* getActiveTool() const;
+    // As findTool above, for scripts.
+    KyViewTool* findTool(const QString& className) const;
+    // The six bar positions as getViewRatios above gives them, for scripts:
+    // [hSingle, h1, h2, vSingle, v1, v2].
+    QVariantList getViewRatios() const;
     void setActiveTool(int which);
     void setActiveTool(KyViewTool* tool);
     void activateNextTool();

@@ -3,7 +3,6 @@
 #include "actions/kyactionmenu.h"
 
 #include <QtCore/QString>
-#include <QtQml/QJSEngine>
 
 KyViewTool::KyViewTool(QObject* parent)
     : KyBase(parent)
@@ -67,8 +66,6 @@ KyActionMenu* KyViewTool::getOptionsMenu()
 {
     if (!m_optionsMenu) {
         m_optionsMenu = new KyActionMenu;
-        // The tool owns it, also when a script holds it.
-        QJSEngine::setObjectOwnership(m_optionsMenu, QJSEngine::CppOwnership);
         buildOptionsMenu(m_optionsMenu);
     }
     return m_optionsMenu;

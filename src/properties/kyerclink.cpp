@@ -112,8 +112,12 @@ KyERCLink::KyERCLink(ERCType type, KyNumericProperty* prop, double scalar, doubl
 KyERCLink::~KyERCLink()
 {
     // A source hidden by the link would otherwise stay hidden in the interface and in saved files.
-    if (d->sourceHidden && d->source)
-        d->source->setHidden(false);
+    // When the source's own destruction removes the link, its numeric part is gone already and
+    // there is nothing to show again: the object itself answers for the class it still is.
+    if (d->sourceHidden && !d->source.isNull()) {
+        if (auto* source = qobject_cast<KyNumericProperty*>(const_cast<QObject*>(d->sourceObject)))
+            source->setHidden(false);
+    }
 }
 
 void KyERCLink::connectToScene()

@@ -44,12 +44,14 @@ public:
 
 public:
     KY_KEYED_PROPERTY_OVERRIDES
+    // Not slots: scripts reach the base's slots of these names, the script forms among them, and
+    // through them these overrides.
+    void getAttributes(KyPropertySettings& settings) const override;
+    void setAttributes(const KyPropertySettings& settings) override;
 
 public slots:
     void copyFrom(KyProperty* src) override;
-    void setAttributes(const KyPropertySettings& settings) override;
     QString getWidgetClass() const override;
-    void getAttributes(KyPropertySettings& settings) const override;
     KyPropertyClipboard* copyToClipboard() const override;
 
     virtual void setValue(KyTime tm, int value);

@@ -1,5 +1,7 @@
 #include "properties/kynumericexpressionengine.h"
 
+#include "base/kyscriptownership.h"
+
 #include <QtQml/QJSEngine>
 
 #include <chrono>
@@ -221,7 +223,7 @@ bool KyNumericExpressionEngine::runScript(const QString& code, QObject* context,
     }
     QJSValue self(QJSValue::NullValue);
     if (context) {
-        QJSEngine::setObjectOwnership(context, QJSEngine::CppOwnership);
+        KyScriptOwnership::keep(context);
         self = d->engine.newQObject(context);
     }
     return d->succeeded(d->guarded([&] { return d->callCaughtOn.call({function, self}); }), error);

@@ -27,12 +27,14 @@ public:
     void loadSection(KyInFile* file, short sectionId) override;
     void setPointer(const KyInFile* file, short sectionId, short pointerId, KyBase* target) override;
     void save(KyOutFile* file) const override;
+    // Not slots: scripts reach the base's slots of these names, the script forms among them, and
+    // through them these overrides.
+    void getAttributes(KyPropertySettings& settings) const override;
+    void setAttributes(const KyPropertySettings& settings) override;
 
 public slots:
     void copyFrom(KyProperty* src) override;
-    void setAttributes(const KyPropertySettings& settings) override;
     QString getWidgetClass() const override;
-    void getAttributes(KyPropertySettings& settings) const override;
     KyPropertyClipboard* copyToClipboard() const override;
 
     // Whether the value means nothing without a node.

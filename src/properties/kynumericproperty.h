@@ -51,11 +51,13 @@ public:
     // The property a slave answers from: its master while it is linked and not the master itself;
     // null otherwise.
     KyNumericProperty* getAnsweringMaster() const;
+    // Not slots: scripts reach the base's slots of these names, the script forms among them, and
+    // through them these overrides.
+    void getAttributes(KyPropertySettings& settings) const override;
+    void setAttributes(const KyPropertySettings& settings) override;
 
 public slots:
-    void setAttributes(const KyPropertySettings& settings) override;
     bool isNumeric() const override;
-    void getAttributes(KyPropertySettings& settings) const override;
     KyPropertyClipboard* copyToClipboard() const override;
 
     virtual bool isInvalidWithoutMap() const;

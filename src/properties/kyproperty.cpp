@@ -1,3 +1,5 @@
+#include "base/kyscriptownership.h"
+#include "general/kyscriptargument.h"
 #include "properties/kyproperty.h"
 #include "properties/kyproperty_p.h"
 
@@ -224,6 +226,20 @@ int KyProperty::getKeyIndexRange(const KyTimeRange&, int&) const
 bool KyProperty::isKey(KyTime, int&) const
 {
     return false;
+}
+
+QVariantMap KyProperty::getKeyIndexRange(const KyTimeRange& range) const
+{
+    int start = 0;
+    const int count = getKeyIndexRange(range, start);
+    return {{QStringLiteral("count"), count}, {QStringLiteral("start"), start}};
+}
+
+QVariantMap KyProperty::isKey(KyTime tm) const
+{
+    int index = 0;
+    const bool found = isKey(tm, index);
+    return {{QStringLiteral("isKey"), found}, {QStringLiteral("index"), index}};
 }
 
 bool KyProperty::isKeySelected(int) const
@@ -511,6 +527,7 @@ void KyProperty::insertController(KyController* c, int index)
     else
         d->controllers.append(c);
     c->setParent(this);
+    KyScriptOwnership::take(c);
     emitControllerChange();
 }
 
@@ -585,6 +602,18 @@ void KyProperty::updateControllerState()
 
 // ---------------------------------------------------------------------------------------------
 // Attributes, clipboard and file sections
+
+void KyProperty::setAttributes(const QVariant& settings)
+{
+    if (auto* source = KyScriptArgument::object<KyPropertySettings>(settings, this, "KyProperty::setAttributes"))
+        setAttributes(*source);
+}
+
+void KyProperty::getAttributes(const QVariant& settings) const
+{
+    if (auto* target = KyScriptArgument::object<KyPropertySettings>(settings, this, "KyProperty::getAttributes"))
+        getAttributes(*target);
+}
 
 void KyProperty::getAttributes(KyPropertySettings& settings) const
 {

@@ -9,6 +9,8 @@
 #include <QtCore/QListIterator>
 #include <QtCore/QObjectList>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <QtCore/QVariantMap>
 
 #include <memory>
 
@@ -100,6 +102,8 @@ public slots:
     virtual void copyFrom(KyProperty* prop) = 0;
     virtual void lock(bool onOff);
     virtual void setAttributes(const KyPropertySettings& settings);
+    // For scripts, from a settings object (KyPropertySettings) they made or were given.
+    void setAttributes(const QVariant& settings);
     virtual bool isNumeric() const = 0;
     virtual int getNumKeys() const;
     virtual KyTimeRange getKeyRange() const;
@@ -107,11 +111,18 @@ public slots:
     virtual int getNumSelectedKeys() const;
     virtual KyTime getKeyTime(int i) const;
     virtual int getKeyIndexRange(const KyTimeRange& range, int& start) const;
+    // For scripts: {count, start}, the number of keys in the range and the index of the first.
+    QVariantMap getKeyIndexRange(const KyTimeRange& range) const;
     virtual bool isKey(KyTime tm, int& index) const;
+    // For scripts: {isKey, index}, whether a key lies at tm and the index of that key or of the
+    // place where one would go.
+    QVariantMap isKey(KyTime tm) const;
     virtual bool isKeySelected(int i) const;
     // The class name of the editor widget for this kind of property.
     virtual QString getWidgetClass() const = 0;
     virtual void getAttributes(KyPropertySettings& settings) const;
+    // For scripts, into a settings object (KyPropertySettings) they made.
+    void getAttributes(const QVariant& settings) const;
     // A new clipboard of this property; the caller owns it.
     virtual KyPropertyClipboard* copyToClipboard() const;
 

@@ -1,6 +1,7 @@
 #include "properties/kypropertygroup.h"
 #include "properties/kypropertygroup_p.h"
 
+#include "base/kyscriptownership.h"
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
 #include "properties/kyproperty.h"
@@ -10,7 +11,6 @@
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtCore/QVarLengthArray>
-#include <QtQml/QJSEngine>
 
 #include <new>
 
@@ -33,8 +33,8 @@ KyPropertyGroup::KyPropertyGroup(KyPropertyGroupTree* tree, const QString& name)
         throw QString(QStringLiteral("Out of Memory"));
     d->tree = tree;
     setObjectName(name);
-    // Scripts that are handed a group must never collect it: its tree owns it.
-    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    // Its tree owns it.
+    KyScriptOwnership::keep(this);
 }
 
 KyPropertyGroup::~KyPropertyGroup()

@@ -1,5 +1,6 @@
 #include "properties/kypropertygrouptree.h"
 
+#include "base/kyscriptownership.h"
 #include "elements/kyelement.h"
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
@@ -8,7 +9,6 @@
 #include "properties/kytpropertyhelpers.h"
 
 #include <QtCore/QSet>
-#include <QtQml/QJSEngine>
 
 #include <new>
 
@@ -36,8 +36,8 @@ KyPropertyGroupTree::KyPropertyGroupTree(KyElement* owner) : d(new (std::nothrow
     if (!d)
         throw QString(QStringLiteral("Out of Memory"));
     d->owner = owner;
-    // Scripts that are handed a tree must never collect it: its element owns it.
-    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    // Its element owns it.
+    KyScriptOwnership::keep(this);
 }
 
 KyPropertyGroupTree::~KyPropertyGroupTree()

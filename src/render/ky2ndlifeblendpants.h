@@ -31,8 +31,11 @@ public:
     Ky2ndLifeBlendPants& operator=(const Ky2ndLifeBlendPants& other);
     ~Ky2ndLifeBlendPants() override;
 
-public slots:
+    // Not slots: scripts reach the base's slots of these names, the script forms among them, and
+    // through them these overrides.
     void blendImage(QImage& dest, const QImage& src) const override;
+
+public slots:
     QString getDescription() const override;
     // Emits both signals every time, equal record or not.
     void setLayerSet(const Ky2ndLifeBlendPants::LayerSet& layerSet);

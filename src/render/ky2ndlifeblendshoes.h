@@ -29,8 +29,11 @@ public:
     Ky2ndLifeBlendShoes& operator=(const Ky2ndLifeBlendShoes& other);
     ~Ky2ndLifeBlendShoes() override;
 
-public slots:
+    // Not slots: scripts reach the base's slots of these names, the script forms among them, and
+    // through them these overrides.
     void blendImage(QImage& dest, const QImage& src) const override;
+
+public slots:
     QString getDescription() const override;
     // Emits both signals every time, equal record or not.
     void setLayerSet(const Ky2ndLifeBlendShoes::LayerSet& layerSet);

@@ -19,6 +19,7 @@
 #include "render/kytokenbuffer.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
 
 #include <cmath>
@@ -150,14 +151,15 @@ void kyAddMapToken(const char* name, const KyTexture* map)
 
 struct KyDefaultMaterial::Private
 {
-    // Among the element's properties, deleted with it.
-    KyProperty* channels[KyDefaultMaterial::NumChannels] = {};
+    // Among the element's properties, deleted with it. Weak while a file is read: a damaged file
+    // can bind a channel to a property that goes before the read ends.
+    QPointer<KyProperty> channels[KyDefaultMaterial::NumChannels];
 };
 
 template <typename T>
 T* KyDefaultMaterial::channel(int id) const
 {
-    return static_cast<T*>(d->channels[id]);
+    return static_cast<T*>(d->channels[id].data());
 }
 
 KyDefaultMaterial::KyDefaultMaterial() : d(kyPropertyNew<Private>())
@@ -166,52 +168,58 @@ KyDefaultMaterial::KyDefaultMaterial() : d(kyPropertyNew<Private>())
     if (kyUndoStack)
         kyUndoStack->lock();
     for (int id = 0; id < NumChannels; ++id) {
-        const KyChannelInfo& info = kyChannels[id];
-        const QString name = QString::fromLatin1(info.name);
-        KyProperty* prop = nullptr;
-        switch (info.kind) {
-        case KyChannelKind::Color:
-            prop = kyPropertyNew<KyColorProperty>(name, false, false, QColor::fromRgb(info.defaultColor));
-            break;
-        case KyChannelKind::Bool:
-            prop = kyPropertyNew<KyBoolProperty>(name, false, false, info.defaultValue != 0.0f);
-            break;
-        case KyChannelKind::Enum:
-            prop = kyPropertyNew<KyEnumProperty>(name, false, false);
-            break;
-        case KyChannelKind::Float:
-            prop = kyPropertyNew<KyFloatProperty>(name, false, false, info.defaultValue);
-            break;
-        }
-        prop->setLabel(kyChannelText(info.label));
-        if (auto* numeric = qobject_cast<KyNumericProperty*>(prop)) {
-            numeric->setIsMappable(info.mappable);
-            if (auto* value = qobject_cast<KyFloatProperty*>(prop); value && info.limited) {
-                value->setMinMax(info.min, info.max);
-                value->setIsClamped(true);
-                value->setDisplayAsPercent(info.percent);
-            }
-            if (info.mustHaveMap)
-                numeric->setMustHaveMap(true);
-        }
-        if (info.kind == KyChannelKind::Enum)
-            kyAddLightingModels(static_cast<KyEnumProperty*>(prop));
-        if (info.group)
-            prop->setPath(QString::fromLatin1(info.group));
+        KyProperty* prop = makeChannel(id);
         d->channels[id] = prop;
         connectChannel(prop);
-        addPropertyToList(prop);
     }
     if (kyUndoStack)
         kyUndoStack->unlock();
     connect(this, &KyMaterial::settingsChanged, this, [this] { m_gl.valid = false; });
 }
 
+KyProperty* KyDefaultMaterial::makeChannel(int id)
+{
+    const KyChannelInfo& info = kyChannels[id];
+    const QString name = QString::fromLatin1(info.name);
+    KyProperty* prop = nullptr;
+    switch (info.kind) {
+    case KyChannelKind::Color:
+        prop = kyPropertyNew<KyColorProperty>(name, false, false, QColor::fromRgb(info.defaultColor));
+        break;
+    case KyChannelKind::Bool:
+        prop = kyPropertyNew<KyBoolProperty>(name, false, false, info.defaultValue != 0.0f);
+        break;
+    case KyChannelKind::Enum:
+        prop = kyPropertyNew<KyEnumProperty>(name, false, false);
+        break;
+    case KyChannelKind::Float:
+        prop = kyPropertyNew<KyFloatProperty>(name, false, false, info.defaultValue);
+        break;
+    }
+    prop->setLabel(kyChannelText(info.label));
+    if (auto* numeric = qobject_cast<KyNumericProperty*>(prop)) {
+        numeric->setIsMappable(info.mappable);
+        if (auto* value = qobject_cast<KyFloatProperty*>(prop); value && info.limited) {
+            value->setMinMax(info.min, info.max);
+            value->setIsClamped(true);
+            value->setDisplayAsPercent(info.percent);
+        }
+        if (info.mustHaveMap)
+            numeric->setMustHaveMap(true);
+    }
+    if (info.kind == KyChannelKind::Enum)
+        kyAddLightingModels(static_cast<KyEnumProperty*>(prop));
+    if (info.group)
+        prop->setPath(QString::fromLatin1(info.group));
+    addPropertyToList(prop);
+    return prop;
+}
+
 KyDefaultMaterial::~KyDefaultMaterial() = default;
 
 KyProperty* KyDefaultMaterial::getChannel(int id) const
 {
-    return id >= 0 && id < NumChannels ? d->channels[id] : nullptr;
+    return id >= 0 && id < NumChannels ? d->channels[id].data() : nullptr;
 }
 
 void KyDefaultMaterial::connectChannel(KyProperty* prop)
@@ -225,8 +233,8 @@ void KyDefaultMaterial::bindChannel(int id, KyProperty* prop)
 {
     if (!prop || prop == d->channels[id])
         return;
-    if (d->channels[id])
-        disconnect(d->channels[id], nullptr, this, nullptr);
+    if (KyProperty* old = d->channels[id].data())
+        disconnect(old, nullptr, this, nullptr);
     d->channels[id] = prop;
     m_gl.valid = false;
     connectChannel(prop);
@@ -931,7 +939,7 @@ void KyDefaultMaterial::save(KyOutFile* file) const
 {
     file->startSection(kyChannelSection);
     for (int id = 0; id < NumChannels; ++id)
-        file->writePointer(d->channels[id], short(id));
+        file->writePointer(d->channels[id].data(), short(id));
     file->endSection();
     KyMaterial::save(file);
 }
@@ -959,18 +967,31 @@ void KyDefaultMaterial::setPointer(const KyInFile* file, short sectionId, short 
 
 void KyDefaultMaterial::postLoadFile(const KyInFile* file)
 {
+    ownChannels();
     if (file && file->getVersion() < 0x01060008)
         do_0x01060008_fix(file);
-    // A file without the channel list (or one that named another element's property) leaves the
-    // properties the element listed under the channels' names: those are the material's now.
+    KyMaterial::postLoadFile(file);
+}
+
+void KyDefaultMaterial::ownChannels()
+{
+    // A file without the channel list, or one that named another element's property or one that
+    // went while the file was read, leaves the properties the element listed under the channels'
+    // names: those are the material's now. A channel without one gets its default, so that every
+    // channel is a property of the material's own, of its class, before anything uses it.
     for (int id = 0; id < NumChannels; ++id) {
-        if (d->channels[id] && d->channels[id]->getOwner() == this)
+        const KyProperty* bound = d->channels[id].data();
+        if (bound && bound->getOwner() == this)
             continue;
         KyProperty* found = findProperty(QString::fromLatin1(kyChannels[id].name));
-        if (found && found->inherits(kyChannelClass(kyChannels[id].kind)))
-            bindChannel(id, found);
+        if (!found || !found->inherits(kyChannelClass(kyChannels[id].kind))) {
+            qWarning("Material channel \"%s\" read without a property of its own takes its default in "
+                     "KyDefaultMaterial::postLoadFile()",
+                     kyChannels[id].name);
+            found = makeChannel(id);
+        }
+        bindChannel(id, found);
     }
-    KyMaterial::postLoadFile(file);
 }
 
 void KyDefaultMaterial::do_0x01060008_fix(const KyInFile* file)
@@ -997,8 +1018,8 @@ void KyDefaultMaterial::do_0x01000e00_fix(const KyInFile* file)
     }
     if (file->getVersion() < 0x00091800)
         do_0x00091800_fix(file);
-    for (KyProperty* prop : d->channels)
-        connectChannel(prop);
+    for (const QPointer<KyProperty>& prop : d->channels)
+        connectChannel(prop.data());
 }
 
 void KyDefaultMaterial::do_0x00091800_fix(const KyInFile* file)
@@ -1014,7 +1035,7 @@ void KyDefaultMaterial::do_0x00091308_fix(const KyInFile* file)
 {
     if (file->getVersion() < 0x00091204)
         do_0x00091204_fix(file);
-    for (KyProperty* prop : d->channels)
+    for (const QPointer<KyProperty>& prop : d->channels)
         prop->setCanAnimate(false);
 }
 

@@ -168,6 +168,10 @@ private:
     const KyDefaultMaterialGLState& glState() const;
     void bindChannel(int id, KyProperty* prop);
     void connectChannel(KyProperty* prop);
+    // A channel's property with its default value and settings, added to the element's list.
+    KyProperty* makeChannel(int id);
+    // Binds every channel that is no property of the material's own to one that is.
+    void ownChannels();
     // Each brings files older than its version to it, after the older fixes.
     void do_0x00091200_fix(const KyInFile* file);
     void do_0x00091204_fix(const KyInFile* file);

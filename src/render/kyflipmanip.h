@@ -15,8 +15,11 @@ public:
     bool loadElementFromDOM(const QDomElement& element) override;
     void addElementsToDOM(QDomDocument& doc, QDomElement& element) const override;
 
-public slots:
+    // Not slots: scripts reach the base's slots of these names, the script forms among them, and
+    // through them these overrides.
     void manipulate(QImage& image) const override;
+
+public slots:
     QString getDescription() const override;
     void setFlipHorizontal(bool onOff);
     void setFlipVertical(bool onOff);

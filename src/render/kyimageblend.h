@@ -4,6 +4,9 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
+
+Q_MOC_INCLUDE(<QtGui/QImage>)
 
 class QImage;
 
@@ -19,6 +22,8 @@ public:
 public slots:
     // Writes src, placed at its own image offset, onto dest.
     virtual void blendImage(QImage& dest, const QImage& src) const = 0;
+    // For scripts, which hold images as values: dest with src written onto it.
+    QImage blendImage(const QVariant& dest, const QVariant& src) const;
     virtual QString getDescription() const = 0;
 
 signals:

@@ -1,6 +1,7 @@
 #include "render/kyimagecomponent.h"
 
 #include "base/kyapp.h"
+#include "base/kyscriptownership.h"
 #include "content/kycontentmgr.h"
 #include "fileio/kyksiimporter.h"
 #include "render/kyflipmanip.h"
@@ -85,6 +86,7 @@ void KyImageComponent::insertManipulator(int index, KyImageManip* manip)
         return;
     }
     d->manips.insert(std::clamp<qsizetype>(index, 0, d->manips.size()), manip);
+    KyScriptOwnership::take(manip);
     emit manipulatorListChanged();
     emit imageDataChanged();
 }

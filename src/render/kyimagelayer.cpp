@@ -1,5 +1,6 @@
 #include "render/kyimagelayer.h"
 
+#include "base/kyscriptownership.h"
 #include "render/kyalphablend.h"
 #include "render/kyimagemask.h"
 #include "render/kyimagemgr.h"
@@ -48,6 +49,7 @@ void KyImageLayer::setBlendMode(KyImageBlend* mode)
     }
     delete d->blend;
     d->blend = mode;
+    KyScriptOwnership::take(mode);
     emit blendModeChanged(mode);
     emit imageDataChanged();
 }
@@ -63,6 +65,7 @@ void KyImageLayer::setMask(KyImageMask* mask)
         return;
     delete d->mask;
     d->mask = mask;
+    KyScriptOwnership::take(mask);
     emit maskChanged(mask);
     emit imageDataChanged();
 }

@@ -1,7 +1,9 @@
 #include "render/kyimagemanip.h"
 
 #include "base/kyapp.h"
+#include "general/kyscriptargument.h"
 
+#include <QtGui/QImage>
 #include <QtXml/QDomElement>
 
 KyImageManip::KyImageManip(QObject* parent)
@@ -10,6 +12,15 @@ KyImageManip::KyImageManip(QObject* parent)
 }
 
 KyImageManip::~KyImageManip() = default;
+
+QImage KyImageManip::manipulate(const QVariant& image) const
+{
+    QImage result;
+    if (!KyScriptArgument::image(image, this, "KyImageManip::manipulate", result))
+        return QImage();
+    manipulate(result);
+    return result;
+}
 
 bool KyImageManip::loadFromDOM(const QDomElement& element)
 {

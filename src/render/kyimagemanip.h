@@ -4,6 +4,9 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
+
+Q_MOC_INCLUDE(<QtGui/QImage>)
 
 class QDomDocument;
 class QDomElement;
@@ -25,6 +28,8 @@ public:
 
 public slots:
     virtual void manipulate(QImage& image) const = 0;
+    // For scripts, which hold images as values: the image changed.
+    QImage manipulate(const QVariant& image) const;
     virtual QString getDescription() const = 0;
 
 public:

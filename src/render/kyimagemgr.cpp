@@ -3,6 +3,7 @@
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
 #include "base/kyclassfactory.h"
+#include "base/kyerrorcodes.h"
 #include "base/kyfileiosettings.h"
 #include "base/kytclasslist.h"
 #include "base/kytsharedpointer.h"
@@ -13,6 +14,7 @@
 #include "fileio/kyksiimporter.h"
 #include "fileio/kylayeredimageexporter.h"
 #include "fileio/kylayeredimageimporter.h"
+#include "general/kyscriptargument.h"
 #include "opengl/kyopengl.h"
 #include "render/kyalphablend.h"
 #include "render/kyrenderer.h"
@@ -584,6 +586,40 @@ unsigned int KyImageMgr::loadLayeredImage(const QString& filename, KyLayeredImag
         kyStatusLine(tr("Error occured while attempting to load layered image"));
         return 0x65;
     }
+}
+
+QVariantMap KyImageMgr::loadImage(const QString& filename)
+{
+    return loadImage(filename, -1);
+}
+
+QVariantMap KyImageMgr::loadImage(const QString& filename, int importerIdx)
+{
+    QImage image;
+    const unsigned int code = loadImage(filename, image, importerIdx);
+    return KyImageImporter::loadAnswer(code, image);
+}
+
+unsigned int KyImageMgr::loadLayeredImage(const QString& filename, const QVariant& image)
+{
+    return loadLayeredImage(filename, image, -1);
+}
+
+unsigned int KyImageMgr::loadLayeredImage(const QString& filename, const QVariant& image, int importerIdx)
+{
+    auto* target = KyScriptArgument::object<KyLayeredImage>(image, this, "KyImageMgr::loadLayeredImage");
+    return target ? loadLayeredImage(filename, *target, importerIdx) : KY_ILLEGAL_ARGUMENT;
+}
+
+unsigned int KyImageMgr::saveLayeredImage(const QString& filename, const QVariant& image)
+{
+    return saveLayeredImage(filename, image, -1);
+}
+
+unsigned int KyImageMgr::saveLayeredImage(const QString& filename, const QVariant& image, int exporterIdx)
+{
+    auto* source = KyScriptArgument::object<KyLayeredImage>(image, this, "KyImageMgr::saveLayeredImage");
+    return source ? saveLayeredImage(filename, *source, exporterIdx) : KY_ILLEGAL_ARGUMENT;
 }
 
 unsigned int KyImageMgr::saveLayeredImage(const QString& filename, const KyLayeredImage& image)

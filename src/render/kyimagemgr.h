@@ -5,6 +5,8 @@
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
+#include <QtCore/QVariant>
+#include <QtCore/QVariantMap>
 
 #include <memory>
 
@@ -21,6 +23,9 @@ class KyTexture;
 class KyTexturePicker;
 class KyRenderer;
 class QImage;
+
+Q_MOC_INCLUDE(<QtGui/QImage>)
+Q_MOC_INCLUDE("render/kylayeredimage.h")
 
 // The one way image files are read and written, the registries of the image classes (importers
 // and exporters, layers, blends, manipulators and texture pickers) and the textures made from
@@ -83,10 +88,6 @@ public:
     int getNumQueuedImages() const;
     int getNumPendingImages() const;
 
-    // Not slots: a layered image is no value that scripts can hand over.
-    unsigned int saveLayeredImage(const QString& filename, const KyLayeredImage& image);
-    unsigned int saveLayeredImage(const QString& filename, const KyLayeredImage& image, int exporterIdx);
-
 public slots:
     // An index of -1 chooses by the file name; every form returns an error code.
     unsigned int loadImage(const QString& filename, QImage& image);
@@ -95,6 +96,17 @@ public slots:
     unsigned int saveImage(const QString& filename, const QImage& image, int exporterIdx);
     unsigned int loadLayeredImage(const QString& filename, KyLayeredImage& image);
     unsigned int loadLayeredImage(const QString& filename, KyLayeredImage& image, int importerIdx);
+    unsigned int saveLayeredImage(const QString& filename, const KyLayeredImage& image);
+    unsigned int saveLayeredImage(const QString& filename, const KyLayeredImage& image, int exporterIdx);
+    // The forms for scripts, which hold images as values and cannot hand over a layered image by
+    // reference: a load answers {error, image}; a layered image is one (KyLayeredImage) that the
+    // script made or was given.
+    QVariantMap loadImage(const QString& filename);
+    QVariantMap loadImage(const QString& filename, int importerIdx);
+    unsigned int loadLayeredImage(const QString& filename, const QVariant& image);
+    unsigned int loadLayeredImage(const QString& filename, const QVariant& image, int importerIdx);
+    unsigned int saveLayeredImage(const QString& filename, const QVariant& image);
+    unsigned int saveLayeredImage(const QString& filename, const QVariant& image, int exporterIdx);
 
     void setImageOpenPath(const QString& path);
     void setImageSavePath(const QString& path);

@@ -23,6 +23,7 @@ struct KyImageRenderHandler::Private
     int startTime = 0;
     int frameIndex = -1;
     bool isMovie = false;
+    bool saveFailed = false;
     QString filename;
     // Only while a movie render runs.
     std::unique_ptr<KyVideoClip> videoClip;
@@ -86,8 +87,10 @@ void KyImageRenderHandler::finishRender()
     KyMultiMediaMgr* movies = kyApp ? kyApp->getMultiMediaMgr() : nullptr;
     if (movies && !d->filename.isEmpty()) {
         const unsigned int code = movies->exportVideoClip(d->filename, *d->videoClip, -1);
-        if (code != KY_NO_ERROR)
+        if (code != KY_NO_ERROR) {
+            d->saveFailed = true;
             showSaveError(code, d->filename);
+        }
     }
     d->videoClip.reset();
 }
@@ -134,8 +137,15 @@ void KyImageRenderHandler::finishFrame()
     if (!images || (!showErrors && temp.isEmpty()))
         return;
     const unsigned int code = images->saveImage(path, d->image, -1);
-    if (code != KY_NO_ERROR && showErrors)
+    if (code != KY_NO_ERROR && showErrors) {
+        d->saveFailed = true;
         showSaveError(code, d->filename);
+    }
+}
+
+bool KyImageRenderHandler::hasSaveFailed() const
+{
+    return d->saveFailed;
 }
 
 void KyImageRenderHandler::showSaveError(unsigned int code, const QString& name)

@@ -35,6 +35,9 @@ public:
 
     // The "Error Saving" box of a save that failed with code; name is the file name as given.
     static void showSaveError(unsigned int code, const QString& name);
+    // Whether a file that the render was to give (the image, a frame of a series, the movie)
+    // could not be saved, and the box said so.
+    bool hasSaveFailed() const;
 
 private:
     struct Private;

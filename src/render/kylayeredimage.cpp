@@ -2,6 +2,7 @@
 
 #include "base/kyapp.h"
 #include "base/kyrefcounteditem.h"
+#include "base/kyscriptownership.h"
 #include "render/kyimageblend.h"
 #include "render/kyimagecolorlayer.h"
 #include "render/kyimagefilelayer.h"
@@ -119,6 +120,7 @@ void KyLayeredImage::insertLayer(KyImageLayer* layer, int index)
         return;
     }
     d->layers.insert(std::clamp<qsizetype>(index, 0, d->layers.size()), layer);
+    KyScriptOwnership::take(layer);
     layer->addedToImage(this);
     if (d->size.width() < 0 || d->size.height() < 0)
         d->size = layer->getSize();
@@ -140,6 +142,7 @@ bool KyLayeredImage::replaceLayer(KyImageLayer* oldLayer, KyImageLayer* newLayer
     if (index < 0 || !newLayer)
         return false;
     d->layers[index] = newLayer;
+    KyScriptOwnership::take(newLayer);
     delete oldLayer;
     newLayer->addedToImage(this);
     emit layerListChanged();

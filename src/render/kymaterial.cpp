@@ -1,5 +1,6 @@
 #include "render/kymaterial.h"
 
+#include "base/kyscriptownership.h"
 #include "base/kyundostack.h"
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
@@ -15,6 +16,7 @@
 #include "shapes/kyshape.h"
 #include "shapes/kyvertexmap.h"
 
+#include <QtCore/QPointer>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
 
 #include <array>
@@ -54,7 +56,8 @@ struct KyMaterial::Private
     bool highlighted = false;
     QColor highlightColor;
     int index = -1;
-    KyEnumProperty* uvSet = nullptr;
+    // Weak while a file is read: a damaged file can name a property that goes before the read ends.
+    QPointer<KyEnumProperty> uvSet;
     // A UV set chosen by label before any shape's geometry had it.
     QString wantedUVSet;
     // Not owned: a shape tells the material before it lets go of it.
@@ -76,14 +79,20 @@ KyMaterial::KyMaterial() : d(kyPropertyNew<Private>())
     // Making the material is no change of the scene, so its property records nothing.
     if (kyUndoStack)
         kyUndoStack->lock();
+    KyEnumProperty* uvSet = makeUVSetProperty();
+    if (kyUndoStack)
+        kyUndoStack->unlock();
+    bindUVSetProperty(uvSet);
+}
+
+KyEnumProperty* KyMaterial::makeUVSetProperty()
+{
     auto* uvSet = kyPropertyNew<KyEnumProperty>(QStringLiteral("UV Set"), false, false);
     uvSet->setLabel(tr("UV Set"));
     uvSet->addItem(tr("Default"));
     uvSet->setPath(QStringLiteral("UV Maps"));
     addPropertyToList(uvSet);
-    if (kyUndoStack)
-        kyUndoStack->unlock();
-    bindUVSetProperty(uvSet);
+    return uvSet;
 }
 
 KyMaterial::~KyMaterial()
@@ -99,8 +108,8 @@ void KyMaterial::bindUVSetProperty(KyEnumProperty* prop)
 {
     if (!prop || prop == d->uvSet)
         return;
-    if (d->uvSet)
-        disconnect(d->uvSet, nullptr, this, nullptr);
+    if (KyEnumProperty* old = d->uvSet.data())
+        disconnect(old, nullptr, this, nullptr);
     d->uvSet = prop;
     // One connection for both signals: every material group of a mesh makes one.
     connect(prop, &KyProperty::currentValueChanged, this, [this] {
@@ -155,8 +164,10 @@ void KyMaterial::setBakedMap(KyTexture* map)
     if (m_bakedMap)
         m_bakedMap->unref();
     m_bakedMap = map;
-    if (map)
+    if (map) {
         map->ref();
+        KyScriptOwnership::take(map);
+    }
     emit bakedMapChanged();
     emit settingsChanged();
 }
@@ -299,7 +310,7 @@ void KyMaterial::setActiveUVSetName(const QString& label)
 
 KyEnumProperty* KyMaterial::getUVSetControl() const
 {
-    return d->uvSet;
+    return d->uvSet.data();
 }
 
 QColor KyMaterial::getDiffuseColor() const
@@ -473,7 +484,23 @@ void KyMaterial::removedFrom(KyShape* shape)
 void KyMaterial::save(KyOutFile* file) const
 {
     KyElement::save(file);
-    file->writePointerSection(kyMaterialUVSetSection, d->uvSet, 0);
+    file->writePointerSection(kyMaterialUVSetSection, d->uvSet.data(), 0);
+}
+
+void KyMaterial::postLoadFile(const KyInFile* file)
+{
+    // As for the channels of a material: the UV set is a property of the material's own, the one
+    // of its name when the file bound another element's or one that went, else a new one.
+    const KyEnumProperty* bound = d->uvSet.data();
+    if (!bound || bound->getOwner() != this) {
+        auto* found = qobject_cast<KyEnumProperty*>(findProperty(QStringLiteral("UV Set")));
+        if (!found) {
+            qWarning("Material read without a UV set property of its own takes a new one in KyMaterial::postLoadFile()");
+            found = makeUVSetProperty();
+        }
+        bindUVSetProperty(found);
+    }
+    KyElement::postLoadFile(file);
 }
 
 void KyMaterial::loadSection(KyInFile* file, short sectionId)

@@ -37,6 +37,7 @@ public:
 
     void loadSection(KyInFile* file, short sectionId) override;
     void setPointer(const KyInFile* file, short sectionId, short pointerId, KyBase* target) override;
+    void postLoadFile(const KyInFile* file) override;
     void save(KyOutFile* file) const override;
 
     // The renderer calls around the material's geometry: an attribute block with the diffuse
@@ -128,6 +129,8 @@ protected:
 
 private:
     void bindUVSetProperty(KyEnumProperty* prop);
+    // The "UV Set" property with its one choice, added to the element's list.
+    KyEnumProperty* makeUVSetProperty();
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -2,6 +2,9 @@
 
 #include "base/kyapp.h"
 #include "base/kylogevent.h"
+#include "elements/kylight.h"
+#include "general/kyscriptargument.h"
+#include "render/kyrenderoptions.h"
 
 #include <QtCore/QThread>
 
@@ -299,6 +302,24 @@ void KyRenderer::KiArchiveRecord(char*, char*, ...)
 void KyRenderer::prepareImage(const KyTexture* image, const QString& filename)
 {
     emit imagePrepared(image, filename);
+}
+
+bool KyRenderer::render(KyRenderHandler* handler, KyCamera* camera, const QVariant& options)
+{
+    auto* settings = KyScriptArgument::object<KyRenderOptions>(options, this, "KyRenderer::render");
+    return settings && render(handler, camera, *settings);
+}
+
+bool KyRenderer::customRender(KyRenderHandler* handler, KyCamera* camera, const QVariantList& lights,
+                              const QVariantList& nodes, const QVariant& options)
+{
+    const char* slot = "KyRenderer::customRender";
+    QList<KyLight*> lightList;
+    QList<KyNode*> nodeList;
+    if (!KyScriptArgument::objects(lights, this, slot, lightList) || !KyScriptArgument::objects(nodes, this, slot, nodeList))
+        return false;
+    auto* settings = KyScriptArgument::object<KyRenderOptions>(options, this, slot);
+    return settings && customRender(handler, camera, lightList, nodeList, *settings);
 }
 
 QString KyRenderer::compileShader(const QString& shaderPath)

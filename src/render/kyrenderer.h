@@ -5,6 +5,8 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <QtCore/QVariantList>
 
 Q_MOC_INCLUDE("render/kyrenderhandler.h")
 Q_MOC_INCLUDE("render/kyshaderdescription.h")
@@ -235,6 +237,11 @@ public slots:
     virtual bool render(KyRenderHandler* handler, KyCamera* camera, const KyRenderOptions& options) = 0;
     virtual bool customRender(KyRenderHandler* handler, KyCamera* camera, QList<KyLight*>& lights,
                               QList<KyNode*>& nodes, const KyRenderOptions& options) = 0;
+    // The forms for scripts, which hand over render options (KyRenderOptions) as the object they
+    // were given or made, and the lights and nodes as lists of objects.
+    bool render(KyRenderHandler* handler, KyCamera* camera, const QVariant& options);
+    bool customRender(KyRenderHandler* handler, KyCamera* camera, const QVariantList& lights,
+                      const QVariantList& nodes, const QVariant& options);
     // A renderer that needs no preparation reports the image ready at once.
     virtual void prepareImage(const KyTexture* image, const QString& filename);
     virtual QString compileShader(const QString& shaderPath, QString& output) = 0;

@@ -4,6 +4,7 @@
 #include "base/kyappsettingsmgr.h"
 #include "base/kyclassfactory.h"
 #include "base/kymessageservice.h"
+#include "base/kyscriptownership.h"
 #include "base/kytclasslist.h"
 #include "elements/kycamera.h"
 #include "elements/kyscene.h"
@@ -27,7 +28,6 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtQml/QJSEngine>
 #include <QtWidgets/QApplication>
 
 namespace {
@@ -159,8 +159,8 @@ void KyRenderMgr::setClock(std::function<qint64()> clock)
 
 void KyRenderMgr::addRenderer(KyRenderer* renderer)
 {
-    // The manager deletes its renderers; a script that was handed one must not collect it.
-    QJSEngine::setObjectOwnership(renderer, QJSEngine::CppOwnership);
+    // The manager deletes its renderers.
+    KyScriptOwnership::keep(renderer);
     if (!d->activeRenderer)
         d->activeRenderer = renderer;
     d->renderers.append(renderer);
@@ -411,6 +411,9 @@ bool KyRenderMgr::render(KyRenderOptions* opt)
         else if (view->isHardwareRenderable())
             result = view->hardwareRender(handler.get());
     }
+    // A render whose file could not be written gave the user nothing: it did not succeed.
+    if (handler->hasSaveFailed())
+        result = false;
     handler.reset();
 
     const qint64 ms = d->clock ? d->clock() - started : timer.elapsed();

@@ -47,6 +47,13 @@ KyRenderWindow::KyRenderWindow(QWidget* parent, KyRenderHandler* handler)
 
 KyRenderWindow::~KyRenderWindow() = default;
 
+void KyRenderWindow::showInFront()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
 void KyRenderWindow::passData(const KyRenderData& data)
 {
     d->picture->passData(data);

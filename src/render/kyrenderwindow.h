@@ -20,6 +20,9 @@ public:
     KyRenderWindow(QWidget* parent, KyRenderHandler* handler);
     ~KyRenderWindow() override;
 
+    // Shown, raised and made the active window, as a new top-level window comes up: also when the
+    // window manager stacked it under a window that had the focus meanwhile.
+    void showInFront();
     void passData(const KyRenderData& data);
     KyPaintedWgt* picture() const;
     QScrollArea* scrollView() const;

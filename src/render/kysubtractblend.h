@@ -10,7 +10,10 @@ public:
     Q_INVOKABLE explicit KySubtractBlend(QObject* parent = nullptr);
     ~KySubtractBlend() override;
 
-public slots:
+    // Not slots: scripts reach the base's slots of these names, the script forms among them, and
+    // through them these overrides.
     void blendImage(QImage& dest, const QImage& src) const override;
+
+public slots:
     QString getDescription() const override;
 };

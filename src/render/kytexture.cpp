@@ -3,6 +3,7 @@
 #include "base/kyapp.h"
 #include "base/kygldiagnostics.h"
 #include "base/kymessageservice.h"
+#include "base/kyscriptownership.h"
 #include "fileio/kyfileio.h"
 #include "opengl/kyopengl.h"
 #include "render/kyimagefilelayer.h"
@@ -115,6 +116,8 @@ bool kyHasTextureObjects()
 KyTexture::KyTexture(const QString& filename)
     : d(std::make_unique<Private>())
 {
+    // Shared by counted references, never by a parent: its holders keep it, also when a script holds it.
+    KyScriptOwnership::keep(this);
     d->filename = filename;
     if (filename.isEmpty()) {
         qWarning("KyTexture created with no filename.");

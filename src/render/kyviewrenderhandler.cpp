@@ -22,13 +22,19 @@ KyViewRenderHandler::KyViewRenderHandler(const QSize& size, int startTime, const
     connect(d->window, &QDialog::finished, this, [this]() { d->window = nullptr; });
 }
 
-KyViewRenderHandler::~KyViewRenderHandler() = default;
+KyViewRenderHandler::~KyViewRenderHandler()
+{
+    // The render is over and the renderer's progress has closed; the window manager gave the focus
+    // back to the window that had it before, on top of the render.
+    if (d->window && d->window->isVisible())
+        d->window->showInFront();
+}
 
 void KyViewRenderHandler::beginFrame(int frame)
 {
     KyImageRenderHandler::beginFrame(frame);
     if (d->showAtBegin && d->window)
-        d->window->show();
+        d->window->showInFront();
 }
 
 void KyViewRenderHandler::passData(const KyRenderData& data)
@@ -42,5 +48,5 @@ void KyViewRenderHandler::finishFrame()
 {
     KyImageRenderHandler::finishFrame();
     if (!d->showAtBegin && d->window)
-        d->window->show();
+        d->window->showInFront();
 }

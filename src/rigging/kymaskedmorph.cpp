@@ -1,5 +1,6 @@
 #include "rigging/kymaskedmorph.h"
 
+#include "base/kyscriptownership.h"
 #include "base/kyundostack.h"
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
@@ -54,8 +55,10 @@ void KyMaskedMorph::holdMap(KyMap* map)
 {
     if (map == d->map)
         return;
-    if (map)
+    if (map) {
         map->ref();
+        KyScriptOwnership::take(map);
+    }
     if (KyMap* old = std::exchange(d->map, map)) {
         disconnect(old, nullptr, this, nullptr);
         old->unref();

@@ -1,6 +1,7 @@
 #include "rigging/kymorph.h"
 
 #include "base/kyerrorcodes.h"
+#include "base/kyscriptownership.h"
 #include "base/kyundostack.h"
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
@@ -79,6 +80,7 @@ void KyMorph::setDeltas(KyMorphDeltas* deltas)
         return;
     // Referenced first: the old set may be the only holder of the new one's last reference.
     deltas->ref();
+    KyScriptOwnership::take(deltas);
     if (KyMorphDeltas* old = std::exchange(d->deltas, deltas)) {
         disconnect(old, nullptr, this, nullptr);
         old->unref();

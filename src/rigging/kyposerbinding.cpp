@@ -283,6 +283,13 @@ void KyPoserBinding::getJointAngles(int axis, float& a1, float& a2, float& a3, f
     a4 = d->angles[axis][3];
 }
 
+QVariantList KyPoserBinding::getJointAngles(int axis) const
+{
+    float a[4] = {};
+    getJointAngles(axis, a[0], a[1], a[2], a[3]);
+    return {a[0], a[1], a[2], a[3]};
+}
+
 bool KyPoserBinding::hasMatrices(int axis) const
 {
     return kyBindingAxisOk(axis, "hasMatrices") && d->bit(kyBindingMatricesBit, axis);
@@ -311,6 +318,13 @@ void KyPoserBinding::getBulgeValues(int axis, float& posLeft, float& posRight, f
     posRight = d->bulges[axis][1];
     negLeft = d->bulges[axis][2];
     negRight = d->bulges[axis][3];
+}
+
+QVariantList KyPoserBinding::getBulgeValues(int axis) const
+{
+    float b[4] = {};
+    getBulgeValues(axis, b[0], b[1], b[2], b[3]);
+    return {b[0], b[1], b[2], b[3]};
 }
 
 // ---------------------------------------------------------------------------------------------

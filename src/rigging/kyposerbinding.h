@@ -6,6 +6,8 @@
 #include "base/kyvec3.h"
 #include "rigging/kymodifier.h"
 
+#include <QtCore/QVariantList>
+
 #include <memory>
 
 Q_MOC_INCLUDE("properties/kyboolproperty.h")
@@ -54,12 +56,16 @@ public slots:
     float getTwistEnd() const;
     bool hasAngles(int axis) const;
     void getJointAngles(int axis, float& a1, float& a2, float& a3, float& a4) const;
+    // The four angles as a script reads them: [a1, a2, a3, a4]; zeros for an axis out of range.
+    QVariantList getJointAngles(int axis) const;
     bool hasMatrices(int axis) const;
     // The identity for an axis out of range.
     KyMatrix4 getInnerMatrix(int axis) const;
     KyMatrix4 getOuterMatrix(int axis) const;
     bool bulgesOn(int axis) const;
     void getBulgeValues(int axis, float& posLeft, float& posRight, float& negLeft, float& negRight) const;
+    // [posLeft, posRight, negLeft, negRight] for scripts; zeros for an axis out of range.
+    QVariantList getBulgeValues(int axis) const;
     KyBoolProperty* getBendControl() const;
 
 private slots:

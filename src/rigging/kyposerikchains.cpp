@@ -1,5 +1,6 @@
 #include "rigging/kyposerikchains.h"
 
+#include "base/kyscriptownership.h"
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
 #include "properties/kytpropertyhelpers.h"
@@ -30,6 +31,7 @@ void KyPoserIKChains::addChain(KyPoserIKChain* chain)
     if (!chain)
         return;
     chain->setParent(this);
+    KyScriptOwnership::take(chain);
     m_chains.append(chain);
 }
 

@@ -3,9 +3,11 @@
 #include "base/kyquat.h"
 #include "base/kyundostack.h"
 #include "elements/kybone.h"
+#include "elements/kynode.h"
 #include "elements/kyobject.h"
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
+#include "general/kyscriptargument.h"
 #include "properties/kytpropertyhelpers.h"
 #include "rigging/kyposerjointapplymatsundo.h"
 #include "rigging/kyposerjointdynamicmatundo.h"
@@ -237,6 +239,12 @@ void KyPoserJointParam::cancelEdit()
     d->notEditing = true;
     kyParamRestoreSnapshot(std::move(d->editUndo));
     kyParamRestoreSnapshot(std::move(d->valueUndo));
+}
+
+const KyWeightMap* KyPoserJointParam::getWeights(const QVariant& node)
+{
+    auto* source = KyScriptArgument::object<KyNode>(node, this, "KyPoserJointParam::getWeights");
+    return source ? getWeights(*source) : nullptr;
 }
 
 const KyWeightMap* KyPoserJointParam::getWeights(const KyNode& node)

@@ -7,6 +7,8 @@
 #include "base/kyvec3.h"
 #include "properties/kytpropertyhelpers.h"
 
+#include <QtCore/QVariant>
+
 #include <memory>
 
 Q_MOC_INCLUDE("elements/kybone.h")
@@ -76,6 +78,8 @@ public slots:
     KyBone* getDriver() const { return m_driver; }
     // The weights for the node, computed first when they are out of date; never null.
     const KyWeightMap* getWeights(const KyNode& node);
+    // For scripts, for a node they hand over.
+    const KyWeightMap* getWeights(const QVariant& node);
 
 signals:
     void bindingChanged();

@@ -23,7 +23,11 @@ public:
     // name) + "/maps/" and "/uvs/".
     void setStorablePaths(const QString& path) override;
 
+    // Overrides of slots whose base has shorter forms are no slots themselves, so that scripts
+    // reach every form of the base's, and through it these.
     using KyPolyMesh::beginEdit;
+    // The first edit makes the level "Base".
+    void beginEdit(bool enableUndo) override;
 
 public slots:
     int createFacetSet(const QString& name);
@@ -38,8 +42,6 @@ public slots:
     QString getActiveFacetSet() const;
     int getActiveFacetSetId() const;
 
-    // The first edit makes the level "Base".
-    void beginEdit(bool enableUndo) override;
     void clearAll() override;
     // The UV operations keep the active level in step with the mesh.
     void setUVList(KyMap* map) override;

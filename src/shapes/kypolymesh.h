@@ -78,15 +78,17 @@ public:
 
     void setUseVBORendering(bool onOff);
 
+    // Overrides of slots whose base has shorter forms are no slots themselves, so that scripts
+    // reach every form of the base's, and through it these.
     using KyVertexMesh::beginEdit;
     using KyVertexMesh::vertexMapFromImage;
+    void beginEdit(bool enableUndo) override;
+    KyVertexMap* vertexMapFromImage(const QImage& image, KyMap::MapType type) const override;
 
 public slots:
-    void beginEdit(bool enableUndo) override;
     void cancelEdit() override;
     void finishEdit() override;
     void clearAll() override;
-    KyVertexMap* vertexMapFromImage(const QImage& image, KyMap::MapType type) const override;
     void transform(const KyMatrix3& matrix) override;
     void rotate(const KyQuat& rotation) override;
     void scale(float factor) override;

@@ -49,14 +49,16 @@ public:
     KySubDMesh* createAlternateUVMesh(const KyVertexMap* uvSet) const;
     KySubDMesh* createAlternateUVMesh(const QList<KyVertexMap*>& uvSets) const;
 
+    // Overrides of slots whose base has shorter forms are no slots themselves, so that scripts
+    // reach every form of the base's, and through it these.
     using KyVertexMesh::beginEdit;
+    void beginEdit(bool enableUndo) override;
 
 public slots:
     void fromPolyMesh(const KyPolyMesh* mesh);
     void clearAll() override;
     void removePatch(int polyIdx);
     void removeAllPatches();
-    void beginEdit(bool enableUndo) override;
     void finishEdit() override;
     // The mesh stays in editing mode.
     void cancelEdit() override;

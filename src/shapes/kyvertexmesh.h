@@ -30,8 +30,12 @@ public:
     KyPnt3* getVerticesPtr() const override;
     KyVertexBuffer* getVertexBuffer() const;
 
+    // Overrides of slots whose base has shorter forms are no slots themselves, so that scripts
+    // reach every form of the base's, and through it these.
     using KyGeometry::beginEdit;
     using KyGeometry::vertexMapFromImage;
+    void beginEdit(bool enableUndo) override;
+    KyVertexMap* vertexMapFromImage(const QImage& image, KyMap::MapType type) const override;
 
 public slots:
     void transform(const KyMatrix3& matrix) override;
@@ -39,10 +43,8 @@ public slots:
     void rotate(const KyQuat& rotation) override;
     void scale(float factor) override;
     void scale(const KyVec3& factors) override;
-    void beginEdit(bool enableUndo) override;
     void cancelEdit() override;
     void finishEdit() override;
-    KyVertexMap* vertexMapFromImage(const QImage& image, KyMap::MapType type) const override;
     KyBox3 getBoundingBox() const override;
     KyOrientedBox3 getOrientedBox(const KyVec3& pos, const KyQuat& rot, const KyVec3& scale) const override;
     int getNumVertices() const override;

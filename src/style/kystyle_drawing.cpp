@@ -270,6 +270,20 @@ void KyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option
     case ButtonBar:
         painter->fillRect(r, palette.button());
         break;
+    case ViewPaletteMin: {
+        // The minimized handle of a view's floating controls: a small raised square with a
+        // triangle pointing into the view, so that it can be found again and double-clicked.
+        painter->fillRect(r, over ? palette.button().color().lighter(110) : palette.button().color());
+        painter->setPen(palette.dark().color());
+        painter->drawRect(r.adjusted(0, 0, -1, -1));
+        const int inset = std::max(2, r.width() / 4);
+        const QPoint mark[] = {r.topLeft() + QPoint(inset, inset), r.topLeft() + QPoint(r.width() - inset, inset),
+                               r.topLeft() + QPoint(inset, r.height() - inset)};
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(palette.buttonText());
+        painter->drawPolygon(mark, 3);
+        break;
+    }
     case ButtonBarVerDiv:
         painter->setPen(palette.dark().color());
         painter->drawLine(QPoint(r.center().x(), r.top()), QPoint(r.center().x(), r.bottom()));

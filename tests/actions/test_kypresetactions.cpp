@@ -1,6 +1,8 @@
 // The layout, style and pane option commands: their texts, what they ask, what they write and how
 // the option toggles follow their panes.
 #include "kyactiontest.h"
+#include "kyapptestcore.h"
+#include "kytesthome.h"
 
 #include "actions/kyaction.h"
 #include "actions/kyactionmenu.h"
@@ -10,6 +12,7 @@
 #include "base/kymessageservice.h"
 #include "content/kycontentmgr.h"
 #include "content/kylibrarypane.h"
+#include "general/kyscript.h"
 #include "interface/kylayoutdlg.h"
 #include "interface/kylayoutpreviewwgt.h"
 #include "interface/kymainwindow.h"
@@ -20,8 +23,11 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
+#include <QtCore/QSet>
 #include <QtGui/QImage>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QPushButton>
@@ -79,6 +85,50 @@ QString kyReadFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Every file below root, as paths relative to it.
+QSet<QString> kyFilesBelow(const QString& root)
+{
+    QSet<QString> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.insert(QDir(root).relativeFilePath(it.next()));
+    return files;
+}
+
+// Names that would lead out of a preset folder if used as they are, with the escaped file names
+// they are saved under.
+struct KyHostileName
+{
+    QString name;
+    QString fileName;
+};
+
+QList<KyHostileName> kyHostileNames()
+{
+    return {
+        {QStringLiteral("../x"), QStringLiteral("..{2F}x")},
+        {QStringLiteral("../../x"), QStringLiteral("..{2F}..{2F}x")},
+        {QStringLiteral("../../../../x"), QStringLiteral("..{2F}..{2F}..{2F}..{2F}x")},
+        {QStringLiteral("/abs"), QStringLiteral("{2F}abs")},
+        {QStringLiteral("a/../../x"), QStringLiteral("a{2F}..{2F}..{2F}x")},
+        {QStringLiteral(".."), QStringLiteral("{2E}{2E}")},
+        {QStringLiteral("line\nfeed"), QStringLiteral("line{0A}feed")},
+        {QStringLiteral("nul") + QChar(0) + QStringLiteral("/../x"), QStringLiteral("nul{00}{2F}..{2F}x")},
+        {QStringLiteral("quote\"; App.quit(); \""), QStringLiteral("quote\"; App.quit(); \"")},
+    };
+}
+
+// No "x" or "abs" preset file in any folder above the preset folders, up to the root.
+void kyExpectNothingAbove(const QString& folder)
+{
+    for (QDir dir(folder); dir.cdUp();) {
+        for (const char* name : {"x.ks", "x.ksx", "abs.ks", "abs.ksx"})
+            EXPECT_FALSE(QFileInfo::exists(dir.filePath(QLatin1String(name)))) << dir.filePath(QLatin1String(name)).toStdString();
+        if (dir.isRoot())
+            break;
+    }
 }
 
 } // namespace
@@ -394,5 +444,121 @@ TEST(KyPresetActions, LayoutChooserListsTheInstalledLayoutsWithTheirPictures)
         EXPECT_TRUE(dialog.getPreview()->getPreviewPixmap().isNull());
         dialog.hide();
         QDir(folder).removeRecursively();
+    });
+}
+
+TEST(KyPresetActions, SavedLayoutNamesStayInTheLayoutFolders)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        auto* pane = qobject_cast<KyShaderPane*>(window->getPaneMgr()->findPane("KyShaderPane"));
+        ASSERT_NE(pane, nullptr);
+        const QString home = KyAppTest::home();
+        for (const KyHostileName& c : kyHostileNames()) {
+            SCOPED_TRACE(c.fileName.toStdString());
+            const QSet<QString> before = kyFilesBelow(home);
+            pane->sort(KyShaderPane::SortAscending);
+            KyMessageService::queueTextAnswer(c.name);
+            mgr->findAction(QStringLiteral("KySaveLayoutAction"))->trigger();
+
+            const QString layout = QStringLiteral("resources/layouts/custom/") + c.fileName + QStringLiteral(".ksx");
+            const QString script = QStringLiteral("scripts/layouts/") + c.fileName + QStringLiteral(".ks");
+            EXPECT_EQ(kyFilesBelow(home) - before, (QSet<QString>{layout, script}));
+            kyExpectNothingAbove(kyApp->getResourcesPath() + QStringLiteral("/layouts/custom"));
+            kyExpectNothingAbove(kyApp->getScriptsPath() + QStringLiteral("/layouts"));
+
+            // The entry shows the name as given and restores the escaped file.
+            ASSERT_GE(mgr->getNumCustomActions(), 1);
+            const int entry = mgr->getNumCustomActions() - 1;
+            EXPECT_EQ(mgr->getCustomActionText(entry), c.name);
+            EXPECT_EQ(mgr->getCustomActionFile(entry), home + QLatin1Char('/') + script);
+            pane->sort(KyShaderPane::SortNone);
+            KyScript restore;
+            ASSERT_TRUE(restore.loadFromFile(home + QLatin1Char('/') + script));
+            EXPECT_TRUE(restore.checkSyntax());
+            restore.execute();
+            EXPECT_EQ(pane->sortType(), KyShaderPane::SortAscending);
+        }
+        while (mgr->getNumCustomActions() > 0)
+            mgr->removeCustomAction(0);
+    });
+}
+
+TEST(KyPresetActions, SavedStyleNamesStayInTheStyleFolder)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        const QString home = KyAppTest::home();
+        for (const KyHostileName& c : kyHostileNames()) {
+            SCOPED_TRACE(c.fileName.toStdString());
+            const QSet<QString> before = kyFilesBelow(home);
+            KyMessageService::queueTextAnswer(c.name);
+            mgr->findAction(QStringLiteral("KySaveStyleAction"))->trigger();
+
+            const QString script = QStringLiteral("scripts/styles/") + c.fileName + QStringLiteral(".ks");
+            EXPECT_EQ(kyFilesBelow(home) - before, QSet<QString>{script});
+            kyExpectNothingAbove(kyApp->getScriptsPath() + QStringLiteral("/styles"));
+            ASSERT_GE(mgr->getNumCustomActions(), 1);
+            const int entry = mgr->getNumCustomActions() - 1;
+            EXPECT_EQ(mgr->getCustomActionText(entry), c.name);
+            EXPECT_EQ(mgr->getCustomActionFile(entry), home + QLatin1Char('/') + script);
+        }
+        while (mgr->getNumCustomActions() > 0)
+            mgr->removeCustomAction(0);
+    });
+}
+
+TEST(KyPresetActions, SavingAPresetThatCannotBeWrittenSaysSoAndMakesNoEntry)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        // A name longer than any file name the system allows.
+        const QString name(300, QLatin1Char('n'));
+        const struct
+        {
+            const char* action;
+            QString what;
+        } cases[] = {{"KySaveLayoutAction", QStringLiteral("Unable to write the layout file ")},
+                     {"KySaveStyleAction", QStringLiteral("Unable to write the script file ")}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.action);
+            KyMessageService::queueTextAnswer(name);
+            mgr->findAction(QLatin1String(c.action))->trigger();
+            EXPECT_EQ(mgr->getNumCustomActions(), 0);
+            kyApp->flushLogBuffer();
+            const QString log = KyAppTest::readLog();
+            EXPECT_TRUE(log.contains(c.what)) << log.right(400).toStdString();
+        }
+    });
+}
+
+TEST(KyPresetActions, DeletingAnEntryDeletesOnlyAScriptInItsPresetFolder)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        const QString inside = kyApp->getScriptsPath() + QStringLiteral("/layouts/Mine.ks");
+        const QString outside = KyAppTest::home() + QStringLiteral("/precious.ks");
+        const QString sideways = kyApp->getScriptsPath() + QStringLiteral("/layouts/../precious.ks");
+        for (const QString& file : {inside, outside, kyApp->getScriptsPath() + QStringLiteral("/precious.ks")})
+            ASSERT_TRUE(KyTestHome::writeFile(file, "App.log(\"kept\");\n"));
+        mgr->addCustomAction(QStringLiteral("Mine"), QStringLiteral("Custom Interface Layout"), inside);
+        mgr->addCustomAction(QStringLiteral("Outside"), QStringLiteral("Custom Interface Layout"), outside);
+        mgr->addCustomAction(QStringLiteral("Sideways"), QStringLiteral("Custom Interface Layout"), sideways);
+        bool ticked = false;
+        KyAppTest::whenModal([&](QWidget* modal) {
+            for (QCheckBox* box : modal->findChildren<QCheckBox*>())
+                box->setChecked(true);
+            ticked = true;
+            qobject_cast<QDialog*>(modal)->accept();
+        });
+        // The list is a real dialog for once, so that its boxes can be ticked.
+        KyMessageService::setInteractive(true);
+        mgr->findAction(QStringLiteral("KyDeleteLayoutAction"))->trigger();
+        KyMessageService::setInteractive(false);
+        EXPECT_TRUE(ticked);
+        EXPECT_EQ(mgr->getNumCustomActions(), 0);
+        EXPECT_FALSE(QFile::exists(inside));
+        EXPECT_TRUE(QFile::exists(outside));
+        EXPECT_TRUE(QFile::exists(sideways));
+        kyApp->flushLogBuffer();
+        const QString log = KyAppTest::readLog();
+        EXPECT_TRUE(log.contains(QStringLiteral("Kept the script \"%1\" of a deleted entry").arg(outside)));
+        EXPECT_TRUE(log.contains(QStringLiteral("Kept the script \"%1\" of a deleted entry").arg(sideways)));
     });
 }

@@ -14,6 +14,9 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 
+#include <csignal>
+#include <sys/resource.h>
+
 KyAppTestCore::KyAppTestCore(const QStringList& arguments, bool gui, bool slave) : m_gui(gui)
 {
     m_arguments.push_back(QFile::encodeName(KyTestHome::path() + QStringLiteral("/test_program")));
@@ -150,4 +153,23 @@ void KyAppTest::whenModal(const std::function<void(QWidget*)>& action)
         }
     });
     timer->start();
+}
+
+KyAppWritesFail::KyAppWritesFail()
+{
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    m_oldLimit = limit.rlim_cur;
+    limit.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+KyAppWritesFail::~KyAppWritesFail()
+{
+    rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = m_oldLimit;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, m_oldHandler);
 }

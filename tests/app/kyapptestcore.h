@@ -56,6 +56,21 @@ private:
     QObject m_context;
 };
 
+// Makes every write of this process fail while it lives (files still open): even root cannot get
+// past it.
+class KyAppWritesFail
+{
+public:
+    KyAppWritesFail();
+    ~KyAppWritesFail();
+    KyAppWritesFail(const KyAppWritesFail&) = delete;
+    KyAppWritesFail& operator=(const KyAppWritesFail&) = delete;
+
+private:
+    unsigned long m_oldLimit = 0;
+    void (*m_oldHandler)(int) = nullptr;
+};
+
 // Records the open-file events that reach the content manager, as "file merge" or "file new".
 class KyAppOpenFileSpy : public QObject
 {

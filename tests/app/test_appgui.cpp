@@ -18,14 +18,22 @@
 #include "opengl/kyviewportmgr.h"
 #include "style/kystyle.h"
 
+#include <QtCore/QSet>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
+#include <QtGui/qguiapplication_platform.h>
 #include <QtQml/QJSEngine>
 #include <QtWidgets/QStatusBar>
 
 #include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 TEST(KyAppInterface, RunShowsTheMainWindowAndClosesTheSplashScreen)
 {
@@ -58,6 +66,78 @@ TEST(KyAppInterface, RunShowsTheMainWindowAndClosesTheSplashScreen)
     EXPECT_TRUE(kyOGL->isVBOSupported());
     EXPECT_GT(kyOGL->getOpenGLVersion(), 1.0);
     EXPECT_TRUE(QFileInfo::exists(KyAppTest::home() + QStringLiteral("/StartupScript.ks")));
+}
+
+// A run ended before its loop turns, as a run-once script's App.quit() ends it: what was posted
+// before the end still arrives, but the main window, on the screen by then, is not painted, and
+// its view makes no context for a picture nobody sees.
+TEST(KyAppInterface, ARunEndedBeforeItsLoopPaintsNoWindow)
+{
+    KyAppTestCore core({}, true, false);
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    bool posted = false;
+    Ky3DViewport* view = nullptr;
+    EXPECT_TRUE(core.run([&]() {
+        KyMainWindow* window = core->getInterface();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->isVisible());
+        window->installEventFilter(&counter);
+        view = window->getViewportMgr()->getViewport(0)->get3DViewport();
+        QTimer::singleShot(0, &core.app(), [&]() { posted = true; });
+        // The window's first expose waits at the toolkit by the time the loop turns: a round trip
+        // to the X server (which the toolkit's own sync would follow with a round of events) gets
+        // the window mapped, and the toolkit's reader takes the expose meanwhile.
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        ASSERT_NE(x11, nullptr);
+        xcb_connection_t* connection = x11->connection();
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        QThread::msleep(200);
+    }));
+    EXPECT_TRUE(posted);
+    EXPECT_EQ(counter.paints, 0);
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->isValid());
+}
+
+// The view of a main window shown before it is on the screen makes its context at the window's
+// first expose, and that first picture of the window already holds the view's floor.
+TEST(KyAppInterface, TheViewDrawsItsFirstPictureWhenTheWindowIsFirstExposed)
+{
+    KyAppTestCore core({}, true, false);
+    bool validBeforeExpose = true;
+    bool exposed = false;
+    int colours = 0;
+    EXPECT_TRUE(core.run(
+        [&]() {
+            KyMainWindow* window = core->getInterface();
+            Ky3DViewport* view = window->getViewportMgr()->getViewport(0)->get3DViewport();
+            validBeforeExpose = view->isValid();
+            // Nothing else draws the view meanwhile: no update of its own is asked for.
+            exposed = KyAppTest::waitFor([&]() { return window->windowHandle()->isExposed() && view->isValid(); });
+            KyAppTest::waitFor([]() { return false; }, 300);
+            const QPoint origin = view->mapToGlobal(QPoint(0, 0));
+            const QImage shot =
+                window->screen()->grabWindow(0, origin.x(), origin.y(), view->width(), view->height()).toImage();
+            QSet<QRgb> seen;
+            for (int y = 0; y < shot.height(); y += 3)
+                for (int x = 0; x < shot.width(); x += 3)
+                    seen.insert(shot.pixel(x, y));
+            colours = int(seen.size());
+            core->quit();
+        },
+        true));
+    EXPECT_FALSE(validBeforeExpose);
+    EXPECT_TRUE(exposed);
+    // The background alone is one colour; the floor's lines add others.
+    EXPECT_GT(colours, 1);
 }
 
 TEST(KyAppInterface, ScreenBeyondTheScreensIsThePrimaryOne)

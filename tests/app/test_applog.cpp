@@ -7,6 +7,7 @@
 #include "base/kyapp.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QThread>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,66 @@ TEST(KyAppLog, BufferIsWrittenOnlyWhenItHoldsMoreThan512Characters)
     core->log(QString());
     EXPECT_EQ(QFileInfo(KyAppTest::logPath()).size(), start + 513) << "the 513th writes them";
     EXPECT_FALSE(core->flushLogBuffer());
+}
+
+TEST(KyAppLog, WarningsAndFailuresAreWrittenThroughAndOtherLinesWait)
+{
+    struct Case
+    {
+        void (KyApp::*call)(const QString&);
+        const char* text;
+        const char* line;
+        bool atOnce;
+    };
+    const Case cases[] = {
+        {&KyApp::warning, "w1", "WARNING: w1", true},
+        {&KyApp::log, "Error loading file a.kav", "Error loading file a.kav", true},
+        {&KyApp::log, "\ta.dll failed to load", "\ta.dll failed to load", true},
+        {&KyApp::log, "Unable to write startup script file", "Unable to write startup script file", true},
+        {&KyApp::log, "Unhandled exception: x. KAV Studio must now shut down.",
+         "Unhandled exception: x. KAV Studio must now shut down.", true},
+        {&KyApp::log, "Scene loaded", "Scene loaded", false},
+        {&KyApp::debug, "d1", "DEBUG: d1", false},
+    };
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        core->flushLogBuffer();
+        (core.app().*c.call)(QString::fromLatin1(c.text));
+        EXPECT_EQ(KyAppTest::logLines().contains(QLatin1String(c.line)), c.atOnce);
+    }
+    core.destroy();
+}
+
+TEST(KyAppLog, AQuietLineReachesTheFileWithinASecond)
+{
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    const QString line = QStringLiteral("a quiet line");
+
+    // While the event loop runs, the timer writes it.
+    core->flushLogBuffer();
+    core->log(line);
+    EXPECT_FALSE(KyAppTest::logLines().contains(line)) << "small lines are still gathered";
+    EXPECT_TRUE(KyAppTest::waitFor([&] { return KyAppTest::logLines().contains(line); }, 1500));
+
+    // While the loop is held, the next line takes the waiting one along.
+    const QString next = QStringLiteral("the next quiet line");
+    core->log(line + QStringLiteral(" again"));
+    QThread::msleep(1100);
+    core->log(next);
+    EXPECT_TRUE(KyAppTest::logLines().contains(line + QStringLiteral(" again")));
+    EXPECT_TRUE(KyAppTest::logLines().contains(next));
+
+    // A line of another thread sets the timer through the GUI thread.
+    const QString threaded = QStringLiteral("a line of another thread");
+    core->flushLogBuffer();
+    std::thread worker([&] { core->log(threaded); });
+    worker.join();
+    EXPECT_FALSE(KyAppTest::logLines().contains(threaded));
+    EXPECT_TRUE(KyAppTest::waitFor([&] { return KyAppTest::logLines().contains(threaded); }, 1500));
+    core.destroy();
 }
 
 TEST(KyAppLog, DebugAndWarningPrefixTheLineAndSignalTheBareMessage)
@@ -159,6 +220,28 @@ TEST(KyAppLog, LogThatCannotBeWrittenKeepsTheBufferAndTheRunGoesOn)
     EXPECT_FALSE(core->flushLogBuffer()) << "nothing is left to write";
     core.destroy();
     EXPECT_EQ(KyAppTest::logLines().count(first), 1) << "written once";
+}
+
+TEST(KyAppLog, LinesWrittenThroughWhileTheDiskRefusesThemArriveLater)
+{
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    core->flushLogBuffer();
+    {
+        // The file opens, but nothing reaches it.
+        const KyAppWritesFail refused;
+        core->warning(QStringLiteral("refused at first"));
+        core->log(QStringLiteral("Error: also refused"));
+        EXPECT_FALSE(core->flushLogBuffer());
+    }
+    EXPECT_FALSE(KyAppTest::readLog().contains(QStringLiteral("refused at first")));
+    core->warning(QStringLiteral("after the refusal"));
+    const QStringList lines = KyAppTest::logLines();
+    const qsizetype at = KyAppTest::findLine(lines, QStringLiteral("WARNING: refused at first"));
+    ASSERT_GE(at, 0) << "the text is kept until it is written";
+    EXPECT_EQ(lines.mid(at), (QStringList{QStringLiteral("WARNING: refused at first"), QStringLiteral("Error: also refused"),
+                                          QStringLiteral("WARNING: after the refusal")}));
+    core.destroy();
 }
 
 namespace {

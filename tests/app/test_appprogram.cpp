@@ -7,8 +7,12 @@
 #include "general/kyscript.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QProcess>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
 
 namespace {
 
@@ -244,4 +248,124 @@ TEST(KavStudio, DisplayBelow24BitsWarnsAndTheStartGoesOn)
                         QStringLiteral("Please change your display settings to 32-bit color and restart KAV Studio for "
                                        "full support."),
                         QStringLiteral("marker false"), QStringLiteral("~")});
+}
+
+namespace {
+
+const char kyAppExitLine[] = "--------------- KAV Studio 2.0.0.16  exited ------------------";
+
+// Ends a started program with a signal and waits for it; false when it did not end in time.
+bool kyAppStopWith(QProcess& program, int signal)
+{
+    if (::kill(pid_t(program.processId()), signal) != 0)
+        return false;
+    return program.waitForFinished(60000);
+}
+
+} // namespace
+
+TEST(KavStudio, AStopSignalEndsTheRunAsExitDoesWithEveryLineOfTheLog)
+{
+    const struct
+    {
+        int signal;
+        const char* name;
+    } cases[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString home = KyTestHome::makeProgramHome(QStringLiteral("stop_") + QLatin1String(c.name));
+        KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/line.ks"), "App.log(\"run once line\");\n");
+        const QString log = home + QStringLiteral("/log.txt");
+        const QString config = home + QStringLiteral("/StartupScript.ks");
+        ASSERT_FALSE(QFileInfo::exists(config));
+        const std::unique_ptr<QProcess> program = KyTestProgram::start(home);
+        ASSERT_TRUE(program);
+        // Short lines of a running program reach the file of their own accord, within a second.
+        ASSERT_TRUE(KyTestProgram::waitForLogLine(*program, log, QStringLiteral("KAV Studio Started")))
+            << KyTestHome::readFile(log).toStdString();
+        ASSERT_TRUE(KyTestProgram::lines(QString::fromUtf8(KyTestHome::readFile(log))).contains(QStringLiteral("run once line")));
+        ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/temp/left over.tmp"), "temporary"));
+
+        ASSERT_TRUE(kyAppStopWith(*program, c.signal));
+        EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+        const QStringList lines = KyTestProgram::lines(QString::fromUtf8(KyTestHome::readFile(log)));
+        kyAppExpectInOrder(lines, {QStringLiteral("run once line"), QStringLiteral("KAV Studio Started"),
+                                   QLatin1String(c.name) + QStringLiteral(" received: KAV Studio is shutting down."),
+                                   QLatin1String(kyAppExitLine)});
+        EXPECT_EQ(lines.count(QStringLiteral("run once line")), 1);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.last(), QStringLiteral("~"));
+        EXPECT_TRUE(QDir(home + QStringLiteral("/temp")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        // As after Exit, the configuration script is written.
+        EXPECT_TRUE(KyTestHome::readFile(config).startsWith("// KAV Studio version 2.0  filetype Startup Script\n\n"));
+    }
+}
+
+TEST(KavStudio, AStopSignalTheStarterIgnoresIsLeftIgnored)
+{
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("nohup"));
+    const QString log = home + QStringLiteral("/log.txt");
+    const std::unique_ptr<QProcess> program = KyTestProgram::start(home, {}, {}, {SIGHUP});
+    ASSERT_TRUE(program);
+    ASSERT_TRUE(KyTestProgram::waitForLogLine(*program, log, QStringLiteral("KAV Studio Started")));
+    ASSERT_EQ(::kill(pid_t(program->processId()), SIGHUP), 0);
+    EXPECT_FALSE(program->waitForFinished(2000)) << "a hang-up under nohup goes unnoticed";
+    ASSERT_TRUE(kyAppStopWith(*program, SIGTERM));
+    EXPECT_EQ(program->exitCode(), 0);
+    const QStringList lines = KyTestProgram::lines(QString::fromUtf8(KyTestHome::readFile(log)));
+    EXPECT_LT(KyAppTest::findLine(lines, QStringLiteral("SIGHUP received: KAV Studio is shutting down.")), 0);
+    kyAppExpectInOrder(lines, {QStringLiteral("SIGTERM received: KAV Studio is shutting down."), QLatin1String(kyAppExitLine),
+                               QStringLiteral("~")});
+}
+
+TEST(KavStudio, AStopSignalAmidSavesLeavesTheSceneFileWhole)
+{
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("stopsave"));
+    const QString file = home + QStringLiteral("/saved.kav");
+    const QString log = home + QStringLiteral("/log.txt");
+    // Once the program runs, the scene plays in a loop and is saved at every frame, until the
+    // program closes (and clears the scene, which sets its time once more).
+    KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/save.ks"),
+                          QStringLiteral("var cam = new KyBasicCamera();\n"
+                                         "cam.objectName = \"barCam\";\n"
+                                         "Scene.addNode(cam);\n"
+                                         "var saves = 0;\n"
+                                         "var closing = false;\n"
+                                         "App.closing.connect(function () { closing = true; });\n"
+                                         "Scene.timeChanged.connect(function () {\n"
+                                         "    if (closing)\n"
+                                         "        return;\n"
+                                         "    ++saves;\n"
+                                         "    App.log(\"save \" + saves + \" \" + Scene.saveScene(%1));\n"
+                                         "});\n"
+                                         "App.starting.connect(function () {\n"
+                                         "    Scene.loopPlayback(true);\n"
+                                         "    Scene.play();\n"
+                                         "    App.log(\"playback ended\");\n"
+                                         "});\n")
+                              .arg(KyApp::scriptLiteral(file))
+                              .toUtf8());
+    const std::unique_ptr<QProcess> program = KyTestProgram::start(home, {}, {QStringLiteral("QT_QPA_PLATFORM=")});
+    ASSERT_TRUE(program);
+    ASSERT_TRUE(KyTestProgram::waitForLogLine(*program, log, QStringLiteral("save 5 0"))) << KyTestHome::readFile(log).toStdString();
+    ASSERT_TRUE(kyAppStopWith(*program, SIGTERM));
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+    const QStringList lines = KyTestProgram::lines(QString::fromUtf8(KyTestHome::readFile(log)));
+    kyAppExpectInOrder(lines, {QStringLiteral("SIGTERM received: KAV Studio is shutting down."), QStringLiteral("playback ended"),
+                               QLatin1String(kyAppExitLine), QStringLiteral("~")});
+    // No save was cut short: no temporary file is left, and the next run opens the scene.
+    EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".tmp")));
+    KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/open.ks"),
+                          QStringLiteral("App.log(\"opened \" + Scene.loadScene(%1, 1));\n"
+                                         "var cam = Scene.findNode(\"barCam\");\n"
+                                         "App.log(\"found \" + (cam ? cam.objectName : \"nothing\"));\n"
+                                         "App.quit();\n")
+                              .arg(KyApp::scriptLiteral(file))
+                              .toUtf8());
+    const KyProgramRun run = KyTestProgram::run(home, {}, {QStringLiteral("QT_QPA_PLATFORM=")});
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    kyAppExpectInOrder(KyTestProgram::lines(run.log), {QStringLiteral("opened 0"), QStringLiteral("found barCam")});
 }

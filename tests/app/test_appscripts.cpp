@@ -6,6 +6,7 @@
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
 #include "base/kyclassfactory.h"
+#include "base/kyundostack.h"
 #include "content/kycontentmgr.h"
 #include "elements/kyscene.h"
 #include "fileio/kyexportmgr.h"
@@ -22,17 +23,21 @@
 #include "opengl/kyopengl.h"
 #include "opengl/kyviewportmgr.h"
 #include "render/kyimagemgr.h"
+#include "render/kylayeredimage.h"
 #include "render/kyrendermgr.h"
 #include "render/kyrenderoptions.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QHash>
 #include <QtCore/QMetaMethod>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtQml/QJSEngine>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <algorithm>
+#include <cstdio>
 #include <unistd.h>
 
 TEST(KyAppScript, LinesAreIndentedByTabs)
@@ -202,33 +207,6 @@ TEST(KyAppScriptObjects, ManagersHandedToScriptsStayWithTheApplication)
     EXPECT_TRUE(KyAppTest::readLog().endsWith(QStringLiteral("\n~\n")));
 }
 
-namespace {
-
-// Makes every write of this process fail while it lives: even root cannot get past it.
-class KyAppWritesFail
-{
-public:
-    KyAppWritesFail()
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit none = m_old;
-        none.rlim_cur = 0;
-        setrlimit(RLIMIT_FSIZE, &none);
-    }
-    ~KyAppWritesFail()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old;
-    void (*m_oldHandler)(int);
-};
-
-} // namespace
-
 TEST(KyAppConfigScript, AFailedWriteIsLoggedAndKeepsTheOldFile)
 {
     KyAppTestCore core;
@@ -269,54 +247,248 @@ TEST(KyAppConfigScript, AFailedWriteIsLoggedAndKeepsTheOldFile)
     }
 }
 
-#include "test_appscripts.moc"
-
 namespace {
 
-// The public slots and invokable methods that a class declares itself (not those of the toolkit
-// classes below it) whose return or argument type scripts could not convert.
-QStringList kyAppScriptUnknownTypes(const QMetaObject* meta)
+// Why a script cannot pass a parameter of that type, or nothing when it can: a non-const reference
+// (an out-value or an object to fill), a type the meta-object compiler saw only declared, a C
+// string, or an object by value or reference, which cannot be copied out of a script's wrapper.
+QString kyAppScriptUnpassable(const QMetaMethod& method, int p, const QSet<QByteArray>& objectClasses)
 {
-    QStringList unknown;
-    for (const QMetaObject* m = meta; m && QByteArray(m->className()).startsWith("Ky"); m = m->superClass()) {
+    const QByteArray type = method.parameterTypes().at(p);
+    if (type.endsWith('&') && !type.startsWith("const "))
+        return QStringLiteral("a non-const reference ") + QString::fromLatin1(type);
+    const QMetaType meta = method.parameterMetaType(p);
+    if (!meta.isValid())
+        return QStringLiteral("the unknown type ") + QString::fromLatin1(type);
+    // The engine makes no C string of a script's text.
+    if (meta == QMetaType::fromType<const char*>() || meta == QMetaType::fromType<char*>())
+        return QStringLiteral("a C string ") + QString::fromLatin1(type);
+    // A value reaches the slot as a copy of what the script holds; a script holds an object only
+    // through its pointer, and most objects cannot be copied at all.
+    if (!meta.iface()->copyCtr || objectClasses.contains(meta.name()))
+        return QStringLiteral("an object by value ") + QString::fromLatin1(type);
+    return QString();
+}
+
+bool kyAppScriptReturnKnown(const QMetaMethod& method)
+{
+    return method.returnMetaType().isValid() || method.returnType() == QMetaType::Void;
+}
+
+bool kyAppScriptCallable(const QMetaMethod& method, const QSet<QByteArray>& objectClasses)
+{
+    if (!kyAppScriptReturnKnown(method))
+        return false;
+    for (int p = 0; p < method.parameterCount(); ++p) {
+        if (!kyAppScriptUnpassable(method, p, objectClasses).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+bool kyAppScriptIsOwn(const QMetaObject* meta)
+{
+    const QByteArray name = meta->className();
+    return name.startsWith("Ky") || name.startsWith("KS") || name.startsWith("Ks");
+}
+
+// A signature as a script calls it: the engine turns one number into any numeric type.
+QByteArray kyAppScriptCallShape(const QMetaMethod& method)
+{
+    static const QList<QByteArray> numbers = {"int", "uint", "unsigned int", "long", "ulong", "unsigned long",
+                                              "short", "ushort", "unsigned short", "float", "double",
+                                              "qint64", "quint64", "quint32", "qint32", "KyTime"};
+    QByteArray shape = method.name() + '(';
+    const QList<QByteArray> types = method.parameterTypes();
+    for (qsizetype i = 0; i < types.size(); ++i) {
+        shape += i ? "," : "";
+        shape += numbers.contains(types.at(i)) ? QByteArray("number") : types.at(i);
+    }
+    return shape + ')';
+}
+
+// What scripts cannot do with the public slots and invokable methods of the class and its own
+// bases: call a form whose parameters they cannot pass when no callable form of that name sits
+// beside it; call a form of a base that the class hides by declaring other forms of the name (the
+// engine looks a name up in the most derived class that declares it, and offers only that class's
+// forms); or use a method whose return type it does not know.
+QStringList kyAppScriptFindings(const QMetaObject* leaf, const QSet<QByteArray>& objectClasses)
+{
+    QStringList findings;
+    QHash<QByteArray, const QMetaObject*> declaring;
+    for (const QMetaObject* m = leaf; m && kyAppScriptIsOwn(m); m = m->superClass()) {
         for (int i = m->methodOffset(); i < m->methodCount(); ++i) {
+            // The engine offers protected methods too, so they hide as public ones do.
             const QMetaMethod method = m->method(i);
-            if (method.access() != QMetaMethod::Public || method.methodType() == QMetaMethod::Signal)
+            if (method.access() != QMetaMethod::Private && !declaring.contains(method.name()))
+                declaring.insert(method.name(), m);
+        }
+    }
+    for (auto it = declaring.cbegin(); it != declaring.cend(); ++it) {
+        const QMetaObject* owner = it.value();
+        QList<QMetaMethod> visible;
+        for (int i = owner->methodOffset(); i < owner->methodCount(); ++i) {
+            const QMetaMethod method = owner->method(i);
+            if (method.access() != QMetaMethod::Private && method.name() == it.key())
+                visible << method;
+        }
+        const bool anyCallable = std::any_of(visible.cbegin(), visible.cend(), [&](const QMetaMethod& method) {
+            return kyAppScriptCallable(method, objectClasses);
+        });
+        QSet<QByteArray> shapes;
+        for (const QMetaMethod& method : std::as_const(visible)) {
+            shapes.insert(kyAppScriptCallShape(method));
+            if (method.methodType() == QMetaMethod::Signal || method.access() != QMetaMethod::Public)
                 continue;
-            const bool returnKnown = method.returnMetaType().isValid() || method.returnType() == QMetaType::Void;
-            if (!returnKnown)
-                unknown << QStringLiteral("%1::%2 returns %3").arg(m->className(), method.methodSignature(),
-                                                                 method.typeName());
+            if (!kyAppScriptReturnKnown(method))
+                findings << QStringLiteral("%1::%2 returns the unknown type %3")
+                                .arg(owner->className(), method.methodSignature(), method.typeName());
             for (int p = 0; p < method.parameterCount(); ++p) {
-                // Out-parameters are for C++ callers; scripts cannot pass them at all.
-                if (method.parameterTypes().at(p).endsWith('&'))
+                const QString why = kyAppScriptUnpassable(method, p, objectClasses);
+                if (!why.isEmpty() && !anyCallable)
+                    findings << QStringLiteral("%1::%2 takes %3, and no script form of that name sits beside it")
+                                    .arg(owner->className(), method.methodSignature(), why);
+            }
+        }
+        for (const QMetaObject* base = owner->superClass(); base && kyAppScriptIsOwn(base); base = base->superClass()) {
+            for (int i = base->methodOffset(); i < base->methodCount(); ++i) {
+                const QMetaMethod method = base->method(i);
+                if (method.access() != QMetaMethod::Public || method.name() != it.key()
+                    || method.methodType() == QMetaMethod::Signal || shapes.contains(kyAppScriptCallShape(method)))
                     continue;
-                if (!method.parameterMetaType(p).isValid())
-                    unknown << QStringLiteral("%1::%2 takes %3").arg(m->className(), method.methodSignature(),
-                                                                   method.parameterTypes().at(p));
+                findings << QStringLiteral("%1::%2 is hidden in %3 by %4's forms of the name")
+                                .arg(base->className(), method.methodSignature(), leaf->className(), owner->className());
             }
         }
     }
-    return unknown;
+    return findings;
 }
+
+// The classes of the script interface: those given, their bases and every class that one of
+// their public methods hands out or takes, and so on.
+QList<const QMetaObject*> kyAppScriptReach(QList<const QMetaObject*> todo)
+{
+    QList<const QMetaObject*> reached;
+    QSet<const QMetaObject*> seen;
+    while (!todo.isEmpty()) {
+        const QMetaObject* meta = todo.takeFirst();
+        if (!meta || seen.contains(meta) || !kyAppScriptIsOwn(meta))
+            continue;
+        seen.insert(meta);
+        reached << meta;
+        todo << meta->superClass();
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.access() != QMetaMethod::Public)
+                continue;
+            todo << method.returnMetaType().metaObject();
+            for (int p = 0; p < method.parameterCount(); ++p)
+                todo << method.parameterMetaType(p).metaObject();
+        }
+    }
+    return reached;
+}
+
+// The names of the object classes among them and of every class below those (value types such as
+// KyVec3 are no objects).
+QSet<QByteArray> kyAppScriptObjectClasses(const QList<const QMetaObject*>& classes)
+{
+    QSet<QByteArray> names;
+    for (const QMetaObject* meta : classes) {
+        for (const QMetaObject* m = meta; m && m->inherits(&QObject::staticMetaObject); m = m->superClass())
+            names.insert(m->className());
+    }
+    return names;
+}
+
+// A base and a class with each fault the walk looks for.
+class KyAppScriptFaultyBase : public QObject
+{
+    Q_OBJECT
+public slots:
+    void fill(QImage&) {}
+    void edit() {}
+    virtual void edit(bool) {}
+    void read(QString&) {}
+    QVariantList read() { return {}; }
+};
+
+class KyAppScriptFaulty : public KyAppScriptFaultyBase
+{
+    Q_OBJECT
+public slots:
+    void edit(bool) override {}
+    QObject* take(const KyAppScriptFaultyBase&) { return nullptr; }
+    // An object that can be copied all the same.
+    void show(const KyLayeredImage&) {}
+};
 
 } // namespace
 
-TEST(KyAppScriptObjects, EveryTypeOfTheScriptInterfaceIsKnownToScripts)
+TEST(KyAppScriptObjects, TheWalkFindsEachFaultOfTheScriptInterface)
 {
-    // A pointer to a class that the meta-object compiler saw only declared makes the call fail in
-    // the script with "Unknown method return type".
-    QList<const QMetaObject*> metas = {&KyApp::staticMetaObject,    &KyScene::staticMetaObject,
-                                       &KyScriptEngine::staticMetaObject, &KyScriptContext::staticMetaObject,
-                                       &KyScript::staticMetaObject, &KyMultiMediaMgr::staticMetaObject,
-                                       &KyVideoClip::staticMetaObject, &KyOpenGL::staticMetaObject,
-                                       &KyRenderMgr::staticMetaObject, &KyMainWindow::staticMetaObject,
-                                       &KyViewportMgr::staticMetaObject, &Ky3DViewport::staticMetaObject};
-    for (int i = 0; i < KyApp::getNumClassFactories(); ++i)
-        metas << KyApp::getClassFactory(i)->metaObject();
-    QStringList unknown;
-    for (const QMetaObject* meta : std::as_const(metas))
-        unknown << kyAppScriptUnknownTypes(meta);
-    unknown.removeDuplicates();
-    EXPECT_TRUE(unknown.isEmpty()) << unknown.join(QLatin1Char('\n')).toStdString();
+    const QStringList findings = kyAppScriptFindings(
+        &KyAppScriptFaulty::staticMetaObject,
+        kyAppScriptObjectClasses(kyAppScriptReach({&KyAppScriptFaulty::staticMetaObject, &KyLayeredImage::staticMetaObject})));
+    const QStringList expected = {
+        QStringLiteral("KyAppScriptFaulty::show(KyLayeredImage) takes an object by value KyLayeredImage, and no script form of that name sits beside it"),
+        QStringLiteral("KyAppScriptFaulty::take(KyAppScriptFaultyBase) takes an object by value KyAppScriptFaultyBase, and no script form of that name sits beside it"),
+        QStringLiteral("KyAppScriptFaultyBase::edit() is hidden in KyAppScriptFaulty by KyAppScriptFaulty's forms of the name"),
+        QStringLiteral("KyAppScriptFaultyBase::fill(QImage&) takes a non-const reference QImage&, and no script form of that name sits beside it"),
+    };
+    QStringList sorted = findings;
+    sorted.sort();
+    // read(QString&) has its script form beside it.
+    EXPECT_EQ(sorted.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
 }
+
+TEST(KyAppScriptObjects, EveryPublicSlotCanBeCalledFromScripts)
+{
+    // With the shipped plug-ins, so that their classes are in the catalogue too.
+    const QString plugins = KyAppTest::home() + QStringLiteral("/plugins");
+    QDir().mkpath(plugins);
+    const QStringList shipped = QDir(KyTestHome::buildHome() + QStringLiteral("/plugins")).entryList({QStringLiteral("*.so")});
+    ASSERT_FALSE(shipped.isEmpty());
+    for (const QString& file : shipped)
+        ASSERT_TRUE(KyTestHome::copyFile(KyTestHome::buildHome() + QStringLiteral("/plugins/") + file,
+                                         plugins + QLatin1Char('/') + file));
+    // The renderer's kit libraries lie beside them, in the home's "bin".
+    const QString kit = KyTestHome::buildHome() + QStringLiteral("/bin");
+    for (const QString& file : QDir(kit).entryList({QStringLiteral("*.so")}, QDir::Files))
+        ASSERT_TRUE(KyTestHome::copyFile(kit + QLatin1Char('/') + file, KyAppTest::home() + QStringLiteral("/bin/") + file));
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    // The globals, the context every script runs against, and the classes scripts meet besides.
+    QList<const QMetaObject*> roots = {&KyApp::staticMetaObject,          &KyScene::staticMetaObject,
+                                       &KyMainWindow::staticMetaObject,   &KyUndoStack::staticMetaObject,
+                                       &KyOpenGL::staticMetaObject,       &KyScriptContext::staticMetaObject,
+                                       &KyScriptEngine::staticMetaObject, &KyScript::staticMetaObject,
+                                       &KyMultiMediaMgr::staticMetaObject, &KyVideoClip::staticMetaObject,
+                                       &KyRenderMgr::staticMetaObject,    &KyViewportMgr::staticMetaObject,
+                                       &Ky3DViewport::staticMetaObject};
+    for (int i = 0; i < KyApp::getNumClassFactories(); ++i)
+        roots << KyApp::getClassFactory(i)->metaObject();
+    const QList<const QMetaObject*> classes = kyAppScriptReach(roots);
+    const QSet<QByteArray> objectClasses = kyAppScriptObjectClasses(classes);
+    QStringList findings;
+    int methods = 0;
+    for (const QMetaObject* meta : classes) {
+        findings << kyAppScriptFindings(meta, objectClasses);
+        methods += meta->methodCount() - meta->methodOffset();
+    }
+    findings.removeDuplicates();
+    findings.sort();
+    std::printf("%d classes with %d methods of their own; %d findings\n", int(classes.size()), methods,
+                int(findings.size()));
+    for (const QString& finding : std::as_const(findings))
+        std::printf("  %s\n", finding.toLocal8Bit().constData());
+    // The walk reached the plug-ins' classes and what the managers hand out.
+    const auto reached = [&](const char* name) {
+        return std::any_of(classes.cbegin(), classes.cend(), [name](const QMetaObject* m) { return qstrcmp(m->className(), name) == 0; });
+    };
+    for (const char* name : {"KyPZ3Importer", "KyDelightRenderer", "KyContentFolder", "KyImageMgr", "KyPoserBinding"})
+        EXPECT_TRUE(reached(name)) << name;
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(QLatin1Char('\n')).toStdString();
+}
+
+#include "test_appscripts.moc"

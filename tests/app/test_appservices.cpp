@@ -17,6 +17,7 @@
 #include <QtGui/QCursor>
 #include <QtGui/QKeyEvent>
 #include <QtQml/QJSEngine>
+#include <QtWidgets/QDialog>
 
 #include <gtest/gtest.h>
 
@@ -435,6 +436,71 @@ TEST(KyMessageServiceTest, AnswersFromTheEnvironmentComeAfterTheQueuedOnes)
     EXPECT_EQ(KyMessageService::ask(nullptr, KyMessageService::Information, QStringLiteral("c"), QStringLiteral("t"),
                                     {QStringLiteral("a"), QStringLiteral("b")}, 1),
               1);
+}
+
+namespace {
+
+// A dialog that notes what its buttons ran: accept(), reject() and done() with its code; one made
+// to refuse stays open on accept, as a dialog that finds its page incomplete does.
+class KyNotingDialog : public QDialog
+{
+public:
+    QStringList ran;
+    bool refuse = false;
+    void accept() override
+    {
+        ran << QStringLiteral("accept");
+        if (!refuse)
+            QDialog::accept();
+    }
+    void reject() override
+    {
+        ran << QStringLiteral("reject");
+        QDialog::reject();
+    }
+    void done(int r) override
+    {
+        ran << QStringLiteral("done %1").arg(r);
+        QDialog::done(r);
+    }
+};
+
+} // namespace
+
+TEST(KyMessageServiceTest, AnAnsweredDialogRunsWhatItsButtonsRun)
+{
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    ASSERT_FALSE(KyMessageService::isInteractive());
+    struct Case
+    {
+        const char* what;
+        const char* answer;
+        bool refuse;
+        int result;
+        QStringList ran;
+    } const cases[] = {
+        {"accepted", "1", false, QDialog::Accepted, {QStringLiteral("accept"), QStringLiteral("done 1")}},
+        {"rejected", "0", false, QDialog::Rejected, {QStringLiteral("reject"), QStringLiteral("done 0")}},
+        {"nothing queued", nullptr, false, QDialog::Rejected, {QStringLiteral("reject"), QStringLiteral("done 0")}},
+        {"an answer that is no button", "yes", false, QDialog::Rejected,
+         {QStringLiteral("reject"), QStringLiteral("done 0")}},
+        {"accepted, but the dialog stays open", "1", true, QDialog::Rejected, {QStringLiteral("accept")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KyMessageService::clearAnswers();
+        if (c.answer)
+            KyMessageService::queueTextAnswer(QString::fromLatin1(c.answer));
+        KyNotingDialog dialog;
+        dialog.setWindowTitle(QStringLiteral("Noting"));
+        dialog.refuse = c.refuse;
+        // A result left from an earlier run of the dialog does not count.
+        dialog.setResult(QDialog::Accepted);
+        EXPECT_EQ(KyMessageService::execDialog(&dialog), c.result);
+        EXPECT_EQ(dialog.ran, c.ran);
+        EXPECT_FALSE(dialog.isVisible());
+    }
 }
 
 TEST(KyAppStyle, CustomIdentifiersKeepTheirNumbersAndSizesAreNeverZero)

@@ -406,16 +406,38 @@ TEST_F(KyDelightPassTest, OnlyALightThatIsOnWithADeepShadowGetsAMapMadeThroughTh
 TEST_F(KyDelightPassTest, AShadowMapOfALightWithAPathForANameStaysInTheTemporaryFolder)
 {
     run([this] {
-        makeLights("../../x/evil");
-        KyImageRenderHandler handler(QSize(40, 30), 0, out(QStringLiteral("evil.png")));
-        ASSERT_TRUE(render(handler, lights));
-        ASSERT_EQ(created.size(), 3);
-        const QFileInfo map(created[1].shadowMap);
-        EXPECT_TRUE(created[1].mapWritten);
-        EXPECT_EQ(QFileInfo(map.absolutePath()).canonicalFilePath(), QFileInfo(temp()).canonicalFilePath());
-        EXPECT_TRUE(map.fileName().endsWith(QStringLiteral("_..{2F}..{2F}x{2F}evil.shd"))) << map.fileName().toStdString();
-        EXPECT_FALSE(QFileInfo::exists(KyTestHome::path() + QStringLiteral("/x")));
-        EXPECT_TRUE(mapsLeft().isEmpty());
+        const struct
+        {
+            QString name;
+            QString fileEnd;
+        } cases[] = {
+            {QStringLiteral("../../x/evil"), QStringLiteral("_..{2F}..{2F}x{2F}evil.shd")},
+            {QStringLiteral("../x"), QStringLiteral("_..{2F}x.shd")},
+            {QStringLiteral("/abs"), QStringLiteral("_{2F}abs.shd")},
+            {QStringLiteral("a/../../x"), QStringLiteral("_a{2F}..{2F}..{2F}x.shd")},
+            {QStringLiteral("line\nfeed"), QStringLiteral("_line{0A}feed.shd")},
+            {QStringLiteral("nul") + QChar(0) + QStringLiteral("/../../x"), QStringLiteral("_nul{00}{2F}..{2F}..{2F}x.shd")},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.fileEnd.toStdString());
+            created.clear();
+            makeLights();
+            // Scripts set the name as the object name, a NUL and all.
+            lights[1]->setObjectName(c.name);
+            KyImageRenderHandler handler(QSize(40, 30), 0, out(QStringLiteral("evil.png")));
+            ASSERT_TRUE(render(handler, lights));
+            ASSERT_EQ(created.size(), 3);
+            const QFileInfo map(created[1].shadowMap);
+            EXPECT_TRUE(created[1].mapWritten);
+            EXPECT_EQ(QFileInfo(map.absolutePath()).canonicalFilePath(), QFileInfo(temp()).canonicalFilePath());
+            EXPECT_TRUE(map.fileName().endsWith(c.fileEnd)) << map.fileName().toStdString();
+            EXPECT_FALSE(QFileInfo::exists(KyTestHome::path() + QStringLiteral("/x")));
+            EXPECT_FALSE(QFileInfo::exists(QFileInfo(temp()).absolutePath() + QStringLiteral("/x.shd")));
+            EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/abs.shd")));
+            EXPECT_TRUE(mapsLeft().isEmpty());
+            qDeleteAll(lights);
+            lights.clear();
+        }
     });
 }
 

@@ -219,6 +219,22 @@ TEST_F(KyDelightProcessTest, ATextureToolThatCannotStartCountsAsFinished)
         texture->unref();
 }
 
+TEST_F(KyDelightProcessTest, TheTextureOfAnImageWithControlCharactersInItsNameIsNamedSafely)
+{
+    // The image's name, which a scene file gives, becomes part of the texture's file name.
+    const std::vector<KyTexture*> textures = makeTextures(QStringLiteral("/line\nfeed:"), QStringLiteral("jpg"), 1);
+    QStringList prepared;
+    prepareAll(textures, prepared);
+    kyWaitFor([&] { return prepared.size() == 1; });
+    ASSERT_EQ(prepared.size(), 1);
+    const QFileInfo output(prepared.first());
+    EXPECT_TRUE(output.isFile()) << output.filePath().toStdString();
+    EXPECT_EQ(QFileInfo(output.absolutePath()).canonicalFilePath(), QFileInfo(kyApp->getTempPath()).canonicalFilePath());
+    EXPECT_TRUE(output.fileName().endsWith(QStringLiteral("_line{0A}feed{3A}0.tdl"))) << output.fileName().toStdString();
+    for (KyTexture* texture : textures)
+        texture->unref();
+}
+
 TEST_F(KyDelightProcessTest, AtMostFourTextureToolsRunAndEachReportsItsFile)
 {
     recordTool(QStringLiteral("tdlmake"), "0.5");

@@ -14,6 +14,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QPointF>
 #include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtGui/QVector3D>
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 
 namespace {
 
@@ -77,6 +79,15 @@ QString kyMakeHome(const QString& name)
                          home + QStringLiteral("/plugins/kypz3importer.so"));
     QDir().mkpath(home + QStringLiteral("/scene"));
     return home;
+}
+
+// square.obj in folder: a red 60 cm square about (0, 105, 0), wound to face +Z.
+void kyWriteRedSquare(const QString& folder)
+{
+    KyTestHome::writeFile(folder + QStringLiteral("/square.obj"),
+                          "mtllib square.mtl\n" + kyObjVertex(-30, 75, 0) + kyObjVertex(30, 75, 0) +
+                              kyObjVertex(30, 135, 0) + kyObjVertex(-30, 135, 0) + "usemtl red\nf 1 2 3 4\n");
+    KyTestHome::writeFile(folder + QStringLiteral("/square.mtl"), "newmtl red\nKd 1 0 0\n");
 }
 
 // imports is the number of import options dialogs the script's imports show: each is accepted,
@@ -204,11 +215,7 @@ TEST(KyDelightProgram, AUserRendersARedSquareInFrontOfTheCameraToAFile)
 {
     const QString home = kyMakeHome(QStringLiteral("square"));
     const QString folder = home + QStringLiteral("/scene");
-    // 60 cm square about (0, 105, 0), wound to face +Z.
-    KyTestHome::writeFile(folder + QStringLiteral("/square.obj"),
-                          "mtllib square.mtl\n" + kyObjVertex(-30, 75, 0) + kyObjVertex(30, 75, 0) +
-                              kyObjVertex(30, 135, 0) + kyObjVertex(-30, 135, 0) + "usemtl red\nf 1 2 3 4\n");
-    KyTestHome::writeFile(folder + QStringLiteral("/square.mtl"), "newmtl red\nKd 1 0 0\n");
+    kyWriteRedSquare(folder);
     const QString out = folder + QStringLiteral("/out.png");
     const QString scene = QStringLiteral("    App.log(\"imported \" + App.getImportMgr().readFile(%1));\n"
                                          "    view.setBackground(new Color(0x20, 0x40, 0x80));\n")
@@ -324,4 +331,76 @@ TEST(KyDelightProgram, ATexturedCubeCastsAShadowOnTheGroundAndMatchesTheOpenGLRe
             maps << file;
     }
     EXPECT_TRUE(maps.isEmpty()) << maps.join(QLatin1Char(' ')).toStdString();
+}
+
+namespace {
+
+// The process that runs the program of that home folder (below its own virtual X server), or 0.
+pid_t kyProgramPid(const QString& home)
+{
+    const QByteArray program = (home + QStringLiteral("/KavStudio")).toLocal8Bit();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toInt(&number));
+        if (number && KyTestHome::readFile(QStringLiteral("/proc/%1/cmdline").arg(pid)).split('\0').value(0) == program)
+            return pid;
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(KyDelightProgram, AStopSignalDuringARenderCancelsItAndEndsTheRunWithTheSceneFileWhole)
+{
+    const QString home = kyMakeHome(QStringLiteral("stoprender"));
+    const QString folder = home + QStringLiteral("/scene");
+    kyWriteRedSquare(folder);
+    const QString scene = folder + QStringLiteral("/square.kav");
+    // A render far longer than the test waits: many samples a pixel, finely shaded.
+    const QString script =
+        QStringLiteral("    App.log(\"imported \" + App.getImportMgr().readFile(%1));\n"
+                       "    App.log(\"saved \" + Scene.saveScene(%2));\n"
+                       "    options.xPixelSamples = 64;\n"
+                       "    options.yPixelSamples = 64;\n"
+                       "    options.shadingRate = 0.01;\n")
+            .arg(KyApp::scriptLiteral(folder + QStringLiteral("/square.obj")), KyApp::scriptLiteral(scene));
+    QByteArray run = kyRunScript(script, {{2, folder + QStringLiteral("/out.png")}});
+    run.replace("    App.quit();\n", "");
+    KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/render.ks"), run);
+    qputenv("KY_MESSAGE_ANSWERS", "1");
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral("xvfb-run"),
+                  {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24 +extension GLX"),
+                   home + QStringLiteral("/KavStudio")});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const QString log = home + QStringLiteral("/log.txt");
+    ASSERT_TRUE(KyTestProgram::waitForLogLine(program, log, QStringLiteral("Rendering image")))
+        << KyTestHome::readFile(log).toStdString();
+    const QByteArray saved = KyTestHome::readFile(scene);
+    ASSERT_FALSE(saved.isEmpty());
+    const pid_t pid = kyProgramPid(home);
+    ASSERT_NE(pid, 0);
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+
+    const QStringList lines = KyTestProgram::lines(QString::fromUtf8(KyTestHome::readFile(log)));
+    const QStringList expected = {QStringLiteral("imported 0"), QStringLiteral("saved 0"), QStringLiteral("Rendering image"),
+                                  QStringLiteral("SIGTERM received: KAV Studio is shutting down."),
+                                  QStringLiteral("Render Cancelled"), QStringLiteral("rendered 2 false"),
+                                  QStringLiteral("--------------- KAV Studio 2.0.0.16  exited ------------------")};
+    qsizetype at = -1;
+    for (const QString& line : expected) {
+        const qsizetype next = lines.indexOf(line, at + 1);
+        EXPECT_GT(next, at) << "missing or out of order: " << line.toStdString();
+        at = std::max(at, next);
+    }
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), QStringLiteral("~"));
+    EXPECT_EQ(KyTestHome::readFile(scene), saved);
+    EXPECT_FALSE(QFileInfo::exists(scene + QStringLiteral(".tmp")));
 }

@@ -788,13 +788,18 @@ TEST_F(KyNodeCase, FollowCirclesReadFromAFileAreCut)
         const char* what;
         QByteArray followA, followB;
         qint32 aFollows, bFollows;
+        // The warning the cut gives, when it is a particular one.
+        const char* warning;
     };
     const QByteArray none;
     const Case cases[] = {
         {"figures and bones both ways", KyTestBytes().section(0x33, kyRef(0, 2)).bytes,
-         KyTestBytes().section(0x33, kyRef(0, 1)).bytes, 4, 3},
-        {"bones both ways", none, none, 4, 3},
-        {"a bone of its own figure", none, none, 5, 0},
+         KyTestBytes().section(0x33, kyRef(0, 1)).bytes, 4, 3, nullptr},
+        {"bones both ways", none, none, 4, 3, nullptr},
+        {"a bone of its own figure", none, none, 5, 0, nullptr},
+        // Refused as it is read, also for a bone that gets no postLoadFile: a bone that followed
+        // itself took its own destruction for its followed bone's.
+        {"a bone following itself", none, none, 3, 0, "Bone read as following itself refused in KyBone::setPointer()"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -828,6 +833,8 @@ TEST_F(KyNodeCase, FollowCirclesReadFromAFileAreCut)
         EXPECT_FALSE(boneA->getFollowBone() == boneB && boneB->getFollowBone() == boneA);
         EXPECT_NE(boneA->getFollowBone() ? boneA->getFollowBone()->getSkeleton() : nullptr, a);
         EXPECT_EQ(catcher.warnings().size(), 1) << catcher.all().join(QLatin1Char('\n')).toStdString();
+        if (c.warning)
+            EXPECT_TRUE(catcher.hasWarning(QString::fromLatin1(c.warning)));
         for (KyBone* bone : {boneA, boneB}) {
             const KyVec3 p = bone->getWSPos();
             EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));

@@ -4,6 +4,7 @@
 #include "kyapptestcore.h"
 #include "kyelementtestclasses.h"
 #include "kymessagecatcher.h"
+#include "kyprivatexserver.h"
 #include "kypropertytestclasses.h"
 #include "kytesthome.h"
 #include "kytestrenderer.h"
@@ -532,11 +533,23 @@ TEST_F(KyLightFixture, OnlyTheFactoriesOfTheThreeLightsMakeLights)
 
 namespace {
 
-class KyLightGL : public KyLightFixture
+// An X server of the fixture's own, started before the fixture's core connects to a display: on
+// the suite's shared server, a context made while many other tests draw is now and then refused.
+class KyLightOwnDisplay
+{
+protected:
+    KyLightOwnDisplay() : displayStarted(display.start()) {}
+
+    KyPrivateXServer display;
+    bool displayStarted;
+};
+
+class KyLightGL : private KyLightOwnDisplay, public KyLightFixture
 {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(displayStarted);
         KyLightFixture::SetUp();
         QSurfaceFormat format;
         format.setVersion(2, 1);

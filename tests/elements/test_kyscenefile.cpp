@@ -10,14 +10,17 @@
 #include "base/kymessageservice.h"
 #include "base/kysimplescenedata.h"
 #include "base/kyundostack.h"
+#include "base/kyundostackhold.h"
 #include "elements/kybackdrop.h"
 #include "elements/kybasiccamera.h"
 #include "elements/kybone.h"
+#include "elements/kydistantlight.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
 #include "fileio/kyoutfile.h"
 #include "interface/kymainwindow.h"
 #include "opengl/ky3dviewport.h"
+#include "opengl/kyopengl.h"
 #include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
 #include "properties/kycolorproperty.h"
@@ -33,6 +36,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
 #include <QtGui/QImage>
 #include <QtWidgets/QStatusBar>
 
@@ -452,6 +456,161 @@ TEST_F(KySceneFile, BadNamesAndDamagedFilesLeaveTheSceneWhole)
     }
 }
 
+namespace {
+
+// What a load may change, to compare the scene before and after one.
+struct KySceneState
+{
+    QList<KyNode*> nodes;
+    QStringList labels;
+    KyBackdrop* backdrop = nullptr;
+    int undo = 0;
+    int redo = 0;
+    QString caption;
+    KyTime time = 0;
+    KyTime step = 0;
+    KyTimeRange play;
+    KyTimeRange anim;
+    bool changed = false;
+
+    static KySceneState now()
+    {
+        KySceneState state;
+        for (int i = 0; i < kyScene->getNumNodes(); ++i) {
+            state.nodes << kyScene->getNode(i);
+            state.labels << kyScene->getNode(i)->getLabel();
+        }
+        state.backdrop = kyScene->getBackdrop();
+        state.undo = kyUndoStack->getNumUndoItems();
+        state.redo = kyUndoStack->getNumRedoItems();
+        state.caption = kyUndoStack->getUndoCaption();
+        state.time = kyScene->getTime();
+        state.step = kyScene->getTimeStep();
+        state.play = kyScene->getPlayRange();
+        state.anim = kyScene->getAnimRange();
+        state.changed = kyScene->needsSave();
+        return state;
+    }
+    bool operator==(const KySceneState& o) const
+    {
+        return nodes == o.nodes && labels == o.labels && backdrop == o.backdrop && undo == o.undo && redo == o.redo
+               && caption == o.caption && time == o.time && step == o.step && play == o.play && anim == o.anim
+               && changed == o.changed;
+    }
+    std::string text() const
+    {
+        return QStringLiteral("nodes [%1] undo %2 redo %3 \"%4\" time %5 step %6 play %7-%8 anim %9-%10")
+            .arg(labels.join(QLatin1Char(',')))
+            .arg(undo)
+            .arg(redo)
+            .arg(caption)
+            .arg(time)
+            .arg(step)
+            .arg(play.start)
+            .arg(play.end)
+            .arg(anim.start)
+            .arg(anim.end)
+            .toStdString();
+    }
+};
+
+// The offsets of a native file's top-level sections, after its header and file information.
+QList<qint64> kyTopLevelSections(const QByteArray& bytes)
+{
+    const auto le32 = [&](qint64 at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
+    qint64 pos = 12;
+    while (pos + 4 <= bytes.size() && le32(pos) != 0xFFFFFFFFu)
+        pos += 4 + le32(pos);
+    pos += 4;
+    QList<qint64> starts;
+    while (pos + 6 <= bytes.size()) {
+        starts << pos;
+        pos += 4 + le32(pos);
+    }
+    return starts;
+}
+
+} // namespace
+
+TEST_F(KySceneFile, AFailedOpenOrMergeLeavesTheSceneAndTheUndoStackAsTheyWere)
+{
+    // A scene of each kind of thing a file adds: a node, a figure with a bone, a camera, a light,
+    // scene data, a changed backdrop, its time and ranges.
+    kyScene->addNode(kyNamedNode(QStringLiteral("Box")));
+    auto* figure = new KySkeleton();
+    figure->setObjectName(QStringLiteral("Figure"));
+    figure->setLabel(QStringLiteral("Figure"));
+    kyScene->addNode(figure);
+    auto* hip = new KyBone();
+    hip->setObjectName(QStringLiteral("hip"));
+    kyScene->addNode(hip);
+    figure->addNodeChild(hip);
+    kyScene->addNode(kyNamedCamera(QStringLiteral("Cam")));
+    auto* sun = new KyDistantLight();
+    sun->setObjectName(QStringLiteral("Sun"));
+    sun->setLabel(QStringLiteral("Sun"));
+    kyScene->addNode(sun);
+    kyScene->addDataItem(new KySimpleSceneData("Notes", true));
+    kyScene->setAnimRange(KyTimeRange(0, 9600));
+    kyScene->setPlayRange(KyTimeRange(160, 4800));
+    kyScene->setTime(800);
+    const QString good = path("whole.kav");
+    ASSERT_EQ(kyScene->saveScene(good), 0u);
+    const QByteArray whole = kyReadFile(good);
+    const QList<qint64> sections = kyTopLevelSections(whole);
+    ASSERT_GE(sections.size(), 8);
+
+    // Cut inside a section, past its length and id: the first of the scene's own, one among
+    // them, the first definitions, one halfway and the last.
+    QList<qint64> cuts;
+    for (const qsizetype k : {qsizetype(0), qsizetype(4), qsizetype(8), sections.size() / 2, sections.size() - 1})
+        cuts << sections.at(qMin(k, sections.size() - 1)) + 7;
+    cuts << whole.size() - 3;
+    for (const qint64 cut : cuts) {
+        SCOPED_TRACE(cut);
+        const QString file = path("cut.kav");
+        QFile::remove(file);
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(whole.left(cut));
+        }
+
+        // Opened into a cleared scene, as File > Open does: the scene stays as cleared.
+        kyScene->clear();
+        const KySceneState cleared = KySceneState::now();
+        core->flushLogBuffer();
+        const qsizetype logged = KyAppTest::logLines().size();
+        EXPECT_NE(kyScene->loadScene(file, KyScene::OpenNew), 0u);
+        EXPECT_EQ(KySceneState::now(), cleared) << KySceneState::now().text() << " / " << cleared.text();
+        EXPECT_TRUE(kyScene->getFilename().isEmpty());
+        // The log says why: the reader's reason, where in the file and in which section.
+        core->flushLogBuffer();
+        const QStringList reasons =
+            KyAppTest::logLines().mid(logged).filter(QStringLiteral("Error reading file %1 at offset ").arg(file));
+        ASSERT_FALSE(reasons.isEmpty());
+        EXPECT_TRUE(reasons.first().contains(QStringLiteral("section 0x"))) << reasons.first().toStdString();
+
+        // Merged into a scene with an undo step of its own: nothing added, nothing undone.
+        kyScene->addNode(kyNamedNode(QStringLiteral("Box")));
+        {
+            KyUndoStackHold hold;
+            kyScene->setTime(320);
+            hold.accept(QStringLiteral("Set Time"));
+        }
+        const KySceneState before = KySceneState::now();
+        ASSERT_EQ(before.undo, 1);
+        EXPECT_NE(kyScene->loadScene(file, KyScene::MergeFile), 0u);
+        EXPECT_EQ(KySceneState::now(), before) << KySceneState::now().text() << " / " << before.text();
+    }
+
+    // The whole file still opens, which the cuts were made of.
+    kyScene->clear();
+    ASSERT_EQ(kyScene->loadScene(good, KyScene::OpenNew), 0u);
+    EXPECT_NE(kyScene->findNodeByLabel(QStringLiteral("Box")), nullptr);
+    EXPECT_NE(kyScene->findLightByLabel(QStringLiteral("Sun")), nullptr);
+}
+
 TEST_F(KySceneFile, ThumbnailsNeedANameAndAnInterface)
 {
     struct Case
@@ -587,17 +746,22 @@ TEST(KySceneFileViews, AFileThatFailsToReadSaysSoOnTheStatusLine)
     }));
 }
 
-TEST(KySceneFileViews, InSafeModeNoViewRendersInHardwareAndNoThumbnailIsMade)
+TEST(KySceneFileViews, InSafeModeTheViewStillDrawsTheThumbnailItself)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     KyAppTestCore core({QStringLiteral("-safe")}, true, false);
     ASSERT_TRUE(core.run([&]() {
+        // There is no pixel buffer in safe mode; a view renders through its own window.
+        EXPECT_EQ(kyOGL->getPBuffer(), nullptr);
         const QString file = dir.filePath(QStringLiteral("thumb.png"));
+        kyApp->getInterface()->getViewportMgr()->getActiveViewport()->get3DViewport()->setBackground(QColor(0, 128, 255));
         KyMessageCatcher catcher;
         kyScene->saveThumbnail(file);
-        EXPECT_TRUE(catcher.hasWarning(QStringLiteral("Active viewport is not hardware renderable, cannot generate thumbnail image.")))
+        EXPECT_FALSE(catcher.hasWarning(QStringLiteral("Active viewport is not hardware renderable, cannot generate thumbnail image.")))
             << catcher.all().join('\n').toStdString();
-        EXPECT_FALSE(QFile::exists(file));
+        const QImage image(file);
+        ASSERT_EQ(image.size(), QSize(91, 91));
+        EXPECT_EQ(image.pixelColor(45, 45), QColor(0, 128, 255)) << "the view's background";
     }));
 }

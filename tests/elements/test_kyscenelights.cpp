@@ -52,6 +52,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -131,18 +132,42 @@ public:
     }
 };
 
+// Writes down what the render shows, into a list the test keeps: the render settings own their
+// progress.
 class KyRecordingProgress : public KyOpenGLRenderProgress
 {
 public:
-    QStringList messages;
-    int cancelAfter = -1;
+    explicit KyRecordingProgress(QStringList* messages, int cancelAfter = -1)
+        : m_messages(messages), m_cancelAfter(cancelAfter)
+    {
+    }
     void setMessage(const QString& text, bool writeToLog) override
     {
-        messages << text + (writeToLog ? QStringLiteral(" (logged)") : QString());
-        if (cancelAfter >= 0 && messages.size() > cancelAfter)
+        *m_messages << text + (writeToLog ? QStringLiteral(" (logged)") : QString());
+        if (m_cancelAfter >= 0 && m_messages->size() > m_cancelAfter)
             cancel();
     }
+
+private:
+    QStringList* m_messages;
+    int m_cancelAfter;
 };
+
+// The settings of a render of the whole w x h film through camera, with the progress (taken by
+// the settings; null for one of their own), as step of steps.
+std::unique_ptr<KyOpenGLRenderSettings> kyRenderSettings(KyOpenGLRenderProgress* progress, KyCamera* camera, int w,
+                                                         int h, bool backdrop, int step = 0, int steps = 1)
+{
+    auto settings = std::make_unique<KyOpenGLRenderSettings>(progress);
+    settings->setCamera(camera);
+    settings->setWidth(w);
+    settings->setHeight(h);
+    settings->setRect(QRect(0, 0, w, h));
+    settings->setFlag(backdrop);
+    settings->setCurrentStep(step);
+    settings->setNumSteps(steps);
+    return settings;
+}
 
 class KySceneLights : public ::testing::Test
 {
@@ -194,11 +219,34 @@ protected:
     static KyRenderOptions* options() { return kyApp->getRenderMgr()->getRenderOptions(); }
     void render(KyDrawStyle& style, KyOpenGLRenderProgress* progress = nullptr, bool backdrop = false)
     {
-        KyOpenGLRenderSettings settings(progress, camera, W, H, QRect(0, 0, W, H), backdrop);
-        kyScene->renderGL(style, settings);
+        kyScene->renderGL(style, *kyRenderSettings(progress, camera, W, H, backdrop));
         gl->glFinish();
     }
     QRgb pixel(int x, int y) { return target->toImage().pixel(x, y); }
+    // A frame buffer of that size, hiding surfaces by depth, for a scene of meshes without the probe.
+    void useMeshTarget(int w, int h)
+    {
+        target = std::make_unique<QOpenGLFramebufferObject>(w, h, QOpenGLFramebufferObject::Depth);
+        ASSERT_TRUE(target->bind());
+        gl->glViewport(0, 0, w, h);
+        gl->glEnable(GL_DEPTH_TEST);
+        kyScene->removeNode(probe);
+    }
+    // Where a scene point lands in the w x h picture through the camera, top row first.
+    std::function<QPoint(double, double, double)> projector(int w, int h)
+    {
+        camera->setGL(w, h, QRect(0, 0, w, h), 0, 1, false);
+        auto matrices = std::make_shared<std::array<GLdouble, 32>>();
+        auto view = std::make_shared<std::array<GLint, 4>>();
+        gl->glGetDoublev(GL_MODELVIEW_MATRIX, matrices->data());
+        gl->glGetDoublev(GL_PROJECTION_MATRIX, matrices->data() + 16);
+        gl->glGetIntegerv(GL_VIEWPORT, view->data());
+        return [matrices, view, h](double x, double y, double z) {
+            GLdouble px, py, pz;
+            gluProject(x, y, z, matrices->data(), matrices->data() + 16, view->data(), &px, &py, &pz);
+            return QPoint(int(px), h - 1 - int(py));
+        };
+    }
 
     QOffscreenSurface surface;
     QOpenGLContext context;
@@ -307,15 +355,6 @@ TEST_F(KySceneRenderGL, EveryLightIsSetAroundTheNodesUnlessTheStyleDrawsLinesOrP
 // ---------------------------------------------------------------------------------------------
 // The hardware render
 
-TEST_F(KySceneRenderGL, WithoutLightsTheCamerasHeadLightLightsTheRender)
-{
-    KyDrawStyle style(KyDrawStyle::SMOOTH_SHADED);
-    render(style);
-    ASSERT_EQ(probe->seen.size(), 1);
-    EXPECT_EQ(probe->seen.first().lights, QList<int>{0x4000});
-    EXPECT_FALSE(gl->glIsEnabled(GL_LIGHT0));
-}
-
 TEST_F(KySceneRenderGL, JitterPassesAreAveragedAndASinglePassIsLeftAsDrawn)
 {
     struct Case
@@ -352,19 +391,20 @@ TEST_F(KySceneRenderGL, OneLightPassALightWithShadowsAndTheBackdropOnlyInTheFirs
     probe->greys = {0.2f};
     options()->setOpenGLPasses(1);
     KyDrawStyle style(KyDrawStyle::SMOOTH_SHADED);
-    KyRecordingProgress progress;
+    QStringList messages;
     ASSERT_TRUE(kyOGL->isShadowingSupported());
-    render(style, &progress, true);
+    render(style, new KyRecordingProgress(&messages), true);
     ASSERT_EQ(probe->seen.size(), 2) << "one pass a light";
     EXPECT_EQ(probe->seen.at(0).lights, QList<int>{0x4000});
     EXPECT_EQ(probe->seen.at(1).lights, QList<int>{0x4000});
     EXPECT_EQ(probe->seen.at(1).clear[3], 0.0f);
-    EXPECT_EQ(progress.messages, (QStringList{QStringLiteral("OpenGL Render 0% complete."),
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("OpenGL Render 0% complete."),
                                                QStringLiteral("OpenGL Render 50% complete.")}));
     // Two light passes add up: the probe twice, the backdrop once.
     EXPECT_NEAR(qRed(pixel(W / 4, H / 2)), 102, 2);
     EXPECT_NEAR(qRed(pixel(3 * W / 4, H / 2)), 60, 2);
-    ASSERT_TRUE(kyApp->flushLogBuffer());
+    // Warnings are written through at once, so the buffer may hold nothing more.
+    kyApp->flushLogBuffer();
     EXPECT_GE(KyAppTest::logLines().filter(QStringLiteral("OGL ShadowMap size: 0 x 0")).size(), 2)
         << "a 96 x 64 frame is too small for a map";
 }
@@ -375,10 +415,9 @@ TEST_F(KySceneRenderGL, TheProgressCountsStepsLightPassesAndJitterPasses)
     kyScene->addNode(new KyDistantLight);
     options()->setOpenGLPasses(2);
     KyDrawStyle style(KyDrawStyle::SMOOTH_SHADED);
-    KyRecordingProgress progress;
-    KyOpenGLRenderSettings settings(&progress, camera, W, H, QRect(0, 0, W, H), false, 1, 2);
-    kyScene->renderGL(style, settings);
-    EXPECT_EQ(progress.messages,
+    QStringList messages;
+    kyScene->renderGL(style, *kyRenderSettings(new KyRecordingProgress(&messages), camera, W, H, false, 1, 2));
+    EXPECT_EQ(messages,
               (QStringList{QStringLiteral("OpenGL Render 50% complete."), QStringLiteral("OpenGL Render 62% complete."),
                            QStringLiteral("OpenGL Render 75% complete."), QStringLiteral("OpenGL Render 87% complete.")}));
 }
@@ -396,14 +435,14 @@ TEST_F(KySceneRenderGL, ThePointLightGetsNoShadowMapAndTheShaderForgetsIts)
     options()->setUseGLSL(true);
     KyTexturedStyle style;
     style.ref();
-    KyOpenGLRenderSettings settings(nullptr, camera, 300, 200, QRect(0, 0, 300, 200), false);
-    kyScene->renderGL(style, settings);
+    kyScene->renderGL(style, *kyRenderSettings(nullptr, camera, 300, 200, false));
     ASSERT_EQ(probe->seen.size(), 2);
     EXPECT_EQ(probe->seen.at(0).shadowUnit, 2);
     EXPECT_EQ(probe->seen.at(0).shadowSize, 128);
     EXPECT_EQ(probe->seen.at(1).shadowUnit, -1);
     EXPECT_EQ(probe->seen.at(1).shadowSize, 0);
-    ASSERT_TRUE(kyApp->flushLogBuffer());
+    // Warnings are written through at once, so the buffer may hold nothing more.
+    kyApp->flushLogBuffer();
     const QStringList lines = KyAppTest::logLines();
     EXPECT_EQ(lines.filter(QStringLiteral("OGL ShadowMap size: 128 x 128")).size(), 1);
     // The point light is turned away before any map is drawn or logged.
@@ -448,7 +487,8 @@ TEST_F(KySceneRenderGL, ShadersThatDoNotBuildAreLoggedAndTheRenderGoesOn)
     style.ref();
     render(style);
     EXPECT_EQ(probe->seen.size(), 1);
-    ASSERT_TRUE(kyApp->flushLogBuffer());
+    // Warnings are written through at once, so the buffer may hold nothing more.
+    kyApp->flushLogBuffer();
     EXPECT_EQ(KyAppTest::logLines()
                   .filter(QStringLiteral("Compile failed on OpenGL Default Material Shaders, rendering without GLSL."))
                   .size(),
@@ -463,9 +503,8 @@ TEST_F(KySceneRenderGL, ACancelledRenderStillUnsetsTheLightsAndRestoresTheClearC
     options()->setOpenGLPasses(4);
     gl->glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
     KyDrawStyle style(KyDrawStyle::SMOOTH_SHADED);
-    KyRecordingProgress progress;
-    progress.cancelAfter = 1;
-    render(style, &progress);
+    QStringList messages;
+    render(style, new KyRecordingProgress(&messages, 1));
     EXPECT_LT(probe->seen.size(), 8);
     for (int e = 0x4000; e < 0x4008; ++e)
         EXPECT_FALSE(gl->glIsEnabled(GLenum(e))) << std::hex << e;
@@ -501,13 +540,12 @@ TEST(KySceneRenderSafe, AllLightsAreSetAtOnceForASingleLightPass)
     kyScene->addNode(new KyPointLight);
     kyApp->getRenderMgr()->getRenderOptions()->setOpenGLPasses(2);
     KyDrawStyle style(KyDrawStyle::SMOOTH_SHADED);
-    KyRecordingProgress progress;
-    KyOpenGLRenderSettings settings(&progress, camera, 32, 32, QRect(0, 0, 32, 32), false);
-    kyScene->renderGL(style, settings);
+    QStringList messages;
+    kyScene->renderGL(style, *kyRenderSettings(new KyRecordingProgress(&messages), camera, 32, 32, false));
     ASSERT_EQ(probe->seen.size(), 2);
     for (const auto& s : probe->seen)
         EXPECT_EQ(s.lights, (QList<int>{0x4001, 0x4002, 0x4003}));
-    EXPECT_EQ(progress.messages.size(), 2);
+    EXPECT_EQ(messages.size(), 2);
     KyOGLLightManager::instance().reset();
     context.doneCurrent();
 }
@@ -617,17 +655,68 @@ QList<int> kyRowGreys(const QString& png, int y, int width)
     return greys;
 }
 
+// A sphere about the origin in quads of latitude bands and longitude segments, wound to face out.
+KyNode* kySphereNode(float radius, KyMaterial* material)
+{
+    const int bands = 16;
+    const int segments = 32;
+    std::vector<KyVec3> vertices;
+    for (int i = 0; i <= bands; ++i) {
+        const double theta = M_PI * i / bands;
+        for (int j = 0; j < segments; ++j) {
+            const double phi = 2.0 * M_PI * j / segments;
+            vertices.emplace_back(float(radius * std::sin(theta) * std::cos(phi)), float(radius * std::cos(theta)),
+                                  float(radius * std::sin(theta) * std::sin(phi)));
+        }
+    }
+    std::vector<std::array<int, 4>> quads;
+    const auto at = [&](int i, int j) { return i * segments + j % segments; };
+    for (int i = 0; i < bands; ++i)
+        for (int j = 0; j < segments; ++j)
+            quads.push_back({at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j)});
+    return kyMeshNode(vertices, quads, material);
+}
+
 } // namespace
+
+TEST_F(KySceneRenderGL, WithoutLightsTheCamerasHeadLightLightsTheRender)
+{
+    // A grey sphere facing the camera: lit from the camera, it is brightest in the middle and
+    // darkens towards its rim, where the light grazes it.
+    constexpr int w = 160;
+    constexpr int h = 120;
+    useMeshTarget(w, h);
+    KyTSharedPointer<KyMaterial> grey(new KyGreyMaterial);
+    kyScene->addNode(kySphereNode(30.0f, grey.getPointer()));
+    ASSERT_EQ(kyScene->getNumLights(), 0);
+    camera->setWSPos(KyVec3(0, 0, 200));
+    camera->aimAt(KyVec3(0, 0, 0));
+    options()->setOpenGLPasses(1);
+    KyDrawStyle style(KyDrawStyle::SMOOTH_SHADED);
+    gl->glClearColor(0, 0, 0, 1);
+    render(style);
+    const QString picture = KyTestHome::path() + QStringLiteral("/headlit.png");
+    ASSERT_TRUE(target->toImage().save(picture));
+    EXPECT_FALSE(gl->glIsEnabled(GL_LIGHT0)) << "the headlight is put out after the render";
+
+    // Where the middle and a point near the rim, on a radius across the view, land.
+    const auto onPicture = projector(w, h);
+    const QPoint middle = onPicture(0, 0, 0);
+    for (const QPoint& rim : {onPicture(25.5, 0, 0), onPicture(-25.5, 0, 0), onPicture(0, 25.5, 0)}) {
+        ASSERT_GT((rim - middle).manhattanLength(), 10) << "the sphere is large enough to measure";
+        const double lit = kyPatchMean(picture, middle.x(), middle.y());
+        const double grazed = kyPatchMean(picture, rim.x(), rim.y());
+        ASSERT_GE(grazed, 0.0) << picture.toStdString();
+        EXPECT_GT((lit - grazed) * 255.0, 40.0) << lit << " in the middle, " << grazed << " near the rim";
+        EXPECT_GT(grazed * 255.0, 5.0) << "the rim is still lit, not cut off";
+    }
+}
 
 TEST_F(KySceneRenderGL, ASpotLightsDeepShadowDarkensTheFloorAndSixteenPassesSoftenTheOutline)
 {
     constexpr int w = 320;
     constexpr int h = 240;
-    target = std::make_unique<QOpenGLFramebufferObject>(w, h, QOpenGLFramebufferObject::Depth);
-    ASSERT_TRUE(target->bind());
-    gl->glViewport(0, 0, w, h);
-    gl->glEnable(GL_DEPTH_TEST);
-    kyScene->removeNode(probe);
+    useMeshTarget(w, h);
     KyTSharedPointer<KyMaterial> grey(new KyGreyMaterial);
     // The floor in small quads: OpenGL lights the corners, and the cone must fall between them.
     constexpr int cells = 50;
@@ -673,28 +762,20 @@ TEST_F(KySceneRenderGL, ASpotLightsDeepShadowDarkensTheFloorAndSixteenPassesSoft
         KyTexturedStyle style;
         style.ref();
         style.setRenderQuality(true);
-        KyOpenGLRenderSettings settings(nullptr, camera, w, h, QRect(0, 0, w, h), false);
         gl->glClearColor(0, 0, 0, 1);
-        kyScene->renderGL(style, settings);
+        kyScene->renderGL(style, *kyRenderSettings(nullptr, camera, w, h, false));
         gl->glFinish();
         // In the test's home, which a failing run keeps.
         pictures[k] = KyTestHome::path() + QStringLiteral("/spot%1.png").arg(passes[k]);
         ASSERT_TRUE(target->toImage().save(pictures[k]));
         // Where a floor point in the shadow and one in the open light land, top row first.
-        camera->setGL(w, h, QRect(0, 0, w, h), 0, 1, false);
-        GLdouble model[16], projection[16];
-        GLint view[4];
-        gl->glGetDoublev(GL_MODELVIEW_MATRIX, model);
-        gl->glGetDoublev(GL_PROJECTION_MATRIX, projection);
-        gl->glGetIntegerv(GL_VIEWPORT, view);
-        GLdouble x, y, z;
-        gluProject(-21, 0, 0, model, projection, view, &x, &y, &z);
-        shadow[k] = int(x) + (h - 1 - int(y)) * 1000;
-        gluProject(20, 0, 25, model, projection, view, &x, &y, &z);
-        open[k] = int(x) + (h - 1 - int(y)) * 1000;
+        const auto onPicture = projector(w, h);
+        const QPoint dark = onPicture(-21, 0, 0);
+        shadow[k] = dark.x() + dark.y() * 1000;
+        const QPoint lit = onPicture(20, 0, 25);
+        open[k] = lit.x() + lit.y() * 1000;
         // The box's right edge, halfway up its front.
-        gluProject(a, t / 2, a, model, projection, view, &x, &y, &z);
-        edgeRow = h - 1 - int(y);
+        edgeRow = onPicture(a, t / 2, a).y();
     }
     for (int k = 0; k < 2; ++k) {
         const double dark = kyPatchMean(pictures[k], shadow[k] % 1000, shadow[k] / 1000);
@@ -736,7 +817,10 @@ KyTwoSquares kyRenderTwoSquares(bool spot)
     if (!core.init())
         return {};
     KyPBuffer* pbuffer = kyOGL->getPBuffer();
-    if (!pbuffer || !pbuffer->isValid())
+    if (!pbuffer)
+        return {};
+    pbuffer->setEnabled(true);
+    if (!pbuffer->isValid())
         return {};
     KyTSharedPointer<KyMaterial> grey(new KyGreyMaterial);
     const float s = 30.0f;

@@ -6,6 +6,7 @@
 #include "general/kyscript.h"
 #include "interface/kymainwindow.h"
 #include "kyapptestcore.h"
+#include "kyprivatexserver.h"
 #include "opengl/kyviewportmgr.h"
 
 #include <QtCore/QSaveFile>
@@ -128,6 +129,10 @@ void KyIOTestNode::update(bool isRender)
 
 void kyIOTestWithWindow(const std::function<void(KyMainWindow*)>& body)
 {
+    // The main window's views make their contexts on a display of their own: the suite's shared
+    // server now and then refuses one while many other tests draw.
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
     KyAppTestCore core({}, true, false);
     bool ran = false;
     core.run([&] {

@@ -48,6 +48,12 @@ public:
         static int n = 0;
         return n;
     }
+    // Pages applied by their dialog's accept, over the whole run.
+    static int& appliedTotal()
+    {
+        static int n = 0;
+        return n;
+    }
     void setOptions(const KyFileIOSettings& options) override
     {
         spin->setValue(options.getIntValue(QStringLiteral("Count"), -1));
@@ -59,7 +65,11 @@ public:
     QSize minimumSizeHint() const override { return QSize(120, 40); }
 
 public slots:
-    void applyChanges() override { ++applied; }
+    void applyChanges() override
+    {
+        ++applied;
+        ++appliedTotal();
+    }
     void resetOptions() override {}
 
 public:
@@ -211,6 +221,49 @@ TEST(KyFileIOOptions, DialogShownCancelledAndAccepted)
         EXPECT_TRUE(io.getOptions(quiet, true));
     });
     EXPECT_TRUE(ran);
+}
+
+TEST(KyFileIOOptions, AnAnsweredDialogAppliesItsPageAsTheAcceptButtonDoes)
+{
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    ASSERT_FALSE(KyMessageService::isInteractive());
+    KyAppSettingsMgr* settings = kyApp->getAppSettingsMgr();
+    const auto storedWidth = [settings] {
+        settings->pushPath(QStringLiteral("FileIOOptions"));
+        settings->pushPath(QStringLiteral("KyTestOptionsFrame"));
+        const int width = settings->getIntValue(QStringLiteral("Width"), 0);
+        settings->popPath();
+        settings->popPath();
+        return width;
+    };
+    struct Case
+    {
+        const char* what;
+        const char* answer;
+        bool accepted;
+    } const cases[] = {
+        {"cancelled", "0", false},
+        {"nothing queued", nullptr, false},
+        {"accepted", "1", true},
+    };
+    KyTestFileIO io;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KyMessageService::clearAnswers();
+        if (c.answer)
+            KyMessageService::queueTextAnswer(QString::fromLatin1(c.answer));
+        const int before = KyTestOptionsFrame::appliedTotal();
+        KyFileIOSettings options;
+        EXPECT_EQ(io.getOptions(options, true), c.accepted);
+        // The dialog's accept stores its size and applies its page; a cancel does neither.
+        EXPECT_EQ(KyTestOptionsFrame::appliedTotal() - before, c.accepted ? 1 : 0);
+        if (c.accepted)
+            EXPECT_GT(storedWidth(), 0);
+        else
+            EXPECT_EQ(storedWidth(), 0);
+        EXPECT_EQ(KyTestOptionsFrame::alive(), 0);
+    }
 }
 
 TEST(KyFileIOErrors, OneBoxThenASummary)

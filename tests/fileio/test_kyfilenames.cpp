@@ -75,6 +75,10 @@ TEST(KyFileNames, HelpersTable)
         {"fix", "..", nullptr, "{2E}{2E}"},
         {"fix", "...", nullptr, "..."},
         {"fix", "a..b", nullptr, "a..b"},
+        {"fix", "two\nlines", nullptr, "two{0A}lines"},
+        {"fix", "\tcr\r\x01\x1f\x7f", nullptr, "{09}cr{0D}{01}{1F}{7F}"},
+        {"fix", "caf\xc3\xa9 ~ !", nullptr, "caf\xc3\xa9 ~ !"},
+        {"fix", "../../x", nullptr, "..{2F}..{2F}x"},
     };
     for (const KyFileNameCase& c : cases) {
         const QString result = kyFileNameApply(c);
@@ -86,6 +90,13 @@ TEST(KyFileNames, HelpersTable)
             EXPECT_EQ(result.toStdString(), c.expected);
         }
     }
+}
+
+TEST(KyFileNames, FixedNameHoldsNoNul)
+{
+    // A C string cannot hold the NUL, so the table cannot either.
+    const QString name = QStringLiteral("before") + QChar(0) + QStringLiteral("/../after");
+    EXPECT_EQ(KyFileIO::fixName(name), QStringLiteral("before{00}{2F}..{2F}after"));
 }
 
 TEST(KyFileNames, PathExistsMakesTheWholeChain)

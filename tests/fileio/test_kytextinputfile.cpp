@@ -272,7 +272,18 @@ TEST(KyTextInputFile, OpeningInsideAProgressReportsTheReading)
         EXPECT_EQ(reached, text.size()) << "stepped by what each refill read";
         EXPECT_EQ(finished, 1);
         EXPECT_TRUE(kyApp->progressIsActive()) << "only the reader's level is finished";
+
+        // A reader given up while open, as a check that looks at a file's first lines leaves it,
+        // ends its level too: the import's own level is then the one that ends the progress.
+        {
+            KyTextInputFile probe(path, false, true);
+            ASSERT_TRUE(probe.open());
+            EXPECT_EQ(finished, 1);
+        }
+        EXPECT_EQ(finished, 2);
+        EXPECT_TRUE(kyApp->progressIsActive());
         kyApp->finishProgress();
+        EXPECT_FALSE(kyApp->progressIsActive()) << "no level of a reader is left open";
         kyApp->flushLogBuffer();
         EXPECT_TRUE(KyAppTest::logLines().contains(QStringLiteral("Reading file progress.obj")));
     });

@@ -8,6 +8,7 @@
 #include "base/kycorefactories.h"
 #include "base/kyerrorcodes.h"
 #include "base/kyquat.h"
+#include "base/kyscriptownership.h"
 #include "base/kyvec3.h"
 #include "elements/kybone.h"
 #include "elements/kynode.h"
@@ -413,7 +414,12 @@ TEST(KyScriptEngine, RegisteredClassesAreCreatedByTheLaterFactoryOfTheirName)
     ASSERT_TRUE(core.init());
     EXPECT_EQ(KyApp::findClassFactory(QStringLiteral("KyScriptTestMade")), &first);
     EXPECT_EQ(kyScriptValue(QStringLiteral("new KyScriptTestMade().objectName")), QStringLiteral("second"));
-    EXPECT_EQ(KyScript::evaluate(QStringLiteral("new KyScript()")).toQObject()->parent(), kyApp);
+    // What a script makes is the script's: no parent keeps it, and the interpreter deletes it once
+    // nothing refers to it.
+    QObject* made = KyScript::evaluate(QStringLiteral("new KyScript()")).toQObject();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->parent(), nullptr);
+    EXPECT_TRUE(KyScriptOwnership::isScripts(made));
     EXPECT_EQ(KyScript::evaluate(QStringLiteral("KyScript.TextScriptFile + (new KyScript()).EncKAVScriptFile")).toInt(), 4);
     // The set is fixed when the interpreter is prepared: a later factory reaches transient ones only.
     static const KyScriptTestFactory late("late", KyScriptTestFactory::Named, 0x7f0003);

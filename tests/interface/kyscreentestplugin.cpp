@@ -3,16 +3,24 @@
 #include "actions/kyactionmgr.h"
 #include "base/kyapp.h"
 #include "base/kyplugin.h"
+#include "base/kybox3.h"
 #include "base/kytclassfactory.h"
+#include "elements/kycamera.h"
+#include "elements/kyscene.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypane.h"
 #include "opengl/ky3dviewport.h"
+#include "opengl/ky3dviewportanchor.h"
 #include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
+#include <QtGui/QMatrix4x4>
+#include <QtGui/QOpenGLContext>
 #include <QtGui/QPainter>
+#include <QtOpenGL/QOpenGLFunctions_2_1>
+#include <QtOpenGL/QOpenGLVersionFunctionsFactory>
 #include <QtWidgets/QMenuBar>
 
 namespace {
@@ -37,6 +45,58 @@ QString kyScreenRect(const char* name, QWidget* widget, const QRect& local)
 {
     const QPoint at = widget->mapToGlobal(local.topLeft());
     return QStringLiteral("%1 %2 %3 %4 %5\n").arg(QLatin1String(name)).arg(at.x()).arg(at.y()).arg(local.width()).arg(local.height());
+}
+
+// "node <name> cx cy x y w h" for every scene node with a body: where the centre of its world box
+// lands on the screen, and the screen rectangle its eight corners span, with the matrices the view
+// draws with (its camera fills the aspect frame's film in the widget's rectangle).
+QString kyScreenNodes(Ky3DViewport* view)
+{
+    KyCamera* camera = view->getCamera();
+    if (!kyScene || !camera || !view->makeCurrent())
+        return QString();
+    const QRect frame = view->getAspectFrameRect();
+    const int W = view->width(), H = view->height();
+    camera->setGL(frame.width(), frame.height(), QRect(-frame.left(), -frame.top(), W, H), 0, 1, false);
+    auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(QOpenGLContext::currentContext());
+    float model[16], projection[16];
+    int viewport[4];
+    gl->glGetFloatv(GL_MODELVIEW_MATRIX, model);
+    gl->glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    gl->glGetIntegerv(GL_VIEWPORT, viewport);
+    view->doneCurrent();
+    // GL's matrices are column-major, QMatrix4x4's constructor reads rows.
+    const QMatrix4x4 all = QMatrix4x4(projection).transposed() * QMatrix4x4(model).transposed();
+    const auto onScreen = [&](const KyVec3& p) {
+        const QVector4D clip = all * QVector4D(p.x, p.y, p.z, 1.0f);
+        const float x = viewport[0] + (clip.x() / clip.w() + 1.0f) / 2.0f * viewport[2];
+        const float y = viewport[1] + (clip.y() / clip.w() + 1.0f) / 2.0f * viewport[3];
+        return view->mapToGlobal(QPoint(int(x), H - 1 - int(y)));
+    };
+    QString text;
+    QListIterator<KyNode*> nodes = kyScene->nodeListIterator();
+    while (nodes.hasNext()) {
+        KyNode* node = nodes.next();
+        const KyBox3 box = node->getObject() ? node->getWSBoundingBox() : KyBox3();
+        if (box.isEmpty())
+            continue;
+        const KyVec3 &lo = box.getMin(), &hi = box.getMax();
+        QRect span;
+        for (int i = 0; i < 8; ++i) {
+            const QPoint at = onScreen(KyVec3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z));
+            span = span.isNull() ? QRect(at, QSize(1, 1)) : span.united(QRect(at, QSize(1, 1)));
+        }
+        const QPoint centre = onScreen(box.getCenter());
+        text += QStringLiteral("node %1 %2 %3 %4 %5 %6 %7\n")
+                    .arg(node->objectName())
+                    .arg(centre.x())
+                    .arg(centre.y())
+                    .arg(span.x())
+                    .arg(span.y())
+                    .arg(span.width())
+                    .arg(span.height());
+    }
+    return text;
 }
 
 } // namespace
@@ -77,6 +137,8 @@ private:
         text += kyScreenRect("pane", this, rect());
         Ky3DViewport* view = window->getViewportMgr()->getViewport(0)->get3DViewport();
         text += kyScreenRect("view", view, view->rect());
+        text += kyScreenRect("anchor", view->getAnchor(), view->getAnchor()->rect());
+        text += kyScreenNodes(view);
         const QString folder = kyApp->getTempPath();
         view->captureImage().save(folder + QStringLiteral("/view.png"));
         text += QStringLiteral("done\n");

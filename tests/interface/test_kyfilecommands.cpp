@@ -367,22 +367,31 @@ TEST(KyFileCommands, NewFileAsksAndClears)
 
 TEST(KyFileCommands, OpeningACorruptSceneSaysSoAndGoesOn)
 {
-    runCommands([](KyMainWindow* window) {
+    QString bad;
+    runCommands([&](KyMainWindow* window) {
         const QString dir = folder(QStringLiteral("broken"));
-        ASSERT_TRUE(KyTestHome::writeFile(dir + QStringLiteral("/bad.kav"), QByteArray("KAVS\x01\x02 not a scene", 20)));
+        bad = dir + QStringLiteral("/bad.kav");
+        ASSERT_TRUE(KyTestHome::writeFile(bad, QByteArray("KAVS\x01\x02 not a scene", 20)));
         for (bool merge : {false, true}) {
             KyMessageService::clearRequests();
-            KyMessageService::queueTextAnswer(dir + QStringLiteral("/bad.kav"));
+            KyMessageService::queueTextAnswer(bad);
             EXPECT_FALSE(merge ? window->doFileMerge() : window->doFileOpen());
             const QList<KyMessageService::Request> boxes = asked(KyMessageService::MessageBox);
             ASSERT_FALSE(boxes.isEmpty());
             EXPECT_EQ(boxes.last().caption, QStringLiteral("Error opening file"));
+            // The box names the file, above its own sentence.
             EXPECT_EQ(boxes.last().text,
-                      QStringLiteral("An error occured while reading the file, see the log file for more details."));
+                      QStringLiteral("File : %1\nAn error occured while reading the file, see the log file for more "
+                                     "details.")
+                          .arg(bad));
             EXPECT_EQ(boxes.last().buttons, QStringList{QStringLiteral("&OK")});
         }
         EXPECT_TRUE(window->isVisible());
     });
+    // The log says why: the reader's refusal, where in the file.
+    EXPECT_GE(KyAppTest::findLine(KyAppTest::logLines(),
+                                  QStringLiteral("Error reading file %1 at offset 0 (the header): File Format Invalid").arg(bad)),
+              0);
 }
 
 TEST(KyFileCommands, ImportKeepsTheChosenTypeAndExportNeedsAnExporter)

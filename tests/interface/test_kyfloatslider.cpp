@@ -289,7 +289,8 @@ TEST_F(KyFloatSliderTest, AnEndlessLoopIsStoppedAtItsTimeLimitAndLogged)
     // The next text runs as usual.
     slider.textChanged(QStringLiteral("0.75"));
     EXPECT_FLOAT_EQ(slider.getValue(), 0.75f);
-    ASSERT_TRUE(core->app().flushLogBuffer());
+    // Warnings are written through at once, so the buffer may hold nothing more.
+    core->app().flushLogBuffer();
     EXPECT_GE(KyAppTest::findLine(KyAppTest::logLines(), QStringLiteral("Unhandled error while evaluating KAV Script.")),
               0);
 }

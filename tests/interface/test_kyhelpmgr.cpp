@@ -81,7 +81,8 @@ protected:
 
 TEST_F(KyHelpMgrTest, FilesAreReadInCaseInsensitiveNameOrderAndLaterRecordsWin)
 {
-    ASSERT_TRUE(kyApp->flushLogBuffer());
+    // Warnings are written through at once, so the buffer may hold nothing more.
+    kyApp->flushLogBuffer();
     QStringList reading;
     for (const QString& line : KyAppTest::logLines())
         if (line.startsWith(QStringLiteral("Reading help file ")))

@@ -199,7 +199,8 @@ TEST_F(KyImageMenuTest, ABrowsedFileBecomesTheImageAndAPathWithoutImageKeepsTheO
     choose(menu, pickerId(QStringLiteral("Browse...")));
     EXPECT_EQ(chosen.count(), 1);
     EXPECT_EQ(menu.currentImage(), loaded);
-    ASSERT_TRUE(kyApp->flushLogBuffer());
+    // Warnings are written through at once, so the buffer may hold nothing more.
+    kyApp->flushLogBuffer();
     const QStringList log = KyAppTest::logLines();
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const QString& line) {
         return line.startsWith(QStringLiteral("WARNING: ")) && line.contains(missing);

@@ -3,18 +3,23 @@
 #include "kytesthome.h"
 #include "kytestprogram.h"
 
+#include "base/kyapp.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtCore/QThread>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include <unistd.h>
@@ -35,7 +40,8 @@ public:
                 continue;
             m_server.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
                                                    QStringLiteral("1280x1024x24"), QStringLiteral("+extension"),
-                                                   QStringLiteral("GLX"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                                   QStringLiteral("GLX"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                                   QStringLiteral("-noreset")});
             if (!m_server.waitForStarted(5000))
                 return;
             QElapsedTimer clock;
@@ -151,6 +157,52 @@ bool endWithCtrlQ(const KyOwnDisplay& display, QProcess& program, const QString&
     return ended;
 }
 
+// The visible windows of a process whose names match the pattern, as xdotool finds them.
+QStringList processWindows(const KyOwnDisplay& display, qint64 pid, const QString& name)
+{
+    return display
+        .tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                          QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), name})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A window's place and size on the screen from xwininfo's description of it.
+QRect windowGeometry(const QString& info)
+{
+    const auto number = [&](const char* label) {
+        return QRegularExpression(QLatin1String(label) + QStringLiteral(":\\s+(-?\\d+)")).match(info).captured(1).toInt();
+    };
+    return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+}
+
+// A run of a home's program on the display with the screen-test plug-in, whose pane the RunOnce
+// script shows: the main window and, once the pane has reported where things are, the report.
+struct KyReportingRun
+{
+    QString window;
+    QString report;
+};
+
+KyReportingRun runUntilReported(const KyOwnDisplay& display, QProcess& program, const QString& home,
+                                const QByteArray& script, const QString& answers = QString())
+{
+    KyReportingRun run;
+    if (!KyTestHome::copyFile(QStringLiteral(KY_SCREEN_TEST_PLUGIN), home + QStringLiteral("/plugins/screentest.so")) ||
+        !KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/pane.ks"), script))
+        return run;
+    QProcessEnvironment environment = display.environment();
+    environment.insert(QStringLiteral("KY_MESSAGE_ANSWERS"), answers);
+    program.setProcessEnvironment(environment);
+    program.start(home + QStringLiteral("/KavStudio"), {});
+    if (!program.waitForStarted(10000))
+        return run;
+    run.window = findMainWindow(display, program);
+    const QString report = home + QStringLiteral("/temp/screen.txt");
+    if (!run.window.isEmpty() && waitUntil([&]() { return KyTestHome::readFile(report).endsWith("done\n"); }, 60000))
+        run.report = QString::fromUtf8(KyTestHome::readFile(report));
+    return run;
+}
+
 // "name x y w h" lines of the plug-in's report.
 QHash<QString, QRect> readRects(const QString& text)
 {
@@ -181,6 +233,72 @@ bool near(const QColor& a, const QColor& b)
     return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2;
 }
 
+// Where the plug-in's report puts a scene node on the screen: the centre of its world box and the
+// rectangle the box's corners span.
+struct KyNodeOnScreen
+{
+    QPoint centre;
+    QRect span;
+};
+
+QHash<QString, KyNodeOnScreen> readNodes(const QString& text)
+{
+    QHash<QString, KyNodeOnScreen> nodes;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QStringList parts = line.split(QLatin1Char(' '));
+        if (parts.size() != 8 || parts.at(0) != QLatin1String("node"))
+            continue;
+        nodes.insert(parts.at(1), {QPoint(parts.at(2).toInt(), parts.at(3).toInt()),
+                                   QRect(parts.at(4).toInt(), parts.at(5).toInt(), parts.at(6).toInt(), parts.at(7).toInt())});
+    }
+    return nodes;
+}
+
+// A vertex of an OBJ file in centimetres; the importer's default scale makes a file unit 243.84 cm.
+QByteArray objVertex(double x, double y, double z)
+{
+    const double unit = 243.84;
+    return "v " + QByteArray::number(x / unit, 'g', 9) + ' ' + QByteArray::number(y / unit, 'g', 9) + ' ' +
+           QByteArray::number(z / unit, 'g', 9) + '\n';
+}
+
+// A sphere of latitude bands and longitude segments about a centre (centimetres), wound to face
+// out; its vertices are numbered on from firstVertex (1-based), as one OBJ file counts them.
+QByteArray objSphere(double cx, double cy, double cz, double radius, int firstVertex, const QByteArray& header = {})
+{
+    const int bands = 16;
+    const int segments = 32;
+    QByteArray text = header;
+    for (int i = 0; i <= bands; ++i) {
+        const double theta = M_PI * i / bands;
+        for (int j = 0; j < segments; ++j) {
+            const double phi = 2.0 * M_PI * j / segments;
+            text += objVertex(cx + radius * std::sin(theta) * std::cos(phi), cy + radius * std::cos(theta),
+                              cz + radius * std::sin(theta) * std::sin(phi));
+        }
+    }
+    const auto at = [&](int i, int j) { return QByteArray::number(firstVertex + i * segments + (j % segments)); };
+    for (int i = 0; i < bands; ++i)
+        for (int j = 0; j < segments; ++j)
+            text += "f " + at(i, j) + ' ' + at(i, j + 1) + ' ' + at(i + 1, j + 1) + ' ' + at(i + 1, j) + '\n';
+    return text;
+}
+
+int brightness(QRgb pixel)
+{
+    return (qRed(pixel) + qGreen(pixel) + qBlue(pixel)) / 3;
+}
+
+// The mean brightness of the 5 x 5 pixels about a point.
+double patchBrightness(const QImage& image, const QPoint& at)
+{
+    double sum = 0.0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            sum += brightness(image.pixel(at + QPoint(dx, dy)));
+    return sum / 25.0;
+}
+
 } // namespace
 
 TEST(KavStudioMainWindow, TheFirstScreenShowsMenusPaneAndADrawingView)
@@ -188,18 +306,12 @@ TEST(KavStudioMainWindow, TheFirstScreenShowsMenusPaneAndADrawingView)
     KyOwnDisplay display(false);
     ASSERT_FALSE(display.display().isEmpty());
     const QString home = KyTestHome::makeProgramHome(QStringLiteral("firstscreen"));
-    ASSERT_TRUE(KyTestHome::copyFile(QStringLiteral(KY_SCREEN_TEST_PLUGIN), home + QStringLiteral("/plugins/screentest.so")));
-    ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/pane.ks"),
-                                      "MainWindow.getPaneMgr().showPane(\"KyScreenTestPane\");\n"));
-    const QString report = home + QStringLiteral("/temp/screen.txt");
-
     QProcess program;
-    program.setProcessEnvironment(display.environment());
-    program.start(home + QStringLiteral("/KavStudio"), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    const QString window = findMainWindow(display, program);
+    const KyReportingRun run =
+        runUntilReported(display, program, home, "MainWindow.getPaneMgr().showPane(\"KyScreenTestPane\");\n");
+    const QString& window = run.window;
     ASSERT_FALSE(window.isEmpty()) << QString::fromLocal8Bit(program.readAllStandardError()).toStdString();
-    ASSERT_TRUE(waitUntil([&]() { return KyTestHome::readFile(report).endsWith("done\n"); }, 60000));
+    ASSERT_FALSE(run.report.isEmpty());
 
     const QString shot = QDir(QStringLiteral(KY_ARTIFACTS_DIR)).filePath(QStringLiteral("main-window.png"));
     QDir().mkpath(QStringLiteral(KY_ARTIFACTS_DIR));
@@ -208,7 +320,7 @@ TEST(KavStudioMainWindow, TheFirstScreenShowsMenusPaneAndADrawingView)
     ASSERT_FALSE(screen.isNull());
     ASSERT_EQ(screen.size(), QSize(1280, 1024));
 
-    const QHash<QString, QRect> rects = readRects(QString::fromUtf8(KyTestHome::readFile(report)));
+    const QHash<QString, QRect> rects = readRects(run.report);
     for (const char* name : {"file", "help", "bar", "pane", "view"})
         ASSERT_TRUE(rects.contains(QLatin1String(name))) << name;
 
@@ -413,10 +525,7 @@ TEST(KavStudioMainWindow, FullScreenAndAlwaysOnTopSeenByTheWindowSystem)
     // loaded machine can take a while to draw the returned view, so the screen is taken again until
     // it shows it.
     const QString info = display.tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), main});
-    const auto number = [&](const char* label) {
-        return QRegularExpression(QLatin1String(label) + QStringLiteral(":\\s+(-?\\d+)")).match(info).captured(1).toInt();
-    };
-    const QRect frame(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+    const QRect frame = windowGeometry(info);
     ASSERT_GT(frame.width(), 100) << info.toStdString();
     EXPECT_NE(qRgb(qRed(drawn), qGreen(drawn), qBlue(drawn)), qRgb(0, 0, 0));
     int same = 0;
@@ -445,4 +554,360 @@ TEST(KavStudioMainWindow, FullScreenAndAlwaysOnTopSeenByTheWindowSystem)
     EXPECT_EQ(program.exitCode(), 0);
     const QStringList lines = KyTestProgram::lines(QString::fromUtf8(KyTestHome::readFile(home + QStringLiteral("/log.txt"))));
     EXPECT_EQ(lines.count(QStringLiteral("on top true")), 1);
+}
+
+TEST(KavStudioMainWindow, TheViewShowsSurfacesLitByTheHeadlight)
+{
+    KyOwnDisplay display(false);
+    ASSERT_FALSE(display.display().isEmpty());
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("litview"));
+    ASSERT_TRUE(KyTestHome::copyFile(KyTestHome::buildHome() + QStringLiteral("/plugins/kypz3importer.so"),
+                                     home + QStringLiteral("/plugins/kypz3importer.so")));
+    // A white sphere of the default material on the left, a pale yellow figure of balls on the
+    // right; both half a metre from the middle, at the height of the camera, which looks at them
+    // from 3.6 m. The scene has no light.
+    const QString sphere = home + QStringLiteral("/scene/sphere.obj");
+    ASSERT_TRUE(KyTestHome::writeFile(sphere, objSphere(-50, 105, 0, 30, 1)));
+    const QString poser = home + QStringLiteral("/poser");
+    QByteArray body = objSphere(50, 80, 0, 14, 1, "g hip\nusemtl skin\n");
+    body += objSphere(50, 105, 0, 18, 1 + 17 * 32, "g chest\nusemtl skin\n");
+    body += objSphere(50, 136, 0, 11, 1 + 2 * 17 * 32, "g head\nusemtl skin\n");
+    ASSERT_TRUE(KyTestHome::writeFile(poser + QStringLiteral("/Runtime/Geometries/ball/ballman.obj"), body));
+    const auto poserPoint = [](double x, double y) {
+        return QByteArray::number(x / 243.84, 'g', 9) + ' ' + QByteArray::number(y / 243.84, 'g', 9) + " 0";
+    };
+    QByteArray figure = "figureResFile :Runtime:Geometries:ball:ballman.obj\n";
+    for (const char* actor : {"BODY", "hip", "chest", "head"})
+        figure += QByteArray("actor ") + actor + ":1\n\t{\n\tname " + actor + "\n\t}\n";
+    figure += "actor BODY:1\n\t{\n\tname BODY\n\tparent UNIVERSE\n\t}\n";
+    struct Bone
+    {
+        const char* name;
+        const char* parent;
+        double from;
+        double to;
+    } const bones[] = {{"hip", "BODY", 80, 92}, {"chest", "hip", 92, 124}, {"head", "chest", 124, 147}};
+    for (const Bone& bone : bones)
+        figure += QByteArray("actor ") + bone.name + ":1\n\t{\n\tname " + bone.name + "\n\tparent " + bone.parent +
+                  ":1\n\torigin " + poserPoint(50, bone.from) + "\n\tendPoint " + poserPoint(50, bone.to) +
+                  "\n\torientation 0 0 0\n\tgeomHandlerGeom 13 " + bone.name + "\n\t}\n";
+    figure += "figure\n\t{\n\tname ballman\n\troot BODY:1\n\tmaterial skin\n\t\t{\n\t\tKdColor 0.96 0.99 0.34 1\n\t\t}\n\t}\n";
+    const QString cr2 = home + QStringLiteral("/scene/ballman.cr2");
+    ASSERT_TRUE(KyTestHome::writeFile(cr2, figure));
+    const QByteArray script =
+        QStringLiteral("App.setupWizardComplete.connect(function () {\n"
+                       "    var view = App.getInterface().getViewportMgr().getActiveViewport().get3DViewport();\n"
+                       "    var camera = view.getCamera();\n"
+                       "    camera.getXPosControl().setValue(0); camera.getYPosControl().setValue(105);\n"
+                       "    camera.getZPosControl().setValue(360);\n"
+                       "    camera.getXRotControl().setValue(0); camera.getYRotControl().setValue(0);\n"
+                       "    camera.getZRotControl().setValue(0);\n"
+                       "    App.getContentMgr().addPoserDirectory(%1);\n"
+                       "    App.log(\"imported \" + App.getImportMgr().readFile(%2) + \" \" + App.getImportMgr().readFile(%3));\n"
+                       "    App.log(\"lights \" + Scene.getNumLights() + \" style \" + view.shadeStyle);\n"
+                       "    MainWindow.getPaneMgr().showPane(\"KyScreenTestPane\");\n"
+                       "});\n")
+            .arg(KyApp::scriptLiteral(poser), KyApp::scriptLiteral(sphere), KyApp::scriptLiteral(cr2))
+            .toUtf8();
+    QProcess program;
+    // The OBJ import's options dialog is accepted; the scene is not saved at the end.
+    const KyReportingRun run = runUntilReported(display, program, home, script, QStringLiteral("1\n1"));
+    const QString& window = run.window;
+    ASSERT_FALSE(window.isEmpty()) << QString::fromLocal8Bit(program.readAllStandardError()).toStdString();
+    ASSERT_FALSE(run.report.isEmpty());
+    const QString shot = QDir(QStringLiteral(KY_ARTIFACTS_DIR)).filePath(QStringLiteral("lit-view.png"));
+    QDir().mkpath(QStringLiteral(KY_ARTIFACTS_DIR));
+    QFile::remove(shot);
+    const QImage screen = display.screenshot(shot);
+    ASSERT_EQ(screen.size(), QSize(1280, 1024));
+    const QString& text = run.report;
+    const QRect view = readRects(text).value(QStringLiteral("view"));
+    const QHash<QString, KyNodeOnScreen> nodes = readNodes(text);
+    ASSERT_TRUE(nodes.contains(QStringLiteral("sphere"))) << text.toStdString();
+    ASSERT_TRUE(nodes.contains(QStringLiteral("chest"))) << text.toStdString();
+    ASSERT_TRUE(endWithCtrlQ(display, program, window));
+    const QStringList lines = KyTestProgram::lines(QString::fromUtf8(KyTestHome::readFile(home + QStringLiteral("/log.txt"))));
+    ASSERT_TRUE(lines.contains(QStringLiteral("imported 0 0"))) << lines.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(lines.contains(QStringLiteral("lights 0 style 8"))) << lines.join(QLatin1Char('\n')).toStdString();
+
+    // The background, above the floor's horizon and away from the bars and the pane.
+    const int background = brightness(screen.pixel(view.right() - 30, view.top() + 30));
+    ASSERT_GT(background, 240) << "a white background";
+
+    // From the sphere's middle out to its rim in four directions: the brightness falls, and the
+    // rim is where the white behind it starts.
+    const KyNodeOnScreen ball = nodes.value(QStringLiteral("sphere"));
+    ASSERT_TRUE(view.contains(ball.span)) << ball.span.x() << "," << ball.span.y();
+    ASSERT_GT(ball.span.width(), 40);
+    const double middle = patchBrightness(screen, ball.centre);
+    int differing = 0;
+    int walked = 0;
+    for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+        QList<int> path;
+        for (QPoint at = ball.centre; ball.span.contains(at); at += step) {
+            const int b = brightness(screen.pixel(at));
+            if (path.size() > 3 && b - path.last() >= 25)
+                break;
+            path << b;
+        }
+        ASSERT_GE(path.size(), 10) << step.x() << "," << step.y();
+        const double rim = (path.at(path.size() - 1) + path.at(path.size() - 2) + path.at(path.size() - 3)) / 3.0;
+        EXPECT_GT(middle - rim, 40.0) << "from " << middle << " to " << rim << " towards " << step.x() << "," << step.y();
+        for (const int b : path)
+            differing += std::abs(b - background) > 8;
+        walked += int(path.size());
+    }
+    EXPECT_GT(differing * 2, walked) << differing << " of " << walked << " pixels of the sphere differ from the background";
+
+    // The chest, across its middle half: the figure, not the background, in more than one shade of
+    // its yellow.
+    const KyNodeOnScreen chest = nodes.value(QStringLiteral("chest"));
+    ASSERT_TRUE(view.contains(chest.span));
+    QSet<QRgb> colours;
+    int darkest = 255;
+    int brightest = 0;
+    for (int x = chest.centre.x() - chest.span.width() / 4; x <= chest.centre.x() + chest.span.width() / 4; ++x) {
+        const QRgb pixel = screen.pixel(x, chest.centre.y()) & 0xFFFFFF;
+        ASSERT_GT(std::abs(qBlue(pixel) - qBlue(screen.pixel(view.right() - 30, view.top() + 30))), 8) << "the figure at " << x;
+        colours.insert(pixel);
+        darkest = std::min(darkest, brightness(pixel));
+        brightest = std::max(brightest, brightness(pixel));
+    }
+    EXPECT_GT(colours.size(), 1);
+    EXPECT_GT(brightest - darkest, 15) << darkest << " to " << brightest;
+}
+
+TEST(KavStudioMainWindow, TheAboutScreenOpenedFromTheHelpMenuReadsAboutInItsBanner)
+{
+    KyOwnDisplay display(false);
+    ASSERT_FALSE(display.display().isEmpty());
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("about"));
+    QProcess program;
+    program.setProcessEnvironment(display.environment());
+    program.start(home + QStringLiteral("/KavStudio"), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const QString window = findMainWindow(display, program);
+    ASSERT_FALSE(window.isEmpty());
+    const auto aboutScreen = [&]() {
+        for (const QString& id : processWindows(display, program.processId(), QString())) {
+            const QString info = display.tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+            if (info.contains(QStringLiteral("Width: 640")) && info.contains(QStringLiteral("Height: 480")))
+                return info;
+        }
+        return QString();
+    };
+    // The splash screen has the same size; it is gone once the main window has shown a while.
+    ASSERT_TRUE(waitUntil([&]() { return aboutScreen().isEmpty(); }, 20000));
+
+    // Help, then its first item, by keys.
+    display.tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    display.tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+h")});
+    QThread::msleep(500);
+    display.tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("a")});
+    QString info;
+    ASSERT_TRUE(waitUntil([&]() { return !(info = aboutScreen()).isEmpty(); }, 20000));
+    QThread::msleep(500);
+    const QPoint corner = windowGeometry(info).topLeft();
+    const QString shot = QDir(QStringLiteral(KY_ARTIFACTS_DIR)).filePath(QStringLiteral("about-screen.png"));
+    QDir().mkpath(QStringLiteral(KY_ARTIFACTS_DIR));
+    QFile::remove(shot);
+    const QImage screen = display.screenshot(shot);
+    ASSERT_EQ(screen.size(), QSize(1280, 1024));
+
+    // The banner is the light block lettering at the bottom right of the picture: its box is five
+    // letters of a 5 x 7 grid with a blank column between them.
+    const QRect corner3(corner + QPoint(320, 400), QSize(320, 80));
+    QRect ink;
+    for (int y = corner3.top(); y <= corner3.bottom(); ++y)
+        for (int x = corner3.left(); x <= corner3.right(); ++x)
+            if (brightness(screen.pixel(x, y)) > 150)
+                ink = ink.united(QRect(x, y, 1, 1));
+    ASSERT_FALSE(ink.isNull());
+    ASSERT_EQ(ink.width() % 29, 0) << ink.width();
+    const int cell = ink.width() / 29;
+    ASSERT_EQ(ink.height(), 7 * cell);
+    // Read back cell by cell against the letters as drawn on a 5 x 7 grid.
+    const char* const letters[5][7] = {
+        {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"},
+        {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."},
+        {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."},
+        {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."},
+        {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."},
+    };
+    QString read;
+    for (int k = 0; k < 5; ++k) {
+        bool same = true;
+        for (int row = 0; row < 7; ++row)
+            for (int col = 0; col < 5; ++col) {
+                const QPoint at = ink.topLeft() + QPoint((6 * k + col) * cell + cell / 2, row * cell + cell / 2);
+                same = same && (brightness(screen.pixel(at)) > 150) == (letters[k][row][col] == '#');
+            }
+        read += same ? QLatin1Char("ABOUT"[k]) : QLatin1Char(' ');
+    }
+    EXPECT_EQ(read.toStdString(), "ABOUT");
+
+    // A click anywhere on it closes it.
+    display.tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(corner.x() + 100),
+                                             QString::number(corner.y() + 300), QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(waitUntil([&]() { return aboutScreen().isEmpty(); }, 20000));
+    ASSERT_TRUE(endWithCtrlQ(display, program, window));
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST(KavStudioMainWindow, ARenderToANewWindowComesToTheFrontUnderAWindowManager)
+{
+    KyOwnDisplay display(true);
+    ASSERT_FALSE(display.display().isEmpty());
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("renderwindow"));
+    // The software renderer with its tools, shaders and display drivers, as installed.
+    for (const char* folder : {"bin", "displays", "shaders"}) {
+        const QDir from(KyTestHome::buildHome() + QLatin1Char('/') + QLatin1String(folder));
+        QDir().mkpath(home + QLatin1Char('/') + QLatin1String(folder));
+        for (const QString& file : from.entryList(QDir::Files))
+            ASSERT_TRUE(KyTestHome::copyFile(from.filePath(file), home + QLatin1Char('/') + QLatin1String(folder) +
+                                                                      QLatin1Char('/') + file));
+    }
+    ASSERT_TRUE(KyTestHome::copyFile(KyTestHome::buildHome() + QStringLiteral("/plugins/kydelightrenderer.so"),
+                                     home + QStringLiteral("/plugins/kydelightrenderer.so")));
+    // A render of the empty scene to a new window: the picture is the view's green background.
+    // Once the render has started the view turns blue, so that the screen tells the render window
+    // from the main window behind it.
+    ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/render.ks"),
+                                      "App.setupWizardComplete.connect(function () {\n"
+                                      "    var view = App.getInterface().getViewportMgr().getActiveViewport().get3DViewport();\n"
+                                      "    view.setBackground(new Color(0x20, 0xC0, 0x40));\n"
+                                      "    var options = App.getRenderMgr().getRenderOptions();\n"
+                                      "    options.renderViewport = false;\n"
+                                      "    options.isCurrentFrameRender = true;\n"
+                                      "    options.renderType = 2;\n"
+                                      "    options.renderImgToId = 1;\n"
+                                      "    App.getRenderMgr().renderStarting.connect(function () {\n"
+                                      "        view.setBackground(new Color(0x30, 0x40, 0xC0));\n"
+                                      "    });\n"
+                                      "});\n"));
+    QProcess program;
+    program.setProcessEnvironment(display.environment());
+    program.start(home + QStringLiteral("/KavStudio"), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const QString window = findMainWindow(display, program);
+    ASSERT_FALSE(window.isEmpty());
+    const auto renderWindow = [&]() {
+        return processWindows(display, program.processId(), QStringLiteral("^Render$")).value(0);
+    };
+    // The main window is the active one, as after the user's last click on it; Ctrl+R renders.
+    QThread::msleep(1500);
+    display.tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    QThread::msleep(500);
+    display.tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("ctrl+r")});
+    // The render is over once its picture is saved; the renderer's progress closes right after.
+    const QDir renders(home + QStringLiteral("/temp/render"));
+    ASSERT_TRUE(waitUntil([&]() { return !renders.entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty(); }, 60000));
+    QThread::msleep(2000);
+    QString render;
+    ASSERT_TRUE(waitUntil([&]() { return !(render = renderWindow()).isEmpty(); }, 30000));
+
+    // The window manager stacks it above the main window and gives it the focus.
+    const auto stacking = [&]() {
+        QList<qulonglong> ids;
+        const QString list = display.tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+        const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
+        for (auto it = hex.globalMatch(list); it.hasNext();)
+            ids << it.next().captured(0).toULongLong(nullptr, 16);
+        return ids;
+    };
+    const qulonglong mainId = window.toULongLong();
+    const qulonglong renderId = render.toULongLong();
+    QList<qulonglong> order;
+    EXPECT_TRUE(waitUntil(
+        [&]() {
+            order = stacking();
+            return order.contains(mainId) && order.indexOf(renderId) > order.indexOf(mainId);
+        },
+        10000))
+        << "main " << order.indexOf(mainId) << ", render " << order.indexOf(renderId) << " from the bottom";
+    QString active;
+    EXPECT_TRUE(waitUntil(
+        [&]() {
+            active = display.tool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+            return active == render;
+        },
+        10000))
+        << active.toStdString() << " is active, not the render window " << render.toStdString();
+
+    // On the screen, the middle of the render window shows the render.
+    QThread::msleep(500);
+    const QString info = display.tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), render});
+    const QRect frame = windowGeometry(info);
+    ASSERT_GT(frame.width(), 50) << info.toStdString();
+    const QImage screen = display.screenshot(home + QStringLiteral("/render-window.png"));
+    ASSERT_FALSE(screen.isNull());
+    EXPECT_TRUE(near(QColor(screen.pixel(frame.center())), QColor(0x20, 0xC0, 0x40)))
+        << QColor(screen.pixel(frame.center())).name().toStdString();
+
+    ASSERT_TRUE(endWithCtrlQ(display, program, window));
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST(KavStudioMainWindow, TheViewsCameraButtonComesBackAfterADoubleClick)
+{
+    KyOwnDisplay display(false);
+    ASSERT_FALSE(display.display().isEmpty());
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("anchor"));
+    QProcess program;
+    const KyReportingRun run =
+        runUntilReported(display, program, home, "MainWindow.getPaneMgr().showPane(\"KyScreenTestPane\");\n");
+    const QString& window = run.window;
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_FALSE(run.report.isEmpty());
+    const QHash<QString, QRect> rects = readRects(run.report);
+    const QRect view = rects.value(QStringLiteral("view"));
+    const QRect button = rects.value(QStringLiteral("anchor"));
+    ASSERT_TRUE(view.contains(button)) << button.x() << "," << button.y();
+    ASSERT_GE(button.width(), 12);
+    QDir().mkpath(QStringLiteral(KY_ARTIFACTS_DIR));
+    const QString folder = QStringLiteral(KY_ARTIFACTS_DIR);
+    const QImage first = display.screenshot(folder + QStringLiteral("/camera-button.png"));
+    ASSERT_FALSE(first.isNull());
+    const QRgb background = first.pixel(view.center().x(), view.top() + 40) & 0xFFFFFF;
+    // The pixels of a rectangle of the screen that are not the view's background.
+    const auto drawn = [&](const QImage& shot, const QRect& r) {
+        int count = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                count += !near(QColor(shot.pixel(x, y)), QColor(background));
+        return count;
+    };
+    ASSERT_GT(drawn(first, button), button.width() * button.height() / 2) << "the button shows";
+    const auto doubleClick = [&](const QPoint& at) {
+        display.tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+        QThread::msleep(300);
+        display.tool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                                                 QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+        // Away again, so that the pointer is not in the picture.
+        display.tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(view.center().x()),
+                                                 QString::number(view.bottom() - 20)});
+        QThread::msleep(800);
+    };
+
+    // A double click makes it small, in the view's very corner, where it still shows.
+    doubleClick(button.center());
+    const QImage small = display.screenshot(folder + QStringLiteral("/camera-button-small.png"));
+    ASSERT_FALSE(small.isNull());
+    const QRect corner(view.topLeft(), QSize(12, 12));
+    EXPECT_GT(drawn(small, corner), 40) << "something stands in the view's corner";
+    EXPECT_LT(drawn(small, button.adjusted(12, 12, 0, 0)), drawn(first, button.adjusted(12, 12, 0, 0)))
+        << "the full button is gone";
+
+    // A double click there brings the button back as it was.
+    doubleClick(view.topLeft() + QPoint(4, 4));
+    const QImage back = display.screenshot(folder + QStringLiteral("/camera-button-back.png"));
+    ASSERT_FALSE(back.isNull());
+    int same = 0;
+    for (int y = button.top(); y <= button.bottom(); ++y)
+        for (int x = button.left(); x <= button.right(); ++x)
+            same += near(QColor(back.pixel(x, y)), QColor(first.pixel(x, y)));
+    EXPECT_GE(same, button.width() * button.height() * 95 / 100) << same << " of " << button.width() * button.height();
+
+    ASSERT_TRUE(endWithCtrlQ(display, program, window));
+    EXPECT_EQ(program.exitCode(), 0);
 }

@@ -234,10 +234,12 @@ TEST_F(KyNumericNodeEditorTest, ABurstOfValueChangesRefreshesOnce100MsAfterTheLa
     ASSERT_EQ(editor.addProperty(prop), 0u);
     editor.updates = 0;
     for (int i = 1; i <= 10; ++i) {
+        // The delay counts from the last change, not from after the events it posted.
+        if (i == 10)
+            editor.clock.start();
         prop->setValue(float(i));
         QCoreApplication::processEvents();
     }
-    editor.clock.start();
     while (editor.clock.elapsed() < 50)
         QCoreApplication::processEvents();
     // Late timers on a loaded machine come later, never earlier.

@@ -144,7 +144,8 @@ TEST_F(KyPropertyListTest, APoolStopsAt513EditorsAndLogsItOnce)
     KyPropertyListView second;
     for (KyTestFloatProperty* prop : props)
         second.addProperty(prop);
-    ASSERT_TRUE(kyApp->flushLogBuffer());
+    // Warnings are written through at once, so the buffer may hold nothing more.
+    kyApp->flushLogBuffer();
     EXPECT_EQ(KyAppTest::logLines().count(QStringLiteral("Parameters list maximum size has been exceeded!")), 1);
 }
 

@@ -25,7 +25,8 @@ protected:
     void SetUp() override
     {
         if (needsApplicationCore()) {
-            m_core = std::make_unique<KyAppTestCore>();
+            m_core = needsInterface() ? std::make_unique<KyAppTestCore>(QStringList(), true, false)
+                                      : std::make_unique<KyAppTestCore>();
             ASSERT_TRUE(m_core->init());
         }
         static int argc = 1;
@@ -65,6 +66,8 @@ protected:
     // A core without interface (its log receives the OpenGL error reports), made before the
     // context.
     virtual bool needsApplicationCore() const { return false; }
+    // That core with an interface, whose OpenGL object knows the driver's extensions.
+    virtual bool needsInterface() const { return false; }
 
     // What the frame buffer holds, the bottom row last (as on screen).
     QImage readBack()

@@ -208,6 +208,16 @@ TEST(KyEmbeddedImage, EachPictureHasItsSizeAlphaAndInflatesToItsWords)
                 transparent += qAlpha(expected) == 0;
             }
         EXPECT_GT(colours.size(), 4) << "a picture, not a fill";
+        // Every pixel, not only the sampled ones: the picture found by name is painted directly,
+        // the table's record is the same painting compressed.
+        int differing = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const auto* b = reinterpret_cast<const unsigned char*>(words.constData()) + 4 * (y * c.width + x);
+                const QRgb expected = qRgba(b[2], b[1], b[0], b[3]);
+                differing += image.pixel(x, y) != (c.alpha ? expected : (expected | 0xFF000000u));
+            }
+        EXPECT_EQ(differing, 0);
         if (c.alpha)
             EXPECT_GT(transparent, 0) << "the logo's corners show through";
         else

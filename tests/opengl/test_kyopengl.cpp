@@ -1,13 +1,13 @@
 // What the OpenGL object finds and reports on Mesa under the suite's X server, in its three start
 // modes, checked against glxinfo's reading of the same display; its settings and their file.
 #include "kyapptestcore.h"
+#include "kyrendertest.h"
 
 #include "base/kyapp.h"
 #include "opengl/kyglcontext.h"
 #include "opengl/kyopengl.h"
 #include "opengl/ky3dviewport.h"
 #include "opengl/kypbuffer.h"
-#include "render/kyimagerenderhandler.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QProcess>
@@ -292,45 +292,30 @@ TEST(KyOpenGL, AViewIsMultisampledExactlyWhenAntialiasingIsOn)
     }
 }
 
-TEST(KyPBuffer, AFrameHidesWhatIsBehindAndIsSavedTheRightWayUp)
+TEST(KyPBuffer, AFrameHidesWhatIsBehindAndIsReadTheRightWayUp)
 {
     KyAppTestCore core({}, true, false);
     ASSERT_TRUE(core.init());
     KyPBuffer* pbuffer = kyOGL->getPBuffer();
-    ASSERT_TRUE(pbuffer && pbuffer->isValid());
-    const QString file = KyAppTest::home() + QStringLiteral("/frame.png");
-    bool drawn = false;
-    {
-        KyImageRenderHandler handler(QSize(40, 30), 0, file);
-        handler.setBackColor(Qt::black);
-        // A near red quad over the upper half, then a far green one over the whole frame.
-        EXPECT_TRUE(pbuffer->renderFrames(&handler, [&drawn](int, int) {
-            auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(QOpenGLContext::currentContext());
-            if (!gl)
-                return;
-            drawn = true;
-            gl->glMatrixMode(GL_PROJECTION);
-            gl->glLoadIdentity();
-            gl->glMatrixMode(GL_MODELVIEW);
-            gl->glLoadIdentity();
-            gl->glDisable(GL_LIGHTING);
-            gl->glDisable(GL_TEXTURE_2D);
-            const auto quad = [gl](float bottom, float z) {
-                gl->glBegin(GL_QUADS);
-                gl->glVertex3f(-1, bottom, z);
-                gl->glVertex3f(1, bottom, z);
-                gl->glVertex3f(1, 1, z);
-                gl->glVertex3f(-1, 1, z);
-                gl->glEnd();
-            };
-            gl->glColor3f(1, 0, 0);
-            quad(0, -0.5f);
-            gl->glColor3f(0, 1, 0);
-            quad(-1, 0.5f);
-        }));
-    }
-    ASSERT_TRUE(drawn);
-    const QImage image(file);
+    pbuffer->setEnabled(true);
+    ASSERT_TRUE(pbuffer->isValid());
+    QOpenGLFunctions_2_1* gl = KyRenderTest::startPlainDrawing(*pbuffer, QSize(40, 30));
+    ASSERT_NE(gl, nullptr);
+    // A near red quad over the upper half, then a far green one over the whole frame.
+    const auto quad = [gl](float bottom, float z) {
+        gl->glBegin(GL_QUADS);
+        gl->glVertex3f(-1, bottom, z);
+        gl->glVertex3f(1, bottom, z);
+        gl->glVertex3f(1, 1, z);
+        gl->glVertex3f(-1, 1, z);
+        gl->glEnd();
+    };
+    gl->glColor3f(1, 0, 0);
+    quad(0, -0.5f);
+    gl->glColor3f(0, 1, 0);
+    quad(-1, 0.5f);
+    const QImage image = pbuffer->getCurrentImage(QRect(0, 0, 40, 30));
+    pbuffer->doneCurrent();
     ASSERT_EQ(image.size(), QSize(40, 30));
     for (const int y : {0, 5, 13})
         EXPECT_EQ(image.pixel(20, y) & 0xffffff, 0xff0000u) << y;

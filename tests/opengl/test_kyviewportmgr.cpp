@@ -13,13 +13,20 @@
 #include "base/kyundolist.h"
 #include "base/kyundostack.h"
 #include "elements/kybasiccamera.h"
+#include "elements/kyobject.h"
 #include "elements/kypointlight.h"
 #include "elements/kyscene.h"
 #include "interface/kydividerbar.h"
 #include "opengl/ky3dviewbackgroundundoitem.h"
 #include "opengl/ky3dviewport.h"
 #include "opengl/ky3dviewportanchor.h"
+#include "opengl/kycartoonstyle.h"
+#include "opengl/kydefaultstyle.h"
 #include "opengl/kydrawstyle.h"
+#include "opengl/kyogldistantlightshader.h"
+#include "opengl/kyoglpointlightshader.h"
+#include "opengl/kyopengl.h"
+#include "opengl/kysmoothshadedstyle.h"
 #include "opengl/kysolidboxstyle.h"
 #include "opengl/kyview.h"
 #include "opengl/kyviewcameramenu.h"
@@ -27,16 +34,29 @@
 #include "opengl/kyviewportmgr.h"
 #include "opengl/kyviewporttoolbar.h"
 #include "opengl/kyviewtool.h"
+#include "opengl/kytexturedstyle.h"
 #include "opengl/kyviewtoolbar.h"
 #include "opengl/kywireboxstyle.h"
+#include "opengl/kywireshadedstyle.h"
+#include "opengl/kywiretexturedstyle.h"
+#include "render/kydefaultmaterial.h"
 #include "render/kyrenderoptions.h"
+#include "shapes/kypolymesh.h"
+#include "shapes/kypolyshape.h"
 
 #include <QtCore/QHash>
+#include <QtGui/QOpenGLContext>
+#include <QtOpenGL/QOpenGLFunctions_2_1>
+#include <QtOpenGL/QOpenGLVersionFunctionsFactory>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QMenu>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -119,6 +139,80 @@ public:
     QObject* createInstance() const override { return new KyPaintCountTool; }
     QObject* createInstance(const QJSValueList&) const override { return createInstance(); }
 };
+
+// A white sphere of the default material, of latitude bands and longitude segments wound to face
+// out, about the origin.
+KyNode* kySphereNode(float radius)
+{
+    const int bands = 16;
+    const int segments = 32;
+    auto* mesh = new KyPolyMesh();
+    mesh->beginEdit(false);
+    for (int i = 0; i <= bands; ++i) {
+        const double theta = M_PI * i / bands;
+        for (int j = 0; j < segments; ++j) {
+            const double phi = 2.0 * M_PI * j / segments;
+            mesh->addVertex(float(radius * std::sin(theta) * std::cos(phi)), float(radius * std::cos(theta)),
+                            float(radius * std::sin(theta) * std::sin(phi)));
+        }
+    }
+    mesh->activateMaterial(0);
+    const auto at = [&](int i, int j) { return i * segments + j % segments; };
+    for (int i = 0; i < bands; ++i) {
+        for (int j = 0; j < segments; ++j) {
+            mesh->startFace();
+            for (const int corner : {at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j)})
+                mesh->addFaceEdge(corner, 0);
+            mesh->finishFace();
+        }
+    }
+    mesh->finishEdit();
+    auto* material = new KyDefaultMaterial();
+    material->setDiffuseColor(Qt::white);
+    auto* shape = new KyPolyShape;
+    shape->setPolyMesh(mesh);
+    shape->addMaterial(material);
+    auto* object = new KyObject;
+    object->addShape(shape);
+    auto* node = new KyNode;
+    node->setObject(object);
+    node->setObjectName(QStringLiteral("Sphere"));
+    return node;
+}
+
+// A node without a body that notes what OpenGL held while the scene drew it: the program in use,
+// the style's program and whether light 0 was on.
+class KyProgramProbe : public KyNode
+{
+public:
+    mutable GLint program = -1;
+    mutable const QObject* shader = nullptr;
+    mutable bool light0 = false;
+    void draw(const KyDrawStyle& style) override
+    {
+        auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(QOpenGLContext::currentContext());
+        gl->glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        shader = style.shader();
+        light0 = gl->glIsEnabled(GL_LIGHT0);
+    }
+};
+
+// The brightness of a pixel, and the median one of the 5 x 5 pixels about a point: a wire line
+// through a patch does not move its median.
+int kyBrightness(QRgb p)
+{
+    return (qRed(p) + qGreen(p) + qBlue(p)) / 3;
+}
+
+int kyPatchMedian(const QImage& image, QPoint at)
+{
+    QList<int> values;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            values << kyBrightness(image.pixel(at + QPoint(dx, dy)));
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
 
 // A view that hands out its tool bar.
 class KyTestView : public KyView
@@ -840,3 +934,97 @@ TEST(KyViewportMgrGL, ToolsComeBuiltInFirstAndWrapAround)
 }
 
 #include "test_kyviewportmgr.moc"
+
+TEST(KyViewportMgrGL, EveryShadedStyleLightsASphereFromItsMiddleToItsRim)
+{
+    kyWithManager([](KyViewportMgr& mgr, QWidget&) {
+        Ky3DViewport* view = mgr.getViewport(0)->get3DViewport();
+        kyApp->getRenderOptions()->setRenderViewport(true);
+        view->setAspectOn(false);
+        view->setFloorStyle(Ky3DViewport::NO_FLOOR);
+        // The sphere alone, without the new scene's camera.
+        kyScene->removeAllCameras();
+        kyScene->addNode(kySphereNode(30.0f));
+        auto* probe = new KyProgramProbe;
+        kyScene->addNode(probe);
+        // Looking down -z from +z, so that +x is to the right.
+        view->setCamera(QStringLiteral("Front View"));
+        view->frameCamera();
+        const KyVec3 camera = view->getCamera()->getWSPos();
+        ASSERT_GT(camera.z, 60.0f);
+        ASSERT_NEAR(camera.x, 0.0f, 1.0f);
+        ASSERT_EQ(kyScene->getNumLights(), 0);
+
+        // The framed sphere sits in the middle, its highlight as white as the background; its rim
+        // on the right is where the smooth-shaded picture, read from the right edge, stops being
+        // the white background.
+        const QPoint middle = view->rect().center();
+        view->setDrawStyle(new KySmoothShadedStyle);
+        QImage image = view->captureImage();
+        int rim = image.width() - 1;
+        while (rim > middle.x() && kyNear(image.pixel(rim, middle.y()), Qt::white, 8))
+            --rim;
+        const int radius = rim - middle.x();
+        ASSERT_GT(radius, 40) << "the sphere fills the view";
+        ASSERT_LT(rim, image.width() - 4);
+        const QPoint inside(middle.x() + radius - 4, middle.y());
+
+        const bool glsl = kyOGL->isOGLShaderLanguageSupported();
+        struct Case
+        {
+            const char* what;
+            std::function<KyDrawStyle*()> make;
+            bool program;
+        } const cases[] = {
+            {"smooth shaded", []() { return new KySmoothShadedStyle; }, false},
+            {"texture shaded, the default", []() { return new KyTexturedStyle; }, false},
+            {"wire shaded", []() { return new KyWireShadedStyle; }, false},
+            {"wire texture shaded", []() { return new KyWireTexturedStyle; }, false},
+            {"the GLSL default style", []() { return new KyDefaultStyle; }, glsl},
+            {"cartoon shaded", []() { return new KyCartoonStyle; }, glsl},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            view->setDrawStyle(c.make());
+            image = view->captureImage();
+            const int centre = kyPatchMedian(image, middle);
+            const int edge = kyPatchMedian(image, inside);
+            EXPECT_GT(centre - edge, 40) << centre << " in the middle, " << edge << " at the rim";
+            EXPECT_FALSE(kyNear(image.pixel(inside), Qt::white, 8)) << "the sphere shows on the white background";
+            EXPECT_EQ(probe->program > 0, c.program) << probe->program;
+        }
+        // The GLSL default style through the distant light's program: the headlight is one.
+        view->setDrawStyle(new KyDefaultStyle);
+        view->captureImage();
+        if (glsl) {
+            EXPECT_EQ(probe->shader, KyDefaultStyle::distantLightShader());
+            EXPECT_GT(probe->program, 0);
+            EXPECT_TRUE(probe->light0);
+        }
+
+        // With a light in the scene, it lights the sphere instead of the headlight: from close by
+        // on the right, where the camera is not (a point light fades with the square of distance).
+        auto* lamp = new KyPointLight;
+        kyScene->addNode(lamp);
+        lamp->setWSPos(KyVec3(55.0f, 0.0f, 25.0f));
+        const QPoint left(middle.x() - radius / 2, middle.y());
+        const QPoint right(middle.x() + radius / 2, middle.y());
+        for (const Case& c : {cases[0], cases[4]}) {
+            SCOPED_TRACE(c.what);
+            view->setDrawStyle(c.make());
+            image = view->captureImage();
+            EXPECT_GT(kyPatchMedian(image, right) - kyPatchMedian(image, left), 40)
+                << kyPatchMedian(image, right) << " on the lit side, " << kyPatchMedian(image, left) << " on the other";
+            if (c.program) {
+                EXPECT_EQ(probe->shader, KyDefaultStyle::pointLightShader());
+                EXPECT_GT(probe->program, 0);
+                EXPECT_TRUE(probe->light0) << "the lamp is lent to light 0";
+            }
+        }
+        // Lent for the frame only: afterwards light 0 is off again.
+        view->makeCurrent();
+        auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(QOpenGLContext::currentContext());
+        EXPECT_FALSE(gl->glIsEnabled(GL_LIGHT0));
+        view->doneCurrent();
+    });
+}

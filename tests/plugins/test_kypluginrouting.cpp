@@ -5,6 +5,7 @@
 #include "base/kybase.h"
 #include "base/kyclassfactory.h"
 #include "base/kyplugin.h"
+#include "base/kyscriptownership.h"
 #include "fileio/kyexportmgr.h"
 #include "fileio/kyimportmgr.h"
 #include "fileio/kymultimediamgr.h"
@@ -272,7 +273,7 @@ TEST_F(KyPluginRoutingFixture, BuiltInClassesAreFoundFirst)
     EXPECT_EQ(KyApp::findClassFactory(QStringLiteral("KyTestRouteSameId")), sameId);
 }
 
-TEST_F(KyPluginRoutingFixture, ScriptsCreateRegisteredClassesAsChildrenOfTheApplication)
+TEST_F(KyPluginRoutingFixture, ScriptsCreateRegisteredClassesThatAreTheScriptsOwn)
 {
     start(false);
     QJSEngine* engine = kyScriptEngine->getInterpreter();
@@ -281,14 +282,16 @@ TEST_F(KyPluginRoutingFixture, ScriptsCreateRegisteredClassesAsChildrenOfTheAppl
     QObject* object = made.toQObject();
     ASSERT_NE(object, nullptr);
     EXPECT_STREQ(object->metaObject()->className(), "KyTestRouteUnmatched");
-    EXPECT_EQ(object->parent(), app.get());
+    // No parent: the interpreter deletes it once no script refers to it.
+    EXPECT_EQ(object->parent(), nullptr);
+    EXPECT_TRUE(KyScriptOwnership::isScripts(object));
     EXPECT_EQ(engine->evaluate(QStringLiteral("o.hello()")).toString(), QStringLiteral("hello from made"));
 
     // The built-in class wins the name; its arguments reach the factory, which ignores them.
     const QJSValue script = engine->evaluate(QStringLiteral("new KyScript(1, 'two')"));
     ASSERT_NE(script.toQObject(), nullptr);
     EXPECT_STREQ(script.toQObject()->metaObject()->className(), "KyScript");
-    EXPECT_EQ(script.toQObject()->parent(), app.get());
+    EXPECT_EQ(script.toQObject()->parent(), nullptr);
 
     // A factory that makes nothing creates nothing, and the script hears of it.
     const QObjectList before = app->children();

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 #include <memory>
 
@@ -334,6 +336,45 @@ TEST_F(KyObjReaderTest, AThrownErrorIsReportedWithItsLineAndPlacesNothing)
     std::unique_ptr<KyShape> owned(shape);
     EXPECT_EQ(line, 120);
     EXPECT_EQ(KyObjTest::summary(shape).vertices.size(), 119u * 3);
+}
+
+TEST_F(KyObjReaderTest, CoordinatesThatAreNoFiniteValuesReadAsZeroWithOneWarningAFile)
+{
+    // Overflowing numbers, the words of non-numbers, and a finite number the scale takes past
+    // single precision; the reading goes on, and each file says so once, at its first such line.
+    const QByteArray text = "v 1 2 3\n"
+                            "v 1e40 nan inf\n"
+                            "v -INF 4 NaN\n"
+                            "v 1e38 5 -1e38\n"
+                            "vt inf 0.5\n"
+                            "v 6 7 8\n"
+                            "f 1 2 3\nf 3 4 5\n";
+    struct Case
+    {
+        const char* what;
+        QStringList options;
+        std::vector<float> vertices;
+    } const cases[] = {
+        {"unscaled", {QStringLiteral("Scale=1")}, {1, 2, 3, 0, 0, 0, 0, 4, 0, 1e38f, 5, -1e38f, 6, 7, 8}},
+        {"scaled", {QStringLiteral("Scale=243.84")}, {243.84f, 487.68f, 731.52f, 0, 0, 0, 0, 975.36f, 0, 0, 1219.2f, 0,
+                                                      1463.04f, 1706.88f, 1950.72f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("inf_%1.obj").arg(QString::fromLatin1(c.what));
+        const KyShape* shape = read(text, c.options, name);
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(result, 0u);
+        const KyObjMeshSummary summary = KyObjTest::summary(shape);
+        ASSERT_EQ(summary.vertices.size(), c.vertices.size());
+        for (size_t i = 0; i < c.vertices.size(); ++i)
+            EXPECT_NEAR(summary.vertices[i], c.vertices[i], std::fabs(c.vertices[i]) * 1e-5f + 1e-4f) << i;
+        for (const float value : summary.uvs)
+            EXPECT_TRUE(std::isfinite(value));
+        const QStringList warned = KyPz3Test::logLinesContaining(QStringLiteral("no finite value")).filter(name);
+        EXPECT_EQ(warned, QStringList{QStringLiteral("A coordinate that is no finite value was read as 0 on line 2 in ")
+                                      + KyTestHome::path() + QStringLiteral("/obj/") + name});
+    }
 }
 
 TEST_F(KyObjReaderTest, AMissingFileAndAMissingLibrary)

@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace {
 
 class KyPz3BlocksTest : public ::testing::Test
@@ -110,7 +112,8 @@ TEST_F(KyPz3BlocksTest, TopLevelKeywordsAndTheModeMachine)
         const char* text;
         float version;
         int reports;
-    } versions[] = {{"version\n{\nnumber 5\n}\n", 5.0f, 0}, {"version\n{\nnumber\n}\nprop after\n{\n}\n", 4.0f, 1}};
+    } versions[] = {{"version\n{\nnumber 5\n}\nprop v5\n{\n}\n", 5.0f, 0},
+                    {"version\n{\nnumber\n}\nprop after\n{\n}\n", 4.0f, 1}};
     for (const auto& v : versions) {
         ASSERT_EQ(importText(QStringLiteral("v.pp2"), v.text), KY_NO_ERROR) << v.text;
         EXPECT_EQ(importer.version(), v.version) << v.text;
@@ -149,7 +152,7 @@ TEST_F(KyPz3BlocksTest, TopLevelKeywordsAndTheModeMachine)
     EXPECT_EQ(lastFigure()->objectName().toStdString(), "NULL_0");
 }
 
-TEST_F(KyPz3BlocksTest, MissingResourcesAndNamesStopTheParseKeepingWhatWasRead)
+TEST_F(KyPz3BlocksTest, MissingResourcesAndNamesStopTheParseAndKeepNothing)
 {
     const struct
     {
@@ -167,16 +170,16 @@ TEST_F(KyPz3BlocksTest, MissingResourcesAndNamesStopTheParseKeepingWhatWasRead)
     };
     for (const auto& c : cases) {
         kyScene->clear();
+        const int nodes = kyScene->getNumNodes();
         const QString file = KyPz3Test::write(QStringLiteral("stop.pp2"), c.text);
         EXPECT_EQ(importer.import(file), KY_OPERATION_FAILED) << c.text;
         EXPECT_EQ(reportsOf(c.report).size(), 1) << c.text;
-        KyNode* early = node("early");
-        ASSERT_NE(early, nullptr) << c.text;
-        auto* source = qobject_cast<KySourceFileData*>(early->findDataItem(QStringLiteral("SourceFileData")));
-        ASSERT_NE(source, nullptr) << c.text;
-        EXPECT_EQ(source->getSourceFilePath(), file);
+        // What came before the stop goes with the rest: the scene is as it was.
+        EXPECT_EQ(node("early"), nullptr) << c.text;
         EXPECT_EQ(node("late"), nullptr) << c.text;
+        EXPECT_EQ(kyScene->getNumNodes(), nodes) << c.text;
     }
+    EXPECT_EQ(reportsOf("Nothing of stop.pp2 was kept").size(), int(std::size(cases)));
     // Bodies of unknown or no words are accepted.
     EXPECT_EQ(importText(QStringLiteral("words.pp2"), "prop quiet\n{\n\nfoo bar\nname\n}\n"), KY_NO_ERROR);
     EXPECT_EQ(reportsOf("No name specified").size(), 1);

@@ -636,8 +636,14 @@ TEST_F(KyPz3ChannelsTest, ValueOperationsAndLinkedParameters)
         // X waits for Y, which meanwhile takes X as its source: the retry would close a loop.
         "valueParm X\n{\nname X\nvalueOpDeltaAdd\nbox\nbox\nY\ndeltaAddDelta 1\n}\n"
         "valueParm Y\n{\nname Y\nvalueOpDeltaAdd\nbox\nbox\nX\ndeltaAddDelta 1\n}\n"
-        // Past the end of the file the lines are empty.
-        "valueParm End\n{\nvalueOpDeltaAdd\nbox\n";
+        // Empty lines name no source, as the lines past the end of a file do.
+        "valueParm End\n{\nvalueOpDeltaAdd\nbox\n\n\n}\n"
+        "}\n}\n";
+    // Past the end of the file the lines are empty, and the prop the file ended in is left out.
+    ASSERT_EQ(importText(QStringLiteral("end.pp2"), "prop end\n{\nchannels\n{\nvalueParm End\n{\nvalueOpDeltaAdd\nbox\n"),
+              KY_NO_ERROR);
+    EXPECT_EQ(node("end"), nullptr);
+    EXPECT_EQ(KyPz3Test::logLinesContaining(QStringLiteral("The file end.pp2 ends inside the block \"prop end\"")).size(), 1);
     ASSERT_EQ(importText(QStringLiteral("box.pp2"), text), KY_NO_ERROR);
     KyNode* box = node("box");
     ASSERT_NE(box, nullptr);
@@ -782,10 +788,11 @@ TEST_F(KyPz3ChannelsTest, MovieInformationAndSound)
 
     kyScene->setAnimRange(KyTimeRange(0, 100));
     kyScene->setPlayRange(KyTimeRange(0, 100));
-    ASSERT_EQ(importText(QStringLiteral("e.pz3"), "movieInfo\n{\nframesPerSec 24\nloopEnd 10\n}\n"), KY_NO_ERROR);
+    ASSERT_EQ(importText(QStringLiteral("e.pz3"), "movieInfo\n{\nframesPerSec 24\nloopEnd 10\n}\nprop after\n{\n}\n"),
+              KY_NO_ERROR);
     EXPECT_EQ(kyScene->getPlayRange().getEnd(), 100);
     ASSERT_EQ(importText(QStringLiteral("l.pz3"), "movieInfo\n{\nframesPerSec 24\ncurrentFrame 8\nframesPerSec 30\n"
-                                                  "loopStart 10\nloopEnd 10\n}\n"),
+                                                  "loopStart 10\nloopEnd 10\n}\nprop after\n{\n}\n"),
               KY_NO_ERROR);
     EXPECT_EQ(kyScene->getTime(), 8 * 200);
     EXPECT_EQ(kyScene->getAnimRange(), KyTimeRange(10 * 160, 11 * 160));
@@ -807,7 +814,7 @@ TEST_F(KyPz3ChannelsTest, MovieInformationAndSound)
                   wav, other});
     ASSERT_TRUE(python.waitForFinished(60000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    ASSERT_EQ(importText(QStringLiteral("s.pz3"), "movieInfo\n{\nframesPerSec 30\nloopStart 0\nsoundFile :Runtime:Sounds:three.wav\n}\n"),
+    ASSERT_EQ(importText(QStringLiteral("s.pz3"), "movieInfo\n{\nframesPerSec 30\nloopStart 0\nsoundFile :Runtime:Sounds:three.wav\n}\nprop after\n{\n}\n"),
               KY_NO_ERROR);
     KyAudioClip* clip = kyScene->getAudio();
     ASSERT_NE(clip, nullptr);
@@ -819,7 +826,7 @@ TEST_F(KyPz3ChannelsTest, MovieInformationAndSound)
         std::optional<int> answer;
         bool replaced;
     };
-    const QByteArray replace = "movieInfo\n{\nframesPerSec 30\nloopStart 0\nsoundFile :Runtime:Sounds:one.wav\n}\n";
+    const QByteArray replace = "movieInfo\n{\nframesPerSec 30\nloopStart 0\nsoundFile :Runtime:Sounds:one.wav\n}\nprop after\n{\n}\n";
     for (const Answer& a : {Answer{0, false}, Answer{std::nullopt, false}, Answer{1, true}}) {
         KyAudioClip* present = kyScene->getAudio();
         KyMessageService::clearAnswers();

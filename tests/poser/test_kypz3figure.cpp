@@ -287,13 +287,14 @@ TEST_F(KyPz3FigureTest, MissingFigureBlockArgumentsStopTheParse)
     };
     for (const auto& c : cases) {
         const QByteArray text = KyPz3Test::manFigure(1, {}, QByteArray("\t") + c.line + "\n\tinkyChain after\n");
+        const int figures = int(skeletons().size());
+        const int nodes = kyScene->getNumNodes();
         EXPECT_EQ(importText(QStringLiteral("stop.cr2"), text), KY_OPERATION_FAILED) << c.line;
         EXPECT_GE(KyPz3Test::logLinesContaining(QString::fromLatin1(c.report)).size(), 1) << c.line;
-        // Nothing after the line was read; what came before stays.
-        const KySkeleton* figure = skeletons().value(skeletons().size() - 1);
-        ASSERT_NE(figure, nullptr) << c.line;
-        EXPECT_EQ(figure->findDataItem(QStringLiteral("PoserIKChains")), nullptr) << c.line;
-        EXPECT_NE(figure->findDataItem(QStringLiteral("SourceFileData")), nullptr) << c.line;
+        // Nothing of the figure stays: the scene is as it was.
+        EXPECT_EQ(int(skeletons().size()), figures) << c.line;
+        EXPECT_EQ(kyScene->getNumNodes(), nodes) << c.line;
+        EXPECT_GE(KyPz3Test::logLinesContaining(QStringLiteral("Nothing of stop.cr2 was kept")).size(), 1) << c.line;
     }
     // The chain's own lines only warn.
     ASSERT_EQ(importText(QStringLiteral("warn.cr2"),
@@ -314,6 +315,100 @@ TEST_F(KyPz3FigureTest, AFileEndingInsideAWeldOrALinkIsAccepted)
     }
     ASSERT_EQ(importer.linkParms().size(), 1);
     EXPECT_EQ(importer.linkParms().at(0).secondNode, nullptr);
+}
+
+TEST_F(KyPz3FigureTest, AFigureOrPropCutShortIsRefusedOrLeavesOutItsUnfinishedBlock)
+{
+    // A whole figure first: a cut one must not become a second figure of stray bones.
+    ASSERT_EQ(importText(QStringLiteral("man.cr2"), KyPz3Test::manFigure(1)), KY_NO_ERROR);
+    const QByteArray figure = KyPz3Test::manFigure(1);
+    const QByteArray prop = "version\n{\nnumber 4\n}\nprop ball\n{\nobjFileGeom 0 0 :Runtime:Geometries:props:ball.obj\n"
+                            "hidden 1\n}\n";
+    KyPz3Test::writeBall();
+    // Where each cut falls: a few bytes past the line that opens a block, the nth time it comes.
+    const auto after = [](const QByteArray& text, const char* line, int nth) {
+        qsizetype at = -1;
+        for (int i = 0; i < nth; ++i)
+            at = text.indexOf(line, at + 1);
+        return at < 0 ? at : at + qsizetype(std::strlen(line)) + 4;
+    };
+    struct Case
+    {
+        const char* what;
+        const char* name;
+        QByteArray text;
+        qsizetype cut;
+        unsigned int result;
+        // The block the warning names; none for a file refused or read whole.
+        const char* block;
+        // The bones of the new figure, or no new figure (-1), or a new prop.
+        int bones;
+        bool newProp;
+    };
+    const Case cases[] = {
+        {"before the first actor", "cut.cr2", figure, 30, KY_FILE_FORMAT_INVALID, nullptr, -1, false},
+        {"in the actor that makes the figure", "cut.cr2", figure, after(figure, "actor BODY:1\n", 1), 0, "actor BODY:1", -1, false},
+        {"in the actor that makes the head", "cut.cr2", figure, after(figure, "actor head:1\n", 1), 0, "actor head:1", 2, false},
+        {"in the chest's body, named before", "cut.cr2", figure, after(figure, "actor chest:1\n", 2), 0, "actor chest:1", 3,
+         false},
+        {"in the figure block", "cut.cr2", figure, after(figure, "figure\n", 1), 0, "figure", 3, false},
+        {"the whole figure", "whole.cr2", figure, figure.size(), 0, nullptr, 3, false},
+        {"in the version block", "cut.pp2", prop, 12, KY_FILE_FORMAT_INVALID, nullptr, -1, false},
+        {"in the prop", "cut.pp2", prop, after(prop, "prop ball\n", 1), 0, "prop ball", -1, false},
+        {"the whole prop", "whole.pp2", prop, prop.size(), 0, nullptr, -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(c.cut, 0);
+        const int figures = int(skeletons().size());
+        const int nodes = kyScene->getNumNodes();
+        const int steps = kyUndoStack->getNumUndoItems();
+        const QString ends = QStringLiteral("The file %1 ends inside the block").arg(QString::fromLatin1(c.name));
+        const qsizetype warnedBefore = KyPz3Test::logLinesContaining(ends).size();
+        EXPECT_EQ(importText(QString::fromLatin1(c.name), c.text.left(c.cut)), c.result);
+        const QStringList warned = KyPz3Test::logLinesContaining(ends).mid(warnedBefore);
+        if (c.block) {
+            ASSERT_EQ(warned.size(), 1);
+            EXPECT_TRUE(warned.first().startsWith(ends + QStringLiteral(" \"%1\"").arg(QString::fromLatin1(c.block))))
+                << warned.first().toStdString();
+        } else {
+            EXPECT_TRUE(warned.isEmpty());
+        }
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), steps) << "a figure or prop is no undo step";
+        if (c.bones < 0) {
+            EXPECT_EQ(int(skeletons().size()), figures);
+        } else {
+            ASSERT_EQ(int(skeletons().size()), figures + 1);
+            EXPECT_EQ(int(bonesOf(skeletons().last()).size()), c.bones);
+        }
+        if (c.result != 0)
+            EXPECT_EQ(kyScene->getNumNodes(), nodes) << "a refused file adds nothing";
+        EXPECT_EQ(kyScene->findNode(QStringLiteral("ball")) != nullptr, c.newProp);
+        if (KyNode* ball = kyScene->findNode(QStringLiteral("ball")))
+            kyScene->removeNode(ball);
+    }
+}
+
+TEST_F(KyPz3FigureTest, NumbersThatAreNoFiniteValuesReadAsZeroWithOneWarningAFile)
+{
+    // The points reach the node with its orientation.
+    const QByteArray text = "prop p\n{\norigin 1 2 3\nendPoint 1e40 nan 2\norientation 0 0 0\n}\n"
+                            "prop q\n{\nendPoint inf 0 1e38\norientation 0 0 0\n}\n";
+    ASSERT_EQ(importText(QStringLiteral("odd.pp2"), text), KY_NO_ERROR);
+    KyNode* p = kyScene->findNode(QStringLiteral("p"));
+    KyNode* q = kyScene->findNode(QStringLiteral("q"));
+    ASSERT_TRUE(p && q);
+    const KyVec3 pEnd = p->getEndPoint();
+    const KyVec3 qEnd = q->getEndPoint();
+    EXPECT_FLOAT_EQ(pEnd.x, 0.0f);
+    EXPECT_FLOAT_EQ(pEnd.y, 0.0f);
+    EXPECT_FLOAT_EQ(pEnd.z, 2.0f * kyUnits);
+    // 1e38 is finite, but not once it is in centimetres.
+    EXPECT_FLOAT_EQ(qEnd.x, 0.0f);
+    EXPECT_FLOAT_EQ(qEnd.z, 0.0f);
+    const QString path = KyTestHome::path() + QStringLiteral("/odd.pp2");
+    EXPECT_EQ(KyPz3Test::logLinesContaining(QStringLiteral("no finite value")),
+              QStringList{QStringLiteral("A number that is no finite value was read as 0 on line 4 in ") + path});
 }
 
 TEST_F(KyPz3FigureTest, ConformingClothingFollowsTheSelectedFigure)

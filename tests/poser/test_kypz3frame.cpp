@@ -220,7 +220,7 @@ TEST_F(KyPz3FrameTest, WhatEachKindRemovesAndHoldsForUndo)
         ASSERT_GE(cameras, 2);
         const QString path = KyTestHome::path() + QLatin1Char('/') + QString::fromLatin1(c.name);
         if (c.exists)
-            KyPz3Test::write(QString::fromLatin1(c.name), "* nothing to read\n");
+            KyPz3Test::write(QString::fromLatin1(c.name), "* nothing to read\nactor UNIVERSE\n");
         EXPECT_EQ(importer.import(path), c.result) << c.name;
         EXPECT_EQ(kyScene->getNumLights(), c.removesLights ? 0 : lights) << c.name;
         EXPECT_EQ(kyScene->getNumCameras(), c.removesCameras ? 0 : cameras) << c.name;
@@ -247,8 +247,8 @@ TEST_F(KyPz3FrameTest, PoseFramesAndTheHandQuestion)
     kyScene->setPlayRange(KyTimeRange(0, 48000));
     kyScene->setTimeStep(160);
     kyScene->setTime(1000);
-    const QString pose = KyPz3Test::write(QStringLiteral("walk.pz2"), "* pose\n");
-    const QString figure = KyPz3Test::write(QStringLiteral("walk.cr2"), "* figure\n");
+    const QString pose = KyPz3Test::write(QStringLiteral("walk.pz2"), "* pose\nactor UNIVERSE\n");
+    const QString figure = KyPz3Test::write(QStringLiteral("walk.cr2"), "* figure\nactor UNIVERSE\n");
     EXPECT_EQ(importer.import(pose), 0u);
     EXPECT_EQ(importer.curFrame(), 6);
     EXPECT_EQ(importer.handSide(), 2);
@@ -317,15 +317,35 @@ TEST_F(KyPz3FrameTest, DamagedInputEndsTheParse)
     }
     KyPz3Test::write(QStringLiteral("garbage.cr2"), garbage);
     KyPz3Test::write(QStringLiteral("empty.cr2"), QByteArray());
-    KyPz3Test::write(QStringLiteral("braces.cr2"), "}\n}}}\n{\n{{\n}\n}\n}\n}\n");
+    KyPz3Test::write(QStringLiteral("braces.cr2"), "}\n}}}\n{\n{{\n}\n}\n}\n}\nactor UNIVERSE\n");
     const QString source = KyPz3Test::write(QStringLiteral("long.plain"), QByteArray(200000, 'x'));
     const QByteArray whole = KyTestHome::readFile(KyPz3Test::gzip(source, QStringLiteral("long.gz")));
     KyPz3Test::write(QStringLiteral("cut.crz"), whole.left(whole.size() / 2));
-    for (const char* name : {"garbage.cr2", "empty.cr2", "braces.cr2", "cut.crz"}) {
+    // Files that are no Poser files are refused before the scene changes, with a box that names
+    // the file and what is wrong with it; the file with an item is read.
+    const struct
+    {
+        const char* name;
+        unsigned int result;
+        const char* wrong;
+    } cases[] = {
+        {"garbage.cr2", KY_FILE_FORMAT_INVALID, "line 2 holds binary data, not text"},
+        {"empty.cr2", KY_FILE_FORMAT_INVALID, "it ends before its first actor, figure or prop"},
+        {"braces.cr2", 0u, nullptr},
+        {"cut.crz", KY_FILE_FORMAT_INVALID, "it ends before its first actor, figure or prop"},
+    };
+    for (const auto& c : cases) {
         KyMessageService::clearRequests();
-        EXPECT_EQ(importer.import(KyTestHome::path() + QLatin1Char('/') + QString::fromLatin1(name)), 0u) << name;
-        EXPECT_FALSE(importer.hasOpenFile()) << name;
-        EXPECT_EQ(importer.modeStack().value(0), KyPZ3Importer::TopLevel) << name;
+        const int nodes = kyScene->getNumNodes();
+        const QString path = KyTestHome::path() + QLatin1Char('/') + QString::fromLatin1(c.name);
+        EXPECT_EQ(importer.import(path), c.result) << c.name;
+        EXPECT_FALSE(importer.hasOpenFile()) << c.name;
+        EXPECT_EQ(importer.modeStack().value(0), KyPZ3Importer::TopLevel) << c.name;
+        EXPECT_EQ(kyScene->getNumNodes(), nodes) << c.name;
+        if (c.wrong) {
+            EXPECT_EQ(errorBoxes(), QStringList{QStringLiteral("The file %1 is not a Poser file: %2").arg(path, QString::fromLatin1(c.wrong))})
+                << c.name;
+        }
     }
     // "}" at depth 0 warns and pops nothing; the one "{" and "{{" opened two blocks that the next
     // two lines close, and the two after them warn again.
@@ -360,7 +380,7 @@ TEST_F(KyPz3FrameTest, ChannelNamesAndWarningsOutsideAFile)
 
     // A pose finds the element's properties by their own names; the map of an earlier import is gone.
     kyScene->setPrimarySelection(node);
-    EXPECT_EQ(importer.import(KyPz3Test::write(QStringLiteral("p.pz2"), "* pose\n")), 0u);
+    EXPECT_EQ(importer.import(KyPz3Test::write(QStringLiteral("p.pz2"), "* pose\nactor UNIVERSE\n")), 0u);
     EXPECT_EQ(importer.findChannelProperty(node, x->objectName()), x);
     EXPECT_EQ(importer.findChannelProperty(node, QStringLiteral("rotateX")), nullptr);
     EXPECT_EQ(importer.getChannelName(x), QString());

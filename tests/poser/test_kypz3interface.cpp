@@ -100,7 +100,7 @@ TEST(KyPz3Interface, APoseWithNothingSelectedAsksForANode)
         kyScene->setPrimarySelection(nullptr);
         KyMessageService::clearRequests();
         for (const char* name : {"set.lt2", "set.cm2"})
-            EXPECT_EQ(importer.import(KyPz3Test::write(QString::fromLatin1(name), "* set\n")), 0u) << name;
+            EXPECT_EQ(importer.import(KyPz3Test::write(QString::fromLatin1(name), "* set\nactor UNIVERSE\n")), 0u) << name;
         EXPECT_EQ(KyPz3Test::countRequests(KyMessageService::Dialog, QStringLiteral("Select an item from the scene")), 0);
     });
 }
@@ -173,7 +173,7 @@ TEST(KyPz3Interface, AMissingFileIsAskedForAndTeachesTheRestOfTheImport)
         EXPECT_EQ(KyMessageService::requests().size(), 2);
 
         // The next import asks again, and has forgotten the folders it learnt.
-        EXPECT_EQ(importer.import(KyPz3Test::write(QStringLiteral("next.cr2"), "* next\n")), 0u);
+        EXPECT_EQ(importer.import(KyPz3Test::write(QStringLiteral("next.cr2"), "* next\nactor UNIVERSE\n")), 0u);
         EXPECT_TRUE(importer.keepAsking());
         EXPECT_TRUE(importer.searchFolders().isEmpty());
         KyMessageService::clearRequests();
@@ -201,7 +201,7 @@ TEST(KyPz3Interface, ALightSetThroughTheImportManagerIsOneUndoStep)
     ASSERT_TRUE(KyTestHome::copyFile(QStringLiteral(KY_PZ3_PLUGIN), folder + QStringLiteral("/kypz3importer.so")));
     kyPz3WithWindow([] {
         ASSERT_EQ(kyApp->getNumPlugins(), 1);
-        const QString plain = KyPz3Test::write(QStringLiteral("set/lights.lt2"), "version\n{\nnumber 4\n}\n* lights\n");
+        const QString plain = KyPz3Test::write(QStringLiteral("set/lights.lt2"), "version\n{\nnumber 4\n}\n* lights\nactor UNIVERSE\n");
         const QString compressed = KyPz3Test::gzip(plain, QStringLiteral("lights.ltz"));
         KyPz3Test::addNode(new KyDistantLight, QStringLiteral("old1"));
         KyPz3Test::addNode(new KyDistantLight, QStringLiteral("old2"));
@@ -235,10 +235,10 @@ TEST(KyPz3Interface, ASceneDocumentPointsTheActiveViewAtItsCamera)
             QByteArray text;
             const char* shown;
         } cases[] = {
-            {"top.pz3", "doc\n{\nuseCamera TOP_CAMERA\n}\n", "Top View"},
-            {"shadow.pz3", "doc\n{\nuseCamera SHADOW_1\n}\n", "Top View"},
-            {"side.pz3", "doc\n{\nuseCamera SIDE_CAMERA\n}\n", "Left View"},
-            {"nobody.pz3", "doc\n{\nuseCamera NO_SUCH_CAMERA\n}\n", "Left View"},
+            {"top.pz3", "actor UNIVERSE\ndoc\n{\nuseCamera TOP_CAMERA\n}\n", "Top View"},
+            {"shadow.pz3", "actor UNIVERSE\ndoc\n{\nuseCamera SHADOW_1\n}\n", "Top View"},
+            {"side.pz3", "actor UNIVERSE\ndoc\n{\nuseCamera SIDE_CAMERA\n}\n", "Left View"},
+            {"nobody.pz3", "actor UNIVERSE\ndoc\n{\nuseCamera NO_SUCH_CAMERA\n}\n", "Left View"},
             {"mine.pz3", "camera MY_CAM\n{\n}\ndoc\n{\nuseCamera MY_CAM\n}\n", "MY_CAM"},
         };
         for (const auto& c : cases) {
@@ -249,7 +249,7 @@ TEST(KyPz3Interface, ASceneDocumentPointsTheActiveViewAtItsCamera)
         }
         // The view cameras are the manager's own, the named one is the scene's.
         EXPECT_EQ(view->getCamera(), kyScene->findCamera(QStringLiteral("MY_CAM")));
-        ASSERT_EQ(importer.import(KyPz3Test::write(QStringLiteral("top2.pz3"), "doc\n{\nuseCamera TOP_CAMERA\n}\n")), 0u);
+        ASSERT_EQ(importer.import(KyPz3Test::write(QStringLiteral("top2.pz3"), "actor UNIVERSE\ndoc\n{\nuseCamera TOP_CAMERA\n}\n")), 0u);
         EXPECT_EQ(view->getCamera(), viewports->getViewCameraOfType(KyCamera::TOP_CAMERA));
     });
 }
@@ -258,13 +258,15 @@ TEST(KyPz3Interface, AnImportedFigureIsDrawnInTheViewport)
 {
     kyPz3WithWindow([] {
         KyPz3Test::usePoserFolder();
-        // Three quads up the figure, one per body part, each facing both ways.
+        // Three quads up the figure, one per body part, facing the front view (the view lights
+        // both sides of a face; a second face the other way over the same corners would leave
+        // them without a normal).
         KyPz3Test::writeContent(QStringLiteral("Runtime/Geometries/man/man.obj"),
                                 "v -0.1 0.35 0\nv 0.1 0.35 0\nv 0.1 0.5 0\nv -0.1 0.5 0\n"
                                 "v 0.1 0.6 0\nv -0.1 0.6 0\nv 0.1 0.75 0\nv -0.1 0.75 0\n"
-                                "g hip\nusemtl skin\nf 1 2 3 4\nf 4 3 2 1\n"
-                                "g chest\nf 4 3 5 6\nf 6 5 3 4\n"
-                                "g head\nf 6 5 7 8\nf 8 7 5 6\n");
+                                "g hip\nusemtl skin\nf 1 2 3 4\n"
+                                "g chest\nf 4 3 5 6\n"
+                                "g head\nf 6 5 7 8\n");
         KyViewportMgr* viewports = kyApp->getInterface()->getViewportMgr();
         Ky3DViewport* view = viewports->getActiveViewport()->get3DViewport();
         ASSERT_TRUE(KyAppTest::waitFor([view]() { return view->isValid(); }));

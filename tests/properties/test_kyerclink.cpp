@@ -490,6 +490,18 @@ TEST_F(KyERCLinks, AHiddenSourceIsShownWhenTheLinkGoes)
     moving.setProperty(&plain);
     EXPECT_FALSE(source->isHidden());
     EXPECT_EQ(moving.getCurrentProperty(), &plain);
+
+    // A hidden source that goes first takes its link with it while it is half destroyed: the
+    // link leaves it alone instead of showing what is no longer a numeric property.
+    auto* going = new KyFloatProperty(QStringLiteral("XRotate"), true, false, 10);
+    figures.clothHip->addPropertyToList(going);
+    KyFloatProperty driven(QStringLiteral("Driven"), true, false, 1);
+    driven.insertController(new KyERCLink(going, 1, 0));
+    ASSERT_TRUE(going->isHidden());
+    ASSERT_EQ(driven.getNumControllers(), 1);
+    figures.clothHip->removeProperty(going);
+    EXPECT_EQ(driven.getNumControllers(), 0);
+    EXPECT_EQ(driven.getValue(0), 1.0);
 }
 
 TEST_F(KyERCLinks, WhileTheSceneClearsTheLinksDoNotRewire)

@@ -301,6 +301,67 @@ TEST_F(KyDefaultMaterialTest, AChannelOfAnotherClassThrowsTheCastText)
     EXPECT_NE(KyPropertyTestFiles::read(path, root), 0u) << "the reader reports the failed load";
 }
 
+TEST_F(KyDefaultMaterialTest, WhatAFileBindsToAnotherMaterialsPropertiesBecomesTheMaterialsOwn)
+{
+    // The first material's channel list and UV set name the second material's properties, which
+    // go with the second: the first keeps properties of its own.
+    KyTSharedPointer<KyDefaultMaterial> first(new KyDefaultMaterial);
+    KyTSharedPointer<KyDefaultMaterial> second(new KyDefaultMaterial);
+    first->setName("first");
+    second->setName("second");
+    first->setDiffuseColor(QColor(10, 20, 30));
+    second->setDiffuseColor(QColor(1, 2, 3));
+    const QString written = KyPropertyTestFiles::path(QStringLiteral("materials-two.kav"));
+    ASSERT_EQ(KyPropertyTestFiles::write(written, {first.operator->(), second.operator->()}), 0u);
+    // The second material's properties are defined after the first's.
+    const auto lastDefinition = [&](const QString& name) {
+        QString error;
+        const QJsonObject walked = KyPropertyTestFiles::walk(written, &error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        int number = 0;
+        for (const QJsonValue& definition : walked.value(QStringLiteral("definitions")).toArray()) {
+            if (definition.toObject().value(QStringLiteral("name")).toString() == name)
+                number = definition.toObject().value(QStringLiteral("number")).toInt();
+        }
+        return number;
+    };
+    const int diffuse = lastDefinition(QStringLiteral("Diffuse Color"));
+    const int uvSet = lastDefinition(QStringLiteral("UV Set"));
+    ASSERT_GT(diffuse, 0);
+    ASSERT_GT(uvSet, 0);
+    const QString path = KyPropertyTestFiles::path(QStringLiteral("materials-foreign.kav"));
+    ASSERT_TRUE(KyTestHome::writeFile(
+        path, KyTestBytes::oldFile(KyTestHome::readFile(written), 0x01070100,
+                                   {{QStringLiteral("first"), KyTestBytes()
+                                                                  .section(32, KyTestBytes::localRef(0, diffuse))
+                                                                  .section(31, KyTestBytes::localRef(0, uvSet))
+                                                                  .bytes}})));
+    KyMessageCatcher catcher;
+    auto root = std::make_unique<KyTestFileRoot>();
+    ASSERT_EQ(KyPropertyTestFiles::read(path, *root), 0u);
+    auto* readFirst = root->readAt<KyDefaultMaterial>(0);
+    auto* readSecond = root->readAt<KyDefaultMaterial>(1);
+    ASSERT_TRUE(readFirst && readSecond);
+    EXPECT_EQ(readFirst->getChannel(0)->getOwner(), readFirst);
+    EXPECT_EQ(readFirst->getUVSetControl()->getOwner(), readFirst);
+    EXPECT_EQ(readFirst->getDiffuseColor(), QColor(10, 20, 30)) << "its own property of the channel's name";
+    EXPECT_EQ(readSecond->getDiffuseColor(), QColor(1, 2, 3));
+
+    // The first is whole without the second: it changes, and it is written and read again.
+    KyTSharedPointer<KyDefaultMaterial> kept(readFirst);
+    root->owned.removeAll(readFirst);
+    root.reset();
+    KySignalCount settings(kept.operator->(), &KyMaterial::settingsChanged);
+    kept->getUVSetControl()->setValue(0);
+    kept->setDiffuseColor(QColor(40, 50, 60));
+    EXPECT_GE(settings.count(), 1);
+    KyTestFileRoot again;
+    ASSERT_EQ(KyPropertyTestFiles::roundTrip(QStringLiteral("materials-kept.kav"), {kept.operator->()}, again), 0u);
+    auto* back = again.readAt<KyDefaultMaterial>(0);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->getDiffuseColor(), QColor(40, 50, 60));
+}
+
 namespace {
 
 // Version words of older files and the fixes a material read from each gets.

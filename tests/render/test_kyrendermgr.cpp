@@ -528,8 +528,10 @@ TEST(KyRenderMgrStill, ARenderWindowFitsTheMainWindowAndCentresASmallRender)
                 EXPECT_EQ(shown->size(), c.size);
                 shown->resize(800, 600);
                 ASSERT_TRUE(KyAppTest::waitFor([shown]() { return shown->size() == QSize(800, 600); }));
-                QCoreApplication::processEvents();
-                EXPECT_EQ(shown->picture()->geometry(), QRect(240, 180, 320, 240)) << "centred";
+                // The layout follows the resize through posted events, later on a busy machine.
+                const QRect centred(240, 180, 320, 240);
+                KyAppTest::waitFor([shown, centred]() { return shown->picture()->geometry() == centred; });
+                EXPECT_EQ(shown->picture()->geometry(), centred) << "centred";
             }
             EXPECT_EQ(mgr->getLastSavedRenderPath(), KyAppTest::home() + QStringLiteral("/temp/render/r.png"));
             if (software)
@@ -646,7 +648,7 @@ TEST(KyImageRenderHandlerRange, TheStartIsKeptInTheRangeAndTheCountCutAtItsEnd)
     EXPECT_EQ(single.getSize(), QSize(4, 4));
 }
 
-TEST(KyRenderMgrSaveErrors, AFailedSaveShowsTheErrorAndTheRenderGoesOn)
+TEST(KyRenderMgrSaveErrors, AFailedSaveShowsTheErrorAndTheRenderFails)
 {
     kyWithInterface([](KyApp& app) {
         KyRenderMgr* mgr = app.getRenderMgr();
@@ -655,39 +657,58 @@ TEST(KyRenderMgrSaveErrors, AFailedSaveShowsTheErrorAndTheRenderGoesOn)
         ASSERT_TRUE(KyTestHome::writeFile(tmp.filePath(QStringLiteral("notafolder")), "x"));
         const QString unwritable = tmp.filePath(QStringLiteral("notafolder/out.png"));
         const QString unknownType = tmp.filePath(QStringLiteral("out.nosuchformat"));
+        // A movie without an extension, which no exporter takes.
+        const QString bareMovie = tmp.filePath(QStringLiteral("movie"));
+        enum Target { Image, Series, Movie };
         struct Case
         {
             QString name;
-            bool series;
+            Target target;
             QString text;
             int boxes;
         } cases[] = {
-            {unwritable, false,
+            {unwritable, Image,
              QStringLiteral("Unable to open file \"%1\" for writing! The render could not be saved.").arg(unwritable), 1},
-            {unknownType, false, QStringLiteral("Error saving file \"%1\". The render could not be saved.").arg(unknownType), 1},
+            {unknownType, Image, QStringLiteral("Error saving file \"%1\". The render could not be saved.").arg(unknownType), 1},
             // Every frame of a series is tried; the box names the series as given.
-            {unwritable, true,
+            {unwritable, Series,
              QStringLiteral("Unable to open file \"%1\" for writing! The render could not be saved.").arg(unwritable), 3},
+            {bareMovie, Movie, QStringLiteral("Error saving file \"%1\". The render could not be saved.").arg(bareMovie), 1},
         };
         for (const Case& c : cases) {
+            SCOPED_TRACE(c.name.toStdString());
             KyRenderOptions* options = mgr->getRenderOptions();
             kyFileOptions(options, c.name, QSize(8, 8));
-            if (c.series) {
+            if (c.target != Image) {
                 kyScene->setAnimRange(KyTimeRange(0, 4800));
                 options->setRenderCurrentFrame(false);
-                options->setRenderMovToId(KyRenderOptions::ImageSeries);
-                options->setRenderSerFilename(c.name);
                 options->setStartTime(0);
                 options->setEndTime(320);
             }
+            if (c.target == Series) {
+                options->setRenderMovToId(KyRenderOptions::ImageSeries);
+                options->setRenderSerFilename(c.name);
+            } else if (c.target == Movie) {
+                options->setRenderMovToId(KyRenderOptions::MovieFile);
+                options->setRenderMovFilename(c.name);
+            }
             KyRenderSignals heard(mgr);
             KyMessageService::clearRequests();
-            EXPECT_TRUE(mgr->doRender()) << "the render itself succeeded";
+            // The renderer rendered, but nothing of it reached the file: no success, also for
+            // a script that asks.
+            if (c.target == Movie) {
+                const QJSValue rendered =
+                    kyScriptEngine->getInterpreter()->evaluate(QStringLiteral("App.getRenderMgr().doRender()"));
+                ASSERT_TRUE(rendered.isBool()) << rendered.toString().toStdString();
+                EXPECT_FALSE(rendered.toBool());
+            } else {
+                EXPECT_FALSE(mgr->doRender());
+            }
             QStringList want;
             for (int i = 0; i < c.boxes; ++i)
                 want << QStringLiteral("Error Saving|") + c.text + QStringLiteral("|&Cancel");
             EXPECT_EQ(kyBoxes(), want);
-            EXPECT_EQ(heard.take().last(), QStringLiteral("finished 1"));
+            EXPECT_EQ(heard.take().last(), QStringLiteral("finished 0"));
         }
     });
 }

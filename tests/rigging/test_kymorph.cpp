@@ -12,9 +12,12 @@
 #include "base/kyapp.h"
 #include "base/kyclassfactory.h"
 #include "base/kyerrorcodes.h"
+#include "base/kyscriptownership.h"
 #include "base/kytsharedpointer.h"
 #include "content/kycontentmgr.h"
 #include "elements/kynode.h"
+#include "general/kyscript.h"
+#include "general/kyscriptengine.h"
 #include "properties/kyfloatproperty.h"
 #include "rigging/kymaskedmorph.h"
 #include "rigging/kymorph.h"
@@ -25,7 +28,9 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QJsonArray>
+#include <QtCore/QPointer>
 #include <QtCore/QtEndian>
 #include <QtQml/QJSEngine>
 
@@ -349,18 +354,29 @@ TEST_F(KyMorphCase, ScriptFactorySharesTheSetItIsGiven)
     const KyClassFactory* factory = KyApp::findClassFactory(QStringLiteral("KyMorph"));
     ASSERT_NE(factory, nullptr);
     EXPECT_EQ(factory->classID(), KyGUID::fromLegacyClassID(kyMorphId));
-    QJSEngine engine;
-    auto* deltas = new KyMorphDeltas();
-    deltas->ref();
-    QJSEngine::setObjectOwnership(deltas, QJSEngine::CppOwnership);
-    std::unique_ptr<QObject> shared(factory->createInstance(QJSValueList{engine.newQObject(deltas)}));
-    auto* morph = qobject_cast<KyMorph*>(shared.get());
-    ASSERT_NE(morph, nullptr);
-    EXPECT_EQ(morph->getDeltas(), deltas);
-    std::unique_ptr<QObject> plain(factory->createInstance(QJSValueList{QJSValue(3)}));
-    ASSERT_NE(qobject_cast<KyMorph*>(plain.get()), nullptr);
-    EXPECT_NE(static_cast<KyMorph*>(plain.get())->getDeltas(), deltas);
-    shared.reset();
+    // A script's set handed to the new morph, and a morph made from something that is no set.
+    QJSValue made = KyScript::evaluate(QStringLiteral(
+        "var d = new KyMorphDeltas(); [d, new KyMorph(d), new KyMorph(3)]"));
+    auto* deltas = qobject_cast<KyMorphDeltas*>(made.property(0).toQObject());
+    auto* shared = qobject_cast<KyMorph*>(made.property(1).toQObject());
+    auto* plain = qobject_cast<KyMorph*>(made.property(2).toQObject());
+    ASSERT_NE(deltas, nullptr);
+    ASSERT_NE(shared, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(shared->getDeltas(), deltas);
+    EXPECT_NE(plain->getDeltas(), deltas);
+    // The morph holds the set now, counted once; the morphs are still the script's.
     EXPECT_EQ(deltas->getRefCount(), 1);
-    deltas->unref();
+    EXPECT_FALSE(KyScriptOwnership::isScripts(deltas));
+    EXPECT_TRUE(KyScriptOwnership::isScripts(shared));
+
+    // Once no script refers to them, the collector deletes the morphs, and the set goes with the
+    // last morph that held it, once.
+    const QPointer<KyMorphDeltas> watched = deltas;
+    const QPointer<KyMorph> watchedMorph = shared;
+    made = QJSValue();
+    kyScriptEngine->getInterpreter()->collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watchedMorph.isNull());
+    EXPECT_TRUE(watched.isNull());
 }

@@ -197,6 +197,85 @@ TEST(Buckets, ImageIndependentOfThreadsAndBucketSize)
     EXPECT_EQ(frame(64), single);
 }
 
+// Two layers of the same grid in one mesh, the red one first: a face of the second layer lies
+// exactly on the first's, so only the order of the triangles decides which shows. The grid mixes
+// triangles, squares and concave pentagons, and is large enough that its vertices, faces and
+// triangles are moved, cut and binned in many pieces on many threads.
+void layeredGrid()
+{
+    const int G = 130;
+    std::vector<float> P, Cs;
+    std::vector<RtInt> nverts, verts;
+    for (int layer = 0; layer < 2; ++layer) {
+        const RtInt first = RtInt(P.size() / 3);
+        auto vertex = [&](float x, float y) {
+            P.insert(P.end(), {x, y, 6.0f});
+            Cs.insert(Cs.end(), {layer == 0 ? 1.0f : 0.0f, layer == 0 ? 0.0f : 1.0f, 0.0f});
+            return RtInt(P.size() / 3 - 1);
+        };
+        for (int j = 0; j <= G; ++j)
+            for (int i = 0; i <= G; ++i)
+                vertex(-4.0f + 8.0f * float(i) / G, -3.0f + 6.0f * float(j) / G);
+        auto at = [&](int i, int j) { return first + RtInt(j * (G + 1) + i); };
+        for (int j = 0; j < G; ++j)
+            for (int i = 0; i < G; ++i) {
+                const RtInt a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+                switch ((i + j) % 3) {
+                case 0:
+                    nverts.insert(nverts.end(), {3, 3});
+                    verts.insert(verts.end(), {a, b, c, a, c, d});
+                    break;
+                case 1:
+                    nverts.push_back(4);
+                    verts.insert(verts.end(), {a, b, c, d});
+                    break;
+                default: {
+                    // The top edge's middle pushed into the cell: a concave corner.
+                    const RtInt m = vertex(-4.0f + 8.0f * (float(i) + 0.5f) / G, -3.0f + 6.0f * (float(j) + 0.7f) / G);
+                    nverts.push_back(5);
+                    verts.insert(verts.end(), {a, b, c, m, d});
+                    break;
+                }
+                }
+            }
+    }
+    distantLight(1, 0.3f, 0.4f, -1);
+    surface("kyplastic");
+    RtToken t[] = {(RtToken) "P", (RtToken) "Cs"};
+    RtPointer v[] = {P.data(), Cs.data()};
+    RiPointsPolygonsV(RtInt(nverts.size()), nverts.data(), verts.data(), 2, t, v);
+}
+
+TEST(Buckets, ImageOfAManyPieceMeshIndependentOfThreadsWithTheFirstOfCoincidentFacesShown)
+{
+    auto frame = [] {
+        return pixelsOf(render(
+            160, 120,
+            [&] {
+                perspective(60);
+                bucketSize(16, 16);
+            },
+            layeredGrid));
+    };
+    std::vector<unsigned char> single;
+    {
+        ThreadsEnv one("1");
+        single = frame();
+    }
+    ASSERT_EQ(single.size(), size_t(160 * 120 * 4));
+    int covered = 0, second = 0;
+    for (size_t i = 0; i < single.size(); i += 4) {
+        covered += single[i + 3] > 0;
+        second += single[i + 1] > single[i];
+    }
+    EXPECT_GT(covered, 160 * 120 / 2);
+    EXPECT_EQ(second, 0) << "the later layer shows through";
+    for (const char* n : {"3", "7"}) {
+        ThreadsEnv threads(n);
+        EXPECT_EQ(frame(), single) << n << " threads";
+    }
+}
+
 TEST(Buckets, CropWindowDeliversItsPart)
 {
     const RecImage* whole = render(200, 100, [] { perspective(60); }, busyScene);

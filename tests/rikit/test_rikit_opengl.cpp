@@ -7,9 +7,12 @@
 #include "rikitglpeer.h"
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace rikittest;
 
@@ -174,4 +177,66 @@ TEST(OpenGLComparison, CoverageDiffersOnlyOnSilhouetteEdges)
         EXPECT_EQ(compareAE(pa, pb), differ) << v.what;
     }
     std::filesystem::remove_all(dir);
+}
+
+namespace {
+
+// A virtual X server of this test alone, started with its defaults (it starts over whenever its
+// last client leaves), which becomes the display; stopped at the end.
+class LoneXServer
+{
+public:
+    bool start()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return false;
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+                   "+extension", "GLX", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (m_pid <= 0 || number.empty())
+            return false;
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        unsetenv("XAUTHORITY");
+        return true;
+    }
+    ~LoneXServer()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+} // namespace
+
+// The llvmpipe peers of one benchmark run open their contexts one after the other. Each gets its
+// context also on a server that starts over when its last client leaves: the first context's end
+// does not take the connection with it. (A connection closed with each context was refused now
+// and then while the server started over: over fifty contexts, in most runs.)
+TEST(OpenGLComparison, ContextsOneAfterTheOtherAllOpen)
+{
+    LoneXServer server;
+    if (!server.start())
+        GTEST_SKIP() << "no Xvfb";
+    for (int i = 0; i < 50; ++i) {
+        rikitgl::Context gl;
+        ASSERT_TRUE(gl.open(16, 16)) << "context " << i;
+        EXPECT_NE(gl.renderer(), "") << "context " << i;
+    }
 }

@@ -229,6 +229,36 @@ TEST_F(ShaderDir, BadDescriptionsAreRefused)
     Slo_EndShader();
 }
 
+TEST_F(ShaderDir, ConditionsWithNumbersBeyondALongAreMalformed)
+{
+    struct Case
+    {
+        const char* what;
+        std::string source;
+        bool compiles;
+    } const cases[] = {
+        {"the fuzzer's 68 bytes", " 3#i3\n#if " + std::string(53, '5') + "f< f<", false},
+        {"2^63", "#if 9223372036854775808\n#endif\nsurface s() { Ci = 1; }\n", false},
+        {"an overflowing exponent", "#if 1e999 > 0\n#endif\nsurface s() { Ci = 1; }\n", false},
+        {"under a minus", "#if -99999999999999999999 < 0\n#endif\nsurface s() { Ci = 1; }\n", false},
+        {"the largest long", "#if 9223372036854774784 > 1\nsurface s() { Ci = 1; }\n#endif\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string src = write("cond.sl", c.source);
+        fs::remove(dir + "/cond.sdl");
+        const ToolRun r = shaderdl("'" + src + "' -d '" + dir + "'");
+        if (c.compiles) {
+            EXPECT_EQ(r.code, 0) << r.err;
+            EXPECT_TRUE(fs::exists(dir + "/cond.sdl"));
+            continue;
+        }
+        EXPECT_NE(r.code, 0);
+        EXPECT_FALSE(fs::exists(dir + "/cond.sdl"));
+        EXPECT_NE((r.out + r.err).find("malformed #if"), std::string::npos) << r.out << r.err;
+    }
+}
+
 TEST(SloNames, TypesStorageAndDetail)
 {
     const char* types[] = {"unknown", "point",  "color",          "float",  "string", "surface", "light",

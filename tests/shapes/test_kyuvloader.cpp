@@ -236,7 +236,9 @@ TEST(KyUVLoader, ASingleNodeGetsTheSetOrIsToldWhyNot)
             {"file dialog cancelled", {}, KY_OPERATION_CANCELLED, {QStringLiteral("Import Geometry")}, nullptr},
             {"name prompt cancelled", {same}, KY_OPERATION_CANCELLED, prompts, nullptr},
             {"empty name", {same, QString()}, KY_OPERATION_CANCELLED, prompts, nullptr},
-            {"importer error", {missing, QStringLiteral("X")}, KY_OPERATION_FAILED, {QStringLiteral("Import Geometry")}, nullptr},
+            // A failed import says so in a box that names the file.
+            {"importer error", {missing, QStringLiteral("X")}, KY_OPERATION_FAILED,
+             {QStringLiteral("Import Geometry"), QStringLiteral("Error")}, nullptr},
             {"facet mismatch", {triangles, QStringLiteral("X")}, KY_OPERATION_FAILED,
              prompts + QStringList{kyUVFailed}, "Facet count mismatch - cannot load UV Set."},
         };
@@ -246,6 +248,8 @@ TEST(KyUVLoader, ASingleNodeGetsTheSetOrIsToldWhyNot)
             run = kyUVLoad(c.answers);
             EXPECT_EQ(run.result, c.result);
             EXPECT_EQ(run.asked, c.asked);
+            if (run.asked.contains(QStringLiteral("Error")))
+                EXPECT_TRUE(run.texts.contains(QStringLiteral("Failed to import: ") + missing)) << run.texts.join(QLatin1Char('\n')).toStdString();
             if (c.logged)
                 EXPECT_TRUE(run.log.contains(QString::fromLatin1(c.logged))) << run.log.join(QLatin1Char('\n')).toStdString();
             EXPECT_EQ(target->getNumUVSets(), own);

@@ -5,7 +5,10 @@ bool KyPrivateXServer::start()
     // The server picks a free display itself and tells its number on the given descriptor.
     server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                           QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                          QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                          // Not started over when the last client leaves: it would
+                                          // refuse the next test step's connection meanwhile.
+                                          QStringLiteral("-noreset")});
     if (!server.waitForStarted(10000))
         return false;
     QByteArray number;

@@ -2,8 +2,11 @@
 
 #include "kytesthome.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
+
+#include <csignal>
 
 KyProgramRun KyTestProgram::run(const QString& home, const QStringList& arguments,
                                 const QStringList& extraEnvironment, int timeoutMs)
@@ -12,12 +15,11 @@ KyProgramRun KyTestProgram::run(const QString& home, const QStringList& argument
                       home + QStringLiteral("/log.txt"));
 }
 
-KyProgramRun KyTestProgram::runProgram(const QString& program, const QStringList& arguments,
-                                       const QStringList& extraEnvironment, int timeoutMs,
-                                       const QString& logPath)
+namespace {
+
+// The test's own environment with the extra entries ("NAME=value"; "NAME=" removes NAME).
+QProcessEnvironment kyTestProgramEnvironment(const QStringList& extraEnvironment)
 {
-    KyProgramRun result;
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& entry : extraEnvironment) {
         const int eq = entry.indexOf(QLatin1Char('='));
@@ -30,7 +32,18 @@ KyProgramRun KyTestProgram::runProgram(const QString& program, const QStringList
         else
             env.insert(name, value);
     }
-    process.setProcessEnvironment(env);
+    return env;
+}
+
+} // namespace
+
+KyProgramRun KyTestProgram::runProgram(const QString& program, const QStringList& arguments,
+                                       const QStringList& extraEnvironment, int timeoutMs,
+                                       const QString& logPath)
+{
+    KyProgramRun result;
+    QProcess process;
+    process.setProcessEnvironment(kyTestProgramEnvironment(extraEnvironment));
     process.start(program, arguments);
     if (!process.waitForStarted(10000)) {
         result.standardError = process.errorString();
@@ -56,4 +69,40 @@ QStringList KyTestProgram::lines(const QString& log)
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+std::unique_ptr<QProcess> KyTestProgram::start(const QString& home, const QStringList& arguments,
+                                               const QStringList& extraEnvironment, const QList<int>& ignoredSignals)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(kyTestProgramEnvironment(extraEnvironment));
+    // Whatever the test runner did with them: the child's own, before it runs the program.
+    process->setChildProcessModifier([ignoredSignals]() {
+        sigset_t stops;
+        sigemptyset(&stops);
+        for (int stop : {SIGTERM, SIGINT, SIGHUP}) {
+            sigaddset(&stops, stop);
+            std::signal(stop, ignoredSignals.contains(stop) ? SIG_IGN : SIG_DFL);
+        }
+        sigprocmask(SIG_UNBLOCK, &stops, nullptr);
+    });
+    process->start(home + QStringLiteral("/KavStudio"), arguments);
+    if (!process->waitForStarted(10000))
+        return nullptr;
+    return process;
+}
+
+bool KyTestProgram::waitForLogLine(QProcess& process, const QString& logPath, const QString& line, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        // Looked at before the log, so that the lines of a program that has just ended count.
+        const bool ended = process.state() == QProcess::NotRunning;
+        if (lines(QString::fromUtf8(KyTestHome::readFile(logPath))).contains(line))
+            return true;
+        if (ended || clock.elapsed() >= timeoutMs)
+            return false;
+        process.waitForFinished(50);
+    }
 }

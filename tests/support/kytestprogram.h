@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+
+#include <memory>
+
+class QProcess;
 
 // One run of the KavStudio program from a home folder (see KyTestHome::makeProgramHome).
 struct KyProgramRun
@@ -28,4 +33,16 @@ public:
                                    const QString& logPath = QString());
     // The lines of a log, without their line ends.
     static QStringList lines(const QString& log);
+
+    // Starts <home>/KavStudio like run, but returns as soon as it runs (null when it did not start),
+    // for a test that acts on the program while it runs. The program starts with the stop signals
+    // (SIGTERM, SIGINT, SIGHUP) as a terminal gives them, but for ignoredSignals, which it starts
+    // ignoring as under nohup.
+    static std::unique_ptr<QProcess> start(const QString& home, const QStringList& arguments = {},
+                                           const QStringList& extraEnvironment = {},
+                                           const QList<int>& ignoredSignals = {});
+    // Waits until the file at logPath holds a line equal to line; false when the time is up or the
+    // program ended first.
+    static bool waitForLogLine(QProcess& process, const QString& logPath, const QString& line,
+                               int timeoutMs = 60000);
 };

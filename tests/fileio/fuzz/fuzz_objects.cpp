@@ -12,6 +12,7 @@
 #include "base/ky3dspline.h"
 #include "base/kybase.h"
 #include "base/kycolorgradient.h"
+#include "base/kyelementdata.h"
 #include "base/kygeomsourcefiledata.h"
 #include "base/kyline3.h"
 #include "base/kymatrix3.h"
@@ -152,9 +153,12 @@ void kyFuzzDeleteMade(bool keepTrees = false)
         for (QObject* object : kyFuzzMade()) {
             // A shared item that something still references goes with its last holder.
             const auto* shared = dynamic_cast<const KyRefCountedItem*>(object);
+            // An element's data item has no parent: its owner deletes it.
+            const auto* item = qobject_cast<const KyElementData*>(object);
             if (!object->parent() && qobject_cast<KyBase*>(object)
                 && !(keepTrees && qobject_cast<KyPropertyGroupTree*>(object))
                 && !(shared && shared->getRefCount() > 0)
+                && !(item && item->getOwner())
                 && __sanitizer_get_ownership(object)) {
                 const auto* group = qobject_cast<KyPropertyGroup*>(object);
                 if (group && group->getTree())
@@ -906,12 +910,13 @@ void kyFuzzReadFile(const QString& path)
         return;
     const QString type = in.getFiletype();
     KyBase* root = kyFuzzRootFor(type).make();
-    // The reader leaves the finishing of a root it read whole to its owner; in a scene these
-    // objects are read as definitions, which the reader finishes. A root whose read failed is
-    // given up, as its owner would: it only has to go without a fault.
+    // The reader leaves the finishing of a root to its owner; in a scene these objects are read
+    // as definitions, which the reader finishes before the end of the read lets go of what the
+    // file displaced, so the root is finished there too. A root whose read failed is given up
+    // after that, as its owner would: it only has to go without a fault.
+    QObject finishing;
+    QObject::connect(&in, &KyInFile::readFinished, &finishing, [root, &in] { root->postLoadFile(&in); });
     const bool whole = in.read(root, false) == 0;
-    if (whole)
-        root->postLoadFile(&in);
     in.close();
     if (whole) {
         kyFuzzEvaluate(root, 0);

@@ -145,9 +145,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         geometry.write("v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\ng hip\nusemtl skin\nf 1 2 3\ng chest\nf 2 3 4\n");
     geometry.close();
     kyApp->getContentMgr()->addPoserDirectory(kyFuzzContent());
-    auto* node = new KyNode;
-    node->setObjectName(QStringLiteral("target"));
-    kyScene->addNode(node);
     return 0;
 }
 
@@ -157,7 +154,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (path.isEmpty())
         return 0;
     KyMessageService::clearRequests();
-    kyScene->setPrimarySelection(kyScene->findNode(QStringLiteral("target")));
+    // Every input starts from the same scene: what the last one added goes, and with it the undo
+    // steps that keep it (clearing the scene empties the undo stack), so a long run grows with
+    // nothing but its corpus.
+    kyScene->clear();
+    auto* node = new KyNode;
+    node->setObjectName(QStringLiteral("target"));
+    kyScene->addNode(node);
+    kyScene->setPrimarySelection(node);
     KyFuzzPz3Importer importer;
     importer.readFile(path, KyFileIOSettings());
     if (!importer.sound() || kyUndoStack->canPushItems()) {

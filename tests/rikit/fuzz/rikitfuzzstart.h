@@ -38,6 +38,8 @@ inline std::vector<std::pair<std::string, std::string>> ownSources()
                      "  illuminate(from, normalize(to - from), coneangle) { Cl = intensity * lightcolor / (L . L); } }\n"},
         {"xform.sl", "transformation warp(float k = 0.5) { P = P * k; }\n"},
         {"imager.sl", "imager bg(color bgcolor = (0.2, 0.4, 0.6)) { Ci += (1 - alpha) * bgcolor; }\n"},
+        // A condition's number far beyond a long once reached an undefined conversion.
+        {"hugeif.sl", " 3#i3\n#if " + std::string(53, '5') + "f< f<"},
     };
 }
 

@@ -1,5 +1,10 @@
 #include "geometry.h"
 
+#include "threadcount.h"
+#include "workerpool.h"
+
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -34,6 +39,26 @@ Source find(const std::vector<Param>& params, const char* name, ParamType type, 
 float area2(const float* a, const float* b, const float* c)
 {
     return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+}
+
+// Runs fn(begin, end) over [0, n) in pieces of a fixed size, on the pool's threads when there is
+// more than a piece: what each piece writes is its own, so the result does not depend on the
+// number of threads.
+template <class Fn>
+void forPieces(size_t n, size_t piece, const Fn& fn)
+{
+    const size_t pieces = (n + piece - 1) / piece;
+    if (pieces <= 1) {
+        if (n > 0)
+            fn(size_t(0), n);
+        return;
+    }
+    std::atomic<size_t> next{0};
+    const int helpers = int(std::min<size_t>(size_t(threadCount()), pieces)) - 1;
+    WorkerPool::instance().run(helpers, [&](int) {
+        for (size_t k = next.fetch_add(1); k < pieces; k = next.fetch_add(1))
+            fn(k * piece, std::min(n, (k + 1) * piece));
+    });
 }
 
 } // namespace
@@ -204,32 +229,56 @@ void addPolygons(Context& c, const char* request, int npolys, const int* nverts,
         }
     };
 
-    if (!perCorner) {
-        for (int v = 0; v < nvertices; ++v)
-            fill(size_t(v), v, 0, 0);
-    }
-    std::vector<uint32_t> local;
-    std::vector<int> scratch;
-    std::vector<Vec3> ring;
-    mesh.tris.reserve(size_t(corners) * 3);
-    long long k = 0;
-    for (int f = 0; f < npolys; ++f) {
-        const int n = nverts[f];
-        ring.resize(size_t(n));
-        for (int j = 0; j < n; ++j) {
-            const int v = verts ? verts[k + j] : int(k + j);
-            if (perCorner)
-                fill(size_t(k + j), v, f, k + j);
-            ring[size_t(j)] = mesh.P[perCorner ? size_t(k + j) : size_t(v)];
+    // Large meshes are moved and cut on every thread, a piece of vertices or faces each. A face
+    // of n corners gives n - 2 triangles: where each piece's corners and triangles start follows
+    // from the counts before it.
+    constexpr size_t kPieceFaces = 8192;
+    const size_t pieces = (size_t(npolys) + kPieceFaces - 1) / kPieceFaces;
+    std::vector<long long> pieceCorner(pieces + 1, 0);
+    std::vector<size_t> pieceTri(pieces + 1, 0);
+    for (size_t p = 0; p < pieces; ++p) {
+        long long cornerCount = 0;
+        size_t triCount = 0;
+        for (size_t f = p * kPieceFaces, e = std::min(size_t(npolys), f + kPieceFaces); f < e; ++f) {
+            cornerCount += nverts[f];
+            triCount += size_t(std::max(0, nverts[f] - 2));
         }
-        local.clear();
-        triangulate(ring.data(), n, local, scratch);
-        for (const uint32_t l : local) {
-            const long long corner = k + l;
-            mesh.tris.push_back(perCorner ? uint32_t(corner) : uint32_t(verts ? verts[corner] : int(corner)));
-        }
-        k += n;
+        pieceCorner[p + 1] = pieceCorner[p] + cornerCount;
+        pieceTri[p + 1] = pieceTri[p] + triCount;
     }
+    if (!perCorner)
+        forPieces(size_t(nvertices), 16384, [&](size_t begin, size_t end) {
+            for (size_t v = begin; v < end; ++v)
+                fill(v, int(v), 0, 0);
+        });
+    mesh.tris.resize(pieceTri[pieces] * 3);
+    forPieces(size_t(npolys), kPieceFaces, [&](size_t begin, size_t end) {
+        std::vector<uint32_t> local;
+        std::vector<int> scratch;
+        std::vector<Vec3> ring;
+        long long k = pieceCorner[begin / kPieceFaces];
+        uint32_t* out = mesh.tris.data() + 3 * pieceTri[begin / kPieceFaces];
+        for (size_t f = begin; f < end; ++f) {
+            const int n = nverts[f];
+            ring.resize(size_t(n));
+            for (int j = 0; j < n; ++j) {
+                const int v = verts ? verts[k + j] : int(k + j);
+                if (perCorner)
+                    fill(size_t(k + j), v, int(f), k + j);
+                ring[size_t(j)] = mesh.P[perCorner ? size_t(k + j) : size_t(v)];
+            }
+            local.clear();
+            triangulate(ring.data(), n, local, scratch);
+            // The face's place holds n - 2 triangles; should the cut ever give another number, the
+            // list keeps its shape (a missing triangle is degenerate and never drawn).
+            local.resize(3 * size_t(std::max(0, n - 2)), 0u);
+            for (const uint32_t l : local) {
+                const long long corner = k + l;
+                *out++ = perCorner ? uint32_t(corner) : uint32_t(verts ? verts[corner] : int(corner));
+            }
+            k += n;
+        }
+    });
     if (!mesh.tris.empty())
         c.scene->meshes.push_back(std::move(mesh));
 }

@@ -117,7 +117,21 @@ struct Frame
     LensCells lensCells[3]; // g = 1, 2, 4
     std::vector<float> weights; // per tile pixel, per neighbour offset, per sample
     std::vector<float> norm;    // per tile pixel
+    // The set-up triangles lie in runs of the list, in order; what lies between runs was never
+    // set up (culled or clipped away) and is not read.
     std::vector<RasterTri, UninitializedAllocator<RasterTri>> tris;
+    struct Run
+    {
+        uint32_t begin, end;
+    };
+    std::vector<Run> runs;
+    // Per triangle of the list, the buckets its samples may reach (none when bx0 > bx1): found
+    // where the triangle is set up, so that binning reads these and not the whole triangles.
+    struct BucketRange
+    {
+        int32_t bx0, bx1, by0, by1;
+    };
+    std::vector<BucketRange, UninitializedAllocator<BucketRange>> ranges;
     std::vector<uint32_t> binStart, binTris;
     int bucketW, bucketH, nbx, nby;
     std::vector<int> order;
@@ -403,12 +417,28 @@ void displaceMeshes(Frame& f)
     }
 }
 
+// The buckets whose samples a triangle may reach: the filter margin reaches out of each bucket.
+Frame::BucketRange bucketRange(const Frame& f, const RasterTri& t)
+{
+    const float lx = float(f.cx0 - f.mx), hx = float(f.cx1 + f.mx);
+    const float ly = float(f.cy0 - f.my), hy = float(f.cy1 + f.my);
+    if (t.maxx < lx || t.minx >= hx || t.maxy < ly || t.miny >= hy)
+        return {1, 0, 1, 0};
+    const float x0 = std::max(t.minx, lx) - float(f.cx0), x1 = std::min(t.maxx, hx) - float(f.cx0);
+    const float y0 = std::max(t.miny, ly) - float(f.cy0), y1 = std::min(t.maxy, hy) - float(f.cy0);
+    return {std::clamp(int(std::floor((x0 - float(f.mx)) / float(f.bucketW))), 0, f.nbx - 1),
+            std::clamp(int(std::floor((x1 + float(f.mx)) / float(f.bucketW))), 0, f.nbx - 1),
+            std::clamp(int(std::floor((y0 - float(f.my)) / float(f.bucketH))), 0, f.nby - 1),
+            std::clamp(int(std::floor((y1 + float(f.my)) / float(f.bucketH))), 0, f.nby - 1)};
+}
+
 void buildTriangles(Frame& f)
 {
     // The triangles in front of the near plane are set up on every thread, in slices of a fixed
     // size so that their order (and so the picture) does not depend on the thread count; each
-    // slice fills its own part of the list, which then closes up. Those that cross the plane
-    // follow in their order: clipping adds vertices to their mesh.
+    // slice fills its own part of the list, and the parts stay where they are, gaps and all, so
+    // that no thread waits for the list to close up. Those that cross the plane follow in their
+    // order: clipping adds vertices to their mesh.
     Scene& sc = *f.scene;
     const float zn = f.cam.perspective ? std::max(sc.options.nearClip, 1e-6f) : -std::numeric_limits<float>::max();
     constexpr uint32_t kSliceTris = 4096;
@@ -433,6 +463,7 @@ void buildTriangles(Frame& f)
         }
     }
     f.tris.resize(total);
+    f.ranges.resize(total);
     std::atomic<size_t> next{0};
     const int helpers = std::min(threadCount(), int(slices.size())) - 1;
     WorkerPool::instance().run(helpers, [&](int) {
@@ -440,6 +471,7 @@ void buildTriangles(Frame& f)
             Slice& sl = slices[j];
             const Mesh& m = sc.meshes[sl.mesh];
             RasterTri* out = f.tris.data() + sl.at;
+            Frame::BucketRange* reach = f.ranges.data() + sl.at;
             for (uint32_t i = sl.begin; i < sl.end; ++i) {
                 const uint32_t v[3] = {m.tris[3 * i], m.tris[3 * i + 1], m.tris[3 * i + 2]};
                 if (f.cam.perspective) {
@@ -451,18 +483,18 @@ void buildTriangles(Frame& f)
                         continue;
                     }
                 }
-                if (setupTriangle(f, m, sl.mesh, v, out[sl.count]))
+                if (setupTriangle(f, m, sl.mesh, v, out[sl.count])) {
+                    reach[sl.count] = bucketRange(f, out[sl.count]);
                     ++sl.count;
+                }
             }
         }
     });
-    size_t filled = 0;
-    for (const Slice& sl : slices) {
-        if (filled != sl.at && sl.count > 0)
-            std::memmove(static_cast<void*>(f.tris.data() + filled), f.tris.data() + sl.at, sl.count * sizeof(RasterTri));
-        filled += sl.count;
-    }
-    f.tris.resize(filled);
+    f.runs.clear();
+    for (const Slice& sl : slices)
+        if (sl.count > 0)
+            f.runs.push_back({uint32_t(sl.at), uint32_t(sl.at + sl.count)});
+    const size_t clippedFrom = f.tris.size();
     for (const Slice& sl : slices) {
         Mesh& m = sc.meshes[sl.mesh];
         for (const uint32_t i : sl.crossing) {
@@ -471,51 +503,90 @@ void buildTriangles(Frame& f)
             const int np = clipNear(m, v, zn, pieces);
             RasterTri t;
             for (int k = 0; k < np; ++k)
-                if (setupTriangle(f, m, sl.mesh, pieces[k], t))
+                if (setupTriangle(f, m, sl.mesh, pieces[k], t)) {
                     f.tris.push_back(t);
+                    f.ranges.push_back(bucketRange(f, t));
+                }
         }
     }
+    if (f.tris.size() > clippedFrom)
+        f.runs.push_back({uint32_t(clippedFrom), uint32_t(f.tris.size())});
 }
 
 void binTriangles(Frame& f)
 {
+    // The threads bin shares of the runs, counting first: the counts of the shares in order give
+    // every share its place in each bucket's list, so the lists hold their triangles in list
+    // order (as one thread would put them) whatever the number of threads. There are more shares
+    // than threads, taken in turn, so that a thread held up elsewhere holds up little.
     const int nb = f.nbx * f.nby;
-    std::vector<uint32_t> counts(size_t(nb) + 1, 0);
-    auto range = [&](const RasterTri& t, int& bx0, int& bx1, int& by0, int& by1) {
-        // Samples of a bucket reach out by the filter margin.
-        const float lx = float(f.cx0 - f.mx), hx = float(f.cx1 + f.mx);
-        const float ly = float(f.cy0 - f.my), hy = float(f.cy1 + f.my);
-        if (t.maxx < lx || t.minx >= hx || t.maxy < ly || t.miny >= hy)
-            return false;
-        const float x0 = std::max(t.minx, lx) - float(f.cx0), x1 = std::min(t.maxx, hx) - float(f.cx0);
-        const float y0 = std::max(t.miny, ly) - float(f.cy0), y1 = std::min(t.maxy, hy) - float(f.cy0);
-        bx0 = std::clamp(int(std::floor((x0 - float(f.mx)) / float(f.bucketW))), 0, f.nbx - 1);
-        bx1 = std::clamp(int(std::floor((x1 + float(f.mx)) / float(f.bucketW))), 0, f.nbx - 1);
-        by0 = std::clamp(int(std::floor((y0 - float(f.my)) / float(f.bucketH))), 0, f.nby - 1);
-        by1 = std::clamp(int(std::floor((y1 + float(f.my)) / float(f.bucketH))), 0, f.nby - 1);
-        return true;
+    // Shares of about equal triangle counts, cut at run boundaries or inside runs.
+    size_t total = 0;
+    for (const Frame::Run& r : f.runs)
+        total += r.end - r.begin;
+    constexpr size_t kShareTris = 16384;
+    const int threads = threadCount();
+    const int shares = int(std::clamp<size_t>(total / kShareTris, 1, size_t(4 * threads)));
+    struct Share
+    {
+        std::vector<Frame::Run> runs;
+        std::vector<uint32_t> at; // per bucket: the count, then where the share's next entry goes
     };
-    for (const RasterTri& t : f.tris) {
-        int bx0, bx1, by0, by1;
-        if (!range(t, bx0, bx1, by0, by1))
-            continue;
-        for (int by = by0; by <= by1; ++by)
-            for (int bx = bx0; bx <= bx1; ++bx)
-                ++counts[size_t(by * f.nbx + bx) + 1];
+    std::vector<Share> share(static_cast<size_t>(shares));
+    {
+        size_t done = 0;
+        size_t ri = 0, offset = 0;
+        for (int k = 0; k < shares; ++k) {
+            const size_t want = total * size_t(k + 1) / size_t(shares) - done;
+            size_t got = 0;
+            while (got < want && ri < f.runs.size()) {
+                const Frame::Run& r = f.runs[ri];
+                const size_t take = std::min(want - got, size_t(r.end - r.begin) - offset);
+                share[size_t(k)].runs.push_back({uint32_t(r.begin + offset), uint32_t(r.begin + offset + take)});
+                got += take;
+                offset += take;
+                if (offset == size_t(r.end - r.begin)) {
+                    ++ri;
+                    offset = 0;
+                }
+            }
+            done += got;
+        }
     }
-    for (int i = 0; i < nb; ++i)
-        counts[size_t(i) + 1] += counts[size_t(i)];
-    f.binStart = counts;
-    f.binTris.resize(counts[size_t(nb)]);
-    std::vector<uint32_t> fillPos(counts.begin(), counts.end() - 1);
-    for (uint32_t ti = 0; ti < f.tris.size(); ++ti) {
-        int bx0, bx1, by0, by1;
-        if (!range(f.tris[ti], bx0, bx1, by0, by1))
-            continue;
-        for (int by = by0; by <= by1; ++by)
-            for (int bx = bx0; bx <= bx1; ++bx)
-                f.binTris[fillPos[size_t(by * f.nbx + bx)]++] = ti;
+    auto eachBucket = [&](const Share& sh, auto&& fn) {
+        for (const Frame::Run& r : sh.runs)
+            for (uint32_t ti = r.begin; ti < r.end; ++ti) {
+                const Frame::BucketRange& b = f.ranges[ti];
+                for (int by = b.by0; by <= b.by1; ++by)
+                    for (int bx = b.bx0; bx <= b.bx1; ++bx)
+                        fn(size_t(by * f.nbx + bx), ti);
+            }
+    };
+    // Runs fn on every share, the shares taken in turn by the threads.
+    auto eachShare = [&](auto&& fn) {
+        std::atomic<int> next{0};
+        WorkerPool::instance().run(std::min(threads, shares) - 1, [&](int) {
+            for (int k = next.fetch_add(1); k < shares; k = next.fetch_add(1))
+                fn(share[size_t(k)]);
+        });
+    };
+    eachShare([&](Share& sh) {
+        sh.at.assign(size_t(nb), 0);
+        eachBucket(sh, [&](size_t b, uint32_t) { ++sh.at[b]; });
+    });
+    f.binStart.assign(size_t(nb) + 1, 0);
+    uint32_t running = 0;
+    for (int b = 0; b < nb; ++b) {
+        f.binStart[size_t(b)] = running;
+        for (Share& sh : share) {
+            const uint32_t n = sh.at[size_t(b)];
+            sh.at[size_t(b)] = running;
+            running += n;
+        }
     }
+    f.binStart[size_t(nb)] = running;
+    f.binTris.resize(running);
+    eachShare([&](Share& sh) { eachBucket(sh, [&](size_t b, uint32_t ti) { f.binTris[sh.at[b]++] = ti; }); });
 }
 
 void bucketOrder(Frame& f, const std::string& name)
@@ -1188,6 +1259,7 @@ void renderWorld(Context& c)
     std::unique_ptr<Scene> scene = std::move(c.scene);
     if (!scene)
         return;
+
     scene->options = c.options;
     const FrameOptions& o = scene->options;
     if (o.width <= 0 || o.height <= 0) {

@@ -1667,13 +1667,18 @@ RtVoid RiPointsPolygonsV(RtInt npolys, RtInt nverts[], RtInt verts[], RtInt n, R
         c.error(RIE_LIMIT, RIE_ERROR, "RiPointsPolygons: too many corners: skipped");
         return;
     }
+    // One pass finds both a negative index and the largest.
+    int largest = -1;
+    bool negative = false;
     for (long long i = 0; i < corners; ++i) {
-        if (verts[i] < 0) {
-            c.error(RIE_CONSISTENCY, RIE_ERROR, "RiPointsPolygons: a negative vertex index: skipped");
-            return;
-        }
+        negative |= verts[i] < 0;
+        largest = std::max(largest, verts[i]);
     }
-    const int nvertices = maxIndexPlusOne(verts, corners);
+    if (negative) {
+        c.error(RIE_CONSISTENCY, RIE_ERROR, "RiPointsPolygons: a negative vertex index: skipped");
+        return;
+    }
+    const int nvertices = largest + 1;
     const std::vector<Param> params = c.collect("RiPointsPolygons", n, tokens, values,
                                                 primitiveSizes(npolys, nvertices, nvertices, int(corners)));
     if (c.rib) {

@@ -456,8 +456,14 @@ private:
             ++p;
             return v;
         }
-        if (e[p].kind == Tok::Number)
-            return long(e[p++].number);
+        if (e[p].kind == Tok::Number) {
+            // A number beyond a long has no value in a condition: converting it would be
+            // undefined, so it is as malformed as a missing operand.
+            const double x = e[p++].number;
+            if (!(x >= 0 && x < 9223372036854775808.0))
+                fail(f, l, "malformed #if condition");
+            return long(x);
+        }
         if (e[p].kind == Tok::Ident) {
             ++p; // an undefined name counts as 0
             return 0;

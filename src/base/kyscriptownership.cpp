@@ -1,0 +1,28 @@
+#include "base/kyscriptownership.h"
+
+#include <QtCore/QObject>
+#include <QtQml/QJSEngine>
+
+void KyScriptOwnership::keep(QObject* object)
+{
+    if (object)
+        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+}
+
+void KyScriptOwnership::giveToScript(QObject* object)
+{
+    if (object && !object->parent())
+        QJSEngine::setObjectOwnership(object, QJSEngine::JavaScriptOwnership);
+}
+
+void KyScriptOwnership::take(QObject* object)
+{
+    // Reading the ownership makes no interpreter record for an object that has none.
+    if (isScripts(object))
+        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+}
+
+bool KyScriptOwnership::isScripts(const QObject* object)
+{
+    return object && QJSEngine::objectOwnership(const_cast<QObject*>(object)) == QJSEngine::JavaScriptOwnership;
+}
