@@ -420,12 +420,7 @@ protected:
     // The float keys of the keys block read so far, set on m_keyedFloat when the block ends: a
     // dial's thousand keys are then read in one run and set in one run, each loop staying in the
     // processor's caches.
-    struct BlockKey
-    {
-        KyTime time;
-        float value;
-    };
-    std::vector<BlockKey> m_blockKeys;
+    std::vector<KyFloatProperty::TimedValue> m_blockKeys;
     // The transform keys of the node body, by frame in the order frames first appear.
     std::vector<Pz3Key> m_transformKeys;
     QHash<int, int> m_transformKeyByFrame;

@@ -103,10 +103,8 @@ void KyPZ3Importer::storePendingKey(int code)
 
 void KyPZ3Importer::setBlockKeys()
 {
-    if (m_keyedFloat) {
-        for (const BlockKey& key : std::as_const(m_blockKeys))
-            m_keyedFloat->setValue(key.time, key.value);
-    }
+    if (m_keyedFloat)
+        m_keyedFloat->setLinearKeys(m_blockKeys.data(), int(m_blockKeys.size()));
     m_blockKeys.clear();
 }
 
