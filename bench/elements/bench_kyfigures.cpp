@@ -8,7 +8,7 @@
 // BM_WeldApply: after every bone turned (and its mesh was built again, outside the timing), the
 // skeleton's 60 welds each move their vertices, weigh the seam's faces and give both sides of
 // every pair one normal; the meshes make their other normals when they are first read, once a
-// pose however many seams they have, which is not timed here. Peer BM_WeldApplyPeer: a loop over
+// pose however many seams they have, which BM_WeldApplyAndNormals adds. Peer BM_WeldApplyPeer: a loop over
 // flat arrays that copies the same welded positions and sums the same number of precomputed face
 // normals per pair. Wanted: within 3x, with no allocation per weld or per frame.
 //
@@ -157,6 +157,26 @@ void BM_WeldApply(benchmark::State& state)
     }
     // Those of the last frame: the first builds the weld pairs.
     state.counters["allocations"] = double(allocations);
+}
+
+// BM_WeldApply, and then every welded mesh's normals read once, as the first draw of the pose reads
+// them: what the pose's normals cost in all, beside what the welds alone cost.
+void BM_WeldApplyAndNormals(benchmark::State& state)
+{
+    KyBenchFigure figure(true, nullptr);
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        figure.pose(++i);
+        figure.build();
+        state.ResumeTiming();
+        for (const auto& weld : figure.welds)
+            weld->update(false);
+        for (const KyBone* bone : figure.bones) {
+            const auto* mesh = static_cast<const KyPolyMesh*>(bone->getObject()->getCachedGeom());
+            benchmark::DoNotOptimize(mesh->getNormalsPtr());
+        }
+    }
 }
 
 // The same pairs as flat arrays: each seam's welded and target positions and normals, and each
@@ -365,6 +385,7 @@ void BM_WeldMapSearch(benchmark::State& state)
 
 BENCHMARK(BM_WeldApplyPeer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WeldApply)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WeldApplyAndNormals)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BoneTransformsPeer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BoneTransforms)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WeldMapSearch)->Unit(benchmark::kMillisecond);
@@ -374,6 +395,7 @@ int main(int argc, char** argv)
 {
     return kyBenchRunInCore(argc, argv,
                             {{"BM_WeldApply", "BM_WeldApplyPeer"},
+                             {"BM_WeldApplyAndNormals", "BM_WeldApplyPeer"},
                              {"BM_BoneTransforms", "BM_BoneTransformsPeer"},
                              {"BM_WeldMapBuild", "BM_WeldMapSearch"}});
 }
