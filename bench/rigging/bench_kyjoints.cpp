@@ -15,7 +15,9 @@
 // transform. BM_FigureJoints/<threads> prepares each bone's joint passes on this thread, one bone
 // after the other, while a pool's workers already deform the bones prepared (they touch flat
 // arrays only); the pose is done when every mesh is, and before timing every thread count is
-// checked to give one thread's meshes bit for bit. BM_FigureObjectBuild is the object's
+// checked to give one thread's meshes bit for bit. BM_FigurePrepare is the part of it that stays
+// on this thread (the poses set and the passes prepared), whose share of one thread's time bounds
+// what more threads can gain. BM_FigureObjectBuild is the object's
 // own build of the same meshes through node updates, one thread; BM_FigureStream reads every rest
 // array and writes every deformed array once; BM_FigureLinearBlend skins the same vertices with up
 // to four influences from the same weights and recomputes the 80 bone matrices per iteration.
@@ -415,6 +417,21 @@ void BM_FigureJoints(benchmark::State& state)
 }
 BENCHMARK(BM_FigureJoints)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The part of a pose that stays on this thread: the poses set through the bones' properties and
+// every bone's passes prepared, without the deformation. Its time over BM_FigureJoints/1's is the
+// share no thread count spreads, which bounds the rate any number of threads can reach.
+void BM_FigurePrepare(benchmark::State& state)
+{
+    KyBenchFigure* f = kyBenchFigure();
+    for (auto _ : state) {
+        f->pose();
+        f->prepare();
+        benchmark::ClobberMemory();
+    }
+    kyBenchPoses(state, f->vertices);
+}
+BENCHMARK(BM_FigurePrepare)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 void BM_FigureObjectBuild(benchmark::State& state)
 {
     KyBenchFigure* f = kyBenchFigure();
@@ -757,6 +774,7 @@ int main(int argc, char** argv)
                              {"BM_BendWeights", "BM_Atan2Loop"},
                              {"BM_TwistWeights", "BM_Atan2Loop"},
                              {"BM_FigureJoints", "BM_FigureJoints/1/real_time"},
+                             {"BM_FigurePrepare", "BM_FigureJoints/1/real_time"},
                              {"BM_FigureJoints", "BM_FigureStream/real_time"},
                              {"BM_FigureJoints", "BM_FigureLinearBlend/real_time"},
                              {"BM_FigureObjectBuild", "BM_FigureLinearBlend/real_time"}});
