@@ -320,29 +320,36 @@ public:
             m_ready.store(i + 1, std::memory_order_release);
         }
         take(round, jobs, job);
-        while (m_done.load(std::memory_order_acquire) < jobs)
-            kyBenchPause();
+        for (int spins = 0; m_done.load(std::memory_order_acquire) < jobs; ++spins)
+            kyBenchWait(spins);
     }
 
 private:
-    static void kyBenchPause()
+    // A short spin, then the processor is offered to the other threads: on a machine busier than
+    // its cores, a worker that holds a job may be waiting for one.
+    static void kyBenchWait(int spins)
     {
+        if (spins < 256) {
 #if defined(__x86_64__)
-        __builtin_ia32_pause();
+            __builtin_ia32_pause();
 #endif
+            return;
+        }
+        std::this_thread::yield();
     }
     // Runs the round's jobs that are ready until none is left; false once the round is over.
     void take(std::uint64_t round, int jobs, const std::function<void(int)>& job)
     {
-        for (;;) {
+        for (int spins = 0;;) {
             std::uint64_t ticket = m_ticket.load(std::memory_order_acquire);
             const int index = int(ticket & 0xffffffffu);
             if ((ticket >> 32) != round || index >= jobs)
                 return;
             if (index >= m_ready.load(std::memory_order_acquire)) {
-                kyBenchPause();
+                kyBenchWait(spins++);
                 continue;
             }
+            spins = 0;
             if (!m_ticket.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel))
                 continue;
             job(index);
