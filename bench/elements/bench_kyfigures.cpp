@@ -10,7 +10,10 @@
 // every pair one normal; the meshes make their other normals when they are first read, once a
 // pose however many seams they have, which BM_WeldApplyAndNormals adds. Peer BM_WeldApplyPeer: a loop over
 // flat arrays that copies the same welded positions and sums the same number of precomputed face
-// normals per pair. Wanted: within 3x, with no allocation per weld or per frame.
+// normals per pair. Wanted: within 3x, with no allocation per weld or per frame. Under
+// `taskset -c 2-14` on a 15-core machine shared with other builds (load average 21 to 35), nine
+// interleaved repetitions: medians of 2.19 to 2.84, no allocation; with the normals read once a
+// pose (BM_WeldApplyAndNormals), 6.3 to 8.7 times the peer, which computes none beyond the seams.
 //
 // BM_BoneTransforms: after every body bone's rotation changed, the world transforms of the 80 body
 // bones and the 80 following cloth bones. Peer BM_BoneTransformsPeer: a flat-array loop composing

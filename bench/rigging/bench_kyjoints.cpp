@@ -35,6 +35,10 @@
 //   FigureJoints / FigureLinearBlend: 2.4 (1 thread), 1.3, 0.75, 0.76 (8 threads).
 //   JointKernel / JointNaive: 0.02, 0.05, 0.03, 0.05; JointKernel / ReadWriteLoop: 4.0, 10.1, 4.1, 11.2.
 //   BendWeights / Atan2Loop: 4.05; TwistWeights / Atan2Loop: 0.53.
+// With the machine busier than its cores (load average 21 to 35 on 15) the same pair gives
+// medians from 0.52 to 0.78 over nine interleaved repetitions, and BM_FigurePrepare, the part that
+// stays on one thread, 0.15 to 0.16 of one thread's time, which bounds 4 threads at about 2.7
+// times the rate of one.
 #include "base/kymatrix3.h"
 #include "base/kyquat.h"
 #include "elements/kybone.h"
