@@ -60,6 +60,9 @@ public:
     bool canDelete() const;
     bool canRename() const;
     bool containsFile(const QString& name) const;
+    // Whether a name is one plain component that stays inside its folder: not empty, not "." or
+    // "..", without "/" or "\\".
+    static bool isPlainName(const QString& name);
 
 public slots:
     void refresh();
@@ -96,6 +99,8 @@ private:
     void setNext(KyContentFolder* next);
     bool isRoot() const;
     bool isPoserLibrary() const;
+    // Whether the file lies in this folder's directory.
+    bool isFolderOf(KyContentFile* file) const;
     QStringList listFolders() const;
     QStringList listFiles() const;
     void fillFolders(const QStringList& names);
