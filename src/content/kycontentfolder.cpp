@@ -91,8 +91,9 @@ QStringList kyFilePatterns(KyContentFolder::FolderType type)
     return kyCaseBlindPatterns(patterns);
 }
 
-// Names of plain entries of a directory: no links, nothing hidden, sorted without regard to case.
-QStringList kyListDirectory(const QString& path, QDir::Filters kind, const QStringList& patterns)
+// Names of plain entries of a directory: no links, nothing hidden, sorted without regard to case
+// unless only compared.
+QStringList kyListDirectory(const QString& path, QDir::Filters kind, const QStringList& patterns, bool sorted)
 {
     QDir dir(path);
     if (!dir.exists())
@@ -100,7 +101,8 @@ QStringList kyListDirectory(const QString& path, QDir::Filters kind, const QStri
     if (kind == QDir::Files && patterns.isEmpty())
         return {};
     dir.setNameFilters(patterns);
-    return dir.entryList(kind | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
+    return dir.entryList(kind | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                         sorted ? QDir::Name | QDir::IgnoreCase : QDir::Unsorted);
 }
 
 QPixmap kyStylePixmap(unsigned int number)
@@ -350,7 +352,7 @@ QPixmap KyContentFolder::getIcon() const
     return kyStylePixmap(pixmap);
 }
 
-QStringList KyContentFolder::listFolders() const
+QStringList KyContentFolder::listFolders(bool sorted) const
 {
     const QString path = getFullPath();
     if (d->type == POSER_TYPE && isRoot()) {
@@ -364,7 +366,7 @@ QStringList KyContentFolder::listFolders() const
         }
         return names;
     }
-    QStringList names = kyListDirectory(path, QDir::Dirs, {});
+    QStringList names = kyListDirectory(path, QDir::Dirs, {}, sorted);
     names.removeIf([this](const QString& name) {
         if (name.startsWith(QLatin1Char('.')))
             return true;
@@ -378,7 +380,7 @@ QStringList KyContentFolder::listFolders() const
     return names;
 }
 
-QStringList KyContentFolder::listFiles() const
+QStringList KyContentFolder::listFiles(bool sorted) const
 {
     QString path = getFullPath();
     if (d->type == POSER_TYPE && isRoot()) {
@@ -387,7 +389,7 @@ QStringList KyContentFolder::listFiles() const
             return {};
         path += QLatin1Char('/') + libraries;
     }
-    return kyListDirectory(path, QDir::Files, kyFilePatterns(d->type));
+    return kyListDirectory(path, QDir::Files, kyFilePatterns(d->type), sorted);
 }
 
 void KyContentFolder::fillFolders(const QStringList& names)
@@ -427,7 +429,7 @@ void KyContentFolder::loadFolders()
 {
     if (d->foldersLoaded)
         return;
-    const QStringList names = listFolders();
+    const QStringList names = listFolders(true);
     QMutexLocker lock(&d->mutex);
     fillFolders(names);
 }
@@ -436,7 +438,7 @@ void KyContentFolder::loadFiles()
 {
     if (d->filesLoaded)
         return;
-    const QStringList names = listFiles();
+    const QStringList names = listFiles(true);
     QMutexLocker lock(&d->mutex);
     fillFiles(names);
 }
@@ -472,14 +474,15 @@ bool KyContentFolder::foldersNeedUpdate(QStringList* fresh)
     if (!d->foldersLoaded)
         return false;
     QMutexLocker lock(&d->mutex);
-    const QStringList listed = listFolders();
+    // Only compared, so unsorted; the rare fresh list is read again in the order views show.
+    const QStringList listed = listFolders(false);
     QStringList loaded;
     for (KyContentFolder* child = d->firstFolder; child; child = child->getNext())
         loaded.append(child->getFolderName());
     if (!kyNamesDiffer(listed, loaded))
         return false;
     if (fresh)
-        *fresh = listed;
+        *fresh = listFolders(true);
     return true;
 }
 
@@ -488,14 +491,14 @@ bool KyContentFolder::filesNeedUpdate(QStringList* fresh)
     if (!d->filesLoaded)
         return false;
     QMutexLocker lock(&d->mutex);
-    const QStringList listed = listFiles();
+    const QStringList listed = listFiles(false);
     QStringList loaded;
     for (KyContentFile* file = d->firstFile; file; file = file->getNext())
         loaded.append(file->getName());
     if (!kyNamesDiffer(listed, loaded))
         return false;
     if (fresh)
-        *fresh = listed;
+        *fresh = listFiles(true);
     return true;
 }
 

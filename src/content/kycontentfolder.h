@@ -101,8 +101,8 @@ private:
     bool isPoserLibrary() const;
     // Whether the file lies in this folder's directory.
     bool isFolderOf(KyContentFile* file) const;
-    QStringList listFolders() const;
-    QStringList listFiles() const;
+    QStringList listFolders(bool sorted) const;
+    QStringList listFiles(bool sorted) const;
     void fillFolders(const QStringList& names);
     void fillFiles(const QStringList& names);
 

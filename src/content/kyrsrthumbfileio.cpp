@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+
 KyRsrThumbFileIO::KyRsrThumbFileIO() = default;
 
 KyRsrThumbFileIO::~KyRsrThumbFileIO()
@@ -30,11 +32,15 @@ bool KyRsrThumbFileIO::open(const QString& path)
     m_file = std::fopen(QFile::encodeName(name).constData(), "rb");
     if (!m_file)
         return false;
-    if (std::fseek(m_file, 0, SEEK_END) != 0 || (m_size = std::ftell(m_file)) < 0 ||
-        std::fseek(m_file, 0, SEEK_SET) != 0) {
+    struct stat status;
+    if (fstat(fileno(m_file), &status) != 0 || !S_ISREG(status.st_mode)) {
         close();
         return false;
     }
+    m_size = qint64(status.st_size);
+    // Thumbnail files are small: a buffer that holds a whole one reads it in one go.
+    m_buffer.resize(size_t(qBound(qint64(512), m_size + 1, qint64(1) << 16)));
+    std::setvbuf(m_file, m_buffer.data(), _IOFBF, m_buffer.size());
     m_at = 0;
     return true;
 }
@@ -44,6 +50,7 @@ void KyRsrThumbFileIO::close()
     if (m_file)
         std::fclose(m_file);
     m_file = nullptr;
+    m_buffer.clear();
     m_size = 0;
     m_at = 0;
 }
@@ -59,7 +66,8 @@ bool KyRsrThumbFileIO::read(char* buffer, qint64 size)
         return false;
     if (size == 0)
         return true;
-    if (std::fread(buffer, 1, size_t(size), m_file) != size_t(size))
+    // Only this reader uses the handle, so the stream's lock is not taken for every value.
+    if (fread_unlocked(buffer, 1, size_t(size), m_file) != size_t(size))
         return false;
     m_at += size;
     return true;
@@ -69,9 +77,14 @@ bool KyRsrThumbFileIO::skip(qint64 size)
 {
     if (!m_file || size < 0 || size > bytesLeft())
         return false;
-    if (std::fseek(m_file, long(size), SEEK_CUR) != 0)
-        return false;
-    m_at += size;
+    // Read over rather than seek: a seek would throw the stream's buffer away and read it again.
+    char scratch[256];
+    while (size > 0) {
+        const qint64 step = qMin<qint64>(size, sizeof scratch);
+        if (!read(scratch, step))
+            return false;
+        size -= step;
+    }
     return true;
 }
 

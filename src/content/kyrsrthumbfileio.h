@@ -5,6 +5,7 @@
 #include <QtCore/QString>
 
 #include <cstdio>
+#include <vector>
 
 // Reads the resource file that lies beside a content file, big-endian value by value. Every read
 // fails once the file ends or when none is open.
@@ -35,6 +36,7 @@ public:
 private:
     QString m_path;
     std::FILE* m_file = nullptr;
+    std::vector<char> m_buffer;
     qint64 m_size = 0;
     qint64 m_at = 0;
 };

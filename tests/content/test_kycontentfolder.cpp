@@ -406,6 +406,8 @@ TEST_F(KyContentFolderTest, ThumbnailsComeFromThePictureBesideTheFileOrItsResour
 {
     const QString dir = place(QStringLiteral("pictures"));
     Folder folder(new KyContentFolder(dir, KyContentFolder::POSER_TYPE, nullptr));
+    // Without a main window there is no style to take a folder's picture from.
+    EXPECT_TRUE(folder->getIcon().isNull());
     const auto picture = [&](const QString& name, int width, int height, QRgb colour) {
         QImage image(width, height, QImage::Format_RGB32);
         image.fill(colour);
