@@ -1,7 +1,10 @@
-// The plain drawing of the style's own primitives and controls: what every widget of the
+// The drawing of primitives and controls: a definition's draw lists where it has them, else the
+// plain drawing of the style's own primitives and controls, which is what every widget of the
 // interface looks like until a style definition draws it, honouring the rectangles and state
 // flags the widgets hand over.
 #include "style/kystyle.h"
+#include "style/kystylenamemaps.h"
+#include "style/kystyleprimitive.h"
 
 #include "interface/kyslider.h"
 #include "interface/kywidgetgroupbar.h"
@@ -187,7 +190,29 @@ void KyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option
                             const QWidget* widget) const
 {
     const unsigned int number = static_cast<unsigned int>(element);
-    if (number < unsigned(PE_CustomBase) || !option || !painter) {
+    if (number < unsigned(PE_CustomBase)) {
+        // A definition draws the toolkit's primitives that have a row; the base style the rest.
+        const int row = hasDefinition() ? KyStyleNameMaps::toolkitPrimitive(int(number)) : -1;
+        if (row >= 0)
+            drawDefinitionPrimitive(getPrimitive(unsigned(row)), option, painter, widget, false);
+        else
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    // The style's own primitives: the definition's drawing where it gives one.
+    if (const KyStylePrimitive* primitive = hasDefinition() ? getPrimitive(number) : nullptr;
+        primitive && primitive->getNumDrawLists() > 0) {
+        drawDefinitionPrimitive(primitive, option, painter, widget, true);
+        return;
+    }
+    drawBuiltInPrimitive(element, option, painter, widget);
+}
+
+void KyStyle::drawBuiltInPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                   const QWidget* widget) const
+{
+    const unsigned int number = static_cast<unsigned int>(element);
+    if (!option || !painter) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
@@ -341,6 +366,23 @@ void KyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option
 void KyStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                           const QWidget* widget) const
 {
+    if (hasDefinition() && static_cast<unsigned int>(element) < unsigned(CE_CustomBase)) {
+        // The parts the older toolkit drew as primitives (the scroll bar's, the rubber band) are
+        // the definition's primitives.
+        const int row = KyStyleNameMaps::toolkitControlPrimitive(int(element));
+        if (row >= 0) {
+            drawDefinitionPrimitive(getPrimitive(unsigned(row)), option, painter, widget, false);
+            return;
+        }
+        if (element == CE_MenuItem) {
+            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+                QStyleOptionMenuItem checkable = *item;
+                checkable.menuHasCheckableItems = true;
+                QProxyStyle::drawControl(element, &checkable, painter, widget);
+                return;
+            }
+        }
+    }
     if (static_cast<unsigned int>(element) == CE_WidgetGroupBar) {
         drawWidgetGroupBar(option, painter, widget);
         return;

@@ -23,6 +23,7 @@
 #include <functional>
 
 #include <unistd.h>
+#include "kytreepaths.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ KyReportingRun runUntilReported(const KyOwnDisplay& display, QProcess& program, 
                                 const QByteArray& script, const QString& answers = QString())
 {
     KyReportingRun run;
-    if (!KyTestHome::copyFile(QStringLiteral(KY_SCREEN_TEST_PLUGIN), home + QStringLiteral("/plugins/screentest.so")) ||
+    if (!KyTestHome::copyFile(QString::fromUtf8(KY_SCREEN_TEST_PLUGIN), home + QStringLiteral("/plugins/screentest.so")) ||
         !KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/pane.ks"), script))
         return run;
     QProcessEnvironment environment = display.environment();
@@ -313,8 +314,8 @@ TEST(KavStudioMainWindow, TheFirstScreenShowsMenusPaneAndADrawingView)
     ASSERT_FALSE(window.isEmpty()) << QString::fromLocal8Bit(program.readAllStandardError()).toStdString();
     ASSERT_FALSE(run.report.isEmpty());
 
-    const QString shot = QDir(QStringLiteral(KY_ARTIFACTS_DIR)).filePath(QStringLiteral("main-window.png"));
-    QDir().mkpath(QStringLiteral(KY_ARTIFACTS_DIR));
+    const QString shot = QDir(QString::fromUtf8(KY_ARTIFACTS_DIR)).filePath(QStringLiteral("main-window.png"));
+    QDir().mkpath(QString::fromUtf8(KY_ARTIFACTS_DIR));
     QFile::remove(shot);
     const QImage screen = display.screenshot(shot);
     ASSERT_FALSE(screen.isNull());
@@ -615,8 +616,8 @@ TEST(KavStudioMainWindow, TheViewShowsSurfacesLitByTheHeadlight)
     const QString& window = run.window;
     ASSERT_FALSE(window.isEmpty()) << QString::fromLocal8Bit(program.readAllStandardError()).toStdString();
     ASSERT_FALSE(run.report.isEmpty());
-    const QString shot = QDir(QStringLiteral(KY_ARTIFACTS_DIR)).filePath(QStringLiteral("lit-view.png"));
-    QDir().mkpath(QStringLiteral(KY_ARTIFACTS_DIR));
+    const QString shot = QDir(QString::fromUtf8(KY_ARTIFACTS_DIR)).filePath(QStringLiteral("lit-view.png"));
+    QDir().mkpath(QString::fromUtf8(KY_ARTIFACTS_DIR));
     QFile::remove(shot);
     const QImage screen = display.screenshot(shot);
     ASSERT_EQ(screen.size(), QSize(1280, 1024));
@@ -708,8 +709,8 @@ TEST(KavStudioMainWindow, TheAboutScreenOpenedFromTheHelpMenuReadsAboutInItsBann
     ASSERT_TRUE(waitUntil([&]() { return !(info = aboutScreen()).isEmpty(); }, 20000));
     QThread::msleep(500);
     const QPoint corner = windowGeometry(info).topLeft();
-    const QString shot = QDir(QStringLiteral(KY_ARTIFACTS_DIR)).filePath(QStringLiteral("about-screen.png"));
-    QDir().mkpath(QStringLiteral(KY_ARTIFACTS_DIR));
+    const QString shot = QDir(QString::fromUtf8(KY_ARTIFACTS_DIR)).filePath(QStringLiteral("about-screen.png"));
+    QDir().mkpath(QString::fromUtf8(KY_ARTIFACTS_DIR));
     QFile::remove(shot);
     const QImage screen = display.screenshot(shot);
     ASSERT_EQ(screen.size(), QSize(1280, 1024));
@@ -864,8 +865,8 @@ TEST(KavStudioMainWindow, TheViewsCameraButtonComesBackAfterADoubleClick)
     const QRect button = rects.value(QStringLiteral("anchor"));
     ASSERT_TRUE(view.contains(button)) << button.x() << "," << button.y();
     ASSERT_GE(button.width(), 12);
-    QDir().mkpath(QStringLiteral(KY_ARTIFACTS_DIR));
-    const QString folder = QStringLiteral(KY_ARTIFACTS_DIR);
+    QDir().mkpath(QString::fromUtf8(KY_ARTIFACTS_DIR));
+    const QString folder = QString::fromUtf8(KY_ARTIFACTS_DIR);
     const QImage first = display.screenshot(folder + QStringLiteral("/camera-button.png"));
     ASSERT_FALSE(first.isNull());
     const QRgb background = first.pixel(view.center().x(), view.top() + 40) & 0xFFFFFF;
