@@ -4,6 +4,7 @@
 #include "content/kyrsrthumbfileio.h"
 #include "fileio/kyfileio.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -148,8 +149,16 @@ bool KyRsrThumb::readPixData(KyRsrThumbFileIO& file, int width, int height)
     d->image = QImage(width, height, QImage::Format_ARGB32);
     if (d->image.isNull())
         return false;
-    // Rows that are never written show nothing rather than what the memory held.
-    d->image.fill(0);
+    // Rows that are never written show nothing rather than what the memory held: all of them for a
+    // pixel form without a decoding, the rest of them when a row fails.
+    const bool decoded = d->pixelSize == 16 || (d->pixelSize == 32 && (d->componentCount == 3 || d->componentCount == 4));
+    if (!decoded)
+        d->image.fill(0);
+    const auto clearFrom = [this, height](int y) {
+        for (; y < height; ++y)
+            std::memset(d->image.scanLine(y), 0, size_t(d->image.bytesPerLine()));
+        return false;
+    };
     const int rowLength = width * 4;
     d->row.assign(size_t(rowLength), 0);
     d->packed.assign(size_t(rowLength + rowLength / 127 + 1), 0);
@@ -159,23 +168,23 @@ bool KyRsrThumb::readPixData(KyRsrThumbFileIO& file, int width, int height)
         if (countBytes == 2) {
             quint16 value = 0;
             if (!file.readShort(&value))
-                return false;
+                return clearFrom(y);
             count = value;
         } else {
             quint8 value = 0;
             if (!file.readByte(&value))
-                return false;
+                return clearFrom(y);
             count = value;
         }
         if (count > int(d->packed.size())) {
             kyRsrLog(QStringLiteral("Illegal packed scanline size read while loading rsr thumbnail for \"%1\"!").arg(name));
-            return false;
+            return clearFrom(y);
         }
         if (!file.read(reinterpret_cast<char*>(d->packed.data()), count))
-            return false;
+            return clearFrom(y);
         if (!unpackBytes(d->packed.data(), count, d->row.data(), rowLength)) {
             kyRsrLog(QStringLiteral("Error unpacking scanline bytes from rsr thumbnail for \"%1\"!").arg(name));
-            return false;
+            return clearFrom(y);
         }
         setScanLine(d->row.data(), width, y);
     }
