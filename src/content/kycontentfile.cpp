@@ -5,6 +5,7 @@
 #include "base/kyscriptownership.h"
 #include "content/kycontentfolder.h"
 #include "content/kycontentmgr.h"
+#include "content/kyrsrthumb.h"
 #include "fileio/kyfileio.h"
 #include "style/kystyle.h"
 
@@ -56,7 +57,7 @@ KyContentFile::KyContentFile(const QString& name, KyContentFolder* folder, KyCon
         qWarning("Empty name passed to KyContentFile::KyContentFile()");
     d->name = name;
     d->folder = folder;
-    loadPngIcon(getFullPath());
+    loadIcon(getFullPath());
     // Shared by counted references, never by a parent: its holders keep it, also when a script holds it.
     KyScriptOwnership::keep(this);
     link(previous);
@@ -74,7 +75,7 @@ KyContentFile::KyContentFile(int contentIndex, bool isNew, const QString& path, 
     d->name = KyFileIO::getShortFileName(path);
     d->contentIndex = contentIndex;
     d->isNew = isNew;
-    loadPngIcon(path);
+    loadIcon(path);
     // Shared by counted references, never by a parent: its holders keep it, also when a script holds it.
     KyScriptOwnership::keep(this);
     link(previous);
@@ -160,9 +161,27 @@ bool KyContentFile::loadPngIcon(const QString& path)
     return true;
 }
 
+bool KyContentFile::loadRsrIcon(const QString& path)
+{
+    if (path.isEmpty()) {
+        qWarning("Empty path passed to KyContentFile::loadRsrIcon()");
+        return false;
+    }
+    KyRsrThumb thumb;
+    if (!thumb.load(path))
+        return false;
+    d->icon = kyFitThumbnail(thumb.getImage());
+    return true;
+}
+
+bool KyContentFile::loadIcon(const QString& path)
+{
+    return loadPngIcon(path) || loadRsrIcon(path);
+}
+
 void KyContentFile::reloadIcon()
 {
-    loadPngIcon(getFullPath());
+    loadIcon(getFullPath());
 }
 
 QPixmap KyContentFile::getIcon() const
@@ -201,6 +220,9 @@ bool KyContentFile::rename(const QString& newName)
         qWarning("Empty name passed to KyContentFile::rename()");
         return false;
     }
+    // Names come from editors and scripts: the renamed file stays in its folder.
+    if (!KyContentFolder::isPlainName(newName))
+        return false;
     QString folder;
     if (d->folder)
         folder = d->folder->getFullPath();

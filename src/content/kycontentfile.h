@@ -64,6 +64,9 @@ public slots:
 private:
     void link(KyContentFile* previous);
     bool loadPngIcon(const QString& path);
+    bool loadRsrIcon(const QString& path);
+    // The picture beside the file, else the thumbnail of its resource file.
+    bool loadIcon(const QString& path);
 
     struct Private;
     std::unique_ptr<Private> d;

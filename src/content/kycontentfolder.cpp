@@ -12,6 +12,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
+#include <QtCore/QSaveFile>
 #include <QtCore/QSet>
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
@@ -90,8 +91,9 @@ QStringList kyFilePatterns(KyContentFolder::FolderType type)
     return kyCaseBlindPatterns(patterns);
 }
 
-// Names of plain entries of a directory: no links, nothing hidden, sorted without regard to case.
-QStringList kyListDirectory(const QString& path, QDir::Filters kind, const QStringList& patterns)
+// Names of plain entries of a directory: no links, nothing hidden, sorted without regard to case
+// unless only compared.
+QStringList kyListDirectory(const QString& path, QDir::Filters kind, const QStringList& patterns, bool sorted)
 {
     QDir dir(path);
     if (!dir.exists())
@@ -99,7 +101,8 @@ QStringList kyListDirectory(const QString& path, QDir::Filters kind, const QStri
     if (kind == QDir::Files && patterns.isEmpty())
         return {};
     dir.setNameFilters(patterns);
-    return dir.entryList(kind | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
+    return dir.entryList(kind | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                         sorted ? QDir::Name | QDir::IgnoreCase : QDir::Unsorted);
 }
 
 QPixmap kyStylePixmap(unsigned int number)
@@ -118,19 +121,55 @@ bool kyNamesDiffer(const QStringList& listed, const QStringList& loaded)
     return fresh != old;
 }
 
+// The entry of a directory whose name matches ignoring case, as it is spelt on disk; the exact
+// spelling wins when it exists. Empty when there is none.
+QString kyFindFolderIgnoringCase(const QString& parent, const QString& name)
+{
+    const QDir dir(parent);
+    if (QFileInfo(dir.filePath(name)).isDir())
+        return name;
+    for (const QString& entry : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    }
+    return QString();
+}
+
+// A Poser installation's library folder as spelt on disk ("Runtime/Libraries"); empty when missing.
+QString kyPoserLibrariesFolder(const QString& root)
+{
+    const QString runtime = kyFindFolderIgnoringCase(root, QStringLiteral("runtime"));
+    if (runtime.isEmpty())
+        return QString();
+    const QString libraries = kyFindFolderIgnoringCase(root + QLatin1Char('/') + runtime, QStringLiteral("libraries"));
+    return libraries.isEmpty() ? QString() : runtime + QLatin1Char('/') + libraries;
+}
+
+// The bytes go through a temporary file that replaces the destination only once all of them were
+// written: a failed copy leaves no partial file and keeps what was there before.
 bool kyCopyBytes(const QString& source, const QString& destination)
 {
     QFile in(source);
-    QFile out(destination);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(destination);
+    if (!out.open(QIODevice::WriteOnly))
         return false;
     char block[1024];
-    while (!in.atEnd()) {
+    for (;;) {
         const qint64 n = in.read(block, sizeof block);
-        if (n < 0 || out.write(block, n) != n)
+        if (n < 0) {
+            out.cancelWriting();
             return false;
+        }
+        if (n == 0)
+            break;
+        if (out.write(block, n) != n) {
+            out.cancelWriting();
+            return false;
+        }
     }
-    return true;
+    return out.commit();
 }
 
 void kyCopyIfThere(const QString& source, const QString& destination)
@@ -139,16 +178,20 @@ void kyCopyIfThere(const QString& source, const QString& destination)
         kyCopyBytes(source, destination);
 }
 
-// Removes a directory with its sub-directories and the files that a plain listing shows.
+// Removes a directory with everything in it, hidden entries included. A link is removed itself and
+// never followed, so nothing outside the tree is touched.
 bool kyRemoveTree(const QString& path)
 {
     QDir dir(path);
-    if (!dir.exists())
+    if (!QFileInfo(path).isDir() || QFileInfo(path).isSymLink())
         return false;
-    for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
-        kyRemoveTree(dir.filePath(sub));
-    for (const QString& file : dir.entryList(QDir::Files))
-        dir.remove(file);
+    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir() && !entry.isSymLink())
+            kyRemoveTree(entry.filePath());
+        else
+            QFile::remove(entry.filePath());
+    }
     return QDir().rmdir(path);
 }
 
@@ -177,6 +220,8 @@ struct KyContentFolder::Private
     KyTSharedPointer<KyContentFile> firstHiddenFile;
     bool foldersLoaded = false;
     bool filesLoaded = false;
+    // A Poser library folder's place below its root as spelt on disk ("Runtime/Libraries/Pose").
+    QString diskPath;
     QMutex mutex;
 };
 
@@ -264,8 +309,11 @@ QString KyContentFolder::getFullPath() const
 {
     if (isRoot())
         return d->name;
-    const QString prefix = isPoserLibrary() ? QStringLiteral("runtime/libraries/") : QString();
-    return d->parent->getFullPath() + QLatin1Char('/') + prefix + d->name;
+    if (isPoserLibrary()) {
+        const QString place = d->diskPath.isEmpty() ? QStringLiteral("runtime/libraries/") + d->name : d->diskPath;
+        return d->parent->getFullPath() + QLatin1Char('/') + place;
+    }
+    return d->parent->getFullPath() + QLatin1Char('/') + d->name;
 }
 
 QString KyContentFolder::getLabel() const
@@ -304,18 +352,21 @@ QPixmap KyContentFolder::getIcon() const
     return kyStylePixmap(pixmap);
 }
 
-QStringList KyContentFolder::listFolders() const
+QStringList KyContentFolder::listFolders(bool sorted) const
 {
     const QString path = getFullPath();
     if (d->type == POSER_TYPE && isRoot()) {
         QStringList names;
+        const QString libraries = kyPoserLibrariesFolder(path);
+        if (libraries.isEmpty())
+            return names;
         for (const KyPoserLibrary& library : kyPoserLibraries) {
-            if (QFileInfo(path + QStringLiteral("/runtime/libraries/") + QLatin1String(library.name)).isDir())
+            if (!kyFindFolderIgnoringCase(path + QLatin1Char('/') + libraries, QLatin1String(library.name)).isEmpty())
                 names.append(QLatin1String(library.name));
         }
         return names;
     }
-    QStringList names = kyListDirectory(path, QDir::Dirs, {});
+    QStringList names = kyListDirectory(path, QDir::Dirs, {}, sorted);
     names.removeIf([this](const QString& name) {
         if (name.startsWith(QLatin1Char('.')))
             return true;
@@ -329,19 +380,30 @@ QStringList KyContentFolder::listFolders() const
     return names;
 }
 
-QStringList KyContentFolder::listFiles() const
+QStringList KyContentFolder::listFiles(bool sorted) const
 {
     QString path = getFullPath();
-    if (d->type == POSER_TYPE && isRoot())
-        path += QStringLiteral("/runtime/libraries");
-    return kyListDirectory(path, QDir::Files, kyFilePatterns(d->type));
+    if (d->type == POSER_TYPE && isRoot()) {
+        const QString libraries = kyPoserLibrariesFolder(path);
+        if (libraries.isEmpty())
+            return {};
+        path += QLatin1Char('/') + libraries;
+    }
+    return kyListDirectory(path, QDir::Files, kyFilePatterns(d->type), sorted);
 }
 
 void KyContentFolder::fillFolders(const QStringList& names)
 {
     KyContentFolder* previous = nullptr;
+    // The library folders keep the names of the fixed table and reach the disk by its spelling.
+    const bool poserRoot = d->type == POSER_TYPE && isRoot();
+    const QString libraries = poserRoot ? kyPoserLibrariesFolder(d->name) : QString();
     for (const QString& name : names) {
         auto* folder = new KyContentFolder(name, d->type, this);
+        if (poserRoot && !libraries.isEmpty()) {
+            const QString spelt = kyFindFolderIgnoringCase(d->name + QLatin1Char('/') + libraries, name);
+            folder->d->diskPath = libraries + QLatin1Char('/') + (spelt.isEmpty() ? name : spelt);
+        }
         if (previous)
             previous->setNext(folder);
         else
@@ -367,7 +429,7 @@ void KyContentFolder::loadFolders()
 {
     if (d->foldersLoaded)
         return;
-    const QStringList names = listFolders();
+    const QStringList names = listFolders(true);
     QMutexLocker lock(&d->mutex);
     fillFolders(names);
 }
@@ -376,7 +438,7 @@ void KyContentFolder::loadFiles()
 {
     if (d->filesLoaded)
         return;
-    const QStringList names = listFiles();
+    const QStringList names = listFiles(true);
     QMutexLocker lock(&d->mutex);
     fillFiles(names);
 }
@@ -412,14 +474,15 @@ bool KyContentFolder::foldersNeedUpdate(QStringList* fresh)
     if (!d->foldersLoaded)
         return false;
     QMutexLocker lock(&d->mutex);
-    const QStringList listed = listFolders();
+    // Only compared, so unsorted; the rare fresh list is read again in the order views show.
+    const QStringList listed = listFolders(false);
     QStringList loaded;
     for (KyContentFolder* child = d->firstFolder; child; child = child->getNext())
         loaded.append(child->getFolderName());
     if (!kyNamesDiffer(listed, loaded))
         return false;
     if (fresh)
-        *fresh = listed;
+        *fresh = listFolders(true);
     return true;
 }
 
@@ -428,14 +491,14 @@ bool KyContentFolder::filesNeedUpdate(QStringList* fresh)
     if (!d->filesLoaded)
         return false;
     QMutexLocker lock(&d->mutex);
-    const QStringList listed = listFiles();
+    const QStringList listed = listFiles(false);
     QStringList loaded;
     for (KyContentFile* file = d->firstFile; file; file = file->getNext())
         loaded.append(file->getName());
     if (!kyNamesDiffer(listed, loaded))
         return false;
     if (fresh)
-        *fresh = listed;
+        *fresh = listFiles(true);
     return true;
 }
 
@@ -509,7 +572,7 @@ bool KyContentFolder::copyFile(KyContentFile* file)
 {
     if (!file)
         return false;
-    if (file->getFolder() == this)
+    if (isFolderOf(file))
         return true;
     if (!canMoveFile(file))
         return false;
@@ -535,8 +598,9 @@ bool KyContentFolder::moveFile(KyContentFile* file)
 {
     if (!file)
         return false;
-    if (file->getFolder() == this)
+    if (isFolderOf(file))
         return true;
+    // The source goes only once its copy is complete.
     if (!copyFile(file))
         return false;
     return file->deleteFile();
@@ -547,8 +611,28 @@ bool KyContentFolder::moveFiles(const QList<KyTSharedPointer<KyContentFile>>& fi
     return kyEveryFile(files, [this](KyContentFile* file) { return moveFile(file); });
 }
 
+bool KyContentFolder::isFolderOf(KyContentFile* file) const
+{
+    if (file->getFolder() == this)
+        return true;
+    // Another folder object for the same directory (a drop makes one) is the same place: copying
+    // there would write the file over itself.
+    const QString own = QFileInfo(getFullPath()).canonicalFilePath();
+    const QString its = QFileInfo(KyFileIO::getFilePath(file->getFullPath())).canonicalFilePath();
+    return !own.isEmpty() && own == its;
+}
+
+bool KyContentFolder::isPlainName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
 bool KyContentFolder::addSubFolder(const QString& folderName)
 {
+    // Names come from dialogs, editors and scripts: the new folder stays inside this one.
+    if (!isPlainName(folderName))
+        return false;
     return QDir(getFullPath()).mkdir(folderName);
 }
 
@@ -567,6 +651,8 @@ bool KyContentFolder::rename(const QString& newName)
         qWarning("Empty name passed to KyContentFolder::rename()");
         return false;
     }
+    if (!isPlainName(newName))
+        return false;
     if (!QDir(d->parent->getFullPath()).rename(d->name, newName))
         return false;
     d->name = newName;

@@ -60,6 +60,9 @@ public:
     bool canDelete() const;
     bool canRename() const;
     bool containsFile(const QString& name) const;
+    // Whether a name is one plain component that stays inside its folder: not empty, not "." or
+    // "..", without "/" or "\\".
+    static bool isPlainName(const QString& name);
 
 public slots:
     void refresh();
@@ -96,8 +99,10 @@ private:
     void setNext(KyContentFolder* next);
     bool isRoot() const;
     bool isPoserLibrary() const;
-    QStringList listFolders() const;
-    QStringList listFiles() const;
+    // Whether the file lies in this folder's directory.
+    bool isFolderOf(KyContentFile* file) const;
+    QStringList listFolders(bool sorted) const;
+    QStringList listFiles(bool sorted) const;
     void fillFolders(const QStringList& names);
     void fillFiles(const QStringList& names);
 

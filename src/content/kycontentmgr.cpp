@@ -12,8 +12,11 @@
 #include "fileio/kyimportmgr.h"
 #include "general/kyscript.h"
 #include "interface/kydrivesearchdialog.h"
+#include "interface/kymainwindow.h"
+#include "interface/kypanemgr.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimerEvent>
 #include <QtCore/QStringList>
@@ -89,7 +92,9 @@ struct KyContentMgr::Private
     // The refresh event posted and not yet handled; null when none is pending.
     QEvent* pendingRefresh = nullptr;
     bool autoRefresh = false;
+    bool useDatabaseSearch = false;
     int timer = 0;
+    int interval = kyContentMgrRefreshInterval;
 
     // The lists a path is looked up in, in their order.
     QList<const KyContentMgrList*> searchOrder(bool useImportFolders) const
@@ -125,6 +130,21 @@ void KyContentMgr::setContentDropOptions(KyContentDropOptions* options)
 KyContentDropOptions* KyContentMgr::getContentDropOptions() const
 {
     return d->dropOptions.get();
+}
+
+void KyContentMgr::setUseDatabaseSearch(bool useDatabase)
+{
+    d->useDatabaseSearch = useDatabase;
+}
+
+bool KyContentMgr::usingDatabaseSearch() const
+{
+    return d->useDatabaseSearch;
+}
+
+void KyContentMgr::updateCategoryType()
+{
+    emit categoryTypeChanged();
 }
 
 // Reads "/NumXDirs" and the folders below it, stopping at the first missing entry.
@@ -171,10 +191,14 @@ bool KyContentMgr::startup(KyAppSettingsMgr* settings)
         addPoserDirectory(folder);
     if (!didSearch)
         doContentSearch();
+    if (kyApp)
+        kyApp->statusLine(tr("Scanning import folders"), true);
     folders.clear();
     kyContentMgrReadList(settings, d->import, folders);
     for (const QString& folder : std::as_const(folders))
         addImportDirectory(folder);
+    if (kyApp)
+        kyApp->statusLine(tr("Scanning content folders"), true);
     bool haveCount = false;
     const int count = settings->getIntValue(QStringLiteral("/NumContentDirs"), 0, &haveCount);
     if (!haveCount || count < 1) {
@@ -194,7 +218,8 @@ bool KyContentMgr::startup(KyAppSettingsMgr* settings)
     d->startupScene = read && scene != QLatin1String(kyContentMgrNoScene) ? scene : QString();
     d->autoRefresh = settings->getBoolValue(QStringLiteral("ContentRefresh"), true);
     if (d->autoRefresh && !d->timer)
-        d->timer = startTimer(kyContentMgrRefreshInterval);
+        d->timer = startTimer(d->interval);
+    d->useDatabaseSearch = false;
     return true;
 }
 
@@ -387,7 +412,7 @@ QString KyContentMgr::getRelativePath(const QString& absolutePath, bool useImpor
             }
             const qsizetype n = folder.size();
             if (absolutePath.size() > n && absolutePath.at(n) == QLatin1Char('/')
-                && absolutePath.left(n).compare(folder, Qt::CaseInsensitive) == 0)
+                && absolutePath.startsWith(folder))
                 return absolutePath.mid(n);
         }
     }
@@ -419,12 +444,12 @@ QString KyContentMgr::findFile(const QString& relativePath) const
 {
     if (relativePath.isEmpty())
         return QString();
-    const QString tail = relativePath.startsWith(QLatin1Char('/')) ? relativePath
-                                                                   : QLatin1Char('/') + relativePath;
+    // Each folder resolves the name as the current directory would, without the process's own
+    // current directory being changed: an absolute name stays what it is.
     for (const QString& folder : d->content.paths()) {
-        const QString candidate = folder + tail;
-        if (QFileInfo(candidate).isFile())
-            return candidate;
+        const QFileInfo candidate(QDir(folder).filePath(relativePath));
+        if (candidate.isFile())
+            return candidate.absoluteFilePath();
     }
     return QString();
 }
@@ -491,7 +516,9 @@ bool KyContentMgr::findPoserPaths(QStringList& paths)
     if (kyApp)
         kyApp->pauseProgress();
     KyDriveSearchDialog dialog(nullptr);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+    // Through the message service: a core without an interface answers without waiting on a
+    // dialog nobody sees.
+    const bool accepted = KyMessageService::execDialog(&dialog) == QDialog::Accepted;
     if (kyApp)
         kyApp->resumeProgress();
     if (accepted)
@@ -508,6 +535,9 @@ QVariantMap KyContentMgr::findPoserPaths()
 
 bool KyContentMgr::doContentSearch()
 {
+    // The scan of the mapped folders into the content database comes with the database itself.
+    if (d->useDatabaseSearch)
+        return false;
     QStringList found;
     if (!findPoserPaths(found))
         return false;
@@ -548,7 +578,9 @@ KyContentFolder* KyContentMgr::findBaseDirectory(const QString& path, bool useIm
     }
     for (const KyContentMgrList* list : d->searchOrder(useImportFolders)) {
         for (const KyTSharedPointer<KyContentFolder>& root : list->roots) {
-            if (path.startsWith(root->getFullPath()))
+            const QString folder = root->getFullPath();
+            // "/t/ContentExtra" is no folder of "/t/Content".
+            if (path.startsWith(folder) && (path.size() == folder.size() || path.at(folder.size()) == QLatin1Char('/')))
                 return root;
         }
     }
@@ -615,6 +647,15 @@ bool KyContentMgr::needUpdate() const
     return false;
 }
 
+void KyContentMgr::setRefreshInterval(int milliseconds)
+{
+    d->interval = qMax(1, milliseconds);
+    if (d->timer) {
+        killTimer(d->timer);
+        d->timer = startTimer(d->interval);
+    }
+}
+
 bool KyContentMgr::isAutoRefreshOn() const
 {
     return d->autoRefresh;
@@ -628,7 +669,7 @@ void KyContentMgr::setAutoRefreshOn(bool on)
     if (KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr)
         settings->setBoolValue(QStringLiteral("ContentRefresh"), on);
     if (on) {
-        d->timer = startTimer(kyContentMgrRefreshInterval);
+        d->timer = startTimer(d->interval);
     } else if (d->timer) {
         killTimer(d->timer);
         d->timer = 0;
@@ -659,7 +700,11 @@ bool KyContentMgr::event(QEvent* event)
     }
     if (event->type() == QEvent::Type(KyOpenFileEvent::Type)) {
         auto* open = static_cast<KyOpenFileEvent*>(event);
-        openFile(open->getFilename(), open->isMerge());
+        if (openFile(open->getFilename(), open->isMerge())) {
+            KyMainWindow* window = kyApp ? kyApp->getInterface() : nullptr;
+            if (KyPaneMgr* panes = window ? window->getPaneMgr() : nullptr)
+                panes->refreshAll();
+        }
         return true;
     }
     return QObject::event(event);

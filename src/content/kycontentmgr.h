@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/kycoreexport.h"
+#include "content/kycontentmanagerviewtype.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
@@ -33,6 +34,9 @@ public:
     bool startup(KyAppSettingsMgr* settings);
     // Writes them back; a null store writes nothing.
     void shutdown(KyAppSettingsMgr* settings);
+    // The period of the change check while auto refresh is on (ten seconds unless a test makes it
+    // shorter).
+    void setRefreshInterval(int milliseconds);
 
 public slots:
     // Each list keeps its folders in the order added, once per name (backslashes become "/", one
@@ -106,6 +110,13 @@ public slots:
     void setContentDropOptions(KyContentDropOptions* options);
     KyContentDropOptions* getContentDropOptions() const;
 
+    // Whether the first-run search scans the mapped folders into the content database instead of
+    // searching the drives for runtimes; off after start-up.
+    void setUseDatabaseSearch(bool useDatabase);
+    bool usingDatabaseSearch() const;
+    // Tells the views that the categories' kind changed.
+    void updateCategoryType();
+
 signals:
     void contentDirectoryListChanged();
     void importDirectoryListChanged();
@@ -114,6 +125,9 @@ signals:
     void newFileCreated(const QString& filename);
     void folderTreeChanged();
     void autoRefreshChanged(bool onOff);
+    void categoryTypeChanged();
+    void changeViewType(KyContentManagerViewType type);
+    void categoryListChanged();
 
 protected:
     bool event(QEvent* event) override;

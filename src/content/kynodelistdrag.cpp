@@ -1,31 +1,12 @@
 #include "content/kynodelistdrag.h"
 
+#include "base/kydragregistry.h"
+#include "elements/kynode.h"
 #include "elements/kyscene.h"
-
-#include <QtCore/QCoreApplication>
-#include <QtCore/QRandomGenerator>
-
-namespace {
-
-// The process id and a random number: unguessable from outside, the same for the whole run.
-const QByteArray& kyNodeListToken()
-{
-    static const QByteArray token = QByteArray::number(QCoreApplication::applicationPid()) + '-' +
-                                    QByteArray::number(QRandomGenerator::system()->generate64(), 16);
-    return token;
-}
-
-} // namespace
 
 KyNodeListDrag::KyNodeListDrag(const QList<KyNode*>& nodes)
 {
-    QByteArray payload = kyNodeListToken();
-    for (KyNode* node : nodes) {
-        const int index = kyScene && node ? kyScene->findNodeIndex(node) : -1;
-        if (index >= 0)
-            payload += ':' + QByteArray::number(index) + '/' + QByteArray::number(quintptr(node), 16);
-    }
-    setData(mimeType(), payload);
+    setData(mimeType(), encodeNodeList(nodes));
 }
 
 KyNodeListDrag::~KyNodeListDrag() = default;
@@ -35,22 +16,37 @@ QString KyNodeListDrag::mimeType()
     return QStringLiteral("KavStudio/nodeptr-list");
 }
 
+QByteArray KyNodeListDrag::encodeNodeList(const QList<KyNode*>& nodes)
+{
+    QByteArray payload = KyDragRegistry::runToken();
+    for (KyNode* node : nodes) {
+        if (kyScene && node && kyScene->findNodeIndex(node) >= 0)
+            payload += ':' + QByteArray::number(KyDragRegistry::handleFor(node));
+    }
+    return payload;
+}
+
 bool KyNodeListDrag::decodeNodeList(const QMimeData* data, QList<KyNode*>& nodes)
 {
     nodes.clear();
-    if (!data || !data->hasFormat(mimeType()) || !kyScene)
+    if (!data || !data->hasFormat(mimeType())) {
+        qWarning("MIME source passed to KyNodeListDrag::decodeNodeList() does not provide %s.", qPrintable(mimeType()));
+        return false;
+    }
+    if (!kyScene)
         return false;
     const QList<QByteArray> parts = data->data(mimeType()).split(':');
-    if (parts.first() != kyNodeListToken())
+    if (parts.first() != KyDragRegistry::runToken()) {
+        qWarning("Data passed to KyNodeListDrag::decodeNodeList() comes from another run.");
         return false;
+    }
     for (qsizetype i = 1; i < parts.size(); ++i) {
-        // The place and the node that was there: a list that changed since the drag began
-        // resolves to nothing rather than to another node.
-        const QList<QByteArray> place = parts.at(i).split('/');
-        bool ok = place.size() == 2;
-        const int index = ok ? place.first().toInt(&ok) : -1;
-        KyNode* node = ok && index >= 0 && index < kyScene->getNumNodes() ? kyScene->getNode(index) : nullptr;
-        if (!node || place.last() != QByteArray::number(quintptr(node), 16)) {
+        // A node deleted, or taken out of the scene, since the drag began resolves the whole drag
+        // to nothing rather than to the nodes that remain.
+        bool ok = false;
+        const quint32 handle = parts.at(i).toUInt(&ok);
+        auto* node = ok ? qobject_cast<KyNode*>(KyDragRegistry::resolve(handle)) : nullptr;
+        if (!node || kyScene->findNodeIndex(node) < 0) {
             nodes.clear();
             return false;
         }

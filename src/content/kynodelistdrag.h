@@ -7,10 +7,8 @@
 
 class KyNode;
 
-// The payload of a drag of scene nodes. It names the nodes by their places in the scene's node
-// list together with a token made once per run, so that only this process can resolve it: data
-// from another program never turns into a node pointer here, and a place resolves only to the
-// node that was there when the drag began.
+// The payload of a drag of scene nodes: the run's token and a handle per node (KyDragRegistry),
+// as text. Only this process can resolve it, and only to nodes that still live in the scene.
 class KYCORE_EXPORT KyNodeListDrag : public QMimeData
 {
     Q_OBJECT
@@ -20,6 +18,7 @@ public:
     ~KyNodeListDrag() override;
 
     static QString mimeType();
+    static QByteArray encodeNodeList(const QList<KyNode*>& nodes);
     // Fills nodes with the scene's nodes that such data names in this run, in the drag's order;
     // false (nodes empty) for anything else.
     static bool decodeNodeList(const QMimeData* data, QList<KyNode*>& nodes);

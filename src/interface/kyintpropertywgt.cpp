@@ -1,8 +1,10 @@
 #include "interface/kyintpropertywgt.h"
 
 #include "base/kyerrorcodes.h"
+#include "base/kyundostackhold.h"
 #include "interface/kyintpropertyslider.h"
 #include "properties/kyintproperty.h"
+#include "render/kytexture.h"
 #include "style/kystyle.h"
 
 #include <QtCore/QSignalBlocker>

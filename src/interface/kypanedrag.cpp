@@ -1,23 +1,15 @@
 #include "interface/kypanedrag.h"
 
 #include "base/kyapp.h"
+#include "base/kydragregistry.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypane.h"
 #include "interface/kypanemgr.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMimeData>
-#include <QtCore/QRandomGenerator>
 
 namespace {
-
-// The process id and a random number: unguessable from outside, the same for the whole run.
-const QByteArray& kyPaneDragToken()
-{
-    static const QByteArray token = QByteArray::number(QCoreApplication::applicationPid()) + '-' +
-                                    QByteArray::number(QRandomGenerator::system()->generate64(), 16);
-    return token;
-}
 
 KyPaneMgr* kyPaneDragPanes()
 {
@@ -28,13 +20,10 @@ KyPaneMgr* kyPaneDragPanes()
 } // namespace
 
 KyPaneDrag::KyPaneDrag(const KyPane* pane, QWidget* dragSource)
-    : QDrag(dragSource)
+    : KyPayloadDrag(mimeType(), encodePane(pane), dragSource)
 {
     if (!pane)
         qWarning("NULL pane pointer passed to KyPaneDrag::KyPaneDrag()");
-    auto* data = new QMimeData;
-    data->setData(mimeType(), encodePane(pane));
-    setMimeData(data);
 }
 
 KyPaneDrag::~KyPaneDrag() = default;
@@ -50,7 +39,7 @@ QByteArray KyPaneDrag::encodePane(const KyPane* pane)
     const qsizetype index = panes && pane ? panes->paneListIterator().indexOf(const_cast<KyPane*>(pane)) : -1;
     if (index < 0)
         return QByteArray();
-    return kyPaneDragToken() + ':' + QByteArray::number(index);
+    return KyDragRegistry::runToken() + ':' + QByteArray::number(index);
 }
 
 KyPane* KyPaneDrag::decodePanePtr(const QMimeData* data)
@@ -61,7 +50,7 @@ KyPane* KyPaneDrag::decodePanePtr(const QMimeData* data)
     }
     const QByteArray payload = data->data(mimeType());
     const qsizetype colon = payload.lastIndexOf(':');
-    if (colon < 0 || payload.left(colon) != kyPaneDragToken())
+    if (colon < 0 || payload.left(colon) != KyDragRegistry::runToken())
         return nullptr;
     bool ok = false;
     const int index = payload.mid(colon + 1).toInt(&ok);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/kycoreexport.h"
+#include "base/kypayloaddrag.h"
 
 #include <QtCore/QString>
-#include <QtGui/QDrag>
 
 class KyPane;
 class QMimeData;
@@ -12,7 +12,7 @@ class QWidget;
 // The drag of a pane tab onto another pane group or the main window. Its payload names the pane
 // by its place in the pane manager's list together with a token made once per run, so that only
 // this process can resolve it: data from another program never turns into a pointer here.
-class KYCORE_EXPORT KyPaneDrag : public QDrag
+class KYCORE_EXPORT KyPaneDrag : public KyPayloadDrag
 {
     Q_OBJECT
 public:

@@ -263,6 +263,8 @@ TEST(KyPresetActions, SearchForContentMapsTheRuntimesTheDriveSearchFinds)
         QDir().mkpath(drive + QStringLiteral("/Poser 5/Runtime/Libraries"));
         KyContentMgr* content = kyApp->getContentMgr();
         const int before = content->getNumPoserDirectories();
+        // The search dialog runs through the message service; this test drives the real one.
+        KyMessageService::setInteractive(true);
         bool searched = false;
         KyAppTest::whenModal([&](QWidget* modal) {
             auto* drives = modal->findChild<QTreeWidget*>();

@@ -125,7 +125,9 @@ TEST(KyAppContent, PathsAreMadeRelativeToTheMappedFoldersAndBack)
     };
     const QString upper = KyAppTest::home() + QStringLiteral("/LIBRARY/People/a.cr2");
     const Case cases[] = {
-        {upper, false, QStringLiteral("/People/a.cr2")},
+        // Folder names are case-sensitive here: another spelling is another folder.
+        {upper, false, upper},
+        {library + QStringLiteral("/People/a.cr2"), false, QStringLiteral("/People/a.cr2")},
         {KyAppTest::home() + QStringLiteral("/LibraryExtra/a.cr2"), true, KyAppTest::home() + QStringLiteral("/LibraryExtra/a.cr2")},
         {runtime + QStringLiteral("/Props/b.pp2"), false, runtime + QStringLiteral("/Props/b.pp2")},
         {runtime + QStringLiteral("/Props/b.pp2"), true, QStringLiteral("/Props/b.pp2")},

@@ -7,6 +7,8 @@
 #include "general/kyscript.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 
 #include <gtest/gtest.h>
@@ -368,4 +370,47 @@ TEST(KavStudio, AStopSignalAmidSavesLeavesTheSceneFileWhole)
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     kyAppExpectInOrder(KyTestProgram::lines(run.log), {QStringLiteral("opened 0"), QStringLiteral("found barCam")});
+}
+
+TEST(KavStudio, AScriptNamedOnTheCommandLineRunsOnceStartUpHasEnded)
+{
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("openevent"));
+    const QString script = home + QStringLiteral("/opened.ks");
+    ASSERT_TRUE(KyTestHome::writeFile(script, "App.log(\"opened by event\");\nApp.quit();\n"));
+    const KyProgramRun run = KyTestProgram::run(home, {script});
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_FALSE(run.crashed);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    kyAppExpectInOrder(KyTestProgram::lines(run.log),
+                       {QStringLiteral("Creating interface"), QStringLiteral("KAV Studio Started"),
+                        QStringLiteral("opened by event"),
+                        QStringLiteral("--------------- KAV Studio 2.0.0.16  exited ------------------")});
+}
+
+TEST(KavStudio, AScriptReadsTheContentTreesAndCannotMakeAFolderOutsideThem)
+{
+    const QString library = KyTestHome::path() + QStringLiteral("/mapped/library");
+    QDir().mkpath(library + QStringLiteral("/people"));
+    ASSERT_TRUE(KyTestHome::writeFile(library + QStringLiteral("/scene.kav"), "scene"));
+    const QString home = kyAppProgramHome(
+        QStringLiteral("contentscript"),
+        QStringLiteral("var content = App.getContentMgr();\n"
+                       "content.addContentDirectory(\"%1\");\n"
+                       "var root = content.getContentDirectory(content.getNumContentDirectories() - 1);\n"
+                       "root.getFirstFolder(); root.getFirstFile();\n"
+                       "App.log(\"root \" + root.label + \" \" + root.fullPath);\n"
+                       "App.log(\"escape \" + root.addSubFolder(\"../escape\"));\n"
+                       "App.log(\"again \" + content.getContentDirectory(content.getNumContentDirectories() - 1).fullPath);\n"
+                       "App.quit();\n")
+            .arg(library)
+            .toUtf8());
+    const KyProgramRun run = KyTestProgram::run(home);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_FALSE(run.crashed);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    const QStringList lines = KyTestProgram::lines(run.log);
+    kyAppExpectInOrder(lines, {QStringLiteral("root mapped ") + library, QStringLiteral("escape false"),
+                               QStringLiteral("again ") + library});
+    EXPECT_FALSE(run.log.contains(QStringLiteral("Unhandled exception"))) << run.log.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(KyTestHome::path() + QStringLiteral("/mapped/escape")));
 }

@@ -48,6 +48,8 @@ void offerDrives(QWidget* dialog, const QStringList& drives)
 void runSearch(const std::function<void(KyContentMgr*)>& body)
 {
     KyAppTestCore core({}, false, false);
+    // A core without an interface answers dialogs unseen; these tests drive the real one.
+    KyMessageService::setInteractive(true);
     bool ran = false;
     EXPECT_TRUE(core.run([&]() {
         ran = true;
@@ -154,6 +156,7 @@ TEST(KyContentSearch, StartUpOffersTheSearchUntilItIsDone)
 {
     KyAppTest::writeSettings({QStringLiteral("DidDirSearch=false")});
     KyAppTestCore core;
+    KyMessageService::setInteractive(true);
     bool offered = false;
     KyAppTest::whenModal([&](QWidget* modal) {
         offered = qobject_cast<KyDriveSearchDialog*>(modal) != nullptr;

@@ -193,3 +193,67 @@ TEST(KyContentTrees, TheStoredSwitchDecidesWhetherTheTimerRuns)
     EXPECT_EQ(switched.count(), 1);
     EXPECT_TRUE(core->getAppSettingsMgr()->getBoolValue(QStringLiteral("ContentRefresh"), false));
 }
+
+namespace {
+
+// Counts the change check's ticks and holds back its refresh events while holding is set.
+class KyRefreshEventTrap : public QObject
+{
+public:
+    int ticks = 0;
+    int refreshes = 0;
+    bool holding = true;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer)
+            ++ticks;
+        if (event->type() == QEvent::Type(1001)) {
+            ++refreshes;
+            return holding;
+        }
+        return QObject::eventFilter(receiver, event);
+    }
+};
+
+} // namespace
+
+TEST(KyContentTrees, OneRefreshEventIsPendingAtATimeAndAnUnchangedDiskPostsNone)
+{
+    KyAppTestCore core({}, false, false);
+    bool ran = false;
+    EXPECT_TRUE(core.run([&]() {
+        ran = true;
+        KyContentMgr* content = mapped(core);
+        KyContentFolder* root = content->getContentDirectory(0);
+        root->loadFolders();
+        KyRefreshEventTrap trap;
+        content->installEventFilter(&trap);
+        content->setRefreshInterval(5);
+        QSignalSpy trees(content, &KyContentMgr::folderTreeChanged);
+        // Nothing changed: ticks post nothing.
+        ASSERT_TRUE(KyAppTest::waitFor([&] { return trap.ticks >= 5; }));
+        EXPECT_EQ(trap.refreshes, 0);
+
+        treeFolder(QStringLiteral("library/added"));
+        ASSERT_TRUE(KyAppTest::waitFor([&] { return trap.refreshes >= 1; }));
+        const int seen = trap.ticks;
+        ASSERT_TRUE(KyAppTest::waitFor([&] { return trap.ticks >= seen + 10; }));
+        // Held back, so still pending: no tick posted a second one.
+        EXPECT_EQ(trap.refreshes, 1);
+        EXPECT_EQ(trees.count(), 0);
+
+        // Handled now; the tree changes once and the next ticks find nothing.
+        trap.holding = false;
+        QEvent refresh(QEvent::Type(1001));
+        QCoreApplication::sendEvent(content, &refresh);
+        EXPECT_EQ(trees.count(), 1);
+        const int handled = trap.ticks;
+        ASSERT_TRUE(KyAppTest::waitFor([&] { return trap.ticks >= handled + 10; }));
+        EXPECT_EQ(trap.refreshes, 2);
+        EXPECT_EQ(trees.count(), 1);
+        content->removeEventFilter(&trap);
+    }));
+    EXPECT_TRUE(ran);
+}

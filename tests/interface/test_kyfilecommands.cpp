@@ -23,6 +23,7 @@
 #include "interface/kymainwindow.h"
 #include "opengl/kyviewportmgr.h"
 #include "render/kyimagemgr.h"
+#include "style/kystyle.h"
 
 #include <QtCore/QDir>
 #include <QtWidgets/QApplication>
@@ -601,5 +602,82 @@ TEST(KyFileCommands, LimitsQuestionRemembersItsAnswer)
                                                 QRect(290, 70, 100, 20)}));
             EXPECT_EQ(settings->getIntValue(QStringLiteral("DefaultLimitsAction"), -1), c.stored);
         }
+    });
+}
+
+namespace {
+
+// The built-in look with a picture of its own colour for each of the content library's pictures,
+// which a style definition would otherwise draw: a folder's icon then tells which one it got.
+class KyLibraryPictureStyle : public KyStyle
+{
+public:
+    explicit KyLibraryPictureStyle(KyAppSettingsMgr* settings) : KyStyle(settings) {}
+    QPixmap standardPixmap(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
+    {
+        const unsigned int number = static_cast<unsigned int>(which);
+        if (number < LibraryFolderPixmap || number > LibraryPropPixmap)
+            return KyStyle::standardPixmap(which, option, widget);
+        QPixmap pixmap(16, 16);
+        pixmap.fill(QColor(int(number & 0xFF) * 20, 0x40, 0x80));
+        return pixmap;
+    }
+};
+
+} // namespace
+
+TEST(KyFileCommands, ContentFoldersAndFilesShowTheStylesPicturesBesideTheirOwn)
+{
+    runCommands([&](KyMainWindow*) {
+        QApplication::setStyle(new KyLibraryPictureStyle(kyApp->getAppSettingsMgr()));
+        const auto stylePicture = [](unsigned int which) {
+            return QColor(int(which & 0xFF) * 20, 0x40, 0x80).rgb();
+        };
+        const QString library = folder(QStringLiteral("pictures/library"));
+        folder(QStringLiteral("pictures/library/own"));
+        QImage own(50, 80, QImage::Format_RGB32);
+        own.fill(qRgb(10, 200, 30));
+        ASSERT_TRUE(own.save(library + QStringLiteral("/own.png")));
+        const QString poser = folder(QStringLiteral("pictures/Poser"));
+        folder(QStringLiteral("pictures/Poser/Runtime/Libraries/Pose"));
+        const QString imports = folder(QStringLiteral("pictures/imports"));
+        KyTSharedPointer<KyContentFolder> native(new KyContentFolder(library, KyContentFolder::NATIVE_TYPE, nullptr));
+        KyTSharedPointer<KyContentFolder> runtime(new KyContentFolder(poser, KyContentFolder::POSER_TYPE, nullptr));
+        KyTSharedPointer<KyContentFolder> imported(new KyContentFolder(imports, KyContentFolder::IMPORT_TYPE, nullptr));
+        native->loadFolders();
+        runtime->loadFolders();
+        ASSERT_NE(native->getFirstFolder(), nullptr);
+        ASSERT_NE(runtime->getFirstFolder(), nullptr);
+
+        const QImage picture = native->getFirstFolder()->getIcon().toImage();
+        EXPECT_EQ(picture.size(), QSize(24, 24));
+        EXPECT_EQ(picture.pixel(12, 12), qRgb(10, 200, 30));
+        struct Case
+        {
+            KyContentFolder* folder;
+            unsigned int pixmap;
+        };
+        const Case cases[] = {
+            {native, KyStyle::LibraryFolderStudioPixmap},
+            {runtime->getFirstFolder(), KyStyle::LibraryPosePixmap},
+            {runtime, KyStyle::LibraryFolderPixmap},
+            {imported, KyStyle::LibraryFolderPixmap},
+        };
+        for (const Case& c : cases) {
+            const QImage shown = c.folder->getIcon().toImage();
+            ASSERT_FALSE(shown.isNull()) << c.folder->getFullPath().toStdString();
+            EXPECT_EQ(shown.pixel(8, 8), stylePicture(c.pixmap)) << c.folder->getFullPath().toStdString();
+        }
+        EXPECT_EQ(KyStyle::LibraryFolderPixmap, 0xF0000000u);
+        EXPECT_EQ(KyStyle::LibraryFolderStudioPixmap, 0xF0000001u);
+        EXPECT_EQ(KyStyle::LibraryPosePixmap, 0xF0000009u);
+
+        // A file without any picture shows the style's own, at both sizes.
+        KyContentFile bare(QStringLiteral("bare.kav"), native, nullptr);
+        const QImage none = bare.getIcon().toImage();
+        ASSERT_FALSE(none.isNull());
+        EXPECT_EQ(none.pixel(8, 8), stylePicture(KyStyle::LibraryNoImagePixmap));
+        EXPECT_EQ(bare.getSmallIcon().size(), QSize(30, 30));
+        EXPECT_EQ(bare.getSmallIcon().toImage().pixel(15, 15), stylePicture(KyStyle::LibraryNoImagePixmap));
     });
 }

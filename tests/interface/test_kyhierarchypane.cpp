@@ -398,10 +398,14 @@ TEST(KyHierarchyView, DroppingNodesReparentsThemInOneUndoStep)
         QList<KyNode*> decoded{scene.prop};
         EXPECT_FALSE(KyNodeListDrag::decodeNodeList(forged, decoded));
         EXPECT_TRUE(decoded.isEmpty());
-        // Nor does a place in a list that changed since the drag began.
+        // Nodes are named by handle: the list may change since the drag began, the node taken out
+        // of the scene resolves the drag to nothing.
         const std::unique_ptr<QMimeData> stale(new KyNodeListDrag({scene.hiddenLamp}));
         EXPECT_TRUE(KyNodeListDrag::decodeNodeList(stale.get(), decoded));
         kyScene->removeNode(scene.lamp);
+        EXPECT_TRUE(KyNodeListDrag::decodeNodeList(stale.get(), decoded));
+        EXPECT_EQ(decoded, QList<KyNode*>{scene.hiddenLamp});
+        kyScene->removeNode(scene.hiddenLamp);
         EXPECT_FALSE(KyNodeListDrag::decodeNodeList(stale.get(), decoded));
     });
 }

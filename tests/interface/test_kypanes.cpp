@@ -7,8 +7,11 @@
 
 #include "actions/kyactionmenu.h"
 #include "base/kyapp.h"
+#include "base/kymessageservice.h"
+#include "base/kyopenfileevent.h"
 #include "base/kytclassfactory.h"
 #include "base/kytimerange.h"
+#include "content/kycontentmgr.h"
 #include "elements/kyscene.h"
 #include "general/kyscriptengine.h"
 #include "interface/kycirranepane.h"
@@ -44,6 +47,12 @@ public:
     QSize minimumSizeHint() const override { return QSize(200, 150); }
     mutable int builds = 0;
     void buildOptionsMenu(KyActionMenu*) const override { ++builds; }
+    int refreshes = 0;
+    void refresh() override
+    {
+        ++refreshes;
+        KyPane::refresh();
+    }
 
 protected:
     void mousePressEvent(QMouseEvent*) override
@@ -603,4 +612,27 @@ TEST(KyCirranePane, AClickStopsPlaybackAndThenClosesTheMainWindow)
             EXPECT_FALSE(spy.playingAtClose);
         },
         true);
+}
+
+TEST(KyPaneMgr, AFileOpenedByEventRefreshesEveryPaneOnlyWhenItOpened)
+{
+    runPanes([](KyMainWindow*, KyPaneMgr* panes) {
+        KyWinTestPane* plain = paneOf<KyWinTestPlainPane>(panes);
+        ASSERT_NE(plain, nullptr);
+        const QString script = KyAppTest::home() + QStringLiteral("/opened.ks");
+        ASSERT_TRUE(KyTestHome::writeFile(script, "App.log('opened by event');"));
+        const int before = plain->refreshes;
+        QCoreApplication::postEvent(kyApp->getContentMgr(), new KyOpenFileEvent(script, true));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(plain->refreshes, before + 1);
+
+        // A scene that cannot be read refreshes nothing.
+        KyMessageService::clearRequests();
+        QCoreApplication::postEvent(kyApp->getContentMgr(),
+                                    new KyOpenFileEvent(KyAppTest::home() + QStringLiteral("/missing.kav"), false));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(plain->refreshes, before + 1);
+        ASSERT_FALSE(KyMessageService::requests().isEmpty());
+        EXPECT_EQ(KyMessageService::requests().last().caption, QStringLiteral("Error opening file"));
+    });
 }

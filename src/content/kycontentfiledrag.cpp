@@ -1,0 +1,48 @@
+#include "content/kycontentfiledrag.h"
+
+#include "base/kydragregistry.h"
+#include "content/kycontentfile.h"
+
+#include <QtCore/QMimeData>
+#include <QtCore/QtEndian>
+
+KyContentFileDrag::KyContentFileDrag(const KyContentFile* file, QWidget* dragSource)
+    : KyPayloadDrag(mimeType(), encodeContentFile(file), dragSource)
+{
+    if (!file)
+        qWarning("NULL content file pointer passed to KyContentFileDrag::KyContentFileDrag()");
+}
+
+KyContentFileDrag::~KyContentFileDrag() = default;
+
+QString KyContentFileDrag::mimeType()
+{
+    return QStringLiteral("KavStudio/contentfile-ptr");
+}
+
+QByteArray KyContentFileDrag::encodeContentFile(const KyContentFile* file)
+{
+    const quint32 handle = KyDragRegistry::handleFor(const_cast<KyContentFile*>(file));
+    char bytes[4];
+    qToLittleEndian(handle, bytes);
+    return KyDragRegistry::runToken() + ':' + QByteArray(bytes, 4);
+}
+
+KyContentFile* KyContentFileDrag::decodeContentFilePtr(const QMimeData* data)
+{
+    if (!data || !data->hasFormat(mimeType())) {
+        qWarning("MIME source passed to KyContentFileDrag::decodeContentFilePtr() does not provide %s.",
+                 qPrintable(mimeType()));
+        return nullptr;
+    }
+    const QByteArray payload = data->data(mimeType());
+    const QByteArray prefix = KyDragRegistry::runToken() + ':';
+    if (!payload.startsWith(prefix)) {
+        qWarning("Data passed to KyContentFileDrag::decodeContentFilePtr() comes from another run.");
+        return nullptr;
+    }
+    if (payload.size() < prefix.size() + 4)
+        return nullptr;
+    const quint32 handle = qFromLittleEndian<quint32>(payload.constData() + prefix.size());
+    return qobject_cast<KyContentFile*>(KyDragRegistry::resolve(handle));
+}
