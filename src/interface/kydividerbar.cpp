@@ -9,6 +9,11 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QStyleOptionComplex>
 
+namespace {
+// How long a bar may grow along itself.
+constexpr int kyDividerMaxLength = 32767;
+} // namespace
+
 struct KyDividerBar::Private
 {
     Qt::Orientation orientation = Qt::Horizontal;
@@ -61,7 +66,7 @@ void KyDividerBar::setOrientation(Qt::Orientation orientation)
         return;
     d->orientation = orientation;
     const int t = thickness();
-    setMaximumSize(orientation == Qt::Horizontal ? QSize(QWIDGETSIZE_MAX, t) : QSize(t, QWIDGETSIZE_MAX));
+    setMaximumSize(orientation == Qt::Horizontal ? QSize(kyDividerMaxLength, t) : QSize(t, kyDividerMaxLength));
     setShapeCursor();
     update();
 }
@@ -78,7 +83,7 @@ void KyDividerBar::applyMetrics()
 {
     const int t = thickness();
     setMinimumSize(t, t);
-    setMaximumSize(d->orientation == Qt::Horizontal ? QSize(QWIDGETSIZE_MAX, t) : QSize(t, QWIDGETSIZE_MAX));
+    setMaximumSize(d->orientation == Qt::Horizontal ? QSize(kyDividerMaxLength, t) : QSize(t, kyDividerMaxLength));
     setShapeCursor();
 }
 

@@ -5,6 +5,8 @@
 #include "interface/kypanegroup.h"
 #include "style/kystyle.h"
 
+#include <utility>
+
 namespace {
 // A drop this close to the edge that faces the centre opens a new innermost column.
 constexpr int kyDockInnerBand = 10;
@@ -41,7 +43,12 @@ KyDockArea::KyDockArea(QWidget* parent, KyLocation location)
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Minimum);
 }
 
-KyDockArea::~KyDockArea() = default;
+KyDockArea::~KyDockArea()
+{
+    // The docked windows go with their columns; the area no longer knows them while they do.
+    const QList<KyDockAreaColumn*> columns = std::exchange(d->columns, {});
+    qDeleteAll(columns);
+}
 
 QSize KyDockArea::sizeHint() const
 {

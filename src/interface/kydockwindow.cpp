@@ -94,6 +94,11 @@ KyDockWindow::KyDockWindow(KyMainWindow* mainWindow, const QString& name)
 KyDockWindow::~KyDockWindow()
 {
     delete d->preview;
+    // A column must not keep a window that is gone.
+    if (d->docked && d->area) {
+        hide();
+        d->area->removeWindow(this);
+    }
 }
 
 void KyDockWindow::applyFrame()
