@@ -1,6 +1,7 @@
 #include "interface/kydockareacolumn.h"
 
 #include "base/kyapp.h"
+#include "base/kyscriptownership.h"
 #include "interface/kydividerbar.h"
 #include "interface/kydockarea.h"
 #include "interface/kydockwindow.h"
@@ -36,6 +37,8 @@ KyDockAreaColumn::KyDockAreaColumn(KyDockArea* area, KyLocation location)
     : QWidget(area), d(std::make_unique<Private>())
 {
     setObjectName(QStringLiteral("DockAreaColumn"));
+    // Scripts reach it through its area and its main window, which keep it.
+    KyScriptOwnership::keep(this);
     d->area = area;
     d->location = location;
     const bool acrossX = d->acrossX();

@@ -1,6 +1,7 @@
 #include "interface/kydockwindow.h"
 
 #include "base/kyapp.h"
+#include "base/kyscriptownership.h"
 #include "interface/kydividerbar.h"
 #include "interface/kydockarea.h"
 #include "interface/kydockdragwindow.h"
@@ -52,6 +53,8 @@ KyDockWindow::KyDockWindow(KyMainWindow* mainWindow, const QString& name)
 {
     setObjectName(name);
     d->mainWindow = mainWindow;
+    // Scripts reach it through its area and its main window, which keep it.
+    KyScriptOwnership::keep(this);
     applyFrame();
     d->titleBar = new KyDockWindowTitleBar(this);
     d->hDivider = new KyDividerBar(this, Qt::Horizontal, "PaneDivider", KyDividerBar::Semi);

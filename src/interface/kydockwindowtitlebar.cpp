@@ -14,6 +14,8 @@ struct KyDockWindowTitleBar::Private
     bool dragArmed = false;
     bool dragging = false;
     bool overClose = false;
+    // Where the bar was pressed.
+    QPoint pressPos;
     QRect whole;
     QRect grip;
     QRect close;
@@ -73,6 +75,7 @@ void KyDockWindowTitleBar::mousePressEvent(QMouseEvent* event)
     d->pressed = true;
     d->dragging = false;
     const QPoint at = event->position().toPoint();
+    d->pressPos = at;
     d->dragArmed = d->whole.contains(at) && !d->close.contains(at);
 }
 
@@ -89,8 +92,10 @@ void KyDockWindowTitleBar::mouseMoveEvent(QMouseEvent* event)
         return;
     const QPoint global = event->globalPosition().toPoint();
     if (!d->dragging) {
+        // The window keeps the place under the pointer where it was grabbed, not where the
+        // pointer had got to by the first move.
         d->dragging = true;
-        emit startDrag(at + pos(), global);
+        emit startDrag(d->pressPos + pos(), global);
     } else {
         emit dragged(global);
     }

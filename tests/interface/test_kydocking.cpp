@@ -4,7 +4,10 @@
 // panes of test_kypanes.cpp.
 #include "kyapptestcore.h"
 #include "kymessagecatcher.h"
+#include "kyprivatexserver.h"
+#include "kytesthome.h"
 #include "kyteststyle.h"
+#include "kyxdotool.h"
 
 #include "general/kyscriptengine.h"
 #include "interface/kydividerbar.h"
@@ -22,6 +25,10 @@
 #include "opengl/kyviewportmgr.h"
 #include "style/kystyle.h"
 
+#include <QtCore/QProcess>
+#include <QtGui/QCursor>
+#include <QtGui/QImage>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtQml/QJSEngine>
 #include <QtTest/QSignalSpy>
@@ -889,5 +896,278 @@ TEST(KyPaneMgr, PaneGroupsMoveBetweenSidesAndShowingAPaneBringsItsColumnBack)
         group->hidePane(pane);
         EXPECT_FALSE(group->isDocked());
         EXPECT_EQ(window->getLeftDockArea()->getNumColumns(), 0);
+    });
+}
+
+namespace {
+
+// A picture of a part of the X server's screen, taken by ImageMagick's import.
+bool kyScreenShot(const QRect& rect, const QString& file)
+{
+    const QString crop = QStringLiteral("%1x%2+%3+%4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y());
+    return QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                                        QStringLiteral("-crop"), crop, file}) == 0;
+}
+
+// The number of pixels in which ImageMagick's compare finds the two pictures differ; -1 on failure.
+int kyDifferingPixels(const QString& a, const QString& b)
+{
+    QProcess compare;
+    compare.start(QStringLiteral("compare"), {QStringLiteral("-metric"), QStringLiteral("AE"), a, b,
+                                              QStringLiteral("null:")});
+    if (!compare.waitForFinished(20000))
+        return -1;
+    bool ok = false;
+    const int count = QString::fromLatin1(compare.readAllStandardError()).trimmed().section(QLatin1Char(' '), 0, 0).toInt(&ok);
+    return ok ? count : -1;
+}
+
+// The pointer at the point, once the application has seen it there.
+void pointerTo(const QPoint& global)
+{
+    ASSERT_TRUE(kyMoveTo(global));
+    ASSERT_TRUE(KyAppTest::waitFor([&]() { return QCursor::pos() == global; }, 5000));
+    QTest::qWait(50);
+}
+
+// Presses the title bar at the point, drags through the steps and lets go at the last one; what
+// runs between the steps checks the drag while it is under way.
+void dragTitle(const QPoint& press, const QList<QPoint>& steps, const std::function<void(const QPoint&)>& during = {})
+{
+    pointerTo(press);
+    ASSERT_TRUE(kyXdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
+    QTest::qWait(100);
+    for (const QPoint& step : steps) {
+        pointerTo(step);
+        if (during)
+            during(step);
+    }
+    ASSERT_TRUE(kyXdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    QTest::qWait(200);
+    settle();
+}
+
+} // namespace
+
+TEST(KyDockWindowDrag, TheTitleBarDragsAPictureOfTheWindowAndTheDropFloatsOrDocksIt)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    runDocking([](KyMainWindow* window) {
+        KyDockArea* left = window->getLeftDockArea();
+        KyDockWindow* docked = contentWindow(window, QStringLiteral("Docked"));
+        docked->dock(left, true);
+        KyDockWindow* dock = contentWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dock));
+        settle();
+        KyDockWindowTitleBar* title = titleBarOf(dock);
+        ASSERT_NE(title, nullptr);
+        KyDockDragWindow* drag = window->getDragWindow();
+        // The server keeps the opacity in 8 bits.
+        EXPECT_NEAR(drag->windowOpacity(), 0.5, 1.0 / 255);
+        EXPECT_TRUE(drag->hasMouseTracking());
+        EXPECT_TRUE(drag->isWindow());
+        EXPECT_TRUE(drag->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_TRUE(drag->windowFlags() & Qt::FramelessWindowHint);
+
+        // The cursor: the arrow over the close square, the size-all cursor elsewhere.
+        const QPoint onClose = title->mapToGlobal(title->closeRect().center());
+        const QPoint onBar = title->mapToGlobal(QPoint(20, title->height() / 2));
+        pointerTo(onClose);
+        EXPECT_EQ(title->cursor().shape(), Qt::ArrowCursor);
+        pointerTo(onBar);
+        EXPECT_EQ(title->cursor().shape(), Qt::SizeAllCursor);
+
+        // Dragged over the viewports and let go there: the window floats at the point less the
+        // place where it was grabbed.
+        const QPoint offset = dock->mapFromGlobal(onBar);
+        QWidget* viewports = window->getViewportMgr();
+        const QPoint middle = viewports->mapToGlobal(QPoint(viewports->width() / 2, viewports->height() / 2));
+        bool followed = true;
+        int steps = 0;
+        dragTitle(onBar, {onBar + QPoint(15, 10), onBar + QPoint(60, 40), middle}, [&](const QPoint& at) {
+            // The first move only starts the drag, with the picture where the window is.
+            const QPoint expected = steps++ == 0 ? dock->mapToGlobal(QPoint(0, 0)) : at - offset;
+            followed = followed && drag->isVisible() && drag->pos() == expected && drag->size() == dock->size()
+                       && drag->palette().brush(QPalette::Window).texture().size() == dock->grab().size();
+        });
+        EXPECT_TRUE(followed);
+        EXPECT_FALSE(drag->isVisible());
+        EXPECT_FALSE(dock->isDocked());
+        EXPECT_EQ(dock->pos(), middle - offset);
+
+        // Let go within the inner band of the left area: a new innermost column.
+        const QPoint inner = left->mapToGlobal(QPoint(left->width() - 4, left->height() / 2));
+        const QPoint grab = title->mapToGlobal(QPoint(20, title->height() / 2));
+        dragTitle(grab, {grab + QPoint(-20, 5), inner});
+        EXPECT_TRUE(dock->isDocked());
+        EXPECT_EQ(dock->getArea(), left);
+        EXPECT_EQ(left->getNumColumns(), 2);
+        EXPECT_EQ(dock->getColumnNum(), 1);
+        EXPECT_EQ(docked->getColumnNum(), 0);
+
+        // A docked window let go outside every area floats there.
+        dock->undock();
+        settle();
+        delete docked;
+        EXPECT_EQ(left->getNumColumns(), 0);
+    });
+}
+
+TEST(KyDockWindowDrag, ClicksOnTheTitleBarCloseAndToggleDocking)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    runDocking([](KyMainWindow* window) {
+        KyDockWindow* dock = contentWindow(window);
+        dock->dock(window->getLeftDockArea(), true);
+        dock->undock();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dock));
+        settle();
+        KyDockWindowTitleBar* title = titleBarOf(dock);
+        // A double click on the grip does nothing, one beside it docks the window.
+        pointerTo(title->mapToGlobal(title->gripRect().center()));
+        ASSERT_TRUE(kyXdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                               QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("1")}));
+        QTest::qWait(300);
+        EXPECT_FALSE(dock->isDocked());
+        pointerTo(title->mapToGlobal(QPoint(10, title->height() / 2)));
+        ASSERT_TRUE(kyXdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                               QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("1")}));
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return dock->isDocked(); }, 5000));
+        dock->undock();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dock));
+        settle();
+        // A click on the close square closes it.
+        pointerTo(title->mapToGlobal(title->closeRect().center()));
+        ASSERT_TRUE(kyXdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return !dock->isVisible(); }, 5000));
+        delete dock;
+    });
+}
+
+TEST(KyDockWindowDrag, TheDragWindowHidesOnAnyKeyOrButtonAndOnAMoveWithoutButton)
+{
+    runDocking([](KyMainWindow* window) {
+        KyDockDragWindow* drag = window->getDragWindow();
+        drag->setGeometry(300, 300, 100, 80);
+        const auto events = std::vector<std::function<void()>>{
+            [&]() {
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+                QApplication::sendEvent(drag, &key);
+            },
+            [&]() { sendMouse(drag, QEvent::MouseButtonPress, QPoint(5, 5)); },
+            [&]() { sendMouse(drag, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::LeftButton, Qt::NoButton); },
+            [&]() { sendMouse(drag, QEvent::MouseMove, QPoint(6, 6), Qt::NoButton, Qt::NoButton); },
+        };
+        for (const auto& send : events) {
+            drag->show();
+            ASSERT_TRUE(drag->isVisible());
+            send();
+            EXPECT_FALSE(drag->isVisible());
+        }
+        // A move with the button held is the drag itself.
+        drag->show();
+        sendMouse(drag, QEvent::MouseMove, QPoint(7, 7), Qt::NoButton, Qt::LeftButton);
+        EXPECT_TRUE(drag->isVisible());
+        drag->hide();
+    });
+}
+
+TEST(KyDockWindowDrag, ThePreviewMarksTheLandingAndLeavesNothingBehind)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    runDocking([](KyMainWindow* window) {
+        KyDockArea* left = window->getLeftDockArea();
+        KyDockWindow* docked = contentWindow(window, QStringLiteral("Docked"));
+        docked->dock(left, true);
+        KyDockWindow* dock = contentWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dock));
+        // Away from the left area, so that the window hides none of it.
+        QWidget* viewports = window->getViewportMgr();
+        dock->move(viewports->mapToGlobal(QPoint(viewports->width() / 2, 60)));
+        settle();
+        QTest::qWait(300);
+        const QRect areaRect(left->mapToGlobal(QPoint(0, 0)), left->size());
+        const QString before = KyTestHome::path() + QStringLiteral("/before.png");
+        const QString after = KyTestHome::path() + QStringLiteral("/after.png");
+        ASSERT_TRUE(kyScreenShot(areaRect, before));
+
+        KyDockWindowTitleBar* title = titleBarOf(dock);
+        const QPoint grab = title->mapToGlobal(QPoint(20, title->height() / 2));
+        const QPoint innerBand = left->mapToGlobal(QPoint(left->width() - 4, left->height() / 2));
+        const QPoint overColumn = left->mapToGlobal(QPoint(left->width() / 2, left->height() / 2));
+        const QPoint home = grab;
+        QList<QRect> marks;
+        dragTitle(grab, {grab + QPoint(-10, 10), innerBand, overColumn, home}, [&](const QPoint&) {
+            auto* preview = left->findChild<QWidget*>(QStringLiteral("DockPreview"));
+            marks << (preview && preview->isVisible() ? preview->geometry() : QRect());
+        });
+        ASSERT_EQ(marks.size(), 4);
+        EXPECT_FALSE(marks[0].isValid());
+        // The inner edge line lies 2 pixels inside the area.
+        const int w = KyStyle::metric(KyStyle::DockAreaHighlightSize, left);
+        EXPECT_EQ(marks[1], QRect(left->width() - 1 - 2 - w / 2, 0, w, left->height()));
+        // Over the column's only window, past its half: along its trailing edge.
+        const QRect r(docked->mapTo(left, QPoint(0, 0)), docked->size());
+        EXPECT_EQ(marks[2], QRect(r.left(), r.bottom() - 2 - w / 2, r.width(), w));
+        EXPECT_FALSE(marks[3].isValid());
+        EXPECT_FALSE(dock->isDocked());
+        QTest::qWait(300);
+        ASSERT_TRUE(kyScreenShot(areaRect, after));
+        EXPECT_EQ(kyDifferingPixels(before, after), 0);
+
+        // A column without windows marks nothing.
+        KyDockAreaColumn empty(left, KyLeft);
+        QPoint p1(1, 1);
+        QPoint p2(1, 1);
+        empty.getDockPreview(0, p1, p2);
+        EXPECT_EQ(p1, QPoint(0, 0));
+        EXPECT_EQ(p2, QPoint(0, 0));
+        delete dock;
+        delete docked;
+    });
+}
+
+TEST(KyDockWindowDrag, AShownPaneFloatsInAWindowWithADrawnTitleBar)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    runDocking([](KyMainWindow* window) {
+        KyPaneMgr* panes = window->getPaneMgr();
+        KyPane* pane = panes->findPane(QStringLiteral("KyWinTestThirdPane"));
+        ASSERT_NE(pane, nullptr);
+        ASSERT_EQ(panes->showPane(pane).toInt(), 0);
+        KyPaneGroup* group = pane->getPaneGroup();
+        ASSERT_NE(group, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(group));
+        EXPECT_FALSE(group->isDocked());
+        settle();
+        QTest::qWait(300);
+        KyDockWindowTitleBar* title = titleBarOf(group);
+        ASSERT_NE(title, nullptr);
+        EXPECT_TRUE(title->isVisible());
+        for (KyResizeHandle* handle : handlesOf(group))
+            EXPECT_TRUE(handle->isVisible());
+        const QRect row(title->mapToGlobal(QPoint(0, 0)), QSize(title->width(), title->height()));
+        const QString file = KyTestHome::path() + QStringLiteral("/title.png");
+        ASSERT_TRUE(kyScreenShot(row, file));
+        const QImage shot(file);
+        ASSERT_FALSE(shot.isNull());
+        // The style's title fill, which the group's own background does not have.
+        const QColor fill = title->palette().highlight().color().lighter(150);
+        const QColor background = group->palette().window().color();
+        int filled = 0;
+        int plain = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb pixel = shot.pixel(x, y) & 0xFFFFFF;
+                filled += pixel == (fill.rgb() & 0xFFFFFF);
+                plain += pixel == (background.rgb() & 0xFFFFFF);
+            }
+        }
+        EXPECT_GT(filled, shot.width() * shot.height() / 3);
+        EXPECT_LT(plain, shot.width() * shot.height() / 3);
     });
 }
