@@ -22,6 +22,7 @@
 #include "interface/kypanemgr.h"
 #include "interface/kyprivaterefreshevent.h"
 #include "interface/kyresizehandle.h"
+#include "interface/kyshaderpane.h"
 #include "opengl/kyviewportmgr.h"
 #include "style/kystyle.h"
 
@@ -333,6 +334,20 @@ TEST(KyDockWindow, DraggingTheDividerBetweenTwoWindowsSharesTheirLengthsAnew)
             EXPECT_EQ(changed.count(), 1);
             settle();
         }
+        // Windows that have no extent on screen share nothing.
+        {
+            const int a0 = lower->getLength();
+            const int b0 = upper->getLength();
+            for (KyDockWindow* w : {lower, upper}) {
+                w->setMinimumSize(0, 0);
+                w->resize(w->width(), 0);
+                ASSERT_EQ(w->height(), 0);
+            }
+            dragBar(dividerOf(lower, Qt::Horizontal), 30);
+            EXPECT_EQ(lower->getLength(), a0);
+            EXPECT_EQ(upper->getLength(), b0);
+            settle();
+        }
         // Nothing moves for the first window of the column or a minimised lower one.
         const int a = lower->getLength();
         const int b = upper->getLength();
@@ -436,6 +451,35 @@ TEST(KyDockArea, WhereADropLandsInEveryArea)
                 dropped->undock();
                 EXPECT_EQ(area->getNumColumns(), 3);
             }
+
+            // Deeper than every column yet outside the inner band: the innermost column.
+            const bool horizontal = area->isHorizontal();
+            const int floor = horizontal ? area->minimumHeight() : area->minimumWidth();
+            if (horizontal)
+                area->setMinimumHeight(total + 100);
+            else
+                area->setMinimumWidth(total + 100);
+            settle();
+            ASSERT_EQ(horizontal ? area->height() : area->width(), total + 100);
+            {
+                QPoint p1;
+                QPoint p2;
+                QPoint q1;
+                QPoint q2;
+                area->getDockPreview(dropped, at(total + 40), p1, p2);
+                area->getColumn(2)->getDockPreview(horizontal ? area->width() / 2 : area->height() / 2, q1, q2);
+                EXPECT_EQ(p1, q1);
+                EXPECT_EQ(p2, q2);
+                QMetaObject::invokeMethod(dropped, "moveWindow", Q_ARG(QPoint, at(total + 40)));
+                EXPECT_EQ(area->getNumColumns(), 3);
+                EXPECT_EQ(dropped->getColumnNum(), 2);
+                dropped->undock();
+            }
+            if (horizontal)
+                area->setMinimumHeight(floor);
+            else
+                area->setMinimumWidth(floor);
+            settle();
             delete dropped;
 
             // The only window of the innermost column stays when let go at the inner edge or
@@ -739,6 +783,33 @@ TEST(KyDividerBar, ViewportDividerFollowsADrag)
         dragBar(bar, -40);
         settle();
         EXPECT_NEAR(bar->y(), before, 8);
+    });
+}
+
+TEST(KyDividerBar, SurfacesDividerFollowsADragInBothPositions)
+{
+    runDocking([](KyMainWindow*) {
+        KyShaderPane pane;
+        pane.resize(400, 600);
+        pane.show();
+        pane.showSurfaceList(true);
+        settle();
+        auto* bar = pane.findChild<KyDividerBar*>(QStringLiteral("SurfacesDivider"));
+        ASSERT_NE(bar, nullptr);
+        for (KyShaderPane::ListPosition position : {KyShaderPane::Top, KyShaderPane::Left}) {
+            SCOPED_TRACE(int(position));
+            pane.setListPosition(position);
+            settle();
+            const bool top = position == KyShaderPane::Top;
+            EXPECT_EQ(bar->orientation(), top ? Qt::Horizontal : Qt::Vertical);
+            EXPECT_EQ(bar->barStyle(), KyDividerBar::Thin);
+            const int before = top ? bar->y() : bar->x();
+            dragBar(bar, 40);
+            settle();
+            const int after = top ? bar->y() : bar->x();
+            EXPECT_GE(after - before, 40);
+            EXPECT_LE(after - before, 40 + kyTestDividerThin);
+        }
     });
 }
 
