@@ -384,14 +384,15 @@ TEST(KyDockArea, WhereADropLandsInEveryArea)
             const int total = 150 + kyTestDivider + 120;
             EXPECT_EQ(area->isHorizontal() ? area->height() : area->width(), total);
             EXPECT_EQ(area->isHorizontal() ? area->sizeHint().height() : area->sizeHint().width(), total);
-            // The global point at depth d from the outer edge, half way along the edge.
-            const auto at = [&](int d) {
+            // The global point at depth d from the outer edge and l along it (half way by default).
+            const auto at = [&](int d, int l = -1) {
                 const int W = area->width();
                 const int H = area->height();
-                const QPoint local = location == KyLeft    ? QPoint(d, H / 2)
-                                     : location == KyRight ? QPoint(W - d, H / 2)
-                                     : location == KyTop   ? QPoint(W / 2, d)
-                                                           : QPoint(W / 2, H - d);
+                const int along = l >= 0 ? l : area->isHorizontal() ? W / 2 : H / 2;
+                const QPoint local = location == KyLeft    ? QPoint(d, along)
+                                     : location == KyRight ? QPoint(W - d, along)
+                                     : location == KyTop   ? QPoint(along, d)
+                                                           : QPoint(along, H - d);
                 return area->mapToGlobal(local);
             };
             struct Case
@@ -408,6 +409,9 @@ TEST(KyDockArea, WhereADropLandsInEveryArea)
                 {total - 1, -1},
             };
             KyDockWindow* dropped = contentWindow(window, QStringLiteral("Dropped"));
+            // Over the viewports, where it hides no area.
+            QWidget* viewports = window->getViewportMgr();
+            dropped->move(viewports->mapToGlobal(QPoint(viewports->width() / 2, viewports->height() / 2)));
             for (const Case& c : cases) {
                 SCOPED_TRACE(c.depth);
                 const QPoint point = at(c.depth);
@@ -450,6 +454,31 @@ TEST(KyDockArea, WhereADropLandsInEveryArea)
                 }
                 dropped->undock();
                 EXPECT_EQ(area->getNumColumns(), 3);
+            }
+
+            // Before the half of a column's first window: along its leading edge, and the drop
+            // goes before it.
+            for (const Case& c : {Case{50, 0}, Case{200, 2}}) {
+                SCOPED_TRACE(c.column);
+                KyDockWindow* first = area->getColumn(c.column)->getWindow(0);
+                ASSERT_GT(first->getLength() / 2, 10);
+                QPoint p1;
+                QPoint p2;
+                area->getDockPreview(dropped, at(c.depth, 10), p1, p2);
+                const QRect r(first->mapToGlobal(QPoint(0, 0)), first->size());
+                if (area->isHorizontal()) {
+                    EXPECT_EQ(p1, r.topLeft() + QPoint(2, 0));
+                    EXPECT_EQ(p2, r.bottomLeft() + QPoint(2, 0));
+                } else {
+                    EXPECT_EQ(p1, r.topLeft() + QPoint(0, 2));
+                    EXPECT_EQ(p2, r.topRight() + QPoint(0, 2));
+                }
+                QMetaObject::invokeMethod(dropped, "moveWindow", Q_ARG(QPoint, at(c.depth, 10)));
+                ASSERT_TRUE(dropped->isDocked());
+                EXPECT_EQ(dropped->getColumnNum(), c.column);
+                EXPECT_EQ(area->getColumn(c.column)->getWindow(0), dropped);
+                EXPECT_EQ(area->getColumn(c.column)->getWindow(1), first);
+                dropped->undock();
             }
 
             // Deeper than every column yet outside the inner band: the innermost column.
