@@ -23,6 +23,7 @@
 #include "opengl/kywireboxstyle.h"
 
 #include <QtCore/QStringList>
+#include <QtCore/QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -456,6 +457,15 @@ void KyViewportMgr::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeViews();
+}
+
+void KyViewportMgr::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A new style gives the bars its divider sizes; once every widget has seen it, they take
+    // the manager's again.
+    if (event->type() == QEvent::StyleChange)
+        QTimer::singleShot(0, this, [this]() { placeViews(); });
 }
 
 void KyViewportMgr::placeViews()

@@ -365,6 +365,10 @@ TEST(KyDockWindow, DraggingTheDividerBetweenTwoWindowsSharesTheirLengthsAnew)
 
 TEST(KyDockArea, WhereADropLandsInEveryArea)
 {
+    // The window under a point is the X server's answer: on a server of its own no other
+    // test's window is in the way.
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
     runDocking([](KyMainWindow* window) {
         for (KyLocation location : {KyLeft, KyRight, KyTop, KyBottom}) {
             SCOPED_TRACE(int(location));
@@ -812,6 +816,12 @@ TEST(KyDividerBar, ViewportDividerFollowsADrag)
         dragBar(bar, -40);
         settle();
         EXPECT_NEAR(bar->y(), before, 8);
+        // A new style keeps the manager's bars as thick as the manager makes them.
+        auto* thick = new KyTestStyle;
+        thick->setPixelMetric(KyStyle::DividerThickness, 3);
+        QApplication::setStyle(thick);
+        settle();
+        EXPECT_EQ(bar->height(), 8);
     });
 }
 
