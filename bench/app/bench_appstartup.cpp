@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <X11/Xlib.h>
+#include "kytreepaths.h"
 
 namespace fs = std::filesystem;
 

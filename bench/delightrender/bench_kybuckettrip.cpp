@@ -45,6 +45,7 @@
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
+#include "kytreepaths.h"
 
 namespace {
 

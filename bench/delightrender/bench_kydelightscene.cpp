@@ -35,6 +35,7 @@
 #include <chrono>
 #include <algorithm>
 #include <string>
+#include "kytreepaths.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ public:
 // the build tree's home.
 void kyLinkHomeFolder(const QString& name)
 {
-    const QString from = QStringLiteral(KY_HOME "/") + name;
+    const QString from = QString::fromUtf8(KY_HOME) + QStringLiteral("/") + name;
     const QString to = kyApp->getHomePath() + QLatin1Char('/') + name;
     if (!QFileInfo::exists(to)) {
         QFile::link(from, to);

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <vector>
+#include "kytreepaths.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ void kyPrepare(benchmark::State& state, bool oneAtATime)
     const QString tool = kyApp->getUtilitiesPath() + QStringLiteral("/tdlmake");
     QDir().mkpath(kyApp->getUtilitiesPath());
     if (!QFile::exists(tool))
-        QFile::link(QStringLiteral(KY_HOME "/bin/tdlmake"), tool);
+        QFile::link(QString::fromUtf8(KY_HOME) + QStringLiteral("/bin/tdlmake"), tool);
     KyDelightRenderer renderer;
     QStringList made;
     QObject::connect(&renderer, &KyRenderer::imagePrepared,

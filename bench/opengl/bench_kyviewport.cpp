@@ -5,6 +5,17 @@
 // - an empty scene (floor, axes and aspect frame), against clearing and drawing the floor's 82 lines.
 // Both widgets look through the same camera. Each iteration draws one frame of each, immediately
 // (repaint), to its glFinish; the ratio of the two is the "ratio" counter.
+//
+// On a scene of 10 figures (10 bones of 1,152 triangles each), with the ratios printed last by the
+// peer reporter (wall time, an item an iteration):
+// - BM_PickRebuild: the first lookup after a change, which draws the node pick picture again and
+//   reads it back, against BM_PickRebuildPeer: one ordinary frame of the view drawn into its frame
+//   buffer and read back with one glReadPixels of its size (grabFramebuffer). Wanted: within 1.5x.
+// - BM_TranslateMove and BM_RotateMove: one mouse move of a drag on the translate tool's X arrow
+//   and on the rotate tool's Z ring, as the view hands it to the tool (hit, values set, scene
+//   brought up to date), against BM_DragMovePeer: the same figure's X translate set directly and
+//   KyScene::update() of the scene. Wanted: within 1.2x. Their "ratio" counter sets each move
+//   against that peer step done right after it, on another figure.
 #include "kybenchapp.h"
 
 #include "base/kyapp.h"
@@ -16,13 +27,21 @@
 #include "opengl/kyopengl.h"
 #include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
+#include "opengl/kyviewtool.h"
+#include "elements/kybone.h"
+#include "elements/kyskeleton.h"
+#include "properties/kyfloatproperty.h"
 #include "render/kyrenderoptions.h"
 #include "shapes/kypolymesh.h"
 #include "shapes/kypolyshape.h"
 
 #include <benchmark/benchmark.h>
 
+#include "kybenchpeers.h"
+
 #include <QtCore/QElapsedTimer>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QOpenGLContext>
 #include <QtGui/QWindow>
@@ -44,19 +63,22 @@ constexpr int kyHeight = 1024;
 constexpr int kyMeshes = 10;
 constexpr int kyCells = 100;
 
-KyPolyMesh* kyGridMesh(float x0, float z0, float step)
+// A grid of cells x cells quads, two triangles each, vertex (a, b) at vertex(a, b).
+KyPolyMesh* kyQuadMesh(int cells, const std::function<KyVec3(int, int)>& vertex)
 {
     auto* mesh = new KyPolyMesh();
     mesh->beginEdit(false);
-    const int side = kyCells + 1;
-    for (int z = 0; z < side; ++z) {
-        for (int x = 0; x < side; ++x)
-            mesh->addVertex(x0 + step * float(x), 2.0f * float((x * 7 + z * 3) % 5), z0 + step * float(z));
+    const int side = cells + 1;
+    for (int b = 0; b < side; ++b) {
+        for (int a = 0; a < side; ++a) {
+            const KyVec3 p = vertex(a, b);
+            mesh->addVertex(p.x, p.y, p.z);
+        }
     }
     mesh->activateMaterial(0);
-    for (int z = 0; z < kyCells; ++z) {
-        for (int x = 0; x < kyCells; ++x) {
-            const int v = z * side + x;
+    for (int b = 0; b < cells; ++b) {
+        for (int a = 0; a < cells; ++a) {
+            const int v = b * side + a;
             const int corners[2][3] = {{v, v + side + 1, v + 1}, {v, v + side, v + side + 1}};
             for (const auto& tri : corners) {
                 mesh->startFace();
@@ -68,6 +90,14 @@ KyPolyMesh* kyGridMesh(float x0, float z0, float step)
     }
     mesh->finishEdit();
     return mesh;
+}
+
+// A bumpy ground of kyCells x kyCells quads.
+KyPolyMesh* kyGridMesh(float x0, float z0, float step)
+{
+    return kyQuadMesh(kyCells, [=](int x, int z) {
+        return KyVec3(x0 + step * float(x), 2.0f * float((x * 7 + z * 3) % 5), z0 + step * float(z));
+    });
 }
 
 // The peer: a bare widget that clears, sets the same camera and draws with plain OpenGL.
@@ -259,7 +289,244 @@ void BM_EmptySceneFrame(benchmark::State& state)
     kyViews->peer.draw = nullptr;
 }
 
+// A square of cells x cells quads standing upright with its lower edge's middle at (x, y).
+KyPolyMesh* kyBoneMesh(float x, float y, int cells, float size)
+{
+    const float step = size / float(cells);
+    return kyQuadMesh(cells, [=](int i, int j) {
+        return KyVec3(x + step * float(i) - size / 2, y + step * float(j), 0.0f);
+    });
+}
+
+// Ten figures in a row, each a chain of ten bones with a mesh each.
+std::vector<KySkeleton*> kyFigures;
+// A node without a body that counts the frames the scene is drawn in.
+struct KyDrawProbe : KyNode
+{
+    int draws = 0;
+    void draw(const KyDrawStyle& style) override
+    {
+        ++draws;
+        KyNode::draw(style);
+    }
+};
+KyDrawProbe* kyProbe = nullptr;
+
+void kyMakeFigures()
+{
+    for (int f = 0; f < 10; ++f) {
+        auto* skeleton = new KySkeleton;
+        skeleton->setLabel(QStringLiteral("Figure %1").arg(f));
+        kyScene->addNode(skeleton);
+        KyNode* parent = skeleton;
+        const float x = float(f - 5) * 60.0f + 30.0f;
+        for (int b = 0; b < 10; ++b) {
+            auto* bone = new KyBone;
+            bone->setObjectName(QStringLiteral("bone%1").arg(b));
+            bone->setOrigin(KyVec3(0, float(b) * 20.0f, 0));
+            bone->setEndPoint(KyVec3(0, float(b + 1) * 20.0f, 0));
+            parent->addNodeChild(bone);
+            kyScene->addNode(bone);
+            auto* object = new KyObject();
+            auto* shape = new KyPolyShape();
+            shape->setPolyMesh(kyBoneMesh(0, float(b) * 20.0f, 24, 20.0f));
+            object->addShape(shape);
+            bone->setObject(object);
+            parent = bone;
+        }
+        // The figure stands where its gizmo is drawn.
+        skeleton->getXPosControl()->setValue(x);
+        kyFigures.push_back(skeleton);
+    }
+    kyProbe = new KyDrawProbe;
+    kyScene->addNode(kyProbe);
+    Ky3DViewport* view = kyViews->view;
+    view->setShadeStyle(Ky3DViewport::TEXTURED);
+    view->setFloorStyle(Ky3DViewport::WIRE_FLOOR);
+    view->setAxesOn(false);
+    view->setAspectOn(false);
+    view->setCamera(QStringLiteral("Perspective View"));
+    view->frameCamera();
+    view->repaint();
+}
+
+void kyRemoveFigures()
+{
+    for (KySkeleton* skeleton : kyFigures)
+        kyScene->removeNode(skeleton);
+    kyFigures.clear();
+    if (kyProbe)
+        kyScene->removeNode(kyProbe);
+    kyProbe = nullptr;
+}
+
+void kySetUpFigures(benchmark::State& state)
+{
+    if (kyFigures.empty())
+        kyMakeFigures();
+    if (kyFigures.empty())
+        state.SkipWithError("no figures");
+}
+
+// One wall-time figure an iteration, which the peer reporter reads as an item.
+void kyReport(benchmark::State& state)
+{
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_PickRebuild(benchmark::State& state)
+{
+    kySetUpFigures(state);
+    Ky3DViewport* view = kyViews->view;
+    const QPoint centre(view->width() / 2, view->height() / 2);
+    bool axes = false;
+    for (auto _ : state) {
+        // A change the picture shows, outside the timing.
+        axes = !axes;
+        view->setAxesOn(axes);
+        QElapsedTimer timer;
+        timer.start();
+        benchmark::DoNotOptimize(view->pickOnNode(centre));
+        state.SetIterationTime(double(timer.nsecsElapsed()) * 1e-9);
+    }
+    view->setAxesOn(false);
+    kyReport(state);
+}
+
+void BM_PickRebuildPeer(benchmark::State& state)
+{
+    kySetUpFigures(state);
+    Ky3DViewport* view = kyViews->view;
+    int missed = 0;
+    for (auto _ : state) {
+        const int draws = kyProbe ? kyProbe->draws : 0;
+        // The view's ordinary frame drawn into its frame buffer and read back with glReadPixels:
+        // the toolkit's grab, which always draws (a repaint may find nothing to do).
+        QElapsedTimer timer;
+        timer.start();
+        benchmark::DoNotOptimize(view->grabFramebuffer());
+        state.SetIterationTime(double(timer.nsecsElapsed()) * 1e-9);
+        missed += kyProbe && kyProbe->draws == draws;
+    }
+    // Every timed frame drew the scene.
+    if (missed)
+        state.SkipWithError("a frame was not drawn");
+    kyReport(state);
+}
+
+void kySend(Ky3DViewport* view, QEvent::Type type, QPoint at)
+{
+    QMouseEvent event(type, QPointF(at), view->mapToGlobal(QPointF(at)), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &event);
+}
+
+// The peer of a drag move: a translate value set directly, to and fro, and the scene brought up
+// to date; seconds.
+double kyTimedPeerMove(KyFloatProperty* value, float start, int step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    value->setValue(start + (step % 2 ? 1.5f : 0.0f));
+    kyScene->update();
+    return double(timer.nsecsElapsed()) * 1e-9;
+}
+
+// Moves of a drag on the first handle of the code found in the view, to and fro by a few pixels.
+// Each move is followed by its peer's step on another figure, outside the move's timing, so that
+// the "ratio" counter compares the two under the same load of the machine.
+void kyDragMoves(benchmark::State& state, const char* toolClass, int handle, KyFloatProperty* (KyNode::*moved)() const)
+{
+    kySetUpFigures(state);
+    Ky3DViewport* view = kyViews->view;
+    KyViewTool* tool = kyViews->mgr->findTool(toolClass);
+    KySkeleton* figure = kyFigures.empty() ? nullptr : kyFigures.front();
+    if (!tool || !figure) {
+        state.SkipWithError("no tool or figure");
+        return;
+    }
+    kyViews->mgr->setActiveTool(tool);
+    figure->select(true);
+    view->repaint();
+    QPoint at(-1, -1);
+    for (int y = 0; y < view->height() && at.x() < 0; y += 2)
+        for (int x = 0; x < view->width() && at.x() < 0; x += 2)
+            if (view->pickOnGizmo(QPoint(x, y)) == handle)
+                at = QPoint(x, y);
+    if (at.x() < 0) {
+        state.SkipWithError("no handle on the screen");
+        return;
+    }
+    KyFloatProperty* value = (figure->*moved)();
+    const double start = value->getValue();
+    kySend(view, QEvent::MouseButtonPress, at);
+    KyFloatProperty* peer = kyFigures.back()->getXPosControl();
+    const float peerStart = float(peer->getValue());
+    int step = 0;
+    bool changed = false;
+    double moves = 0, peers = 0;
+    for (auto _ : state) {
+        const QPoint to = at + QPoint(step % 2 ? 4 : 0, 2);
+        QElapsedTimer timer;
+        timer.start();
+        kySend(view, QEvent::MouseMove, to);
+        const double seconds = double(timer.nsecsElapsed()) * 1e-9;
+        state.SetIterationTime(seconds);
+        moves += seconds;
+        changed = changed || value->getValue() != start;
+        peers += kyTimedPeerMove(peer, peerStart, step++);
+    }
+    peer->setValue(peerStart);
+    state.counters["ratio"] = peers > 0 ? moves / peers : 0;
+    state.counters["target"] = 1.2;
+    kySend(view, QEvent::MouseButtonRelease, at);
+    // A move that does not reach the value measures nothing of the tool's work.
+    if (!changed)
+        state.SkipWithError("the drag did not change the value");
+    kyScene->selectAllNodes(false);
+    kyReport(state);
+}
+
+void BM_TranslateMove(benchmark::State& state)
+{
+    kyDragMoves(state, "KyTranslateTool", 6, &KyNode::getXPosControl);
+}
+
+void BM_RotateMove(benchmark::State& state)
+{
+    kyDragMoves(state, "KyRotateTool", 3, &KyNode::getZRotControl);
+}
+
+void BM_DragMovePeer(benchmark::State& state)
+{
+    kySetUpFigures(state);
+    KySkeleton* figure = kyFigures.empty() ? nullptr : kyFigures.front();
+    if (!figure)
+        return;
+    KyFloatProperty* x = figure->getXPosControl();
+    const float start = float(x->getValue());
+    int step = 0;
+    for (auto _ : state)
+        state.SetIterationTime(kyTimedPeerMove(x, start, step++));
+    x->setValue(start);
+    kyReport(state);
+}
+
+void BM_RemoveFigures(benchmark::State& state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(0);
+    kyRemoveFigures();
+}
+
 } // namespace
+
+BENCHMARK(BM_PickRebuild)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_PickRebuildPeer)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_TranslateMove)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_RotateMove)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_DragMovePeer)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_RemoveFigures)->Iterations(1)->UseManualTime();
 
 BENCHMARK(BM_LargeSceneFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_EmptySceneFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
@@ -275,6 +542,8 @@ int main(int argc, char** argv)
         views.mgr = new KyViewportMgr(&views.host);
         views.mgr->setGeometry(0, 0, kyWidth, kyHeight);
         views.view = views.mgr->getViewport(0)->get3DViewport();
+        // Shown as a layout shows it: the scene's changes reach the view.
+        views.view->onShow();
         views.host.show();
         // The peer is a window of its own of the view's size.
         views.peer.resize(views.view->size());
@@ -289,9 +558,10 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         kyViews = &views;
         if (ready()) {
-            ::benchmark::Initialize(&argc, argv);
-            ::benchmark::RunSpecifiedBenchmarks();
-            ::benchmark::Shutdown();
+            result = kyBenchRunWithPeers(argc, argv,
+                                         {{"BM_PickRebuild", "BM_PickRebuildPeer"},
+                                          {"BM_TranslateMove", "BM_DragMovePeer"},
+                                          {"BM_RotateMove", "BM_DragMovePeer"}});
         } else {
             std::fprintf(stderr, "bench_viewport: no OpenGL views on this display\n");
             result = 1;

@@ -22,6 +22,7 @@
 
 // After the benchmark library: the X headers define names it uses.
 #include "rikitglpeer.h"
+#include "kytreepaths.h"
 
 namespace {
 

@@ -123,9 +123,11 @@ public:
 
     // May change the options' total (a negative one becomes 0).
     void startProgress(KyProgressOptions& options);
-    KyStyle* getStyle() const;
 
 public slots:
+    // The installed interface style (its interface colours and definition name are its slots);
+    // null while another style is installed.
+    KyStyle* getStyle() const;
     bool isStarting() const;
     bool isRunning() const;
     bool isClosing() const;

@@ -13,6 +13,35 @@ float KyLine3::minDistance(const KyVec3& point, float& t, bool clampToSegment) c
     return (point - getPoint(t)).length();
 }
 
+bool KyLine3::minDistance(const KyLine3& other, float& t, float& s) const
+{
+    // In double precision: the rays of a view are long, and nearly parallel lines lose much of
+    // their difference in single precision.
+    const KyVec3 d1f = getDirection(), d2f = other.getDirection(), rf = m_origin - other.m_origin;
+    const double d1[3] = {d1f.x, d1f.y, d1f.z}, d2[3] = {d2f.x, d2f.y, d2f.z}, r[3] = {rf.x, rf.y, rf.z};
+    auto dot = [](const double* p, const double* q) { return p[0] * q[0] + p[1] * q[1] + p[2] * q[2]; };
+    const double a = dot(d1, d1), b = dot(d1, d2), e = dot(d2, d2), c = dot(d1, r), f = dot(d2, r);
+    const double denom = a * e - b * b;
+    // Parallel within the rounding of the products themselves.
+    if (a <= 0.0 || e <= 0.0 || denom <= 1e-12 * a * e)
+        return false;
+    t = float((b * f - c * e) / denom);
+    s = float((a * f - b * c) / denom);
+    return true;
+}
+
+bool KyLine3::planeIntersect(const KyVec3& point, const KyVec3& normal, float& t, KyVec3& hit) const
+{
+    const KyVec3 d = getDirection();
+    const double along = double(d.dot(normal));
+    const double scale = double(d.length()) * double(normal.length());
+    if (scale <= 0.0 || std::abs(along) <= 1e-7 * scale)
+        return false;
+    t = float(double((point - m_origin).dot(normal)) / along);
+    hit = getPoint(t);
+    return true;
+}
+
 bool KyLine3::segmentsIntersect(const KyLine3& other, KyVec3& point, float tolerance) const
 {
     // Nearest points of two segments (parameters s on this one, u on the other), in double

@@ -111,6 +111,11 @@ KyMessageService::Answer kyMessageServiceShow(QWidget* parent, const KyMessageSe
     case KyMessageService::Directory:
         answer.text = QFileDialog::getExistingDirectory(parent, r.caption, r.defaultText);
         return answer;
+    case KyMessageService::OpenFiles:
+        answer.text = QFileDialog::getOpenFileNames(parent, r.caption, r.defaultText, r.text, nullptr,
+                                                    QFileDialog::DontUseNativeDialog)
+                          .join(QLatin1Char('\t'));
+        return answer;
     case KyMessageService::List: {
         bool ok = false;
         const QString item = QInputDialog::getItem(parent, r.caption, r.text, r.buttons,
@@ -336,6 +341,14 @@ QString KyMessageService::getExistingDirectory(QWidget* parent, const QString& c
                                                const QString& folder)
 {
     return request(parent, kyMessageServiceFileRequest(Directory, caption, folder, QString())).text;
+}
+
+QStringList KyMessageService::getOpenFileNames(QWidget* parent, const QString& caption, const QString& folder,
+                                               const QString& filter)
+{
+    Request r = kyMessageServiceFileRequest(OpenFiles, caption, folder, filter);
+    r.text = filter;
+    return request(parent, r).text.split(QLatin1Char('\t'), Qt::SkipEmptyParts);
 }
 
 bool KyMessageService::isInteractive()

@@ -33,7 +33,7 @@ class KYCORE_EXPORT KyMessageService
 {
 public:
     enum Icon { NoIcon = 0, Information = 1, Warning = 2, Critical = 3, Question = 4 };
-    enum Kind { MessageBox = 0, OpenFile = 1, SaveFile = 2, Directory = 3, Dialog = 4, List = 5, Text = 6, Color = 7 };
+    enum Kind { MessageBox = 0, OpenFile = 1, SaveFile = 2, Directory = 3, Dialog = 4, List = 5, Text = 6, Color = 7, OpenFiles = 8 };
 
     struct Request
     {
@@ -76,6 +76,11 @@ public:
                                    const QString& filter);
     static QString getExistingDirectory(QWidget* parent, const QString& caption,
                                         const QString& folder);
+    // Several existing files, filter in the toolkit's form ("A (*.a);;B (*.b)"): their paths, or an
+    // empty list when the user gives up. Otherwise it is logged as a file dialog and the queued
+    // answer holds the paths separated by tabs.
+    static QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QString& folder,
+                                        const QString& filter);
 
     // One of the system's own modal dialogs (the author page, an options dialog): its exec() when
     // interactive. Otherwise its title is logged as

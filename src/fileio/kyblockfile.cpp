@@ -4,6 +4,7 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -403,6 +404,26 @@ unsigned long KyBlockFile::readBlockHeader()
     }
     d->blocks.push_back({start, size});
     return id;
+}
+
+unsigned long KyBlockFile::readBlockHeaderClamped()
+{
+    if (!d->reading() || d->remaining() < kyBlockHeaderSize)
+        return 0;
+    const qint64 start = d->pos;
+    quint32 id;
+    quint32 size;
+    if (!d->getBig(id) || !d->getBig(size) || id == 0) {
+        d->pos = start;
+        return 0;
+    }
+    d->blocks.push_back({start, quint32(std::min<qint64>(size, d->remaining()))});
+    return id;
+}
+
+qint64 KyBlockFile::bytesLeft() const
+{
+    return d->reading() ? d->remaining() : 0;
 }
 
 bool KyBlockFile::skipBlock()

@@ -54,6 +54,13 @@ public:
     // the block would reach past its enclosing block or the file; nothing is entered then and the
     // position stays before the header.
     unsigned long readBlockHeader();
+    // As readBlockHeader, but a block that claims more than the block around it (or the file) still
+    // holds is entered with what there is: a file cut short gives what it has. 0, entering nothing,
+    // when no whole header lies inside the block around it or the header's id is 0.
+    unsigned long readBlockHeaderClamped();
+    // The bytes a read may still take here: up to the end of the innermost block, or of the file
+    // outside blocks; 0 when the file is not open for reading.
+    qint64 bytesLeft() const;
     // Leaves the innermost block, landing on the byte after it.
     bool skipBlock();
 

@@ -4,11 +4,13 @@
 #include "base/kyscriptownership.h"
 #include "base/kyundostack.h"
 #include "elements/kyscene.h"
-#include "general/ksgeometry.h"
 #include "general/kyscriptbuiltins.h"
 #include "general/kyscriptobjectfactory.h"
 #include "interface/kymainwindow.h"
 #include "opengl/kyopengl.h"
+#include "script/ksdomfactory.h"
+#include "script/ksfileiofactory.h"
+#include "script/ksinterfacefactory.h"
 
 #include <QtQml/QJSEngine>
 
@@ -107,11 +109,12 @@ void KyScriptEngine::addFactories(QJSEngine* interpreter)
     }
     try {
         auto* builtins = new KyScriptBuiltins(interpreter);
+        // Files, folders, archives and processes, then XML nodes, the interface's classes and
+        // static objects, then every registered class.
+        new KSFileIOFactory(interpreter);
+        new KSDomFactory(interpreter);
+        new KSInterfaceFactory(interpreter, interpreter);
         new KyScriptObjectFactory(interpreter, interpreter);
-        auto* geometry = new KSGeometry;
-        geometry->setParent(interpreter);
-        KyScriptOwnership::keep(geometry);
-        interpreter->globalObject().setProperty(QStringLiteral("Geometry"), interpreter->newQObject(geometry));
         builtins->keepGlobals();
     } catch (...) {
         qDebug("Error occured in KyScriptEngine::addFactories()");

@@ -59,7 +59,9 @@ public:
     void freeExecuteScript(ProjectScript* script);
     // A fresh interpreter prepared as the project's, with App, MainWindow, Scene and UndoStack.
     QJSEngine* getTransientInterpreter();
-    // Installs the constructors of the registered classes, the built-ins and Geometry.
+    // Installs the built-ins, the file, folder, archive and process classes, the XML nodes, the
+    // interface's constructors and static objects (Geometry among them), then the constructors of
+    // the registered classes.
     void addFactories(QJSEngine* interpreter);
 
     // Reports a script error as the warning "message on line N".

@@ -64,33 +64,48 @@ void KyScriptObjectFactory::copyEnumerations(QJSValue& target, const QMetaObject
     }
 }
 
-QJSValue KyScriptObjectFactory::create(const QString& className, const QJSValue& arguments)
+QObject* KyScriptObjectFactory::make(QJSEngine* engine, const QString& className,
+                                     const std::function<QObject*()>& maker)
 {
-    const KyClassFactory* factory = m_factories.value(className);
     QObject* object = nullptr;
     // No exception may unwind through the interpreter: each becomes an error of the script.
     try {
-        if (factory) {
-            QJSValueList list;
-            const int length = arguments.property(QStringLiteral("length")).toInt();
-            for (int i = 0; i < length; ++i)
-                list.append(arguments.property(quint32(i)));
-            object = list.isEmpty() ? factory->createInstance() : factory->createInstance(list);
-        }
+        object = maker();
     } catch (const QString& message) {
-        m_engine->throwError(message);
-        return QJSValue();
+        engine->throwError(message);
+        return nullptr;
     } catch (const std::exception& error) {
-        m_engine->throwError(QString::fromLocal8Bit(error.what()));
-        return QJSValue();
+        engine->throwError(QString::fromLocal8Bit(error.what()));
+        return nullptr;
     } catch (...) {
-        m_engine->throwError(QStringLiteral("Unhandled error while creating %1").arg(className));
-        return QJSValue();
+        engine->throwError(QStringLiteral("Unhandled error while creating %1").arg(className));
+        return nullptr;
     }
-    if (!object) {
-        m_engine->throwError(QJSValue::TypeError, QStringLiteral("%1 could not be created").arg(className));
+    if (!object)
+        engine->throwError(QJSValue::TypeError, QStringLiteral("%1 could not be created").arg(className));
+    return object;
+}
+
+QJSValueList KyScriptObjectFactory::argumentList(const QJSValue& arguments)
+{
+    QJSValueList list;
+    const int length = arguments.property(QStringLiteral("length")).toInt();
+    for (int i = 0; i < length; ++i)
+        list.append(arguments.property(quint32(i)));
+    return list;
+}
+
+QJSValue KyScriptObjectFactory::create(const QString& className, const QJSValue& arguments)
+{
+    const KyClassFactory* factory = m_factories.value(className);
+    QObject* object = make(m_engine, className, [&]() -> QObject* {
+        if (!factory)
+            return nullptr;
+        const QJSValueList list = argumentList(arguments);
+        return list.isEmpty() ? factory->createInstance() : factory->createInstance(list);
+    });
+    if (!object)
         return QJSValue();
-    }
     if (object->isWidgetType()) {
         m_widgets.append(static_cast<QWidget*>(object));
         KyScriptOwnership::keep(object);

@@ -8,6 +8,8 @@
 #include <QtCore/QPointer>
 #include <QtQml/QJSValue>
 
+#include <functional>
+
 class KyClassFactory;
 class QJSEngine;
 class QWidget;
@@ -33,6 +35,12 @@ public:
     // The enumerations of the system's own classes of meta, down to the toolkit's, as properties
     // of target (App.Linux, KyScript.TextScriptFile).
     static void copyEnumerations(QJSValue& target, const QMetaObject* meta);
+    // The object that maker gives for a script's `new className(...)`. An exception that maker
+    // throws becomes the script's error, and a maker that gives no object a TypeError naming the
+    // class; either way the answer is null.
+    static QObject* make(QJSEngine* engine, const QString& className, const std::function<QObject*()>& maker);
+    // The arguments of a constructor call, as the installed constructors pass them.
+    static QJSValueList argumentList(const QJSValue& arguments);
 
 private:
     QJSEngine* m_engine;

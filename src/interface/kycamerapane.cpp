@@ -212,7 +212,7 @@ void KyCameraPane::startPan()
 
 void KyCameraPane::startZoom()
 {
-    startOperation(KyViewAction::Zoom);
+    startOperation(KyViewAction::DollyZoom);
 }
 
 void KyCameraPane::drag(const QPoint& delta)

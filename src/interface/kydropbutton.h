@@ -3,7 +3,8 @@
 #include "base/kycoreexport.h"
 #include "interface/kystyledbutton.h"
 
-// A styled button drawn with a drop-down mark: pressing it opens a list its owner fills.
+// A styled button drawn with a drop-down arrow at its right end: pressing it opens a list its
+// owner fills. It takes the keyboard focus by tab and click, and keeps its height.
 class KYCORE_EXPORT KyDropButton : public KyStyledButton
 {
     Q_OBJECT
@@ -12,5 +13,5 @@ public:
     ~KyDropButton() override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void drawButtonLabel(QPainter* painter) override;
 };

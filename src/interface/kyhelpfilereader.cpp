@@ -1,28 +1,8 @@
 #include "interface/kyhelpfilereader.h"
 
-#include "base/kytextcodec.h"
+#include "base/kyxmlfragments.h"
 
 #include <QtCore/QXmlStreamReader>
-
-namespace {
-
-// The file's own declaration goes: the blocks are read inside one root of the reader's, as if
-// the file held a single document, so that every top-level block counts.
-QString kyWithoutDeclaration(const QString& text)
-{
-    qsizetype start = 0;
-    while (start < text.size() && text.at(start).isSpace())
-        ++start;
-    if (text.mid(start, 5) != QLatin1String("<?xml"))
-        return text;
-    const qsizetype end = text.indexOf(QLatin1String("?>"), start);
-    return end < 0 ? QString() : text.mid(end + 2);
-}
-
-const QString kyWrapOpen = QStringLiteral("<KyHelpFiles>");
-const QString kyWrapClose = QStringLiteral("</KyHelpFiles>");
-
-} // namespace
 
 KyHelpFileReader::KyHelpFileReader(TextTable& texts, CollectionTable& collections)
     : m_texts(texts)
@@ -32,7 +12,8 @@ KyHelpFileReader::KyHelpFileReader(TextTable& texts, CollectionTable& collection
 
 bool KyHelpFileReader::read(QByteArrayView bytes)
 {
-    QXmlStreamReader xml(kyWrapOpen + kyWithoutDeclaration(KyTextCodec::decode(bytes)) + kyWrapClose);
+    // Inside one root of the reader's, so that every top-level block of the file counts.
+    QXmlStreamReader xml(KyXmlFragments::asOneDocument(bytes, u"KyHelpFiles"));
     if (!xml.readNextStartElement())
         return !xml.hasError();
     // Inside the wrapping root: the file's top-level elements.

@@ -80,8 +80,9 @@ QString KyMainWindow::makeFilterText(const KyFileFilter& filter, QStringList* en
     QString text;
     for (int i = 0; i < filter.getNumFilters(); ++i) {
         QStringList patterns;
+        // The extension "*" stands for every file, those without an extension too.
         for (const QString& extension : filter.getExtensions(i))
-            patterns.append(QStringLiteral("*.") + extension);
+            patterns.append(extension == QLatin1String("*") ? extension : QStringLiteral("*.") + extension);
         const QString entry =
             filter.getFilterDescription(i) + QStringLiteral(" (") + patterns.join(QStringLiteral("; ")) + QLatin1Char(')');
         if (entries)

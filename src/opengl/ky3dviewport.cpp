@@ -99,8 +99,6 @@ struct Ky3DViewport::Private
     QSize explicitSize = QSize(-1, -1);
     QRect explicitRect = QRect(0, 0, -1, -1);
     KyOpenGLRenderSettings* renderSettings = nullptr;
-    bool nodePickStale = true;
-    bool materialPickStale = true;
     bool shown = false;
     QColor background = QColor(255, 255, 255);
     QRect aspectFrame = QRect(0, 0, -1, -1);
@@ -114,7 +112,8 @@ struct Ky3DViewport::Private
     KyViewportMgr* manager() const { return viewport ? viewport->getManager() : nullptr; }
 };
 
-Ky3DViewport::Ky3DViewport(KyViewport* viewport) : QOpenGLWidget(viewport), d(std::make_unique<Private>())
+Ky3DViewport::Ky3DViewport(KyViewport* viewport)
+    : QOpenGLWidget(viewport), d(std::make_unique<Private>()), in(makeInput(this))
 {
     d->glContext = std::make_unique<KyGLContext>(this);
     d->viewport = viewport;
@@ -278,12 +277,6 @@ KyViewport* Ky3DViewport::getViewport() const
 KyDrawStyle* Ky3DViewport::getDrawStyle() const
 {
     return d->style;
-}
-
-void Ky3DViewport::markPickImagesStale()
-{
-    d->nodePickStale = true;
-    d->materialPickStale = true;
 }
 
 void Ky3DViewport::setDrawStyle(KyDrawStyle* style)

@@ -10,6 +10,9 @@
 #include <memory>
 
 Q_MOC_INCLUDE("elements/kycamera.h")
+Q_MOC_INCLUDE("elements/kynode.h")
+Q_MOC_INCLUDE("interface/kymenu.h")
+Q_MOC_INCLUDE("render/kymaterial.h")
 Q_MOC_INCLUDE("opengl/kydrawstyle.h")
 Q_MOC_INCLUDE("opengl/kyviewport.h")
 Q_MOC_INCLUDE("render/kyrenderhandler.h")
@@ -20,6 +23,9 @@ class KyDefaultStyle;
 class KyDrawStyle;
 class KyGLContext;
 class KyLight;
+class KyMaterial;
+class KyMenu;
+class KyNode;
 class KyRenderHandler;
 class KyViewport;
 
@@ -130,6 +136,31 @@ public slots:
     // without the bars.
     QImage captureImage();
 
+    // What lies under a point of the view (widget coordinates, origin top left), read from the
+    // view's pick images, which are drawn again only when something they show has changed: the
+    // node, null over the background or a tool handle; the surface; the number of the tool handle,
+    // 0 over anything else. Nothing outside the view or without a picture to read.
+    KyNode* pickOnNode(const QPoint& point);
+    KyMaterial* pickOnMaterial(const QPoint& point);
+    int pickOnGizmo(const QPoint& point);
+    // The view's tool tip; an empty text shows none.
+    void setToolTipText(const QString& text);
+    // Sets the current context's viewport and matrices to the view's camera, as the view draws
+    // its frames, so that window points of the view unproject into the scene (the tools' rays).
+    // False without a camera or a size to draw.
+    bool setUpCameraGL();
+
+    // Camera moves driven from outside, as a mouse drag would drive them: a start for the button
+    // (true when a move began), the pointer's total offset since the start, the end.
+    virtual bool startPan(Qt::MouseButton button);
+    virtual bool startRotate(Qt::MouseButton button);
+    virtual bool startZoom(Qt::MouseButton button);
+    virtual bool startBank(Qt::MouseButton button);
+    virtual void drag(const QPoint& total);
+    virtual void endDrag();
+    // Ends the camera move under way (the wheel's zoom ends so, a second after its last turn).
+    void endOperation();
+
 signals:
     void activeCameraChanged(KyCamera* camera);
     void viewChanged();
@@ -139,12 +170,15 @@ signals:
     void axesOnChanged(bool onOff);
     void aspectOnChanged(bool onOff);
     void toolBarDocked(bool onOff);
+    // The view's context menu is about to open at pos (view coordinates): listeners add entries.
+    void contextMenuAboutToShow(KyMenu* menu, const QPoint& pos);
 
 protected slots:
     void updateView();
     void removeCamera(QObject* object);
 
 private slots:
+    void showContextMenu(const QPoint& pos);
     void sceneLoaded();
     void updateAspect();
     void lockRedraws(bool onOff);
@@ -155,8 +189,21 @@ protected:
     void paintGL() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
+    // The backdrop and the scene, lit, through the camera into the current frame buffer.
+    static void drawScene(KyDrawStyle& style, KyCamera* camera, int width, int height);
 
 private:
     bool render(KyRenderHandler* handler, bool thumbnail);
@@ -174,6 +221,32 @@ private:
     KyDrawStyle* makeShadeStyle(int style) const;
     bool deferGL();
 
+    // The camera moves of the accelerator table's operations.
+    void startOrbit();
+    void startRotate();
+    void startPan();
+    void startDolly();
+    void startBank();
+    void startDZoom();
+    void startFZoom();
+    void startAction(int type);
+    // Ends a mouse navigation: the move, the hidden pointer's place and shape.
+    void endNavigation();
+    // Draws the pick image again when it is stale; false without a picture to read.
+    bool updatePickImage();
+    bool updateMaterialPickImage();
+    bool renderPickImage(bool materials);
+    // The word of the node or material picture under the point; false outside either.
+    bool pickWord(bool materials, const QPoint& point, unsigned int& word);
+
     struct Private;
     std::unique_ptr<Private> d;
+    // The state of the view's input: navigation, the capturing tool, the pick pictures.
+    struct Input;
+    struct InputDeleter
+    {
+        void operator()(Input* input) const;
+    };
+    std::unique_ptr<Input, InputDeleter> in;
+    static Input* makeInput(Ky3DViewport* view);
 };

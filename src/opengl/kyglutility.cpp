@@ -84,11 +84,27 @@ KyLine3 KyGLUtility::pixelToRay(int x, int y)
     if (!gl)
         return KyLine3();
     const KyGLView v = kyReadView(gl);
-    const double wy = double(v.viewport[3] - y);
+    return pixelToRay(x, y, v.modelview, v.projection, v.viewport);
+}
+
+KyLine3 KyGLUtility::pixelToRay(int x, int y, const double* modelview, const double* projection, const int* viewport)
+{
+    const double wy = double(viewport[3] - y);
     GLdouble o[3] = {0, 0, 0}, e[3] = {0, 0, 0};
-    gluUnProject(double(x), wy, 0.0, v.modelview, v.projection, v.viewport, &o[0], &o[1], &o[2]);
-    gluUnProject(double(x), wy, 1.0, v.modelview, v.projection, v.viewport, &e[0], &e[1], &e[2]);
+    gluUnProject(double(x), wy, 0.0, modelview, projection, viewport, &o[0], &o[1], &o[2]);
+    gluUnProject(double(x), wy, 1.0, modelview, projection, viewport, &e[0], &e[1], &e[2]);
     return KyLine3(KyVec3(float(o[0]), float(o[1]), float(o[2])), KyVec3(float(e[0]), float(e[1]), float(e[2])));
+}
+
+bool KyGLUtility::readView(double* modelview, double* projection, int* viewport)
+{
+    QOpenGLFunctions_2_1* gl = kyUtilityGL();
+    if (!gl)
+        return false;
+    gl->glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    gl->glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    gl->glGetIntegerv(GL_VIEWPORT, viewport);
+    return true;
 }
 
 float KyGLUtility::displayToPerspectiveSize(float size, const KyVec3& point)

@@ -14,6 +14,11 @@ public:
     // The line through window pixel (x, y), y counted from the top of the viewport, from the near
     // plane to the far plane of the current projection.
     static KyLine3 pixelToRay(int x, int y);
+    // The same through matrices and a viewport read before (as OpenGL returns them), without
+    // asking the context: for the moves of a drag, which all look through the press's view.
+    static KyLine3 pixelToRay(int x, int y, const double* modelview, const double* projection, const int* viewport);
+    // The current context's matrices and viewport, for the form above; false without a context.
+    static bool readView(double* modelview, double* projection, int* viewport);
     // World units of a horizontal run of `size` pixels at the depth of `point`; 0 when the point
     // cannot be projected or unprojected.
     static float displayToPerspectiveSize(float size, const KyVec3& point);

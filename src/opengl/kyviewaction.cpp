@@ -7,6 +7,7 @@
 #include "base/kyvec3.h"
 #include "elements/kybasiccamera.h"
 #include "elements/kycamera.h"
+#include "properties/kyfloatproperty.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
@@ -32,7 +33,7 @@ KyQuat kyAbout(double x, double y, double z, float angle)
     return KyQuat(KyVec3(x, y, z), angle);
 }
 
-const char* const kyCaptions[] = {
+const char* const kyMoveCaptions[] = {
     QT_TRANSLATE_NOOP("KyViewAction", "Orbit Camera"), QT_TRANSLATE_NOOP("KyViewAction", "Rotate Camera"),
     QT_TRANSLATE_NOOP("KyViewAction", "Bank Camera"),  QT_TRANSLATE_NOOP("KyViewAction", "Pan Camera"),
     QT_TRANSLATE_NOOP("KyViewAction", "Dolly Camera"), QT_TRANSLATE_NOOP("KyViewAction", "Zoom Camera"),
@@ -52,6 +53,29 @@ struct KyViewAction::Private
     KyVec3 focalPoint;
     float focalDistance = 0;
     float focalLength = 0;
+    // The camera's translate and rotate values at the start, as its properties hold them, so that
+    // a move back to the start gives them back to the last bit.
+    float startValues[6] = {};
+
+    KyFloatProperty* control(int which) const
+    {
+        switch (which) {
+        case 0: return camera->getXPosControl();
+        case 1: return camera->getYPosControl();
+        case 2: return camera->getZPosControl();
+        case 3: return camera->getXRotControl();
+        case 4: return camera->getYRotControl();
+        default: return camera->getZRotControl();
+        }
+    }
+    // A move of the place alone sets the translate values; the rotation is not set again (its
+    // angles would come back from the rotation rounded).
+    void setPosition(const KyVec3& pos) const
+    {
+        control(0)->setValue(pos.x);
+        control(1)->setValue(pos.y);
+        control(2)->setValue(pos.z);
+    }
 };
 
 KyViewAction::KyViewAction(KyCamera* camera, ActionType type)
@@ -76,6 +100,8 @@ KyViewAction::KyViewAction(KyCamera* camera, ActionType type)
     d->focalPoint = camera->getFocalPoint();
     d->focalDistance = float(camera->getFocalDistance());
     d->focalLength = float(camera->getFocalLength());
+    for (int i = 0; i < 6; ++i)
+        d->startValues[i] = float(d->control(i)->getValue());
 }
 
 KyViewAction::~KyViewAction()
@@ -83,7 +109,7 @@ KyViewAction::~KyViewAction()
     if (d->camera)
         d->camera->finishEdit();
     if (d->hold)
-        d->hold->accept(QCoreApplication::translate("KyViewAction", kyCaptions[d->type]));
+        d->hold->accept(QCoreApplication::translate("KyViewAction", kyMoveCaptions[d->type]));
 }
 
 bool KyViewAction::isActive() const
@@ -105,6 +131,13 @@ void KyViewAction::doMove(int dx, int dy)
     const KyVec3 x = s.multVec(KyVec3(1, 0, 0));
     const KyVec3 y = s.multVec(KyVec3(0, 1, 0));
     const KyVec3 z = s.multVec(KyVec3(0, 0, 1));
+    if (dx == 0 && dy == 0) {
+        for (int i = 0; i < 6; ++i)
+            d->control(i)->setValue(d->startValues[i]);
+        camera->setFocalDistance(d->focalDistance);
+        camera->setFocalLength(d->focalLength);
+        return;
+    }
     const float fx = float(dx);
     const float fy = float(dy);
     switch (d->type) {
@@ -114,7 +147,7 @@ void KyViewAction::doMove(int dx, int dy)
         const KyQuat q = kyThen(kyThen(kyThen(conjugate, kyAbout(1, 0, 0, kyAnglePerPixel * fy)), s),
                                 kyAbout(0, 1, 0, kyAnglePerPixel * fx));
         camera->setLocalRot(kyThen(s, q));
-        camera->setLocalPos(d->focalPoint + q.multVec(d->position - d->focalPoint));
+        d->setPosition(d->focalPoint + q.multVec(d->position - d->focalPoint));
         break;
     }
     case Rotate:
@@ -125,17 +158,17 @@ void KyViewAction::doMove(int dx, int dy)
         camera->setLocalRot(kyThen(kyAbout(0, 0, 1, kyAnglePerPixel * (fy - fx)), s));
         break;
     case Pan:
-        camera->setLocalPos(d->position + x * (-kyDistancePerPixel * fx) + y * (kyDistancePerPixel * fy));
+        d->setPosition(d->position + x * (-kyDistancePerPixel * fx) + y * (kyDistancePerPixel * fy));
         break;
     case Dolly: {
         const float step = -kyDistancePerPixel * fy;
-        camera->setLocalPos(d->position + x * (-kyDistancePerPixel * fx) + z * step);
+        d->setPosition(d->position + x * (-kyDistancePerPixel * fx) + z * step);
         camera->setFocalDistance(d->focalDistance + step);
         break;
     }
-    case Zoom: {
+    case DollyZoom: {
         const float step = -kyDistancePerPixel * (fy - fx);
-        camera->setLocalPos(d->position + z * step);
+        d->setPosition(d->position + z * step);
         camera->setFocalDistance(d->focalDistance + step);
         break;
     }

@@ -19,7 +19,7 @@ public:
         Bank = 2,
         Pan = 3,
         Dolly = 4,
-        Zoom = 5,
+        DollyZoom = 5,
         FocalZoom = 6,
     };
 

@@ -4,6 +4,8 @@
 
 #include <QtCore/QString>
 
+#include <new>
+
 KyViewTool::KyViewTool(QObject* parent)
     : KyBase(parent)
 {
@@ -40,8 +42,7 @@ void KyViewTool::mouseOver(Ky3DViewport*, QMouseEvent*) {}
 void KyViewTool::mouseLeave(Ky3DViewport*, QEvent*) {}
 void KyViewTool::keyPress(Ky3DViewport*, QKeyEvent*) {}
 void KyViewTool::keyRelease(Ky3DViewport*, QKeyEvent*) {}
-void KyViewTool::contextMenu(Ky3DViewport*, QMenu*, const QPoint&) {}
-void KyViewTool::draw(const KyDrawStyle&, Ky3DViewport*) const {}
+void KyViewTool::contextMenu(Ky3DViewport*, KyMenu*, const QPoint&) {}
 
 QString KyViewTool::whatsThisText() const
 {
@@ -65,7 +66,9 @@ void KyViewTool::added(KyViewportMgr*) {}
 KyActionMenu* KyViewTool::getOptionsMenu()
 {
     if (!m_optionsMenu) {
-        m_optionsMenu = new KyActionMenu;
+        m_optionsMenu = new (std::nothrow) KyActionMenu;
+        if (!m_optionsMenu)
+            throw QStringLiteral("Out of Memory");
         buildOptionsMenu(m_optionsMenu);
     }
     return m_optionsMenu;

@@ -6,10 +6,10 @@
 class Ky3DViewport;
 class KyActionMenu;
 class KyDrawStyle;
+class KyMenu;
 class KyViewportMgr;
 class QEvent;
 class QKeyEvent;
-class QMenu;
 class QMouseEvent;
 class QPoint;
 class QWidget;
@@ -35,9 +35,13 @@ public:
     virtual void mouseLeave(Ky3DViewport* view, QEvent* event);
     virtual void keyPress(Ky3DViewport* view, QKeyEvent* event);
     virtual void keyRelease(Ky3DViewport* view, QKeyEvent* event);
-    virtual void contextMenu(Ky3DViewport* view, QMenu* menu, const QPoint& position);
-    // The tool's overlay over the scene in view.
-    virtual void draw(const KyDrawStyle& style, Ky3DViewport* view) const;
+    // Adds the tool's entries to the view's context menu; a tool that adds any connects the
+    // menu's activated(int) to a slot of its own. position is in the view's coordinates.
+    virtual void contextMenu(Ky3DViewport* view, KyMenu* menu, const QPoint& position);
+    // The tool's overlay over the scene in view, in the normal pass and, with the pick style, in
+    // the view's pick pass, where handles the tool lets be picked are drawn in their pick
+    // colours. Every tool draws.
+    virtual void draw(const KyDrawStyle& style, Ky3DViewport* view) const = 0;
     virtual QString whatsThisText() const;
     // The tool's settings pane; null when it has none.
     virtual QWidget* getPane(QWidget* parent) const;

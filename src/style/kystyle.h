@@ -6,23 +6,35 @@
 #include <QtCore/QString>
 #include <QtGui/QColor>
 #include <QtGui/QIcon>
+#include <QtGui/QPalette>
 #include <QtWidgets/QProxyStyle>
 
 #include <memory>
 
 class KyAppSettingsMgr;
+class KyStyleDefinition;
+class KyStyleIcon;
+class KyStylePixmap;
+class KyStylePrimitive;
+class KyStyleTextStyle;
+class QImage;
 
 // The interface style, built from a style definition of the resources folder's "style" folder
-// (name.style compiled, name.ksx source). A definition that cannot be loaded is replaced by the
-// built-in default, so the style is usable in every case.
+// (name.style compiled, name.ksx source): its metrics, hints, primitives, pixmaps, text styles,
+// colours, interface colours and action icons answer the toolkit and the system's own widgets.
+// When neither the named definition nor "Nouveau" loads, the style still leaves a usable
+// interface: everything of the toolkit is the base style's (drawing, geometry and palette), and
+// the style's own metrics, hints, primitives and pixmaps answer their built-in defaults and look.
 class KYCORE_EXPORT KyStyle : public QProxyStyle
 {
     Q_OBJECT
 public:
+    // Loads the named definition, else "Nouveau"; each failure is warned about. The settings
+    // manager is not used: the interface colours reach the settings through the application.
     KyStyle(const QString& definitionName, KyAppSettingsMgr* settings);
     ~KyStyle() override;
 
-    // The name of the built-in default definition.
+    // The name of the definition tried when the named one does not load.
     static QString defaultDefinitionName();
     // The file of the named definition in the resources folder's "style" folder: name.style, or
     // the name itself when it ends in ".style" or ".ksx". Empty for a name that could reach
@@ -381,18 +393,26 @@ public:
         ContentCategory = 0xF000000C,
     };
 
-    // The node-kind icons for their custom numbers; everything else from the base style.
+    // With a definition, its pictures of the pixmap chosen by the option's state (those of the
+    // toolkit that have a row, and the style's own it gives pictures for). The style's own the
+    // definition leaves empty, and all of them without one, are the built-in pictures (the node
+    // kinds, the transport icons and the marks of the item lists); everything else from the base
+    // style.
     QPixmap standardPixmap(StandardPixmap standardPixmap, const QStyleOption* option,
                            const QWidget* widget = nullptr) const override;
     // The custom metrics, counted from PM_CustomBase, come from the style's table. A size (a
     // height, width, thickness, extent, cap, button or grip) that the table leaves at 0 falls
     // back to the toolkit's nearest metric, so no widget part is ever zero-sized; borders,
-    // overlaps, margins, offsets, spacings and indents keep 0, which means none. Everything else
-    // from the base style.
+    // overlaps, margins, offsets, spacings and indents keep 0, which means none. With a
+    // definition, the toolkit's metrics that have a row come from the standard table. Everything
+    // else from the base style.
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
                     const QWidget* widget = nullptr) const override;
-    // Plain drawings of the style's own primitives, controls and complex controls, which honour
-    // the rectangles and flags they are given; everything else from the base style.
+    // With a definition, its draw lists of the toolkit's primitives that have a row (and of the
+    // controls that were primitives once), chosen by the option's state, and of the style's own
+    // primitives it draws. The style's own it leaves empty, and all of them without a definition,
+    // are plain drawings that honour the rectangles and flags they are given; everything else
+    // from the base style.
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
@@ -403,18 +423,80 @@ public:
     // style.
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl subControl,
                          const QWidget* widget = nullptr) const override;
-    // The custom hints from the style's table; everything else from the base style.
+    // The custom hints from the style's table; with a definition, a few of the toolkit's are fixed
+    // (the mouse press selects tabs and expands items, tabs align left, combo boxes pop up, tab
+    // bars prefer no arrows, no space below the menu bar, menus do not scroll); everything else
+    // from the base style.
     int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
                   QStyleHintReturn* returnData = nullptr) const override;
+    // With a definition: push buttons (a quarter wider than their label and margins, at least 21
+    // high), tool buttons (32 x 32) and tabs (20 wider and 2 higher); menu items always keep room
+    // for a check mark. Everything else, and everything without a definition, from the base style.
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget = nullptr) const override;
+    // With a definition: a push button's contents as the common style lays them out, the progress
+    // bar's groove as the widget and its contents and label 2 pixels inside it.
+    QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget = nullptr) const override;
+    SubControl hitTestComplexControl(ComplexControl control, const QStyleOptionComplex* option, const QPoint& position,
+                                     const QWidget* widget = nullptr) const override;
+    // The icon of a pixmap the definition draws, from its pictures for the six modes and states.
+    QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
+                       const QWidget* widget = nullptr) const override;
+    // With a definition: its colours in every colour group, and a tip palette that shows the
+    // text colour behind the background colour.
+    void polish(QPalette& palette) override;
+    // With a definition: hover tracking of the controls the style draws hovered, and the
+    // backgrounds, frames and indents the definition's drawing expects.
+    void polish(QWidget* widget) override;
+    void unpolish(QWidget* widget) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Draws a primitive by its value in the style's tables, also the ones the toolkit of today has
+    // no identifier for (the check list's indicators among them); the flags are taken from the
+    // option as the system's own widgets pass them.
+    void drawStylePrimitive(unsigned int primitive, const QStyleOption* option, QPainter* painter,
+                            const QWidget* widget = nullptr) const;
 
     static constexpr int customPixelMetrics = 91;
+    static constexpr int standardPixelMetrics = 51;
     static constexpr int customStyleHints = 51;
+    static constexpr int primitiveCount = 137;
+    static constexpr int stylePixmapCount = 127;
+    static constexpr int textStyleCount = 21;
 
     // The style's icon for an action class; null when the definition draws none for it.
     QIcon actionIcon(const QString& className) const;
     // The font and colour of a kind of text. One the style does not define is the widget's own
-    // font and text colour (the application's without a widget).
+    // font and text colour (the application's without a widget). The first form asks for the
+    // widget's state (enabled or not), the second for the style flags given.
     KyTextStyle textStyle(TextStyle style, const QWidget* widget = nullptr) const;
+    KyTextStyle textStyle(TextStyle style, const QWidget* widget, unsigned int flags) const;
+
+    // A copy of the style's colours: the definition's palette roles over their grey defaults.
+    QPalette getColors() const;
+    // The folders of component images and of icons in the resources folder.
+    static QString getComponentsPath();
+    static QString getIconsPath();
+
+    // An icon of six pictures, each for its mode and state.
+    static QIcon iconSet(const QPixmap& normalOff, const QPixmap& normalOn, const QPixmap& disabledOff,
+                         const QPixmap& disabledOn, const QPixmap& activeOff, const QPixmap& activeOn);
+    // The icon of one of the application style's pixmaps, asked for each mode and state.
+    static QIcon iconSet(StandardPixmap pixmap);
+
+    // Tints a grey mask with a colour: each component is the pixel's red component times the
+    // colour's over 256; with blend set, a pixel that is not opaque is put over blendColor.
+    static QImage adjustHSVImage(const QImage& image, const QColor& color, const QColor& blendColor, bool blend);
+    // Pixels whose red component is 126 to 128 become fadeColor, all others color; alpha stays.
+    static QImage fadeHSVImage(const QImage& image, const QColor& color, const QColor& fadeColor);
+    // The source over the target, in place, when both are of one size: an opaque source pixel
+    // replaces the target's, others are mixed by the source's alpha and keep the target's.
+    static void blendImage(const QImage& source, QImage& target);
+    static void adjustHSV(QPixmap& pixmap, const QColor& color);
+    // With a colour of the application style's colours.
+    static void adjustHSV(QPixmap& pixmap, QPalette::ColorRole role);
+    // A new pixmap that the caller owns.
+    static QPixmap* adjustHSV(const QImage& image, const QColor& color, const QColor& blendColor, bool blend);
 
     // A custom metric of the style that draws the widget (the application's without one), with
     // the size rule of KyStyle wherever that style is a KyStyle.
@@ -447,19 +529,48 @@ protected:
     explicit KyStyle(KyAppSettingsMgr* settings);
 
     // Filled by the definition reader: the value is stored as it is, the size rule applies when
-    // it is asked for.
+    // it is asked for. Values of the toolkit's metrics (0 to 50) and of the style's own both go.
     void setPixelMetric(StyleMetric metric, int value);
     void setStyleHint(StyleHintId hint, int value);
     void setTextStyle(TextStyle style, const KyTextStyle& value);
 
+    // Loads a definition by name: 0, or the reader's error (0x60 for no name, 0x200 when there is
+    // no file of that name in the style folder). The loaded name again is 0 and changes nothing.
+    unsigned int loadStyleDefinition(const QString& name);
+    // The control under the mouse that is drawn hovered; null when there is none.
+    QWidget* hoveredWidget() const;
+
 private:
+    friend class KyStyleDefinition;
+
+    // The reader's: the style's entry of a value of the tables, or null for a value they lack.
+    KyStylePrimitive* getPrimitive(unsigned int primitive) const;
+    KyStylePixmap* getStylePixmap(unsigned int pixmap) const;
+    KyStyleTextStyle* getTextStyle(unsigned int textStyle) const;
+    void setColor(QPalette::ColorRole role, const QColor& color);
+    // Takes the icon, in place of an earlier one of that action.
+    void addActionIcon(const QString& action, KyStyleIcon* icon);
+    void clearActionIcons();
+
+    // The grey colours of a style before its definition, over the roles of base.
+    static QPalette defaultColors(const QPalette& base);
+    bool hasDefinition() const;
+    // The flag word a definition's lists are chosen by: the toolkit's state bits up to Active,
+    // and for the style's own primitives also the Left, Right, Major and Minor bits the system's
+    // widgets pass; ButtonDefault from the button option, MouseOver for the hovered widget.
+    unsigned int definitionFlags(const QStyleOption* option, const QWidget* widget, bool ownPrimitive) const;
+    void drawDefinitionPrimitive(const KyStylePrimitive* primitive, const QStyleOption* option, QPainter* painter,
+                                 const QWidget* widget, bool ownPrimitive) const;
+    void drawBuiltInPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                              const QWidget* widget) const;
+    bool hoverEvent(QWidget* widget, QEvent* event);
+
     // The plain pictures of the style's own pixmaps that the widgets show; null for the rest.
     static QPixmap plainPixmap(unsigned int number);
     void drawNumericSlider(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const;
     void drawWidgetGroupBar(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
     void drawDividerBar(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const;
     void drawDockWindowTitle(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
-    bool loadStyleDefinition(const QString& name);
     void setDefaults();
 
     struct Private;

@@ -1,7 +1,10 @@
-// The plain drawing of the style's own primitives and controls: what every widget of the
+// The drawing of primitives and controls: a definition's draw lists where it has them, else the
+// plain drawing of the style's own primitives and controls, which is what every widget of the
 // interface looks like until a style definition draws it, honouring the rectangles and state
 // flags the widgets hand over.
 #include "style/kystyle.h"
+#include "style/kystylenamemaps.h"
+#include "style/kystyleprimitive.h"
 
 #include "interface/kydividerbar.h"
 #include "interface/kydockwindowtitlebar.h"
@@ -189,7 +192,29 @@ void KyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option
                             const QWidget* widget) const
 {
     const unsigned int number = static_cast<unsigned int>(element);
-    if (number < unsigned(PE_CustomBase) || !option || !painter) {
+    if (number < unsigned(PE_CustomBase)) {
+        // A definition draws the toolkit's primitives that have a row; the base style the rest.
+        const int row = hasDefinition() ? KyStyleNameMaps::toolkitPrimitive(int(number)) : -1;
+        if (row >= 0)
+            drawDefinitionPrimitive(getPrimitive(unsigned(row)), option, painter, widget, false);
+        else
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    // The style's own primitives: the definition's drawing where it gives one.
+    if (const KyStylePrimitive* primitive = hasDefinition() ? getPrimitive(number) : nullptr;
+        primitive && primitive->getNumDrawLists() > 0) {
+        drawDefinitionPrimitive(primitive, option, painter, widget, true);
+        return;
+    }
+    drawBuiltInPrimitive(element, option, painter, widget);
+}
+
+void KyStyle::drawBuiltInPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                   const QWidget* widget) const
+{
+    const unsigned int number = static_cast<unsigned int>(element);
+    if (!option || !painter) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
@@ -351,6 +376,40 @@ void KyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option
     case DockWindowResizeGrip:
         painter->fillRect(r, palette.mid());
         break;
+    case ComboBoxArrow: {
+        // A solid triangle pointing down, centred in the square; grey on a disabled button.
+        const int w = std::max(3, r.width() / 2) | 1;
+        const int h = (w + 1) / 2;
+        const QPoint c = r.center();
+        const QPoint points[] = {{c.x() - w / 2, c.y() - h / 2}, {c.x() + w / 2 + 1, c.y() - h / 2},
+                                 {c.x(), c.y() - h / 2 + h}};
+        painter->save();
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(enabled ? palette.buttonText().color() : palette.mid().color());
+        painter->drawPolygon(points, 3);
+        painter->restore();
+        break;
+    }
+    case ToggleBar: {
+        // A raised strip with a short grip across its middle; the grip lies along the strip, which
+        // runs across a vertical bar when the flag is set.
+        painter->fillRect(r, over ? palette.button().color().lighter(110) : palette.button().color());
+        painter->save();
+        painter->setPen(palette.dark().color());
+        painter->drawRect(r.adjusted(0, 0, -1, -1));
+        const QPoint c = r.center();
+        if (option->state & State_Horizontal) {
+            const int half = std::max(1, r.width() / 6);
+            for (int dy : {-1, 1})
+                painter->drawLine(c.x() - half, c.y() + dy, c.x() + half, c.y() + dy);
+        } else {
+            const int half = std::max(1, r.height() / 6);
+            for (int dx : {-1, 1})
+                painter->drawLine(c.x() + dx, c.y() - half, c.x() + dx, c.y() + half);
+        }
+        painter->restore();
+        break;
+    }
     case AHTabBar:
         painter->fillRect(r, palette.window().color().darker(108));
         break;
@@ -396,6 +455,23 @@ void KyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option
 void KyStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                           const QWidget* widget) const
 {
+    if (hasDefinition() && static_cast<unsigned int>(element) < unsigned(CE_CustomBase)) {
+        // The parts the older toolkit drew as primitives (the scroll bar's, the rubber band) are
+        // the definition's primitives.
+        const int row = KyStyleNameMaps::toolkitControlPrimitive(int(element));
+        if (row >= 0) {
+            drawDefinitionPrimitive(getPrimitive(unsigned(row)), option, painter, widget, false);
+            return;
+        }
+        if (element == CE_MenuItem) {
+            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+                QStyleOptionMenuItem checkable = *item;
+                checkable.menuHasCheckableItems = true;
+                QProxyStyle::drawControl(element, &checkable, painter, widget);
+                return;
+            }
+        }
+    }
     if (static_cast<unsigned int>(element) == CE_WidgetGroupBar) {
         drawWidgetGroupBar(option, painter, widget);
         return;

@@ -174,6 +174,7 @@ class KyTestMoveTool : public KyViewTool
 public:
     KyTestMoveTool() { setName("Move Tool"); }
     void buildOptionsMenu(KyActionMenu* menu) const override;
+    void draw(const KyDrawStyle&, Ky3DViewport*) const override {}
 };
 
 class KyTestSpinTool : public KyViewTool
@@ -181,6 +182,7 @@ class KyTestSpinTool : public KyViewTool
     Q_OBJECT
 public:
     KyTestSpinTool() { setName("Spin Tool"); }
+    void draw(const KyDrawStyle&, Ky3DViewport*) const override {}
 };
 
 class KyTestMoveToolAction : public KyViewToolAction

@@ -155,13 +155,13 @@ void KyAppTest::whenModal(const std::function<void(QWidget*)>& action)
     timer->start();
 }
 
-KyAppWritesFail::KyAppWritesFail()
+KyAppWritesFail::KyAppWritesFail(unsigned long size)
 {
     m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit;
     getrlimit(RLIMIT_FSIZE, &limit);
     m_oldLimit = limit.rlim_cur;
-    limit.rlim_cur = 0;
+    limit.rlim_cur = size;
     setrlimit(RLIMIT_FSIZE, &limit);
 }
 
@@ -172,4 +172,9 @@ KyAppWritesFail::~KyAppWritesFail()
     limit.rlim_cur = m_oldLimit;
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, m_oldHandler);
+}
+
+QByteArray KyAppTest::minimalStyleDefinition()
+{
+    return QByteArray("KYSD\x00\x00\x00\x04\x01\x05\x00\x00", 12);
 }

@@ -57,11 +57,11 @@ private:
 };
 
 // Makes every write of this process fail while it lives (files still open): even root cannot get
-// past it.
+// past it. With a size, files may grow to that many bytes first, as on a disk that fills up.
 class KyAppWritesFail
 {
 public:
-    KyAppWritesFail();
+    explicit KyAppWritesFail(unsigned long size = 0);
     ~KyAppWritesFail();
     KyAppWritesFail(const KyAppWritesFail&) = delete;
     KyAppWritesFail& operator=(const KyAppWritesFail&) = delete;
@@ -97,4 +97,6 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000);
 void writeSettings(const QStringList& entries);
 // Reads the settings file back with python3's configparser: "section/key=value" lines, sorted.
 QStringList readSettingsWithPython();
+// The least compiled style definition, which loads: the outer block "KYSD" and the version.
+QByteArray minimalStyleDefinition();
 } // namespace KyAppTest

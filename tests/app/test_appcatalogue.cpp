@@ -10,13 +10,14 @@
 #include <QtCore/QDir>
 
 #include <gtest/gtest.h>
+#include "kytreepaths.h"
 
 namespace {
 
 KyProgramRun kyCatalogueTool(const QStringList& arguments)
 {
     return KyTestProgram::runProgram(QStringLiteral("/usr/bin/python3"),
-                                     QStringList{QStringLiteral(KY_FACTORY_CATALOGUE)} + arguments, {}, 30000);
+                                     QStringList{QString::fromUtf8(KY_FACTORY_CATALOGUE)} + arguments, {}, 30000);
 }
 
 } // namespace

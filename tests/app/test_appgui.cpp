@@ -154,9 +154,12 @@ TEST(KyAppInterface, ScreenBeyondTheScreensIsThePrimaryOne)
 
 TEST(KyAppInterface, AStoredStyleNameOutsideTheStyleFolderStartsWithTheDefaultStyle)
 {
-    // A definition really lies where the stored name points.
-    KyTestHome::writeFile(KyAppTest::home() + QStringLiteral("/resources/stolen.style"), "style definition");
-    KyTestHome::writeFile(KyAppTest::home() + QStringLiteral("/resources/style/Dark.style"), "style definition");
+    // A definition really lies where the stored name points; the default definition lies in the
+    // style folder.
+    KyTestHome::writeFile(KyAppTest::home() + QStringLiteral("/resources/stolen.style"), KyAppTest::minimalStyleDefinition());
+    KyTestHome::writeFile(KyAppTest::home() + QStringLiteral("/resources/style/Dark.style"), KyAppTest::minimalStyleDefinition());
+    KyTestHome::writeFile(KyAppTest::home() + QStringLiteral("/resources/style/Nouveau.style"),
+                          KyAppTest::minimalStyleDefinition());
     KyAppTest::writeSettings({QStringLiteral("StyleDefinition=../stolen")});
     KyAppTestCore core({}, true, false);
     ASSERT_TRUE(core.init());

@@ -26,6 +26,24 @@
 #include "render/kylayeredimage.h"
 #include "render/kyrendermgr.h"
 #include "render/kyrenderoptions.h"
+#include "script/ksprocess.h"
+#include "script/kydir.h"
+#include "script/kydomattr.h"
+#include "script/kydombasicnode.h"
+#include "script/kydomcdatasection.h"
+#include "script/kydomcomment.h"
+#include "script/kydomdocument.h"
+#include "script/kydomdocumentfragment.h"
+#include "script/kydomdocumenttype.h"
+#include "script/kydomelement.h"
+#include "script/kydomentity.h"
+#include "script/kydomentityreference.h"
+#include "script/kydomnotation.h"
+#include "script/kydomprocessinginstruction.h"
+#include "script/kydomtext.h"
+#include "script/kyfile.h"
+#include "script/kygzfile.h"
+#include "script/kyzipfile.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QHash>
@@ -465,7 +483,18 @@ TEST(KyAppScriptObjects, EveryPublicSlotCanBeCalledFromScripts)
                                        &KyScriptEngine::staticMetaObject, &KyScript::staticMetaObject,
                                        &KyMultiMediaMgr::staticMetaObject, &KyVideoClip::staticMetaObject,
                                        &KyRenderMgr::staticMetaObject,    &KyViewportMgr::staticMetaObject,
-                                       &Ky3DViewport::staticMetaObject};
+                                       &Ky3DViewport::staticMetaObject,
+                                       // What scripts make with new besides the registered classes,
+                                       // and the XML nodes the DOM operations hand out.
+                                       &KyFile::staticMetaObject,         &KyDir::staticMetaObject,
+                                       &KyGZFile::staticMetaObject,       &KyZipFile::staticMetaObject,
+                                       &KsProcess::staticMetaObject,      &KyDomDocument::staticMetaObject,
+                                       &KyDomElement::staticMetaObject,   &KyDomAttr::staticMetaObject,
+                                       &KyDomCDATASection::staticMetaObject, &KyDomComment::staticMetaObject,
+                                       &KyDomEntityReference::staticMetaObject, &KyDomEntity::staticMetaObject,
+                                       &KyDomProcessingInstruction::staticMetaObject,
+                                       &KyDomDocumentType::staticMetaObject, &KyDomDocumentFragment::staticMetaObject,
+                                       &KyDomNotation::staticMetaObject,  &KyDomBasicNode::staticMetaObject};
     for (int i = 0; i < KyApp::getNumClassFactories(); ++i)
         roots << KyApp::getClassFactory(i)->metaObject();
     const QList<const QMetaObject*> classes = kyAppScriptReach(roots);
@@ -486,7 +515,8 @@ TEST(KyAppScriptObjects, EveryPublicSlotCanBeCalledFromScripts)
     const auto reached = [&](const char* name) {
         return std::any_of(classes.cbegin(), classes.cend(), [name](const QMetaObject* m) { return qstrcmp(m->className(), name) == 0; });
     };
-    for (const char* name : {"KyPZ3Importer", "KyDelightRenderer", "KyContentFolder", "KyImageMgr", "KyPoserBinding"})
+    for (const char* name : {"KyPZ3Importer", "KyDelightRenderer", "KyContentFolder", "KyImageMgr", "KyPoserBinding",
+                             "KyFileInfo", "KyDomText", "KyDomCharacterData", "KyDomNode"})
         EXPECT_TRUE(reached(name)) << name;
     EXPECT_TRUE(findings.isEmpty()) << findings.join(QLatin1Char('\n')).toStdString();
 }

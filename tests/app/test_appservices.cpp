@@ -105,7 +105,7 @@ void kyStyleFiles(const QStringList& names)
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     for (const QString& name : names)
-        KyTestHome::writeFile(folder + name, "style definition " + name.toLatin1());
+        KyTestHome::writeFile(folder + name, KyAppTest::minimalStyleDefinition());
 }
 
 } // namespace
@@ -125,7 +125,8 @@ TEST(KyAppStyle, DefinitionsAreChosenByNameInsideTheStyleFolder)
     const Case cases[] = {
         {{QStringLiteral("Dark.style")}, QStringLiteral("Dark"), true, QStringLiteral("Dark")},
         {{QStringLiteral("Dark.ksx")}, QStringLiteral("Dark"), false, QString()},
-        {{QStringLiteral("Dark.ksx")}, QStringLiteral("Dark.ksx"), true, QStringLiteral("Dark.ksx")},
+        // A source is not read until it is compiled: the name is stored, the style refused.
+        {{QStringLiteral("Dark.ksx")}, QStringLiteral("Dark.ksx"), false, QStringLiteral("Dark.ksx")},
         {{QStringLiteral("Dark.style")}, QStringLiteral("../Dark"), false, QString()},
         {{QStringLiteral("Dark.style")}, QStringLiteral(".."), false, QString()},
         {{QStringLiteral("Dark.style")}, QStringLiteral("sub\\Dark"), false, QString()},
@@ -191,9 +192,18 @@ TEST(KyAppStyle, UnknownDefinitionFallsBackToTheBuiltInDefault)
     ASSERT_TRUE(core.init());
     KyMessageCatcher catcher;
     KyStyle style(QStringLiteral("Missing"), core->getAppSettingsMgr());
+    // Neither the name nor the default definition loads: no definition is loaded.
+    EXPECT_EQ(catcher.warnings(),
+              QStringList({QStringLiteral("Failed to load style definition file \"Missing\". Loading default style..."),
+                           QStringLiteral("Failed to load style definition file!")}));
+    EXPECT_EQ(style.getStyleDefinition(), QString());
+    // With the default definition there, it is loaded in the named one's place.
+    kyStyleFiles({KyStyle::defaultDefinitionName() + QStringLiteral(".style")});
+    catcher.clear();
+    KyStyle fallback(QStringLiteral("Missing"), core->getAppSettingsMgr());
     EXPECT_EQ(catcher.warnings(),
               QStringList{QStringLiteral("Failed to load style definition file \"Missing\". Loading default style...")});
-    EXPECT_EQ(style.getStyleDefinition(), KyStyle::defaultDefinitionName());
+    EXPECT_EQ(fallback.getStyleDefinition(), KyStyle::defaultDefinitionName());
 }
 
 TEST(KyAppStyle, AStoredNameThatLeavesTheStyleFolderLoadsTheDefault)
@@ -201,8 +211,8 @@ TEST(KyAppStyle, AStoredNameThatLeavesTheStyleFolderLoadsTheDefault)
     kyStyleFiles({QStringLiteral("Dark.style")});
     const QString styleFolder = KyAppTest::home() + QStringLiteral("/resources/style");
     // Real definitions outside the style folder, so that only the check keeps them from loading.
-    KyTestHome::writeFile(KyAppTest::home() + QStringLiteral("/outside/x.style"), "style definition x");
-    KyTestHome::writeFile(KyAppTest::home() + QStringLiteral("/resources/up.style"), "style definition up");
+    KyTestHome::writeFile(KyAppTest::home() + QStringLiteral("/outside/x.style"), KyAppTest::minimalStyleDefinition());
+    KyTestHome::writeFile(KyAppTest::home() + QStringLiteral("/resources/up.style"), KyAppTest::minimalStyleDefinition());
     const QString upToOutside = QDir(styleFolder).relativeFilePath(KyAppTest::home() + QStringLiteral("/outside/x"));
     ASSERT_TRUE(upToOutside.startsWith(QStringLiteral("../../")));
     KyAppTestCore core;
@@ -219,9 +229,10 @@ TEST(KyAppStyle, AStoredNameThatLeavesTheStyleFolderLoadsTheDefault)
         KyMessageCatcher catcher;
         KyStyle style(name, core->getAppSettingsMgr());
         EXPECT_EQ(catcher.warnings(),
-                  QStringList{QStringLiteral("Failed to load style definition file \"%1\". Loading default style...").arg(name)})
+                  QStringList({QStringLiteral("Failed to load style definition file \"%1\". Loading default style...").arg(name),
+                               QStringLiteral("Failed to load style definition file!")}))
             << name.toStdString();
-        EXPECT_EQ(style.getStyleDefinition(), KyStyle::defaultDefinitionName()) << name.toStdString();
+        EXPECT_EQ(style.getStyleDefinition(), QString()) << name.toStdString();
         EXPECT_TRUE(KyStyle::definitionFilePath(name).isEmpty()) << name.toStdString();
     }
     // A name inside the folder still loads.

@@ -3,6 +3,7 @@
 #include "kymessagecatcher.h"
 
 #include "base/kybox3.h"
+#include "base/kycircle3.h"
 #include "base/kyline3.h"
 #include "base/kymatrix3.h"
 #include "base/kyorientedbox3.h"
@@ -337,6 +338,81 @@ TEST(KyMathTypes, LineParameterOfTheNearestPoint)
     float t = -7;
     KyLine3(KyVec3(2, 2, 2), KyVec3(2, 2, 2)).minDistance(KyVec3(0, 0, 0), t, false);
     EXPECT_EQ(t, 0.0f);
+}
+
+TEST(KyMathTypes, TwoLinesGiveTheParametersOfTheirNearestPointsUnlessParallel)
+{
+    const KyLine3 along(KyVec3(0, 0, 0), KyVec3(2, 0, 0));
+    struct
+    {
+        KyLine3 other;
+        bool found;
+        float t;
+        float s;
+    } const cases[] = {
+        // Crossing above the line at x 3: beyond its end, as unbounded lines do.
+        {KyLine3(KyVec3(3, 1, -1), KyVec3(3, 1, 1)), true, 1.5f, 0.5f},
+        {KyLine3(KyVec3(1, -2, 5), KyVec3(1, 2, 5)), true, 0.5f, 0.5f},
+        {KyLine3(KyVec3(0, 1, 0), KyVec3(4, 1, 0)), false, -7, -7},
+        {KyLine3(KyVec3(0, 1, 0), KyVec3(0, 1, 0)), false, -7, -7},
+    };
+    for (const auto& c : cases) {
+        float t = -7, s = -7;
+        EXPECT_EQ(along.minDistance(c.other, t, s), c.found);
+        EXPECT_NEAR(t, c.t, 1e-6f);
+        EXPECT_NEAR(s, c.s, 1e-6f);
+    }
+    KyLine3 moved;
+    moved.setEnds(KyVec3(1, 2, 3), KyVec3(1, 2, 5));
+    EXPECT_EQ(moved.getOrigin(), KyVec3(1, 2, 3));
+    EXPECT_EQ(moved.getDirection(), KyVec3(0, 0, 2));
+}
+
+TEST(KyMathTypes, ALineMeetsAPlaneUnlessItRunsAlongIt)
+{
+    const KyLine3 down(KyVec3(1, 10, 2), KyVec3(1, 6, 2));
+    float t = -7;
+    KyVec3 hit(9, 9, 9);
+    ASSERT_TRUE(down.planeIntersect(KyVec3(5, 2, -3), KyVec3(0, 3, 0), t, hit));
+    EXPECT_NEAR(t, 2.0f, 1e-6f);
+    EXPECT_EQ(hit, KyVec3(1, 2, 2));
+    // Parallel to the plane, or without length: no meeting, nothing changed.
+    t = -7;
+    hit = KyVec3(9, 9, 9);
+    EXPECT_FALSE(KyLine3(KyVec3(0, 1, 0), KyVec3(5, 1, 3)).planeIntersect(KyVec3(0, 0, 0), KyVec3(0, 1, 0), t, hit));
+    EXPECT_FALSE(KyLine3(KyVec3(0, 1, 0), KyVec3(0, 1, 0)).planeIntersect(KyVec3(0, 0, 0), KyVec3(0, 1, 0), t, hit));
+    EXPECT_EQ(t, -7.0f);
+    EXPECT_EQ(hit, KyVec3(9, 9, 9));
+}
+
+TEST(KyMathTypes, TheCirclesPointNearestALineLiesTowardsWhereTheLineMeetsItsPlane)
+{
+    const KyCircle3 ring(KyVec3(1, 0, 0), KyVec3(0, 0, 2), 2.0f);
+    EXPECT_EQ(ring.getRadius(), 2.0f);
+    struct
+    {
+        KyLine3 line;
+        bool found;
+        KyVec3 onCircle;
+        KyVec3 onLine;
+    } const cases[] = {
+        // Straight down onto the plane at (4, 0): the rim at (3, 0).
+        {KyLine3(KyVec3(4, 0, 5), KyVec3(4, 0, -5)), true, KyVec3(3, 0, 0), KyVec3(4, 0, 0)},
+        // Through the rim itself.
+        {KyLine3(KyVec3(1, 2, 5), KyVec3(1, 2, 1)), true, KyVec3(1, 2, 0), KyVec3(1, 2, 0)},
+        // Parallel to the plane, above the centre's side.
+        {KyLine3(KyVec3(1, 5, 1), KyVec3(2, 5, 1)), true, KyVec3(1, 2, 0), KyVec3(1, 5, 1)},
+        // Along the axis: every rim point is as near.
+        {KyLine3(KyVec3(1, 0, 5), KyVec3(1, 0, 1)), false, KyVec3(9, 9, 9), KyVec3(9, 9, 9)},
+    };
+    for (const auto& c : cases) {
+        KyVec3 onLine(9, 9, 9), onCircle(9, 9, 9);
+        EXPECT_EQ(ring.minDistToLine(c.line, onLine, onCircle), c.found);
+        kyMathExpectNear(onCircle, c.onCircle, 1e-5f, "circle");
+        kyMathExpectNear(onLine, c.onLine, 1e-5f, "line");
+    }
+    KyVec3 a, b;
+    EXPECT_FALSE(KyCircle3(KyVec3(0, 0, 0), KyVec3(0, 0, 0), 1.0f).minDistToLine(KyLine3(KyVec3(1, 1, 1), KyVec3(2, 1, 1)), a, b));
 }
 
 TEST(KyMathTypes, SegmentsMeetWhereTheyCross)

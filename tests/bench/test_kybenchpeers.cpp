@@ -13,6 +13,7 @@
 #include <QtCore/QRegularExpression>
 
 #include <string_view>
+#include "kytreepaths.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ KyProgramRun runChild(const QStringList& flags)
 {
     QStringList args = flags;
     args << QStringLiteral("--benchmark_min_time=0.02");
-    return KyTestProgram::runProgram(QStringLiteral(KY_BENCHPEERS_CHILD), args, {}, 60000);
+    return KyTestProgram::runProgram(QString::fromUtf8(KY_BENCHPEERS_CHILD), args, {}, 60000);
 }
 
 // The names of the runs a JSON document lists, failing the test when it is not the library's form.

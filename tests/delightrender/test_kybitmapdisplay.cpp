@@ -12,12 +12,13 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <vector>
+#include "kytreepaths.h"
 
 namespace {
 
 QString kyDriverPath()
 {
-    return QStringLiteral(KY_BITMAP_DRIVER);
+    return QString::fromUtf8(KY_BITMAP_DRIVER);
 }
 
 struct KyBitmapDriver

@@ -8,6 +8,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
+#include "kytreepaths.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void KyDelightPluginTest::installHome(const QString& home)
     for (const char* folder : {"bin", "displays", "shaders", "docs"})
         kyCopyFolder(build + QLatin1Char('/') + QLatin1String(folder), home + QLatin1Char('/') + QLatin1String(folder));
     QDir().mkpath(home + QStringLiteral("/plugins"));
-    KyTestHome::copyFile(QStringLiteral(KY_DELIGHT_PLUGIN), home + QStringLiteral("/plugins/kydelightrenderer.so"));
+    KyTestHome::copyFile(QString::fromUtf8(KY_DELIGHT_PLUGIN), home + QStringLiteral("/plugins/kydelightrenderer.so"));
 }
 
 QStringList KyDelightPluginTest::logLines()

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include "kytreepaths.h"
 
 TEST(KyDelightPlugin, TheCoreLoadsItFromTheHomeAndDescribesIt)
 {
@@ -91,7 +92,7 @@ TEST(KyDelightPlugin, EntryPointsGiveTheVersionAndOneDefinition)
 
 TEST(KyDelightPlugin, TheLibraryFindsTheRendererLibraryThroughItsRunPath)
 {
-    QFile elf(QStringLiteral(KY_DELIGHT_PLUGIN));
+    QFile elf(QString::fromUtf8(KY_DELIGHT_PLUGIN));
     ASSERT_TRUE(elf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(elf.readAll().contains("$ORIGIN/../bin"));
 }

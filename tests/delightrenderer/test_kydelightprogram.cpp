@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include "kytreepaths.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ QString kyTool(const QString& program, const QStringList& arguments)
 // The pixels of a PNG file as python's zlib and struct read them, by "x,y"; "size" gives "W H".
 QHash<QString, QString> kyPngPixels(const QString& file, const QList<QPoint>& points)
 {
-    QStringList arguments{QStringLiteral(KY_PNG_PIXELS), file};
+    QStringList arguments{QString::fromUtf8(KY_PNG_PIXELS), file};
     for (const QPoint& p : points)
         arguments << QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
     QHash<QString, QString> read;
@@ -226,7 +227,7 @@ TEST(KyDelightProgram, AUserRendersARedSquareInFrontOfTheCameraToAFile)
     const QList<QPoint> red{{400, 300}, {380, 280}, {420, 320}};
     const QList<QPoint> background{{0, 0}, {799, 0}, {0, 599}, {799, 599}, {400, 20}, {40, 300}};
     const QHash<QString, QString> read = kyPngPixels(out, red + background);
-    ASSERT_EQ(read.value(QStringLiteral("size")), QStringLiteral("800 600")) << kyTool(QStringLiteral("python3"), {QStringLiteral(KY_PNG_PIXELS), out}).toStdString();
+    ASSERT_EQ(read.value(QStringLiteral("size")), QStringLiteral("800 600")) << kyTool(QStringLiteral("python3"), {QString::fromUtf8(KY_PNG_PIXELS), out}).toStdString();
     for (const QPoint& p : red) {
         const QColor c = kyPixel(read, p);
         EXPECT_GE(c.red(), 100) << p.x() << "," << p.y();

@@ -5,8 +5,13 @@
 
 #include "base/kyapp.h"
 #include "elements/kyelemloadscriptcontext.h"
+#include "general/kyscript.h"
+#include "kytesthome.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QThread>
 
 #include <gtest/gtest.h>
 
@@ -129,4 +134,63 @@ TEST_F(KyElementLoadScripts, EachScriptFindsAFreshGlobalObject)
     KyTestFileRoot again;
     ASSERT_EQ(KyPropertyTestFiles::roundTrip(QStringLiteral("globals2.kav"), {second.get()}, again), 0u);
     EXPECT_EQ(bend(again.readAt<KyTestFileElement>(0)), 1.0);
+}
+
+TEST_F(KyElementLoadScripts, FilesFoldersArchivesProcessesAndXmlAreUnknownToThem)
+{
+    const QString work = KyTestHome::path() + QStringLiteral("/untouched");
+    ASSERT_TRUE(QDir().mkpath(work + QStringLiteral("/folder")));
+    const auto quoted = [&](const char* name) { return QStringLiteral("'%1/%2'").arg(work, QLatin1String(name)); };
+    struct Case
+    {
+        const char* name;
+        QString code;
+        const char* made;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"File", QStringLiteral("var f = new KyFile(%1); f.open(2); f.write('x'); f.close();").arg(quoted("file")), "file",
+         "ReferenceError: KyFile is not defined"},
+        {"ShortFile", QStringLiteral("var f = new File(%1); f.open(2); f.close();").arg(quoted("short")), "short",
+         "ReferenceError: File is not defined"},
+        {"Dir", QStringLiteral("new KyDir(%1).mkdir('made');").arg(quoted("folder")), "folder/made",
+         "ReferenceError: KyDir is not defined"},
+        {"Zip", QStringLiteral("new KyZipFile(%1).compressAll(%2);").arg(quoted("archive.zip"), quoted("folder")),
+         "archive.zip", "ReferenceError: KyZipFile is not defined"},
+        {"GZip", QStringLiteral("var g = new KyGZFile(%1); g.open(2); g.close();").arg(quoted("packed.gz")), "packed.gz",
+         "ReferenceError: KyGZFile is not defined"},
+        {"Process", QStringLiteral("new KyProcess(['/bin/touch', %1]).start(); new KyProcess(['/bin/true']).start();")
+                        .arg(quoted("touched")),
+         "touched", "ReferenceError: KyProcess is not defined"},
+        {"Xml", QStringLiteral("var d = new KyDomDocument(); d.setContent('<a/>'); d.saveContent(%1);").arg(quoted("doc.xml")),
+         "doc.xml", "ReferenceError: KyDomDocument is not defined"},
+    };
+    // Each tells what stopped it through its element's label.
+    const auto guarded = [](const QString& code) {
+        return QStringLiteral("try { %1 element().setLabel('ran'); } catch (e) { element().setLabel(String(e)); }").arg(code);
+    };
+    std::vector<std::unique_ptr<KyTestFileElement>> saved;
+    QList<const KyBase*> objects;
+    for (const Case& c : cases) {
+        saved.push_back(kyTestScriptedElement(c.name, guarded(c.code)));
+        objects.append(saved.back().get());
+    }
+    KyTestFileRoot root;
+    ASSERT_EQ(KyPropertyTestFiles::roundTrip(QStringLiteral("bindings.kav"), objects, root), 0u);
+    QThread::msleep(200);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        auto* read = root.readAt<KyTestFileElement>(i);
+        ASSERT_NE(read, nullptr) << cases[i].name;
+        EXPECT_EQ(read->getLabel(), QLatin1String(cases[i].error)) << cases[i].name;
+        EXPECT_FALSE(QFileInfo::exists(work + QLatin1Char('/') + QLatin1String(cases[i].made))) << cases[i].name;
+    }
+    // The same code run as the user's script does make each of them.
+    for (const Case& c : cases) {
+        KyScript script;
+        script.setCode(QStringLiteral("function element() { return { setLabel: function() {} }; }\n") + c.code);
+        EXPECT_TRUE(script.execute()) << c.name << ": " << script.errorMessage().toStdString();
+    }
+    EXPECT_TRUE(KyAppTest::waitFor([&]() { return QFileInfo::exists(work + QStringLiteral("/touched")); }));
+    for (const Case& c : cases)
+        EXPECT_TRUE(QFileInfo::exists(work + QLatin1Char('/') + QLatin1String(c.made))) << c.name;
 }

@@ -4,12 +4,13 @@
 #include "kyglcasetrace.h"
 
 #include <gtest/gtest.h>
+#include "kytreepaths.h"
 
 namespace {
 
 KyGLCaseTrace kyTraceLightCase(const char* name)
 {
-    return kyTraceGLCase(QStringLiteral(KY_LIGHT_GL_CASES), QLatin1String(name));
+    return kyTraceGLCase(QString::fromUtf8(KY_LIGHT_GL_CASES), QLatin1String(name));
 }
 
 // Index of the first call at or after from that starts with text; -1 for none.

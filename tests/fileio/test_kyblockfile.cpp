@@ -435,3 +435,49 @@ TEST(KyBlockFile, FileCutAtEveryByte)
         file.close();
     }
 }
+
+TEST(KyBlockFile, ClampedBlocksHoldWhatThereIs)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        std::function<bool(KyBlockFile&)> read;
+    };
+    const Case cases[] = {
+        // A file cut short: the outer block holds the bytes left, and the reader lands at the end.
+        {"outer block past the end", kyBigBytes({1, 100, 7, 8}),
+         [](KyBlockFile& f) {
+             int a = 0, b = 0, c = 0;
+             return f.bytesLeft() == 16 && f.readBlockHeaderClamped() == 1 && f.bytesLeft() == 8 && f.readInt(a) &&
+                    a == 7 && f.readInt(b) && b == 8 && f.bytesLeft() == 0 && !f.readInt(c) && f.skipBlock() &&
+                    f.bytesLeft() == 0;
+         }},
+        // A nested block that claims more than its block holds ends where its block ends.
+        {"nested block past its block", kyBigBytes({1, 12, 2, 50, 5, 6}),
+         [](KyBlockFile& f) {
+             int v = 0;
+             return f.readBlockHeaderClamped() == 1 && f.readBlockHeaderClamped() == 2 && f.bytesLeft() == 4 &&
+                    f.readInt(v) && v == 5 && f.skipBlock() && f.bytesLeft() == 0 && f.skipBlock() && f.bytesLeft() == 4;
+         }},
+        // No whole header inside the block: nothing is entered, the position stays.
+        {"header past its block", kyBigBytes({1, 4, 2, 0}),
+         [](KyBlockFile& f) {
+             int v = 9;
+             return f.readBlockHeaderClamped() == 1 && f.readBlockHeaderClamped() == 0 && f.readInt(v) && v == 2;
+         }},
+        {"block with id 0", kyBigBytes({0, 4, 7}),
+         [](KyBlockFile& f) { return f.readBlockHeaderClamped() == 0 && f.bytesLeft() == 12 && !f.skipBlock(); }},
+        {"a whole block reads as it is", kyBigBytes({3, 4, 9, 10}),
+         [](KyBlockFile& f) {
+             return f.readBlockHeaderClamped() == 3 && f.bytesLeft() == 4 && f.skipBlock() && f.bytesLeft() == 4;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KyBlockFile file(kyBlockWritten(c.bytes));
+        EXPECT_EQ(file.bytesLeft(), 0);
+        ASSERT_TRUE(file.open(0));
+        EXPECT_TRUE(c.read(file));
+    }
+}

@@ -29,6 +29,7 @@
 #include "shapes/kyshape.h"
 
 #include <gtest/gtest.h>
+#include "kytreepaths.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void kyImportInstallPlugin()
 {
     const QString folder = KyTestHome::path() + QStringLiteral("/plugins");
     QDir().mkpath(folder);
-    ASSERT_TRUE(KyTestHome::copyFile(QStringLiteral(KY_TEST_FILEIO_PLUGIN), folder + QStringLiteral("/fileio.so")));
+    ASSERT_TRUE(KyTestHome::copyFile(QString::fromUtf8(KY_TEST_FILEIO_PLUGIN), folder + QStringLiteral("/fileio.so")));
 }
 
 // The log lines that begin with one of the prefixes, in order.

@@ -4,8 +4,8 @@
 // reaches the dialog, and runs until its standard input closes.
 #include "interface/kyprogressdlg.h"
 #include "kyteststyle.h"
+#include "kytestprogram.h"
 
-#include <QtCore/QSocketNotifier>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 
@@ -54,11 +54,5 @@ int main(int argc, char** argv)
     std::printf("%llu\n", static_cast<unsigned long long>(dialog.winId()));
     std::fflush(stdout);
 
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&]() {
-        char buffer[64];
-        if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
-            app.quit();
-    });
-    return app.exec();
+    return KyTestProgram::execUntilInputCloses();
 }

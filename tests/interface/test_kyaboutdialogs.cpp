@@ -22,6 +22,7 @@
 #include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
+#include "kytreepaths.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST(KyAboutPluginsDlg, ListsLoadedThenFailedLibrariesAndShowsTheChosenOne)
 {
     const QString plugins = KyAppTest::home() + QStringLiteral("/plugins");
     for (const char* name : {"A.so", "b.so"})
-        ASSERT_TRUE(KyTestHome::copyFile(QStringLiteral(KY_TEST_PLUGIN_DIR "/") + QLatin1String(name),
+        ASSERT_TRUE(KyTestHome::copyFile(QString::fromUtf8(KY_TEST_PLUGIN_DIR) + QStringLiteral("/") + QLatin1String(name),
                                          plugins + QLatin1Char('/') + QLatin1String(name)));
     ASSERT_TRUE(KyTestHome::writeFile(plugins + QStringLiteral("/broken.so"), "no library\n"));
     kyRunInterface([&](KyMainWindow* window) {

@@ -26,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -326,6 +328,175 @@ TEST(KyViewAction, OrbitCirclesTheFocalPointAndRotateTurnsInPlace)
     });
 }
 
+namespace {
+
+// What a navigation leaves of a camera: where it stands, how it turns and its lens.
+struct KyCameraState
+{
+    KyVec3 pos;
+    KyQuat rot;
+    double focalDistance = 0;
+    double focalLength = 0;
+
+    static KyCameraState of(const KyCamera* camera)
+    {
+        return {camera->getLocalPos(), camera->getLocalRot(), camera->getFocalDistance(), camera->getFocalLength()};
+    }
+    bool operator==(const KyCameraState& o) const
+    {
+        return pos == o.pos && rot == o.rot && focalDistance == o.focalDistance && focalLength == o.focalLength;
+    }
+};
+
+float kyAngleBetween(KyVec3 a, KyVec3 b)
+{
+    a.normalize();
+    b.normalize();
+    return std::acos(std::clamp(a.dot(b), -1.0f, 1.0f));
+}
+
+} // namespace
+
+TEST(KyViewAction, EachMoveFollowsItsRuleAndComesBackExactlyToTheStart)
+{
+    kyRunCameraPane([](KyCameraPaneParts& parts) {
+        auto* scene = new KyBasicCamera;
+        ASSERT_TRUE(kyScene->addNode(scene));
+        scene->setLocalPos(KyVec3(30, 40, 250));
+        KyQuat turn(KyVec3(0, 1, 0), 0.3f);
+        turn *= KyQuat(KyVec3(1, 0, 0), -0.2f);
+        scene->setLocalRot(turn);
+        scene->setFocalDistance(200);
+        KyCamera* view = nullptr;
+        for (int i = 0; i < parts.viewports->getNumViewCameras(); ++i) {
+            if (parts.viewports->getViewCamera(i)->objectName() == QLatin1String("Perspective View"))
+                view = parts.viewports->getViewCamera(i);
+        }
+        ASSERT_NE(view, nullptr);
+        using Check = std::function<void(const KyCameraState&, const KyCamera*)>;
+        const auto axis = [](const KyCameraState& s, const KyVec3& v) { return s.rot.multVec(v); };
+        const struct
+        {
+            KyViewAction::ActionType type;
+            QPoint move;
+            const char* caption;
+            Check check;
+        } cases[] = {
+            {KyViewAction::Orbit, {785, 0}, "Orbit Camera",
+             [](const KyCameraState& s, const KyCamera* c) {
+                 // About the upright through the focal point: the camera's height above it stays.
+                 const KyVec3 f = c->getFocalPoint();
+                 const KyVec3 before = s.pos - f, after = c->getLocalPos() - f;
+                 EXPECT_NEAR(kyAngleBetween(KyVec3(before.x, 0, before.z), KyVec3(after.x, 0, after.z)), 1.57f, 0.01f);
+                 EXPECT_NEAR(after.y, before.y, 1e-2f);
+                 EXPECT_NEAR(after.length(), before.length(), 1e-2f);
+             }},
+            {KyViewAction::Rotate, {40, -30}, "Rotate Camera",
+             [](const KyCameraState& s, const KyCamera* c) {
+                 EXPECT_EQ(c->getLocalPos(), s.pos);
+                 EXPECT_NE(c->getLocalRot(), s.rot);
+             }},
+            {KyViewAction::Bank, {0, 100}, "Bank Camera",
+             [axis](const KyCameraState& s, const KyCamera* c) {
+                 EXPECT_EQ(c->getLocalPos(), s.pos);
+                 const KyCameraState now = KyCameraState::of(c);
+                 // Turned about its own line of sight by 0.2: the sight stays, the up vector turns.
+                 kyExpectNear(axis(now, KyVec3(0, 0, 1)), axis(s, KyVec3(0, 0, 1)), "sight");
+                 EXPECT_NEAR(kyAngleBetween(axis(now, KyVec3(0, 1, 0)), axis(s, KyVec3(0, 1, 0))), 0.2f, 1e-3f);
+             }},
+            {KyViewAction::Pan, {10, 0}, "Pan Camera",
+             [axis](const KyCameraState& s, const KyCamera* c) {
+                 kyExpectNear(c->getLocalPos(), s.pos - axis(s, KyVec3(1, 0, 0)), "pan right");
+             }},
+            {KyViewAction::Pan, {0, 10}, "Pan Camera",
+             [axis](const KyCameraState& s, const KyCamera* c) {
+                 kyExpectNear(c->getLocalPos(), s.pos + axis(s, KyVec3(0, 1, 0)), "pan down");
+             }},
+            {KyViewAction::Dolly, {0, 10}, "Dolly Camera",
+             [axis](const KyCameraState& s, const KyCamera* c) {
+                 kyExpectNear(c->getLocalPos(), s.pos - axis(s, KyVec3(0, 0, 1)), "dolly");
+                 EXPECT_NEAR(c->getFocalDistance(), s.focalDistance - 1, 1e-4);
+             }},
+            {KyViewAction::DollyZoom, {0, 20}, "Zoom Camera",
+             [axis](const KyCameraState& s, const KyCamera* c) {
+                 kyExpectNear(c->getLocalPos(), s.pos - axis(s, KyVec3(0, 0, 1)) * 2.0f, "dolly zoom");
+                 EXPECT_NEAR(c->getFocalDistance(), s.focalDistance - 2, 1e-4);
+                 EXPECT_EQ(c->getLocalRot(), s.rot);
+             }},
+            {KyViewAction::FocalZoom, {0, 50}, "Zoom Camera",
+             [](const KyCameraState& s, const KyCamera* c) {
+                 EXPECT_NEAR(c->getFocalLength(), s.focalLength + 10, 1e-4);
+                 EXPECT_EQ(c->getLocalPos(), s.pos);
+             }},
+            {KyViewAction::FocalZoom, {50, 50}, "Zoom Camera",
+             [](const KyCameraState& s, const KyCamera* c) { EXPECT_TRUE(KyCameraState::of(c) == s); }},
+        };
+        EXPECT_EQ(int(KyViewAction::DollyZoom), 5);
+        for (KyCamera* camera : {static_cast<KyCamera*>(scene), view}) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(camera->objectName().toStdString() + " " + std::to_string(int(c.type)) + " "
+                             + std::to_string(c.move.x()) + "," + std::to_string(c.move.y()));
+                kyUndoStack->clearAll();
+                const KyCameraState start = KyCameraState::of(camera);
+                {
+                    KyViewAction action(camera, c.type);
+                    EXPECT_TRUE(action.isActive());
+                    action.doMove(c.move.x(), c.move.y());
+                    c.check(start, camera);
+                    action.doMove(0, 0);
+                    EXPECT_TRUE(KyCameraState::of(camera) == start) << "doMove(0, 0) goes back to the start";
+                    action.doMove(c.move.x(), c.move.y());
+                }
+                if (camera->isViewCamera()) {
+                    EXPECT_EQ(kyUndoStack->getNumUndoItems(), 0);
+                } else {
+                    EXPECT_EQ(kyUndoStack->getNumUndoItems(), 1);
+                    EXPECT_EQ(kyUndoStack->getUndoCaption(), QLatin1String(c.caption));
+                    kyUndoStack->undo();
+                    EXPECT_TRUE(KyCameraState::of(camera) == start) << "undo";
+                }
+                // The view camera is put back by hand, the next case starts where this one did.
+                if (camera->isViewCamera()) {
+                    camera->setLocalPos(start.pos);
+                    camera->setLocalRot(start.rot);
+                    camera->setFocalDistance(start.focalDistance);
+                    camera->setFocalLength(start.focalLength);
+                }
+            }
+        }
+
+        // The orthographic front view neither orbits nor turns; it pans.
+        KyCamera* front = nullptr;
+        for (int i = 0; i < parts.viewports->getNumViewCameras(); ++i) {
+            if (parts.viewports->getViewCamera(i)->objectName() == QLatin1String("Front View"))
+                front = parts.viewports->getViewCamera(i);
+        }
+        ASSERT_NE(front, nullptr);
+        const KyCameraState frontStart = KyCameraState::of(front);
+        for (KyViewAction::ActionType type : {KyViewAction::Orbit, KyViewAction::Rotate}) {
+            KyViewAction action(front, type);
+            EXPECT_FALSE(action.isActive());
+            action.doMove(120, 80);
+            EXPECT_TRUE(KyCameraState::of(front) == frontStart) << int(type);
+        }
+        {
+            KyViewAction pan(front, KyViewAction::Pan);
+            pan.doMove(10, 0);
+            EXPECT_NE(front->getLocalPos(), frontStart.pos);
+            pan.doMove(0, 0);
+        }
+        // A disabled orbit of a scene camera changes nothing and still ends its step.
+        scene->setPerspective(false);
+        kyUndoStack->clearAll();
+        const KyCameraState flat = KyCameraState::of(scene);
+        {
+            KyViewAction orbit(scene, KyViewAction::Orbit);
+            orbit.doMove(300, 200);
+        }
+        EXPECT_TRUE(KyCameraState::of(scene) == flat);
+    });
+}
+
 TEST(KyMouseButton, PressReleaseAndClickSignalsNameTheButton)
 {
     int argc = 1;
@@ -369,8 +540,8 @@ TEST(KyMouseButton, PressReleaseAndClickSignalsNameTheButton)
                                 Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(button, &release);
             QStringList expected{QStringLiteral("pressed"), QStringLiteral("pressed %1").arg(int(which))};
-            if (button->isDragMode())
-                expected << QStringLiteral("dragged 5 -7");
+            // Outside drag mode a move reports no offset.
+            expected << QLatin1String(button->isDragMode() ? "dragged 5 -7" : "dragged 0 0");
             expected << QStringLiteral("released")
                      << QLatin1String(which == Qt::LeftButton ? "clicked" : "rightClicked");
             EXPECT_EQ(seen, expected) << button->objectName().toStdString() << " " << int(which);

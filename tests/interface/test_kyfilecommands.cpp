@@ -33,6 +33,7 @@
 #include <QtWidgets/QStatusBar>
 
 #include <gtest/gtest.h>
+#include "kytreepaths.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ TEST(KyFileCommands, ASceneSavedIntoAMappedFolderAppearsInTheContentTree)
     // The importers of the plug-in decide what an import folder lists.
     const QString plugins = KyAppTest::home() + QStringLiteral("/plugins");
     QDir().mkpath(plugins);
-    ASSERT_TRUE(KyTestHome::copyFile(QStringLiteral(KY_TEST_FILEIO_PLUGIN), plugins + QStringLiteral("/fileio.so")));
+    ASSERT_TRUE(KyTestHome::copyFile(QString::fromUtf8(KY_TEST_FILEIO_PLUGIN), plugins + QStringLiteral("/fileio.so")));
     runCommands([&](KyMainWindow* window) {
         KyContentMgr* content = kyApp->getContentMgr();
         const QString library = folder(QStringLiteral("library"));
@@ -430,7 +431,7 @@ TEST(KyFileCommands, ImportAndExportThroughAPluginKeepTheirTypesAndFolders)
 {
     const QString plugins = KyAppTest::home() + QStringLiteral("/plugins");
     QDir().mkpath(plugins);
-    ASSERT_TRUE(KyTestHome::copyFile(QStringLiteral(KY_TEST_FILEIO_PLUGIN), plugins + QStringLiteral("/fileio.so")));
+    ASSERT_TRUE(KyTestHome::copyFile(QString::fromUtf8(KY_TEST_FILEIO_PLUGIN), plugins + QStringLiteral("/fileio.so")));
     QString importType;
     runCommands([&](KyMainWindow* window) {
         ASSERT_EQ(kyApp->getNumPlugins(), 1);

@@ -482,22 +482,33 @@ TEST_F(KyFloatPropertyWgtTest, ValueChangesRefreshOnce100MsAfterTheLastAndStateC
     KyFloatPropertySlider* slider = editor->getSlider();
     // What showing the editor left to do is done first.
     QTest::qWait(50);
-    a->reads = 0;
     QElapsedTimer clock;
-    clock.start();
-    // A burst of about 40 ms: the refresh counts from its end, not from its start.
-    for (int i = 1; i <= 10; ++i) {
-        a->setValue(KyTime(0), 1.0f + float(i));
-        for (const qint64 until = clock.elapsed() + 4; clock.elapsed() < until && i < 10;) {
+    qint64 last = 0;
+    float shown = 1.0f;
+    // A burst of about 40 ms: the refresh counts from its end, not from its start. The ten
+    // changes must all come before the quiet time ends, or two refreshes are right; a loaded
+    // machine that stretches the burst past it gets another burst, once the refresh is done.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (attempt > 0) {
+            ASSERT_TRUE(KyAppTest::waitFor([&] { return slider->getValue() == shown + 10.0f; }, 2000));
+            shown += 10.0f;
+            QTest::qWait(150);
         }
+        a->reads = 0;
+        clock.start();
+        for (int i = 1; i <= 10; ++i) {
+            a->setValue(KyTime(0), shown + float(i));
+            for (const qint64 until = clock.elapsed() + 4; clock.elapsed() < until && i < 10;) {
+            }
+        }
+        last = clock.elapsed();
+        if (last < 90)
+            break;
     }
-    // The ten changes must all come before the quiet time ends, or two refreshes are right; a
-    // loaded machine can take a good part of it.
-    const qint64 last = clock.elapsed();
     ASSERT_LT(last, 90);
-    EXPECT_EQ(slider->getValue(), 1.0f);
+    EXPECT_EQ(slider->getValue(), shown);
     EXPECT_EQ(a->reads, 0);
-    ASSERT_TRUE(KyAppTest::waitFor([&] { return slider->getValue() == 11.0f; }, 2000));
+    ASSERT_TRUE(KyAppTest::waitFor([&] { return slider->getValue() == shown + 10.0f; }, 2000));
     EXPECT_GE(clock.elapsed() - last, 95);
     EXPECT_GE(last, 30);
     const int reads = a->reads;

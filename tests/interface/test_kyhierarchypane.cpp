@@ -472,6 +472,41 @@ TEST(KyHierarchyView, ContextMenuRemovesWholeFiguresInOneStep)
     });
 }
 
+TEST(KyHierarchyView, AListenersSubMenuItemAnswersWithItsIdAndLeavesTheViewsEntriesAlone)
+{
+    kyRunHierarchy([](KyHierarchyPane& pane, KyHierarchyView* view, KyHierarchyScene& scene) {
+        int added = 0;
+        QList<int> answered;
+        QStringList shown;
+        QObject::connect(&pane, &KyHierarchyPane::contextMenuAboutToShow, &pane, [&](KyMenu* menu, KyNode*) {
+            const int sub = menu->addSubMenu(QStringLiteral("Extra"));
+            added = menu->addItem(QStringLiteral("Listener's"), sub);
+            QObject::connect(menu, &KyMenu::activated, &pane, [&](int id) { answered << id; });
+            for (QAction* entry : menu->actions())
+                shown << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+            QTimer::singleShot(0, menu, [menu]() {
+                QMenu* extra = menu->actions().last()->menu();
+                ASSERT_NE(extra, nullptr);
+                extra->actions().first()->trigger();
+            });
+        });
+        kyRowOf(view, scene.prop)->setSelected(true);
+        const bool couldUndo = kyUndoStack->canUndo();
+        const QString caption = kyUndoStack->getUndoCaption();
+        emit view->customContextMenuRequested(view->visualItemRect(kyRowOf(view, scene.prop)).center());
+        // The view's own two entries come first and were numbered before the listener's.
+        EXPECT_EQ(shown, QStringList({QStringLiteral("Unparent Item"), QStringLiteral("-"),
+                                      QStringLiteral("Remove Item from Scene"), QStringLiteral("Extra")}));
+        EXPECT_EQ(added, 1002);
+        EXPECT_EQ(answered, QList<int>{1002});
+        // The listener's choice is none of the view's: nothing was unparented or removed.
+        EXPECT_FALSE(scene.prop->isRootNode());
+        EXPECT_NE(kyScene->findNodeIndex(scene.prop), -1);
+        EXPECT_EQ(kyUndoStack->canUndo(), couldUndo);
+        EXPECT_EQ(kyUndoStack->getUndoCaption(), caption);
+    });
+}
+
 TEST(KyHierarchyView, OpenRowsStayOpenAcrossRebuildsAndSelectedSubtreesOpenAlone)
 {
     kyRunHierarchy([](KyHierarchyPane& pane, KyHierarchyView* view, KyHierarchyScene& scene) {

@@ -23,6 +23,7 @@
 #include <functional>
 
 #include <unistd.h>
+#include "kytreepaths.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ KyReportingRun runUntilReported(const KyOwnDisplay& display, QProcess& program, 
                                 const QByteArray& script, const QString& answers = QString())
 {
     KyReportingRun run;
-    if (!KyTestHome::copyFile(QStringLiteral(KY_SCREEN_TEST_PLUGIN), home + QStringLiteral("/plugins/screentest.so")) ||
+    if (!KyTestHome::copyFile(QString::fromUtf8(KY_SCREEN_TEST_PLUGIN), home + QStringLiteral("/plugins/screentest.so")) ||
         !KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/pane.ks"), script))
         return run;
     QProcessEnvironment environment = display.environment();
@@ -313,8 +314,8 @@ TEST(KavStudioMainWindow, TheFirstScreenShowsMenusPaneAndADrawingView)
     ASSERT_FALSE(window.isEmpty()) << QString::fromLocal8Bit(program.readAllStandardError()).toStdString();
     ASSERT_FALSE(run.report.isEmpty());
 
-    const QString shot = QDir(QStringLiteral(KY_ARTIFACTS_DIR)).filePath(QStringLiteral("main-window.png"));
-    QDir().mkpath(QStringLiteral(KY_ARTIFACTS_DIR));
+    const QString shot = QDir(QString::fromUtf8(KY_ARTIFACTS_DIR)).filePath(QStringLiteral("main-window.png"));
+    QDir().mkpath(QString::fromUtf8(KY_ARTIFACTS_DIR));
     QFile::remove(shot);
     const QImage screen = display.screenshot(shot);
     ASSERT_FALSE(screen.isNull());
@@ -615,8 +616,8 @@ TEST(KavStudioMainWindow, TheViewShowsSurfacesLitByTheHeadlight)
     const QString& window = run.window;
     ASSERT_FALSE(window.isEmpty()) << QString::fromLocal8Bit(program.readAllStandardError()).toStdString();
     ASSERT_FALSE(run.report.isEmpty());
-    const QString shot = QDir(QStringLiteral(KY_ARTIFACTS_DIR)).filePath(QStringLiteral("lit-view.png"));
-    QDir().mkpath(QStringLiteral(KY_ARTIFACTS_DIR));
+    const QString shot = QDir(QString::fromUtf8(KY_ARTIFACTS_DIR)).filePath(QStringLiteral("lit-view.png"));
+    QDir().mkpath(QString::fromUtf8(KY_ARTIFACTS_DIR));
     QFile::remove(shot);
     const QImage screen = display.screenshot(shot);
     ASSERT_EQ(screen.size(), QSize(1280, 1024));
@@ -708,8 +709,8 @@ TEST(KavStudioMainWindow, TheAboutScreenOpenedFromTheHelpMenuReadsAboutInItsBann
     ASSERT_TRUE(waitUntil([&]() { return !(info = aboutScreen()).isEmpty(); }, 20000));
     QThread::msleep(500);
     const QPoint corner = windowGeometry(info).topLeft();
-    const QString shot = QDir(QStringLiteral(KY_ARTIFACTS_DIR)).filePath(QStringLiteral("about-screen.png"));
-    QDir().mkpath(QStringLiteral(KY_ARTIFACTS_DIR));
+    const QString shot = QDir(QString::fromUtf8(KY_ARTIFACTS_DIR)).filePath(QStringLiteral("about-screen.png"));
+    QDir().mkpath(QString::fromUtf8(KY_ARTIFACTS_DIR));
     QFile::remove(shot);
     const QImage screen = display.screenshot(shot);
     ASSERT_EQ(screen.size(), QSize(1280, 1024));
@@ -864,8 +865,8 @@ TEST(KavStudioMainWindow, TheViewsCameraButtonComesBackAfterADoubleClick)
     const QRect button = rects.value(QStringLiteral("anchor"));
     ASSERT_TRUE(view.contains(button)) << button.x() << "," << button.y();
     ASSERT_GE(button.width(), 12);
-    QDir().mkpath(QStringLiteral(KY_ARTIFACTS_DIR));
-    const QString folder = QStringLiteral(KY_ARTIFACTS_DIR);
+    QDir().mkpath(QString::fromUtf8(KY_ARTIFACTS_DIR));
+    const QString folder = QString::fromUtf8(KY_ARTIFACTS_DIR);
     const QImage first = display.screenshot(folder + QStringLiteral("/camera-button.png"));
     ASSERT_FALSE(first.isNull());
     const QRgb background = first.pixel(view.center().x(), view.top() + 40) & 0xFFFFFF;
@@ -910,4 +911,352 @@ TEST(KavStudioMainWindow, TheViewsCameraButtonComesBackAfterADoubleClick)
 
     ASSERT_TRUE(endWithCtrlQ(display, program, window));
     EXPECT_EQ(program.exitCode(), 0);
+}
+
+namespace {
+
+// A box of three half-extents about a centre (centimetres), wound to face out, in one OBJ group
+// and material; its vertices are numbered on from firstVertex (1-based).
+QByteArray objBox(double cx, double cy, double cz, double hx, double hy, double hz, int firstVertex,
+                  const QByteArray& group)
+{
+    QByteArray text = "g " + group + "\nusemtl " + group + "Color\n";
+    for (int i = 0; i < 8; ++i)
+        text += objVertex(cx + (i & 4 ? hx : -hx), cy + (i & 2 ? hy : -hy), cz + (i & 1 ? hz : -hz));
+    static const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    for (const auto& face : faces) {
+        text += 'f';
+        for (int corner : face)
+            text += ' ' + QByteArray::number(firstVertex + corner);
+        text += '\n';
+    }
+    return text;
+}
+
+// The pixels of the screen (inside the rectangle) for which the test holds.
+QList<QPoint> screenPixels(const QImage& screen, const QRect& inside, const std::function<bool(QRgb)>& test)
+{
+    QList<QPoint> found;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (test(screen.pixel(x, y)))
+                found << QPoint(x, y);
+    return found;
+}
+
+QPointF centroid(const QList<QPoint>& points)
+{
+    double x = 0, y = 0;
+    for (const QPoint& p : points) {
+        x += p.x();
+        y += p.y();
+    }
+    return points.isEmpty() ? QPointF(-1, -1) : QPointF(x / double(points.size()), y / double(points.size()));
+}
+
+// The figure's three colours, lit by the camera's headlight: each kept apart by its hue.
+bool hasHue(QRgb c, int hue)
+{
+    const QColor colour(c);
+    const int h = colour.hsvHue();
+    return h >= 0 && colour.hsvSaturation() > 90 && colour.value() > 60 && std::abs(((h - hue + 540) % 360) - 180) < 18;
+}
+bool isChest(QRgb c)
+{
+    return hasHue(c, 33);
+}
+bool isHead(QRgb c)
+{
+    return hasHue(c, 180);
+}
+// The X ring's own red, drawn unlit (its edges blended with what lies behind).
+bool isRingRed(QRgb c)
+{
+    return qRed(c) > 200 && qRed(c) - qGreen(c) > 110 && qRed(c) - qBlue(c) > 110;
+}
+
+// A point of the view's background: white, with nothing else within the distance.
+QPoint emptyPoint(const QImage& screen, const QRect& inside, int distance)
+{
+    for (int y = inside.top() + distance; y < inside.bottom() - distance; y += 10)
+        for (int x = inside.left() + distance; x < inside.right() - distance; x += 10) {
+            bool clear = true;
+            for (int dy = -distance; dy <= distance && clear; dy += 2)
+                for (int dx = -distance; dx <= distance && clear; dx += 2)
+                    clear = (screen.pixel(x + dx, y + dy) & 0xFFFFFF) == 0xFFFFFF;
+            if (clear)
+                return QPoint(x, y);
+        }
+    return QPoint(-1, -1);
+}
+
+// The lines of a log that begin with the prefix.
+QStringList logLinesWith(const QString& home, const QString& prefix)
+{
+    QStringList found;
+    for (const QString& line : KyTestProgram::lines(QString::fromUtf8(KyTestHome::readFile(home + QStringLiteral("/log.txt")))))
+        if (line.startsWith(prefix))
+            found << line;
+    return found;
+}
+
+} // namespace
+
+// The user's road in the view: a figure opened from the command line, looked at through a scene
+// camera at a slant; a click on its chest selects the bone and one on the background nothing, the
+// rotate tool's red X ring bends the chest (the head moves on the screen, and undo brings it
+// back), and a Ctrl+Alt drag orbits the camera. Everything is read from the screen and driven with
+// the real pointer and keys; the program's state comes from the lines a start-up script logs.
+TEST(KavStudioMainWindow, AClickSelectsTheChestTheRingBendsItAndACtrlAltDragOrbits)
+{
+    KyOwnDisplay display(false);
+    ASSERT_FALSE(display.display().isEmpty());
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("viewroad"));
+    ASSERT_TRUE(KyTestHome::copyFile(KyTestHome::buildHome() + QStringLiteral("/plugins/kypz3importer.so"),
+                                     home + QStringLiteral("/plugins/kypz3importer.so")));
+    // Hip, chest and head, boxes of three colours one above the other; each bone bends about X.
+    const QString poser = home + QStringLiteral("/poser");
+    QByteArray body = objBox(0, 90, 0, 14, 10, 10, 1, "hip");
+    body += objBox(0, 115, 0, 17, 15, 10, 9, "chest");
+    body += objBox(0, 143, 0, 9, 10, 9, 17, "head");
+    ASSERT_TRUE(KyTestHome::writeFile(poser + QStringLiteral("/Runtime/Geometries/boxes/boxman.obj"), body));
+    const auto poserPoint = [](double y) { return "0 " + QByteArray::number(y / 243.84, 'g', 9) + " 0"; };
+    QByteArray figure = "figureResFile :Runtime:Geometries:boxes:boxman.obj\n";
+    for (const char* actor : {"BODY", "hip", "chest", "head"})
+        figure += QByteArray("actor ") + actor + ":1\n\t{\n\tname " + actor + "\n\t}\n";
+    figure += "actor BODY:1\n\t{\n\tname BODY\n\tparent UNIVERSE\n\t}\n";
+    const struct
+    {
+        const char* name;
+        const char* parent;
+        double from;
+        double to;
+    } bones[] = {{"hip", "BODY", 80, 100}, {"chest", "hip", 100, 130}, {"head", "chest", 133, 153}};
+    for (const auto& bone : bones)
+        figure += QByteArray("actor ") + bone.name + ":1\n\t{\n\tname " + bone.name + "\n\tparent " + bone.parent +
+                  ":1\n\torigin " + poserPoint(bone.from) + "\n\tendPoint " + poserPoint(bone.to) +
+                  "\n\torientation 0 0 0\n\tgeomHandlerGeom 13 " + bone.name +
+                  "\n\tchannels\n\t\t{\n\t\trotateX xrot\n\t\t\t{\n\t\t\tname Bend\n\t\t\t}\n\t\t}\n\t}\n";
+    figure += "figure\n\t{\n\tname boxman\n\troot BODY:1\n"
+              "\tmaterial hipColor\n\t\t{\n\t\tKdColor 0.8 0 0.8 1\n\t\t}\n"
+              "\tmaterial chestColor\n\t\t{\n\t\tKdColor 0.9 0.5 0 1\n\t\t}\n"
+              "\tmaterial headColor\n\t\t{\n\t\tKdColor 0 0.7 0.7 1\n\t\t}\n\t}\n";
+    const QString cr2 = home + QStringLiteral("/scene/boxman.cr2");
+    ASSERT_TRUE(KyTestHome::writeFile(cr2, figure));
+    // Once the figure is in: a scene camera above and to the side, aimed at the chest; the rotate
+    // tool; and a log line for every change of the primary selection and every undo step, with
+    // the chest's Bend and where the camera stands.
+    const QByteArray script =
+        QStringLiteral(
+            "App.getContentMgr().addPoserDirectory(%1);\n"
+            "function findNode(name) {\n"
+            "    for (var i = 0; i < Scene.getNumNodes(); ++i) {\n"
+            "        var node = Scene.getNode(i);\n"
+            "        if (node.objectName == name || node.getLabel() == name) return node;\n"
+            "    }\n"
+            "    return null;\n"
+            "}\n"
+            "var camera = null;\n"
+            "function where() {\n"
+            "    return camera.getXPosControl().getValue() + ' ' + camera.getYPosControl().getValue() + ' ' +\n"
+            "           camera.getZPosControl().getValue();\n"
+            "}\n"
+            "App.getImportMgr().fileImported.connect(function () {\n"
+            "    var mgr = App.getInterface().getViewportMgr();\n"
+            "    var view = mgr.getActiveViewport().get3DViewport();\n"
+            "    camera = view.getCamera();\n"
+            "    camera.getXPosControl().setValue(110); camera.getYPosControl().setValue(185);\n"
+            "    camera.getZPosControl().setValue(230);\n"
+            "    var chest = findNode('chest');\n"
+            "    chest.select(true);\n"
+            "    view.aimCamera();\n"
+            "    Scene.selectAllNodes(false);\n"
+            "    for (var t = 0; t < mgr.getNumTools(); ++t)\n"
+            "        if (mgr.getTool(t).objectName == 'Rotate') mgr.setActiveTool(t);\n"
+            "    UndoStack.clearAll();\n"
+            "    Scene.primarySelectionChanged.connect(function (node) {\n"
+            "        App.log('primary ' + (node ? node.objectName : 'none'));\n"
+            "    });\n"
+            "    UndoStack.undoCaptionChanged.connect(function (caption) {\n"
+            "        App.log('undo ' + caption + ' | ' + chest.getXRotControl().getLabel() + ' ' +\n"
+            "                chest.getXRotControl().getValue() + ' | ' + where());\n"
+            "    });\n"
+            "    App.log('ready | ' + where() + ' | ' + camera.getLabel() + ' ' + camera.isViewCamera());\n"
+            "});\n")
+            .arg(KyApp::scriptLiteral(poser))
+            .toUtf8();
+    ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/road.ks"), script));
+    QProcess program;
+    // The changes are not saved at the end: "No" to the one question the closing asks.
+    QProcessEnvironment environment = display.environment();
+    environment.insert(QStringLiteral("KY_MESSAGE_ANSWERS"), QStringLiteral("1"));
+    program.setProcessEnvironment(environment);
+    program.start(home + QStringLiteral("/KavStudio"), {cr2});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const QString window = findMainWindow(display, program);
+    ASSERT_FALSE(window.isEmpty()) << QString::fromLocal8Bit(program.readAllStandardError()).toStdString();
+    ASSERT_TRUE(waitUntil([&]() { return !logLinesWith(home, QStringLiteral("ready")).isEmpty(); }, 60000))
+        << KyTestHome::readFile(home + QStringLiteral("/log.txt")).toStdString();
+    const QStringList ready = logLinesWith(home, QStringLiteral("ready")).first().split(QStringLiteral(" | "));
+    const QStringList startPos = ready.value(1).split(QLatin1Char(' '));
+    ASSERT_EQ(startPos.size(), 3);
+
+    const QString shots = QStringLiteral(KY_ARTIFACTS_DIR);
+    QDir().mkpath(shots);
+    const auto screen = [&](const char* name) { return display.screenshot(QDir(shots).filePath(QLatin1String(name))); };
+    const QRect whole(0, 0, 1280, 1024);
+    const auto xdo = [&](const QStringList& arguments) {
+        bool ran = false;
+        display.tool(QStringLiteral("xdotool"), arguments, &ran);
+        QThread::msleep(80);
+        return ran;
+    };
+    const auto pointer = [&]() {
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("x:(-?\\d+) y:(-?\\d+)"))
+                                                  .match(display.tool(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")}));
+        return match.hasMatch() ? QPoint(match.captured(1).toInt(), match.captured(2).toInt()) : QPoint(-1, -1);
+    };
+    const auto moveTo = [&](QPointF at) {
+        return xdo({QStringLiteral("mousemove"), QString::number(qRound(at.x())), QString::number(qRound(at.y()))});
+    };
+
+    // The chest, found by its colour on the screen, once the view shows it.
+    QImage shot;
+    QList<QPoint> chest;
+    ASSERT_TRUE(waitUntil(
+        [&]() {
+            shot = screen("road-start.png");
+            chest = screenPixels(shot, whole, isChest);
+            return chest.size() > 200;
+        },
+        30000))
+        << chest.size();
+    const QPointF onChest = centroid(chest);
+    ASSERT_TRUE(moveTo(onChest));
+    ASSERT_TRUE(xdo({QStringLiteral("click"), QStringLiteral("1")}));
+    EXPECT_TRUE(waitUntil([&]() { return logLinesWith(home, QStringLiteral("primary")).contains(QStringLiteral("primary chest")); }, 20000))
+        << logLinesWith(home, QStringLiteral("primary")).join(QLatin1Char(',')).toStdString();
+
+    // The background, well away from the figure: nothing.
+    const QList<QPoint> head = screenPixels(shot, whole, isHead);
+    ASSERT_GT(head.size(), 50);
+    // Above the figure, clear of it and of the view's bars.
+    const QPointF empty = emptyPoint(shot, QRect(QPoint(int(onChest.x()) - 200, int(onChest.y()) - 250), QSize(400, 150)), 30);
+    ASSERT_TRUE(whole.contains(empty.toPoint()));
+    ASSERT_TRUE(moveTo(empty));
+    ASSERT_TRUE(xdo({QStringLiteral("click"), QStringLiteral("1")}));
+    EXPECT_TRUE(waitUntil([&]() { return logLinesWith(home, QStringLiteral("primary")).endsWith(QStringLiteral("primary none")); }, 20000));
+    ASSERT_TRUE(moveTo(onChest));
+    ASSERT_TRUE(xdo({QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(waitUntil([&]() { return logLinesWith(home, QStringLiteral("primary")).endsWith(QStringLiteral("primary chest")); }, 20000));
+
+    // The rotate tool's X ring, red on the screen; pressed where it runs clear of the others and
+    // dragged along it.
+    QList<QPoint> ring;
+    ASSERT_TRUE(waitUntil(
+        [&]() {
+            shot = screen("road-ring.png");
+            ring = screenPixels(shot, whole, isRingRed);
+            return ring.size() > 40;
+        },
+        20000))
+        << ring.size();
+    const QPointF headBefore = centroid(screenPixels(shot, whole, isHead));
+    // The ring point farthest from the others' crossings: the one with the straightest run of red
+    // about it, taken where the ring's neighbours lie on one line.
+    QPoint grip(-1, -1);
+    QPointF along;
+    double best = -1;
+    for (const QPoint& p : ring) {
+        double sxx = 0, syy = 0, sxy = 0;
+        int n = 0;
+        for (const QPoint& q : ring) {
+            const QPoint d = q - p;
+            if (d.x() * d.x() + d.y() * d.y() > 64)
+                continue;
+            sxx += d.x() * d.x();
+            syy += d.y() * d.y();
+            sxy += d.x() * d.y();
+            ++n;
+        }
+        if (n < 8)
+            continue;
+        // The larger eigenvalue's share: 1 for a straight line.
+        const double trace = sxx + syy, det = sxx * syy - sxy * sxy;
+        const double big = trace / 2 + std::sqrt(std::max(0.0, trace * trace / 4 - det));
+        const double straight = trace > 0 ? big / trace : 0;
+        if (straight > best) {
+            best = straight;
+            grip = p;
+            const double angle = 0.5 * std::atan2(2 * sxy, sxx - syy);
+            along = QPointF(std::cos(angle), std::sin(angle));
+        }
+    }
+    ASSERT_NE(grip, QPoint(-1, -1));
+    ASSERT_TRUE(moveTo(grip));
+    ASSERT_TRUE(xdo({QStringLiteral("mousedown"), QStringLiteral("1")}));
+    for (int step = 1; step <= 6; ++step)
+        ASSERT_TRUE(moveTo(QPointF(grip) + along * (6.0 * step)));
+    ASSERT_TRUE(xdo({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    ASSERT_TRUE(waitUntil([&]() { return !logLinesWith(home, QStringLiteral("undo Rotate")).isEmpty(); }, 20000))
+        << KyTestHome::readFile(home + QStringLiteral("/log.txt")).toStdString();
+    const QStringList rotated = logLinesWith(home, QStringLiteral("undo ")).last().split(QStringLiteral(" | "));
+    EXPECT_EQ(rotated.value(0), QStringLiteral("undo Rotate"));
+    ASSERT_TRUE(rotated.value(1).startsWith(QStringLiteral("Bend ")));
+    const double bend = rotated.value(1).mid(5).toDouble();
+    EXPECT_GT(std::abs(bend), 1.0) << rotated.value(1).toStdString();
+    EXPECT_EQ(logLinesWith(home, QStringLiteral("undo ")).size(), 1) << "one undo step";
+    QPointF headAfter;
+    EXPECT_TRUE(waitUntil(
+        [&]() {
+            headAfter = centroid(screenPixels(screen("road-bent.png"), whole, isHead));
+            return std::hypot(headAfter.x() - headBefore.x(), headAfter.y() - headBefore.y()) > 4.0;
+        },
+        20000))
+        << headAfter.x() << "," << headAfter.y() << " from " << headBefore.x() << "," << headBefore.y();
+
+    // Edit > Undo, from the keyboard, puts the head back.
+    display.tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    ASSERT_TRUE(xdo({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("alt+e")}));
+    QThread::msleep(300);
+    ASSERT_TRUE(xdo({QStringLiteral("key"), QStringLiteral("u")}));
+    ASSERT_TRUE(waitUntil([&]() { return logLinesWith(home, QStringLiteral("undo ")).size() >= 2; }, 20000));
+    EXPECT_TRUE(logLinesWith(home, QStringLiteral("undo ")).last().contains(QStringLiteral("| Bend 0 |")))
+        << logLinesWith(home, QStringLiteral("undo ")).last().toStdString();
+    QPointF headBack;
+    EXPECT_TRUE(waitUntil(
+        [&]() {
+            headBack = centroid(screenPixels(screen("road-undone.png"), whole, isHead));
+            return std::hypot(headBack.x() - headBefore.x(), headBack.y() - headBefore.y()) < 1.0;
+        },
+        20000))
+        << headBack.x() << "," << headBack.y() << " against " << headBefore.x() << "," << headBefore.y();
+
+    // A Ctrl+Alt drag of 100 pixels orbits the camera by 0.2 radians about the chest it aims at,
+    // one undo step, and the pointer comes back where it was pressed.
+    const QPoint press = (onChest + QPointF(0, 150)).toPoint();
+    const int before = int(logLinesWith(home, QStringLiteral("undo ")).size());
+    ASSERT_TRUE(moveTo(press));
+    ASSERT_TRUE(xdo({QStringLiteral("keydown"), QStringLiteral("ctrl+alt")}));
+    ASSERT_TRUE(xdo({QStringLiteral("mousedown"), QStringLiteral("1")}));
+    QThread::msleep(300);
+    ASSERT_TRUE(xdo({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("100"), QStringLiteral("0")}));
+    QThread::msleep(300);
+    ASSERT_TRUE(xdo({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    ASSERT_TRUE(xdo({QStringLiteral("keyup"), QStringLiteral("ctrl+alt")}));
+    ASSERT_TRUE(waitUntil([&]() { return logLinesWith(home, QStringLiteral("undo ")).size() > before; }, 20000));
+    const QStringList orbit = logLinesWith(home, QStringLiteral("undo ")).last().split(QStringLiteral(" | "));
+    EXPECT_EQ(orbit.value(0), QStringLiteral("undo Orbit Camera"));
+    EXPECT_EQ(logLinesWith(home, QStringLiteral("undo ")).size(), before + 1);
+    const QStringList endPos = orbit.value(2).split(QLatin1Char(' '));
+    ASSERT_EQ(endPos.size(), 3);
+    // About the upright through the chest's middle, where the camera aims.
+    const double ax = startPos.at(0).toDouble(), az = startPos.at(2).toDouble();
+    const double bx = endPos.at(0).toDouble(), bz = endPos.at(2).toDouble();
+    const double turn = std::abs(std::remainder(std::atan2(bx, bz) - std::atan2(ax, az), 2 * M_PI));
+    EXPECT_NEAR(turn, 0.2, 0.01) << orbit.value(2).toStdString();
+    EXPECT_NEAR(endPos.at(1).toDouble(), startPos.at(1).toDouble(), 0.5);
+    EXPECT_TRUE(waitUntil([&]() { return pointer() == press; }, 10000)) << pointer().x() << "," << pointer().y();
+
+    ASSERT_TRUE(endWithCtrlQ(display, program, window));
 }

@@ -53,6 +53,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include "kytreepaths.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ void kyWithCore(const std::function<void(KyApp&)>& body, bool renderers = true, 
     if (renderers) {
         const QString folder = KyTestHome::path() + QStringLiteral("/plugins");
         QDir().mkpath(folder);
-        ASSERT_TRUE(KyTestHome::copyFile(QStringLiteral(KY_RECORDING_RENDER_PLUGIN),
+        ASSERT_TRUE(KyTestHome::copyFile(QString::fromUtf8(KY_RECORDING_RENDER_PLUGIN),
                                          folder + QStringLiteral("/recordingrenderer.so")));
     }
     KyAppTest::writeSettings(settings);

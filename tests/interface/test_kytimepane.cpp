@@ -2,6 +2,7 @@
 // strips' drawing and drags against the scene, the button bar's layout and clicks, the pane's
 // fields, views and layouts, and the time commands on a selected node's keys.
 #include "kyeditortest.h"
+#include "kytextrecorder.h"
 
 #include "base/kytimerange.h"
 #include "base/kyundostack.h"
@@ -25,7 +26,9 @@
 #include <QtGui/QFocusEvent>
 #include <QtGui/QPaintDevice>
 #include <QtGui/QPaintEngine>
+#include <QtGui/QPainter>
 #include <QtGui/QPixmap>
+#include <QtGui/QRegion>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -83,69 +86,6 @@ public:
     }
 
     mutable std::vector<KyDrawn> drawn;
-};
-
-// Keeps the texts painted on it with their x positions; draws nothing.
-class KyTextRecorder : public QPaintDevice
-{
-public:
-    explicit KyTextRecorder(const QSize& size) : m_size(size) {}
-
-    QPaintEngine* paintEngine() const override { return &m_engine; }
-    // The texts as "text@x".
-    QStringList texts() const { return m_engine.texts; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return m_size.width();
-        case PdmHeight:
-            return m_size.height();
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDepth:
-            return 32;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        default:
-            return 1;
-        }
-    }
-
-private:
-    class Engine : public QPaintEngine
-    {
-    public:
-        Engine() : QPaintEngine(AllFeatures) {}
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawPath(const QPainterPath&) override {}
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
-        void drawRects(const QRectF*, int) override {}
-        void drawRects(const QRect*, int) override {}
-        void drawLines(const QLineF*, int) override {}
-        void drawLines(const QLine*, int) override {}
-        void drawTextItem(const QPointF& p, const QTextItem& item) override
-        {
-            texts << item.text() + QLatin1Char('@') + QString::number(qRound(p.x()));
-        }
-        Type type() const override { return User; }
-
-        QStringList texts;
-    };
-
-    QSize m_size;
-    mutable Engine m_engine;
 };
 
 class KyTimeLineTest : public KyEditorTest
@@ -446,6 +386,73 @@ TEST_F(KyTimeLineTest, SeparatorClicksGoToTheNeighbourOnTheirSide)
             pressed.wait(1000);
         EXPECT_EQ(after->isChecked(), c.next) << int(c.type) << " " << c.at.x();
         EXPECT_EQ(pressed.size(), c.next ? 0 : 1) << int(c.type) << " " << c.at.x();
+    }
+}
+
+TEST_F(KyTimeLineTest, ButtonBarTakesTheStylesOutlineOnlyWhenTheStyleAsksForIt)
+{
+    // A style whose bar outline leaves 10 pixels out at either end.
+    class KyOutlineStyle : public KyTestStyle
+    {
+    public:
+        void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                           const QWidget* widget = nullptr) const override
+        {
+            if (static_cast<unsigned int>(element) == KyStyle::ButtonBarMask) {
+                painter->fillRect(option->rect.adjusted(10, 0, -10, 0), Qt::color1);
+                return;
+            }
+            KyTestStyle::drawPrimitive(element, option, painter, widget);
+        }
+    };
+    KyOutlineStyle plain;
+    KyOutlineStyle masking;
+    for (KyOutlineStyle* outline : {&plain, &masking}) {
+        outline->setPixelMetric(KyStyle::ButtonBarHeight, 20);
+        outline->setPixelMetric(KyStyle::ButtonBarHMargin, 4);
+    }
+    plain.setStyleHint(KyStyle::MaskButtonBar, 0);
+    masking.setStyleHint(KyStyle::MaskButtonBar, 1);
+
+    KyButtonBar bar;
+    bar.setStyle(&plain);
+    bar.resize(100, 20);
+    bar.show();
+    EXPECT_TRUE(bar.mask().isEmpty());
+    bar.setStyle(&masking);
+    EXPECT_EQ(bar.mask(), QRegion(10, 0, 80, 20));
+    // The outline follows the bar's size.
+    bar.resize(60, 20);
+    EXPECT_EQ(bar.mask(), QRegion(10, 0, 40, 20));
+    bar.setStyle(&plain);
+    EXPECT_TRUE(bar.mask().isEmpty());
+    bar.setStyle(nullptr);
+}
+
+TEST_F(KyTimeLineTest, BarButtonIsAsWideAsItsIconAndAMarginOrSquareWithout)
+{
+    const struct
+    {
+        QSize icon;  // empty for none
+        QSize size;
+    } cases[] = {
+        {{}, {20, 20}},
+        {{16, 10}, {16 + 3, 20}},
+        {{30, 30}, {30 + 3, 20}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.icon.width());
+        QPixmap icon;
+        if (!c.icon.isEmpty()) {
+            icon = QPixmap(c.icon);
+            icon.fill(Qt::black);
+        }
+        KyBarButton made(icon, nullptr);
+        EXPECT_EQ(made.size(), c.size);
+        EXPECT_EQ(made.minimumSize(), c.size);
+        KyBarButton set;
+        set.setIcon(icon);
+        EXPECT_EQ(set.size(), c.size);
     }
 }
 

@@ -5,13 +5,14 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include "kytreepaths.h"
 
 QString KyPluginTestSupport::builtLibrary(const QString& name)
 {
-    const QString inHome = QStringLiteral(KY_TEST_PLUGIN_HOME "/plugins/") + name;
+    const QString inHome = QString::fromUtf8(KY_TEST_PLUGIN_HOME) + QStringLiteral("/plugins/") + name;
     if (QFileInfo::exists(inHome))
         return inHome;
-    return QStringLiteral(KY_TEST_PLUGIN_LIBRARY "/") + name;
+    return QString::fromUtf8(KY_TEST_PLUGIN_LIBRARY) + QStringLiteral("/") + name;
 }
 
 QString KyPluginTestSupport::pluginsFolder(const QString& home)

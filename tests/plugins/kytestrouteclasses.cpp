@@ -78,6 +78,9 @@ class KyTestRouteView : public KyView
 class KyTestRouteViewTool : public KyViewTool
 {
     Q_OBJECT
+
+public:
+    void draw(const KyDrawStyle&, Ky3DViewport*) const override {}
 };
 class KyTestRouteDrawStyle : public KyUserDrawStyle
 {

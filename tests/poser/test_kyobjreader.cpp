@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include "kytreepaths.h"
 
 namespace {
 
@@ -271,7 +272,7 @@ TEST(KyObjImport, AFileAndItsCompressedFormImportAsOneNode)
 {
     const QString folder = KyTestHome::path() + QStringLiteral("/plugins");
     QDir().mkpath(folder);
-    ASSERT_TRUE(KyTestHome::copyFile(QStringLiteral(KY_PZ3_PLUGIN), folder + QStringLiteral("/kypz3importer.so")));
+    ASSERT_TRUE(KyTestHome::copyFile(QString::fromUtf8(KY_PZ3_PLUGIN), folder + QStringLiteral("/kypz3importer.so")));
     KyAppTestCore withPlugin;
     ASSERT_TRUE(withPlugin.init());
     KyMessageService::clearAnswers();

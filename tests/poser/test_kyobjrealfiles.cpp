@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <memory>
+#include "kytreepaths.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ QJsonObject kyTinyObjCounts(const QStringList& files)
 {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-                 QStringList{QStringLiteral(KY_POSER_TEST_SOURCE_DIR "/scripts/tinyobj_counts.py")} + files);
+                 QStringList{QString::fromUtf8(KY_POSER_TEST_SOURCE_DIR) + QStringLiteral("/scripts/tinyobj_counts.py")} + files);
     EXPECT_TRUE(python.waitForFinished(120000));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();

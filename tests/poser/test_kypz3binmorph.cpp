@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include "kytreepaths.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ protected:
         ASSERT_TRUE(core.init());
         QProcess python;
         python.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral(KY_POSER_TEST_SOURCE_DIR "/scripts/binmorph_fixtures.py"),
+                     {QString::fromUtf8(KY_POSER_TEST_SOURCE_DIR) + QStringLiteral("/scripts/binmorph_fixtures.py"),
                       KyTestHome::path() + QStringLiteral("/morphs")});
         ASSERT_TRUE(python.waitForFinished(60000));
         ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();

@@ -48,6 +48,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include "kytreepaths.h"
 
 namespace {
 
@@ -495,7 +496,7 @@ TEST_F(KyPz3ChannelsTest, MorphTargetsAndDeltas)
 {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(KY_POSER_TEST_SOURCE_DIR "/scripts/binmorph_fixtures.py"),
+                 {QString::fromUtf8(KY_POSER_TEST_SOURCE_DIR) + QStringLiteral("/scripts/binmorph_fixtures.py"),
                   KyTestHome::path() + QStringLiteral("/poser/Runtime/Geometries/grid")});
     ASSERT_TRUE(python.waitForFinished(60000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();

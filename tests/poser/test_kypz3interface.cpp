@@ -34,6 +34,7 @@
 
 #include <functional>
 #include <optional>
+#include "kytreepaths.h"
 
 namespace {
 
@@ -198,7 +199,7 @@ TEST(KyPz3Interface, ALightSetThroughTheImportManagerIsOneUndoStep)
 {
     const QString folder = KyTestHome::path() + QStringLiteral("/plugins");
     QDir().mkpath(folder);
-    ASSERT_TRUE(KyTestHome::copyFile(QStringLiteral(KY_PZ3_PLUGIN), folder + QStringLiteral("/kypz3importer.so")));
+    ASSERT_TRUE(KyTestHome::copyFile(QString::fromUtf8(KY_PZ3_PLUGIN), folder + QStringLiteral("/kypz3importer.so")));
     kyPz3WithWindow([] {
         ASSERT_EQ(kyApp->getNumPlugins(), 1);
         const QString plain = KyPz3Test::write(QStringLiteral("set/lights.lt2"), "version\n{\nnumber 4\n}\n* lights\nactor UNIVERSE\n");

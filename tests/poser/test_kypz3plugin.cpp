@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include "kytreepaths.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void kyPz3InstallPlugin()
 {
     const QString folder = KyTestHome::path() + QStringLiteral("/plugins");
     QDir().mkpath(folder);
-    ASSERT_TRUE(KyTestHome::copyFile(QStringLiteral(KY_PZ3_PLUGIN), folder + QStringLiteral("/kypz3importer.so")));
+    ASSERT_TRUE(KyTestHome::copyFile(QString::fromUtf8(KY_PZ3_PLUGIN), folder + QStringLiteral("/kypz3importer.so")));
 }
 
 } // namespace
@@ -51,7 +52,7 @@ void kyPz3InstallPlugin()
 TEST(KyPz3Plugin, TheLibraryExportsItsTwoEntryPointsUnmangled)
 {
     QProcess nm;
-    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), QStringLiteral(KY_PZ3_PLUGIN)});
+    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), QString::fromUtf8(KY_PZ3_PLUGIN)});
     ASSERT_TRUE(nm.waitForFinished(30000));
     QStringList exported;
     for (const QString& line : QString::fromLatin1(nm.readAllStandardOutput()).split(QLatin1Char('\n'))) {
@@ -63,7 +64,7 @@ TEST(KyPz3Plugin, TheLibraryExportsItsTwoEntryPointsUnmangled)
     EXPECT_EQ(exported, (QStringList{QStringLiteral("getPluginDefinition"), QStringLiteral("getSDKVersion")}))
         << "the classes stay hidden";
 
-    QLibrary library(QStringLiteral(KY_PZ3_PLUGIN));
+    QLibrary library(QString::fromUtf8(KY_PZ3_PLUGIN));
     ASSERT_TRUE(library.load()) << library.errorString().toStdString();
     const auto version = reinterpret_cast<KyPluginSDKVersionFunction>(library.resolve("getSDKVersion"));
     ASSERT_NE(version, nullptr);

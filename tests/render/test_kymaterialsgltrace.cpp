@@ -6,12 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include "kytreepaths.h"
 
 namespace {
 
 KyGLCaseTrace kyMaterialCase(const char* name)
 {
-    return kyTraceGLCase(QString::fromLatin1(KY_MATERIAL_GL_CASES), QLatin1String(name));
+    return kyTraceGLCase(QString::fromUtf8(KY_MATERIAL_GL_CASES), QLatin1String(name));
 }
 
 // The calls after each mark, by the mark's name, from the case's "mark" lines.

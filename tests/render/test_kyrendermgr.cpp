@@ -48,6 +48,7 @@
 
 #include <functional>
 #include <memory>
+#include "kytreepaths.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void kyInstallPatternRenderer()
 {
     const QString folder = KyTestHome::path() + QStringLiteral("/plugins");
     QDir().mkpath(folder);
-    ASSERT_TRUE(KyTestHome::copyFile(QStringLiteral(KY_TEST_RENDER_PLUGIN), folder + QStringLiteral("/patternrenderer.so")));
+    ASSERT_TRUE(KyTestHome::copyFile(QString::fromUtf8(KY_TEST_RENDER_PLUGIN), folder + QStringLiteral("/patternrenderer.so")));
 }
 
 QByteArray kyPatternBytes(int width, int height, int frame, bool animation = false)

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include "kytreepaths.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void kyInstallMovieRenderer()
 {
     const QString folder = KyTestHome::path() + QStringLiteral("/plugins");
     QDir().mkpath(folder);
-    ASSERT_TRUE(KyTestHome::copyFile(QStringLiteral(KY_TEST_RENDER_PLUGIN), folder + QStringLiteral("/patternrenderer.so")));
+    ASSERT_TRUE(KyTestHome::copyFile(QString::fromUtf8(KY_TEST_RENDER_PLUGIN), folder + QStringLiteral("/patternrenderer.so")));
 }
 
 // What ffprobe says of the first stream of that type ("video", "audio").

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "kytreepaths.h"
 
 namespace rikittest {
 

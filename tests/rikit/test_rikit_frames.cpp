@@ -11,6 +11,7 @@
 #include "rikitdspy.h"
 #include <sstream>
 #include <thread>
+#include "kytreepaths.h"
 
 using namespace rikittest;
 
@@ -573,7 +574,8 @@ TEST(Filters, AgreeWithTheirFormulas)
                          {"catmull-rom", RiCatmullRomFilter}, {"gaussian", RiGaussianFilter},
                          {"sinc", RiSincFilter},       {"bessel", RiBesselFilter},
                          {"blackman-harris", RiBlackmanHarrisFilter}, {"mitchell", RiMitchellFilter}};
-    const std::string cmd = std::string(KY_PYTHON) + " " + KY_RIKIT_TESTDATA + "/filters.py";
+    // Quoted: the clone's folder may hold blanks.
+    const std::string cmd = std::string(KY_PYTHON) + " '" + KY_RIKIT_TESTDATA + "/filters.py'";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;

@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <sys/wait.h>
+#include "kytreepaths.h"
 
 namespace fs = std::filesystem;
 using rikittest::readFile;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <cstring>
 #include <vector>
+#include "kytreepaths.h"
 
 using namespace rikittest;
 

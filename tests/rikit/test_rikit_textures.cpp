@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include "kytreepaths.h"
 
 using namespace rikittest;
 namespace fs = std::filesystem;

@@ -4,6 +4,7 @@
 #include "kyglcasetrace.h"
 
 #include <gtest/gtest.h>
+#include "kytreepaths.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ using KyTracedRun = KyGLCaseTrace;
 
 KyTracedRun kyTraceCase(const char* name)
 {
-    return kyTraceGLCase(QStringLiteral(KY_SHAPES_GL_CASES), QLatin1String(name));
+    return kyTraceGLCase(QString::fromUtf8(KY_SHAPES_GL_CASES), QLatin1String(name));
 }
 
 QStringList kyCallsOf(const KyTracedRun& run, const QString& function)

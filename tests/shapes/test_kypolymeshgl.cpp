@@ -4,12 +4,13 @@
 #include "kyglcasetrace.h"
 
 #include <gtest/gtest.h>
+#include "kytreepaths.h"
 
 namespace {
 
 KyGLCaseTrace kyPolyMeshCase(const char* name)
 {
-    return kyTraceGLCase(QString::fromLatin1(KY_POLYMESH_GL_CASES), QLatin1String(name));
+    return kyTraceGLCase(QString::fromUtf8(KY_POLYMESH_GL_CASES), QLatin1String(name));
 }
 
 QStringList kyLines(const KyGLCaseTrace& run)

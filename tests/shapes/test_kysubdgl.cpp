@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include "kytreepaths.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ std::map<QString, KySubDDrawn> kySubDDraws(const KyGLCaseTrace& run)
 
 TEST(KySubDGL, EachDrawStyleTakesItsVertexPathAndLeavesHiddenPatchesOut)
 {
-    const KyGLCaseTrace run = kyTraceGLCase(QString::fromLatin1(KY_SUBD_GL_CASES), QStringLiteral("styles"));
+    const KyGLCaseTrace run = kyTraceGLCase(QString::fromUtf8(KY_SUBD_GL_CASES), QStringLiteral("styles"));
     ASSERT_TRUE(run.failure.isEmpty()) << run.failure.toStdString();
     const std::map<QString, KySubDDrawn> draws = kySubDDraws(run);
     const QString V = QStringLiteral("glVertex3fv");
@@ -95,7 +96,7 @@ TEST(KySubDGL, EachDrawStyleTakesItsVertexPathAndLeavesHiddenPatchesOut)
 
 TEST(KySubDGL, PickingAFigureColoursEachBoneWithItsOwnCode)
 {
-    const KyGLCaseTrace run = kyTraceGLCase(QString::fromLatin1(KY_SUBD_GL_CASES), QStringLiteral("styles"));
+    const KyGLCaseTrace run = kyTraceGLCase(QString::fromUtf8(KY_SUBD_GL_CASES), QStringLiteral("styles"));
     ASSERT_TRUE(run.failure.isEmpty()) << run.failure.toStdString();
     QStringList expected;
     for (const QString& line : run.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {

@@ -2,11 +2,14 @@
 
 #include "kytesthome.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
+#include <QtCore/QSocketNotifier>
 
 #include <csignal>
+#include <unistd.h>
 
 KyProgramRun KyTestProgram::run(const QString& home, const QStringList& arguments,
                                 const QStringList& extraEnvironment, int timeoutMs)
@@ -105,4 +108,17 @@ bool KyTestProgram::waitForLogLine(QProcess& process, const QString& logPath, co
             return false;
         process.waitForFinished(50);
     }
+}
+
+int KyTestProgram::execUntilInputCloses()
+{
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, QCoreApplication::instance(), [&input]() {
+        char buffer[64];
+        if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+            input.setEnabled(false);
+            QCoreApplication::quit();
+        }
+    });
+    return QCoreApplication::exec();
 }

@@ -41,6 +41,9 @@ public:
     static std::unique_ptr<QProcess> start(const QString& home, const QStringList& arguments = {},
                                            const QStringList& extraEnvironment = {},
                                            const QList<int>& ignoredSignals = {});
+    // The event loop of a helper program that a test drives: it runs until the program's standard
+    // input closes, and gives the loop's result.
+    static int execUntilInputCloses();
     // Waits until the file at logPath holds a line equal to line; false when the time is up or the
     // program ended first.
     static bool waitForLogLine(QProcess& process, const QString& logPath, const QString& line,

@@ -1,0 +1,5 @@
+#include "style/kystyledraw.h"
+
+KyStyleDraw::KyStyleDraw() = default;
+
+KyStyleDraw::~KyStyleDraw() = default;
