@@ -6,10 +6,14 @@
 // vertices each. A cloth of the same 80 bones follows it.
 //
 // BM_WeldApply: after every bone turned (and its mesh was built again, outside the timing), the
-// skeleton's 60 welds each move their vertices and give both sides one normal. Peer
-// BM_WeldApplyPeer: a loop over flat arrays that copies the same welded positions and sums the
-// same number of precomputed face normals per pair. Wanted: within 3x, with no allocation per
-// weld or per frame.
+// skeleton's 60 welds each move their vertices, weigh the seam's faces and give both sides of
+// every pair one normal; the meshes make their other normals when they are first read, once a
+// pose however many seams they have, which BM_WeldApplyAndNormals adds. Peer BM_WeldApplyPeer: a loop over
+// flat arrays that copies the same welded positions and sums the same number of precomputed face
+// normals per pair. Wanted: within 3x, with no allocation per weld or per frame. Under
+// `taskset -c 2-14` on a 15-core machine shared with other builds (load average 21 to 35), nine
+// interleaved repetitions: medians of 2.19 to 2.84, no allocation; with the normals read once a
+// pose (BM_WeldApplyAndNormals), 6.3 to 8.7 times the peer, which computes none beyond the seams.
 //
 // BM_BoneTransforms: after every body bone's rotation changed, the world transforms of the 80 body
 // bones and the 80 following cloth bones. Peer BM_BoneTransformsPeer: a flat-array loop composing
@@ -34,6 +38,7 @@
 #include "shapes/kypolyweld.h"
 #include "shapes/kypolyweldmap.h"
 
+#include "kybenchallocations.h"
 #include "kybenchcore.h"
 
 #include <benchmark/benchmark.h>
@@ -142,6 +147,27 @@ void BM_WeldApply(benchmark::State& state)
 {
     KyBenchFigure figure(true, nullptr);
     int i = 0;
+    long long allocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        figure.pose(++i);
+        figure.build();
+        state.ResumeTiming();
+        const long long before = kyBenchAllocations.load();
+        for (const auto& weld : figure.welds)
+            weld->update(false);
+        allocations = kyBenchAllocations.load() - before;
+    }
+    // Those of the last frame: the first builds the weld pairs.
+    state.counters["allocations"] = double(allocations);
+}
+
+// BM_WeldApply, and then every welded mesh's normals read once, as the first draw of the pose reads
+// them: what the pose's normals cost in all, beside what the welds alone cost.
+void BM_WeldApplyAndNormals(benchmark::State& state)
+{
+    KyBenchFigure figure(true, nullptr);
+    int i = 0;
     for (auto _ : state) {
         state.PauseTiming();
         figure.pose(++i);
@@ -149,6 +175,10 @@ void BM_WeldApply(benchmark::State& state)
         state.ResumeTiming();
         for (const auto& weld : figure.welds)
             weld->update(false);
+        for (const KyBone* bone : figure.bones) {
+            const auto* mesh = static_cast<const KyPolyMesh*>(bone->getObject()->getCachedGeom());
+            benchmark::DoNotOptimize(mesh->getNormalsPtr());
+        }
     }
 }
 
@@ -358,6 +388,7 @@ void BM_WeldMapSearch(benchmark::State& state)
 
 BENCHMARK(BM_WeldApplyPeer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WeldApply)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WeldApplyAndNormals)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BoneTransformsPeer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BoneTransforms)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WeldMapSearch)->Unit(benchmark::kMillisecond);
@@ -367,6 +398,7 @@ int main(int argc, char** argv)
 {
     return kyBenchRunInCore(argc, argv,
                             {{"BM_WeldApply", "BM_WeldApplyPeer"},
+                             {"BM_WeldApplyAndNormals", "BM_WeldApplyPeer"},
                              {"BM_BoneTransforms", "BM_BoneTransformsPeer"},
                              {"BM_WeldMapBuild", "BM_WeldMapSearch"}});
 }

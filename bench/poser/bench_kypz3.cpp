@@ -5,9 +5,12 @@
 //    a generated 100 MB Poser text, against KyTextInputFile::getLine alone over the same file.
 //    Target: within 1.2x.
 // Both count their items (tokens, bytes), so the closing lines give each ratio to its peer.
-// Measured on the development machine (8 cores shared with other builds, three repetitions):
-// parseFloat at 0.87 to 0.92 of from_chars's time with no allocation, the line loop at 1.11 to
-// 1.13 of getLine's.
+// Measured on a 15-core machine shared with other builds (load average 20 to 34), under
+// `taskset -c 2-14` with --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true:
+// parseFloat at 0.73 of from_chars's time (0.70 to 0.82) with no allocation; the line loop at
+// medians of 1.12 to 1.25 of getLine's over four runs, single repetitions from 0.75 to 1.73. The
+// loop's own part, the mode machine and the top-level keyword switch, is about a fifth of its time;
+// the rest is getLine, which the loop calls as its peer does.
 #include "kyparsefloat.h"
 #include "kypz3importer.h"
 

@@ -5,7 +5,9 @@
 // channel lookups, the link sources and the cycle test stay off the whole channel map. Keys: a pose
 // file of 100,000 keys over 100 dials of a prop, set against setting the same keys directly with
 // KyFloatProperty::setValue(time, value, interpolation); the pose is to take no more than 1.5
-// times as long.
+// times as long. The importer hands each keys block's float keys to the dial in one run
+// (KyFloatProperty::setLinearKeys), where the peer sets them one by one, so most of the pose's
+// time is its reading: about seven eighths of it, the number reading the largest part.
 #include "kypz3importer.h"
 
 #include "base/kyapp.h"

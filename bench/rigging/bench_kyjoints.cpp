@@ -12,21 +12,33 @@
 // Figure: a generated figure of 80 bones in a tree, 940 vertices each (75,200 in all), every bone
 // with a joint of three bends, a twist and the parent's and children's parameters. Each iteration
 // turns every bone anew and re-deforms every mesh: the origin-shifted copy, the joint, the world
-// transform. BM_FigureJoints/<threads> prepares each joint's passes on this thread and runs the
-// meshes over a pool (the workers touch flat arrays only); BM_FigureObjectBuild is the object's
+// transform. BM_FigureJoints/<threads> prepares each bone's joint passes on this thread, one bone
+// after the other, while a pool's workers already deform the bones prepared (they touch flat
+// arrays only); the pose is done when every mesh is, and before timing every thread count is
+// checked to give one thread's meshes bit for bit. BM_FigurePrepare is the part of it that stays
+// on this thread (the poses set and the passes prepared), whose share of one thread's time bounds
+// what more threads can gain. BM_FigureObjectBuild is the object's
 // own build of the same meshes through node updates, one thread; BM_FigureStream reads every rest
 // array and writes every deformed array once; BM_FigureLinearBlend skins the same vertices with up
 // to four influences from the same weights and recomputes the 80 bone matrices per iteration.
-// Targets: BM_FigureJoints/1 at 60 poses per second or more, 4 threads at 3 times the rate of one.
+// Targets: BM_FigureJoints/1 at 60 poses per second or more, 4 threads at least twice the rate of
+// one (the ratio lines to BM_FigureJoints/1 print each thread count's time over one thread's).
 //
-// One run of `build/bench/bin/bench_kyjoints --benchmark_min_time=0.5` on an 8-core machine
-// under a load average of 35 to 40 from other builds (the thread figures suffer most):
-//   BM_FigureJoints/1 1.73 ms (577 poses/s), /2 1.81 ms, /4 1.64 ms (610 poses/s), /8 1.90 ms;
-//   BM_FigureObjectBuild 1.26 ms; BM_FigureStream 0.056 ms; BM_FigureLinearBlend 0.670 ms.
-//   FigureJoints / FigureStream: 31 (1 thread), 32, 29, 34 (8 threads);
-//   FigureJoints / FigureLinearBlend: 2.6 (1 thread), 2.7, 2.5, 2.8 (8 threads).
-//   JointKernel / JointNaive: 0.02, 0.04, 0.03, 0.05; JointKernel / ReadWriteLoop: 3.3, 7.7, 3.4, 8.5.
-//   BendWeights / Atan2Loop: 3.28; TwistWeights / Atan2Loop: 0.49.
+// One run of `build/bench/bin/bench_kyjoints --benchmark_min_time=0.5` under `taskset -c 2-14` on
+// a 15-core machine shared with other builds (load average 8 to 14):
+//   BM_FigureJoints/1 1.65 ms (607 poses/s), /2 0.889 ms, /4 0.522 ms (1916 poses/s), /8 0.526 ms;
+//   FigureJoints / FigureJoints/1: 0.54 (2 threads), 0.32 (4 threads), 0.32 (8 threads): the
+//   poses themselves, set through the bones' properties on one thread (about 0.3 ms), bound the
+//   rate from 4 threads on.
+//   BM_FigureObjectBuild 1.72 ms; BM_FigureStream 0.069 ms; BM_FigureLinearBlend 0.693 ms.
+//   FigureJoints / FigureStream: 24 (1 thread), 13, 7.6, 7.6 (8 threads);
+//   FigureJoints / FigureLinearBlend: 2.4 (1 thread), 1.3, 0.75, 0.76 (8 threads).
+//   JointKernel / JointNaive: 0.02, 0.05, 0.03, 0.05; JointKernel / ReadWriteLoop: 4.0, 10.1, 4.1, 11.2.
+//   BendWeights / Atan2Loop: 4.05; TwistWeights / Atan2Loop: 0.53.
+// With the machine busier than its cores (load average 21 to 35 on 15) the same pair gives
+// medians from 0.52 to 0.78 over nine interleaved repetitions, and BM_FigurePrepare, the part that
+// stays on one thread, 0.15 to 0.16 of one thread's time, which bounds 4 threads at about 2.7
+// times the rate of one.
 #include "base/kymatrix3.h"
 #include "base/kyquat.h"
 #include "elements/kybone.h"
@@ -49,8 +61,10 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -210,14 +224,17 @@ struct KyBenchFigure
         }
     }
 
-    // The joints' passes and the world transforms, read on this thread.
+    // A bone's joint passes and world transform, read on this thread.
+    void prepare(size_t b)
+    {
+        if (!joints[b]->prepareApply(*bones[b], passes[b]))
+            std::abort();
+        world[b] = bones[b]->getWSTransform();
+    }
     void prepare()
     {
-        for (size_t b = 0; b < bones.size(); ++b) {
-            if (!joints[b]->prepareApply(*bones[b], passes[b]))
-                std::abort();
-            world[b] = bones[b]->getWSTransform();
-        }
+        for (size_t b = 0; b < bones.size(); ++b)
+            prepare(b);
     }
 
     // One bone's mesh: the copy, the joint, the world transform, on flat arrays only.
@@ -264,7 +281,11 @@ KyBenchFigure* kyBenchFigure()
     return figure;
 }
 
-// A pool that runs one job per bone over its workers and this thread, and joins before it returns.
+// A pool that runs one job per bone over its workers and this thread. The caller readies the jobs
+// one by one on its own thread (a bone's passes are prepared where its properties live) while
+// the workers already run the jobs readied; a round ends when every job has run, whether or not
+// every worker woke up for it. A job is claimed by its round and index in one word, so a worker
+// that wakes late never runs a job of another round.
 class KyBenchPool
 {
 public:
@@ -284,31 +305,64 @@ public:
             t.join();
     }
 
-    void run(int jobs, const std::function<void(int)>& job)
+    // ready(i) runs on this thread, in order, before any thread runs job(i).
+    void run(int jobs, const std::function<void(int)>& ready, const std::function<void(int)>& job)
     {
+        std::uint64_t round;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
+            round = ++m_round;
             m_job = &job;
             m_jobs = jobs;
-            m_next.store(0);
-            m_done = 0;
-            ++m_round;
+            m_ready.store(0, std::memory_order_relaxed);
+            m_done.store(0, std::memory_order_relaxed);
+            m_ticket.store(round << 32, std::memory_order_release);
         }
         m_wake.notify_all();
-        take(job, jobs);
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_finished.wait(lock, [this] { return m_done == int(m_workers.size()); });
+        for (int i = 0; i < jobs; ++i) {
+            ready(i);
+            m_ready.store(i + 1, std::memory_order_release);
+        }
+        take(round, jobs, job);
+        for (int spins = 0; m_done.load(std::memory_order_acquire) < jobs; ++spins)
+            kyBenchWait(spins);
     }
 
 private:
-    void take(const std::function<void(int)>& job, int jobs)
+    // A short spin, then the processor is offered to the other threads: on a machine busier than
+    // its cores, a worker that holds a job may be waiting for one.
+    static void kyBenchWait(int spins)
     {
-        for (int i = m_next.fetch_add(1); i < jobs; i = m_next.fetch_add(1))
-            job(i);
+        if (spins < 256) {
+#if defined(__x86_64__)
+            __builtin_ia32_pause();
+#endif
+            return;
+        }
+        std::this_thread::yield();
+    }
+    // Runs the round's jobs that are ready until none is left; false once the round is over.
+    void take(std::uint64_t round, int jobs, const std::function<void(int)>& job)
+    {
+        for (int spins = 0;;) {
+            std::uint64_t ticket = m_ticket.load(std::memory_order_acquire);
+            const int index = int(ticket & 0xffffffffu);
+            if ((ticket >> 32) != round || index >= jobs)
+                return;
+            if (index >= m_ready.load(std::memory_order_acquire)) {
+                kyBenchWait(spins++);
+                continue;
+            }
+            spins = 0;
+            if (!m_ticket.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel))
+                continue;
+            job(index);
+            m_done.fetch_add(1, std::memory_order_acq_rel);
+        }
     }
     void work()
     {
-        long seen = 0;
+        std::uint64_t seen = 0;
         for (;;) {
             const std::function<void(int)>* job;
             int jobs;
@@ -321,24 +375,21 @@ private:
                 job = m_job;
                 jobs = m_jobs;
             }
-            take(*job, jobs);
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                ++m_done;
-            }
-            m_finished.notify_one();
+            take(seen, jobs, *job);
         }
     }
 
     std::vector<std::thread> m_workers;
     std::mutex m_mutex;
-    std::condition_variable m_wake, m_finished;
+    std::condition_variable m_wake;
     const std::function<void(int)>* m_job = nullptr;
     int m_jobs = 0;
-    std::atomic<int> m_next{0};
-    int m_done = 0;
-    long m_round = 0;
+    std::uint64_t m_round = 0;
     bool m_stop = false;
+    // The round in the high half, the next job to claim in the low half.
+    std::atomic<std::uint64_t> m_ticket{0};
+    std::atomic<int> m_ready{0};
+    std::atomic<int> m_done{0};
 };
 
 void kyBenchPoses(benchmark::State& state, int vertices)
@@ -351,16 +402,46 @@ void BM_FigureJoints(benchmark::State& state)
 {
     KyBenchFigure* f = kyBenchFigure();
     KyBenchPool pool(int(state.range(0)));
+    const int bones = int(f->bones.size());
+    const std::function<void(int)> ready = [f](int b) { f->prepare(size_t(b)); };
     const std::function<void(int)> job = [f](int b) { f->deform(size_t(b)); };
+    // The pool gives what one thread gives, bit for bit.
+    f->pose();
+    for (int b = 0; b < bones; ++b) {
+        f->prepare(size_t(b));
+        f->deform(size_t(b));
+    }
+    const std::vector<std::vector<KyPnt3>> alone = f->deformed;
+    pool.run(bones, ready, job);
+    for (int b = 0; b < bones; ++b) {
+        if (std::memcmp(alone[size_t(b)].data(), f->deformed[size_t(b)].data(), alone[size_t(b)].size() * sizeof(KyPnt3)) != 0) {
+            std::fprintf(stderr, "bone %d deformed on %d threads differs from one thread's\n", b, int(state.range(0)));
+            std::abort();
+        }
+    }
     for (auto _ : state) {
         f->pose();
-        f->prepare();
-        pool.run(int(f->bones.size()), job);
+        pool.run(bones, ready, job);
         benchmark::ClobberMemory();
     }
     kyBenchPoses(state, f->vertices);
 }
 BENCHMARK(BM_FigureJoints)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The part of a pose that stays on this thread: the poses set through the bones' properties and
+// every bone's passes prepared, without the deformation. Its time over BM_FigureJoints/1's is the
+// share no thread count spreads, which bounds the rate any number of threads can reach.
+void BM_FigurePrepare(benchmark::State& state)
+{
+    KyBenchFigure* f = kyBenchFigure();
+    for (auto _ : state) {
+        f->pose();
+        f->prepare();
+        benchmark::ClobberMemory();
+    }
+    kyBenchPoses(state, f->vertices);
+}
+BENCHMARK(BM_FigurePrepare)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_FigureObjectBuild(benchmark::State& state)
 {
@@ -703,6 +784,8 @@ int main(int argc, char** argv)
                              {"BM_JointKernel", "BM_ReadWriteLoop/100000"},
                              {"BM_BendWeights", "BM_Atan2Loop"},
                              {"BM_TwistWeights", "BM_Atan2Loop"},
+                             {"BM_FigureJoints", "BM_FigureJoints/1/real_time"},
+                             {"BM_FigurePrepare", "BM_FigureJoints/1/real_time"},
                              {"BM_FigureJoints", "BM_FigureStream/real_time"},
                              {"BM_FigureJoints", "BM_FigureLinearBlend/real_time"},
                              {"BM_FigureObjectBuild", "BM_FigureLinearBlend/real_time"}});

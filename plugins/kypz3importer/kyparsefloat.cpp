@@ -38,7 +38,7 @@ float kyScale(float acc, int exponent)
 }
 
 // The places after the point, divided out one at a time.
-float kyDividePlaces(float acc, int places)
+[[gnu::always_inline]] inline float kyDividePlaces(float acc, int places)
 {
     switch (places) {
     case 8:
@@ -76,9 +76,48 @@ float kyDividePlaces(float acc, int places)
 
 } // namespace
 
+namespace {
+
+// The tokens most lines hold, an optional leading sign, up to seven digits and at most one point
+// among them, read without the general loop's cases: their mantissa is exact in single precision,
+// so the value is the same as the general rule's. False for any other token, which the general
+// loop reads from its start.
+inline bool kyParsePlainDecimal(const unsigned char* p, float& value)
+{
+    const bool negative = *p == '-';
+    p += negative ? 1 : 0;
+    unsigned int mantissa = 0;
+    int digits = 0;
+    unsigned int digit;
+    while ((digit = unsigned(*p) - unsigned('0')) < 10) {
+        mantissa = mantissa * 10 + digit;
+        ++digits;
+        ++p;
+    }
+    int places = 0;
+    if (*p == '.') {
+        ++p;
+        while ((digit = unsigned(*p) - unsigned('0')) < 10) {
+            mantissa = mantissa * 10 + digit;
+            ++places;
+            ++p;
+        }
+    }
+    if (*p != '\0' || digits + places > 7)
+        return false;
+    const float acc = float(mantissa);
+    value = kyDividePlaces(negative ? -acc : acc, places);
+    return true;
+}
+
+} // namespace
+
 float parseFloat(const char* token)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(token);
+    float plain;
+    if (kyParsePlainDecimal(p, plain)) [[likely]]
+        return plain;
     unsigned int exact = 0;
     float acc = 0.0f;
     bool inexact = false;

@@ -9,6 +9,16 @@ int parseInt(const char* token)
 
 int parseInt(const char* token, const char** end)
 {
+    // Most integer fields are a few digits and nothing else, which cannot leave the int range.
+    unsigned int plain = 0;
+    int n = 0;
+    for (unsigned int digit; n < 9 && (digit = unsigned(token[n]) - unsigned('0')) < 10; ++n)
+        plain = plain * 10 + digit;
+    if (n > 0 && unsigned(token[n]) - unsigned('0') >= 10) [[likely]] {
+        if (end)
+            *end = token + n;
+        return int(plain);
+    }
     const char* p = token;
     while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
         ++p;

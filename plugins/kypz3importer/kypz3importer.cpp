@@ -8,6 +8,7 @@
 #include "kypz3channelgrouptree.h"
 #include "kypz3geomitem.h"
 #include "kypz3inputfile.h"
+#include "kypz3keyword.h"
 #include "kypz3nodeitem.h"
 
 #include "base/kyapp.h"
@@ -254,14 +255,15 @@ void KyPZ3Importer::popMode()
             m_modeStack.removeLast();
         }
         if (!m_modeStack.isEmpty())
-            m_mode = m_modeStack.last();
+            m_mode = m_modeStack.constLast();
         return;
     }
     reportWarning(tr("Unexpected '}' found in file"));
     m_file->depth = 0;
 }
 
-bool KyPZ3Importer::dispatchLine(char** tokens, int count)
+// In line in the line loop, its one caller.
+[[gnu::always_inline]] inline bool KyPZ3Importer::dispatchLine(char** tokens, int count)
 {
     switch (m_mode) {
     case TopLevel:
@@ -325,6 +327,9 @@ void KyPZ3Importer::closeBlock()
         break;
     case Keys:
         storePendingKey(1);
+        setBlockKeys();
+        // The next keys block looks at its channel, and at the time step, anew.
+        m_keyedChannel = nullptr;
         break;
     case NodeBody:
         if (!m_transformKeys.empty())
@@ -348,7 +353,7 @@ void KyPZ3Importer::closeBlock()
 
 bool KyPZ3Importer::inputAtEnd()
 {
-    if (m_file && !m_file->atEnd()) [[likely]]
+    if (m_file && (m_file->hasBufferedInput() || !m_file->atEnd())) [[likely]]
         return false;
     while (m_file && m_file->atEnd()) {
         m_file->close();
@@ -382,7 +387,8 @@ bool KyPZ3Importer::parseLines()
     // Allocated once; the tokens point into the current file's line buffer.
     char* tokens[KyTextInputFile::maxTokens];
     bool goOn = true;
-    while (goOn && !inputAtEnd()) {
+    // Bytes still in the reader's buffer answer the end question without a call.
+    while (goOn && ((m_file && m_file->hasBufferedInput()) || !inputAtEnd())) {
         int count = 0;
         getLine(tokens, count);
         if (count < 1)
@@ -397,7 +403,7 @@ bool KyPZ3Importer::parseLines()
             popMode();
             break;
         default:
-            if (tokens[0][0] == 'r' && qstrcmp(tokens[0], "readScript") == 0) {
+            if (kyPz3Is(tokens[0], "readScript")) {
                 if (count < 2)
                     reportError(tr("No script name was specified"));
                 else
@@ -581,6 +587,7 @@ unsigned int KyPZ3Importer::read(const QString& filename, const KyFileIOSettings
     m_keyPending = false;
     m_keyedChannel = nullptr;
     m_keyedFloat = nullptr;
+    m_blockKeys.clear();
     m_transformKeys.clear();
     m_transformKeyByFrame.clear();
     m_curFigure = nullptr;
@@ -607,6 +614,9 @@ unsigned int KyPZ3Importer::read(const QString& filename, const KyFileIOSettings
         const KyNumberWatchScope watching(&watch);
         try {
             completed = parseLines();
+            // A file that ends inside a keys block keeps the keys read.
+            if (completed)
+                setBlockKeys();
         } catch (...) {
             rollBack();
             throw;

@@ -252,6 +252,8 @@ public:
 
     // Keys.
     void storePendingKey(int code);
+    // The keys block's float keys, set on the channel in the order read.
+    void setBlockKeys();
     void setKey(KyProperty* property, int frame, float value, int colorIndex, int code);
     void addTransformKey(int frame, float value, int code);
     void applyTransformKeys(KyNode* node, std::vector<Pz3Key>& records, float version);
@@ -410,9 +412,15 @@ protected:
     int m_pendingKeyFrame = 0;
     float m_pendingKeyValue = 0.0f;
     bool m_keyPending = false;
-    // The channel the last plain key went to, and the same as a float property when it is one.
+    // The channel the keys block keys, the same as a float property when it is one, and the
+    // scene's time step when its first key came.
     KyProperty* m_keyedChannel = nullptr;
     KyFloatProperty* m_keyedFloat = nullptr;
+    KyTime m_keyStep = 0;
+    // The float keys of the keys block read so far, set on m_keyedFloat when the block ends: a
+    // dial's thousand keys are then read in one run and set in one run, each loop staying in the
+    // processor's caches.
+    std::vector<KyFloatProperty::TimedValue> m_blockKeys;
     // The transform keys of the node body, by frame in the order frames first appear.
     std::vector<Pz3Key> m_transformKeys;
     QHash<int, int> m_transformKeyByFrame;

@@ -46,7 +46,8 @@ bool KyPZ3Importer::readKeys(char** tokens, int count)
 {
     const char* keyword = tokens[0];
     if (keyword[0] == 'k') {
-        storePendingKey(1);
+        if (m_keyPending)
+            storePendingKey(1);
         if (count < 3) {
             reportError(tr("Not enough values specified to define a key"));
             return true;
@@ -71,7 +72,15 @@ void KyPZ3Importer::storePendingKey(int code)
     if (!m_keyPending)
         return;
     m_keyPending = false;
-    const KyTime step = kyScene ? kyScene->getTimeStep() : 0;
+    // The keys of a dial come by the thousand: its class, and the time step, are looked at once a
+    // keys block (the step changes only between blocks, with a movie's frame rate).
+    if (m_keyedChannel != m_curChannel || !m_curChannel) {
+        setBlockKeys();
+        m_keyedChannel = m_curChannel;
+        m_keyedFloat = qobject_cast<KyColorProperty*>(m_curChannel) ? nullptr : qobject_cast<KyFloatProperty*>(m_curChannel);
+        m_keyStep = kyScene ? kyScene->getTimeStep() : 0;
+    }
+    const KyTime step = m_keyStep;
     const qint64 time = qint64(m_pendingKeyFrame) * step;
     if (time < INT_MIN || time > INT_MAX) {
         // Once a channel: the rest of its keys lie as far out.
@@ -85,17 +94,18 @@ void KyPZ3Importer::storePendingKey(int code)
     if (m_transformComponent != NoComponent) {
         addTransformKey(m_pendingKeyFrame, m_pendingKeyValue, code);
     } else if (m_curChannel) {
-        // The keys of a dial come by the thousand: its class is looked at once a channel.
-        if (m_keyedChannel != m_curChannel) {
-            m_keyedChannel = m_curChannel;
-            m_keyedFloat = qobject_cast<KyColorProperty*>(m_curChannel) ? nullptr
-                                                                         : qobject_cast<KyFloatProperty*>(m_curChannel);
-        }
         if (m_keyedFloat)
-            m_keyedFloat->setValue(KyTime(time), m_pendingKeyValue);
+            m_blockKeys.push_back({KyTime(time), m_pendingKeyValue});
         else
             setKey(m_curChannel, m_pendingKeyFrame, m_pendingKeyValue, m_colorIndex, code);
     }
+}
+
+void KyPZ3Importer::setBlockKeys()
+{
+    if (m_keyedFloat)
+        m_keyedFloat->setLinearKeys(m_blockKeys.data(), int(m_blockKeys.size()));
+    m_blockKeys.clear();
 }
 
 void KyPZ3Importer::setKey(KyProperty* property, int frame, float value, int colorIndex, int)

@@ -5,6 +5,7 @@
 
 #include "kyparsefloat.h"
 #include "kypz3geomitem.h"
+#include "kypz3keyword.h"
 #include "kypz3new.h"
 
 #include "base/kyapp.h"
@@ -77,8 +78,12 @@ bool KyPZ3Importer::parseTopLevel(char** tokens, int count)
 bool KyPZ3Importer::parseTopLevelLine(char** tokens, int count)
 {
     const char* keyword = tokens[0];
-    const bool light = qstrcmp(keyword, "light") == 0;
-    if (light || qstrcmp(keyword, "camera") == 0) {
+    switch (keyword[0]) {
+    case 'c':
+    case 'l': {
+        const bool light = kyPz3Is(keyword, "light");
+        if (!light && !kyPz3Is(keyword, "camera"))
+            break;
         if (count < 2) {
             reportError(tr("No light or camera name was specified"));
             return false;
@@ -90,9 +95,8 @@ bool KyPZ3Importer::parseTopLevelLine(char** tokens, int count)
             m_mode = NodeBody;
         return true;
     }
-    switch (keyword[0]) {
     case 'a':
-        if (qstrcmp(keyword, "actor") == 0) {
+        if (kyPz3Is(keyword, "actor")) {
             if (count < 2) {
                 reportError(tr("No actor part was specified"));
                 return false;
@@ -114,15 +118,15 @@ bool KyPZ3Importer::parseTopLevelLine(char** tokens, int count)
         }
         break;
     case 'b':
-        if (qstrcmp(keyword, "baseProp") == 0)
+        if (kyPz3Is(keyword, "baseProp"))
             return openDeformerProp(tokens, count, 1, tr("No warpfield base prop name was specified"));
         break;
     case 'd':
-        if (qstrcmp(keyword, "doc") == 0)
+        if (kyPz3Is(keyword, "doc"))
             m_mode = Doc;
         break;
     case 'f':
-        if (qstrcmp(keyword, "figureResFile") == 0) {
+        if (kyPz3Is(keyword, "figureResFile")) {
             if (count < 2) {
                 reportError(tr("No filename was specified"));
                 return false;
@@ -148,14 +152,14 @@ bool KyPZ3Importer::parseTopLevelLine(char** tokens, int count)
             m_figureResVertexCount = geometry->getNumVertices();
             return true;
         }
-        if (qstrcmp(keyword, "figure") == 0) {
+        if (kyPz3Is(keyword, "figure")) {
             m_curFigure = m_isPoseFile ? getSelectedFigure() : nullptr;
             m_curNode = nullptr;
             m_mode = FigureBlock;
         }
         break;
     case 'm':
-        if (qstrcmp(keyword, "morphBinaryFile") == 0) {
+        if (kyPz3Is(keyword, "morphBinaryFile")) {
             if (count < 2) {
                 reportError(tr("No filename was specified"));
                 return false;
@@ -169,15 +173,15 @@ bool KyPZ3Importer::parseTopLevelLine(char** tokens, int count)
             }
             return true;
         }
-        if (qstrcmp(keyword, "movieInfo") == 0) {
+        if (kyPz3Is(keyword, "movieInfo")) {
             m_mode = MovieInfo;
             return true;
         }
-        if (qstrcmp(keyword, "magnetDeformerProp") == 0)
+        if (kyPz3Is(keyword, "magnetDeformerProp"))
             return openDeformerProp(tokens, count, 2, tr("No warpfield deformer prop name was specified"));
         break;
     case 'p':
-        if (qstrcmp(keyword, "prop") == 0) {
+        if (kyPz3Is(keyword, "prop")) {
             if (count < 2) {
                 reportError(tr("No prop name was specified"));
                 return false;
@@ -195,11 +199,11 @@ bool KyPZ3Importer::parseTopLevelLine(char** tokens, int count)
         }
         break;
     case 's':
-        if (qstrcmp(keyword, "sphereZoneProp") == 0)
+        if (kyPz3Is(keyword, "sphereZoneProp"))
             return openDeformerProp(tokens, count, 3, tr("No sphere zone name was specified"));
         break;
     case 'v':
-        if (qstrcmp(keyword, "version") == 0)
+        if (kyPz3Is(keyword, "version"))
             m_mode = Version;
         break;
     default:

@@ -4,7 +4,7 @@
 
 // One Poser file being read: the line reader with quotes stripped, plus the number of the last line
 // read (the first line is line 1) and the depth of the braces opened in this file.
-class KyPz3InputFile : public KyTextInputFile
+class KyPz3InputFile final : public KyTextInputFile
 {
 public:
     KyPz3InputFile(const QString& fileName, bool compressed)

@@ -35,6 +35,9 @@ public:
     // tokens, so the caller asks atEnd().
     bool getLine(char** tokens, int& count);
     bool atEnd() const override;
+    // Bytes read from the file still wait in the buffer, so atEnd() is false: a reader's line loop
+    // asks this in line before it asks the file.
+    bool hasBufferedInput() const { return m_hasPushed || m_position < m_count; }
 
     // The size on disk (the compressed size of a compressed file).
     qint64 size() const override;
@@ -48,6 +51,9 @@ public:
     static int tokenize(char* line, char** tokens, bool stripQuotes);
 
 private:
+    // tokenize() of the line buffer's first length bytes, for a line without quotes or NULs that
+    // cannot reach the token limit.
+    int splitPlainLine(int length, char** tokens);
     int getch();
     void ungetch(int c);
     // Refills the read buffer; false at the end or on a read error.

@@ -327,6 +327,38 @@ void KyFloatProperty::setValue(KyTime tm, float value, KyFloatProperty::Interpol
     emitWholeChange();
 }
 
+void KyFloatProperty::setLinearKeys(const TimedValue* keys, int count)
+{
+    if (!keys || count <= 0)
+        return;
+    const int before = d->keys.count();
+    bool append = !getAnsweringMaster() && !isLocked() && canAnimate();
+    if (append && before > 0 && keys[0].time <= d->keys.getValues()[before - 1].time)
+        append = false;
+    for (int i = 1; append && i < count; ++i)
+        append = keys[i - 1].time < keys[i].time;
+    if (!append) {
+        for (int i = 0; i < count; ++i)
+            setValue(keys[i].time, keys[i].value);
+        return;
+    }
+    float p0 = 0;
+    float p1 = 0;
+    float p2 = 0;
+    KyFloatKey::defaultParameters(LINEAR_INTERP, p0, p1, p2);
+    const bool clamped = isClamped();
+    pushSnapshot();
+    d->keys.preSize(before + count);
+    for (int i = 0; i < count; ++i) {
+        const float value = clamped ? clampValue(keys[i].value) : keys[i].value;
+        d->keys.append(KyFloatKey::make(keys[i].time, value, LINEAR_INTERP, p0, p1, p2));
+    }
+    // What the keys set one by one would have reported: the whole time line for a first key,
+    // else from the last key before them on.
+    emitChangedRange(before == 0 ? KyTimeRange::wholeTimeLine()
+                                 : KyTimeRange(d->keys.getValues()[before - 1].time, KyTimeRange::wholeEnd));
+}
+
 double KyFloatProperty::getRawValue() const
 {
     return getRawValue(kyFloatPropertySceneTime());

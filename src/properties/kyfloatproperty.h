@@ -61,6 +61,18 @@ public:
     // The minimum and maximum; true when a side has no limit.
     bool getMinMax(float& min, float& max) const;
 
+    // A linear key, as setValue(time, value) sets one.
+    struct TimedValue
+    {
+        KyTime time;
+        float value;
+    };
+    // The same as setValue(keys[i].time, keys[i].value) for every key in order, except that the
+    // change is reported once, over all of them. Keys that come after the last key in increasing
+    // time (a file's keys block) are appended in one run: the array grows once and the undo
+    // snapshot is looked for once. Not a slot: scripts set keys one by one.
+    void setLinearKeys(const TimedValue* keys, int count);
+
 public:
     KY_KEYED_PROPERTY_OVERRIDES
     // Not slots: scripts reach the base's slots of these names, the script forms among them, and

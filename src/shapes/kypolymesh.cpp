@@ -11,12 +11,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
 bool kyPolyMeshInside(int index, int count)
 {
     return unsigned(index) < unsigned(count);
+}
+
+// A caller's normals written over the computed ones, vertices outside the array passed over.
+void kyPolyMeshSetNormals(KyTSimpleArray<KyPnt3>& normals, const std::vector<int>& vertices, const std::vector<KyPnt3>& values)
+{
+    KyPnt3* out = normals.getValuesUnlocked();
+    const int n = normals.count();
+    for (size_t i = 0, count = std::min(vertices.size(), values.size()); i < count; ++i) {
+        if (kyPolyMeshInside(vertices[i], n))
+            out[vertices[i]] = values[i];
+    }
 }
 
 } // namespace
@@ -59,7 +71,7 @@ KyPolyMesh& KyPolyMesh::operator=(const KyPolyMesh& other)
     other.updateRecordTouched();
     d->facets = other.d->facets;
     d->update = other.d->update;
-    d->normalsValid = false;
+    d->dropNormals();
     d->editing = false;
     d->activeMaterial = 0;
     d->faceBuffer.reset();
@@ -106,7 +118,7 @@ void KyPolyMesh::setFacetSet(KyFacetSet* set)
     if (set == d->facets.getPointer())
         return;
     d->facets = set;
-    d->normalsValid = false;
+    d->dropNormals();
     emit topologyChanged();
 }
 
@@ -685,7 +697,7 @@ void KyPolyMesh::clearAll()
     d->activeMaterial = 0;
     m_openCorners = -1;
     d->activeGroups.clear();
-    d->normalsValid = false;
+    d->dropNormals();
     KyVertexMesh::clearAll();
 }
 
@@ -721,7 +733,7 @@ void KyPolyMesh::scale(const KyVec3& factors)
 
 void KyPolyMesh::invalidateNormals()
 {
-    d->normalsValid = false;
+    d->dropNormals();
 }
 
 namespace {
@@ -763,6 +775,7 @@ void KyPolyMesh::updateNormals() const
     if (d->normalsValid)
         return;
     if (!d->facets) {
+        d->heldNormals.clear();
         d->normalsValid = true;
         return;
     }
@@ -797,6 +810,9 @@ void KyPolyMesh::updateNormals() const
             e.z *= inv;
         }
     }
+    for (const Private::HeldNormals& held : std::as_const(d->heldNormals))
+        kyPolyMeshSetNormals(normals, *held.vertices, *held.normals);
+    d->heldNormals.clear();
     d->normalsValid = true;
 }
 
@@ -822,13 +838,18 @@ const float* KyPolyMesh::getNormalsPtr() const
     return d->normals.count() > 0 ? &d->normals.getValues()->x : nullptr;
 }
 
-float* KyPolyMesh::getModifiableNormalsPtr()
+void KyPolyMesh::setVertexNormals(std::shared_ptr<const std::vector<int>> vertices,
+                                  std::shared_ptr<const std::vector<KyPnt3>> normals)
 {
-    updateNormals();
-    // What the caller writes goes to the normal buffer, and stays until the points move again.
+    if (!vertices || !normals || vertices->empty() || normals->empty())
+        return;
     updateRecordTouched();
     d->update->set(KyUpdateVBOData::NormalBuffer, true);
-    return d->normals.count() > 0 ? &d->normals.getValuesUnlocked()->x : nullptr;
+    if (d->normalsValid) {
+        kyPolyMeshSetNormals(d->normals, *vertices, *normals);
+        return;
+    }
+    d->heldNormals.append({std::move(vertices), std::move(normals)});
 }
 
 // -- edges ---------------------------------------------------------------------------------------

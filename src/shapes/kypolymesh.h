@@ -15,6 +15,7 @@
 #include <QtCore/QList>
 
 #include <memory>
+#include <vector>
 
 class KyFacetSet;
 class KyVertexMap;
@@ -55,10 +56,15 @@ public:
 
     // Three floats a vertex; entry k is the normal of vertex k.
     const float* getNormalsPtr() const;
-    // The same normals for a caller that sets some of its own (a weld along a seam): computed now
-    // when out of date, they stay as written until the points or the faces change; the normal
-    // buffer takes them at its next update.
-    float* getModifiableNormalsPtr();
+    // Normals of a caller's own for some vertices (a weld along a seam): (*normals)[i] for vertex
+    // (*vertices)[i]; a vertex outside the mesh is passed over, and a later entry for a vertex
+    // wins. They hold until the points or the faces change, and the normal buffer takes them at
+    // its next update. The other normals are not computed for them: out of date, they are made
+    // when next read, so a mesh welded along several seams computes its normals once a build.
+    // Until then the mesh keeps the caller's arrays, not copies, so the caller writes into them
+    // again only while it holds the last reference.
+    void setVertexNormals(std::shared_ptr<const std::vector<int>> vertices,
+                          std::shared_ptr<const std::vector<KyPnt3>> normals);
 
     void getEdges(KyTSortedArray<KyIndexedVertexPair>& edges) const;
     void getBoundaryVertices(KyTSortedArray<int>& verts) const;

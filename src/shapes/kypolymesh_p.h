@@ -8,6 +8,8 @@
 #include "shapes/kypolymesh.h"
 #include "shapes/kyupdatevbodata.h"
 
+#include <QtCore/QVarLengthArray>
+
 #include <memory>
 #include <vector>
 
@@ -18,6 +20,15 @@ struct KyPolyMesh::Private
     // Entry k is the normal of vertex k; sized to the vertex count in one step when rebuilt.
     mutable KyTSimpleArray<KyPnt3> normals{16};
     mutable bool normalsValid = false;
+    // Normals set by a caller (the welds along the seams) while the computed ones were out of
+    // date, in the order set: they replace the computed ones when those are made. The caller's
+    // own arrays are kept, not copies.
+    struct HeldNormals
+    {
+        std::shared_ptr<const std::vector<int>> vertices;
+        std::shared_ptr<const std::vector<KyPnt3>> normals;
+    };
+    mutable QVarLengthArray<HeldNormals, 4> heldNormals;
     bool editing = false;
     int activeMaterial = 0;
     // The corners of the face being built, from beginEdit to finishEdit (the mesh's
@@ -34,6 +45,14 @@ struct KyPolyMesh::Private
     unsigned int loadError = 0;
 
     Private() { update = new KyUpdateVBOData; }
+
+    // The points or the faces changed: the normals are computed again, and normals set for the
+    // old ones no longer hold.
+    void dropNormals()
+    {
+        normalsValid = false;
+        heldNormals.clear();
+    }
 };
 
 template <class Visit>

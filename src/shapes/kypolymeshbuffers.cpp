@@ -203,7 +203,7 @@ void KyPolyMesh::invalidateVBOs(bool vertexes, bool normals, bool uvs)
     if (normals) {
         d->update->set(KyUpdateVBOData::NormalBuffer, true);
         // The caller moved the points: the normals the buffer gets are computed from them.
-        d->normalsValid = false;
+        d->dropNormals();
     }
     if (uvs)
         d->update->set(KyUpdateVBOData::UVBuffer, true);

@@ -577,7 +577,7 @@ unsigned int KyPolyMesh::finishLoad(const KyInFile* file)
         d->facets->buildMaterialGroups(this);
         setNeedFullVBOUpdate();
     }
-    d->normalsValid = false;
+    d->dropNormals();
     if (getNumUVSets() == 0 && !failed)
         generateDefaultUVs();
     const unsigned int base = KyVertexMesh::finishLoad(file);

@@ -9,6 +9,8 @@
 
 #include <QtCore/QFile>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -100,6 +102,57 @@ TEST(KyTextInputFile, LinesAndTokens)
             continue;
         }
         EXPECT_EQ(lines, c.lines);
+    }
+}
+
+TEST(KyTextInputFile, EveryLineIsSplitAsTokenizeSplitsIt)
+{
+    // Random lines of words, blanks, tabs, quotes, NULs and high bytes, short and up to the
+    // token limit's length and past it, between every kind of line end: each line read comes
+    // apart as tokenize() takes the same bytes apart, down to the bytes between the tokens.
+    const char alphabet[] = "ab  \t\t\txyz\"\xe9";
+    quint32 seed = 4242;
+    const auto next = [&](quint32 range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % range;
+    };
+    for (const bool stripQuotes : {true, false}) {
+        SCOPED_TRACE(stripQuotes ? "quotes stripped" : "quotes kept");
+        std::vector<QByteArray> lines;
+        QByteArray bytes;
+        for (int i = 0; i < 3000; ++i) {
+            const quint32 kind = next(10);
+            const int length = int(kind < 6 ? next(40) : kind < 9 ? 480 + next(60) : next(1200));
+            QByteArray line;
+            for (int k = 0; k < length; ++k)
+                line += next(400) == 0 ? '\0' : alphabet[next(sizeof(alphabet) - 1)];
+            // Mostly words, so that tokens are long enough to cross the blocks.
+            if (next(2) == 0)
+                line.replace('"', 'q');
+            lines.push_back(line);
+            // A lone LF after a CR would join the CR's line end: an empty line never ends with one.
+            bytes += line + (i % 3 == 0 && !line.isEmpty() ? "\n" : i % 3 == 2 ? "\r" : "\r\n");
+        }
+        KyTextInputFile file(kyTextWrite(QStringLiteral("split.txt"), bytes), false, stripQuotes);
+        ASSERT_TRUE(file.open());
+        char* tokens[KyTextInputFile::maxTokens];
+        char* expected[KyTextInputFile::maxTokens];
+        for (size_t i = 0; i < lines.size(); ++i) {
+            int count = -1;
+            ASSERT_TRUE(file.getLine(tokens, count));
+            QByteArray copy = lines[i];
+            copy.append('\0');
+            const int want = KyTextInputFile::tokenize(copy.data(), expected, stripQuotes);
+            ASSERT_EQ(count, want) << "line " << i;
+            if (count == 0)
+                continue;
+            const char* last = expected[count - 1];
+            const size_t extent = size_t(last - expected[0]) + std::strlen(last);
+            for (int k = 0; k < count; ++k)
+                ASSERT_EQ(tokens[k] - tokens[0], expected[k] - expected[0]) << "line " << i << " token " << k;
+            ASSERT_EQ(std::string(tokens[0], extent), std::string(expected[0], extent)) << "line " << i;
+        }
+        file.close();
     }
 }
 

@@ -1101,7 +1101,7 @@ TEST(KavStudioMainWindow, AClickSelectsTheChestTheRingBendsItAndACtrlAltDragOrbi
     const QStringList startPos = ready.value(1).split(QLatin1Char(' '));
     ASSERT_EQ(startPos.size(), 3);
 
-    const QString shots = QStringLiteral(KY_ARTIFACTS_DIR);
+    const QString shots = QString::fromUtf8(KY_ARTIFACTS_DIR);
     QDir().mkpath(shots);
     const auto screen = [&](const char* name) { return display.screenshot(QDir(shots).filePath(QLatin1String(name))); };
     const QRect whole(0, 0, 1280, 1024);

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -52,16 +53,15 @@ KyTSharedPointer<KyPolyMesh> kyMesh(const std::vector<KyFace>& faces)
         next += int(face.size());
     }
     mesh->finishEdit();
-    float* normals = mesh->getModifiableNormalsPtr();
-    int v = 0;
+    auto vertices = std::make_shared<std::vector<int>>();
+    auto normals = std::make_shared<std::vector<KyPnt3>>();
     for (const KyFace& face : faces) {
         for (const KyCorner& corner : face) {
-            normals[3 * v] = corner.normal.x;
-            normals[3 * v + 1] = corner.normal.y;
-            normals[3 * v + 2] = corner.normal.z;
-            ++v;
+            vertices->push_back(int(vertices->size()));
+            normals->push_back(KyPnt3(corner.normal.x, corner.normal.y, corner.normal.z));
         }
     }
+    mesh->setVertexNormals(vertices, normals);
     return mesh;
 }
 

@@ -340,6 +340,46 @@ TEST_F(KyPz3ChannelsTest, KeysOfPlainAndTransformChannels)
     EXPECT_EQ(smile->getValueChannel()->getKeyInterpolationType(1), KyFloatProperty::LINEAR_INTERP);
 }
 
+TEST_F(KyPz3ChannelsTest, EveryKeysBlockSetsItsKeysAtItsOwnTimeStep)
+{
+    // Dials keyed block after block, with a frame rate between them that changes the time step,
+    // and a pose file cut inside its last keys block: every key read lands on its own dial at the
+    // step of its block, in the order read; the key whose interpolation never came stays out, as
+    // it did when each key was set at once. (A prop file cut inside a prop leaves that prop out,
+    // so the cut pose keys a prop made before.)
+    kyScene->setTimeStep(160);
+    QByteArray text = "prop d\n{\nchannels\n{\n";
+    for (int dial = 0; dial < 3; ++dial) {
+        text += "valueParm v" + QByteArray::number(dial) + "\n{\nkeys\n{\n";
+        for (int k = 0; k < 40; ++k)
+            text += "k " + QByteArray::number(k * 2) + " " + QByteArray::number(dial * 100 + k) + ".25\n";
+        text += "}\n}\n";
+    }
+    text += "}\n}\nmovieInfo\n{\nframesPerSec 60\n}\nprop e\n{\nchannels\n{\nvalueParm w\n{\n}\n}\n}\n";
+    ASSERT_EQ(importText(QStringLiteral("dials.pp2"), text), KY_NO_ERROR);
+    ASSERT_NE(node("e"), nullptr);
+    kyScene->setPrimarySelection(node("e"));
+    ASSERT_EQ(importText(QStringLiteral("cut.pz2"), "prop e\n{\nchannels\n{\nvalueParm w\n{\nkeys\n{\nk 1 5\nk 3 6\nk 4 7\n"),
+              KY_NO_ERROR);
+    for (int dial = 0; dial < 3; ++dial) {
+        SCOPED_TRACE(dial);
+        KyFloatProperty* v = floatProperty(node("d"), QByteArray("v" + QByteArray::number(dial)).constData());
+        ASSERT_NE(v, nullptr);
+        ASSERT_EQ(v->getNumKeys(), 40);
+        for (int k = 0; k < 40; ++k) {
+            EXPECT_EQ(v->getKeyTime(k), k * 2 * 160);
+            EXPECT_FLOAT_EQ(float(v->getKeyValue(k)), float(dial * 100 + k) + 0.25f);
+        }
+    }
+    ASSERT_EQ(kyScene->getTimeStep(), 4800 / 60);
+    KyFloatProperty* w = floatProperty(node("e"), "w");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->getNumKeys(), 2);
+    EXPECT_EQ(w->getKeyTime(0), 1 * 80);
+    EXPECT_EQ(w->getKeyTime(1), 3 * 80);
+    EXPECT_FLOAT_EQ(float(w->getKeyValue(1)), 6.0f);
+}
+
 TEST_F(KyPz3ChannelsTest, TransformKeysOfOneFrameShareARecord)
 {
     importer.addKey(KyPZ3Importer::XRot, 4, 30.0f, 2);

@@ -14,6 +14,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -137,6 +138,37 @@ TEST(KyPz3Numbers, EveryTokenOfTheNumberAlphabetGivesThePlainRulesBits)
         const float plain = kyPz3PlainRule(token);
         if (std::memcmp(&fast, &plain, sizeof fast) != 0 && differing++ < 5)
             ADD_FAILURE() << "'" << token << "': " << fast << " against " << plain;
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+TEST(KyPz3Numbers, PlainDecimalsOfEveryLengthGiveThePlainRulesBits)
+{
+    // The shape most numbers have, a sign or none, digits and a point: from none to eight digits
+    // on either side, so that both the short tokens and the ones past seven digits are met.
+    quint32 seed = 77;
+    const auto next = [&](quint32 range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % range;
+    };
+    int differing = 0;
+    for (int n = 0; n < 300000; ++n) {
+        std::string token = next(3) == 0 ? "-" : "";
+        for (quint32 i = 0, whole = next(9); i < whole; ++i)
+            token += char('0' + next(10));
+        if (next(4) != 0) {
+            token += '.';
+            for (quint32 i = 0, places = next(9); i < places; ++i)
+                token += char('0' + next(10));
+        }
+        const float fast = parseFloat(token.c_str());
+        const float plain = kyPz3PlainRule(token.c_str());
+        if (std::memcmp(&fast, &plain, sizeof fast) != 0 && differing++ < 5)
+            ADD_FAILURE() << "'" << token << "': " << fast << " against " << plain;
+        const int whole = parseInt(token.c_str());
+        const int expected = int(std::strtol(token.c_str(), nullptr, 10));
+        if (whole != expected && differing++ < 5)
+            ADD_FAILURE() << "'" << token << "' as an integer: " << whole << " against " << expected;
     }
     EXPECT_EQ(differing, 0);
 }

@@ -10,6 +10,8 @@
 #include "properties/kynumericcontroller.h"
 
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -255,6 +257,77 @@ TEST_F(KyFloatPropertyCase, ChangesReportTheRangeTheyTouch)
     EXPECT_EQ(changedLog.current, 1);
     changed.setKeyValue(1, 5.0f);
     EXPECT_EQ(changedLog.ranges.size(), 1);
+}
+
+TEST_F(KyFloatPropertyCase, ARunOfKeysSetsWhatKeyByKeyWouldAndReportsItOnce)
+{
+    const KyTime end = KyTimeRange::wholeEnd;
+    using Run = std::vector<KyFloatProperty::TimedValue>;
+    struct Case
+    {
+        const char* what;
+        KyFloatTestKeys before;
+        Run run;
+        bool clamped;
+        bool locked;
+        // The one range an appended run reports; none where the run goes key by key.
+        std::optional<KyTimeRange> reported;
+    };
+    const Case cases[] = {
+        {"into an empty curve", {}, {{0, 1}, {10, 2}, {20, 3}}, false, false, KyTimeRange::wholeTimeLine()},
+        {"after the last key", {{0, 0}, {100, 1}}, {{150, 2}, {200, 3}, {300, 4}}, false, false, KyTimeRange(100, end)},
+        {"one key after the last", {{0, 0}}, {{5, 2}}, false, false, KyTimeRange(0, end)},
+        {"clamped", {{0, 0}}, {{10, -5}, {20, 0.5f}, {30, 5}}, true, false, KyTimeRange(0, end)},
+        {"onto and between keys", {{0, 0}, {100, 1}}, {{50, 2}, {100, 3}, {200, 4}}, false, false, std::nullopt},
+        {"on the last key", {{0, 0}, {100, 1}}, {{100, 2}, {200, 4}}, false, false, std::nullopt},
+        {"out of order", {}, {{30, 1}, {10, 2}, {20, 3}}, false, false, std::nullopt},
+        {"twice at one time", {}, {{10, 1}, {10, 2}, {20, 3}}, false, false, std::nullopt},
+        {"locked", {{0, 0}}, {{10, 1}, {20, 2}}, false, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KyFloatProperty run(QStringLiteral("Bend"), true, false, 0);
+        KyFloatProperty byKey(QStringLiteral("Bend"), true, false, 0);
+        for (KyFloatProperty* p : {&run, &byKey}) {
+            for (const auto& [time, value] : c.before)
+                p->setValue(time, value);
+            p->setMinMax(-1, 1);
+            p->setIsClamped(c.clamped);
+            p->lock(c.locked);
+        }
+        kyScene->setTime(0);
+        KyFloatSignalLog runLog(&run);
+        KyFloatSignalLog byKeyLog(&byKey);
+        const QList<int> runItems = kyFloatRecorded([&] { run.setLinearKeys(c.run.data(), int(c.run.size())); });
+        const QList<int> byKeyItems = kyFloatRecorded([&] {
+            for (const KyFloatProperty::TimedValue& key : c.run)
+                byKey.setValue(key.time, key.value);
+        });
+        EXPECT_EQ(kyFloatKeysOf(run), kyFloatKeysOf(byKey));
+        for (int i = 0; i < run.getNumKeys(); ++i)
+            EXPECT_EQ(run.getKeyInterpolationType(i), byKey.getKeyInterpolationType(i)) << i;
+        EXPECT_EQ(runItems, byKeyItems);
+        if (c.reported) {
+            EXPECT_EQ(runLog.ranges, QList<KyTimeRange>{*c.reported});
+            EXPECT_EQ(runLog.current, c.reported->start <= 0 && 0 <= c.reported->end ? 1 : 0);
+        } else {
+            EXPECT_EQ(runLog.ranges, byKeyLog.ranges);
+            EXPECT_EQ(runLog.current, byKeyLog.current);
+        }
+        // One step takes the whole run back.
+        if (!c.locked) {
+            ASSERT_TRUE(kyUndoStack->undo());
+            ASSERT_TRUE(kyUndoStack->undo());
+            EXPECT_EQ(kyFloatKeysOf(run), c.before);
+        }
+    }
+    // Nothing to set changes nothing.
+    KyFloatProperty none(QStringLiteral("Bend"), true, false, 0);
+    KyFloatSignalLog noneLog(&none);
+    none.setLinearKeys(nullptr, 3);
+    none.setLinearKeys(nullptr, 0);
+    EXPECT_EQ(none.getNumKeys(), 0);
+    EXPECT_TRUE(noneLog.ranges.isEmpty());
 }
 
 TEST(KyFloatPropertyValues, BadKeyIndicesWarnAndChangeNothing)

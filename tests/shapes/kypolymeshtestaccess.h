@@ -19,6 +19,8 @@ class KyPolyMeshTestAccess
 public:
     static KyUpdateVBOData& update(const KyPolyMesh& mesh) { return *mesh.d->update; }
     static KyFacetSet* facets(const KyPolyMesh& mesh) { return mesh.d->facets.getPointer(); }
+    // Whether the mesh has made its normals since its points or faces last changed.
+    static bool normalsMade(const KyPolyMesh& mesh) { return mesh.d->normalsValid; }
     static bool materialGroupsValid(const KyPolyMesh& mesh) { return mesh.d->facets->materialGroupsValid; }
     static void updateIndexBuffer(KyPolyMesh& mesh)
     {

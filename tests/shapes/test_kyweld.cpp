@@ -78,6 +78,15 @@ struct KyWeldFigure
         skeleton.removeNodeChild(&target);
     }
     KyPolyMesh* cached(KyBone& bone) const { return qobject_cast<KyPolyMesh*>(bone.getObject()->getCachedGeom()); }
+    // Both bones built, and a poly weld of its own between them applied once.
+    std::unique_ptr<KyPolyWeld> weldOnce()
+    {
+        welded.update(false);
+        target.update(false);
+        auto poly = std::make_unique<KyPolyWeld>(&welded, &target);
+        poly->apply();
+        return poly;
+    }
 };
 
 KyVec3 kyWeldPoint(const KyPolyMesh& mesh, int i)
@@ -106,6 +115,56 @@ std::vector<std::pair<int, int>> kyWeldPairs(const KyPolyWeldMap& map)
         pairs.emplace_back(map[i].weldedVertex, map[i].targetVertex);
     return pairs;
 }
+
+// Three rows of three quads from height y, half a unit apart: the middle row lies off the border.
+std::vector<std::vector<int>> kyWeldRowFaces()
+{
+    std::vector<std::vector<int>> faces;
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i < 3; ++i)
+            faces.push_back({4 * row + i, 4 * row + i + 1, 4 * row + 5 + i, 4 * row + 4 + i});
+    return faces;
+}
+
+KyTSharedPointer<KyPolyMesh> kyWeldRows(float y)
+{
+    std::vector<KyVec3> points;
+    for (int row = 0; row < 3; ++row)
+        for (int i = 0; i <= 3; ++i)
+            points.emplace_back(float(i), y + 0.5f * float(row), 0.0f);
+    return kyTestPolyMesh(points, kyWeldRowFaces());
+}
+
+// Bones a, b and c in a chain from heights 0, 1 and 2, each with the mesh make(height) gives.
+struct KyWeldChain
+{
+    KySkeleton skeleton;
+    KyBone a, b, c;
+
+    template <class Make>
+    explicit KyWeldChain(Make make)
+    {
+        KyBone* parent = nullptr;
+        int row = 0;
+        for (KyBone* bone : {&a, &b, &c}) {
+            (parent ? static_cast<KyNode*>(parent) : &skeleton)->addNodeChild(bone);
+            bone->setOrigin(KyVec3(0, float(row), 0));
+            auto* object = new KyObject;
+            auto* shape = new KyPolyShape;
+            shape->setPolyMesh(make(float(row++)));
+            object->addShape(shape);
+            bone->setObject(object);
+            parent = bone;
+        }
+    }
+    ~KyWeldChain()
+    {
+        b.removeNodeChild(&c);
+        a.removeNodeChild(&b);
+        skeleton.removeNodeChild(&a);
+    }
+    static KyPolyMesh* mesh(KyBone& bone) { return qobject_cast<KyPolyMesh*>(bone.getObject()->getCachedGeom()); }
+};
 
 } // namespace
 
@@ -209,17 +268,50 @@ TEST_F(KyWeldCase, TheWeldNormalIsTheAngleWeightedSumOverBothMeshes)
         kyTestPolyMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.5f, 0, 0}, {1.5f, 0, 0}}, {{0, 1, 2}, {1, 3, 4}});
     const KyTSharedPointer<KyPolyMesh> target = kyTestPolyMesh({{2, 0, 0}, {1, 0, 0}, {1, 0, 1}}, {{0, 1, 2}});
     KyWeldFigure figure(welded, target);
-    figure.welded.update(false);
-    figure.target.update(false);
-    KyPolyWeld weld(&figure.welded, &figure.target);
-    weld.apply();
-    ASSERT_EQ(kyWeldPairs(weld.getWeldMap()), (std::vector<std::pair<int, int>>{{1, 1}}));
-    ASSERT_EQ(weld.getWeldMap()[0].faces.getCount(KyWeldFaceList::WeldedTris), 2);
+    const std::unique_ptr<KyPolyWeld> weld = figure.weldOnce();
+    ASSERT_EQ(kyWeldPairs(weld->getWeldMap()), (std::vector<std::pair<int, int>>{{1, 1}}));
+    ASSERT_EQ(weld->getWeldMap()[0].faces.getCount(KyWeldFaceList::WeldedTris), 2);
     const KyVec3 want = KyVec3(0, 2, 1) / std::sqrt(5.0f);
     EXPECT_TRUE(kyWeldNear(kyWeldNormal(*figure.cached(figure.target), 1), want));
     EXPECT_TRUE(kyWeldNear(kyWeldNormal(*figure.cached(figure.welded), 1), want));
     // Elsewhere each mesh keeps its own normals.
     EXPECT_TRUE(kyWeldNear(kyWeldNormal(*figure.cached(figure.welded), 0), KyVec3(0, 0, 1)));
+}
+
+TEST_F(KyWeldCase, EachFaceWeighsByItsAngleFromNearlyNoneToNearlyAStraightLine)
+{
+    // The pair vertex is the second corner of one triangle on each side: the welded one turns by
+    // theta about z, the target one by phi about x, so the weld normal is (phi, 0, theta) made
+    // unit length, the angles taken from the points as atan2 of the cross and dot products.
+    struct Case
+    {
+        double theta, phi; // degrees
+    };
+    const Case cases[] = {{1e-5, 45}, {0.01, 60}, {1, 89}, {30, 90}, {89.99, 90.01}, {90, 120},
+                          {120, 3}, {179, 0.5}, {179.99, 100}, {0, 45}, {180, 45}, {0.001, 179.999}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.theta << " and " << c.phi << " degrees");
+        const double t = c.theta * M_PI / 180.0, f = c.phi * M_PI / 180.0;
+        const KyVec3 p0(float(std::cos(t)), float(std::sin(t)), 0.0f);
+        // Of other lengths than the welded triangle's edges, so that only the pair vertex meets.
+        const KyVec3 q0(0.0f, float(3.0 * std::cos(f)), float(3.0 * std::sin(f)));
+        const KyTSharedPointer<KyPolyMesh> welded = kyTestPolyMesh({p0, {0, 0, 0}, {1, 0, 0}}, {{0, 1, 2}});
+        const KyTSharedPointer<KyPolyMesh> target = kyTestPolyMesh({q0, {0, 0, 0}, {0, 2, 0}}, {{0, 1, 2}});
+        KyWeldFigure figure(welded, target);
+        ASSERT_EQ(kyWeldPairs(figure.weldOnce()->getWeldMap()), (std::vector<std::pair<int, int>>{{1, 1}}));
+        // The reference angle of a face, in double precision from its float points.
+        const auto angle = [](const KyVec3& a, const KyVec3& b) {
+            const double cx = double(a.y) * b.z - double(a.z) * b.y, cy = double(a.z) * b.x - double(a.x) * b.z,
+                         cz = double(a.x) * b.y - double(a.y) * b.x;
+            const double sine = std::sqrt(cx * cx + cy * cy + cz * cz);
+            return sine == 0.0 ? 0.0 : std::atan2(sine, double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z);
+        };
+        const double wx = angle(KyVec3(0, 2, 0), q0), wz = angle(KyVec3(1, 0, 0), p0);
+        const double length = std::hypot(wx, wz);
+        const KyVec3 want = length == 0.0 ? KyVec3(0, 1, 0) : KyVec3(float(wx / length), 0.0f, float(wz / length));
+        EXPECT_TRUE(kyWeldNear(kyWeldNormal(*figure.cached(figure.target), 1), want, 1e-6f));
+        EXPECT_TRUE(kyWeldNear(kyWeldNormal(*figure.cached(figure.welded), 1), want, 1e-6f));
+    }
 }
 
 TEST_F(KyWeldCase, TheWeldRunsOnceABuildAndFindsItsPairsAgainAfterATopologyChange)
@@ -312,38 +404,64 @@ TEST_F(KyWeldCase, AMeshWeldedAtBothEndsKeepsBothSeamsNormals)
 {
     // b is welded onto a below it, and c onto b: b is the welded mesh of one weld and the target
     // of the next.
-    KySkeleton skeleton;
-    KyBone a, b, c;
-    KyBone* parent = nullptr;
+    KyWeldChain chain([](float y) { return kyWeldStrip(3, y); });
     int row = 0;
-    for (KyBone* bone : {&a, &b, &c}) {
-        (parent ? static_cast<KyNode*>(parent) : &skeleton)->addNodeChild(bone);
-        bone->setOrigin(KyVec3(0, float(row), 0));
-        auto* object = new KyObject;
-        auto* shape = new KyPolyShape;
-        shape->setPolyMesh(kyWeldStrip(3, float(row++)));
-        object->addShape(shape);
-        bone->setObject(object);
-        bone->getZRotControl()->setValue(10.0f * float(row));
-        parent = bone;
-    }
-    KyWeld lower(&b, &a);
-    KyWeld upper(&c, &b);
-    skeleton.addWeld(&lower);
-    skeleton.addWeld(&upper);
-    skeleton.update(false);
-    const auto mesh = [](KyBone& bone) { return qobject_cast<KyPolyMesh*>(bone.getObject()->getCachedGeom()); };
+    for (KyBone* bone : {&chain.a, &chain.b, &chain.c})
+        bone->getZRotControl()->setValue(10.0f * float(++row));
+    KyWeld lower(&chain.b, &chain.a);
+    KyWeld upper(&chain.c, &chain.b);
+    chain.skeleton.addWeld(&lower);
+    chain.skeleton.addWeld(&upper);
+    chain.skeleton.update(false);
+    const auto mesh = &KyWeldChain::mesh;
+    KyBone &a = chain.a, &b = chain.b, &c = chain.c;
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(kyWeldNear(kyWeldNormal(*mesh(b), i), kyWeldNormal(*mesh(a), 4 + i), 0.0f)) << "lower seam";
         EXPECT_TRUE(kyWeldNear(kyWeldNormal(*mesh(c), i), kyWeldNormal(*mesh(b), 4 + i), 0.0f)) << "upper seam";
         EXPECT_TRUE(kyWeldNear(kyWeldPoint(*mesh(b), i), kyWeldPoint(*mesh(a), 4 + i), 0.0f));
     }
-    skeleton.removeWeld(&lower);
-    skeleton.removeWeld(&upper);
-    b.removeNodeChild(&c);
-    a.removeNodeChild(&b);
-    skeleton.removeNodeChild(&a);
+    chain.skeleton.removeWeld(&lower);
+    chain.skeleton.removeWeld(&upper);
+}
+
+TEST_F(KyWeldCase, AMeshMovedByALaterWeldMakesItsOtherNormalsFromItsFinalPoints)
+{
+    // Three meshes of three rows, b between a below and c above. The first weld holds c onto b
+    // and the second moves b's bottom row onto a's top row, so b's middle row is shaded from its
+    // faces as they lie after both welds; its normals are made once, when read.
+    KyWeldChain chain(kyWeldRows);
+    KyBone &a = chain.a, &b = chain.b, &c = chain.c;
+    // b moves off a along z: its bottom row leaves a's top row until the weld brings it back.
+    b.getZPosControl()->setValue(0.4f);
+    KyWeld upper(&c, &b);
+    KyWeld lower(&b, &a);
+    chain.skeleton.addWeld(&upper);
+    chain.skeleton.addWeld(&lower);
+    chain.skeleton.update(false);
+    const auto mesh = &KyWeldChain::mesh;
+    ASSERT_TRUE(mesh(a) && mesh(b) && mesh(c));
+    EXPECT_FALSE(KyPolyMeshTestAccess::normalsMade(*mesh(b))) << "the welds leave the other normals to the first read";
+    // The same points and faces in a mesh of their own give the normals b must have off its seams.
+    std::vector<KyVec3> points;
+    for (int i = 0; i < mesh(b)->getNumVertices(); ++i)
+        points.push_back(kyWeldPoint(*mesh(b), i));
+    const KyTSharedPointer<KyPolyMesh> fresh = kyTestPolyMesh(points, kyWeldRowFaces());
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(kyWeldNear(kyWeldPoint(*mesh(b), i), kyWeldPoint(*mesh(a), 8 + i), 0.0f));
+        EXPECT_TRUE(kyWeldNear(kyWeldNormal(*mesh(b), 4 + i), kyWeldNormal(*fresh, 4 + i), 1e-6f)) << "middle row";
+        EXPECT_TRUE(kyWeldNear(kyWeldNormal(*mesh(b), i), kyWeldNormal(*mesh(a), 8 + i), 0.0f)) << "lower seam";
+        EXPECT_TRUE(kyWeldNear(kyWeldNormal(*mesh(c), i), kyWeldNormal(*mesh(b), 8 + i), 0.0f)) << "upper seam";
+    }
+    EXPECT_TRUE(KyPolyMeshTestAccess::normalsMade(*mesh(b)));
+    // Points moved after the welds drop the seams' normals with the rest.
+    KyPolyMesh* moved = mesh(b);
+    moved->getVerticesPtr()[0].z += 1.0f;
+    moved->invalidateVBOs(true, true, false);
+    EXPECT_FALSE(kyWeldNear(kyWeldNormal(*moved, 0), kyWeldNormal(*mesh(a), 8), 1e-3f));
+    chain.skeleton.removeWeld(&upper);
+    chain.skeleton.removeWeld(&lower);
 }
 
 TEST_F(KyWeldCase, TheSkeletonUpdatesItsWeldsInListOrder)
