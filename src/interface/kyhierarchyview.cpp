@@ -9,6 +9,7 @@
 #include "elements/kyskeleton.h"
 #include "interface/kyhierarchyitem.h"
 #include "interface/kymenu.h"
+#include "interface/kyprivaterefreshevent.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSet>
@@ -45,15 +46,6 @@ private:
 };
 
 namespace {
-
-class KyPrivateRefreshEvent : public QEvent
-{
-public:
-    KyPrivateRefreshEvent()
-        : QEvent(QEvent::Type(KyHierarchyView::RefreshEvent))
-    {
-    }
-};
 
 bool kyHierarchyRunning()
 {

@@ -3,6 +3,7 @@
 #include "interface/kyautohidetab.h"
 #include "interface/kyautohidetabbar.h"
 #include "interface/kydockarea.h"
+#include "interface/kydockareacolumn.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypane.h"
 #include "interface/kypanedrag.h"
@@ -14,7 +15,6 @@
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QDropEvent>
-#include <QtWidgets/QStyle>
 
 struct KyPaneGroup::Private
 {
@@ -41,7 +41,7 @@ KyPaneGroup::KyPaneGroup(QWidget*, KyPaneMgr* mgr, const char* name)
     d->tabs->setAHButtonOn(true);
     setWidget(d->tabs);
     setAcceptDrops(true);
-    const int t = style()->pixelMetric(QStyle::PixelMetric(KyStyle::DockWindowHandleThickness), nullptr, this);
+    const int t = KyStyle::metric(KyStyle::DockWindowHandleThickness, this);
     setMinimumSize(t, t + d->tabs->height());
     connect(this, &KyDockWindow::docked, d->tabs, &KyPaneGroupTabWidget::showAHButton);
     connect(this, &KyDockWindow::undocked, d->tabs, &KyPaneGroupTabWidget::hideAHButton);
@@ -134,6 +134,9 @@ void KyPaneGroup::showPane(KyPane* pane)
         qDebug("NULL pane in KyPaneGroup::showPane.");
         return;
     }
+    // A pane shown out of a folded column brings the column back.
+    if (auto* column = qobject_cast<KyDockAreaColumn*>(parentWidget()); column && isDocked() && column->isMinimized())
+        column->restore();
     if (d->tabs->indexOf(pane) >= 0) {
         d->tabs->showPane(pane);
         return;

@@ -318,6 +318,43 @@ QVariant KyPaneMgr::hidePaneGroup(KyPaneGroup* group)
     return 0;
 }
 
+QVariant KyPaneMgr::movePaneGroup(KyPaneGroup* group, int dock)
+{
+    if (!group) {
+        qWarning("NULL pointer passed to KyPaneMgr::movePaneGroup()");
+        return KY_ILLEGAL_ARGUMENT;
+    }
+    KyDockArea* area = nullptr;
+    if (KyMainWindow* window = getMainWindow()) {
+        switch (dock) {
+        case DOCK_LEFT:
+            area = window->getLeftDockArea();
+            break;
+        case DOCK_TOP:
+            area = window->getTopDockArea();
+            break;
+        case DOCK_RIGHT:
+            area = window->getRightDockArea();
+            break;
+        case DOCK_BOTTOM:
+            area = window->getBottomDockArea();
+            break;
+        default:
+            break;
+        }
+    }
+    if (area)
+        group->dock(area, false);
+    else
+        group->undock();
+    return 0;
+}
+
+QVariant KyPaneMgr::movePaneGroup(KyPaneGroup*, int, int, bool)
+{
+    return 0;
+}
+
 void KyPaneMgr::clearAllGroups()
 {
     for (KyPaneGroup* group : std::as_const(d->groups))

@@ -74,6 +74,11 @@ public slots:
     QVariant showPaneGroup(KyPaneGroup* group);
     QVariant hidePaneGroup(int which);
     QVariant hidePaneGroup(KyPaneGroup* group);
+    // Docks the group into the main window's area of that side (into its last column), or
+    // undocks it for any other side.
+    QVariant movePaneGroup(KyPaneGroup* group, int dock = NO_DOCKING);
+    // Places in a line of the side are not kept: these change nothing.
+    QVariant movePaneGroup(KyPaneGroup* group, int dock, int index, bool newLine = false);
     void clearAllGroups();
     // The arrangement of the panes in an XML layout file: 0, or the error code of the file.
     unsigned int saveLayout(const QString& path);

@@ -11,6 +11,7 @@
 #include "interface/kydropbutton.h"
 #include "interface/kyhelpmgr.h"
 #include "interface/kypanesettings.h"
+#include "interface/kyprivaterefreshevent.h"
 #include "render/kymaterial.h"
 #include "shapes/kyshape.h"
 #include "style/kystyle.h"
@@ -24,15 +25,6 @@
 #include <new>
 
 namespace {
-
-class KyShaderPaneRefreshEvent : public QEvent
-{
-public:
-    KyShaderPaneRefreshEvent()
-        : QEvent(QEvent::Type(KyShaderPane::RefreshEvent))
-    {
-    }
-};
 
 // A material's row in the list; object rows carry none.
 constexpr int kyMaterialRole = Qt::UserRole + 1;
@@ -85,7 +77,7 @@ KyShaderPane::KyShaderPane()
     d->list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     d->list->setRootIsDecorated(true);
     d->list->hide();
-    d->divider = new KyDividerBar(Qt::Horizontal, this, QStringLiteral("SurfacesDivider"), 2);
+    d->divider = new KyDividerBar(this, Qt::Horizontal, "SurfacesDivider", KyDividerBar::Thin);
     d->divider->hide();
     connect(d->divider, &KyDividerBar::moved, this, &KyShaderPane::moveDivider);
     d->copy = new QPushButton(tr("Copy"), this);
@@ -211,13 +203,7 @@ void KyShaderPane::setListPosition(ListPosition pos)
     if (pos == d->position)
         return;
     d->position = pos;
-    // The bar's orientation is fixed when it is made, so a new position takes a new bar.
-    const bool visible = d->divider->isVisible();
-    delete d->divider;
-    d->divider = new KyDividerBar(pos == Top ? Qt::Horizontal : Qt::Vertical, this,
-                                  QStringLiteral("SurfacesDivider"), 2);
-    d->divider->setVisible(visible);
-    connect(d->divider, &KyDividerBar::moved, this, &KyShaderPane::moveDivider);
+    d->divider->setOrientation(pos == Top ? Qt::Horizontal : Qt::Vertical);
     doLayout();
     emit listPositionChanged(pos);
 }
@@ -295,7 +281,7 @@ void KyShaderPane::needRefresh()
     if (d->refreshBlocked || d->refreshPending || !kyApp || !kyApp->isRunning())
         return;
     d->refreshPending = true;
-    QCoreApplication::postEvent(this, new KyShaderPaneRefreshEvent);
+    QCoreApplication::postEvent(this, new KyPrivateRefreshEvent);
 }
 
 void KyShaderPane::addNode(KyNode* node)

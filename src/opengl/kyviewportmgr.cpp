@@ -23,6 +23,7 @@
 #include "opengl/kywireboxstyle.h"
 
 #include <QtCore/QStringList>
+#include <QtCore/QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -145,10 +146,10 @@ KyViewportMgr::KyViewportMgr(QWidget* parent) : QWidget(parent), d(std::make_uni
         viewport->get3DViewport()->setCamera(camera);
     }
 
-    d->hBar1 = new KyDividerBar(Qt::Horizontal, this, QStringLiteral("ViewportDivider"), 0);
-    d->hBar2 = new KyDividerBar(Qt::Horizontal, this, QStringLiteral("ViewportDivider"), 0);
-    d->vBar1 = new KyDividerBar(Qt::Vertical, this, QStringLiteral("ViewportDivider"), 0);
-    d->vBar2 = new KyDividerBar(Qt::Vertical, this, QStringLiteral("ViewportDivider"), 0);
+    d->hBar1 = new KyDividerBar(this, Qt::Horizontal, "ViewportDivider");
+    d->hBar2 = new KyDividerBar(this, Qt::Horizontal, "ViewportDivider");
+    d->vBar1 = new KyDividerBar(this, Qt::Vertical, "ViewportDivider");
+    d->vBar2 = new KyDividerBar(this, Qt::Vertical, "ViewportDivider");
     for (KyDividerBar* bar : {d->hBar1, d->hBar2, d->vBar1, d->vBar2})
         bar->hide();
     connect(d->hBar1, &KyDividerBar::moved, this, &KyViewportMgr::hBar1Moved);
@@ -458,6 +459,15 @@ void KyViewportMgr::resizeEvent(QResizeEvent* event)
     placeViews();
 }
 
+void KyViewportMgr::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A new style gives the bars its divider sizes; once every widget has seen it, they take
+    // the manager's again.
+    if (event->type() == QEvent::StyleChange)
+        QTimer::singleShot(0, this, [this]() { placeViews(); });
+}
+
 void KyViewportMgr::placeViews()
 {
     const int W = width();
@@ -469,7 +479,13 @@ void KyViewportMgr::placeViews()
     const int y1 = kyTrunc(float(H - 2 * kyBar) * d->h1);
     const int y2 = kyTrunc(float(H - 2 * kyBar) * d->h2);
     // A manager smaller than its bars leaves frames empty rather than inside out.
+    // The bars between the frames are as thick as the manager makes them, whatever the style
+    // gives a divider of their kind.
     auto place = [](QWidget* widget, int left, int top, int w, int h) {
+        if (qobject_cast<KyDividerBar*>(widget)) {
+            widget->setMinimumSize(0, 0);
+            widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
         widget->setGeometry(left, top, qMax(0, w), qMax(0, h));
     };
     KyViewport* const* v = d->viewports;

@@ -569,6 +569,8 @@ private:
     static QPixmap plainPixmap(unsigned int number);
     void drawNumericSlider(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const;
     void drawWidgetGroupBar(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    void drawDividerBar(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const;
+    void drawDockWindowTitle(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
     void setDefaults();
 
     struct Private;

@@ -6,6 +6,8 @@
 #include "style/kystylenamemaps.h"
 #include "style/kystyleprimitive.h"
 
+#include "interface/kydividerbar.h"
+#include "interface/kydockwindowtitlebar.h"
 #include "interface/kyslider.h"
 #include "interface/kywidgetgroupbar.h"
 
@@ -321,6 +323,59 @@ void KyStyle::drawBuiltInPrimitive(PrimitiveElement element, const QStyleOption*
         painter->setPen(palette.dark().color());
         painter->drawLine(r.topLeft(), r.bottomRight());
         break;
+    case DividerBarHandle:
+    case DividerBarHandleSemi:
+    case DividerBarHandleThin: {
+        // A raised strip; the lighter edge faces the light whichever way the bar runs.
+        painter->fillRect(r, palette.button());
+        painter->setPen(palette.light().color());
+        if (option->state & State_Horizontal)
+            painter->drawLine(r.topLeft(), r.topRight());
+        else
+            painter->drawLine(r.topLeft(), r.bottomLeft());
+        painter->setPen(palette.dark().color());
+        if (option->state & State_Horizontal)
+            painter->drawLine(r.bottomLeft(), r.bottomRight());
+        else
+            painter->drawLine(r.topRight(), r.bottomRight());
+        break;
+    }
+    case DividerBarToggle:
+    case DividerBarToggleSemi:
+    case DividerBarToggleThin: {
+        painter->fillRect(r, option->state & State_Sunken ? palette.mid() : palette.button().color().darker(115));
+        // Dots along the toggle mark it as something to click.
+        painter->setPen(palette.dark().color());
+        const bool along = option->state & State_Horizontal;
+        const int n = std::max(1, (along ? r.width() : r.height()) / 4);
+        for (int i = 1; i < n; ++i) {
+            const QPoint dot = along ? QPoint(r.left() + 4 * i, r.center().y()) : QPoint(r.center().x(), r.top() + 4 * i);
+            painter->drawPoint(dot);
+        }
+        break;
+    }
+    case DockWindowGrip: {
+        // Two grooves across the middle of the title bar.
+        painter->setPen(palette.dark().color());
+        const int y = r.center().y();
+        painter->drawLine(r.left() + 2, y - 2, r.right() - 2, y - 2);
+        painter->drawLine(r.left() + 2, y + 1, r.right() - 2, y + 1);
+        painter->setPen(palette.light().color());
+        painter->drawLine(r.left() + 2, y - 1, r.right() - 2, y - 1);
+        painter->drawLine(r.left() + 2, y + 2, r.right() - 2, y + 2);
+        break;
+    }
+    case DockWindowCloseBtn: {
+        painter->fillRect(r.adjusted(1, 1, -1, -1), over ? palette.button().color().lighter(115) : palette.button());
+        painter->setPen(palette.buttonText().color());
+        const QRect x = r.adjusted(r.width() / 4 + 1, r.height() / 4 + 1, -r.width() / 4 - 1, -r.height() / 4 - 1);
+        painter->drawLine(x.topLeft(), x.bottomRight());
+        painter->drawLine(x.topRight(), x.bottomLeft());
+        break;
+    }
+    case DockWindowResizeGrip:
+        painter->fillRect(r, palette.mid());
+        break;
     case ComboBoxArrow: {
         // A solid triangle pointing down, centred in the square; grey on a disabled button.
         const int w = std::max(3, r.width() / 2) | 1;
@@ -426,6 +481,9 @@ void KyStyle::drawControl(ControlElement element, const QStyleOption* option, QP
     case CE_AHButton:
         drawPrimitive(PrimitiveElement(AHButton), option, painter, widget);
         return;
+    case CE_DockWindowTitle:
+        drawDockWindowTitle(option, painter, widget);
+        return;
     case CE_AHUpButton:
         drawPrimitive(PrimitiveElement(AHUpButton), option, painter, widget);
         return;
@@ -469,7 +527,61 @@ void KyStyle::drawComplexControl(ComplexControl control, const QStyleOptionCompl
         drawNumericSlider(option, painter, widget);
         return;
     }
+    if (static_cast<unsigned int>(control) == CC_DividerBar) {
+        drawDividerBar(option, painter, widget);
+        return;
+    }
     QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+void KyStyle::drawDividerBar(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const
+{
+    if (!option || !painter)
+        return;
+    const auto* bar = qobject_cast<const KyDividerBar*>(widget);
+    const int barStyle = bar ? int(bar->barStyle()) : 0;
+    static const unsigned int handles[] = {DividerBarHandle, DividerBarHandleSemi, DividerBarHandleThin};
+    static const unsigned int toggles[] = {DividerBarToggle, DividerBarToggleSemi, DividerBarToggleThin};
+    const int which = barStyle >= 0 && barStyle <= 2 ? barStyle : 0;
+    QStyleOption part = *option;
+    part.state &= ~State_Sunken;
+    drawPrimitive(PrimitiveElement(handles[which]), &part, painter, widget);
+    if (option->subControls & SC_DividerBarToggle) {
+        QStyleOption toggle = *option;
+        toggle.rect = subControlRect(ComplexControl(CC_DividerBar), option, SubControl(SC_DividerBarToggle), widget);
+        drawPrimitive(PrimitiveElement(toggles[which]), &toggle, painter, widget);
+    }
+}
+
+void KyStyle::drawDockWindowTitle(const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    if (!option || !painter)
+        return;
+    const QPalette& palette = option->palette;
+    const QRect r = option->rect;
+    painter->fillRect(r, palette.highlight().color().lighter(150));
+    painter->setPen(palette.dark().color());
+    painter->drawLine(r.bottomLeft(), r.bottomRight());
+    const auto* bar = qobject_cast<const KyDockWindowTitleBar*>(widget);
+    if (!bar)
+        return;
+    QStyleOption part = *option;
+    part.rect = bar->gripRect();
+    drawPrimitive(PrimitiveElement(DockWindowGrip), &part, painter, widget);
+    part.rect = bar->closeRect();
+    part.state &= ~State_MouseOver;
+    if (bar->isOverClose())
+        part.state |= State_MouseOver;
+    drawPrimitive(PrimitiveElement(DockWindowCloseBtn), &part, painter, widget);
+    if (const QWidget* window = widget->parentWidget()) {
+        const QString title = window->windowTitle();
+        const QRect room(r.left() + 4, r.top(), std::max(0, bar->gripRect().left() - r.left() - 8), r.height());
+        if (!title.isEmpty() && room.width() > 0) {
+            painter->setPen(palette.windowText().color());
+            painter->drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                              painter->fontMetrics().elidedText(title, Qt::ElideRight, room.width()));
+        }
+    }
 }
 
 void KyStyle::drawNumericSlider(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const
@@ -541,6 +653,20 @@ void KyStyle::drawNumericSlider(const QStyleOptionComplex* option, QPainter* pai
 QRect KyStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl subControl,
                               const QWidget* widget) const
 {
+    if (static_cast<unsigned int>(control) == CC_DividerBar) {
+        if (!option || static_cast<unsigned int>(subControl) != SC_DividerBarToggle)
+            return option ? option->rect : QRect();
+        // The toggle sits in the middle of the bar, as long as the grip of its bar style.
+        const auto* bar = qobject_cast<const KyDividerBar*>(widget);
+        static const unsigned int lengths[] = {DividerGripLength, DividerGripLengthSemi, DividerGripLengthThin};
+        const int which = bar && int(bar->barStyle()) >= 0 && int(bar->barStyle()) <= 2 ? int(bar->barStyle()) : 0;
+        const QRect r = option->rect;
+        const bool along = option->state & State_Horizontal;
+        const int length = std::min(along ? r.width() : r.height(),
+                                    std::max(1, pixelMetric(PixelMetric(lengths[which]), option, widget)));
+        return along ? QRect(r.left() + (r.width() - length) / 2, r.top(), length, r.height())
+                     : QRect(r.left(), r.top() + (r.height() - length) / 2, r.width(), length);
+    }
     if (static_cast<unsigned int>(control) != CC_NumericSlider)
         return QProxyStyle::subControlRect(control, option, subControl, widget);
     const auto* slider = qobject_cast<const KySlider*>(widget);

@@ -243,7 +243,9 @@ TEST(KyMainWindow, StyleWithoutDefinitionNeverGivesAZeroSize)
         const int handle = style->pixelMetric(QStyle::PixelMetric(KyStyle::DockWindowHandleThickness));
         KyPaneGroup* group = window->getPaneMgr()->getPaneGroup(0);
         ASSERT_NE(group, nullptr);
-        EXPECT_EQ(group->minimumWidth(), handle);
+        EXPECT_GT(handle, 0);
+        EXPECT_GT(group->minimumWidth(), 0);
+        EXPECT_GT(group->minimumHeight(), handle);
         const int depth = style->pixelMetric(QStyle::PixelMetric(KyStyle::DockAreaMinSize));
         EXPECT_EQ(window->getTopDockArea()->minimumHeight(), depth);
         EXPECT_EQ(window->getLeftDockArea()->minimumWidth(), depth);

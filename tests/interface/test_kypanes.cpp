@@ -246,7 +246,15 @@ TEST(KyPaneGroup, MinimumSizeIsTheHandleAboveTheTabWidget)
         ASSERT_NE(group, nullptr);
         const int t = group->style()->pixelMetric(QStyle::PixelMetric(KyStyle::DockWindowHandleThickness), nullptr, group);
         EXPECT_GT(t, 0);
-        EXPECT_EQ(group->minimumSize(), QSize(t, t + group->getTabWidget()->height()));
+        // A new group starts with the handle above the tab widget; the first layout request
+        // gives it what its dock window needs around the content.
+        KyPaneGroup fresh(nullptr, panes, "FreshGroup");
+        EXPECT_EQ(fresh.minimumSize(), QSize(t, t + fresh.getTabWidget()->height()));
+        QApplication::sendPostedEvents();
+        QEvent request(QEvent::LayoutRequest);
+        QApplication::sendEvent(&fresh, &request);
+        EXPECT_EQ(fresh.minimumSize(), fresh.calcMinSize());
+        EXPECT_EQ(group->minimumSize(), group->calcMinSize());
         EXPECT_EQ(group->getDragOffset().toPoint(), group->getTabWidget()->getDragOffset() - QPoint(3, 13));
     });
 }
