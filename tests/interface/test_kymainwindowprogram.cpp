@@ -500,11 +500,18 @@ TEST(KavStudioMainWindow, FullScreenAndAlwaysOnTopSeenByTheWindowSystem)
                              .section(QLatin1Char('\n'), 0, 0);
     ASSERT_FALSE(main.isEmpty());
     EXPECT_TRUE(display.tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), main}).contains(QStringLiteral("IsUnMapped")));
-    // What the view draws of the empty scene, alone on the screen.
-    QThread::msleep(1000);
-    const QImage alone = display.screenshot(home + QStringLiteral("/whole.png"));
-    ASSERT_FALSE(alone.isNull());
-    const QRgb drawn = alone.pixel(640, 512);
+    // What the view draws of the empty scene, alone on the screen; a loaded machine can take a
+    // while to draw it, and until then the screen is black.
+    QRgb drawn = qRgb(0, 0, 0);
+    waitUntil(
+        [&]() {
+            const QImage alone = display.screenshot(home + QStringLiteral("/whole.png"));
+            if (alone.isNull())
+                return false;
+            drawn = alone.pixel(640, 512);
+            return qRgb(qRed(drawn), qGreen(drawn), qBlue(drawn)) != qRgb(0, 0, 0);
+        },
+        20000);
 
     // Escape brings the window back, still on top, with the view drawing in it.
     display.tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), view});
