@@ -2,6 +2,8 @@
 
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QWidget>
 
 bool kyXdotool(const QStringList& arguments)
 {
@@ -22,4 +24,16 @@ QPoint kyPointerLocation()
 bool kyMoveTo(QPoint global)
 {
     return kyXdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+}
+
+KyMoveWatch::KyMoveWatch(QWidget* widget)
+{
+    widget->installEventFilter(this);
+}
+
+bool KyMoveWatch::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove)
+        last = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+    return false;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 // Real pointer and key events for the tests on an X server, through xdotool.
+#include <QtCore/QObject>
 #include <QtCore/QPoint>
 #include <QtCore/QStringList>
+
+class QWidget;
 
 // Runs xdotool with the arguments; true when it succeeded.
 bool kyXdotool(const QStringList& arguments);
@@ -10,3 +13,15 @@ bool kyXdotool(const QStringList& arguments);
 QPoint kyPointerLocation();
 // Moves the pointer to the screen point.
 bool kyMoveTo(QPoint global);
+
+// Where the widget last saw the pointer move to. The toolkit passes over a move to the point it
+// last saw, so the next move of a test waits until the widget has seen the pointer put back.
+class KyMoveWatch : public QObject
+{
+public:
+    explicit KyMoveWatch(QWidget* widget);
+    QPoint last{-1, -1};
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};

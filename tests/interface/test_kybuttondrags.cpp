@@ -24,23 +24,6 @@ QPixmap kySolid(const QColor& color)
     return image;
 }
 
-// Where the widget last saw the pointer move to. The toolkit passes over a move to the point it
-// last saw, so the next move of a test waits until the widget has seen the pointer put back.
-class KyMoveWatch : public QObject
-{
-public:
-    explicit KyMoveWatch(QWidget* widget) { widget->installEventFilter(this); }
-    QPoint last{-1, -1};
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseMove)
-            last = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-        return false;
-    }
-};
-
 class KyButtonDragTest : public KyEditorTest
 {
 protected:

@@ -1,9 +1,12 @@
 // The main window in a core with an interface on the suite's virtual X server: its build, the
-// dock areas, closing, full screen, always on top and the tool-tip switch.
+// dock areas, closing, full screen, always on top and the tool-tip switch; and, on a server of the
+// case's own, the middle where a dragging mouse button of another window parks the pointer.
 #include "kyapptestcore.h"
 #include "kymessagecatcher.h"
+#include "kyprivatexserver.h"
 #include "kytesthome.h"
 #include "kyteststyle.h"
+#include "kyxdotool.h"
 
 #include "actions/kyactionmgr.h"
 #include "base/kyapp.h"
@@ -15,6 +18,7 @@
 #include "interface/kyautohidetabbar.h"
 #include "interface/kydockarea.h"
 #include "interface/kymainwindow.h"
+#include "interface/kymousebutton.h"
 #include "interface/kypanegroup.h"
 #include "interface/kypanemgr.h"
 #include "interface/kyshutdowncheck.h"
@@ -24,10 +28,12 @@
 #include "style/kystyle.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QCursor>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtQml/QJSEngine>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QMenuBar>
@@ -500,4 +506,61 @@ TEST(KyMainWindow, ConfigurationScriptHoldsTheNormalGeometryOnlyWhenClosedNormal
         EXPECT_EQ(script.contains(line), !maximised) << script.toStdString();
         EXPECT_EQ(script.contains(QStringLiteral("MainWindow.setGeometry(")), !maximised);
     }
+}
+
+TEST(KyMainWindow, AMouseButtonDragInAnotherWindowParksThePointerAtTheMainWindowsMiddle)
+{
+    // The pointer is moved; on a server of its own no other test's window is in the way.
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    runWindow([](KyMainWindow* window) {
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
+        // Away from the screen's origin, so that the middle on the screen is not the one in the
+        // window's own coordinates.
+        window->showNormal();
+        window->setGeometry(400, 300, 800, 600);
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->geometry() == QRect(400, 300, 800, 600); }));
+        auto other = std::make_unique<QWidget>();
+        other->setGeometry(40, 40, 200, 150);
+        auto* mouse = new KyMouseButton(other.get(), "Drag", true);
+        mouse->setGeometry(20, 20, 40, 40);
+        other->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(other.get()));
+        other->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(other.get()));
+        QList<int> offsets;
+        int clicks = 0;
+        const KyMoveWatch seen(mouse);
+        QObject::connect(mouse, &KyMouseButton::dragged, mouse, [&](const QPoint& offset) { offsets << offset.x(); });
+        QObject::connect(mouse, &QAbstractButton::clicked, mouse, [&] { ++clicks; });
+        // The X server has the pointer there, and the button has seen it come there.
+        const auto parked = [&](const QPoint& global) {
+            return KyAppTest::waitFor([&]() { return kyPointerLocation() == global; }, 5000)
+                   && KyAppTest::waitFor([&]() { return seen.last == global; }, 5000);
+        };
+        const QPoint centre = window->mapToGlobal(window->rect().center());
+        ASSERT_EQ(centre, QPoint(799, 599));
+        ASSERT_FALSE(other->geometry().contains(centre));
+        const QPoint press = mouse->mapToGlobal(QPoint(20, 20));
+        ASSERT_TRUE(kyMoveTo(press));
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return QCursor::pos() == press; }, 5000));
+        QTest::qWait(50);
+        ASSERT_TRUE(kyXdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return mouse->isDown(); }, 5000));
+        EXPECT_EQ(mouse->cursor().shape(), Qt::BlankCursor);
+        EXPECT_TRUE(parked(centre)) << kyPointerLocation().x() << "," << kyPointerLocation().y();
+        for (int step = 1; step <= 3; ++step) {
+            SCOPED_TRACE(step);
+            ASSERT_TRUE(kyXdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("10"),
+                                   QStringLiteral("0")}));
+            ASSERT_TRUE(KyAppTest::waitFor([&]() { return offsets.size() == step; }, 5000)) << offsets.size();
+            EXPECT_EQ(offsets.last(), 10 * step);
+            EXPECT_TRUE(parked(centre)) << kyPointerLocation().x() << "," << kyPointerLocation().y();
+        }
+        ASSERT_TRUE(kyXdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return clicks == 1; }, 5000));
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return kyPointerLocation() == press; }, 5000))
+            << kyPointerLocation().x() << "," << kyPointerLocation().y();
+        EXPECT_EQ(offsets.size(), 3);
+    });
 }
