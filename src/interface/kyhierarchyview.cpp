@@ -1,9 +1,11 @@
 #include "interface/kyhierarchyview.h"
 
 #include "base/kyapp.h"
+#include "base/kydragregistry.h"
 #include "base/kymessageservice.h"
 #include "base/kyundostackhold.h"
 #include "content/kynodelistdrag.h"
+#include "elements/kybone.h"
 #include "elements/kynode.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
@@ -520,12 +522,21 @@ void KyHierarchyView::renameItem(QTreeWidgetItem* item, int column, const QStrin
     if (!node)
         return;
     const QString oldLabel = node->getLabel();
+    // The label the node would get, so that " Foo " meets "Foo" in the lookup. Nothing to say
+    // about an emptied editor or a label confirmed unchanged: the row just shows the label again.
+    const QString label = text.trimmed();
+    if (label.isEmpty() || label == oldLabel) {
+        row->setText(0, oldLabel);
+        return;
+    }
     bool taken = false;
     if (node->inherits("KyBone")) {
         KySkeleton* skeleton = node->getSkeleton();
-        taken = !skeleton || skeleton->findBoneByLabel(text);
+        const KyNode* found = skeleton ? skeleton->findBoneByLabel(label) : nullptr;
+        taken = !skeleton || (found && found != node);
     } else {
-        taken = kyScene && kyScene->findNodeByLabel(text);
+        const KyNode* found = kyScene ? kyScene->findNodeByLabel(label) : nullptr;
+        taken = found && found != node;
     }
     if (taken) {
         row->setText(0, oldLabel);
@@ -533,7 +544,7 @@ void KyHierarchyView::renameItem(QTreeWidgetItem* item, int column, const QStrin
                                    tr("An item with the name you chose already exists, please choose another name."));
         return;
     }
-    node->setLabel(text);
+    node->setLabel(label);
     row->setText(0, node->getLabel());
     if (isSortingEnabled())
         sortItems(sortColumn(), header()->sortIndicatorOrder());
@@ -582,10 +593,16 @@ bool KyHierarchyView::canDrop(const QTreeWidgetItem* item, const QList<KyNode*>&
     return true;
 }
 
+bool KyHierarchyView::isNodeDrag(const QDropEvent* e)
+{
+    return e->mimeData() && e->mimeData()->hasFormat(KyNodeListDrag::mimeType()) &&
+           KyDragRegistry::isOwnSource(e->source());
+}
+
 void KyHierarchyView::dragMoveEvent(QDragMoveEvent* e)
 {
     QTreeWidget::dragMoveEvent(e);
-    if (!e->mimeData()->hasFormat(KyNodeListDrag::mimeType())) {
+    if (!isNodeDrag(e)) {
         e->ignore();
         return;
     }
@@ -608,7 +625,7 @@ void KyHierarchyView::dragMoveEvent(QDragMoveEvent* e)
 
 void KyHierarchyView::dropEvent(QDropEvent* e)
 {
-    if (!e->mimeData()->hasFormat(KyNodeListDrag::mimeType())) {
+    if (!isNodeDrag(e)) {
         e->ignore();
         return;
     }

@@ -10,3 +10,6 @@ bool kyXdotool(const QStringList& arguments);
 QPoint kyPointerLocation();
 // Moves the pointer to the screen point.
 bool kyMoveTo(QPoint global);
+// A real drag: presses on from, moves to to in a few steps and lets go there, letting this
+// process's events run meanwhile; true when xdotool did it all.
+bool kyDragWithPointer(QPoint from, QPoint to);
