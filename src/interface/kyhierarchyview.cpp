@@ -72,6 +72,8 @@ struct KyHierarchyView::Private
     bool blocked = false;
     QEvent* pendingEvent = nullptr;
     int minColumnWidth = 0;
+    // The top rows of a rebuild, made apart from the list until they all go in.
+    QList<QTreeWidgetItem*> builtRoots;
 };
 
 KyHierarchyView::KyHierarchyView(QWidget* parent, const char* name)
@@ -235,6 +237,8 @@ void KyHierarchyView::buildList()
                 buildTreeRecurse(nullptr, node);
         }
     }
+    insertTopLevelItems(0, d->builtRoots);
+    d->builtRoots.clear();
     kyHierarchyReopen(invisibleRootItem(), open);
     d->minColumnWidth = kyHierarchyWidth(this, invisibleRootItem(), 0);
     resizeColumn();
@@ -249,14 +253,20 @@ void KyHierarchyView::buildTreeRecurse(KyHierarchyItem* parent, KyNode* node)
     const KyHierarchyVis vis = itemVisibility(node);
     if (vis == VisHidden)
         return;
-    KyHierarchyItem* row = parent ? new (std::nothrow) KyHierarchyItem(parent, node)
-                                  : new (std::nothrow) KyHierarchyItem(this, node);
+    // Made apart from the list and put in with its siblings at once: a row set up inside the
+    // list would tell the model of each of its texts and icons on its own.
+    auto* row = new (std::nothrow) KyHierarchyItem(static_cast<KyHierarchyItem*>(nullptr), node);
     if (!row)
         throw QStringLiteral("Out of Memory");
     if (vis == VisChildShown)
         row->setFlags(row->flags() & ~Qt::ItemIsSelectable);
     for (int i = 0; i < node->getNumNodeChildren(); ++i)
         buildTreeRecurse(row, node->getNodeChild(i));
+    // Each new row goes first among its siblings.
+    if (parent)
+        parent->insertChild(0, row);
+    else
+        d->builtRoots.prepend(row);
 }
 
 void KyHierarchyView::resizeColumn()
@@ -355,6 +365,7 @@ void KyHierarchyView::changeEvent(QEvent* e)
     QTreeWidget::changeEvent(e);
     // The new style's pixmaps and metrics reach every row.
     if (e->type() == QEvent::StyleChange && d) {
+        KyHierarchyItem::forgetPixmaps();
         d->rebuildPending = true;
         performPending();
     }
@@ -374,7 +385,8 @@ void KyHierarchyView::refreshSelection()
     for (KyHierarchyItem* row : rows()) {
         const KyNode* node = row->getNode();
         const bool on = node && node->isSelected() && (row->flags() & Qt::ItemIsSelectable);
-        row->setSelected(on);
+        if (row->isSelected() != on)
+            row->setSelected(on);
         if (on) {
             scrollToItem(row);
             selectionModel()->setCurrentIndex(indexFromItem(row), QItemSelectionModel::NoUpdate);
