@@ -254,10 +254,22 @@ TEST(KyHierarchyView, SwitchesDecideWhichNodesGetRows)
         ASSERT_NE(pixmap(KyStyle::SelectablePixmap), pixmap(KyStyle::NonselectablePixmap));
         EXPECT_EQ(shown(1), pixmap(KyStyle::VisiblePixmap));
         EXPECT_EQ(shown(2), pixmap(KyStyle::SelectablePixmap));
+        kyUndoStack->clearAll();
+        int captions = 0;
+        const QMetaObject::Connection counting = QObject::connect(
+            kyUndoStack, &KyUndoStack::undoCaptionChanged, view, [&captions](const QString&) { ++captions; });
         emit static_cast<QTreeWidget*>(view)->itemClicked(kyRowOf(view, scene.prop), 1);
         emit static_cast<QTreeWidget*>(view)->itemClicked(kyRowOf(view, scene.prop), 2);
         EXPECT_FALSE(scene.prop->isVisible());
         EXPECT_FALSE(scene.prop->isSelectable());
+        // No step of the view's own: the clicks open no hold.
+        EXPECT_EQ(kyUndoStack->getOpenList(), nullptr);
+        EXPECT_EQ(captions, 0);
+        EXPECT_FALSE(kyUndoStack->canUndo());
+        QObject::disconnect(counting);
+        // A click on no row does nothing.
+        emit static_cast<QTreeWidget*>(view)->itemClicked(nullptr, 1);
+        EXPECT_FALSE(scene.prop->isVisible());
         QCoreApplication::processEvents();
         EXPECT_EQ(shown(1), pixmap(KyStyle::InvisiblePixmap));
         EXPECT_EQ(shown(2), pixmap(KyStyle::NonselectablePixmap));
