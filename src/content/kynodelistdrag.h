@@ -7,8 +7,8 @@
 
 class KyNode;
 
-// The payload of a drag of scene nodes: the run's token and a handle per node (KyDragRegistry),
-// as text. Only this process can resolve it, and only to nodes that still live in the scene.
+// The payload of a drag of scene nodes: the count of nodes, the run's token and a handle per node
+// (KyDragRegistry), never an address. Only this process can resolve it, and only to nodes that still live in the scene.
 class KYCORE_EXPORT KyNodeListDrag : public QMimeData
 {
     Q_OBJECT

@@ -3,18 +3,44 @@
 #include "elements/kynode.h"
 #include "style/kystyle.h"
 
+#include <QtCore/QHash>
+#include <QtCore/QPointer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyleOption>
 #include <QtWidgets/QTreeWidget>
 
 namespace {
 
+// The state pixmaps of the narrow columns, made once per style rather than twice per row.
+struct KyHierarchyPixmaps
+{
+    QPointer<QStyle> style;
+    QHash<unsigned int, QIcon> icons;
+};
+
+// Kept to the end of the process, so that no pixmap outlives the application at exit.
+KyHierarchyPixmaps& kyHierarchyPixmaps()
+{
+    static auto* pixmaps = new KyHierarchyPixmaps;
+    return *pixmaps;
+}
+
 QIcon kyHierarchyPixmap(const QTreeWidgetItem* row, unsigned int pixmap)
 {
-    const QStyleOption option;
     const QWidget* view = row->treeWidget();
     QStyle* style = view ? view->style() : QApplication::style();
-    return QIcon(style->standardPixmap(QStyle::StandardPixmap(pixmap), &option, view));
+    KyHierarchyPixmaps& cache = kyHierarchyPixmaps();
+    if (cache.style != style) {
+        cache.style = style;
+        cache.icons.clear();
+    }
+    auto found = cache.icons.constFind(pixmap);
+    if (found != cache.icons.constEnd())
+        return *found;
+    const QStyleOption option;
+    const QIcon icon(style->standardPixmap(QStyle::StandardPixmap(pixmap), &option, view));
+    cache.icons.insert(pixmap, icon);
+    return icon;
 }
 
 } // namespace
@@ -95,4 +121,10 @@ void KyHierarchyItem::setOpenSelectedAndChildren(bool open)
         static_cast<KyHierarchyItem*>(child(i))->setOpenSelectedAndChildren(open);
     if (isSelected())
         setOpenAndChildren(open);
+}
+
+void KyHierarchyItem::forgetPixmaps()
+{
+    kyHierarchyPixmaps().style.clear();
+    kyHierarchyPixmaps().icons.clear();
 }

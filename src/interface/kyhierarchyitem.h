@@ -19,6 +19,10 @@ public:
     KyHierarchyItem(QTreeWidget* parent, KyNode* node);
     ~KyHierarchyItem() override;
 
+    // The narrow columns' pixmaps are kept per style; a style that changes its definitions in
+    // place has them made again.
+    static void forgetPixmaps();
+
     // The type identifier; the view handles only rows that carry it.
     int rtti() const { return type(); }
     KyNode* getNode() const;

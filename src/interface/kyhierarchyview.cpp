@@ -1,9 +1,11 @@
 #include "interface/kyhierarchyview.h"
 
 #include "base/kyapp.h"
+#include "base/kydragregistry.h"
 #include "base/kymessageservice.h"
 #include "base/kyundostackhold.h"
 #include "content/kynodelistdrag.h"
+#include "elements/kybone.h"
 #include "elements/kynode.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
@@ -70,6 +72,8 @@ struct KyHierarchyView::Private
     bool blocked = false;
     QEvent* pendingEvent = nullptr;
     int minColumnWidth = 0;
+    // The top rows of a rebuild, made apart from the list until they all go in.
+    QList<QTreeWidgetItem*> builtRoots;
 };
 
 KyHierarchyView::KyHierarchyView(QWidget* parent, const char* name)
@@ -233,6 +237,8 @@ void KyHierarchyView::buildList()
                 buildTreeRecurse(nullptr, node);
         }
     }
+    insertTopLevelItems(0, d->builtRoots);
+    d->builtRoots.clear();
     kyHierarchyReopen(invisibleRootItem(), open);
     d->minColumnWidth = kyHierarchyWidth(this, invisibleRootItem(), 0);
     resizeColumn();
@@ -247,14 +253,20 @@ void KyHierarchyView::buildTreeRecurse(KyHierarchyItem* parent, KyNode* node)
     const KyHierarchyVis vis = itemVisibility(node);
     if (vis == VisHidden)
         return;
-    KyHierarchyItem* row = parent ? new (std::nothrow) KyHierarchyItem(parent, node)
-                                  : new (std::nothrow) KyHierarchyItem(this, node);
+    // Made apart from the list and put in with its siblings at once: a row set up inside the
+    // list would tell the model of each of its texts and icons on its own.
+    auto* row = new (std::nothrow) KyHierarchyItem(static_cast<KyHierarchyItem*>(nullptr), node);
     if (!row)
         throw QStringLiteral("Out of Memory");
     if (vis == VisChildShown)
         row->setFlags(row->flags() & ~Qt::ItemIsSelectable);
     for (int i = 0; i < node->getNumNodeChildren(); ++i)
         buildTreeRecurse(row, node->getNodeChild(i));
+    // Each new row goes first among its siblings.
+    if (parent)
+        parent->insertChild(0, row);
+    else
+        d->builtRoots.prepend(row);
 }
 
 void KyHierarchyView::resizeColumn()
@@ -353,6 +365,7 @@ void KyHierarchyView::changeEvent(QEvent* e)
     QTreeWidget::changeEvent(e);
     // The new style's pixmaps and metrics reach every row.
     if (e->type() == QEvent::StyleChange && d) {
+        KyHierarchyItem::forgetPixmaps();
         d->rebuildPending = true;
         performPending();
     }
@@ -372,7 +385,8 @@ void KyHierarchyView::refreshSelection()
     for (KyHierarchyItem* row : rows()) {
         const KyNode* node = row->getNode();
         const bool on = node && node->isSelected() && (row->flags() & Qt::ItemIsSelectable);
-        row->setSelected(on);
+        if (row->isSelected() != on)
+            row->setSelected(on);
         if (on) {
             scrollToItem(row);
             selectionModel()->setCurrentIndex(indexFromItem(row), QItemSelectionModel::NoUpdate);
@@ -520,12 +534,21 @@ void KyHierarchyView::renameItem(QTreeWidgetItem* item, int column, const QStrin
     if (!node)
         return;
     const QString oldLabel = node->getLabel();
+    // The label the node would get, so that " Foo " meets "Foo" in the lookup. Nothing to say
+    // about an emptied editor or a label confirmed unchanged: the row just shows the label again.
+    const QString label = text.trimmed();
+    if (label.isEmpty() || label == oldLabel) {
+        row->setText(0, oldLabel);
+        return;
+    }
     bool taken = false;
     if (node->inherits("KyBone")) {
         KySkeleton* skeleton = node->getSkeleton();
-        taken = !skeleton || skeleton->findBoneByLabel(text);
+        const KyNode* found = skeleton ? skeleton->findBoneByLabel(label) : nullptr;
+        taken = !skeleton || (found && found != node);
     } else {
-        taken = kyScene && kyScene->findNodeByLabel(text);
+        const KyNode* found = kyScene ? kyScene->findNodeByLabel(label) : nullptr;
+        taken = found && found != node;
     }
     if (taken) {
         row->setText(0, oldLabel);
@@ -533,7 +556,7 @@ void KyHierarchyView::renameItem(QTreeWidgetItem* item, int column, const QStrin
                                    tr("An item with the name you chose already exists, please choose another name."));
         return;
     }
-    node->setLabel(text);
+    node->setLabel(label);
     row->setText(0, node->getLabel());
     if (isSortingEnabled())
         sortItems(sortColumn(), header()->sortIndicatorOrder());
@@ -582,10 +605,16 @@ bool KyHierarchyView::canDrop(const QTreeWidgetItem* item, const QList<KyNode*>&
     return true;
 }
 
+bool KyHierarchyView::isNodeDrag(const QDropEvent* e)
+{
+    return e->mimeData() && e->mimeData()->hasFormat(KyNodeListDrag::mimeType()) &&
+           KyDragRegistry::isOwnSource(e->source());
+}
+
 void KyHierarchyView::dragMoveEvent(QDragMoveEvent* e)
 {
     QTreeWidget::dragMoveEvent(e);
-    if (!e->mimeData()->hasFormat(KyNodeListDrag::mimeType())) {
+    if (!isNodeDrag(e)) {
         e->ignore();
         return;
     }
@@ -608,7 +637,7 @@ void KyHierarchyView::dragMoveEvent(QDragMoveEvent* e)
 
 void KyHierarchyView::dropEvent(QDropEvent* e)
 {
-    if (!e->mimeData()->hasFormat(KyNodeListDrag::mimeType())) {
+    if (!isNodeDrag(e)) {
         e->ignore();
         return;
     }

@@ -100,6 +100,9 @@ private:
     void refreshSelection();
     void refreshItems();
     bool canDrop(const QTreeWidgetItem* row, const QList<KyNode*>& nodes) const;
+    // Whether the drag carries nodes and began in this process: another program's bytes are never
+    // decoded, whatever they hold.
+    static bool isNodeDrag(const QDropEvent* event);
     QList<KyHierarchyItem*> rows() const;
 
     struct Private;

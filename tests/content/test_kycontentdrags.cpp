@@ -5,6 +5,7 @@
 
 #include "base/kyapp.h"
 #include "base/kydragregistry.h"
+#include "base/kyundostack.h"
 #include "content/kycontentcategorydrag.h"
 #include "content/kycontentfile.h"
 #include "content/kycontentfiledrag.h"
@@ -174,17 +175,65 @@ TEST_F(KyContentDragTest, NodesDecodeBackUntilOneOfThemIsGone)
     EXPECT_TRUE(KyNodeListDrag::decodeNodeList(drag.get(), decoded));
     EXPECT_EQ(decoded, (QList<KyNode*>{nodes.at(2), nodes.at(0), nodes.at(1)}));
     const QByteArray payload = drag->data(KyNodeListDrag::mimeType());
-    for (KyNode* node : nodes)
-        EXPECT_FALSE(payload.contains(QByteArray::number(quintptr(node), 16))) << payload.toStdString();
+    const QByteArray& token = KyDragRegistry::runToken();
+    ASSERT_EQ(payload.size(), 4 + token.size() + 3 * 4);
+    EXPECT_EQ(payload.left(4), QByteArray("\x03\x00\x00\x00", 4));
+    EXPECT_EQ(payload.mid(4, token.size()), token);
+    // No address, neither as its bytes nor written out.
+    for (KyNode* node : nodes) {
+        const quintptr address = quintptr(node);
+        const QByteArray texts[] = {QByteArray(reinterpret_cast<const char*>(&address), sizeof(address)),
+                                    QByteArray::number(quint64(address), 16),
+                                    QByteArray::number(quint64(address), 16).toUpper(),
+                                    QByteArray::number(quint64(address))};
+        for (const QByteArray& text : texts)
+            EXPECT_FALSE(payload.contains(text)) << payload.toHex().toStdString();
+    }
 
     // The same handles behind another run's token.
     QByteArray foreign = payload;
-    foreign.replace(0, KyDragRegistry::runToken().size(), "1-deadbeef");
+    foreign.replace(4, token.size(), QByteArray(token.size(), 'x'));
     std::unique_ptr<QMimeData> data(holding(KyNodeListDrag::mimeType(), foreign));
     KyMessageCatcher catcher;
     EXPECT_FALSE(KyNodeListDrag::decodeNodeList(data.get(), decoded));
     EXPECT_TRUE(decoded.isEmpty());
     EXPECT_EQ(catcher.warnings().size(), 1);
+
+    // This run's token with a count that does not match the handles, or handles that name nothing.
+    const QByteArray handles = payload.mid(4 + token.size());
+    const QByteArray malformed[] = {
+        QByteArray(),
+        payload.left(3),
+        payload.left(4 + token.size() - 1),
+        payload.chopped(1),
+        payload + QByteArray(4, '\x01'),
+        QByteArray("\x02\x00\x00\x00", 4) + token + handles,
+        QByteArray("\xff\xff\xff\xff", 4) + token + handles,
+        QByteArray("\x01\x00\x00\x00", 4) + token + QByteArray(4, '\0'),
+        QByteArray("\x01\x00\x00\x00", 4) + token + QByteArray(4, '\xff'),
+    };
+    for (const QByteArray& bytes : malformed) {
+        data.reset(holding(KyNodeListDrag::mimeType(), bytes));
+        decoded = {nodes.at(0)};
+        EXPECT_FALSE(KyNodeListDrag::decodeNodeList(data.get(), decoded)) << bytes.toHex().toStdString();
+        EXPECT_TRUE(decoded.isEmpty()) << bytes.toHex().toStdString();
+    }
+    // No nodes at all is a well-formed, empty drag.
+    data.reset(holding(KyNodeListDrag::mimeType(), QByteArray(4, '\0') + token));
+    EXPECT_TRUE(KyNodeListDrag::decodeNodeList(data.get(), decoded));
+    EXPECT_TRUE(decoded.isEmpty());
+
+    // Deleted after the encoding.
+    auto* gone = new KyNode;
+    ASSERT_TRUE(kyScene->addNode(gone));
+    const std::unique_ptr<KyNodeListDrag> goneDrag(new KyNodeListDrag({gone}));
+    const QPointer<KyNode> watched(gone);
+    ASSERT_TRUE(kyScene->removeNode(gone));
+    kyUndoStack->clearAll();
+    delete watched.data();
+    ASSERT_TRUE(watched.isNull());
+    EXPECT_FALSE(KyNodeListDrag::decodeNodeList(goneDrag.get(), decoded));
+    EXPECT_TRUE(decoded.isEmpty());
 
     // Taken out of the scene (and deleted, or kept by the undo step).
     ASSERT_TRUE(kyScene->removeNode(nodes.at(0)));

@@ -1,6 +1,7 @@
-// Another program that offers a pane drag of its own making: a small window that, pressed, drags
-// the bytes of its first argument as "KavStudio/pane-ptr" and reports on standard output whether
-// the drop was taken. "quit" on standard input ends it.
+// Another program that offers a drag of its own making: a small window that, pressed, drags the
+// bytes of its first argument as the MIME type of its second ("KavStudio/pane-ptr" when there is
+// none) and reports on standard output whether the drop was taken. With a third argument "hex" the
+// first is read as hexadecimal, so that any bytes can be offered. "quit" on standard input ends it.
 #include <QtCore/QMimeData>
 #include <QtCore/QSocketNotifier>
 #include <QtCore/QTimer>
@@ -16,14 +17,14 @@ namespace {
 class KyDragSource : public QWidget
 {
 public:
-    explicit KyDragSource(const QByteArray& payload) : m_payload(payload) {}
+    KyDragSource(const QByteArray& payload, const QString& type) : m_payload(payload), m_type(type) {}
 
 protected:
     void mousePressEvent(QMouseEvent*) override
     {
         auto* drag = new QDrag(this);
         auto* data = new QMimeData;
-        data->setData(QStringLiteral("KavStudio/pane-ptr"), m_payload);
+        data->setData(m_type, m_payload);
         drag->setMimeData(data);
         const Qt::DropAction result = drag->exec(Qt::MoveAction | Qt::CopyAction);
         std::printf("%s\n", result == Qt::IgnoreAction ? "ignored" : "accepted");
@@ -32,6 +33,7 @@ protected:
 
 private:
     QByteArray m_payload;
+    QString m_type;
 };
 
 } // namespace
@@ -39,7 +41,10 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    KyDragSource source(argc > 1 ? QByteArray(argv[1]) : QByteArray());
+    QByteArray payload = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (argc > 3 && QByteArray(argv[3]) == "hex")
+        payload = QByteArray::fromHex(payload);
+    KyDragSource source(payload, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("KavStudio/pane-ptr"));
     source.setWindowFlags(Qt::Window | Qt::X11BypassWindowManagerHint);
     source.setGeometry(40, 860, 160, 100);
     source.show();

@@ -1,9 +1,13 @@
 #include "kyxdotool.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QWidget>
+
+#include <functional>
 
 bool kyXdotool(const QStringList& arguments)
 {
@@ -36,4 +40,39 @@ bool KyMoveWatch::eventFilter(QObject*, QEvent* event)
     if (event->type() == QEvent::MouseMove)
         last = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
     return false;
+}
+
+namespace {
+
+// Runs this process's events for the time, or until done says so.
+bool kyXdotoolWait(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+} // namespace
+
+bool kyDragWithPointer(QPoint from, QPoint to)
+{
+    const QString script = QStringLiteral("mousemove %1 %2 sleep 0.2 mousedown 1 sleep 0.3 mousemove %3 %4 sleep 0.3 "
+                                          "mousemove %5 %6 sleep 0.3 mousemove %7 %8 sleep 0.4 mouseup 1")
+                               .arg(from.x()).arg(from.y())
+                               .arg((from.x() + to.x()) / 2).arg((from.y() + to.y()) / 2)
+                               .arg(to.x() + 3).arg(to.y() + 3)
+                               .arg(to.x()).arg(to.y());
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), script.split(QLatin1Char(' ')));
+    if (!xdotool.waitForStarted(5000))
+        return false;
+    const bool ended = kyXdotoolWait([&]() { return xdotool.state() == QProcess::NotRunning; }, 20000);
+    // Let the last events of the drag arrive.
+    kyXdotoolWait([]() { return false; }, 300);
+    return ended && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
 }

@@ -25,3 +25,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
+
+// A real drag: presses on from, moves to to in a few steps and lets go there, letting this
+// process's events run meanwhile; true when xdotool did it all.
+bool kyDragWithPointer(QPoint from, QPoint to);

@@ -2,12 +2,17 @@
 // the deferred rebuild, selection both ways, renaming, the narrow columns, drag and drop, the
 // context menu, and the pane's switches, sorting, options menu and settings.
 #include "kyapptestcore.h"
+#include "kyprivatexserver.h"
+#include "kytesthome.h"
+#include "kyxdotool.h"
 
 #include "actions/kyactionmenu.h"
 #include "actions/kyactionmenuitem.h"
 #include "base/kyapp.h"
+#include "base/kydragregistry.h"
 #include "base/kymessageservice.h"
 #include "base/kyundostack.h"
+#include "general/kyscriptengine.h"
 #include "content/kynodelistdrag.h"
 #include "elements/kybasiccamera.h"
 #include "elements/kybone.h"
@@ -16,6 +21,7 @@
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
 #include "properties/kyfloatproperty.h"
+#include "rigging/kywarpfield.h"
 #include "interface/kyhierarchyitem.h"
 #include "interface/kyhierarchypane.h"
 #include "interface/kyhierarchyview.h"
@@ -27,7 +33,10 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMimeData>
+#include <QtCore/QProcess>
 #include <QtCore/QTimer>
+#include <QtQml/QJSEngine>
+#include <QtGui/QDrag>
 #include <QtGui/QDropEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -150,18 +159,34 @@ protected:
 };
 
 // Drags the data over the view to the point, then drops it there; true when the drag over the
-// point was accepted.
-bool kyDrop(KyHierarchyView* view, const QPoint& at, QMimeData* data)
+// point was accepted. The events come while a drag of the view's own is under way, as when a user
+// drags rows; with ownDrag false they come without one, as from another program.
+bool kyDrop(KyHierarchyView* view, const QPoint& at, QMimeData* data, bool ownDrag = true)
 {
-    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
-    QDragEnterEvent enter(at, actions, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(view->viewport(), &enter);
-    QDragMoveEvent move(at, actions, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(view->viewport(), &move);
-    QDropEvent drop(at, actions, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(view->viewport(), &drop);
+    bool accepted = false;
+    const auto send = [&]() {
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(at, actions, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &enter);
+        QDragMoveEvent move(at, actions, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &move);
+        QDropEvent drop(at, actions, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &drop);
+        accepted = move.isAccepted();
+    };
+    if (ownDrag) {
+        auto* drag = new QDrag(view);
+        drag->setMimeData(new QMimeData);
+        QTimer::singleShot(0, view, [&]() {
+            send();
+            QDrag::cancel();
+        });
+        drag->exec(Qt::CopyAction | Qt::MoveAction);
+    } else {
+        send();
+    }
     QCoreApplication::processEvents();
-    return move.isAccepted();
+    return accepted;
 }
 
 } // namespace
@@ -198,6 +223,20 @@ TEST(KyHierarchyView, SwitchesDecideWhichNodesGetRows)
         }
         EXPECT_EQ(view->itemVisibility(scene.hiddenLamp), KyHierarchyView::VisHidden);
 
+        // The warp fields have a switch of their own.
+        auto* warp = new KyWarpField;
+        warp->setLabel(QStringLiteral("Warp"));
+        kyScene->addNode(warp);
+        pane.setShowObjects(true);
+        pane.setShowWarpFields(true);
+        view->refresh();
+        EXPECT_NE(kyRowOf(view, warp), nullptr);
+        pane.setShowWarpFields(false);
+        view->refresh();
+        EXPECT_EQ(kyRowOf(view, warp), nullptr);
+        EXPECT_NE(kyRowOf(view, scene.prop), nullptr);
+        pane.setShowWarpFields(true);
+
         // The narrow columns show the node's state through the style's pixmaps.
         pane.setShowFigures(true);
         pane.setShowObjects(true);
@@ -215,10 +254,22 @@ TEST(KyHierarchyView, SwitchesDecideWhichNodesGetRows)
         ASSERT_NE(pixmap(KyStyle::SelectablePixmap), pixmap(KyStyle::NonselectablePixmap));
         EXPECT_EQ(shown(1), pixmap(KyStyle::VisiblePixmap));
         EXPECT_EQ(shown(2), pixmap(KyStyle::SelectablePixmap));
+        kyUndoStack->clearAll();
+        int captions = 0;
+        const QMetaObject::Connection counting = QObject::connect(
+            kyUndoStack, &KyUndoStack::undoCaptionChanged, view, [&captions](const QString&) { ++captions; });
         emit static_cast<QTreeWidget*>(view)->itemClicked(kyRowOf(view, scene.prop), 1);
         emit static_cast<QTreeWidget*>(view)->itemClicked(kyRowOf(view, scene.prop), 2);
         EXPECT_FALSE(scene.prop->isVisible());
         EXPECT_FALSE(scene.prop->isSelectable());
+        // No step of the view's own: the clicks open no hold.
+        EXPECT_EQ(kyUndoStack->getOpenList(), nullptr);
+        EXPECT_EQ(captions, 0);
+        EXPECT_FALSE(kyUndoStack->canUndo());
+        QObject::disconnect(counting);
+        // A click on no row does nothing.
+        emit static_cast<QTreeWidget*>(view)->itemClicked(nullptr, 1);
+        EXPECT_FALSE(scene.prop->isVisible());
         QCoreApplication::processEvents();
         EXPECT_EQ(shown(1), pixmap(KyStyle::InvisiblePixmap));
         EXPECT_EQ(shown(2), pixmap(KyStyle::NonselectablePixmap));
@@ -267,10 +318,31 @@ TEST(KyHierarchyView, ManySignalsCostOneRebuildAndALoadNoneUntilItEnds)
         view->refresh();
         EXPECT_EQ(counter.count, 0);
         EXPECT_EQ(kyRowOf(view, loaded), nullptr);
+        // A selection change still posts while the load blocks the view.
+        scene.cam->select(true);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(counter.count, 1);
+        counter.count = 0;
         emit kyScene->sceneLoaded();
         QCoreApplication::processEvents();
         EXPECT_EQ(counter.count, 1);
         EXPECT_NE(kyRowOf(view, loaded), nullptr);
+
+        // A thousand nodes in one turn: one rebuild, in the next turn.
+        counter.count = 0;
+        QList<KyNode*> many;
+        for (int i = 0; i < 1000; ++i) {
+            auto* node = new KyNode;
+            node->setLabel(QStringLiteral("Many%1").arg(i));
+            kyScene->addNode(node);
+            many.append(node);
+        }
+        EXPECT_EQ(counter.count, 0);
+        EXPECT_EQ(kyRowOf(view, many.last()), nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(counter.count, 1);
+        EXPECT_NE(kyRowOf(view, many.first()), nullptr);
+        EXPECT_NE(kyRowOf(view, many.last()), nullptr);
     });
 }
 
@@ -305,6 +377,55 @@ TEST(KyHierarchyView, SelectionFollowsBothWaysAndPathRowsCannotBeSelected)
     });
 }
 
+namespace {
+
+// Counts the select calls that reach it from outside: the scene's own call back into the node,
+// while it makes the node its primary selection, is part of the first.
+class KyRecordingNode : public KyNode
+{
+public:
+    int selects = 0;
+    void select(bool onOff) override
+    {
+        if (m_depth == 0)
+            ++selects;
+        ++m_depth;
+        KyNode::select(onOff);
+        --m_depth;
+    }
+
+private:
+    int m_depth = 0;
+};
+
+} // namespace
+
+TEST(KyHierarchyView, AScriptsSelectionShowsItsRowAndNeverEchoesBack)
+{
+    kyRunHierarchy([](KyHierarchyPane&, KyHierarchyView* view, KyHierarchyScene&) {
+        // Made first, so its row ends below the others, out of sight.
+        auto* recording = new KyRecordingNode;
+        recording->setLabel(QStringLiteral("Recording"));
+        kyScene->addNode(recording);
+        for (int i = 0; i < 60; ++i) {
+            auto* filler = new KyNode;
+            filler->setLabel(QStringLiteral("Filler%1").arg(i));
+            kyScene->addNode(filler);
+        }
+        view->refresh();
+        ASSERT_FALSE(view->viewport()->rect().intersects(view->visualItemRect(kyRowOf(view, recording))));
+        recording->selects = 0;
+        const QJSValue result =
+            kyScriptEngine->getInterpreter()->evaluate(QStringLiteral("Scene.findNodeByLabel('Recording').select(true)"));
+        ASSERT_FALSE(result.isError()) << result.toString().toStdString();
+        QCoreApplication::processEvents();
+        view->refresh();
+        EXPECT_EQ(recording->selects, 1);
+        EXPECT_TRUE(kyRowOf(view, recording)->isSelected());
+        EXPECT_TRUE(view->viewport()->rect().intersects(view->visualItemRect(kyRowOf(view, recording))));
+    });
+}
+
 TEST(KyHierarchyView, RenamingRefusesATakenLabelAndBonesAreNotEditable)
 {
     kyRunHierarchy([](KyHierarchyPane&, KyHierarchyView* view, KyHierarchyScene& scene) {
@@ -336,6 +457,32 @@ TEST(KyHierarchyView, RenamingRefusesATakenLabelAndBonesAreNotEditable)
         EXPECT_EQ(scene.prop->getLabel(), QStringLiteral("Hat"));
         EXPECT_EQ(kyRowOf(view, scene.prop)->text(0), QStringLiteral("Hat"));
         EXPECT_TRUE(KyMessageService::requests().isEmpty());
+
+        // The text is stripped before the lookup, and the node itself never counts as taken.
+        struct Case
+        {
+            const char* text;
+            const char* label; // the prop's label after the rename
+            bool box;          // whether the "Error" box shows
+        };
+        const Case cases[] = {
+            {"Hat", "Hat", false},      // unchanged, confirmed again
+            {"  Hat  ", "Hat", false},  // unchanged but for white space
+            {"  Cam ", "Hat", true},    // another node's label behind white space
+            {"", "Hat", false},         // emptied
+            {"   ", "Hat", false},      // only white space
+            {"  Bar ", "Bar", false},   // free
+        };
+        for (const Case& c : cases) {
+            kyUndoStack->clearAll();
+            KyMessageService::clearRequests();
+            rename(scene.prop, QLatin1String(c.text));
+            EXPECT_EQ(scene.prop->getLabel(), QLatin1String(c.label)) << c.text;
+            EXPECT_EQ(kyRowOf(view, scene.prop)->text(0), QLatin1String(c.label)) << c.text;
+            EXPECT_EQ(KyMessageService::requests().size(), c.box ? 1 : 0) << c.text;
+            EXPECT_FALSE(kyUndoStack->canUndo()) << c.text;
+        }
+        EXPECT_EQ(scene.cam->getLabel(), QStringLiteral("Cam"));
     });
 }
 
@@ -362,6 +509,27 @@ TEST(KyHierarchyView, DroppingNodesReparentsThemInOneUndoStep)
         kyUndoStack->undo();
         EXPECT_EQ(scene.prop->getNodeParent(), scene.hand);
 
+        // Onto its own parent: it goes to the end of that parent's children, in one step.
+        auto* second = new KyNode;
+        second->setLabel(QStringLiteral("Second"));
+        kyScene->addNode(second);
+        scene.hand->addNodeChild(second);
+        view->refresh();
+        pane.expandAll();
+        ASSERT_EQ(scene.hand->getNodeChild(0), scene.prop);
+        kyUndoStack->clearAll();
+        EXPECT_TRUE(kyDrop(view, at(scene.hand), new KyNodeListDrag({scene.prop})));
+        ASSERT_EQ(scene.hand->getNumNodeChildren(), 2);
+        EXPECT_EQ(scene.hand->getNodeChild(0), second);
+        EXPECT_EQ(scene.hand->getNodeChild(1), scene.prop);
+        EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Parent Change"));
+        kyUndoStack->undo();
+        EXPECT_EQ(scene.prop->getNodeParent(), scene.hand);
+        EXPECT_FALSE(kyUndoStack->canUndo());
+        kyScene->removeNode(second);
+        kyUndoStack->clearAll();
+        view->refresh();
+
         // Onto the camera, in place or not.
         for (const bool inPlace : {true, false}) {
             pane.setParentInPlace(inPlace);
@@ -386,6 +554,12 @@ TEST(KyHierarchyView, DroppingNodesReparentsThemInOneUndoStep)
         kyRowOf(view, scene.hip)->setSelected(true);
         EXPECT_EQ(view->mimeData({}), nullptr);
 
+        // The view's own payload, but the events come without a drag of this process: refused.
+        kyUndoStack->clearAll();
+        EXPECT_FALSE(kyDrop(view, empty, new KyNodeListDrag({scene.prop}), false));
+        EXPECT_EQ(scene.prop->getNodeParent(), scene.hand);
+        EXPECT_FALSE(kyUndoStack->canUndo());
+
         // Data that does not come from this run, or not in this format, is refused.
         kyUndoStack->clearAll();
         auto* forged = new QMimeData;
@@ -407,6 +581,65 @@ TEST(KyHierarchyView, DroppingNodesReparentsThemInOneUndoStep)
         EXPECT_EQ(decoded, QList<KyNode*>{scene.hiddenLamp});
         kyScene->removeNode(scene.hiddenLamp);
         EXPECT_FALSE(KyNodeListDrag::decodeNodeList(stale.get(), decoded));
+    });
+}
+
+TEST(KyHierarchyView, RealDragsReparentRowsAndRefuseOtherProgramsNodes)
+{
+    // Real pointer drags, on a server of their own where no other test's window lies in the way.
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    kyRunHierarchy([](KyHierarchyPane& pane, KyHierarchyView* view, KyHierarchyScene& scene) {
+        auto* null = new KyNode;
+        null->setLabel(QStringLiteral("Null"));
+        kyScene->addNode(null);
+        pane.move(420, 60);
+        pane.raise();
+        view->refresh();
+        pane.expandAll();
+        KyAppTest::waitFor([]() { return false; }, 300);
+        const auto centre = [&](KyNode* node) {
+            return view->viewport()->mapToGlobal(view->visualItemRect(kyRowOf(view, node)).center());
+        };
+
+        // A row of this view onto another: re-parented, in one step.
+        kyUndoStack->clearAll();
+        EXPECT_TRUE(kyDragWithPointer(centre(scene.prop), centre(null)));
+        EXPECT_EQ(scene.prop->getNodeParent(), null);
+        EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Parent Change"));
+        kyUndoStack->undo();
+        ASSERT_EQ(scene.prop->getNodeParent(), scene.hand);
+        kyUndoStack->clearAll();
+        view->refresh();
+        pane.expandAll();
+
+        // Another program offers the type: with bytes of its own, and with a payload that would
+        // name the prop in this run. Both are refused, since the drag did not begin here.
+        QByteArray named("\x01\x00\x00\x00", 4);
+        named += KyDragRegistry::runToken();
+        const quint32 handle = KyDragRegistry::handleFor(scene.prop);
+        named += QByteArray(reinterpret_cast<const char*>(&handle), 4);
+        const QByteArray offers[] = {QByteArray("\x01\x00\x00\x00\xde\xad\xbe\xef garbage", 16), named};
+        for (const QByteArray& bytes : offers) {
+            QProcess source;
+            source.setProgram(KyTestHome::binaryDir() + QStringLiteral("/tests/bin/kypanedragsource"));
+            source.setArguments({QString::fromLatin1(bytes.toHex()), KyNodeListDrag::mimeType(), QStringLiteral("hex")});
+            source.start();
+            ASSERT_TRUE(source.waitForStarted(5000));
+            ASSERT_TRUE(source.waitForReadyRead(20000));
+            const QList<QByteArray> at = source.readLine().trimmed().split(' ');
+            ASSERT_EQ(at.size(), 2);
+            EXPECT_TRUE(kyDragWithPointer(QPoint(at.at(0).toInt(), at.at(1).toInt()), centre(null)));
+            source.write("quit\n");
+            ASSERT_TRUE(source.waitForFinished(10000));
+            EXPECT_EQ(source.exitCode(), 0);
+            const QByteArray report = source.readAll();
+            EXPECT_TRUE(report.contains("ignored")) << report.toStdString();
+            EXPECT_EQ(scene.prop->getNodeParent(), scene.hand);
+            EXPECT_EQ(null->getNumNodeChildren(), 0);
+            EXPECT_FALSE(kyUndoStack->canUndo());
+        }
+        EXPECT_TRUE(pane.isVisible());
     });
 }
 
@@ -447,6 +680,58 @@ TEST(KyHierarchyView, ContextMenuRemovesWholeFiguresInOneStep)
         EXPECT_EQ(under, scene.cam);
         EXPECT_TRUE(scene.prop->isRootNode());
         EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Unparent"));
+        kyUndoStack->undo();
+        ASSERT_EQ(scene.prop->getNodeParent(), scene.hand);
+        view->refresh();
+        pane.expandAll();
+
+        // Two props with parents: both unparented in one step.
+        auto* cap = new KyNode;
+        cap->setLabel(QStringLiteral("Cap"));
+        kyScene->addNode(cap);
+        scene.cam->addNodeChild(cap);
+        view->refresh();
+        pane.expandAll();
+        view->clearSelection();
+        kyRowOf(view, scene.prop)->setSelected(true);
+        kyRowOf(view, cap)->setSelected(true);
+        kyUndoStack->clearAll();
+        choose = QStringLiteral("Unparent Items");
+        request(scene.prop);
+        EXPECT_EQ(shown, QStringList({QStringLiteral("Unparent Items"), QStringLiteral("-"),
+                                      QStringLiteral("Remove Items from Scene")}));
+        EXPECT_TRUE(scene.prop->isRootNode());
+        EXPECT_TRUE(cap->isRootNode());
+        EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Unparent"));
+        kyUndoStack->undo();
+        EXPECT_EQ(scene.prop->getNodeParent(), scene.hand);
+        EXPECT_EQ(cap->getNodeParent(), scene.cam);
+        EXPECT_FALSE(kyUndoStack->canUndo());
+        view->refresh();
+        pane.expandAll();
+
+        // A prop together with its own child: each goes once, in one step.
+        auto* feather = new KyNode;
+        feather->setLabel(QStringLiteral("Feather"));
+        kyScene->addNode(feather);
+        cap->addNodeChild(feather);
+        view->refresh();
+        pane.expandAll();
+        view->clearSelection();
+        kyRowOf(view, cap)->setSelected(true);
+        kyRowOf(view, feather)->setSelected(true);
+        kyUndoStack->clearAll();
+        choose = QStringLiteral("Remove Items from Scene");
+        request(cap);
+        EXPECT_EQ(kyScene->findNodeIndex(cap), -1);
+        EXPECT_EQ(kyScene->findNodeIndex(feather), -1);
+        EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Delete"));
+        kyUndoStack->undo();
+        EXPECT_NE(kyScene->findNodeIndex(cap), -1);
+        EXPECT_NE(kyScene->findNodeIndex(feather), -1);
+        EXPECT_EQ(feather->getNodeParent(), cap);
+        EXPECT_FALSE(kyUndoStack->canUndo());
+        QCoreApplication::processEvents();
         view->refresh();
 
         // Two bones of one figure and a light: two targets.
@@ -678,6 +963,23 @@ TEST(KyHierarchyPane, IsTheManagersSceneTabWithItsOptionsMenuAndLayout)
         kyScene->addNode(longName);
         view->refresh();
         EXPECT_EQ(view->columnWidth(0), view->fontMetrics().horizontalAdvance(longName->getLabel()) + 20);
+
+        // A script reaches the manager's pane by its class and turns the cameras off; their rows
+        // go at the next turn, not at once.
+        auto* cam = new KyBasicCamera;
+        cam->setLabel(QStringLiteral("ScriptCam"));
+        kyScene->addNode(cam);
+        pane->getView()->refresh();
+        ASSERT_NE(kyRowOf(pane->getView(), cam), nullptr);
+        const QJSValue result = kyScriptEngine->getInterpreter()->evaluate(
+            QStringLiteral("MainWindow.getPaneMgr().findPane('KyHierarchyPane').setShowCameras(false);"
+                           "MainWindow.getPaneMgr().findPane('KyHierarchyPane').showingCameras()"));
+        ASSERT_FALSE(result.isError()) << result.toString().toStdString();
+        EXPECT_FALSE(result.toBool());
+        EXPECT_FALSE(pane->showingCameras());
+        EXPECT_NE(kyRowOf(pane->getView(), cam), nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(kyRowOf(pane->getView(), cam), nullptr);
     }));
     EXPECT_TRUE(ran);
 }

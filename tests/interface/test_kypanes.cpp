@@ -3,6 +3,7 @@
 #include "kymessagecatcher.h"
 #include "kytesthome.h"
 #include "kyprivatexserver.h"
+#include "kyxdotool.h"
 #include "kytestprogram.h"
 
 #include "actions/kyactionmenu.h"
@@ -462,23 +463,6 @@ TEST(KyPaneDrag, PayloadResolvesOnlyToAPaneOfThisRun)
 
 namespace {
 
-// A real drag under the X server: xdotool presses on from, moves to to and lets go there.
-void dragWithPointer(const QPoint& from, const QPoint& to)
-{
-    const QString script = QStringLiteral("mousemove %1 %2 sleep 0.2 mousedown 1 sleep 0.3 mousemove %3 %4 sleep 0.3 "
-                                          "mousemove %5 %6 sleep 0.3 mousemove %7 %8 sleep 0.4 mouseup 1")
-                               .arg(from.x()).arg(from.y())
-                               .arg((from.x() + to.x()) / 2).arg((from.y() + to.y()) / 2)
-                               .arg(to.x() + 3).arg(to.y() + 3)
-                               .arg(to.x()).arg(to.y());
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), script.split(QLatin1Char(' ')));
-    ASSERT_TRUE(xdotool.waitForStarted(5000));
-    ASSERT_TRUE(KyAppTest::waitFor([&]() { return xdotool.state() == QProcess::NotRunning; }, 20000));
-    // Let the last events of the drag arrive.
-    KyAppTest::waitFor([]() { return false; }, 300);
-}
-
 QPoint centreOf(QWidget* widget)
 {
     return widget->mapToGlobal(widget->rect().center());
@@ -507,12 +491,12 @@ TEST(KyPaneDrag, DroppingAPaneMovesItOrTearsItOff)
         KyAppTest::waitFor([]() { return false; }, 300);
 
         // Onto its own group: nothing changes.
-        dragWithPointer(centreOf(plain), centreOf(plain) + QPoint(30, 20));
+        EXPECT_TRUE(kyDragWithPointer(centreOf(plain), centreOf(plain) + QPoint(30, 20)));
         EXPECT_EQ(plain->getPaneGroup(), source);
         EXPECT_EQ(source->getNumShownPanes(), 1);
 
         // Onto another group: the pane moves there.
-        dragWithPointer(centreOf(plain), centreOf(menu));
+        EXPECT_TRUE(kyDragWithPointer(centreOf(plain), centreOf(menu)));
         EXPECT_EQ(plain->getPaneGroup(), target);
         EXPECT_EQ(target->getNumShownPanes(), 2);
         EXPECT_EQ(source->getNumPanes(), 0);
@@ -523,7 +507,7 @@ TEST(KyPaneDrag, DroppingAPaneMovesItOrTearsItOff)
         KyAppTest::waitFor([]() { return false; }, 200);
         QWidget* viewports = window->getViewportMgr();
         const QPoint drop = viewports->mapToGlobal(QPoint(viewports->width() / 2, viewports->height() - 60));
-        dragWithPointer(centreOf(plain), drop);
+        EXPECT_TRUE(kyDragWithPointer(centreOf(plain), drop));
         KyPaneGroup* torn = plain->getPaneGroup();
         ASSERT_NE(torn, nullptr);
         EXPECT_NE(torn, target);
@@ -558,8 +542,8 @@ TEST(KyPaneDrag, ADragFromAnotherProgramIsRefused)
         ASSERT_EQ(at.size(), 2);
         const QPoint from(at.at(0).toInt(), at.at(1).toInt());
         QWidget* viewports = window->getViewportMgr();
-        dragWithPointer(from, viewports->mapToGlobal(viewports->rect().center()));
-        dragWithPointer(from, centreOf(plain));
+        EXPECT_TRUE(kyDragWithPointer(from, viewports->mapToGlobal(viewports->rect().center())));
+        EXPECT_TRUE(kyDragWithPointer(from, centreOf(plain)));
         source.write("quit\n");
         ASSERT_TRUE(source.waitForFinished(10000));
         EXPECT_EQ(source.exitCode(), 0);
