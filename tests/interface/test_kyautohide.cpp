@@ -14,11 +14,14 @@
 #include "interface/kypanegroup.h"
 #include "interface/kypanegrouptabwidget.h"
 #include "interface/kypanemgr.h"
+#include "general/kyscriptengine.h"
 #include "style/kystyle.h"
 
 #include <QtCore/QTimer>
+#include <QtQml/QJSEngine>
 #include <QtGui/QCursor>
 #include <QtGui/QEnterEvent>
+#include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
@@ -456,14 +459,22 @@ TEST(KyAutoHide, TheOptionsMenuOfAnAutoHiddenPaneHoldsItsTabUntilItCloses)
 
         bool heldWhileOpen = false;
         bool othersFree = false;
+        bool shownWhileOpen = false;
         QTimer::singleShot(300, [&]() {
             heldWhileOpen = menuTab->isHideBlocking();
             othersFree = !plainTab->isHideBlocking();
+            // The group's own timer and the other tab's both fire under the open menu.
+            group->getTimer()->start(0);
+            plainTab->getLeaveTimer()->start(0);
+        });
+        QTimer::singleShot(600, [&]() {
+            shownWhileOpen = group->isVisible();
             menu->getOptionsMenu()->getMenu()->close();
         });
         group->getTabWidget()->showOptionsMenu();
         EXPECT_TRUE(heldWhileOpen);
         EXPECT_TRUE(othersFree);
+        EXPECT_TRUE(shownWhileOpen);
         EXPECT_FALSE(menuTab->isHideBlocking());
 
         // Hiding the group lets go of a hold that no closing menu ended.
@@ -495,5 +506,48 @@ TEST(KyAutoHide, TheShownPanesTabThePinsTwoStatesAndTheScrollDirectionsLookApart
             KyAutoHideTabBar* bar = window->getAutoHideTabBar(location);
             EXPECT_NE(bar->getFirstScrollButton()->grab().toImage(), bar->getSecondScrollButton()->grab().toImage());
         }
+    });
+}
+
+TEST(KyAutoHide, AHideBlockOnOnePaneHoldsTheWholeGroupUntilItEndsFromAScript)
+{
+    // The pointer is put away from the group; on a server of its own it moves for no other test.
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    runAutoHide([](KyMainWindow* window, KyPaneMgr* panes) {
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
+        KyPaneGroup* group = dockedGroup(window, panes, 0, {"KyWinTestMenuPane", "KyWinTestPlainPane"}, KyTop);
+        ASSERT_NE(group, nullptr);
+        group->getTabWidget()->doAutoHide();
+        KyAutoHideTabBar* bar = window->getAutoHideTabBar(KyTop);
+        ASSERT_EQ(bar->displayedTabs().size(), 2);
+        bar->displayedTabs().at(0)->showPane();
+        ASSERT_TRUE(group->isVisible());
+        const QRect screen = window->screen()->geometry();
+        QCursor::setPos(screen.bottomRight() - QPoint(2, 2));
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return QCursor::pos() == screen.bottomRight() - QPoint(2, 2); }));
+        ASSERT_FALSE(group->frameGeometry().contains(QCursor::pos()));
+        // The pointer never was on the tab that showed the group.
+        sendLeave(bar->displayedTabs().at(0));
+
+        auto evaluate = [](const QString& code) { return kyScriptEngine->getInterpreter()->evaluate(code); };
+        evaluate(QStringLiteral("var g = MainWindow.getPaneMgr().getPaneGroup(0);"
+                                "var plain = MainWindow.getPaneMgr().findPane('KyWinTestPlainPane');"));
+        // The block sits on the pane that is not in front: still the whole group stays.
+        const QJSValue started = evaluate(QStringLiteral("g.getAHBar().startTabHideBlock(plain); g.getTimer().start(0);"));
+        EXPECT_FALSE(started.isError()) << started.toString().toStdString();
+        QTest::qWait(200);
+        EXPECT_TRUE(group->isVisible());
+        const QJSValue ended = evaluate(QStringLiteral("g.getAHBar().endTabHideBlock(); g.getTimer().start(0);"));
+        EXPECT_FALSE(ended.isError()) << ended.toString().toStdString();
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return !group->isVisible(); }, 2000));
+
+        // A pane without a tab blocks nothing.
+        bar->displayedTabs().at(0)->showPane();
+        ASSERT_TRUE(group->isVisible());
+        sendLeave(bar->displayedTabs().at(0));
+        evaluate(QStringLiteral("g.getAHBar().startTabHideBlock(MainWindow.getPaneMgr().findPane('KyWinTestThirdPane'));"
+                                "g.getTimer().start(0);"));
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return !group->isVisible(); }, 2000));
     });
 }
