@@ -432,6 +432,7 @@ void KyPaneGroupTabWidget::trackTabDrag(QEvent* event)
         d->dragging = true;
         auto* drag = new KyPaneDrag(pane, this);
         drag->exec(Qt::MoveAction);
+        drag->deleteLater();
         break;
     }
     default:

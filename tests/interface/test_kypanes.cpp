@@ -4,6 +4,7 @@
 #include "kytesthome.h"
 #include "kyprivatexserver.h"
 #include "kytestprogram.h"
+#include "kyxdotool.h"
 
 #include "actions/kyactionmenu.h"
 #include "base/kyapp.h"
@@ -37,6 +38,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
 #include <QtQml/QJSEngine>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
@@ -939,6 +941,109 @@ TEST(KyPaneGroupTabWidget, OptionsButtonOpensTheCurrentPanesMenuAndDoesNothingWi
         tabs->getOptionsButton()->click();
         EXPECT_EQ(opened, 1);
         EXPECT_EQ(menuPane->getOptionsMenu()->getMenu()->isVisible(), false);
+    });
+}
+
+namespace {
+
+// Counts the drags a widget starts: each is made as its child, the only one that is no widget.
+// The child is still being made when it arrives, so only its kind of object tells.
+class KyDragCounter : public QObject
+{
+public:
+    int drags = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded && !static_cast<QChildEvent*>(event)->child()->isWidgetType())
+            ++drags;
+        return false;
+    }
+};
+
+// Runs the xdotool commands while the application goes on handling events, drags included.
+bool kyPointerScript(const QStringList& arguments)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    if (!xdotool.waitForStarted(5000))
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    while (xdotool.state() != QProcess::NotRunning && clock.elapsed() < 20000)
+        QTest::qWait(20);
+    QTest::qWait(200);
+    return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+}
+
+QStringList kyPressMove(const QPoint& from, const QList<QPoint>& to)
+{
+    QStringList script{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                       QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("mousedown"), QStringLiteral("1"),
+                       QStringLiteral("sleep"), QStringLiteral("0.2")};
+    for (const QPoint& point : to)
+        script << QStringLiteral("mousemove") << QString::number(point.x()) << QString::number(point.y())
+               << QStringLiteral("sleep") << QStringLiteral("0.3");
+    script << QStringLiteral("mouseup") << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.2");
+    return script;
+}
+
+} // namespace
+
+TEST(KyPaneGroupTabWidget, AHeldTabStartsOnePaneDragAfterSevenPixelsAndNoneWhileAutoHidden)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    runPanes([](KyMainWindow* window, KyPaneMgr* panes) {
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
+        KyPaneGroup* from = panes->getPaneGroup(0);
+        KyPaneGroup* to = panes->getPaneGroup(1);
+        KyPane* menu = paneOf<KyWinTestMenuPane>(panes);
+        KyPane* plain = paneOf<KyWinTestPlainPane>(panes);
+        KyPane* third = paneOf<KyWinTestThirdPane>(panes);
+        ASSERT_TRUE(from && to && menu && plain && third);
+        for (KyPane* pane : {menu, plain, third}) {
+            if (KyPaneGroup* old = pane->getPaneGroup())
+                old->removePane(pane);
+        }
+        from->insertPane(menu, -1);
+        from->insertPane(plain, -1);
+        to->insertPane(third, -1);
+        from->dock(window->getLeftDockArea(), true);
+        to->dock(window->getRightDockArea(), true);
+        from->show();
+        to->show();
+        QTest::qWait(300);
+        KyPaneGroupTabWidget* tabs = from->getTabWidget();
+        ASSERT_EQ(tabs->getCurrentPane(), plain);
+        KyDragCounter counter;
+        tabs->installEventFilter(&counter);
+        KyPaneGroupTabBar* strip = tabs->getTabBar();
+        const QPoint press = strip->mapToGlobal(strip->tabRect(strip->currentIndex()).center());
+
+        // Six pixels on both axes are no drag yet.
+        ASSERT_TRUE(kyPointerScript(kyPressMove(press, {press + QPoint(3, 3), press + QPoint(6, 6)})));
+        EXPECT_EQ(counter.drags, 0);
+        EXPECT_EQ(plain->getPaneGroup(), from);
+
+        // Seven on one axis are; the pane in front goes where it is dropped, once.
+        const QPoint target = to->getTabWidget()->getStack()->mapToGlobal(to->getTabWidget()->getStack()->rect().center());
+        ASSERT_TRUE(kyPointerScript(kyPressMove(press, {press + QPoint(7, 0), press + QPoint(40, 0), target,
+                                                        target + QPoint(5, 5)})));
+        EXPECT_EQ(counter.drags, 1);
+        EXPECT_EQ(plain->getPaneGroup(), to);
+        EXPECT_EQ(from->getCurrentPane(), menu);
+
+        // An auto-hidden group's tabs drag nothing.
+        tabs->doAutoHide();
+        ASSERT_TRUE(tabs->isAutoHideOn());
+        from->ahShowPane(menu, window->mapToGlobal(QPoint(300, 300)), KyLeft);
+        QTest::qWait(300);
+        ASSERT_TRUE(from->isVisible());
+        const QPoint hidden = strip->mapToGlobal(strip->tabRect(strip->currentIndex()).center());
+        ASSERT_TRUE(kyPointerScript(kyPressMove(hidden, {hidden + QPoint(10, 10), hidden + QPoint(30, 30)})));
+        EXPECT_EQ(counter.drags, 1);
+        EXPECT_EQ(menu->getPaneGroup(), from);
+        tabs->removeEventFilter(&counter);
     });
 }
 
