@@ -17,6 +17,7 @@
 #include "general/kyscriptengine.h"
 #include "style/kystyle.h"
 
+#include <QtCore/QMap>
 #include <QtCore/QTimer>
 #include <QtQml/QJSEngine>
 #include <QtGui/QCursor>
@@ -549,5 +550,81 @@ TEST(KyAutoHide, AHideBlockOnOnePaneHoldsTheWholeGroupUntilItEndsFromAScript)
         evaluate(QStringLiteral("g.getAHBar().startTabHideBlock(MainWindow.getPaneMgr().findPane('KyWinTestThirdPane'));"
                                 "g.getTimer().start(0);"));
         EXPECT_TRUE(KyAppTest::waitFor([&]() { return !group->isVisible(); }, 2000));
+    });
+}
+
+namespace {
+
+// The panes of the tabs a bar gains and loses, in the order they come and go.
+class KyTabOrderRecorder : public QObject
+{
+public:
+    QList<QObject*> added;
+    QList<QObject*> removed;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        auto* child = static_cast<QChildEvent*>(event);
+        if (event->type() == QEvent::ChildAdded)
+            added << child->child();
+        else if (event->type() == QEvent::ChildRemoved)
+            removed << child->child();
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(KyAutoHide, AGroupOfThreeGoesOnTheBarFromItsEndAndComesBackFromItsStartIntoItsColumn)
+{
+    runAutoHide([](KyMainWindow* window, KyPaneMgr* panes) {
+        KyPaneGroup* other = dockedGroup(window, panes, 1, {"KyHierarchyPane"}, KyLeft);
+        KyPaneGroup* group =
+            dockedGroup(window, panes, 0, {"KyWinTestMenuPane", "KyWinTestPlainPane", "KyWinTestThirdPane"}, KyLeft);
+        ASSERT_NE(other, nullptr);
+        ASSERT_NE(group, nullptr);
+        ASSERT_EQ(group->getNumPanes(), 3);
+        KyDockArea* area = window->getLeftDockArea();
+        const int column = group->getColumnNum();
+        ASSERT_EQ(area->getNumColumns(), 2);
+        KyAutoHideTabBar* bar = window->getAutoHideTabBar(KyLeft);
+        KyTabOrderRecorder recorder;
+        bar->installEventFilter(&recorder);
+        QMap<QObject*, KyPane*> paneOfTab;
+
+        group->getTabWidget()->getAHButton()->click();
+        ASSERT_TRUE(group->isAutoHideOn());
+        for (KyAutoHideTab* tab : bar->displayedTabs())
+            paneOfTab.insert(tab, tab->getPane());
+        QList<KyPane*> addedPanes;
+        for (QObject* child : std::as_const(recorder.added)) {
+            if (paneOfTab.contains(child))
+                addedPanes << paneOfTab.value(child);
+        }
+        EXPECT_EQ(addedPanes, (QList<KyPane*>{group->getPane(2), group->getPane(1), group->getPane(0)}));
+        EXPECT_FALSE(group->isVisible());
+        EXPECT_FALSE(group->isDocked());
+        EXPECT_EQ(area->getNumColumns(), 1);
+        EXPECT_EQ(group->getAutoBarIndex(), 1u);
+        EXPECT_TRUE(group->getTabWidget()->isAHButtonShown());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(panes->isUnpinnedMenu(group->getPane(i)));
+
+        // Back from the shown group: the tabs go from the first pane on, into the old column.
+        bar->displayedTabs().first()->showPane();
+        ASSERT_TRUE(group->isVisible());
+        group->getTabWidget()->getAHButton()->click();
+        QList<KyPane*> removedPanes;
+        for (QObject* child : std::as_const(recorder.removed)) {
+            if (paneOfTab.contains(child))
+                removedPanes << paneOfTab.value(child);
+        }
+        EXPECT_EQ(removedPanes, (QList<KyPane*>{group->getPane(0), group->getPane(1), group->getPane(2)}));
+        EXPECT_EQ(bar->getNumTabs(), 0);
+        EXPECT_TRUE(group->isDocked());
+        EXPECT_EQ(group->getArea(), area);
+        EXPECT_EQ(area->getNumColumns(), 2);
+        EXPECT_EQ(group->getColumnNum(), column);
+        EXPECT_EQ(group->getAutoBarIndex(), 0u);
+        bar->removeEventFilter(&recorder);
     });
 }
