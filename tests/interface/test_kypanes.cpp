@@ -599,6 +599,7 @@ public:
     int scrollWidth = 12;
     mutable QStringList painted;
     mutable QList<QStyle::State> optionStates;
+    mutable QList<QStyle::State> pinStates;
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
                     const QWidget* widget = nullptr) const override
@@ -620,6 +621,8 @@ public:
         const unsigned int number = static_cast<unsigned int>(element);
         if (number == KyStyle::PaneGroupTabBar)
             painted << QStringLiteral("PaneGroupTabBar");
+        else if (number == KyStyle::AHButton)
+            pinStates << option->state;
         else if (number == KyStyle::TabOptionsButton) {
             painted << QStringLiteral("TabOptionsButton");
             optionStates << option->state;
@@ -1044,6 +1047,40 @@ TEST(KyPaneGroupTabWidget, AHeldTabStartsOnePaneDragAfterSevenPixelsAndNoneWhile
         EXPECT_EQ(counter.drags, 1);
         EXPECT_EQ(menu->getPaneGroup(), from);
         tabs->removeEventFilter(&counter);
+    });
+}
+
+TEST(KyPaneGroupTabWidget, StripButtonsAreDrawnUnderThePointerWithTheMouseOverFlag)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    runPanes([](KyMainWindow*, KyPaneMgr*) {
+        KyTabWidgetStyle style;
+        style.setPixelMetric(KyStyle::TabOptionsButtonExtent, 16);
+        style.setPixelMetric(KyStyle::AHButtonExtent, 16);
+        style.setPixelMetric(KyStyle::GeneralMargin, 4);
+        KyPaneGroupTabBar strip(nullptr, "PaneGroupTabBar");
+        strip.addTab(QStringLiteral("One"));
+        setTreeStyle(&strip, &style);
+        strip.setGeometry(100, 100, 300, 30);
+        strip.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+        const QPoint away = strip.mapToGlobal(QPoint(20, 50));
+        ASSERT_TRUE(kyMoveTo(away));
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return QCursor::pos() == away; }, 5000));
+        for (QPushButton* button : {static_cast<QPushButton*>(strip.getOptionsButton()),
+                                    static_cast<QPushButton*>(strip.getAHButton())}) {
+            QList<QStyle::State>& states = button == strip.getOptionsButton() ? style.optionStates : style.pinStates;
+            SCOPED_TRACE(button->objectName().toStdString());
+            const QPoint over = button->mapToGlobal(button->rect().center());
+            ASSERT_TRUE(kyMoveTo(over));
+            EXPECT_TRUE(KyAppTest::waitFor(
+                [&]() { return !states.isEmpty() && (states.last() & QStyle::State_MouseOver); }, 3000));
+            ASSERT_TRUE(kyMoveTo(away));
+            EXPECT_TRUE(KyAppTest::waitFor(
+                [&]() { return !states.isEmpty() && !(states.last() & QStyle::State_MouseOver); }, 3000));
+        }
+        setTreeStyle(&strip, nullptr);
     });
 }
 
