@@ -16,6 +16,7 @@
 #include "elements/kyscene.h"
 #include "general/kyscriptengine.h"
 #include "interface/kycirranepane.h"
+#include "interface/kydockarea.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypane.h"
 #include "interface/kypanedrag.h"
@@ -978,6 +979,18 @@ bool kyPointerScript(const QStringList& arguments)
     return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
 }
 
+// The panes, taken from wherever they were, in the group, docked in a new column of the area.
+void dockPanes(KyPaneGroup* group, const QList<KyPane*>& members, KyDockArea* area)
+{
+    for (KyPane* pane : members) {
+        if (KyPaneGroup* old = pane->getPaneGroup())
+            old->removePane(pane);
+        group->insertPane(pane, -1);
+    }
+    group->dock(area, true);
+    group->show();
+}
+
 QStringList kyPressMove(const QPoint& from, const QList<QPoint>& to)
 {
     QStringList script{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
@@ -1004,17 +1017,8 @@ TEST(KyPaneGroupTabWidget, AHeldTabStartsOnePaneDragAfterSevenPixelsAndNoneWhile
         KyPane* plain = paneOf<KyWinTestPlainPane>(panes);
         KyPane* third = paneOf<KyWinTestThirdPane>(panes);
         ASSERT_TRUE(from && to && menu && plain && third);
-        for (KyPane* pane : {menu, plain, third}) {
-            if (KyPaneGroup* old = pane->getPaneGroup())
-                old->removePane(pane);
-        }
-        from->insertPane(menu, -1);
-        from->insertPane(plain, -1);
-        to->insertPane(third, -1);
-        from->dock(window->getLeftDockArea(), true);
-        to->dock(window->getRightDockArea(), true);
-        from->show();
-        to->show();
+        dockPanes(from, {menu, plain}, window->getLeftDockArea());
+        dockPanes(to, {third}, window->getRightDockArea());
         QTest::qWait(300);
         KyPaneGroupTabWidget* tabs = from->getTabWidget();
         ASSERT_EQ(tabs->getCurrentPane(), plain);
@@ -1081,6 +1085,34 @@ TEST(KyPaneGroupTabWidget, StripButtonsAreDrawnUnderThePointerWithTheMouseOverFl
                 [&]() { return !states.isEmpty() && !(states.last() & QStyle::State_MouseOver); }, 3000));
         }
         setTreeStyle(&strip, nullptr);
+    });
+}
+
+TEST(KyPaneGroupTabWidget, ATabDroppedOnTheMainWindowTearsItsPaneOffAtThePointer)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    runPanes([](KyMainWindow* window, KyPaneMgr* panes) {
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
+        KyPaneGroup* from = panes->getPaneGroup(0);
+        KyPane* menu = paneOf<KyWinTestMenuPane>(panes);
+        KyPane* plain = paneOf<KyWinTestPlainPane>(panes);
+        ASSERT_TRUE(from && menu && plain);
+        dockPanes(from, {menu, plain}, window->getLeftDockArea());
+        QTest::qWait(300);
+        KyPaneGroupTabBar* strip = from->getTabWidget()->getTabBar();
+        const QRect tab = strip->tabRect(strip->currentIndex());
+        const QPoint inStrip = tab.topLeft() + QPoint(10, tab.height() / 2);
+        const QPoint press = strip->mapToGlobal(inStrip);
+        const QPoint drop = window->mapToGlobal(window->rect().center());
+        ASSERT_TRUE(kyPointerScript(kyPressMove(press, {press + QPoint(8, 0), press + QPoint(60, 20), drop})));
+        KyPaneGroup* torn = plain->getPaneGroup();
+        ASSERT_NE(torn, nullptr);
+        EXPECT_NE(torn, from);
+        EXPECT_EQ(from->getCurrentPane(), menu);
+        // The tab's corner stays where it was under the pointer, less the group's own offset.
+        EXPECT_EQ(from->getTabWidget()->getDragOffset(), tab.topLeft() - inStrip);
+        EXPECT_EQ(torn->pos(), drop + tab.topLeft() - inStrip - QPoint(3, 13));
     });
 }
 
