@@ -3,6 +3,7 @@
 // of test_kypanes.cpp, made by the pane manager from their class factories.
 #include "kyapptestcore.h"
 #include "kyprivatexserver.h"
+#include "kyxdotool.h"
 
 #include "actions/kyactionmenu.h"
 #include "interface/kyautohidetab.h"
@@ -17,6 +18,7 @@
 #include "general/kyscriptengine.h"
 #include "style/kystyle.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QMap>
 #include <QtCore/QTimer>
 #include <QtQml/QJSEngine>
@@ -626,5 +628,62 @@ TEST(KyAutoHide, AGroupOfThreeGoesOnTheBarFromItsEndAndComesBackFromItsStartInto
         EXPECT_EQ(group->getColumnNum(), column);
         EXPECT_EQ(group->getAutoBarIndex(), 0u);
         bar->removeEventFilter(&recorder);
+    });
+}
+
+TEST(KyAutoHide, TheRealPointerShowsAGroupAfterItsRestAndHidesItASecondAfterItLeaves)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    runAutoHide([](KyMainWindow* window, KyPaneMgr* panes) {
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
+        KyPaneGroup* group = dockedGroup(window, panes, 0, {"KyWinTestMenuPane", "KyWinTestPlainPane"}, KyLeft);
+        ASSERT_NE(group, nullptr);
+        KyPane* menu = group->getPane(0);
+        KyPane* plain = group->getPane(1);
+        const QPoint away = window->mapToGlobal(window->rect().center() + QPoint(200, 0));
+        ASSERT_TRUE(kyMoveTo(away));
+        group->getTabWidget()->doAutoHide();
+        KyAutoHideTabBar* bar = window->getAutoHideTabBar(KyLeft);
+        QTest::qWait(300);
+        auto tabOf = [&](KyPane* pane) -> KyAutoHideTab* {
+            for (KyAutoHideTab* tab : bar->displayedTabs()) {
+                if (tab->getPane() == pane)
+                    return tab;
+            }
+            return nullptr;
+        };
+        KyAutoHideTab* menuTab = tabOf(menu);
+        KyAutoHideTab* plainTab = tabOf(plain);
+        ASSERT_TRUE(menuTab && plainTab);
+        ASSERT_FALSE(group->isVisible());
+
+        // A rest shorter than 750 ms shows nothing; a longer one shows the group with that pane.
+        QElapsedTimer clock;
+        ASSERT_TRUE(kyMoveTo(menuTab->mapToGlobal(menuTab->rect().center())));
+        clock.start();
+        QTest::qWait(450);
+        EXPECT_FALSE(group->isVisible());
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return group->isVisible(); }, 3000));
+        EXPECT_GE(clock.elapsed(), 700);
+        EXPECT_EQ(group->getCurrentPane(), menu);
+        EXPECT_FALSE(group->isDocked());
+
+        // To the other tab of the group: the group stays and shows that pane after the rest.
+        ASSERT_TRUE(kyMoveTo(plainTab->mapToGlobal(plainTab->rect().center())));
+        QTest::qWait(1300);
+        EXPECT_TRUE(group->isVisible());
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return group->getCurrentPane() == plain; }, 2000));
+
+        // Onto the group: it stays; away from it: it hides about a second later.
+        ASSERT_TRUE(kyMoveTo(group->mapToGlobal(group->rect().center())));
+        QTest::qWait(1500);
+        EXPECT_TRUE(group->isVisible());
+        ASSERT_TRUE(kyMoveTo(away));
+        clock.restart();
+        QTest::qWait(500);
+        EXPECT_TRUE(group->isVisible());
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return !group->isVisible(); }, 3000));
+        EXPECT_GE(clock.elapsed(), 900);
     });
 }
