@@ -183,7 +183,10 @@ void KyAutoHideTab::leaveTimerHandler()
     const QPoint bottomRight = topLeft + QPoint(d->group->width(), d->group->height());
     if (pos.x() >= topLeft.x() && pos.x() <= bottomRight.x() && pos.y() >= topLeft.y() && pos.y() <= bottomRight.y())
         return;
-    if (!d->hovered && !cursorInside() && !d->group->anyoneHasFocus() && !d->hideBlocking)
+    // The open options menu lies outside the group and its tabs: a block on any tab of the group
+    // holds for all of them.
+    const bool blocked = d->hideBlocking || (d->bar && d->bar->isGroupHideBlocked(d->group));
+    if (!d->hovered && !cursorInside() && !d->group->anyoneHasFocus() && !blocked)
         hidePane();
 }
 
@@ -219,14 +222,7 @@ void KyAutoHideTab::paintEvent(QPaintEvent*)
 {
     if (!d->bar)
         return;
-    // A tab past the end of the bar's room is not shown, whatever the bar's placing did.
     const QRect inBar(mapTo(d->bar, QPoint(0, 0)), size());
-    const int farEdge = d->vertical ? inBar.bottom() : inBar.right();
-    if (farEdge > d->bar->getVisibleLength()) {
-        hide();
-        return;
-    }
-    show();
 
     QPainter painter(this);
     const QStyle::State edge = KyAutoHideTabBar::edgeFlag(d->location);

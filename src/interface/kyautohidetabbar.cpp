@@ -193,6 +193,15 @@ void KyAutoHideTabBar::startTabHideBlock(KyPane* argPane)
     }
 }
 
+bool KyAutoHideTabBar::isGroupHideBlocked(const KyPaneGroup* group) const
+{
+    for (const KyAutoHideTab* tab : std::as_const(d->tabs)) {
+        if (tab->getGroup() == group && tab->isHideBlocking())
+            return true;
+    }
+    return false;
+}
+
 void KyAutoHideTabBar::endTabHideBlock()
 {
     for (KyAutoHideTab* tab : std::as_const(d->tabs))
@@ -329,7 +338,9 @@ void KyAutoHideTabBar::placeTabs()
         if (k >= d->firstVisible && k < d->visibleEnd) {
             tab->move(d->vertical ? QPoint(cross, pos) : QPoint(pos, cross));
             pos += tabLength(tab);
-            tab->show();
+            // A tab past the end of the bar's room is not shown.
+            const QRect r = tab->geometry();
+            tab->setVisible((d->vertical ? r.bottom() : r.right()) <= getVisibleLength());
         } else {
             tab->hide();
         }

@@ -11,6 +11,7 @@
 class KyAutoHideTab;
 class KyAutoHideTabBarScrollBtn;
 class KyPane;
+class KyPaneGroup;
 
 // The bar along one edge of the main window that holds the tabs of pane groups folded away to
 // that edge, group by group, the most recently folded group first. Without tabs it is hidden;
@@ -38,6 +39,8 @@ public:
     int getFirstVisible() const;
     int getVisibleEnd() const;
     bool isOverflowing() const;
+    // While the options menu of one of a group's panes is open, none of its tabs hides it.
+    bool isGroupHideBlocked(const KyPaneGroup* group) const;
     KyAutoHideTabBarScrollBtn* getFirstScrollButton() const;
     KyAutoHideTabBarScrollBtn* getSecondScrollButton() const;
 

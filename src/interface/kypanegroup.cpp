@@ -9,7 +9,6 @@
 #include "interface/kypanedrag.h"
 #include "interface/kypanegrouptabwidget.h"
 #include "interface/kypanemgr.h"
-#include "style/kystyle.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
@@ -41,8 +40,6 @@ KyPaneGroup::KyPaneGroup(QWidget*, KyPaneMgr* mgr, const char* name)
     d->tabs->setAHButtonOn(true);
     setWidget(d->tabs);
     setAcceptDrops(true);
-    const int t = KyStyle::metric(KyStyle::DockWindowHandleThickness, this);
-    setMinimumSize(t, t + d->tabs->height());
     connect(this, &KyDockWindow::docked, d->tabs, &KyPaneGroupTabWidget::showAHButton);
     connect(this, &KyDockWindow::undocked, d->tabs, &KyPaneGroupTabWidget::hideAHButton);
 }

@@ -3,56 +3,63 @@
 #include "actions/kyactionmenu.h"
 #include "interface/kyautohidetabbar.h"
 #include "interface/kydockarea.h"
+#include "interface/kydockwindow.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypane.h"
 #include "interface/kypanegroup.h"
+#include "interface/kypanedrag.h"
+#include "interface/kypanegrouptabbar.h"
+#include "interface/kypanegrouptabbase.h"
 #include "interface/kypanemgr.h"
 #include "interface/kytabbarautohidebtn.h"
+#include "interface/kytabbaroptionsbtn.h"
+#include "style/kystyle.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QCursor>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
-#include <QtWidgets/QTabBar>
-#include <QtWidgets/QVBoxLayout>
+
+// How far the pointer must move, on either axis, before a held tab becomes a pane drag. The
+// strip keeps its own distance: the application's drag distance does not apply.
+static constexpr int kyTabDragDistance = 7;
 
 struct KyPaneGroupTabWidget::Private
 {
-    QTabBar* tabs = nullptr;
+    KyPaneGroupTabBar* tabs = nullptr;
+    KyPaneGroupTabBase* base = nullptr;
     QStackedWidget* stack = nullptr;
     QList<KyPane*> panes;
     bool minimized = false;
     QPushButton* ahButton = nullptr;
     bool autoHide = false;
     KyAutoHideTabBar* ahBar = nullptr;
+    QPoint pressPoint;
     QPoint dragOffset;
+    bool pressed = false;
+    bool dragging = false;
 };
 
 KyPaneGroupTabWidget::KyPaneGroupTabWidget(QWidget* parent)
     : QWidget(parent), d(std::make_unique<Private>())
 {
     setObjectName(QStringLiteral("PaneGroupTabWidget"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    d->tabs = new QTabBar(this);
-    d->tabs->setDrawBase(false);
-    d->tabs->setExpanding(false);
     d->stack = new QStackedWidget(this);
-    auto* strip = new QHBoxLayout;
-    strip->setContentsMargins(0, 0, 0, 0);
-    strip->setSpacing(0);
-    strip->addWidget(d->tabs, 1);
-    d->ahButton = new KyTabBarAutoHideBtn(this, "TabAutoHideBtn");
+    d->stack->setObjectName(QStringLiteral("PaneGroupWidgetStack"));
+    applyStackFrame();
+    d->base = new KyPaneGroupTabBase(this, "PaneGroupTabBase");
+    d->tabs = new KyPaneGroupTabBar(this, "PaneGroupTabBar");
+    d->tabs->setAutoFillBackground(true);
+    d->tabs->installEventFilter(this);
+    d->ahButton = d->tabs->getAHButton();
     d->ahButton->setChecked(true);
-    strip->addWidget(d->ahButton, 0, Qt::AlignVCenter);
-    layout->addLayout(strip);
-    layout->addWidget(d->stack, 1);
-    connect(d->ahButton, &QPushButton::clicked, this, &KyPaneGroupTabWidget::doAutoHide);
-    connect(d->tabs, &QTabBar::currentChanged, this, [this](int index) {
-        if (index >= 0 && index < d->panes.size())
-            d->stack->setCurrentWidget(d->panes.at(index));
-    });
+    connect(d->tabs, &QTabBar::currentChanged, this, &KyPaneGroupTabWidget::setTab);
+    connect(d->tabs, &KyPaneGroupTabBar::optionsBtnClicked, this, &KyPaneGroupTabWidget::showOptionsMenu);
+    connect(d->tabs, &KyPaneGroupTabBar::autoHideBtnClicked, this, &KyPaneGroupTabWidget::doAutoHide);
+    layoutChildren();
+    updateMinimumSize();
 }
 
 KyPaneGroupTabWidget::~KyPaneGroupTabWidget() = default;
@@ -71,6 +78,7 @@ int KyPaneGroupTabWidget::insertPane(KyPane* pane, int index)
     const QSignalBlocker blocker(d->tabs);
     d->tabs->insertTab(index, pane->objectName());
     d->stack->setCurrentWidget(d->panes.at(d->tabs->currentIndex()));
+    updateMinimumSize();
     return index;
 }
 
@@ -83,12 +91,36 @@ int KyPaneGroupTabWidget::removePane(KyPane* pane)
     d->stack->removeWidget(pane);
     pane->hide();
     d->tabs->removeTab(index);
+    if (KyPane* current = getCurrentPane())
+        d->stack->setCurrentWidget(current);
+    updateMinimumSize();
     return index;
 }
 
-QTabBar* KyPaneGroupTabWidget::getTabBar() const
+KyPaneGroupTabBar* KyPaneGroupTabWidget::getTabBar() const
 {
     return d->tabs;
+}
+
+KyPaneGroupTabBase* KyPaneGroupTabWidget::getTabBase() const
+{
+    return d->base;
+}
+
+QStackedWidget* KyPaneGroupTabWidget::getStack() const
+{
+    return d->stack;
+}
+
+QPushButton* KyPaneGroupTabWidget::getOptionsButton() const
+{
+    return d->tabs->getOptionsButton();
+}
+
+void KyPaneGroupTabWidget::setTab(int which)
+{
+    if (which >= 0 && which < d->panes.size())
+        d->stack->setCurrentWidget(d->panes.at(which));
 }
 
 void KyPaneGroupTabWidget::showPane(KyPane* pane)
@@ -135,14 +167,20 @@ int KyPaneGroupTabWidget::currentIndex() const
 
 void KyPaneGroupTabWidget::minimize()
 {
-    d->minimized = true;
+    if (d->minimized)
+        return;
     d->stack->hide();
+    d->minimized = true;
+    updateMinimumSize();
 }
 
 void KyPaneGroupTabWidget::restore()
 {
-    d->minimized = false;
+    if (!d->minimized)
+        return;
     d->stack->show();
+    d->minimized = false;
+    updateMinimumSize();
 }
 
 bool KyPaneGroupTabWidget::isMinimized() const
@@ -255,4 +293,149 @@ KyAutoHideTabBar* KyPaneGroupTabWidget::getAHBar() const
 QPoint KyPaneGroupTabWidget::getDragOffset() const
 {
     return d->dragOffset;
+}
+
+bool KyPaneGroupTabWidget::event(QEvent* event)
+{
+    // A pane's minimum size or the strip's height changed: the group keeps room for them.
+    if (event->type() == QEvent::LayoutRequest) {
+        layoutChildren();
+        updateMinimumSize();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void KyPaneGroupTabWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutChildren();
+}
+
+void KyPaneGroupTabWidget::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange) {
+        applyStackFrame();
+        layoutChildren();
+        updateMinimumSize();
+    }
+}
+
+void KyPaneGroupTabWidget::applyStackFrame()
+{
+    const int border = KyStyle::metric(KyStyle::PaneGroupBorder, this);
+    if (border >= 1) {
+        d->stack->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+        d->stack->setLineWidth(border);
+    } else {
+        d->stack->setFrameStyle(QFrame::NoFrame);
+    }
+}
+
+void KyPaneGroupTabWidget::layoutChildren()
+{
+    const QRect r = rect();
+    int y = r.y();
+    const int strip = d->tabs->minimumSizeHint().height();
+    d->tabs->setGeometry(r.x(), y, r.width(), strip);
+    y += strip;
+    const int base = style()->pixelMetric(QStyle::PM_TabBarBaseHeight, nullptr, this);
+    if (base > 0) {
+        const int overlap = style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, this);
+        d->base->setGeometry(r.x(), y - overlap, r.width(), base);
+        d->base->show();
+        y += base - overlap;
+    } else {
+        d->base->hide();
+    }
+    // The stack's frame reaches up over the band, so the two read as one edge.
+    if (d->stack->frameShape() != QFrame::NoFrame)
+        y -= d->stack->lineWidth();
+    d->stack->setGeometry(r.x(), y, r.width(), r.height() - y);
+    d->tabs->raise();
+}
+
+void KyPaneGroupTabWidget::updateMinimumSize()
+{
+    QSize size(0, 0);
+    if (!d->minimized) {
+        size = QSize(40, 40);
+        const int border = 2 * KyStyle::metric(KyStyle::PaneGroupBorder, this);
+        for (const KyPane* pane : std::as_const(d->panes)) {
+            if (pane)
+                size = size.expandedTo(pane->minimumSize() + QSize(border, border));
+        }
+    }
+    int height = size.height() + d->tabs->minimumSizeHint().height();
+    const int base = style()->pixelMetric(QStyle::PM_TabBarBaseHeight, nullptr, this);
+    if (base > 0)
+        height += base - style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, this);
+    setMinimumSize(size.width(), height);
+    // A window that was never shown hears nothing of its content's hints; the dock window's
+    // minimum is built on this one.
+    if (auto* window = qobject_cast<KyDockWindow*>(parentWidget()))
+        window->setMinimumSize(window->calcMinSize());
+}
+
+bool KyPaneGroupTabWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == d->tabs) {
+        trackTabDrag(event);
+        // The strip's height follows its font and style, which it learns without telling anyone.
+        switch (event->type()) {
+        case QEvent::Polish:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::Show:
+            QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void KyPaneGroupTabWidget::trackTabDrag(QEvent* event)
+{
+    if (d->autoHide)
+        return;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        d->pressed = mouse->button() == Qt::LeftButton;
+        if (d->pressed)
+            d->pressPoint = mouse->position().toPoint();
+        d->dragging = false;
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            d->pressPoint = QPoint();
+            d->dragOffset = QPoint();
+            d->pressed = false;
+            d->dragging = false;
+        }
+        break;
+    case QEvent::MouseMove: {
+        if (!d->pressed || d->dragging)
+            break;
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        d->dragOffset = d->tabs->tabRect(d->tabs->currentIndex()).topLeft() - d->pressPoint;
+        const QPoint moved = at - d->pressPoint;
+        if (std::abs(moved.x()) < kyTabDragDistance && std::abs(moved.y()) < kyTabDragDistance)
+            break;
+        auto* pane = qobject_cast<KyPane*>(d->stack->currentWidget());
+        if (!pane)
+            break;
+        d->dragging = true;
+        auto* drag = new KyPaneDrag(pane, this);
+        drag->exec(Qt::MoveAction);
+        drag->deleteLater();
+        break;
+    }
+    default:
+        break;
+    }
 }

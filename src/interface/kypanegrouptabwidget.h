@@ -9,12 +9,15 @@
 
 class KyAutoHideTabBar;
 class KyPane;
+class KyPaneGroupTabBar;
+class KyPaneGroupTabBase;
 class QPushButton;
-class QTabBar;
+class QStackedWidget;
 
-// The content of a pane group: a strip with one tab per shown pane and the group's pin button
-// above the stack of the panes, the current one on top. Minimised, only the strip stays. The pin
-// button folds a docked group away to the auto-hide bar of its edge and brings it back.
+// The content of a pane group: a strip with one tab per shown pane, its options and pin buttons,
+// a thin band, and the stack of the panes, the current one on top. Minimised, only the strip and
+// the band stay. The pin button folds a docked group away to the auto-hide bar of its edge and
+// brings it back; dragging a tab takes the pane in front out of the group.
 class KYCORE_EXPORT KyPaneGroupTabWidget : public QWidget
 {
     Q_OBJECT
@@ -26,8 +29,13 @@ public:
     int insertPane(KyPane* pane, int index);
     // The index the pane had, -1 when it was no tab here; the pane is hidden.
     int removePane(KyPane* pane);
-    QTabBar* getTabBar() const;
+    KyPaneGroupTabBar* getTabBar() const;
+    KyPaneGroupTabBase* getTabBase() const;
+    QStackedWidget* getStack() const;
     QPushButton* getAHButton() const;
+    QPushButton* getOptionsButton() const;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:
     // Brings the pane's tab to the front.
@@ -60,7 +68,20 @@ public slots:
     // Where in the strip the pointer took hold of a tab being dragged.
     QPoint getDragOffset() const;
 
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private slots:
+    void setTab(int which);
+
 private:
+    void applyStackFrame();
+    void layoutChildren();
+    void updateMinimumSize();
+    void trackTabDrag(QEvent* event);
+
     struct Private;
     std::unique_ptr<Private> d;
 };

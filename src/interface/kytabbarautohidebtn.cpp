@@ -12,6 +12,8 @@ KyTabBarAutoHideBtn::KyTabBarAutoHideBtn(QWidget* parent, const char* name) : QP
     setObjectName(QString::fromLatin1(name));
     setCheckable(true);
     setFocusPolicy(Qt::NoFocus);
+    // The style lightens the button under the pointer.
+    setAttribute(Qt::WA_Hover);
     updateSizeAndMask();
     connect(this, &QPushButton::pressed, this, qOverload<>(&QWidget::update));
     connect(this, &QPushButton::released, this, qOverload<>(&QWidget::update));

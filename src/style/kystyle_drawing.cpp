@@ -421,6 +421,26 @@ void KyStyle::drawBuiltInPrimitive(PrimitiveElement element, const QStyleOption*
         painter->setPen(palette.dark().color());
         painter->drawRect(r.adjusted(0, 0, -1, -1));
         break;
+    case PaneGroupTabBar:
+        // The strip under a pane group's tabs, one line darker at its foot.
+        painter->fillRect(r, palette.window());
+        painter->setPen(palette.mid().color());
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        break;
+    case TabOptionsButton: {
+        // A small downward arrow: the pane's options menu drops from here.
+        painter->fillRect(r, over ? palette.button().color().lighter(110) : palette.button().color());
+        const QPoint c = r.center();
+        const int h = std::max(2, std::min(r.width(), r.height()) / 4);
+        const QPoint arrow[] = {QPoint(c.x() - h, c.y() - h / 2), QPoint(c.x() + h, c.y() - h / 2),
+                                QPoint(c.x(), c.y() + h / 2 + 1)};
+        painter->save();
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(enabled ? palette.buttonText() : palette.mid());
+        painter->drawPolygon(arrow, 3);
+        painter->restore();
+        break;
+    }
     case AHButton: {
         // A pin: upright while the group is pinned, lying while it is folded away.
         painter->fillRect(r, over ? palette.button().color().lighter(110) : palette.button().color());
@@ -476,10 +496,13 @@ void KyStyle::drawControl(ControlElement element, const QStyleOption* option, QP
         drawWidgetGroupBar(option, painter, widget);
         return;
     }
-    // The pin and scroll buttons of the auto-hide bars are their primitives.
+    // The pin, options and scroll buttons are their primitives.
     switch (static_cast<unsigned int>(element)) {
     case CE_AHButton:
         drawPrimitive(PrimitiveElement(AHButton), option, painter, widget);
+        return;
+    case CE_TabOptionsButton:
+        drawPrimitive(PrimitiveElement(TabOptionsButton), option, painter, widget);
         return;
     case CE_DockWindowTitle:
         drawDockWindowTitle(option, painter, widget);

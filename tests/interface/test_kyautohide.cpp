@@ -3,6 +3,7 @@
 // of test_kypanes.cpp, made by the pane manager from their class factories.
 #include "kyapptestcore.h"
 #include "kyprivatexserver.h"
+#include "kyxdotool.h"
 
 #include "actions/kyactionmenu.h"
 #include "interface/kyautohidetab.h"
@@ -14,11 +15,16 @@
 #include "interface/kypanegroup.h"
 #include "interface/kypanegrouptabwidget.h"
 #include "interface/kypanemgr.h"
+#include "general/kyscriptengine.h"
 #include "style/kystyle.h"
 
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QMap>
 #include <QtCore/QTimer>
+#include <QtQml/QJSEngine>
 #include <QtGui/QCursor>
 #include <QtGui/QEnterEvent>
+#include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
@@ -456,14 +462,22 @@ TEST(KyAutoHide, TheOptionsMenuOfAnAutoHiddenPaneHoldsItsTabUntilItCloses)
 
         bool heldWhileOpen = false;
         bool othersFree = false;
+        bool shownWhileOpen = false;
         QTimer::singleShot(300, [&]() {
             heldWhileOpen = menuTab->isHideBlocking();
             othersFree = !plainTab->isHideBlocking();
+            // The group's own timer and the other tab's both fire under the open menu.
+            group->getTimer()->start(0);
+            plainTab->getLeaveTimer()->start(0);
+        });
+        QTimer::singleShot(600, [&]() {
+            shownWhileOpen = group->isVisible();
             menu->getOptionsMenu()->getMenu()->close();
         });
         group->getTabWidget()->showOptionsMenu();
         EXPECT_TRUE(heldWhileOpen);
         EXPECT_TRUE(othersFree);
+        EXPECT_TRUE(shownWhileOpen);
         EXPECT_FALSE(menuTab->isHideBlocking());
 
         // Hiding the group lets go of a hold that no closing menu ended.
@@ -495,5 +509,181 @@ TEST(KyAutoHide, TheShownPanesTabThePinsTwoStatesAndTheScrollDirectionsLookApart
             KyAutoHideTabBar* bar = window->getAutoHideTabBar(location);
             EXPECT_NE(bar->getFirstScrollButton()->grab().toImage(), bar->getSecondScrollButton()->grab().toImage());
         }
+    });
+}
+
+TEST(KyAutoHide, AHideBlockOnOnePaneHoldsTheWholeGroupUntilItEndsFromAScript)
+{
+    // The pointer is put away from the group; on a server of its own it moves for no other test.
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    runAutoHide([](KyMainWindow* window, KyPaneMgr* panes) {
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
+        KyPaneGroup* group = dockedGroup(window, panes, 0, {"KyWinTestMenuPane", "KyWinTestPlainPane"}, KyTop);
+        ASSERT_NE(group, nullptr);
+        group->getTabWidget()->doAutoHide();
+        KyAutoHideTabBar* bar = window->getAutoHideTabBar(KyTop);
+        ASSERT_EQ(bar->displayedTabs().size(), 2);
+        bar->displayedTabs().at(0)->showPane();
+        ASSERT_TRUE(group->isVisible());
+        const QRect screen = window->screen()->geometry();
+        QCursor::setPos(screen.bottomRight() - QPoint(2, 2));
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return QCursor::pos() == screen.bottomRight() - QPoint(2, 2); }));
+        ASSERT_FALSE(group->frameGeometry().contains(QCursor::pos()));
+        // The pointer never was on the tab that showed the group.
+        sendLeave(bar->displayedTabs().at(0));
+
+        auto evaluate = [](const QString& code) { return kyScriptEngine->getInterpreter()->evaluate(code); };
+        evaluate(QStringLiteral("var g = MainWindow.getPaneMgr().getPaneGroup(0);"
+                                "var plain = MainWindow.getPaneMgr().findPane('KyWinTestPlainPane');"));
+        // The block sits on the pane that is not in front: still the whole group stays.
+        const QJSValue started = evaluate(QStringLiteral("g.getAHBar().startTabHideBlock(plain); g.getTimer().start(0);"));
+        EXPECT_FALSE(started.isError()) << started.toString().toStdString();
+        QTest::qWait(200);
+        EXPECT_TRUE(group->isVisible());
+        const QJSValue ended = evaluate(QStringLiteral("g.getAHBar().endTabHideBlock(); g.getTimer().start(0);"));
+        EXPECT_FALSE(ended.isError()) << ended.toString().toStdString();
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return !group->isVisible(); }, 2000));
+
+        // A pane without a tab blocks nothing.
+        bar->displayedTabs().at(0)->showPane();
+        ASSERT_TRUE(group->isVisible());
+        sendLeave(bar->displayedTabs().at(0));
+        evaluate(QStringLiteral("g.getAHBar().startTabHideBlock(MainWindow.getPaneMgr().findPane('KyWinTestThirdPane'));"
+                                "g.getTimer().start(0);"));
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return !group->isVisible(); }, 2000));
+    });
+}
+
+namespace {
+
+// The panes of the tabs a bar gains and loses, in the order they come and go.
+class KyTabOrderRecorder : public QObject
+{
+public:
+    QList<QObject*> added;
+    QList<QObject*> removed;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        auto* child = static_cast<QChildEvent*>(event);
+        if (event->type() == QEvent::ChildAdded)
+            added << child->child();
+        else if (event->type() == QEvent::ChildRemoved)
+            removed << child->child();
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(KyAutoHide, AGroupOfThreeGoesOnTheBarFromItsEndAndComesBackFromItsStartIntoItsColumn)
+{
+    runAutoHide([](KyMainWindow* window, KyPaneMgr* panes) {
+        KyPaneGroup* other = dockedGroup(window, panes, 1, {"KyHierarchyPane"}, KyLeft);
+        KyPaneGroup* group =
+            dockedGroup(window, panes, 0, {"KyWinTestMenuPane", "KyWinTestPlainPane", "KyWinTestThirdPane"}, KyLeft);
+        ASSERT_NE(other, nullptr);
+        ASSERT_NE(group, nullptr);
+        ASSERT_EQ(group->getNumPanes(), 3);
+        KyDockArea* area = window->getLeftDockArea();
+        const int column = group->getColumnNum();
+        ASSERT_EQ(area->getNumColumns(), 2);
+        KyAutoHideTabBar* bar = window->getAutoHideTabBar(KyLeft);
+        KyTabOrderRecorder recorder;
+        bar->installEventFilter(&recorder);
+        QMap<QObject*, KyPane*> paneOfTab;
+
+        group->getTabWidget()->getAHButton()->click();
+        ASSERT_TRUE(group->isAutoHideOn());
+        for (KyAutoHideTab* tab : bar->displayedTabs())
+            paneOfTab.insert(tab, tab->getPane());
+        QList<KyPane*> addedPanes;
+        for (QObject* child : std::as_const(recorder.added)) {
+            if (paneOfTab.contains(child))
+                addedPanes << paneOfTab.value(child);
+        }
+        EXPECT_EQ(addedPanes, (QList<KyPane*>{group->getPane(2), group->getPane(1), group->getPane(0)}));
+        EXPECT_FALSE(group->isVisible());
+        EXPECT_FALSE(group->isDocked());
+        EXPECT_EQ(area->getNumColumns(), 1);
+        EXPECT_EQ(group->getAutoBarIndex(), 1u);
+        EXPECT_TRUE(group->getTabWidget()->isAHButtonShown());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(panes->isUnpinnedMenu(group->getPane(i)));
+
+        // Back from the shown group: the tabs go from the first pane on, into the old column.
+        bar->displayedTabs().first()->showPane();
+        ASSERT_TRUE(group->isVisible());
+        group->getTabWidget()->getAHButton()->click();
+        QList<KyPane*> removedPanes;
+        for (QObject* child : std::as_const(recorder.removed)) {
+            if (paneOfTab.contains(child))
+                removedPanes << paneOfTab.value(child);
+        }
+        EXPECT_EQ(removedPanes, (QList<KyPane*>{group->getPane(0), group->getPane(1), group->getPane(2)}));
+        EXPECT_EQ(bar->getNumTabs(), 0);
+        EXPECT_TRUE(group->isDocked());
+        EXPECT_EQ(group->getArea(), area);
+        EXPECT_EQ(area->getNumColumns(), 2);
+        EXPECT_EQ(group->getColumnNum(), column);
+        EXPECT_EQ(group->getAutoBarIndex(), 0u);
+        bar->removeEventFilter(&recorder);
+    });
+}
+
+TEST(KyAutoHide, TheRealPointerShowsAGroupAfterItsRestAndHidesItASecondAfterItLeaves)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    runAutoHide([](KyMainWindow* window, KyPaneMgr* panes) {
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
+        KyPaneGroup* group = dockedGroup(window, panes, 0, {"KyWinTestMenuPane", "KyWinTestPlainPane"}, KyLeft);
+        ASSERT_NE(group, nullptr);
+        KyPane* menu = group->getPane(0);
+        KyPane* plain = group->getPane(1);
+        const QPoint away = window->mapToGlobal(window->rect().center() + QPoint(200, 0));
+        ASSERT_TRUE(kyMoveTo(away));
+        group->getTabWidget()->doAutoHide();
+        KyAutoHideTabBar* bar = window->getAutoHideTabBar(KyLeft);
+        QTest::qWait(300);
+        auto tabOf = [&](KyPane* pane) -> KyAutoHideTab* {
+            for (KyAutoHideTab* tab : bar->displayedTabs()) {
+                if (tab->getPane() == pane)
+                    return tab;
+            }
+            return nullptr;
+        };
+        KyAutoHideTab* menuTab = tabOf(menu);
+        KyAutoHideTab* plainTab = tabOf(plain);
+        ASSERT_TRUE(menuTab && plainTab);
+        ASSERT_FALSE(group->isVisible());
+
+        // A rest shorter than 750 ms shows nothing; a longer one shows the group with that pane.
+        QElapsedTimer clock;
+        ASSERT_TRUE(kyMoveTo(menuTab->mapToGlobal(menuTab->rect().center())));
+        clock.start();
+        QTest::qWait(450);
+        EXPECT_FALSE(group->isVisible());
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return group->isVisible(); }, 3000));
+        EXPECT_GE(clock.elapsed(), 700);
+        EXPECT_EQ(group->getCurrentPane(), menu);
+        EXPECT_FALSE(group->isDocked());
+
+        // To the other tab of the group: the group stays and shows that pane after the rest.
+        ASSERT_TRUE(kyMoveTo(plainTab->mapToGlobal(plainTab->rect().center())));
+        QTest::qWait(1300);
+        EXPECT_TRUE(group->isVisible());
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return group->getCurrentPane() == plain; }, 2000));
+
+        // Onto the group: it stays; away from it: it hides about a second later.
+        ASSERT_TRUE(kyMoveTo(group->mapToGlobal(group->rect().center())));
+        QTest::qWait(1500);
+        EXPECT_TRUE(group->isVisible());
+        ASSERT_TRUE(kyMoveTo(away));
+        clock.restart();
+        QTest::qWait(500);
+        EXPECT_TRUE(group->isVisible());
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return !group->isVisible(); }, 3000));
+        EXPECT_GE(clock.elapsed(), 900);
     });
 }

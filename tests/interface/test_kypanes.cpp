@@ -5,6 +5,7 @@
 #include "kyprivatexserver.h"
 #include "kyxdotool.h"
 #include "kytestprogram.h"
+#include "kyxdotool.h"
 
 #include "actions/kyactionmenu.h"
 #include "base/kyapp.h"
@@ -16,26 +17,37 @@
 #include "elements/kyscene.h"
 #include "general/kyscriptengine.h"
 #include "interface/kycirranepane.h"
+#include "interface/kydockarea.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypane.h"
 #include "interface/kypanedrag.h"
 #include "interface/kypanegroup.h"
+#include "interface/kypanegrouptabbar.h"
+#include "interface/kypanegrouptabbase.h"
 #include "interface/kypanegrouptabwidget.h"
+#include "interface/kytabbarautohidebtn.h"
+#include "interface/kytabbaroptionsbtn.h"
 #include "interface/kypanemgr.h"
 #include "interface/kypanesettings.h"
 #include "style/kystyle.h"
+#include "kyteststyle.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
 #include <QtCore/QProcess>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
 #include <QtGui/QScreen>
 #include <QtQml/QJSEngine>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QStyleOption>
 #include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -240,17 +252,17 @@ TEST(KyPaneGroup, InsertsHidesAndShowsPanes)
     });
 }
 
-TEST(KyPaneGroup, MinimumSizeIsTheHandleAboveTheTabWidget)
+TEST(KyPaneGroup, MinimumSizeIsTheDockWindowAroundTheTabWidget)
 {
     runPanes([](KyMainWindow*, KyPaneMgr* panes) {
         KyPaneGroup* group = panes->getPaneGroup(0);
         ASSERT_NE(group, nullptr);
-        const int t = group->style()->pixelMetric(QStyle::PixelMetric(KyStyle::DockWindowHandleThickness), nullptr, group);
-        EXPECT_GT(t, 0);
-        // A new group starts with the handle above the tab widget; the first layout request
-        // gives it what its dock window needs around the content.
+        // A new group already keeps room for its tab widget and the dock window around it, and
+        // a layout request leaves it there.
         KyPaneGroup fresh(nullptr, panes, "FreshGroup");
-        EXPECT_EQ(fresh.minimumSize(), QSize(t, t + fresh.getTabWidget()->height()));
+        EXPECT_EQ(fresh.minimumSize(), fresh.calcMinSize());
+        EXPECT_GE(fresh.minimumWidth(), 40);
+        EXPECT_GE(fresh.minimumHeight(), 40 + fresh.getTabWidget()->getTabBar()->minimumSizeHint().height());
         QApplication::sendPostedEvents();
         QEvent request(QEvent::LayoutRequest);
         QApplication::sendEvent(&fresh, &request);
@@ -557,6 +569,534 @@ TEST(KyPaneDrag, ADragFromAnotherProgramIsRefused)
                 EXPECT_FALSE(other->isVisible());
         }
         EXPECT_TRUE(window->isVisible());
+    });
+}
+
+namespace {
+
+// Test metrics for the tab widget, with the toolkit's tab-bar metrics a test can set, and a log of
+// what the strip and its buttons paint.
+class KyTabWidgetStyle : public KyTestStyle
+{
+public:
+    int baseHeight = 0;
+    int baseOverlap = 0;
+    int scrollWidth = 12;
+    mutable QStringList painted;
+    mutable QList<QStyle::State> optionStates;
+    mutable QList<QStyle::State> pinStates;
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                    const QWidget* widget = nullptr) const override
+    {
+        switch (metric) {
+        case PM_TabBarBaseHeight:
+            return baseHeight;
+        case PM_TabBarBaseOverlap:
+            return baseOverlap;
+        case PM_TabBarScrollButtonWidth:
+            return scrollWidth;
+        default:
+            return KyTestStyle::pixelMetric(metric, option, widget);
+        }
+    }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override
+    {
+        const unsigned int number = static_cast<unsigned int>(element);
+        if (number == KyStyle::PaneGroupTabBar)
+            painted << QStringLiteral("PaneGroupTabBar");
+        else if (number == KyStyle::AHButton)
+            pinStates << option->state;
+        else if (number == KyStyle::TabOptionsButton) {
+            painted << QStringLiteral("TabOptionsButton");
+            optionStates << option->state;
+        } else if (number == KyStyle::TabOptionsButtonMask || number == KyStyle::AHButtonMask) {
+            // An outline one pixel in from every side.
+            painter->fillRect(option->rect.adjusted(1, 1, -1, -1), Qt::color1);
+            return;
+        }
+        KyTestStyle::drawPrimitive(element, option, painter, widget);
+    }
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override
+    {
+        if (element == CE_TabBarTab || element == CE_TabBarTabShape)
+            painted << QStringLiteral("Tab");
+        KyTestStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+// Gives the widget and everything inside it the style, the innermost first, so that the outer
+// widgets measure children that already follow it.
+void setTreeStyle(QWidget* root, QStyle* style)
+{
+    const QList<QWidget*> children = root->findChildren<QWidget*>();
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
+        (*it)->setStyle(style);
+    root->setStyle(style);
+}
+
+} // namespace
+
+TEST(KyPaneGroupTabWidget, HasItsNamedChildrenAndAPinThatIsOnWhilePinned)
+{
+    runPanes([](KyMainWindow* window, KyPaneMgr* panes) {
+        KyPaneGroup* group = panes->getPaneGroup(0);
+        KyPane* plain = paneOf<KyWinTestPlainPane>(panes);
+        ASSERT_TRUE(group && plain);
+        group->insertPane(plain, -1);
+        KyPaneGroupTabWidget* tabs = group->getTabWidget();
+        auto* strip = tabs->findChild<KyPaneGroupTabBar*>(QStringLiteral("PaneGroupTabBar"), Qt::FindDirectChildrenOnly);
+        auto* band = tabs->findChild<KyPaneGroupTabBase*>(QStringLiteral("PaneGroupTabBase"), Qt::FindDirectChildrenOnly);
+        auto* stack = tabs->findChild<QStackedWidget*>(QStringLiteral("PaneGroupWidgetStack"), Qt::FindDirectChildrenOnly);
+        ASSERT_TRUE(strip && band && stack);
+        EXPECT_EQ(strip, tabs->getTabBar());
+        EXPECT_EQ(stack->currentWidget(), plain);
+        auto* options = strip->findChild<KyTabBarOptionsBtn*>(QStringLiteral("TabOptions"), Qt::FindDirectChildrenOnly);
+        auto* pin = strip->findChild<KyTabBarAutoHideBtn*>(QStringLiteral("TabAutoHideBtn"), Qt::FindDirectChildrenOnly);
+        ASSERT_TRUE(options && pin);
+        EXPECT_EQ(tabs->getOptionsButton(), options);
+        EXPECT_EQ(tabs->getAHButton(), pin);
+        EXPECT_FALSE(options->isCheckable());
+        EXPECT_TRUE(pin->isCheckable());
+
+        group->dock(window->getLeftDockArea(), true);
+        group->show();
+        EXPECT_TRUE(pin->isChecked());
+        EXPECT_TRUE(tabs->isAHButtonShown());
+        pin->click();
+        EXPECT_TRUE(tabs->isAutoHideOn());
+        EXPECT_FALSE(pin->isChecked());
+        EXPECT_TRUE(tabs->isAHButtonShown());
+        pin->click();
+        EXPECT_FALSE(tabs->isAutoHideOn());
+        EXPECT_TRUE(pin->isChecked());
+    });
+}
+
+TEST(KyPaneGroupTabWidget, MinimumSizeHoldsThePanesTheBorderTheStripAndTheBand)
+{
+    runPanes([](KyMainWindow*, KyPaneMgr*) {
+        const struct
+        {
+            int border;
+            int base;
+            int overlap;
+            QList<QSize> panes;
+            bool minimized;
+            QSize content;  // the part above the strip and the band
+        } cases[] = {
+            {0, 0, 0, {}, false, {40, 40}},
+            {2, 0, 0, {}, false, {40, 40}},
+            {0, 6, 2, {}, false, {40, 40}},
+            {0, 0, 0, {{100, 250}}, false, {100, 250}},
+            {3, 0, 0, {{100, 250}}, false, {106, 256}},
+            {3, 4, 1, {{100, 20}, {30, 250}}, false, {106, 256}},
+            // Small panes leave the floor of 40 in place; the border counts on top of the pane.
+            {5, 0, 0, {{20, 38}}, false, {40, 48}},
+            {3, 4, 1, {{100, 250}}, true, {0, 0}},
+            {0, 0, 0, {{100, 250}}, true, {0, 0}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "border " << c.border << " base " << c.base << "/" << c.overlap
+                                            << " panes " << c.panes.size() << " minimized " << c.minimized);
+            KyTabWidgetStyle style;
+            style.setPixelMetric(KyStyle::PaneGroupBorder, c.border);
+            style.baseHeight = c.base;
+            style.baseOverlap = c.overlap;
+            KyPaneGroupTabWidget tabs(nullptr);
+            QList<KyWinTestPane*> made;
+            for (const QSize& minimum : c.panes) {
+                auto* pane = new KyWinTestPane;
+                pane->setMinimumSize(minimum);
+                made << pane;
+            }
+            setTreeStyle(&tabs, &style);
+            for (KyWinTestPane* pane : made)
+                tabs.insertPane(pane, -1);
+            setTreeStyle(&tabs, &style);
+            if (c.minimized)
+                tabs.minimize();
+            const int strip = tabs.getTabBar()->minimumSizeHint().height();
+            EXPECT_GT(strip, 0);
+            const int band = c.base > 0 ? c.base - c.overlap : 0;
+            EXPECT_EQ(tabs.minimumSize(), QSize(c.content.width(), c.content.height() + strip + band));
+
+            // The children: the band only with a height, the stack's frame only with a border,
+            // reaching up over what lies above it.
+            tabs.resize(300, 400);
+            tabs.show();
+            QApplication::processEvents();
+            EXPECT_EQ(tabs.getTabBar()->geometry(), QRect(0, 0, 300, strip));
+            EXPECT_EQ(tabs.getTabBase()->isVisible(), c.base > 0);
+            if (c.base > 0)
+                EXPECT_EQ(tabs.getTabBase()->geometry(), QRect(0, strip - c.overlap, 300, c.base));
+            QStackedWidget* stack = tabs.getStack();
+            EXPECT_EQ(stack->frameShape(), c.border > 0 ? QFrame::StyledPanel : QFrame::NoFrame);
+            if (c.border > 0) {
+                EXPECT_EQ(stack->frameShadow(), QFrame::Raised);
+                EXPECT_EQ(stack->lineWidth(), c.border);
+            }
+            const int top = strip + band - (c.border > 0 ? c.border : 0);
+            EXPECT_EQ(stack->geometry(), QRect(0, top, 300, 400 - top));
+
+            // Restored, the pane area counts again.
+            tabs.restore();
+            EXPECT_EQ(tabs.minimumSize().width(), c.minimized ? std::max(40, c.panes.first().width() + 2 * c.border)
+                                                              : c.content.width());
+            for (QWidget* child : tabs.findChildren<QWidget*>())
+                child->setStyle(nullptr);
+            tabs.setStyle(nullptr);
+        }
+    });
+}
+
+TEST(KyPaneGroupTabWidget, APaneMinimumSizeChangeReachesTheGroup)
+{
+    runPanes([](KyMainWindow*, KyPaneMgr* panes) {
+        KyPaneGroup* group = panes->getPaneGroup(0);
+        KyPane* plain = paneOf<KyWinTestPlainPane>(panes);
+        ASSERT_TRUE(group && plain);
+        group->insertPane(plain, -1);
+        group->show();
+        QApplication::processEvents();
+        plain->setMinimumSize(333, 444);
+        KyPaneGroupTabWidget* tabs = group->getTabWidget();
+        const int base = tabs->style()->pixelMetric(QStyle::PM_TabBarBaseHeight, nullptr, tabs);
+        const int band = base > 0 ? base - tabs->style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, tabs) : 0;
+        const auto strip = [&]() { return tabs->getTabBar()->minimumSizeHint().height() + band; };
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return tabs->minimumHeight() >= 444 + strip(); }, 3000))
+            << tabs->minimumHeight() << " " << strip();
+        EXPECT_GE(tabs->minimumWidth(), 333);
+        EXPECT_EQ(tabs->getTabBar()->height(), strip() - band);
+        EXPECT_GE(group->minimumWidth(), 333);
+        EXPECT_GE(group->minimumHeight(), 444);
+        EXPECT_EQ(group->minimumSize(), group->calcMinSize());
+    });
+}
+
+TEST(KyPaneGroupTabWidget, ATornOffPaneGetsAGroupAsLargeAsItsMinimumFromAScript)
+{
+    runPanes([](KyMainWindow*, KyPaneMgr* panes) {
+        evaluatePanes(QStringLiteral("var panes = MainWindow.getPaneMgr();"));
+        ASSERT_EQ(evaluatePanes(QStringLiteral("panes.tearOffPane('KyHierarchyPane', 200, 150)")).toInt(), 0);
+        QApplication::processEvents();
+        const QJSValue sizes = evaluatePanes(QStringLiteral(
+            "var p = panes.findPane('KyHierarchyPane'); var g = p.getPaneGroup();"
+            "[g.width, g.height, g.minimumWidth, g.minimumHeight, p.minimumWidth, p.minimumHeight]"));
+        ASSERT_TRUE(sizes.isArray()) << sizes.toString().toStdString();
+        const int paneWidth = sizes.property(4).toInt();
+        const int paneHeight = sizes.property(5).toInt();
+        EXPECT_GE(paneWidth, 100);
+        EXPECT_EQ(paneHeight, 250);
+        EXPECT_GE(sizes.property(0).toInt(), paneWidth);
+        EXPECT_GE(sizes.property(1).toInt(), paneHeight);
+        EXPECT_GE(sizes.property(2).toInt(), paneWidth);
+        EXPECT_GE(sizes.property(3).toInt(), paneHeight);
+
+        // A group with nothing in it keeps the floor of 40 by 40.
+        int empty = -1;
+        for (int i = 0; i < panes->getNumPaneGroups() && empty < 0; ++i) {
+            if (panes->getPaneGroup(i)->getNumPanes() == 0)
+                empty = i;
+        }
+        ASSERT_GE(empty, 0);
+        const QJSValue floor = evaluatePanes(
+            QStringLiteral("var e = panes.getPaneGroup(%1); [e.minimumWidth, e.minimumHeight]").arg(empty));
+        EXPECT_GE(floor.property(0).toInt(), 40);
+        EXPECT_GE(floor.property(1).toInt(), 40);
+    });
+}
+
+TEST(KyPaneGroupTabWidget, StripPlacesItsButtonsAndArrowsAtTheTrailingEndInBothDirections)
+{
+    runPanes([](KyMainWindow*, KyPaneMgr*) {
+        const int o = 14, a = 10, m = 3, sw = 12;
+        for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            SCOPED_TRACE(int(direction));
+            KyTabWidgetStyle style;
+            style.setPixelMetric(KyStyle::TabOptionsButtonExtent, o);
+            style.setPixelMetric(KyStyle::AHButtonExtent, a);
+            style.setPixelMetric(KyStyle::GeneralMargin, m);
+            style.scrollWidth = sw;
+            KyPaneGroupTabBar strip(nullptr, "PaneGroupTabBar");
+            strip.setLayoutDirection(direction);
+            setTreeStyle(&strip, &style);
+            // More tabs than fit, so that the strip scrolls.
+            for (int i = 0; i < 12; ++i)
+                strip.addTab(QStringLiteral("A long pane name %1").arg(i));
+            strip.resize(300, 30);
+            strip.show();
+            QApplication::processEvents();
+            const int w = strip.width(), h = strip.height();
+            ASSERT_EQ(h, 30);
+            const bool rtl = direction == Qt::RightToLeft;
+            EXPECT_EQ(strip.getOptionsButton()->geometry(), QRect(rtl ? m : w - m - o, (h - o) / 2, o, o));
+            EXPECT_EQ(strip.getAHButton()->geometry(), QRect(rtl ? o + 3 * m : w - 3 * m - a - o, (h - a) / 2, a, a));
+            QToolButton* left = strip.findChild<QToolButton*>(QStringLiteral("ScrollLeftButton"));
+            QToolButton* right = strip.findChild<QToolButton*>(QStringLiteral("ScrollRightButton"));
+            ASSERT_TRUE(left && right);
+            EXPECT_TRUE(left->isVisible());
+            EXPECT_TRUE(right->isVisible());
+            const int y = (h - sw) / 2;
+            EXPECT_EQ(right->geometry(), QRect(rtl ? sw + a + o + 3 * m : w - 3 * m - sw - a - o, y, sw, sw));
+            EXPECT_EQ(left->geometry(), QRect(rtl ? a + o + 3 * m : w - 3 * m - 2 * sw - a - o, y, sw, sw));
+            // Scrolling lays the tabs out again; the arrows stay where they belong.
+            right->click();
+            QApplication::processEvents();
+            EXPECT_EQ(left->geometry(), QRect(rtl ? a + o + 3 * m : w - 3 * m - 2 * sw - a - o, y, sw, sw));
+            // A narrower strip moves them along.
+            strip.resize(250, 30);
+            QApplication::processEvents();
+            EXPECT_EQ(strip.getOptionsButton()->x(), rtl ? m : 250 - m - o);
+            setTreeStyle(&strip, nullptr);
+        }
+    });
+}
+
+TEST(KyPaneGroupTabWidget, StripPaintsItsBackgroundUnderTheTabsAndButtonsFollowTheirMaskHints)
+{
+    runPanes([](KyMainWindow*, KyPaneMgr*) {
+        KyTabWidgetStyle style;
+        style.setPixelMetric(KyStyle::TabOptionsButtonExtent, 16);
+        style.setPixelMetric(KyStyle::AHButtonExtent, 12);
+        KyPaneGroupTabBar strip(nullptr, "PaneGroupTabBar");
+        strip.addTab(QStringLiteral("One"));
+        strip.addTab(QStringLiteral("Two"));
+        setTreeStyle(&strip, &style);
+        strip.resize(200, 30);
+        style.painted.clear();
+        strip.grab();
+        ASSERT_FALSE(style.painted.isEmpty());
+        EXPECT_EQ(style.painted.first(), QStringLiteral("PaneGroupTabBar"));
+        EXPECT_TRUE(style.painted.contains(QStringLiteral("Tab")));
+        EXPECT_TRUE(style.painted.contains(QStringLiteral("TabOptionsButton")));
+        EXPECT_LT(style.painted.indexOf(QStringLiteral("PaneGroupTabBar")), style.painted.indexOf(QStringLiteral("Tab")));
+
+        // Squares of their extents; masked only while the style asks for it.
+        QPushButton* options = strip.getOptionsButton();
+        QPushButton* pin = strip.getAHButton();
+        EXPECT_EQ(options->size(), QSize(16, 16));
+        EXPECT_EQ(pin->size(), QSize(12, 12));
+        EXPECT_TRUE(options->mask().isEmpty());
+        EXPECT_TRUE(pin->mask().isEmpty());
+        style.setStyleHint(KyStyle::MaskTabOptionsButton, 1);
+        style.setStyleHint(KyStyle::MaskAHButton, 1);
+        setTreeStyle(&strip, &style);
+        setTreeStyle(&strip, nullptr);
+        setTreeStyle(&strip, &style);
+        EXPECT_EQ(options->mask(), QRegion(1, 1, 14, 14));
+        EXPECT_EQ(pin->mask(), QRegion(1, 1, 10, 10));
+        style.setStyleHint(KyStyle::MaskTabOptionsButton, 0);
+        style.setStyleHint(KyStyle::MaskAHButton, 0);
+        setTreeStyle(&strip, nullptr);
+        setTreeStyle(&strip, &style);
+        EXPECT_TRUE(options->mask().isEmpty());
+        EXPECT_TRUE(pin->mask().isEmpty());
+        setTreeStyle(&strip, nullptr);
+    });
+}
+
+TEST(KyPaneGroupTabWidget, OptionsButtonOpensTheCurrentPanesMenuAndDoesNothingWithout)
+{
+    runPanes([](KyMainWindow*, KyPaneMgr* panes) {
+        KyPaneGroup* group = panes->getPaneGroup(0);
+        KyPane* menuPane = paneOf<KyWinTestMenuPane>(panes);
+        ASSERT_TRUE(group && menuPane);
+        KyPaneGroupTabWidget* tabs = group->getTabWidget();
+        group->show();
+        // Closes whatever menu opens, so that a wrong popup cannot hold the test.
+        int opened = 0;
+        auto closePopups = [&]() {
+            QTimer::singleShot(0, [&]() {
+                if (QMenu* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                    ++opened;
+                    popup->close();
+                }
+            });
+        };
+        // Without a pane the click has nothing to open.
+        while (tabs->count() > 0)
+            group->removePane(tabs->getPane(0));
+        closePopups();
+        tabs->getOptionsButton()->click();
+        QApplication::processEvents();
+        EXPECT_EQ(opened, 0);
+
+        group->insertPane(menuPane, -1);
+        closePopups();
+        tabs->getOptionsButton()->click();
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(menuPane->getOptionsMenu()->getMenu()->isVisible(), false);
+    });
+}
+
+namespace {
+
+// Counts the drags a widget starts: each is made as its child, the only one that is no widget.
+// The child is still being made when it arrives, so only its kind of object tells.
+class KyDragCounter : public QObject
+{
+public:
+    int drags = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded && !static_cast<QChildEvent*>(event)->child()->isWidgetType())
+            ++drags;
+        return false;
+    }
+};
+
+// Runs the xdotool commands while the application goes on handling events, drags included.
+bool kyPointerScript(const QStringList& arguments)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    if (!xdotool.waitForStarted(5000))
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    while (xdotool.state() != QProcess::NotRunning && clock.elapsed() < 20000)
+        QTest::qWait(20);
+    QTest::qWait(200);
+    return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+}
+
+// The panes, taken from wherever they were, in the group, docked in a new column of the area.
+void dockPanes(KyPaneGroup* group, const QList<KyPane*>& members, KyDockArea* area)
+{
+    for (KyPane* pane : members) {
+        if (KyPaneGroup* old = pane->getPaneGroup())
+            old->removePane(pane);
+        group->insertPane(pane, -1);
+    }
+    group->dock(area, true);
+    group->show();
+}
+
+QStringList kyPressMove(const QPoint& from, const QList<QPoint>& to)
+{
+    QStringList script{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                       QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("mousedown"), QStringLiteral("1"),
+                       QStringLiteral("sleep"), QStringLiteral("0.2")};
+    for (const QPoint& point : to)
+        script << QStringLiteral("mousemove") << QString::number(point.x()) << QString::number(point.y())
+               << QStringLiteral("sleep") << QStringLiteral("0.3");
+    script << QStringLiteral("mouseup") << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.2");
+    return script;
+}
+
+} // namespace
+
+TEST(KyPaneGroupTabWidget, AHeldTabStartsOnePaneDragAfterSevenPixelsAndNoneWhileAutoHidden)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    runPanes([](KyMainWindow* window, KyPaneMgr* panes) {
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
+        KyPaneGroup* from = panes->getPaneGroup(0);
+        KyPaneGroup* to = panes->getPaneGroup(1);
+        KyPane* menu = paneOf<KyWinTestMenuPane>(panes);
+        KyPane* plain = paneOf<KyWinTestPlainPane>(panes);
+        KyPane* third = paneOf<KyWinTestThirdPane>(panes);
+        ASSERT_TRUE(from && to && menu && plain && third);
+        dockPanes(from, {menu, plain}, window->getLeftDockArea());
+        dockPanes(to, {third}, window->getRightDockArea());
+        QTest::qWait(300);
+        KyPaneGroupTabWidget* tabs = from->getTabWidget();
+        ASSERT_EQ(tabs->getCurrentPane(), plain);
+        KyDragCounter counter;
+        tabs->installEventFilter(&counter);
+        KyPaneGroupTabBar* strip = tabs->getTabBar();
+        const QPoint press = strip->mapToGlobal(strip->tabRect(strip->currentIndex()).center());
+
+        // Six pixels on both axes are no drag yet.
+        ASSERT_TRUE(kyPointerScript(kyPressMove(press, {press + QPoint(3, 3), press + QPoint(6, 6)})));
+        EXPECT_EQ(counter.drags, 0);
+        EXPECT_EQ(plain->getPaneGroup(), from);
+
+        // Seven on one axis are; the pane in front goes where it is dropped, once.
+        const QPoint target = to->getTabWidget()->getStack()->mapToGlobal(to->getTabWidget()->getStack()->rect().center());
+        ASSERT_TRUE(kyPointerScript(kyPressMove(press, {press + QPoint(7, 0), press + QPoint(40, 0), target,
+                                                        target + QPoint(5, 5)})));
+        EXPECT_EQ(counter.drags, 1);
+        EXPECT_EQ(plain->getPaneGroup(), to);
+        EXPECT_EQ(from->getCurrentPane(), menu);
+
+        // An auto-hidden group's tabs drag nothing.
+        tabs->doAutoHide();
+        ASSERT_TRUE(tabs->isAutoHideOn());
+        from->ahShowPane(menu, window->mapToGlobal(QPoint(300, 300)), KyLeft);
+        QTest::qWait(300);
+        ASSERT_TRUE(from->isVisible());
+        const QPoint hidden = strip->mapToGlobal(strip->tabRect(strip->currentIndex()).center());
+        ASSERT_TRUE(kyPointerScript(kyPressMove(hidden, {hidden + QPoint(10, 10), hidden + QPoint(30, 30)})));
+        EXPECT_EQ(counter.drags, 1);
+        EXPECT_EQ(menu->getPaneGroup(), from);
+        tabs->removeEventFilter(&counter);
+    });
+}
+
+TEST(KyPaneGroupTabWidget, StripButtonsAreDrawnUnderThePointerWithTheMouseOverFlag)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    runPanes([](KyMainWindow*, KyPaneMgr*) {
+        KyTabWidgetStyle style;
+        style.setPixelMetric(KyStyle::TabOptionsButtonExtent, 16);
+        style.setPixelMetric(KyStyle::AHButtonExtent, 16);
+        style.setPixelMetric(KyStyle::GeneralMargin, 4);
+        KyPaneGroupTabBar strip(nullptr, "PaneGroupTabBar");
+        strip.addTab(QStringLiteral("One"));
+        setTreeStyle(&strip, &style);
+        strip.setGeometry(100, 100, 300, 30);
+        strip.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+        const QPoint away = strip.mapToGlobal(QPoint(20, 50));
+        ASSERT_TRUE(kyMoveTo(away));
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return QCursor::pos() == away; }, 5000));
+        for (QPushButton* button : {static_cast<QPushButton*>(strip.getOptionsButton()),
+                                    static_cast<QPushButton*>(strip.getAHButton())}) {
+            QList<QStyle::State>& states = button == strip.getOptionsButton() ? style.optionStates : style.pinStates;
+            SCOPED_TRACE(button->objectName().toStdString());
+            const QPoint over = button->mapToGlobal(button->rect().center());
+            ASSERT_TRUE(kyMoveTo(over));
+            EXPECT_TRUE(KyAppTest::waitFor(
+                [&]() { return !states.isEmpty() && (states.last() & QStyle::State_MouseOver); }, 3000));
+            ASSERT_TRUE(kyMoveTo(away));
+            EXPECT_TRUE(KyAppTest::waitFor(
+                [&]() { return !states.isEmpty() && !(states.last() & QStyle::State_MouseOver); }, 3000));
+        }
+        setTreeStyle(&strip, nullptr);
+    });
+}
+
+TEST(KyPaneGroupTabWidget, ATabDroppedOnTheMainWindowTearsItsPaneOffAtThePointer)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    runPanes([](KyMainWindow* window, KyPaneMgr* panes) {
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
+        KyPaneGroup* from = panes->getPaneGroup(0);
+        KyPane* menu = paneOf<KyWinTestMenuPane>(panes);
+        KyPane* plain = paneOf<KyWinTestPlainPane>(panes);
+        ASSERT_TRUE(from && menu && plain);
+        dockPanes(from, {menu, plain}, window->getLeftDockArea());
+        QTest::qWait(300);
+        KyPaneGroupTabBar* strip = from->getTabWidget()->getTabBar();
+        const QRect tab = strip->tabRect(strip->currentIndex());
+        const QPoint inStrip = tab.topLeft() + QPoint(10, tab.height() / 2);
+        const QPoint press = strip->mapToGlobal(inStrip);
+        const QPoint drop = window->mapToGlobal(window->rect().center());
+        ASSERT_TRUE(kyPointerScript(kyPressMove(press, {press + QPoint(8, 0), press + QPoint(60, 20), drop})));
+        KyPaneGroup* torn = plain->getPaneGroup();
+        ASSERT_NE(torn, nullptr);
+        EXPECT_NE(torn, from);
+        EXPECT_EQ(from->getCurrentPane(), menu);
+        // The tab's corner stays where it was under the pointer, less the group's own offset.
+        EXPECT_EQ(from->getTabWidget()->getDragOffset(), tab.topLeft() - inStrip);
+        EXPECT_EQ(torn->pos(), drop + tab.topLeft() - inStrip - QPoint(3, 13));
     });
 }
 
