@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <unistd.h>
 
 using namespace rikit;
 
@@ -50,7 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     }
     // Lookups anywhere, the pixels' own steps' values whatever they are, never read outside.
-    std::string path = std::filesystem::temp_directory_path() / "rikitfuzz_shd.shd";
+    // A file of this process's own: two runs at once (two builds' suites) must not read each
+    // other's map.
+    static const std::string path =
+        std::filesystem::temp_directory_path() / ("rikitfuzz_shd-" + std::to_string(getpid()) + ".shd");
     {
         std::ofstream(path, std::ios::binary) << bytes;
     }
@@ -63,5 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int x = -1; x <= int(m.width); ++x)
             (void)sm->transmittance(x, y, 1.5f);
     (void)sm->filtered(0.5f, 0.5f, 2.0f, 0.3f, 9, 0.1f);
+    std::error_code gone;
+    std::filesystem::remove(path, gone);
     return 0;
 }
