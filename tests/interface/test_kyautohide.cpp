@@ -10,11 +10,13 @@
 #include "interface/kyautohidetabbar.h"
 #include "interface/kyautohidetabbarscrollbtn.h"
 #include "interface/kydockarea.h"
+#include "interface/kydockwindowtitlebar.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypane.h"
 #include "interface/kypanegroup.h"
 #include "interface/kypanegrouptabwidget.h"
 #include "interface/kypanemgr.h"
+#include "interface/kyresizehandle.h"
 #include "general/kyscriptengine.h"
 #include "style/kystyle.h"
 
@@ -685,5 +687,193 @@ TEST(KyAutoHide, TheRealPointerShowsAGroupAfterItsRestAndHidesItASecondAfterItLe
         EXPECT_TRUE(group->isVisible());
         EXPECT_TRUE(KyAppTest::waitFor([&]() { return !group->isVisible(); }, 3000));
         EXPECT_GE(clock.elapsed(), 900);
+    });
+}
+
+namespace {
+
+// Where a tab puts its group, in global coordinates: beside the tab on the window's side, never
+// reaching below the viewport area.
+QPoint expectedGroupPos(KyMainWindow* window, KyAutoHideTab* tab, KyLocation location, QSize group)
+{
+    const QWidget* viewports = window->getViewportMgr();
+    const int bottom = viewports->mapToGlobal(QPoint(0, viewports->height())).y();
+    const int offset = KyStyle::metric(KyStyle::AHTabPaneOffset, tab);
+    const int gw = group.width();
+    const int gh = group.height();
+    auto overflowFrom = [&](int y) { return std::max(0, tab->mapToGlobal(QPoint(0, y)).y() + gh - bottom); };
+    switch (location) {
+    case KyTop:
+        return tab->mapToGlobal(QPoint(-offset, tab->height() - overflowFrom(tab->height())));
+    case KyBottom:
+        return tab->mapToGlobal(QPoint(-offset, -(gh + overflowFrom(-gh))));
+    case KyLeft:
+        return tab->mapToGlobal(QPoint(tab->width(), -(overflowFrom(0) + offset)));
+    case KyRight:
+        return tab->mapToGlobal(QPoint(-gw, -(overflowFrom(0) + offset)));
+    }
+    return {};
+}
+
+// The menu and plain test panes in group 0, docked on the edge and folded away; the bar's first
+// tab once it is on screen and the server has settled, or null.
+KyAutoHideTab* foldedAwayTab(KyMainWindow* window, KyPaneMgr* panes, KyLocation location)
+{
+    KyPaneGroup* group = dockedGroup(window, panes, 0, {"KyWinTestMenuPane", "KyWinTestPlainPane"}, location);
+    if (!group)
+        return nullptr;
+    group->getTabWidget()->doAutoHide();
+    const QList<KyAutoHideTab*> tabs = window->getAutoHideTabBar(location)->displayedTabs();
+    if (!group->isAutoHideOn() || tabs.isEmpty())
+        return nullptr;
+    KyAutoHideTab* tab = tabs.first();
+    if (!KyAppTest::waitFor([&]() { return tab->isVisible(); }))
+        return nullptr;
+    QTest::qWait(300);
+    return tab;
+}
+
+// Moves the real pointer onto the widget's centre and clicks there, in one run of xdotool.
+bool clickWithPointer(QWidget* widget)
+{
+    const QPoint at = widget->mapToGlobal(widget->rect().center());
+    return kyXdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                      QStringLiteral("click"), QStringLiteral("1")});
+}
+
+} // namespace
+
+TEST(KyAutoHide, AClickWithTheRealPointerShowsTheGroupAtOnceBesideTheTabFramedForItsEdge)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    runAutoHide([](KyMainWindow* window, KyPaneMgr* panes) {
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
+        const QPoint away = window->mapToGlobal(window->rect().center() + QPoint(150, 40));
+        for (KyLocation location : {KyTop, KyBottom, KyLeft, KyRight}) {
+            SCOPED_TRACE(int(location));
+            ASSERT_TRUE(kyMoveTo(away));
+            KyPaneGroup* group =
+                dockedGroup(window, panes, 0, {"KyWinTestMenuPane", "KyWinTestPlainPane"}, location);
+            ASSERT_NE(group, nullptr);
+            KyPane* plain = group->getPane(1);
+            group->getTabWidget()->doAutoHide();
+            ASSERT_TRUE(group->isAutoHideOn());
+            KyAutoHideTabBar* bar = window->getAutoHideTabBar(location);
+            KyAutoHideTab* tab = nullptr;
+            for (KyAutoHideTab* each : bar->displayedTabs()) {
+                if (each->getPane() == plain)
+                    tab = each;
+            }
+            ASSERT_NE(tab, nullptr);
+            ASSERT_TRUE(KyAppTest::waitFor([&]() { return tab->isVisible(); }));
+            QTest::qWait(300);
+            group->resize(240, 200);
+            ASSERT_FALSE(group->isVisible());
+
+            // The click shows the group long before a rest on the tab would.
+            QElapsedTimer clock;
+            clock.start();
+            ASSERT_TRUE(clickWithPointer(tab));
+            ASSERT_TRUE(KyAppTest::waitFor([&]() { return group->isVisible(); }, 3000));
+            EXPECT_LT(clock.elapsed(), KyAutoHideTab::enterDelay - 150);
+            EXPECT_EQ(group->getCurrentPane(), plain);
+            EXPECT_TRUE(plain->isVisible());
+            EXPECT_TRUE(tab->isHovered());
+
+            // Beside the tab on the window's side, at its own size.
+            EXPECT_EQ(group->size(), QSize(240, 200));
+            EXPECT_EQ(group->pos(), expectedGroupPos(window, tab, location, group->size()));
+            const QRect onScreen(group->pos(), group->size());
+            const QRect tabOnScreen(tab->mapToGlobal(QPoint(0, 0)), tab->size());
+            EXPECT_FALSE(onScreen.intersects(tabOnScreen));
+
+            // Framed for the edge: no title bar, no handle on the bar's side, the other three.
+            EXPECT_TRUE(group->windowFlags() & Qt::FramelessWindowHint);
+            auto* title = group->findChild<KyDockWindowTitleBar*>(QString(), Qt::FindDirectChildrenOnly);
+            ASSERT_NE(title, nullptr);
+            EXPECT_FALSE(title->isVisibleTo(group));
+            const QList<KyResizeHandle*> handles = group->findChildren<KyResizeHandle*>(Qt::FindDirectChildrenOnly);
+            ASSERT_EQ(handles.size(), 4);
+            for (KyResizeHandle* handle : handles) {
+                SCOPED_TRACE(int(handle->edge()));
+                EXPECT_EQ(handle->isVisibleTo(group), handle->edge() != location);
+            }
+
+            // Pinned again from the shown group, it goes back to its area.
+            group->getTabWidget()->getAHButton()->click();
+            EXPECT_FALSE(group->isAutoHideOn());
+            EXPECT_TRUE(group->isDocked());
+            group->removeAllPanes();
+            QTest::qWait(200);
+        }
+    });
+}
+
+TEST(KyAutoHide, UnderTheBlankOverrideCursorTheRealPointerLeavingHidesNothing)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    runAutoHide([](KyMainWindow* window, KyPaneMgr* panes) {
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
+        const QPoint away = window->mapToGlobal(window->rect().center() + QPoint(200, 0));
+        ASSERT_TRUE(kyMoveTo(away));
+        KyAutoHideTab* tab = foldedAwayTab(window, panes, KyLeft);
+        ASSERT_NE(tab, nullptr);
+        KyPaneGroup* group = tab->getGroup();
+
+        ASSERT_TRUE(clickWithPointer(tab));
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return group->isVisible(); }, 3000));
+        ASSERT_TRUE(kyMoveTo(group->mapToGlobal(group->rect().center())));
+        QTest::qWait(300);
+
+        // Off the group and its tabs with the blank cursor up: every timer runs out, nothing hides.
+        int groupTimerFired = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(group->getTimer(), &QTimer::timeout, [&]() { ++groupTimerFired; });
+        QApplication::setOverrideCursor(Qt::BlankCursor);
+        ASSERT_TRUE(kyMoveTo(away));
+        QTest::qWait(2500);
+        EXPECT_GE(groupTimerFired, 1);
+        EXPECT_TRUE(group->isVisible());
+        EXPECT_FALSE(group->getTimer()->isActive());
+        EXPECT_FALSE(tab->getLeaveTimer()->isActive());
+        QObject::disconnect(counting);
+        QApplication::restoreOverrideCursor();
+
+        // With the ordinary cursor back, the next leaving hides it a second later.
+        ASSERT_TRUE(kyMoveTo(group->mapToGlobal(group->rect().center())));
+        QTest::qWait(300);
+        EXPECT_TRUE(group->isVisible());
+        ASSERT_TRUE(kyMoveTo(away));
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return !group->isVisible(); }, 3000));
+    });
+}
+
+TEST(KyAutoHide, AGroupTallerThanTheRoomUnderATopTabRisesToEndAtTheViewportsBottom)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    runAutoHide([](KyMainWindow* window, KyPaneMgr* panes) {
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
+        ASSERT_TRUE(kyMoveTo(window->mapToGlobal(window->rect().center() + QPoint(200, 0))));
+        KyAutoHideTab* tab = foldedAwayTab(window, panes, KyTop);
+        ASSERT_NE(tab, nullptr);
+        KyPaneGroup* group = tab->getGroup();
+        const QWidget* viewports = window->getViewportMgr();
+        const int bottom = viewports->mapToGlobal(QPoint(0, viewports->height())).y();
+        const int underTab = tab->mapToGlobal(QPoint(0, tab->height())).y();
+        ASSERT_GT(bottom - underTab, 100);
+        const int tall = bottom - underTab + 120;
+        group->resize(240, tall);
+        ASSERT_EQ(group->height(), tall);
+
+        ASSERT_TRUE(clickWithPointer(tab));
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return group->isVisible(); }, 3000));
+        EXPECT_EQ(group->height(), tall);
+        // Raised by exactly what it had too much: its last row is the viewports' last row.
+        EXPECT_EQ(group->y() + group->height(), bottom);
+        EXPECT_EQ(group->y(), underTab - 120);
+        EXPECT_EQ(group->x(), tab->mapToGlobal(QPoint(0, 0)).x() - KyStyle::metric(KyStyle::AHTabPaneOffset, tab));
     });
 }
