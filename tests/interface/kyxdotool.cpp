@@ -25,6 +25,28 @@ QPoint kyPointerLocation()
     return match.hasMatch() ? QPoint(match.captured(1).toInt(), match.captured(2).toInt()) : QPoint(-1, -1);
 }
 
+QRect kyWindowGeometry(quintptr window)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(window)});
+    if (!process.waitForFinished(10000) || process.exitCode() != 0)
+        return {};
+    const QString out = QString::fromLatin1(process.readAllStandardOutput());
+    auto value = [&](const char* key) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("^%1=(-?\\d+)$").arg(QLatin1String(key)),
+                               QRegularExpression::MultilineOption)
+                .match(out);
+        return match.hasMatch() ? match.captured(1).toInt() : -1;
+    };
+    const int width = value("WIDTH");
+    const int height = value("HEIGHT");
+    if (width < 0 || height < 0)
+        return {};
+    return QRect(value("X"), value("Y"), width, height);
+}
+
 bool kyMoveTo(QPoint global)
 {
     return kyXdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});

@@ -3,6 +3,7 @@
 // Real pointer and key events for the tests on an X server, through xdotool.
 #include <QtCore/QObject>
 #include <QtCore/QPoint>
+#include <QtCore/QRect>
 #include <QtCore/QStringList>
 
 class QWidget;
@@ -13,6 +14,8 @@ bool kyXdotool(const QStringList& arguments);
 QPoint kyPointerLocation();
 // Moves the pointer to the screen point.
 bool kyMoveTo(QPoint global);
+// Where the X server has the window on the screen, as xdotool reports it; null when it cannot tell.
+QRect kyWindowGeometry(quintptr window);
 
 // Where the widget last saw the pointer move to. The toolkit passes over a move to the point it
 // last saw, so the next move of a test waits until the widget has seen the pointer put back.

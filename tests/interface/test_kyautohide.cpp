@@ -784,6 +784,11 @@ TEST(KyAutoHide, AClickWithTheRealPointerShowsTheGroupAtOnceBesideTheTabFramedFo
             // Beside the tab on the window's side, at its own size.
             EXPECT_EQ(group->size(), QSize(240, 200));
             EXPECT_EQ(group->pos(), expectedGroupPos(window, tab, location, group->size()));
+            // The X server has the window there too.
+            const QRect expected(expectedGroupPos(window, tab, location, group->size()), QSize(240, 200));
+            EXPECT_TRUE(KyAppTest::waitFor([&]() { return kyWindowGeometry(group->winId()) == expected; }, 2000))
+                << "the server has it at " << kyWindowGeometry(group->winId()).x() << ", "
+                << kyWindowGeometry(group->winId()).y();
             const QRect onScreen(group->pos(), group->size());
             const QRect tabOnScreen(tab->mapToGlobal(QPoint(0, 0)), tab->size());
             EXPECT_FALSE(onScreen.intersects(tabOnScreen));
@@ -875,5 +880,6 @@ TEST(KyAutoHide, AGroupTallerThanTheRoomUnderATopTabRisesToEndAtTheViewportsBott
         EXPECT_EQ(group->y() + group->height(), bottom);
         EXPECT_EQ(group->y(), underTab - 120);
         EXPECT_EQ(group->x(), tab->mapToGlobal(QPoint(0, 0)).x() - KyStyle::metric(KyStyle::AHTabPaneOffset, tab));
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return kyWindowGeometry(group->winId()) == group->geometry(); }, 2000));
     });
 }
