@@ -771,12 +771,10 @@ TEST(KyAutoHide, AClickWithTheRealPointerShowsTheGroupAtOnceBesideTheTabFramedFo
             group->resize(240, 200);
             ASSERT_FALSE(group->isVisible());
 
-            // The click shows the group long before a rest on the tab would.
-            QElapsedTimer clock;
-            clock.start();
+            // The click shows the group while the rest the pointer began on the tab still runs.
             ASSERT_TRUE(clickWithPointer(tab));
             ASSERT_TRUE(KyAppTest::waitFor([&]() { return group->isVisible(); }, 3000));
-            EXPECT_LT(clock.elapsed(), KyAutoHideTab::enterDelay - 150);
+            EXPECT_TRUE(tab->getEnterTimer()->isActive());
             EXPECT_EQ(group->getCurrentPane(), plain);
             EXPECT_TRUE(plain->isVisible());
             EXPECT_TRUE(tab->isHovered());
