@@ -7,6 +7,8 @@
 #include "base/kytclassfactory.h"
 #include "elements/kycamera.h"
 #include "elements/kyscene.h"
+#include "interface/kyhierarchyitem.h"
+#include "interface/kyhierarchyview.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypane.h"
 #include "opengl/ky3dviewport.h"
@@ -22,6 +24,7 @@
 #include <QtOpenGL/QOpenGLFunctions_2_1>
 #include <QtOpenGL/QOpenGLVersionFunctionsFactory>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QTreeWidgetItemIterator>
 
 namespace {
 
@@ -101,6 +104,28 @@ QString kyScreenNodes(Ky3DViewport* view)
 
 } // namespace
 
+namespace {
+
+// "row:<label> x y w h" for every row of a shown scene hierarchy, the label's spaces as '_'.
+QString kyScreenRows(QWidget* window)
+{
+    QString text;
+    for (KyHierarchyView* view : window->findChildren<KyHierarchyView*>()) {
+        if (!view->isVisible())
+            continue;
+        for (QTreeWidgetItemIterator it(view); *it; ++it) {
+            auto* row = static_cast<KyHierarchyItem*>(*it);
+            if (row->type() != KyHierarchyItem::RowType || !row->getNode())
+                continue;
+            const QString name = QStringLiteral("row:") + row->getNode()->getLabel().replace(QLatin1Char(' '), QLatin1Char('_'));
+            text += kyScreenRect(name.toUtf8().constData(), view->viewport(), view->visualItemRect(row));
+        }
+    }
+    return text;
+}
+
+} // namespace
+
 class KyScreenTestPane : public KyPane
 {
     Q_OBJECT
@@ -139,6 +164,7 @@ private:
         text += kyScreenRect("view", view, view->rect());
         text += kyScreenRect("anchor", view->getAnchor(), view->getAnchor()->rect());
         text += kyScreenNodes(view);
+        text += kyScreenRows(window);
         const QString folder = kyApp->getTempPath();
         view->captureImage().save(folder + QStringLiteral("/view.png"));
         text += QStringLiteral("done\n");

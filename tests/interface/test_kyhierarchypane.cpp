@@ -346,6 +346,68 @@ TEST(KyHierarchyView, ManySignalsCostOneRebuildAndALoadNoneUntilItEnds)
     });
 }
 
+// Before the program runs and once it closes, the scene's signals post nothing: the view would
+// rebuild for a scene still being set up or already going away. A refresh catches up.
+TEST(KyHierarchyView, NothingIsPostedWhileTheProgramIsNotRunning)
+{
+    KyAppTestCore core({}, true, false);
+    std::unique_ptr<KyHierarchyPane> pane;
+    KyRefreshCounter counter;
+    KyNode* early = nullptr;
+    bool started = false;
+    bool closed = false;
+    QObject::connect(&core.app(), &KyApp::starting, &core.app(), [&]() {
+        started = true;
+        ASSERT_FALSE(kyApp->isRunning());
+        pane = std::make_unique<KyHierarchyPane>();
+        pane->resize(300, 500);
+        pane->show();
+        QCoreApplication::processEvents();
+        pane->getView()->installEventFilter(&counter);
+        early = new KyNode;
+        early->setLabel(QStringLiteral("Early"));
+        kyScene->addNode(early);
+        early->setLabel(QStringLiteral("Earlier"));
+        early->select(true);
+        pane->setShowLights(false);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(counter.count, 0);
+        EXPECT_EQ(kyRowOf(pane->getView(), early), nullptr);
+    });
+    QObject::connect(&core.app(), &KyApp::closing, &core.app(), [&]() {
+        closed = true;
+        ASSERT_TRUE(pane);
+        ASSERT_FALSE(kyApp->isRunning());
+        counter.count = 0;
+        auto* late = new KyNode;
+        late->setLabel(QStringLiteral("Late"));
+        kyScene->addNode(late);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(counter.count, 0);
+        EXPECT_EQ(kyRowOf(pane->getView(), late), nullptr);
+        pane.reset();
+    });
+    EXPECT_TRUE(core.run([&]() {
+        ASSERT_TRUE(pane);
+        KyHierarchyView* view = pane->getView();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(counter.count, 0);
+        EXPECT_EQ(kyRowOf(view, early), nullptr);
+        // The next refresh catches up with everything the signals marked.
+        view->refresh();
+        ASSERT_NE(kyRowOf(view, early), nullptr);
+        EXPECT_EQ(kyRowOf(view, early)->text(0), QStringLiteral("Earlier"));
+        EXPECT_TRUE(kyRowOf(view, early)->isSelected());
+        // Running, a signal posts again.
+        early->setLabel(QStringLiteral("Running"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(counter.count, 1);
+        EXPECT_EQ(kyRowOf(view, early)->text(0), QStringLiteral("Running"));
+    }));
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(closed);
+}
+
 TEST(KyHierarchyView, SelectionFollowsBothWaysAndPathRowsCannotBeSelected)
 {
     kyRunHierarchy([](KyHierarchyPane& pane, KyHierarchyView* view, KyHierarchyScene& scene) {
@@ -483,6 +545,75 @@ TEST(KyHierarchyView, RenamingRefusesATakenLabelAndBonesAreNotEditable)
             EXPECT_FALSE(kyUndoStack->canUndo()) << c.text;
         }
         EXPECT_EQ(scene.cam->getLabel(), QStringLiteral("Cam"));
+    });
+}
+
+// Renaming with the real pointer and keys: a click selects the row, a second click on the selected
+// row opens its editor, and Return confirms what was typed.
+TEST(KyHierarchyView, RealClicksAndKeysRenameARowInPlace)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    kyRunHierarchy([](KyHierarchyPane& pane, KyHierarchyView* view, KyHierarchyScene& scene) {
+        pane.move(420, 60);
+        pane.raise();
+        pane.activateWindow();
+        view->refresh();
+        // The prop's row lies three branches down.
+        pane.expandAll();
+        KyAppTest::waitFor([]() { return false; }, 300);
+        const auto editor = [&]() { return view->viewport()->findChild<QLineEdit*>(); };
+        // Opens the prop row's editor with two clicks apart, types the text over the label and
+        // confirms it; true when the editor opened and went away again.
+        const auto renameWithKeys = [&](const QString& text) {
+            const QPoint at = view->viewport()->mapToGlobal(view->visualItemRect(kyRowOf(view, scene.prop)).center());
+            if (!kyMoveTo(at) || !kyXdotool({QStringLiteral("click"), QStringLiteral("1")}))
+                return false;
+            KyAppTest::waitFor([&]() { return kyRowOf(view, scene.prop)->isSelected(); }, 5000);
+            // Apart by more than a double click, so the second click is the edit trigger.
+            KyAppTest::waitFor([]() { return false; }, QApplication::doubleClickInterval() + 200);
+            if (!kyXdotool({QStringLiteral("click"), QStringLiteral("1")}) ||
+                !KyAppTest::waitFor([&]() { return editor() && editor()->hasFocus(); }, 5000))
+                return false;
+            if (!kyXdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}) ||
+                (!text.isEmpty() && !kyXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text})))
+                return false;
+            KyAppTest::waitFor([&]() { return editor() && editor()->text() == text; }, 5000);
+            if (!kyXdotool({QStringLiteral("key"), QStringLiteral("Return")}))
+                return false;
+            const bool closed = KyAppTest::waitFor([&]() { return !editor() || !editor()->isVisible(); }, 5000);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return closed;
+        };
+
+        // The unchanged label confirmed again: no box, no change, no undo step.
+        kyUndoStack->clearAll();
+        KyMessageService::clearRequests();
+        ASSERT_TRUE(renameWithKeys(QStringLiteral("Prop")));
+        EXPECT_EQ(scene.prop->getLabel(), QStringLiteral("Prop"));
+        EXPECT_EQ(kyRowOf(view, scene.prop)->text(0), QStringLiteral("Prop"));
+        EXPECT_TRUE(KyMessageService::requests().isEmpty());
+        EXPECT_FALSE(kyUndoStack->canUndo());
+
+        // Another node's label: refused with the "Error" box, and the old label stays.
+        KyMessageService::clearRequests();
+        ASSERT_TRUE(renameWithKeys(QStringLiteral("Cam")));
+        EXPECT_EQ(scene.prop->getLabel(), QStringLiteral("Prop"));
+        EXPECT_EQ(kyRowOf(view, scene.prop)->text(0), QStringLiteral("Prop"));
+        EXPECT_EQ(scene.cam->getLabel(), QStringLiteral("Cam"));
+        ASSERT_EQ(KyMessageService::requests().size(), 1);
+        EXPECT_EQ(KyMessageService::requests().first().caption, QStringLiteral("Error"));
+        EXPECT_EQ(KyMessageService::requests().first().text,
+                  QStringLiteral("An item with the name you chose already exists, please choose another name."));
+        EXPECT_FALSE(kyUndoStack->canUndo());
+
+        // A free label typed for real is taken.
+        KyMessageService::clearRequests();
+        ASSERT_TRUE(renameWithKeys(QStringLiteral("Hat")));
+        EXPECT_EQ(scene.prop->getLabel(), QStringLiteral("Hat"));
+        EXPECT_EQ(kyRowOf(view, scene.prop)->text(0), QStringLiteral("Hat"));
+        EXPECT_TRUE(KyMessageService::requests().isEmpty());
+        EXPECT_FALSE(kyUndoStack->canUndo());
     });
 }
 

@@ -1267,3 +1267,100 @@ TEST(KavStudioMainWindow, AClickSelectsTheChestTheRingBendsItAndACtrlAltDragOrbi
 
     ASSERT_TRUE(endWithCtrlQ(display, program, window));
 }
+
+// Renaming in the Scene pane with the real pointer and keys, the message boxes shown for real: a
+// click selects a row and a second click on it opens its editor. Return on the unchanged label
+// shows no "Error" window and changes nothing; a free label is taken; another node's label
+// brings the window up and leaves the label. The labels' changes come from the log of a start-up
+// script.
+TEST(KavStudioMainWindow, RenamingARowOfTheScenePaneWarnsOnlyOfATakenLabel)
+{
+    KyOwnDisplay display(false);
+    ASSERT_FALSE(display.display().isEmpty());
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("scenerename"));
+    ASSERT_TRUE(KyTestHome::copyFile(QString::fromUtf8(KY_SCREEN_TEST_PLUGIN), home + QStringLiteral("/plugins/screentest.so")));
+    ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/rename.ks"),
+                                      "function add(label) {\n"
+                                      "    var node = new KyNode();\n"
+                                      "    node.setLabel(label);\n"
+                                      "    Scene.addNode(node);\n"
+                                      "    node.labelChanged.connect(function (now) { App.log('label ' + label + ' ' + now); });\n"
+                                      "}\n"
+                                      "add('Alpha');\n"
+                                      "add('Beta');\n"
+                                      "MainWindow.getPaneMgr().showPane('KyScreenTestPane');\n"
+                                      "MainWindow.getPaneMgr().showPane('KyHierarchyPane');\n"));
+    QProcess program;
+    QProcessEnvironment environment = display.environment();
+    environment.remove(QStringLiteral("KY_MESSAGE_ANSWERS"));
+    program.setProcessEnvironment(environment);
+    program.start(home + QStringLiteral("/KavStudio"), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const QString window = findMainWindow(display, program);
+    ASSERT_FALSE(window.isEmpty()) << QString::fromLocal8Bit(program.readAllStandardError()).toStdString();
+    const QString reportFile = home + QStringLiteral("/temp/screen.txt");
+    ASSERT_TRUE(waitUntil([&]() { return KyTestHome::readFile(reportFile).endsWith("done\n"); }, 60000));
+    const QHash<QString, QRect> rects = readRects(QString::fromUtf8(KyTestHome::readFile(reportFile)));
+    ASSERT_TRUE(rects.contains(QStringLiteral("row:Alpha"))) << KyTestHome::readFile(reportFile).toStdString();
+    ASSERT_TRUE(rects.contains(QStringLiteral("row:Beta")));
+    const QPoint alpha = rects.value(QStringLiteral("row:Alpha")).center();
+    // Below the last row, in the list's empty space.
+    int lastRow = 0;
+    for (auto it = rects.cbegin(); it != rects.cend(); ++it)
+        if (it.key().startsWith(QLatin1String("row:")))
+            lastRow = std::max(lastRow, it.value().bottom());
+    const QPoint empty(alpha.x(), lastRow + 60);
+
+    const auto xdo = [&](const QStringList& arguments) {
+        bool ran = false;
+        display.tool(QStringLiteral("xdotool"), arguments, &ran);
+        QThread::msleep(80);
+        return ran;
+    };
+    const auto errorWindows = [&]() {
+        return display.tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                        QStringLiteral("--name"), QStringLiteral("^Error$")})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    const auto labelLines = [&]() { return logLinesWith(home, QStringLiteral("label ")); };
+    // A click on no row, which leaves nothing selected, a click on Alpha's row, a second one apart
+    // from it by more than a double click, and the text typed over the label in the editor that
+    // opens, then Return.
+    const auto renameAlpha = [&](const QString& text) {
+        return xdo({QStringLiteral("mousemove"), QString::number(empty.x()), QString::number(empty.y())}) &&
+               xdo({QStringLiteral("click"), QStringLiteral("1")}) && (QThread::msleep(800), true) &&
+               xdo({QStringLiteral("mousemove"), QString::number(alpha.x()), QString::number(alpha.y())}) &&
+               xdo({QStringLiteral("click"), QStringLiteral("1")}) && (QThread::msleep(1200), true) &&
+               xdo({QStringLiteral("click"), QStringLiteral("1")}) && (QThread::msleep(1500), true) &&
+               xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")}) &&
+               xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text}) &&
+               xdo({QStringLiteral("key"), QStringLiteral("Return")});
+    };
+
+    // The unchanged label confirmed: no window comes up, and the label stays.
+    ASSERT_TRUE(renameAlpha(QStringLiteral("Alpha")));
+    EXPECT_FALSE(waitUntil([&]() { return !errorWindows().isEmpty(); }, 3000)) << "an Error window for the unchanged label";
+    EXPECT_TRUE(labelLines().isEmpty()) << labelLines().join(QLatin1Char(',')).toStdString();
+
+    // A free label goes through, so the road is open.
+    ASSERT_TRUE(renameAlpha(QStringLiteral("Gamma")));
+    EXPECT_TRUE(waitUntil([&]() { return !labelLines().isEmpty(); }, 10000));
+    EXPECT_EQ(labelLines(), QStringList{QStringLiteral("label Alpha Gamma")});
+    EXPECT_TRUE(errorWindows().isEmpty());
+
+    // Beta's label on the same row: the "Error" window, and the label stays Gamma.
+    ASSERT_TRUE(renameAlpha(QStringLiteral("Beta")));
+    QStringList boxes;
+    EXPECT_TRUE(waitUntil([&]() { return !(boxes = errorWindows()).isEmpty(); }, 10000));
+    EXPECT_EQ(labelLines(), QStringList{QStringLiteral("label Alpha Gamma")});
+    if (!boxes.isEmpty()) {
+        xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), boxes.first()});
+        xdo({QStringLiteral("key"), QStringLiteral("--window"), boxes.first(), QStringLiteral("Return")});
+        EXPECT_TRUE(waitUntil([&]() { return errorWindows().isEmpty(); }, 10000));
+    }
+    EXPECT_EQ(labelLines(), QStringList{QStringLiteral("label Alpha Gamma")});
+
+    // The run is thrown away: its closing would ask about the changed scene.
+    program.kill();
+    program.waitForFinished(10000);
+}
