@@ -24,6 +24,7 @@
 #include "interface/kymainwindow.h"
 #include "interface/kyprogressdlg.h"
 #include "interface/kysplashscreen.h"
+#include "opengl/kyembeddedimage.h"
 #include "opengl/kyopengl.h"
 #include "render/kyimagemgr.h"
 #include "render/kyrendermgr.h"
@@ -55,6 +56,9 @@ static int& kyAppPrepareToolkit(int& argc, bool gui)
 {
     QApplication::setDesktopSettingsAware(false);
     if (gui) {
+        // The splash screen's picture needs nothing of the toolkit: it is painted while the
+        // toolkit connects to the display and loads the OpenGL driver, which takes far longer.
+        kyPaintEmbeddedImageAhead("splashimage");
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     } else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         // A core without interface needs no display.

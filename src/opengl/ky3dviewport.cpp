@@ -105,7 +105,7 @@ struct Ky3DViewport::Private
     FloorStyle floorStyle = WIRE_FLOOR;
     Ky3DViewportAnchor* anchor = nullptr;
     std::unique_ptr<KyGLContext> glContext;
-    std::unique_ptr<QOffscreenSurface> surface;
+    std::shared_ptr<QOffscreenSurface> surface;
     // The window this view waits on to be exposed before it makes its context.
     QPointer<QWindow> awaitedWindow;
 
@@ -165,6 +165,23 @@ const KyGLContext* Ky3DViewport::getGLContext() const
     return d->glContext.get();
 }
 
+// Every view not yet on the screen makes the share context current on one and the same surface:
+// a surface of its own for each view would cost the start a drawable on the display per view,
+// made and destroyed again, for a context that is the same for all of them. The last view to let
+// it go destroys it, so it never outlives the display connection.
+static std::shared_ptr<QOffscreenSurface> kyShareContextSurface(const QSurfaceFormat& format)
+{
+    static std::weak_ptr<QOffscreenSurface> shared;
+    std::shared_ptr<QOffscreenSurface> surface = shared.lock();
+    if (surface && surface->requestedFormat() == format)
+        return surface;
+    surface = std::make_shared<QOffscreenSurface>();
+    surface->setFormat(format);
+    surface->create();
+    shared = surface;
+    return surface;
+}
+
 bool Ky3DViewport::makeCurrent()
 {
     if (isValid()) {
@@ -174,11 +191,8 @@ bool Ky3DViewport::makeCurrent()
     QOpenGLContext* share = KyOpenGL::getShareContext();
     if (!share)
         return false;
-    if (!d->surface) {
-        d->surface = std::make_unique<QOffscreenSurface>();
-        d->surface->setFormat(share->format());
-        d->surface->create();
-    }
+    if (!d->surface || d->surface->requestedFormat() != share->format())
+        d->surface = kyShareContextSurface(share->format());
     return d->surface->isValid() && share->makeCurrent(d->surface.get());
 }
 

@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <iterator>
+#include <mutex>
+#include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -249,10 +253,62 @@ const KyEmbeddedImage* kyEmbeddedImages()
     return kyImageStore().records;
 }
 
+namespace {
+
+// A picture being painted ahead on a thread of its own, until the first to ask for it takes it.
+struct KyPaintedAhead
+{
+    std::mutex lock;
+    std::string name;
+    std::future<QImage> picture;
+};
+
+KyPaintedAhead& kyPaintedAhead()
+{
+    static KyPaintedAhead ahead;
+    return ahead;
+}
+
+QImage kyPaintEmbeddedImage(const char* name);
+
+} // namespace
+
+void kyPaintEmbeddedImageAhead(const char* name)
+{
+    if (!name)
+        return;
+    KyPaintedAhead& ahead = kyPaintedAhead();
+    const std::lock_guard<std::mutex> hold(ahead.lock);
+    if (ahead.picture.valid())
+        return;
+    try {
+        ahead.name = name;
+        // The thread paints from its own copy of the name: the caller's may be gone by then.
+        ahead.picture = std::async(std::launch::async, [name = ahead.name]() { return kyPaintEmbeddedImage(name.c_str()); });
+    } catch (const std::system_error&) {
+        // Without a thread the picture is painted when asked for, as it always can be.
+    }
+}
+
 QImage kyFindEmbeddedImage(const char* name)
 {
     if (!name)
         return QImage();
+    KyPaintedAhead& ahead = kyPaintedAhead();
+    {
+        const std::lock_guard<std::mutex> hold(ahead.lock);
+        if (ahead.picture.valid() && ahead.name == name) {
+            ahead.name.clear();
+            return ahead.picture.get();
+        }
+    }
+    return kyPaintEmbeddedImage(name);
+}
+
+namespace {
+
+QImage kyPaintEmbeddedImage(const char* name)
+{
     for (const KyPicture& p : kyPictures) {
         if (std::strcmp(p.name, name) != 0)
             continue;
@@ -267,3 +323,5 @@ QImage kyFindEmbeddedImage(const char* name)
     }
     return QImage();
 }
+
+} // namespace

@@ -228,6 +228,28 @@ TEST(KyEmbeddedImage, EachPictureHasItsSizeAlphaAndInflatesToItsWords)
     EXPECT_TRUE(kyFindEmbeddedImage(nullptr).isNull());
 }
 
+// A picture painted ahead on its own thread is the picture painted when asked for; it is taken
+// once, and later askers, or askers of another name, are painted for as before.
+TEST(KyEmbeddedImage, APicturePaintedAheadIsThePicturePaintedWhenAskedFor)
+{
+    const QImage painted = kyFindEmbeddedImage("splashimage");
+    ASSERT_FALSE(painted.isNull());
+    kyPaintEmbeddedImageAhead("splashimage");
+    EXPECT_EQ(kyFindEmbeddedImage("aboutimage"), kyFindEmbeddedImage("aboutimage"))
+        << "another name is painted on the spot while one is painted ahead";
+    EXPECT_EQ(kyFindEmbeddedImage("splashimage"), painted);
+    EXPECT_EQ(kyFindEmbeddedImage("splashimage"), painted);
+
+    kyPaintEmbeddedImageAhead("no such picture");
+    EXPECT_TRUE(kyFindEmbeddedImage("no such picture").isNull());
+    kyPaintEmbeddedImageAhead(nullptr);
+    EXPECT_TRUE(kyFindEmbeddedImage(nullptr).isNull());
+    // A name given ahead and never asked for stays the asker's to take; nothing else changes.
+    kyPaintEmbeddedImageAhead("kavlogo");
+    EXPECT_EQ(kyFindEmbeddedImage("splashimage"), painted);
+    EXPECT_FALSE(kyFindEmbeddedImage("kavlogo").isNull());
+}
+
 TEST(KyEmbeddedShaderSource, TheSevenTextsCarryTheirRolesAndOtherNamesGiveNull)
 {
     struct Case

@@ -45,6 +45,7 @@
 #include "shapes/kypolyshape.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 #include <QtGui/QOpenGLContext>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
 #include <QtOpenGL/QOpenGLVersionFunctionsFactory>
@@ -271,6 +272,41 @@ TEST(KyViewportMgrGL, StartsWithOneFrameAndTheViewCameras)
         EXPECT_TRUE(catcher.hasWarning(QStringLiteral("Index out of range in KyViewportMgr::getViewport()")));
         EXPECT_TRUE(catcher.hasWarning(QStringLiteral("Index out of range in KyViewportMgr::getViewCamera()")));
     });
+}
+
+// Frames not yet on the screen make the share context current on one surface between them, so a
+// start with four frames makes one drawable instead of four; the surface goes with the last view
+// that holds it, and a view made afterwards makes the context current again.
+TEST(KyViewportMgrGL, ViewsNotYetShownShareOneSurfaceForTheShareContext)
+{
+    KyAppTestCore core({}, true, false);
+    ASSERT_TRUE(core.run([&]() {
+        QOpenGLContext* share = KyOpenGL::getShareContext();
+        ASSERT_NE(share, nullptr);
+        {
+            QWidget host;
+            auto* mgr = new KyViewportMgr(&host);
+            QSet<QSurface*> surfaces;
+            for (int i = 0; i < 4; ++i) {
+                Ky3DViewport* view = mgr->getViewport(i)->get3DViewport();
+                ASSERT_FALSE(view->isValid()) << i;
+                ASSERT_TRUE(view->makeCurrent()) << i;
+                EXPECT_EQ(QOpenGLContext::currentContext(), share) << i;
+                ASSERT_NE(QOpenGLContext::currentContext()->surface(), nullptr) << i;
+                EXPECT_TRUE(view->isCurrent()) << i;
+                surfaces.insert(QOpenGLContext::currentContext()->surface());
+                share->doneCurrent();
+            }
+            EXPECT_EQ(surfaces.size(), 1);
+        }
+        QWidget host;
+        auto* mgr = new KyViewportMgr(&host);
+        Ky3DViewport* view = mgr->getViewport(2)->get3DViewport();
+        ASSERT_TRUE(view->makeCurrent());
+        EXPECT_EQ(QOpenGLContext::currentContext(), share);
+        EXPECT_NE(QOpenGLContext::currentContext()->surface(), nullptr);
+        share->doneCurrent();
+    }));
 }
 
 TEST(KyViewportMgrGL, LayoutsPlaceFramesAndBarsByTheTable)
