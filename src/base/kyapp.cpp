@@ -84,6 +84,9 @@ KyApp::KyApp(int& argc, char** argv, bool gui, bool slave)
     font.setItalic(false);
     setFont(font);
     setStartDragDistance(5);
+    // Painted with the application's font, which is set by now, while the start sets up the rest.
+    if (gui)
+        KyMainWindow::paintIconAhead();
     kyAppInstallFaultHandler();
 }
 
@@ -96,6 +99,8 @@ KyApp::~KyApp()
         d->mainWindow = nullptr;
         d->progressDlg = nullptr;
     }
+    // An icon painted ahead for an interface that was never built is not painted past the toolkit.
+    KyMainWindow::dropIconPaintedAhead();
     shutdownPlugins();
 
     delete kyScene;

@@ -31,6 +31,7 @@
 #include <QtGui/QCursor>
 #include <QtGui/QDropEvent>
 #include <QtGui/QIcon>
+#include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QRadialGradient>
@@ -39,6 +40,10 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QStyle>
+
+#include <future>
+#include <mutex>
+#include <system_error>
 
 static const int kyMainWindowWidth = 800;
 static const int kyMainWindowHeight = 600;
@@ -97,14 +102,18 @@ KyMainWindow::~KyMainWindow()
     qDeleteAll(d->checks);
 }
 
-// The program's icon, for every window of the application.
-static QIcon kyMainWindowIcon()
+namespace {
+
+// The program's icon at each of its sizes, painted as images, so that a thread other than the
+// interface's may paint them: drawing its letter is the first text of the start, which sets up
+// the font database and a face for each size.
+QList<QImage> kyMainWindowIconImages()
 {
-    QIcon icon;
+    QList<QImage> images;
     for (int size : {16, 32, 48, 64, 128}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         QRadialGradient gradient(size * 0.35, size * 0.3, size * 0.7);
         gradient.setColorAt(0, QColor(0x7a, 0x9c, 0xd8));
@@ -119,8 +128,63 @@ static QIcon kyMainWindowIcon()
         p.setPen(QColor(0xf0, 0xf0, 0xf8));
         p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("K"));
         p.end();
-        icon.addPixmap(pixmap);
+        images.append(image);
     }
+    return images;
+}
+
+// The icon's images being painted ahead, until the interface takes them.
+struct KyIconAhead
+{
+    std::mutex lock;
+    std::future<QList<QImage>> images;
+};
+
+KyIconAhead& kyIconAhead()
+{
+    static KyIconAhead ahead;
+    return ahead;
+}
+
+} // namespace
+
+void KyMainWindow::paintIconAhead()
+{
+    KyIconAhead& ahead = kyIconAhead();
+    const std::lock_guard<std::mutex> hold(ahead.lock);
+    if (ahead.images.valid())
+        return;
+    try {
+        ahead.images = std::async(std::launch::async, kyMainWindowIconImages);
+    } catch (const std::system_error&) {
+        // Without a thread the icon is painted when the interface is built, as it always can be.
+    }
+}
+
+void KyMainWindow::dropIconPaintedAhead()
+{
+    KyIconAhead& ahead = kyIconAhead();
+    const std::lock_guard<std::mutex> hold(ahead.lock);
+    if (ahead.images.valid())
+        ahead.images.wait();
+    ahead.images = std::future<QList<QImage>>();
+}
+
+// The program's icon, for every window of the application.
+static QIcon kyMainWindowIcon()
+{
+    QList<QImage> images;
+    {
+        KyIconAhead& ahead = kyIconAhead();
+        const std::lock_guard<std::mutex> hold(ahead.lock);
+        if (ahead.images.valid())
+            images = ahead.images.get();
+    }
+    if (images.isEmpty())
+        images = kyMainWindowIconImages();
+    QIcon icon;
+    for (const QImage& image : std::as_const(images))
+        icon.addPixmap(QPixmap::fromImage(image));
     return icon;
 }
 

@@ -137,6 +137,11 @@ private slots:
     void saveState(KyScript& script);
 
 private:
+    // The start paints the program's icon on a thread of its own while it sets up the rest, once
+    // the application's font is set; startup() takes it. The application drops what it did not
+    // take before the toolkit goes.
+    static void paintIconAhead();
+    static void dropIconPaintedAhead();
     KyMainWindow(QWidget* parent, bool askChecksOnClose);
     // Closes as the Exit command does but asks no shut-down check: the program is told to stop.
     void closeWithoutChecks();

@@ -23,6 +23,8 @@
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
+#include <QtGui/QIcon>
+#include <QtGui/QImage>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtGui/qguiapplication_platform.h>
@@ -60,6 +62,20 @@ TEST(KyAppInterface, RunShowsTheMainWindowAndClosesTheSplashScreen)
     EXPECT_TRUE(splashGone);
     EXPECT_FALSE(QApplication::windowIcon().isNull());
     EXPECT_TRUE(QApplication::windowIcon().availableSizes().contains(QSize(32, 32)));
+    // Painted while the start set up the rest, the icon is whole at every size: a round badge on
+    // a clear ground with its light letter in the middle.
+    for (int size : {16, 32, 48, 64, 128}) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(QApplication::windowIcon().availableSizes().contains(QSize(size, size)));
+        const QImage image = QApplication::windowIcon().pixmap(QSize(size, size)).toImage();
+        ASSERT_EQ(image.size(), QSize(size, size));
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+        int light = 0;
+        for (int y = size / 4; y < size * 3 / 4; ++y)
+            for (int x = size / 4; x < size * 3 / 4; ++x)
+                light += qGray(image.pixel(x, y)) > 200 ? 1 : 0;
+        EXPECT_GT(light, size / 4) << "the letter";
+    }
     EXPECT_EQ(scriptName, QStringLiteral("MainWindow"));
     EXPECT_TRUE(KyOpenGL::isOGLInitialized());
     EXPECT_GT(kyOGL->getNumOGLExtensions(), 0);
