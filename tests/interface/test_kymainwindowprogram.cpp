@@ -13,6 +13,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QThread>
+#include <QtCore/QUrl>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 
@@ -1596,4 +1597,67 @@ TEST(KavStudioMainWindow, DrawStyleKeysRedrawTheSelectedPropAndNothingElse)
         if (line.startsWith(QLatin1String("style ")))
             styles << line;
     EXPECT_EQ(styles, (QStringList{QStringLiteral("style 2"), QStringLiteral("style 6"), QStringLiteral("style 0")}));
+}
+
+TEST(KavStudioMainWindow, HelpKeysHandTheDocumentsOrTheOnlineHelpToTheDesktop)
+{
+    KyOwnDisplay display(false);
+    ASSERT_FALSE(display.display().isEmpty());
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("helpkeys"));
+    const QString index = home + QStringLiteral("/docs/index.html");
+    ASSERT_TRUE(KyTestHome::writeFile(index, "<html><body>Help</body></html>\n"));
+    // The desktop's opener is the stub, first on the path; it writes down what it is handed.
+    const QString opener = home + QStringLiteral("/bin/xdg-open");
+    ASSERT_TRUE(KyTestHome::copyFile(QString::fromUtf8(kySourcePath("tests/interface/fixtures/xdg-open")), opener));
+    ASSERT_TRUE(QFile::setPermissions(opener, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QString opened = home + QStringLiteral("/opened.txt");
+    ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/sites.ks"),
+                                      "App.starting.connect(function() {\n"
+                                      "    App.getAppSettingsMgr().setStringValue(\"DocumentationSite\", \"https://docs.example.test\");\n"
+                                      "    App.getAppSettingsMgr().setStringValue(\"WebSite\", \"https://www.example.test\");\n"
+                                      "});\n"));
+    QProcessEnvironment environment = display.environment();
+    environment.insert(QStringLiteral("PATH"), home + QStringLiteral("/bin:") + environment.value(QStringLiteral("PATH")));
+    environment.insert(QStringLiteral("KY_OPENED_FILE"), opened);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(home + QStringLiteral("/KavStudio"), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const QString window = findMainWindow(display, program);
+    ASSERT_FALSE(window.isEmpty()) << QString::fromLocal8Bit(program.readAllStandardError()).toStdString();
+    display.tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QThread::msleep(300);
+
+    const QString online = QStringLiteral("https://docs.example.test/studio/");
+    const QString local = QUrl::fromLocalFile(index).toString(QUrl::FullyEncoded);
+    ASSERT_TRUE(local.startsWith(QLatin1String("file://")));
+    const struct
+    {
+        const char* key;
+        bool withIndex;
+        QString address;
+    } steps[] = {
+        {"F1", true, local},
+        {"ctrl+F1", true, online},
+        {"F1", false, online},
+    };
+    QStringList expected;
+    QStringList lines;
+    for (const auto& step : steps) {
+        if (!step.withIndex)
+            QFile::remove(index);
+        display.tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QLatin1String(step.key)});
+        expected << step.address;
+        waitUntil(
+            [&]() {
+                lines = QString::fromUtf8(KyTestHome::readFile(opened)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                return lines.size() >= expected.size();
+            },
+            20000);
+        EXPECT_EQ(lines, expected) << step.key;
+    }
+
+    ASSERT_TRUE(endWithCtrlQ(display, program, window));
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(KyTestHome::readFile(opened)).split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
 }
