@@ -622,7 +622,14 @@ TEST(KyViewActions, DrawStyleKeysSetTheirStylesAndTheTipsCarryTheKeyFromItsFirst
               "<HelpText Name=\"KyWireframeStyleAction\"><ToolTip>Wire</ToolTip><StatusTip>Lines</StatusTip></HelpText>"
               "</KavStudioHelpMgr>"));
     KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
-        Ky3DViewport* view = window->getViewportMgr()->getActiveViewport()->get3DViewport();
+        KyViewportMgr* viewports = window->getViewportMgr();
+        viewports->setLayout(KyViewportMgr::TOP_BOTTOM);
+        viewports->setActiveViewport(viewports->getViewport(1));
+        Ky3DViewport* view = viewports->getViewport(1)->get3DViewport();
+        Ky3DViewport* other = viewports->getViewport(0)->get3DViewport();
+        other->setShadeStyle(Ky3DViewport::HIDDEN_LINE);
+        int changes = 0;
+        QObject::connect(view, &Ky3DViewport::drawStyleChanged, view, [&]() { ++changes; });
         const auto suffix = [](const char* key) {
             return QStringLiteral(" (%1)").arg(QKeySequence(QLatin1String(key)).toString(QKeySequence::NativeText));
         };
@@ -633,8 +640,17 @@ TEST(KyViewActions, DrawStyleKeysSetTheirStylesAndTheTipsCarryTheKeyFromItsFirst
             EXPECT_EQ(action->getActionGroup(), QStringLiteral("Viewport Drawstyles")) << key.constData();
             // The manager's handing out of the key set it, and with it the tips.
             EXPECT_TRUE(action->toolTip().endsWith(suffix(key.constData()))) << action->toolTip().toStdString();
+            const int before = int(view->getShadeStyle());
+            changes = 0;
             action->trigger();
             EXPECT_EQ(int(view->getShadeStyle()), n - 1) << key.constData();
+            EXPECT_EQ(changes > 0, before != n - 1) << key.constData();
+            // A second run changes nothing, and the other view never changes.
+            changes = 0;
+            action->trigger();
+            EXPECT_EQ(changes, 0) << key.constData();
+            EXPECT_EQ(int(view->getShadeStyle()), n - 1) << key.constData();
+            EXPECT_EQ(other->getShadeStyle(), Ky3DViewport::HIDDEN_LINE) << key.constData();
         }
         KyAction* wire = kyAction(mgr, "KyWireframeStyleAction");
         EXPECT_EQ(wire->toolTip(), QStringLiteral("Wire") + suffix("Ctrl+3"));
@@ -721,9 +737,11 @@ TEST(KyViewActions, WithoutAMainWindowTheyDoNothing)
 {
     // Made by their factories in a core without interface: not toggles but the ones that always
     // are, and triggering them reaches nothing.
-    const char* const names[] = {"KySingleViewAction", "KyFrontViewAction", "KyFrameCameraAction",
-                                 "KyNextToolAction", "KyWireframeStyleAction", "KyActivityAction0",
-                                 "KyAlwaysOnTopAction"};
+    QList<const char*> names = {"KyFrontViewAction",      "KyFrameCameraAction", "KyAimCameraAction",
+                                "KyResetCameraAction",    "KyNextToolAction",    "KyPreviousToolAction",
+                                "KyWireframeStyleAction", "KyActivityAction0",   "KyAlwaysOnTopAction"};
+    for (const char* layout : kyLayoutActions)
+        names << layout;
     KyAppTestCore core;
     ASSERT_TRUE(core.init());
     ASSERT_EQ(core->getInterface(), nullptr);
