@@ -391,6 +391,12 @@ TEST(KyEditActions, LockCommandsLockTheirScopeOfTheSelectedNodesWithoutAnUndoSte
         EXPECT_EQ(kyLocked(transforms), 10);
         EXPECT_EQ(kyLocked(all), 10);
         EXPECT_EQ(kyLocked(morphs), 0);
+        // A locked control refuses a new value; a morph value still takes one.
+        prop->getYPosControl()->setValue(4.0f);
+        EXPECT_FLOAT_EQ(float(prop->getYPosControl()->getValue()), 0.0f);
+        grouped->setValue(0.5f);
+        EXPECT_FLOAT_EQ(float(grouped->getValue()), 0.5f);
+        grouped->setValue(0.0f);
         run("KyUnlockTransformsAction");
         EXPECT_EQ(kyLocked(all), 0);
 
