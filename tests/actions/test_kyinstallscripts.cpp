@@ -253,8 +253,13 @@ TEST(KyInstallScripts, SymmetryCopiesTheRotationsOfOneSideMirroredToTheOtherOrNo
         KyBone* rShin = kyPutBone(rThigh, "rShin");
         // No twin: left alone.
         KyBone* lEye = kyPutBone(hip, "lEye");
-        // Not of the figure.
+        // Not of the figure: a prop in its hand, and a coat fitted to its hip with bones of the
+        // same names.
         KyNode* rProp = kyPutNode(new KyNode, "rShin2");
+        lShin->addNodeChild(rProp);
+        KySkeleton* coat = static_cast<KySkeleton*>(kyPutNode(new KySkeleton, "Coat"));
+        hip->addNodeChild(coat);
+        KyBone* coatThigh = kyPutBone(coat, "rThigh");
         kySetAngles(hip, 5, 6, 7);
         kySetAngles(lThigh, 10, 20, 30);
         kySetAngles(lShin, -4, 8, -15);
@@ -308,6 +313,7 @@ TEST(KyInstallScripts, SymmetryCopiesTheRotationsOfOneSideMirroredToTheOtherOrNo
             EXPECT_EQ(kyAngles(hip), QStringLiteral("5,6,7"));
             EXPECT_EQ(kyAngles(lEye), QStringLiteral("1,2,3"));
             EXPECT_EQ(kyAngles(rProp), QStringLiteral("9,9,9"));
+            EXPECT_EQ(kyAngles(coatThigh), QStringLiteral("0,0,0"));
             EXPECT_EQ(kyUndoStack->getNumUndoItems(), c.steps);
             if (c.steps)
                 EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Symmetry"));
@@ -317,7 +323,7 @@ TEST(KyInstallScripts, SymmetryCopiesTheRotationsOfOneSideMirroredToTheOtherOrNo
         EXPECT_EQ(kyAngles(lThigh), QStringLiteral("10,20,30"));
         EXPECT_EQ(kyAngles(lShin), QStringLiteral("-4,8,-15"));
 
-        // Outside a figure there is nothing to mirror, and nothing is asked.
+        // A prop is no part of the figure that holds it: nothing to mirror, and nothing is asked.
         kyScene->selectAllNodes(false);
         rProp->select(true);
         KyMessageService::clearRequests();
