@@ -252,7 +252,8 @@ void KyAutoHideTab::paintEvent(QPaintEvent*)
         option.state |= QStyle::State_HasFocus;
     if (cursorInside())
         option.state |= QStyle::State_MouseOver;
-    const KyTextStyle text = KyStyle::textStyleOf(KyStyle::TextStyle::AHTabTextVert, this);
+    // The text follows the tab's state, as the style may draw it apart.
+    const KyTextStyle text = KyStyle::textStyleOf(KyStyle::TextStyle::AHTabTextVert, this, unsigned(option.state));
     const int t = KyStyle::metric(KyStyle::AHTabTextLoc, this);
     QRect textRect;
     int alignment = Qt::AlignHCenter;
@@ -293,7 +294,9 @@ void KyAutoHideTab::changeEvent(QEvent* event)
 
 void KyAutoHideTab::updateSize()
 {
-    const KyTextStyle text = KyStyle::textStyleOf(KyStyle::TextStyle::AHTabTextVert, this);
+    // Measured in the text style of the bar's edge.
+    const KyTextStyle text = KyStyle::textStyleOf(KyStyle::TextStyle::AHTabTextVert, this,
+                                                  unsigned(KyAutoHideTabBar::edgeFlag(d->location)));
     const QString label = d->pane ? d->pane->objectName() : QString();
     const int length = text.fontMetrics().horizontalAdvance(label) + 2 * KyStyle::metric(KyStyle::AHTabTextMargin, this);
     const int thickness = KyStyle::metric(KyStyle::AHTabHeight, this);

@@ -399,10 +399,12 @@ TEST(KyAutoHide, TabsThatDoNotFitScrollOneAtATime)
             EXPECT_EQ(bar->getFirstVisible(), 0);
             EXPECT_EQ(bar->getVisibleEnd(), 3);
             EXPECT_EQ(bar->getVisibleLength(), allThree);
+            EXPECT_EQ(bar->getUsedLength(), bar->getVisibleLength());
             EXPECT_EQ(pos(tabs[0]), firstPre + start);
             EXPECT_EQ(pos(tabs[1]), firstPre + start + need(0));
             EXPECT_EQ(pos(tabs[2]), firstPre + start + need(0) + need(1));
             EXPECT_FALSE(bar->getFirstScrollButton()->isVisibleTo(bar));
+            EXPECT_FALSE(bar->getSecondScrollButton()->isVisibleTo(bar));
 
             // Room for any two neighbours: the third is hidden and the buttons show.
             const int forTwo = firstPre + start + std::max(need(0) + need(1), need(1) + need(2)) + 1;
@@ -923,7 +925,8 @@ public:
         QStyle::State state;
     };
 
-    explicit KyAutoHideLookStyle(bool open, int textLoc = 0, int textMargin = 6) : open(open)
+    // By state, the text of the tab whose pane shows is green and the side bars' text larger.
+    explicit KyAutoHideLookStyle(bool open, int textLoc = 0, int textMargin = 6, bool byState = false) : open(open)
     {
         const std::pair<KyStyle::StyleMetric, int> metrics[] = {
             {KyStyle::AHTabHeight, kyTabHeight},        {KyStyle::AHTabBarThickness, kyBarThickness},
@@ -935,7 +938,16 @@ public:
             {KyStyle::AHTabTextMargin, textMargin},     {KyStyle::AHTabPaneOffset, 0}};
         for (const auto& [metric, value] : metrics)
             setPixelMetric(metric, value);
-        setTextStyle(KyStyle::TextStyle::AHTabTextVert, KyTextStyle{tabFont(), QColor::fromRgb(kyTabText)});
+        if (!byState) {
+            setTextStyle(KyStyle::TextStyle::AHTabTextVert, KyTextStyle{tabFont(), QColor::fromRgb(kyTabText)});
+            return;
+        }
+        QFont large = tabFont();
+        large.setPixelSize(15);
+        addTextStyle(KyStyle::TextStyle::AHTabTextVert, State_HasFocus, KyTextStyle{tabFont(), QColor(Qt::green)});
+        for (unsigned int side : {unsigned(KyStyle::State_Left), unsigned(KyStyle::State_Right)})
+            addTextStyle(KyStyle::TextStyle::AHTabTextVert, side, KyTextStyle{large, QColor::fromRgb(kyTabText)});
+        addTextStyle(KyStyle::TextStyle::AHTabTextVert, 0, KyTextStyle{tabFont(), QColor::fromRgb(kyTabText)});
     }
 
     static QFont tabFont()
@@ -1508,6 +1520,54 @@ TEST(KyAutoHide, AScreenshotShowsTheShownPanesTabZonesOverItsNeighboursAndTheBar
             EXPECT_EQ(misdrawn, 0);
 
             tabs[1]->hidePane();
+            group->getTabWidget()->doAutoHide();
+            group->removeAllPanes();
+        }
+    });
+}
+
+TEST(KyAutoHide, ATabTakesTheTextStyleOfItsBarsEdgeForItsSizeAndOfItsStateForItsText)
+{
+    runAutoHide([](KyMainWindow* window, KyPaneMgr* panes) {
+        auto* style = new KyAutoHideLookStyle(false, 0, 6, true);
+        QApplication::setStyle(style);
+        QApplication::processEvents();
+        QFont large = KyAutoHideLookStyle::tabFont();
+        large.setPixelSize(15);
+        for (KyLocation location : {KyTop, KyBottom, KyLeft, KyRight}) {
+            SCOPED_TRACE(int(location));
+            KyPaneGroup* group = dockedGroup(window, panes, 0, {"KyWinTestMenuPane", "KyWinTestPlainPane"}, location);
+            ASSERT_NE(group, nullptr);
+            group->getTabWidget()->doAutoHide();
+            const QList<KyAutoHideTab*> tabs = window->getAutoHideTabBar(location)->displayedTabs();
+            ASSERT_EQ(tabs.size(), 2);
+            // Measured in the side bars' larger text there, in the plain one on top and bottom.
+            for (const KyAutoHideTab* tab : tabs) {
+                const QFontMetrics metrics(isVertical(location) ? large : KyAutoHideLookStyle::tabFont());
+                EXPECT_EQ(alongLength(tab, location), metrics.horizontalAdvance(tab->getPane()->objectName()) + 12);
+            }
+            tabs[0]->showPane();
+            ASSERT_TRUE(tabs[0]->getPane()->isVisible());
+            auto inkOf = [](KyAutoHideTab* tab) {
+                int red = 0;
+                int green = 0;
+                const QImage image = tab->grab().toImage();
+                for (int y = 0; y < image.height(); ++y) {
+                    for (int x = 0; x < image.width(); ++x) {
+                        const QRgb p = image.pixel(x, y);
+                        red += qRed(p) > 200 && qGreen(p) == qBlue(p) && qGreen(p) < 160;
+                        green += qGreen(p) > 200 && qRed(p) == qBlue(p) && qRed(p) < 160;
+                    }
+                }
+                return std::pair(red, green);
+            };
+            const auto [shownRed, shownGreen] = inkOf(tabs[0]);
+            const auto [restingRed, restingGreen] = inkOf(tabs[1]);
+            EXPECT_EQ(shownRed, 0);
+            EXPECT_GT(shownGreen, 10);
+            EXPECT_GT(restingRed, 10);
+            EXPECT_EQ(restingGreen, 0);
+            tabs[0]->hidePane();
             group->getTabWidget()->doAutoHide();
             group->removeAllPanes();
         }
