@@ -101,6 +101,25 @@ TEST(KyEditActions, DeleteFollowsTheSelectionFromItsFirstChangeOn)
         EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Delete"));
         ASSERT_TRUE(kyUndoStack->undo());
         EXPECT_NE(kyScene->findNode(QStringLiteral("a")), nullptr);
+
+        // A selected bone takes its whole figure with it, in the same one step.
+        KySkeleton* figure = static_cast<KySkeleton*>(kyAddNode(new KySkeleton, "Figure"));
+        KyNode* hip = kyAddNode(new KyBone, "Hip");
+        KyNode* thigh = kyAddNode(new KyBone, "Thigh");
+        figure->addNodeChild(hip);
+        hip->addNodeChild(thigh);
+        kyScene->selectAllNodes(false);
+        kyUndoStack->clearAll();
+        thigh->select(true);
+        remove->trigger();
+        for (const char* name : {"Figure", "Hip", "Thigh"})
+            EXPECT_EQ(kyScene->findNode(QLatin1String(name)), nullptr) << name;
+        EXPECT_EQ(kyScene->findNode(QStringLiteral("b")), b);
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), 1);
+        EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Delete"));
+        ASSERT_TRUE(kyUndoStack->undo());
+        for (const char* name : {"Figure", "Hip", "Thigh"})
+            EXPECT_NE(kyScene->findNode(QLatin1String(name)), nullptr) << name;
     });
 }
 
@@ -367,7 +386,7 @@ bool kyXdotool(const QStringList& arguments)
 
 } // namespace
 
-TEST(KyEditActions, TextFieldsTakeTheEditingKeysAndTriggerNoCommand)
+TEST(KyEditActions, TextFieldsTakeTheEditingKeysWhichOutsideThemRunTheEditCommands)
 {
     // Real keys on a server of this test's own, where no other test's window takes the focus.
     KyPrivateXServer display;
@@ -375,19 +394,22 @@ TEST(KyEditActions, TextFieldsTakeTheEditingKeysAndTriggerNoCommand)
     KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
         kyScene->clear();
         KyNode* node = kyAddNode(new KyNode, "kept");
+        node->getXPosControl()->setValue(2.5f);
         node->select(true);
         ASSERT_TRUE(kyScene->setPrimarySelection(node));
         mgr->findAction(QStringLiteral("KyCopyAction"))->trigger();
+        node->getXPosControl()->setValue(7.0f);
         kyUndoStack->clearAll();
 
-        // Every command of the keys typed below, enabled, and what of them ran.
-        QStringList ran;
+        // The commands of the keys typed below are enabled; every command that runs is written down.
         for (const char* className :
-             {"KyCopyAction", "KyPasteAction", "KyDeleteAction", "KyNextToolAction", "KyPreviousToolAction"}) {
-            KyAction* action = mgr->findAction(QLatin1String(className));
-            ASSERT_NE(action, nullptr) << className;
-            EXPECT_TRUE(action->isEnabled()) << className;
-            QObject::connect(action, &QAction::triggered, window, [&ran, className]() { ran << QLatin1String(className); });
+             {"KyCopyAction", "KyPasteAction", "KyDeleteAction", "KyNextToolAction", "KyPreviousToolAction"})
+            EXPECT_TRUE(mgr->findAction(QLatin1String(className))->isEnabled()) << className;
+        QStringList ran;
+        for (int i = 0; i < mgr->getNumActions(); ++i) {
+            KyAction* action = mgr->getAction(i);
+            const QString name = QString::fromLatin1(action->metaObject()->className());
+            QObject::connect(action, &QAction::triggered, window, [&ran, name]() { ran << name; });
         }
 
         // The fields lie inside the main window, where its keys are in force.
@@ -410,14 +432,6 @@ TEST(KyEditActions, TextFieldsTakeTheEditingKeysAndTriggerNoCommand)
         const auto type = [&](const QStringList& keys) {
             ASSERT_TRUE(kyXdotool(QStringList{QStringLiteral("key"), QStringLiteral("--window"), id} + keys));
         };
-
-        // Outside a text field the same keys reach their commands.
-        panel->setFocus();
-        ASSERT_TRUE(KyAppTest::waitFor([&]() { return panel->hasFocus(); }));
-        type({QStringLiteral("comma"), QStringLiteral("period"), QStringLiteral("ctrl+c")});
-        EXPECT_TRUE(KyAppTest::waitFor([&]() { return ran.size() == 3; }, 5000));
-        EXPECT_EQ(ran, QStringList({QStringLiteral("KyPreviousToolAction"), QStringLiteral("KyNextToolAction"),
-                                    QStringLiteral("KyCopyAction")}));
 
         // Typed into "abc": ",." then Backspace gives "abc,"; Del at the start "bc,", which Ctrl+C
         // copies and Ctrl+V puts after itself.
@@ -463,7 +477,6 @@ TEST(KyEditActions, TextFieldsTakeTheEditingKeysAndTriggerNoCommand)
         };
         for (const Field& field : fields) {
             SCOPED_TRACE(field.what);
-            ran.clear();
             QApplication::clipboard()->clear();
             QWidget* widget = field.open();
             ASSERT_NE(widget, nullptr);
@@ -475,10 +488,37 @@ TEST(KyEditActions, TextFieldsTakeTheEditingKeysAndTriggerNoCommand)
             EXPECT_EQ(ran, QStringList());
         }
         EXPECT_EQ(kyScene->findNode(QStringLiteral("kept")), node);
+        EXPECT_FLOAT_EQ(float(node->getXPosControl()->getValue()), 7.0f);
         EXPECT_FALSE(kyUndoStack->canUndo());
         // Escape gives the slider's field back without a change.
         type({QStringLiteral("Escape")});
-        EXPECT_TRUE(KyAppTest::waitFor([&]() { return slider->findChild<KySliderEdit*>() == nullptr; }, 5000));
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return slider->findChild<KySliderEdit*>() == nullptr; }, 5000));
+
+        // Outside a text field the same keys run their commands, and Backspace none: Ctrl+V pastes
+        // the copied settings as one step, which Ctrl+Z takes back and Ctrl+Y brings again; Del
+        // removes the selection as one step.
+        panel->setFocus();
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return panel->hasFocus(); }));
+        ran.clear();
+        type({QStringLiteral("comma"), QStringLiteral("period"), QStringLiteral("BackSpace"), QStringLiteral("ctrl+v")});
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return ran.size() >= 3; }, 5000)) << ran.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(ran, QStringList({QStringLiteral("KyPreviousToolAction"), QStringLiteral("KyNextToolAction"),
+                                    QStringLiteral("KyPasteAction")}));
+        EXPECT_FLOAT_EQ(float(node->getXPosControl()->getValue()), 2.5f);
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), 1);
+        EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Paste Settings"));
+
+        ran.clear();
+        type({QStringLiteral("ctrl+z")});
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return !ran.isEmpty(); }, 5000));
+        EXPECT_FLOAT_EQ(float(node->getXPosControl()->getValue()), 7.0f);
+        type({QStringLiteral("ctrl+y"), QStringLiteral("ctrl+c"), QStringLiteral("Delete")});
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return ran.size() >= 4; }, 5000)) << ran.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(ran, QStringList({QStringLiteral("KyUndoAction"), QStringLiteral("KyRedoAction"),
+                                    QStringLiteral("KyCopyAction"), QStringLiteral("KyDeleteAction")}));
+        EXPECT_EQ(kyScene->findNode(QStringLiteral("kept")), nullptr);
+        EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Delete"));
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), 2);
         delete panel;
     });
 }
