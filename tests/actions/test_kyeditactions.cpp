@@ -2,6 +2,7 @@
 // and the parameter commands that run scripts of the installation.
 #include "kyactiontest.h"
 #include "kyapptestcore.h"
+#include "kymessagecatcher.h"
 #include "kyprivatexserver.h"
 #include "kytesthome.h"
 
@@ -10,6 +11,7 @@
 #include "actions/kycopydata.h"
 #include "base/kyapp.h"
 #include "base/kyerrorcodes.h"
+#include "base/kymessageservice.h"
 #include "base/kyundostack.h"
 #include "base/kyundostackhold.h"
 #include "elements/kybasiccamera.h"
@@ -546,8 +548,17 @@ TEST(KyEditActions, ParameterScriptsRunFromTheScriptsFolderAndAMissingOneDoesNot
             QFile::remove(path);
             kyScene->clear();
             const int nodes = kyScene->getNumNodes();
-            action->trigger();
+            kyUndoStack->clearAll();
+            KyMessageService::clearRequests();
+            {
+                // Neither the log nor a message box hears of the missing file.
+                KyMessageCatcher heard;
+                action->trigger();
+                EXPECT_TRUE(heard.isEmpty()) << c.className << ": " << heard.all().join(QLatin1Char('|')).toStdString();
+            }
+            EXPECT_TRUE(KyMessageService::requests().isEmpty()) << c.className;
             EXPECT_EQ(kyScene->getNumNodes(), nodes) << c.className;
+            EXPECT_EQ(kyUndoStack->getNumItems(), 0) << c.className;
 
             KyScript script;
             script.setCode(QStringLiteral("var n = new KyNode(); n.objectName = \"%1\"; Scene.addNode(n);\n")
@@ -611,6 +622,57 @@ TEST(KyEditActions, TheInstalledLimitsScriptsClampTheRotationsOfTheSelectedFigur
     });
 }
 
+TEST(KyEditActions, TheLimitsScriptsReachOnlyTheBonesOfTheSelectedFigure)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        ASSERT_TRUE(KyTestHome::copyFile(KyTestHome::buildHome() + QStringLiteral("/scripts/limitsOn.ksb"),
+                                         kyApp->getScriptsPath() + QStringLiteral("/limitsOn.ksb")));
+        kyScene->clear();
+        // A figure with a prop in its hand, and a second figure (a coat) fitted to its hip.
+        KySkeleton* figure = static_cast<KySkeleton*>(kyAddNode(new KySkeleton, "Figure"));
+        KyNode* hip = kyAddNode(new KyBone, "Hip");
+        KyNode* hand = kyAddNode(new KyBone, "Hand");
+        figure->addNodeChild(hip);
+        hip->addNodeChild(hand);
+        KyNode* cane = kyAddNode(new KyNode, "Cane");
+        hand->addNodeChild(cane);
+        KySkeleton* coat = static_cast<KySkeleton*>(kyAddNode(new KySkeleton, "Coat"));
+        KyNode* sleeve = kyAddNode(new KyBone, "Sleeve");
+        coat->addNodeChild(sleeve);
+        hip->addNodeChild(coat);
+        const QList<KyNode*> all{figure, hip, hand, cane, coat, sleeve};
+        const auto clamped = [&]() {
+            QStringList names;
+            for (KyNode* node : all) {
+                if (node->getXRotControl()->isClamped() && node->getYRotControl()->isClamped() &&
+                    node->getZRotControl()->isClamped())
+                    names << node->getName();
+            }
+            return names.join(QLatin1Char(','));
+        };
+        const struct
+        {
+            KyNode* selected;
+            const char* clamped;
+        } cases[] = {
+            {cane, "Cane"},
+            {hand, "Hip,Hand"},
+            {figure, "Hip,Hand"},
+            {coat, "Sleeve"},
+        };
+        KyAction* on = mgr->findAction(QStringLiteral("KyLimitsOnAction"));
+        for (const auto& c : cases) {
+            for (KyNode* node : all)
+                for (KyFloatProperty* p : {node->getXRotControl(), node->getYRotControl(), node->getZRotControl()})
+                    p->setIsClamped(false);
+            kyScene->selectAllNodes(false);
+            c.selected->select(true);
+            on->trigger();
+            EXPECT_EQ(clamped(), QLatin1String(c.clamped)) << c.selected->getName().toStdString();
+        }
+    });
+}
+
 TEST(KyEditActions, LockCommandsLockTheirScopeOfTheSelectedNodesWithoutAnUndoStep)
 {
     KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
@@ -666,6 +728,12 @@ TEST(KyEditActions, LockCommandsLockTheirScopeOfTheSelectedNodesWithoutAnUndoSte
         EXPECT_EQ(kyLocked(transforms), 10);
         EXPECT_EQ(kyLocked(all), 10);
         EXPECT_EQ(kyLocked(morphs), 0);
+        // A locked control refuses a new value; a morph value still takes one.
+        prop->getYPosControl()->setValue(4.0f);
+        EXPECT_FLOAT_EQ(float(prop->getYPosControl()->getValue()), 0.0f);
+        grouped->setValue(0.5f);
+        EXPECT_FLOAT_EQ(float(grouped->getValue()), 0.5f);
+        grouped->setValue(0.0f);
         run("KyUnlockTransformsAction");
         EXPECT_EQ(kyLocked(all), 0);
 
