@@ -7,11 +7,9 @@
 #include "kytestprogram.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QSet>
-#include <QtCore/QThread>
 #include <QtGui/QImage>
 
 #include <gtest/gtest.h>
@@ -76,6 +74,32 @@ QString kyXdotool(const QStringList& arguments)
     if (!tool.waitForFinished(20000) || tool.exitCode() != 0)
         return QString();
     return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+}
+
+// Runs <home>/KavStudio answering every message box by default, types ctrl+q into its main
+// window once that shows (the splash screen is a window of the program too) and waits for the end;
+// false when the window never showed or the program did not end.
+bool kyRunAndQuitWithCtrlQ(const QString& home, QProcess& program)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KY_MESSAGE_ANSWERS"), QString());
+    program.setProcessEnvironment(env);
+    program.start(home + QStringLiteral("/KavStudio"), {});
+    if (!program.waitForStarted(10000))
+        return false;
+    const QString window = KyTestProgram::findWindow(program, QStringLiteral("^KAV Studio 2"));
+    EXPECT_FALSE(window.isEmpty()) << QString::fromLocal8Bit(program.readAllStandardError()).toStdString();
+    if (!window.isEmpty()) {
+        KyTestProgram::focusWindow(program, window);
+        // The key release may find the window gone already, which xdotool reports as a failure.
+        kyXdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("ctrl+q")});
+    }
+    const bool ended = !window.isEmpty() && program.waitForFinished(30000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+    return ended;
 }
 
 // A figure in the air with its left thigh turned and selected; each step recorded afterwards is
@@ -167,33 +191,7 @@ TEST(KavStudioActions, TheMenuTreeIsTheDefaultInterfaceAndCtrlQEndsTheProgram)
     ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/menus.ks"), kyMenuWalkScript));
 
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KY_MESSAGE_ANSWERS"), QString());
-    program.setProcessEnvironment(env);
-    program.start(home + QStringLiteral("/KavStudio"), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
-
-    // The main window, once it shows (the splash screen is a window of the program too).
-    QString window;
-    QElapsedTimer clock;
-    clock.start();
-    while (window.isEmpty() && clock.elapsed() < 60000 && program.state() == QProcess::Running) {
-        window = kyXdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                            QString::number(program.processId()), QStringLiteral("--name"), QStringLiteral("^KAV Studio 2")})
-                     .section(QLatin1Char('\n'), 0, 0);
-        if (window.isEmpty())
-            QThread::msleep(200);
-    }
-    ASSERT_FALSE(window.isEmpty()) << QString::fromLocal8Bit(program.readAllStandardError()).toStdString();
-    kyXdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    // The key release may find the window gone already, which xdotool reports as a failure.
-    kyXdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("ctrl+q")});
-    const bool ended = program.waitForFinished(30000);
-    if (!ended) {
-        program.kill();
-        program.waitForFinished(5000);
-    }
-    ASSERT_TRUE(ended);
+    ASSERT_TRUE(kyRunAndQuitWithCtrlQ(home, program));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
 
@@ -207,5 +205,38 @@ TEST(KavStudioActions, TheMenuTreeIsTheDefaultInterfaceAndCtrlQEndsTheProgram)
     for (const char* line : kyDefaultTree)
         expected << QLatin1String(line);
     EXPECT_EQ(walked, expected) << walked.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("--------------- KAV Studio 2.0.0.16  exited ------------------")));
+}
+
+TEST(KavStudioActions, CopiedSettingsAreLetGoWhenTheProgramQuitsAndItEndsWell)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("copyquit"));
+    // The settings of a node of the new scene are copied; the paste command tells when it can
+    // paste, and the program is left with a copy held.
+    ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/copy.ks"),
+                                      "var mgr = MainWindow.getActionMgr();\n"
+                                      "var paste = mgr.findAction(\"KyPasteAction\");\n"
+                                      "paste.changed.connect(function() { App.log(\"paste \" + paste.enabled); });\n"
+                                      "var node = Scene.getNode(0);\n"
+                                      "Scene.setPrimarySelection(node);\n"
+                                      "App.log(\"copy from \" + node.objectName);\n"
+                                      "mgr.findAction(\"KyCopyAction\").trigger();\n"));
+    QProcess program;
+    ASSERT_TRUE(kyRunAndQuitWithCtrlQ(home, program));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+
+    const QStringList lines = KyTestProgram::lines(QString::fromUtf8(KyTestHome::readFile(home + QStringLiteral("/log.txt"))));
+    QStringList paste;
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1String("copy from ")) || line.startsWith(QLatin1String("paste ")))
+            paste << line;
+    }
+    ASSERT_EQ(paste.size(), 3) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_NE(paste[0], QStringLiteral("copy from "));
+    // On at the copy, off again as the program closes.
+    EXPECT_EQ(paste.mid(1), QStringList({QStringLiteral("paste true"), QStringLiteral("paste false")}));
     EXPECT_TRUE(lines.contains(QStringLiteral("--------------- KAV Studio 2.0.0.16  exited ------------------")));
 }
