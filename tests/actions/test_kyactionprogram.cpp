@@ -94,7 +94,9 @@ bool kyRunAndQuitWithCtrlQ(const QString& home, QProcess& program)
         // The key release may find the window gone already, which xdotool reports as a failure.
         kyXdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("ctrl+q")});
     }
-    const bool ended = !window.isEmpty() && program.waitForFinished(30000);
+    // waitForFinished answers false for a program that has ended already, as it may have while the
+    // keys were sent.
+    const bool ended = !window.isEmpty() && (program.state() == QProcess::NotRunning || program.waitForFinished(30000));
     if (!ended) {
         program.kill();
         program.waitForFinished(5000);
@@ -172,7 +174,8 @@ TEST(KavStudioActions, CtrlDPutsTheFigureOnTheFloorAndShiftYMirrorsItsLeftSideTh
     EXPECT_TRUE(KyTestProgram::waitForLogLine(*program, log, QStringLiteral("step Symmetry 0 10,-20,-30"), 30000))
         << KyTestHome::readFile(log).toStdString();
 
-    if (!program->waitForFinished(30000)) {
+    // The quit may have come while the log was read: waitForFinished answers false for an ended program.
+    if (program->state() != QProcess::NotRunning && !program->waitForFinished(30000)) {
         program->kill();
         program->waitForFinished(5000);
         FAIL() << "the program did not quit";
