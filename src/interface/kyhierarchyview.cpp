@@ -85,7 +85,7 @@ struct KyHierarchyView::Private
     // than making its row, and a rebuild mostly shows the labels of the one before.
     QHash<QString, int> labelWidths;
     QFont labelFont;
-    // The scene's trees in depth-first order while a rebuild runs, kept for the next one's use.
+    // The scene's trees in depth-first order while a rebuild runs; the room stays for the next.
     struct Entry
     {
         KyNode* node;
@@ -299,6 +299,8 @@ void KyHierarchyView::buildList()
         minWidth = qMax(minWidth, *known + 20 + entry.depth * indent);
         ++i;
     }
+    // The nodes are the scene's to delete: none is held past the rebuild, only the room.
+    entries.clear();
     // Labels of renamed and removed nodes are let go now and then.
     if (d->labelWidths.size() > 2 * made + 64)
         d->labelWidths.clear();
