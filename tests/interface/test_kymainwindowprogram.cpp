@@ -1303,8 +1303,8 @@ TEST(KavStudioMainWindow, AClickSelectsTheChestTheRingBendsItAndACtrlAltDragOrbi
 // Renaming in the Scene pane with the real pointer and keys, the message boxes shown for real: a
 // click selects a row and a second click on it opens its editor. Return on the unchanged label
 // shows no "Error" window and changes nothing; a free label is taken; another node's label
-// brings the window up and leaves the label. The labels' changes come from the log of a start-up
-// script.
+// brings the window up and leaves the label, and once it is dismissed the row opens its editor
+// again. The labels' changes come from the log of a start-up script.
 TEST(KavStudioMainWindow, RenamingARowOfTheScenePaneWarnsOnlyOfATakenLabel)
 {
     KyOwnDisplay display(false);
@@ -1386,11 +1386,24 @@ TEST(KavStudioMainWindow, RenamingARowOfTheScenePaneWarnsOnlyOfATakenLabel)
     EXPECT_TRUE(waitUntil([&]() { return !(boxes = errorWindows()).isEmpty(); }, 10000));
     EXPECT_EQ(labelLines(), QStringList{QStringLiteral("label Alpha Gamma")});
     if (!boxes.isEmpty()) {
+        // Return goes to the focused box through the server's own keyboard, pressed and let go as
+        // a person's would be. Aimed at the box window instead, the key went down through the
+        // server but, the box being gone by then, came up only as an event sent to that window:
+        // the server kept Return held down and repeated it into every later editor, which closed
+        // at once on the unchanged label.
         xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), boxes.first()});
-        xdo({QStringLiteral("key"), QStringLiteral("--window"), boxes.first(), QStringLiteral("Return")});
+        xdo({QStringLiteral("key"), QStringLiteral("Return")});
         EXPECT_TRUE(waitUntil([&]() { return errorWindows().isEmpty(); }, 10000));
     }
     EXPECT_EQ(labelLines(), QStringList{QStringLiteral("label Alpha Gamma")});
+
+    // With the window gone, the same clicks open the row's editor again, and a free label
+    // typed into it is taken.
+    ASSERT_TRUE(renameAlpha(QStringLiteral("Delta")));
+    EXPECT_TRUE(waitUntil([&]() { return labelLines().size() > 1; }, 10000)) << "no editor after the Error window";
+    EXPECT_EQ(labelLines(), (QStringList{QStringLiteral("label Alpha Gamma"), QStringLiteral("label Alpha Delta")}))
+        << labelLines().join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(errorWindows().isEmpty());
 
     // The run is thrown away: its closing would ask about the changed scene.
     program.kill();
