@@ -16,10 +16,21 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
+
+// The suite runs every benchmark once as a smoke test (KY_BENCH_SMOKE set), to show that each case
+// runs and its checks hold; only the figures of a run by hand are read. kyBenchSize gives the
+// fixture's full size by hand and the smaller one in the suite, where building the full fixture
+// would cost more than the cases themselves.
+inline int kyBenchSize(int full, int smoke)
+{
+    static const bool inSuite = std::getenv("KY_BENCH_SMOKE") != nullptr;
+    return inSuite ? smoke : full;
+}
 
 // Whether standard output carries the console table (and so takes the ratio lines and notes).
 inline bool& kyBenchConsoleForm()

@@ -10,6 +10,8 @@ set(CMAKE_CXX_EXTENSIONS OFF)
 # As in the suite's own build: what is compiled does not depend on where the clone lies.
 add_compile_options(-ffile-prefix-map=${KY_SOURCE_ROOT}=.)
 include(${KY_SOURCE_ROOT}/cmake/KyUnity.cmake)
+include(${KY_SOURCE_ROOT}/cmake/KyLinker.cmake)
+ky_fast_linker()
 
 add_library(kycore SHARED IMPORTED)
 set_target_properties(kycore PROPERTIES

@@ -1,9 +1,11 @@
 // The action manager's start-up with 400 actions: making them with their default keys, building
 // the default interface with every action placed by its defaults over 20 menus and 3 toolbars,
 // and delivering the menus' rebuild events. Its peer makes 400 plain actions with the same keys
-// and adds them to 20 menus and 3 toolbars directly.
+// and adds them to 20 menus and 3 toolbars directly. The program runs the memory commands'
+// benchmark too (bench_kymemoryactions.cpp).
 #include "kybenchactionclasses.h"
 #include "kybenchcore.h"
+#include "kybenchmemoryactions.h"
 
 #include "actions/kyaction.h"
 #include "actions/kyactionmgr.h"
@@ -81,5 +83,8 @@ BENCHMARK(BM_PlainMenusAndToolBars)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     kyBenchRegisterActions();
-    return kyBenchRunInCore(argc, argv, {{"BM_ActionMgrStartup", "BM_PlainMenusAndToolBars"}});
+    std::vector<KyBenchPeer> peers = {{"BM_ActionMgrStartup", "BM_PlainMenusAndToolBars"}};
+    for (const KyBenchPeer& peer : kyBenchMemoryActionPeers())
+        peers.push_back(peer);
+    return kyBenchRunInCore(argc, argv, peers);
 }

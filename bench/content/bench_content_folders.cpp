@@ -23,9 +23,9 @@
 
 namespace {
 
-constexpr int kyBenchFolders = 500;
-constexpr int kyBenchFiles = 200;
-constexpr int kyBenchThumbs = 1000;
+const int kyBenchFolders = kyBenchSize(500, 50);
+const int kyBenchFiles = kyBenchSize(200, 20);
+const int kyBenchThumbs = kyBenchSize(1000, 100);
 constexpr int kyBenchSide = 91;
 
 QTemporaryDir& kyBenchHome()

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kySceneBenchNodes = 10000;
+const int kySceneBenchNodes = kyBenchSize(10000, 1000);
 
 using KySceneBenchClock = std::chrono::steady_clock;
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kyBenchNodes = 2000;
+const int kyBenchNodes = kyBenchSize(2000, 200);
 constexpr int kyBenchKeys = 100;
 
 // Keeps every object the file defines, and nothing else.

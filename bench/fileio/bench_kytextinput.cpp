@@ -54,7 +54,7 @@ KyBenchTextFiles& kyBenchTextFiles()
         QFile out(f.plain);
         out.open(QIODevice::WriteOnly);
         gzFile gz = gzopen(QFile::encodeName(f.compressed).constData(), "wb6");
-        const qint64 target = 100LL * 1024 * 1024;
+        const qint64 target = qint64(kyBenchSize(100, 10)) * 1024 * 1024;
         QByteArray block;
         unsigned int seed = 12345;
         const auto next = [&seed] {

@@ -55,7 +55,7 @@
 
 namespace {
 
-constexpr int kyNodes = 50;
+const int kyNodes = kyBenchSize(50, 5);
 constexpr int kyGroups = 4;
 // 100 × 100 quads, each two triangles: 20,000 triangles and 10,201 vertices a mesh.
 constexpr int kyCells = 100;

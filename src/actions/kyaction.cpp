@@ -1,6 +1,7 @@
 #include "actions/kyaction.h"
 
 #include "base/kyapp.h"
+#include "interface/kyhelpmgr.h"
 #include "interface/kymainwindow.h"
 #include "style/kystyle.h"
 
@@ -142,10 +143,15 @@ void KyAction::setAccel(const QKeySequence& key)
 
 void KyAction::setCaptionToolTip(const QString& caption)
 {
-    QString tip = getDescription();
-    if (!caption.isNull())
-        tip += QLatin1Char(' ') + caption;
-    if (!shortcut().isEmpty())
-        tip += QStringLiteral(" (%1)").arg(shortcut().toString(QKeySequence::NativeText));
-    setToolTip(tip);
+    // Back to the description first: without help texts the tips of the last rebuild would
+    // otherwise collect one caption and key after another.
+    setToolTip(d->description);
+    setStatusTip(d->description);
+    if (KyHelpMgr* help = kyApp ? kyApp->getHelpMgr() : nullptr)
+        help->setOnlineHelp(this);
+    const QString suffix = shortcut().isEmpty()
+                               ? QString()
+                               : QStringLiteral(" (%1)").arg(shortcut().toString(QKeySequence::NativeText));
+    const QString part = caption.isNull() ? QString() : QLatin1Char(' ') + caption;
+    setToolTip(QStringLiteral("%1%2").arg(toolTip() + part, suffix));
 }

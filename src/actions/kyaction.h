@@ -65,8 +65,10 @@ protected:
 
     // Takes the style's icon unless an icon file is set.
     void refreshIcon();
-    // The tool tip: the description, then " caption" unless the caption is a null string, then the
-    // key in parentheses when there is one.
+    // The tips from the help texts filed under the class (the description where there are none);
+    // then the tool tip takes " caption" unless the caption is a null string, so an empty one
+    // still gives the blank, and the key in parentheses when there is one. The status tip stays
+    // the help text's, without the key.
     void setCaptionToolTip(const QString& caption);
 
     // Keys belong to one action at a time; only the manager hands them out.

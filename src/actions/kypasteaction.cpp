@@ -1,6 +1,7 @@
 #include "actions/kypasteaction.h"
 
 #include "actions/kycopydata.h"
+#include "base/kyerrorcodes.h"
 #include "base/kyundostackhold.h"
 #include "elements/kynode.h"
 #include "elements/kyscene.h"
@@ -31,7 +32,13 @@ void KyPasteAction::executeAction()
     if (!primary)
         return;
     KyUndoStackHold hold;
-    kyCopyData.pasteTo(primary);
+    const unsigned int code = kyCopyData.pasteTo(primary);
+    if (code != KY_NO_ERROR) {
+        // A failed paste is no step to undo: the cancel takes back what it had changed.
+        hold.cancel();
+        qWarning("%s in KyPasteAction::executeAction()", qUtf8Printable(getErrorMessage(code)));
+        return;
+    }
     hold.accept(tr("Paste Settings"));
 }
 

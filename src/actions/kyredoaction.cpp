@@ -6,7 +6,7 @@ KyRedoAction::KyRedoAction()
     : KyAction(tr("&Redo"), tr("Redo the Previous Action"))
 {
     if (kyUndoStack) {
-        connect(kyUndoStack, &KyUndoStack::redoAvailable, this, &QAction::setEnabled);
+        connect(kyUndoStack, &KyUndoStack::redoAvailable, this, &KyAction::setEnabled);
         connect(kyUndoStack, &KyUndoStack::redoCaptionChanged, this, &KyRedoAction::updateCaption);
         setEnabled(kyUndoStack->canRedo());
         updateCaption(kyUndoStack->getRedoCaption());
@@ -15,6 +15,22 @@ KyRedoAction::KyRedoAction()
 }
 
 KyRedoAction::~KyRedoAction() = default;
+
+QString KyRedoAction::getActionGroup() const
+{
+    return tr("Edit");
+}
+
+QKeySequence KyRedoAction::getDefaultAccel() const
+{
+    return QKeySequence(QStringLiteral("Ctrl+Y"), QKeySequence::PortableText);
+}
+
+void KyRedoAction::setAccel(const QKeySequence& key)
+{
+    KyAction::setAccel(key);
+    setCaptionToolTip(QStringLiteral(""));
+}
 
 void KyRedoAction::executeAction()
 {

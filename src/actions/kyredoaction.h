@@ -11,6 +11,13 @@ public:
     KyRedoAction();
     ~KyRedoAction() override;
 
+    QString getActionGroup() const override;
+    QKeySequence getDefaultAccel() const override;
+
+protected:
+    // The new key's tip carries no caption until the next change of the caption.
+    void setAccel(const QKeySequence& key) override;
+
 protected slots:
     void executeAction() override;
 

@@ -6,7 +6,7 @@ KyUndoAction::KyUndoAction()
     : KyAction(tr("&Undo"), tr("Undo the Last Action"))
 {
     if (kyUndoStack) {
-        connect(kyUndoStack, &KyUndoStack::undoAvailable, this, &QAction::setEnabled);
+        connect(kyUndoStack, &KyUndoStack::undoAvailable, this, &KyAction::setEnabled);
         connect(kyUndoStack, &KyUndoStack::undoCaptionChanged, this, &KyUndoAction::updateCaption);
         setEnabled(kyUndoStack->canUndo());
         updateCaption(kyUndoStack->getUndoCaption());
@@ -15,6 +15,22 @@ KyUndoAction::KyUndoAction()
 }
 
 KyUndoAction::~KyUndoAction() = default;
+
+QString KyUndoAction::getActionGroup() const
+{
+    return tr("Edit");
+}
+
+QKeySequence KyUndoAction::getDefaultAccel() const
+{
+    return QKeySequence(QStringLiteral("Ctrl+Z"), QKeySequence::PortableText);
+}
+
+void KyUndoAction::setAccel(const QKeySequence& key)
+{
+    KyAction::setAccel(key);
+    setCaptionToolTip(QStringLiteral(""));
+}
 
 void KyUndoAction::executeAction()
 {

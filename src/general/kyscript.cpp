@@ -583,6 +583,10 @@ bool KyScript::readBinaryFile(const QString& path)
 {
     KyInFile file(path);
     unsigned int result = file.open();
+    // A script that is not there is no damage to report: the commands that run installation
+    // scripts do nothing when one was taken away, and a text script is just as quiet.
+    if (result != 0 && !QFileInfo::exists(path))
+        return false;
     if (result == 0)
         result = file.read(this, false);
     if (result == 0 && d->sectionError != 0)

@@ -237,7 +237,7 @@ void KyAutoHideTab::paintEvent(QPaintEvent*)
     if (d->vertical) {
         painter.translate(d->bar->width() - inBar.left(), -inBar.top());
         painter.rotate(90);
-        barOption.rect = QRect(QPoint(0, 1), QPoint(d->bar->height() - 1, d->bar->width()));
+        barOption.rect = QRect(0, 0, d->bar->height(), d->bar->width());
     } else {
         painter.translate(-inBar.left(), -inBar.top());
         barOption.rect = d->bar->rect();
@@ -252,7 +252,8 @@ void KyAutoHideTab::paintEvent(QPaintEvent*)
         option.state |= QStyle::State_HasFocus;
     if (cursorInside())
         option.state |= QStyle::State_MouseOver;
-    const KyTextStyle text = KyStyle::textStyleOf(KyStyle::TextStyle::AHTabTextVert, this);
+    // The text follows the tab's state, as the style may draw it apart.
+    const KyTextStyle text = KyStyle::textStyleOf(KyStyle::TextStyle::AHTabTextVert, this, unsigned(option.state));
     const int t = KyStyle::metric(KyStyle::AHTabTextLoc, this);
     QRect textRect;
     int alignment = Qt::AlignHCenter;
@@ -271,7 +272,9 @@ void KyAutoHideTab::paintEvent(QPaintEvent*)
     case KyRight:
         painter.translate(w, 0);
         painter.rotate(90);
-        option.rect = QRect(QPoint(0, 1), QPoint(h - 1, w));
+        // Turned a quarter, the rectangle that covers the tab starts at 0 across: the painter
+        // fills areas, and the area from 0 to w across ends on the tab's last column.
+        option.rect = QRect(0, 0, h, w);
         textRect = d->location == KyLeft ? QRect(0, t, h, w) : QRect(0, -t, h, w);
         alignment |= d->location == KyLeft ? Qt::AlignTop : Qt::AlignBottom;
         break;
@@ -291,7 +294,9 @@ void KyAutoHideTab::changeEvent(QEvent* event)
 
 void KyAutoHideTab::updateSize()
 {
-    const KyTextStyle text = KyStyle::textStyleOf(KyStyle::TextStyle::AHTabTextVert, this);
+    // Measured in the text style of the bar's edge.
+    const KyTextStyle text = KyStyle::textStyleOf(KyStyle::TextStyle::AHTabTextVert, this,
+                                                  unsigned(KyAutoHideTabBar::edgeFlag(d->location)));
     const QString label = d->pane ? d->pane->objectName() : QString();
     const int length = text.fontMetrics().horizontalAdvance(label) + 2 * KyStyle::metric(KyStyle::AHTabTextMargin, this);
     const int thickness = KyStyle::metric(KyStyle::AHTabHeight, this);

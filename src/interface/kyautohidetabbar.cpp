@@ -79,6 +79,7 @@ unsigned int KyAutoHideTabBar::addTab(KyPane* pane, bool groupEnd)
         return 0;
     auto* tab = new KyAutoHideTab(this, d->location, d->vertical, pane, this);
     tab->setGroupEnd(groupEnd);
+    tab->installEventFilter(this);
     const unsigned int index = kyAutoHideBarIndex(tab);
     unsigned int answer = index;
     if (index == 0) {
@@ -146,6 +147,11 @@ int KyAutoHideTabBar::getLocation() const
 int KyAutoHideTabBar::getVisibleLength() const
 {
     return d->availableLength;
+}
+
+int KyAutoHideTabBar::getUsedLength() const
+{
+    return d->usedLength;
 }
 
 int KyAutoHideTabBar::getNumTabs() const
@@ -357,7 +363,9 @@ void KyAutoHideTabBar::paintEvent(QPaintEvent*)
         painter.save();
         painter.translate(width(), 0);
         painter.rotate(90);
-        option.rect = QRect(QPoint(0, 1), QPoint(height() - 1, width()));
+        // The painter fills areas: turned a quarter, the area from 0 to the bar's width across
+        // covers the bar from its first column to its last.
+        option.rect = QRect(0, 0, height(), width());
         style()->drawPrimitive(QStyle::PrimitiveElement(KyStyle::AHTabBar), &option, &painter, this);
         painter.restore();
     } else {
@@ -412,7 +420,7 @@ void KyAutoHideTabBar::paintZones(QPainter& painter, KyAutoHideTab* tab, int dis
         painter.rotate(90);
         lead = r.top();
         trail = r.bottom();
-        across = QRect(0, 1, 0, tabH);
+        across = QRect(0, 0, 0, tabH);
     }
     if (first)
         zone(KyStyle::AHFirstPreTab, QRect(lead - firstPre, across.top(), firstPre, tabH));
@@ -426,6 +434,18 @@ void KyAutoHideTabBar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     measure();
+}
+
+bool KyAutoHideTabBar::eventFilter(QObject* watched, QEvent* event)
+{
+    // A new style reaches the bar and its tabs in no fixed order: the tabs' new lengths count
+    // only once they are known, and a tab that now passes the bar's visible length is hidden.
+    auto* tab = qobject_cast<KyAutoHideTab*>(watched);
+    if (event->type() == QEvent::Resize && tab && d->tabs.contains(tab)) {
+        placeTabs();
+        update();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void KyAutoHideTabBar::changeEvent(QEvent* event)

@@ -33,6 +33,8 @@ public:
     // Room and scroll state start anew, for a group that begins to fold onto the bar.
     void resetMetrics();
     int getVisibleLength() const;
+    // The length the tabs counted in the last measurement take, with the bar's start.
+    int getUsedLength() const;
     int getNumTabs() const;
     // The tabs in the order they are shown from the bar's start.
     QList<KyAutoHideTab*> displayedTabs() const;
@@ -62,6 +64,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // A tab that changes its size is placed anew with its neighbours.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void changeShownStatus();

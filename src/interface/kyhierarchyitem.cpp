@@ -16,6 +16,8 @@ struct KyHierarchyPixmaps
 {
     QPointer<QStyle> style;
     QHash<unsigned int, QIcon> icons;
+    // The nodes' icons by pixmap: every node of a kind shows the one pixmap of its style.
+    QHash<qint64, QIcon> nodeIcons;
 };
 
 // Kept to the end of the process, so that no pixmap outlives the application at exit.
@@ -33,6 +35,7 @@ QIcon kyHierarchyPixmap(const QTreeWidgetItem* row, unsigned int pixmap)
     if (cache.style != style) {
         cache.style = style;
         cache.icons.clear();
+        cache.nodeIcons.clear();
     }
     auto found = cache.icons.constFind(pixmap);
     if (found != cache.icons.constEnd())
@@ -41,6 +44,20 @@ QIcon kyHierarchyPixmap(const QTreeWidgetItem* row, unsigned int pixmap)
     const QIcon icon(style->standardPixmap(QStyle::StandardPixmap(pixmap), &option, view));
     cache.icons.insert(pixmap, icon);
     return icon;
+}
+
+QIcon kyHierarchyNodeIcon(const QPixmap& pixmap)
+{
+    if (pixmap.isNull())
+        return QIcon();
+    QHash<qint64, QIcon>& icons = kyHierarchyPixmaps().nodeIcons;
+    auto found = icons.constFind(pixmap.cacheKey());
+    if (found != icons.constEnd())
+        return *found;
+    // Nodes that paint a pixmap of their own each time would fill the table without end.
+    if (icons.size() >= 256)
+        icons.clear();
+    return *icons.insert(pixmap.cacheKey(), QIcon(pixmap));
 }
 
 } // namespace
@@ -75,37 +92,71 @@ void KyHierarchyItem::initialize()
     setFlags(flags);
     if (!m_node)
         return;
-    setText(0, m_node->getLabel());
-    setIcon(0, QIcon(m_node->getIcon()));
+    m_label = m_node->getLabel();
+    m_icon = kyHierarchyNodeIcon(m_node->getIcon());
     m_visible = m_node->isVisible();
     m_selectable = m_node->isSelectable();
-    showVisible();
-    showSelectable();
 }
 
-void KyHierarchyItem::showVisible()
+QVariant KyHierarchyItem::data(int column, int role) const
 {
-    setIcon(1, kyHierarchyPixmap(this, m_visible ? KyStyle::VisiblePixmap : KyStyle::InvisiblePixmap));
+    // The row answers from its own fields: the toolkit's store of roles costs a list and a
+    // variant for every text and pixmap, and a rebuild makes thousands of rows at once.
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        if (column == 0)
+            return m_label;
+    } else if (role == Qt::DecorationRole) {
+        switch (column) {
+        case 0:
+            return m_icon;
+        case 1:
+            return kyHierarchyPixmap(this, m_visible ? KyStyle::VisiblePixmap : KyStyle::InvisiblePixmap);
+        case 2:
+            return kyHierarchyPixmap(this, m_selectable ? KyStyle::SelectablePixmap : KyStyle::NonselectablePixmap);
+        default:
+            break;
+        }
+    }
+    return QTreeWidgetItem::data(column, role);
 }
 
-void KyHierarchyItem::showSelectable()
+void KyHierarchyItem::setData(int column, int role, const QVariant& value)
 {
-    setIcon(2, kyHierarchyPixmap(this, m_selectable ? KyStyle::SelectablePixmap : KyStyle::NonselectablePixmap));
+    if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+        const QString label = value.toString();
+        if (label != m_label) {
+            m_label = label;
+            emitDataChanged();
+        }
+        return;
+    }
+    if (column == 0 && role == Qt::DecorationRole) {
+        m_icon = value.value<QIcon>();
+        emitDataChanged();
+        return;
+    }
+    QTreeWidgetItem::setData(column, role, value);
 }
 
 void KyHierarchyItem::refresh()
 {
     if (!m_node)
         return;
-    setText(0, m_node->getLabel());
+    bool changed = false;
+    if (const QString label = m_node->getLabel(); label != m_label) {
+        m_label = label;
+        changed = true;
+    }
     if (m_node->isVisible() != m_visible) {
         m_visible = !m_visible;
-        showVisible();
+        changed = true;
     }
     if (m_node->isSelectable() != m_selectable) {
         m_selectable = !m_selectable;
-        showSelectable();
+        changed = true;
     }
+    if (changed)
+        emitDataChanged();
 }
 
 void KyHierarchyItem::setOpenAndChildren(bool open)
@@ -127,4 +178,5 @@ void KyHierarchyItem::forgetPixmaps()
 {
     kyHierarchyPixmaps().style.clear();
     kyHierarchyPixmaps().icons.clear();
+    kyHierarchyPixmaps().nodeIcons.clear();
 }

@@ -3,6 +3,7 @@
 #include "base/kycoreexport.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QIcon>
 #include <QtWidgets/QTreeWidgetItem>
 
 class KyNode;
@@ -34,11 +35,15 @@ public:
     // Opens or closes the selected rows of the subtree together with their whole subtrees.
     void setOpenSelectedAndChildren(bool open);
 
-private:
-    void showVisible();
-    void showSelectable();
+    // Column 0 shows the label and the node's icon, columns 1 and 2 the state pixmaps.
+    QVariant data(int column, int role) const override;
+    // A label or icon set on column 0 is the row's own; the other roles go to the toolkit.
+    void setData(int column, int role, const QVariant& value) override;
 
+private:
     QPointer<KyNode> m_node;
+    QString m_label;
+    QIcon m_icon;
     bool m_selectable = true;
     bool m_visible = true;
 };

@@ -6,14 +6,20 @@
 #include "base/kyundostackhold.h"
 #include "content/kynodelistdrag.h"
 #include "elements/kybone.h"
+#include "elements/kycamera.h"
+#include "elements/kylight.h"
 #include "elements/kynode.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
 #include "interface/kyhierarchyitem.h"
 #include "interface/kymenu.h"
 #include "interface/kyprivaterefreshevent.h"
+#include "rigging/kywarpfield.h"
+#include "rigging/kywarpfieldbase.h"
+#include "rigging/kywarpfieldzone.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtGui/QCursor>
 #include <QtGui/QDragMoveEvent>
@@ -24,6 +30,7 @@
 #include <QtWidgets/QStyledItemDelegate>
 
 #include <new>
+#include <vector>
 
 // Hands an edited label to the view instead of writing it into the row: the label belongs to
 // the node, and only a free one may reach it.
@@ -74,6 +81,22 @@ struct KyHierarchyView::Private
     int minColumnWidth = 0;
     // The top rows of a rebuild, made apart from the list until they all go in.
     QList<QTreeWidgetItem*> builtRoots;
+    // What each label of the last rebuild needs in the view's font. Shaping a text costs more
+    // than making its row, and a rebuild mostly shows the labels of the one before.
+    QHash<QString, int> labelWidths;
+    QFont labelFont;
+    // The scene's trees in depth-first order while a rebuild runs; the room stays for the next.
+    struct Entry
+    {
+        KyNode* node;
+        int parent;          // index of the parent's entry, or -1 for a root
+        int end;             // index past the entry's subtree
+        int depth;
+        bool childShown;     // a descendant gets a row
+        KyHierarchyVis vis;
+        KyHierarchyItem* row;
+    };
+    std::vector<Entry> entries;
 };
 
 KyHierarchyView::KyHierarchyView(QWidget* parent, const char* name)
@@ -145,24 +168,29 @@ void KyHierarchyView::addNode(KyNode* node)
     connectNode(node);
 }
 
+bool KyHierarchyView::passesSwitches(const KyNode* node) const
+{
+    // Class tests by meta-object, not by name: this runs for every node of every rebuild.
+    const QMetaObject* kind = node->metaObject();
+    if (node->isHidden())
+        return d->showHidden;
+    if (kind->inherits(&KySkeleton::staticMetaObject) || kind->inherits(&KyBone::staticMetaObject))
+        return d->showFigures;
+    if (kind->inherits(&KyLight::staticMetaObject)) // every light is a camera, so lights go first
+        return d->showLights;
+    if (kind->inherits(&KyCamera::staticMetaObject))
+        return d->showCameras;
+    if (kind->inherits(&KyWarpField::staticMetaObject) || kind->inherits(&KyWarpFieldBase::staticMetaObject) ||
+        kind->inherits(&KyWarpFieldZone::staticMetaObject))
+        return d->showWarpFields;
+    return d->showObjects;
+}
+
 KyHierarchyView::KyHierarchyVis KyHierarchyView::itemVisibility(const KyNode* node) const
 {
     if (!node)
         return VisHidden;
-    bool passes = false;
-    if (node->isHidden())
-        passes = d->showHidden;
-    else if (node->inherits("KySkeleton") || node->inherits("KyBone"))
-        passes = d->showFigures;
-    else if (node->inherits("KyLight")) // every light is a camera, so lights go first
-        passes = d->showLights;
-    else if (node->inherits("KyCamera"))
-        passes = d->showCameras;
-    else if (node->inherits("KyWarpField") || node->inherits("KyWarpFieldBase") || node->inherits("KyWarpFieldZone"))
-        passes = d->showWarpFields;
-    else
-        passes = d->showObjects;
-    if (passes)
+    if (passesSwitches(node))
         return VisShown;
     for (int i = 0; i < node->getNumNodeChildren(); ++i) {
         if (itemVisibility(node->getNodeChild(i)) != VisHidden)
@@ -206,20 +234,6 @@ void kyHierarchyReopen(QTreeWidgetItem* row, const QSet<const KyNode*>& open)
     }
 }
 
-// What a row and the siblings after it need of column 0.
-int kyHierarchyWidth(const QTreeWidget* view, const QTreeWidgetItem* parent, int from)
-{
-    int width = 0;
-    const int count = parent->childCount();
-    for (int i = from; i < count; ++i) {
-        const QTreeWidgetItem* row = parent->child(i);
-        width = qMax(width, view->fontMetrics().horizontalAdvance(row->text(0)) + 20);
-        if (row->childCount() > 0)
-            width = qMax(width, kyHierarchyWidth(view, row, 0) + view->indentation());
-    }
-    return width;
-}
-
 } // namespace
 
 void KyHierarchyView::buildList()
@@ -229,18 +243,72 @@ void KyHierarchyView::buildList()
 
     const bool wasBlocked = blockSignals(true);
     clear();
+    std::vector<Private::Entry>& entries = d->entries;
+    entries.clear();
     if (kyScene) {
         QListIterator<KyNode*> nodes = kyScene->nodeListIterator();
         while (nodes.hasNext()) {
             KyNode* node = nodes.next();
             if (node && node->isRootNode())
-                buildTreeRecurse(nullptr, node);
+                buildTreeRecurse(-1, node, 0);
         }
     }
+    // Every node is judged once, children before their parents: a node that fails the switches
+    // keeps a row only as the path to a descendant that has one. This keeps the rebuild linear in
+    // the tree, where asking each node's subtree again would not be.
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        entry->vis = passesSwitches(entry->node) ? VisShown : (entry->childShown ? VisChildShown : VisHidden);
+        if (entry->vis != VisHidden && entry->parent >= 0)
+            entries[size_t(entry->parent)].childShown = true;
+    }
+
+    // Widths measured in another font are worth nothing.
+    if (d->labelFont != font()) {
+        d->labelFont = font();
+        d->labelWidths.clear();
+    }
+    const int indent = indentation();
+    int minWidth = 0;
+    int made = 0;
+    for (size_t i = 0; i < entries.size();) {
+        Private::Entry& entry = entries[i];
+        if (entry.vis == VisHidden) {
+            i = size_t(entry.end);
+            continue;
+        }
+        // Made apart from the list, and put under its parent before its own rows come: the
+        // toolkit then looks at the new row alone, not at a whole subtree for every level.
+        auto* row = new (std::nothrow) KyHierarchyItem(static_cast<KyHierarchyItem*>(nullptr), entry.node);
+        if (!row)
+            throw QStringLiteral("Out of Memory");
+        if (entry.vis == VisChildShown)
+            row->setFlags(row->flags() & ~Qt::ItemIsSelectable);
+        // Each new row goes first among its siblings.
+        if (entry.parent >= 0)
+            entries[size_t(entry.parent)].row->insertChild(0, row);
+        else
+            d->builtRoots.prepend(row);
+        entry.row = row;
+        ++made;
+
+        // Column 0 needs the widest label plus 20, each level in by the tree's indentation.
+        const QString label = row->text(0);
+        auto known = d->labelWidths.constFind(label);
+        if (known == d->labelWidths.constEnd())
+            known = d->labelWidths.insert(label, fontMetrics().horizontalAdvance(label));
+        minWidth = qMax(minWidth, *known + 20 + entry.depth * indent);
+        ++i;
+    }
+    // The nodes are the scene's to delete: none is held past the rebuild, only the room.
+    entries.clear();
+    // Labels of renamed and removed nodes are let go now and then.
+    if (d->labelWidths.size() > 2 * made + 64)
+        d->labelWidths.clear();
+    d->minColumnWidth = minWidth;
+
     insertTopLevelItems(0, d->builtRoots);
     d->builtRoots.clear();
     kyHierarchyReopen(invisibleRootItem(), open);
-    d->minColumnWidth = kyHierarchyWidth(this, invisibleRootItem(), 0);
     resizeColumn();
     blockSignals(wasBlocked);
     d->rebuildPending = false;
@@ -248,25 +316,15 @@ void KyHierarchyView::buildList()
     d->selectionPending = true;
 }
 
-void KyHierarchyView::buildTreeRecurse(KyHierarchyItem* parent, KyNode* node)
+void KyHierarchyView::buildTreeRecurse(int parent, KyNode* node, int depth)
 {
-    const KyHierarchyVis vis = itemVisibility(node);
-    if (vis == VisHidden)
-        return;
-    // Made apart from the list and put in with its siblings at once: a row set up inside the
-    // list would tell the model of each of its texts and icons on its own.
-    auto* row = new (std::nothrow) KyHierarchyItem(static_cast<KyHierarchyItem*>(nullptr), node);
-    if (!row)
-        throw QStringLiteral("Out of Memory");
-    if (vis == VisChildShown)
-        row->setFlags(row->flags() & ~Qt::ItemIsSelectable);
-    for (int i = 0; i < node->getNumNodeChildren(); ++i)
-        buildTreeRecurse(row, node->getNodeChild(i));
-    // Each new row goes first among its siblings.
-    if (parent)
-        parent->insertChild(0, row);
-    else
-        d->builtRoots.prepend(row);
+    const int index = int(d->entries.size());
+    d->entries.push_back({node, parent, index + 1, depth, false, VisHidden, nullptr});
+    for (int i = 0; i < node->getNumNodeChildren(); ++i) {
+        if (KyNode* child = node->getNodeChild(i))
+            buildTreeRecurse(index, child, depth + 1);
+    }
+    d->entries[size_t(index)].end = int(d->entries.size());
 }
 
 void KyHierarchyView::resizeColumn()

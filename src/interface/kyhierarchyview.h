@@ -96,7 +96,10 @@ private:
     void post(bool evenWhenBlocked);
     void performPending();
     void buildList();
-    void buildTreeRecurse(KyHierarchyItem* parent, KyNode* node);
+    // Lists the node and its subtree, depth first, for the rebuild to judge and make rows of.
+    void buildTreeRecurse(int parent, KyNode* node, int depth);
+    // Whether the node's own kind (or, when hidden, show hidden) gives it a selectable row.
+    bool passesSwitches(const KyNode* node) const;
     void refreshSelection();
     void refreshItems();
     bool canDrop(const QTreeWidgetItem* row, const QList<KyNode*>& nodes) const;

@@ -275,6 +275,12 @@ void KyStyle::setTextStyle(TextStyle style, const KyTextStyle& value)
     }
 }
 
+void KyStyle::addTextStyle(TextStyle style, unsigned int flags, const KyTextStyle& value)
+{
+    if (KyStyleTextStyle* entry = getTextStyle(static_cast<unsigned int>(style)))
+        entry->addTextStyle(flags, value);
+}
+
 KyStylePrimitive* KyStyle::getPrimitive(unsigned int primitive) const
 {
     const int entry = kyEntry(primitive, kyCustomPrimitiveBase, kyCustomPrimitives, primitiveCount);
@@ -390,8 +396,13 @@ int KyStyle::metric(StyleMetric metric, const QWidget* widget)
 
 KyTextStyle KyStyle::textStyleOf(TextStyle style, const QWidget* widget)
 {
+    return textStyleOf(style, widget, 0);
+}
+
+KyTextStyle KyStyle::textStyleOf(TextStyle style, const QWidget* widget, unsigned int flags)
+{
     if (const auto* kyStyle = qobject_cast<const KyStyle*>(widget ? widget->style() : QApplication::style()))
-        return kyStyle->textStyle(style, widget);
+        return kyStyle->textStyle(style, widget, flags | (!widget || widget->isEnabled() ? kyFlagEnabled : 0));
     return widgetTextStyle(widget);
 }
 

@@ -503,6 +503,8 @@ public:
     static int metric(StyleMetric metric, const QWidget* widget = nullptr);
     // A text style of the widget's style; the widget's own font and colour under any other style.
     static KyTextStyle textStyleOf(TextStyle style, const QWidget* widget = nullptr);
+    // The same for the style flags given, with the widget's enabled state added.
+    static KyTextStyle textStyleOf(TextStyle style, const QWidget* widget, unsigned int flags);
     // Shapes the widget by the mask primitive where the widget's style asks for a mask by the
     // hint, and clears its mask where it does not.
     static void applyMask(QWidget* widget, StyleHintId hint, StylePrimitive mask);
@@ -533,6 +535,8 @@ protected:
     void setPixelMetric(StyleMetric metric, int value);
     void setStyleHint(StyleHintId hint, int value);
     void setTextStyle(TextStyle style, const KyTextStyle& value);
+    // One more entry of a text style, chosen where all its flags are asked for, after the earlier ones.
+    void addTextStyle(TextStyle style, unsigned int flags, const KyTextStyle& value);
 
     // Loads a definition by name: 0, or the reader's error (0x60 for no name, 0x200 when there is
     // no file of that name in the style folder). The loaded name again is 0 and changes nothing.

@@ -1,14 +1,21 @@
 // KavStudio itself: a RunOnce script walks the menu tree that the program built, and a real
-// Ctrl+Q sent to the main window ends the program.
+// Ctrl+Q sent to the main window ends the program; real keys run the parameter commands whose
+// work is a script of the installation, and the dialog one of them shows is answered as a user
+// answers it.
 #include "kytesthome.h"
 #include "kyprivatexserver.h"
 #include "kytestprogram.h"
 
-#include <QtCore/QElapsedTimer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
-#include <QtCore/QThread>
+#include <QtCore/QSet>
+#include <QtGui/QImage>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
 
 namespace {
 
@@ -69,7 +76,113 @@ QString kyXdotool(const QStringList& arguments)
     return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
 }
 
+// Runs <home>/KavStudio answering every message box by default, types ctrl+q into its main
+// window once that shows (the splash screen is a window of the program too) and waits for the end;
+// false when the window never showed or the program did not end.
+bool kyRunAndQuitWithCtrlQ(const QString& home, QProcess& program)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KY_MESSAGE_ANSWERS"), QString());
+    program.setProcessEnvironment(env);
+    program.start(home + QStringLiteral("/KavStudio"), {});
+    if (!program.waitForStarted(10000))
+        return false;
+    const QString window = KyTestProgram::findWindow(program, QStringLiteral("^KAV Studio 2"));
+    EXPECT_FALSE(window.isEmpty()) << QString::fromLocal8Bit(program.readAllStandardError()).toStdString();
+    if (!window.isEmpty()) {
+        KyTestProgram::focusWindow(program, window);
+        // The key release may find the window gone already, which xdotool reports as a failure.
+        kyXdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("ctrl+q")});
+    }
+    // waitForFinished answers false for a program that has ended already, as it may have while the
+    // keys were sent.
+    const bool ended = !window.isEmpty() && (program.state() == QProcess::NotRunning || program.waitForFinished(30000));
+    if (!ended) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+    return ended;
+}
+
+// A figure in the air with its left thigh turned and selected; each step recorded afterwards is
+// logged with the lowest point of the figure and the angles of its right thigh, and the program
+// ends after the symmetry step (a quit by the keys would ask about the changed scene).
+const char kyFigureScript[] =
+    "var figure = new KySkeleton(); figure.setName('Figure'); Scene.addNode(figure);\n"
+    "function bone(parent, name) { var b = new KyBone(); b.setName(name); Scene.addNode(b); parent.addNodeChild(b); return b; }\n"
+    "var hip = bone(figure, 'hip'); var lThigh = bone(hip, 'lThigh'); var rThigh = bone(hip, 'rThigh');\n"
+    "figure.getYPosControl().setValue(40);\n"
+    "lThigh.getXRotControl().setValue(10); lThigh.getYRotControl().setValue(20); lThigh.getZRotControl().setValue(30);\n"
+    "Scene.selectAllNodes(false); lThigh.select(true);\n"
+    "UndoStack.clearAll();\n"
+    "UndoStack.undoCaptionChanged.connect(function(caption) {\n"
+    "    var f = Scene.findNode('Figure'); var r = f.findBone('rThigh');\n"
+    "    App.log('step ' + caption + ' ' + Math.round(f.getWSBoundingBox().min.y * 1000) / 1000 + ' ' +\n"
+    "            [r.getXRotControl().getValue(), r.getYRotControl().getValue(), r.getZRotControl().getValue()].join());\n"
+    "    if (caption == 'Symmetry')\n"
+    "        App.quit();\n"
+    "});\n"
+    "App.log('figure ready');\n";
+
 } // namespace
+
+TEST(KavStudioActions, CtrlDPutsTheFigureOnTheFloorAndShiftYMirrorsItsLeftSideThroughTheSymmetryDialog)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("parameters"));
+    ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/figure.ks"), kyFigureScript));
+    // Shown for real: no answers queued for the program's boxes and dialogs.
+    const std::unique_ptr<QProcess> program =
+        KyTestProgram::start(home, {}, {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("KY_MESSAGE_ANSWERS=")});
+    ASSERT_NE(program, nullptr);
+    const QString log = home + QStringLiteral("/log.txt");
+    ASSERT_TRUE(KyTestProgram::waitForLogLine(*program, log, QStringLiteral("figure ready"), 60000))
+        << KyTestHome::readFile(log).toStdString();
+    const QString window = KyTestProgram::findWindow(*program, QStringLiteral("^KAV Studio 2"));
+    ASSERT_FALSE(window.isEmpty()) << KyTestHome::readFile(log).toStdString();
+    KyTestProgram::idle(*program, 1000);
+    ASSERT_TRUE(KyTestProgram::focusWindow(*program, window));
+
+    // The figure's bones are twenty units about their origins: its lowest point was at 30.
+    kyXdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("ctrl+d")});
+    EXPECT_TRUE(KyTestProgram::waitForLogLine(*program, log, QStringLiteral("step Move To Floor 0 0,0,0"), 30000))
+        << KyTestHome::readFile(log).toStdString();
+
+    kyXdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("shift+y")});
+    const QString dialog = KyTestProgram::findWindow(*program, QStringLiteral("^Symmetry$"));
+    ASSERT_FALSE(dialog.isEmpty()) << KyTestHome::readFile(log).toStdString();
+    KyTestProgram::idle(*program, 1000);
+    ASSERT_TRUE(KyTestProgram::focusWindow(*program, dialog));
+    // Kept beside the test program, for a reader to look at after the run.
+    const QString shot = QDir::current().absoluteFilePath(QStringLiteral("symmetry_dialog.png"));
+    QFile::remove(shot);
+    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), dialog, shot});
+    const QImage image(shot);
+    ASSERT_FALSE(image.isNull()) << shot.toStdString();
+    // A dialog with a group of choices and buttons on it, not an empty or black window.
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2)
+            colours.insert(image.pixel(x, y));
+    }
+    EXPECT_GT(colours.size(), 8) << shot.toStdString();
+    std::cout << "screenshot of the dialog: " << shot.toStdString() << std::endl;
+
+    // Return takes the choice the dialog starts with, "Left to Right".
+    kyXdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_TRUE(KyTestProgram::waitForLogLine(*program, log, QStringLiteral("step Symmetry 0 10,-20,-30"), 30000))
+        << KyTestHome::readFile(log).toStdString();
+
+    // The quit may have come while the log was read: waitForFinished answers false for an ended program.
+    if (program->state() != QProcess::NotRunning && !program->waitForFinished(30000)) {
+        program->kill();
+        program->waitForFinished(5000);
+        FAIL() << "the program did not quit";
+    }
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->exitCode(), 0);
+}
 
 TEST(KavStudioActions, TheMenuTreeIsTheDefaultInterfaceAndCtrlQEndsTheProgram)
 {
@@ -81,33 +194,7 @@ TEST(KavStudioActions, TheMenuTreeIsTheDefaultInterfaceAndCtrlQEndsTheProgram)
     ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/menus.ks"), kyMenuWalkScript));
 
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KY_MESSAGE_ANSWERS"), QString());
-    program.setProcessEnvironment(env);
-    program.start(home + QStringLiteral("/KavStudio"), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
-
-    // The main window, once it shows (the splash screen is a window of the program too).
-    QString window;
-    QElapsedTimer clock;
-    clock.start();
-    while (window.isEmpty() && clock.elapsed() < 60000 && program.state() == QProcess::Running) {
-        window = kyXdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                            QString::number(program.processId()), QStringLiteral("--name"), QStringLiteral("^KAV Studio 2")})
-                     .section(QLatin1Char('\n'), 0, 0);
-        if (window.isEmpty())
-            QThread::msleep(200);
-    }
-    ASSERT_FALSE(window.isEmpty()) << QString::fromLocal8Bit(program.readAllStandardError()).toStdString();
-    kyXdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    // The key release may find the window gone already, which xdotool reports as a failure.
-    kyXdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("ctrl+q")});
-    const bool ended = program.waitForFinished(30000);
-    if (!ended) {
-        program.kill();
-        program.waitForFinished(5000);
-    }
-    ASSERT_TRUE(ended);
+    ASSERT_TRUE(kyRunAndQuitWithCtrlQ(home, program));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
 
@@ -121,5 +208,38 @@ TEST(KavStudioActions, TheMenuTreeIsTheDefaultInterfaceAndCtrlQEndsTheProgram)
     for (const char* line : kyDefaultTree)
         expected << QLatin1String(line);
     EXPECT_EQ(walked, expected) << walked.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("--------------- KAV Studio 2.0.0.16  exited ------------------")));
+}
+
+TEST(KavStudioActions, CopiedSettingsAreLetGoWhenTheProgramQuitsAndItEndsWell)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("copyquit"));
+    // The settings of a node of the new scene are copied; the paste command tells when it can
+    // paste, and the program is left with a copy held.
+    ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/copy.ks"),
+                                      "var mgr = MainWindow.getActionMgr();\n"
+                                      "var paste = mgr.findAction(\"KyPasteAction\");\n"
+                                      "paste.changed.connect(function() { App.log(\"paste \" + paste.enabled); });\n"
+                                      "var node = Scene.getNode(0);\n"
+                                      "Scene.setPrimarySelection(node);\n"
+                                      "App.log(\"copy from \" + node.objectName);\n"
+                                      "mgr.findAction(\"KyCopyAction\").trigger();\n"));
+    QProcess program;
+    ASSERT_TRUE(kyRunAndQuitWithCtrlQ(home, program));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+
+    const QStringList lines = KyTestProgram::lines(QString::fromUtf8(KyTestHome::readFile(home + QStringLiteral("/log.txt"))));
+    QStringList paste;
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1String("copy from ")) || line.startsWith(QLatin1String("paste ")))
+            paste << line;
+    }
+    ASSERT_EQ(paste.size(), 3) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_NE(paste[0], QStringLiteral("copy from "));
+    // On at the copy, off again as the program closes.
+    EXPECT_EQ(paste.mid(1), QStringList({QStringLiteral("paste true"), QStringLiteral("paste false")}));
     EXPECT_TRUE(lines.contains(QStringLiteral("--------------- KAV Studio 2.0.0.16  exited ------------------")));
 }

@@ -2,26 +2,44 @@
 // and the parameter commands that run scripts of the installation.
 #include "kyactiontest.h"
 #include "kyapptestcore.h"
+#include "kymessagecatcher.h"
+#include "kyprivatexserver.h"
 #include "kytesthome.h"
 
 #include "actions/kyaction.h"
 #include "actions/kyactionmgr.h"
 #include "actions/kycopydata.h"
 #include "base/kyapp.h"
+#include "base/kyerrorcodes.h"
+#include "base/kymessageservice.h"
 #include "base/kyundostack.h"
+#include "base/kyundostackhold.h"
 #include "elements/kybasiccamera.h"
 #include "elements/kybone.h"
+#include "elements/kyelementclipboard.h"
 #include "elements/kynode.h"
 #include "elements/kyobject.h"
 #include "elements/kypointlight.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
 #include "general/kyscript.h"
+#include "general/kyscriptengine.h"
+#include "interface/kyfloatslider.h"
+#include "interface/kyslideredit.h"
 #include "properties/kyfloatproperty.h"
 #include "rigging/kymorph.h"
 #include "shapes/kypolyshape.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
+#include <QtCore/QProcess>
+#include <QtGui/QClipboard>
+#include <QtGui/QTextCursor>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTextEdit>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +103,25 @@ TEST(KyEditActions, DeleteFollowsTheSelectionFromItsFirstChangeOn)
         EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Delete"));
         ASSERT_TRUE(kyUndoStack->undo());
         EXPECT_NE(kyScene->findNode(QStringLiteral("a")), nullptr);
+
+        // A selected bone takes its whole figure with it, in the same one step.
+        KySkeleton* figure = static_cast<KySkeleton*>(kyAddNode(new KySkeleton, "Figure"));
+        KyNode* hip = kyAddNode(new KyBone, "Hip");
+        KyNode* thigh = kyAddNode(new KyBone, "Thigh");
+        figure->addNodeChild(hip);
+        hip->addNodeChild(thigh);
+        kyScene->selectAllNodes(false);
+        kyUndoStack->clearAll();
+        thigh->select(true);
+        remove->trigger();
+        for (const char* name : {"Figure", "Hip", "Thigh"})
+            EXPECT_EQ(kyScene->findNode(QLatin1String(name)), nullptr) << name;
+        EXPECT_EQ(kyScene->findNode(QStringLiteral("b")), b);
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), 1);
+        EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Delete"));
+        ASSERT_TRUE(kyUndoStack->undo());
+        for (const char* name : {"Figure", "Hip", "Thigh"})
+            EXPECT_NE(kyScene->findNode(QLatin1String(name)), nullptr) << name;
     });
 }
 
@@ -186,6 +223,308 @@ TEST(KyEditActions, CopyAndPasteCarrySettingsFromThePrimarySelectionInOneStep)
     });
 }
 
+TEST(KyEditActions, UndoAndRedoNameTheirNextStepInMenuTextAndToolTip)
+{
+    // The help texts of the two commands: the tool tip "H" for both, a status tip of each.
+    ASSERT_TRUE(KyTestHome::writeFile(KyAppTest::home() + QStringLiteral("/resources/undotests.ksh"),
+                                      "<KavStudioHelpMgr>"
+                                      "<HelpText Name=\"KyUndoAction\"><ToolTip>H</ToolTip><StatusTip>Undoes</StatusTip></HelpText>"
+                                      "<HelpText Name=\"KyRedoAction\"><ToolTip>H</ToolTip><StatusTip>Redoes</StatusTip></HelpText>"
+                                      "</KavStudioHelpMgr>"));
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        KyAction* undo = mgr->findAction(QStringLiteral("KyUndoAction"));
+        KyAction* redo = mgr->findAction(QStringLiteral("KyRedoAction"));
+        ASSERT_NE(undo, nullptr);
+        ASSERT_NE(redo, nullptr);
+        // The state of an action as one line: enabled, menu text, tool tip, status tip.
+        const auto state = [](const KyAction* action) {
+            return QStringLiteral("%1|%2|%3|%4")
+                .arg(action->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"), action->text(),
+                     action->toolTip(), action->statusTip());
+        };
+        for (KyAction* action : {undo, redo}) {
+            EXPECT_EQ(action->getActionGroup(), QStringLiteral("Edit"));
+            EXPECT_FALSE(action->isCheckable());
+        }
+        EXPECT_EQ(undo->getDefaultShortcut(), QStringLiteral("Ctrl+Z"));
+        EXPECT_EQ(redo->getDefaultShortcut(), QStringLiteral("Ctrl+Y"));
+        EXPECT_EQ(undo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+        EXPECT_EQ(redo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Y")));
+
+        // As the program starts: nothing to undo or redo, the empty caption's blank before the key.
+        ASSERT_FALSE(kyUndoStack->canUndo());
+        ASSERT_FALSE(kyUndoStack->canRedo());
+        EXPECT_EQ(state(undo), QStringLiteral("off|&Undo |H  (Ctrl+Z)|Undoes"));
+        EXPECT_EQ(state(redo), QStringLiteral("off|&Redo |H  (Ctrl+Y)|Redoes"));
+
+        kyScene->clear();
+        KyNode* node = kyAddNode(new KyNode, "moved");
+        {
+            KyUndoStackHold hold;
+            node->getXPosControl()->setValue(3.0f);
+            hold.accept(QStringLiteral("Move"));
+        }
+        EXPECT_EQ(state(undo), QStringLiteral("on|&Undo Move|H Move (Ctrl+Z)|Undoes"));
+
+        // A new key from a script: its tip names no step until the caption changes again.
+        kyScriptEngine->getInterpreter()->evaluate(
+            QStringLiteral("MainWindow.getActionMgr().setAccel(\"KyUndoAction\", \"Ctrl+Alt+Z\");"));
+        EXPECT_EQ(state(undo), QStringLiteral("on|&Undo Move|H  (Ctrl+Alt+Z)|Undoes"));
+        kyScriptEngine->getInterpreter()->evaluate(
+            QStringLiteral("MainWindow.getActionMgr().setAccel(\"KyUndoAction\", \"Ctrl+Z\");"));
+        EXPECT_EQ(undo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+
+        undo->trigger();
+        EXPECT_FLOAT_EQ(float(node->getXPosControl()->getValue()), 0.0f);
+        EXPECT_EQ(state(undo), QStringLiteral("off|&Undo |H  (Ctrl+Z)|Undoes"));
+        EXPECT_EQ(state(redo), QStringLiteral("on|&Redo Move|H Move (Ctrl+Y)|Redoes"));
+
+        kyScriptEngine->getInterpreter()->evaluate(
+            QStringLiteral("MainWindow.getActionMgr().setAccel(\"KyRedoAction\", \"Ctrl+Shift+Z\");"));
+        EXPECT_EQ(state(redo), QStringLiteral("on|&Redo Move|H  (Ctrl+Shift+Z)|Redoes"));
+        kyScriptEngine->getInterpreter()->evaluate(
+            QStringLiteral("MainWindow.getActionMgr().setAccel(\"KyRedoAction\", \"Ctrl+Y\");"));
+
+        redo->trigger();
+        EXPECT_FLOAT_EQ(float(node->getXPosControl()->getValue()), 3.0f);
+        EXPECT_EQ(state(undo), QStringLiteral("on|&Undo Move|H Move (Ctrl+Z)|Undoes"));
+        EXPECT_EQ(state(redo), QStringLiteral("off|&Redo |H  (Ctrl+Y)|Redoes"));
+
+        // Many changes of caption leave one caption and one key in the tip.
+        for (const char* caption : {"First", "Second"}) {
+            KyUndoStackHold hold;
+            node->getXPosControl()->setValue(node->getXPosControl()->getValue() + 1.0f);
+            hold.accept(QLatin1String(caption));
+        }
+        EXPECT_EQ(state(undo), QStringLiteral("on|&Undo Second|H Second (Ctrl+Z)|Undoes"));
+    });
+}
+
+namespace {
+
+// A node whose settings clipboard pastes as a node's does and then reports a failure.
+class KyFailingClipboard : public KyElementClipboard
+{
+public:
+    explicit KyFailingClipboard(const KyElement* element)
+        : KyElementClipboard(element)
+    {
+    }
+    unsigned int paste(KyElement* target) override
+    {
+        KyElementClipboard::paste(target);
+        return KY_OPERATION_FAILED;
+    }
+};
+
+class KyFailingPasteNode : public KyNode
+{
+public:
+    KyElementClipboard* copyToClipboard() const override { return new KyFailingClipboard(this); }
+};
+
+} // namespace
+
+TEST(KyEditActions, APasteThatFailsLeavesNoStepAndWarnsWithTheErrorText)
+{
+    QStringList warnings;
+    KyActionTest::runInterface(
+        [](KyMainWindow*, KyActionMgr* mgr) {
+            kyScene->clear();
+            KyNode* source = kyAddNode(new KyFailingPasteNode, "source");
+            KyNode* target = kyAddNode(new KyNode, "target");
+            source->getXPosControl()->setValue(2.5f);
+            ASSERT_TRUE(kyScene->setPrimarySelection(source));
+            mgr->findAction(QStringLiteral("KyCopyAction"))->trigger();
+            ASSERT_TRUE(kyCopyData.hasClipboard());
+
+            ASSERT_TRUE(kyScene->setPrimarySelection(target));
+            kyUndoStack->clearAll();
+            mgr->findAction(QStringLiteral("KyPasteAction"))->trigger();
+            // What the paste changed before it failed is taken back, and no step stays behind.
+            EXPECT_FLOAT_EQ(float(target->getXPosControl()->getValue()), 0.0f);
+            EXPECT_FALSE(kyUndoStack->canUndo());
+            EXPECT_EQ(kyUndoStack->getNumItems(), 0);
+        },
+        false, &warnings);
+    EXPECT_TRUE(warnings.contains(getErrorMessage(KY_OPERATION_FAILED) +
+                                  QStringLiteral(" in KyPasteAction::executeAction()")))
+        << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(KyEditActions, TheSettingsClipboardLetsGoOfWhatItHoldsWhenTheApplicationCloses)
+{
+    bool pasteOn = false;
+    QString atClosing;
+    KyActionTest::runInterface([&](KyMainWindow*, KyActionMgr* mgr) {
+        kyScene->clear();
+        KyNode* source = kyAddNode(new KyNode, "source");
+        ASSERT_TRUE(kyScene->setPrimarySelection(source));
+        mgr->findAction(QStringLiteral("KyCopyAction"))->trigger();
+        ASSERT_TRUE(kyCopyData.hasClipboard());
+        KyAction* paste = mgr->findAction(QStringLiteral("KyPasteAction"));
+        pasteOn = paste->isEnabled();
+        // Connected after the clipboard's own connection, so this sees the closing after it.
+        QObject::connect(kyApp, &KyApp::closing, paste, [&atClosing, paste]() {
+            atClosing = QStringLiteral("clipboard %1, paste %2, scene %3, undo stack %4")
+                            .arg(kyCopyData.hasClipboard())
+                            .arg(paste->isEnabled())
+                            .arg(kyScene != nullptr)
+                            .arg(kyUndoStack != nullptr);
+        });
+    });
+    EXPECT_TRUE(pasteOn);
+    EXPECT_EQ(atClosing, QStringLiteral("clipboard 0, paste 0, scene 1, undo stack 1"));
+    EXPECT_FALSE(kyCopyData.hasClipboard());
+}
+
+namespace {
+
+// Real keys or clicks on the X server, through xdotool; true when it succeeded.
+bool kyXdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+} // namespace
+
+TEST(KyEditActions, TextFieldsTakeTheEditingKeysWhichOutsideThemRunTheEditCommands)
+{
+    // Real keys on a server of this test's own, where no other test's window takes the focus.
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        kyScene->clear();
+        KyNode* node = kyAddNode(new KyNode, "kept");
+        node->getXPosControl()->setValue(2.5f);
+        node->select(true);
+        ASSERT_TRUE(kyScene->setPrimarySelection(node));
+        mgr->findAction(QStringLiteral("KyCopyAction"))->trigger();
+        node->getXPosControl()->setValue(7.0f);
+        kyUndoStack->clearAll();
+
+        // The commands of the keys typed below are enabled; every command that runs is written down.
+        for (const char* className :
+             {"KyCopyAction", "KyPasteAction", "KyDeleteAction", "KyNextToolAction", "KyPreviousToolAction"})
+            EXPECT_TRUE(mgr->findAction(QLatin1String(className))->isEnabled()) << className;
+        QStringList ran;
+        for (int i = 0; i < mgr->getNumActions(); ++i) {
+            KyAction* action = mgr->getAction(i);
+            const QString name = QString::fromLatin1(action->metaObject()->className());
+            QObject::connect(action, &QAction::triggered, window, [&ran, name]() { ran << name; });
+        }
+
+        // The fields lie inside the main window, where its keys are in force.
+        auto* panel = new QWidget(window);
+        panel->setFocusPolicy(Qt::StrongFocus);
+        panel->setGeometry(40, 80, 360, 260);
+        auto* line = new QLineEdit(panel);
+        line->setGeometry(10, 10, 200, 30);
+        auto* text = new QTextEdit(panel);
+        text->setAcceptRichText(false);
+        text->setGeometry(10, 50, 200, 80);
+        auto* slider = new KyFloatSlider(panel);
+        slider->setTextEditable(true);
+        slider->setGeometry(10, 150, 300, slider->minimumSizeHint().height() + 10);
+        panel->show();
+        panel->raise();
+        window->activateWindow();
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return QApplication::activeWindow() == window; }));
+        const QString id = QString::number(window->winId());
+        const auto type = [&](const QStringList& keys) {
+            ASSERT_TRUE(kyXdotool(QStringList{QStringLiteral("key"), QStringLiteral("--window"), id} + keys));
+        };
+
+        // Typed into "abc": ",." then Backspace gives "abc,"; Del at the start "bc,", which Ctrl+C
+        // copies and Ctrl+V puts after itself.
+        const QStringList keys = {QStringLiteral("comma"),     QStringLiteral("period"), QStringLiteral("BackSpace"),
+                                  QStringLiteral("Home"),      QStringLiteral("Delete"), QStringLiteral("shift+End"),
+                                  QStringLiteral("ctrl+c"),    QStringLiteral("End"),    QStringLiteral("ctrl+v")};
+        struct Field
+        {
+            const char* what;
+            std::function<QWidget*()> open;
+            std::function<QString()> text;
+        };
+        QPointer<KySliderEdit> sliderEdit;
+        const Field fields[] = {
+            {"line edit",
+             [&]() -> QWidget* {
+                 line->setText(QStringLiteral("abc"));
+                 line->setFocus();
+                 return line;
+             },
+             [&]() { return line->text(); }},
+            {"text edit",
+             [&]() -> QWidget* {
+                 text->setPlainText(QStringLiteral("abc"));
+                 text->moveCursor(QTextCursor::End);
+                 text->setFocus();
+                 return text;
+             },
+             [&]() { return text->toPlainText(); }},
+            {"styled slider's text field",
+             [&]() -> QWidget* {
+                 // A real click on the slider's text opens its field.
+                 const QPoint at = slider->mapToGlobal(slider->getTextRect().center());
+                 if (!kyXdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                 QStringLiteral("click"), QStringLiteral("1")}) ||
+                     !KyAppTest::waitFor([&]() { return slider->findChild<KySliderEdit*>() != nullptr; }, 5000))
+                     return nullptr;
+                 sliderEdit = slider->findChild<KySliderEdit*>();
+                 sliderEdit->setText(QStringLiteral("abc"));
+                 return sliderEdit;
+             },
+             [&]() { return sliderEdit ? sliderEdit->text() : QString(); }},
+        };
+        for (const Field& field : fields) {
+            SCOPED_TRACE(field.what);
+            QApplication::clipboard()->clear();
+            QWidget* widget = field.open();
+            ASSERT_NE(widget, nullptr);
+            ASSERT_TRUE(KyAppTest::waitFor([&]() { return widget->hasFocus(); }));
+            type(keys);
+            EXPECT_TRUE(KyAppTest::waitFor([&]() { return field.text() == QStringLiteral("bc,bc,"); }, 5000))
+                << field.text().toStdString();
+            EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("bc,"));
+            EXPECT_EQ(ran, QStringList());
+        }
+        EXPECT_EQ(kyScene->findNode(QStringLiteral("kept")), node);
+        EXPECT_FLOAT_EQ(float(node->getXPosControl()->getValue()), 7.0f);
+        EXPECT_FALSE(kyUndoStack->canUndo());
+        // Escape gives the slider's field back without a change.
+        type({QStringLiteral("Escape")});
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return slider->findChild<KySliderEdit*>() == nullptr; }, 5000));
+
+        // Outside a text field the same keys run their commands, and Backspace none: Ctrl+V pastes
+        // the copied settings as one step, which Ctrl+Z takes back and Ctrl+Y brings again; Del
+        // removes the selection as one step.
+        panel->setFocus();
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return panel->hasFocus(); }));
+        ran.clear();
+        type({QStringLiteral("comma"), QStringLiteral("period"), QStringLiteral("BackSpace"), QStringLiteral("ctrl+v")});
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return ran.size() >= 3; }, 5000)) << ran.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(ran, QStringList({QStringLiteral("KyPreviousToolAction"), QStringLiteral("KyNextToolAction"),
+                                    QStringLiteral("KyPasteAction")}));
+        EXPECT_FLOAT_EQ(float(node->getXPosControl()->getValue()), 2.5f);
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), 1);
+        EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Paste Settings"));
+
+        ran.clear();
+        type({QStringLiteral("ctrl+z")});
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return !ran.isEmpty(); }, 5000));
+        EXPECT_FLOAT_EQ(float(node->getXPosControl()->getValue()), 7.0f);
+        type({QStringLiteral("ctrl+y"), QStringLiteral("ctrl+c"), QStringLiteral("Delete")});
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return ran.size() >= 4; }, 5000)) << ran.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(ran, QStringList({QStringLiteral("KyUndoAction"), QStringLiteral("KyRedoAction"),
+                                    QStringLiteral("KyCopyAction"), QStringLiteral("KyDeleteAction")}));
+        EXPECT_EQ(kyScene->findNode(QStringLiteral("kept")), nullptr);
+        EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Delete"));
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), 2);
+        delete panel;
+    });
+}
+
 TEST(KyEditActions, ParameterScriptsRunFromTheScriptsFolderAndAMissingOneDoesNothing)
 {
     KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
@@ -209,8 +548,17 @@ TEST(KyEditActions, ParameterScriptsRunFromTheScriptsFolderAndAMissingOneDoesNot
             QFile::remove(path);
             kyScene->clear();
             const int nodes = kyScene->getNumNodes();
-            action->trigger();
+            kyUndoStack->clearAll();
+            KyMessageService::clearRequests();
+            {
+                // Neither the log nor a message box hears of the missing file.
+                KyMessageCatcher heard;
+                action->trigger();
+                EXPECT_TRUE(heard.isEmpty()) << c.className << ": " << heard.all().join(QLatin1Char('|')).toStdString();
+            }
+            EXPECT_TRUE(KyMessageService::requests().isEmpty()) << c.className;
             EXPECT_EQ(kyScene->getNumNodes(), nodes) << c.className;
+            EXPECT_EQ(kyUndoStack->getNumItems(), 0) << c.className;
 
             KyScript script;
             script.setCode(QStringLiteral("var n = new KyNode(); n.objectName = \"%1\"; Scene.addNode(n);\n")
@@ -274,6 +622,57 @@ TEST(KyEditActions, TheInstalledLimitsScriptsClampTheRotationsOfTheSelectedFigur
     });
 }
 
+TEST(KyEditActions, TheLimitsScriptsReachOnlyTheBonesOfTheSelectedFigure)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        ASSERT_TRUE(KyTestHome::copyFile(KyTestHome::buildHome() + QStringLiteral("/scripts/limitsOn.ksb"),
+                                         kyApp->getScriptsPath() + QStringLiteral("/limitsOn.ksb")));
+        kyScene->clear();
+        // A figure with a prop in its hand, and a second figure (a coat) fitted to its hip.
+        KySkeleton* figure = static_cast<KySkeleton*>(kyAddNode(new KySkeleton, "Figure"));
+        KyNode* hip = kyAddNode(new KyBone, "Hip");
+        KyNode* hand = kyAddNode(new KyBone, "Hand");
+        figure->addNodeChild(hip);
+        hip->addNodeChild(hand);
+        KyNode* cane = kyAddNode(new KyNode, "Cane");
+        hand->addNodeChild(cane);
+        KySkeleton* coat = static_cast<KySkeleton*>(kyAddNode(new KySkeleton, "Coat"));
+        KyNode* sleeve = kyAddNode(new KyBone, "Sleeve");
+        coat->addNodeChild(sleeve);
+        hip->addNodeChild(coat);
+        const QList<KyNode*> all{figure, hip, hand, cane, coat, sleeve};
+        const auto clamped = [&]() {
+            QStringList names;
+            for (KyNode* node : all) {
+                if (node->getXRotControl()->isClamped() && node->getYRotControl()->isClamped() &&
+                    node->getZRotControl()->isClamped())
+                    names << node->getName();
+            }
+            return names.join(QLatin1Char(','));
+        };
+        const struct
+        {
+            KyNode* selected;
+            const char* clamped;
+        } cases[] = {
+            {cane, "Cane"},
+            {hand, "Hip,Hand"},
+            {figure, "Hip,Hand"},
+            {coat, "Sleeve"},
+        };
+        KyAction* on = mgr->findAction(QStringLiteral("KyLimitsOnAction"));
+        for (const auto& c : cases) {
+            for (KyNode* node : all)
+                for (KyFloatProperty* p : {node->getXRotControl(), node->getYRotControl(), node->getZRotControl()})
+                    p->setIsClamped(false);
+            kyScene->selectAllNodes(false);
+            c.selected->select(true);
+            on->trigger();
+            EXPECT_EQ(clamped(), QLatin1String(c.clamped)) << c.selected->getName().toStdString();
+        }
+    });
+}
+
 TEST(KyEditActions, LockCommandsLockTheirScopeOfTheSelectedNodesWithoutAnUndoStep)
 {
     KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
@@ -329,6 +728,12 @@ TEST(KyEditActions, LockCommandsLockTheirScopeOfTheSelectedNodesWithoutAnUndoSte
         EXPECT_EQ(kyLocked(transforms), 10);
         EXPECT_EQ(kyLocked(all), 10);
         EXPECT_EQ(kyLocked(morphs), 0);
+        // A locked control refuses a new value; a morph value still takes one.
+        prop->getYPosControl()->setValue(4.0f);
+        EXPECT_FLOAT_EQ(float(prop->getYPosControl()->getValue()), 0.0f);
+        grouped->setValue(0.5f);
+        EXPECT_FLOAT_EQ(float(grouped->getValue()), 0.5f);
+        grouped->setValue(0.0f);
         run("KyUnlockTransformsAction");
         EXPECT_EQ(kyLocked(all), 0);
 

@@ -129,6 +129,37 @@ TEST(KyHelpActions, WebCommandsOpenTheSitesPagesAndNothingWhileNoSiteIsSet)
     });
 }
 
+TEST(KyHelpActions, AnAddressOfAnotherSchemeOpensNothingAndWarns)
+{
+    QStringList warnings;
+    int opened = -1;
+    KyActionTest::runInterface(
+        [&](KyMainWindow*, KyActionMgr* mgr) {
+            KyHelpUrlRecorder recorder;
+            kySetSites(QStringLiteral("ftp://docs.example.test"), QStringLiteral("ftp://www.example.test"));
+            const QString docs = kyApp->getDocumentationPath();
+            QFile::remove(docs + QStringLiteral("/index.html"));
+            opened = 0;
+            for (const char* name : {"KyKavStudioHelpAction", "KyKavStudioOnlineHelpAction", "KyKAVWebSiteAction",
+                                     "KyReportABugAction"})
+                opened += int(recorder.opened(mgr->findAction(QLatin1String(name))).size());
+            kySetSites(QString(), QString());
+        },
+        false, &warnings);
+    EXPECT_EQ(opened, 0);
+    const QStringList expected{
+        QStringLiteral("Unsupported address passed to KyApp::showURL(): ftp://docs.example.test/studio/"),
+        QStringLiteral("Unsupported address passed to KyApp::showURL(): ftp://docs.example.test/studio/"),
+        QStringLiteral("Unsupported address passed to KyApp::showURL(): ftp://www.example.test"),
+        QStringLiteral("Unsupported address passed to KyApp::showURL(): ftp://www.example.test/redirects/bugs.php"),
+    };
+    QStringList refused;
+    for (const QString& line : warnings)
+        if (line.startsWith(QLatin1String("Unsupported address")))
+            refused << line;
+    EXPECT_EQ(refused, expected) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(KyHelpActions, LocalDocumentsOpenAsFilesWhileTheyExistElseTheOnlineHelp)
 {
     KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {

@@ -2,17 +2,20 @@
 // the option toggles follow their panes.
 #include "kyactiontest.h"
 #include "kyapptestcore.h"
+#include "kymessagecatcher.h"
 #include "kytesthome.h"
 
 #include "actions/kyaction.h"
 #include "actions/kyactionmenu.h"
 #include "actions/kyactionmgr.h"
 #include "base/kyapp.h"
+#include "base/kyclassfactory.h"
 #include "base/kyappsettingsmgr.h"
 #include "base/kymessageservice.h"
 #include "content/kycontentmgr.h"
 #include "content/kylibrarypane.h"
 #include "general/kyscript.h"
+#include "interface/kyhierarchypane.h"
 #include "interface/kylayoutdlg.h"
 #include "interface/kylayoutpreviewwgt.h"
 #include "interface/kymainwindow.h"
@@ -34,6 +37,8 @@
 #include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -254,6 +259,90 @@ TEST(KyPresetActions, LibraryOptionsFollowThePane)
         ASSERT_EQ(KyMessageService::requests().size(), 1);
         EXPECT_EQ(KyMessageService::requests().first().text, QStringLiteral("You must select one or more files to delete."));
     });
+}
+
+TEST(KyPresetActions, WithoutTheirPaneTheOptionsWarnAndTheChoicesStillTakeThemselves)
+{
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    ASSERT_EQ(core->getInterface(), nullptr);
+    const struct
+    {
+        const char* className;
+        const char* pane;
+        bool mirrors;
+        // 1 or 0 for the on-state after a trigger; -1 where the action does not decide it.
+        int onAfterTrigger;
+    } cases[] = {
+        {"KyLPFolderListAction", "KyLibraryPane", true, 1},
+        {"KyLPFolderTreeAction", "KyLibraryPane", true, 1},
+        {"KyLPCategoryViewAction", "KyLibraryPane", true, 0},
+        {"KyLPLargeIconAction", "KyLibraryPane", true, 1},
+        {"KyLPSmallIconAction", "KyLibraryPane", true, 1},
+        {"KyLPShowFileTooltipAction", "KyLibraryPane", true, 1},
+        {"KyLPDeleteSelectedAction", "KyLibraryPane", false, 0},
+        {"KySPHideListAction", "KyShaderPane", true, -1},
+        {"KySPListOnSideAction", "KyShaderPane", true, -1},
+        {"KySPNoSortAction", "KyShaderPane", true, 1},
+        {"KySPSortDescendAction", "KyShaderPane", true, 1},
+        {"KySPExpandAllAction", "KyShaderPane", false, 0},
+        {"KyHPSortAscendAction", "KyHierarchyPane", true, 1},
+        {"KyHPExpandAllAction", "KyHierarchyPane", false, 0},
+    };
+    for (const auto& c : cases) {
+        const KyClassFactory* factory = KyApp::findClassFactory(c.className);
+        ASSERT_NE(factory, nullptr) << c.className;
+        std::unique_ptr<KyAction> action(qobject_cast<KyAction*>(factory->createInstance()));
+        ASSERT_NE(action, nullptr) << c.className;
+        const QString missing = QStringLiteral("No %1 instance found in %2::").arg(QLatin1String(c.pane), QLatin1String(c.className));
+        {
+            KyMessageCatcher catcher;
+            action->init();
+            EXPECT_EQ(catcher.hasWarning(missing + QStringLiteral("init()")), c.mirrors)
+                << catcher.warnings().join(QLatin1Char('\n')).toStdString();
+            EXPECT_FALSE(action->isChecked()) << c.className;
+        }
+        KyMessageCatcher catcher;
+        action->trigger();
+        // The list-position actions read the pane again after the run, and that finds none too.
+        ASSERT_FALSE(catcher.warnings().isEmpty()) << c.className;
+        EXPECT_EQ(catcher.warnings().first(), missing + QStringLiteral("executeAction()"));
+        for (const QString& warning : catcher.warnings())
+            EXPECT_TRUE(warning.startsWith(missing)) << warning.toStdString();
+        if (c.onAfterTrigger >= 0)
+            EXPECT_EQ(int(action->isChecked()), c.onAfterTrigger) << c.className;
+    }
+}
+
+TEST(KyPresetActions, PaneOptionsFindThePanesOfANewWindowAndLeaveTheOldOnes)
+{
+    // The option families remember their panes across actions; the panes of a window that is gone
+    // are never reached, and those of the next window are found.
+    for (int run = 0; run < 2; ++run) {
+        KyActionTest::runInterface([run](KyMainWindow* window, KyActionMgr* mgr) {
+            KyPaneMgr* panes = window->getPaneMgr();
+            auto* hierarchy = qobject_cast<KyHierarchyPane*>(panes->findPane("KyHierarchyPane"));
+            auto* library = qobject_cast<KyLibraryPane*>(panes->findPane("KyLibraryPane"));
+            auto* surfaces = qobject_cast<KyShaderPane*>(panes->findPane("KyShaderPane"));
+            ASSERT_NE(hierarchy, nullptr);
+            ASSERT_NE(library, nullptr);
+            ASSERT_NE(surfaces, nullptr);
+            const bool figures = hierarchy->showingFigures();
+            KyMessageCatcher catcher;
+            mgr->findAction(QStringLiteral("KyHPShowFiguresAction"))->trigger();
+            mgr->findAction(QStringLiteral("KyLPFolderTreeAction"))->trigger();
+            mgr->findAction(QStringLiteral("KySPSortDescendAction"))->trigger();
+            EXPECT_EQ(hierarchy->showingFigures(), !figures) << "run " << run;
+            EXPECT_EQ(library->contentViewType(), 1) << "run " << run;
+            EXPECT_EQ(int(surfaces->sortType()), 0) << "run " << run;
+            EXPECT_EQ(catcher.warnings(), QStringList()) << "run " << run;
+            // The pane's signal reaches the action made in this window.
+            library->setViewType(0);
+            EXPECT_EQ(kyStates(mgr, {QStringLiteral("KyLPFolderListAction"), QStringLiteral("KyLPFolderTreeAction")}),
+                      QStringLiteral("10"))
+                << "run " << run;
+        });
+    }
 }
 
 TEST(KyPresetActions, SearchForContentMapsTheRuntimesTheDriveSearchFinds)

@@ -10,9 +10,13 @@
 #include "base/kyapp.h"
 #include "base/kyclassfactory.h"
 #include "base/kymessageservice.h"
+#include "base/kyundostack.h"
 #include "base/kytsharedpointer.h"
+#include "elements/kybasiccamera.h"
 #include "elements/kycamera.h"
+#include "elements/kyobject.h"
 #include "elements/kyscene.h"
+#include "general/kyscriptengine.h"
 #include "interface/kyactivityactionitem.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypane.h"
@@ -23,9 +27,13 @@
 #include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
 #include "opengl/kyviewtool.h"
+#include "shapes/kymap.h"
+#include "shapes/kypolymesh.h"
+#include "shapes/kypolyshape.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
+#include <QtQml/QJSEngine>
 #include <QtQml/QJSValue>
 
 #include <gtest/gtest.h>
@@ -121,6 +129,52 @@ KyAction* kyAction(KyActionMgr* mgr, const char* className)
     return action;
 }
 
+// A prop of one square, 40 cm across, about a point of the scene.
+KyNode* kyAddSquare(const KyVec3& at)
+{
+    auto* mesh = new KyPolyMesh();
+    mesh->beginEdit(false);
+    mesh->activateMaterial(0);
+    const float uv[2] = {0.0f, 0.0f};
+    mesh->getUVs()->appendPnt2Value(uv);
+    for (const KyVec3& v : {KyVec3(-20, -20, 0), KyVec3(20, -20, 0), KyVec3(20, 20, 0), KyVec3(-20, 20, 0)})
+        mesh->addVertex(at.x + v.x, at.y + v.y, at.z + v.z);
+    mesh->startFace();
+    for (int k = 0; k < 4; ++k)
+        mesh->addFaceEdge(k, 0);
+    mesh->finishFace();
+    mesh->finishEdit();
+    auto* node = new KyNode;
+    node->setObjectName(QStringLiteral("square"));
+    auto* object = new KyObject;
+    node->setObject(object);
+    auto* shape = new KyPolyShape;
+    shape->setPolyMesh(mesh);
+    object->addShape(shape);
+    kyScene->addNode(node);
+    return node;
+}
+
+// The one action a key reaches; none when no action or more than one has it.
+KyAction* kyActionOfKey(KyActionMgr* mgr, const char* key)
+{
+    KyAction* found = nullptr;
+    for (int i = 0; i < mgr->getNumActions(); ++i) {
+        KyAction* action = mgr->getAction(i);
+        if (action->shortcut() == QKeySequence(QLatin1String(key))) {
+            if (found)
+                return nullptr;
+            found = action;
+        }
+    }
+    return found;
+}
+
+QString kyRunScript(const QString& code)
+{
+    return kyScriptEngine->getInterpreter()->evaluate(code).toString();
+}
+
 } // namespace
 
 TEST(KyViewActions, CommandsHaveTheirTextsGroupsAndKeys)
@@ -162,10 +216,15 @@ TEST(KyViewActions, LayoutActionsAreOnExactlyWhileTheirLayoutIsShown)
         kyAction(mgr, "Ky2Right1LeftAction")->trigger();
         EXPECT_EQ(kyLayoutsOn(mgr), QStringList{QStringLiteral("Ky2Right1LeftAction")});
 
-        // A change made elsewhere, as a script makes it.
-        viewports->setLayout(KyViewportMgr::FOUR_PANE);
+        // A change made elsewhere: by a script, and by C++.
+        EXPECT_EQ(kyRunScript(QStringLiteral("MainWindow.getViewportMgr().setLayout(12);"
+                                            "MainWindow.getViewportMgr().getLayout()")),
+                  QStringLiteral("12"));
         EXPECT_EQ(kyLayoutsOn(mgr), QStringList{QStringLiteral("KyFourViewsAction")});
         EXPECT_EQ(viewports->getNumVisibleViewports(), 4);
+        viewports->setLayout(KyViewportMgr::LEFT_RIGHT2);
+        EXPECT_EQ(kyLayoutsOn(mgr), QStringList{QStringLiteral("Ky2Right1LeftAction")});
+        viewports->setLayout(KyViewportMgr::FOUR_PANE);
 
         const struct
         {
@@ -202,25 +261,34 @@ TEST(KyViewActions, ViewCameraActionsPutTheirCameraIntoTheActiveViewportOnly)
         Ky3DViewport* active = viewports->getViewport(1)->get3DViewport();
         Ky3DViewport* other = viewports->getViewport(0)->get3DViewport();
         KyCamera* otherCamera = other->getCamera();
+        kyUndoStack->clearAll();
+        // The action each key reaches puts the view camera of its number into the active view.
         const struct
         {
+            const char* key;
             const char* className;
+            int index;
             KyCamera::CameraType type;
         } cases[] = {
-            {"KyTopViewAction", KyCamera::TOP_CAMERA},
-            {"KyPerspectiveViewAction", KyCamera::PERSPECTIVE_CAMERA},
-            {"KyFrontViewAction", KyCamera::FRONT_CAMERA},
-            {"KyBackViewAction", KyCamera::BACK_CAMERA},
-            {"KyLeftViewAction", KyCamera::LEFT_CAMERA},
-            {"KyRightViewAction", KyCamera::RIGHT_CAMERA},
-            {"KyBottomViewAction", KyCamera::BOTTOM_CAMERA},
+            {"Alt+Up", "KyTopViewAction", 5, KyCamera::TOP_CAMERA},
+            {"Ctrl+P", "KyPerspectiveViewAction", 0, KyCamera::PERSPECTIVE_CAMERA},
+            {"Ctrl+Down", "KyFrontViewAction", 1, KyCamera::FRONT_CAMERA},
+            {"Ctrl+Up", "KyBackViewAction", 4, KyCamera::BACK_CAMERA},
+            {"Ctrl+Right", "KyLeftViewAction", 2, KyCamera::LEFT_CAMERA},
+            {"Ctrl+Left", "KyRightViewAction", 3, KyCamera::RIGHT_CAMERA},
+            {"Alt+Down", "KyBottomViewAction", 6, KyCamera::BOTTOM_CAMERA},
         };
         for (const auto& c : cases) {
-            kyAction(mgr, c.className)->trigger();
+            KyAction* action = kyActionOfKey(mgr, c.key);
+            ASSERT_NE(action, nullptr) << c.key;
+            EXPECT_STREQ(action->metaObject()->className(), c.className) << c.key;
+            action->trigger();
             ASSERT_NE(active->getCamera(), nullptr) << c.className;
+            EXPECT_EQ(active->getCamera(), viewports->getViewCamera(c.index)) << c.className;
             EXPECT_EQ(active->getCamera()->getType(), c.type) << c.className;
             EXPECT_EQ(active->getCamera(), viewports->getViewCameraOfType(c.type)) << c.className;
             EXPECT_EQ(other->getCamera(), otherCamera) << c.className;
+            EXPECT_EQ(kyUndoStack->getNumUndoItems(), 0) << c.className;
         }
     });
 }
@@ -236,9 +304,43 @@ TEST(KyViewActions, CameraMovesWorkOnTheActiveViewsCamera)
         kyAction(mgr, "KyResetCameraAction")->trigger();
         EXPECT_DOUBLE_EQ(camera->getFocalLength(), 50.0);
 
+        // On a view camera the moves are no undo steps; on a scene camera each is one.
+        KyNode* square = kyAddSquare(KyVec3(30, 60, -20));
+        square->select(true);
+        view->setCamera(viewports->getViewCamera(0));
+        ASSERT_TRUE(view->getCamera()->isViewCamera());
+        kyUndoStack->clearAll();
+        kyAction(mgr, "KyFrameCameraAction")->trigger();
+        kyAction(mgr, "KyResetCameraAction")->trigger();
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), 0);
+        auto* scene = new KyBasicCamera;
+        scene->setObjectName(QStringLiteral("shot"));
+        kyScene->addNode(scene);
+        view->setCamera(scene);
+        ASSERT_EQ(view->getCamera(), scene);
+        kyUndoStack->clearAll();
+        const struct
+        {
+            const char* className;
+            const char* caption;
+        } steps[] = {
+            {"KyFrameCameraAction", "Frame Selection"},
+            {"KyAimCameraAction", "Aim Camera"},
+            {"KyResetCameraAction", "Reset Camera"},
+        };
+        for (const auto& step : steps) {
+            const int before = kyUndoStack->getNumUndoItems();
+            scene->getXPosControl()->setValue(scene->getXPosControl()->getValue() + 35.0f);
+            kyAction(mgr, step.className)->trigger();
+            EXPECT_EQ(kyUndoStack->getNumUndoItems(), before + 1) << step.className;
+            EXPECT_EQ(kyUndoStack->getUndoCaption(), QLatin1String(step.caption)) << step.className;
+        }
+
         kyScene->selectAllNodes(false);
         KyMessageService::clearRequests();
+        kyUndoStack->clearAll();
         kyAction(mgr, "KyAimCameraAction")->trigger();
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), 0);
         ASSERT_EQ(KyMessageService::requests().size(), 1);
         EXPECT_EQ(KyMessageService::requests().first().caption, QStringLiteral("Selection Error"));
         EXPECT_EQ(KyMessageService::requests().first().text,
@@ -252,12 +354,24 @@ TEST(KyViewActions, NextAndPreviousToolWrapAroundTheToolList)
         KyViewportMgr* viewports = window->getViewportMgr();
         const int last = viewports->getNumTools() - 1;
         ASSERT_GT(last, 0);
+        // "." and "," reach them.
+        KyAction* next = kyActionOfKey(mgr, ".");
+        KyAction* previous = kyActionOfKey(mgr, ",");
+        ASSERT_NE(next, nullptr);
+        ASSERT_NE(previous, nullptr);
+        EXPECT_EQ(next, kyAction(mgr, "KyNextToolAction"));
+        EXPECT_EQ(previous, kyAction(mgr, "KyPreviousToolAction"));
+        EXPECT_EQ(next->shortcut(), QKeySequence(Qt::Key_Period));
+        EXPECT_EQ(previous->shortcut(), QKeySequence(Qt::Key_Comma));
         viewports->setActiveTool(viewports->getTool(last));
-        kyAction(mgr, "KyNextToolAction")->trigger();
+        next->trigger();
         EXPECT_EQ(viewports->getActiveTool(), viewports->getTool(0));
-        kyAction(mgr, "KyPreviousToolAction")->trigger();
+        next->trigger();
+        EXPECT_EQ(viewports->getActiveTool(), viewports->getTool(1));
+        previous->trigger();
+        previous->trigger();
         EXPECT_EQ(viewports->getActiveTool(), viewports->getTool(last));
-        kyAction(mgr, "KyPreviousToolAction")->trigger();
+        previous->trigger();
         EXPECT_EQ(viewports->getActiveTool(), viewports->getTool(last - 1));
     });
 }
@@ -280,6 +394,7 @@ TEST(KyViewActions, ToolActionsFollowTheBuiltInToolsAndShowTheirKeyInTheTips)
         };
         for (const auto& c : cases) {
             KyAction* action = kyAction(mgr, c.className);
+            EXPECT_EQ(kyActionOfKey(mgr, c.key), action) << c.key;
             KyViewTool* tool = viewports->findTool(c.tool);
             ASSERT_NE(tool, nullptr) << c.tool;
             EXPECT_EQ(action->text(), tool->getName());
@@ -329,6 +444,100 @@ TEST(KyViewActions, TheHelpTextsComeFirstAndTheKeyAfterThem)
         EXPECT_EQ(pick->toolTip(), QStringLiteral("Pick"));
     });
     QFile::remove(file);
+}
+
+TEST(KyViewActions, EveryPaneActionNamesItselfAfterItsPaneAndShowsAndHidesIt)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        KyPaneMgr* panes = mgr->getPaneMgr();
+        // The camera pane announces its hiding but not its showing, so its action sees only the
+        // first.
+        const struct
+        {
+            const char* className;
+            const char* pane;
+            bool announcesShow;
+        } cases[] = {
+            {"KyShaderPaneAction", "KyShaderPane", true},  {"KyContentPaneAction", "KyLibraryPane", true},
+            {"KyViewPaneAction", "KyCameraPane", false},   {"KyScenePaneAction", "KyHierarchyPane", true},
+            {"KyTimePaneAction", "KyTimePane", true},      {"KyHelpPaneAction", "KyHelpPane", true},
+            {"KyRenderPaneAction", "KyRenderSettingsPane", true},
+        };
+        for (const auto& c : cases) {
+            KyPane* pane = panes->findPane(c.pane);
+            ASSERT_NE(pane, nullptr) << c.pane;
+            KyAction* action = kyAction(mgr, c.className);
+            ASSERT_NE(action, nullptr);
+            EXPECT_FALSE(pane->objectName().isEmpty()) << c.pane;
+            EXPECT_EQ(action->text(), pane->objectName()) << c.className;
+            EXPECT_EQ(action->getDescription(), QStringLiteral("Toggle the %1 pane").arg(pane->objectName())) << c.className;
+            EXPECT_EQ(action->getActionGroup(), QStringLiteral("Tabs")) << c.className;
+            EXPECT_EQ(action->getDefaultMenuPath(), QStringLiteral("&View/&Tabs")) << c.className;
+            EXPECT_TRUE(action->shortcut().isEmpty()) << c.className;
+            EXPECT_TRUE(action->isCheckable()) << c.className;
+            for (bool on : {true, false}) {
+                action->setChecked(on);
+                EXPECT_EQ(pane->isVisible(), on) << c.className;
+                EXPECT_EQ(action->isChecked(), on) << c.className;
+            }
+            // Shown and hidden by the pane manager, the action follows.
+            panes->showPane(c.pane);
+            EXPECT_TRUE(pane->isVisible()) << c.className;
+            EXPECT_EQ(action->isChecked(), c.announcesShow) << c.className;
+            action->setChecked(true);
+            panes->hidePane(c.pane);
+            EXPECT_FALSE(pane->isVisible()) << c.className;
+            EXPECT_FALSE(action->isChecked()) << c.className;
+        }
+    });
+}
+
+TEST(KyViewActions, TheCirranePaneActionIsMadeOnlyInACoreDrivenByCirrane)
+{
+    bool found = false;
+    KyActionTest::runInterface(
+        [&](KyMainWindow*, KyActionMgr* mgr) {
+            KyAction* action = mgr->findAction(QStringLiteral("KyCirranePaneAction"));
+            found = action != nullptr;
+            ASSERT_NE(action, nullptr);
+            EXPECT_EQ(action->getActionGroup(), QStringLiteral("Tabs"));
+            QString className;
+            ASSERT_TRUE(QMetaObject::invokeMethod(action, "getPaneClassName", Q_RETURN_ARG(QString, className)));
+            EXPECT_EQ(className, QStringLiteral("KyCirranePane"));
+        },
+        true);
+    EXPECT_TRUE(found);
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        EXPECT_EQ(mgr->findAction(QStringLiteral("KyCirranePaneAction")), nullptr);
+    });
+}
+
+TEST(KyViewActions, MadeWithScriptArgumentsAToolOrPaneActionIsTheSameAsWithout)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr*) {
+        const char* const names[] = {"KyPickToolAction",   "KyRotateToolAction",   "KyTranslateToolAction",
+                                     "KyScaleToolAction",  "KyMaterialPickToolAction", "KyShaderPaneAction",
+                                     "KyContentPaneAction", "KyViewPaneAction",    "KyScenePaneAction",
+                                     "KyTimePaneAction",   "KyCirranePaneAction",  "KyHelpPaneAction",
+                                     "KyRenderPaneAction"};
+        for (const char* name : names) {
+            const KyClassFactory* factory = KyApp::findClassFactory(name);
+            ASSERT_NE(factory, nullptr) << name;
+            std::unique_ptr<KyAction> plain(qobject_cast<KyAction*>(factory->createInstance()));
+            std::unique_ptr<KyAction> scripted(qobject_cast<KyAction*>(
+                factory->createInstance(QJSValueList{QJSValue(1), QJSValue(QStringLiteral("x")), QJSValue(true)})));
+            ASSERT_NE(plain, nullptr) << name;
+            ASSERT_NE(scripted, nullptr) << name;
+            EXPECT_STREQ(scripted->metaObject()->className(), name);
+            EXPECT_EQ(scripted->text(), plain->text()) << name;
+            EXPECT_EQ(scripted->getDescription(), plain->getDescription()) << name;
+            EXPECT_EQ(scripted->getActionGroup(), plain->getActionGroup()) << name;
+            EXPECT_EQ(scripted->getDefaultShortcut(), plain->getDefaultShortcut()) << name;
+            EXPECT_EQ(scripted->getDefaultMenuPath(), plain->getDefaultMenuPath()) << name;
+            EXPECT_EQ(scripted->isCheckable(), plain->isCheckable()) << name;
+            EXPECT_EQ(scripted->toolTip(), plain->toolTip()) << name;
+        }
+    });
 }
 
 TEST(KyViewActions, PaneActionsReachTheirPanesByClassName)
@@ -405,6 +614,66 @@ TEST(KyViewActions, DrawStyleActionsChangeOnlyTheActiveView)
     });
 }
 
+TEST(KyViewActions, DrawStyleKeysSetTheirStylesAndTheTipsCarryTheKeyFromItsFirstSetting)
+{
+    const QString file = KyAppTest::home() + QStringLiteral("/resources/drawstyletests.ksh");
+    ASSERT_TRUE(KyTestHome::writeFile(
+        file, "<KavStudioHelpMgr>"
+              "<HelpText Name=\"KyWireframeStyleAction\"><ToolTip>Wire</ToolTip><StatusTip>Lines</StatusTip></HelpText>"
+              "</KavStudioHelpMgr>"));
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        KyViewportMgr* viewports = window->getViewportMgr();
+        viewports->setLayout(KyViewportMgr::TOP_BOTTOM);
+        viewports->setActiveViewport(viewports->getViewport(1));
+        Ky3DViewport* view = viewports->getViewport(1)->get3DViewport();
+        Ky3DViewport* other = viewports->getViewport(0)->get3DViewport();
+        other->setShadeStyle(Ky3DViewport::HIDDEN_LINE);
+        int changes = 0;
+        QObject::connect(view, &Ky3DViewport::drawStyleChanged, view, [&]() { ++changes; });
+        const auto suffix = [](const char* key) {
+            return QStringLiteral(" (%1)").arg(QKeySequence(QLatin1String(key)).toString(QKeySequence::NativeText));
+        };
+        for (int n = 1; n <= 9; ++n) {
+            const QByteArray key = "Ctrl+" + QByteArray::number(n);
+            KyAction* action = kyActionOfKey(mgr, key.constData());
+            ASSERT_NE(action, nullptr) << key.constData();
+            EXPECT_EQ(action->getActionGroup(), QStringLiteral("Viewport Drawstyles")) << key.constData();
+            // The manager's handing out of the key set it, and with it the tips.
+            EXPECT_TRUE(action->toolTip().endsWith(suffix(key.constData()))) << action->toolTip().toStdString();
+            const int before = int(view->getShadeStyle());
+            changes = 0;
+            action->trigger();
+            EXPECT_EQ(int(view->getShadeStyle()), n - 1) << key.constData();
+            EXPECT_EQ(changes > 0, before != n - 1) << key.constData();
+            // A second run changes nothing, and the other view never changes.
+            changes = 0;
+            action->trigger();
+            EXPECT_EQ(changes, 0) << key.constData();
+            EXPECT_EQ(int(view->getShadeStyle()), n - 1) << key.constData();
+            EXPECT_EQ(other->getShadeStyle(), Ky3DViewport::HIDDEN_LINE) << key.constData();
+        }
+        KyAction* wire = kyAction(mgr, "KyWireframeStyleAction");
+        EXPECT_EQ(wire->toolTip(), QStringLiteral("Wire") + suffix("Ctrl+3"));
+        EXPECT_EQ(wire->statusTip(), QStringLiteral("Lines") + suffix("Ctrl+3"));
+
+        // A new key through the manager: the help texts again, then the new key.
+        mgr->setAccel(QStringLiteral("KyWireframeStyleAction"), QStringLiteral("Ctrl+Alt+3"));
+        EXPECT_EQ(wire->toolTip(), QStringLiteral("Wire") + suffix("Ctrl+Alt+3"));
+        EXPECT_EQ(wire->statusTip(), QStringLiteral("Lines") + suffix("Ctrl+Alt+3"));
+
+        // Made by its factory, before any key is set, neither the help texts nor a key are in
+        // the tips: the constructor leaves them to the first setting.
+        const KyClassFactory* factory = KyApp::findClassFactory("KyWireframeStyleAction");
+        ASSERT_NE(factory, nullptr);
+        std::unique_ptr<KyAction> made(qobject_cast<KyAction*>(factory->createInstance()));
+        ASSERT_NE(made, nullptr);
+        EXPECT_TRUE(made->shortcut().isEmpty());
+        EXPECT_FALSE(made->toolTip().contains(QLatin1Char('('))) << made->toolTip().toStdString();
+        EXPECT_NE(made->toolTip(), QStringLiteral("Wire"));
+    });
+    QFile::remove(file);
+}
+
 TEST(KyViewActions, ActivityActionsSwitchToTheLayoutAtTheirNumber)
 {
     KyActionTest::runInterface(
@@ -468,9 +737,11 @@ TEST(KyViewActions, WithoutAMainWindowTheyDoNothing)
 {
     // Made by their factories in a core without interface: not toggles but the ones that always
     // are, and triggering them reaches nothing.
-    const char* const names[] = {"KySingleViewAction", "KyFrontViewAction", "KyFrameCameraAction",
-                                 "KyNextToolAction", "KyWireframeStyleAction", "KyActivityAction0",
-                                 "KyAlwaysOnTopAction"};
+    QList<const char*> names = {"KyFrontViewAction",      "KyFrameCameraAction", "KyAimCameraAction",
+                                "KyResetCameraAction",    "KyNextToolAction",    "KyPreviousToolAction",
+                                "KyWireframeStyleAction", "KyActivityAction0",   "KyAlwaysOnTopAction"};
+    for (const char* layout : kyLayoutActions)
+        names << layout;
     KyAppTestCore core;
     ASSERT_TRUE(core.init());
     ASSERT_EQ(core->getInterface(), nullptr);

@@ -12,6 +12,7 @@
 #include <QtCore/QSettings>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 
 #include <csignal>
@@ -153,6 +154,15 @@ void KyAppTest::whenModal(const std::function<void(QWidget*)>& action)
         }
     });
     timer->start();
+}
+
+QAbstractButton* KyAppTest::findButton(const QWidget* window, const QString& text)
+{
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
 }
 
 KyAppWritesFail::KyAppWritesFail(unsigned long size)

@@ -10,6 +10,7 @@
 #include <vector>
 
 class KyApp;
+class QAbstractButton;
 class QWidget;
 
 // An application object made in the test process, with the test program as its program and the
@@ -91,6 +92,8 @@ QStringList logLines();
 qsizetype findLine(const QStringList& lines, const QString& line, qsizetype from = 0);
 // Runs action on the next modal widget shown (a dialog's exec() that a test drives).
 void whenModal(const std::function<void(QWidget*)>& action);
+// The first button inside window with that text; null when there is none.
+QAbstractButton* findButton(const QWidget* window, const QString& text);
 // Lets posted events through until done() holds or the time is up.
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000);
 // Writes an INI settings file for the next application object: each entry "group/key=value".

@@ -40,15 +40,6 @@ KyProgressDlg* kyWatchedDialog(KyApp* app)
     return dialog;
 }
 
-QAbstractButton* kyDialogButton(KyProgressDlg* dialog, const QString& text)
-{
-    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
-        if (button->text() == text)
-            return button;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 TEST(KyAppProgressDouble, TheApplicationDrivesTheDialogInItsOrder)
@@ -158,7 +149,7 @@ TEST(KyAppProgressDouble, WhileTheDialogShowsTheApplicationTalksToItAndItAnswers
 
         // The dialog's Cancel reaches the application through canceled(), which answers with the
         // info text; the button is gone until the next layout.
-        QAbstractButton* cancel = kyDialogButton(dialog, QStringLiteral("&Cancel"));
+        QAbstractButton* cancel = KyAppTest::findButton(dialog, QStringLiteral("&Cancel"));
         ASSERT_NE(cancel, nullptr);
         cancel->click();
         EXPECT_TRUE(app->progressIsCancelled());

@@ -52,7 +52,9 @@ QString kyScreenRect(const char* name, QWidget* widget, const QRect& local)
 
 // "node <name> cx cy x y w h" for every scene node with a body: where the centre of its world box
 // lands on the screen, and the screen rectangle its eight corners span, with the matrices the view
-// draws with (its camera fills the aspect frame's film in the widget's rectangle).
+// draws with (its camera fills the aspect frame's film in the widget's rectangle); then
+// "corners <name>" with those eight points, corner i at the box's maximum in x, y and z for the
+// bits 1, 2 and 4 of i.
 QString kyScreenNodes(Ky3DViewport* view)
 {
     KyCamera* camera = view->getCamera();
@@ -85,9 +87,11 @@ QString kyScreenNodes(Ky3DViewport* view)
             continue;
         const KyVec3 &lo = box.getMin(), &hi = box.getMax();
         QRect span;
+        QString corners;
         for (int i = 0; i < 8; ++i) {
             const QPoint at = onScreen(KyVec3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z));
             span = span.isNull() ? QRect(at, QSize(1, 1)) : span.united(QRect(at, QSize(1, 1)));
+            corners += QStringLiteral(" %1 %2").arg(at.x()).arg(at.y());
         }
         const QPoint centre = onScreen(box.getCenter());
         text += QStringLiteral("node %1 %2 %3 %4 %5 %6 %7\n")
@@ -98,6 +102,7 @@ QString kyScreenNodes(Ky3DViewport* view)
                     .arg(span.y())
                     .arg(span.width())
                     .arg(span.height());
+        text += QStringLiteral("corners %1%2\n").arg(node->objectName(), corners);
     }
     return text;
 }

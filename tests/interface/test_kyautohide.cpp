@@ -18,15 +18,20 @@
 #include "interface/kypanemgr.h"
 #include "interface/kyresizehandle.h"
 #include "general/kyscriptengine.h"
+#include "kyteststyle.h"
 #include "style/kystyle.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QMap>
+#include <QtCore/QProcess>
 #include <QtCore/QTimer>
 #include <QtQml/QJSEngine>
 #include <QtGui/QCursor>
 #include <QtGui/QEnterEvent>
+#include <QtGui/QPainter>
 #include <QtGui/QScreen>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
@@ -394,10 +399,12 @@ TEST(KyAutoHide, TabsThatDoNotFitScrollOneAtATime)
             EXPECT_EQ(bar->getFirstVisible(), 0);
             EXPECT_EQ(bar->getVisibleEnd(), 3);
             EXPECT_EQ(bar->getVisibleLength(), allThree);
+            EXPECT_EQ(bar->getUsedLength(), bar->getVisibleLength());
             EXPECT_EQ(pos(tabs[0]), firstPre + start);
             EXPECT_EQ(pos(tabs[1]), firstPre + start + need(0));
             EXPECT_EQ(pos(tabs[2]), firstPre + start + need(0) + need(1));
             EXPECT_FALSE(bar->getFirstScrollButton()->isVisibleTo(bar));
+            EXPECT_FALSE(bar->getSecondScrollButton()->isVisibleTo(bar));
 
             // Room for any two neighbours: the third is hidden and the buttons show.
             const int forTwo = firstPre + start + std::max(need(0) + need(1), need(1) + need(2)) + 1;
@@ -879,5 +886,690 @@ TEST(KyAutoHide, AGroupTallerThanTheRoomUnderATopTabRisesToEndAtTheViewportsBott
         EXPECT_EQ(group->y(), underTab - 120);
         EXPECT_EQ(group->x(), tab->mapToGlobal(QPoint(0, 0)).x() - KyStyle::metric(KyStyle::AHTabPaneOffset, tab));
         EXPECT_TRUE(KyAppTest::waitFor([&]() { return kyWindowGeometry(group->winId()) == group->geometry(); }, 2000));
+    });
+}
+
+namespace {
+
+constexpr QRgb kyShownZone = 0xffff00ff;
+constexpr QRgb kyOtherZone = 0xff00ffff;
+constexpr QRgb kyTabFrame = 0xff0000ff;
+constexpr QRgb kyTabText = 0xffff0000;
+constexpr QRgb kyPlain = 0xffffffff;
+
+// The metrics of the bars and tabs below.
+constexpr int kyTabHeight = 24;
+constexpr int kyBarThickness = 32;
+constexpr int kyOuterMargin = 4;
+constexpr int kyPre = 6;
+constexpr int kyPost = 6;
+constexpr int kyOverlap = 6;
+constexpr int kyFirstPre = 9;
+constexpr int kyBarStart = 12;
+constexpr int kyGroupSpacing = 5;
+constexpr int kyScrollHeight = 15;
+constexpr int kyScrollWidth = 11;
+
+// Draws what a picture of the bars can be read by. In the open look the bar's background carries
+// its place along the bar in the red channel (green 128, blue 0), a tab is a frame two pixels wide
+// with its middle left open, and the zones of the tab whose pane shows have one colour, every
+// other tab's another. In the plain look bars and tabs are white. Every zone drawn is written down
+// with its rectangle in the bar's coordinates.
+class KyAutoHideLookStyle : public KyTestStyle
+{
+public:
+    struct Zone
+    {
+        unsigned int primitive;
+        QRectF rect;
+        QStyle::State state;
+    };
+
+    // By state, the text of the tab whose pane shows is green and the side bars' text larger.
+    explicit KyAutoHideLookStyle(bool open, int textLoc = 0, int textMargin = 6, bool byState = false) : open(open)
+    {
+        const std::pair<KyStyle::StyleMetric, int> metrics[] = {
+            {KyStyle::AHTabHeight, kyTabHeight},        {KyStyle::AHTabBarThickness, kyBarThickness},
+            {KyStyle::AHTabBarOuterMargin, kyOuterMargin}, {KyStyle::AHPreTabWidth, kyPre},
+            {KyStyle::AHPostTabWidth, kyPost},          {KyStyle::AHTabOverlap, kyOverlap},
+            {KyStyle::AHFirstPreTabWidth, kyFirstPre},  {KyStyle::AHTabBarStart, kyBarStart},
+            {KyStyle::AHTabBarTabSpacing, kyGroupSpacing}, {KyStyle::AHScrollButtonHeight, kyScrollHeight},
+            {KyStyle::AHScrollButtonWidth, kyScrollWidth}, {KyStyle::AHTabTextLoc, textLoc},
+            {KyStyle::AHTabTextMargin, textMargin},     {KyStyle::AHTabPaneOffset, 0}};
+        for (const auto& [metric, value] : metrics)
+            setPixelMetric(metric, value);
+        if (!byState) {
+            setTextStyle(KyStyle::TextStyle::AHTabTextVert, KyTextStyle{tabFont(), QColor::fromRgb(kyTabText)});
+            return;
+        }
+        QFont large = tabFont();
+        large.setPixelSize(15);
+        addTextStyle(KyStyle::TextStyle::AHTabTextVert, State_HasFocus, KyTextStyle{tabFont(), QColor(Qt::green)});
+        for (unsigned int side : {unsigned(KyStyle::State_Left), unsigned(KyStyle::State_Right)})
+            addTextStyle(KyStyle::TextStyle::AHTabTextVert, side, KyTextStyle{large, QColor::fromRgb(kyTabText)});
+        addTextStyle(KyStyle::TextStyle::AHTabTextVert, 0, KyTextStyle{tabFont(), QColor::fromRgb(kyTabText)});
+    }
+
+    static QFont tabFont()
+    {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(11);
+        return font;
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        const QRect r = option->rect;
+        switch (unsigned(element)) {
+        case KyStyle::AHTabBar:
+            if (!open) {
+                painter->fillRect(r, QColor::fromRgb(kyPlain));
+                return;
+            }
+            for (int x = r.left(); x <= r.right(); ++x)
+                painter->fillRect(QRect(x, r.top(), 1, r.height()), QColor(x & 0xff, 128, 0));
+            return;
+        case KyStyle::AHTab:
+            if (!open) {
+                painter->fillRect(r, QColor::fromRgb(kyPlain));
+                return;
+            }
+            for (const QRect& side : {QRect(r.left(), r.top(), r.width(), 2), QRect(r.left(), r.bottom() - 1, r.width(), 2),
+                                      QRect(r.left(), r.top(), 2, r.height()), QRect(r.right() - 1, r.top(), 2, r.height())})
+                painter->fillRect(side, QColor::fromRgb(kyTabFrame));
+            return;
+        case KyStyle::AHPreTab:
+        case KyStyle::AHPostTab:
+        case KyStyle::AHFirstPreTab:
+            zones.append({unsigned(element), painter->transform().mapRect(QRectF(r)), option->state});
+            painter->fillRect(r, QColor::fromRgb(option->state & State_HasFocus ? kyShownZone : kyOtherZone));
+            return;
+        default:
+            KyTestStyle::drawPrimitive(element, option, painter, widget);
+        }
+    }
+
+    mutable QList<Zone> zones;
+
+private:
+    bool open;
+};
+
+KyAutoHideLookStyle* installLookStyle(bool open, int textLoc = 0, int textMargin = 6)
+{
+    auto* style = new KyAutoHideLookStyle(open, textLoc, textMargin);
+    QApplication::setStyle(style);
+    QApplication::processEvents();
+    return style;
+}
+
+bool isVertical(KyLocation location)
+{
+    return location == KyLeft || location == KyRight;
+}
+
+// A widget's start and length along the bar and its place across it.
+int alongStart(const QWidget* widget, KyLocation location)
+{
+    return isVertical(location) ? widget->y() : widget->x();
+}
+
+int alongLength(const QWidget* widget, KyLocation location)
+{
+    return isVertical(location) ? widget->height() : widget->width();
+}
+
+int acrossStart(const QWidget* widget, KyLocation location)
+{
+    return isVertical(location) ? widget->x() : widget->y();
+}
+
+// The pixels where the text was drawn: red on white, at least partly.
+QList<QPoint> textInk(const QImage& image)
+{
+    QList<QPoint> ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qRed(pixel) > 200 && qGreen(pixel) == qBlue(pixel) && qGreen(pixel) < 160)
+                ink << QPoint(x, y);
+        }
+    }
+    return ink;
+}
+
+QRect boundsOf(const QList<QPoint>& points)
+{
+    QRect box;
+    for (const QPoint& p : points)
+        box |= QRect(p, QSize(1, 1));
+    return box;
+}
+
+} // namespace
+
+TEST(KyAutoHide, ATabIsItsNameLongInTheTabFontWithMarginsAndTheTabHeightThickTurnedOnTheSideBars)
+{
+    runAutoHide([](KyMainWindow* window, KyPaneMgr* panes) {
+        installLookStyle(false, 0, 6);
+        const QFontMetrics metrics(KyAutoHideLookStyle::tabFont());
+        for (KyLocation location : {KyTop, KyBottom, KyLeft, KyRight}) {
+            SCOPED_TRACE(int(location));
+            KyPaneGroup* group =
+                dockedGroup(window, panes, 0, {"KyWinTestMenuPane", "KyTimePane", "KyWinTestPlainPane"}, location);
+            ASSERT_NE(group, nullptr);
+            group->getTabWidget()->doAutoHide();
+            const QList<KyAutoHideTab*> tabs = window->getAutoHideTabBar(location)->displayedTabs();
+            ASSERT_EQ(tabs.size(), 3);
+            auto expectedSize = [&](const KyAutoHideTab* tab, int margin) {
+                const QSize flat(metrics.horizontalAdvance(tab->getPane()->objectName()) + 2 * margin, kyTabHeight);
+                return isVertical(location) ? flat.transposed() : flat;
+            };
+            for (const KyAutoHideTab* tab : tabs) {
+                EXPECT_EQ(tab->size(), expectedSize(tab, 6)) << tab->getPane()->objectName().toStdString();
+                EXPECT_EQ(tab->sizeHint(), tab->size());
+                EXPECT_EQ(tab->minimumSizeHint(), tab->size());
+            }
+            // The longer name gives the longer tab.
+            EXPECT_LT(alongLength(tabs[0], location), alongLength(tabs[1], location));
+
+            // A new style sizes them anew.
+            installLookStyle(false, 0, 10);
+            for (const KyAutoHideTab* tab : tabs)
+                EXPECT_EQ(tab->size(), expectedSize(tab, 10)) << tab->getPane()->objectName().toStdString();
+            group->getTabWidget()->doAutoHide();
+            group->removeAllPanes();
+            installLookStyle(false, 0, 6);
+        }
+    });
+}
+
+TEST(KyAutoHide, ATabsTextLiesAgainstItsInnerEdgeMovedOutwardByTheTextPlaceAndRunsDownOnTheSideBars)
+{
+    runAutoHide([](KyMainWindow* window, KyPaneMgr* panes) {
+        const QFontMetrics metrics(KyAutoHideLookStyle::tabFont());
+        constexpr int t = 5;
+        for (KyLocation location : {KyTop, KyBottom, KyLeft, KyRight}) {
+            SCOPED_TRACE(int(location));
+            installLookStyle(false, 0);
+            KyPaneGroup* group = dockedGroup(window, panes, 0, {"KyHelpPane"}, location);
+            ASSERT_NE(group, nullptr);
+            group->getTabWidget()->doAutoHide();
+            KyAutoHideTab* tab = window->getAutoHideTabBar(location)->displayedTabs().value(0);
+            ASSERT_NE(tab, nullptr);
+            const QList<QPoint> atEdge = textInk(tab->grab().toImage());
+            installLookStyle(false, t);
+            const QList<QPoint> movedOut = textInk(tab->grab().toImage());
+            ASSERT_GT(atEdge.size(), 30);
+            const QRect box = boundsOf(atEdge);
+            const int w = tab->width();
+            const int h = tab->height();
+
+            // The inner edge faces the main window's middle; the text place moves the text
+            // away from it by exactly its amount.
+            int innerGap = 0;
+            int outerGap = 0;
+            QPoint outward;
+            switch (location) {
+            case KyTop:
+                innerGap = h - 1 - box.bottom();
+                outerGap = box.top();
+                outward = QPoint(0, -t);
+                break;
+            case KyBottom:
+                innerGap = box.top();
+                outerGap = h - 1 - box.bottom();
+                outward = QPoint(0, t);
+                break;
+            case KyLeft:
+                innerGap = w - 1 - box.right();
+                outerGap = box.left();
+                outward = QPoint(-t, 0);
+                break;
+            case KyRight:
+                innerGap = box.left();
+                outerGap = w - 1 - box.right();
+                outward = QPoint(t, 0);
+                break;
+            }
+            EXPECT_LE(innerGap, std::max(metrics.descent(), metrics.ascent() - metrics.capHeight()) + 1);
+            EXPECT_GT(outerGap, innerGap + 4);
+            QList<QPoint> expected;
+            for (const QPoint& p : atEdge)
+                expected << p + outward;
+            EXPECT_EQ(movedOut, expected);
+
+            // Along the tab, in reading order: the one letter that reaches below the line, the
+            // last one of "Help", lies in the last third. On the side bars the letters' feet
+            // face left and the text runs from top to bottom.
+            if (isVertical(location)) {
+                EXPECT_GT(box.height(), box.width());
+                for (const QPoint& p : atEdge) {
+                    if (p.x() == box.left())
+                        EXPECT_GT(p.y(), box.bottom() - box.height() / 3) << p.x() << ", " << p.y();
+                }
+            } else {
+                EXPECT_GT(box.width(), box.height());
+                for (const QPoint& p : atEdge) {
+                    if (p.y() == box.bottom())
+                        EXPECT_GT(p.x(), box.right() - box.width() / 3) << p.x() << ", " << p.y();
+                }
+            }
+            group->getTabWidget()->doAutoHide();
+            group->removeAllPanes();
+        }
+    });
+}
+
+TEST(KyAutoHide, ATabThatGrowsPastTheBarsVisibleLengthIsHiddenUntilTheBarMeasuresAgain)
+{
+    runAutoHide([](KyMainWindow* window, KyPaneMgr* panes) {
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
+        installLookStyle(false, 0, 6);
+        for (KyLocation location : {KyTop, KyLeft}) {
+            SCOPED_TRACE(int(location));
+            KyPaneGroup* group = dockedGroup(window, panes, 0,
+                                             {"KyWinTestMenuPane", "KyWinTestPlainPane", "KyWinTestThirdPane"}, location);
+            ASSERT_NE(group, nullptr);
+            group->getTabWidget()->doAutoHide();
+            KyAutoHideTabBar* bar = window->getAutoHideTabBar(location);
+            ASSERT_TRUE(KyAppTest::waitFor([&]() { return bar->isVisible(); }));
+            const QList<KyAutoHideTab*> tabs = bar->displayedTabs();
+            ASSERT_EQ(tabs.size(), 3);
+            ASSERT_FALSE(bar->isOverflowing());
+            const int visible = bar->getVisibleLength();
+            ASSERT_LT(visible, alongLength(bar, location) / 2);
+            for (const KyAutoHideTab* tab : tabs)
+                ASSERT_TRUE(tab->isVisibleTo(bar));
+
+            // Wider margins make every tab longer; the bar only places them again.
+            installLookStyle(false, 0, 30);
+            EXPECT_EQ(bar->getVisibleLength(), visible);
+            auto farEdge = [&](const KyAutoHideTab* tab) {
+                return alongStart(tab, location) + alongLength(tab, location) - 1;
+            };
+            EXPECT_TRUE(tabs[0]->isVisibleTo(bar));
+            EXPECT_FALSE(tabs[2]->isVisibleTo(bar));
+            for (const KyAutoHideTab* tab : tabs)
+                EXPECT_EQ(tab->isVisibleTo(bar), farEdge(tab) <= visible) << farEdge(tab);
+            for (int k = 1; k < 3; ++k)
+                EXPECT_EQ(alongStart(tabs[k], location),
+                          farEdge(tabs[k - 1]) + 1 + kyPre - kyOverlap + kyPost);
+
+            // Measured again, they all fit the long bar and show.
+            bar->resize(bar->size() - (isVertical(location) ? QSize(0, 1) : QSize(1, 0)));
+            EXPECT_GT(bar->getVisibleLength(), visible);
+            for (const KyAutoHideTab* tab : tabs)
+                EXPECT_TRUE(tab->isVisibleTo(bar));
+            group->getTabWidget()->doAutoHide();
+            group->removeAllPanes();
+            installLookStyle(false, 0, 6);
+        }
+    });
+}
+
+TEST(KyAutoHide, ABarShowsWithItsFirstTabAndHidesWithItsLastOneAndIgnoresPanesItHasNoTabFor)
+{
+    runAutoHide([](KyMainWindow* window, KyPaneMgr* panes) {
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
+        KyPaneGroup* group = dockedGroup(window, panes, 0, {"KyWinTestMenuPane"}, KyRight);
+        ASSERT_NE(group, nullptr);
+        KyPane* menu = group->getPane(0);
+        KyPane* plain = panes->findPane("KyWinTestPlainPane");
+        KyAutoHideTabBar* bar = window->getAutoHideTabBar(KyRight);
+        QSignalSpy added(bar, &KyAutoHideTabBar::tabAdded);
+        QSignalSpy removed(bar, &KyAutoHideTabBar::tabRemoved);
+        EXPECT_FALSE(bar->isVisibleTo(window));
+
+        group->getTabWidget()->doAutoHide();
+        EXPECT_EQ(bar->getNumTabs(), 1);
+        EXPECT_EQ(added.count(), 1);
+        EXPECT_TRUE(bar->isVisibleTo(window));
+
+        // Nothing for no pane or a pane without a tab.
+        EXPECT_EQ(bar->addTab(nullptr, true), 0u);
+        bar->removeTab(plain);
+        bar->removeTab(nullptr);
+        bar->startTabHideBlock(plain);
+        EXPECT_EQ(bar->getNumTabs(), 1);
+        EXPECT_EQ(added.count(), 1);
+        EXPECT_EQ(removed.count(), 0);
+        EXPECT_FALSE(bar->displayedTabs().at(0)->isHideBlocking());
+        EXPECT_TRUE(bar->isVisibleTo(window));
+
+        bar->removeTab(menu);
+        EXPECT_EQ(bar->getNumTabs(), 0);
+        EXPECT_EQ(removed.count(), 1);
+        EXPECT_FALSE(bar->isVisibleTo(window));
+        group->setAutoHide(false);
+    });
+}
+
+TEST(KyAutoHide, ScrollButtonsAreAsLongAsTheirHeightAlongEveryBarAndTheirReserveIsHalfAgain)
+{
+    runAutoHide([](KyMainWindow* window, KyPaneMgr* panes) {
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
+        installLookStyle(false);
+        for (KyLocation location : {KyTop, KyLeft}) {
+            SCOPED_TRACE(int(location));
+            KyPaneGroup* group = dockedGroup(
+                window, panes, 0, {"KyTimePane", "KyWinTestMenuPane", "KyWinTestPlainPane", "KyWinTestThirdPane"}, location);
+            ASSERT_NE(group, nullptr);
+            group->getTabWidget()->doAutoHide();
+            KyAutoHideTabBar* bar = window->getAutoHideTabBar(location);
+            ASSERT_TRUE(KyAppTest::waitFor([&]() { return bar->isVisible(); }));
+            const QList<KyAutoHideTab*> tabs = bar->displayedTabs();
+            ASSERT_EQ(tabs.size(), 4);
+            auto need = [&](int k) {
+                return alongLength(tabs[k], location) + kyPre - kyOverlap + kyPost + (k == 3 ? kyGroupSpacing : 0);
+            };
+            // The reserve at the end is one and a half buttons, truncated: 22 for 15.
+            constexpr int reserve = 22;
+            int widestPair = 0;
+            for (int k = 0; k < 3; ++k)
+                widestPair = std::max(widestPair, need(k) + need(k + 1));
+            const int length = kyFirstPre + kyBarStart + widestPair + 1 + reserve + kyBarStart;
+            bar->resize(isVertical(location) ? QSize(bar->width(), length) : QSize(length, bar->height()));
+            ASSERT_TRUE(bar->isOverflowing());
+            EXPECT_EQ(bar->getVisibleLength(), length - reserve - kyBarStart);
+            EXPECT_EQ(bar->getVisibleEnd(), 2);
+            for (const QPushButton* button : {static_cast<QPushButton*>(bar->getFirstScrollButton()),
+                                              static_cast<QPushButton*>(bar->getSecondScrollButton())}) {
+                EXPECT_EQ(button->size(), isVertical(location) ? QSize(kyScrollWidth, kyScrollHeight)
+                                                              : QSize(kyScrollHeight, kyScrollWidth));
+                EXPECT_TRUE(button->isVisibleTo(bar));
+            }
+
+            // Starting anew for a group that folds onto the bar.
+            bar->scrollDn();
+            ASSERT_EQ(bar->getFirstVisible(), 1);
+            bar->resetMetrics();
+            EXPECT_EQ(bar->getFirstVisible(), 0);
+            EXPECT_EQ(bar->getVisibleEnd(), 0);
+            EXPECT_EQ(bar->getVisibleLength(), length - kyBarStart);
+            EXPECT_EQ(bar->getUsedLength(), kyBarStart);
+            group->getTabWidget()->doAutoHide();
+            group->removeAllPanes();
+        }
+    });
+}
+
+TEST(KyAutoHide, AHeldScrollButtonStepsOnceAndARoomierBarBringsBackOnlyTheTabsThatFit)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    runAutoHide([](KyMainWindow* window, KyPaneMgr* panes) {
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
+        KyAutoHideTabBar* bar = window->getAutoHideTabBar(KyTop);
+        const QList<const char*> classes = {"KyTimePane", "KyWinTestMenuPane", "KyWinTestPlainPane", "KyWinTestThirdPane"};
+        // Margins that make any two neighbouring tabs fit the bar as the window has it, and no three.
+        const QFontMetrics metrics(KyAutoHideLookStyle::tabFont());
+        QList<int> text;
+        for (const char* name : classes) {
+            ASSERT_NE(panes->findPane(name), nullptr) << name;
+            text << metrics.horizontalAdvance(panes->findPane(name)->objectName());
+        }
+        const int barLength = window->width();
+        int pair = 0;
+        for (int k = 0; k < 3; ++k)
+            pair = std::max(pair, text[k] + text[k + 1]);
+        const int margin = (barLength - 80 - pair) / 4;
+        installLookStyle(false, 0, margin);
+        ASSERT_TRUE(kyMoveTo(window->mapToGlobal(window->rect().center())));
+        KyPaneGroup* group = dockedGroup(window, panes, 0, classes, KyTop);
+        ASSERT_NE(group, nullptr);
+        group->getTabWidget()->doAutoHide();
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return bar->isVisible() && bar->width() == barLength; }));
+        QTest::qWait(300);
+        const QList<KyAutoHideTab*> tabs = bar->displayedTabs();
+        ASSERT_EQ(tabs.size(), 4);
+        ASSERT_TRUE(bar->isOverflowing());
+        ASSERT_EQ(bar->getFirstVisible(), 0);
+        ASSERT_EQ(bar->getVisibleEnd(), 2);
+
+        // Held down for over a second, the button steps once.
+        QPushButton* down = bar->getSecondScrollButton();
+        ASSERT_TRUE(down->isVisible());
+        const QPoint on = down->mapToGlobal(down->rect().center());
+        ASSERT_TRUE(kyXdotool({QStringLiteral("mousemove"), QString::number(on.x()), QString::number(on.y()),
+                               QStringLiteral("mousedown"), QStringLiteral("1")}));
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return down->isDown(); }, 3000));
+        QTest::qWait(1500);
+        EXPECT_EQ(bar->getFirstVisible(), 0);
+        ASSERT_TRUE(kyXdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return !down->isDown(); }, 3000));
+        QTest::qWait(200);
+        EXPECT_EQ(bar->getFirstVisible(), 1);
+        EXPECT_EQ(bar->getVisibleEnd(), 3);
+
+        // Two down, then a window with room for three: the tab before comes back, the first not.
+        ASSERT_TRUE(kyMoveTo(window->mapToGlobal(window->rect().center())));
+        bar->scrollDn();
+        ASSERT_EQ(bar->getFirstVisible(), 2);
+        ASSERT_EQ(bar->getVisibleEnd(), 4);
+        auto need = [&](int k) { return tabs[k]->width() + kyPre - kyOverlap + kyPost + (k == 3 ? kyGroupSpacing : 0); };
+        const int roomier = kyFirstPre + kyBarStart + need(1) + need(2) + need(3) + 1 + 22 + kyBarStart;
+        ASSERT_LT(roomier, kyFirstPre + kyBarStart + need(0) + need(1) + need(2) + need(3) + 22 + kyBarStart);
+        window->resize(roomier, window->height());
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return bar->width() == roomier; }))
+            << "the bar is " << bar->width() << " long";
+        EXPECT_EQ(bar->getFirstVisible(), 1);
+        EXPECT_EQ(bar->getVisibleEnd(), 4);
+        EXPECT_TRUE(bar->isOverflowing());
+        EXPECT_FALSE(tabs[0]->isVisibleTo(bar));
+        for (int k = 1; k < 4; ++k)
+            EXPECT_TRUE(tabs[k]->isVisibleTo(bar)) << k;
+    });
+}
+
+TEST(KyAutoHide, TheFirstTabGetsTheFirstPreZoneOthersAPreZoneEveryOneAPostZoneAndAGroupEndTheSpacing)
+{
+    runAutoHide([](KyMainWindow* window, KyPaneMgr* panes) {
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
+        KyAutoHideLookStyle* style = installLookStyle(true);
+        for (KyLocation location : {KyTop, KyBottom, KyLeft, KyRight}) {
+            SCOPED_TRACE(int(location));
+            KyPaneGroup* older = dockedGroup(window, panes, 0, {"KyWinTestMenuPane", "KyWinTestPlainPane"}, location);
+            ASSERT_NE(older, nullptr);
+            older->getTabWidget()->doAutoHide();
+            KyPaneGroup* newer = dockedGroup(window, panes, 1, {"KyWinTestThirdPane"}, location);
+            ASSERT_NE(newer, nullptr);
+            newer->getTabWidget()->doAutoHide();
+            KyAutoHideTabBar* bar = window->getAutoHideTabBar(location);
+            ASSERT_TRUE(KyAppTest::waitFor([&]() { return bar->isVisible(); }));
+            const QList<KyAutoHideTab*> tabs = bar->displayedTabs();
+            ASSERT_EQ(tabs.size(), 3);
+            ASSERT_EQ(tabs[0]->getGroup(), newer);
+            ASSERT_TRUE(tabs[0]->isGroupEnd());
+            ASSERT_FALSE(tabs[1]->isGroupEnd());
+
+            // Across, at the outer margin from the bar's outer edge.
+            const int cross = location == KyTop || location == KyLeft ? kyOuterMargin
+                                                                       : kyBarThickness - kyTabHeight - kyOuterMargin;
+            for (const KyAutoHideTab* tab : tabs)
+                EXPECT_EQ(acrossStart(tab, location), cross);
+            // Along, with the room of the zones between tabs and the spacing after a group's end.
+            const int gap = kyPre - kyOverlap + kyPost;
+            EXPECT_EQ(alongStart(tabs[0], location), kyFirstPre + kyBarStart);
+            EXPECT_EQ(alongStart(tabs[1], location), alongStart(tabs[0], location) + alongLength(tabs[0], location) + gap + kyGroupSpacing);
+            EXPECT_EQ(alongStart(tabs[2], location), alongStart(tabs[1], location) + alongLength(tabs[1], location) + gap);
+
+            style->zones.clear();
+            // Drawn at once, whether the window is on screen yet or not.
+            bar->grab();
+            ASSERT_EQ(style->zones.size(), 6);
+            auto zoneOf = [&](unsigned int primitive, double from, double to) {
+                int found = 0;
+                for (const KyAutoHideLookStyle::Zone& zone : std::as_const(style->zones)) {
+                    const double start = isVertical(location) ? zone.rect.top() : zone.rect.left();
+                    const double end = isVertical(location) ? zone.rect.bottom() : zone.rect.right();
+                    const double crossStart = isVertical(location) ? zone.rect.left() : zone.rect.top();
+                    const double crossEnd = isVertical(location) ? zone.rect.right() : zone.rect.bottom();
+                    if (zone.primitive == primitive && start == from && end == to && crossStart == cross
+                        && crossEnd == cross + kyTabHeight)
+                        ++found;
+                }
+                return found;
+            };
+            for (int k = 0; k < 3; ++k) {
+                SCOPED_TRACE(k);
+                const int s = alongStart(tabs[k], location);
+                const int e = s + alongLength(tabs[k], location);
+                EXPECT_EQ(zoneOf(KyStyle::AHFirstPreTab, s - kyFirstPre, s), k == 0 ? 1 : 0);
+                EXPECT_EQ(zoneOf(KyStyle::AHPreTab, s - kyPre, s), k == 0 ? 0 : 1);
+                EXPECT_EQ(zoneOf(KyStyle::AHPostTab, e, e + kyPost), 1);
+            }
+            for (const KyAutoHideLookStyle::Zone& zone : std::as_const(style->zones))
+                EXPECT_TRUE(zone.state & KyAutoHideTabBar::edgeFlag(location));
+            newer->getTabWidget()->doAutoHide();
+            older->getTabWidget()->doAutoHide();
+            newer->removeAllPanes();
+            older->removeAllPanes();
+        }
+    });
+}
+
+TEST(KyAutoHide, AScreenshotShowsTheShownPanesTabZonesOverItsNeighboursAndTheBarRunningOnBehindEveryTab)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    runAutoHide([](KyMainWindow* window, KyPaneMgr* panes) {
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
+        installLookStyle(true);
+        // Off every tab, so that none is drawn under the pointer.
+        ASSERT_TRUE(kyMoveTo(window->mapToGlobal(window->rect().center())));
+        for (KyLocation location : {KyTop, KyBottom, KyLeft, KyRight}) {
+            SCOPED_TRACE(int(location));
+            KyPaneGroup* group = dockedGroup(window, panes, 0,
+                                             {"KyWinTestMenuPane", "KyWinTestPlainPane", "KyWinTestThirdPane"}, location);
+            ASSERT_NE(group, nullptr);
+            group->getTabWidget()->doAutoHide();
+            KyAutoHideTabBar* bar = window->getAutoHideTabBar(location);
+            const QList<KyAutoHideTab*> tabs = bar->displayedTabs();
+            ASSERT_EQ(tabs.size(), 3);
+            ASSERT_TRUE(KyAppTest::waitFor([&]() { return bar->isVisible() && tabs[2]->isVisible(); }));
+            group->resize(200, 150);
+            // The middle tab's pane in front: its zones reach into both neighbours'.
+            tabs[1]->showPane();
+            ASSERT_TRUE(KyAppTest::waitFor([&]() { return group->isVisible() && tabs[1]->getPane()->isVisible(); }));
+            QTest::qWait(500);
+
+            const QString file = QDir::home().filePath(QStringLiteral("autohide-bar-%1.png").arg(int(location)));
+            ASSERT_EQ(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file}), 0);
+            const QImage shot = QImage(file).convertToFormat(QImage::Format_RGB32);
+            ASSERT_FALSE(shot.isNull());
+            const QPoint origin = bar->mapToGlobal(QPoint(0, 0));
+            auto pixel = [&](int along, int across) {
+                return shot.pixel(origin + (isVertical(location) ? QPoint(across, along) : QPoint(along, across))) | 0xff000000;
+            };
+            const int cross = acrossStart(tabs[0], location);
+            auto start = [&](int k) { return alongStart(tabs[k], location); };
+            auto end = [&](int k) { return start(k) + alongLength(tabs[k], location); };
+            // Pixels of the band of the tabs from along to along + length that are not the colour.
+            auto notOf = [&](QRgb colour, int from, int to) {
+                int differing = 0;
+                for (int along = from; along < to; ++along) {
+                    for (int across = cross; across < cross + kyTabHeight; ++across)
+                        differing += pixel(along, across) != colour;
+                }
+                return differing;
+            };
+
+            // Between the tabs the shown pane's zones lie over its neighbours'; the outer zones
+            // are the others'.
+            ASSERT_EQ(end(0) + kyPost, start(1));
+            ASSERT_EQ(start(1) - kyPre, end(0));
+            EXPECT_EQ(notOf(kyShownZone, end(0), start(1)), 0);
+            EXPECT_EQ(notOf(kyShownZone, end(1), start(2)), 0);
+            EXPECT_EQ(notOf(kyOtherZone, start(0) - kyFirstPre, start(0)), 0);
+            EXPECT_EQ(notOf(kyOtherZone, end(2), end(2) + kyPost), 0);
+
+            // Every tab is framed all round, and in its open middle the bar's background runs on
+            // from the bar's place of each pixel.
+            for (int k = 0; k < 3; ++k) {
+                SCOPED_TRACE(k);
+                const int middle = (start(k) + end(k)) / 2;
+                for (int across : {cross, cross + 1, cross + kyTabHeight - 2, cross + kyTabHeight - 1})
+                    EXPECT_EQ(pixel(middle, across), kyTabFrame) << across;
+                for (int along : {start(k), start(k) + 1, end(k) - 2, end(k) - 1})
+                    EXPECT_EQ(pixel(along, cross + kyTabHeight / 2), kyTabFrame) << along;
+                int background = 0;
+                int misplaced = 0;
+                for (int along = start(k) + 2; along < end(k) - 2; ++along) {
+                    for (int across = cross + 2; across < cross + kyTabHeight - 2; ++across) {
+                        const QRgb p = pixel(along, across);
+                        // Text pixels are red, or red over the background (less green).
+                        if (qGreen(p) != 128 || qBlue(p) != 0)
+                            continue;
+                        ++background;
+                        misplaced += qRed(p) != (along & 0xff);
+                    }
+                }
+                EXPECT_GT(background, (end(k) - start(k) - 4) * (kyTabHeight - 4) / 3);
+                EXPECT_EQ(misplaced, 0);
+            }
+
+            // Past the tabs and the shown group the bar's own background fills it across.
+            const int from = std::max(end(2) + kyPost + 2, start(1) + 260);
+            int misdrawn = 0;
+            for (int along = from; along < from + 60; ++along) {
+                for (int across = 0; across < kyBarThickness; ++across)
+                    misdrawn += pixel(along, across) != qRgb(along & 0xff, 128, 0);
+            }
+            EXPECT_EQ(misdrawn, 0);
+
+            tabs[1]->hidePane();
+            group->getTabWidget()->doAutoHide();
+            group->removeAllPanes();
+        }
+    });
+}
+
+TEST(KyAutoHide, ATabTakesTheTextStyleOfItsBarsEdgeForItsSizeAndOfItsStateForItsText)
+{
+    runAutoHide([](KyMainWindow* window, KyPaneMgr* panes) {
+        auto* style = new KyAutoHideLookStyle(false, 0, 6, true);
+        QApplication::setStyle(style);
+        QApplication::processEvents();
+        QFont large = KyAutoHideLookStyle::tabFont();
+        large.setPixelSize(15);
+        for (KyLocation location : {KyTop, KyBottom, KyLeft, KyRight}) {
+            SCOPED_TRACE(int(location));
+            KyPaneGroup* group = dockedGroup(window, panes, 0, {"KyWinTestMenuPane", "KyWinTestPlainPane"}, location);
+            ASSERT_NE(group, nullptr);
+            group->getTabWidget()->doAutoHide();
+            const QList<KyAutoHideTab*> tabs = window->getAutoHideTabBar(location)->displayedTabs();
+            ASSERT_EQ(tabs.size(), 2);
+            // Measured in the side bars' larger text there, in the plain one on top and bottom.
+            for (const KyAutoHideTab* tab : tabs) {
+                const QFontMetrics metrics(isVertical(location) ? large : KyAutoHideLookStyle::tabFont());
+                EXPECT_EQ(alongLength(tab, location), metrics.horizontalAdvance(tab->getPane()->objectName()) + 12);
+            }
+            tabs[0]->showPane();
+            ASSERT_TRUE(tabs[0]->getPane()->isVisible());
+            auto inkOf = [](KyAutoHideTab* tab) {
+                int red = 0;
+                int green = 0;
+                const QImage image = tab->grab().toImage();
+                for (int y = 0; y < image.height(); ++y) {
+                    for (int x = 0; x < image.width(); ++x) {
+                        const QRgb p = image.pixel(x, y);
+                        red += qRed(p) > 200 && qGreen(p) == qBlue(p) && qGreen(p) < 160;
+                        green += qGreen(p) > 200 && qRed(p) == qBlue(p) && qRed(p) < 160;
+                    }
+                }
+                return std::pair(red, green);
+            };
+            const auto [shownRed, shownGreen] = inkOf(tabs[0]);
+            const auto [restingRed, restingGreen] = inkOf(tabs[1]);
+            EXPECT_EQ(shownRed, 0);
+            EXPECT_GT(shownGreen, 10);
+            EXPECT_GT(restingRed, 10);
+            EXPECT_EQ(restingGreen, 0);
+            tabs[0]->hidePane();
+            group->getTabWidget()->doAutoHide();
+            group->removeAllPanes();
+        }
     });
 }

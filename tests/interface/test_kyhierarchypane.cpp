@@ -1094,6 +1094,20 @@ TEST(KyHierarchyPane, IsTheManagersSceneTabWithItsOptionsMenuAndLayout)
         kyScene->addNode(longName);
         view->refresh();
         EXPECT_EQ(view->columnWidth(0), view->fontMetrics().horizontalAdvance(longName->getLabel()) + 20);
+        // The next rebuild measures the labels in the view's font of then, not the one before.
+        QFont larger = view->font();
+        if (larger.pixelSize() > 0)
+            larger.setPixelSize(larger.pixelSize() * 2);
+        else
+            larger.setPointSizeF(larger.pointSizeF() * 2);
+        view->setFont(larger);
+        ASSERT_GT(view->fontMetrics().horizontalAdvance(longName->getLabel()),
+                  QFontMetrics(own.font()).horizontalAdvance(longName->getLabel()));
+        auto* another = new KyNode;
+        another->setLabel(QStringLiteral("Another"));
+        kyScene->addNode(another);
+        view->refresh();
+        EXPECT_EQ(view->columnWidth(0), QFontMetrics(larger).horizontalAdvance(longName->getLabel()) + 20);
 
         // A script reaches the manager's pane by its class and turns the cameras off; their rows
         // go at the next turn, not at once.

@@ -13,6 +13,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QThread>
+#include <QtCore/QUrl>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 
@@ -285,6 +286,23 @@ QByteArray objSphere(double cx, double cy, double cz, double radius, int firstVe
     return text;
 }
 
+// A program home that reads OBJ and Poser files.
+bool addImporter(const QString& home)
+{
+    return KyTestHome::copyFile(KyTestHome::buildHome() + QStringLiteral("/plugins/kypz3importer.so"),
+                                home + QStringLiteral("/plugins/kypz3importer.so"));
+}
+
+// Script lines that give "view" the active 3D view and stand its camera, as "camera", 1.05 m up and
+// 3.6 m in front of the scene's middle, looking straight at it.
+#define KY_VIEW_AT_EYE_HEIGHT                                                                          \
+    "    var view = App.getInterface().getViewportMgr().getActiveViewport().get3DViewport();\n"       \
+    "    var camera = view.getCamera();\n"                                                            \
+    "    camera.getXPosControl().setValue(0); camera.getYPosControl().setValue(105);\n"               \
+    "    camera.getZPosControl().setValue(360);\n"                                                    \
+    "    camera.getXRotControl().setValue(0); camera.getYRotControl().setValue(0);\n"                 \
+    "    camera.getZRotControl().setValue(0);\n"
+
 int brightness(QRgb pixel)
 {
     return (qRed(pixel) + qGreen(pixel) + qBlue(pixel)) / 3;
@@ -461,6 +479,7 @@ TEST(KavStudioMainWindow, FullScreenAndAlwaysOnTopSeenByTheWindowSystem)
     ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/fullscreen.ks"),
                                       "App.starting.connect(function() {\n"
                                       "    MainWindow.alwaysOnTopChanged.connect(function(on) { App.log(\"on top \" + on); });\n"
+                                      "    MainWindow.getActionMgr().setAccel(\"KyAlwaysOnTopAction\", \"Ctrl+Alt+T\");\n"
                                       "    MainWindow.alwaysOnTop = true;\n"
                                       "    MainWindow.alwaysOnTop = true;\n"
                                       "    MainWindow.goFullScreen();\n"
@@ -558,10 +577,30 @@ TEST(KavStudioMainWindow, FullScreenAndAlwaysOnTopSeenByTheWindowSystem)
     EXPECT_GT(same * 2, points) << same << " of " << points << " in the middle third of " << frame.width()
                                 << " x " << frame.height();
 
-    ASSERT_TRUE(endWithCtrlQ(display, program, main));
+    // Switched off by its command's key, the window is no longer kept above the others, and it
+    // stays on the screen.
+    display.tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), main});
+    display.tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+alt+t")});
+    QString shown;
+    QString state;
+    EXPECT_TRUE(waitUntil(
+        [&]() {
+            shown = findMainWindow(display, program);
+            state = shown.isEmpty()
+                        ? QString()
+                        : display.tool(QStringLiteral("xprop"), {QStringLiteral("-id"), shown, QStringLiteral("_NET_WM_STATE")});
+            return !state.isEmpty() && !state.contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
+        },
+        20000))
+        << state.toStdString();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(display.tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), shown}).contains(QStringLiteral("IsViewable")));
+
+    ASSERT_TRUE(endWithCtrlQ(display, program, shown));
     EXPECT_EQ(program.exitCode(), 0);
     const QStringList lines = KyTestProgram::lines(QString::fromUtf8(KyTestHome::readFile(home + QStringLiteral("/log.txt"))));
     EXPECT_EQ(lines.count(QStringLiteral("on top true")), 1);
+    EXPECT_EQ(lines.count(QStringLiteral("on top false")), 1);
 }
 
 TEST(KavStudioMainWindow, TheViewShowsSurfacesLitByTheHeadlight)
@@ -569,8 +608,7 @@ TEST(KavStudioMainWindow, TheViewShowsSurfacesLitByTheHeadlight)
     KyOwnDisplay display(false);
     ASSERT_FALSE(display.display().isEmpty());
     const QString home = KyTestHome::makeProgramHome(QStringLiteral("litview"));
-    ASSERT_TRUE(KyTestHome::copyFile(KyTestHome::buildHome() + QStringLiteral("/plugins/kypz3importer.so"),
-                                     home + QStringLiteral("/plugins/kypz3importer.so")));
+    ASSERT_TRUE(addImporter(home));
     // A white sphere of the default material on the left, a pale yellow figure of balls on the
     // right; both half a metre from the middle, at the height of the camera, which looks at them
     // from 3.6 m. The scene has no light.
@@ -604,12 +642,7 @@ TEST(KavStudioMainWindow, TheViewShowsSurfacesLitByTheHeadlight)
     ASSERT_TRUE(KyTestHome::writeFile(cr2, figure));
     const QByteArray script =
         QStringLiteral("App.setupWizardComplete.connect(function () {\n"
-                       "    var view = App.getInterface().getViewportMgr().getActiveViewport().get3DViewport();\n"
-                       "    var camera = view.getCamera();\n"
-                       "    camera.getXPosControl().setValue(0); camera.getYPosControl().setValue(105);\n"
-                       "    camera.getZPosControl().setValue(360);\n"
-                       "    camera.getXRotControl().setValue(0); camera.getYRotControl().setValue(0);\n"
-                       "    camera.getZRotControl().setValue(0);\n"
+                       KY_VIEW_AT_EYE_HEIGHT
                        "    App.getContentMgr().addPoserDirectory(%1);\n"
                        "    App.log(\"imported \" + App.getImportMgr().readFile(%2) + \" \" + App.getImportMgr().readFile(%3));\n"
                        "    App.log(\"lights \" + Scene.getNumLights() + \" style \" + view.shadeStyle);\n"
@@ -1019,8 +1052,7 @@ TEST(KavStudioMainWindow, AClickSelectsTheChestTheRingBendsItAndACtrlAltDragOrbi
     KyOwnDisplay display(false);
     ASSERT_FALSE(display.display().isEmpty());
     const QString home = KyTestHome::makeProgramHome(QStringLiteral("viewroad"));
-    ASSERT_TRUE(KyTestHome::copyFile(KyTestHome::buildHome() + QStringLiteral("/plugins/kypz3importer.so"),
-                                     home + QStringLiteral("/plugins/kypz3importer.so")));
+    ASSERT_TRUE(addImporter(home));
     // Hip, chest and head, boxes of three colours one above the other; each bone bends about X.
     const QString poser = home + QStringLiteral("/poser");
     QByteArray body = objBox(0, 90, 0, 14, 10, 10, 1, "hip");
@@ -1271,8 +1303,8 @@ TEST(KavStudioMainWindow, AClickSelectsTheChestTheRingBendsItAndACtrlAltDragOrbi
 // Renaming in the Scene pane with the real pointer and keys, the message boxes shown for real: a
 // click selects a row and a second click on it opens its editor. Return on the unchanged label
 // shows no "Error" window and changes nothing; a free label is taken; another node's label
-// brings the window up and leaves the label. The labels' changes come from the log of a start-up
-// script.
+// brings the window up and leaves the label, and once it is dismissed the row opens its editor
+// again. The labels' changes come from the log of a start-up script.
 TEST(KavStudioMainWindow, RenamingARowOfTheScenePaneWarnsOnlyOfATakenLabel)
 {
     KyOwnDisplay display(false);
@@ -1354,13 +1386,291 @@ TEST(KavStudioMainWindow, RenamingARowOfTheScenePaneWarnsOnlyOfATakenLabel)
     EXPECT_TRUE(waitUntil([&]() { return !(boxes = errorWindows()).isEmpty(); }, 10000));
     EXPECT_EQ(labelLines(), QStringList{QStringLiteral("label Alpha Gamma")});
     if (!boxes.isEmpty()) {
+        // Return goes to the focused box through the server's own keyboard, pressed and let go as
+        // a person's would be. Aimed at the box window instead, the key went down through the
+        // server but, the box being gone by then, came up only as an event sent to that window:
+        // the server kept Return held down and repeated it into every later editor, which closed
+        // at once on the unchanged label.
         xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), boxes.first()});
-        xdo({QStringLiteral("key"), QStringLiteral("--window"), boxes.first(), QStringLiteral("Return")});
+        xdo({QStringLiteral("key"), QStringLiteral("Return")});
         EXPECT_TRUE(waitUntil([&]() { return errorWindows().isEmpty(); }, 10000));
     }
     EXPECT_EQ(labelLines(), QStringList{QStringLiteral("label Alpha Gamma")});
 
+    // With the window gone, the same clicks open the row's editor again, and a free label
+    // typed into it is taken.
+    ASSERT_TRUE(renameAlpha(QStringLiteral("Delta")));
+    EXPECT_TRUE(waitUntil([&]() { return labelLines().size() > 1; }, 10000)) << "no editor after the Error window";
+    EXPECT_EQ(labelLines(), (QStringList{QStringLiteral("label Alpha Gamma"), QStringLiteral("label Alpha Delta")}))
+        << labelLines().join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(errorWindows().isEmpty());
+
     // The run is thrown away: its closing would ask about the changed scene.
     program.kill();
     program.waitForFinished(10000);
+}
+
+namespace {
+
+// The eight screen points of a node's world box from the plug-in's report ("corners" lines).
+QList<QPoint> readCorners(const QString& text, const QString& node)
+{
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QStringList parts = line.split(QLatin1Char(' '));
+        if (parts.size() != 18 || parts.at(0) != QLatin1String("corners") || parts.at(1) != node)
+            continue;
+        QList<QPoint> corners;
+        for (int i = 0; i < 8; ++i)
+            corners << QPoint(parts.at(2 + 2 * i).toInt(), parts.at(3 + 2 * i).toInt());
+        return corners;
+    }
+    return {};
+}
+
+// How far a point lies from the nearest of a box's twelve edges on the screen.
+double distanceToBoxEdges(const QList<QPoint>& corners, const QPointF& p)
+{
+    double nearest = 1e9;
+    for (int i = 0; i < 8; ++i) {
+        for (int bit = 1; bit < 8; bit <<= 1) {
+            if (i & bit)
+                continue;
+            const QPointF a = corners.at(i), b = corners.at(i | bit);
+            const QPointF ab = b - a;
+            const double length = QPointF::dotProduct(ab, ab);
+            const double t = length > 0.0 ? std::clamp(QPointF::dotProduct(p - a, ab) / length, 0.0, 1.0) : 0.0;
+            const QPointF d = p - (a + t * ab);
+            nearest = std::min(nearest, std::hypot(d.x(), d.y()));
+        }
+    }
+    return nearest;
+}
+
+// Screenshots until the area given shows something other than it did in the last one, and then
+// until two in a row agree: the view has drawn what a key asked for.
+QImage screenshotAfterChange(const KyOwnDisplay& display, const QString& file, const QImage& before, const QRect& area)
+{
+    const auto differs = [&](const QImage& a, const QImage& b) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y))
+                    return true;
+        return false;
+    };
+    QImage shot;
+    waitUntil(
+        [&]() {
+            shot = display.screenshot(file);
+            return !shot.isNull() && shot.size() == before.size() && differs(shot, before);
+        },
+        20000);
+    QImage again = shot;
+    waitUntil(
+        [&]() {
+            QThread::msleep(300);
+            shot = again;
+            again = display.screenshot(file);
+            return !again.isNull() && !differs(again, shot);
+        },
+        10000);
+    return again;
+}
+
+} // namespace
+
+TEST(KavStudioMainWindow, DrawStyleKeysRedrawTheSelectedPropAndNothingElse)
+{
+    KyOwnDisplay display(false);
+    ASSERT_FALSE(display.display().isEmpty());
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("drawstyles"));
+    ASSERT_TRUE(addImporter(home));
+    // A white sphere on the left, at the camera's height, 3.6 m in front of it; the view draws it on
+    // a plain dark ground with neither floor nor axes, so that the prop is all it draws.
+    const QString sphere = home + QStringLiteral("/scene/ball.obj");
+    ASSERT_TRUE(KyTestHome::writeFile(sphere, objSphere(-50, 105, 0, 40, 1)));
+    const QByteArray script =
+        QStringLiteral("App.setupWizardComplete.connect(function () {\n"
+                       KY_VIEW_AT_EYE_HEIGHT
+                       "    view.floorStyle = 0;\n"
+                       "    view.axesOn = false;\n"
+                       "    view.background = '#203050';\n"
+                       "    App.log('imported ' + App.getImportMgr().readFile(%1));\n"
+                       "    for (var i = 0; i < Scene.getNumNodes(); ++i)\n"
+                       "        if (Scene.getNode(i).objectName == 'ball') Scene.getNode(i).select(true);\n"
+                       "    App.log('selected ' + Scene.getPrimarySelection().objectName + ' style ' + view.shadeStyle);\n"
+                       "    view.drawStyleChanged.connect(function () { App.log('style ' + view.shadeStyle); });\n"
+                       "    MainWindow.getPaneMgr().showPane(\"KyScreenTestPane\");\n"
+                       "});\n")
+            .arg(KyApp::scriptLiteral(sphere))
+            .toUtf8();
+    QProcess program;
+    // The OBJ import's options dialog is accepted; the scene is not saved at the end.
+    const KyReportingRun run = runUntilReported(display, program, home, script, QStringLiteral("1\n1"));
+    const QString& window = run.window;
+    ASSERT_FALSE(window.isEmpty()) << QString::fromLocal8Bit(program.readAllStandardError()).toStdString();
+    ASSERT_FALSE(run.report.isEmpty());
+    const QRect view = readRects(run.report).value(QStringLiteral("view"));
+    const QRect pane = readRects(run.report).value(QStringLiteral("pane"));
+    const QRect group = pane.adjusted(-8, -60, 8, 8);
+    const KyNodeOnScreen ball = readNodes(run.report).value(QStringLiteral("ball"));
+    const QList<QPoint> corners = readCorners(run.report, QStringLiteral("ball"));
+    ASSERT_EQ(corners.size(), 8) << run.report.toStdString();
+    ASSERT_GT(ball.span.width(), 40);
+    ASSERT_TRUE(view.contains(ball.span.adjusted(-10, -10, 10, 10))) << run.report.toStdString();
+    ASSERT_FALSE(group.intersects(ball.span.adjusted(-10, -10, 10, 10))) << run.report.toStdString();
+    // The sphere's disc: the points well inside the circle its box's front face holds.
+    const double radius = std::min(ball.span.width(), ball.span.height()) / 2.0;
+    const auto inDisc = [&](const QPoint& at) {
+        return std::hypot(at.x() - ball.centre.x(), at.y() - ball.centre.y()) < radius * 0.6;
+    };
+
+    const QString folder = QString::fromUtf8(KY_ARTIFACTS_DIR);
+    QDir().mkpath(folder);
+    const QImage first = display.screenshot(home + QStringLiteral("/first.png"));
+    ASSERT_EQ(first.size(), QSize(1280, 1024));
+    // The keys go to the viewport: the pointer rests on it, away from the prop, without a click
+    // that would change the selection.
+    display.tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    display.tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(ball.span.right() + 40),
+                                             QString::number(ball.span.bottom() + 20)});
+    QThread::msleep(300);
+    const auto press = [&](const char* key, const QImage& before, const char* file) {
+        display.tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QLatin1String(key)});
+        return screenshotAfterChange(display, QDir(folder).filePath(QLatin1String(file)), before, ball.span);
+    };
+    const QImage wire = press("ctrl+3", first, "drawstyle-wireframe.png");
+    const QImage smooth = press("ctrl+7", wire, "drawstyle-smooth.png");
+    const QImage box = press("ctrl+1", smooth, "drawstyle-wirebox.png");
+    ASSERT_EQ(box.size(), QSize(1280, 1024));
+
+    // Wire-frame against smooth shaded: most of the disc differs, and the view outside the prop's
+    // box (and the pane's group) is the same picture.
+    int discPoints = 0;
+    int discDiffering = 0;
+    int outside = 0;
+    int outsideSame = 0;
+    const QRect around = ball.span.adjusted(-4, -4, 4, 4);
+    for (int y = view.top(); y <= view.bottom(); ++y) {
+        for (int x = view.left(); x <= view.right(); ++x) {
+            const QPoint at(x, y);
+            if (group.contains(at))
+                continue;
+            const bool same = near(QColor(wire.pixel(at)), QColor(smooth.pixel(at)));
+            if (inDisc(at)) {
+                ++discPoints;
+                discDiffering += !same;
+            } else if (!around.contains(at)) {
+                ++outside;
+                outsideSame += same;
+            }
+        }
+    }
+    ASSERT_GT(discPoints, 100);
+    EXPECT_GT(discDiffering * 100.0 / discPoints, 60.0) << discDiffering << " of " << discPoints;
+    ASSERT_GT(outside, view.width() * view.height() / 2);
+    EXPECT_GE(outsideSame * 100.0 / outside, 99.9) << outsideSame << " of " << outside;
+
+    // The wire bounding box: where the prop was, the ground shows, but for the box's edges.
+    const QColor ground(box.pixel(view.right() - 30, view.top() + 30));
+    EXPECT_TRUE(near(ground, QColor(0x20, 0x30, 0x50))) << ground.name().toStdString();
+    int inside = 0;
+    int insideGround = 0;
+    int onEdges = 0;
+    int edgesDrawn = 0;
+    for (int y = around.top(); y <= around.bottom(); ++y) {
+        for (int x = around.left(); x <= around.right(); ++x) {
+            const QPoint at(x, y);
+            const double edge = distanceToBoxEdges(corners, at);
+            if (edge > 4.0) {
+                ++inside;
+                insideGround += near(QColor(box.pixel(at)), ground);
+            } else if (edge < 0.5) {
+                ++onEdges;
+                // A line a pixel wide may fall beside the exact one.
+                bool drawn = false;
+                for (int dy = -1; dy <= 1 && !drawn; ++dy)
+                    for (int dx = -1; dx <= 1 && !drawn; ++dx)
+                        drawn = !near(QColor(box.pixel(at + QPoint(dx, dy))), ground);
+                edgesDrawn += drawn;
+            }
+        }
+    }
+    ASSERT_GT(inside, 100);
+    EXPECT_GE(insideGround * 100.0 / inside, 99.5) << insideGround << " of " << inside;
+    ASSERT_GT(onEdges, 50);
+    EXPECT_GE(edgesDrawn * 100.0 / onEdges, 90.0) << edgesDrawn << " of " << onEdges;
+
+    ASSERT_TRUE(endWithCtrlQ(display, program, window));
+    const QStringList lines = KyTestProgram::lines(QString::fromUtf8(KyTestHome::readFile(home + QStringLiteral("/log.txt"))));
+    ASSERT_TRUE(lines.contains(QStringLiteral("imported 0"))) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("selected ball style 8"))) << lines.join(QLatin1Char('\n')).toStdString();
+    // Each key set its style once.
+    QStringList styles;
+    for (const QString& line : lines)
+        if (line.startsWith(QLatin1String("style ")))
+            styles << line;
+    EXPECT_EQ(styles, (QStringList{QStringLiteral("style 2"), QStringLiteral("style 6"), QStringLiteral("style 0")}));
+}
+
+TEST(KavStudioMainWindow, HelpKeysHandTheDocumentsOrTheOnlineHelpToTheDesktop)
+{
+    KyOwnDisplay display(false);
+    ASSERT_FALSE(display.display().isEmpty());
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("helpkeys"));
+    const QString index = home + QStringLiteral("/docs/index.html");
+    ASSERT_TRUE(KyTestHome::writeFile(index, "<html><body>Help</body></html>\n"));
+    // The desktop's opener is the stub, first on the path; it writes down what it is handed.
+    const QString opener = home + QStringLiteral("/bin/xdg-open");
+    ASSERT_TRUE(KyTestHome::copyFile(QString::fromUtf8(kySourcePath("tests/interface/fixtures/xdg-open")), opener));
+    ASSERT_TRUE(QFile::setPermissions(opener, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QString opened = home + QStringLiteral("/opened.txt");
+    ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/sites.ks"),
+                                      "App.starting.connect(function() {\n"
+                                      "    App.getAppSettingsMgr().setStringValue(\"DocumentationSite\", \"https://docs.example.test\");\n"
+                                      "    App.getAppSettingsMgr().setStringValue(\"WebSite\", \"https://www.example.test\");\n"
+                                      "});\n"));
+    QProcessEnvironment environment = display.environment();
+    environment.insert(QStringLiteral("PATH"), home + QStringLiteral("/bin:") + environment.value(QStringLiteral("PATH")));
+    environment.insert(QStringLiteral("KY_OPENED_FILE"), opened);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(home + QStringLiteral("/KavStudio"), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const QString window = findMainWindow(display, program);
+    ASSERT_FALSE(window.isEmpty()) << QString::fromLocal8Bit(program.readAllStandardError()).toStdString();
+    display.tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QThread::msleep(300);
+
+    const QString online = QStringLiteral("https://docs.example.test/studio/");
+    const QString local = QUrl::fromLocalFile(index).toString(QUrl::FullyEncoded);
+    ASSERT_TRUE(local.startsWith(QLatin1String("file://")));
+    const struct
+    {
+        const char* key;
+        bool withIndex;
+        QString address;
+    } steps[] = {
+        {"F1", true, local},
+        {"ctrl+F1", true, online},
+        {"F1", false, online},
+    };
+    QStringList expected;
+    QStringList lines;
+    for (const auto& step : steps) {
+        if (!step.withIndex)
+            QFile::remove(index);
+        display.tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QLatin1String(step.key)});
+        expected << step.address;
+        waitUntil(
+            [&]() {
+                lines = QString::fromUtf8(KyTestHome::readFile(opened)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                return lines.size() >= expected.size();
+            },
+            20000);
+        EXPECT_EQ(lines, expected) << step.key;
+    }
+
+    ASSERT_TRUE(endWithCtrlQ(display, program, window));
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(KyTestHome::readFile(opened)).split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
 }

@@ -19,19 +19,9 @@
 
 namespace {
 
-// The push button of the window with that text.
-QAbstractButton* kyDialogButton(QWidget* window, const QString& text)
-{
-    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-        if (button->text() == text)
-            return button;
-    }
-    return nullptr;
-}
-
 void kyDialogClick(QWidget* window, const QString& text)
 {
-    QAbstractButton* button = kyDialogButton(window, text);
+    QAbstractButton* button = KyAppTest::findButton(window, text);
     ASSERT_NE(button, nullptr) << text.toStdString();
     QTest::mouseClick(button, Qt::LeftButton);
 }

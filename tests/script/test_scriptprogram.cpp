@@ -5,7 +5,6 @@
 #include "kytestprogram.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QSet>
@@ -13,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -54,41 +52,15 @@ TEST(KavStudioScriptDialog, ADialogOfARunOnceScriptIsTypedIntoAndAcceptedWithRet
     const std::unique_ptr<QProcess> program =
         KyTestProgram::start(home, {}, {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("KY_MESSAGE_ANSWERS=")});
     ASSERT_NE(program, nullptr);
-    // Waits while reading what the program writes, so that it never blocks on a full pipe.
-    const auto idle = [&program](int ms) {
-        QElapsedTimer waited;
-        waited.start();
-        while (program->state() == QProcess::Running && waited.elapsed() < ms) {
-            program->waitForReadyRead(std::max<int>(1, ms - int(waited.elapsed())));
-            program->readAllStandardOutput();
-            program->readAllStandardError();
-        }
-    };
+    const auto idle = [&program](int ms) { KyTestProgram::idle(*program, ms); };
 
-    QString window;
-    QElapsedTimer clock;
-    clock.start();
-    while (window.isEmpty() && program->state() == QProcess::Running && clock.elapsed() < 60000) {
-        window = kyScriptProgramTool(QStringLiteral("xdotool"),
-                                     {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                      QString::number(program->processId()), QStringLiteral("--name"), QStringLiteral("^Probe$")})
-                     .section(QLatin1Char('\n'), 0, 0);
-        if (window.isEmpty())
-            idle(200);
-    }
+    const QString window = KyTestProgram::findWindow(*program, QStringLiteral("^Probe$"));
     ASSERT_FALSE(window.isEmpty()) << QString::fromUtf8(KyTestHome::readFile(home + QStringLiteral("/log.txt"))).toStdString();
 
     // Without a window manager the keys go where the focus is put, once the toolkit has set the
     // window up.
     idle(1000);
-    clock.restart();
-    bool focused = false;
-    while (!focused && clock.elapsed() < 20000) {
-        kyScriptProgramTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-        idle(300);
-        focused = kyScriptProgramTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}) == window;
-    }
-    ASSERT_TRUE(focused);
+    ASSERT_TRUE(KyTestProgram::focusWindow(*program, window));
     kyScriptProgramTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"),
                                                     QStringLiteral("hello")});
     // The typed text reaches the screen before the shot.

@@ -8,6 +8,7 @@
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QSocketNotifier>
 
+#include <algorithm>
 #include <csignal>
 #include <unistd.h>
 
@@ -108,6 +109,60 @@ bool KyTestProgram::waitForLogLine(QProcess& process, const QString& logPath, co
             return false;
         process.waitForFinished(50);
     }
+}
+
+namespace {
+
+// The standard output of an xdotool run; empty when it failed.
+QString kyTestProgramXdotool(const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(20000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return QString();
+    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+void KyTestProgram::idle(QProcess& process, int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (process.state() == QProcess::Running && waited.elapsed() < ms) {
+        process.waitForReadyRead(std::max<int>(1, ms - int(waited.elapsed())));
+        process.readAllStandardOutput();
+        process.readAllStandardError();
+    }
+}
+
+QString KyTestProgram::findWindow(QProcess& process, const QString& titlePattern)
+{
+    QString window;
+    QElapsedTimer clock;
+    clock.start();
+    while (window.isEmpty() && process.state() == QProcess::Running && clock.elapsed() < 60000) {
+        window = kyTestProgramXdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                       QStringLiteral("--pid"), QString::number(process.processId()),
+                                       QStringLiteral("--name"), titlePattern})
+                     .section(QLatin1Char('\n'), 0, 0);
+        if (window.isEmpty())
+            idle(process, 200);
+    }
+    return window;
+}
+
+bool KyTestProgram::focusWindow(QProcess& process, const QString& window)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 20000) {
+        kyTestProgramXdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        idle(process, 300);
+        if (kyTestProgramXdotool({QStringLiteral("getwindowfocus")}) == window)
+            return true;
+    }
+    return false;
 }
 
 int KyTestProgram::execUntilInputCloses()

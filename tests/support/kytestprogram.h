@@ -48,4 +48,13 @@ public:
     // program ended first.
     static bool waitForLogLine(QProcess& process, const QString& logPath, const QString& line,
                                int timeoutMs = 60000);
+    // Lets ms pass while reading what the running program writes, so that it never blocks on a
+    // full pipe.
+    static void idle(QProcess& process, int ms);
+    // The first visible window of the running program whose title matches the pattern (a regular
+    // expression, as xdotool takes it), waited for up to a minute; empty when none showed.
+    static QString findWindow(QProcess& process, const QString& titlePattern);
+    // Puts the keyboard focus on the window, as there is no window manager to do it, until the X
+    // server reports it there; false when it did not get there within 20 seconds.
+    static bool focusWindow(QProcess& process, const QString& window);
 };

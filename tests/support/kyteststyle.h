@@ -13,4 +13,5 @@ public:
     using KyStyle::setPixelMetric;
     using KyStyle::setStyleHint;
     using KyStyle::setTextStyle;
+    using KyStyle::addTextStyle;
 };
