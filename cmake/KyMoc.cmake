@@ -9,7 +9,8 @@
 #   generation step;
 # - only sources that include their own output: the empty mocs_compilation.cpp is compiled
 #   without the precompiled header.
-# It is called once, at the end of the top-level list file, when every target stands.
+# It is called once, at the end of the top-level list file, when every target stands, after
+# cmake/KyUnity.cmake is included.
 
 set(_ky_moc_macros "Q_OBJECT|Q_GADGET|Q_NAMESPACE|Q_PLUGIN_METADATA")
 
@@ -24,18 +25,9 @@ function(_ky_moc_reads file out)
     set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-function(_ky_moc_targets dir out)
-    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-    foreach(sub ${subdirs})
-        _ky_moc_targets(${sub} more)
-        list(APPEND targets ${more})
-    endforeach()
-    set(${out} ${targets} PARENT_SCOPE)
-endfunction()
-
 function(ky_moc_where_needed)
-    _ky_moc_targets(${CMAKE_SOURCE_DIR} targets)
+    # Every target of the tree, as the unity batches walk them (cmake/KyUnity.cmake).
+    _ky_unity_targets(${CMAKE_SOURCE_DIR} targets)
     foreach(target ${targets})
         get_target_property(type ${target} TYPE)
         get_target_property(automoc ${target} AUTOMOC)
