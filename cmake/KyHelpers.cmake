@@ -6,6 +6,21 @@ function(ky_glob_sources out dir)
     set(${out} ${_ky_src} PARENT_SCOPE)
 endfunction()
 
+# The object library of a plug-in's classes, from the folder's sources less the plug-in's own
+# definition source: the plug-in links it, and so do the tests and benchmarks that drive the
+# classes in their own process.
+function(ky_add_plugin_classes name definition)
+    ky_glob_sources(_ky_sources ${CMAKE_CURRENT_SOURCE_DIR})
+    list(REMOVE_ITEM _ky_sources ${CMAKE_CURRENT_SOURCE_DIR}/${definition})
+    add_library(${name} OBJECT ${_ky_sources})
+    target_link_libraries(${name} PUBLIC kycore)
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    set_target_properties(${name} PROPERTIES
+        POSITION_INDEPENDENT_CODE ON
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
 # A plug-in library: built straight into the home folder's "plugins".
 function(ky_add_plugin name)
     cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})

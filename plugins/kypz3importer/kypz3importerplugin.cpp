@@ -5,7 +5,7 @@
 
 #include "base/kyguid.h"
 #include "base/kyplugin.h"
-#include "base/kytclassfactory.h"
+#include "base/kytpluginclassfactory.h"
 
 #define KY_PZ3_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -36,28 +36,16 @@ public:
 };
 
 // Neither importer can be made by a script with arguments.
-template <typename T>
-class KyPz3ImporterFactoryOf : public KyTClassFactory<T>
+class KyPZ3ImporterFactory : public KyTPluginClassFactory<KyPZ3Importer>
 {
 public:
-    KyPz3ImporterFactoryOf(const KyGUID& classId, KyPlugin& plugin)
-        : KyTClassFactory<T>(classId, plugin)
-    {
-    }
-    using KyTClassFactory<T>::createInstance;
-    QObject* createInstance(const QJSValueList&) const override { return nullptr; }
+    using KyTPluginClassFactory::KyTPluginClassFactory;
 };
 
-class KyPZ3ImporterFactory : public KyPz3ImporterFactoryOf<KyPZ3Importer>
+class KyObjImporterFactory : public KyTPluginClassFactory<KyObjImporter>
 {
 public:
-    using KyPz3ImporterFactoryOf::KyPz3ImporterFactoryOf;
-};
-
-class KyObjImporterFactory : public KyPz3ImporterFactoryOf<KyObjImporter>
-{
-public:
-    using KyPz3ImporterFactoryOf::KyPz3ImporterFactoryOf;
+    using KyTPluginClassFactory::KyTPluginClassFactory;
 };
 
 // Initialised in this order within the one source: the description, then each factory after its

@@ -20,6 +20,7 @@
 #include "shapes/kyvertexmesh.h"
 
 #include "kyapptestcore.h"
+#include "kyexportedsymbols.h"
 #include "kypz3testsupport.h"
 #include "kytesthome.h"
 
@@ -28,7 +29,6 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QLibrary>
-#include <QtCore/QProcess>
 #include <QtQml/QJSEngine>
 
 #include <gtest/gtest.h>
@@ -51,16 +51,7 @@ void kyPz3InstallPlugin()
 
 TEST(KyPz3Plugin, TheLibraryExportsItsTwoEntryPointsUnmangled)
 {
-    QProcess nm;
-    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), QString::fromUtf8(KY_PZ3_PLUGIN)});
-    ASSERT_TRUE(nm.waitForFinished(30000));
-    QStringList exported;
-    for (const QString& line : QString::fromLatin1(nm.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (fields.size() == 3 && fields.at(1) == QLatin1String("T"))
-            exported.append(fields.at(2));
-    }
-    exported.sort();
+    const QStringList exported = kyExportedFunctions(QString::fromUtf8(KY_PZ3_PLUGIN));
     EXPECT_EQ(exported, (QStringList{QStringLiteral("getPluginDefinition"), QStringLiteral("getSDKVersion")}))
         << "the classes stay hidden";
 

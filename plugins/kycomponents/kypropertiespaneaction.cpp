@@ -1,0 +1,8 @@
+#include "kypropertiespaneaction.h"
+
+KyPropertiesPaneAction::KyPropertiesPaneAction()
+    : KyPaneAction("KyPropertiesPane")
+{
+}
+
+KyPropertiesPaneAction::~KyPropertiesPaneAction() = default;
