@@ -407,3 +407,32 @@ TEST(KyPropertiesPane, TheOptionsMenuHoldsThePoseCommandsInOrder)
                       .arg(five("Memorize"), five("Restore"), five("Zero"), five("ClearKeys")));
     });
 }
+
+TEST(KyPropertiesPane, PastTheEditorLimitTheRestIsLeftOutAndThePaneGoesOn)
+{
+    kyRunPane([](KyPropertiesPane& pane) {
+        KyNode* crowd = kyAddNode(QStringLiteral("Crowd"));
+        QList<KyFloatProperty*> props;
+        for (int i = 0; i < 600; ++i)
+            props << kyAddFloat(crowd, QStringLiteral("Value %1").arg(i), QStringLiteral("/Many"));
+        kySelectOnly({crowd});
+        pane.refresh();
+        pane.refresh();
+        int edited = 0;
+        for (KyFloatProperty* prop : std::as_const(props))
+            edited += kyEditorsOf(pane, prop).size();
+        // The node's own float properties take editors of the same pool.
+        EXPECT_LE(edited, 513);
+        EXPECT_GT(edited, 400);
+        kyApp->flushLogBuffer();
+        EXPECT_EQ(KyAppTest::logLines().count(QStringLiteral("Parameters list maximum size has been exceeded!")), 1);
+
+        // The pane still follows the selection.
+        KyNode* box = kyAddNode(QStringLiteral("Box"));
+        KyFloatProperty* scale = kyAddFloat(box, QStringLiteral("Scale"), QStringLiteral("/Transform"));
+        kySelectOnly({box});
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(pane.getNameLabel()->text(), QStringLiteral("Box"));
+        EXPECT_EQ(kyEditorsOf(pane, scale).size(), 1);
+    });
+}
