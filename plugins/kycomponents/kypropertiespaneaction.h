@@ -9,4 +9,9 @@ class KyPropertiesPaneAction : public KyPaneAction
 public:
     Q_INVOKABLE KyPropertiesPaneAction();
     ~KyPropertiesPaneAction() override;
+
+    void init() override;
+
+protected:
+    void setAccel(const QKeySequence& key) override;
 };

@@ -112,6 +112,14 @@ TEST(KyComponentsPlugin, AfterStartUpTheMainWindowHasTheParametersPaneAndTheActi
         for (const char* name : {"KyPropertiesPaneAction", "KyShowHiddenPropAction"})
             EXPECT_NE(actions->findAction(QString::fromLatin1(name)), nullptr) << name;
 
+        // The pane action names the pane it found, and its tips say so.
+        KyAction* paneAction = actions->findAction(QStringLiteral("KyPropertiesPaneAction"));
+        ASSERT_NE(paneAction, nullptr);
+        EXPECT_EQ(paneAction->text(), QStringLiteral("Parameters"));
+        EXPECT_EQ(paneAction->getDescription(), QStringLiteral("Toggle the Parameters pane"));
+        EXPECT_TRUE(paneAction->toolTip().startsWith(paneAction->getDescription()))
+            << paneAction->toolTip().toStdString();
+
         // The toggle follows the pane both ways, the pane reached by scripts through the manager.
         KyAction* toggle = actions->findAction(QStringLiteral("KyShowHiddenPropAction"));
         ASSERT_NE(toggle, nullptr);
