@@ -515,7 +515,8 @@ TEST(KyAppScriptObjects, EveryPublicSlotCanBeCalledFromScripts)
     const auto reached = [&](const char* name) {
         return std::any_of(classes.cbegin(), classes.cend(), [name](const QMetaObject* m) { return qstrcmp(m->className(), name) == 0; });
     };
-    for (const char* name : {"KyPZ3Importer", "KyDelightRenderer", "KyContentFolder", "KyImageMgr", "KyPoserBinding",
+    for (const char* name : {"KyPZ3Importer", "KyDelightRenderer", "KyPropertiesPane", "KyShowHiddenPropAction",
+                             "KyContentFolder", "KyImageMgr", "KyPoserBinding",
                              "KyFileInfo", "KyDomText", "KyDomCharacterData", "KyDomNode"})
         EXPECT_TRUE(reached(name)) << name;
     EXPECT_TRUE(findings.isEmpty()) << findings.join(QLatin1Char('\n')).toStdString();
