@@ -26,11 +26,15 @@ public:
             handler->beginFrame(frame);
             QThread* worker = QThread::create([this, handler, frame]() { postFrame(handler, frame); });
             worker->start();
-            // Events turn at least once a frame, however fast the worker is.
+            // Events turn at least once a frame, however fast the worker is, and once more after
+            // its last bucket is posted: a worker that posts everything between two turns would
+            // otherwise have its buckets delivered only by the send below, and what they make on
+            // the GUI thread (a render window or view) would never meet a turning event loop.
             do
                 QCoreApplication::processEvents();
             while (!worker->wait(1));
             delete worker;
+            QCoreApplication::processEvents();
             QCoreApplication::sendPostedEvents(handler, KyRenderDataEvent::Type);
             handler->finishFrame();
         }
