@@ -240,12 +240,12 @@ TEST_F(KyNumericNodeEditorTest, ABurstOfValueChangesRefreshesOnce100MsAfterTheLa
         prop->setValue(float(i));
         QCoreApplication::processEvents();
     }
-    while (editor.clock.elapsed() < 50)
-        QCoreApplication::processEvents();
-    // Late timers on a loaded machine come later, never earlier.
-    EXPECT_EQ(editor.updates, 0);
+    // The first refresh's time says it all: none came during the burst (that leaves no time) and
+    // none before the quiet time after the last change. A coarse timer may fire up to 5 % early,
+    // and whole milliseconds read 95 as 94; a loaded machine makes it later, never earlier. (Counting
+    // refreshes at a fixed moment instead fails when one turn of the events overruns that moment.)
     ASSERT_TRUE(KyAppTest::waitFor([&] { return editor.updates > 0; }, 2000));
-    EXPECT_GE(editor.firstAfterMs, 95);
+    EXPECT_GE(editor.firstAfterMs, 94);
     const qint64 settled = editor.clock.elapsed();
     while (editor.clock.elapsed() < settled + 200)
         QCoreApplication::processEvents();
