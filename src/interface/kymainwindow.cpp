@@ -41,9 +41,7 @@
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QStyle>
 
-#include <future>
-#include <mutex>
-#include <system_error>
+#include "base/kyworkahead.h"
 
 static const int kyMainWindowWidth = 800;
 static const int kyMainWindowHeight = 600;
@@ -134,15 +132,9 @@ QList<QImage> kyMainWindowIconImages()
 }
 
 // The icon's images being painted ahead, until the interface takes them.
-struct KyIconAhead
+KyWorkAhead<QList<QImage>>& kyIconAhead()
 {
-    std::mutex lock;
-    std::future<QList<QImage>> images;
-};
-
-KyIconAhead& kyIconAhead()
-{
-    static KyIconAhead ahead;
+    static KyWorkAhead<QList<QImage>> ahead;
     return ahead;
 }
 
@@ -150,36 +142,18 @@ KyIconAhead& kyIconAhead()
 
 void KyMainWindow::paintIconAhead()
 {
-    KyIconAhead& ahead = kyIconAhead();
-    const std::lock_guard<std::mutex> hold(ahead.lock);
-    if (ahead.images.valid())
-        return;
-    try {
-        ahead.images = std::async(std::launch::async, kyMainWindowIconImages);
-    } catch (const std::system_error&) {
-        // Without a thread the icon is painted when the interface is built, as it always can be.
-    }
+    kyIconAhead().start(kyMainWindowIconImages);
 }
 
 void KyMainWindow::dropIconPaintedAhead()
 {
-    KyIconAhead& ahead = kyIconAhead();
-    const std::lock_guard<std::mutex> hold(ahead.lock);
-    if (ahead.images.valid())
-        ahead.images.wait();
-    ahead.images = std::future<QList<QImage>>();
+    kyIconAhead().drop();
 }
 
 // The program's icon, for every window of the application.
 static QIcon kyMainWindowIcon()
 {
-    QList<QImage> images;
-    {
-        KyIconAhead& ahead = kyIconAhead();
-        const std::lock_guard<std::mutex> hold(ahead.lock);
-        if (ahead.images.valid())
-            images = ahead.images.get();
-    }
+    QList<QImage> images = kyIconAhead().take().value_or(QList<QImage>());
     if (images.isEmpty())
         images = kyMainWindowIconImages();
     QIcon icon;

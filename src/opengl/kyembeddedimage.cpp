@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <future>
+#include "base/kyworkahead.h"
 #include <iterator>
 #include <mutex>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -255,12 +254,12 @@ const KyEmbeddedImage* kyEmbeddedImages()
 
 namespace {
 
-// A picture being painted ahead on a thread of its own, until the first to ask for it takes it.
+// The picture being painted ahead, with its name, until the first to ask for it takes it.
 struct KyPaintedAhead
 {
     std::mutex lock;
     std::string name;
-    std::future<QImage> picture;
+    KyWorkAhead<QImage> picture;
 };
 
 KyPaintedAhead& kyPaintedAhead()
@@ -279,15 +278,11 @@ void kyPaintEmbeddedImageAhead(const char* name)
         return;
     KyPaintedAhead& ahead = kyPaintedAhead();
     const std::lock_guard<std::mutex> hold(ahead.lock);
-    if (ahead.picture.valid())
+    if (!ahead.name.empty())
         return;
-    try {
-        ahead.name = name;
-        // The thread paints from its own copy of the name: the caller's may be gone by then.
-        ahead.picture = std::async(std::launch::async, [name = ahead.name]() { return kyPaintEmbeddedImage(name.c_str()); });
-    } catch (const std::system_error&) {
-        // Without a thread the picture is painted when asked for, as it always can be.
-    }
+    ahead.name = name;
+    // The thread paints from its own copy of the name: the caller's may be gone by then.
+    ahead.picture.start([name = ahead.name]() { return kyPaintEmbeddedImage(name.c_str()); });
 }
 
 QImage kyFindEmbeddedImage(const char* name)
@@ -297,9 +292,10 @@ QImage kyFindEmbeddedImage(const char* name)
     KyPaintedAhead& ahead = kyPaintedAhead();
     {
         const std::lock_guard<std::mutex> hold(ahead.lock);
-        if (ahead.picture.valid() && ahead.name == name) {
+        if (!ahead.name.empty() && ahead.name == name) {
             ahead.name.clear();
-            return ahead.picture.get();
+            if (std::optional<QImage> picture = ahead.picture.take())
+                return *std::move(picture);
         }
     }
     return kyPaintEmbeddedImage(name);
