@@ -3,6 +3,8 @@
 #include "kypropertiespane.h"
 #include "kypropertiespaneaction.h"
 #include "kyshowhiddenpropaction.h"
+#include "kytoolpane.h"
+#include "kytoolpaneaction.h"
 
 #include "base/kyguid.h"
 #include "base/kyplugin.h"
@@ -26,6 +28,18 @@ public:
 };
 
 // No class of the plug-in can be made by a script with arguments.
+class KyToolPaneFactory : public KyTPluginClassFactory<KyToolPane>
+{
+public:
+    using KyTPluginClassFactory::KyTPluginClassFactory;
+};
+
+class KyToolPaneActionFactory : public KyTPluginClassFactory<KyToolPaneAction>
+{
+public:
+    using KyTPluginClassFactory::KyTPluginClassFactory;
+};
+
 class KyPropertiesPaneFactory : public KyTPluginClassFactory<KyPropertiesPane>
 {
 public:
@@ -45,9 +59,12 @@ public:
 };
 
 // Initialised in this order within the one source: the description, then each factory after its
-// identifier, each adding itself to the description. The tool pane, its pane action and the UV
-// view take their places before and after these when they join the library.
+// identifier, each adding itself to the description.
 KyComponentsPluginDescription kyComponentsPlugin;
+const KyGUID kyToolPaneId = KyGUID::fromString(QStringLiteral("56C51F21-B8D3-4895-9E00-6C8975018A22"));
+const KyToolPaneFactory kyToolPaneFactory(kyToolPaneId, kyComponentsPlugin);
+const KyGUID kyToolPaneActionId = KyGUID::fromString(QStringLiteral("255648F4-B646-4dec-B18C-A5FDB71B8C61"));
+const KyToolPaneActionFactory kyToolPaneActionFactory(kyToolPaneActionId, kyComponentsPlugin);
 const KyGUID kyPropertiesPaneId = KyGUID::fromString(QStringLiteral("48B0C8BC-C2BB-4dcd-9D1F-C9B00FCB3198"));
 const KyPropertiesPaneFactory kyPropertiesPaneFactory(kyPropertiesPaneId, kyComponentsPlugin);
 const KyGUID kyPropertiesPaneActionId =

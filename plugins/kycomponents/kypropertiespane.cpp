@@ -1,5 +1,7 @@
 #include "kypropertiespane.h"
 
+#include "kycomponentsmake.h"
+
 #include "actions/kyactionmenu.h"
 #include "base/kyapp.h"
 #include "elements/kybone.h"
@@ -21,14 +23,6 @@
 #include <new>
 
 namespace {
-
-template <typename T>
-T* kyMake(T* made)
-{
-    if (!made)
-        throw QStringLiteral("Out of Memory");
-    return made;
-}
 
 // One sub-menu of commands named by class, "-" standing for a separator.
 void kyInsertCommands(KyActionMenu* menu, std::initializer_list<const char*> names)

@@ -9,6 +9,11 @@ KyPaneActionMenu::KyPaneActionMenu(KyPane* pane)
 {
 }
 
+KyPaneActionMenu::KyPaneActionMenu(KyPane* pane, const KyActionMenu& other)
+    : KyActionMenu(other), m_pane(pane)
+{
+}
+
 KyPaneActionMenu::~KyPaneActionMenu() = default;
 
 KyPane* KyPaneActionMenu::getPane() const

@@ -10,6 +10,8 @@ class KYCORE_EXPORT KyPaneActionMenu : public KyActionMenu
     Q_OBJECT
 public:
     explicit KyPaneActionMenu(KyPane* pane);
+    // With copies of the other menu's items before "Close".
+    KyPaneActionMenu(KyPane* pane, const KyActionMenu& other);
     ~KyPaneActionMenu() override;
 
     KyPane* getPane() const;

@@ -519,6 +519,8 @@ TEST(KyAppScriptObjects, EveryPublicSlotCanBeCalledFromScripts)
                              "KyContentFolder", "KyImageMgr", "KyPoserBinding",
                              "KyFileInfo", "KyDomText", "KyDomCharacterData", "KyDomNode"})
         EXPECT_TRUE(reached(name)) << name;
+    for (const char* name : {"KyToolPane", "KyToolPaneAction"})
+        EXPECT_TRUE(reached(name)) << name;
     EXPECT_TRUE(findings.isEmpty()) << findings.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -1,6 +1,7 @@
 // The plug-in library as the core loads it from a home's "plugins" folder: its exports, its
 // description and its factories on their way to the pane and action managers.
 #include "actions/kyaction.h"
+#include "actions/kyactionmenu.h"
 #include "actions/kyactionmgr.h"
 #include "base/kyapp.h"
 #include "base/kyclassfactory.h"
@@ -9,6 +10,8 @@
 #include "interface/kymainwindow.h"
 #include "interface/kypane.h"
 #include "interface/kypanemgr.h"
+#include "opengl/kyviewportmgr.h"
+#include "opengl/kyviewtool.h"
 
 #include "kyapptestcore.h"
 #include "kyexportedsymbols.h"
@@ -18,9 +21,12 @@
 #include <QtCore/QDir>
 #include <QtCore/QLibrary>
 #include <QtQml/QJSEngine>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -31,6 +37,21 @@ void kyComponentsInstallPlugin()
     QDir().mkpath(folder);
     ASSERT_TRUE(KyTestHome::copyFile(QString::fromUtf8(KY_COMPONENTS_PLUGIN),
                                      folder + QStringLiteral("/kycomponents.so")));
+}
+
+// The real main window of a running core that loaded the plug-in from its home.
+void kyComponentsRunMainWindow(const std::function<void(KyMainWindow*)>& body)
+{
+    kyComponentsInstallPlugin();
+    bool ran = false;
+    KyAppTestCore core({}, true, false);
+    EXPECT_TRUE(core.run([&]() {
+        ran = true;
+        KyMainWindow* window = kyApp->getInterface();
+        ASSERT_NE(window, nullptr);
+        body(window);
+    }));
+    EXPECT_TRUE(ran);
 }
 
 } // namespace
@@ -64,14 +85,15 @@ TEST(KyComponentsPlugin, ACoreLoadsItWithItsDescriptionAndFactoriesInOrder)
               QStringLiteral("This plugin provides the Tool tab, along with other interface components, for providing "
                              "options to viewport tools."));
 
-    // The tool pane, its pane action and the UV view are not in the library yet; these three keep
-    // their order among the six.
+    // The UV view is not in the library yet; these five keep their order among the six.
     const struct
     {
         const char* className;
         const char* id;
         const char* base;
     } expected[] = {
+        {"KyToolPane", "56C51F21-B8D3-4895-9E00-6C8975018A22", "KyPane"},
+        {"KyToolPaneAction", "255648F4-B646-4dec-B18C-A5FDB71B8C61", "KyPaneAction"},
         {"KyPropertiesPane", "48B0C8BC-C2BB-4dcd-9D1F-C9B00FCB3198", "KyPane"},
         {"KyPropertiesPaneAction", "BBC2D2EB-CA2F-45d2-B7F2-CA06A7ECE1BD", "KyPaneAction"},
         {"KyShowHiddenPropAction", "3239CB73-3DF6-4051-B2E3-FEA43957DC4A", "KyAction"},
@@ -96,20 +118,17 @@ TEST(KyComponentsPlugin, ACoreLoadsItWithItsDescriptionAndFactoriesInOrder)
     }
 }
 
-TEST(KyComponentsPlugin, AfterStartUpTheMainWindowHasTheParametersPaneAndTheActions)
+TEST(KyComponentsPlugin, AfterStartUpTheMainWindowHasBothPanesAndTheActions)
 {
-    kyComponentsInstallPlugin();
-    bool ran = false;
-    KyAppTestCore core({}, true, false);
-    EXPECT_TRUE(core.run([&]() {
-        ran = true;
-        KyMainWindow* window = kyApp->getInterface();
-        ASSERT_NE(window, nullptr);
+    kyComponentsRunMainWindow([](KyMainWindow* window) {
         KyPane* pane = window->getPaneMgr()->findPane("KyPropertiesPane");
         ASSERT_NE(pane, nullptr);
         EXPECT_EQ(pane->objectName(), QStringLiteral("Parameters"));
+        KyPane* toolPane = window->getPaneMgr()->findPane("KyToolPane");
+        ASSERT_NE(toolPane, nullptr);
+        EXPECT_EQ(toolPane->objectName(), QStringLiteral("Tool"));
         KyActionMgr* actions = window->getActionMgr();
-        for (const char* name : {"KyPropertiesPaneAction", "KyShowHiddenPropAction"})
+        for (const char* name : {"KyToolPaneAction", "KyPropertiesPaneAction", "KyShowHiddenPropAction"})
             EXPECT_NE(actions->findAction(QString::fromLatin1(name)), nullptr) << name;
 
         // The pane action names the pane it found, and its tips say so.
@@ -136,6 +155,45 @@ TEST(KyComponentsPlugin, AfterStartUpTheMainWindowHasTheParametersPaneAndTheActi
         toggle->trigger();
         EXPECT_TRUE(js->evaluate(QStringLiteral("params.showingHidden()")).toBool());
         EXPECT_TRUE(toggle->isChecked());
-    }));
-    EXPECT_TRUE(ran);
+    });
+}
+
+TEST(KyComponentsPlugin, TheToolPaneFollowsTheActiveToolAndItsCloseHidesIt)
+{
+    kyComponentsRunMainWindow([](KyMainWindow* window) {
+        KyPane* pane = window->getPaneMgr()->findPane("KyToolPane");
+        ASSERT_NE(pane, nullptr);
+        KyViewportMgr* viewports = window->getViewportMgr();
+        ASSERT_GE(viewports->getNumTools(), 2);
+        const auto label = [pane]() {
+            QLabel* shown = pane->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+            return shown ? shown->text() : QStringLiteral("(no label)");
+        };
+        // From the start the pane names the active tool, and follows a switch made by a script.
+        ASSERT_NE(viewports->getActiveTool(), nullptr);
+        EXPECT_EQ(label(), viewports->getActiveTool()->objectName());
+        QJSEngine* js = kyScriptEngine->getInterpreter();
+        js->evaluate(QStringLiteral("MainWindow.getViewportMgr().setActiveTool(1)"));
+        EXPECT_EQ(label(), viewports->getTool(1)->objectName());
+
+        KyAction* paneAction = window->getActionMgr()->findAction(QStringLiteral("KyToolPaneAction"));
+        ASSERT_NE(paneAction, nullptr);
+        EXPECT_EQ(paneAction->text(), QStringLiteral("Tool"));
+        EXPECT_EQ(paneAction->getDescription(), QStringLiteral("Toggle the Tool pane"));
+        EXPECT_TRUE(paneAction->toolTip().startsWith(paneAction->getDescription()))
+            << paneAction->toolTip().toStdString();
+
+        // The menu's last item, "Close", hides the pane, and the pane action's check mark follows.
+        window->getPaneMgr()->showPane(pane);
+        ASSERT_TRUE(KyAppTest::waitFor([pane]() { return pane->isVisible(); }));
+        EXPECT_TRUE(paneAction->isChecked());
+        QMenu* popup = pane->getOptionsMenu()->getMenu();
+        emit popup->aboutToShow();
+        ASSERT_FALSE(popup->actions().isEmpty());
+        QAction* close = popup->actions().last();
+        EXPECT_EQ(close->text(), QStringLiteral("Close"));
+        close->trigger();
+        EXPECT_TRUE(KyAppTest::waitFor([pane]() { return !pane->isVisible(); }));
+        EXPECT_FALSE(paneAction->isChecked());
+    });
 }

@@ -1,0 +1,96 @@
+#include "kytoolpane.h"
+
+#include "kycomponentsmake.h"
+#include "kytoolactionmenu.h"
+
+#include "base/kyapp.h"
+#include "interface/kymainwindow.h"
+#include "opengl/kyviewportmgr.h"
+#include "opengl/kyviewtool.h"
+#include "style/kystyle.h"
+
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QSpacerItem>
+#include <QtWidgets/QStackedWidget>
+
+#include <new>
+
+namespace {
+
+KyViewportMgr* kyToolPaneViewports()
+{
+    KyMainWindow* window = kyApp ? kyApp->getInterface() : nullptr;
+    return window ? window->getViewportMgr() : nullptr;
+}
+
+} // namespace
+
+struct KyToolPane::Private
+{
+    QLabel* toolLabel = nullptr;
+    QStackedWidget* stack = nullptr;
+    bool needsRefresh = true;
+};
+
+KyToolPane::KyToolPane()
+    : KyPane(QStringLiteral("Tool"))
+    , d(kyMake(new (std::nothrow) Private))
+{
+    const int m = KyStyle::metric(KyStyle::GeneralMargin, this);
+    if (KyViewportMgr* viewports = kyToolPaneViewports())
+        connect(viewports, &KyViewportMgr::activeToolSwitched, this, &KyToolPane::toolSwitched);
+    auto* layout = kyMake(new (std::nothrow) QVBoxLayout(this));
+    layout->setObjectName(QStringLiteral("ToolPaneVBoxLayout"));
+    layout->setContentsMargins(m, m, m, m);
+    layout->setSpacing(m);
+    // The options widgets decide their own sizes; the pane does not hold them to the layout's.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    d->toolLabel = kyMake(new (std::nothrow) QLabel(this));
+    d->stack = kyMake(new (std::nothrow) QStackedWidget(this));
+    d->stack->setObjectName(QStringLiteral("Tool Pane Widget Stack"));
+    layout->addWidget(d->toolLabel, 0);
+    layout->addWidget(d->stack, 2);
+    // Keeps the label and the options at the top of a tall pane.
+    layout->addItem(kyMake(new (std::nothrow) QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding)));
+    setMinimumHeight(150);
+    setMinimumWidth(200);
+    // The manager made its first tool active before any pane could hear of it, and nothing else
+    // refreshes a new pane: without this the pane would stay empty until the user switches tools.
+    refresh();
+}
+
+KyToolPane::~KyToolPane()
+{
+    // The tools' widgets go while the pane is still whole, before the base's children do.
+    delete d->stack;
+    d->stack = nullptr;
+}
+
+void KyToolPane::refresh()
+{
+    if (!d->needsRefresh)
+        return;
+    KyViewportMgr* viewports = kyToolPaneViewports();
+    KyViewTool* tool = viewports ? viewports->getActiveTool() : nullptr;
+    QWidget* options = tool ? tool->getPane(this) : nullptr;
+    KyActionMenu* toolMenu = tool ? tool->getOptionsMenu() : nullptr;
+    d->toolLabel->setText(tool ? tool->objectName() : QString());
+    if (options) {
+        if (d->stack->indexOf(options) < 0)
+            d->stack->addWidget(options);
+        d->stack->setCurrentWidget(options);
+        d->stack->show();
+    } else {
+        d->stack->hide();
+    }
+    setOptionsMenu(toolMenu ? kyMake(new (std::nothrow) KyToolActionMenu(this, *toolMenu))
+                            : kyMake(new (std::nothrow) KyToolActionMenu(this)));
+    d->needsRefresh = false;
+}
+
+void KyToolPane::toolSwitched()
+{
+    d->needsRefresh = true;
+    refresh();
+}

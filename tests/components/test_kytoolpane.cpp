@@ -1,0 +1,365 @@
+// The Tool pane in the test process: which tool it names, which options widget it raises and what
+// its options menu holds, as the viewport manager's active tool switches among tools made here.
+#include "kytoolpane.h"
+
+#include "actions/kyaction.h"
+#include "actions/kyactionmenu.h"
+#include "actions/kyactionmgr.h"
+#include "base/kyapp.h"
+#include "base/kyclassfactory.h"
+#include "base/kyguid.h"
+#include "base/kyscriptownership.h"
+#include "general/kyscriptengine.h"
+#include "interface/kymainwindow.h"
+#include "opengl/kyviewportmgr.h"
+#include "opengl/kyviewtool.h"
+
+#include "kyapptestcore.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
+#include <QtQml/QJSEngine>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QStackedWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// A tool that offers an options widget, an options menu of commands named by class, both or
+// neither. The widget is made once and handed out again, as real tools do.
+class KyToolPaneTestTool : public KyViewTool
+{
+    Q_OBJECT
+public:
+    KyToolPaneTestTool(const char* name, bool hasWidget, QStringList commands)
+        : m_hasWidget(hasWidget), m_commands(std::move(commands))
+    {
+        setObjectName(QString::fromLatin1(name));
+    }
+    void draw(const KyDrawStyle&, Ky3DViewport*) const override {}
+    QWidget* getPane(QWidget* parent) const override
+    {
+        ++m_asked;
+        if (m_hasWidget && !m_widget)
+            m_widget = new QLabel(objectName() + QStringLiteral(" options"), parent);
+        return m_hasWidget ? m_widget.data() : nullptr;
+    }
+    void buildOptionsMenu(KyActionMenu* menu) const override
+    {
+        for (const QString& command : m_commands)
+            menu->insertAction(command, -1);
+    }
+    QWidget* widget() const { return m_widget; }
+    int asked() const { return m_asked; }
+
+private:
+    bool m_hasWidget;
+    QStringList m_commands;
+    mutable QPointer<QWidget> m_widget;
+    mutable int m_asked = 0;
+};
+
+class KyToolPaneTestToolA : public KyToolPaneTestTool
+{
+    Q_OBJECT
+public:
+    KyToolPaneTestToolA()
+        : KyToolPaneTestTool("Tool A", true, {QStringLiteral("KyNextToolAction"), QStringLiteral("KyPreviousToolAction")})
+    {
+    }
+};
+
+class KyToolPaneTestToolB : public KyToolPaneTestTool
+{
+    Q_OBJECT
+public:
+    KyToolPaneTestToolB() : KyToolPaneTestTool("Tool B", true, {}) {}
+};
+
+class KyToolPaneTestToolC : public KyToolPaneTestTool
+{
+    Q_OBJECT
+public:
+    KyToolPaneTestToolC() : KyToolPaneTestTool("Tool C", false, {QStringLiteral("KyNextToolAction")}) {}
+};
+
+class KyToolPaneTestToolD : public KyToolPaneTestTool
+{
+    Q_OBJECT
+public:
+    KyToolPaneTestToolD() : KyToolPaneTestTool("Tool D", false, {}) {}
+};
+
+// Files a test tool with the viewport manager without making it a class of the core.
+template <typename T>
+class KyToolPaneTestToolFactory : public KyClassFactory
+{
+public:
+    explicit KyToolPaneTestToolFactory(unsigned id)
+        : KyClassFactory(&T::staticMetaObject, KyGUID::fromLegacyClassID(id))
+    {
+    }
+    QObject* createInstance() const override { return new T; }
+    QObject* createInstance(const QJSValueList&) const override { return nullptr; }
+};
+
+// The test tools join the viewport manager that the main window makes next; each test runs in a
+// process of its own, so they are filed once per test.
+void kyFileTestTools()
+{
+    static const KyToolPaneTestToolFactory<KyToolPaneTestToolA> a(0x7E572001);
+    static const KyToolPaneTestToolFactory<KyToolPaneTestToolB> b(0x7E572002);
+    static const KyToolPaneTestToolFactory<KyToolPaneTestToolC> c(0x7E572003);
+    static const KyToolPaneTestToolFactory<KyToolPaneTestToolD> d(0x7E572004);
+    static bool filed = false;
+    if (filed)
+        return;
+    filed = true;
+    for (const KyClassFactory* factory : std::initializer_list<const KyClassFactory*>{&a, &b, &c, &d})
+        KyViewportMgr::addClass(factory);
+}
+
+KyViewportMgr* kyViewports()
+{
+    return kyApp->getInterface()->getViewportMgr();
+}
+
+// The index of a test tool among the manager's tools, for scripts that switch to it.
+int kyToolIndex(const char* className)
+{
+    KyViewportMgr* viewports = kyViewports();
+    for (int i = 0; i < viewports->getNumTools(); ++i) {
+        if (qstrcmp(viewports->getTool(i)->metaObject()->className(), className) == 0)
+            return i;
+    }
+    ADD_FAILURE() << "no tool " << className;
+    return -1;
+}
+
+KyToolPaneTestTool* kyTool(const char* className)
+{
+    return qobject_cast<KyToolPaneTestTool*>(kyViewports()->findTool(className));
+}
+
+// Switches tools as a script does, through the main window's viewport manager.
+void kySwitchTo(const char* className)
+{
+    QJSEngine* js = kyScriptEngine->getInterpreter();
+    const QJSValue result = js->evaluate(
+        QStringLiteral("MainWindow.getViewportMgr().setActiveTool(%1)").arg(kyToolIndex(className)));
+    ASSERT_FALSE(result.isError()) << result.toString().toStdString();
+    ASSERT_STREQ(kyViewports()->getActiveTool()->metaObject()->className(), className);
+}
+
+QLabel* kyToolLabel(const KyPane& pane)
+{
+    return pane.findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+QStackedWidget* kyStack(const KyPane& pane)
+{
+    return pane.findChild<QStackedWidget*>(QStringLiteral("Tool Pane Widget Stack"));
+}
+
+// The pane's menu as it pops up: "-" for a separator.
+QStringList kyMenuTexts(KyPane& pane)
+{
+    QMenu* popup = pane.getOptionsMenu()->getMenu();
+    emit popup->aboutToShow();
+    QStringList texts;
+    for (const QAction* action : popup->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+QString kyCommandText(const char* className)
+{
+    KyAction* action = kyApp->getInterface()->getActionMgr()->findAction(QString::fromLatin1(className));
+    return action ? action->text() : QString();
+}
+
+// A running core with an interface and the test tools among its viewport tools.
+void kyRunWithTools(const std::function<void()>& body)
+{
+    kyFileTestTools();
+    bool ran = false;
+    KyAppTestCore core({}, true, false);
+    EXPECT_TRUE(core.run([&]() {
+        ran = true;
+        body();
+    }));
+    EXPECT_TRUE(ran);
+}
+
+// The same with a pane of the test's own.
+void kyRunToolPane(const std::function<void(KyToolPane&)>& body)
+{
+    kyRunWithTools([&]() {
+        KyToolPane pane;
+        QCoreApplication::sendPostedEvents();
+        body(pane);
+    });
+}
+
+} // namespace
+
+TEST(KyToolPane, IsBuiltWithItsTitleLabelAndStack)
+{
+    kyRunToolPane([](KyToolPane& pane) {
+        EXPECT_EQ(pane.objectName(), QStringLiteral("Tool"));
+        EXPECT_EQ(pane.minimumSize(), QSize(200, 150));
+        ASSERT_NE(kyToolLabel(pane), nullptr);
+        ASSERT_NE(kyStack(pane), nullptr);
+        EXPECT_EQ(kyStack(pane)->count(), 0);
+        const QLayout* layout = pane.layout();
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(layout->objectName(), QStringLiteral("ToolPaneVBoxLayout"));
+        EXPECT_EQ(layout->sizeConstraint(), QLayout::SetNoConstraint);
+        // Label, stack, then the spacer that keeps them at the top.
+        ASSERT_EQ(layout->count(), 3);
+        EXPECT_EQ(layout->itemAt(0)->widget(), kyToolLabel(pane));
+        EXPECT_EQ(layout->itemAt(1)->widget(), kyStack(pane));
+        ASSERT_NE(layout->itemAt(2)->spacerItem(), nullptr);
+        EXPECT_TRUE(layout->itemAt(2)->expandingDirections() & Qt::Vertical);
+    });
+}
+
+TEST(KyToolPane, ShowsEachToolsWidgetNameAndMenuAsTheToolsSwitch)
+{
+    kyRunToolPane([](KyToolPane& pane) {
+        const QString next = kyCommandText("KyNextToolAction");
+        const QString previous = kyCommandText("KyPreviousToolAction");
+        ASSERT_FALSE(next.isEmpty());
+        ASSERT_FALSE(previous.isEmpty());
+        const struct
+        {
+            const char* tool;
+            int pages;
+            bool stackShown;
+            QStringList menu;
+        } cases[] = {
+            // A first widget, then a second; back to the first adds no page.
+            {"KyToolPaneTestToolA", 1, true, {next, previous, QStringLiteral("-"), QStringLiteral("Close")}},
+            {"KyToolPaneTestToolB", 2, true, {QStringLiteral("Close")}},
+            {"KyToolPaneTestToolA", 2, true, {next, previous, QStringLiteral("-"), QStringLiteral("Close")}},
+            // No widget: the stack hides with its pages kept; the label and the menu still follow.
+            {"KyToolPaneTestToolC", 2, false, {next, QStringLiteral("-"), QStringLiteral("Close")}},
+            // Neither widget nor menu items.
+            {"KyToolPaneTestToolD", 2, false, {QStringLiteral("Close")}},
+            {"KyToolPaneTestToolB", 2, true, {QStringLiteral("Close")}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.tool);
+            kySwitchTo(c.tool);
+            KyToolPaneTestTool* tool = kyTool(c.tool);
+            ASSERT_NE(tool, nullptr);
+            EXPECT_EQ(kyToolLabel(pane)->text(), tool->objectName());
+            EXPECT_EQ(kyStack(pane)->count(), c.pages);
+            EXPECT_EQ(!kyStack(pane)->isHidden(), c.stackShown);
+            if (c.stackShown) {
+                ASSERT_NE(tool->widget(), nullptr);
+                EXPECT_EQ(kyStack(pane)->currentWidget(), tool->widget());
+                EXPECT_EQ(tool->widget()->parent(), kyStack(pane));
+            }
+            EXPECT_EQ(kyMenuTexts(pane), c.menu);
+        }
+    });
+}
+
+TEST(KyToolPane, ARefreshWithoutAToolSwitchDoesNothing)
+{
+    kyRunToolPane([](KyToolPane& pane) {
+        kySwitchTo("KyToolPaneTestToolA");
+        KyToolPaneTestTool* tool = kyTool("KyToolPaneTestToolA");
+        const int asked = tool->asked();
+        KyActionMenu* menu = pane.getOptionsMenu();
+        int menuChanges = 0;
+        QObject::connect(&pane, &KyPane::menuChanged, &pane, [&]() { ++menuChanges; });
+        // Text the pane would replace, were it to read the tool again.
+        kyToolLabel(pane)->setText(QStringLiteral("untouched"));
+
+        KyScriptOwnership::keep(&pane);
+        QJSEngine* js = kyScriptEngine->getInterpreter();
+        js->globalObject().setProperty(QStringLiteral("toolPane"), js->newQObject(&pane));
+        const QJSValue result = js->evaluate(QStringLiteral("toolPane.refresh(); toolPane.refresh();"));
+        ASSERT_FALSE(result.isError()) << result.toString().toStdString();
+
+        EXPECT_EQ(tool->asked(), asked);
+        EXPECT_EQ(pane.getOptionsMenu(), menu);
+        EXPECT_EQ(menuChanges, 0);
+        EXPECT_EQ(kyToolLabel(pane)->text(), QStringLiteral("untouched"));
+
+        // A switch brings exactly one reading of the tool.
+        kySwitchTo("KyToolPaneTestToolB");
+        EXPECT_EQ(menuChanges, 1);
+        EXPECT_EQ(kyToolLabel(pane)->text(), QStringLiteral("Tool B"));
+    });
+}
+
+TEST(KyToolPane, ToolsSwitchingWhileThePaneIsHiddenShowOnceItShows)
+{
+    kyRunToolPane([](KyToolPane& pane) {
+        pane.resize(300, 300);
+        pane.show();
+        pane.hide();
+        kySwitchTo("KyToolPaneTestToolA");
+        kySwitchTo("KyToolPaneTestToolC");
+        kySwitchTo("KyToolPaneTestToolB");
+        pane.show();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(kyToolLabel(pane)->text(), QStringLiteral("Tool B"));
+        ASSERT_NE(kyTool("KyToolPaneTestToolB")->widget(), nullptr);
+        EXPECT_EQ(kyStack(pane)->currentWidget(), kyTool("KyToolPaneTestToolB")->widget());
+        EXPECT_TRUE(kyStack(pane)->isVisible());
+        EXPECT_TRUE(kyTool("KyToolPaneTestToolB")->widget()->isVisible());
+        EXPECT_EQ(kyMenuTexts(pane), QStringList{QStringLiteral("Close")});
+    });
+}
+
+TEST(KyToolPane, TheToolsWidgetsGoWithThePane)
+{
+    kyRunWithTools([]() {
+        QPointer<QWidget> widget;
+        {
+            KyToolPane pane;
+            kySwitchTo("KyToolPaneTestToolA");
+            widget = kyTool("KyToolPaneTestToolA")->widget();
+            ASSERT_NE(widget, nullptr);
+            EXPECT_EQ(widget->parent(), kyStack(pane));
+        }
+        EXPECT_TRUE(widget.isNull());
+        // The tool makes a new widget for the next pane, which shows it.
+        KyToolPane next;
+        kySwitchTo("KyToolPaneTestToolB");
+        kySwitchTo("KyToolPaneTestToolA");
+        ASSERT_NE(kyTool("KyToolPaneTestToolA")->widget(), nullptr);
+        EXPECT_EQ(kyStack(next)->currentWidget(), kyTool("KyToolPaneTestToolA")->widget());
+    });
+}
+
+// Without an active tool (here: a core without interface, so without viewport manager) the pane
+// names nothing, shows no options and offers only "Close".
+TEST(KyToolPane, WithoutAnActiveToolThePaneIsEmptyAndOffersClose)
+{
+    bool ran = false;
+    KyAppTestCore core;
+    EXPECT_TRUE(core.run([&]() {
+        ran = true;
+        ASSERT_EQ(kyApp->getInterface(), nullptr);
+        KyToolPane pane;
+        EXPECT_TRUE(kyToolLabel(pane)->text().isEmpty());
+        EXPECT_TRUE(kyStack(pane)->isHidden());
+        EXPECT_EQ(kyStack(pane)->count(), 0);
+        EXPECT_EQ(kyMenuTexts(pane), QStringList{QStringLiteral("Close")});
+        // Choosing "Close" without a pane manager does nothing harmful.
+        pane.getOptionsMenu()->getMenu()->actions().last()->trigger();
+    }));
+    EXPECT_TRUE(ran);
+}
+
+#include "test_kytoolpane.moc"
