@@ -14,6 +14,7 @@
 #include "opengl/kyviewtool.h"
 
 #include "kyapptestcore.h"
+#include "kycomponentstest.h"
 #include "kyexportedsymbols.h"
 #include "kytesthome.h"
 #include "kytreepaths.h"
@@ -30,14 +31,6 @@
 #include <memory>
 
 namespace {
-
-void kyComponentsInstallPlugin()
-{
-    const QString folder = KyTestHome::path() + QStringLiteral("/plugins");
-    QDir().mkpath(folder);
-    ASSERT_TRUE(KyTestHome::copyFile(QString::fromUtf8(KY_COMPONENTS_PLUGIN),
-                                     folder + QStringLiteral("/kycomponents.so")));
-}
 
 // The real main window of a running core that loaded the plug-in from its home.
 void kyComponentsRunMainWindow(const std::function<void(KyMainWindow*)>& body)

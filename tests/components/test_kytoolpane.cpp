@@ -11,14 +11,22 @@
 #include "base/kyscriptownership.h"
 #include "general/kyscriptengine.h"
 #include "interface/kymainwindow.h"
+#include "interface/kypanegroup.h"
+#include "interface/kypanemgr.h"
 #include "opengl/kyviewportmgr.h"
 #include "opengl/kyviewtool.h"
 
 #include "kyapptestcore.h"
+#include "kycomponentstest.h"
+#include "kyprivatexserver.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
+#include <QtCore/QProcess>
+#include <QtCore/QTimer>
 #include <QtQml/QJSEngine>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QMenu>
@@ -206,6 +214,52 @@ void kyRunToolPane(const std::function<void(KyToolPane&)>& body)
     });
 }
 
+QStringList kyPointerClick(const QPoint& global)
+{
+    return {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+            QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("click"), QStringLiteral("1")};
+}
+
+// Opens the pane menu with a real click on the options button and, once the menu shows, clicks
+// its item of that text: the menu runs a loop of its own, so the second click is sent from there.
+bool kyChooseFromPaneMenu(QAbstractButton* options, const QString& text)
+{
+    bool chosen = false;
+    int looks = 0;
+    QProcess itemClick;
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&]() {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        for (QAction* action : menu->actions()) {
+            if (action->text() != text)
+                continue;
+            watch.stop();
+            chosen = true;
+            itemClick.start(QStringLiteral("xdotool"),
+                            kyPointerClick(menu->mapToGlobal(menu->actionGeometry(action).center())));
+            return;
+        }
+        // A menu without the item would hold the test in its loop for good.
+        if (++looks > 40) {
+            watch.stop();
+            ADD_FAILURE() << "no item " << text.toStdString() << " in the pane menu";
+            menu->close();
+        }
+    });
+    watch.start();
+    QProcess buttonClick;
+    buttonClick.start(QStringLiteral("xdotool"), kyPointerClick(options->mapToGlobal(options->rect().center())));
+    const bool done = KyAppTest::waitFor([&]() {
+        return buttonClick.state() == QProcess::NotRunning && itemClick.state() == QProcess::NotRunning
+               && !watch.isActive() && !QApplication::activePopupWidget();
+    }, 20000);
+    QCoreApplication::sendPostedEvents();
+    return done && chosen && buttonClick.exitCode() == 0 && itemClick.exitCode() == 0;
+}
+
 } // namespace
 
 TEST(KyToolPane, IsBuiltWithItsTitleLabelAndStack)
@@ -339,6 +393,42 @@ TEST(KyToolPane, TheToolsWidgetsGoWithThePane)
         kySwitchTo("KyToolPaneTestToolA");
         ASSERT_NE(kyTool("KyToolPaneTestToolA")->widget(), nullptr);
         EXPECT_EQ(kyStack(next)->currentWidget(), kyTool("KyToolPaneTestToolA")->widget());
+    });
+}
+
+// The plug-in's own pane in the real main window, chosen from with the real pointer: a command of
+// the tool's menu that switches tools replaces the very menu it was chosen from, and "Close" hides
+// the pane.
+TEST(KyToolPane, ItsMenuWorksUnderTheRealPointer)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    kyComponentsInstallPlugin();
+    kyRunWithTools([]() {
+        KyMainWindow* window = kyApp->getInterface();
+        ASSERT_TRUE(KyAppTest::waitFor([window]() { return window->isVisible(); }));
+        KyPaneMgr* panes = window->getPaneMgr();
+        KyPane* pane = panes->findPane("KyToolPane");
+        ASSERT_NE(pane, nullptr);
+        kySwitchTo("KyToolPaneTestToolA");
+        panes->showPane(pane);
+        ASSERT_TRUE(KyAppTest::waitFor([pane]() { return pane->isVisible(); }));
+        ASSERT_NE(pane->getPaneGroup(), nullptr);
+        auto* options = pane->getPaneGroup()->findChild<QAbstractButton*>(QStringLiteral("TabOptions"));
+        ASSERT_NE(options, nullptr);
+        ASSERT_TRUE(KyAppTest::waitFor([options]() { return options->isVisible(); }));
+        KyAppTest::waitFor([]() { return false; }, 300);
+
+        ASSERT_TRUE(kyChooseFromPaneMenu(options, kyCommandText("KyNextToolAction")));
+        EXPECT_STREQ(kyViewports()->getActiveTool()->metaObject()->className(), "KyToolPaneTestToolB");
+        EXPECT_EQ(kyToolLabel(*pane)->text(), QStringLiteral("Tool B"));
+        ASSERT_NE(kyTool("KyToolPaneTestToolB")->widget(), nullptr);
+        EXPECT_TRUE(kyTool("KyToolPaneTestToolB")->widget()->isVisible());
+        EXPECT_TRUE(pane->isVisible());
+
+        ASSERT_TRUE(kyChooseFromPaneMenu(options, QStringLiteral("Close")));
+        EXPECT_TRUE(KyAppTest::waitFor([pane]() { return !pane->isVisible(); }));
     });
 }
 
