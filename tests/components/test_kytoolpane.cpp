@@ -15,6 +15,7 @@
 #include "interface/kypanemgr.h"
 #include "opengl/kyviewportmgr.h"
 #include "opengl/kyviewtool.h"
+#include "style/kystyle.h"
 
 #include "kyapptestcore.h"
 #include "kycomponentstest.h"
@@ -28,7 +29,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QLayout>
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStackedWidget>
 
@@ -270,16 +271,22 @@ TEST(KyToolPane, IsBuiltWithItsTitleLabelAndStack)
         ASSERT_NE(kyToolLabel(pane), nullptr);
         ASSERT_NE(kyStack(pane), nullptr);
         EXPECT_EQ(kyStack(pane)->count(), 0);
-        const QLayout* layout = pane.layout();
+        const auto* layout = qobject_cast<const QVBoxLayout*>(pane.layout());
         ASSERT_NE(layout, nullptr);
         EXPECT_EQ(layout->objectName(), QStringLiteral("ToolPaneVBoxLayout"));
         EXPECT_EQ(layout->sizeConstraint(), QLayout::SetNoConstraint);
+        const int m = KyStyle::metric(KyStyle::GeneralMargin, &pane);
+        EXPECT_EQ(layout->contentsMargins(), QMargins(m, m, m, m));
+        EXPECT_EQ(layout->spacing(), m);
         // Label, stack, then the spacer that keeps them at the top.
         ASSERT_EQ(layout->count(), 3);
         EXPECT_EQ(layout->itemAt(0)->widget(), kyToolLabel(pane));
+        EXPECT_EQ(layout->stretch(0), 0);
         EXPECT_EQ(layout->itemAt(1)->widget(), kyStack(pane));
+        EXPECT_EQ(layout->stretch(1), 2);
         ASSERT_NE(layout->itemAt(2)->spacerItem(), nullptr);
-        EXPECT_TRUE(layout->itemAt(2)->expandingDirections() & Qt::Vertical);
+        EXPECT_EQ(layout->itemAt(2)->spacerItem()->sizeHint(), QSize(0, 0));
+        EXPECT_EQ(layout->itemAt(2)->expandingDirections(), Qt::Vertical);
     });
 }
 
@@ -322,6 +329,29 @@ TEST(KyToolPane, ShowsEachToolsWidgetNameAndMenuAsTheToolsSwitch)
             }
             EXPECT_EQ(kyMenuTexts(pane), c.menu);
         }
+    });
+}
+
+// The pane's menu is a copy taken at the switch: the user's later change to the tool's menu shows
+// from the next switch to the tool on, and the pane's menu goes without touching the tool's.
+TEST(KyToolPane, ThePanesMenuIsACopyOfTheToolsTakenAtTheSwitch)
+{
+    kyRunToolPane([](KyToolPane& pane) {
+        const QString next = kyCommandText("KyNextToolAction");
+        kySwitchTo("KyToolPaneTestToolC");
+        KyActionMenu* toolMenu = kyTool("KyToolPaneTestToolC")->getOptionsMenu();
+        KyActionMenu* paneMenu = pane.getOptionsMenu();
+        EXPECT_NE(paneMenu, toolMenu);
+        toolMenu->insertAction(QStringLiteral("KyPreviousToolAction"), -1);
+        EXPECT_EQ(kyMenuTexts(pane), (QStringList{next, QStringLiteral("-"), QStringLiteral("Close")}));
+
+        QPointer<KyActionMenu> replaced = paneMenu;
+        kySwitchTo("KyToolPaneTestToolD");
+        EXPECT_TRUE(replaced.isNull());
+        EXPECT_EQ(toolMenu->getNumItems(), 2);
+        kySwitchTo("KyToolPaneTestToolC");
+        EXPECT_EQ(kyMenuTexts(pane), (QStringList{next, kyCommandText("KyPreviousToolAction"), QStringLiteral("-"),
+                                                  QStringLiteral("Close")}));
     });
 }
 
