@@ -25,6 +25,8 @@
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QTimer>
+#include <QtGui/QImage>
+#include <QtGui/QPalette>
 #include <QtQml/QJSEngine>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -45,8 +47,10 @@ class KyToolPaneTestTool : public KyViewTool
 {
     Q_OBJECT
 public:
-    KyToolPaneTestTool(const char* name, bool hasWidget, QStringList commands)
-        : m_hasWidget(hasWidget), m_commands(std::move(commands))
+    // A widget, when it has one, filled with its colour, which the screen shows where it lies
+    // (its text stays at the left, so its lower right corner is the colour alone).
+    KyToolPaneTestTool(const char* name, QColor widgetColour, QStringList commands)
+        : m_colour(widgetColour), m_commands(std::move(commands))
     {
         setObjectName(QString::fromLatin1(name));
     }
@@ -54,9 +58,15 @@ public:
     QWidget* getPane(QWidget* parent) const override
     {
         ++m_asked;
-        if (m_hasWidget && !m_widget)
+        if (m_colour.isValid() && !m_widget) {
             m_widget = new QLabel(objectName() + QStringLiteral(" options"), parent);
-        return m_hasWidget ? m_widget.data() : nullptr;
+            m_widget->setMinimumSize(120, 40);
+            m_widget->setAutoFillBackground(true);
+            QPalette palette = m_widget->palette();
+            palette.setColor(QPalette::Window, m_colour);
+            m_widget->setPalette(palette);
+        }
+        return m_colour.isValid() ? m_widget.data() : nullptr;
     }
     void buildOptionsMenu(KyActionMenu* menu) const override
     {
@@ -66,8 +76,10 @@ public:
     QWidget* widget() const { return m_widget; }
     int asked() const { return m_asked; }
 
+    QColor colour() const { return m_colour; }
+
 private:
-    bool m_hasWidget;
+    QColor m_colour;
     QStringList m_commands;
     mutable QPointer<QWidget> m_widget;
     mutable int m_asked = 0;
@@ -78,7 +90,7 @@ class KyToolPaneTestToolA : public KyToolPaneTestTool
     Q_OBJECT
 public:
     KyToolPaneTestToolA()
-        : KyToolPaneTestTool("Tool A", true, {QStringLiteral("KyNextToolAction"), QStringLiteral("KyPreviousToolAction")})
+        : KyToolPaneTestTool("Tool A", Qt::cyan, {QStringLiteral("KyNextToolAction"), QStringLiteral("KyPreviousToolAction")})
     {
     }
 };
@@ -87,21 +99,21 @@ class KyToolPaneTestToolB : public KyToolPaneTestTool
 {
     Q_OBJECT
 public:
-    KyToolPaneTestToolB() : KyToolPaneTestTool("Tool B", true, {}) {}
+    KyToolPaneTestToolB() : KyToolPaneTestTool("Tool B", Qt::magenta, {}) {}
 };
 
 class KyToolPaneTestToolC : public KyToolPaneTestTool
 {
     Q_OBJECT
 public:
-    KyToolPaneTestToolC() : KyToolPaneTestTool("Tool C", false, {QStringLiteral("KyNextToolAction")}) {}
+    KyToolPaneTestToolC() : KyToolPaneTestTool("Tool C", QColor(), {QStringLiteral("KyNextToolAction")}) {}
 };
 
 class KyToolPaneTestToolD : public KyToolPaneTestTool
 {
     Q_OBJECT
 public:
-    KyToolPaneTestToolD() : KyToolPaneTestTool("Tool D", false, {}) {}
+    KyToolPaneTestToolD() : KyToolPaneTestTool("Tool D", QColor(), {}) {}
 };
 
 // Files a test tool with the viewport manager without making it a class of the core.
@@ -259,6 +271,25 @@ bool kyChooseFromPaneMenu(QAbstractButton* options, const QString& text)
     }, 20000);
     QCoreApplication::sendPostedEvents();
     return done && chosen && buttonClick.exitCode() == 0 && itemClick.exitCode() == 0;
+}
+
+// The colour the X server's screen shows at the point, read back with ImageMagick's import.
+QColor kyScreenColour(const QPoint& global)
+{
+    QProcess import;
+    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                                            QStringLiteral("1x1+%1+%2").arg(global.x()).arg(global.y()),
+                                            QStringLiteral("png:-")});
+    if (!import.waitForFinished(20000) || import.exitCode() != 0)
+        return {};
+    const QImage shot = QImage::fromData(import.readAllStandardOutput(), "PNG");
+    return shot.isNull() ? QColor() : shot.pixelColor(0, 0);
+}
+
+// Waits until the screen shows the colour at the point, or stops showing it.
+bool kyScreenShows(const QPoint& global, const QColor& colour, bool shows = true)
+{
+    return KyAppTest::waitFor([&]() { return (kyScreenColour(global) == colour) == shows; }, 10000);
 }
 
 } // namespace
@@ -450,15 +481,23 @@ TEST(KyToolPane, ItsMenuWorksUnderTheRealPointer)
         ASSERT_TRUE(KyAppTest::waitFor([options]() { return options->isVisible(); }));
         KyAppTest::waitFor([]() { return false; }, 300);
 
+        KyToolPaneTestTool* a = kyTool("KyToolPaneTestToolA");
+        ASSERT_NE(a->widget(), nullptr);
+        const QPoint inA = a->widget()->mapToGlobal(a->widget()->rect().bottomRight() - QPoint(4, 4));
+        EXPECT_TRUE(kyScreenShows(inA, a->colour())) << kyScreenColour(inA).name().toStdString();
+
         ASSERT_TRUE(kyChooseFromPaneMenu(options, kyCommandText("KyNextToolAction")));
         EXPECT_STREQ(kyViewports()->getActiveTool()->metaObject()->className(), "KyToolPaneTestToolB");
         EXPECT_EQ(kyToolLabel(*pane)->text(), QStringLiteral("Tool B"));
-        ASSERT_NE(kyTool("KyToolPaneTestToolB")->widget(), nullptr);
-        EXPECT_TRUE(kyTool("KyToolPaneTestToolB")->widget()->isVisible());
-        EXPECT_TRUE(pane->isVisible());
+        KyToolPaneTestTool* b = kyTool("KyToolPaneTestToolB");
+        ASSERT_NE(b->widget(), nullptr);
+        EXPECT_TRUE(b->widget()->isVisible());
+        const QPoint inB = b->widget()->mapToGlobal(b->widget()->rect().bottomRight() - QPoint(4, 4));
+        EXPECT_TRUE(kyScreenShows(inB, b->colour())) << kyScreenColour(inB).name().toStdString();
 
         ASSERT_TRUE(kyChooseFromPaneMenu(options, QStringLiteral("Close")));
         EXPECT_TRUE(KyAppTest::waitFor([pane]() { return !pane->isVisible(); }));
+        EXPECT_TRUE(kyScreenShows(inB, b->colour(), false));
     });
 }
 
