@@ -30,8 +30,8 @@
 #include <QtQml/QJSEngine>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStackedWidget>
 
@@ -42,7 +42,7 @@
 namespace {
 
 // A tool that offers an options widget, an options menu of commands named by class, both or
-// neither. The widget is made once and handed out again, as real tools do.
+// neither. The widget is made once and handed out again, so the pane meets it again.
 class KyToolPaneTestTool : public KyViewTool
 {
     Q_OBJECT
