@@ -3,6 +3,7 @@
 #include "kypropertiespane.h"
 #include "kypropertiespaneaction.h"
 #include "kyshowhiddenpropaction.h"
+#include "kyuvview.h"
 
 #include "base/kyguid.h"
 #include "base/kyplugin.h"
@@ -44,6 +45,12 @@ public:
     using KyTPluginClassFactory::KyTPluginClassFactory;
 };
 
+class KyUVViewFactory : public KyTPluginClassFactory<KyUVView>
+{
+public:
+    using KyTPluginClassFactory::KyTPluginClassFactory;
+};
+
 // Initialised in this order within the one source: the description, then each factory after its
 // identifier, each adding itself to the description. The tool pane, its pane action and the UV
 // view take their places before and after these when they join the library.
@@ -56,6 +63,8 @@ const KyPropertiesPaneActionFactory kyPropertiesPaneActionFactory(kyPropertiesPa
 const KyGUID kyShowHiddenPropActionId =
     KyGUID::fromString(QStringLiteral("3239CB73-3DF6-4051-B2E3-FEA43957DC4A"));
 const KyShowHiddenPropActionFactory kyShowHiddenPropActionFactory(kyShowHiddenPropActionId, kyComponentsPlugin);
+const KyGUID kyUVViewId = KyGUID::fromString(QStringLiteral("FF850F0D-617B-4717-93BF-7CF68542C829"));
+const KyUVViewFactory kyUVViewFactory(kyUVViewId, kyComponentsPlugin);
 
 } // namespace
 

@@ -75,6 +75,7 @@ TEST(KyComponentsPlugin, ACoreLoadsItWithItsDescriptionAndFactoriesInOrder)
         {"KyPropertiesPane", "48B0C8BC-C2BB-4dcd-9D1F-C9B00FCB3198", "KyPane"},
         {"KyPropertiesPaneAction", "BBC2D2EB-CA2F-45d2-B7F2-CA06A7ECE1BD", "KyPaneAction"},
         {"KyShowHiddenPropAction", "3239CB73-3DF6-4051-B2E3-FEA43957DC4A", "KyAction"},
+        {"KyUVView", "FF850F0D-617B-4717-93BF-7CF68542C829", "KyView"},
     };
     QList<const KyClassFactory*> factories;
     for (QListIterator<KyClassFactory*> it = plugin->getFactories(); it.hasNext();)
