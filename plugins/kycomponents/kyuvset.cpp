@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -16,27 +17,39 @@ namespace {
     throw QStringLiteral("Out of Memory");
 }
 
+// Left uninitialised: every entry read is written first, and a large layout is built in one pass
+// over memory instead of two.
+template <typename T>
+std::unique_ptr<T[]> kyArray(size_t n)
+{
+    std::unique_ptr<T[]> made(new (std::nothrow) T[n ? n : 1]);
+    if (!made)
+        kyOutOfMemory();
+    return made;
+}
+
 } // namespace
 
 struct KyUVSet::Private
 {
     KyVertexMesh* geometry = nullptr;
     // u and v of each point, back to back.
-    std::vector<float> points;
+    std::unique_ptr<float[]> points;
+    int numPoints = 0;
     // Where each face's corners start in the corner list, and one entry past the last face.
-    std::vector<int> faceStarts{0};
-    std::vector<int> corners;
-    std::vector<unsigned char> materials;
+    std::unique_ptr<int[]> faceStarts;
+    std::unique_ptr<int[]> corners;
+    std::unique_ptr<unsigned char[]> materials;
+    int numFaces = 0;
     std::vector<int> shown;
     // Face materials are one byte: whether each of those is among the shown ones.
     bool shownByte[256] = {};
-    mutable std::vector<float> segments;
+    // Room for every edge of every face; the first numSegments are those of the shown faces.
+    mutable std::unique_ptr<float[]> segments;
+    mutable int numSegments = 0;
     mutable bool segmentsValid = false;
 
     void build(const KyPolyMesh& mesh, int numValues);
-    // Appends the face unless a corner names a UV value the map does not hold.
-    void appendFace(const KyHalfEdge* edges, int count, int material, unsigned int numValues, int*& cornerOut,
-                    int*& startOut, unsigned char*& materialOut);
     void addShown(int material);
     void buildSegments() const;
 };
@@ -59,58 +72,91 @@ KyUVSet::KyUVSet(KyVertexMesh* geometry) : d(new (std::nothrow) Private)
 
 KyUVSet::~KyUVSet() = default;
 
+namespace {
+
+// Writes the faces that name only UV values the map holds: their corners, starts and materials,
+// and (every material being shown while a set is built) their edges as segments.
+struct KyUVFaceWriter
+{
+    const float* uv;
+    unsigned int numValues;
+    int* corner;
+    int* start;
+    unsigned char* material;
+    float* segment;
+
+    inline bool add(const KyHalfEdge* edges, int count, unsigned char faceMaterial)
+    {
+        for (int c = 0; c < count; ++c) {
+            if (unsigned(edges[c].uvwIdx) >= numValues) [[unlikely]]
+                return false;
+        }
+        const float* first = uv + 2 * size_t(edges[0].uvwIdx);
+        const float* a = first;
+        for (int c = 0; c < count; ++c) {
+            corner[c] = edges[c].uvwIdx;
+            const float* b = c + 1 < count ? uv + 2 * size_t(edges[c + 1].uvwIdx) : first;
+            segment[0] = a[0];
+            segment[1] = a[1];
+            segment[2] = b[0];
+            segment[3] = b[1];
+            segment += 4;
+            a = b;
+        }
+        corner += count;
+        start[1] = start[0] + count;
+        ++start;
+        *material++ = faceMaterial;
+        return true;
+    }
+};
+
+} // namespace
+
 void KyUVSet::Private::build(const KyPolyMesh& mesh, int numValues)
 {
     const float* values = mesh.getUVs()->getPnt2ArrayPtr();
-    points.assign(values, values + 2 * size_t(numValues));
+    numPoints = numValues;
+    points = kyArray<float>(2 * size_t(numValues));
+    std::copy(values, values + 2 * size_t(numValues), points.get());
 
-    const int numTris = mesh.getNumTris();
-    const int numQuads = mesh.getNumQuads();
-    const int numPolys = mesh.getNumPolys();
+    const int numTris = mesh.getTrisPtr() ? mesh.getNumTris() : 0;
+    const int numQuads = mesh.getQuadsPtr() ? mesh.getNumQuads() : 0;
+    const int numPolys = mesh.getPolysPtr() ? mesh.getNumPolys() : 0;
     const KyTriangle* tris = mesh.getTrisPtr();
     const KyQuad* quads = mesh.getQuadsPtr();
     const KyPolygon* polys = mesh.getPolysPtr();
-    size_t maxCorners = (tris ? 3 * size_t(numTris) : 0) + (quads ? 4 * size_t(numQuads) : 0);
-    for (int i = 0; polys && i < numPolys; ++i)
+    size_t maxCorners = 3 * size_t(numTris) + 4 * size_t(numQuads);
+    for (int i = 0; i < numPolys; ++i)
         maxCorners += polys[i].edges ? polys[i].numEdges : 0;
-    const size_t maxFaces = size_t(tris ? numTris : 0) + size_t(quads ? numQuads : 0) + size_t(polys ? numPolys : 0);
+    const size_t maxFaces = size_t(numTris) + size_t(numQuads) + size_t(numPolys);
+    corners = kyArray<int>(maxCorners);
+    faceStarts = kyArray<int>(maxFaces + 1);
+    materials = kyArray<unsigned char>(maxFaces);
+    segments = kyArray<float>(4 * maxCorners);
+    faceStarts[0] = 0;
 
-    // Sized for every face, written through pointers and cut to what was kept.
-    corners.resize(maxCorners);
-    faceStarts.resize(maxFaces + 1);
-    materials.resize(maxFaces);
-    int* cornerOut = corners.data();
-    int* startOut = faceStarts.data() + 1;
-    unsigned char* materialOut = materials.data();
-    const auto n = unsigned(numValues);
-    for (int i = 0; tris && i < numTris; ++i)
-        appendFace(tris[i].edges, 3, tris[i].material, n, cornerOut, startOut, materialOut);
-    for (int i = 0; quads && i < numQuads; ++i)
-        appendFace(quads[i].edges, 4, quads[i].material, n, cornerOut, startOut, materialOut);
-    for (int i = 0; polys && i < numPolys; ++i) {
-        if (polys[i].edges && polys[i].numEdges >= 3)
-            appendFace(polys[i].edges, polys[i].numEdges, polys[i].material, n, cornerOut, startOut, materialOut);
+    KyUVFaceWriter out{points.get(), unsigned(numValues), corners.get(), faceStarts.get(), materials.get(),
+                       segments.get()};
+    const auto added = [&](unsigned char material) {
+        if (!shownByte[material]) [[unlikely]]
+            addShown(material);
+    };
+    for (int i = 0; i < numTris; ++i) {
+        if (out.add(tris[i].edges, 3, tris[i].material))
+            added(tris[i].material);
     }
-    corners.resize(size_t(cornerOut - corners.data()));
-    faceStarts.resize(size_t(startOut - faceStarts.data()));
-    materials.resize(faceStarts.size() - 1);
-}
-
-inline void KyUVSet::Private::appendFace(const KyHalfEdge* edges, int count, int material, unsigned int numValues,
-                                         int*& cornerOut, int*& startOut, unsigned char*& materialOut)
-{
-    for (int c = 0; c < count; ++c) {
-        if (unsigned(edges[c].uvwIdx) >= numValues) [[unlikely]]
-            return;
+    for (int i = 0; i < numQuads; ++i) {
+        if (out.add(quads[i].edges, 4, quads[i].material))
+            added(quads[i].material);
     }
-    for (int c = 0; c < count; ++c)
-        cornerOut[c] = edges[c].uvwIdx;
-    cornerOut += count;
-    *startOut = startOut[-1] + count;
-    ++startOut;
-    *materialOut++ = (unsigned char)material;
-    if (!shownByte[material]) [[unlikely]]
-        addShown(material);
+    for (int i = 0; i < numPolys; ++i) {
+        if (polys[i].edges && polys[i].numEdges >= 3 && out.add(polys[i].edges, polys[i].numEdges, polys[i].material))
+            added(polys[i].material);
+    }
+    numFaces = int(out.start - faceStarts.get());
+    numSegments = int((out.segment - segments.get()) / 4);
+    segmentsValid = true;
 }
 
 void KyUVSet::Private::addShown(int material)
@@ -125,21 +171,17 @@ void KyUVSet::Private::addShown(int material)
 
 void KyUVSet::Private::buildSegments() const
 {
-    const size_t numFaces = materials.size();
-    size_t edges = 0;
-    for (size_t f = 0; f < numFaces; ++f)
-        edges += shownByte[materials[f]] ? size_t(faceStarts[f + 1] - faceStarts[f]) : 0;
-    segments.resize(4 * edges);
-    float* out = segments.data();
-    const float* uv = points.data();
-    for (size_t f = 0; f < numFaces; ++f) {
+    // Within the room made when the set was built: the shown faces are some of its faces.
+    float* out = segments.get();
+    const float* uv = points.get();
+    for (int f = 0; f < numFaces; ++f) {
         if (!shownByte[materials[f]])
             continue;
-        const int* corner = corners.data() + faceStarts[f];
+        const int* corner = corners.get() + faceStarts[f];
         const int count = faceStarts[f + 1] - faceStarts[f];
         for (int c = 0; c < count; ++c) {
-            const float* a = uv + 2 * corner[c];
-            const float* b = uv + 2 * corner[c + 1 < count ? c + 1 : 0];
+            const float* a = uv + 2 * size_t(corner[c]);
+            const float* b = uv + 2 * size_t(corner[c + 1 < count ? c + 1 : 0]);
             out[0] = a[0];
             out[1] = a[1];
             out[2] = b[0];
@@ -147,6 +189,7 @@ void KyUVSet::Private::buildSegments() const
             out += 4;
         }
     }
+    numSegments = segments ? int((out - segments.get()) / 4) : 0;
     segmentsValid = true;
 }
 
@@ -157,27 +200,27 @@ KyVertexMesh* KyUVSet::getGeometry() const
 
 int KyUVSet::getNumPoints() const
 {
-    return int(d->points.size() / 2);
+    return d->numPoints;
 }
 
 float KyUVSet::getU(int point) const
 {
-    return point >= 0 && point < getNumPoints() ? d->points[2 * size_t(point)] : 0.0f;
+    return point >= 0 && point < d->numPoints ? d->points[2 * size_t(point)] : 0.0f;
 }
 
 float KyUVSet::getV(int point) const
 {
-    return point >= 0 && point < getNumPoints() ? d->points[2 * size_t(point) + 1] : 0.0f;
+    return point >= 0 && point < d->numPoints ? d->points[2 * size_t(point) + 1] : 0.0f;
 }
 
 int KyUVSet::getNumFaces() const
 {
-    return int(d->materials.size());
+    return d->numFaces;
 }
 
 int KyUVSet::getNumCorners(int face) const
 {
-    return face >= 0 && face < getNumFaces() ? d->faceStarts[size_t(face) + 1] - d->faceStarts[size_t(face)] : 0;
+    return face >= 0 && face < d->numFaces ? d->faceStarts[size_t(face) + 1] - d->faceStarts[size_t(face)] : 0;
 }
 
 int KyUVSet::getCorner(int face, int corner) const
@@ -189,7 +232,7 @@ int KyUVSet::getCorner(int face, int corner) const
 
 int KyUVSet::getFaceMaterial(int face) const
 {
-    return face >= 0 && face < getNumFaces() ? d->materials[size_t(face)] : -1;
+    return face >= 0 && face < d->numFaces ? d->materials[size_t(face)] : -1;
 }
 
 int KyUVSet::getNumShownMaterials() const
@@ -223,14 +266,15 @@ void KyUVSet::addShownMaterial(int material)
     }
 }
 
-const std::vector<float>& KyUVSet::getSegments() const
+const float* KyUVSet::getSegments() const
 {
-    if (!d->segmentsValid) {
-        try {
-            d->buildSegments();
-        } catch (const std::bad_alloc&) {
-            kyOutOfMemory();
-        }
-    }
-    return d->segments;
+    if (!d->segmentsValid)
+        d->buildSegments();
+    return d->segments.get();
+}
+
+int KyUVSet::getNumSegments() const
+{
+    getSegments();
+    return d->numSegments;
 }

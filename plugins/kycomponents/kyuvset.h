@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 class KyVertexMesh;
 
@@ -42,8 +41,9 @@ public:
     void addShownMaterial(int material);
 
     // Two (u, v) pairs for every edge of every shown face, each face a closed loop: the array the
-    // widget hands to one glDrawArrays of lines.
-    const std::vector<float>& getSegments() const;
+    // widget hands to one glDrawArrays of lines, four floats an edge.
+    const float* getSegments() const;
+    int getNumSegments() const;
 
 private:
     struct Private;

@@ -238,12 +238,12 @@ void KyUVWgt::paintGL()
 
     gl->glLineWidth(1.0f);
     for (const KyUVSet* set : std::as_const(d->sets)) {
-        const std::vector<float>& segments = set->getSegments();
-        if (segments.empty())
+        const int segments = set->getNumSegments();
+        if (segments <= 0)
             continue;
         gl->glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
-        gl->glVertexPointer(2, GL_FLOAT, 0, segments.data());
-        gl->glDrawArrays(GL_LINES, 0, GLsizei(segments.size() / 2));
+        gl->glVertexPointer(2, GL_FLOAT, 0, set->getSegments());
+        gl->glDrawArrays(GL_LINES, 0, GLsizei(2 * segments));
     }
     gl->glDisableClientState(GL_VERTEX_ARRAY);
 }

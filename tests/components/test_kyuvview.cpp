@@ -259,10 +259,9 @@ TEST(KyUVSet, IsBuiltFromTheMeshFacesInOrderWithTheirMaterials)
     EXPECT_EQ(set.getShownMaterial(1), 0);
     EXPECT_EQ(set.getShownMaterial(2), 2);
     // Every face a closed loop of its corners: 3 + 3 + 4 + 5 edges.
-    const std::vector<float>& segments = set.getSegments();
-    ASSERT_EQ(segments.size(), size_t(15 * 4));
+    ASSERT_EQ(set.getNumSegments(), 15);
     // The pentagon's last edge closes it: from its corner 3 back to corner 0.
-    const float* last = segments.data() + segments.size() - 4;
+    const float* last = set.getSegments() + 14 * 4;
     EXPECT_EQ((std::vector<float>(last, last + 4)), (std::vector<float>{0, 1, 0, 0}));
 
     // Only the shown materials' faces are drawn.
@@ -272,9 +271,12 @@ TEST(KyUVSet, IsBuiltFromTheMeshFacesInOrderWithTheirMaterials)
     EXPECT_EQ(set.getNumShownMaterials(), 1);
     EXPECT_TRUE(set.showsMaterial(2));
     EXPECT_FALSE(set.showsMaterial(5));
-    EXPECT_EQ(set.getSegments().size(), size_t(9 * 4));
+    EXPECT_EQ(set.getNumSegments(), 9);
+    // The quad's edges now come first: (0,0)-(1,0), (1,0)-(1,1), (1,1)-(0,1), (0,1)-(0,0).
+    EXPECT_EQ((std::vector<float>(set.getSegments(), set.getSegments() + 16)),
+              (std::vector<float>{0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 0, 1, 0, 1, 0, 0}));
     set.clearShownMaterials();
-    EXPECT_TRUE(set.getSegments().empty());
+    EXPECT_EQ(set.getNumSegments(), 0);
     mesh->unref();
 }
 
@@ -330,7 +332,7 @@ TEST(KyUVSet, BadGeometryGivesAnEmptySetAndBadIndicesLeaveTheirFaceOut)
         KyUVSet set(mesh);
         EXPECT_EQ(set.getNumPoints(), c.points);
         EXPECT_EQ(set.getNumFaces(), c.faces);
-        EXPECT_EQ(set.getSegments().size(), size_t(c.faces * 3 * 4));
+        EXPECT_EQ(set.getNumSegments(), c.faces * 3);
         if (mesh)
             mesh->unref();
     }
@@ -446,8 +448,8 @@ TEST(KyUVWgt, SelectionModeIsAnnouncedOnlyOnAChangeAndWeldingChangesNoData)
 
         ASSERT_EQ(widget.getNumUVSets(), 1);
         KyUVSet* set = widget.getUVSet(0);
-        const std::vector<float> segments = set->getSegments();
-        EXPECT_EQ(segments.size(), size_t(7 * 4));
+        ASSERT_EQ(set->getNumSegments(), 7);
+        const std::vector<float> segments(set->getSegments(), set->getSegments() + 7 * 4);
         for (const char* code : {"uv.doWeld()", "uv.doUnweld()"}) {
             const QJSValue result = js->evaluate(QString::fromLatin1(code));
             EXPECT_FALSE(result.isError()) << code << ": " << result.toString().toStdString();
@@ -455,7 +457,8 @@ TEST(KyUVWgt, SelectionModeIsAnnouncedOnlyOnAChangeAndWeldingChangesNoData)
             EXPECT_EQ(widget.getUVSet(0), set);
             EXPECT_EQ(set->getNumPoints(), 4);
             EXPECT_EQ(set->getNumFaces(), 2);
-            EXPECT_EQ(set->getSegments(), segments);
+            ASSERT_EQ(set->getNumSegments(), 7);
+            EXPECT_EQ(std::vector<float>(set->getSegments(), set->getSegments() + 7 * 4), segments);
         }
         // The lists of nodes and materials reach the widget from scripts too.
         const QJSValue listed = js->evaluate(QStringLiteral("uv.setUVList([prop, prop])"));
@@ -467,7 +470,7 @@ TEST(KyUVWgt, SelectionModeIsAnnouncedOnlyOnAChangeAndWeldingChangesNoData)
         EXPECT_FALSE(byMaterial.isError()) << byMaterial.toString().toStdString();
         ASSERT_EQ(widget.getNumUVSets(), 1);
         EXPECT_EQ(widget.getUVSet(0)->getGeometry(), prop->getObject()->getCachedGeom());
-        EXPECT_EQ(widget.getUVSet(0)->getSegments().size(), size_t(7 * 4));
+        EXPECT_EQ(widget.getUVSet(0)->getNumSegments(), 7);
         const QJSValue none = js->evaluate(QStringLiteral("uv.setUV(null); uv.setUVList([])"));
         EXPECT_FALSE(none.isError()) << none.toString().toStdString();
         EXPECT_EQ(widget.getNumUVSets(), 0);
@@ -573,7 +576,7 @@ TEST(KyUVView, ByNodeAFigureShowsItsBonesAndByMaterialEachShapeShowsThatMaterial
         {
             KyNode* node;
             int index;
-            size_t edges;
+            int edges;
         } expected[] = {{first, 1, 6}, {second, 0, 4}};
         for (int i = 0; i < 2; ++i) {
             SCOPED_TRACE(i);
@@ -581,7 +584,7 @@ TEST(KyUVView, ByNodeAFigureShowsItsBonesAndByMaterialEachShapeShowsThatMaterial
             EXPECT_EQ(set->getGeometry(), expected[i].node->getObject()->getCachedGeom());
             ASSERT_EQ(set->getNumShownMaterials(), 1);
             EXPECT_EQ(set->getShownMaterial(0), expected[i].index);
-            EXPECT_EQ(set->getSegments().size(), expected[i].edges * 4);
+            EXPECT_EQ(set->getNumSegments(), expected[i].edges);
         }
 
         // A shape of the material that no object holds gives no layout.
