@@ -2,16 +2,21 @@
 // - BM_UVBuild/<faces>: building the layout of a mesh of that many quads (its points, faces and the
 //   line segments that are drawn), per face. Wanted: linear, the time per face at 200,000 faces
 //   within about 1.2x of that at 20,000 (the ratio line BM_UVBuild/200000 / BM_UVBuild/20000).
+//   BM_UVTouch/<faces> is the least any such layout costs, the mesh's UV indices read and the
+//   edges' ends written: its own ratio between the sizes is what the memory alone adds once the
+//   mesh outgrows the caches, and BM_UVBuild / BM_UVTouch at each size what the layout adds.
 // - BM_UVPaint: a frame of the UV widget showing the 200,000-face layout (clear, projection, the
-//   unit square, the layout), against BM_UVPaintPeer: a bare OpenGL widget of the same size that
-//   clears, sets the same projection and draws the same line segments from one array with one
-//   glDrawArrays. Wanted: within 2x.
+//   unit square, the layout's segments as one glDrawElements over its points), against
+//   BM_UVPaintPeer: a bare OpenGL widget of the same size that clears, sets the same projection
+//   and draws the same line segments from one array of their ends with one glDrawArrays. Wanted:
+//   within 2x.
 // Each frame is drawn into the widget's own frame buffer to its glFinish.
 #include "kybenchapp.h"
 
 #include "kyuvset.h"
 #include "kyuvwgt.h"
 
+#include "base/kyquad.h"
 #include "shapes/kymap.h"
 #include "shapes/kypolymesh.h"
 
@@ -32,6 +37,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -88,12 +94,36 @@ void BM_UVBuild(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * faces);
 }
 
+// What any layout of edges costs at the least: each quad's four UV indices read from the mesh and
+// its eight edge ends written, into an array made for the run as the layout makes its own.
+void BM_UVTouch(benchmark::State& state)
+{
+    const int faces = int(state.range(0));
+    KyPolyMesh* mesh = kyGridMesh(faces);
+    const KyQuad* quads = mesh->getQuadsPtr();
+    for (auto _ : state) {
+        std::unique_ptr<unsigned int[]> ends(new unsigned int[8 * size_t(faces)]);
+        unsigned int* out = ends.get();
+        for (int f = 0; f < faces; ++f) {
+            const KyHalfEdge* c = quads[f].edges;
+            out[0] = unsigned(c[0].uvwIdx);
+            out[1] = out[2] = unsigned(c[1].uvwIdx);
+            out[3] = out[4] = unsigned(c[2].uvwIdx);
+            out[5] = out[6] = unsigned(c[3].uvwIdx);
+            out[7] = out[0];
+            out += 8;
+        }
+        benchmark::DoNotOptimize(ends.get());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * faces);
+}
+
 // The peer: clears, sets the widget's projection and draws the segments from one array.
 class KyUVBarePeer : public QOpenGLWidget
 {
 public:
-    const float* segments = nullptr;
-    int numSegments = 0;
+    std::vector<float> segments;
 
 protected:
     void initializeGL() override
@@ -116,11 +146,11 @@ public:
         gl->glMatrixMode(GL_MODELVIEW);
         gl->glLoadIdentity();
         gl->glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
-        if (!segments)
+        if (segments.empty())
             return;
         gl->glEnableClientState(GL_VERTEX_ARRAY);
-        gl->glVertexPointer(2, GL_FLOAT, 0, segments);
-        gl->glDrawArrays(GL_LINES, 0, GLsizei(2 * numSegments));
+        gl->glVertexPointer(2, GL_FLOAT, 0, segments.data());
+        gl->glDrawArrays(GL_LINES, 0, GLsizei(segments.size() / 2));
         gl->glDisableClientState(GL_VERTEX_ARRAY);
     }
 
@@ -189,6 +219,7 @@ void BM_UVPaintPeer(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_UVBuild)->Arg(kySmallFaces)->Arg(kyLargeFaces)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UVTouch)->Arg(kySmallFaces)->Arg(kyLargeFaces)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UVPaint)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_UVPaintPeer)->Unit(benchmark::kMillisecond)->UseManualTime();
 
@@ -197,8 +228,12 @@ int main(int argc, char** argv)
     return kyBenchRunInCore("bench_uvview", [&]() {
         auto views = std::make_unique<KyUVBenchViews>();
         auto* set = new KyUVSet(kyGridMesh(kyLargeFaces));
-        views->peer.segments = set->getSegments();
-        views->peer.numSegments = set->getNumSegments();
+        // The same segments, each end's (u, v) written out.
+        for (int i = 0; i < 2 * set->getNumSegments(); ++i) {
+            const unsigned int point = set->getSegments()[i];
+            views->peer.segments.push_back(set->getU(int(point)));
+            views->peer.segments.push_back(set->getV(int(point)));
+        }
         views->widget.setUV(set);
         for (auto [host, widget] : {std::pair<QWidget*, QOpenGLWidget*>(&views->host, &views->widget),
                                     std::pair<QWidget*, QOpenGLWidget*>(&views->peerHost, &views->peer)}) {
@@ -222,7 +257,11 @@ int main(int argc, char** argv)
         if (ready()) {
             const std::string small = "BM_UVBuild/" + std::to_string(kySmallFaces);
             const std::string large = "BM_UVBuild/" + std::to_string(kyLargeFaces);
-            result = kyBenchRunWithPeers(argc, argv, {{large, small}, {"BM_UVPaint", "BM_UVPaintPeer"}});
+            const std::string touchSmall = "BM_UVTouch/" + std::to_string(kySmallFaces);
+            const std::string touchLarge = "BM_UVTouch/" + std::to_string(kyLargeFaces);
+            result = kyBenchRunWithPeers(argc, argv,
+                                         {{large, small}, {touchLarge, touchSmall}, {"BM_UVBuild", "BM_UVTouch"},
+                                          {"BM_UVPaint", "BM_UVPaintPeer"}});
         } else {
             std::fprintf(stderr, "bench_uvview: no OpenGL widgets on this display\n");
         }

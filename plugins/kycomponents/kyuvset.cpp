@@ -36,22 +36,27 @@ struct KyUVSet::Private
     // u and v of each point, back to back.
     std::unique_ptr<float[]> points;
     int numPoints = 0;
-    // Where each face's corners start in the corner list, and one entry past the last face.
+    // Where each face's edges start, and one entry past the last face.
     std::unique_ptr<int[]> faceStarts;
-    std::unique_ptr<int[]> corners;
+    // The two points of each edge of every face, in face order: the first of each pair is the
+    // face's corner.
+    std::unique_ptr<unsigned int[]> edges;
     std::unique_ptr<unsigned char[]> materials;
     int numFaces = 0;
     std::vector<int> shown;
     // Face materials are one byte: whether each of those is among the shown ones.
     bool shownByte[256] = {};
-    // Room for every edge of every face; the first numSegments are those of the shown faces.
-    mutable std::unique_ptr<float[]> segments;
-    mutable int numSegments = 0;
-    mutable bool segmentsValid = false;
+    bool allShown = true;
+    // The edges of the shown faces when some faces are not shown; made when first drawn.
+    mutable std::unique_ptr<unsigned int[]> shownEdges;
+    mutable int numShownEdges = 0;
+    mutable bool shownEdgesValid = false;
 
     void build(const KyPolyMesh& mesh, int numValues);
     void addShown(int material);
-    void buildSegments() const;
+    void materialsChanged();
+    void buildShownEdges() const;
+    int numEdges() const { return numFaces ? faceStarts[numFaces] : 0; }
 };
 
 KyUVSet::KyUVSet(KyVertexMesh* geometry) : d(new (std::nothrow) Private)
@@ -74,36 +79,32 @@ KyUVSet::~KyUVSet() = default;
 
 namespace {
 
-// Writes the faces that name only UV values the map holds: their corners, starts and materials,
-// and (every material being shown while a set is built) their edges as segments.
+// Writes the faces that name only UV values the map holds: their edges, starts and materials.
 struct KyUVFaceWriter
 {
-    const float* uv;
     unsigned int numValues;
-    int* corner;
+    unsigned int* edge;
     int* start;
     unsigned char* material;
-    float* segment;
 
-    inline bool add(const KyHalfEdge* edges, int count, unsigned char faceMaterial)
+    inline bool add(const KyHalfEdge* corners, int count, unsigned char faceMaterial)
     {
         for (int c = 0; c < count; ++c) {
-            if (unsigned(edges[c].uvwIdx) >= numValues) [[unlikely]]
+            if (unsigned(corners[c].uvwIdx) >= numValues) [[unlikely]]
                 return false;
         }
-        const float* first = uv + 2 * size_t(edges[0].uvwIdx);
-        const float* a = first;
-        for (int c = 0; c < count; ++c) {
-            corner[c] = edges[c].uvwIdx;
-            const float* b = c + 1 < count ? uv + 2 * size_t(edges[c + 1].uvwIdx) : first;
-            segment[0] = a[0];
-            segment[1] = a[1];
-            segment[2] = b[0];
-            segment[3] = b[1];
-            segment += 4;
+        const auto first = unsigned(corners[0].uvwIdx);
+        unsigned int a = first;
+        for (int c = 1; c < count; ++c) {
+            const auto b = unsigned(corners[c].uvwIdx);
+            edge[0] = a;
+            edge[1] = b;
+            edge += 2;
             a = b;
         }
-        corner += count;
+        edge[0] = a;
+        edge[1] = first;
+        edge += 2;
         start[1] = start[0] + count;
         ++start;
         *material++ = faceMaterial;
@@ -126,18 +127,16 @@ void KyUVSet::Private::build(const KyPolyMesh& mesh, int numValues)
     const KyTriangle* tris = mesh.getTrisPtr();
     const KyQuad* quads = mesh.getQuadsPtr();
     const KyPolygon* polys = mesh.getPolysPtr();
-    size_t maxCorners = 3 * size_t(numTris) + 4 * size_t(numQuads);
+    size_t maxEdges = 3 * size_t(numTris) + 4 * size_t(numQuads);
     for (int i = 0; i < numPolys; ++i)
-        maxCorners += polys[i].edges ? polys[i].numEdges : 0;
+        maxEdges += polys[i].edges ? polys[i].numEdges : 0;
     const size_t maxFaces = size_t(numTris) + size_t(numQuads) + size_t(numPolys);
-    corners = kyArray<int>(maxCorners);
+    edges = kyArray<unsigned int>(2 * maxEdges);
     faceStarts = kyArray<int>(maxFaces + 1);
     materials = kyArray<unsigned char>(maxFaces);
-    segments = kyArray<float>(4 * maxCorners);
     faceStarts[0] = 0;
 
-    KyUVFaceWriter out{points.get(), unsigned(numValues), corners.get(), faceStarts.get(), materials.get(),
-                       segments.get()};
+    KyUVFaceWriter out{unsigned(numValues), edges.get(), faceStarts.get(), materials.get()};
     const auto added = [&](unsigned char material) {
         if (!shownByte[material]) [[unlikely]]
             addShown(material);
@@ -155,8 +154,8 @@ void KyUVSet::Private::build(const KyPolyMesh& mesh, int numValues)
             added(polys[i].material);
     }
     numFaces = int(out.start - faceStarts.get());
-    numSegments = int((out.segment - segments.get()) / 4);
-    segmentsValid = true;
+    // Every material a face uses is shown: the edges are drawn as they are.
+    allShown = true;
 }
 
 void KyUVSet::Private::addShown(int material)
@@ -166,31 +165,27 @@ void KyUVSet::Private::addShown(int material)
     shown.push_back(material);
     if (material >= 0 && material < 256)
         shownByte[material] = true;
-    segmentsValid = false;
+    materialsChanged();
 }
 
-void KyUVSet::Private::buildSegments() const
+void KyUVSet::Private::materialsChanged()
 {
-    // Within the room made when the set was built: the shown faces are some of its faces.
-    float* out = segments.get();
-    const float* uv = points.get();
+    allShown = std::all_of(materials.get(), materials.get() + numFaces,
+                           [this](unsigned char material) { return shownByte[material]; });
+    shownEdgesValid = false;
+}
+
+void KyUVSet::Private::buildShownEdges() const
+{
+    shownEdges = kyArray<unsigned int>(2 * size_t(numEdges()));
+    unsigned int* out = shownEdges.get();
     for (int f = 0; f < numFaces; ++f) {
         if (!shownByte[materials[f]])
             continue;
-        const int* corner = corners.get() + faceStarts[f];
-        const int count = faceStarts[f + 1] - faceStarts[f];
-        for (int c = 0; c < count; ++c) {
-            const float* a = uv + 2 * size_t(corner[c]);
-            const float* b = uv + 2 * size_t(corner[c + 1 < count ? c + 1 : 0]);
-            out[0] = a[0];
-            out[1] = a[1];
-            out[2] = b[0];
-            out[3] = b[1];
-            out += 4;
-        }
+        out = std::copy(edges.get() + 2 * size_t(faceStarts[f]), edges.get() + 2 * size_t(faceStarts[f + 1]), out);
     }
-    numSegments = segments ? int((out - segments.get()) / 4) : 0;
-    segmentsValid = true;
+    numShownEdges = int((out - shownEdges.get()) / 2);
+    shownEdgesValid = true;
 }
 
 KyVertexMesh* KyUVSet::getGeometry() const
@@ -227,7 +222,7 @@ int KyUVSet::getCorner(int face, int corner) const
 {
     if (corner < 0 || corner >= getNumCorners(face))
         return -1;
-    return d->corners[size_t(d->faceStarts[size_t(face)] + corner)];
+    return int(d->edges[2 * size_t(d->faceStarts[size_t(face)] + corner)]);
 }
 
 int KyUVSet::getFaceMaterial(int face) const
@@ -254,7 +249,7 @@ void KyUVSet::clearShownMaterials()
 {
     d->shown.clear();
     std::fill(std::begin(d->shownByte), std::end(d->shownByte), false);
-    d->segmentsValid = false;
+    d->materialsChanged();
 }
 
 void KyUVSet::addShownMaterial(int material)
@@ -266,15 +261,29 @@ void KyUVSet::addShownMaterial(int material)
     }
 }
 
-const float* KyUVSet::getSegments() const
+const float* KyUVSet::getPointData() const
 {
-    if (!d->segmentsValid)
-        d->buildSegments();
-    return d->segments.get();
+    return d->points.get();
+}
+
+const unsigned int* KyUVSet::getSegments() const
+{
+    if (d->allShown)
+        return d->edges.get();
+    if (!d->shownEdgesValid) {
+        try {
+            d->buildShownEdges();
+        } catch (const std::bad_alloc&) {
+            kyOutOfMemory();
+        }
+    }
+    return d->shownEdges.get();
 }
 
 int KyUVSet::getNumSegments() const
 {
+    if (d->allShown)
+        return d->numEdges();
     getSegments();
-    return d->numSegments;
+    return d->numShownEdges;
 }

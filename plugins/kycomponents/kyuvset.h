@@ -6,8 +6,9 @@ class KyVertexMesh;
 
 // The UV layout of one geometry: a point for each value of its UV list, in list order, and a face
 // for each of its faces whose corners all name one of those points (triangles, then quads, then
-// polygons, each in mesh order). Only the faces of the shown materials are drawn; what is drawn is
-// kept as line segments in one flat array, so that a layout is painted by one call.
+// polygons, each in mesh order). Only the faces of the shown materials are drawn: as line segments
+// between the points, two point indices a segment in one flat array, so that a layout is painted
+// by one call.
 class KyUVSet
 {
 public:
@@ -40,9 +41,11 @@ public:
     // Appended when not there yet.
     void addShownMaterial(int material);
 
-    // Two (u, v) pairs for every edge of every shown face, each face a closed loop: the array the
-    // widget hands to one glDrawArrays of lines, four floats an edge.
-    const float* getSegments() const;
+    // u and v of each point, back to back: the vertex array the segments index.
+    const float* getPointData() const;
+    // The two points of every edge of every shown face, each face a closed loop: the index array
+    // the widget hands to one glDrawElements of lines.
+    const unsigned int* getSegments() const;
     int getNumSegments() const;
 
 private:

@@ -231,6 +231,7 @@ void KyUVWgt::paintGL()
     gl->glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
     // The layouts lie in client memory.
     gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     gl->glEnableClientState(GL_VERTEX_ARRAY);
     gl->glVertexPointer(3, GL_FLOAT, 0, square);
     gl->glDrawArrays(GL_LINE_LOOP, 0, 4);
@@ -242,8 +243,8 @@ void KyUVWgt::paintGL()
         if (segments <= 0)
             continue;
         gl->glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
-        gl->glVertexPointer(2, GL_FLOAT, 0, set->getSegments());
-        gl->glDrawArrays(GL_LINES, 0, GLsizei(2 * segments));
+        gl->glVertexPointer(2, GL_FLOAT, 0, set->getPointData());
+        gl->glDrawElements(GL_LINES, GLsizei(2 * segments), GL_UNSIGNED_INT, set->getSegments());
     }
     gl->glDisableClientState(GL_VERTEX_ARRAY);
 }

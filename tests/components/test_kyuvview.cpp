@@ -219,6 +219,18 @@ QImage kyUVGrab(KyUVWgt& widget)
     return widget.grabFramebuffer();
 }
 
+// The (u, v) of both ends of every drawn segment, in order.
+std::vector<float> kyUVSegmentEnds(const KyUVSet& set)
+{
+    std::vector<float> ends;
+    for (int i = 0; i < 2 * set.getNumSegments(); ++i) {
+        const auto point = int(set.getSegments()[i]);
+        ends.push_back(set.getU(point));
+        ends.push_back(set.getV(point));
+    }
+    return ends;
+}
+
 // The widget's drawing made callable into a frame buffer of the test's own.
 class KyUVWgtProbe : public KyUVWgt
 {
@@ -261,8 +273,9 @@ TEST(KyUVSet, IsBuiltFromTheMeshFacesInOrderWithTheirMaterials)
     // Every face a closed loop of its corners: 3 + 3 + 4 + 5 edges.
     ASSERT_EQ(set.getNumSegments(), 15);
     // The pentagon's last edge closes it: from its corner 3 back to corner 0.
-    const float* last = set.getSegments() + 14 * 4;
-    EXPECT_EQ((std::vector<float>(last, last + 4)), (std::vector<float>{0, 1, 0, 0}));
+    const std::vector<float> ends = kyUVSegmentEnds(set);
+    EXPECT_EQ((std::vector<float>(ends.end() - 4, ends.end())), (std::vector<float>{0, 1, 0, 0}));
+    EXPECT_EQ(set.getPointData()[2 * 4 + 1], 1.5f);
 
     // Only the shown materials' faces are drawn.
     set.clearShownMaterials();
@@ -273,8 +286,17 @@ TEST(KyUVSet, IsBuiltFromTheMeshFacesInOrderWithTheirMaterials)
     EXPECT_FALSE(set.showsMaterial(5));
     EXPECT_EQ(set.getNumSegments(), 9);
     // The quad's edges now come first: (0,0)-(1,0), (1,0)-(1,1), (1,1)-(0,1), (0,1)-(0,0).
-    EXPECT_EQ((std::vector<float>(set.getSegments(), set.getSegments() + 16)),
+    const std::vector<float> shownEnds = kyUVSegmentEnds(set);
+    EXPECT_EQ((std::vector<float>(shownEnds.begin(), shownEnds.begin() + 16)),
               (std::vector<float>{0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 0, 1, 0, 1, 0, 0}));
+    // Shown again, every face is drawn in face order.
+    set.addShownMaterial(5);
+    set.addShownMaterial(0);
+    EXPECT_EQ(set.getNumSegments(), 15);
+    EXPECT_EQ(kyUVSegmentEnds(set), ends);
+    set.clearShownMaterials();
+    set.addShownMaterial(2);
+    EXPECT_EQ(set.getNumSegments(), 9);
     set.clearShownMaterials();
     EXPECT_EQ(set.getNumSegments(), 0);
     mesh->unref();
@@ -449,7 +471,7 @@ TEST(KyUVWgt, SelectionModeIsAnnouncedOnlyOnAChangeAndWeldingChangesNoData)
         ASSERT_EQ(widget.getNumUVSets(), 1);
         KyUVSet* set = widget.getUVSet(0);
         ASSERT_EQ(set->getNumSegments(), 7);
-        const std::vector<float> segments(set->getSegments(), set->getSegments() + 7 * 4);
+        const std::vector<float> segments = kyUVSegmentEnds(*set);
         for (const char* code : {"uv.doWeld()", "uv.doUnweld()"}) {
             const QJSValue result = js->evaluate(QString::fromLatin1(code));
             EXPECT_FALSE(result.isError()) << code << ": " << result.toString().toStdString();
@@ -458,7 +480,7 @@ TEST(KyUVWgt, SelectionModeIsAnnouncedOnlyOnAChangeAndWeldingChangesNoData)
             EXPECT_EQ(set->getNumPoints(), 4);
             EXPECT_EQ(set->getNumFaces(), 2);
             ASSERT_EQ(set->getNumSegments(), 7);
-            EXPECT_EQ(std::vector<float>(set->getSegments(), set->getSegments() + 7 * 4), segments);
+            EXPECT_EQ(kyUVSegmentEnds(*set), segments);
         }
         // The lists of nodes and materials reach the widget from scripts too.
         const QJSValue listed = js->evaluate(QStringLiteral("uv.setUVList([prop, prop])"));
