@@ -42,6 +42,8 @@ struct KyUVView::Private
     int viewMode = kyNoMode;
     // Set while a refresh is pending, and while a scene load blocks refreshing.
     bool refreshFlag = false;
+    // While a scene loads: a refresh posted before the load began waits for its end too.
+    bool loading = false;
     KyMenuButton* viewModeButton = nullptr;
 };
 
@@ -126,18 +128,21 @@ void KyUVView::postRefreshEvent()
 
 void KyUVView::customEvent(QEvent* event)
 {
-    if (event->type() == QEvent::Type(RefreshEvent))
+    // During a load the scene is half made; the load's end posts the refresh again.
+    if (event->type() == QEvent::Type(RefreshEvent) && !d->loading)
         refreshUVList();
 }
 
 void KyUVView::blockRefreshEvents()
 {
     d->refreshFlag = true;
+    d->loading = true;
 }
 
 void KyUVView::unblockRefreshEvents()
 {
     d->refreshFlag = false;
+    d->loading = false;
     postRefreshEvent();
 }
 

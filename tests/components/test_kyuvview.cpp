@@ -39,6 +39,7 @@
 #include <QtOpenGL/QOpenGLFramebufferObject>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
 #include <QtOpenGL/QOpenGLVersionFunctionsFactory>
+#include <QtOpenGLWidgets/QOpenGLWidget>
 #include <QtQml/QJSEngine>
 #include <QtWidgets/QMenu>
 
@@ -47,6 +48,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -662,33 +664,52 @@ TEST(KyUVView, RefreshesOncePerBurstOnlyWhileVisibleAndNotDuringASceneLoad)
         EXPECT_EQ(refreshes.count, 2);
         EXPECT_EQ(widget->getNumUVSets(), 2);
 
+        // A refresh still pending when a load begins waits for its end as well.
+        kyUVSelectOnly({b});
+        emit kyScene->sceneLoadStarting();
+        kyUVSelectOnly({a});
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(refreshes.count, 3);
+        EXPECT_EQ(widget->getNumUVSets(), 2) << "nothing loaded from a half-made scene";
+        kyUVSelectOnly({a, b});
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(refreshes.count, 3);
+        emit kyScene->sceneLoaded();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(refreshes.count, 4);
+        EXPECT_EQ(widget->getNumUVSets(), 2);
+        kyUVSelectOnly({a});
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(refreshes.count, 5);
+        EXPECT_EQ(widget->getNumUVSets(), 1);
+
         // By material, the node selection alone no longer reloads the view; the material's does.
         view.changeViewMode(1);
         QCoreApplication::sendPostedEvents();
-        EXPECT_EQ(refreshes.count, 3) << "the switch itself reloads";
+        EXPECT_EQ(refreshes.count, 6) << "the switch itself reloads";
         view.changeViewMode(1);
         view.changeViewMode(7);
         QCoreApplication::sendPostedEvents();
-        EXPECT_EQ(refreshes.count, 3) << "the same mode and unknown ones are ignored";
+        EXPECT_EQ(refreshes.count, 6) << "the same mode and unknown ones are ignored";
         kyUVSelectOnly({b});
         QCoreApplication::sendPostedEvents();
-        EXPECT_EQ(refreshes.count, 3);
+        EXPECT_EQ(refreshes.count, 6);
         material->select(true);
         QCoreApplication::sendPostedEvents();
-        EXPECT_EQ(refreshes.count, 4);
+        EXPECT_EQ(refreshes.count, 7);
         EXPECT_EQ(widget->getNumUVSets(), 1);
         material->select(false);
         QCoreApplication::sendPostedEvents();
-        EXPECT_EQ(refreshes.count, 5);
+        EXPECT_EQ(refreshes.count, 8);
 
         // Through the mode button as the user picks it, and back.
         view.getViewModeButton()->selectItemAt(0);
         QCoreApplication::sendPostedEvents();
-        EXPECT_EQ(refreshes.count, 6);
+        EXPECT_EQ(refreshes.count, 9);
         EXPECT_EQ(widget->getNumUVSets(), 1);
         material->select(true);
         QCoreApplication::sendPostedEvents();
-        EXPECT_EQ(refreshes.count, 6);
+        EXPECT_EQ(refreshes.count, 9);
 
         // Whoever posts the event, the view refreshes.
         kyUVSelectOnly({});
@@ -718,6 +739,9 @@ TEST(KyUVView, TheFramesViewMenuOffersItAndShowsItInTheFrame)
                     entry = action;
             }
             ASSERT_NE(entry, nullptr);
+            KyNode* prop = kyUVAddProp(QStringLiteral("Quad"), kyUVMesh(kyQuadUVs, {{{0, 1, 2, 3}}}));
+            kyUVSelectOnly({prop});
+            QCoreApplication::sendPostedEvents();
             entry->trigger();
             QCoreApplication::sendPostedEvents();
             // The frame of that menu shows the view, made by the loaded library (whose class is
@@ -732,6 +756,28 @@ TEST(KyUVView, TheFramesViewMenuOffersItAndShowsItInTheFrame)
             EXPECT_STREQ(shown->metaObject()->className(), "KyUVView");
             EXPECT_TRUE(shown->isVisible());
             EXPECT_EQ(menu->text(), QStringLiteral("UV View"));
+
+            // What the frame shows: the selected prop's quad inside the unit square, placed by
+            // the drawing widget's own size.
+            QOpenGLWidget* drawing = nullptr;
+            for (QOpenGLWidget* child : shown->findChildren<QOpenGLWidget*>()) {
+                if (qstrcmp(child->metaObject()->className(), "KyUVWgt") == 0)
+                    drawing = child;
+            }
+            ASSERT_NE(drawing, nullptr);
+            const QImage frame = drawing->grabFramebuffer();
+            ASSERT_GT(frame.width(), 0);
+            ASSERT_GT(frame.height(), 0);
+            const double w = frame.width();
+            const double h = frame.height();
+            const double half = 0.5 / 0.9;
+            const double halfU = w > h ? half * w / h : half;
+            const double halfV = w > h ? half : half * h / w;
+            const auto column = [&](double u) { return int(std::lround((u - 0.5 + halfU) / (2 * halfU) * w)); };
+            const auto row = [&](double v) { return int(std::lround((0.5 + halfV - v) / (2 * halfV) * h)); };
+            EXPECT_EQ(kyLoopsDiffer(frame, {{column(0), row(1), column(1), row(0)},
+                                            {column(0.25), row(0.75), column(0.75), row(0.25)}}),
+                      "");
         },
         true);
 }
