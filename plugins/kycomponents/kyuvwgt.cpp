@@ -164,10 +164,8 @@ void KyUVWgt::setUVList(const QList<QObject*>& nodesOrMaterials)
             materials << material;
         else if (auto* node = qobject_cast<KyNode*>(item))
             nodes << node;
-        else
-            nodes << nullptr;
     }
-    if (!materials.isEmpty() && nodes.isEmpty())
+    if (!materials.isEmpty() && materials.size() == nodesOrMaterials.size())
         setUVList(materials);
     else
         setUVList(nodes);

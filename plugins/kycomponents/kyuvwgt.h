@@ -13,7 +13,7 @@ Q_MOC_INCLUDE("elements/kynode.h")
 Q_MOC_INCLUDE("render/kymaterial.h")
 
 // Draws UV layouts as black wireframes over the outline of the unit square, on white. Each
-// operation that loads layouts (but setUV of a node) first drops the ones shown.
+// operation that loads layouts, except setUV of a node, first drops the ones shown.
 class KyUVWgt : public QOpenGLWidget
 {
     Q_OBJECT
