@@ -5,6 +5,7 @@
 #include "kyshowhiddenpropaction.h"
 #include "kytoolpane.h"
 #include "kytoolpaneaction.h"
+#include "kyuvview.h"
 
 #include "base/kyguid.h"
 #include "base/kyplugin.h"
@@ -58,6 +59,12 @@ public:
     using KyTPluginClassFactory::KyTPluginClassFactory;
 };
 
+class KyUVViewFactory : public KyTPluginClassFactory<KyUVView>
+{
+public:
+    using KyTPluginClassFactory::KyTPluginClassFactory;
+};
+
 // Initialised in this order within the one source: the description, then each factory after its
 // identifier, each adding itself to the description.
 KyComponentsPluginDescription kyComponentsPlugin;
@@ -73,6 +80,8 @@ const KyPropertiesPaneActionFactory kyPropertiesPaneActionFactory(kyPropertiesPa
 const KyGUID kyShowHiddenPropActionId =
     KyGUID::fromString(QStringLiteral("3239CB73-3DF6-4051-B2E3-FEA43957DC4A"));
 const KyShowHiddenPropActionFactory kyShowHiddenPropActionFactory(kyShowHiddenPropActionId, kyComponentsPlugin);
+const KyGUID kyUVViewId = KyGUID::fromString(QStringLiteral("FF850F0D-617B-4717-93BF-7CF68542C829"));
+const KyUVViewFactory kyUVViewFactory(kyUVViewId, kyComponentsPlugin);
 
 } // namespace
 

@@ -78,7 +78,7 @@ TEST(KyComponentsPlugin, ACoreLoadsItWithItsDescriptionAndFactoriesInOrder)
               QStringLiteral("This plugin provides the Tool tab, along with other interface components, for providing "
                              "options to viewport tools."));
 
-    // The UV view is not in the library yet; these five keep their order among the six.
+    // The six factories in the order the library adds them.
     const struct
     {
         const char* className;
@@ -90,6 +90,7 @@ TEST(KyComponentsPlugin, ACoreLoadsItWithItsDescriptionAndFactoriesInOrder)
         {"KyPropertiesPane", "48B0C8BC-C2BB-4dcd-9D1F-C9B00FCB3198", "KyPane"},
         {"KyPropertiesPaneAction", "BBC2D2EB-CA2F-45d2-B7F2-CA06A7ECE1BD", "KyPaneAction"},
         {"KyShowHiddenPropAction", "3239CB73-3DF6-4051-B2E3-FEA43957DC4A", "KyAction"},
+        {"KyUVView", "FF850F0D-617B-4717-93BF-7CF68542C829", "KyView"},
     };
     QList<const KyClassFactory*> factories;
     for (QListIterator<KyClassFactory*> it = plugin->getFactories(); it.hasNext();)
