@@ -108,7 +108,10 @@ void KyPane::setOptionsMenu(KyActionMenu* menu)
 {
     if (menu == d->optionsMenu)
         return;
-    delete d->optionsMenu;
+    // The old menu may be the one whose item asked for the change, still inside its own event
+    // handler: deleting it there would pull the popup out from under the toolkit.
+    if (d->optionsMenu)
+        d->optionsMenu->deleteLater();
     d->optionsMenu = menu;
     KyScriptOwnership::take(menu);
     emit menuChanged();

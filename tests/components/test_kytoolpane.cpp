@@ -376,9 +376,16 @@ TEST(KyToolPane, ThePanesMenuIsACopyOfTheToolsTakenAtTheSwitch)
         toolMenu->insertAction(QStringLiteral("KyPreviousToolAction"), -1);
         EXPECT_EQ(kyMenuTexts(pane), (QStringList{next, QStringLiteral("-"), QStringLiteral("Close")}));
 
+        // The replaced menu outlives the switch until the events turn, since the switch may come
+        // from that menu's own item; then it goes.
         QPointer<KyActionMenu> replaced = paneMenu;
+        QPointer<QMenu> replacedPopup = paneMenu->getMenu();
         kySwitchTo("KyToolPaneTestToolD");
+        EXPECT_FALSE(replaced.isNull());
+        EXPECT_FALSE(replacedPopup.isNull());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(replaced.isNull());
+        EXPECT_TRUE(replacedPopup.isNull());
         EXPECT_EQ(toolMenu->getNumItems(), 2);
         kySwitchTo("KyToolPaneTestToolC");
         EXPECT_EQ(kyMenuTexts(pane), (QStringList{next, kyCommandText("KyPreviousToolAction"), QStringLiteral("-"),
