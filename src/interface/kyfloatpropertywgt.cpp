@@ -4,6 +4,7 @@
 #include "base/kyundostackhold.h"
 #include "interface/kyfloatpropertyslider.h"
 #include "properties/kyfloatproperty.h"
+#include "render/kytexture.h"
 #include "style/kystyle.h"
 
 #include <QtCore/QElapsedTimer>

@@ -18,6 +18,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QCursor>
 #include <QtGui/QMouseEvent>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
@@ -363,8 +364,14 @@ void KyPaneGroupTabWidget::updateMinimumSize()
         size = QSize(40, 40);
         const int border = 2 * KyStyle::metric(KyStyle::PaneGroupBorder, this);
         for (const KyPane* pane : std::as_const(d->panes)) {
-            if (pane)
-                size = size.expandedTo(pane->minimumSize() + QSize(border, border));
+            if (!pane)
+                continue;
+            // A pane's own minimum may be smaller than its layout needs; squeezed below that, the
+            // layout would run past the pane's edge and its last rows could never be seen.
+            QSize least = pane->minimumSize();
+            if (const QLayout* layout = pane->layout())
+                least = least.expandedTo(layout->totalMinimumSize());
+            size = size.expandedTo(least + QSize(border, border));
         }
     }
     int height = size.height() + d->tabs->minimumSizeHint().height();

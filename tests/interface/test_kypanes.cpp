@@ -48,6 +48,7 @@
 #include <QtWidgets/QStyleOption>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -749,6 +750,38 @@ TEST(KyPaneGroupTabWidget, MinimumSizeHoldsThePanesTheBorderTheStripAndTheBand)
                 child->setStyle(nullptr);
             tabs.setStyle(nullptr);
         }
+    });
+}
+
+// A pane whose own minimum is smaller than its layout needs, as the Parameters pane's caption
+// row and list are: the group holds what the layout needs, so nothing runs past the pane's edge
+// at the group's least size.
+TEST(KyPaneGroupTabWidget, APaneIsNeverSqueezedBelowWhatItsLayoutNeeds)
+{
+    runPanes([](KyMainWindow*, KyPaneMgr*) {
+        KyPaneGroupTabWidget tabs(nullptr);
+        auto* pane = new KyWinTestPane;
+        auto* layout = new QVBoxLayout(pane);
+        auto* caption = new QWidget(pane);
+        caption->setMinimumSize(50, 20);
+        auto* list = new QWidget(pane);
+        list->setMinimumSize(200, 150);
+        layout->addWidget(caption);
+        layout->addWidget(list);
+        pane->setMinimumSize(200, 150);
+        tabs.insertPane(pane, -1);
+        tabs.resize(tabs.minimumSize());
+        tabs.show();
+        QApplication::processEvents();
+        EXPECT_GE(pane->height(), layout->totalMinimumSize().height());
+        EXPECT_TRUE(pane->rect().contains(list->geometry()))
+            << list->geometry().bottom() << " below " << pane->rect().bottom();
+        // A pane without a layout keeps its own minimum as before.
+        KyPaneGroupTabWidget plain(nullptr);
+        auto* bare = new KyWinTestPane;
+        bare->setMinimumSize(100, 250);
+        plain.insertPane(bare, -1);
+        EXPECT_EQ(plain.minimumSize().width(), 100);
     });
 }
 
