@@ -1,0 +1,422 @@
+// A 3D view's controls in both their forms: docked in the frame's bar, or floating inside the view
+// as the anchor with the view bar and the navigation bar along two edges; the camera, draw-style
+// and options menus; and the navigation buttons driven by the real pointer under the virtual X
+// server.
+#include "kyapptestcore.h"
+#include "kymessagecatcher.h"
+#include "kyprivatexserver.h"
+#include "kyteststyle.h"
+#include "kytesthome.h"
+#include "kyviewtooltest.h"
+
+#include "base/kyapp.h"
+#include "base/kyclassfactory.h"
+#include "base/kyundostack.h"
+#include "elements/kybasiccamera.h"
+#include "elements/kydistantlight.h"
+#include "elements/kyscene.h"
+#include "interface/kycollapsibletoolbar.h"
+#include "interface/kymainwindow.h"
+#include "opengl/ky3dviewport.h"
+#include "opengl/ky3dviewportanchor.h"
+#include "opengl/ky3dviewportbutton.h"
+#include "opengl/ky3dviewportoptionsmenu.h"
+#include "opengl/ky3dviewporttoolbar.h"
+#include "opengl/kydrawstylemenu.h"
+#include "opengl/kyuserdrawstyle.h"
+#include "opengl/kyview.h"
+#include "opengl/kyviewcameramenu.h"
+#include "opengl/kyviewport.h"
+#include "opengl/kyviewportmgr.h"
+#include "opengl/kyviewporttoolbar.h"
+#include "style/kystyle.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QProcess>
+#include <QtCore/QTimer>
+#include <QtGui/QPainter>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QColorDialog>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QStyleOption>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// A view of a manager of its own in a shown host window, looking through a scene camera.
+void kyWithBars(const std::function<void(KyViewportMgr&, QWidget&)>& body, QSize size = QSize(640, 480))
+{
+    KyViewToolTest::run([&](KyViewParts& p) { body(*p.mgr, *p.host); }, 500.0f, size);
+}
+
+struct KyBarMetrics
+{
+    int h = 0;
+    int m = 0;
+    int s = 0;
+    int w = 0;
+    explicit KyBarMetrics(const QWidget* widget)
+        : h(KyStyle::metric(KyStyle::ViewPaletteExtent, widget))
+        , m(KyStyle::metric(KyStyle::ViewPaletteMargin, widget))
+        , s(KyStyle::metric(KyStyle::ViewPaletteMinExtent, widget))
+        , w(KyStyle::metric(KyStyle::ComboBoxArrowExtent, widget))
+    {
+    }
+};
+
+// The popup menu open now, after the event loop had its turn; null when none opened in time.
+QMenu* kyOpenPopup()
+{
+    QMenu* menu = nullptr;
+    KyAppTest::waitFor([&]() { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 5000);
+    return menu;
+}
+
+// The texts of a menu's items, "-" for a separator, each checked one marked with a leading "*".
+QStringList kyMenuTexts(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-")
+                                        : (action->isChecked() ? QStringLiteral("*") : QString()) + action->text());
+    return texts;
+}
+
+// The menu a right press on the widget opens, read and closed again.
+QStringList kyContextMenuOf(QWidget* widget)
+{
+    QStringList texts;
+    QTimer::singleShot(0, widget, [&texts]() {
+        if (QMenu* menu = kyOpenPopup()) {
+            texts = kyMenuTexts(menu);
+            menu->close();
+        }
+    });
+    QTest::mousePress(widget, Qt::RightButton, Qt::NoModifier, QPoint(2, 2));
+    QTest::mouseRelease(widget, Qt::RightButton, Qt::NoModifier, QPoint(2, 2));
+    return texts;
+}
+
+// The layout's widgets and stretches in order: object names, "|" for a stretch.
+QStringList kyLayoutOrder(const QLayout* layout)
+{
+    QStringList order;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget())
+            order << item->widget()->objectName();
+        else if (item->spacerItem())
+            order << QStringLiteral("|");
+    }
+    return order;
+}
+
+} // namespace
+
+TEST(KyViewportBars, UndockedControlsFloatInTheirCornerByTheTable)
+{
+    kyWithBars([](KyViewportMgr& mgr, QWidget& host) {
+        KyViewport* frame = mgr.getViewport(0);
+        Ky3DViewport* view = frame->get3DViewport();
+        Ky3DViewportAnchor* anchor = view->getAnchor();
+        Ky3DViewportToolBar* viewBar = anchor->getViewportBar();
+        Ky3DViewportToolBar* navBar = anchor->getNavigationBar();
+        auto* frameBar = frame->findChild<KyViewportToolBar*>();
+        ASSERT_NE(frameBar, nullptr);
+        ASSERT_NE(viewBar, nullptr);
+        ASSERT_NE(navBar, nullptr);
+        EXPECT_EQ(viewBar->parentWidget(), view);
+        EXPECT_EQ(navBar->parentWidget(), view);
+        EXPECT_FALSE(viewBar->isVertical());
+        EXPECT_TRUE(navBar->isVertical());
+
+        // A new view is not docked: the floating controls show and the frame's bar does not.
+        const auto floating = [&]() {
+            return anchor->isVisible() && viewBar->isVisible() && navBar->isVisible() && !frameBar->isVisible();
+        };
+        const auto docked = [&]() {
+            return !anchor->isVisible() && !viewBar->isVisible() && !navBar->isVisible() && frameBar->isVisible();
+        };
+        EXPECT_FALSE(view->isToolBarDocked());
+        EXPECT_TRUE(floating());
+        view->dockToolBar(true);
+        EXPECT_TRUE(docked());
+        // A capture of a docked view brings nothing back.
+        view->captureImage();
+        EXPECT_TRUE(docked());
+        view->dockToolBar(false);
+        EXPECT_TRUE(floating());
+        view->captureImage();
+        EXPECT_TRUE(floating());
+
+        const KyBarMetrics k(view);
+        ASSERT_GT(k.h, 0);
+        struct Row
+        {
+            Ky3DViewport::AnchorLocation location;
+            int viewDirection;
+            int navDirection;
+        };
+        const Row rows[] = {{Ky3DViewport::AnchorTopLeft, 0, 2},
+                            {Ky3DViewport::AnchorTopRight, 1, 2},
+                            {Ky3DViewport::AnchorBottomLeft, 0, 3},
+                            {Ky3DViewport::AnchorBottomRight, 1, 3}};
+        // The anchor, the bars' anchor points and the bars' rectangles for a view of W x H.
+        const auto check = [&](const Row& row) {
+            SCOPED_TRACE(testing::Message() << "location " << row.location << " view " << view->width() << "x"
+                                            << view->height());
+            const int W = view->width();
+            const int H = view->height();
+            const bool right = row.location == Ky3DViewport::AnchorTopRight || row.location == Ky3DViewport::AnchorBottomRight;
+            const bool bottom = row.location == Ky3DViewport::AnchorBottomLeft || row.location == Ky3DViewport::AnchorBottomRight;
+            EXPECT_EQ(view->getViewBarLocation(), row.location);
+            EXPECT_EQ(anchor->geometry(), QRect(right ? W - k.m - k.h : k.m, bottom ? H - k.m - k.h : k.m, k.h, k.h));
+            const QPoint viewAt(right ? W - k.m - k.h : k.m + k.h, bottom ? H - k.m - k.h : k.m);
+            const QPoint navAt(right ? W - k.m - k.h : k.m, bottom ? H - k.m - k.h : k.m + k.h);
+            EXPECT_EQ(viewBar->getAnchorPos(), viewAt);
+            EXPECT_EQ(navBar->getAnchorPos(), navAt);
+            EXPECT_EQ(viewBar->getDirection(), row.viewDirection);
+            EXPECT_EQ(navBar->getDirection(), row.navDirection);
+            // Each bar starts at its anchor point and runs away from the anchor's corner.
+            const int viewLength = viewBar->getFullLength();
+            const int navLength = navBar->getFullLength();
+            EXPECT_EQ(viewBar->geometry(), QRect(right ? viewAt.x() - viewLength : viewAt.x(), viewAt.y(), viewLength, k.h));
+            EXPECT_EQ(navBar->geometry(), QRect(navAt.x(), bottom ? navAt.y() - navLength : navAt.y(), k.h, navLength));
+        };
+        for (const Row& row : rows) {
+            view->setViewBarLocation(row.location);
+            check(row);
+        }
+        // The bottom-right corner: the view bar along the bottom edge right to left, the navigation
+        // bar along the right edge bottom to top, both ending beside the anchor.
+        EXPECT_EQ(viewBar->geometry().right() + 1, anchor->geometry().left());
+        EXPECT_EQ(viewBar->geometry().bottom(), anchor->geometry().bottom());
+        EXPECT_EQ(navBar->geometry().bottom() + 1, anchor->geometry().top());
+        EXPECT_EQ(navBar->geometry().right(), anchor->geometry().right());
+
+        // A resize keeps everything on its corner.
+        host.resize(500, 420);
+        mgr.setGeometry(0, 0, 500, 420);
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return view->width() < 600; }));
+        QApplication::processEvents();
+        check(rows[3]);
+
+        // Minimized: no bars, the anchor a square of side s in the very corner; restored, all back.
+        view->minimizeViewBar(true);
+        EXPECT_TRUE(view->isViewBarMinimized());
+        EXPECT_FALSE(viewBar->isVisible());
+        EXPECT_FALSE(navBar->isVisible());
+        EXPECT_EQ(anchor->geometry(), QRect(view->width() - k.s, view->height() - k.s, k.s, k.s));
+        // Neither a capture nor docking and undocking bring the bars of a minimized anchor back.
+        view->captureImage();
+        view->dockToolBar(true);
+        view->dockToolBar(false);
+        EXPECT_TRUE(anchor->isVisible());
+        EXPECT_FALSE(viewBar->isVisible());
+        EXPECT_FALSE(navBar->isVisible());
+        view->setViewBarLocation(Ky3DViewport::AnchorTopLeft);
+        EXPECT_EQ(anchor->geometry(), QRect(0, 0, k.s, k.s));
+        view->setViewBarLocation(Ky3DViewport::AnchorBottomRight);
+        view->minimizeViewBar(false);
+        EXPECT_TRUE(floating());
+        check(rows[3]);
+
+        // A double click toggles between the two.
+        QTest::mouseDClick(anchor, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+        EXPECT_TRUE(anchor->isMinimized());
+        EXPECT_EQ(anchor->size(), QSize(k.s, k.s));
+        QTest::mouseDClick(anchor, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+        EXPECT_FALSE(anchor->isMinimized());
+        EXPECT_TRUE(floating());
+
+        // The right press offers the corners, the current one checked, and then the other state.
+        EXPECT_EQ(kyContextMenuOf(anchor), QStringList({"Top Left", "Top Right", "Bottom Left", "*Bottom Right", "-", "Minimize"}));
+        view->setViewBarLocation(Ky3DViewport::AnchorTopRight);
+        view->minimizeViewBar(true);
+        EXPECT_EQ(kyContextMenuOf(anchor), QStringList({"Top Left", "*Top Right", "Bottom Left", "Bottom Right", "-", "Restore"}));
+        // The left button opens nothing.
+        QTest::mousePress(anchor, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        QTest::mouseRelease(anchor, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+        view->minimizeViewBar(false);
+
+        // Collapsed at once down to the toggle; expanded at once back to the full length.
+        const int toggle = KyStyle::metric(KyStyle::ToggleThickness, navBar);
+        view->showNavigationBar(false);
+        EXPECT_FALSE(view->isNavigationBarShown());
+        EXPECT_TRUE(view->isViewportBarShown());
+        EXPECT_EQ(navBar->height(), toggle);
+        view->showViewportBar(false);
+        EXPECT_FALSE(view->isViewportBarShown());
+        EXPECT_EQ(viewBar->width(), toggle);
+        view->showNavigationBar(true);
+        view->showViewportBar(true);
+        EXPECT_TRUE(view->isNavigationBarShown());
+        EXPECT_EQ(navBar->height(), navBar->getFullLength());
+        EXPECT_EQ(viewBar->width(), viewBar->getFullLength());
+    });
+}
+
+// The anchor shows the icon of the view's camera, centred on its bevel, and follows a change of
+// camera.
+TEST(KyViewportBars, TheAnchorShowsTheCamerasIcon)
+{
+    kyWithBars([](KyViewportMgr& mgr, QWidget&) {
+        Ky3DViewport* view = mgr.getViewport(0)->get3DViewport();
+        Ky3DViewportAnchor* anchor = view->getAnchor();
+        const auto showsIconOf = [&](KyCamera* camera) {
+            const QImage icon = camera->getIcon().toImage().convertToFormat(QImage::Format_ARGB32);
+            const QImage shown = anchor->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            if (icon.isNull() || shown.isNull())
+                return false;
+            const QPoint at((anchor->width() - icon.width()) / 2, (anchor->height() - icon.height()) / 2);
+            int opaque = 0;
+            for (int y = 0; y < icon.height(); ++y) {
+                for (int x = 0; x < icon.width(); ++x) {
+                    const QRgb p = icon.pixel(x, y);
+                    if (qAlpha(p) < 255)
+                        continue;
+                    ++opaque;
+                    if (shown.pixel(at + QPoint(x, y)) != p)
+                        return false;
+                }
+            }
+            return opaque > 0;
+        };
+        KyCamera* camera = view->getCamera();
+        ASSERT_NE(camera, nullptr);
+        EXPECT_TRUE(showsIconOf(camera));
+        // A light one looks through has an icon of its own.
+        auto* light = new KyDistantLight();
+        kyScene->addNode(light);
+        view->setCamera(light);
+        ASSERT_FALSE(light->getIcon().toImage() == camera->getIcon().toImage());
+        EXPECT_TRUE(showsIconOf(light));
+        EXPECT_FALSE(showsIconOf(camera));
+    });
+}
+
+namespace {
+
+const char* const kyControlNames[] = {"SelectView",    "DrawStyleOptions", "ViewportOptions", "VPCameraOrbit", "VPCameraPan",
+                                      "VPCameraZoom", "VPCameraBank",     "VPCameraFrame",   "VPCameraReset"};
+const char* const kyControlClasses[] = {"KyViewCameraMenu", "KyDrawStyleMenu", "Ky3DViewportOptionsMenu",
+                                        "KyRotateButton",   "KyPanButton",     "KyZoomButton",
+                                        "KyBankButton",     "KyFrameButton",   "KyResetButton"};
+
+// The fixed size of each control for the style's metrics.
+QSize kyControlSize(int index, const KyBarMetrics& k)
+{
+    switch (index) {
+    case 0:
+        return QSize(k.w + 110, k.h);
+    case 1:
+        return QSize(k.w + 40, k.h);
+    default:
+        return QSize(k.h, k.h);
+    }
+}
+
+// The controls of a bar by name, in the order of kyControlNames; null where one is missing.
+QList<KyStyledButton*> kyControlsOf(const QWidget* bar, int first, int count)
+{
+    QList<KyStyledButton*> found;
+    for (int i = first; i < first + count; ++i)
+        found << bar->findChild<KyStyledButton*>(QLatin1String(kyControlNames[i]), Qt::FindDirectChildrenOnly);
+    return found;
+}
+
+} // namespace
+
+TEST(KyViewportBars, EachBarHoldsItsControlsAtTheirSizesWithTheirHelp)
+{
+    QByteArray help = "<KavStudioHelpMgr>";
+    for (const char* name : kyControlNames)
+        help += QByteArray("<HelpText Name=\"") + name + "\"><ToolTip>Tip " + name + "</ToolTip></HelpText>";
+    help += "</KavStudioHelpMgr>";
+    ASSERT_TRUE(KyTestHome::writeFile(KyAppTest::home() + QStringLiteral("/resources/viewportbars.ksh"), help));
+    kyWithBars([](KyViewportMgr& mgr, QWidget&) {
+        KyViewport* frame = mgr.getViewport(0);
+        Ky3DViewport* view = frame->get3DViewport();
+        Ky3DViewportAnchor* anchor = view->getAnchor();
+        auto* frameBar = frame->findChild<KyViewportToolBar*>();
+        ASSERT_NE(frameBar, nullptr);
+        view->dockToolBar(true);
+        QApplication::processEvents();
+
+        // The frame's bar: the menus, a stretch of 100 and the buttons, left to right.
+        QStringList expected;
+        for (int i = 0; i < 9; ++i)
+            expected << QLatin1String(kyControlNames[i]) << (i == 2 ? QStringLiteral("|") : QString());
+        expected.removeAll(QString());
+        ASSERT_EQ(kyLayoutOrder(frameBar->layout()), expected);
+        EXPECT_EQ(qobject_cast<QBoxLayout*>(frameBar->layout())->stretch(3), 100);
+
+        const auto checkBars = [&](const KyBarMetrics& k) {
+            EXPECT_EQ(frameBar->height(), k.h);
+            const struct
+            {
+                const QWidget* bar;
+                int first;
+                int count;
+            } bars[] = {{frameBar, 0, 9}, {anchor->getViewportBar(), 0, 3}, {anchor->getNavigationBar(), 3, 6}};
+            for (const auto& b : bars) {
+                const QList<KyStyledButton*> controls = kyControlsOf(b.bar, b.first, b.count);
+                for (int j = 0; j < b.count; ++j) {
+                    const int i = b.first + j;
+                    SCOPED_TRACE(testing::Message() << b.bar->metaObject()->className() << " " << kyControlNames[i]);
+                    KyStyledButton* control = controls.at(j);
+                    ASSERT_NE(control, nullptr);
+                    EXPECT_STREQ(control->metaObject()->className(), kyControlClasses[i]);
+                    EXPECT_EQ(control->size(), kyControlSize(i, k));
+                    EXPECT_EQ(control->getButtonStyle(), KyStyledButton::BtnBevel);
+                    EXPECT_EQ(control->toolTip(), QStringLiteral("Tip ") + QLatin1String(kyControlNames[i]));
+                    // Each follows the one before it along the bar.
+                    if (j > 0 && b.bar != frameBar) {
+                        const QRect before = controls.at(j - 1)->geometry();
+                        if (b.first == 0)
+                            EXPECT_EQ(control->x(), before.right() + 1);
+                        else
+                            EXPECT_EQ(control->y(), before.bottom() + 1);
+                    }
+                }
+            }
+            // The floating bars are as thick as the frame's bar is high.
+            EXPECT_EQ(anchor->getViewportBar()->height(), k.h);
+            EXPECT_EQ(anchor->getNavigationBar()->width(), k.h);
+        };
+        const KyBarMetrics before(view);
+        {
+            SCOPED_TRACE("the application's style");
+            checkBars(before);
+        }
+
+        // A style of other sizes re-applies every size, the floating controls' places with them.
+        KyTestStyle style;
+        style.setPixelMetric(KyStyle::ViewPaletteExtent, before.h + 7);
+        style.setPixelMetric(KyStyle::ComboBoxArrowExtent, before.w + 5);
+        style.setPixelMetric(KyStyle::ViewPaletteMargin, before.m + 3);
+        KyTestStyle::setTreeStyle(frame, &style);
+        view->dockToolBar(false);
+        QApplication::processEvents();
+        const KyBarMetrics after(view);
+        ASSERT_EQ(after.h, before.h + 7);
+        {
+            SCOPED_TRACE("a style of other sizes");
+            checkBars(after);
+            EXPECT_EQ(anchor->geometry(), QRect(after.m, after.m, after.h, after.h));
+            EXPECT_EQ(anchor->getViewportBar()->pos(), QPoint(after.m + after.h, after.m));
+            EXPECT_EQ(anchor->getNavigationBar()->pos(), QPoint(after.m, after.m + after.h));
+            EXPECT_EQ(anchor->getNavigationBar()->height(), anchor->getNavigationBar()->getFullLength());
+            EXPECT_EQ(anchor->getNavigationBar()->getFullLength(),
+                      6 * after.h + KyStyle::metric(KyStyle::ToggleThickness, anchor->getNavigationBar()));
+        }
+        KyTestStyle::setTreeStyle(frame, nullptr);
+    });
+}
