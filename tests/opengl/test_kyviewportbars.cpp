@@ -420,3 +420,206 @@ TEST(KyViewportBars, EachBarHoldsItsControlsAtTheirSizesWithTheirHelp)
         KyTestStyle::setTreeStyle(frame, nullptr);
     });
 }
+
+namespace {
+
+bool kyPointerDo(const QStringList& arguments)
+{
+    const bool ok = QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+    QTest::qWait(30);
+    return ok;
+}
+
+QStringList kyPointerTo(const QWidget* widget)
+{
+    const QPoint at = widget->mapToGlobal(widget->rect().center());
+    return {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())};
+}
+
+// Each custom pixmap n in each of the three flag values it is asked with is a plain square whose
+// red is n and whose green tells the flags: 1 enabled, 2 none, 3 active.
+class KyFlaggedPixmapStyle : public KyTestStyle
+{
+public:
+    QPixmap standardPixmap(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (unsigned(which) < unsigned(SP_CustomBase))
+            return KyTestStyle::standardPixmap(which, option, widget);
+        const QStyle::State state = option ? option->state : QStyle::State_None;
+        const int flags = state == QStyle::State_Enabled ? 1 : state == QStyle::State_None ? 2 : state == QStyle::State_Active ? 3 : 9;
+        QPixmap pixmap(8, 8);
+        pixmap.fill(QColor(int(unsigned(which) - unsigned(SP_CustomBase)), flags * 40, 0));
+        return pixmap;
+    }
+};
+
+// The pixmap number and flag code a button shows in its middle.
+QPair<int, int> kyShownImage(QWidget* button)
+{
+    const QColor c = button->grab().toImage().pixelColor(button->width() / 2, button->height() / 2);
+    return qMakePair(c.red(), c.green() / 40);
+}
+
+} // namespace
+
+TEST(KyViewportBars, NavigationButtonsMoveTheCameraUnderTheRealPointer)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    KyViewToolTest::run(
+        [](KyViewParts& p) {
+            p.host->move(100, 80);
+            p.host->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(p.host));
+            KyNode* box = KyViewToolTest::addBox(QStringLiteral("Prop"), KyVec3(80, 40, 0), 30, Qt::red);
+            Ky3DViewportToolBar* nav = p.view->getAnchor()->getNavigationBar();
+            ASSERT_TRUE(nav->isVisible());
+            const auto button = [nav](const char* name) { return nav->findChild<Ky3DViewportButton*>(QLatin1String(name)); };
+            Ky3DViewportButton* orbit = button("VPCameraOrbit");
+            Ky3DViewportButton* pan = button("VPCameraPan");
+            Ky3DViewportButton* zoom = button("VPCameraZoom");
+            Ky3DViewportButton* bank = button("VPCameraBank");
+            Ky3DViewportButton* frame = button("VPCameraFrame");
+            Ky3DViewportButton* reset = button("VPCameraReset");
+            for (Ky3DViewportButton* b : {orbit, pan, zoom, bank, frame, reset})
+                ASSERT_NE(b, nullptr);
+
+            // On an orthographic view camera neither orbit nor bank; on a perspective one both.
+            KyCamera* front = nullptr;
+            for (int i = 0; i < p.mgr->getNumViewCameras(); ++i)
+                if (p.mgr->getViewCamera(i)->objectName() == QLatin1String("Front View"))
+                    front = p.mgr->getViewCamera(i);
+            ASSERT_NE(front, nullptr);
+            p.view->setCamera(front);
+            EXPECT_FALSE(orbit->isEnabled());
+            EXPECT_FALSE(bank->isEnabled());
+            for (Ky3DViewportButton* b : {pan, zoom, frame, reset})
+                EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+            p.view->setCamera(p.mgr->getViewCamera(0));
+            EXPECT_TRUE(orbit->isEnabled());
+            EXPECT_TRUE(bank->isEnabled());
+            p.view->setCamera(p.camera);
+            EXPECT_TRUE(orbit->isEnabled());
+
+            // A drag holds one navigation from the press to the release, and is one undo step.
+            const auto dragOn = [&](Ky3DViewportButton* b, const char* mouseButton, int dx, int dy,
+                                    const std::function<bool()>& moved) {
+                ASSERT_TRUE(kyPointerDo(kyPointerTo(b)));
+                const int steps = kyUndoStack->getNumUndoItems();
+                ASSERT_TRUE(kyPointerDo({QStringLiteral("mousedown"), QLatin1String(mouseButton)}));
+                ASSERT_TRUE(KyAppTest::waitFor([&]() { return b->isNavigating(); }, 5000));
+                // The press parks the pointer; the move goes from there.
+                QTest::qWait(100);
+                ASSERT_TRUE(kyPointerDo({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QString::number(dx),
+                                         QString::number(dy)}));
+                EXPECT_TRUE(KyAppTest::waitFor(moved, 5000));
+                EXPECT_TRUE(b->isNavigating());
+                ASSERT_TRUE(kyPointerDo({QStringLiteral("mouseup"), QLatin1String(mouseButton)}));
+                ASSERT_TRUE(KyAppTest::waitFor([&]() { return !b->isNavigating(); }, 5000));
+                EXPECT_EQ(kyUndoStack->getNumUndoItems(), steps + 1);
+            };
+            const KyVec3 start = p.camera->getLocalPos();
+            const double focal = p.camera->getFocalLength();
+            {
+                SCOPED_TRACE("a right drag on the pan button dollies");
+                dragOn(pan, "3", 0, 40, [&]() { return std::abs(p.camera->getLocalPos().z - start.z) > 1.0f; });
+                const KyVec3 at = p.camera->getLocalPos();
+                EXPECT_NEAR(at.x, start.x, 0.01);
+                EXPECT_NEAR(at.y, start.y, 0.01);
+                EXPECT_NE(at.z, start.z);
+                EXPECT_DOUBLE_EQ(p.camera->getFocalLength(), focal);
+            }
+            {
+                SCOPED_TRACE("a left drag on the pan button pans");
+                const KyVec3 from = p.camera->getLocalPos();
+                dragOn(pan, "1", 30, 0, [&]() { return std::abs(p.camera->getLocalPos().x - from.x) > 1.0f; });
+                EXPECT_NEAR(p.camera->getLocalPos().z, from.z, 0.01);
+            }
+            {
+                SCOPED_TRACE("a right drag on the zoom button changes the focal length");
+                const KyVec3 from = p.camera->getLocalPos();
+                dragOn(zoom, "3", 0, 40, [&]() { return std::abs(p.camera->getFocalLength() - focal) > 0.01; });
+                EXPECT_EQ(p.camera->getLocalPos(), from);
+            }
+            {
+                SCOPED_TRACE("a drag on the bank button with the middle button banks");
+                const KyMatrix3 from = p.camera->getWSTransform();
+                const KyVec3 place = p.camera->getLocalPos();
+                dragOn(bank, "2", 40, 0, [&]() { return p.camera->getWSTransform() != from; });
+                // A bank turns the camera about its line of sight and leaves it where it is.
+                EXPECT_EQ(p.camera->getLocalPos(), place);
+            }
+            // A middle press on the pan button has no move: nothing is held, nothing recorded.
+            ASSERT_TRUE(kyPointerDo(kyPointerTo(pan)));
+            const int quiet = kyUndoStack->getNumUndoItems();
+            ASSERT_TRUE(kyPointerDo({QStringLiteral("mousedown"), QStringLiteral("2")}));
+            QTest::qWait(100);
+            EXPECT_FALSE(pan->isNavigating());
+            ASSERT_TRUE(kyPointerDo({QStringLiteral("mouseup"), QStringLiteral("2")}));
+            QTest::qWait(100);
+            EXPECT_EQ(kyUndoStack->getNumUndoItems(), quiet);
+
+            // Clicks: frame the selection, aim at it with the right button, reset the camera.
+            kyScene->setPrimarySelection(box);
+            const struct
+            {
+                Ky3DViewportButton* button;
+                const char* mouseButton;
+                const char* caption;
+            } clicks[] = {{frame, "1", "Frame Selection"}, {frame, "3", "Aim Camera"}, {reset, "1", "Reset Camera"}};
+            for (const auto& c : clicks) {
+                SCOPED_TRACE(c.caption);
+                p.camera->setWSPos(KyVec3(300.0f, 250.0f, 400.0f));
+                const KyMatrix3 before = p.camera->getWSTransform();
+                const int steps = kyUndoStack->getNumUndoItems();
+                ASSERT_TRUE(kyPointerDo(kyPointerTo(c.button)));
+                ASSERT_TRUE(kyPointerDo({QStringLiteral("click"), QLatin1String(c.mouseButton)}));
+                EXPECT_TRUE(KyAppTest::waitFor([&]() { return kyUndoStack->getNumUndoItems() == steps + 1; }, 5000));
+                EXPECT_EQ(kyUndoStack->getUndoCaption(), QLatin1String(c.caption));
+                EXPECT_NE(p.camera->getWSTransform(), before);
+                EXPECT_FALSE(QApplication::activePopupWidget()) << "a click on a button opens no menu";
+            }
+
+            // The images: the style's pixmaps asked enabled, plain and active, the alternate ones
+            // during a right drag, and taken again from a new style.
+            KyFlaggedPixmapStyle style;
+            KyTestStyle::setTreeStyle(nav, &style);
+            ASSERT_TRUE(kyPointerDo(kyPointerTo(p.view)));
+            QApplication::processEvents();
+            const int base = int(KyStyle::ViewPanPixmap - unsigned(QStyle::SP_CustomBase));
+            ASSERT_EQ(base, 50);
+            const struct
+            {
+                Ky3DViewportButton* button;
+                int image;
+            } images[] = {{orbit, 52}, {pan, 50}, {zoom, 55}, {bank, 54}, {frame, 56}, {reset, 58}};
+            for (const auto& i : images) {
+                SCOPED_TRACE(i.button->objectName().toStdString());
+                EXPECT_EQ(kyShownImage(i.button), qMakePair(i.image, 1));
+            }
+            p.view->setCamera(front);
+            EXPECT_EQ(kyShownImage(orbit), qMakePair(52, 2));
+            EXPECT_EQ(kyShownImage(bank), qMakePair(54, 2));
+            p.view->setCamera(p.camera);
+            ASSERT_TRUE(kyPointerDo(kyPointerTo(frame)));
+            EXPECT_TRUE(KyAppTest::waitFor([&]() { return kyShownImage(frame) == qMakePair(56, 3); }, 5000));
+            // The right button shows the alternate images while it is held.
+            const struct
+            {
+                Ky3DViewportButton* button;
+                int image;
+            } alternates[] = {{orbit, 53}, {pan, 51}, {zoom, 55}, {bank, 54}};
+            for (const auto& a : alternates) {
+                SCOPED_TRACE(a.button->objectName().toStdString());
+                ASSERT_TRUE(kyPointerDo(kyPointerTo(a.button)));
+                ASSERT_TRUE(kyPointerDo({QStringLiteral("mousedown"), QStringLiteral("3")}));
+                EXPECT_TRUE(KyAppTest::waitFor([&]() { return kyShownImage(a.button) == qMakePair(a.image, 3); }, 5000))
+                    << kyShownImage(a.button).first << "/" << kyShownImage(a.button).second;
+                ASSERT_TRUE(kyPointerDo({QStringLiteral("mouseup"), QStringLiteral("3")}));
+                ASSERT_TRUE(KyAppTest::waitFor([&]() { return !a.button->isNavigating(); }, 5000));
+            }
+            ASSERT_TRUE(kyPointerDo(kyPointerTo(p.view)));
+            KyTestStyle::setTreeStyle(nav, nullptr);
+        },
+        500.0f, QSize(640, 480));
+}
