@@ -623,3 +623,146 @@ TEST(KyViewportBars, NavigationButtonsMoveTheCameraUnderTheRealPointer)
         },
         500.0f, QSize(640, 480));
 }
+
+namespace {
+
+// An alternative view one registers with the viewport manager; it counts its live instances.
+class KySketchView : public KyView
+{
+    Q_OBJECT
+public:
+    KySketchView() { ++live; }
+    ~KySketchView() override { --live; }
+    QString getDescription() const override { return QStringLiteral("Sketch Board"); }
+    static int live;
+};
+int KySketchView::live = 0;
+
+class KySketchViewFactory : public KyClassFactory
+{
+public:
+    KySketchViewFactory()
+        : KyClassFactory(&KySketchView::staticMetaObject, KyGUID::fromLegacyClassID(0x7E572001))
+    {
+    }
+    QObject* createInstance() const override { return new KySketchView; }
+    QObject* createInstance(const QJSValueList&) const override { return createInstance(); }
+};
+
+// The items of a popup as "id:text", "-" for a separator.
+QStringList kyItems(const QMenu* menu)
+{
+    QStringList items;
+    for (const QAction* action : menu->actions())
+        items << (action->isSeparator() ? QStringLiteral("-")
+                                        : QStringLiteral("%1:%2").arg(action->data().toInt()).arg(action->text()));
+    return items;
+}
+
+QAction* kyItem(const QMenu* menu, int id)
+{
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator() && action->data().toInt() == id)
+            return action;
+    return nullptr;
+}
+
+// A scene of one camera and one light one can look through, and nothing else.
+void kyOneCameraAndOneLight(KyBasicCamera*& camera, KyDistantLight*& light)
+{
+    kyScene->clear();
+    while (kyScene->getNumNodes() > 0)
+        kyScene->removeNode(kyScene->getNode(0));
+    camera = new KyBasicCamera(KyCamera::PERSPECTIVE_CAMERA, false);
+    camera->setLabel(QStringLiteral("Shot"));
+    kyScene->addNode(camera);
+    light = new KyDistantLight();
+    light->setLabel(QStringLiteral("Sun"));
+    kyScene->addNode(light);
+}
+
+} // namespace
+
+TEST(KyViewportBars, TheCameraMenuListsTheGroupsAndTheViewsAndFollowsRenames)
+{
+    kyWithBars([](KyViewportMgr& mgr, QWidget&) {
+        KyViewport* frame = mgr.getViewport(0);
+        Ky3DViewport* view = frame->get3DViewport();
+        KyBasicCamera* camera = nullptr;
+        KyDistantLight* light = nullptr;
+        kyOneCameraAndOneLight(camera, light);
+        ASSERT_EQ(mgr.getNumViewportCameras(), 9);
+        ASSERT_EQ(KyViewportMgr::getNumViews(), 0);
+        KyViewCameraMenu* menu = frame->findChild<KyViewportToolBar*>()->getCameraMenu();
+        QStringList expected;
+        for (int i = 0; i < 7; ++i)
+            expected << QStringLiteral("%1:%2").arg(i).arg(mgr.getViewCamera(i)->getLabel());
+        expected << QStringLiteral("-") << QStringLiteral("7:Shot") << QStringLiteral("-") << QStringLiteral("8:Sun");
+        // No view registered: nothing after the light.
+        EXPECT_EQ(kyItems(menu->getPopup()), expected);
+        for (QAction* action : menu->getPopup()->actions())
+            EXPECT_TRUE(action->isSeparator() || !action->icon().isNull()) << action->text().toStdString();
+
+        // A choice of the scene camera in a frame that shows an alternative view closes the view.
+        view->setCamera(mgr.getViewCamera(1));
+        QPointer<KyView> other = new KyView(QStringLiteral("Elsewhere"));
+        frame->setView(other);
+        EXPECT_EQ(menu->text(), QStringLiteral("Elsewhere"));
+        kyItem(menu->getPopup(), 7)->trigger();
+        EXPECT_EQ(frame->getView(), nullptr);
+        EXPECT_EQ(view->getCamera(), camera);
+        EXPECT_TRUE(view->isVisible());
+        EXPECT_EQ(menu->text(), QStringLiteral("Shot"));
+
+        // Renaming: the item of each, the button's text for the view's camera only.
+        camera->setLabel(QStringLiteral("Close-up"));
+        EXPECT_EQ(kyItem(menu->getPopup(), 7)->text(), QStringLiteral("Close-up"));
+        EXPECT_EQ(menu->text(), QStringLiteral("Close-up"));
+        light->setLabel(QStringLiteral("Moon"));
+        EXPECT_EQ(kyItem(menu->getPopup(), 8)->text(), QStringLiteral("Moon"));
+        EXPECT_EQ(menu->text(), QStringLiteral("Close-up"));
+
+        // A registered view follows a separator, by its description, from an instance made for it
+        // and deleted again. A menu made now also hears of the renaming of what the scene held
+        // before it.
+        static const KySketchViewFactory sketch;
+        KyViewportMgr::addClass(&sketch);
+        ASSERT_EQ(KyViewportMgr::getNumViews(), 1);
+        QWidget holder;
+        KyViewCameraMenu late(&holder, view, QStringLiteral("SelectView"));
+        EXPECT_EQ(KySketchView::live, 0);
+        expected[8] = QStringLiteral("7:Close-up");
+        expected[10] = QStringLiteral("8:Moon");
+        EXPECT_EQ(kyItems(late.getPopup()), expected + QStringList({"-", "9:Sketch Board"}));
+        light->setLabel(QStringLiteral("Sun"));
+        EXPECT_EQ(kyItem(late.getPopup(), 8)->text(), QStringLiteral("Sun"));
+        // The view's item shows a new view of that kind in the frame; the button names it.
+        kyItem(late.getPopup(), 9)->trigger();
+        ASSERT_NE(qobject_cast<KySketchView*>(frame->getView()), nullptr);
+        EXPECT_EQ(KySketchView::live, 1);
+        EXPECT_EQ(late.text(), QStringLiteral("Sketch Board"));
+        // Ids that match nothing change nothing.
+        KyView* shown = frame->getView();
+        QMetaObject::invokeMethod(&late, "changeCamera", Q_ARG(int, 10));
+        QMetaObject::invokeMethod(&late, "changeCamera", Q_ARG(int, 1000));
+        EXPECT_EQ(frame->getView(), shown);
+        kyItem(late.getPopup(), 7)->trigger();
+        EXPECT_EQ(frame->getView(), nullptr);
+
+        // From the application's closing on the list stays as it is.
+        emit kyApp->closing();
+        camera->setLabel(QStringLiteral("Wide"));
+        auto* extra = new KyBasicCamera(KyCamera::PERSPECTIVE_CAMERA, false);
+        extra->setLabel(QStringLiteral("Extra"));
+        kyScene->addNode(extra);
+        EXPECT_EQ(kyItem(menu->getPopup(), 7)->text(), QStringLiteral("Close-up"));
+        // The seven, two separators, the camera, the light, a separator and the view.
+        EXPECT_EQ(kyItems(menu->getPopup()).size(), 13);
+        ASSERT_TRUE(QMetaObject::invokeMethod(menu, "unblockUpdates"));
+        EXPECT_EQ(kyItem(menu->getPopup(), 7)->text(), QStringLiteral("Wide"));
+        EXPECT_EQ(kyItem(menu->getPopup(), 8)->text(), QStringLiteral("Extra"));
+        EXPECT_EQ(kyItems(menu->getPopup()).size(), 14);
+    });
+}
+
+#include "test_kyviewportbars.moc"
