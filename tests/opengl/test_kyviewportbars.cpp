@@ -22,6 +22,7 @@
 #include "opengl/ky3dviewportbutton.h"
 #include "opengl/ky3dviewportoptionsmenu.h"
 #include "opengl/ky3dviewporttoolbar.h"
+#include "opengl/kydefaultstyle.h"
 #include "opengl/kydrawstylemenu.h"
 #include "opengl/kyuserdrawstyle.h"
 #include "opengl/kyview.h"
@@ -762,6 +763,148 @@ TEST(KyViewportBars, TheCameraMenuListsTheGroupsAndTheViewsAndFollowsRenames)
         EXPECT_EQ(kyItem(menu->getPopup(), 7)->text(), QStringLiteral("Wide"));
         EXPECT_EQ(kyItem(menu->getPopup(), 8)->text(), QStringLiteral("Extra"));
         EXPECT_EQ(kyItems(menu->getPopup()).size(), 14);
+    });
+}
+
+namespace {
+
+// User draw styles of a test: each instance numbered as it is made, one of the two kinds never
+// enabled.
+class KyChalkStyle : public KyUserDrawStyle
+{
+    Q_OBJECT
+public:
+    KyChalkStyle()
+        : KyUserDrawStyle(6)
+        , serial(++made)
+    {
+    }
+    QPixmap getPixmap() const override { return tinted(Qt::green); }
+    QString getDescription() const override { return QStringLiteral("Chalk"); }
+    static QPixmap tinted(const QColor& color)
+    {
+        QPixmap pixmap(12, 12);
+        pixmap.fill(color);
+        return pixmap;
+    }
+    const int serial;
+    static int made;
+};
+int KyChalkStyle::made = 0;
+
+class KyInkStyle : public KyUserDrawStyle
+{
+    Q_OBJECT
+public:
+    KyInkStyle()
+        : KyUserDrawStyle(6)
+    {
+    }
+    QPixmap getPixmap() const override { return KyChalkStyle::tinted(Qt::blue); }
+    QString getDescription() const override { return QStringLiteral("Ink"); }
+    bool isEnabled() const override { return false; }
+};
+
+template <class Style>
+class KyStyleFactory : public KyClassFactory
+{
+public:
+    explicit KyStyleFactory(unsigned int id)
+        : KyClassFactory(&Style::staticMetaObject, KyGUID::fromLegacyClassID(id))
+    {
+    }
+    QObject* createInstance() const override { return new Style; }
+    QObject* createInstance(const QJSValueList&) const override { return createInstance(); }
+};
+
+QImage kyImageOf(const QIcon& icon)
+{
+    return icon.pixmap(12, 12).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+// Before the application has started, the menu offers nothing; the start fills it.
+TEST(KyViewportBars, TheDrawStyleMenuWaitsForTheStart)
+{
+    KyAppTestCore core({}, true, false);
+    ASSERT_TRUE(core.init());
+    ASSERT_FALSE(kyApp->isRunning());
+    ASSERT_GT(KyViewportMgr::getNumUserDrawStyles(), 0);
+    KyDrawStyleMenu menu(nullptr, nullptr, QStringLiteral("DrawStyleOptions"));
+    EXPECT_TRUE(menu.getPopup()->actions().isEmpty());
+    // A style change before the start fills nothing either.
+    KyTestStyle style;
+    menu.setStyle(&style);
+    EXPECT_TRUE(menu.getPopup()->actions().isEmpty());
+    emit kyApp->starting();
+    const QList<QAction*> items = menu.getPopup()->actions();
+    ASSERT_EQ(items.size(), KyViewportMgr::getNumUserDrawStyles());
+    for (int i = 0; i < items.size(); ++i) {
+        std::unique_ptr<KyUserDrawStyle> registered(KyViewportMgr::getUserDrawStyle(i));
+        EXPECT_EQ(items.at(i)->data().toInt(), 8 + i);
+        EXPECT_EQ(items.at(i)->text(), registered->getDescription());
+    }
+    // A style change builds the same list again, not a second one.
+    menu.setStyle(nullptr);
+    EXPECT_EQ(menu.getPopup()->actions().size(), items.size());
+}
+
+TEST(KyViewportBars, TheDrawStyleMenuOffersTheRegisteredStylesAndGivesTheViewNewOnes)
+{
+    kyWithBars([](KyViewportMgr& mgr, QWidget&) {
+        Ky3DViewport* view = mgr.getViewport(0)->get3DViewport();
+        const int builtIn = KyViewportMgr::getNumUserDrawStyles();
+        // A frame made after the start has its list.
+        auto* frameMenu = mgr.getViewport(0)->findChild<KyViewportToolBar*>()->findChild<KyDrawStyleMenu*>();
+        ASSERT_NE(frameMenu, nullptr);
+        EXPECT_EQ(frameMenu->getPopup()->actions().size(), builtIn);
+
+        static const KyStyleFactory<KyChalkStyle> chalk(0x7E573001);
+        static const KyStyleFactory<KyInkStyle> ink(0x7E573002);
+        KyViewportMgr::addClass(&chalk);
+        KyViewportMgr::addClass(&ink);
+        ASSERT_EQ(KyViewportMgr::getNumUserDrawStyles(), builtIn + 2);
+        QWidget holder;
+        KyDrawStyleMenu menu(&holder, view, QStringLiteral("DrawStyleOptions"));
+        const QList<QAction*> items = menu.getPopup()->actions();
+        ASSERT_EQ(items.size(), builtIn + 2);
+        for (int i = 0; i < items.size(); ++i) {
+            SCOPED_TRACE(i);
+            std::unique_ptr<KyUserDrawStyle> registered(KyViewportMgr::getUserDrawStyle(i));
+            EXPECT_EQ(items.at(i)->data().toInt(), 8 + i);
+            EXPECT_EQ(items.at(i)->text(), registered->getDescription());
+            EXPECT_EQ(kyImageOf(items.at(i)->icon()), registered->getPixmap().toImage().convertToFormat(QImage::Format_RGB32));
+            EXPECT_EQ(items.at(i)->isEnabled(), registered->isEnabled());
+        }
+        QAction* chalkItem = kyItem(menu.getPopup(), 8 + builtIn);
+        QAction* inkItem = kyItem(menu.getPopup(), 9 + builtIn);
+        ASSERT_NE(chalkItem, nullptr);
+        ASSERT_NE(inkItem, nullptr);
+        EXPECT_EQ(chalkItem->text(), QStringLiteral("Chalk"));
+        EXPECT_FALSE(inkItem->isEnabled());
+
+        // Each choice a new instance; the button shows its image, and so does the frame's.
+        const int madeBefore = KyChalkStyle::made;
+        chalkItem->trigger();
+        auto* first = qobject_cast<KyChalkStyle*>(view->getDrawStyle());
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->serial, madeBefore + 1);
+        EXPECT_EQ(kyImageOf(menu.icon()), KyChalkStyle::tinted(Qt::green).toImage().convertToFormat(QImage::Format_RGB32));
+        EXPECT_EQ(kyImageOf(frameMenu->icon()), kyImageOf(menu.icon()));
+        chalkItem->trigger();
+        auto* second = qobject_cast<KyChalkStyle*>(view->getDrawStyle());
+        ASSERT_NE(second, nullptr);
+        EXPECT_GT(second->serial, madeBefore + 1);
+        // The disabled style cannot be chosen; ids below 8 and beyond the list do nothing.
+        inkItem->trigger();
+        EXPECT_EQ(view->getDrawStyle(), second);
+        for (int id : {0, 7, 10 + builtIn})
+            ASSERT_TRUE(QMetaObject::invokeMethod(&menu, "setShadeStyle", Q_ARG(int, id)));
+        EXPECT_EQ(view->getDrawStyle(), second);
+        // A style that is no user style leaves the button with the image it has.
+        view->setDrawStyle(new KyDefaultStyle);
+        EXPECT_EQ(kyImageOf(menu.icon()), KyChalkStyle::tinted(Qt::green).toImage().convertToFormat(QImage::Format_RGB32));
     });
 }
 
