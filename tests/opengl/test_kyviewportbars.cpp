@@ -908,4 +908,112 @@ TEST(KyViewportBars, TheDrawStyleMenuOffersTheRegisteredStylesAndGivesTheViewNew
     });
 }
 
+namespace {
+
+// The options menu as a click on its button opens it: "id:text", a leading "*" on the checked
+// items.
+QStringList kyOpenedOptions(Ky3DViewportOptionsMenu* button)
+{
+    QStringList items;
+    QTimer::singleShot(0, button, [&items]() {
+        if (QMenu* menu = kyOpenPopup()) {
+            for (const QAction* action : menu->actions())
+                items << (action->isChecked() ? QStringLiteral("*") : QString())
+                             + QStringLiteral("%1:%2").arg(action->data().toInt()).arg(action->text());
+            menu->close();
+        }
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    return items;
+}
+
+// Answers the colour dialog that opens next: the colour chosen, or cancelled when invalid. The
+// colour it opened with goes to offered.
+void kyAnswerColorDialog(QObject* context, const QColor& color, QColor* offered = nullptr)
+{
+    QTimer::singleShot(0, context, [color, offered]() {
+        QColorDialog* dialog = nullptr;
+        KyAppTest::waitFor([&]() { return (dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) != nullptr; }, 5000);
+        if (!dialog)
+            return;
+        if (offered)
+            *offered = dialog->currentColor();
+        if (color.isValid()) {
+            dialog->setCurrentColor(color);
+            dialog->accept();
+        } else {
+            dialog->reject();
+        }
+    });
+}
+
+} // namespace
+
+TEST(KyViewportBars, TheOptionsMenuShowsAndTogglesTheViewsState)
+{
+    kyWithBars([](KyViewportMgr& mgr, QWidget&) {
+        Ky3DViewport* view = mgr.getViewport(0)->get3DViewport();
+        auto* options = view->getAnchor()->getViewportBar()->findChild<Ky3DViewportOptionsMenu*>();
+        ASSERT_NE(options, nullptr);
+        ASSERT_NE(options->getMenu(), nullptr);
+
+        // Checked as the view is when the menu opens.
+        view->dockToolBar(false);
+        view->setFloorStyle(Ky3DViewport::SOLID_FLOOR);
+        view->setAxesOn(true);
+        view->setAspectOn(false);
+        EXPECT_EQ(kyOpenedOptions(options), QStringList({"1:Dock Toolbar", "2:Background\nColor...", "*3:Show\nFloor",
+                                                         "*4:Show\nCenter\nAxes", "7:Show\nAspect\nFrame"}));
+        view->setFloorStyle(Ky3DViewport::NO_FLOOR);
+        view->setAxesOn(false);
+        view->setAspectOn(true);
+        EXPECT_EQ(kyOpenedOptions(options), QStringList({"1:Dock Toolbar", "2:Background\nColor...", "3:Show\nFloor",
+                                                         "4:Show\nCenter\nAxes", "*7:Show\nAspect\nFrame"}));
+        view->setFloorStyle(Ky3DViewport::WIRE_FLOOR);
+        view->dockToolBar(true);
+        auto* docked = mgr.getViewport(0)->findChild<KyViewportToolBar*>()->findChild<Ky3DViewportOptionsMenu*>();
+        ASSERT_NE(docked, nullptr);
+        EXPECT_EQ(kyOpenedOptions(docked), QStringList({"*1:Dock Toolbar", "2:Background\nColor...", "*3:Show\nFloor",
+                                                        "4:Show\nCenter\nAxes", "*7:Show\nAspect\nFrame"}));
+
+        // Each item toggles its state; the floor goes off, and back on as a wire floor.
+        QMenu* menu = docked->getMenu();
+        kyItem(menu, 1)->trigger();
+        EXPECT_FALSE(view->isToolBarDocked());
+        kyItem(menu, 1)->trigger();
+        EXPECT_TRUE(view->isToolBarDocked());
+        view->setFloorStyle(Ky3DViewport::SOLID_FLOOR);
+        kyItem(menu, 3)->trigger();
+        EXPECT_EQ(view->getFloorStyle(), Ky3DViewport::NO_FLOOR);
+        kyItem(menu, 3)->trigger();
+        EXPECT_EQ(view->getFloorStyle(), Ky3DViewport::WIRE_FLOOR);
+        kyItem(menu, 3)->trigger();
+        EXPECT_EQ(view->getFloorStyle(), Ky3DViewport::NO_FLOOR);
+        kyItem(menu, 4)->trigger();
+        EXPECT_TRUE(view->getAxesOn());
+        kyItem(menu, 7)->trigger();
+        EXPECT_FALSE(view->getAspectOn());
+
+        // The colour dialog starts from the view's colour; an accepted one is one undo step, a
+        // cancelled one none.
+        const QColor start(40, 50, 60);
+        view->setBackground(start);
+        kyUndoStack->clearAll();
+        QColor offered;
+        kyAnswerColorDialog(docked, QColor(), &offered);
+        kyItem(menu, 2)->trigger();
+        EXPECT_EQ(offered, start);
+        EXPECT_EQ(view->getBackground(), start);
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), 0);
+        const QColor chosen(200, 10, 30);
+        kyAnswerColorDialog(docked, chosen);
+        kyItem(menu, 2)->trigger();
+        EXPECT_EQ(view->getBackground(), chosen);
+        ASSERT_EQ(kyUndoStack->getNumUndoItems(), 1);
+        EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Viewport Background Color"));
+        EXPECT_TRUE(kyUndoStack->undo());
+        EXPECT_EQ(view->getBackground(), start);
+    });
+}
+
 #include "test_kyviewportbars.moc"
