@@ -11,10 +11,12 @@
 
 #include "base/kyapp.h"
 #include "base/kyclassfactory.h"
+#include "base/kyscriptownership.h"
 #include "base/kyundostack.h"
 #include "elements/kybasiccamera.h"
 #include "elements/kydistantlight.h"
 #include "elements/kyscene.h"
+#include "general/kyscriptengine.h"
 #include "interface/kycollapsibletoolbar.h"
 #include "interface/kymainwindow.h"
 #include "opengl/ky3dviewport.h"
@@ -35,7 +37,9 @@
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QTimer>
+#include <QtQml/QJSEngine>
 #include <QtGui/QPainter>
+#include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QColorDialog>
@@ -53,6 +57,22 @@ namespace {
 void kyWithBars(const std::function<void(KyViewportMgr&, QWidget&)>& body, QSize size = QSize(640, 480))
 {
     KyViewToolTest::run([&](KyViewParts& p) { body(*p.mgr, *p.host); }, 500.0f, size);
+}
+
+// The same on an X server of the case's own, the host window active at a known place: for the
+// real pointer and for reading the screen.
+void kyOnOwnDisplay(const std::function<void(KyViewParts&)>& body)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    KyViewToolTest::run(
+        [&](KyViewParts& p) {
+            p.host->move(100, 80);
+            p.host->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(p.host));
+            body(p);
+        },
+        500.0f, QSize(640, 480));
 }
 
 struct KyBarMetrics
@@ -465,164 +485,157 @@ QPair<int, int> kyShownImage(QWidget* button)
 
 TEST(KyViewportBars, NavigationButtonsMoveTheCameraUnderTheRealPointer)
 {
-    KyPrivateXServer display;
-    ASSERT_TRUE(display.start());
-    KyViewToolTest::run(
-        [](KyViewParts& p) {
-            p.host->move(100, 80);
-            p.host->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(p.host));
-            KyNode* box = KyViewToolTest::addBox(QStringLiteral("Prop"), KyVec3(80, 40, 0), 30, Qt::red);
-            Ky3DViewportToolBar* nav = p.view->getAnchor()->getNavigationBar();
-            ASSERT_TRUE(nav->isVisible());
-            const auto button = [nav](const char* name) { return nav->findChild<Ky3DViewportButton*>(QLatin1String(name)); };
-            Ky3DViewportButton* orbit = button("VPCameraOrbit");
-            Ky3DViewportButton* pan = button("VPCameraPan");
-            Ky3DViewportButton* zoom = button("VPCameraZoom");
-            Ky3DViewportButton* bank = button("VPCameraBank");
-            Ky3DViewportButton* frame = button("VPCameraFrame");
-            Ky3DViewportButton* reset = button("VPCameraReset");
-            for (Ky3DViewportButton* b : {orbit, pan, zoom, bank, frame, reset})
-                ASSERT_NE(b, nullptr);
+    kyOnOwnDisplay([](KyViewParts& p) {
+        KyNode* box = KyViewToolTest::addBox(QStringLiteral("Prop"), KyVec3(80, 40, 0), 30, Qt::red);
+        Ky3DViewportToolBar* nav = p.view->getAnchor()->getNavigationBar();
+        ASSERT_TRUE(nav->isVisible());
+        const auto button = [nav](const char* name) { return nav->findChild<Ky3DViewportButton*>(QLatin1String(name)); };
+        Ky3DViewportButton* orbit = button("VPCameraOrbit");
+        Ky3DViewportButton* pan = button("VPCameraPan");
+        Ky3DViewportButton* zoom = button("VPCameraZoom");
+        Ky3DViewportButton* bank = button("VPCameraBank");
+        Ky3DViewportButton* frame = button("VPCameraFrame");
+        Ky3DViewportButton* reset = button("VPCameraReset");
+        for (Ky3DViewportButton* b : {orbit, pan, zoom, bank, frame, reset})
+            ASSERT_NE(b, nullptr);
 
-            // On an orthographic view camera neither orbit nor bank; on a perspective one both.
-            KyCamera* front = nullptr;
-            for (int i = 0; i < p.mgr->getNumViewCameras(); ++i)
-                if (p.mgr->getViewCamera(i)->objectName() == QLatin1String("Front View"))
-                    front = p.mgr->getViewCamera(i);
-            ASSERT_NE(front, nullptr);
-            p.view->setCamera(front);
-            EXPECT_FALSE(orbit->isEnabled());
-            EXPECT_FALSE(bank->isEnabled());
-            for (Ky3DViewportButton* b : {pan, zoom, frame, reset})
-                EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-            p.view->setCamera(p.mgr->getViewCamera(0));
-            EXPECT_TRUE(orbit->isEnabled());
-            EXPECT_TRUE(bank->isEnabled());
-            p.view->setCamera(p.camera);
-            EXPECT_TRUE(orbit->isEnabled());
+        // On an orthographic view camera neither orbit nor bank; on a perspective one both.
+        KyCamera* front = nullptr;
+        for (int i = 0; i < p.mgr->getNumViewCameras(); ++i)
+            if (p.mgr->getViewCamera(i)->objectName() == QLatin1String("Front View"))
+                front = p.mgr->getViewCamera(i);
+        ASSERT_NE(front, nullptr);
+        p.view->setCamera(front);
+        EXPECT_FALSE(orbit->isEnabled());
+        EXPECT_FALSE(bank->isEnabled());
+        for (Ky3DViewportButton* b : {pan, zoom, frame, reset})
+            EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        p.view->setCamera(p.mgr->getViewCamera(0));
+        EXPECT_TRUE(orbit->isEnabled());
+        EXPECT_TRUE(bank->isEnabled());
+        p.view->setCamera(p.camera);
+        EXPECT_TRUE(orbit->isEnabled());
 
-            // A drag holds one navigation from the press to the release, and is one undo step.
-            const auto dragOn = [&](Ky3DViewportButton* b, const char* mouseButton, int dx, int dy,
-                                    const std::function<bool()>& moved) {
-                ASSERT_TRUE(kyPointerDo(kyPointerTo(b)));
-                const int steps = kyUndoStack->getNumUndoItems();
-                ASSERT_TRUE(kyPointerDo({QStringLiteral("mousedown"), QLatin1String(mouseButton)}));
-                ASSERT_TRUE(KyAppTest::waitFor([&]() { return b->isNavigating(); }, 5000));
-                // The press parks the pointer; the move goes from there.
-                QTest::qWait(100);
-                ASSERT_TRUE(kyPointerDo({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QString::number(dx),
-                                         QString::number(dy)}));
-                EXPECT_TRUE(KyAppTest::waitFor(moved, 5000));
-                EXPECT_TRUE(b->isNavigating());
-                ASSERT_TRUE(kyPointerDo({QStringLiteral("mouseup"), QLatin1String(mouseButton)}));
-                ASSERT_TRUE(KyAppTest::waitFor([&]() { return !b->isNavigating(); }, 5000));
-                EXPECT_EQ(kyUndoStack->getNumUndoItems(), steps + 1);
-            };
-            const KyVec3 start = p.camera->getLocalPos();
-            const double focal = p.camera->getFocalLength();
-            {
-                SCOPED_TRACE("a right drag on the pan button dollies");
-                dragOn(pan, "3", 0, 40, [&]() { return std::abs(p.camera->getLocalPos().z - start.z) > 1.0f; });
-                const KyVec3 at = p.camera->getLocalPos();
-                EXPECT_NEAR(at.x, start.x, 0.01);
-                EXPECT_NEAR(at.y, start.y, 0.01);
-                EXPECT_NE(at.z, start.z);
-                EXPECT_DOUBLE_EQ(p.camera->getFocalLength(), focal);
-            }
-            {
-                SCOPED_TRACE("a left drag on the pan button pans");
-                const KyVec3 from = p.camera->getLocalPos();
-                dragOn(pan, "1", 30, 0, [&]() { return std::abs(p.camera->getLocalPos().x - from.x) > 1.0f; });
-                EXPECT_NEAR(p.camera->getLocalPos().z, from.z, 0.01);
-            }
-            {
-                SCOPED_TRACE("a right drag on the zoom button changes the focal length");
-                const KyVec3 from = p.camera->getLocalPos();
-                dragOn(zoom, "3", 0, 40, [&]() { return std::abs(p.camera->getFocalLength() - focal) > 0.01; });
-                EXPECT_EQ(p.camera->getLocalPos(), from);
-            }
-            {
-                SCOPED_TRACE("a drag on the bank button with the middle button banks");
-                const KyMatrix3 from = p.camera->getWSTransform();
-                const KyVec3 place = p.camera->getLocalPos();
-                dragOn(bank, "2", 40, 0, [&]() { return p.camera->getWSTransform() != from; });
-                // A bank turns the camera about its line of sight and leaves it where it is.
-                EXPECT_EQ(p.camera->getLocalPos(), place);
-            }
-            // A middle press on the pan button has no move: nothing is held, nothing recorded.
-            ASSERT_TRUE(kyPointerDo(kyPointerTo(pan)));
-            const int quiet = kyUndoStack->getNumUndoItems();
-            ASSERT_TRUE(kyPointerDo({QStringLiteral("mousedown"), QStringLiteral("2")}));
+        // A drag holds one navigation from the press to the release, and is one undo step.
+        const auto dragOn = [&](Ky3DViewportButton* b, const char* mouseButton, int dx, int dy,
+                                const std::function<bool()>& moved) {
+            ASSERT_TRUE(kyPointerDo(kyPointerTo(b)));
+            const int steps = kyUndoStack->getNumUndoItems();
+            ASSERT_TRUE(kyPointerDo({QStringLiteral("mousedown"), QLatin1String(mouseButton)}));
+            ASSERT_TRUE(KyAppTest::waitFor([&]() { return b->isNavigating(); }, 5000));
+            // The press parks the pointer; the move goes from there.
             QTest::qWait(100);
-            EXPECT_FALSE(pan->isNavigating());
-            ASSERT_TRUE(kyPointerDo({QStringLiteral("mouseup"), QStringLiteral("2")}));
-            QTest::qWait(100);
-            EXPECT_EQ(kyUndoStack->getNumUndoItems(), quiet);
+            ASSERT_TRUE(kyPointerDo({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QString::number(dx),
+                                     QString::number(dy)}));
+            EXPECT_TRUE(KyAppTest::waitFor(moved, 5000));
+            EXPECT_TRUE(b->isNavigating());
+            ASSERT_TRUE(kyPointerDo({QStringLiteral("mouseup"), QLatin1String(mouseButton)}));
+            ASSERT_TRUE(KyAppTest::waitFor([&]() { return !b->isNavigating(); }, 5000));
+            EXPECT_EQ(kyUndoStack->getNumUndoItems(), steps + 1);
+        };
+        const KyVec3 start = p.camera->getLocalPos();
+        const double focal = p.camera->getFocalLength();
+        {
+            SCOPED_TRACE("a right drag on the pan button dollies");
+            dragOn(pan, "3", 0, 40, [&]() { return std::abs(p.camera->getLocalPos().z - start.z) > 1.0f; });
+            const KyVec3 at = p.camera->getLocalPos();
+            EXPECT_NEAR(at.x, start.x, 0.01);
+            EXPECT_NEAR(at.y, start.y, 0.01);
+            EXPECT_NE(at.z, start.z);
+            EXPECT_DOUBLE_EQ(p.camera->getFocalLength(), focal);
+        }
+        {
+            SCOPED_TRACE("a left drag on the pan button pans");
+            const KyVec3 from = p.camera->getLocalPos();
+            dragOn(pan, "1", 30, 0, [&]() { return std::abs(p.camera->getLocalPos().x - from.x) > 1.0f; });
+            EXPECT_NEAR(p.camera->getLocalPos().z, from.z, 0.01);
+        }
+        {
+            SCOPED_TRACE("a right drag on the zoom button changes the focal length");
+            const KyVec3 from = p.camera->getLocalPos();
+            dragOn(zoom, "3", 0, 40, [&]() { return std::abs(p.camera->getFocalLength() - focal) > 0.01; });
+            EXPECT_EQ(p.camera->getLocalPos(), from);
+        }
+        {
+            SCOPED_TRACE("a drag on the bank button with the middle button banks");
+            const KyMatrix3 from = p.camera->getWSTransform();
+            const KyVec3 place = p.camera->getLocalPos();
+            dragOn(bank, "2", 40, 0, [&]() { return p.camera->getWSTransform() != from; });
+            // A bank turns the camera about its line of sight and leaves it where it is.
+            EXPECT_EQ(p.camera->getLocalPos(), place);
+        }
+        // A middle press on the pan button has no move: nothing is held, nothing recorded.
+        ASSERT_TRUE(kyPointerDo(kyPointerTo(pan)));
+        const int quiet = kyUndoStack->getNumUndoItems();
+        ASSERT_TRUE(kyPointerDo({QStringLiteral("mousedown"), QStringLiteral("2")}));
+        QTest::qWait(100);
+        EXPECT_FALSE(pan->isNavigating());
+        ASSERT_TRUE(kyPointerDo({QStringLiteral("mouseup"), QStringLiteral("2")}));
+        QTest::qWait(100);
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), quiet);
 
-            // Clicks: frame the selection, aim at it with the right button, reset the camera.
-            kyScene->setPrimarySelection(box);
-            const struct
-            {
-                Ky3DViewportButton* button;
-                const char* mouseButton;
-                const char* caption;
-            } clicks[] = {{frame, "1", "Frame Selection"}, {frame, "3", "Aim Camera"}, {reset, "1", "Reset Camera"}};
-            for (const auto& c : clicks) {
-                SCOPED_TRACE(c.caption);
-                p.camera->setWSPos(KyVec3(300.0f, 250.0f, 400.0f));
-                const KyMatrix3 before = p.camera->getWSTransform();
-                const int steps = kyUndoStack->getNumUndoItems();
-                ASSERT_TRUE(kyPointerDo(kyPointerTo(c.button)));
-                ASSERT_TRUE(kyPointerDo({QStringLiteral("click"), QLatin1String(c.mouseButton)}));
-                EXPECT_TRUE(KyAppTest::waitFor([&]() { return kyUndoStack->getNumUndoItems() == steps + 1; }, 5000));
-                EXPECT_EQ(kyUndoStack->getUndoCaption(), QLatin1String(c.caption));
-                EXPECT_NE(p.camera->getWSTransform(), before);
-                EXPECT_FALSE(QApplication::activePopupWidget()) << "a click on a button opens no menu";
-            }
+        // Clicks: frame the selection, aim at it with the right button, reset the camera.
+        kyScene->setPrimarySelection(box);
+        const struct
+        {
+            Ky3DViewportButton* button;
+            const char* mouseButton;
+            const char* caption;
+        } clicks[] = {{frame, "1", "Frame Selection"}, {frame, "3", "Aim Camera"}, {reset, "1", "Reset Camera"}};
+        for (const auto& c : clicks) {
+            SCOPED_TRACE(c.caption);
+            p.camera->setWSPos(KyVec3(300.0f, 250.0f, 400.0f));
+            const KyMatrix3 before = p.camera->getWSTransform();
+            const int steps = kyUndoStack->getNumUndoItems();
+            ASSERT_TRUE(kyPointerDo(kyPointerTo(c.button)));
+            ASSERT_TRUE(kyPointerDo({QStringLiteral("click"), QLatin1String(c.mouseButton)}));
+            EXPECT_TRUE(KyAppTest::waitFor([&]() { return kyUndoStack->getNumUndoItems() == steps + 1; }, 5000));
+            EXPECT_EQ(kyUndoStack->getUndoCaption(), QLatin1String(c.caption));
+            EXPECT_NE(p.camera->getWSTransform(), before);
+            EXPECT_FALSE(QApplication::activePopupWidget()) << "a click on a button opens no menu";
+        }
 
-            // The images: the style's pixmaps asked enabled, plain and active, the alternate ones
-            // during a right drag, and taken again from a new style.
-            KyFlaggedPixmapStyle style;
-            KyTestStyle::setTreeStyle(nav, &style);
-            ASSERT_TRUE(kyPointerDo(kyPointerTo(p.view)));
-            QApplication::processEvents();
-            const int base = int(KyStyle::ViewPanPixmap - unsigned(QStyle::SP_CustomBase));
-            ASSERT_EQ(base, 50);
-            const struct
-            {
-                Ky3DViewportButton* button;
-                int image;
-            } images[] = {{orbit, 52}, {pan, 50}, {zoom, 55}, {bank, 54}, {frame, 56}, {reset, 58}};
-            for (const auto& i : images) {
-                SCOPED_TRACE(i.button->objectName().toStdString());
-                EXPECT_EQ(kyShownImage(i.button), qMakePair(i.image, 1));
-            }
-            p.view->setCamera(front);
-            EXPECT_EQ(kyShownImage(orbit), qMakePair(52, 2));
-            EXPECT_EQ(kyShownImage(bank), qMakePair(54, 2));
-            p.view->setCamera(p.camera);
-            ASSERT_TRUE(kyPointerDo(kyPointerTo(frame)));
-            EXPECT_TRUE(KyAppTest::waitFor([&]() { return kyShownImage(frame) == qMakePair(56, 3); }, 5000));
-            // The right button shows the alternate images while it is held.
-            const struct
-            {
-                Ky3DViewportButton* button;
-                int image;
-            } alternates[] = {{orbit, 53}, {pan, 51}, {zoom, 55}, {bank, 54}};
-            for (const auto& a : alternates) {
-                SCOPED_TRACE(a.button->objectName().toStdString());
-                ASSERT_TRUE(kyPointerDo(kyPointerTo(a.button)));
-                ASSERT_TRUE(kyPointerDo({QStringLiteral("mousedown"), QStringLiteral("3")}));
-                EXPECT_TRUE(KyAppTest::waitFor([&]() { return kyShownImage(a.button) == qMakePair(a.image, 3); }, 5000))
-                    << kyShownImage(a.button).first << "/" << kyShownImage(a.button).second;
-                ASSERT_TRUE(kyPointerDo({QStringLiteral("mouseup"), QStringLiteral("3")}));
-                ASSERT_TRUE(KyAppTest::waitFor([&]() { return !a.button->isNavigating(); }, 5000));
-            }
-            ASSERT_TRUE(kyPointerDo(kyPointerTo(p.view)));
-            KyTestStyle::setTreeStyle(nav, nullptr);
-        },
-        500.0f, QSize(640, 480));
+        // The images: the style's pixmaps asked enabled, plain and active, the alternate ones
+        // during a right drag, and taken again from a new style.
+        KyFlaggedPixmapStyle style;
+        KyTestStyle::setTreeStyle(nav, &style);
+        ASSERT_TRUE(kyPointerDo(kyPointerTo(p.view)));
+        QApplication::processEvents();
+        const int base = int(KyStyle::ViewPanPixmap - unsigned(QStyle::SP_CustomBase));
+        ASSERT_EQ(base, 50);
+        const struct
+        {
+            Ky3DViewportButton* button;
+            int image;
+        } images[] = {{orbit, 52}, {pan, 50}, {zoom, 55}, {bank, 54}, {frame, 56}, {reset, 58}};
+        for (const auto& i : images) {
+            SCOPED_TRACE(i.button->objectName().toStdString());
+            EXPECT_EQ(kyShownImage(i.button), qMakePair(i.image, 1));
+        }
+        p.view->setCamera(front);
+        EXPECT_EQ(kyShownImage(orbit), qMakePair(52, 2));
+        EXPECT_EQ(kyShownImage(bank), qMakePair(54, 2));
+        p.view->setCamera(p.camera);
+        ASSERT_TRUE(kyPointerDo(kyPointerTo(frame)));
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return kyShownImage(frame) == qMakePair(56, 3); }, 5000));
+        // The right button shows the alternate images while it is held.
+        const struct
+        {
+            Ky3DViewportButton* button;
+            int image;
+        } alternates[] = {{orbit, 53}, {pan, 51}, {zoom, 55}, {bank, 54}};
+        for (const auto& a : alternates) {
+            SCOPED_TRACE(a.button->objectName().toStdString());
+            ASSERT_TRUE(kyPointerDo(kyPointerTo(a.button)));
+            ASSERT_TRUE(kyPointerDo({QStringLiteral("mousedown"), QStringLiteral("3")}));
+            EXPECT_TRUE(KyAppTest::waitFor([&]() { return kyShownImage(a.button) == qMakePair(a.image, 3); }, 5000))
+                << kyShownImage(a.button).first << "/" << kyShownImage(a.button).second;
+            ASSERT_TRUE(kyPointerDo({QStringLiteral("mouseup"), QStringLiteral("3")}));
+            ASSERT_TRUE(KyAppTest::waitFor([&]() { return !a.button->isNavigating(); }, 5000));
+        }
+        ASSERT_TRUE(kyPointerDo(kyPointerTo(p.view)));
+        KyTestStyle::setTreeStyle(nav, nullptr);
+    });
 }
 
 namespace {
@@ -1013,6 +1026,117 @@ TEST(KyViewportBars, TheOptionsMenuShowsAndTogglesTheViewsState)
         EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Viewport Background Color"));
         EXPECT_TRUE(kyUndoStack->undo());
         EXPECT_EQ(view->getBackground(), start);
+    });
+}
+
+namespace {
+
+// The host window as the X server's screen shows it once the view has drawn anew.
+QImage kyScreenOf(KyViewParts& p)
+{
+    p.host->raise();
+    bool swapped = false;
+    const QMetaObject::Connection c =
+        QObject::connect(p.view, &QOpenGLWidget::frameSwapped, p.host, [&swapped]() { swapped = true; });
+    p.view->update();
+    KyAppTest::waitFor([&]() { return swapped; });
+    QObject::disconnect(c);
+    // The X server shows the window's contents once the toolkit has flushed them.
+    KyAppTest::waitFor([]() { return false; }, 300);
+    const QPoint origin = p.host->mapToGlobal(QPoint(0, 0));
+    return p.host->screen()->grabWindow(0, origin.x(), origin.y(), p.host->width(), p.host->height()).toImage();
+}
+
+bool kyIsBlue(QRgb pixel)
+{
+    return qRed(pixel) < 8 && qGreen(pixel) < 8 && qBlue(pixel) > 247;
+}
+
+} // namespace
+
+TEST(KyViewportBars, TheScreenShowsTheFloatingControlsWhereACaptureShowsTheView)
+{
+    kyOnOwnDisplay([](KyViewParts& p) {
+        p.view->setBackground(QColor(0, 0, 255));
+        Ky3DViewportAnchor* anchor = p.view->getAnchor();
+        Ky3DViewportToolBar* viewBar = anchor->getViewportBar();
+        Ky3DViewportToolBar* navBar = anchor->getNavigationBar();
+        // The middle of the anchor, of the view bar's first menu, of the navigation bar's first
+        // button, and a point of the view that no control covers.
+        const QList<QPoint> controls = {anchor->geometry().center(),
+                                        viewBar->mapTo(p.view, viewBar->childrenRect().topLeft() + QPoint(4, 4)),
+                                        navBar->mapTo(p.view, navBar->childrenRect().topLeft() + QPoint(4, 4))};
+        const QPoint free = p.view->rect().center();
+        const auto onScreen = [&](const QImage& shot, QPoint inView) { return shot.pixel(p.view->mapTo(p.host, inView)); };
+
+        QImage shot = kyScreenOf(p);
+        ASSERT_EQ(shot.size(), p.host->size());
+        // Standing over the view, the controls keep no redraw of it going.
+        int idleSwaps = 0;
+        const QMetaObject::Connection idle =
+            QObject::connect(p.view, &QOpenGLWidget::frameSwapped, p.host, [&idleSwaps]() { ++idleSwaps; });
+        QTest::qWait(600);
+        QObject::disconnect(idle);
+        EXPECT_EQ(idleSwaps, 0);
+        EXPECT_TRUE(kyIsBlue(onScreen(shot, free)));
+        for (const QPoint& at : controls)
+            EXPECT_FALSE(kyIsBlue(onScreen(shot, at))) << at.x() << "," << at.y();
+        // A capture of the same view shows the view's background there.
+        const QImage capture = p.view->captureImage();
+        ASSERT_EQ(capture.size(), p.view->size());
+        for (const QPoint& at : controls)
+            EXPECT_TRUE(kyIsBlue(capture.pixel(at))) << at.x() << "," << at.y();
+        EXPECT_TRUE(anchor->isVisible());
+
+        // Minimized: the bars' places show the view, the corner the small anchor.
+        p.view->minimizeViewBar(true);
+        shot = kyScreenOf(p);
+        EXPECT_FALSE(kyIsBlue(onScreen(shot, anchor->geometry().center())));
+        EXPECT_TRUE(kyIsBlue(onScreen(shot, controls.at(1))));
+        EXPECT_TRUE(kyIsBlue(onScreen(shot, controls.at(2))));
+        // Docked: the view shows nothing of them, and the frame's bar sits above the view.
+        p.view->minimizeViewBar(false);
+        p.view->dockToolBar(true);
+        shot = kyScreenOf(p);
+        for (const QPoint& at : controls)
+            EXPECT_TRUE(kyIsBlue(onScreen(shot, at))) << at.x() << "," << at.y();
+        auto* frameBar = p.mgr->getViewport(0)->findChild<KyViewportToolBar*>();
+        ASSERT_TRUE(frameBar->isVisible());
+        EXPECT_LE(frameBar->mapTo(p.host, QPoint(0, frameBar->height())).y(), p.view->mapTo(p.host, QPoint(0, 0)).y());
+    });
+}
+
+// Scripts reach the floating controls through the view's properties.
+TEST(KyViewportBars, ScriptsPlaceFoldAndDockTheFloatingControls)
+{
+    kyWithBars([](KyViewportMgr& mgr, QWidget&) {
+        Ky3DViewport* view = mgr.getViewport(0)->get3DViewport();
+        Ky3DViewportAnchor* anchor = view->getAnchor();
+        QJSEngine* engine = kyScriptEngine->getInterpreter();
+        KyScriptOwnership::keep(view);
+        engine->globalObject().setProperty(QStringLiteral("view"), engine->newQObject(view));
+        const auto run = [engine](const char* code) {
+            const QJSValue result = engine->evaluate(QString::fromLatin1(code));
+            EXPECT_FALSE(result.isError()) << result.toString().toStdString();
+            return result;
+        };
+        run("view.viewBarLocation = 3; view.showNavigationBar = false;");
+        EXPECT_EQ(anchor->getLocation(), Ky3DViewport::AnchorBottomRight);
+        EXPECT_EQ(anchor->getNavigationBar()->getDirection(), 3);
+        EXPECT_TRUE(anchor->getNavigationBar()->isCollapsed());
+        EXPECT_FALSE(anchor->getViewportBar()->isCollapsed());
+        EXPECT_FALSE(run("view.showNavigationBar").toBool());
+        EXPECT_TRUE(run("view.showViewportBar").toBool());
+        run("view.showViewportBar = false; view.showNavigationBar = true;");
+        EXPECT_TRUE(anchor->getViewportBar()->isCollapsed());
+        EXPECT_FALSE(anchor->getNavigationBar()->isCollapsed());
+        run("view.dockToolBar = true;");
+        EXPECT_FALSE(anchor->isVisible());
+        EXPECT_FALSE(anchor->getNavigationBar()->isVisible());
+        EXPECT_TRUE(run("view.dockToolBar").toBool());
+        run("view.dockToolBar = false;");
+        EXPECT_TRUE(anchor->getNavigationBar()->isVisible());
+        engine->globalObject().deleteProperty(QStringLiteral("view"));
     });
 }
 
