@@ -2,12 +2,22 @@
 
 #include "opengl/ky3dviewportbutton.h"
 
+#include <new>
+
+struct Ky3DViewportNavBar::Private
+{
+    QList<Ky3DViewportButton*> buttons;
+};
+
 Ky3DViewportNavBar::Ky3DViewportNavBar(Ky3DViewport* view)
     : Ky3DViewportToolBar(view, true, "Ky3DViewportNavBar")
+    , d(new (std::nothrow) Private)
 {
-    m_buttons = Ky3DViewportButton::makeNavigationButtons(this, view);
+    if (!d)
+        throw QStringLiteral("Out of Memory");
+    d->buttons = Ky3DViewportButton::makeNavigationButtons(this, view);
     applySizes();
-    for (Ky3DViewportButton* button : std::as_const(m_buttons))
+    for (Ky3DViewportButton* button : std::as_const(d->buttons))
         addWidget(button);
 }
 
@@ -16,5 +26,5 @@ Ky3DViewportNavBar::~Ky3DViewportNavBar() = default;
 void Ky3DViewportNavBar::applySizes()
 {
     Ky3DViewportToolBar::applySizes();
-    Ky3DViewportButton::applySizes(m_buttons, this);
+    Ky3DViewportButton::applySizes(d->buttons, this);
 }

@@ -2,7 +2,7 @@
 
 #include "opengl/ky3dviewporttoolbar.h"
 
-#include <QtCore/QList>
+#include <memory>
 
 class Ky3DViewportButton;
 
@@ -18,5 +18,6 @@ protected:
     void applySizes() override;
 
 private:
-    QList<Ky3DViewportButton*> m_buttons;
+    struct Private;
+    std::unique_ptr<Private> d;
 };

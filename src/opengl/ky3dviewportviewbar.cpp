@@ -7,12 +7,22 @@
 #include "opengl/kyviewcameramenu.h"
 #include "style/kystyle.h"
 
+#include <new>
+
+struct Ky3DViewportViewBar::Private
+{
+    QList<QWidget*> menus;
+};
+
 Ky3DViewportViewBar::Ky3DViewportViewBar(Ky3DViewport* view)
     : Ky3DViewportToolBar(view, false, "Ky3DViewportViewBar")
+    , d(new (std::nothrow) Private)
 {
-    m_menus = makeMenus(this, view);
+    if (!d)
+        throw QStringLiteral("Out of Memory");
+    d->menus = makeMenus(this, view);
     applySizes();
-    for (QWidget* menu : std::as_const(m_menus))
+    for (QWidget* menu : std::as_const(d->menus))
         addWidget(menu);
 }
 
@@ -43,5 +53,5 @@ void Ky3DViewportViewBar::applySizes(const QList<QWidget*>& menus, const QWidget
 void Ky3DViewportViewBar::applySizes()
 {
     Ky3DViewportToolBar::applySizes();
-    applySizes(m_menus, this);
+    applySizes(d->menus, this);
 }

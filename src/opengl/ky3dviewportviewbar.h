@@ -4,6 +4,8 @@
 
 #include <QtCore/QList>
 
+#include <memory>
+
 class KyViewCameraMenu;
 
 // The horizontal floating bar of an undocked 3D view: its camera, draw-style and options menus.
@@ -25,5 +27,6 @@ protected:
     void applySizes() override;
 
 private:
-    QList<QWidget*> m_menus;
+    struct Private;
+    std::unique_ptr<Private> d;
 };
