@@ -2,6 +2,8 @@
 
 #include "elements/kycamera.h"
 #include "opengl/ky3dviewport.h"
+#include "opengl/ky3dviewportnavbar.h"
+#include "opengl/ky3dviewportviewbar.h"
 #include "style/kystyle.h"
 
 #include <QtCore/QEvent>
@@ -15,8 +17,8 @@ struct Ky3DViewportAnchor::Private
 {
     Ky3DViewport* view3D = nullptr;
     QPixmap icon;
-    bool navBarShown = true;
-    bool viewBarShown = true;
+    Ky3DViewportNavBar* navBar = nullptr;
+    Ky3DViewportViewBar* viewBar = nullptr;
     int location = Ky3DViewport::AnchorTopLeft;
     bool minimized = false;
     // The controls start docked here so that the view's first state, undocked, shows them.
@@ -29,6 +31,10 @@ Ky3DViewportAnchor::Ky3DViewportAnchor(Ky3DViewport* view, const QString& name)
     setObjectName(name);
     d->view3D = view;
     hide();
+    d->navBar = new Ky3DViewportNavBar(view);
+    d->viewBar = new Ky3DViewportViewBar(view);
+    d->navBar->hide();
+    d->viewBar->hide();
     view->installEventFilter(this);
     connect(view, &Ky3DViewport::activeCameraChanged, this, &Ky3DViewportAnchor::updateCamera);
     connect(view, &Ky3DViewport::toolBarDocked, this, &Ky3DViewportAnchor::updateVisibility);
@@ -48,6 +54,14 @@ void Ky3DViewportAnchor::place()
     const bool right = d->location == Ky3DViewport::AnchorTopRight || d->location == Ky3DViewport::AnchorBottomRight;
     const bool bottom = d->location == Ky3DViewport::AnchorBottomLeft || d->location == Ky3DViewport::AnchorBottomRight;
     setGeometry(right ? W - m - side : m, bottom ? H - m - side : m, side, side);
+    d->navBar->place();
+    d->viewBar->place();
+}
+
+void Ky3DViewportAnchor::showBars(bool onOff)
+{
+    d->navBar->setVisible(onOff);
+    d->viewBar->setVisible(onOff);
 }
 
 void Ky3DViewportAnchor::takeIcon()
@@ -59,22 +73,38 @@ void Ky3DViewportAnchor::takeIcon()
 
 void Ky3DViewportAnchor::showNavigationBar(bool onOff)
 {
-    d->navBarShown = onOff;
+    if (onOff)
+        d->navBar->expand(false);
+    else
+        d->navBar->collapse(false);
 }
 
 void Ky3DViewportAnchor::showViewportBar(bool onOff)
 {
-    d->viewBarShown = onOff;
+    if (onOff)
+        d->viewBar->expand(false);
+    else
+        d->viewBar->collapse(false);
 }
 
 bool Ky3DViewportAnchor::isNavigationBarShown() const
 {
-    return d->navBarShown;
+    return !d->navBar->isCollapsed();
 }
 
 bool Ky3DViewportAnchor::isViewportBarShown() const
 {
-    return d->viewBarShown;
+    return !d->viewBar->isCollapsed();
+}
+
+Ky3DViewportToolBar* Ky3DViewportAnchor::getNavigationBar() const
+{
+    return d->navBar;
+}
+
+Ky3DViewportToolBar* Ky3DViewportAnchor::getViewportBar() const
+{
+    return d->viewBar;
 }
 
 bool Ky3DViewportAnchor::isMinimized() const
@@ -92,6 +122,8 @@ void Ky3DViewportAnchor::setLocation(int location)
     if (location == d->location || location < Ky3DViewport::AnchorTopLeft || location > Ky3DViewport::AnchorBottomRight)
         return;
     d->location = location;
+    d->navBar->setLocation(location);
+    d->viewBar->setLocation(location);
     place();
 }
 
@@ -118,12 +150,16 @@ void Ky3DViewportAnchor::moveBottomRight()
 void Ky3DViewportAnchor::hideAll()
 {
     hide();
+    showBars(false);
 }
 
 void Ky3DViewportAnchor::showAll()
 {
-    if (!d->docked)
-        show();
+    if (d->docked)
+        return;
+    show();
+    // A minimized anchor keeps its bars hidden after a capture too.
+    showBars(!d->minimized);
 }
 
 void Ky3DViewportAnchor::minimize()
@@ -131,6 +167,7 @@ void Ky3DViewportAnchor::minimize()
     if (d->minimized)
         return;
     d->minimized = true;
+    showBars(false);
     place();
     update();
 }
@@ -140,6 +177,8 @@ void Ky3DViewportAnchor::restore()
     if (!d->minimized)
         return;
     d->minimized = false;
+    if (!d->docked)
+        showBars(true);
     place();
     update();
 }
@@ -156,6 +195,7 @@ void Ky3DViewportAnchor::updateVisibility(bool docked)
         return;
     d->docked = docked;
     setVisible(!docked);
+    showBars(!docked && !d->minimized);
 }
 
 void Ky3DViewportAnchor::paintEvent(QPaintEvent*)
@@ -220,5 +260,6 @@ void Ky3DViewportAnchor::changeEvent(QEvent* event)
     if (event->type() == QEvent::StyleChange) {
         takeIcon();
         place();
+        update();
     }
 }

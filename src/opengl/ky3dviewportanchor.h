@@ -8,6 +8,7 @@
 
 class Ky3DViewport;
 class KyCamera;
+class Ky3DViewportToolBar;
 
 // The small handle in a corner of an undocked 3D view from which the floating view and
 // navigation bars run along the view's edges. It can be moved to any corner and minimized; image
@@ -25,6 +26,10 @@ public:
     bool isNavigationBarShown() const;
     bool isViewportBarShown() const;
     bool isMinimized() const;
+    // The floating bars: the vertical one of the navigation buttons, the horizontal one of the
+    // menus.
+    Ky3DViewportToolBar* getNavigationBar() const;
+    Ky3DViewportToolBar* getViewportBar() const;
     // An anchor location of the 3D view (top left 0, top right 1, bottom left 2, bottom right 3).
     int getLocation() const;
     void setLocation(int location);
@@ -53,6 +58,7 @@ protected:
 
 private:
     void place();
+    void showBars(bool onOff);
     void takeIcon();
 
     struct Private;

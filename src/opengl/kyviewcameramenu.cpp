@@ -102,6 +102,10 @@ void KyViewCameraMenu::updateCameraList()
         KyCamera* camera = cameras.next();
         const int group = camera->isViewCamera() ? 0 : camera->inherits("KyLight") ? 2 : 1;
         groups[group].append(qMakePair(camera, id++));
+        // Cameras and lights the scene had before this menu was made announce no addition to it,
+        // yet their renaming must reach it too.
+        if (group > 0)
+            addCamera(camera);
     }
     for (int group = 0; group < 3; ++group) {
         if (groups[group].isEmpty())

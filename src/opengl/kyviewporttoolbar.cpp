@@ -1,8 +1,8 @@
 #include "opengl/kyviewporttoolbar.h"
 
-#include "base/kyapp.h"
-#include "interface/kyhelpmgr.h"
 #include "opengl/ky3dviewport.h"
+#include "opengl/ky3dviewportbutton.h"
+#include "opengl/ky3dviewportviewbar.h"
 #include "opengl/kyviewcameramenu.h"
 #include "opengl/kyviewport.h"
 #include "style/kystyle.h"
@@ -16,7 +16,9 @@
 struct KyViewportToolBar::Private
 {
     QHBoxLayout* layout = nullptr;
-    KyViewCameraMenu* cameraMenu = nullptr;
+    // The camera, draw-style and options menus, left of the stretch.
+    QList<QWidget*> menus;
+    QList<Ky3DViewportButton*> buttons;
 };
 
 KyViewportToolBar::KyViewportToolBar(KyViewport* frame) : QWidget(frame), d(std::make_unique<Private>())
@@ -24,12 +26,14 @@ KyViewportToolBar::KyViewportToolBar(KyViewport* frame) : QWidget(frame), d(std:
     d->layout = new QHBoxLayout(this);
     d->layout->setContentsMargins(0, 0, 0, 0);
     Ky3DViewport* view = frame->get3DViewport();
-    d->cameraMenu = new KyViewCameraMenu(this, view, QStringLiteral("SelectView"));
-    d->layout->addWidget(d->cameraMenu);
+    d->menus = Ky3DViewportViewBar::makeMenus(this, view);
+    d->buttons = Ky3DViewportButton::makeNavigationButtons(this, view);
+    for (QWidget* menu : std::as_const(d->menus))
+        d->layout->addWidget(menu);
     d->layout->addStretch(100);
+    for (Ky3DViewportButton* button : std::as_const(d->buttons))
+        d->layout->addWidget(button);
     applySizes();
-    if (KyHelpMgr* help = kyApp ? kyApp->getHelpMgr() : nullptr)
-        help->setOnlineHelp(d->cameraMenu);
     if (view) {
         connect(view, &Ky3DViewport::toolBarDocked, this, &KyViewportToolBar::updateVisibility);
         updateVisibility(view->isToolBarDocked());
@@ -40,14 +44,15 @@ KyViewportToolBar::~KyViewportToolBar() = default;
 
 KyViewCameraMenu* KyViewportToolBar::getCameraMenu() const
 {
-    return d->cameraMenu;
+    return static_cast<KyViewCameraMenu*>(d->menus.first());
 }
 
 void KyViewportToolBar::applySizes()
 {
     const int h = KyStyle::metric(KyStyle::ViewPaletteExtent, this);
     setFixedHeight(h);
-    d->cameraMenu->setFixedSize(KyStyle::metric(KyStyle::ComboBoxArrowExtent, this) + 110, h);
+    Ky3DViewportViewBar::applySizes(d->menus, this);
+    Ky3DViewportButton::applySizes(d->buttons, this);
 }
 
 void KyViewportToolBar::updateVisibility(bool docked)

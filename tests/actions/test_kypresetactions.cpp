@@ -27,6 +27,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QFile>
 #include <QtCore/QSet>
 #include <QtGui/QImage>
@@ -92,13 +93,18 @@ QString kyReadFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// Every file below root, as paths relative to it.
+// Every file below root, as paths relative to it, but for the user's cache folder: the GL driver
+// writes the programs it compiled there from a thread of its own, at any moment after a view drew.
 QSet<QString> kyFilesBelow(const QString& root)
 {
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/');
     QSet<QString> files;
     QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.insert(QDir(root).relativeFilePath(it.next()));
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.startsWith(cache))
+            files.insert(QDir(root).relativeFilePath(path));
+    }
     return files;
 }
 

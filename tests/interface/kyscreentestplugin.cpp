@@ -13,6 +13,7 @@
 #include "interface/kypane.h"
 #include "opengl/ky3dviewport.h"
 #include "opengl/ky3dviewportanchor.h"
+#include "opengl/ky3dviewporttoolbar.h"
 #include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
 
@@ -168,6 +169,10 @@ private:
         Ky3DViewport* view = window->getViewportMgr()->getViewport(0)->get3DViewport();
         text += kyScreenRect("view", view, view->rect());
         text += kyScreenRect("anchor", view->getAnchor(), view->getAnchor()->rect());
+        QWidget* viewBar = view->getAnchor()->getViewportBar();
+        QWidget* navBar = view->getAnchor()->getNavigationBar();
+        text += kyScreenRect("viewbar", viewBar, viewBar->rect());
+        text += kyScreenRect("navbar", navBar, navBar->rect());
         text += kyScreenNodes(view);
         text += kyScreenRows(window);
         const QString folder = kyApp->getTempPath();

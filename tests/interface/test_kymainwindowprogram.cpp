@@ -382,14 +382,21 @@ TEST(KavStudioMainWindow, TheFirstScreenShowsMenusPaneAndADrawingView)
     const QRect view = rects.value(QStringLiteral("view"));
     const QImage own(home + QStringLiteral("/temp/view.png"));
     ASSERT_EQ(own.size(), view.size());
-    // The pane's group is the pane with its tab strip above it, a little wider at most.
+    // The pane's group is the pane with its tab strip above it, a little wider at most. The view's
+    // floating controls stay out of its picture.
     const QRect group = pane.adjusted(-8, -60, 8, 8);
+    QList<QRect> controls;
+    for (const char* name : {"anchor", "viewbar", "navbar"}) {
+        ASSERT_TRUE(rects.contains(QLatin1String(name))) << name;
+        controls << rects.value(QLatin1String(name));
+    }
     int compared = 0;
     int equal = 0;
     for (int y = 0; y < view.height(); ++y) {
         for (int x = 0; x < view.width(); ++x) {
             const QPoint at = view.topLeft() + QPoint(x, y);
-            if (group.contains(at))
+            if (group.contains(at)
+                || std::any_of(controls.cbegin(), controls.cend(), [at](const QRect& r) { return r.contains(at); }))
                 continue;
             ++compared;
             equal += near(QColor(screen.pixel(at)), QColor(own.pixel(x, y)));

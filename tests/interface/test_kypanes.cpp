@@ -630,14 +630,6 @@ public:
 
 // Gives the widget and everything inside it the style, the innermost first, so that the outer
 // widgets measure children that already follow it.
-void setTreeStyle(QWidget* root, QStyle* style)
-{
-    const QList<QWidget*> children = root->findChildren<QWidget*>();
-    for (auto it = children.crbegin(); it != children.crend(); ++it)
-        (*it)->setStyle(style);
-    root->setStyle(style);
-}
-
 } // namespace
 
 TEST(KyPaneGroupTabWidget, HasItsNamedChildrenAndAPinThatIsOnWhilePinned)
@@ -713,10 +705,10 @@ TEST(KyPaneGroupTabWidget, MinimumSizeHoldsThePanesTheBorderTheStripAndTheBand)
                 pane->setMinimumSize(minimum);
                 made << pane;
             }
-            setTreeStyle(&tabs, &style);
+            KyTestStyle::setTreeStyle(&tabs, &style);
             for (KyWinTestPane* pane : made)
                 tabs.insertPane(pane, -1);
-            setTreeStyle(&tabs, &style);
+            KyTestStyle::setTreeStyle(&tabs, &style);
             if (c.minimized)
                 tabs.minimize();
             const int strip = tabs.getTabBar()->minimumSizeHint().height();
@@ -855,7 +847,7 @@ TEST(KyPaneGroupTabWidget, StripPlacesItsButtonsAndArrowsAtTheTrailingEndInBothD
             style.scrollWidth = sw;
             KyPaneGroupTabBar strip(nullptr, "PaneGroupTabBar");
             strip.setLayoutDirection(direction);
-            setTreeStyle(&strip, &style);
+            KyTestStyle::setTreeStyle(&strip, &style);
             // More tabs than fit, so that the strip scrolls.
             for (int i = 0; i < 12; ++i)
                 strip.addTab(QStringLiteral("A long pane name %1").arg(i));
@@ -883,7 +875,7 @@ TEST(KyPaneGroupTabWidget, StripPlacesItsButtonsAndArrowsAtTheTrailingEndInBothD
             strip.resize(250, 30);
             QApplication::processEvents();
             EXPECT_EQ(strip.getOptionsButton()->x(), rtl ? m : 250 - m - o);
-            setTreeStyle(&strip, nullptr);
+            KyTestStyle::setTreeStyle(&strip, nullptr);
         }
     });
 }
@@ -897,7 +889,7 @@ TEST(KyPaneGroupTabWidget, StripPaintsItsBackgroundUnderTheTabsAndButtonsFollowT
         KyPaneGroupTabBar strip(nullptr, "PaneGroupTabBar");
         strip.addTab(QStringLiteral("One"));
         strip.addTab(QStringLiteral("Two"));
-        setTreeStyle(&strip, &style);
+        KyTestStyle::setTreeStyle(&strip, &style);
         strip.resize(200, 30);
         style.painted.clear();
         strip.grab();
@@ -916,18 +908,18 @@ TEST(KyPaneGroupTabWidget, StripPaintsItsBackgroundUnderTheTabsAndButtonsFollowT
         EXPECT_TRUE(pin->mask().isEmpty());
         style.setStyleHint(KyStyle::MaskTabOptionsButton, 1);
         style.setStyleHint(KyStyle::MaskAHButton, 1);
-        setTreeStyle(&strip, &style);
-        setTreeStyle(&strip, nullptr);
-        setTreeStyle(&strip, &style);
+        KyTestStyle::setTreeStyle(&strip, &style);
+        KyTestStyle::setTreeStyle(&strip, nullptr);
+        KyTestStyle::setTreeStyle(&strip, &style);
         EXPECT_EQ(options->mask(), QRegion(1, 1, 14, 14));
         EXPECT_EQ(pin->mask(), QRegion(1, 1, 10, 10));
         style.setStyleHint(KyStyle::MaskTabOptionsButton, 0);
         style.setStyleHint(KyStyle::MaskAHButton, 0);
-        setTreeStyle(&strip, nullptr);
-        setTreeStyle(&strip, &style);
+        KyTestStyle::setTreeStyle(&strip, nullptr);
+        KyTestStyle::setTreeStyle(&strip, &style);
         EXPECT_TRUE(options->mask().isEmpty());
         EXPECT_TRUE(pin->mask().isEmpty());
-        setTreeStyle(&strip, nullptr);
+        KyTestStyle::setTreeStyle(&strip, nullptr);
     });
 }
 
@@ -1082,7 +1074,7 @@ TEST(KyPaneGroupTabWidget, StripButtonsAreDrawnUnderThePointerWithTheMouseOverFl
         style.setPixelMetric(KyStyle::GeneralMargin, 4);
         KyPaneGroupTabBar strip(nullptr, "PaneGroupTabBar");
         strip.addTab(QStringLiteral("One"));
-        setTreeStyle(&strip, &style);
+        KyTestStyle::setTreeStyle(&strip, &style);
         strip.setGeometry(100, 100, 300, 30);
         strip.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
@@ -1101,7 +1093,7 @@ TEST(KyPaneGroupTabWidget, StripButtonsAreDrawnUnderThePointerWithTheMouseOverFl
             EXPECT_TRUE(KyAppTest::waitFor(
                 [&]() { return !states.isEmpty() && !(states.last() & QStyle::State_MouseOver); }, 3000));
         }
-        setTreeStyle(&strip, nullptr);
+        KyTestStyle::setTreeStyle(&strip, nullptr);
     });
 }
 

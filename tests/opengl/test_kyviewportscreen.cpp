@@ -152,6 +152,9 @@ TEST(KyViewportScreen, TheScreenShowsTheFramesTheBordersTheAspectFrameAndTheFloo
             view->setFloorStyle(Ky3DViewport::NO_FLOOR);
             view->setAxesOn(false);
             view->setAspectOn(i == 0);
+            // The floating bars folded to their toggles leave the aspect frame's edges in sight.
+            view->showViewportBar(false);
+            view->showNavigationBar(false);
         }
         screen.host.show();
         ASSERT_TRUE(KyAppTest::waitFor([&]() { return screen.host.windowHandle() && screen.host.windowHandle()->isExposed(); }));

@@ -10,6 +10,10 @@ class KyTestStyle : public KyStyle
 public:
     KyTestStyle();
 
+    // The style on root and every widget below it, the deepest first, so that each widget's
+    // style change finds its children in the new style already.
+    static void setTreeStyle(QWidget* root, QStyle* style);
+
     using KyStyle::setPixelMetric;
     using KyStyle::setStyleHint;
     using KyStyle::setTextStyle;
