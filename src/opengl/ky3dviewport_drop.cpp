@@ -66,16 +66,18 @@ KyDropPayload kyReadDropPayload(const QMimeData* data)
     if (!data)
         return payload;
     bool needsImport = false;
-    // Native files and importable files are taken; anything else is left out.
-    const auto consider = [&](const QString& path, const QString& nameForKind) {
-        if (path.isEmpty())
+    // A native file is taken; any other file of a list asks for an import, and is taken when an
+    // importer reads it.
+    const auto consider = [&](const QString& nameForKind) {
+        if (nameForKind.isEmpty())
             return;
         if (kyIsNativeFile(nameForKind)) {
             payload.accepted = true;
-        } else if (KyImportMgr::canImport(nameForKind)) {
-            needsImport = true;
-            payload.accepted = true;
+            return;
         }
+        needsImport = true;
+        if (KyImportMgr::canImport(nameForKind))
+            payload.accepted = true;
     };
     if (data->hasFormat(KyPaneDrag::mimeType())) {
         // Only a pane of this run: another program's bytes never name one here.
@@ -89,7 +91,7 @@ KyDropPayload kyReadDropPayload(const QMimeData* data)
             if (path.isEmpty())
                 continue;
             payload.files << path;
-            consider(path, path);
+            consider(path);
         }
         payload.allowMenu = false;
         payload.allowPlacement = needsImport;
@@ -100,12 +102,14 @@ KyDropPayload kyReadDropPayload(const QMimeData* data)
         const QString path = file ? file->getFullPath() : QString();
         if (path.isEmpty())
             return payload;
-        consider(path, path);
-        if (payload.accepted) {
-            payload.files << path;
-            if (!needsImport)
-                payload.allowPlacement = payload.allowMenu = false;
+        if (kyIsNativeFile(path)) {
+            payload.accepted = true;
+            payload.allowPlacement = payload.allowMenu = false;
+        } else {
+            payload.accepted = KyImportMgr::canImport(path);
         }
+        if (payload.accepted)
+            payload.files << path;
         return payload;
     }
     if (data->hasFormat(KyContentListDrag::mimeType())) {
@@ -117,7 +121,7 @@ KyDropPayload kyReadDropPayload(const QMimeData* data)
                                      ? location.getFileName()
                                      : location.getFolderPath() + QLatin1Char('/') + location.getFileName();
             payload.files << path;
-            consider(path, location.getFileName());
+            consider(location.getFileName());
         }
         if (!needsImport)
             payload.allowPlacement = payload.allowMenu = false;

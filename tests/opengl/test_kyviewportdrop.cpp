@@ -301,6 +301,9 @@ TEST(KyViewportDrop, WhatTheViewTakesAndThePromptItShows)
             {"an importable file", kyUris({local("/tmp/b.obj")}), true, kyPromptHead + kyPromptAlt},
             {"a file no importer reads", kyUris({local("/tmp/c.txt")}), false, QString()},
             {"one readable file among others", kyUris({local("/tmp/c.txt"), local("/tmp/d.obj")}), true, kyPromptHead + kyPromptAlt},
+            // Any file that is not native asks for an import, and with it for a place.
+            {"a native file with an unreadable one", kyUris({local("/tmp/a.kav"), local("/tmp/c.txt")}), true,
+             kyPromptHead + kyPromptAlt},
             {"a remote address", kyUris({QUrl(QStringLiteral("http://example.com/e.obj"))}), false, QString()},
             {"an empty list", kyUris({}), false, QString()},
             {"a content file to import", kyContentFileData(obj.file), true, kyPromptHead + kyPromptAlt + kyPromptHover},
