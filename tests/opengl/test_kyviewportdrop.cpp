@@ -46,6 +46,7 @@
 #include <QtGui/QCursor>
 #include <QtGui/QDropEvent>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStatusBar>
 
@@ -504,6 +505,18 @@ TEST(KyViewportDrop, AltPlacesAMarkerOnTheFloorOrOnAPlaneFacingTheCamera)
                 ASSERT_TRUE(kyDragMove(p.view, c.at, data.get()));
                 EXPECT_EQ(kyScene->getHighlightNode(), nullptr);
                 shown = p.view->captureImage();
+                // And on the X server's screen, as the user sees it.
+                int swapped = 0;
+                const QMetaObject::Connection counting =
+                    QObject::connect(p.view, &QOpenGLWidget::frameSwapped, p.view, [&swapped]() { ++swapped; });
+                p.view->update();
+                EXPECT_TRUE(KyAppTest::waitFor([&]() { return swapped > 0; }));
+                QObject::disconnect(counting);
+                KyAppTest::waitFor([]() { return false; }, 300);
+                const QPoint g = p.view->mapToGlobal(c.at);
+                const QImage screen = p.view->screen()->grabWindow(0, g.x() - 2, g.y() - 2, 5, 5).toImage();
+                ASSERT_EQ(screen.size(), QSize(5, 5));
+                EXPECT_TRUE(kyRed(screen.pixel(2, 2)));
                 ASSERT_TRUE(kyDrop(p.view, c.at, data.get()));
             }
             ASSERT_EQ(KyContentTestImporter::seen().size(), 1);
