@@ -286,7 +286,11 @@ void Ky3DViewport::showDropContextMenu()
         dr->menu = std::make_unique<KyContentDragContextMenu>(this, QStringLiteral("KyContentDragContextMenu"));
     KyContentDragContextMenu* menu = dr->menu.get();
     menu->buildDropContextMenu(dr->target);
+    // The menu runs a loop of its own, in which the view may go (a layout switched meanwhile).
+    const QPointer<Ky3DViewport> alive(this);
     const QAction* chosen = menu->exec(QCursor::pos() - QPoint(10, 10));
+    if (!alive)
+        return;
     const int id = menu->getItemId(chosen);
     if (id == -1)
         return;
