@@ -297,10 +297,6 @@ void Ky3DViewport::showDropContextMenu()
     dr->mode = menu->getItemMode(id);
     if (KyNode* node = menu->getItemNode(id))
         dr->target = node;
-    // The pointer's trip over the menu took the hover's highlight away: show the chosen target.
-    if (kyScene)
-        kyScene->setHighlightNode(dr->target);
-    update();
 }
 
 void Ky3DViewport::clearDropState()
