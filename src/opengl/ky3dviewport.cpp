@@ -113,7 +113,7 @@ struct Ky3DViewport::Private
 };
 
 Ky3DViewport::Ky3DViewport(KyViewport* viewport)
-    : QOpenGLWidget(viewport), d(std::make_unique<Private>()), in(makeInput(this))
+    : QOpenGLWidget(viewport), d(std::make_unique<Private>()), in(makeInput(this)), dr(makeDrop(this))
 {
     d->glContext = std::make_unique<KyGLContext>(this);
     d->viewport = viewport;
@@ -929,8 +929,11 @@ void Ky3DViewport::paintGL()
         gl->glDisable(GL_LIGHT0);
     clearGLErrors();
     if (!d->rendering) {
-        if (KyViewTool* tool = mgr ? mgr->getActiveTool() : nullptr)
+        // A content drag shows its target as the pick tool shows a highlight, whatever tool is on.
+        KyViewTool* tool = !mgr ? nullptr : isContentDragInProgress() ? mgr->findTool("KyPickTool") : mgr->getActiveTool();
+        if (tool)
             tool->draw(*style, this);
+        drawDropTarget();
         if (d->aspectOn)
             drawAspectFrame();
     }

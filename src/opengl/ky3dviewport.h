@@ -182,6 +182,8 @@ private slots:
     void sceneLoaded();
     void updateAspect();
     void lockRedraws(bool onOff);
+    // The menu of a content drag that rests over the view.
+    void showDropContextMenu();
 
 protected:
     void initializeGL() override;
@@ -197,6 +199,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -249,4 +255,18 @@ private:
     };
     std::unique_ptr<Input, InputDeleter> in;
     static Input* makeInput(Ky3DViewport* view);
+
+    // Content dragged over the view: the drop target or the placement marker, and the menu.
+    void handleContentDragMove(const QPoint& pos, bool allowPlacement, bool allowMenu);
+    bool isContentDragInProgress() const;
+    void drawDropTarget();
+    // Ends the drag's targeting and placement: no marker, no target, no highlight.
+    void clearDropState();
+    struct Drop;
+    struct DropDeleter
+    {
+        void operator()(Drop* drop) const;
+    };
+    std::unique_ptr<Drop, DropDeleter> dr;
+    static Drop* makeDrop(Ky3DViewport* view);
 };

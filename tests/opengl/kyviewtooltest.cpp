@@ -3,8 +3,10 @@
 #include "base/kyapp.h"
 #include "base/kyquat.h"
 #include "elements/kybasiccamera.h"
+#include "elements/kybone.h"
 #include "elements/kyobject.h"
 #include "elements/kyscene.h"
+#include "elements/kyskeleton.h"
 #include "opengl/ky3dviewport.h"
 #include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
@@ -100,6 +102,29 @@ KyDefaultMaterial* materialOf(KyNode* node)
     return shape && shape->getNumMaterials() > 0 ? qobject_cast<KyDefaultMaterial*>(shape->getMaterial(0)) : nullptr;
 }
 
+KyFigure addFigure(const QString& label, float x, float half, const QColor& color)
+{
+    KyFigure figure;
+    figure.skeleton = new KySkeleton;
+    figure.skeleton->setLabel(label);
+    EXPECT_TRUE(kyScene->addNode(figure.skeleton));
+    KyNode* parent = figure.skeleton;
+    for (const char* name : {"hip", "chest"}) {
+        auto* bone = new KyBone;
+        bone->setObjectName(QLatin1String(name));
+        bone->setLabel(QString::fromLatin1(name).replace(0, 1, QString::fromLatin1(name).left(1).toUpper()));
+        const float y = qstrcmp(name, "hip") == 0 ? -40.0f : 40.0f;
+        bone->setOrigin(KyVec3(x, y - 20, 0));
+        bone->setEndPoint(KyVec3(x, y + 20, 0));
+        parent->addNodeChild(bone);
+        EXPECT_TRUE(kyScene->addNode(bone));
+        giveBox(bone, KyVec3(x, y, 0), half, color);
+        (qstrcmp(name, "hip") == 0 ? figure.hip : figure.chest) = bone;
+        parent = bone;
+    }
+    return figure;
+}
+
 QList<QPoint> scan(Ky3DViewport* view, const std::function<bool(QPoint)>& test, int step)
 {
     QList<QPoint> found;
@@ -120,6 +145,11 @@ QPoint middle(const QList<QPoint>& points)
         y += p.y();
     }
     return QPoint(int(x / points.size()), int(y / points.size()));
+}
+
+QPoint pointOn(Ky3DViewport* view, const KyNode* node)
+{
+    return middle(scan(view, [&](QPoint p) { return view->pickOnNode(p) == node; }, 2));
 }
 
 namespace {

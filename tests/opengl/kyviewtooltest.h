@@ -43,9 +43,20 @@ KyNode* addBox(const QString& label, const KyVec3& centre, float half, const QCo
 void giveBox(KyNode* node, const KyVec3& centre, float half, const QColor& color);
 KyDefaultMaterial* materialOf(KyNode* node);
 
+// A figure of two bones with a box each, the chest above the hip.
+struct KyFigure
+{
+    KySkeleton* skeleton = nullptr;
+    KyBone* hip = nullptr;
+    KyBone* chest = nullptr;
+};
+KyFigure addFigure(const QString& label, float x, float half, const QColor& color);
+
 // The points of the view (every step pixels) where the test holds, and their middle.
 QList<QPoint> scan(Ky3DViewport* view, const std::function<bool(QPoint)>& test, int step = 1);
 QPoint middle(const QList<QPoint>& points);
+// The middle of the points where the view picks the node; (-1, -1) where it shows none.
+QPoint pointOn(Ky3DViewport* view, const KyNode* node);
 
 // A mouse event sent to the view as the window system delivers it.
 void press(Ky3DViewport* view, QPoint at, Qt::MouseButton button = Qt::LeftButton,

@@ -5,6 +5,8 @@
 // menu; and the wheel's turns form one zoom, one undo step a second after the last of them.
 #include "kyviewtooltest.h"
 
+#include "../interface/kyxdotool.h"
+
 #include "kyprivatexserver.h"
 
 #include "base/kyapp.h"
@@ -17,7 +19,6 @@
 #include "opengl/kyviewportmgr.h"
 
 #include <QtCore/QProcess>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 #include <QtGui/QCursor>
 #include <QtGui/QMouseEvent>
@@ -40,34 +41,6 @@ bool kyXdo(const QStringList& arguments)
     return ok;
 }
 
-QPoint kyPointer()
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")});
-    if (!process.waitForFinished(10000))
-        return QPoint(-1, -1);
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("x:(-?\\d+) y:(-?\\d+)")).match(QString::fromLatin1(process.readAllStandardOutput()));
-    return match.hasMatch() ? QPoint(match.captured(1).toInt(), match.captured(2).toInt()) : QPoint(-1, -1);
-}
-
-// Where the view last saw the pointer move to: the toolkit passes over a move to the point it saw
-// last, so a move of a test waits until the view has seen the pointer put back.
-class KyMoveWatch : public QObject
-{
-public:
-    explicit KyMoveWatch(QWidget* widget) { widget->installEventFilter(this); }
-    QPoint last{-1, -1};
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseMove)
-            last = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-        return false;
-    }
-};
-
 struct KyNavigation
 {
     KyViewParts& p;
@@ -89,7 +62,7 @@ struct KyNavigation
     // The pointer hidden and held at the anchor, the view having seen it there.
     bool held()
     {
-        return KyAppTest::waitFor([&]() { return kyPointer() == anchor && watch.last == anchor; }, 5000)
+        return KyAppTest::waitFor([&]() { return kyPointerLocation() == anchor && watch.last == anchor; }, 5000)
                && p.view->cursor().shape() == Qt::BlankCursor;
     }
     void moveBy(int dx)
@@ -132,15 +105,15 @@ TEST(KyViewNavigation, ACtrlAltDragOrbitsWithThePointerHiddenAndGivesItBackWhere
         kyUndoStack->clearAll();
         ASSERT_TRUE(kyXdo({QStringLiteral("keydown"), QStringLiteral("ctrl+alt")}));
         ASSERT_TRUE(kyXdo({QStringLiteral("mousedown"), QStringLiteral("1")}));
-        ASSERT_TRUE(nav.held()) << kyPointer().x() << "," << kyPointer().y();
+        ASSERT_TRUE(nav.held()) << kyPointerLocation().x() << "," << kyPointerLocation().y();
         nav.moveBy(100);
         EXPECT_TRUE(KyAppTest::waitFor([&]() { return std::abs(std::abs(nav.orbit()) - 0.2f) < 0.005f; }, 5000))
             << nav.orbit();
         EXPECT_EQ(p.view->cursor().shape(), Qt::BlankCursor);
         ASSERT_TRUE(kyXdo({QStringLiteral("mouseup"), QStringLiteral("1")}));
         ASSERT_TRUE(kyXdo({QStringLiteral("keyup"), QStringLiteral("ctrl+alt")}));
-        EXPECT_TRUE(KyAppTest::waitFor([&]() { return kyPointer() == press; }, 5000))
-            << kyPointer().x() << "," << kyPointer().y();
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return kyPointerLocation() == press; }, 5000))
+            << kyPointerLocation().x() << "," << kyPointerLocation().y();
         EXPECT_EQ(p.view->cursor().shape(), before);
         EXPECT_EQ(kyUndoStack->getNumUndoItems(), 1);
         EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Orbit Camera"));
@@ -168,7 +141,7 @@ TEST(KyViewNavigation, OnlyItsOwnButtonOrAKeyEndsANavigation)
             << nav.orbit();
         // The left button's release ends it: moves no longer turn the camera.
         ASSERT_TRUE(kyXdo({QStringLiteral("mouseup"), QStringLiteral("1")}));
-        ASSERT_TRUE(KyAppTest::waitFor([&]() { return kyPointer() == press; }, 5000));
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return kyPointerLocation() == press; }, 5000));
         const float ended = nav.orbit();
         nav.moveBy(40);
         QTest::qWait(200);
@@ -183,7 +156,7 @@ TEST(KyViewNavigation, OnlyItsOwnButtonOrAKeyEndsANavigation)
         nav.moveBy(50);
         ASSERT_TRUE(KyAppTest::waitFor([&]() { return std::abs(nav.orbit() - ended) > 0.05f; }, 5000));
         ASSERT_TRUE(kyXdo({QStringLiteral("keyup"), QStringLiteral("alt")}));
-        ASSERT_TRUE(KyAppTest::waitFor([&]() { return kyPointer() == press; }, 5000));
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return kyPointerLocation() == press; }, 5000));
         EXPECT_NE(p.view->cursor().shape(), Qt::BlankCursor);
         const float afterKey = nav.orbit();
         nav.moveBy(40);

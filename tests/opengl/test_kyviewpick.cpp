@@ -91,42 +91,6 @@ public:
 
 namespace {
 
-// A figure of two bones with a box each, the chest above the hip.
-struct KyFigure
-{
-    KySkeleton* skeleton = nullptr;
-    KyBone* hip = nullptr;
-    KyBone* chest = nullptr;
-};
-
-KyFigure kyFigure(const QString& label, float x, float half, const QColor& color)
-{
-    KyFigure figure;
-    figure.skeleton = new KySkeleton;
-    figure.skeleton->setLabel(label);
-    EXPECT_TRUE(kyScene->addNode(figure.skeleton));
-    KyNode* parent = figure.skeleton;
-    for (const char* name : {"hip", "chest"}) {
-        auto* bone = new KyBone;
-        bone->setObjectName(QLatin1String(name));
-        bone->setLabel(QString::fromLatin1(name).replace(0, 1, QString::fromLatin1(name).left(1).toUpper()));
-        const float y = qstrcmp(name, "hip") == 0 ? -40.0f : 40.0f;
-        bone->setOrigin(KyVec3(x, y - 20, 0));
-        bone->setEndPoint(KyVec3(x, y + 20, 0));
-        parent->addNodeChild(bone);
-        EXPECT_TRUE(kyScene->addNode(bone));
-        giveBox(bone, KyVec3(x, y, 0), half, color);
-        (qstrcmp(name, "hip") == 0 ? figure.hip : figure.chest) = bone;
-        parent = bone;
-    }
-    return figure;
-}
-
-QPoint kyOn(Ky3DViewport* view, const KyNode* node)
-{
-    return middle(scan(view, [&](QPoint p) { return view->pickOnNode(p) == node; }, 2));
-}
-
 // The entries of the next context menu of the view, as texts ("-" for a separator); choose
 // names the entry to choose, or none to dismiss the menu.
 struct KyMenuWatch
@@ -272,7 +236,7 @@ TEST(KyPickTool, APressTogglesTheNodeAndControlKeepsTheOthers)
         KyNode* left = addBox(QStringLiteral("Left"), KyVec3(-60, 0, 0), 25, Qt::red);
         KyNode* right = addBox(QStringLiteral("Right"), KyVec3(60, 0, 0), 25, Qt::blue);
         p.view->repaint();
-        const QPoint onLeft = kyOn(p.view, left), onRight = kyOn(p.view, right), empty(3, 3);
+        const QPoint onLeft = pointOn(p.view, left), onRight = pointOn(p.view, right), empty(3, 3);
         const struct
         {
             QPoint at;
@@ -304,12 +268,12 @@ TEST(KyPickTool, AFollowingBoneStandsForTheOneItFollowsAndADoubleClickSelectsThe
 {
     run([](KyViewParts& p) {
         activate(p.mgr, "KyPickTool");
-        const KyFigure body = kyFigure(QStringLiteral("Body"), 0, 15, Qt::red);
-        const KyFigure shirt = kyFigure(QStringLiteral("Shirt"), 0, 22, Qt::green);
+        const KyFigure body = addFigure(QStringLiteral("Body"), 0, 15, Qt::red);
+        const KyFigure shirt = addFigure(QStringLiteral("Shirt"), 0, 22, Qt::green);
         shirt.skeleton->setFollowTarget(body.skeleton);
         ASSERT_EQ(shirt.chest->getFollowBone(), body.chest);
         p.view->repaint();
-        const QPoint onShirtChest = kyOn(p.view, shirt.chest);
+        const QPoint onShirtChest = pointOn(p.view, shirt.chest);
         ASSERT_NE(onShirtChest, QPoint(-1, -1));
 
         press(p.view, onShirtChest);
@@ -326,7 +290,7 @@ TEST(KyPickTool, AFollowingBoneStandsForTheOneItFollowsAndADoubleClickSelectsThe
 
         // A double click on a bone selects the whole figure; with another button nothing.
         kyScene->selectAllNodes(false);
-        const QPoint onShirtHip = kyOn(p.view, shirt.hip);
+        const QPoint onShirtHip = pointOn(p.view, shirt.hip);
         doubleClick(p.view, onShirtHip, Qt::MiddleButton);
         EXPECT_EQ(kyScene->getNumSelectedNodes(), 0);
         doubleClick(p.view, onShirtHip);
@@ -334,7 +298,7 @@ TEST(KyPickTool, AFollowingBoneStandsForTheOneItFollowsAndADoubleClickSelectsThe
         kyScene->selectAllNodes(false);
         shirt.skeleton->setFollowTarget(nullptr);
         p.view->repaint();
-        doubleClick(p.view, kyOn(p.view, shirt.hip));
+        doubleClick(p.view, pointOn(p.view, shirt.hip));
         EXPECT_TRUE(shirt.skeleton->isSelected());
         EXPECT_FALSE(shirt.hip->isSelected());
     });
@@ -345,13 +309,13 @@ TEST(KyPickTool, HoveringNamesTheNodeOnceAndEmptySpaceClearsTheTip)
     run([](KyViewParts& p) {
         activate(p.mgr, "KyPickTool");
         KyNode* prop = addBox(QStringLiteral("Lamp"), KyVec3(-80, 0, 0), 25, Qt::red);
-        const KyFigure body = kyFigure(QStringLiteral("Body"), 60, 15, Qt::red);
-        const KyFigure shirt = kyFigure(QStringLiteral("Shirt"), 60, 22, Qt::green);
+        const KyFigure body = addFigure(QStringLiteral("Body"), 60, 15, Qt::red);
+        const KyFigure shirt = addFigure(QStringLiteral("Shirt"), 60, 22, Qt::green);
         shirt.skeleton->setFollowTarget(body.skeleton);
         p.view->repaint();
         int changes = 0;
         QObject::connect(p.mgr->getActiveTool(), &KyViewTool::drawnDataChanged, p.view, [&]() { ++changes; });
-        const QPoint onProp = kyOn(p.view, prop), onShirt = kyOn(p.view, shirt.chest);
+        const QPoint onProp = pointOn(p.view, prop), onShirt = pointOn(p.view, shirt.chest);
         move(p.view, onProp, Qt::NoButton);
         move(p.view, onProp + QPoint(1, 0), Qt::NoButton);
         EXPECT_EQ(changes, 1);
@@ -380,8 +344,8 @@ TEST(KyPickTool, TheContextMenuOffersWhatTheNodeUnderThePointerAllows)
     run([](KyViewParts& p) {
         activate(p.mgr, "KyPickTool");
         KyNode* prop = addBox(QStringLiteral("Lamp"), KyVec3(-90, 0, 0), 25, Qt::red);
-        const KyFigure body = kyFigure(QStringLiteral("Body"), 60, 15, Qt::red);
-        const KyFigure shirt = kyFigure(QStringLiteral("Shirt"), 60, 22, Qt::green);
+        const KyFigure body = addFigure(QStringLiteral("Body"), 60, 15, Qt::red);
+        const KyFigure shirt = addFigure(QStringLiteral("Shirt"), 60, 22, Qt::green);
         auto* skeletonBox = new KySkeleton;
         skeletonBox->setLabel(QStringLiteral("Rig"));
         kyScene->addNode(skeletonBox);
@@ -399,7 +363,7 @@ TEST(KyPickTool, TheContextMenuOffersWhatTheNodeUnderThePointerAllows)
         EXPECT_EQ(menu.entries, fixed);
 
         kyScene->selectAllNodes(false);
-        contextAt(kyOn(p.view, prop));
+        contextAt(pointOn(p.view, prop));
         ASSERT_GE(menu.entries.size(), 5);
         EXPECT_EQ(menu.entries.mid(0, 5), fixed + QStringList({QStringLiteral("-"), QStringLiteral("Select Lamp"),
                                                                QStringLiteral("-")}));
@@ -408,22 +372,22 @@ TEST(KyPickTool, TheContextMenuOffersWhatTheNodeUnderThePointerAllows)
         if (menu.entries.size() > 6)
             EXPECT_FALSE(menu.enabled.at(6));
         body.hip->select(true);
-        contextAt(kyOn(p.view, prop));
+        contextAt(pointOn(p.view, prop));
         if (menu.entries.size() > 6)
             EXPECT_TRUE(menu.enabled.at(6));
 
-        contextAt(kyOn(p.view, skeletonBox));
+        contextAt(pointOn(p.view, skeletonBox));
         EXPECT_EQ(menu.entries.mid(3, 4), QStringList({QStringLiteral("Select Rig"), QStringLiteral("-"),
                                                        QStringLiteral("Fit To..."), QStringLiteral("Change Parent...")}));
 
-        contextAt(kyOn(p.view, shirt.chest));
+        contextAt(pointOn(p.view, shirt.chest));
         EXPECT_EQ(menu.entries.mid(3, 5),
                   QStringList({QStringLiteral("Select Shirt : Chest"), QStringLiteral("Select Shirt - Dbl Click"),
                                QStringLiteral("-"), QStringLiteral("Fit To..."),
                                QStringLiteral("Change Figure Parent...")}));
         shirt.skeleton->setFollowTarget(body.skeleton);
         p.view->repaint();
-        contextAt(kyOn(p.view, shirt.chest));
+        contextAt(pointOn(p.view, shirt.chest));
         EXPECT_EQ(menu.entries.mid(3, 7),
                   QStringList({QStringLiteral("Select Shirt : Chest"), QStringLiteral("Select Shirt"),
                                QStringLiteral("Select Body : Chest"), QStringLiteral("Select Body - Dbl Click"),
@@ -441,7 +405,7 @@ TEST(KyPickTool, TheContextMenuOffersWhatTheNodeUnderThePointerAllows)
             SCOPED_TRACE(c.item);
             prop->select(true);
             menu.choose = QLatin1String(c.item);
-            contextAt(kyOn(p.view, shirt.chest));
+            contextAt(pointOn(p.view, shirt.chest));
             EXPECT_TRUE(c.node->isSelected());
             EXPECT_EQ(kyScene->getNumSelectedNodes(), 1);
         }
@@ -458,10 +422,10 @@ TEST(KyPickTool, TheContextMenuOffersWhatTheNodeUnderThePointerAllows)
             QPoint at;
             const char* item;
             KyNode* node;
-        } dialogs[] = {{kyOn(p.view, shirt.chest), "Fit To...", shirt.skeleton},
-                       {kyOn(p.view, skeletonBox), "Fit To...", skeletonBox},
-                       {kyOn(p.view, shirt.chest), "Change Figure Parent...", shirt.skeleton},
-                       {kyOn(p.view, prop), "Change Parent...", prop}};
+        } dialogs[] = {{pointOn(p.view, shirt.chest), "Fit To...", shirt.skeleton},
+                       {pointOn(p.view, skeletonBox), "Fit To...", skeletonBox},
+                       {pointOn(p.view, shirt.chest), "Change Figure Parent...", shirt.skeleton},
+                       {pointOn(p.view, prop), "Change Parent...", prop}};
         for (const auto& c : dialogs) {
             SCOPED_TRACE(c.item);
             KyNode* shown = nullptr;
@@ -490,7 +454,7 @@ TEST(KyMaterialPickTool, APressSelectsTheSurfaceAndHoveringHighlightsItUntilItIs
         p.view->repaint();
         KyMaterial* l = materialOf(left);
         KyMaterial* r = materialOf(right);
-        const QPoint onLeft = kyOn(p.view, left), onRight = kyOn(p.view, right);
+        const QPoint onLeft = pointOn(p.view, left), onRight = pointOn(p.view, right);
         press(p.view, onLeft);
         release(p.view, onLeft);
         press(p.view, onLeft);
@@ -564,7 +528,7 @@ TEST(KyMaterialPickTool, TheMenuSelectsTheSurfacesOfOneColourOrOneTextureMap)
         };
         contextAt(QPoint(3, 3));
         EXPECT_EQ(menu.entries, QStringList{QStringLiteral("Clear Surface Selection")});
-        contextAt(kyOn(p.view, nodes[1]));
+        contextAt(pointOn(p.view, nodes[1]));
         EXPECT_EQ(menu.entries, QStringList({QStringLiteral("Select this Surface"),
                                              QStringLiteral("Select all Surfaces with this Diffuse Color"),
                                              QStringLiteral("Clear Surface Selection")}));
@@ -575,16 +539,16 @@ TEST(KyMaterialPickTool, TheMenuSelectsTheSurfacesOfOneColourOrOneTextureMap)
             return flags;
         };
         menu.choose = QStringLiteral("Select all Surfaces using this Texture Map");
-        contextAt(kyOn(p.view, nodes[0]));
+        contextAt(pointOn(p.view, nodes[0]));
         EXPECT_EQ(selected(), QStringLiteral("1010"));
         menu.choose = QStringLiteral("Select all Surfaces with this Diffuse Color");
-        contextAt(kyOn(p.view, nodes[3]));
+        contextAt(pointOn(p.view, nodes[3]));
         EXPECT_EQ(selected(), QStringLiteral("0011"));
         menu.choose = QStringLiteral("Select this Surface");
-        contextAt(kyOn(p.view, nodes[1]));
+        contextAt(pointOn(p.view, nodes[1]));
         EXPECT_EQ(selected(), QStringLiteral("0100"));
         menu.choose = QStringLiteral("Clear Surface Selection");
-        contextAt(kyOn(p.view, nodes[1]));
+        contextAt(pointOn(p.view, nodes[1]));
         EXPECT_EQ(selected(), QStringLiteral("0000"));
     });
 }
