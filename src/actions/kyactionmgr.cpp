@@ -2,12 +2,18 @@
 
 #include "actions/kyaction.h"
 #include "actions/kyactionmenu.h"
+#include "actions/kyactionmenuitem.h"
 #include "actions/kycustomaction.h"
 #include "base/kyapp.h"
 #include "base/kyclassfactory.h"
+#include "interface/kyactivityactionitem.h"
+#include "interface/kymainwindow.h"
 #include "interface/kypane.h"
+#include "interface/kypanelayout.h"
 #include "interface/kypanemgr.h"
 #include "interface/kytoolbar.h"
+#include "opengl/kyviewportmgr.h"
+#include "opengl/kyviewtool.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
@@ -18,6 +24,7 @@
 #include <QtWidgets/QToolBar>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -28,6 +35,24 @@ QList<const KyClassFactory*>& kyActionMgrClasses()
 }
 
 KyActionMgr* kyActionMgrInstance = nullptr;
+
+QKeySequence kyKeyFromText(const QString& text)
+{
+    return QKeySequence(text, QKeySequence::PortableText);
+}
+
+// The custom-action names that the items of menu and its sub-menus hold.
+void kyCollectCustomNames(const KyActionMenu* menu, QSet<QString>& names)
+{
+    if (!menu)
+        return;
+    for (const KyActionMenuItem* item : menu->itemListIterator()) {
+        if (item->type() == KyActionMenuItem::CustomAction)
+            names.insert(item->getAction());
+        else if (item->type() == KyActionMenuItem::SubMenu)
+            kyCollectCustomNames(item->getSubMenu(), names);
+    }
+}
 
 } // namespace
 
@@ -183,22 +208,81 @@ bool KyActionMgr::addCustomActionToToolBar(const QString& name, QToolBar* bar) c
     return true;
 }
 
-QString KyActionMgr::addCustomAction(const QString& text, const QString& description, const QString& script,
-                                     bool isFile, const QString& shortcut, const QString& iconFile)
+QString KyActionMgr::freshCustomActionName() const
 {
-    // The lowest free number, so a name freed by a removal is used again.
-    QString name;
-    for (int n = 0;; ++n) {
-        name = QStringLiteral("Custom%1").arg(n);
-        if (findCustomAction(name) < 0)
-            break;
+    QSet<QString> held;
+    for (const KyCustomAction* action : std::as_const(d->customActions))
+        held.insert(action->objectName());
+    kyCollectCustomNames(d->mainMenu, held);
+    if (d->paneMgr) {
+        for (KyPane* pane : d->paneMgr->paneListIterator())
+            kyCollectCustomNames(pane->getOptionsMenu(), held);
+        for (const KyToolBar* bar : d->paneMgr->toolBarListIterator()) {
+            for (const KyToolBarItem& item : bar->itemListIterator()) {
+                if (item.type() == KyToolBarItem::CustomAction)
+                    held.insert(item.getAction());
+            }
+        }
+        for (int i = 0; i < d->paneMgr->getNumLayouts(); ++i) {
+            for (const KyActivityActionItem* item : d->paneMgr->getLayout(i)->activityActionItemListIterator()) {
+                if (item->type() == KyActivityActionItem::CustomAction)
+                    held.insert(item->getAction());
+            }
+        }
+        KyMainWindow* window = d->paneMgr->getMainWindow();
+        if (KyViewportMgr* viewports = window ? window->getViewportMgr() : nullptr) {
+            for (int i = 0; i < viewports->getNumTools(); ++i)
+                kyCollectCustomNames(viewports->getTool(i)->getOptionsMenu(), held);
+        }
     }
-    auto* action = new KyCustomAction(name, text, description, script, isFile,
-                                      QKeySequence(shortcut, QKeySequence::PortableText), iconFile);
+    for (int n = 0;; ++n) {
+        const QString name = QStringLiteral("Custom%1").arg(n);
+        if (!held.contains(name))
+            return name;
+    }
+}
+
+KyCustomAction* KyActionMgr::appendCustomAction(const QString& text, const QString& description,
+                                                const QString& script, bool isFile, const QKeySequence& shortcut,
+                                                const QString& iconFile)
+{
+    auto* action = new KyCustomAction(freshCustomActionName(), text, description, script, isFile, QKeySequence(),
+                                      iconFile);
+    if (!shortcut.isEmpty()) {
+        takeKey(shortcut, action);
+        action->setAccel(shortcut);
+    }
+    if (d->mainWindow) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        d->mainWindow->addAction(action);
+    }
     d->customActions.append(action);
+    return action;
+}
+
+QString KyActionMgr::addCustomAction(const QString& text, const QString& description, const QString& script,
+                                     bool isFile, const QKeySequence& shortcut, const QString& iconFile)
+{
+    const QString name = appendCustomAction(text, description, script, isFile, shortcut, iconFile)->objectName();
     emit customActionListChanged();
     emit customActionAdded(name);
     return name;
+}
+
+QString KyActionMgr::addCustomAction(const QString& text, const QString& description, const QString& script,
+                                     bool isFile, const QString& shortcut, const QString& iconFile)
+{
+    return addCustomAction(text, description, script, isFile, kyKeyFromText(shortcut), iconFile);
+}
+
+int KyActionMgr::getCustomAction(const QString& name)
+{
+    const int found = findCustomAction(name);
+    if (found >= 0)
+        return found;
+    appendCustomAction(QString(), QString(), QString(), true, QKeySequence(), QString());
+    emit customActionListChanged();
+    return int(d->customActions.size()) - 1;
 }
 
 int KyActionMgr::findCustomAction(const QString& name) const
@@ -262,6 +346,91 @@ void KyActionMgr::removeCustomAction(int which)
     emit customActionRemoved(name);
 }
 
+void KyActionMgr::removeAllCustomActions()
+{
+    const QList<KyCustomAction*> actions = std::exchange(d->customActions, {});
+    qDeleteAll(actions);
+    emit customActionListChanged();
+}
+
+void KyActionMgr::setCustomActionText(int which, const QString& text)
+{
+    // Only the text: the menu text given at creation stays.
+    if (KyCustomAction* action = d->customAction(which, "setCustomActionText"))
+        action->setText(text);
+}
+
+void KyActionMgr::setCustomActionDesc(int which, const QString& description)
+{
+    if (KyCustomAction* action = d->customAction(which, "setCustomActionDesc"))
+        action->setDescription(description);
+}
+
+void KyActionMgr::setCustomActionScript(int which, const QString& script, bool isFile)
+{
+    if (KyCustomAction* action = d->customAction(which, "setCustomActionScript"))
+        action->setScript(script, isFile);
+}
+
+void KyActionMgr::setCustomActionAccel(int which, const QKeySequence& key)
+{
+    KyCustomAction* action = d->customAction(which, "setCustomActionShortcut");
+    if (!action)
+        return;
+    takeKey(key, action);
+    action->setAccel(key);
+}
+
+void KyActionMgr::setCustomActionAccel(int which, const QString& shortcut)
+{
+    setCustomActionAccel(which, kyKeyFromText(shortcut));
+}
+
+void KyActionMgr::setCustomActionIcon(int which, const QString& iconFile)
+{
+    if (KyCustomAction* action = d->customAction(which, "setCustomActionIcon"))
+        action->setIcon(iconFile);
+}
+
+void KyActionMgr::getCustomActionScript(int which, QString& script, bool& isFile) const
+{
+    if (const KyCustomAction* action = d->customAction(which, "getCustomActionScript")) {
+        script = action->getScript();
+        isFile = action->isFile();
+    }
+}
+
+QKeySequence KyActionMgr::getCustomActionAccel(int which) const
+{
+    const KyCustomAction* action = d->customAction(which, "getCustomActionShortcut");
+    return action ? action->shortcut() : QKeySequence();
+}
+
+QString KyActionMgr::getCustomActionShortcut(int which) const
+{
+    return getCustomActionAccel(which).toString(QKeySequence::PortableText);
+}
+
+QString KyActionMgr::getCustomActionIcon(int which) const
+{
+    const KyCustomAction* action = d->customAction(which, "getCustomActionIcon");
+    return action ? action->getIconFile() : QString();
+}
+
+void KyActionMgr::takeKey(const QKeySequence& key, const QAction* keep)
+{
+    if (key.isEmpty())
+        return;
+    for (KyAction* action : std::as_const(d->actions)) {
+        if (action != keep && action->shortcut() == key)
+            action->setAccel(QKeySequence());
+    }
+    for (KyCustomAction* action : std::as_const(d->customActions)) {
+        if (action != keep && action->shortcut() == key)
+            action->setAccel(QKeySequence());
+    }
+}
+
 void KyActionMgr::setAccel(const QString& className, const QKeySequence& key)
 {
     const QByteArray name = className.toLatin1();
@@ -269,6 +438,11 @@ void KyActionMgr::setAccel(const QString& className, const QKeySequence& key)
         if (name == action->metaObject()->className())
             action->setAccel(key);
         else if (!key.isEmpty() && action->shortcut() == key)
+            action->setAccel(QKeySequence());
+    }
+    // A custom action holding the key would make it fire neither.
+    for (KyCustomAction* action : std::as_const(d->customActions)) {
+        if (!key.isEmpty() && action->shortcut() == key)
             action->setAccel(QKeySequence());
     }
 }
