@@ -624,6 +624,32 @@ TEST(KyPresetActions, SaveLayoutAsksWritesTheScriptAndPlacesOneEntry)
     });
 }
 
+TEST(KyPresetActions, SelectCommandsRunTheirChoosersModallyOverTheMainWindow)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        const struct
+        {
+            const char* action;
+            const char* dialog;
+        } cases[] = {{"KySelectLayoutAction", "KyLayoutDlg"}, {"KySelectStyleAction", "KyStyleDlg"}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.action);
+            QString shown;
+            KyAppTest::whenModal([&](QWidget* modal) {
+                shown = QString::fromLatin1(modal->metaObject()->className());
+                EXPECT_EQ(modal->parentWidget(), window);
+                EXPECT_TRUE(modal->isModal());
+                qobject_cast<QDialog*>(modal)->reject();
+                KyMessageService::setInteractive(false);
+            });
+            KyMessageService::setInteractive(true);
+            mgr->findAction(QLatin1String(c.action))->trigger();
+            KyMessageService::setInteractive(false);
+            EXPECT_EQ(shown, QLatin1String(c.dialog));
+        }
+    });
+}
+
 TEST(KyPresetActions, LayoutChooserListsTheInstalledLayoutsWithTheirPictures)
 {
     KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr*) {
