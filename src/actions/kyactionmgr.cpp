@@ -4,8 +4,10 @@
 #include "actions/kyactionmenu.h"
 #include "actions/kyactionmenuitem.h"
 #include "actions/kycustomaction.h"
+#include "actions/kymetaaction.h"
 #include "base/kyapp.h"
 #include "base/kyclassfactory.h"
+#include "base/kyreplacefile.h"
 #include "interface/kyactivityactionitem.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypane.h"
@@ -17,11 +19,14 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
+#include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolBar>
+#include <QtXml/QDomDocument>
+#include <QtXml/QDomElement>
 
 #include <cstring>
 #include <utility>
@@ -65,6 +70,8 @@ struct KyActionMgr::Private
     KyPaneMgr* paneMgr = nullptr;
     KyActionMenu* mainMenu = nullptr;
     QList<KyCustomAction*> customActions;
+    // Entries of the last interface file read whose class is not registered now.
+    QList<KyMetaAction> metaActions;
 
     KyCustomAction* customAction(int which, const char* operation) const
     {
@@ -147,8 +154,12 @@ void KyActionMgr::init()
 {
     for (KyAction* action : std::as_const(d->actions))
         action->init();
-    // The interface file's reader comes later; the default interface stands in for a missing file.
-    buildDefaultInterface();
+    const QString resources = kyApp ? kyApp->getResourcesPath() : QString();
+    if (resources.isEmpty() || (!loadInterfaceFile(resources + QStringLiteral("/actionmgr.ksx")) &&
+                                !loadInterfaceFile(resources + QStringLiteral("/kavstudio.mnu"))))
+        buildDefaultInterface();
+    if (kyApp)
+        connect(kyApp, &KyApp::closing, this, qOverload<>(&KyActionMgr::saveInterfaceFile), Qt::UniqueConnection);
     QCoreApplication::processEvents();
 }
 
@@ -244,9 +255,9 @@ QString KyActionMgr::freshCustomActionName() const
 
 KyCustomAction* KyActionMgr::appendCustomAction(const QString& text, const QString& description,
                                                 const QString& script, bool isFile, const QKeySequence& shortcut,
-                                                const QString& iconFile)
+                                                const QString& iconFile, const QString& name)
 {
-    auto* action = new KyCustomAction(freshCustomActionName(), text, description, script, isFile, QKeySequence(),
+    auto* action = new KyCustomAction(name.isEmpty() ? freshCustomActionName() : name, text, description, script, isFile, QKeySequence(),
                                       iconFile);
     if (!shortcut.isEmpty()) {
         takeKey(shortcut, action);
@@ -530,4 +541,264 @@ void KyActionMgr::addDefaultActions(const QStringList& known)
         if (!bar.isEmpty() && d->paneMgr)
             d->paneMgr->createToolBar(bar)->insertAction(className);
     }
+}
+
+namespace {
+
+// The camera operations' elements in the interface file, in the order written.
+const struct
+{
+    const char* tag;
+    KyViewportMgr::ViewOperation operation;
+} kyViewAccelElements[] = {
+    {"OrbitCameraAccel", KyViewportMgr::OrbitCamera}, {"RotateCameraAccel", KyViewportMgr::RotateCamera},
+    {"PanCameraAccel", KyViewportMgr::PanCamera},     {"DollyCameraAccel", KyViewportMgr::DollyCamera},
+    {"BankCameraAccel", KyViewportMgr::BankCamera},   {"ZoomDCameraAccel", KyViewportMgr::ZoomDCamera},
+    {"ZoomFCameraAccel", KyViewportMgr::ZoomFCamera},
+};
+
+QDomElement kyAppendElement(QDomDocument& doc, QDomElement& parent, const QString& tag)
+{
+    QDomElement elem = doc.createElement(tag);
+    parent.appendChild(elem);
+    return elem;
+}
+
+// A stored option menu replaces the menu unless its owner's menu is newer than the stored one.
+void kyReadOptionsMenu(const QDomElement& elem, KyActionMenu* menu, int currentVersion)
+{
+    if (!menu || elem.attribute(QStringLiteral("Version")).toInt() < currentVersion)
+        return;
+    menu->clear();
+    for (QDomElement child = elem.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        menu->insertDomElem(child);
+}
+
+} // namespace
+
+bool KyActionMgr::saveInterfaceFile()
+{
+    return kyApp && saveInterfaceFile(kyApp->getResourcesPath() + QStringLiteral("/actionmgr.ksx"));
+}
+
+bool KyActionMgr::saveInterfaceFile(const QString& filename)
+{
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("KavStudioActionMgr"));
+    root.setAttribute(QStringLiteral("Version"), QStringLiteral("1.2.0.0"));
+    doc.appendChild(root);
+
+    QDomElement list = kyAppendElement(doc, root, QStringLiteral("ActionList"));
+    for (const KyAction* action : std::as_const(d->actions)) {
+        QDomElement elem = kyAppendElement(doc, list, QStringLiteral("Action"));
+        elem.setAttribute(QStringLiteral("Class"), QString::fromLatin1(action->metaObject()->className()));
+        const QString key = action->shortcut().toString(QKeySequence::PortableText);
+        // An empty key where the class has a default says the user removed it, so that it does
+        // not come back at the next start.
+        if (!key.isEmpty() || !action->getDefaultAccel().isEmpty())
+            elem.setAttribute(QStringLiteral("Accel"), key);
+        if (!action->getIconFile().isEmpty())
+            elem.setAttribute(QStringLiteral("Icon"), action->getIconFile());
+    }
+    for (const KyMetaAction& meta : std::as_const(d->metaActions)) {
+        QDomElement elem = kyAppendElement(doc, list, QStringLiteral("Action"));
+        elem.setAttribute(QStringLiteral("Class"), meta.className);
+        if (!meta.accel.isEmpty())
+            elem.setAttribute(QStringLiteral("Accel"), meta.accel);
+        if (!meta.iconFile.isEmpty())
+            elem.setAttribute(QStringLiteral("Icon"), meta.iconFile);
+    }
+
+    QDomElement customs = kyAppendElement(doc, root, QStringLiteral("CustomActionList"));
+    for (const KyCustomAction* action : std::as_const(d->customActions)) {
+        QDomElement elem = kyAppendElement(doc, customs, QStringLiteral("CustomAction"));
+        elem.setAttribute(QStringLiteral("Name"), action->objectName());
+        elem.setAttribute(action->isFile() ? QStringLiteral("File") : QStringLiteral("Script"), action->getScript());
+        elem.setAttribute(QStringLiteral("Accel"), action->shortcut().toString(QKeySequence::PortableText));
+        elem.setAttribute(QStringLiteral("Icon"), action->getIconFile());
+        elem.setAttribute(QStringLiteral("Text"), action->text());
+        elem.setAttribute(QStringLiteral("Description"), action->getDescription());
+    }
+
+    QDomElement mainMenu = kyAppendElement(doc, root, QStringLiteral("MainMenu"));
+    mainMenu.setAttribute(QStringLiteral("Version"), 3);
+    d->mainMenu->saveMenu(doc, mainMenu);
+
+    QDomElement bars = kyAppendElement(doc, root, QStringLiteral("ApplicationToolBars"));
+    QDomElement panes = kyAppendElement(doc, root, QStringLiteral("PaneMenus"));
+    if (d->paneMgr) {
+        for (const KyToolBar* bar : d->paneMgr->toolBarListIterator())
+            bar->saveToolBar(doc, bars);
+        for (KyPane* pane : d->paneMgr->paneListIterator()) {
+            QDomElement elem = kyAppendElement(doc, panes, QStringLiteral("PaneMenu"));
+            elem.setAttribute(QStringLiteral("Class"), QString::fromLatin1(pane->metaObject()->className()));
+            elem.setAttribute(QStringLiteral("Version"), pane->getOptionsMenuVersion());
+            if (KyActionMenu* menu = pane->getOptionsMenu())
+                menu->saveMenu(doc, elem);
+        }
+    }
+    KyMainWindow* window = d->paneMgr ? d->paneMgr->getMainWindow() : nullptr;
+    KyViewportMgr* viewports = window ? window->getViewportMgr() : nullptr;
+    QDomElement tools = kyAppendElement(doc, root, QStringLiteral("ViewToolMenus"));
+    if (viewports) {
+        for (int i = 0; i < viewports->getNumTools(); ++i) {
+            KyViewTool* tool = viewports->getTool(i);
+            QDomElement elem = kyAppendElement(doc, tools, QStringLiteral("ToolMenu"));
+            elem.setAttribute(QStringLiteral("Class"), QString::fromLatin1(tool->metaObject()->className()));
+            elem.setAttribute(QStringLiteral("Version"), tool->getOptionsMenuVersion());
+            if (KyActionMenu* menu = tool->getOptionsMenu())
+                menu->saveMenu(doc, elem);
+        }
+    }
+    QDomElement accels = kyAppendElement(doc, root, QStringLiteral("ViewAccelerators"));
+    for (const auto& entry : kyViewAccelElements) {
+        QDomElement elem = kyAppendElement(doc, accels, QString::fromLatin1(entry.tag));
+        elem.setAttribute(QStringLiteral("Accel"),
+                          viewports ? viewports->getAcceleratorString(entry.operation) : QString());
+    }
+
+    QByteArray bytes = doc.toByteArray(1);
+    bytes.append('\0');
+    return kyReplaceFile(filename, bytes);
+}
+
+void KyActionMgr::readActionList(const QDomElement& list, QStringList& known)
+{
+    d->metaActions.clear();
+    known.clear();
+    for (QDomElement elem = list.firstChildElement(); !elem.isNull(); elem = elem.nextSiblingElement()) {
+        if (elem.tagName() != QLatin1String("Action")) {
+            qDebug("Unknown element type %s found in ActionList section of Action Manager file.",
+                   qPrintable(elem.tagName()));
+            continue;
+        }
+        const QString className = elem.attribute(QStringLiteral("Class"));
+        if (className.isEmpty()) {
+            qDebug("No class name specified for action in Action Manager file.");
+            continue;
+        }
+        known << className;
+        KyAction* action = findAction(className);
+        if (!action) {
+            d->metaActions.append({className, elem.attribute(QStringLiteral("Accel")), elem.attribute(QStringLiteral("Icon"))});
+            continue;
+        }
+        // Present and empty: the user removed the key. Absent: the key stays as it is.
+        if (elem.hasAttribute(QStringLiteral("Accel"))) {
+            const QKeySequence key = kyKeyFromText(elem.attribute(QStringLiteral("Accel")));
+            takeKey(key, action);
+            action->setAccel(key);
+        }
+        const QString icon = elem.attribute(QStringLiteral("Icon"));
+        if (!icon.isEmpty())
+            action->setIcon(icon);
+    }
+}
+
+void KyActionMgr::readCustomAction(const QDomElement& elem)
+{
+    const QString name = elem.attribute(QStringLiteral("Name"));
+    if (name.isEmpty()) {
+        qDebug("No name specified for custom action in Action Manager file.");
+        return;
+    }
+    const int existing = findCustomAction(name);
+    KyCustomAction* action = existing >= 0
+        ? d->customActions.at(existing)
+        : appendCustomAction(QString(), QString(), QString(), true, QKeySequence(), QString(), name);
+    const QKeySequence key = kyKeyFromText(elem.attribute(QStringLiteral("Accel")));
+    takeKey(key, action);
+    action->setAccel(key);
+    action->setIcon(elem.attribute(QStringLiteral("Icon")));
+    const QString file = elem.attribute(QStringLiteral("File"));
+    const QString script = elem.attribute(QStringLiteral("Script"));
+    if (!file.isEmpty()) {
+        action->setScript(file, true);
+    } else if (!script.isEmpty()) {
+        action->setScript(script, false);
+    } else {
+        qDebug("No file or script specified for custom action %s in Action Manager file.", qPrintable(name));
+        action->setScript(QString(), true);
+    }
+    action->setText(elem.attribute(QStringLiteral("Text")));
+    action->setDescription(elem.attribute(QStringLiteral("Description")));
+}
+
+bool KyActionMgr::loadInterfaceFile(const QString& filename)
+{
+    QFile file(filename);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = file.readAll();
+    // The writer ends the text with a zero byte, which the XML reader takes for content after the root.
+    while (bytes.endsWith('\0'))
+        bytes.chop(1);
+    QDomDocument doc;
+    // The reader keeps what it parsed before an error: a cut file must be refused whole, before
+    // anything changes, like one of another kind.
+    const bool parsed = bool(doc.setContent(bytes));
+    const QDomElement root = doc.firstChild().toElement();
+    if (!parsed || root.isNull() || root.tagName() != QLatin1String("KavStudioActionMgr")) {
+        qDebug("%s not a valid Action Manager file.", qPrintable(filename));
+        return false;
+    }
+    KyMainWindow* window = d->paneMgr ? d->paneMgr->getMainWindow() : nullptr;
+    KyViewportMgr* viewports = window ? window->getViewportMgr() : nullptr;
+    QStringList known;
+    for (QDomElement section = root.firstChildElement(); !section.isNull(); section = section.nextSiblingElement()) {
+        const QString tag = section.tagName();
+        if (tag == QLatin1String("ActionList")) {
+            readActionList(section, known);
+        } else if (tag == QLatin1String("CustomActionList")) {
+            for (QDomElement elem = section.firstChildElement(); !elem.isNull(); elem = elem.nextSiblingElement()) {
+                if (elem.tagName() == QLatin1String("CustomAction"))
+                    readCustomAction(elem);
+                else
+                    qDebug("Unknown element type %s found in CustomActionList section of Action Manager file.",
+                           qPrintable(elem.tagName()));
+            }
+        } else if (tag == QLatin1String("MainMenu")) {
+            d->mainMenu->clear();
+            // Older main menus lack commands the interface has now: the built-in one replaces them.
+            if (section.attribute(QStringLiteral("Version")).toInt() >= 3) {
+                for (QDomElement elem = section.firstChildElement(); !elem.isNull(); elem = elem.nextSiblingElement())
+                    d->mainMenu->insertDomElem(elem);
+            } else {
+                buildDefaultInterface();
+            }
+        } else if (tag == QLatin1String("ApplicationToolBars")) {
+            if (!d->paneMgr)
+                continue;
+            d->paneMgr->removeAllToolBars();
+            for (QDomElement elem = section.firstChildElement(); !elem.isNull(); elem = elem.nextSiblingElement())
+                d->paneMgr->createToolBar(elem.attribute(QStringLiteral("Name")))->load(elem);
+        } else if (tag == QLatin1String("PaneMenus")) {
+            for (QDomElement elem = section.firstChildElement(); !elem.isNull(); elem = elem.nextSiblingElement()) {
+                KyPane* pane = d->paneMgr ? d->paneMgr->findPane(elem.attribute(QStringLiteral("Class")).toLatin1().constData())
+                                          : nullptr;
+                if (pane)
+                    kyReadOptionsMenu(elem, pane->getOptionsMenu(), pane->getOptionsMenuVersion());
+            }
+        } else if (tag == QLatin1String("ViewToolMenus")) {
+            for (QDomElement elem = section.firstChildElement(); !elem.isNull(); elem = elem.nextSiblingElement()) {
+                KyViewTool* tool = viewports ? viewports->findTool(elem.attribute(QStringLiteral("Class"))) : nullptr;
+                if (tool)
+                    kyReadOptionsMenu(elem, tool->getOptionsMenu(), tool->getOptionsMenuVersion());
+            }
+        } else if (tag == QLatin1String("ViewAccelerators")) {
+            for (QDomElement elem = section.firstChildElement(); !elem.isNull(); elem = elem.nextSiblingElement()) {
+                for (const auto& entry : kyViewAccelElements) {
+                    if (viewports && elem.tagName() == QLatin1String(entry.tag))
+                        viewports->setAccelerator(entry.operation,
+                                                  KyViewportMgr::getAccelerator(elem.attribute(QStringLiteral("Accel"))));
+                }
+            }
+        } else {
+            qDebug("Unknown element type %s found in Action Manager file.", qPrintable(tag));
+        }
+    }
+    // Actions that did not exist when the file was written, such as a new plug-in's, find their places.
+    if (!known.isEmpty())
+        addDefaultActions(known);
+    return true;
 }

@@ -17,6 +17,7 @@ class KyActionMenu;
 class KyClassFactory;
 class KyCustomAction;
 class KyPaneMgr;
+class QDomElement;
 class QMainWindow;
 class QMenu;
 class QToolBar;
@@ -80,6 +81,13 @@ public slots:
     KyAction* findAction(const QString& className) const;
     KyActionMenu* getMenu() const;
 
+    // The whole customised interface, written beside the old file and renamed over it; false when
+    // it cannot be written, the old file then kept.
+    bool saveInterfaceFile(const QString& filename);
+    // Reads a file into the running interface; false when it cannot be read or is no interface
+    // file, the interface then unchanged.
+    bool loadInterfaceFile(const QString& filename);
+
     // User-made commands, by position in creation order or by their unique name.
     QString addCustomAction(const QString& text, const QString& description, const QString& script,
                             bool isFile = true, const QString& shortcut = QString(),
@@ -115,6 +123,10 @@ signals:
 protected:
     void changeEvent(QEvent* event) override;
 
+private slots:
+    // Into the resources folder, when the application closes.
+    bool saveInterfaceFile();
+
 private:
     // The main menu's sub-menu on a "/" (or "\") path, made where missing.
     KyActionMenu* getSubMenu(const QString& path);
@@ -125,8 +137,13 @@ private:
     // toolbar or activity bar holds: an item left behind by a removal must not start running
     // another command under its old name.
     QString freshCustomActionName() const;
+    // A file's custom action: a name one already has updates that one, so loading a file twice
+    // keeps one action per name.
+    void readCustomAction(const QDomElement& elem);
+    void readActionList(const QDomElement& list, QStringList& known);
     KyCustomAction* appendCustomAction(const QString& text, const QString& description, const QString& script,
-                                       bool isFile, const QKeySequence& shortcut, const QString& iconFile);
+                                       bool isFile, const QKeySequence& shortcut, const QString& iconFile,
+                                       const QString& name = QString());
     // Every registered and custom action other than keep that holds key loses it: a key that two
     // actions hold fires neither.
     void takeKey(const QKeySequence& key, const QAction* keep);
