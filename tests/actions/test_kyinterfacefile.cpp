@@ -343,3 +343,32 @@ TEST(KyInterfaceFile, ASaveThatCannotBeWrittenKeepsTheOldFile)
         EXPECT_EQ(KyTestHome::readFile(path), QByteArray("old interface"));
     });
 }
+
+TEST(KyInterfaceFile, WithoutTheFileTheOlderOneIsReadAndWithNeitherTheBuiltInInterface)
+{
+    const QString resources = KyAppTest::home() + QStringLiteral("/resources");
+    QFile::remove(resources + QStringLiteral("/actionmgr.ksx"));
+    ASSERT_TRUE(KyTestHome::writeFile(resources + QStringLiteral("/kavstudio.mnu"),
+                                      kyRoot + "<MainMenu Version=\"3\"><Action Class=\"KyNewAction\"/></MainMenu>"
+                                               "<ViewToolMenus><ToolMenu Class=\"KyTestMoveTool\" Version=\"0\"><Separator/></ToolMenu>"
+                                               "<ToolMenu Class=\"KyTestSpinTool\" Version=\"-1\"><Separator/></ToolMenu>"
+                                               "</ViewToolMenus>" + kyEnd + QByteArray(1, '\0')));
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        EXPECT_EQ(KyActionTest::menuText(mgr->getMenu()), QStringLiteral("A:KyNewAction"));
+        // A stored tool menu of the tool's version replaces the tool's own; an older one leaves it.
+        KyViewTool* move = window->getViewportMgr()->findTool(QStringLiteral("KyTestMoveTool"));
+        KyViewTool* spin = window->getViewportMgr()->findTool(QStringLiteral("KyTestSpinTool"));
+        ASSERT_NE(move, nullptr);
+        ASSERT_NE(spin, nullptr);
+        ASSERT_EQ(move->getOptionsMenuVersion(), 0);
+        ASSERT_EQ(spin->getOptionsMenuVersion(), 0);
+        EXPECT_EQ(KyActionTest::menuText(move->getOptionsMenu()), QStringLiteral("S"));
+        EXPECT_NE(KyActionTest::menuText(spin->getOptionsMenu()), QStringLiteral("S"));
+    });
+    QFile::remove(resources + QStringLiteral("/actionmgr.ksx"));
+    QFile::remove(resources + QStringLiteral("/kavstudio.mnu"));
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        EXPECT_TRUE(KyActionTest::menuText(mgr->getMenu()).startsWith(QStringLiteral("M:&File[A:KyNewAction,S,A:KyOpenAction")));
+    });
+    QFile::remove(resources + QStringLiteral("/actionmgr.ksx"));
+}
