@@ -10,6 +10,7 @@
 #include "actions/kyactionmenu.h"
 #include "actions/kyactionmgr.h"
 #include "base/kyapp.h"
+#include "general/kyscriptengine.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypane.h"
 #include "interface/kypanemgr.h"
@@ -21,6 +22,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtQml/QJSEngine>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +207,9 @@ TEST(KyInterfaceFile, FilesAreReadSectionBySection)
             {"without an action list no action is placed by its defaults",
              kyRoot + "<MainMenu Version=\"3\"><Action Class=\"KyNewAction\"/></MainMenu>" + kyEnd, true, {},
              [](KyMainWindow*, KyActionMgr* m) { EXPECT_EQ(KyActionTest::menuText(m->getMenu()), QStringLiteral("A:KyNewAction")); }},
+            {"an empty action list places none either",
+             kyRoot + "<ActionList/><MainMenu Version=\"3\"><Action Class=\"KyNewAction\"/></MainMenu>" + kyEnd, true, {},
+             [](KyMainWindow*, KyActionMgr* m) { EXPECT_EQ(KyActionTest::menuText(m->getMenu()), QStringLiteral("A:KyNewAction")); }},
             {"actions a non-empty list lacks are placed by their defaults",
              kyRoot + "<ActionList><Action Class=\"KyNewAction\"/></ActionList>"
                       "<MainMenu Version=\"3\"><Action Class=\"KyNewAction\"/></MainMenu>" + kyEnd, true, {},
@@ -290,7 +295,13 @@ TEST(KyInterfaceFile, UnknownClassesAndCustomActionsSurviveALoadAndASave)
         ASSERT_TRUE(mgr->loadInterfaceFile(path));
         EXPECT_EQ(mgr->getNumCustomActions(), 1);
         const QString again = KyAppTest::home() + QStringLiteral("/again.ksx");
-        ASSERT_TRUE(mgr->saveInterfaceFile(again));
+        // As the customize dialog's export and scripts save it.
+        QJSEngine* engine = kyScriptEngine->getInterpreter();
+        engine->globalObject().setProperty(QStringLiteral("kyAgain"), again);
+        EXPECT_TRUE(engine->evaluate(QStringLiteral("MainWindow.getActionMgr().saveInterfaceFile(kyAgain)")).toBool());
+        EXPECT_TRUE(engine->evaluate(QStringLiteral("MainWindow.getActionMgr().loadInterfaceFile(kyAgain)")).toBool());
+        EXPECT_FALSE(engine->evaluate(QStringLiteral("MainWindow.getActionMgr().loadInterfaceFile(kyAgain + '.none')")).toBool());
+        EXPECT_EQ(mgr->getNumCustomActions(), 1);
         const QString text = QString::fromUtf8(KyTestHome::readFile(again));
         EXPECT_TRUE(text.contains(QStringLiteral("<Action Class=\"KyGoneAction\" Accel=\"Ctrl+F12\" Icon=\"g.png\"/>")) ||
                     text.contains(QStringLiteral("KyGoneAction")))
