@@ -511,6 +511,35 @@ TEST(KyPresetActions, SavedStyleIsAMenuEntryThatDeleteRemoves)
     });
 }
 
+TEST(KyPresetActions, RunningASavedStyleSetsTheDefinitionAndEveryColour)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        KyStyle* style = kyApp->getStyle();
+        style->clearInterfaceColors();
+        style->addInterfaceColor(QStringLiteral("TestFore"), QStringLiteral("Text"), QColor(1, 2, 3));
+        style->addInterfaceColor(QStringLiteral("TestBack"), QStringLiteral("Back"), QColor(250, 128, 0));
+        const QString definition = kyApp->getStyleDefinition();
+        KyMessageService::queueTextAnswer(QStringLiteral("Warm"));
+        mgr->findAction(QStringLiteral("KySaveStyleAction"))->trigger();
+        ASSERT_EQ(mgr->getNumCustomActions(), 1);
+
+        style = kyApp->getStyle();
+        ASSERT_EQ(style->getNumInterfaceColors(), 2);
+        style->setInterfaceColor(0, QColor(9, 9, 9));
+        style->setInterfaceColor(1, QColor(7, 7, 7));
+        KyMessageCatcher catcher(true);
+        std::as_const(*mgr).getCustomAction(0)->trigger();
+        style = kyApp->getStyle();
+        EXPECT_EQ(kyApp->getStyleDefinition(), definition);
+        ASSERT_EQ(style->getNumInterfaceColors(), 2);
+        EXPECT_EQ(style->getInterfaceColor(0).rgb(), QColor(1, 2, 3).rgb());
+        EXPECT_EQ(style->getInterfaceColor(1).rgb(), QColor(250, 128, 0).rgb());
+        EXPECT_TRUE(catcher.warnings().filter(QStringLiteral(" on line ")).isEmpty()) << catcher.warnings().join('\n').toStdString();
+        mgr->removeAllCustomActions();
+        style->clearInterfaceColors();
+    });
+}
+
 TEST(KyPresetActions, SavedLayoutRestoresThePanes)
 {
     KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
