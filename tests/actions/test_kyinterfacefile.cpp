@@ -77,7 +77,9 @@ TEST(KyInterfaceFile, TheWrittenFileReadsAsTheFormatFromOutside)
         mgr->findAction(QStringLiteral("KyExitAction"))->setIcon(icon);
         mgr->addCustomAction(QStringLiteral("Runs a file"), QStringLiteral("d1"), QStringLiteral("a.ks"), true,
                              QStringLiteral("Ctrl+Alt+1"), icon);
-        mgr->addCustomAction(QStringLiteral("Runs text"), QStringLiteral("d2"), QStringLiteral("App.log(1);"), false);
+        // Non-ASCII text goes out as UTF-8, which the outside reader decodes.
+        const QString description = QString::fromUtf8("Gr\xc3\xbc\xc3\x9f" "e \xe2\x98\x95");
+        mgr->addCustomAction(QStringLiteral("Runs text"), description, QStringLiteral("App.log(1);"), false);
         KyToolBar* closed = window->getPaneMgr()->createToolBar(QStringLiteral("Closed"));
         closed->close();
         window->getViewportMgr()->setAccelerator(KyViewportMgr::OrbitCamera,
@@ -143,6 +145,8 @@ TEST(KyInterfaceFile, TheWrittenFileReadsAsTheFormatFromOutside)
         EXPECT_EQ(first[QStringLiteral("Name")].toString(), QStringLiteral("Custom0"));
         EXPECT_EQ(first[QStringLiteral("Accel")].toString(), QStringLiteral("Ctrl+Alt+1"));
         EXPECT_EQ(first[QStringLiteral("Text")].toString(), QStringLiteral("Runs a file"));
+        EXPECT_EQ(out[QStringLiteral("customValues")].toArray().at(1).toObject()[QStringLiteral("Description")].toString(),
+                  description);
 
         QStringList bars;
         for (const QJsonValue& bar : out[QStringLiteral("toolBars")].toArray())
