@@ -72,6 +72,8 @@ struct KyActionMgr::Private
     QList<KyCustomAction*> customActions;
     // Entries of the last interface file read whose class is not registered now.
     QList<KyMetaAction> metaActions;
+    // While a file is read: who holds which key, so that hundreds of keys cost one pass.
+    QHash<QKeySequence, KyAction*> keyHolders;
 
     KyCustomAction* customAction(int which, const char* operation) const
     {
@@ -684,15 +686,26 @@ void KyActionMgr::readActionList(const QDomElement& list, QStringList& known)
             continue;
         }
         // Present and empty: the user removed the key. Absent: the key stays as it is.
-        if (elem.hasAttribute(QStringLiteral("Accel"))) {
-            const QKeySequence key = kyKeyFromText(elem.attribute(QStringLiteral("Accel")));
-            takeKey(key, action);
-            action->setAccel(key);
-        }
+        if (elem.hasAttribute(QStringLiteral("Accel")))
+            giveReadKey(action, kyKeyFromText(elem.attribute(QStringLiteral("Accel"))));
         const QString icon = elem.attribute(QStringLiteral("Icon"));
         if (!icon.isEmpty())
             action->setIcon(icon);
     }
+}
+
+void KyActionMgr::giveReadKey(KyAction* action, const QKeySequence& key)
+{
+    const QKeySequence old = action->shortcut();
+    if (!old.isEmpty() && d->keyHolders.value(old) == action)
+        d->keyHolders.remove(old);
+    if (!key.isEmpty()) {
+        KyAction* holder = d->keyHolders.value(key);
+        if (holder && holder != action)
+            holder->setAccel(QKeySequence());
+        d->keyHolders.insert(key, action);
+    }
+    action->setAccel(key);
 }
 
 void KyActionMgr::readCustomAction(const QDomElement& elem)
@@ -706,9 +719,7 @@ void KyActionMgr::readCustomAction(const QDomElement& elem)
     KyCustomAction* action = existing >= 0
         ? d->customActions.at(existing)
         : appendCustomAction(QString(), QString(), QString(), true, QKeySequence(), QString(), name);
-    const QKeySequence key = kyKeyFromText(elem.attribute(QStringLiteral("Accel")));
-    takeKey(key, action);
-    action->setAccel(key);
+    giveReadKey(action, kyKeyFromText(elem.attribute(QStringLiteral("Accel"))));
     action->setIcon(elem.attribute(QStringLiteral("Icon")));
     const QString file = elem.attribute(QStringLiteral("File"));
     const QString script = elem.attribute(QStringLiteral("Script"));
@@ -745,6 +756,15 @@ bool KyActionMgr::loadInterfaceFile(const QString& filename)
     KyMainWindow* window = d->paneMgr ? d->paneMgr->getMainWindow() : nullptr;
     KyViewportMgr* viewports = window ? window->getViewportMgr() : nullptr;
     QStringList known;
+    d->keyHolders.clear();
+    for (KyAction* action : std::as_const(d->actions)) {
+        if (!action->shortcut().isEmpty())
+            d->keyHolders.insert(action->shortcut(), action);
+    }
+    for (KyCustomAction* action : std::as_const(d->customActions)) {
+        if (!action->shortcut().isEmpty())
+            d->keyHolders.insert(action->shortcut(), action);
+    }
     for (QDomElement section = root.firstChildElement(); !section.isNull(); section = section.nextSiblingElement()) {
         const QString tag = section.tagName();
         if (tag == QLatin1String("ActionList")) {
@@ -797,6 +817,7 @@ bool KyActionMgr::loadInterfaceFile(const QString& filename)
             qDebug("Unknown element type %s found in Action Manager file.", qPrintable(tag));
         }
     }
+    d->keyHolders.clear();
     // Actions that did not exist when the file was written, such as a new plug-in's, find their places.
     if (!known.isEmpty())
         addDefaultActions(known);

@@ -141,6 +141,8 @@ private:
     // keeps one action per name.
     void readCustomAction(const QDomElement& elem);
     void readActionList(const QDomElement& list, QStringList& known);
+    // A key read from a file: taken from the action the file or the run gave it before.
+    void giveReadKey(KyAction* action, const QKeySequence& key);
     KyCustomAction* appendCustomAction(const QString& text, const QString& description, const QString& script,
                                        bool isFile, const QKeySequence& shortcut, const QString& iconFile,
                                        const QString& name = QString());
