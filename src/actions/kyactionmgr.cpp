@@ -2,22 +2,34 @@
 
 #include "actions/kyaction.h"
 #include "actions/kyactionmenu.h"
+#include "actions/kyactionmenuitem.h"
 #include "actions/kycustomaction.h"
+#include "actions/kymetaaction.h"
 #include "base/kyapp.h"
 #include "base/kyclassfactory.h"
+#include "base/kyreplacefile.h"
+#include "interface/kyactivityactionitem.h"
+#include "interface/kymainwindow.h"
 #include "interface/kypane.h"
+#include "interface/kypanelayout.h"
 #include "interface/kypanemgr.h"
 #include "interface/kytoolbar.h"
+#include "opengl/kyviewportmgr.h"
+#include "opengl/kyviewtool.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
+#include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolBar>
+#include <QtXml/QDomDocument>
+#include <QtXml/QDomElement>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -28,6 +40,24 @@ QList<const KyClassFactory*>& kyActionMgrClasses()
 }
 
 KyActionMgr* kyActionMgrInstance = nullptr;
+
+QKeySequence kyKeyFromText(const QString& text)
+{
+    return QKeySequence(text, QKeySequence::PortableText);
+}
+
+// The custom-action names that the items of menu and its sub-menus hold.
+void kyCollectCustomNames(const KyActionMenu* menu, QSet<QString>& names)
+{
+    if (!menu)
+        return;
+    for (const KyActionMenuItem* item : menu->itemListIterator()) {
+        if (item->type() == KyActionMenuItem::CustomAction)
+            names.insert(item->getAction());
+        else if (item->type() == KyActionMenuItem::SubMenu)
+            kyCollectCustomNames(item->getSubMenu(), names);
+    }
+}
 
 } // namespace
 
@@ -40,6 +70,10 @@ struct KyActionMgr::Private
     KyPaneMgr* paneMgr = nullptr;
     KyActionMenu* mainMenu = nullptr;
     QList<KyCustomAction*> customActions;
+    // Entries of the last interface file read whose class is not registered now.
+    QList<KyMetaAction> metaActions;
+    // While a file is read: who holds which key, so that hundreds of keys cost one pass.
+    QHash<QKeySequence, KyAction*> keyHolders;
 
     KyCustomAction* customAction(int which, const char* operation) const
     {
@@ -122,8 +156,12 @@ void KyActionMgr::init()
 {
     for (KyAction* action : std::as_const(d->actions))
         action->init();
-    // The interface file's reader comes later; the default interface stands in for a missing file.
-    buildDefaultInterface();
+    const QString resources = kyApp ? kyApp->getResourcesPath() : QString();
+    if (resources.isEmpty() || (!loadInterfaceFile(resources + QStringLiteral("/actionmgr.ksx")) &&
+                                !loadInterfaceFile(resources + QStringLiteral("/kavstudio.mnu"))))
+        buildDefaultInterface();
+    if (kyApp)
+        connect(kyApp, &KyApp::closing, this, qOverload<>(&KyActionMgr::saveInterfaceFile), Qt::UniqueConnection);
     QCoreApplication::processEvents();
 }
 
@@ -183,22 +221,81 @@ bool KyActionMgr::addCustomActionToToolBar(const QString& name, QToolBar* bar) c
     return true;
 }
 
-QString KyActionMgr::addCustomAction(const QString& text, const QString& description, const QString& script,
-                                     bool isFile, const QString& shortcut, const QString& iconFile)
+QString KyActionMgr::freshCustomActionName() const
 {
-    // The lowest free number, so a name freed by a removal is used again.
-    QString name;
-    for (int n = 0;; ++n) {
-        name = QStringLiteral("Custom%1").arg(n);
-        if (findCustomAction(name) < 0)
-            break;
+    QSet<QString> held;
+    for (const KyCustomAction* action : std::as_const(d->customActions))
+        held.insert(action->objectName());
+    kyCollectCustomNames(d->mainMenu, held);
+    if (d->paneMgr) {
+        for (KyPane* pane : d->paneMgr->paneListIterator())
+            kyCollectCustomNames(pane->getOptionsMenu(), held);
+        for (const KyToolBar* bar : d->paneMgr->toolBarListIterator()) {
+            for (const KyToolBarItem& item : bar->itemListIterator()) {
+                if (item.type() == KyToolBarItem::CustomAction)
+                    held.insert(item.getAction());
+            }
+        }
+        for (int i = 0; i < d->paneMgr->getNumLayouts(); ++i) {
+            for (const KyActivityActionItem* item : d->paneMgr->getLayout(i)->activityActionItemListIterator()) {
+                if (item->type() == KyActivityActionItem::CustomAction)
+                    held.insert(item->getAction());
+            }
+        }
+        KyMainWindow* window = d->paneMgr->getMainWindow();
+        if (KyViewportMgr* viewports = window ? window->getViewportMgr() : nullptr) {
+            for (int i = 0; i < viewports->getNumTools(); ++i)
+                kyCollectCustomNames(viewports->getTool(i)->getOptionsMenu(), held);
+        }
     }
-    auto* action = new KyCustomAction(name, text, description, script, isFile,
-                                      QKeySequence(shortcut, QKeySequence::PortableText), iconFile);
+    for (int n = 0;; ++n) {
+        const QString name = QStringLiteral("Custom%1").arg(n);
+        if (!held.contains(name))
+            return name;
+    }
+}
+
+KyCustomAction* KyActionMgr::appendCustomAction(const QString& text, const QString& description,
+                                                const QString& script, bool isFile, const QKeySequence& shortcut,
+                                                const QString& iconFile, const QString& name)
+{
+    auto* action = new KyCustomAction(name.isEmpty() ? freshCustomActionName() : name, text, description, script, isFile, QKeySequence(),
+                                      iconFile);
+    if (!shortcut.isEmpty()) {
+        takeKey(shortcut, action);
+        action->setAccel(shortcut);
+    }
+    if (d->mainWindow) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        d->mainWindow->addAction(action);
+    }
     d->customActions.append(action);
+    return action;
+}
+
+QString KyActionMgr::addCustomAction(const QString& text, const QString& description, const QString& script,
+                                     bool isFile, const QKeySequence& shortcut, const QString& iconFile)
+{
+    const QString name = appendCustomAction(text, description, script, isFile, shortcut, iconFile)->objectName();
     emit customActionListChanged();
     emit customActionAdded(name);
     return name;
+}
+
+QString KyActionMgr::addCustomAction(const QString& text, const QString& description, const QString& script,
+                                     bool isFile, const QString& shortcut, const QString& iconFile)
+{
+    return addCustomAction(text, description, script, isFile, kyKeyFromText(shortcut), iconFile);
+}
+
+int KyActionMgr::getCustomAction(const QString& name)
+{
+    const int found = findCustomAction(name);
+    if (found >= 0)
+        return found;
+    appendCustomAction(QString(), QString(), QString(), true, QKeySequence(), QString());
+    emit customActionListChanged();
+    return int(d->customActions.size()) - 1;
 }
 
 int KyActionMgr::findCustomAction(const QString& name) const
@@ -262,6 +359,91 @@ void KyActionMgr::removeCustomAction(int which)
     emit customActionRemoved(name);
 }
 
+void KyActionMgr::removeAllCustomActions()
+{
+    const QList<KyCustomAction*> actions = std::exchange(d->customActions, {});
+    qDeleteAll(actions);
+    emit customActionListChanged();
+}
+
+void KyActionMgr::setCustomActionText(int which, const QString& text)
+{
+    // Only the text: the menu text given at creation stays.
+    if (KyCustomAction* action = d->customAction(which, "setCustomActionText"))
+        action->setText(text);
+}
+
+void KyActionMgr::setCustomActionDesc(int which, const QString& description)
+{
+    if (KyCustomAction* action = d->customAction(which, "setCustomActionDesc"))
+        action->setDescription(description);
+}
+
+void KyActionMgr::setCustomActionScript(int which, const QString& script, bool isFile)
+{
+    if (KyCustomAction* action = d->customAction(which, "setCustomActionScript"))
+        action->setScript(script, isFile);
+}
+
+void KyActionMgr::setCustomActionAccel(int which, const QKeySequence& key)
+{
+    KyCustomAction* action = d->customAction(which, "setCustomActionShortcut");
+    if (!action)
+        return;
+    takeKey(key, action);
+    action->setAccel(key);
+}
+
+void KyActionMgr::setCustomActionAccel(int which, const QString& shortcut)
+{
+    setCustomActionAccel(which, kyKeyFromText(shortcut));
+}
+
+void KyActionMgr::setCustomActionIcon(int which, const QString& iconFile)
+{
+    if (KyCustomAction* action = d->customAction(which, "setCustomActionIcon"))
+        action->setIcon(iconFile);
+}
+
+void KyActionMgr::getCustomActionScript(int which, QString& script, bool& isFile) const
+{
+    if (const KyCustomAction* action = d->customAction(which, "getCustomActionScript")) {
+        script = action->getScript();
+        isFile = action->isFile();
+    }
+}
+
+QKeySequence KyActionMgr::getCustomActionAccel(int which) const
+{
+    const KyCustomAction* action = d->customAction(which, "getCustomActionShortcut");
+    return action ? action->shortcut() : QKeySequence();
+}
+
+QString KyActionMgr::getCustomActionShortcut(int which) const
+{
+    return getCustomActionAccel(which).toString(QKeySequence::PortableText);
+}
+
+QString KyActionMgr::getCustomActionIcon(int which) const
+{
+    const KyCustomAction* action = d->customAction(which, "getCustomActionIcon");
+    return action ? action->getIconFile() : QString();
+}
+
+void KyActionMgr::takeKey(const QKeySequence& key, const QAction* keep)
+{
+    if (key.isEmpty())
+        return;
+    for (KyAction* action : std::as_const(d->actions)) {
+        if (action != keep && action->shortcut() == key)
+            action->setAccel(QKeySequence());
+    }
+    for (KyCustomAction* action : std::as_const(d->customActions)) {
+        if (action != keep && action->shortcut() == key)
+            action->setAccel(QKeySequence());
+    }
+}
+
 void KyActionMgr::setAccel(const QString& className, const QKeySequence& key)
 {
     const QByteArray name = className.toLatin1();
@@ -269,6 +451,11 @@ void KyActionMgr::setAccel(const QString& className, const QKeySequence& key)
         if (name == action->metaObject()->className())
             action->setAccel(key);
         else if (!key.isEmpty() && action->shortcut() == key)
+            action->setAccel(QKeySequence());
+    }
+    // A custom action holding the key would make it fire neither.
+    for (KyCustomAction* action : std::as_const(d->customActions)) {
+        if (!key.isEmpty() && action->shortcut() == key)
             action->setAccel(QKeySequence());
     }
 }
@@ -356,4 +543,283 @@ void KyActionMgr::addDefaultActions(const QStringList& known)
         if (!bar.isEmpty() && d->paneMgr)
             d->paneMgr->createToolBar(bar)->insertAction(className);
     }
+}
+
+namespace {
+
+// The camera operations' elements in the interface file, in the order written.
+const struct
+{
+    const char* tag;
+    KyViewportMgr::ViewOperation operation;
+} kyViewAccelElements[] = {
+    {"OrbitCameraAccel", KyViewportMgr::OrbitCamera}, {"RotateCameraAccel", KyViewportMgr::RotateCamera},
+    {"PanCameraAccel", KyViewportMgr::PanCamera},     {"DollyCameraAccel", KyViewportMgr::DollyCamera},
+    {"BankCameraAccel", KyViewportMgr::BankCamera},   {"ZoomDCameraAccel", KyViewportMgr::ZoomDCamera},
+    {"ZoomFCameraAccel", KyViewportMgr::ZoomFCamera},
+};
+
+QDomElement kyAppendElement(QDomDocument& doc, QDomElement& parent, const QString& tag)
+{
+    QDomElement elem = doc.createElement(tag);
+    parent.appendChild(elem);
+    return elem;
+}
+
+// A stored option menu replaces the menu unless its owner's menu is newer than the stored one.
+void kyReadOptionsMenu(const QDomElement& elem, KyActionMenu* menu, int currentVersion)
+{
+    if (!menu || elem.attribute(QStringLiteral("Version")).toInt() < currentVersion)
+        return;
+    menu->clear();
+    for (QDomElement child = elem.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        menu->insertDomElem(child);
+}
+
+} // namespace
+
+bool KyActionMgr::saveInterfaceFile()
+{
+    return kyApp && saveInterfaceFile(kyApp->getResourcesPath() + QStringLiteral("/actionmgr.ksx"));
+}
+
+bool KyActionMgr::saveInterfaceFile(const QString& filename)
+{
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("KavStudioActionMgr"));
+    root.setAttribute(QStringLiteral("Version"), QStringLiteral("1.2.0.0"));
+    doc.appendChild(root);
+
+    QDomElement list = kyAppendElement(doc, root, QStringLiteral("ActionList"));
+    for (const KyAction* action : std::as_const(d->actions)) {
+        QDomElement elem = kyAppendElement(doc, list, QStringLiteral("Action"));
+        elem.setAttribute(QStringLiteral("Class"), QString::fromLatin1(action->metaObject()->className()));
+        const QString key = action->shortcut().toString(QKeySequence::PortableText);
+        // An empty key where the class has a default says the user removed it, so that it does
+        // not come back at the next start.
+        if (!key.isEmpty() || !action->getDefaultAccel().isEmpty())
+            elem.setAttribute(QStringLiteral("Accel"), key);
+        if (!action->getIconFile().isEmpty())
+            elem.setAttribute(QStringLiteral("Icon"), action->getIconFile());
+    }
+    for (const KyMetaAction& meta : std::as_const(d->metaActions)) {
+        QDomElement elem = kyAppendElement(doc, list, QStringLiteral("Action"));
+        elem.setAttribute(QStringLiteral("Class"), meta.className);
+        if (!meta.accel.isEmpty())
+            elem.setAttribute(QStringLiteral("Accel"), meta.accel);
+        if (!meta.iconFile.isEmpty())
+            elem.setAttribute(QStringLiteral("Icon"), meta.iconFile);
+    }
+
+    QDomElement customs = kyAppendElement(doc, root, QStringLiteral("CustomActionList"));
+    for (const KyCustomAction* action : std::as_const(d->customActions)) {
+        QDomElement elem = kyAppendElement(doc, customs, QStringLiteral("CustomAction"));
+        elem.setAttribute(QStringLiteral("Name"), action->objectName());
+        elem.setAttribute(action->isFile() ? QStringLiteral("File") : QStringLiteral("Script"), action->getScript());
+        elem.setAttribute(QStringLiteral("Accel"), action->shortcut().toString(QKeySequence::PortableText));
+        elem.setAttribute(QStringLiteral("Icon"), action->getIconFile());
+        elem.setAttribute(QStringLiteral("Text"), action->text());
+        elem.setAttribute(QStringLiteral("Description"), action->getDescription());
+    }
+
+    QDomElement mainMenu = kyAppendElement(doc, root, QStringLiteral("MainMenu"));
+    mainMenu.setAttribute(QStringLiteral("Version"), 3);
+    d->mainMenu->saveMenu(doc, mainMenu);
+
+    QDomElement bars = kyAppendElement(doc, root, QStringLiteral("ApplicationToolBars"));
+    QDomElement panes = kyAppendElement(doc, root, QStringLiteral("PaneMenus"));
+    if (d->paneMgr) {
+        for (const KyToolBar* bar : d->paneMgr->toolBarListIterator())
+            bar->saveToolBar(doc, bars);
+        for (KyPane* pane : d->paneMgr->paneListIterator()) {
+            QDomElement elem = kyAppendElement(doc, panes, QStringLiteral("PaneMenu"));
+            elem.setAttribute(QStringLiteral("Class"), QString::fromLatin1(pane->metaObject()->className()));
+            elem.setAttribute(QStringLiteral("Version"), pane->getOptionsMenuVersion());
+            if (KyActionMenu* menu = pane->getOptionsMenu())
+                menu->saveMenu(doc, elem);
+        }
+    }
+    KyMainWindow* window = d->paneMgr ? d->paneMgr->getMainWindow() : nullptr;
+    KyViewportMgr* viewports = window ? window->getViewportMgr() : nullptr;
+    QDomElement tools = kyAppendElement(doc, root, QStringLiteral("ViewToolMenus"));
+    if (viewports) {
+        for (int i = 0; i < viewports->getNumTools(); ++i) {
+            KyViewTool* tool = viewports->getTool(i);
+            QDomElement elem = kyAppendElement(doc, tools, QStringLiteral("ToolMenu"));
+            elem.setAttribute(QStringLiteral("Class"), QString::fromLatin1(tool->metaObject()->className()));
+            elem.setAttribute(QStringLiteral("Version"), tool->getOptionsMenuVersion());
+            if (KyActionMenu* menu = tool->getOptionsMenu())
+                menu->saveMenu(doc, elem);
+        }
+    }
+    QDomElement accels = kyAppendElement(doc, root, QStringLiteral("ViewAccelerators"));
+    for (const auto& entry : kyViewAccelElements) {
+        QDomElement elem = kyAppendElement(doc, accels, QString::fromLatin1(entry.tag));
+        elem.setAttribute(QStringLiteral("Accel"),
+                          viewports ? viewports->getAcceleratorString(entry.operation) : QString());
+    }
+
+    QByteArray bytes = doc.toByteArray(1);
+    bytes.append('\0');
+    return kyReplaceFile(filename, bytes);
+}
+
+void KyActionMgr::readActionList(const QDomElement& list, QStringList& known)
+{
+    d->metaActions.clear();
+    known.clear();
+    for (QDomElement elem = list.firstChildElement(); !elem.isNull(); elem = elem.nextSiblingElement()) {
+        if (elem.tagName() != QLatin1String("Action")) {
+            qDebug("Unknown element type %s found in ActionList section of Action Manager file.",
+                   qPrintable(elem.tagName()));
+            continue;
+        }
+        const QString className = elem.attribute(QStringLiteral("Class"));
+        if (className.isEmpty()) {
+            qDebug("No class name specified for action in Action Manager file.");
+            continue;
+        }
+        known << className;
+        KyAction* action = findAction(className);
+        if (!action) {
+            d->metaActions.append({className, elem.attribute(QStringLiteral("Accel")), elem.attribute(QStringLiteral("Icon"))});
+            continue;
+        }
+        // Present and empty: the user removed the key. Absent: the key stays as it is.
+        if (elem.hasAttribute(QStringLiteral("Accel")))
+            giveReadKey(action, kyKeyFromText(elem.attribute(QStringLiteral("Accel"))));
+        const QString icon = elem.attribute(QStringLiteral("Icon"));
+        if (!icon.isEmpty())
+            action->setIcon(icon);
+    }
+}
+
+void KyActionMgr::giveReadKey(KyAction* action, const QKeySequence& key)
+{
+    const QKeySequence old = action->shortcut();
+    if (!old.isEmpty() && d->keyHolders.value(old) == action)
+        d->keyHolders.remove(old);
+    if (!key.isEmpty()) {
+        KyAction* holder = d->keyHolders.value(key);
+        if (holder && holder != action)
+            holder->setAccel(QKeySequence());
+        d->keyHolders.insert(key, action);
+    }
+    action->setAccel(key);
+}
+
+void KyActionMgr::readCustomAction(const QDomElement& elem)
+{
+    const QString name = elem.attribute(QStringLiteral("Name"));
+    if (name.isEmpty()) {
+        qDebug("No name specified for custom action in Action Manager file.");
+        return;
+    }
+    const int existing = findCustomAction(name);
+    KyCustomAction* action = existing >= 0
+        ? d->customActions.at(existing)
+        : appendCustomAction(QString(), QString(), QString(), true, QKeySequence(), QString(), name);
+    giveReadKey(action, kyKeyFromText(elem.attribute(QStringLiteral("Accel"))));
+    action->setIcon(elem.attribute(QStringLiteral("Icon")));
+    const QString file = elem.attribute(QStringLiteral("File"));
+    const QString script = elem.attribute(QStringLiteral("Script"));
+    if (!file.isEmpty()) {
+        action->setScript(file, true);
+    } else if (!script.isEmpty()) {
+        action->setScript(script, false);
+    } else {
+        qDebug("No file or script specified for custom action %s in Action Manager file.", qPrintable(name));
+        action->setScript(QString(), true);
+    }
+    action->setText(elem.attribute(QStringLiteral("Text")));
+    action->setDescription(elem.attribute(QStringLiteral("Description")));
+}
+
+bool KyActionMgr::loadInterfaceFile(const QString& filename)
+{
+    QFile file(filename);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = file.readAll();
+    // The writer ends the text with a zero byte, which the XML reader takes for content after the root.
+    while (bytes.endsWith('\0'))
+        bytes.chop(1);
+    QDomDocument doc;
+    // The reader keeps what it parsed before an error: a cut file must be refused whole, before
+    // anything changes, like one of another kind.
+    const bool parsed = bool(doc.setContent(bytes));
+    const QDomElement root = doc.firstChild().toElement();
+    if (!parsed || root.isNull() || root.tagName() != QLatin1String("KavStudioActionMgr")) {
+        qDebug("%s not a valid Action Manager file.", qPrintable(filename));
+        return false;
+    }
+    KyMainWindow* window = d->paneMgr ? d->paneMgr->getMainWindow() : nullptr;
+    KyViewportMgr* viewports = window ? window->getViewportMgr() : nullptr;
+    QStringList known;
+    d->keyHolders.clear();
+    for (KyAction* action : std::as_const(d->actions)) {
+        if (!action->shortcut().isEmpty())
+            d->keyHolders.insert(action->shortcut(), action);
+    }
+    for (KyCustomAction* action : std::as_const(d->customActions)) {
+        if (!action->shortcut().isEmpty())
+            d->keyHolders.insert(action->shortcut(), action);
+    }
+    for (QDomElement section = root.firstChildElement(); !section.isNull(); section = section.nextSiblingElement()) {
+        const QString tag = section.tagName();
+        if (tag == QLatin1String("ActionList")) {
+            readActionList(section, known);
+        } else if (tag == QLatin1String("CustomActionList")) {
+            for (QDomElement elem = section.firstChildElement(); !elem.isNull(); elem = elem.nextSiblingElement()) {
+                if (elem.tagName() == QLatin1String("CustomAction"))
+                    readCustomAction(elem);
+                else
+                    qDebug("Unknown element type %s found in CustomActionList section of Action Manager file.",
+                           qPrintable(elem.tagName()));
+            }
+        } else if (tag == QLatin1String("MainMenu")) {
+            d->mainMenu->clear();
+            // Older main menus lack commands the interface has now: the built-in one replaces them.
+            if (section.attribute(QStringLiteral("Version")).toInt() >= 3) {
+                for (QDomElement elem = section.firstChildElement(); !elem.isNull(); elem = elem.nextSiblingElement())
+                    d->mainMenu->insertDomElem(elem);
+            } else {
+                buildDefaultInterface();
+            }
+        } else if (tag == QLatin1String("ApplicationToolBars")) {
+            if (!d->paneMgr)
+                continue;
+            d->paneMgr->removeAllToolBars();
+            for (QDomElement elem = section.firstChildElement(); !elem.isNull(); elem = elem.nextSiblingElement())
+                d->paneMgr->createToolBar(elem.attribute(QStringLiteral("Name")))->load(elem);
+        } else if (tag == QLatin1String("PaneMenus")) {
+            for (QDomElement elem = section.firstChildElement(); !elem.isNull(); elem = elem.nextSiblingElement()) {
+                KyPane* pane = d->paneMgr ? d->paneMgr->findPane(elem.attribute(QStringLiteral("Class")).toLatin1().constData())
+                                          : nullptr;
+                if (pane)
+                    kyReadOptionsMenu(elem, pane->getOptionsMenu(), pane->getOptionsMenuVersion());
+            }
+        } else if (tag == QLatin1String("ViewToolMenus")) {
+            for (QDomElement elem = section.firstChildElement(); !elem.isNull(); elem = elem.nextSiblingElement()) {
+                KyViewTool* tool = viewports ? viewports->findTool(elem.attribute(QStringLiteral("Class"))) : nullptr;
+                if (tool)
+                    kyReadOptionsMenu(elem, tool->getOptionsMenu(), tool->getOptionsMenuVersion());
+            }
+        } else if (tag == QLatin1String("ViewAccelerators")) {
+            for (QDomElement elem = section.firstChildElement(); !elem.isNull(); elem = elem.nextSiblingElement()) {
+                for (const auto& entry : kyViewAccelElements) {
+                    if (viewports && elem.tagName() == QLatin1String(entry.tag))
+                        viewports->setAccelerator(entry.operation,
+                                                  KyViewportMgr::getAccelerator(elem.attribute(QStringLiteral("Accel"))));
+                }
+            }
+        } else {
+            qDebug("Unknown element type %s found in Action Manager file.", qPrintable(tag));
+        }
+    }
+    d->keyHolders.clear();
+    // Actions that did not exist when the file was written, such as a new plug-in's, find their places.
+    if (!known.isEmpty())
+        addDefaultActions(known);
+    return true;
 }

@@ -15,7 +15,9 @@ Q_MOC_INCLUDE("actions/kyactionmenu.h")
 class KyAction;
 class KyActionMenu;
 class KyClassFactory;
+class KyCustomAction;
 class KyPaneMgr;
+class QDomElement;
 class QMainWindow;
 class QMenu;
 class QToolBar;
@@ -60,6 +62,15 @@ public:
     KyPaneMgr* getPaneMgr() const;
     QAction* getCustomAction(int which) const;
 
+    // The key form of adding a custom action; the key is taken from every other action.
+    QString addCustomAction(const QString& text, const QString& description, const QString& script, bool isFile,
+                            const QKeySequence& shortcut, const QString& iconFile = QString());
+    // Sets the key of exactly that custom action; every other holder of the key loses it.
+    void setCustomActionAccel(int which, const QKeySequence& key);
+    // Both fields; a bad index leaves script and isFile as they were.
+    void getCustomActionScript(int which, QString& script, bool& isFile) const;
+    QKeySequence getCustomActionAccel(int which) const;
+
 public slots:
     // An empty key clears the action's key.
     void setAccel(const QString& className, const QString& key);
@@ -69,6 +80,13 @@ public slots:
     // Exactly that class, not a class derived from it.
     KyAction* findAction(const QString& className) const;
     KyActionMenu* getMenu() const;
+
+    // The whole customised interface, written beside the old file and renamed over it; false when
+    // it cannot be written, the old file then kept.
+    bool saveInterfaceFile(const QString& filename);
+    // Reads a file into the running interface; false when it cannot be read or is no interface
+    // file, the interface then unchanged.
+    bool loadInterfaceFile(const QString& filename);
 
     // User-made commands, by position in creation order or by their unique name.
     QString addCustomAction(const QString& text, const QString& description, const QString& script,
@@ -81,7 +99,21 @@ public slots:
     QString getCustomActionDesc(int which) const;
     QString getCustomActionScript(int which) const;
     QString getCustomActionFile(int which) const;
+    // The key in portable text.
+    QString getCustomActionShortcut(int which) const;
+    QString getCustomActionIcon(int which) const;
+    // The index of the action of that name; without one, an empty action under a fresh name (not
+    // under this one) is appended and its index returned.
+    int getCustomAction(const QString& name);
+    void setCustomActionText(int which, const QString& text);
+    void setCustomActionDesc(int which, const QString& description);
+    void setCustomActionScript(int which, const QString& script, bool isFile = true);
+    void setCustomActionAccel(int which, const QString& shortcut);
+    void setCustomActionIcon(int which, const QString& iconFile);
     void removeCustomAction(int which);
+    // Emits customActionListChanged() once and customActionRemoved() for none of them, so menu
+    // items that named them stay.
+    void removeAllCustomActions();
 
 signals:
     void customActionListChanged();
@@ -91,12 +123,32 @@ signals:
 protected:
     void changeEvent(QEvent* event) override;
 
+private slots:
+    // Into the resources folder, when the application closes.
+    bool saveInterfaceFile();
+
 private:
     // The main menu's sub-menu on a "/" (or "\") path, made where missing.
     KyActionMenu* getSubMenu(const QString& path);
     // Places every action whose class is not known by its default menu and toolbar.
     void addDefaultActions(const QStringList& known);
     void styleChanged();
+    // The lowest "Custom%1" that neither a custom action nor an item of a menu, option menu,
+    // toolbar or activity bar holds: an item left behind by a removal must not start running
+    // another command under its old name.
+    QString freshCustomActionName() const;
+    // A file's custom action: a name one already has updates that one, so loading a file twice
+    // keeps one action per name.
+    void readCustomAction(const QDomElement& elem);
+    void readActionList(const QDomElement& list, QStringList& known);
+    // A key read from a file: taken from the action the file or the run gave it before.
+    void giveReadKey(KyAction* action, const QKeySequence& key);
+    KyCustomAction* appendCustomAction(const QString& text, const QString& description, const QString& script,
+                                       bool isFile, const QKeySequence& shortcut, const QString& iconFile,
+                                       const QString& name = QString());
+    // Every registered and custom action other than keep that holds key loses it: a key that two
+    // actions hold fires neither.
+    void takeKey(const QKeySequence& key, const QAction* keep);
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -4,6 +4,7 @@
 #include "actions/kyactionmenuitem.h"
 #include "actions/kyactionmgr.h"
 #include "base/kyapp.h"
+#include "base/kyerrorcodes.h"
 #include "base/kymessageservice.h"
 #include "fileio/kyfileio.h"
 #include "general/kyscript.h"
@@ -76,14 +77,51 @@ QString kyAskPresetScriptFile(const QString& caption, const QString& label, cons
     return file;
 }
 
-bool kySavePresetScript(KyScript& script, const QString& scriptFile)
+QWidget* kyPresetWindow()
 {
-    if (script.saveToFile(scriptFile, KyScript::UseExtension, QStringLiteral("KAV Script")) == 0)
+    return kyMainWindow();
+}
+
+bool kySavePresetScript(KyScript& script, const QString& scriptFile, const QString& caption)
+{
+    const unsigned int code = script.saveToFile(scriptFile, KyScript::UseExtension, QStringLiteral("KAV Script"));
+    if (code == KY_NO_ERROR)
         return true;
-    if (kyApp)
-        kyApp->statusLine(QCoreApplication::translate("KyInterfacePresets", "Unable to write the script file %1")
-                              .arg(scriptFile));
+    kyReportPresetWriteFailure(caption, code, scriptFile);
     return false;
+}
+
+void kyReportPresetWriteFailure(const QString& caption, unsigned int code, const QString& file)
+{
+    if (kyApp)
+        kyApp->log(QStringLiteral("Unable to write %1: %2").arg(file, getErrorMessage(code)));
+    KyMessageService::ask(kyMainWindow(), KyMessageService::Warning, caption,
+                          QStringLiteral("%1\n%2").arg(getErrorMessage(code), file), {QStringLiteral("Ok")});
+}
+
+QList<int> kyAskPresetChoices(const char* dialogName, const QString& caption, const QString& label,
+                              const QStringList& texts)
+{
+    KyBasicDialog dialog(kyMainWindow(), dialogName);
+    dialog.setWindowTitle(caption);
+    auto* grid = new QGridLayout;
+    grid->setSpacing(5);
+    dialog.addLayout(grid, 0);
+    grid->addWidget(new QLabel(label, &dialog), 0, 0, 1, 3);
+    QList<QCheckBox*> boxes;
+    for (int k = 0; k < texts.size(); ++k) {
+        auto* box = new QCheckBox(texts.at(k), &dialog);
+        grid->addWidget(box, k + 1, 0, 1, 3);
+        boxes << box;
+    }
+    QList<int> ticked;
+    if (KyMessageService::execDialog(&dialog) != QDialog::Accepted)
+        return ticked;
+    for (int k = 0; k < boxes.size(); ++k) {
+        if (boxes.at(k)->isChecked())
+            ticked << k;
+    }
+    return ticked;
 }
 
 void kyAddPresetEntry(const QString& name, const QString& description, const QString& scriptFile,
@@ -129,7 +167,6 @@ void kyDeletePresetEntries(const KyPresetDeleteTexts& texts)
     KyActionMgr* actions = kyActionManager();
     if (!actions)
         return;
-    KyMainWindow* window = kyMainWindow();
     QList<int> found;
     QStringList labels;
     for (int i = 0; i < actions->getNumCustomActions(); ++i) {
@@ -139,37 +176,25 @@ void kyDeletePresetEntries(const KyPresetDeleteTexts& texts)
         }
     }
     if (found.isEmpty()) {
-        KyMessageService::ask(window, KyMessageService::Information, QString::fromLatin1(texts.messageCaption),
+        KyMessageService::ask(kyMainWindow(), KyMessageService::Information, QString::fromLatin1(texts.messageCaption),
                               QString::fromLatin1(texts.noneMessage), {QStringLiteral("Ok")});
         return;
     }
-    KyBasicDialog dialog(window, texts.dialogName);
-    dialog.setWindowTitle(QString::fromLatin1(texts.dialogCaption));
-    auto* grid = new QGridLayout;
-    grid->setSpacing(5);
-    dialog.addLayout(grid, 0);
-    grid->addWidget(new QLabel(QString::fromLatin1(texts.dialogLabel), &dialog), 0, 0, 1, 3);
-    QList<QCheckBox*> boxes;
-    for (int k = 0; k < labels.size(); ++k) {
-        auto* box = new QCheckBox(labels.at(k), &dialog);
-        grid->addWidget(box, k + 1, 0, 1, 3);
-        boxes << box;
-    }
-    if (KyMessageService::execDialog(&dialog) != QDialog::Accepted)
+    const QList<int> ticked = kyAskPresetChoices(texts.dialogName, QString::fromLatin1(texts.dialogCaption),
+                                                 QString::fromLatin1(texts.dialogLabel), labels);
+    if (ticked.isEmpty())
         return;
     // From the last, so the indices still to come stay valid while entries go.
-    for (int k = int(boxes.size()) - 1; k >= 0; --k) {
-        if (!boxes.at(k)->isChecked())
-            continue;
+    for (auto k = ticked.crbegin(); k != ticked.crend(); ++k) {
         // The entry's script path comes from the interface file: only a script in the presets'
         // own folder is deleted with it.
-        const QString file = actions->getCustomActionFile(found.at(k));
+        const QString file = actions->getCustomActionFile(found.at(*k));
         const QString folder = kyApp->getScriptsPath() + QLatin1String(texts.scriptFolder);
         if (KyFileIO::isInsideFolder(file, folder, true))
             QFile::remove(file);
         else if (!file.isEmpty())
             kyApp->log(QStringLiteral("Kept the script \"%1\" of a deleted entry: it is not in %2").arg(file, folder));
-        actions->removeCustomAction(found.at(k));
+        actions->removeCustomAction(found.at(*k));
     }
     KyActionMenu* view = actions->getMenu() ? actions->getMenu()->findSubMenu(QStringLiteral("&View")) : nullptr;
     if (KyActionMenu* menu = view ? view->findSubMenu(QString::fromLatin1(texts.subMenu)) : nullptr)

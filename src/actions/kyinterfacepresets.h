@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 class KyScript;
+class QWidget;
 
 // What the layout and style preset commands share: a preset is a restore script on disk, offered
 // as a custom action in a sub-menu of "&View".
@@ -19,9 +22,19 @@ void kyAddStyleRestoreLines(KyScript& script);
 QString kyAskPresetScriptFile(const QString& caption, const QString& label, const QString& subFolder,
                               QString& name);
 
-// Writes the restore script as a text script; a failure is said in the status line and the log,
-// and false tells the command to make no entry that would restore nothing.
-bool kySavePresetScript(KyScript& script, const QString& scriptFile);
+// The parent of the presets' dialogs: the main window, when there is one.
+QWidget* kyPresetWindow();
+
+// Writes the restore script as a text script; a failure is said in a warning box under caption
+// and in the log, and false tells the command to make no entry that would restore nothing.
+bool kySavePresetScript(KyScript& script, const QString& scriptFile, const QString& caption);
+// A warning box with the error's text and the file, and the same in the log.
+void kyReportPresetWriteFailure(const QString& caption, unsigned int code, const QString& file);
+
+// The list dialog of Add and Delete: one unticked box per text. The positions of the ticked
+// boxes in list order; none when the dialog is cancelled.
+QList<int> kyAskPresetChoices(const char* dialogName, const QString& caption, const QString& label,
+                              const QStringList& texts);
 
 // Makes the preset's menu entry unless a custom action runs that script already.
 void kyAddPresetEntry(const QString& name, const QString& description, const QString& scriptFile,

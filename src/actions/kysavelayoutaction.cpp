@@ -2,6 +2,7 @@
 
 #include "actions/kyinterfacepresets.h"
 #include "base/kyapp.h"
+#include "base/kyerrorcodes.h"
 #include "fileio/kyfileio.h"
 #include "general/kyscript.h"
 #include "interface/kymainwindow.h"
@@ -44,11 +45,12 @@ void KySaveLayoutAction::executeAction()
     KyMainWindow* window = kyApp->getInterface();
     KyPaneMgr* panes = window ? window->getPaneMgr() : nullptr;
     // An entry whose layout could not be written would restore nothing: the failure is said instead.
-    if (!panes || panes->saveLayout(resources + relativePath) != 0) {
-        kyApp->statusLine(tr("Unable to write the layout file %1").arg(resources + relativePath));
+    const unsigned int code = panes ? panes->saveLayout(resources + relativePath) : KY_USER_INTERFACE_NOT_AVAILABLE;
+    if (code != KY_NO_ERROR) {
+        kyReportPresetWriteFailure(QStringLiteral("Save Layout"), code, resources + relativePath);
         return;
     }
-    if (!kySavePresetScript(script, scriptFile))
+    if (!kySavePresetScript(script, scriptFile, QStringLiteral("Save Layout")))
         return;
     kyAddPresetEntry(name, QStringLiteral("Custom Interface Layout"), scriptFile, QStringLiteral("&Interface Layout"),
                      QStringLiteral("KySaveLayoutAction"));

@@ -32,7 +32,7 @@ void KySaveStyleAction::executeAction()
                                                      QStringLiteral("/styles"), name);
     if (scriptFile.isEmpty())
         return;
-    if (!kySavePresetScript(script, scriptFile))
+    if (!kySavePresetScript(script, scriptFile, QStringLiteral("Save Style")))
         return;
     kyAddPresetEntry(name, QStringLiteral("Custom Interface Style"), scriptFile, QStringLiteral("Interface &Style"),
                      QStringLiteral("KySaveStyleAction"));

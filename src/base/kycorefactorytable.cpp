@@ -3,6 +3,7 @@
 // defined, so this file, not the order in which the linker lays out the sources, decides the list:
 // lookups answer with the first match, and the managers and the scripts receive the classes in
 // this order. An entry with an identifier text parses it just before its factory is made.
+#include "actions/kyaddlayoutaction.h"
 #include "actions/kyaudioaction.h"
 #include "actions/kybackdropaction.h"
 #include "actions/kycustomizeaction.h"
@@ -64,6 +65,7 @@
 #include "actions/kyabouthardwareaction.h"
 #include "actions/kyaboutkavstudioaction.h"
 #include "actions/kyaboutpluginsaction.h"
+#include "actions/kyaddlayoutaction.h"
 #include "actions/kyaudioaction.h"
 #include "actions/kyfrequentquestionsaction.h"
 #include "actions/kykavforumsaction.h"
@@ -1256,5 +1258,9 @@ const KySimpleSceneDataFactory kyCoreFactorySimpleSceneData(kyCoreFactorySimpleS
 
 // After the catalogue: the system's own movie writer, so movie renders work without a plug-in.
 const KyTClassFactory<KyAviExporter> kyCoreFactoryAviExporter(KyGUID::fromCString("5B42CA00-1D4A-46D8-9524-37F6CDEBB4C0"));
+
+// The command that adds existing layouts, which the catalogue lists no identifier for; no stored
+// file names it by identifier.
+const KyTClassFactory<KyAddLayoutAction> kyCoreFactoryAddLayoutAction(KyGUID::fromCString("4FD61A2C-3393-4069-B44C-B58EA49298B4"));
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "actions/kyactionmgr.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtXml/QDomDocument>
+#include <QtXml/QDomElement>
 
 namespace {
 
@@ -28,6 +30,51 @@ KyToolBar::~KyToolBar() = default;
 const QList<KyToolBarItem>& KyToolBar::itemListIterator() const
 {
     return d->items;
+}
+
+void KyToolBar::saveToolBar(QDomDocument& doc, QDomElement& parent) const
+{
+    QDomElement bar = doc.createElement(QStringLiteral("ToolBar"));
+    bar.setAttribute(QStringLiteral("Name"), objectName());
+    bar.setAttribute(QStringLiteral("Enabled"), isHidden() ? QStringLiteral("Off") : QStringLiteral("On"));
+    for (const KyToolBarItem& item : std::as_const(d->items)) {
+        switch (item.type()) {
+        case KyToolBarItem::Separator:
+            bar.appendChild(doc.createElement(QStringLiteral("Separator")));
+            break;
+        case KyToolBarItem::Action: {
+            QDomElement action = doc.createElement(QStringLiteral("Action"));
+            action.setAttribute(QStringLiteral("Class"), item.getAction());
+            bar.appendChild(action);
+            break;
+        }
+        case KyToolBarItem::CustomAction: {
+            QDomElement action = doc.createElement(QStringLiteral("CustomAction"));
+            action.setAttribute(QStringLiteral("Name"), item.getAction());
+            bar.appendChild(action);
+            break;
+        }
+        }
+    }
+    parent.appendChild(bar);
+}
+
+void KyToolBar::load(const QDomElement& elem)
+{
+    for (QDomElement child = elem.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const QString tag = child.tagName();
+        if (tag == QLatin1String("Separator"))
+            insertSeparator();
+        else if (tag == QLatin1String("Action"))
+            insertAction(child.attribute(QStringLiteral("Class")));
+        else if (tag == QLatin1String("CustomAction"))
+            insertCustomAction(child.attribute(QStringLiteral("Name")));
+    }
+    // Only an explicit "On" opens it: a file without the attribute predates open toolbars.
+    if (elem.attribute(QStringLiteral("Enabled")) == QLatin1String("On"))
+        setVisible(true);
+    else
+        close();
 }
 
 int KyToolBar::getNumItems() const

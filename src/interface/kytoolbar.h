@@ -8,6 +8,9 @@
 
 #include <memory>
 
+class QDomDocument;
+class QDomElement;
+
 // A toolbar of the main window whose entries are named like menu items; the action manager turns
 // the names into buttons, once for any number of changes.
 class KYCORE_EXPORT KyToolBar : public QToolBar
@@ -19,6 +22,11 @@ public:
     ~KyToolBar() override;
 
     const QList<KyToolBarItem>& itemListIterator() const;
+
+    // Appends a "ToolBar" element with the name, "Enabled" ("Off" when closed) and one element per item.
+    void saveToolBar(QDomDocument& doc, QDomElement& parent) const;
+    // Appends the element's items; the toolbar is closed unless "Enabled" is exactly "On".
+    void load(const QDomElement& elem);
 
     bool event(QEvent* event) override;
 

@@ -13,16 +13,20 @@
 #include "actions/kyactionmgr.h"
 #include "base/kyapp.h"
 #include "base/kymessageservice.h"
+#include "base/kyscriptownership.h"
 #include "general/kyscriptengine.h"
+#include "interface/kyactivityactionitem.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypane.h"
 #include "interface/kypanegroup.h"
+#include "interface/kypanelayout.h"
 #include "interface/kypanemgr.h"
 #include "interface/kytoolbar.h"
 #include "opengl/kyviewportmgr.h"
 #include "style/kystyle.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtGui/QImage>
 #include <QtQml/QJSEngine>
@@ -488,5 +492,277 @@ TEST(KyActionMgr, AScriptActionRunsItsFileAfreshEachTime)
         EXPECT_EQ(runs(), 2);
         kyApp->flushLogBuffer();
         EXPECT_EQ(KyAppTest::logLines().filter(QStringLiteral("t.ks ran undefined")).size(), 2);
+    });
+}
+
+namespace {
+
+// The action by index; the name form of the same call would append one.
+QAction* kyCustomAction(const KyActionMgr* mgr, int which)
+{
+    return mgr->getCustomAction(which);
+}
+
+// How many items of menu and its sub-menus name the custom action name.
+int kyCustomItems(const KyActionMenu* menu, const QString& name)
+{
+    int found = 0;
+    for (const KyActionMenuItem* item : menu->itemListIterator()) {
+        if (item->type() == KyActionMenuItem::CustomAction && item->getAction() == name)
+            ++found;
+        else if (item->type() == KyActionMenuItem::SubMenu && item->getSubMenu())
+            found += kyCustomItems(item->getSubMenu(), name);
+    }
+    return found;
+}
+
+struct KyCustomCase
+{
+    const char* what;
+    // Runs with m = the action manager; its value is compared with result.
+    const char* code;
+    const char* result;
+    // The manager's signals, as "changed", "added:name" and "removed:name".
+    QStringList signalsSeen;
+    QStringList warnings;
+    std::function<void(KyMainWindow*, KyActionMgr*)> check = nullptr;
+};
+
+} // namespace
+
+TEST(KyActionMgr, CustomActionsThroughScripts)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        QStringList seen;
+        QObject::connect(mgr, &KyActionMgr::customActionListChanged, [&]() { seen << QStringLiteral("changed"); });
+        QObject::connect(mgr, &KyActionMgr::customActionAdded, [&](const QString& n) { seen << "added:" + n; });
+        QObject::connect(mgr, &KyActionMgr::customActionRemoved, [&](const QString& n) { seen << "removed:" + n; });
+        const QStringList addTwo = {"changed", "added:Custom0", "changed", "added:Custom1"};
+        const QStringList badIndex = {
+            "setCustomActionText", "setCustomActionDesc", "setCustomActionScript", "setCustomActionScript",
+            "setCustomActionShortcut", "setCustomActionIcon", "getCustomActionName", "getCustomActionText",
+            "getCustomActionDesc", "getCustomActionScript", "getCustomActionFile", "getCustomActionShortcut",
+            "getCustomActionIcon"};
+        QStringList badWarnings;
+        for (const QString& operation : badIndex)
+            badWarnings << QStringLiteral("Bad index passed to KyActionMgr::%1()").arg(operation);
+        KyPaneMgr* panes = window->getPaneMgr();
+        KyPaneLayout* layout = new KyPaneLayout(QStringLiteral("Test"), QString());
+        panes->addLayout(layout);
+
+        const KyCustomCase cases[] = {
+            {"the first is Custom0 and a shortcut text gives its key",
+             "[m.addCustomAction('T', 'D', 'x.ks', true, 'Ctrl+Shift+K'), m.getCustomActionShortcut(0),"
+             " m.getCustomActionText(0), m.getCustomActionDesc(0), m.getCustomActionFile(0)].join()",
+             "Custom0,Ctrl+Shift+K,T,D,x.ks", {"changed", "added:Custom0"}, {}},
+            {"the shorter forms run a file, with no key and no icon",
+             "m.addCustomAction('T', 'D', 'x.ks'); m.addCustomAction('U', 'E', 'code', false);"
+             "[m.getCustomActionFile(0), m.getCustomActionShortcut(0), m.getCustomActionIcon(0),"
+             " m.getCustomActionScript(1), m.getCustomActionFile(1)].join()",
+             "x.ks,,,code,", addTwo, {},
+             [](KyMainWindow*, KyActionMgr* m) {
+                 EXPECT_TRUE(m->getCustomActionScript(0).isNull());
+                 EXPECT_TRUE(m->getCustomActionFile(1).isNull());
+                 QString script = QStringLiteral("kept");
+                 bool isFile = true;
+                 m->getCustomActionScript(1, script, isFile);
+                 EXPECT_EQ(script, QStringLiteral("code"));
+                 EXPECT_FALSE(isFile);
+             }},
+            {"a freed name is used again",
+             "m.addCustomAction('a', '', 's'); m.addCustomAction('b', '', 's'); m.removeCustomAction(0);"
+             "m.addCustomAction('c', '', 's') + m.findCustomAction('Custom0') + m.getCustomActionText(1)",
+             "Custom01c", addTwo + QStringList{"changed", "removed:Custom0", "changed", "added:Custom0"}, {}},
+            {"a toolbar item still naming a removed action keeps its name",
+             "m.addCustomAction('a', '', 's'); m.addCustomAction('b', '', 's');"
+             "MainWindow.getPaneMgr().getToolBar(0).insertCustomAction('Custom0'); m.removeCustomAction(0);"
+             "m.addCustomAction('c', '', 's')",
+             "Custom2", addTwo + QStringList{"changed", "removed:Custom0", "changed", "added:Custom2"}, {}},
+            {"menu items left by removing all keep their names, in sub-menus too",
+             "m.addCustomAction('a', '', 's'); m.addCustomAction('b', '', 's');"
+             "m.getMenu().findSubMenu('&View').findSubMenu('&Interface Layout').insertCustomAction('Custom1');"
+             "m.removeAllCustomActions(); m.addCustomAction('c', '', 's') + m.addCustomAction('d', '', 's')",
+             "Custom0Custom2", addTwo + QStringList{"changed", "changed", "added:Custom0", "changed", "added:Custom2"},
+             {}},
+            {"an option-menu item left by removing all keeps its name",
+             "m.addCustomAction('a', '', 's'); MainWindow.getPaneMgr().getPane(0).getOptionsMenu()"
+             ".insertCustomAction('Custom0'); m.removeAllCustomActions(); m.addCustomAction('c', '', 's')",
+             "Custom1", {"changed", "added:Custom0", "changed", "changed", "added:Custom1"}, {}},
+            {"an activity-bar item keeps its name",
+             "MainWindow.getPaneMgr().getLayout(MainWindow.getPaneMgr().getNumLayouts() - 1)"
+             ".addActivityActionItem(kyActivityItem); m.addCustomAction('a', '', 's')",
+             "Custom1", {"changed", "added:Custom1"}, {}},
+            {"getCustomAction of an unknown name appends an empty action each time",
+             "[m.getCustomAction('nope'), m.getCustomAction('nope'), m.getCustomActionName(1),"
+             " m.findCustomAction('nope'), m.getNumCustomActions(), m.getCustomAction('Custom0')].join()",
+             "0,1,Custom1,-1,2,0", {"changed", "changed"}, {},
+             [](KyMainWindow*, KyActionMgr* m) {
+                 for (int i = 0; i < 2; ++i) {
+                     EXPECT_TRUE(m->getCustomActionText(i).isEmpty());
+                     EXPECT_TRUE(m->getCustomActionDesc(i).isEmpty());
+                     EXPECT_TRUE(m->getCustomActionFile(i).isEmpty());
+                     EXPECT_TRUE(m->getCustomActionScript(i).isNull());
+                     EXPECT_TRUE(m->getCustomActionAccel(i).isEmpty());
+                     EXPECT_TRUE(m->getCustomActionIcon(i).isEmpty());
+                 }
+             }},
+            {"setters change their field only",
+             "m.addCustomAction('a', 'b', 'f.ks'); m.setCustomActionText(0, 'Text'); m.setCustomActionDesc(0, 'Desc');"
+             "m.setCustomActionScript(0, 'code', false); var s = m.getCustomActionScript(0) + m.getCustomActionFile(0);"
+             "m.setCustomActionScript(0, 'g.ks'); m.setCustomActionAccel(0, 'Ctrl+Alt+F7');"
+             "[m.getCustomActionText(0), m.getCustomActionDesc(0), s, m.getCustomActionFile(0),"
+             " m.getCustomActionShortcut(0), m.getCustomActionName(0)].join()",
+             "Text,Desc,code,g.ks,Ctrl+Alt+F7,Custom0", {"changed", "added:Custom0"}, {},
+             [](KyMainWindow*, KyActionMgr* m) {
+                 EXPECT_EQ(kyCustomAction(m, 0)->text(), QStringLiteral("Text"));
+                 EXPECT_EQ(m->getCustomActionAccel(0), QKeySequence(QStringLiteral("Ctrl+Alt+F7")));
+             }},
+            {"bad indices warn and change nothing",
+             "m.addCustomAction('a', 'b', 'f.ks', true, 'F11');"
+             "m.setCustomActionText(1, 'x'); m.setCustomActionDesc(-1, 'x'); m.setCustomActionScript(1, 'x');"
+             "m.setCustomActionScript(1, 'x', false); m.setCustomActionAccel(1, 'F5'); m.setCustomActionIcon(1, 'i');"
+             "var r = [m.getCustomActionName(1), m.getCustomActionText(1), m.getCustomActionDesc(1),"
+             " m.getCustomActionScript(-1), m.getCustomActionFile(1), m.getCustomActionShortcut(1),"
+             " m.getCustomActionIcon(1)].join('|'); m.removeCustomAction(1); m.removeCustomAction(-1);"
+             "r + [m.getNumCustomActions(), m.getCustomActionText(0), m.getCustomActionDesc(0),"
+             " m.getCustomActionFile(0), m.getCustomActionShortcut(0)].join()",
+             "||||||1,a,b,f.ks,F11", {"changed", "added:Custom0"}, badWarnings,
+             [](KyMainWindow*, KyActionMgr* m) {
+                 QString script = QStringLiteral("kept");
+                 bool isFile = false;
+                 KyMessageCatcher catcher;
+                 m->getCustomActionScript(3, script, isFile);
+                 EXPECT_EQ(script, QStringLiteral("kept"));
+                 EXPECT_FALSE(isFile);
+                 EXPECT_TRUE(m->getCustomActionAccel(3).isEmpty());
+                 m->setCustomActionAccel(3, QKeySequence(Qt::Key_F5));
+                 EXPECT_EQ(kyCustomAction(m, 3), nullptr);
+                 EXPECT_EQ(catcher.warnings(),
+                           (QStringList{"Bad index passed to KyActionMgr::getCustomActionScript()",
+                                        "Bad index passed to KyActionMgr::getCustomActionShortcut()",
+                                        "Bad index passed to KyActionMgr::setCustomActionShortcut()"}));
+             }},
+            {"removing drops the menus' items of that name, sub-menus included",
+             "m.addCustomAction('a', '', 's'); m.addCustomAction('b', '', 's'); m.getMenu().insertCustomAction('Custom0');"
+             "m.getMenu().findSubMenu('&Edit').insertCustomAction('Custom0');"
+             "m.getMenu().findSubMenu('&View').findSubMenu('Interface &Style').insertCustomAction('Custom0');"
+             "m.getMenu().findSubMenu('&Edit').insertCustomAction('Custom1');"
+             "m.removeCustomAction(0); m.getNumCustomActions() + m.getCustomActionName(0)",
+             "1Custom1", addTwo + QStringList{"changed", "removed:Custom0"}, {},
+             [](KyMainWindow*, KyActionMgr* m) {
+                 EXPECT_EQ(kyCustomItems(m->getMenu(), QStringLiteral("Custom0")), 0);
+                 EXPECT_EQ(kyCustomItems(m->getMenu(), QStringLiteral("Custom1")), 1);
+             }},
+            {"removing all leaves none and says so once",
+             "m.addCustomAction('a', '', 's'); m.addCustomAction('b', '', 's'); m.addCustomAction('c', '', 's');"
+             "m.removeAllCustomActions(); m.getNumCustomActions()",
+             "0", addTwo + QStringList{"changed", "added:Custom2", "changed"}, {}},
+        };
+        auto* activityItem = new KyActivityActionItem(KyActivityActionItem::CustomAction);
+        activityItem->setAction(QStringLiteral("Custom0"));
+        KyScriptOwnership::keep(activityItem);
+        QJSEngine* engine = kyScriptEngine->getInterpreter();
+        engine->globalObject().setProperty(QStringLiteral("kyActivityItem"), engine->newQObject(activityItem));
+        engine->globalObject().setProperty(QStringLiteral("m"), engine->newQObject(mgr));
+        for (const KyCustomCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            mgr->removeAllCustomActions();
+            mgr->buildDefaultInterface();
+            layout->removeAllActions();
+            seen.clear();
+            QStringList warnings;
+            QString result;
+            {
+                KyMessageCatcher catcher;
+                result = kyEvaluate(QString::fromUtf8(c.code));
+                warnings = catcher.warnings();
+            }
+            EXPECT_EQ(result, QString::fromUtf8(c.result));
+            EXPECT_EQ(seen, c.signalsSeen);
+            EXPECT_EQ(warnings, c.warnings);
+            if (c.check)
+                c.check(window, mgr);
+        }
+        mgr->removeAllCustomActions();
+        layout->removeAllActions();
+        mgr->buildDefaultInterface();
+    });
+}
+
+TEST(KyActionMgr, CustomActionsAreActionsThatRunTheirScripts)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        const QString scripts = kyApp->getScriptsPath();
+        ASSERT_TRUE(KyTestHome::writeFile(scripts + QStringLiteral("/custom/ca.ks"),
+                                          "App.log(\"file ran \" + typeof kyCaSeen);\nvar kyCaSeen = 1;\n"));
+        // Relative to the scripts folder, not to where the program runs.
+        ASSERT_FALSE(QFileInfo::exists(QStringLiteral("custom/ca.ks")));
+        const struct
+        {
+            const char* script;
+            bool isFile;
+            const char* logged;
+        } cases[] = {
+            {"App.log(\"text ran \" + typeof kyCaSeen);\nvar kyCaSeen = 1;\n", false, "text ran undefined"},
+            {"custom/ca.ks", true, "file ran undefined"},
+            {"custom/missing.ks", true, nullptr},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.script);
+            mgr->removeAllCustomActions();
+            mgr->addCustomAction(QStringLiteral("Run"), QString(), QString::fromUtf8(c.script), c.isFile);
+            QAction* action = kyCustomAction(mgr, 0);
+            ASSERT_NE(action, nullptr);
+            // Scripts see it as a plain action.
+            EXPECT_STREQ(action->metaObject()->className(), "KyAction");
+            kyApp->flushLogBuffer();
+            const QStringList before = KyAppTest::logLines();
+            KyMessageCatcher catcher(true);
+            action->trigger();
+            action->trigger();
+            kyApp->flushLogBuffer();
+            const QStringList added = KyAppTest::logLines().mid(before.size());
+            // A fresh script each time: the first run's variable is not seen by the second.
+            if (c.logged)
+                EXPECT_EQ(added.filter(QString::fromUtf8(c.logged)).size(), 2) << added.join('\n').toStdString();
+            else
+                EXPECT_TRUE(added.filter(QStringLiteral(" ran ")).isEmpty()) << added.join('\n').toStdString();
+            EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join('\n').toStdString();
+        }
+        mgr->removeAllCustomActions();
+    });
+}
+
+TEST(KyActionMgr, AKeyHasOneHolderAmongRegisteredAndCustomActions)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        KyAction* newAction = mgr->findAction(QStringLiteral("KyNewAction"));
+        ASSERT_EQ(kyKey(newAction), QStringLiteral("Ctrl+N"));
+        // Each step, then the keys of KyNewAction, Custom0 and Custom1.
+        const struct
+        {
+            const char* code;
+            const char* created, *first, *second;
+        } steps[] = {
+            {"m.addCustomAction('a', '', 's', true, 'Ctrl+N'); m.addCustomAction('b', '', 's')", "", "Ctrl+N", ""},
+            {"m.setCustomActionAccel(1, 'Ctrl+N')", "", "", "Ctrl+N"},
+            {"m.setAccel('KyNewAction', 'Ctrl+N')", "Ctrl+N", "", ""},
+            {"m.setCustomActionAccel(0, 'F12'); m.setCustomActionAccel(1, 'F12')", "Ctrl+N", "", "F12"},
+            {"m.setCustomActionAccel(1, 'Ctrl+N')", "", "", "Ctrl+N"},
+            {"m.setCustomActionAccel(1, '')", "", "", ""},
+        };
+        QJSEngine* engine = kyScriptEngine->getInterpreter();
+        engine->globalObject().setProperty(QStringLiteral("m"), engine->newQObject(mgr));
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.code);
+            kyEvaluate(QString::fromUtf8(step.code));
+            EXPECT_EQ(kyKey(newAction), QString::fromUtf8(step.created));
+            EXPECT_EQ(mgr->getCustomActionShortcut(0), QString::fromUtf8(step.first));
+            EXPECT_EQ(mgr->getCustomActionShortcut(1), QString::fromUtf8(step.second));
+        }
+        // The key of a custom action fires it in the main window.
+        mgr->setCustomActionAccel(0, QKeySequence(QStringLiteral("Ctrl+Alt+F8")));
+        EXPECT_TRUE(kyCustomAction(mgr, 0)->associatedObjects().contains(mgr->getPaneMgr()->getMainWindow()));
+        mgr->removeAllCustomActions();
     });
 }

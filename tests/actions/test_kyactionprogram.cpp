@@ -243,3 +243,80 @@ TEST(KavStudioActions, CopiedSettingsAreLetGoWhenTheProgramQuitsAndItEndsWell)
     EXPECT_EQ(paste.mid(1), QStringList({QStringLiteral("paste true"), QStringLiteral("paste false")}));
     EXPECT_TRUE(lines.contains(QStringLiteral("--------------- KAV Studio 2.0.0.16  exited ------------------")));
 }
+
+namespace {
+
+// Logs, under a prefix, every setting of the interface that the interface file keeps.
+const char kyInterfaceReport[] =
+    "function report(prefix) {\n"
+    "    var mgr = MainWindow.getActionMgr();\n"
+    "    var vm = MainWindow.getViewportMgr();\n"
+    "    var edit = mgr.getMenu().findSubMenu('&Edit');\n"
+    "    var last = edit.getItem(edit.getNumItems() - 1);\n"
+    "    var customs = [];\n"
+    "    for (var i = 0; i < mgr.getNumCustomActions(); ++i)\n"
+    "        customs.push([mgr.getCustomActionName(i), mgr.getCustomActionText(i), mgr.getCustomActionShortcut(i),\n"
+    "                      mgr.getCustomActionIcon(i), mgr.getCustomActionScript(i)].join('/'));\n"
+    "    App.log(prefix + 'keys ' + mgr.findAction('KyOpenAction').shortcut + '|' + mgr.findAction('KyNewAction').shortcut);\n"
+    "    App.log(prefix + 'icon ' + mgr.findAction('KyExitAction').iconFile);\n"
+    "    App.log(prefix + 'customs ' + customs.join(' '));\n"
+    "    App.log(prefix + 'edit ends ' + last.action);\n"
+    "    var bar = MainWindow.getPaneMgr().getToolBar(0);\n"
+    "    App.log(prefix + 'toolbar ' + bar.objectName + ' ' + bar.getNumItems());\n"
+    "    App.log(prefix + 'pane menu ' + MainWindow.getPaneMgr().getPane(0).getOptionsMenu().getNumItems());\n"
+    "    App.log(prefix + 'tool menu ' + vm.getTool(0).getOptionsMenu().getNumItems());\n"
+    "    App.log(prefix + 'pan ' + vm.getAccelerator(3) + ' ' + vm.getAccelerator('Alt+Shift+MidMB'));\n"
+    "}\n";
+
+QStringList kyReported(const QStringList& lines, const QString& prefix)
+{
+    QStringList reported;
+    for (const QString& line : lines) {
+        if (line.startsWith(prefix))
+            reported << line.mid(prefix.size());
+    }
+    return reported;
+}
+
+} // namespace
+
+TEST(KavStudioActions, TheInterfaceTheUserMadeComesBackInTheNextRun)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("interface"));
+    const QString icon = home + QStringLiteral("/exit.png");
+    ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/change.ks"),
+                                      QByteArray(kyInterfaceReport) +
+                                          "var mgr = MainWindow.getActionMgr();\n"
+                                          "var vm = MainWindow.getViewportMgr();\n"
+                                          "mgr.setAccel('KyOpenAction', 'Ctrl+Alt+O');\n"
+                                          "mgr.setAccel('KyNewAction', '');\n"
+                                          "mgr.findAction('KyExitAction').iconFile = '" + icon.toUtf8() + "';\n"
+                                          "mgr.addCustomAction('Mine', 'Made by a script', 'App.log(1);', false, 'Ctrl+Alt+M');\n"
+                                          "mgr.getMenu().findSubMenu('&Edit').insertCustomAction('Custom0');\n"
+                                          "MainWindow.getPaneMgr().getToolBar(0).insertCustomAction('Custom0');\n"
+                                          "MainWindow.getPaneMgr().getPane(0).getOptionsMenu().insertSeparator();\n"
+                                          "vm.getTool(0).getOptionsMenu().insertSeparator();\n"
+                                          "vm.setAccelerator(3, vm.getAccelerator('Alt+Shift+MidMB'));\n"
+                                          "report('first ');\n"
+                                          "App.quit();\n"));
+    const KyProgramRun first = KyTestProgram::run(home, {}, {QStringLiteral("KY_MESSAGE_ANSWERS=")});
+    ASSERT_FALSE(first.timedOut);
+    EXPECT_EQ(first.exitCode, 0) << first.standardError.toStdString();
+    const QString file = home + QStringLiteral("/resources/actionmgr.ksx");
+    ASSERT_TRUE(QFile::exists(file));
+    const QStringList before = kyReported(KyTestProgram::lines(first.log), QStringLiteral("first "));
+    ASSERT_EQ(before.size(), 8) << first.log.toStdString();
+    EXPECT_EQ(before.at(0), QStringLiteral("keys Ctrl+Alt+O|"));
+    EXPECT_EQ(before.at(1), QStringLiteral("icon ") + icon);
+    EXPECT_EQ(before.at(2), QStringLiteral("customs Custom0/Mine/Ctrl+Alt+M//App.log(1);"));
+    EXPECT_EQ(before.at(3), QStringLiteral("edit ends Custom0"));
+
+    ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/report.ks"),
+                                      QByteArray(kyInterfaceReport) + "report('second ');\nApp.quit();\n"));
+    const KyProgramRun second = KyTestProgram::run(home, {}, {QStringLiteral("KY_MESSAGE_ANSWERS=")});
+    ASSERT_FALSE(second.timedOut);
+    EXPECT_EQ(second.exitCode, 0) << second.standardError.toStdString();
+    EXPECT_EQ(kyReported(KyTestProgram::lines(second.log), QStringLiteral("second ")), before) << second.log.toStdString();
+}

@@ -4,16 +4,20 @@
 #include "kyapptestcore.h"
 #include "kymessagecatcher.h"
 #include "kytesthome.h"
+#include "kytestprogram.h"
 
 #include "actions/kyaction.h"
 #include "actions/kyactionmenu.h"
+#include "actions/kyactionmenuitem.h"
 #include "actions/kyactionmgr.h"
 #include "base/kyapp.h"
 #include "base/kyclassfactory.h"
 #include "base/kyappsettingsmgr.h"
+#include "base/kyerrorcodes.h"
 #include "base/kymessageservice.h"
 #include "content/kycontentmgr.h"
 #include "content/kylibrarypane.h"
+#include "fileio/kyfileio.h"
 #include "general/kyscript.h"
 #include "interface/kyhierarchypane.h"
 #include "interface/kylayoutdlg.h"
@@ -29,17 +33,22 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QSet>
 #include <QtGui/QImage>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -59,6 +68,7 @@ const KyPresetRow kyPresetRows[] = {
     {"KySelectStyleAction", "Select Style...", "Select Interface Style", "Miscellaneous", false},
     {"KySaveStyleAction", "Save Style As...", "Save the current interface style settings as a preset", "Interface", false},
     {"KyDeleteStyleAction", "Delete Style...", "Remove one or more style presets from the menu", "Interface", false},
+    {"KyAddLayoutAction", "Add Existing Layout(s)", "Add one or more layouts from disk", "Interface", false},
     {"KyCustomColorsAction", "&Customize Colors...", "Customize the interface colors", "Interface", false},
     {"KyLPFolderListAction", "View Folders As List", "View Content Folders as a List", "Content", true},
     {"KyLPFolderTreeAction", "View Folders As Tree", "View Content Folders as a Tree", "Content", true},
@@ -128,7 +138,22 @@ QList<KyHostileName> kyHostileNames()
         {QStringLiteral("line\nfeed"), QStringLiteral("line{0A}feed")},
         {QStringLiteral("nul") + QChar(0) + QStringLiteral("/../x"), QStringLiteral("nul{00}{2F}..{2F}x")},
         {QStringLiteral("quote\"; App.quit(); \""), QStringLiteral("quote\"; App.quit(); \"")},
+        {QStringLiteral("a\"b\\c/.."), QStringLiteral("a\"b{5C}c{2F}..")},
     };
+}
+
+// Ticks every box of the next modal dialog and accepts it; ticked tells that it ran. Whatever
+// is asked after it is answered without a window again.
+void kyTickAllOnTheNextDialog(bool* ticked)
+{
+    KyAppTest::whenModal([ticked](QWidget* modal) {
+        for (QCheckBox* box : modal->findChildren<QCheckBox*>())
+            box->setChecked(true);
+        if (ticked)
+            *ticked = true;
+        qobject_cast<QDialog*>(modal)->accept();
+        KyMessageService::setInteractive(false);
+    });
 }
 
 // No "x" or "abs" preset file in any folder above the preset folders, up to the root.
@@ -158,6 +183,11 @@ TEST(KyPresetActions, CommandsHaveTheirTextsGroupsAndKinds)
         // Both save commands want F4; the one made first gets it.
         EXPECT_EQ(mgr->findAction(QStringLiteral("KySaveLayoutAction"))->shortcut(), QKeySequence(QStringLiteral("F4")));
         EXPECT_TRUE(mgr->findAction(QStringLiteral("KySaveStyleAction"))->shortcut().isEmpty());
+        // Adding existing layouts has no key and no place of its own.
+        KyAction* add = mgr->findAction(QStringLiteral("KyAddLayoutAction"));
+        EXPECT_TRUE(add->shortcut().isEmpty());
+        EXPECT_TRUE(add->getDefaultMenuPath().isEmpty());
+        EXPECT_TRUE(add->getDefaultToolBar().isEmpty());
     });
 }
 
@@ -487,6 +517,35 @@ TEST(KyPresetActions, SavedStyleIsAMenuEntryThatDeleteRemoves)
     });
 }
 
+TEST(KyPresetActions, RunningASavedStyleSetsTheDefinitionAndEveryColour)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        KyStyle* style = kyApp->getStyle();
+        style->clearInterfaceColors();
+        style->addInterfaceColor(QStringLiteral("TestFore"), QStringLiteral("Text"), QColor(1, 2, 3));
+        style->addInterfaceColor(QStringLiteral("TestBack"), QStringLiteral("Back"), QColor(250, 128, 0));
+        const QString definition = kyApp->getStyleDefinition();
+        KyMessageService::queueTextAnswer(QStringLiteral("Warm"));
+        mgr->findAction(QStringLiteral("KySaveStyleAction"))->trigger();
+        ASSERT_EQ(mgr->getNumCustomActions(), 1);
+
+        style = kyApp->getStyle();
+        ASSERT_EQ(style->getNumInterfaceColors(), 2);
+        style->setInterfaceColor(0, QColor(9, 9, 9));
+        style->setInterfaceColor(1, QColor(7, 7, 7));
+        KyMessageCatcher catcher(true);
+        std::as_const(*mgr).getCustomAction(0)->trigger();
+        style = kyApp->getStyle();
+        EXPECT_EQ(kyApp->getStyleDefinition(), definition);
+        ASSERT_EQ(style->getNumInterfaceColors(), 2);
+        EXPECT_EQ(style->getInterfaceColor(0).rgb(), QColor(1, 2, 3).rgb());
+        EXPECT_EQ(style->getInterfaceColor(1).rgb(), QColor(250, 128, 0).rgb());
+        EXPECT_TRUE(catcher.warnings().filter(QStringLiteral(" on line ")).isEmpty()) << catcher.warnings().join('\n').toStdString();
+        mgr->removeAllCustomActions();
+        style->clearInterfaceColors();
+    });
+}
+
 TEST(KyPresetActions, SavedLayoutRestoresThePanes)
 {
     KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
@@ -511,6 +570,118 @@ TEST(KyPresetActions, SavedLayoutRestoresThePanes)
         EXPECT_EQ(pane->sortType(), KyShaderPane::SortAscending);
         EXPECT_EQ(panes->restoreLayout(layout + QStringLiteral(".missing")), 0x200u);
         mgr->removeCustomAction(0);
+    });
+}
+
+TEST(KyPresetActions, SaveLayoutAsksWritesTheScriptAndPlacesOneEntry)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        KyAction* save = mgr->findAction(QStringLiteral("KySaveLayoutAction"));
+        const QString layout = kyApp->getResourcesPath() + QStringLiteral("/layouts/custom/Desk.ksx");
+        const QString script = kyApp->getScriptsPath() + QStringLiteral("/layouts/Desk.ks");
+        QFile::remove(layout);
+        QFile::remove(script);
+
+        // Cancelled, then an empty name: asked each time, nothing written.
+        for (const QString& answer : {QString(), QString(QLatin1String(""))}) {
+            KyMessageService::clearRequests();
+            if (!answer.isNull())
+                KyMessageService::queueTextAnswer(answer);
+            save->trigger();
+            ASSERT_EQ(KyMessageService::requests().size(), 1);
+            EXPECT_EQ(KyMessageService::requests().first().kind, KyMessageService::Text);
+            EXPECT_EQ(KyMessageService::requests().first().caption, QStringLiteral("Save Layout"));
+            EXPECT_EQ(KyMessageService::requests().first().text, QStringLiteral("Enter a name for the Layout:"));
+            EXPECT_FALSE(QFile::exists(layout));
+            EXPECT_FALSE(QFile::exists(script));
+            EXPECT_EQ(mgr->getNumCustomActions(), 0);
+        }
+
+        KyMessageService::queueTextAnswer(QStringLiteral("Desk"));
+        save->trigger();
+        QStringList lines = kyReadFile(script).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.takeFirst().startsWith(QStringLiteral("// KAV Studio version ")));
+        EXPECT_EQ(lines, (QStringList{QStringLiteral("var path = App.getResourcesPath();"),
+                                      QStringLiteral("path += \"/layouts/custom/Desk.ksx\";"),
+                                      QStringLiteral("MainWindow.getPaneMgr().restoreLayout( path );")}));
+        EXPECT_TRUE(kyReadFile(layout).startsWith(QStringLiteral("<KavStudioLayout")));
+        ASSERT_EQ(mgr->getNumCustomActions(), 1);
+        EXPECT_EQ(mgr->getCustomActionText(0), QStringLiteral("Desk"));
+        EXPECT_EQ(mgr->getCustomActionDesc(0), QStringLiteral("Custom Interface Layout"));
+        EXPECT_EQ(mgr->getCustomActionFile(0), script);
+        EXPECT_TRUE(mgr->getCustomActionShortcut(0).isEmpty());
+        EXPECT_TRUE(mgr->getCustomActionIcon(0).isEmpty());
+
+        // The same name: asked before overwriting; agreed, both files are written again, one entry stays.
+        ASSERT_TRUE(KyTestHome::writeFile(layout, "old"));
+        ASSERT_TRUE(KyTestHome::writeFile(script, "old"));
+        KyMessageService::clearRequests();
+        KyMessageService::queueTextAnswer(QStringLiteral("Desk"));
+        KyMessageService::queueAnswer(0);
+        save->trigger();
+        ASSERT_EQ(KyMessageService::requests().size(), 2);
+        EXPECT_EQ(KyMessageService::requests().last().caption, QStringLiteral("File already exists"));
+        EXPECT_TRUE(kyReadFile(layout).startsWith(QStringLiteral("<KavStudioLayout")));
+        EXPECT_TRUE(kyReadFile(script).contains(QStringLiteral("restoreLayout")));
+        EXPECT_EQ(mgr->getNumCustomActions(), 1);
+        // Declined: both stay as they are.
+        ASSERT_TRUE(KyTestHome::writeFile(layout, "old"));
+        KyMessageService::queueTextAnswer(QStringLiteral("Desk"));
+        KyMessageService::queueAnswer(1);
+        save->trigger();
+        EXPECT_EQ(kyReadFile(layout), QStringLiteral("old"));
+
+        // A second name follows the first entry.
+        KyMessageService::queueTextAnswer(QStringLiteral("Couch"));
+        save->trigger();
+        QCoreApplication::processEvents();
+        KyActionMenu* view = mgr->getMenu()->findSubMenu(QStringLiteral("&View"));
+        EXPECT_EQ(KyActionTest::menuText(view->findSubMenu(QStringLiteral("&Interface Layout"))),
+                  QStringLiteral("A:KySelectLayoutAction,S,C:Custom0,C:Custom1,S,A:KySaveLayoutAction,A:KyDeleteLayoutAction"));
+
+        // With "&View" relabelled the files and the action are still made, with no menu item.
+        const QString before = KyActionTest::menuText(mgr->getMenu());
+        for (KyActionMenuItem* item : mgr->getMenu()->itemListIterator()) {
+            if (item->getSubMenuLabel() == QStringLiteral("&View"))
+                item->setSubMenuLabel(QStringLiteral("&Look"));
+        }
+        const QString relabelled = KyActionTest::menuText(mgr->getMenu());
+        ASSERT_NE(relabelled, before);
+        KyMessageService::queueTextAnswer(QStringLiteral("Bench"));
+        save->trigger();
+        EXPECT_TRUE(QFile::exists(kyApp->getResourcesPath() + QStringLiteral("/layouts/custom/Bench.ksx")));
+        EXPECT_TRUE(QFile::exists(kyApp->getScriptsPath() + QStringLiteral("/layouts/Bench.ks")));
+        EXPECT_EQ(mgr->getNumCustomActions(), 3);
+        EXPECT_EQ(KyActionTest::menuText(mgr->getMenu()), relabelled);
+        mgr->removeAllCustomActions();
+        mgr->buildDefaultInterface();
+    });
+}
+
+TEST(KyPresetActions, SelectCommandsRunTheirChoosersModallyOverTheMainWindow)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        const struct
+        {
+            const char* action;
+            const char* dialog;
+        } cases[] = {{"KySelectLayoutAction", "KyLayoutDlg"}, {"KySelectStyleAction", "KyStyleDlg"}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.action);
+            QString shown;
+            KyAppTest::whenModal([&](QWidget* modal) {
+                shown = QString::fromLatin1(modal->metaObject()->className());
+                EXPECT_EQ(modal->parentWidget(), window);
+                EXPECT_TRUE(modal->isModal());
+                qobject_cast<QDialog*>(modal)->reject();
+                KyMessageService::setInteractive(false);
+            });
+            KyMessageService::setInteractive(true);
+            mgr->findAction(QLatin1String(c.action))->trigger();
+            KyMessageService::setInteractive(false);
+            EXPECT_EQ(shown, QLatin1String(c.dialog));
+        }
     });
 }
 
@@ -611,17 +782,169 @@ TEST(KyPresetActions, SavingAPresetThatCannotBeWrittenSaysSoAndMakesNoEntry)
         const struct
         {
             const char* action;
-            QString what;
-        } cases[] = {{"KySaveLayoutAction", QStringLiteral("Unable to write the layout file ")},
-                     {"KySaveStyleAction", QStringLiteral("Unable to write the script file ")}};
+            const char* caption;
+            QString file;
+        } cases[] = {{"KySaveLayoutAction", "Save Layout", kyApp->getResourcesPath() + "/layouts/custom/" + name + ".ksx"},
+                     {"KySaveStyleAction", "Save Style", kyApp->getScriptsPath() + "/styles/" + name + ".ks"}};
         for (const auto& c : cases) {
             SCOPED_TRACE(c.action);
+            KyMessageService::clearRequests();
             KyMessageService::queueTextAnswer(name);
             mgr->findAction(QLatin1String(c.action))->trigger();
             EXPECT_EQ(mgr->getNumCustomActions(), 0);
+            // The warning box with the error's text, after the name was asked for.
+            ASSERT_EQ(KyMessageService::requests().size(), 2);
+            const KyMessageService::Request box = KyMessageService::requests().last();
+            EXPECT_EQ(box.icon, KyMessageService::Warning);
+            EXPECT_EQ(box.caption, QLatin1String(c.caption));
+            EXPECT_EQ(box.text, getErrorMessage(KY_UNABLE_TO_OPEN_FILE) + QLatin1Char('\n') + c.file);
             kyApp->flushLogBuffer();
             const QString log = KyAppTest::readLog();
-            EXPECT_TRUE(log.contains(c.what)) << log.right(400).toStdString();
+            EXPECT_TRUE(log.contains(QStringLiteral("Unable to write %1: ").arg(c.file))) << log.right(400).toStdString();
+        }
+    });
+}
+
+TEST(KyPresetActions, AddingLayoutsThatCannotBeWrittenSaysSoAndMakesNoEntry)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        ASSERT_TRUE(KyTestHome::writeFile(kyApp->getResourcesPath() + QStringLiteral("/layouts/Work.ksx"),
+                                          "<KavStudioLayout Version=\"1.0.0.0\"/>"));
+        const QString scripts = kyApp->getScriptsPath() + QStringLiteral("/layouts");
+        ASSERT_TRUE(QDir().mkpath(scripts));
+        ASSERT_TRUE(KyTestHome::denyWrites(scripts));
+        kyTickAllOnTheNextDialog(nullptr);
+        KyMessageService::setInteractive(true);
+        KyMessageService::clearRequests();
+        mgr->findAction(QStringLiteral("KyAddLayoutAction"))->trigger();
+        KyMessageService::setInteractive(false);
+        EXPECT_EQ(mgr->getNumCustomActions(), 0);
+        ASSERT_FALSE(KyMessageService::requests().isEmpty());
+        const KyMessageService::Request box = KyMessageService::requests().last();
+        EXPECT_EQ(box.icon, KyMessageService::Warning);
+        EXPECT_EQ(box.caption, QStringLiteral("Add Layouts"));
+        EXPECT_EQ(box.text, getErrorMessage(KY_UNABLE_TO_OPEN_FILE) + QStringLiteral("\n") + scripts + QStringLiteral("/Work.ks"));
+    });
+}
+
+TEST(KyPresetActions, AddExistingOffersTheLayoutFilesAndMakesOneEntryEach)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        const QString folder = kyApp->getResourcesPath() + QStringLiteral("/layouts");
+        QDir(folder).removeRecursively();
+        KyAction* add = mgr->findAction(QStringLiteral("KyAddLayoutAction"));
+
+        // None yet: said in a box.
+        KyMessageService::clearRequests();
+        add->trigger();
+        ASSERT_EQ(KyMessageService::requests().size(), 1);
+        EXPECT_EQ(KyMessageService::requests().first().icon, KyMessageService::Information);
+        EXPECT_EQ(KyMessageService::requests().first().caption, QStringLiteral("Add Layouts"));
+        EXPECT_EQ(KyMessageService::requests().first().text, QStringLiteral("No layout files were found"));
+        EXPECT_EQ(KyMessageService::requests().first().buttons, QStringList{QStringLiteral("Ok")});
+
+        auto* pane = qobject_cast<KyShaderPane*>(window->getPaneMgr()->findPane("KyShaderPane"));
+        ASSERT_NE(pane, nullptr);
+        pane->sort(KyShaderPane::SortDescending);
+        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/custom")));
+        ASSERT_EQ(window->getPaneMgr()->saveLayout(folder + QStringLiteral("/zeta.ksx")), 0u);
+        pane->sort(KyShaderPane::SortNone);
+        for (const char* name : {"Basic.ksx", "basic.ksx", "user.ksx", "Advanced.ksx", "Classic.ksx", "Alpha.ksx",
+                                 "notes.txt", "custom/Saved.ksx", "user.ksx.bak"})
+            ASSERT_TRUE(KyTestHome::writeFile(folder + QLatin1Char('/') + QLatin1String(name), "<KavStudioLayout/>"));
+        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/folder.ksx")));
+
+        // The offered names, unticked, in name order without regard to case; basic and zeta ticked.
+        const auto offer = [&](const QStringList& tick) {
+            QStringList offered;
+            KyAppTest::whenModal([&](QWidget* modal) {
+                EXPECT_EQ(modal->objectName(), QStringLiteral("AddLayoutDlg"));
+                EXPECT_EQ(modal->windowTitle(), QStringLiteral("Add Layouts"));
+                const QList<QLabel*> labels = modal->findChildren<QLabel*>();
+                EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* l) {
+                    return l->text() == QStringLiteral("Select the layouts to add:");
+                }));
+                for (QCheckBox* box : modal->findChildren<QCheckBox*>()) {
+                    offered << box->text();
+                    EXPECT_FALSE(box->isChecked());
+                    box->setChecked(tick.contains(box->text()));
+                }
+                qobject_cast<QDialog*>(modal)->accept();
+            });
+            KyMessageService::setInteractive(true);
+            add->trigger();
+            KyMessageService::setInteractive(false);
+            return offered;
+        };
+        EXPECT_EQ(offer({QStringLiteral("basic"), QStringLiteral("zeta")}),
+                  (QStringList{QStringLiteral("Alpha"), QStringLiteral("basic"), QStringLiteral("zeta")}));
+        ASSERT_EQ(mgr->getNumCustomActions(), 2);
+        const QString scripts = kyApp->getScriptsPath() + QStringLiteral("/layouts");
+        const char* names[] = {"basic", "zeta"};
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(mgr->getCustomActionText(i), QLatin1String(names[i]));
+            EXPECT_EQ(mgr->getCustomActionDesc(i), QStringLiteral("Custom Interface Layout"));
+            EXPECT_EQ(mgr->getCustomActionFile(i), scripts + QLatin1Char('/') + QLatin1String(names[i]) + ".ks");
+            EXPECT_TRUE(mgr->getCustomActionShortcut(i).isEmpty());
+            EXPECT_TRUE(mgr->getCustomActionIcon(i).isEmpty());
+            EXPECT_TRUE(kyReadFile(mgr->getCustomActionFile(i))
+                            .contains(QStringLiteral("path += \"/layouts/%1.ksx\";").arg(QLatin1String(names[i]))));
+        }
+        QCoreApplication::processEvents();
+        const KyActionMenu* layouts =
+            mgr->getMenu()->findSubMenu(QStringLiteral("&View"))->findSubMenu(QStringLiteral("&Interface Layout"));
+        ASSERT_NE(layouts, nullptr);
+        EXPECT_EQ(KyActionTest::menuText(layouts),
+                  QStringLiteral("A:KySelectLayoutAction,S,C:Custom0,C:Custom1,S,A:KySaveLayoutAction,A:KyDeleteLayoutAction"));
+
+        // Adding one again rewrites its script and makes no second entry.
+        ASSERT_TRUE(QFile::remove(scripts + QStringLiteral("/zeta.ks")));
+        offer({QStringLiteral("zeta")});
+        EXPECT_EQ(mgr->getNumCustomActions(), 2);
+        EXPECT_TRUE(QFile::exists(scripts + QStringLiteral("/zeta.ks")));
+
+        // Cancelled: nothing.
+        KyMessageService::queueAnswer(QDialog::Rejected);
+        add->trigger();
+        EXPECT_EQ(mgr->getNumCustomActions(), 2);
+
+        // The entry restores its layout.
+        std::as_const(*mgr).getCustomAction(1)->trigger();
+        EXPECT_EQ(pane->sortType(), KyShaderPane::SortDescending);
+        mgr->removeAllCustomActions();
+        QDir(folder).removeRecursively();
+    });
+}
+
+TEST(KyPresetActions, GeneratedRestoreScriptsPassTheIntendedPathUnderNode)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        // Node runs the script as it was written, against stubs that record what it asks for.
+        const QString runner = QStringLiteral(
+            "const src = require('fs').readFileSync(process.argv[1], 'utf8');"
+            "const seen = [];"
+            "const App = { getResourcesPath: () => '/res' };"
+            "const MainWindow = { getPaneMgr: () => ({ restoreLayout: (p) => seen.push(p) }) };"
+            "new Function('App', 'MainWindow', src)(App, MainWindow);"
+            "process.stdout.write(JSON.stringify(seen));");
+        const QString names[] = {QStringLiteral("a\"b\\c/.."), QStringLiteral("../../x"),
+                                 QStringLiteral("tab\tand\nline"), QString::fromUtf8("\xc3\xbcml\xc3\xa4ut \xe2\x80\xa8"),
+                                 QStringLiteral("end\\"), QStringLiteral("'single'")};
+        for (const QString& name : names) {
+            SCOPED_TRACE(name.toStdString());
+            KyMessageService::queueTextAnswer(name);
+            mgr->findAction(QStringLiteral("KySaveLayoutAction"))->trigger();
+            ASSERT_EQ(mgr->getNumCustomActions(), 1);
+            const QString relative = QStringLiteral("/layouts/custom/") + KyFileIO::fixName(name) + QStringLiteral(".ksx");
+            EXPECT_TRUE(QFileInfo::exists(kyApp->getResourcesPath() + relative));
+            const KyProgramRun run = KyTestProgram::runProgram(QStringLiteral("/usr/bin/node"),
+                                                               {QStringLiteral("-e"), runner, mgr->getCustomActionFile(0)},
+                                                               {}, 30000);
+            EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+            const QJsonArray seen = QJsonDocument::fromJson(run.standardOutput.toUtf8()).array();
+            ASSERT_EQ(seen.size(), 1) << run.standardOutput.toStdString();
+            EXPECT_EQ(seen.at(0).toString(), QStringLiteral("/res") + relative);
+            mgr->removeAllCustomActions();
         }
     });
 }
@@ -638,12 +961,7 @@ TEST(KyPresetActions, DeletingAnEntryDeletesOnlyAScriptInItsPresetFolder)
         mgr->addCustomAction(QStringLiteral("Outside"), QStringLiteral("Custom Interface Layout"), outside);
         mgr->addCustomAction(QStringLiteral("Sideways"), QStringLiteral("Custom Interface Layout"), sideways);
         bool ticked = false;
-        KyAppTest::whenModal([&](QWidget* modal) {
-            for (QCheckBox* box : modal->findChildren<QCheckBox*>())
-                box->setChecked(true);
-            ticked = true;
-            qobject_cast<QDialog*>(modal)->accept();
-        });
+        kyTickAllOnTheNextDialog(&ticked);
         // The list is a real dialog for once, so that its boxes can be ticked.
         KyMessageService::setInteractive(true);
         mgr->findAction(QStringLiteral("KyDeleteLayoutAction"))->trigger();

@@ -322,6 +322,8 @@ CATALOGUE = """
 
 # The system's own movie writer, registered right after the catalogue.
 MOVIE_WRITER = (306, "KyAviExporter", "5b42ca00-1d4a-46d8-9524-37f6cdebb4c0")
+# The command that adds existing layouts, which the catalogue has no row for, after the writer.
+ADD_LAYOUT = (307, "KyAddLayoutAction", "4fd61a2c-3393-4069-b44c-b58ea49298b4")
 
 
 def catalogue():
@@ -339,7 +341,7 @@ def catalogue():
 
 
 def check(path):
-    expected = catalogue() + [MOVIE_WRITER]
+    expected = catalogue() + [MOVIE_WRITER, ADD_LAYOUT]
     with open(path, encoding="utf-8") as f:
         listed = [tuple(line.rstrip("\n").split("\t")) for line in f if line.strip()]
     faults = []
@@ -360,7 +362,7 @@ def check(path):
         print("... and %d more" % (len(faults) - 20))
     if faults:
         return 1
-    print("%d catalogue rows and the movie writer match" % (len(expected) - 1))
+    print("%d catalogue rows, the movie writer and the add-layout command match" % (len(expected) - 2))
     return 0
 
 

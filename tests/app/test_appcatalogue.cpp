@@ -35,7 +35,7 @@ TEST(KyFactoryCatalogue, TheListRegisteredAtLoadIsTheCatalogueThenTheMovieWriter
     ASSERT_TRUE(KyTestHome::writeFile(path, list));
     const KyProgramRun check = kyCatalogueTool({QStringLiteral("check"), path});
     EXPECT_EQ(check.exitCode, 0) << check.standardOutput.toStdString() << check.standardError.toStdString();
-    EXPECT_EQ(check.standardOutput.trimmed(), QStringLiteral("305 catalogue rows and the movie writer match"));
+    EXPECT_EQ(check.standardOutput.trimmed(), QStringLiteral("305 catalogue rows, the movie writer and the add-layout command match"));
 }
 
 TEST(KyFactoryCatalogue, EveryCatalogueClassIsAConstructorForTheProgramsScripts)

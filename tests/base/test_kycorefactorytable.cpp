@@ -480,6 +480,12 @@ TEST(KyCoreFactoryTable, BuiltInEntriesInOrder)
     ASSERT_NE(avi, nullptr);
     EXPECT_STREQ(avi->className(), "KyAviExporter");
     EXPECT_EQ(KyGUID::toString(avi->classID()), QStringLiteral("5b42ca00-1d4a-46d8-9524-37f6cdebb4c0"));
+    // Then the command that adds existing layouts, which the catalogue has no row for.
+    const KyClassFactory* addLayout = KyCoreFactories::getClassFactory(rows + 1);
+    ASSERT_NE(addLayout, nullptr);
+    EXPECT_STREQ(addLayout->className(), "KyAddLayoutAction");
+    EXPECT_EQ(KyGUID::toString(addLayout->classID()), QStringLiteral("4fd61a2c-3393-4069-b44c-b58ea49298b4"));
+    EXPECT_TRUE(addLayout->inherits("KyAction"));
 }
 
 TEST(KyCoreFactoryTable, LaterFactoriesOfABuiltInNameOrIdentifierAreNeverFound)
