@@ -14,6 +14,8 @@
 #include "elements/kyskeleton.h"
 
 #include "kyeditortest.h"
+#include "kyexportedsymbols.h"
+#include "kytesthome.h"
 
 #include <QtGui/QAction>
 #include <QtQml/QJSEngine>
@@ -22,6 +24,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -395,6 +398,19 @@ TEST_F(KyNodeTreeTest, OneItemStaysSelectedAndANodeIsFoundAtAnyDepth)
     tree.setCurrentItem(nullptr);
     tree.clearSelection();
     EXPECT_EQ(tree.getSelectedNode(), alpha);
+}
+
+// Plug-ins build their own choosers and trees on these classes: the core library exports their
+// constructors (complete-object constructors, mangled "C1").
+TEST(KyNodeChooserExports, TheConstructorsAreExportedByTheCoreLibrary)
+{
+    const QStringList exported = kyExportedFunctions(KyTestHome::buildHome() + QStringLiteral("/libkycore.so"));
+    ASSERT_FALSE(exported.isEmpty());
+    for (const char* name : {"KyNodeListView", "KyNodeListItem", "KyNodeBtn", "KyNodeMenu"}) {
+        const QString constructor = QStringLiteral("_ZN%1%2C1E").arg(qstrlen(name)).arg(QLatin1String(name));
+        EXPECT_TRUE(std::any_of(exported.cbegin(), exported.cend(), [&](const QString& s) { return s.startsWith(constructor); }))
+            << name;
+    }
 }
 
 } // namespace
