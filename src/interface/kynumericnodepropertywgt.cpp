@@ -1,5 +1,7 @@
 #include "interface/kynumericnodepropertywgt.h"
 
+#include "interface/kypropertydlg.h"
+
 #include "base/kyerrorcodes.h"
 #include "base/kyundostackhold.h"
 #include "interface/kyfloatslider.h"
@@ -123,8 +125,7 @@ void KyNumericNodePropertyWgt::removeAllProperties()
 
 bool KyNumericNodePropertyWgt::doOptionsDialog()
 {
-    // The core has no property settings dialog yet; nothing was changed.
-    return false;
+    return KyPropertyDlg::run(this, KyPropertyDlg::PDT_Numeric);
 }
 
 void KyNumericNodePropertyWgt::setNodeDisplay(NodeDisplay mode)
