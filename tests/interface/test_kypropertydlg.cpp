@@ -3,6 +3,7 @@
 #include "interface/kyboolbutton.h"
 #include "interface/kyfloatpropertywgt.h"
 #include "interface/kyimagepropertywgt.h"
+#include "interface/kynodemenu.h"
 #include "interface/kynumericnodepropertywgt.h"
 #include "interface/kypropertydlg.h"
 #include "base/kymessageservice.h"
@@ -11,13 +12,19 @@
 #include "general/kyscriptengine.h"
 #include "properties/kycolorproperty.h"
 #include "properties/kyfloatproperty.h"
+#include "properties/kyenumproperty.h"
 #include "properties/kyimageproperty.h"
 #include "properties/kyintproperty.h"
 #include "properties/kynumericnodeproperty.h"
+#include "properties/kyskeletonproperty.h"
+#include "elements/kyskeleton.h"
 
 #include "kyeditortest.h"
 
+#include <QtGui/QAction>
 #include <QtQml/QJSEngine>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 
@@ -233,6 +240,54 @@ TEST_F(KyPropertyDlgTest, ARenameWritesNoValueRangeOrSensitivityThatDiffered)
     apply(colours);
     EXPECT_EQ(red->getColorValue(), QColor(Qt::red));
     EXPECT_EQ(blue->getColorValue(), QColor(Qt::blue));
+}
+
+TEST_F(KyPropertyDlgTest, AFigureAPropertyExcludesIsNeverOfferedAndKindsLeftAloneKeepTheirValues)
+{
+    auto* a = addNode<KySkeleton>(QStringLiteral("A"));
+    auto* b = addNode<KySkeleton>(QStringLiteral("B"));
+    auto* first = add(std::make_unique<KySkeletonProperty>(QStringLiteral("figure"), true, false), QStringLiteral("Figure"));
+    auto* second = add(std::make_unique<KySkeletonProperty>(QStringLiteral("figure"), true, false), QStringLiteral("Figure"));
+    first->setValue(a);
+    second->setValue(b);
+    second->exclude(b);
+    KyPropertyDlg dlg(nullptr, {first, second}, KyPropertyDlg::PDT_Skeleton);
+    auto* chooser = dlg.findChild<KyNodeMenu*>(QStringLiteral("PropObjectValue"));
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->text(), QStringLiteral("A"));
+    emit chooser->findChild<QMenu*>()->aboutToShow();
+    QStringList offered;
+    for (const QAction* action : chooser->findChild<QMenu*>()->actions())
+        offered << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("A"), QStringLiteral("-"), QStringLiteral("None")}));
+    // Applied untouched, the second figure stays its own.
+    apply(dlg);
+    EXPECT_EQ(first->getSkeletonValue(), a);
+    EXPECT_EQ(second->getSkeletonValue(), b);
+    // A pick is written to every skeleton property.
+    ASSERT_TRUE(QMetaObject::invokeMethod(chooser, "selectItem", Q_ARG(int, KyNodeMenu::noneId)));
+    apply(dlg);
+    EXPECT_EQ(first->getSkeletonValue(), nullptr);
+    EXPECT_EQ(second->getSkeletonValue(), nullptr);
+
+    // Enumerations left alone keep their differing values.
+    auto* one = add(std::make_unique<KyEnumProperty>(QStringLiteral("mode"), true, false), QStringLiteral("Mode"));
+    auto* two = add(std::make_unique<KyEnumProperty>(QStringLiteral("mode"), true, false), QStringLiteral("Mode"));
+    for (KyEnumProperty* e : {one, two}) {
+        e->addItem(QStringLiteral("Off"));
+        e->addItem(QStringLiteral("On"));
+    }
+    two->setValue(1);
+    KyPropertyDlg modes(nullptr, {one, two}, KyPropertyDlg::PDT_Enum);
+    auto* box = modes.findChild<QComboBox*>(QStringLiteral("PropEnumValue"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->count(), 2);
+    apply(modes);
+    EXPECT_EQ(one->getValue(), 0);
+    EXPECT_EQ(two->getValue(), 1);
+    box->setCurrentIndex(1);
+    apply(modes);
+    EXPECT_EQ(one->getValue(), 1);
 }
 
 TEST_F(KyPropertyDlgTest, AnImageDialogHoldsOnlyTheCommonRowsAndTheControllers)
