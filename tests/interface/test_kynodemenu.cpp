@@ -400,13 +400,13 @@ TEST_F(KyNodeTreeTest, OneItemStaysSelectedAndANodeIsFoundAtAnyDepth)
     EXPECT_EQ(tree.getSelectedNode(), alpha);
 }
 
-// Plug-ins build their own choosers and trees on these classes: the core library exports their
-// constructors (complete-object constructors, mangled "C1").
+// Plug-ins build their own choosers, trees and settings dialogs on these classes: the core
+// library exports their constructors (complete-object constructors, mangled "C1").
 TEST(KyNodeChooserExports, TheConstructorsAreExportedByTheCoreLibrary)
 {
     const QStringList exported = kyExportedFunctions(KyTestHome::buildHome() + QStringLiteral("/libkycore.so"));
     ASSERT_FALSE(exported.isEmpty());
-    for (const char* name : {"KyNodeListView", "KyNodeListItem", "KyNodeBtn", "KyNodeMenu"}) {
+    for (const char* name : {"KyNodeListView", "KyNodeListItem", "KyNodeBtn", "KyNodeMenu", "KyPropertyDlg"}) {
         const QString constructor = QStringLiteral("_ZN%1%2C1E").arg(qstrlen(name)).arg(QLatin1String(name));
         EXPECT_TRUE(std::any_of(exported.cbegin(), exported.cend(), [&](const QString& s) { return s.startsWith(constructor); }))
             << name;
