@@ -11,6 +11,7 @@
 #include "base/kyundostack.h"
 #include "general/kyscriptengine.h"
 #include "properties/kycolorproperty.h"
+#include "properties/kynumericcontroller.h"
 #include "properties/kyfloatproperty.h"
 #include "properties/kyenumproperty.h"
 #include "properties/kyimageproperty.h"
@@ -32,6 +33,21 @@
 #include <vector>
 
 namespace {
+
+// A controller that names itself, for the controllers list.
+class KyNamedController : public KyNumericController
+{
+public:
+    explicit KyNamedController(const QString& name)
+        : KyNumericController(ModifyValue)
+        , name(name)
+    {
+    }
+    double apply(double value, KyTime, bool) override { return value; }
+    QString description() const override { return name; }
+    QString getWidgetClass() const override { return QString(); }
+    QString name;
+};
 
 class KyPropertyDlgTest : public KyEditorTest
 {
@@ -300,7 +316,15 @@ TEST_F(KyPropertyDlgTest, AnImageDialogHoldsOnlyTheCommonRowsAndTheControllers)
     ASSERT_NE(links, nullptr);
     ASSERT_EQ(links->count(), 1);
     EXPECT_EQ(links->item(0)->text(), QStringLiteral("No Controllers"));
+    // The controllers of the one property edited, in their order.
     KyFloatProperty* a = floatProp(QStringLiteral("Scale"), 1.0f);
+    for (const char* name : {"First", "Second", "Third"})
+        a->insertController(new KyNamedController(QLatin1String(name)));
+    KyPropertyDlg three(nullptr, {a}, KyPropertyDlg::PDT_Numeric);
+    auto* listed = three.findChild<QListWidget*>(QStringLiteral("PropLinks"));
+    ASSERT_EQ(listed->count(), 3);
+    EXPECT_EQ(listed->item(0)->text(), QStringLiteral("First"));
+    EXPECT_EQ(listed->item(2)->text(), QStringLiteral("Third"));
     KyFloatProperty* b = floatProp(QStringLiteral("Scale"), 1.0f);
     KyPropertyDlg two(nullptr, {a, b}, KyPropertyDlg::PDT_Numeric);
     auto* multiple = two.findChild<QListWidget*>(QStringLiteral("PropLinks"));
