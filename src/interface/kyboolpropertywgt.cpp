@@ -1,5 +1,7 @@
 #include "interface/kyboolpropertywgt.h"
 
+#include "interface/kypropertydlg.h"
+
 #include "base/kyerrorcodes.h"
 #include "base/kyundostackhold.h"
 #include "elements/kyscene.h"
@@ -68,8 +70,7 @@ void KyBoolPropertyWgt::removeAllProperties()
 
 bool KyBoolPropertyWgt::doOptionsDialog()
 {
-    // The property settings dialog is not part of the core yet: nothing opens, nothing changes.
-    return false;
+    return KyPropertyDlg::run(this, KyPropertyDlg::PDT_Bool);
 }
 
 void KyBoolPropertyWgt::showEvent(QShowEvent* event)

@@ -1,5 +1,7 @@
 #include "interface/kycolorpropertywgt.h"
 
+#include "interface/kypropertydlg.h"
+
 #include "base/kyerrorcodes.h"
 #include "interface/kycolorpropwgt.h"
 #include "interface/kycolorwgt.h"
@@ -77,8 +79,7 @@ void KyColorPropertyWgt::showControlOnly(bool onOff)
 
 bool KyColorPropertyWgt::doOptionsDialog()
 {
-    // The core has no property settings dialog yet; nothing was changed.
-    return false;
+    return KyPropertyDlg::run(this, KyPropertyDlg::PDT_Color);
 }
 
 void KyColorPropertyWgt::setLevel(int level)

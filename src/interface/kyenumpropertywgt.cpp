@@ -1,5 +1,7 @@
 #include "interface/kyenumpropertywgt.h"
 
+#include "interface/kypropertydlg.h"
+
 #include "base/kyerrorcodes.h"
 #include "base/kyundostackhold.h"
 #include "elements/kyscene.h"
@@ -76,8 +78,7 @@ void KyEnumPropertyWgt::removeAllProperties()
 
 bool KyEnumPropertyWgt::doOptionsDialog()
 {
-    // The core has no property settings dialog yet; nothing was changed.
-    return false;
+    return KyPropertyDlg::run(this, KyPropertyDlg::PDT_Enum);
 }
 
 void KyEnumPropertyWgt::setLevel(int level)

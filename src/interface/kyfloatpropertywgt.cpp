@@ -1,5 +1,7 @@
 #include "interface/kyfloatpropertywgt.h"
 
+#include "interface/kypropertydlg.h"
+
 #include "base/kyerrorcodes.h"
 #include "base/kyundostackhold.h"
 #include "interface/kyfloatpropertyslider.h"
@@ -104,8 +106,7 @@ void KyFloatPropertyWgt::showControlOnly(bool onOff)
 
 bool KyFloatPropertyWgt::doOptionsDialog()
 {
-    // The core has no property settings dialog yet; nothing was changed.
-    return false;
+    return KyPropertyDlg::run(this, KyPropertyDlg::PDT_Numeric);
 }
 
 void KyFloatPropertyWgt::setLevel(int level)

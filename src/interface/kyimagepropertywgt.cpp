@@ -1,5 +1,7 @@
 #include "interface/kyimagepropertywgt.h"
 
+#include "interface/kypropertydlg.h"
+
 #include "base/kyerrorcodes.h"
 #include "base/kyundostackhold.h"
 #include "elements/kyscene.h"
@@ -64,8 +66,7 @@ void KyImagePropertyWgt::removeAllProperties()
 
 bool KyImagePropertyWgt::doOptionsDialog()
 {
-    // The core has no property settings dialog yet; nothing was changed.
-    return false;
+    return KyPropertyDlg::run(this, KyPropertyDlg::PDT_Image);
 }
 
 void KyImagePropertyWgt::showEvent(QShowEvent* event)

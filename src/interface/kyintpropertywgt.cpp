@@ -1,5 +1,7 @@
 #include "interface/kyintpropertywgt.h"
 
+#include "interface/kypropertydlg.h"
+
 #include "base/kyerrorcodes.h"
 #include "base/kyundostackhold.h"
 #include "interface/kyintpropertyslider.h"
@@ -99,8 +101,7 @@ void KyIntPropertyWgt::showControlOnly(bool onOff)
 
 bool KyIntPropertyWgt::doOptionsDialog()
 {
-    // The core has no property settings dialog yet; nothing was changed.
-    return false;
+    return KyPropertyDlg::run(this, KyPropertyDlg::PDT_Numeric);
 }
 
 void KyIntPropertyWgt::setLevel(int level)

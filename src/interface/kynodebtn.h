@@ -19,11 +19,12 @@ public:
     explicit KyNodeBtn(QWidget* parent = nullptr, const char* name = nullptr);
     ~KyNodeBtn() override;
 
+    bool getIndeterminate() const;
+
 public slots:
     // Reports the node when it differs from the one held.
     void setNode(KyNode* node);
-    // The button goes on showing the node it held: its owners only call it where their values
-    // differ, and a button that stands for a dialog choice needs no mixed state of its own.
+    // Shows "<Multiple>" and keeps the node held, so that choosing it again is still a choice.
     void setIndeterminate();
     KyNode* getNode() const;
 
@@ -33,7 +34,12 @@ signals:
 protected slots:
     void showMenu();
 
+private slots:
+    void removeNode(KyNode* node);
+
 private:
+    void updateText();
+
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -1,5 +1,7 @@
 #include "interface/kynodepropertywgt.h"
 
+#include "interface/kypropertydlg.h"
+
 #include "base/kyerrorcodes.h"
 #include "interface/kynodebtn.h"
 #include "interface/kynodepropertyedit.h"
@@ -67,8 +69,7 @@ void KyNodePropertyWgt::removeAllProperties()
 
 bool KyNodePropertyWgt::doOptionsDialog()
 {
-    // The core has no property settings dialog yet; nothing was changed.
-    return false;
+    return KyPropertyDlg::run(this, KyPropertyDlg::PDT_Skeleton);
 }
 
 bool KyNodePropertyWgt::isExcluded(const KyNode* node) const

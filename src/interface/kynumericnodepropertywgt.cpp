@@ -1,5 +1,7 @@
 #include "interface/kynumericnodepropertywgt.h"
 
+#include "interface/kypropertydlg.h"
+
 #include "base/kyerrorcodes.h"
 #include "base/kyundostackhold.h"
 #include "interface/kyfloatslider.h"
@@ -54,6 +56,8 @@ KyNumericNodePropertyWgt::KyNumericNodePropertyWgt(QWidget* parent, const char* 
         throw QStringLiteral("Out of Memory");
     const int h = KyStyle::metric(KyStyle::PropertyControlHeight, this);
     d->slider->setFixedHeight(h);
+    // The value is dragged or typed.
+    d->slider->setTextEditable(true);
     d->button->setFixedHeight(h);
     d->column->addWidget(d->slider);
     d->column->addWidget(d->button);
@@ -64,6 +68,8 @@ KyNumericNodePropertyWgt::KyNumericNodePropertyWgt(QWidget* parent, const char* 
     connect(d->slider, &KyFloatSlider::valueChanged, this, &KyNumericNodePropertyWgt::setValue);
     connect(d->slider, &KySlider::editStart, this, &KyNumericNodePropertyWgt::startEdit);
     connect(d->slider, &KySlider::editEnd, this, &KyNumericNodePropertyWgt::finishEdit);
+    // The cancel gesture undoes the drag, as on every other slider editor.
+    connect(d->slider, &KySlider::editCancelled, this, &KyNumericNodePropertyWgt::cancelEdit);
     connect(d->button, &KyNodeBtn::selectionChanged, this, &KyNumericNodePropertyWgt::changeNode);
     connect(d->timer, &QTimer::timeout, this, &KyNumericNodePropertyWgt::updateValue);
 }
@@ -119,8 +125,7 @@ void KyNumericNodePropertyWgt::removeAllProperties()
 
 bool KyNumericNodePropertyWgt::doOptionsDialog()
 {
-    // The core has no property settings dialog yet; nothing was changed.
-    return false;
+    return KyPropertyDlg::run(this, KyPropertyDlg::PDT_Numeric);
 }
 
 void KyNumericNodePropertyWgt::setNodeDisplay(NodeDisplay mode)
@@ -239,10 +244,22 @@ void KyNumericNodePropertyWgt::changeNode(KyNode* node)
 
 void KyNumericNodePropertyWgt::setValue(float value)
 {
+    if (getNumProperties() == 0)
+        return;
+    // A typed value comes outside a drag: it is one undo step of its own. During a drag the
+    // drag's hold takes the change.
+    std::unique_ptr<KyUndoStackHold> local;
+    if (!d->hold) {
+        local.reset(new (std::nothrow) KyUndoStackHold);
+        if (!local)
+            throw QStringLiteral("Out of Memory");
+    }
     for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();) {
         auto* prop = static_cast<KyNumericNodeProperty*>(it.next());
         prop->setValue(float(prop->adjustValue(value)));
     }
+    if (local)
+        local->accept(editCaption());
     updateValue();
 }
 
@@ -278,14 +295,24 @@ void KyNumericNodePropertyWgt::startEdit()
 
 void KyNumericNodePropertyWgt::finishEdit()
 {
-    if (getNumProperties() == 0)
+    // Nothing is open after a cancel: the slider's closing editEnd() finishes nothing.
+    if (getNumProperties() == 0 || !d->hold)
         return;
     for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();)
         it.next()->finishEdit();
-    if (d->hold) {
-        d->hold->accept(editCaption());
-        d->hold.reset();
-    }
+    d->hold->accept(editCaption());
+    d->hold.reset();
+}
+
+void KyNumericNodePropertyWgt::cancelEdit()
+{
+    if (!d->hold)
+        return;
+    for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();)
+        it.next()->cancelEdit();
+    d->hold->cancel();
+    d->hold.reset();
+    updateValue();
 }
 
 QString KyNumericNodePropertyWgt::editCaption() const

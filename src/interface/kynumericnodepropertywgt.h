@@ -52,6 +52,7 @@ private slots:
     void propStateChangeNotify();
     void startEdit();
     void finishEdit();
+    void cancelEdit();
 
 private:
     QString editCaption() const;

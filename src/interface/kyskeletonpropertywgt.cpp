@@ -1,5 +1,7 @@
 #include "interface/kyskeletonpropertywgt.h"
 
+#include "interface/kypropertydlg.h"
+
 #include "base/kyerrorcodes.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
@@ -69,8 +71,7 @@ void KySkeletonPropertyWgt::removeAllProperties()
 
 bool KySkeletonPropertyWgt::doOptionsDialog()
 {
-    // The core has no property settings dialog yet; nothing was changed.
-    return false;
+    return KyPropertyDlg::run(this, KyPropertyDlg::PDT_Skeleton);
 }
 
 bool KySkeletonPropertyWgt::isExcluded(const KyNode* node) const

@@ -2,17 +2,30 @@
 // scene takes out; the node button and the node dialog it opens; the list forms of the chooser
 // interface.
 #include "interface/kynodebtn.h"
+#include "interface/kynodelistitem.h"
+#include "interface/kynodelistview.h"
 #include "interface/kynodemenu.h"
 #include "base/kymessageservice.h"
+#include "base/kyscriptownership.h"
+#include "general/kyscriptengine.h"
+#include "elements/kybone.h"
+#include "elements/kybasiccamera.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
 
 #include "kyeditortest.h"
+#include "kyexportedsymbols.h"
+#include "kytesthome.h"
 
 #include <QtGui/QAction>
+#include <QtQml/QJSEngine>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -180,9 +193,16 @@ TEST_F(KyNodeChooserTest, TheButtonReportsANewNodeOnceAndShowsItsLabel)
     EXPECT_EQ(reported(chosen, 0), a);
     EXPECT_EQ(button.text(), QStringLiteral("A"));
     EXPECT_EQ(button.getNode(), a);
-    // Mixed values leave the node shown as it was.
+    // Mixed values show as such and keep the node; agreeing values show it again, silently.
     button.setIndeterminate();
+    EXPECT_TRUE(button.getIndeterminate());
+    EXPECT_EQ(button.text(), QStringLiteral("<Multiple>"));
+    EXPECT_EQ(button.getNode(), a);
+    button.setNode(a);
+    EXPECT_FALSE(button.getIndeterminate());
     EXPECT_EQ(button.text(), QStringLiteral("A"));
+    EXPECT_EQ(chosen.count(), 1);
+    button.setIndeterminate();
     button.setNode(nullptr);
     ASSERT_EQ(chosen.count(), 2);
     EXPECT_EQ(reported(chosen, 1), nullptr);
@@ -207,6 +227,190 @@ TEST_F(KyNodeChooserTest, AClickOpensTheNodeDialogAndOnlyAnAcceptedChoiceCounts)
     ASSERT_EQ(chosen.count(), 1);
     QListIterator<KyNode*> nodes = kyScene->nodeListIterator();
     EXPECT_EQ(button.getNode(), nodes.next());
+}
+
+TEST_F(KyNodeChooserTest, TheDialogOpensOnTheNodeHeldAndOverMixedValuesEvenThatNodeIsAChoice)
+{
+    addNode(QStringLiteral("A"));
+    KyNode* b = addNode(QStringLiteral("B"));
+    KyNodeBtn button;
+    button.setNode(b);
+    QSignalSpy chosen(&button, &KyNodeBtn::selectionChanged);
+    // Accepted as it opened: the node held was the one selected, so nothing changed.
+    KyMessageService::queueAnswer(1);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(button.getNode(), b);
+    EXPECT_EQ(chosen.count(), 0);
+
+    button.setIndeterminate();
+    KyMessageService::queueAnswer(1);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(reported(chosen, 0), b);
+    EXPECT_EQ(button.text(), QStringLiteral("B"));
+    EXPECT_FALSE(button.getIndeterminate());
+}
+
+TEST_F(KyNodeChooserTest, TheButtonLetsGoOfANodeTheSceneTakesOutWithoutReportingIt)
+{
+    KyNode* a = addNode(QStringLiteral("A"));
+    KyNode* b = addNode(QStringLiteral("B"));
+    KyNodeBtn button;
+    button.setNode(a);
+    QSignalSpy chosen(&button, &KyNodeBtn::selectionChanged);
+    // Another node leaving changes nothing.
+    ASSERT_TRUE(kyScene->removeNode(b));
+    EXPECT_EQ(button.text(), QStringLiteral("A"));
+    ASSERT_TRUE(kyScene->removeNode(a));
+    EXPECT_EQ(button.getNode(), nullptr);
+    EXPECT_EQ(button.text(), QStringLiteral("None"));
+    EXPECT_EQ(chosen.count(), 0);
+    // Scripts are handed none as well, and the text they read is the same.
+    QJSEngine* engine = kyScriptEngine->getInterpreter();
+    KyScriptOwnership::keep(&button);
+    engine->globalObject().setProperty(QStringLiteral("button"), engine->newQObject(&button));
+    const QJSValue held = engine->evaluate(QStringLiteral("[button.getNode() === null, button.text].join()"));
+    EXPECT_EQ(held.toString(), QStringLiteral("true,None"));
+    engine->globalObject().deleteProperty(QStringLiteral("button"));
+}
+
+class KyNodeTreeTest : public KyNodeChooserTest
+{
+protected:
+    void SetUp() override
+    {
+        KyNodeChooserTest::SetUp();
+        node->setLabel(QStringLiteral("Counter"));
+        zed = addNode(QStringLiteral("Zed"));
+        alpha = addNode(QStringLiteral("Alpha"));
+        mid = addNode(QStringLiteral("Mid"));
+        deep = addNode(QStringLiteral("Deep"));
+        ASSERT_EQ(alpha->addNodeChild(mid), 0u);
+        ASSERT_EQ(mid->addNodeChild(deep), 0u);
+        figure = addNode<KySkeleton>(QStringLiteral("Figure"));
+        hip = addNode<KyBone>(QStringLiteral("Hip"));
+        chest = addNode<KyBone>(QStringLiteral("Chest"));
+        ball = addNode(QStringLiteral("Ball"));
+        ASSERT_EQ(figure->addNodeChild(hip), 0u);
+        ASSERT_EQ(hip->addNodeChild(chest), 0u);
+        ASSERT_EQ(chest->addNodeChild(ball), 0u);
+    }
+    // Each item as its label, indented by two spaces a level, in the order shown.
+    static QStringList rows(const QTreeWidget& tree)
+    {
+        QStringList lines;
+        std::function<void(const QTreeWidgetItem*, int)> walk = [&](const QTreeWidgetItem* item, int depth) {
+            lines << QString(depth * 2, QLatin1Char(' ')) + item->text(0);
+            EXPECT_TRUE(item->childCount() == 0 || item->isExpanded()) << item->text(0).toStdString();
+            for (int i = 0; i < item->childCount(); ++i)
+                walk(item->child(i), depth + 1);
+        };
+        for (int i = 0; i < tree.topLevelItemCount(); ++i)
+            walk(tree.topLevelItem(i), 0);
+        return lines;
+    }
+
+    KyNode* zed = nullptr;
+    KyNode* alpha = nullptr;
+    KyNode* mid = nullptr;
+    KyNode* deep = nullptr;
+    KySkeleton* figure = nullptr;
+    KyBone* hip = nullptr;
+    KyBone* chest = nullptr;
+    KyNode* ball = nullptr;
+};
+
+TEST_F(KyNodeTreeTest, OneHiddenColumnSortedAtEveryLevel)
+{
+    KyNodeListView tree(nullptr, "tree", "KyNode");
+    EXPECT_EQ(tree.objectName(), QStringLiteral("tree"));
+    EXPECT_EQ(tree.columnCount(), 1);
+    EXPECT_EQ(tree.headerItem()->text(0), QStringLiteral("Nodes"));
+    EXPECT_TRUE(tree.header()->isHidden());
+    EXPECT_TRUE(tree.rootIsDecorated());
+    EXPECT_TRUE(tree.isSortingEnabled());
+    EXPECT_EQ(tree.header()->sortIndicatorSection(), 0);
+    EXPECT_EQ(tree.header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(tree.selectionMode(), QAbstractItemView::SingleSelection);
+    // A child added later falls into its place.
+    auto* under = new KyNodeListItem(static_cast<KyNodeListItem*>(tree.topLevelItem(0)), zed);
+    auto* before = new KyNodeListItem(static_cast<KyNodeListItem*>(tree.topLevelItem(0)), ball);
+    EXPECT_EQ(tree.topLevelItem(0)->indexOfChild(before), 0);
+    EXPECT_EQ(tree.topLevelItem(0)->child(2), under);
+    // Items are chosen, never dragged or renamed; an item without a node reads "None".
+    EXPECT_FALSE(under->flags() & (Qt::ItemIsDragEnabled | Qt::ItemIsEditable));
+    KyNodeListItem none(static_cast<KyNodeListView*>(nullptr), nullptr);
+    EXPECT_EQ(none.text(0), QStringLiteral("None"));
+    EXPECT_TRUE(none.icon(0).isNull());
+    EXPECT_EQ(none.getNode(), nullptr);
+}
+
+TEST_F(KyNodeTreeTest, TheClassNameChoosesTheRootsAndEveryDescendantIsListed)
+{
+    const QStringList everyRoot = {QStringLiteral("Alpha"), QStringLiteral("  Mid"), QStringLiteral("    Deep"),
+                                   QStringLiteral("Counter"), QStringLiteral("Default Camera"), QStringLiteral("Figure"), QStringLiteral("  Hip"),
+                                   QStringLiteral("    Chest"), QStringLiteral("      Ball"), QStringLiteral("Zed")};
+    const QStringList figures = {QStringLiteral("Figure"), QStringLiteral("  Hip"), QStringLiteral("    Chest"),
+                                 QStringLiteral("      Ball")};
+    // The scene's own camera is a root like any other; a second camera among the roots:
+    // "KyCamera" does not narrow the tree to the cameras.
+    addNode<KyBasicCamera>(QStringLiteral("Cam"));
+    QStringList withCamera = everyRoot;
+    withCamera.insert(3, QStringLiteral("Cam"));
+    const struct
+    {
+        const char* className;
+        QStringList rows;
+    } cases[] = {
+        {"KyNode", withCamera}, {"KyCamera", withCamera}, {"KyBone", withCamera},
+        {nullptr, withCamera},  {"KySkeleton", figures},
+    };
+    for (const auto& c : cases) {
+        KyNodeListView tree(nullptr, nullptr, c.className);
+        EXPECT_EQ(rows(tree).join(QLatin1Char('|')).toStdString(), c.rows.join(QLatin1Char('|')).toStdString())
+            << (c.className ? c.className : "null");
+    }
+    // The items carry their nodes.
+    KyNodeListView tree(nullptr, nullptr, "KySkeleton");
+    EXPECT_EQ(static_cast<KyNodeListItem*>(tree.topLevelItem(0))->getNode(), figure);
+    EXPECT_EQ(static_cast<KyNodeListItem*>(tree.topLevelItem(0)->child(0)->child(0)->child(0))->getNode(), ball);
+}
+
+TEST_F(KyNodeTreeTest, OneItemStaysSelectedAndANodeIsFoundAtAnyDepth)
+{
+    KyNodeListView tree(nullptr, nullptr, "KyNode");
+    EXPECT_EQ(tree.getSelectedNode(), nullptr);
+    tree.setSelectedNode(deep);
+    EXPECT_EQ(tree.getSelectedNode(), deep);
+    EXPECT_EQ(static_cast<KyNodeListItem*>(tree.currentItem())->getNode(), deep);
+    tree.setSelectedNode(ball);
+    EXPECT_EQ(tree.getSelectedNode(), ball);
+    EXPECT_EQ(tree.selectedItems().size(), 1);
+    // Cleared, the selection comes back to the current item at once.
+    tree.clearSelection();
+    EXPECT_EQ(tree.getSelectedNode(), ball);
+    // A node the tree does not show selects the first top item.
+    KySkeleton elsewhere;
+    tree.setSelectedNode(&elsewhere);
+    EXPECT_EQ(tree.getSelectedNode(), alpha);
+    EXPECT_EQ(tree.currentItem(), tree.topLevelItem(0));
+    // With no current item, clearing falls back on the first top item.
+    tree.setCurrentItem(nullptr);
+    tree.clearSelection();
+    EXPECT_EQ(tree.getSelectedNode(), alpha);
+}
+
+// Plug-ins build their own choosers, trees and settings dialogs on these classes: the core
+// library exports their constructors (complete-object constructors, mangled "C1").
+TEST(KyNodeChooserExports, TheConstructorsAreExportedByTheCoreLibrary)
+{
+    const QStringList exported = kyExportedFunctions(KyTestHome::buildHome() + QStringLiteral("/libkycore.so"));
+    ASSERT_FALSE(exported.isEmpty());
+    for (const char* name : {"KyNodeListView", "KyNodeListItem", "KyNodeBtn", "KyNodeMenu", "KyPropertyDlg"}) {
+        const QString constructor = QStringLiteral("_ZN%1%2C1E").arg(qstrlen(name)).arg(QLatin1String(name));
+        EXPECT_TRUE(std::any_of(exported.cbegin(), exported.cend(), [&](const QString& s) { return s.startsWith(constructor); }))
+            << name;
+    }
 }
 
 } // namespace

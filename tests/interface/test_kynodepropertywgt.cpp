@@ -81,7 +81,7 @@ TEST_F(KyNodeEditorTest, TheCommonNodeShowsAndAChangeElsewhereIsNeverWrittenBack
     EXPECT_EQ(editor.minimumSize(), QSize(30, KyEditorSizes::rowHeight));
 
     second->setValue(b);
-    EXPECT_EQ(button->text(), QStringLiteral("A"));
+    EXPECT_EQ(button->text(), QStringLiteral("<Multiple>"));
     EXPECT_EQ(button->getNode(), a);
     EXPECT_EQ(first->getValue(), a);
     EXPECT_EQ(second->getValue(), b);

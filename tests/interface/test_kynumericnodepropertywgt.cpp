@@ -4,6 +4,7 @@
 #include "interface/kyfloatslider.h"
 #include "interface/kynodebtn.h"
 #include "interface/kynumericnodepropertywgt.h"
+#include "interface/kyslideredit.h"
 #include "interface/kytiewgt.h"
 #include "base/kyundostack.h"
 #include "elements/kyscene.h"
@@ -14,6 +15,9 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
+#include <QtTest/QTest>
 
 #include <cmath>
 #include <limits>
@@ -206,6 +210,52 @@ TEST_F(KyNumericNodeEditorTest, ADragIsOneUndoStepAndAStaleEditIsCancelled)
     ASSERT_TRUE(kyUndoStack->undo());
     EXPECT_EQ(first->getValue(), 4.0);
     EXPECT_EQ(second->getValue(), 4.0);
+}
+
+TEST_F(KyNumericNodeEditorTest, ARightClickDuringADragRestoresEveryValueAndLeavesNoStep)
+{
+    KyNumericNodePropertyWgt editor;
+    KyNumericNodeProperty* first = make(QStringLiteral("Strength"), 2.0f, {true, 0.0f, 10.0f});
+    KyNumericNodeProperty* second = make(QStringLiteral("Strength"), 3.0f, {true, 0.0f, 10.0f});
+    ASSERT_EQ(editor.addProperty(first), 0u);
+    ASSERT_EQ(editor.addProperty(second), 0u);
+    editor.setNodeDisplay(KyNumericNodePropertyWgt::NodeNever);
+    editor.resize(320, 80);
+    editor.show();
+    KyFloatSlider* slider = editor.getSlider();
+    const QRect bar = slider->getSliderRect();
+    const auto at = [&](float fraction) {
+        return QPoint(bar.left() + int(fraction * float(bar.width())), bar.center().y());
+    };
+    const auto send = [&](QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(pos), slider->mapToGlobal(QPointF(pos)), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(slider, &event);
+    };
+    const int steps = undoSteps();
+    send(QEvent::MouseButtonPress, at(0.5f), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, at(0.95f), Qt::NoButton, Qt::LeftButton);
+    ASSERT_GT(first->getValue(), 8.0);
+    ASSERT_EQ(second->getValue(), first->getValue());
+    send(QEvent::MouseButtonPress, at(0.95f), Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+    send(QEvent::MouseButtonRelease, at(0.95f), Qt::RightButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, at(0.95f), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(first->getValue(), 2.0);
+    EXPECT_EQ(second->getValue(), 3.0);
+    EXPECT_EQ(undoSteps(), steps);
+    // Nothing is left held: a typed value afterwards is a step of its own.
+    QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, slider->getTextRect().center());
+    auto* edit = slider->findChild<KySliderEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("3*1.5"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(first->getValue(), 4.5);
+    EXPECT_EQ(second->getValue(), 4.5);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_EQ(undoCaption(), QStringLiteral("Strength"));
+    ASSERT_TRUE(kyUndoStack->undo());
+    EXPECT_EQ(first->getValue(), 2.0);
+    EXPECT_EQ(second->getValue(), 3.0);
 }
 
 TEST_F(KyNumericNodeEditorTest, AChosenNodeBindsEveryPropertyInOneStep)

@@ -1,0 +1,75 @@
+// The settings dialog's size seen from outside: on a virtual X server of the case's own with
+// openbox managing the windows, xwininfo measures it and xdotool tries to resize it.
+#include "interface/kypropertydlg.h"
+#include "properties/kyimageproperty.h"
+
+#include "kyeditortest.h"
+#include "kyprivatexserver.h"
+#include "kyxdotool.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QThread>
+#include <QtTest/QTest>
+
+namespace {
+
+class KyPropertyDlgSizeTest : public KyEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(display.start());
+        manager.start(QStringLiteral("openbox"), {});
+        ASSERT_TRUE(manager.waitForStarted(5000));
+        QThread::msleep(1000);
+        KyEditorTest::SetUp();
+    }
+    void TearDown() override
+    {
+        KyEditorTest::TearDown();
+        manager.terminate();
+        if (!manager.waitForFinished(5000))
+            manager.kill();
+    }
+    // The window's width and height as xwininfo reads them; (-1, -1) when it cannot tell.
+    static QSize measured(quintptr window)
+    {
+        QProcess info;
+        info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+        if (!info.waitForFinished(20000) || info.exitCode() != 0)
+            return {-1, -1};
+        const QString text = QString::fromLocal8Bit(info.readAllStandardOutput());
+        const QRegularExpressionMatch width = QRegularExpression(QStringLiteral("Width: (\\d+)")).match(text);
+        const QRegularExpressionMatch height = QRegularExpression(QStringLiteral("Height: (\\d+)")).match(text);
+        if (!width.hasMatch() || !height.hasMatch())
+            return {-1, -1};
+        return {width.captured(1).toInt(), height.captured(1).toInt()};
+    }
+
+    KyPrivateXServer display;
+    QProcess manager;
+};
+
+TEST_F(KyPropertyDlgSizeTest, ANarrowDialogIsAtLeast250PixelsWideAndGrowsOnlyInHeight)
+{
+    KyImageProperty image(QStringLiteral("map"), false);
+    image.setLabel(QStringLiteral("M"));
+    KyPropertyDlg dlg(nullptr, {&image}, KyPropertyDlg::PDT_Image);
+    // The name, hidden and locked row alone is about as wide as the floor of 250.
+    const int expected = qMax(dlg.minimumSizeHint().width(), 250);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    const quintptr window = dlg.winId();
+    QSize size;
+    ASSERT_TRUE(KyAppTest::waitFor([&] { return (size = measured(window)).width() == expected; }, 5000)) << size.width();
+    const int height = size.height();
+    // Wider and taller asked for: the window manager keeps the width and grants the height.
+    ASSERT_TRUE(kyXdotool({QStringLiteral("windowsize"), QString::number(window), QStringLiteral("600"),
+                           QString::number(height + 120)}));
+    ASSERT_TRUE(KyAppTest::waitFor([&] { return (size = measured(window)).height() > height; }, 5000)) << size.height();
+    EXPECT_EQ(size.width(), expected);
+    EXPECT_EQ(dlg.width(), expected);
+}
+
+} // namespace
