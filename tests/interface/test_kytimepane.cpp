@@ -3,6 +3,7 @@
 // fields, views and layouts, and the time commands on a selected node's keys.
 #include "kyeditortest.h"
 #include "kymessagecatcher.h"
+#include "kytestmedia.h"
 #include "kytextrecorder.h"
 
 #include "base/kytimerange.h"
@@ -11,6 +12,7 @@
 #include "elements/kyobject.h"
 #include "elements/kyscene.h"
 #include "fileio/kyaudioclip.h"
+#include "fileio/kywinaudioclip.h"
 #include "interface/kyanimrangewgt.h"
 #include "interface/kybarbutton.h"
 #include "interface/kybuttonbar.h"
@@ -27,6 +29,7 @@
 #include "style/kystyle.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QPaintDevice>
@@ -34,6 +37,8 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtGui/QRegion>
+#include <QtMultimedia/QAudioDevice>
+#include <QtMultimedia/QMediaDevices>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -981,4 +986,53 @@ TEST_F(KyTimeLineTest, KeysReachTheObjectAndItsModifiersOfEverySelectedNode)
         if (s.undoStep)
             EXPECT_EQ(undoCaption(), QStringLiteral("Skip to Previous Keyframe"));
     }
+}
+
+TEST_F(KyTimeLineTest, ScrubbingARealSoundTrackKeepsTheTimeInThePlayRange)
+{
+    // Three seconds of mono 16-bit sound at 44100 Hz from the independent writer.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("three.wav"));
+    QString error;
+    ASSERT_TRUE(KyTestMedia::writeWav(path, 3.0, 44100, 1, 2, &error)) << error.toStdString();
+    auto* clip = new KyWinAudioClip;
+    ASSERT_EQ(clip->openFile(path), 0u);
+    EXPECT_EQ(clip->getLength(), 14400);
+    // The sound starts at frame 12 of the play range 10 to 40 and runs 90 frames, past its end.
+    kyScene->setAudio(clip, 12);
+
+    const KyMessageCatcher messages(true);
+    KyPlayRangeWgt strip;
+    strip.resize(310, 16);
+    paint(&strip, KyStyle::PlayHead);
+    const auto inRange = [] {
+        const KyTime t = kyScene->getTime();
+        return t >= 10 * kyStep && t <= 40 * kyStep;
+    };
+    QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(5, 8));
+    EXPECT_EQ(kyScene->getTime(), 10 * kyStep);
+    EXPECT_EQ(clip->getCurrentPosition(), 0);
+    // Forward over the sound in small steps, a pause long enough to stop it, past the strip's end,
+    // then back over the start.
+    for (int x = 10; x <= 400; x += 15) {
+        QTest::qWait(12);
+        QTest::mouseMove(&strip, QPoint(x, 8));
+        EXPECT_TRUE(inRange()) << x;
+    }
+    QTest::qWait(250);
+    for (int x = 400; x >= -40; x -= 40) {
+        QTest::mouseMove(&strip, QPoint(x, 8));
+        EXPECT_TRUE(inRange()) << x;
+    }
+    EXPECT_EQ(kyScene->getTime(), 10 * kyStep);
+    QTest::mouseRelease(&strip, Qt::LeftButton, {}, QPoint(-40, 8));
+    EXPECT_FALSE(clip->isPlaying());
+    EXPECT_TRUE(inRange());
+
+    if (QMediaDevices::defaultAudioOutput().isNull()) {
+        EXPECT_TRUE(messages.hasWarning(QStringLiteral("No audio output device: playback of \"%1\" is skipped").arg(path)))
+            << messages.warnings().join(QLatin1Char('\n')).toStdString();
+    }
+    kyScene->setAudio(nullptr);
 }
