@@ -1036,3 +1036,44 @@ TEST_F(KyTimeLineTest, ScrubbingARealSoundTrackKeepsTheTimeInThePlayRange)
     }
     kyScene->setAudio(nullptr);
 }
+
+TEST_F(KyTimeLineTest, ViewsTakeTheirMinimumSizesAndRowsFromTheStyleMetrics)
+{
+    recorder->setPixelMetric(KyStyle::GeneralMargin, 4);
+    recorder->setPixelMetric(KyStyle::ButtonHeight, 20);
+    recorder->setPixelMetric(KyStyle::PlayRangeThickness, 16);
+    recorder->setPixelMetric(KyStyle::AnimRangeThickness, 12);
+    KyTimePane pane;
+    // The simple view: the play strip and one row of buttons.
+    EXPECT_FALSE(pane.isAdvancedView());
+    EXPECT_EQ(pane.minimumSize(), QSize(208, 48));
+    const int simpleBar = kyChild<QWidget>(&pane, "TimelineButtonBar")->minimumWidth();
+
+    pane.setAdvancedView(true);
+    pane.show();
+    QWidget* bar = kyChild<QWidget>(&pane, "TimelineButtonBar");
+    // Eight more buttons and their separators widen the bar.
+    EXPECT_GT(bar->minimumWidth(), simpleBar);
+    const struct
+    {
+        int width;
+        int height;
+        int fieldsY;
+        QSize minimum;
+        int left;
+        int right;
+    } cases[] = {
+        {799, 120, 40, QSize(470, 88), 0, 799},
+        {800, 100, 76, QSize(470, 64), 224, 620},
+        {800, 80, 56, QSize(208, 64), 224, 620},
+    };
+    for (const auto& c : cases) {
+        pane.resize(c.width, c.height);
+        const QString what = QStringLiteral("%1x%2").arg(c.width).arg(c.height);
+        for (const char* field : {"TotalFrames", "PlayStart", "PlayEnd", "FPS", "CurrentFrame"})
+            EXPECT_EQ(kyChild<QWidget>(&pane, field)->y(), c.fieldsY) << field << ' ' << what.toStdString();
+        EXPECT_EQ(pane.minimumSize(), c.minimum) << what.toStdString();
+        EXPECT_EQ(bar->x(), c.left + (c.right - c.left) / 2 - bar->minimumWidth() / 2) << what.toStdString();
+        EXPECT_EQ(bar->y(), c.height - bar->minimumHeight()) << what.toStdString();
+    }
+}
