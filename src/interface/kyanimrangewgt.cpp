@@ -9,7 +9,9 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 namespace {
@@ -138,14 +140,18 @@ void KyAnimRangeWgt::dragMarker(int x)
     if (d->marker == NoMarker)
         return;
     const double p = d->pixelsPerFrame;
-    const double frames = double(x) / p;
+    // Frame k is drawn at the marker's inset plus k frames.
+    const double offset = double(x - KyStyle::metric(KyStyle::AnimRangeMarkerExtent, this) / 2);
+    const double frames = offset / p;
     qint64 n = std::isfinite(frames) ? qint64(frames) : 0;
     // Exactly half a frame goes to the lower frame.
-    if (double(x) - double(n) * p > p / 2.0)
+    if (offset - double(n) * p > p / 2.0)
         ++n;
     const KyTimeRange anim = kyScene->getAnimRange();
     const KyTimeRange play = kyScene->getPlayRange();
-    const qint64 time = anim.start + n * kyScene->getTimeStep();
+    // A drag far past a long range's end must not wrap around the tick range.
+    const qint64 time = std::clamp<qint64>(anim.start + n * kyScene->getTimeStep(),
+                                           std::numeric_limits<KyTime>::min(), std::numeric_limits<KyTime>::max());
     if (d->marker == StartMarker && time < play.end)
         kyScene->setPlayRange(KyTimeRange(KyTime(time), play.end));
     else if (d->marker == EndMarker && time > play.start)

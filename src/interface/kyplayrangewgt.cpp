@@ -151,8 +151,10 @@ void KyPlayRangeWgt::dragPlayhead(int x)
 {
     const KyTimeRange range = kyScene->getPlayRange();
     const KyTime step = kyScene->getTimeStep();
-    // Frames of no width (a strip no wider than the playhead) put every click on the first frame.
-    const double frames = double(x) / double(d->pixelsPerFrame);
+    // Frame k is drawn at the inset plus k frames, so the press is measured from the inset. Frames of
+    // no width (a strip no wider than the playhead) put every click on the first frame.
+    const int inset = KyStyle::metric(KyStyle::PlayHeadExtent, this) / 2;
+    const double frames = double(x - inset) / double(d->pixelsPerFrame);
     const qint64 frame = std::isfinite(frames) ? qint64(frames + 0.5) : 0;
     const qint64 mouse = range.start + frame * step;
     KyAudioClip* audio = kyScene->getAudio();

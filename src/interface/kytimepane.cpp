@@ -15,10 +15,12 @@
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QIcon>
 #include <QtGui/QIntValidator>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
 #include <algorithm>
+#include <limits>
 #include <new>
 
 namespace {
@@ -40,6 +42,12 @@ QIcon kyTimeIcon(const QWidget* widget, KyStyle::CustomPixmap pixmap)
 int kyEntry(const QLineEdit* field, bool& number)
 {
     return field->text().toInt(&number, 10);
+}
+
+// Whether a tick count computed in 64 bits is a time the scene can hold.
+bool kyFitsTime(qint64 ticks)
+{
+    return ticks >= std::numeric_limits<KyTime>::min() && ticks <= std::numeric_limits<KyTime>::max();
 }
 
 void kySetField(QLineEdit* field, qint64 value)
@@ -112,7 +120,8 @@ KyTimePane::KyTimePane()
         field->setAlignment(Qt::AlignCenter);
         field->setValidator(validator);
         field->setMaximumSize(kyFieldWidth, bh);
-        connect(field, &QLineEdit::returnPressed, this, handler);
+        // Return is caught by the pane's filter: the field's own signal stays silent for an
+        // emptied text, which must be put back as well.
         field->installEventFilter(this);
         d->handlers.insert(field, handler);
         return field;
@@ -279,9 +288,18 @@ void KyTimePane::changeEvent(QEvent* event)
 
 bool KyTimePane::eventFilter(QObject* watched, QEvent* event)
 {
+    const auto handler = d->handlers.constFind(watched);
+    if (handler == d->handlers.constEnd())
+        return KyPane::eventFilter(watched, event);
     if (event->type() == QEvent::FocusOut) {
-        if (const auto handler = d->handlers.constFind(watched); handler != d->handlers.constEnd())
+        (this->*handler.value())();
+    } else if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             (this->*handler.value())();
+            // Taken here, so the confirmation runs its handler once.
+            return true;
+        }
     }
     return KyPane::eventFilter(watched, event);
 }
@@ -299,8 +317,14 @@ void KyTimePane::setTotalFrames()
     }
     const KyTime step = kyScene->getTimeStep();
     const KyTime start = kyScene->getAnimRange().start;
+    const qint64 end = start + qint64(n - 1) * step;
+    if (!kyFitsTime(end)) {
+        d->animRangeDirty = true;
+        refresh();
+        return;
+    }
     KyUndoStackHold hold;
-    kyScene->setAnimRange(KyTimeRange(start, KyTime(start + qint64(n - 1) * step)));
+    kyScene->setAnimRange(KyTimeRange(start, KyTime(end)));
     hold.accept(tr("Total Frames Change"));
 }
 
@@ -327,12 +351,18 @@ void KyTimePane::setPlayEnd()
 {
     bool number = false;
     int n = kyEntry(d->playEnd, number);
-    // An entry that is no number stays as typed until the play range changes.
-    if (!kyScene || !number)
+    if (!kyScene)
         return;
     const KyTime step = kyScene->getTimeStep();
     const KyTime start = kyScene->getPlayRange().start;
-    n = std::max(n, int(start / step));
+    if (number)
+        n = std::max(n, int(start / step));
+    // Like the other fields, an entry that is no number is put back at once.
+    if (!number || !kyFitsTime(qint64(n) * step)) {
+        d->playRangeDirty = true;
+        refresh();
+        return;
+    }
     KyUndoStackHold hold;
     kyScene->setPlayRange(KyTimeRange(start, KyTime(qint64(n) * step)));
     hold.accept(tr("Play Range End Change"));
@@ -367,7 +397,8 @@ void KyTimePane::setFPS()
     const int n = kyEntry(d->fps, number);
     if (!kyScene)
         return;
-    if (!number || n < 1) {
+    // Above one frame a tick the step would be 0, which the scene refuses.
+    if (!number || n < 1 || n > kyTicksPerSecond) {
         d->timeStepDirty = true;
         refresh();
         return;

@@ -1,9 +1,12 @@
 // The time actions in a core with an interface: their texts and groups, what each one does to the
 // scene's time, and the advanced-view action's check mark, which follows the time pane.
 #include "kyactiontest.h"
+#include "kyapptestcore.h"
 
 #include "actions/kyaction.h"
 #include "actions/kyactionmgr.h"
+#include "actions/kytimepaneadvancedviewaction.h"
+#include "base/kyapp.h"
 #include "base/kytimerange.h"
 #include "base/kyundostack.h"
 #include "elements/kynode.h"
@@ -158,4 +161,38 @@ TEST(KyTimeActions, AdvancedViewFollowsTheTimePaneBothWays)
         action->trigger();
         EXPECT_FALSE(pane->isAdvancedView());
     });
+}
+
+TEST(KyTimeActions, AKeyGivenLaterFollowsTheHelpTipInEveryTimeAction)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        for (const auto& row : kyTimeActionRows) {
+            KyAction* action = mgr->findAction(QLatin1String(row.className));
+            ASSERT_NE(action, nullptr) << row.className;
+            mgr->setAccel(QLatin1String(row.className), QKeySequence());
+            const QString tip = action->toolTip();
+            EXPECT_FALSE(tip.isEmpty()) << row.className;
+            mgr->setAccel(QLatin1String(row.className), QKeySequence(QStringLiteral("Ctrl+Right")));
+            EXPECT_EQ(action->toolTip(), tip + QStringLiteral(" (Ctrl+Right)")) << row.className;
+            mgr->setAccel(QLatin1String(row.className), QKeySequence());
+            EXPECT_EQ(action->toolTip(), tip) << row.className;
+        }
+    });
+}
+
+TEST(KyTimeActions, AdvancedViewWithoutATimePaneDoesNothing)
+{
+    // A core with a user interface that has not started: no main window, so no pane manager and
+    // no time pane to find.
+    KyAppTestCore core({}, true, false);
+    ASSERT_TRUE(core.init());
+    ASSERT_EQ(kyApp->getInterface(), nullptr);
+    KyTimePaneAdvancedViewAction action;
+    action.init();
+    EXPECT_FALSE(action.isChecked());
+    // Triggered, it only moves its own check mark.
+    action.trigger();
+    EXPECT_TRUE(action.isChecked());
+    action.trigger();
+    EXPECT_FALSE(action.isChecked());
 }

@@ -2,13 +2,17 @@
 // strips' drawing and drags against the scene, the button bar's layout and clicks, the pane's
 // fields, views and layouts, and the time commands on a selected node's keys.
 #include "kyeditortest.h"
+#include "kymessagecatcher.h"
+#include "kytestmedia.h"
 #include "kytextrecorder.h"
 
 #include "base/kytimerange.h"
 #include "base/kyundostack.h"
 #include "elements/kynode.h"
+#include "elements/kyobject.h"
 #include "elements/kyscene.h"
 #include "fileio/kyaudioclip.h"
+#include "fileio/kywinaudioclip.h"
 #include "interface/kyanimrangewgt.h"
 #include "interface/kybarbutton.h"
 #include "interface/kybuttonbar.h"
@@ -19,9 +23,13 @@
 #include "interface/kytimelinewgt.h"
 #include "interface/kytimepane.h"
 #include "properties/kyfloatproperty.h"
+#include "properties/kyintproperty.h"
+#include "properties/kyproperty.h"
+#include "rigging/kymorph.h"
 #include "style/kystyle.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QPaintDevice>
@@ -29,6 +37,8 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtGui/QRegion>
+#include <QtMultimedia/QAudioDevice>
+#include <QtMultimedia/QMediaDevices>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -36,6 +46,8 @@
 #include <QtWidgets/QStyleOption>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -149,15 +161,21 @@ T* kyChild(QWidget* root, const char* name)
     return child;
 }
 
-// Types the text into the field, presses Return and leaves the field, which takes an entry that
-// Return refuses.
-void kyEnter(QWidget* pane, const char* field, const QString& text)
+// How an entry is confirmed.
+enum class KyConfirm { Return, Enter, FocusOut };
+
+// Types the text into the field and confirms it the given way.
+void kyEnter(QWidget* pane, const char* field, const QString& text, KyConfirm confirm = KyConfirm::Return)
 {
     auto* edit = kyChild<QLineEdit>(pane, field);
     edit->setText(text);
-    QTest::keyClick(edit, Qt::Key_Return);
-    QFocusEvent out(QEvent::FocusOut);
-    QApplication::sendEvent(edit, &out);
+    if (confirm == KyConfirm::FocusOut) {
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(edit, &out);
+    } else {
+        QTest::keyClick(edit, confirm == KyConfirm::Return ? Qt::Key_Return : Qt::Key_Enter,
+                        confirm == KyConfirm::Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    }
 }
 
 } // namespace
@@ -235,7 +253,8 @@ TEST_F(KyTimeLineTest, ClickingThePlayStripSetsTheTimeInsideThePlayRange)
     {
         int x;
         int frame;
-    } clicks[] = {{0, 10}, {104, 20}, {106, 21}, {299, 40}, {400, 40}, {-50, 10}};
+    } clicks[] = {{0, 10}, {5, 10}, {105, 20}, {109, 20}, {110, 21}, {101, 20}, {100, 20}, {99, 19},
+                  {305, 40}, {299, 39}, {400, 40}, {-50, 10}};
     for (const auto& c : clicks) {
         QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(c.x, 8));
         EXPECT_EQ(kyScene->getTime(), c.frame * kyStep) << c.x;
@@ -263,14 +282,17 @@ TEST_F(KyTimeLineTest, DraggingAMarkerMovesThatEndOfThePlayRangeOnly)
     EXPECT_EQ(markers[0].rect, QRect(20, 0, 10, 14));
     EXPECT_EQ(markers[1].rect, QRect(80, 0, 10, 14));
 
-    // The start marker to frame 30; half a frame goes to the lower frame.
+    // The start marker onto frame 30's tick (the inset 5 plus 2 pixels a frame); half a frame goes
+    // to the lower frame, a little more to the upper one.
     QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(25, 7));
-    QTest::mouseMove(&strip, QPoint(61, 7));
+    QTest::mouseMove(&strip, QPoint(67, 7));
+    EXPECT_EQ(kyScene->getPlayRange().start, 31 * kyStep);
+    QTest::mouseMove(&strip, QPoint(66, 7));
     EXPECT_EQ(kyScene->getPlayRange().start, 30 * kyStep);
-    QTest::mouseMove(&strip, QPoint(60, 7));
+    QTest::mouseMove(&strip, QPoint(65, 7));
     EXPECT_EQ(kyScene->getPlayRange().start, 30 * kyStep);
     // At or past the end marker nothing changes.
-    QTest::mouseMove(&strip, QPoint(80, 7));
+    QTest::mouseMove(&strip, QPoint(85, 7));
     QTest::mouseMove(&strip, QPoint(150, 7));
     EXPECT_EQ(kyScene->getPlayRange().start, 30 * kyStep);
     EXPECT_EQ(kyScene->getPlayRange().end, 40 * kyStep);
@@ -279,7 +301,10 @@ TEST_F(KyTimeLineTest, DraggingAMarkerMovesThatEndOfThePlayRangeOnly)
     // The end marker, now drawn where the scene says.
     EXPECT_EQ(paint(&strip, KyStyle::AnimRangeMarker)[0].rect.x(), 60);
     QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(85, 7));
-    QTest::mouseMove(&strip, QPoint(100, 7));
+    QTest::mouseMove(&strip, QPoint(105, 7));
+    EXPECT_EQ(kyScene->getPlayRange(), kyFrames(30, 50));
+    // To or before the start marker nothing changes.
+    QTest::mouseMove(&strip, QPoint(65, 7));
     EXPECT_EQ(kyScene->getPlayRange(), kyFrames(30, 50));
     QTest::mouseMove(&strip, QPoint(40, 7));
     EXPECT_EQ(kyScene->getPlayRange(), kyFrames(30, 50));
@@ -501,16 +526,41 @@ TEST_F(KyTimeLineTest, FieldEntriesChangeTheSceneAsOneUndoStepOrArePutBack)
         {"CurrentFrame", "2", kyFrames(0, 100), kyFrames(10, 40), 10 * kyStep, kyStep, nullptr, "10"},
         {"FPS", "24", kyFrames(0, 100), kyFrames(10, 40), 25 * kyStep, 200, "FPS Change", "24"},
         {"FPS", "7", kyFrames(0, 100), kyFrames(10, 40), 25 * kyStep, 685, "FPS Change", "7"},
-        {"FPS", "5000", kyFrames(0, 100), kyFrames(10, 40), 25 * kyStep, kyStep, nullptr, "5000"},
+        // A rate above one frame a tick would be the step 0: refused, the scene's rate shown.
+        {"FPS", "5000", kyFrames(0, 100), kyFrames(10, 40), 25 * kyStep, kyStep, nullptr, "30"},
+        {"FPS", "4801", kyFrames(0, 100), kyFrames(10, 40), 25 * kyStep, kyStep, nullptr, "30"},
+        {"FPS", "4800", kyFrames(0, 100), kyFrames(10, 40), 25 * kyStep, 1, "FPS Change", "4800"},
+        {"FPS", "0", kyFrames(0, 100), kyFrames(10, 40), 25 * kyStep, kyStep, nullptr, "30"},
+        {"FPS", "", kyFrames(0, 100), kyFrames(10, 40), 25 * kyStep, kyStep, nullptr, "30"},
+        // Ends whose ticks leave the scene's time range are refused, not wrapped.
+        {"TotalFrames", "2147483647", kyFrames(0, 100), kyFrames(10, 40), 25 * kyStep, kyStep, nullptr, "101"},
+        {"TotalFrames", "13421774", kyFrames(0, 100), kyFrames(10, 40), 25 * kyStep, kyStep, nullptr, "101"},
+        {"PlayEnd", "2147483647", kyFrames(0, 100), kyFrames(10, 40), 25 * kyStep, kyStep, nullptr, "40"},
+        {"PlayEnd", "13421773", kyFrames(0, 100), kyFrames(10, 40), 25 * kyStep, kyStep, nullptr, "40"},
+        // A play end that is no number is put back at once.
+        {"PlayEnd", "", kyFrames(0, 100), kyFrames(10, 40), 25 * kyStep, kyStep, nullptr, "40"},
+        {"PlayEnd", "-", kyFrames(0, 100), kyFrames(10, 40), 25 * kyStep, kyStep, nullptr, "40"},
+        {"PlayStart", "", kyFrames(0, 100), kyFrames(10, 40), 25 * kyStep, kyStep, nullptr, "10"},
+        {"CurrentFrame", "", kyFrames(0, 100), kyFrames(10, 40), 25 * kyStep, kyStep, nullptr, "25"},
     };
+    const struct
+    {
+        KyConfirm confirm;
+        const char* name;
+    } confirms[] = {{KyConfirm::Return, "Return"}, {KyConfirm::Enter, "Enter"}, {KyConfirm::FocusOut, "focus-out"}};
+    for (const auto& how : confirms)
     for (const auto& c : cases) {
         kyScene->setTimeStep(kyStep);
         kyScene->setAnimRange(kyFrames(0, 100));
         kyScene->setPlayRange(kyFrames(10, 40));
         kyScene->setTime(25 * kyStep);
         kyUndoStack->clearAll();
-        kyEnter(&pane, c.field, QLatin1String(c.entry));
-        const QString what = QLatin1String(c.field) + QLatin1Char(' ') + QLatin1String(c.entry);
+        const KyMessageCatcher messages(true);
+        kyEnter(&pane, c.field, QLatin1String(c.entry), how.confirm);
+        const QString what = QLatin1String(c.field) + QLatin1Char(' ') + QLatin1String(c.entry) + QLatin1String(" by ")
+            + QLatin1String(how.name);
+        for (const QString& warning : messages.warnings())
+            EXPECT_FALSE(warning.startsWith(QLatin1String("Invalid time step"))) << what.toStdString();
         EXPECT_EQ(kyScene->getAnimRange(), c.anim) << what.toStdString();
         EXPECT_EQ(kyScene->getPlayRange(), c.play) << what.toStdString();
         EXPECT_EQ(kyScene->getTime(), c.time) << what.toStdString();
@@ -798,4 +848,232 @@ TEST_F(KyTimeLineTest, PlayPauseShowsPlaybackAndStopsIt)
     EXPECT_TRUE(pauseShown);
     EXPECT_FALSE(kyScene->isPlaying());
     EXPECT_TRUE(shows(KyStyle::TimePlayPixmap));
+}
+
+TEST_F(KyTimeLineTest, TickAndLabelIntervalsWidenAsFramesNarrow)
+{
+    // Over the play range 0 to 100, beside the playhead's 10 pixels; the tick width is 2.
+    kyScene->setPlayRange(kyFrames(0, 100));
+    const struct
+    {
+        int width;
+        double pixelsPerFrame;
+        int tick;
+        int label;
+    } cases[] = {{1010, 10.0, 1, 5}, {310, 3.0, 5, 10}, {160, 1.5, 10, 50}};
+    for (const auto& c : cases) {
+        KyPlayRangeWgt strip;
+        strip.resize(c.width, 16);
+        recorder->setStyleHint(KyStyle::PlayRangeFlags, KyTimeLineMarks::Ticks);
+        const std::vector<KyDrawn> ticks = paint(&strip, KyStyle::PlayRangeTick);
+        ASSERT_EQ(ticks.size(), size_t(2 + (100 - 1) / c.tick)) << c.width;
+        for (size_t i = 2; i < ticks.size(); ++i) {
+            const int frame = int(i - 1) * c.tick;
+            EXPECT_EQ(ticks[i].rect, QRect(int(c.pixelsPerFrame * frame - 1 + 5), 0, 2, 16)) << c.width << ' ' << frame;
+            EXPECT_EQ(ticks[i].flags,
+                      unsigned(frame % c.label == 0 ? KyTimeLineMarks::MajorFlag : KyTimeLineMarks::MinorFlag))
+                << c.width << ' ' << frame;
+        }
+
+        recorder->setStyleHint(KyStyle::PlayRangeFlags, KyTimeLineMarks::Numbers);
+        const QFontMetrics metrics(KyStyle::textStyleOf(KyStyle::TextStyle::PlayRange, &strip).font);
+        QStringList expected;
+        for (int frame = c.label; frame < 100; frame += c.label) {
+            const QString text = QString::number(frame);
+            expected << text + QLatin1Char('@')
+                    + QString::number(int(c.pixelsPerFrame * frame - metrics.horizontalAdvance(text) / 2 + 5));
+        }
+        KyTextRecorder device(strip.size());
+        strip.render(&device);
+        EXPECT_EQ(device.texts(), expected) << c.width;
+    }
+}
+
+TEST_F(KyTimeLineTest, PlayheadOfTheLongestPlayRangeStaysInsideTheStrip)
+{
+    constexpr KyTime longest = std::numeric_limits<KyTime>::max();
+    kyScene->setAnimRange(KyTimeRange(0, longest));
+    kyScene->setPlayRange(KyTimeRange(0, longest));
+    ASSERT_EQ(kyScene->getPlayRange(), KyTimeRange(0, longest));
+    KyPlayRangeWgt strip;
+    strip.resize(310, 16);
+    const KyTime times[] = {0, 1, longest / 3, longest / 2, longest - 1, longest};
+    for (KyTime t : times) {
+        kyScene->setTime(t);
+        const std::vector<KyDrawn> head = paint(&strip, KyStyle::PlayHead);
+        ASSERT_EQ(head.size(), 1u);
+        // The inset plus the time's share of the 300 pixels between the insets, less the inset.
+        EXPECT_EQ(head[0].rect, QRect(int(qint64(t) * 300 / longest), 0, 10, 16)) << t;
+    }
+    // The tick rule keeps the marks of thirteen million frames within the strip's width.
+    const std::vector<KyDrawn> ticks = paint(&strip, KyStyle::PlayRangeTick);
+    EXPECT_GT(ticks.size(), 2u);
+    EXPECT_LE(ticks.size(), 2u + 300u / 8u);
+    for (const KyDrawn& tick : ticks) {
+        EXPECT_GE(tick.rect.x(), 0);
+        EXPECT_LE(tick.rect.right(), 310);
+    }
+}
+
+TEST_F(KyTimeLineTest, KeysReachTheObjectAndItsModifiersOfEverySelectedNode)
+{
+    // A second node whose object holds a morph, and an int property on the object.
+    auto* other = addNode(QStringLiteral("Holder"));
+    auto* object = new KyObject();
+    other->setObject(object);
+    auto* morph = new KyMorph();
+    morph->setName("Smile");
+    object->addModifier(morph);
+    auto* level = new KyIntProperty(QStringLiteral("Level"), true, false, 3);
+    object->addProperty(level);
+    morph->getValueChannel()->setValue(0.75f);
+    level->setValue(4);
+    node->getXPosControl()->setValue(2.5f);
+    node->select(true);
+    other->select(true);
+    kyScene->setTime(12 * kyStep);
+    kyUndoStack->clearAll();
+
+    KyFloatProperty* channels[] = {node->getXPosControl(), other->getXPosControl(), morph->getValueChannel()};
+    const auto keysAtNow = [&]() {
+        int keys = 0;
+        for (KyFloatProperty* channel : channels)
+            keys += channel->getNumKeys(kyFrames(12, 12));
+        return keys + static_cast<KyProperty*>(level)->getNumKeys(kyFrames(12, 12));
+    };
+    ASSERT_EQ(keysAtNow(), 0);
+    KyTimeCommands::addKeys();
+    EXPECT_EQ(undoSteps(), 1);
+    EXPECT_EQ(undoCaption(), QStringLiteral("Add Keyframe"));
+    EXPECT_EQ(keysAtNow(), 4);
+    // Each key holds the value its property had.
+    EXPECT_FLOAT_EQ(float(morph->getValueChannel()->getRawValue(12 * kyStep)), 0.75f);
+    EXPECT_FLOAT_EQ(float(node->getXPosControl()->getRawValue(12 * kyStep)), 2.5f);
+    EXPECT_EQ(level->getRawValue(12 * kyStep), 4);
+    ASSERT_TRUE(kyUndoStack->undo());
+    EXPECT_EQ(keysAtNow(), 0);
+    ASSERT_TRUE(kyUndoStack->redo());
+    EXPECT_EQ(keysAtNow(), 4);
+
+    kyUndoStack->clearAll();
+    KyTimeCommands::deleteKeys();
+    EXPECT_EQ(undoSteps(), 1);
+    EXPECT_EQ(undoCaption(), QStringLiteral("Delete Keyframe"));
+    EXPECT_EQ(keysAtNow(), 0);
+
+    // The morph's keys at frames 5 and 20 steer both skips from frame 12.
+    morph->getValueChannel()->setValue(5 * kyStep, 0.1f);
+    morph->getValueChannel()->setValue(20 * kyStep, 0.9f);
+    kyScene->setPlayRange(kyFrames(0, 40));
+    const struct
+    {
+        void (*command)();
+        int from;
+        int to;
+        bool undoStep;
+    } skips[] = {
+        {&KyTimeCommands::skipToPrevKey, 12, 5, true},
+        {&KyTimeCommands::skipToPrevKey, 5, 0, true},
+        {&KyTimeCommands::skipToPrevKey, 0, 0, false},
+        {&KyTimeCommands::skipToNextKey, 12, 20, false},
+    };
+    for (const auto& s : skips) {
+        kyScene->setTime(s.from * kyStep);
+        kyUndoStack->clearAll();
+        s.command();
+        EXPECT_EQ(kyScene->getTime(), s.to * kyStep) << s.from;
+        EXPECT_EQ(undoSteps(), s.undoStep ? 1 : 0) << s.from;
+        if (s.undoStep)
+            EXPECT_EQ(undoCaption(), QStringLiteral("Skip to Previous Keyframe"));
+    }
+}
+
+TEST_F(KyTimeLineTest, ScrubbingARealSoundTrackKeepsTheTimeInThePlayRange)
+{
+    // Three seconds of mono 16-bit sound at 44100 Hz from the independent writer.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("three.wav"));
+    QString error;
+    ASSERT_TRUE(KyTestMedia::writeWav(path, 3.0, 44100, 1, 2, &error)) << error.toStdString();
+    auto* clip = new KyWinAudioClip;
+    ASSERT_EQ(clip->openFile(path), 0u);
+    EXPECT_EQ(clip->getLength(), 14400);
+    // The sound starts at frame 12 of the play range 10 to 40 and runs 90 frames, past its end.
+    kyScene->setAudio(clip, 12);
+
+    const KyMessageCatcher messages(true);
+    KyPlayRangeWgt strip;
+    strip.resize(310, 16);
+    paint(&strip, KyStyle::PlayHead);
+    const auto inRange = [] {
+        const KyTime t = kyScene->getTime();
+        return t >= 10 * kyStep && t <= 40 * kyStep;
+    };
+    QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(5, 8));
+    EXPECT_EQ(kyScene->getTime(), 10 * kyStep);
+    EXPECT_EQ(clip->getCurrentPosition(), 0);
+    // Forward over the sound in small steps, a pause long enough to stop it, past the strip's end,
+    // then back over the start.
+    for (int x = 10; x <= 400; x += 15) {
+        QTest::qWait(12);
+        QTest::mouseMove(&strip, QPoint(x, 8));
+        EXPECT_TRUE(inRange()) << x;
+    }
+    QTest::qWait(250);
+    for (int x = 400; x >= -40; x -= 40) {
+        QTest::mouseMove(&strip, QPoint(x, 8));
+        EXPECT_TRUE(inRange()) << x;
+    }
+    EXPECT_EQ(kyScene->getTime(), 10 * kyStep);
+    QTest::mouseRelease(&strip, Qt::LeftButton, {}, QPoint(-40, 8));
+    EXPECT_FALSE(clip->isPlaying());
+    EXPECT_TRUE(inRange());
+
+    if (QMediaDevices::defaultAudioOutput().isNull()) {
+        EXPECT_TRUE(messages.hasWarning(QStringLiteral("No audio output device: playback of \"%1\" is skipped").arg(path)))
+            << messages.warnings().join(QLatin1Char('\n')).toStdString();
+    }
+    kyScene->setAudio(nullptr);
+}
+
+TEST_F(KyTimeLineTest, ViewsTakeTheirMinimumSizesAndRowsFromTheStyleMetrics)
+{
+    recorder->setPixelMetric(KyStyle::GeneralMargin, 4);
+    recorder->setPixelMetric(KyStyle::ButtonHeight, 20);
+    recorder->setPixelMetric(KyStyle::PlayRangeThickness, 16);
+    recorder->setPixelMetric(KyStyle::AnimRangeThickness, 12);
+    KyTimePane pane;
+    // The simple view: the play strip and one row of buttons.
+    EXPECT_FALSE(pane.isAdvancedView());
+    EXPECT_EQ(pane.minimumSize(), QSize(208, 48));
+    const int simpleBar = kyChild<QWidget>(&pane, "TimelineButtonBar")->minimumWidth();
+
+    pane.setAdvancedView(true);
+    pane.show();
+    QWidget* bar = kyChild<QWidget>(&pane, "TimelineButtonBar");
+    // Eight more buttons and their separators widen the bar.
+    EXPECT_GT(bar->minimumWidth(), simpleBar);
+    const struct
+    {
+        int width;
+        int height;
+        int fieldsY;
+        QSize minimum;
+        int left;
+        int right;
+    } cases[] = {
+        {799, 120, 40, QSize(470, 88), 0, 799},
+        {800, 100, 76, QSize(470, 64), 224, 620},
+        {800, 80, 56, QSize(208, 64), 224, 620},
+    };
+    for (const auto& c : cases) {
+        pane.resize(c.width, c.height);
+        const QString what = QStringLiteral("%1x%2").arg(c.width).arg(c.height);
+        for (const char* field : {"TotalFrames", "PlayStart", "PlayEnd", "FPS", "CurrentFrame"})
+            EXPECT_EQ(kyChild<QWidget>(&pane, field)->y(), c.fieldsY) << field << ' ' << what.toStdString();
+        EXPECT_EQ(pane.minimumSize(), c.minimum) << what.toStdString();
+        EXPECT_EQ(bar->x(), c.left + (c.right - c.left) / 2 - bar->minimumWidth() / 2) << what.toStdString();
+        EXPECT_EQ(bar->y(), c.height - bar->minimumHeight()) << what.toStdString();
+    }
 }
