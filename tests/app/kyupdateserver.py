@@ -10,6 +10,7 @@ silent (never answers). In the mode web, a GET is answered by its path:
   /type/<type>/<name>      status 200 of that content type ("_" stands for "/", "%3B" for ";")
   /big/<name>              a PNG type whose body is over the cache's 16 MiB limit
   /silent/<name>           no answer at all
+  /file/<name>             the file <name> of the folder "files" beside LOGFILE, type text/xml
 """
 import http.server
 import json
@@ -52,6 +53,12 @@ def web_answer(path):
         return 200, 'image/png', png_image() + b'\0' * (17 * 1024 * 1024)
     if kind == 'silent':
         return None
+    if kind == 'file' and len(parts) > 2 and parts[2] not in ('', '.', '..'):
+        try:
+            with open(os.path.join(os.path.dirname(log_file), 'files', parts[2]), 'rb') as f:
+                return 200, 'text/xml', f.read()
+        except OSError:
+            pass
     return 404, 'text/html', b'<html><body>not here</body></html>'
 
 
@@ -69,6 +76,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 time.sleep(3600)
                 return
             status, kind, data = answer
+            if status in (204, 304):
+                data = b''
             self.send_response(status)
             self.send_header('Content-Type', kind)
             self.send_header('Content-Length', str(len(data)))
