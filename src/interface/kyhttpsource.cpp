@@ -57,6 +57,14 @@ int KyHttpSource::getStatusCode() const
     return d->statusCode;
 }
 
+QNetworkRequest KyHttpSource::webRequest(const QUrl& url)
+{
+    QNetworkRequest request(url);
+    request.setTransferTimeout(transferTimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    return request;
+}
+
 void KyHttpSource::start()
 {
     if (d->reply)
@@ -67,10 +75,7 @@ void KyHttpSource::start()
         QMetaObject::invokeMethod(this, [this] { emit finished(d->address); }, Qt::QueuedConnection);
         return;
     }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(transferTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    d->reply = d->network->get(request);
+    d->reply = d->network->get(webRequest(url));
     // An answer that announces or grows past the limit is dropped at once rather than read whole.
     connect(d->reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
         if (received > KyWebCache::maxFileSize || total > KyWebCache::maxFileSize) {

@@ -6,6 +6,9 @@
 
 #include <memory>
 
+class QNetworkRequest;
+class QUrl;
+
 // One download of one web address into the web cache. Only a successful answer is stored, and
 // only up to the cache's size limit; an address that gave no file is remembered by the cache so
 // that it is not asked for again.
@@ -19,6 +22,10 @@ public:
     // address: host (with an optional port) and path joined by "/", without "http://".
     explicit KyHttpSource(const QString& address);
     ~KyHttpSource() override;
+
+    // A GET of a web address as every download of web content makes it: bounded in time, and
+    // redirects are answers of their own rather than followed.
+    static QNetworkRequest webRequest(const QUrl& url);
 
     void start();
     QString getAddress() const;

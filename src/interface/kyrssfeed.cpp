@@ -1,12 +1,12 @@
 #include "interface/kyrssfeed.h"
 
+#include "interface/kyhttpsource.h"
 #include "interface/kyrssitem.h"
 
 #include <QtCore/QUrl>
 #include <QtCore/QXmlStreamReader>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
-#include <QtNetwork/QNetworkRequest>
 
 #include <new>
 
@@ -55,10 +55,7 @@ KyRSSFeed::KyRSSFeed(QObject* parent, const QString& source)
     d->network = new (std::nothrow) QNetworkAccessManager(this);
     if (!d->network)
         throw QStringLiteral("Out of Memory");
-    QNetworkRequest request(url);
-    request.setTransferTimeout(transferTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    d->reply = d->network->get(request);
+    d->reply = d->network->get(KyHttpSource::webRequest(url));
     connect(d->reply, &QNetworkReply::finished, this, &KyRSSFeed::finished);
 }
 

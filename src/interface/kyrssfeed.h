@@ -15,9 +15,6 @@ class KYCORE_EXPORT KyRSSFeed : public QObject
 {
     Q_OBJECT
 public:
-    // Downloads that take longer than this end as failed.
-    static constexpr int transferTimeoutMs = 30000;
-
     // source: host (with an optional port) and path joined by "/", without scheme; an empty host
     // downloads nothing.
     KyRSSFeed(QObject* parent, const QString& source);

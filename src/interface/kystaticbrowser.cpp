@@ -2,6 +2,7 @@
 
 #include "base/kyapp.h"
 #include "base/kytextcodec.h"
+#include "interface/kyhttpsource.h"
 #include "interface/kymimesourcefactory.h"
 
 #include <QtCore/QDir>
@@ -10,7 +11,6 @@
 #include <QtGui/QTextDocument>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
-#include <QtNetwork/QNetworkRequest>
 
 #include <new>
 
@@ -87,10 +87,7 @@ void KyStaticBrowser::setSource(const QString& name)
         d->reply->abort();
         d->reply->deleteLater();
     }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(transferTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    d->reply = d->network->get(request);
+    d->reply = d->network->get(KyHttpSource::webRequest(url));
     d->reply->setProperty("kyHost", host);
     connect(d->reply, &QNetworkReply::finished, this, &KyStaticBrowser::pageArrived);
 }

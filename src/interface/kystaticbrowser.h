@@ -15,9 +15,6 @@ class KYCORE_EXPORT KyStaticBrowser : public QTextBrowser
 {
     Q_OBJECT
 public:
-    // Page downloads that take longer than this end as failed.
-    static constexpr int transferTimeoutMs = 30000;
-
     KyStaticBrowser(QWidget* parent, const char* name, bool autoFollowLinks);
     ~KyStaticBrowser() override;
 

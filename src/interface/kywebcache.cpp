@@ -30,6 +30,30 @@ struct KyIndexMemo
     QHash<QByteArray, std::pair<std::uint32_t, QByteArray>> newest;
 };
 
+// The cache files by identifier (the first name of each, ignoring case), as last listed.
+struct KyFolderMemo
+{
+    QString folder;
+    QHash<QString, QString> byIdentifier;
+
+    void list(const QString& path)
+    {
+        folder = path;
+        byIdentifier.clear();
+        for (const QString& name : QDir(path).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+            const qsizetype dot = name.indexOf(QLatin1Char('.'));
+            if (dot > 0 && !byIdentifier.contains(name.left(dot)))
+                byIdentifier.insert(name.left(dot), name);
+        }
+    }
+};
+
+KyFolderMemo& kyFolderMemo()
+{
+    static KyFolderMemo memo;
+    return memo;
+}
+
 KyIndexMemo& kyIndexMemo()
 {
     static KyIndexMemo memo;
@@ -165,9 +189,17 @@ QString KyWebCache::findCachedFileIn(const QString& folder, const QString& addre
         return QString();
     if (lastModified)
         *lastModified = QString::fromLatin1(it->second);
-    const QStringList names = QDir(folder).entryList({QString::number(it->first, 16) + QStringLiteral(".*")},
-                                                    QDir::Files, QDir::Name | QDir::IgnoreCase);
-    return names.isEmpty() ? QString() : folder + QLatin1Char('/') + names.first();
+    // The folder is listed again only when a file is not where the last listing had it.
+    const QString identifier = QString::number(it->first, 16);
+    KyFolderMemo& files = kyFolderMemo();
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1 || files.folder != folder)
+            files.list(folder);
+        const QString name = files.byIdentifier.value(identifier);
+        if (!name.isEmpty() && QFileInfo::exists(folder + QLatin1Char('/') + name))
+            return folder + QLatin1Char('/') + name;
+    }
+    return QString();
 }
 
 void KyWebCache::markFailed(const QString& address)

@@ -7,10 +7,14 @@
 #include "base/kyapp.h"
 #include "base/kyscriptownership.h"
 #include "general/kyscriptengine.h"
+#include "base/kyappsettingsmgr.h"
 #include "interface/kystaticbrowser.h"
+#include "interface/kysupportbrowser.h"
+#include "interface/kysupportpane.h"
 #include "interface/kywebcache.h"
 
 #include <QtCore/QThread>
+#include <QtGui/QTextBlock>
 #include <QtGui/QTextDocument>
 #include <QtQml/QJSEngine>
 
@@ -124,4 +128,70 @@ TEST_F(KyStaticBrowserTest, AFetchedPageOpensOnlyWebLinksAndStaysAsItWas)
         EXPECT_TRUE(browser->source().isEmpty()) << c.link;
     }
     EXPECT_EQ(kyPaths(server), QStringList{QStringLiteral("/file/page.htm")});
+}
+
+namespace {
+
+// The target of the link with that text in the browser's page; empty when there is none.
+QString kyAnchorOf(const QTextBrowser* browser, const QString& title)
+{
+    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().text() == title)
+                return it.fragment().charFormat().anchorHref();
+    return QString();
+}
+
+} // namespace
+
+TEST_F(KyStaticBrowserTest, TheSupportPaneOpensTheServicesBelowTheWebSiteAndKeepsItsPage)
+{
+    KyAppUpdateServer server(QStringLiteral("web"));
+    KySupportPane pane;
+    EXPECT_EQ(pane.objectName(), QStringLiteral("Support"));
+    EXPECT_EQ(pane.minimumSize(), QSize(160, 80));
+    pane.resize(300, 200);
+    pane.show();
+    auto* browser = pane.findChild<KySupportBrowser*>();
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(KyAppTest::waitFor([&] { return browser->geometry() == QRect(2, 2, 296, 196); }));
+
+    const QString text = browser->toPlainText();
+    for (const char* entry : {"KAV Bug Database - Report software bugs.", "KAV Web - ",
+                              "KAV FAQ - Frequently Asked Questions.", "KAV Tutorials - For when you need a little help.",
+                              "KAV Forums - Interact with the online community.",
+                              "KAV Galleries - Artwork showcasing KAV content."})
+        EXPECT_TRUE(text.contains(QLatin1String(entry))) << entry;
+    // Three paragraphs: the bug report, the web site, and the four others one per line.
+    EXPECT_EQ(browser->document()->blockCount(), 3);
+    EXPECT_EQ(browser->document()->findBlockByNumber(2).text().count(QChar(QChar::LineSeparator)), 3);
+
+    const QString site = server.address();
+    const struct
+    {
+        const char* title;
+        QString opened;
+    } links[] = {
+        {"KAV Bug Database", site + QStringLiteral("/cgi-bin/ttcgi.exe?command=SoloSubmitScreen&databaseid=2")},
+        {"KAV Web", site},
+        {"KAV FAQ", site + QStringLiteral("/support/")},
+        {"KAV Tutorials", site + QStringLiteral("/redirects/studio_tutorial.php")},
+        {"KAV Forums", site + QStringLiteral("/redirects/forum.php")},
+        {"KAV Galleries", site + QStringLiteral("/galleries/")},
+    };
+    KyUrlRecorder recorder;
+    const QString page = browser->toHtml();
+    for (const QString& setting : {site, QString()}) {
+        kyApp->getAppSettingsMgr()->setStringValue(QStringLiteral("WebSite"), setting);
+        for (const auto& link : links) {
+            recorder.opened.clear();
+            const QString href = kyAnchorOf(browser, QLatin1String(link.title));
+            ASSERT_FALSE(href.isEmpty()) << link.title;
+            emit browser->anchorClicked(QUrl(href));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(recorder.opened, setting.isEmpty() ? QStringList{} : QStringList{link.opened}) << link.title;
+            EXPECT_EQ(browser->toHtml(), page);
+        }
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
 }
