@@ -6,6 +6,7 @@
 #include "kytesthome.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -21,6 +22,9 @@ public:
         QDir().mkpath(dir);
         m_portFile = dir + QStringLiteral("/port");
         m_logFile = dir + QStringLiteral("/requests");
+        // A server of an earlier case must not lend its port or its requests to this one.
+        QFile::remove(m_portFile);
+        QFile::remove(m_logFile);
         m_process.start(QStringLiteral("/usr/bin/python3"),
                         {KyTestHome::sourceDir() + QStringLiteral("/tests/app/kyupdateserver.py"), mode, m_portFile,
                          m_logFile});
