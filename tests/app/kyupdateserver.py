@@ -4,13 +4,22 @@
 Usage: kyupdateserver.py MODE PORTFILE LOGFILE
 Writes the port it listens on to PORTFILE, one JSON line per request to LOGFILE, and answers
 each request as MODE says: text, html, empty, fail (status 500), garbage (not HTTP at all) or
-silent (never answers).
+silent (never answers). In the mode web, a GET is answered by its path:
+  /img/<name>.png          a small PNG image, type image/png
+  /status/<code>/<name>    that status with a short HTML page as its body
+  /type/<type>/<name>      status 200 of that content type ("_" stands for "/", "%3B" for ";")
+  /big/<name>              a PNG type whose body is over the cache's 16 MiB limit
+  /silent/<name>           no answer at all
+  /file/<name>             the file <name> of the folder "files" beside LOGFILE, type text/xml
 """
 import http.server
 import json
 import os
 import sys
+import struct
 import time
+import urllib.parse
+import zlib
 
 mode, port_file, log_file = sys.argv[1], sys.argv[2], sys.argv[3]
 
@@ -21,6 +30,38 @@ ANSWERS = {
 }
 
 
+def png_image():
+    def chunk(kind, data):
+        return (struct.pack('>I', len(data)) + kind + data
+                + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff))
+    rows = b''.join(b'\x00' + b'\xff\x00\x00' * 4 for _ in range(4))
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 4, 4, 8, 2, 0, 0, 0))
+            + chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))
+
+
+def web_answer(path):
+    """(status, type, body) for a GET of the mode web; None: never answer."""
+    parts = path.split('?')[0].split('/')
+    kind = parts[1] if len(parts) > 1 else ''
+    if kind == 'img':
+        return 200, 'image/png', png_image()
+    if kind == 'status' and len(parts) > 2:
+        return int(parts[2]), 'text/html', b'<html><body>error page</body></html>'
+    if kind == 'type' and len(parts) > 2:
+        return 200, urllib.parse.unquote(parts[2]).replace('_', '/'), b'body of ' + path.encode()
+    if kind == 'big':
+        return 200, 'image/png', png_image() + b'\0' * (17 * 1024 * 1024)
+    if kind == 'silent':
+        return None
+    if kind == 'file' and len(parts) > 2 and parts[2] not in ('', '.', '..'):
+        try:
+            with open(os.path.join(os.path.dirname(log_file), 'files', parts[2]), 'rb') as f:
+                return 200, 'text/xml', f.read()
+        except OSError:
+            pass
+    return 404, 'text/html', b'<html><body>not here</body></html>'
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     def do_POST(self):
         length = int(self.headers.get('Content-Length', '0'))
@@ -29,6 +70,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
             log.write(json.dumps({'method': self.command, 'path': self.path,
                                   'type': self.headers.get('Content-Type'),
                                   'body': body.decode('latin-1')}) + '\n')
+        if mode == 'web':
+            answer = web_answer(self.path)
+            if answer is None:
+                time.sleep(3600)
+                return
+            status, kind, data = answer
+            if status in (204, 304):
+                data = b''
+            self.send_response(status)
+            self.send_header('Content-Type', kind)
+            self.send_header('Content-Length', str(len(data)))
+            self.end_headers()
+            self.wfile.write(data)
+            return
         if mode == 'silent':
             time.sleep(3600)
             return

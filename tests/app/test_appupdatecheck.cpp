@@ -1,5 +1,6 @@
 // The update check against a local stand-in for the update service.
 #include "kyapptestcore.h"
+#include "kyappupdateserver.h"
 #include "kytesthome.h"
 
 #include "base/kyapp.h"
@@ -19,48 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The python3 stand-in server for one test.
-class KyAppUpdateServer
-{
-public:
-    explicit KyAppUpdateServer(const QString& mode)
-    {
-        const QString dir = KyAppTest::home() + QStringLiteral("/server");
-        QDir().mkpath(dir);
-        m_portFile = dir + QStringLiteral("/port");
-        m_logFile = dir + QStringLiteral("/requests");
-        m_process.start(QStringLiteral("/usr/bin/python3"),
-                        {KyTestHome::sourceDir() + QStringLiteral("/tests/app/kyupdateserver.py"), mode, m_portFile,
-                         m_logFile});
-        KyAppTest::waitFor([this]() { return QFileInfo::exists(m_portFile); });
-        m_port = KyTestHome::readFile(m_portFile).toInt();
-    }
-    ~KyAppUpdateServer()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-
-    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
-    int port() const { return m_port; }
-
-    QList<QJsonObject> requests() const
-    {
-        QList<QJsonObject> result;
-        for (const QByteArray& line : KyTestHome::readFile(m_logFile).split('\n')) {
-            if (!line.isEmpty())
-                result << QJsonDocument::fromJson(line).object();
-        }
-        return result;
-    }
-
-private:
-    QProcess m_process;
-    QString m_portFile;
-    QString m_logFile;
-    int m_port = 0;
-};
 
 struct KyAppUpdateCase
 {
@@ -183,3 +142,72 @@ INSTANTIATE_TEST_SUITE_P(
         KyAppUpdateCase{"NeverAnswers", "silent", "1", 7, true, true, nullptr, false},
         KyAppUpdateCase{"PluginVersionsSent", "text", "1", 7, true, true, "KAV Studio 2.1 is available.\n", true, true}),
     [](const testing::TestParamInfo<KyAppUpdateCase>& info) { return std::string(info.param.name); });
+
+// The check the preferences make at once, on the stack: which answers mean updates, which are
+// errors, and that nothing but a whole text answer of status 200 records the day.
+TEST(KyAppUpdateSynchronous, OnlyAWholeTextAnswerOfStatus200CountsAndErrorsAreReported)
+{
+    const struct
+    {
+        const char* path;   // null: "UpdateServer" empty
+        bool updates;
+        bool error;
+    } cases[] = {
+        {"/type/text_plain/a", true, false},
+        {"/type/text_html%3B%20charset=utf-8/a", true, false},
+        {"/status/404/a", false, true},
+        {"/status/500/a", false, true},
+        {"/status/302/a", false, true},
+        {"/type/application_octet-stream/a", false, true},
+        {"/type/image_png/a", false, true},
+        {"/big/a", false, true},
+        {nullptr, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path ? c.path : "no server");
+        KyAppUpdateServer server(QStringLiteral("web"));
+        KyAppTest::writeSettings(c.path ? QStringList{QStringLiteral("UpdateServer=") + server.address()} : QStringList{});
+        KyAppTestCore core;
+        ASSERT_TRUE(core.init());
+        // The day an earlier case stored.
+        core->getAppSettingsMgr()->setStringValue(QStringLiteral("LastUpdateCheck"), QString());
+        KyUpdateCheck check;
+        if (c.path)
+            check.setPostPath(QLatin1String(c.path));
+        QString error = QStringLiteral("untouched");
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(check.doSynchronousCheck(&error), c.updates);
+        EXPECT_LT(timer.elapsed(), 20000);
+        EXPECT_EQ(error.isEmpty(), !c.error) << error.toStdString();
+        EXPECT_EQ(core->getAppSettingsMgr()->getStringValue(QStringLiteral("LastUpdateCheck")),
+                  c.updates ? QDate::currentDate().toString(Qt::TextDate) : QString());
+        const QList<QJsonObject> requests = server.requests();
+        ASSERT_EQ(requests.size(), c.path ? 1 : 0);
+        if (c.path) {
+            EXPECT_EQ(requests[0].value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
+            EXPECT_EQ(requests[0].value(QStringLiteral("body")).toString(), QString::fromUtf8(KyUpdateCheck::requestBody()));
+        }
+        // The object is still there to be asked again: a second check of the same object runs.
+        if (c.path)
+            EXPECT_EQ(check.doSynchronousCheck(nullptr), c.updates);
+    }
+}
+
+TEST(KyAppUpdateSynchronous, ASecondCheckWhileOneRunsIsRefusedAtOnce)
+{
+    KyAppUpdateServer server(QStringLiteral("web"));
+    KyAppTest::writeSettings({QStringLiteral("UpdateServer=") + server.address()});
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    KyUpdateCheck check;
+    check.setPostPath(QStringLiteral("/silent/a"));
+    ASSERT_TRUE(check.doAsynchronousCheck());
+    QElapsedTimer timer;
+    timer.start();
+    QString error;
+    EXPECT_FALSE(check.doSynchronousCheck(&error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(check.doAsynchronousCheck());
+    EXPECT_LT(timer.elapsed(), 1000);
+}

@@ -2,6 +2,7 @@
 // a recorder standing in for the desktop's browser), the pages visited and the help collections.
 #include "kyapptestcore.h"
 #include "kytesthome.h"
+#include "kyurlrecorder.h"
 
 #include "base/kyapp.h"
 #include "interface/kyhelppane.h"
@@ -22,24 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class KyHelpPaneUrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    KyHelpPaneUrlRecorder()
-    {
-        for (const char* scheme : {"http", "https", "file"})
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
-    }
-    ~KyHelpPaneUrlRecorder() override
-    {
-        for (const char* scheme : {"http", "https", "file"})
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-    }
-    Q_INVOKABLE void open(const QUrl& url) { opened << url.toString(); }
-    QStringList opened;
-};
 
 QString kyDocs()
 {
@@ -133,7 +116,7 @@ TEST(KyHelpPane, StartsOnTheNavigationAndHomePagesOfTheDocumentation)
 TEST(KyHelpPane, LinksOpenPagesOfTheDocumentationOrLeaveForTheBrowser)
 {
     kyRunHelpPane([](KyHelpPaneParts& p) {
-        KyHelpPaneUrlRecorder recorder;
+        KyUrlRecorder recorder;
         const QString docs = kyDocs();
         const QString home = docs + QStringLiteral("/KavStudio/home.htm");
         const QString second = docs + QStringLiteral("/KavStudio/page2.htm");
@@ -208,7 +191,7 @@ TEST(KyHelpPane, CollectionsAndWhatsThisLinksBringThePaneUp)
 TEST(KyStaticBrowser, StaysOnItsTextAndFollowsLinksOnlyWhenAskedTo)
 {
     kyRunHelpPane([](KyHelpPaneParts&) {
-        KyHelpPaneUrlRecorder recorder;
+        KyUrlRecorder recorder;
         const QString docs = kyDocs();
         KyStaticBrowser browser(nullptr, "Follower", true);
         EXPECT_EQ(browser.objectName(), QStringLiteral("Follower"));
@@ -242,4 +225,3 @@ TEST(KyStaticBrowser, StaysOnItsTextAndFollowsLinksOnlyWhenAskedTo)
     });
 }
 
-#include "test_kyhelppane.moc"
