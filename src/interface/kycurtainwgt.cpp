@@ -8,6 +8,7 @@
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
+#include <QtGui/QScreen>
 
 struct KyCurtainWgt::Private
 {
@@ -32,9 +33,11 @@ KyCurtainWgt::~KyCurtainWgt() = default;
 void KyCurtainWgt::show()
 {
     if (d->mainWindow) {
-        // grab() draws the widgets again; the GL views come from their last frames, which is what
-        // the user saw.
-        d->picture = d->mainWindow->grab();
+        // The pixels on the screen: drawing the widgets again would leave the GL views black.
+        if (QScreen* screen = d->mainWindow->screen())
+            d->picture = screen->grabWindow(d->mainWindow->winId());
+        if (d->picture.isNull())
+            d->picture = d->mainWindow->grab();
         setGeometry(d->mainWindow->geometry());
     }
     QWidget::show();

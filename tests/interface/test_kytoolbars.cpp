@@ -17,8 +17,13 @@
 #include "opengl/kyviewportmgr.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QProcess>
 #include <QtCore/QPointer>
+#include <QtGui/QImage>
 #include <QtQml/QJSEngine>
+#include <QtTest/QTest>
+#include <QtWidgets/QMenuBar>
 #include <QtXml/QDomDocument>
 
 #include <gtest/gtest.h>
@@ -391,5 +396,39 @@ TEST(KyPaneMgr, ASwitchRunsBehindTheCurtainWithRedrawsLocked)
         QCoreApplication::processEvents();
         EXPECT_EQ(steps, QStringList{QStringLiteral("changed 1 locked 1 curtain 1 at 1")});
         EXPECT_EQ(panes->getActiveLayoutIndex(), 1);
+    });
+}
+
+TEST(KyPaneMgr, TheCurtainShowsTheWindowAsItWasWhileTheNewLayoutSettles)
+{
+    runBars([](KyMainWindow* window, KyPaneMgr* panes) {
+        window->show();
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
+        QTest::qWait(500);
+        panes->removeAllLayouts();
+        panes->createLayout(QStringLiteral("Old"), QString());
+        panes->createLayout(QStringLiteral("New"), QString());
+        const QRect frame = window->geometry();
+        const auto shoot = [&](const QString& name) {
+            const QString file = QDir::home().filePath(name);
+            EXPECT_EQ(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file}), 0);
+            return QImage(file).convertToFormat(QImage::Format_RGB32).copy(frame);
+        };
+        const QImage before = shoot(QStringLiteral("curtain-before.png"));
+        QImage during;
+        QObject::connect(panes, &KyPaneMgr::activeLayoutChanged, window, [&]() {
+            // What the new layout does underneath: here the menu bar goes, which moves every bar below it.
+            window->menuBar()->hide();
+            QTest::qWait(500);
+            during = shoot(QStringLiteral("curtain-during.png"));
+        });
+        panes->setActiveLayout(1);
+        ASSERT_FALSE(during.isNull());
+        EXPECT_TRUE(during == before);
+        // The window itself had changed behind the curtain, so the equal picture was the curtain's.
+        QTest::qWait(500);
+        const QImage after = shoot(QStringLiteral("curtain-after.png"));
+        EXPECT_TRUE(after != before);
+        window->menuBar()->show();
     });
 }
