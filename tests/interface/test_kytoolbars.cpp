@@ -2,6 +2,7 @@
 // an interface.
 #include "kyapptestcore.h"
 #include "kymessagecatcher.h"
+#include "kyprivatexserver.h"
 
 #include "actions/kyaction.h"
 #include "actions/kyactionmgr.h"
@@ -401,6 +402,9 @@ TEST(KyPaneMgr, ASwitchRunsBehindTheCurtainWithRedrawsLocked)
 
 TEST(KyPaneMgr, TheCurtainShowsTheWindowAsItWasWhileTheNewLayoutSettles)
 {
+    // Screenshots of the root window: on a server of its own no other test's window is in them.
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
     runBars([](KyMainWindow* window, KyPaneMgr* panes) {
         window->show();
         ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
