@@ -231,9 +231,9 @@ QString KyActionMgr::freshCustomActionName() const
         for (KyPane* pane : d->paneMgr->paneListIterator())
             kyCollectCustomNames(pane->getOptionsMenu(), held);
         for (const KyToolBar* bar : d->paneMgr->toolBarListIterator()) {
-            for (const KyToolBarItem& item : bar->itemListIterator()) {
-                if (item.type() == KyToolBarItem::CustomAction)
-                    held.insert(item.getAction());
+            for (const KyToolBarItem* item : bar->itemListIterator()) {
+                if (item->type() == KyToolBarItem::CustomAction)
+                    held.insert(item->getAction());
             }
         }
         for (int i = 0; i < d->paneMgr->getNumLayouts(); ++i) {

@@ -6,6 +6,7 @@
 #include "interface/kydockarea.h"
 #include "interface/kydockwindow.h"
 #include "interface/kyhelpmgr.h"
+#include "interface/kymainwindow.h"
 #include "interface/kyprivaterefreshevent.h"
 #include "style/kystyle.h"
 

@@ -6,12 +6,15 @@
 #include "base/kyscriptownership.h"
 #include "base/kytsharedpointer.h"
 #include "interface/kyautohidetabbar.h"
+#include "interface/kycurtainwgt.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypane.h"
 #include "interface/kypanegroup.h"
 #include "interface/kypanelayout.h"
 #include "interface/kytoolbar.h"
+#include "opengl/kyviewportmgr.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 #include <QtWidgets/QHBoxLayout>
 
@@ -45,6 +48,7 @@ struct KyPaneMgr::Private
     QList<KyTSharedPointer<KyPaneLayout>> layouts;
     // Always one of the layouts, or null.
     KyPaneLayout* activeLayout = nullptr;
+    KyCurtainWgt* curtain = nullptr;
 };
 
 KyPaneMgr::KyPaneMgr(KyMainWindow* mainWindow)
@@ -55,6 +59,8 @@ KyPaneMgr::KyPaneMgr(KyMainWindow* mainWindow)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    if (mainWindow)
+        d->curtain = new KyCurtainWgt(mainWindow);
 }
 
 KyPaneMgr::~KyPaneMgr() = default;
@@ -443,6 +449,24 @@ KyToolBar* KyPaneMgr::createToolBar(const QString& label)
     return bar;
 }
 
+void KyPaneMgr::removeToolBar(const QString& label)
+{
+    KyToolBar* bar = findToolBar(label);
+    if (!bar)
+        return;
+    d->toolBars.removeOne(bar);
+    if (d->mainWindow)
+        d->mainWindow->removeToolBar(bar);
+    delete bar;
+    emit toolbarListChanged();
+}
+
+void KyPaneMgr::hideAllToolBars()
+{
+    for (KyToolBar* bar : std::as_const(d->toolBars))
+        bar->hide();
+}
+
 void KyPaneMgr::removeAllToolBars()
 {
     const QList<KyToolBar*> bars = std::exchange(d->toolBars, {});
@@ -481,6 +505,59 @@ void KyPaneMgr::addLayout(KyPaneLayout* layout)
     emit layoutListChanged();
 }
 
+KyPaneLayout* KyPaneMgr::findLayout(const QString& label) const
+{
+    for (const KyTSharedPointer<KyPaneLayout>& layout : std::as_const(d->layouts)) {
+        if (layout->label() == label)
+            return layout.getPointer();
+    }
+    return nullptr;
+}
+
+KyPaneLayout* KyPaneMgr::createLayout(const QString& label, const QString& description)
+{
+    if (KyPaneLayout* found = findLayout(label))
+        return found;
+    auto* layout = new KyPaneLayout(label, description);
+    d->layouts.append(layout);
+    if (!d->activeLayout)
+        setActiveLayout(int(d->layouts.size()) - 1);
+    emit layoutListChanged();
+    return layout;
+}
+
+bool KyPaneMgr::removeLayout(const QString& label)
+{
+    for (int i = 0; i < d->layouts.size(); ++i) {
+        if (d->layouts.at(i)->label() == label)
+            return removeLayout(i);
+    }
+    return false;
+}
+
+bool KyPaneMgr::removeLayout(int which)
+{
+    if (which < 0 || which >= d->layouts.size()) {
+        qWarning("Index out of range in KyPaneMgr::removeLayout()");
+        return false;
+    }
+    // The list's reference may be the last: the active pointer must not outlive it.
+    if (d->layouts.at(which) == d->activeLayout)
+        d->activeLayout = nullptr;
+    d->layouts.removeAt(which);
+    emit layoutListChanged();
+    return true;
+}
+
+int KyPaneMgr::getActiveLayoutIndex() const
+{
+    for (int i = 0; i < d->layouts.size(); ++i) {
+        if (d->layouts.at(i) == d->activeLayout)
+            return i;
+    }
+    return -1;
+}
+
 void KyPaneMgr::removeAllLayouts()
 {
     d->activeLayout = nullptr;
@@ -516,5 +593,19 @@ void KyPaneMgr::setActiveLayout(KyPaneLayout* layout)
     if (layout == d->activeLayout || which < 0)
         return;
     d->activeLayout = layout;
+    // The views draw once at the end, and the user sees the old window until the new one settled.
+    KyViewportMgr* views = d->mainWindow ? d->mainWindow->getViewportMgr() : nullptr;
+    if (views)
+        views->lockRedraws();
+    const bool curtain = d->curtain && d->mainWindow->isVisible();
+    if (curtain)
+        d->curtain->show();
     emit activeLayoutChanged(which);
+    QCoreApplication::processEvents();
+    if (curtain)
+        d->curtain->hide();
+    if (views) {
+        views->unlockRedraws();
+        views->repaintActive3DViewport();
+    }
 }

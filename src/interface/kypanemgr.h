@@ -99,15 +99,25 @@ public slots:
     KyToolBar* findToolBar(const QString& label) const;
     // The toolbar of that label, made and registered when there is none.
     KyToolBar* createToolBar(const QString& label);
+    void removeToolBar(const QString& label);
     void removeAllToolBars();
+    void hideAllToolBars();
 
     // The interface layouts of the activity bar, in order, and the one active.
     int getNumLayouts() const;
     KyPaneLayout* getLayout(int which) const;
+    KyPaneLayout* findLayout(const QString& label) const;
+    // The layout of that label, made and appended when there is none.
+    KyPaneLayout* createLayout(const QString& label, const QString& description);
     // The list holds a reference; the first layout added becomes active.
     void addLayout(KyPaneLayout* layout);
+    // Releases the list's reference; removing the active layout leaves none active.
+    bool removeLayout(const QString& label);
+    bool removeLayout(int which);
     void removeAllLayouts();
     KyPaneLayout* getActiveLayout() const;
+    // -1 when no layout is active.
+    int getActiveLayoutIndex() const;
     void setActiveLayout(int which);
     void setActiveLayout(KyPaneLayout* layout);
 

@@ -1,33 +1,36 @@
 #include "interface/kytoolbar.h"
 
 #include "actions/kyactionmgr.h"
+#include "base/kyapp.h"
+#include "base/kyscriptownership.h"
+#include "interface/kytoolbarevent.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QCloseEvent>
 #include <QtXml/QDomDocument>
 #include <QtXml/QDomElement>
 
-namespace {
-
-// Posted to the toolbar so that a run of insertions rebuilds it once.
-const QEvent::Type kyToolBarRebuildEvent = QEvent::Type(QEvent::User + 311);
-
-} // namespace
-
 struct KyToolBar::Private
 {
-    QList<KyToolBarItem> items;
-    bool pending = false;
+    QList<KyToolBarItem*> items;
+    // The posted rebuild not yet arrived; Qt's queue owns it.
+    KyToolBarEvent* pending = nullptr;
+    bool closed = false;
 };
 
 KyToolBar::KyToolBar(const QString& label, QWidget* parent)
     : QToolBar(label, parent), d(std::make_unique<Private>())
 {
     setObjectName(label);
+    connect(this, &QToolBar::visibilityChanged, this, &KyToolBar::updateVisibility);
 }
 
-KyToolBar::~KyToolBar() = default;
+KyToolBar::~KyToolBar()
+{
+    qDeleteAll(d->items);
+}
 
-const QList<KyToolBarItem>& KyToolBar::itemListIterator() const
+const QList<KyToolBarItem*>& KyToolBar::itemListIterator() const
 {
     return d->items;
 }
@@ -36,45 +39,39 @@ void KyToolBar::saveToolBar(QDomDocument& doc, QDomElement& parent) const
 {
     QDomElement bar = doc.createElement(QStringLiteral("ToolBar"));
     bar.setAttribute(QStringLiteral("Name"), objectName());
-    bar.setAttribute(QStringLiteral("Enabled"), isHidden() ? QStringLiteral("Off") : QStringLiteral("On"));
-    for (const KyToolBarItem& item : std::as_const(d->items)) {
-        switch (item.type()) {
-        case KyToolBarItem::Separator:
-            bar.appendChild(doc.createElement(QStringLiteral("Separator")));
-            break;
-        case KyToolBarItem::Action: {
-            QDomElement action = doc.createElement(QStringLiteral("Action"));
-            action.setAttribute(QStringLiteral("Class"), item.getAction());
-            bar.appendChild(action);
-            break;
-        }
-        case KyToolBarItem::CustomAction: {
-            QDomElement action = doc.createElement(QStringLiteral("CustomAction"));
-            action.setAttribute(QStringLiteral("Name"), item.getAction());
-            bar.appendChild(action);
-            break;
-        }
-        }
-    }
+    bar.setAttribute(QStringLiteral("Enabled"), d->closed ? QStringLiteral("Off") : QStringLiteral("On"));
     parent.appendChild(bar);
+    for (const KyToolBarItem* item : std::as_const(d->items))
+        item->saveItem(doc, bar);
+}
+
+void KyToolBar::insertDomElem(const QDomElement& elem, int where)
+{
+    const QString tag = elem.tagName();
+    if (tag == QLatin1String("Separator"))
+        insertSeparator(where);
+    else if (tag == QLatin1String("Action"))
+        insertAction(elem.attribute(QStringLiteral("Class")), where);
+    else if (tag == QLatin1String("CustomAction"))
+        insertCustomAction(elem.attribute(QStringLiteral("Name")), where);
 }
 
 void KyToolBar::load(const QDomElement& elem)
 {
-    for (QDomElement child = elem.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        const QString tag = child.tagName();
-        if (tag == QLatin1String("Separator"))
-            insertSeparator();
-        else if (tag == QLatin1String("Action"))
-            insertAction(child.attribute(QStringLiteral("Class")));
-        else if (tag == QLatin1String("CustomAction"))
-            insertCustomAction(child.attribute(QStringLiteral("Name")));
-    }
+    for (QDomElement child = elem.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        insertDomElem(child, -1);
     // Only an explicit "On" opens it: a file without the attribute predates open toolbars.
-    if (elem.attribute(QStringLiteral("Enabled")) == QLatin1String("On"))
+    if (elem.attribute(QStringLiteral("Enabled")) == QLatin1String("On")) {
+        d->closed = false;
         setVisible(true);
-    else
+    } else {
         close();
+    }
+}
+
+bool KyToolBar::hasItems() const
+{
+    return !d->items.isEmpty();
 }
 
 int KyToolBar::getNumItems() const
@@ -82,43 +79,84 @@ int KyToolBar::getNumItems() const
     return int(d->items.size());
 }
 
+KyToolBarItem* KyToolBar::getItem(int which) const
+{
+    return which >= 0 && which < d->items.size() ? d->items.at(which) : nullptr;
+}
+
+QList<QObject*> KyToolBar::getItemList() const
+{
+    return QList<QObject*>(d->items.cbegin(), d->items.cend());
+}
+
+bool KyToolBar::isClosed() const
+{
+    return d->closed;
+}
+
+void KyToolBar::closeEvent(QCloseEvent* event)
+{
+    // A bar closed before it was ever shown sends no visibility change, yet it is closed all the same.
+    d->closed = true;
+    QToolBar::closeEvent(event);
+}
+
+void KyToolBar::updateVisibility(bool onOff)
+{
+    d->closed = !onOff;
+}
+
 void KyToolBar::clear()
 {
-    d->items.clear();
+    qDeleteAll(std::exchange(d->items, {}));
     QToolBar::clear();
 }
 
-void KyToolBar::insertAction(const QString& className, int index)
+void KyToolBar::insertAction(const QString& className, int where)
 {
-    insert(KyToolBarItem(KyToolBarItem::Action, className), index);
+    auto* item = new KyToolBarItem(KyToolBarItem::Action);
+    item->setAction(className);
+    insertItem(item, where);
 }
 
-void KyToolBar::insertCustomAction(const QString& name, int index)
+void KyToolBar::insertCustomAction(const QString& name, int where)
 {
-    insert(KyToolBarItem(KyToolBarItem::CustomAction, name), index);
+    auto* item = new KyToolBarItem(KyToolBarItem::CustomAction);
+    item->setAction(name);
+    insertItem(item, where);
 }
 
-void KyToolBar::insertSeparator(int index)
+void KyToolBar::insertSeparator(int where)
 {
-    insert(KyToolBarItem(KyToolBarItem::Separator), index);
+    insertItem(new KyToolBarItem(KyToolBarItem::Separator), where);
 }
 
-void KyToolBar::insert(const KyToolBarItem& item, int index)
+void KyToolBar::insertItem(KyToolBarItem* item, int where)
 {
-    if (index < 0 || index > d->items.size())
+    if (!item || d->items.contains(item))
+        return;
+    KyScriptOwnership::keep(item);
+    if (where < 0 || where > d->items.size())
         d->items.append(item);
     else
-        d->items.insert(index, item);
-    if (!d->pending) {
-        d->pending = true;
-        QCoreApplication::postEvent(this, new QEvent(kyToolBarRebuildEvent));
-    }
+        d->items.insert(where, item);
+    changed();
+}
+
+void KyToolBar::changed()
+{
+    emit itemListChanged();
+    // Buttons built while the application closes would only be torn down again.
+    if (d->pending || (kyApp && kyApp->isClosing()))
+        return;
+    d->pending = new KyToolBarEvent;
+    QCoreApplication::postEvent(this, d->pending);
 }
 
 bool KyToolBar::event(QEvent* event)
 {
-    if (event->type() == kyToolBarRebuildEvent) {
-        d->pending = false;
+    if (event->type() == QEvent::Type(KyToolBarEvent::Type)) {
+        d->pending = nullptr;
         rebuild();
         return true;
     }
@@ -129,18 +167,18 @@ void KyToolBar::rebuild()
 {
     QToolBar::clear();
     KyActionMgr* mgr = KyActionMgr::instance();
-    for (const KyToolBarItem& item : std::as_const(d->items)) {
-        switch (item.type()) {
+    for (const KyToolBarItem* item : std::as_const(d->items)) {
+        switch (item->type()) {
         case KyToolBarItem::Separator:
             addSeparator();
             break;
         case KyToolBarItem::Action:
             if (mgr)
-                mgr->addActionToToolBar(item.getAction(), this);
+                mgr->addActionToToolBar(item->getAction(), this);
             break;
         case KyToolBarItem::CustomAction:
             if (mgr)
-                mgr->addCustomActionToToolBar(item.getAction(), this);
+                mgr->addCustomActionToToolBar(item->getAction(), this);
             break;
         }
     }

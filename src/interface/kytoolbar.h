@@ -21,25 +21,42 @@ public:
     KyToolBar(const QString& label, QWidget* parent = nullptr);
     ~KyToolBar() override;
 
-    const QList<KyToolBarItem>& itemListIterator() const;
+    const QList<KyToolBarItem*>& itemListIterator() const;
 
-    // Appends a "ToolBar" element with the name, "Enabled" ("Off" when closed) and one element per item.
-    void saveToolBar(QDomDocument& doc, QDomElement& parent) const;
+    // "Separator", "Action" with "Class" or "CustomAction" with "Name"; other tags are skipped.
+    void insertDomElem(const QDomElement& elem, int where = -1);
     // Appends the element's items; the toolbar is closed unless "Enabled" is exactly "On".
     void load(const QDomElement& elem);
+    // Appends a "ToolBar" element with the name, "Enabled" ("Off" when closed) and one element per item.
+    void saveToolBar(QDomDocument& doc, QDomElement& parent) const;
 
     bool event(QEvent* event) override;
 
 public slots:
     void clear();
-    // -1, or any index outside the items, means the end.
-    void insertAction(const QString& className, int index = -1);
-    void insertCustomAction(const QString& name, int index = -1);
-    void insertSeparator(int index = -1);
+    // Takes the item; -1, or any index outside the items, means the end.
+    void insertItem(KyToolBarItem* item, int where = -1);
+    void insertAction(const QString& className, int where = -1);
+    void insertCustomAction(const QString& name, int where = -1);
+    void insertSeparator(int where = -1);
+
+    bool hasItems() const;
     int getNumItems() const;
+    KyToolBarItem* getItem(int which) const;
+    QList<QObject*> getItemList() const;
+    bool isClosed() const;
+
+signals:
+    void itemListChanged();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void updateVisibility(bool onOff);
 
 private:
-    void insert(const KyToolBarItem& item, int index);
+    void changed();
     void rebuild();
 
     struct Private;

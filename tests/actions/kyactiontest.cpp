@@ -40,8 +40,8 @@ QString KyActionTest::menuText(const KyActionMenu* menu)
 QString KyActionTest::toolBarText(const KyToolBar* bar)
 {
     QStringList parts;
-    for (const KyToolBarItem& item : bar->itemListIterator())
-        parts << (item.type() == KyToolBarItem::Separator ? QStringLiteral("S") : item.getAction());
+    for (const KyToolBarItem* item : bar->itemListIterator())
+        parts << (item->type() == KyToolBarItem::Separator ? QStringLiteral("S") : item->getAction());
     return parts.join(QLatin1Char(','));
 }
 

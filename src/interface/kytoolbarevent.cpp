@@ -1,0 +1,8 @@
+#include "interface/kytoolbarevent.h"
+
+KyToolBarEvent::KyToolBarEvent()
+    : QEvent(QEvent::Type(Type))
+{
+}
+
+KyToolBarEvent::~KyToolBarEvent() = default;
