@@ -2,6 +2,7 @@
 // the tabs, and the layout of the bars, in cores with an interface. The panes are the test panes
 // of test_kypanes.cpp, made by the pane manager from their class factories.
 #include "kyapptestcore.h"
+#include "kypanemgrtest.h"
 #include "kyprivatexserver.h"
 #include "kyxdotool.h"
 
@@ -43,16 +44,7 @@ namespace {
 
 void runAutoHide(const std::function<void(KyMainWindow*, KyPaneMgr*)>& body)
 {
-    bool ran = false;
-    KyAppTestCore core({}, true, false);
-    EXPECT_TRUE(core.run([&]() {
-        ran = true;
-        KyMainWindow* window = core->getInterface();
-        ASSERT_NE(window, nullptr);
-        ASSERT_NE(window->getPaneMgr(), nullptr);
-        body(window, window->getPaneMgr());
-    }));
-    EXPECT_TRUE(ran);
+    kyRunPaneMgr(body, false);
 }
 
 KyDockArea* areaOf(KyMainWindow* window, KyLocation location)

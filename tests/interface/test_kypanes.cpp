@@ -1,5 +1,6 @@
 // Panes, pane groups, the pane manager and the pane drag, in cores with an interface.
 #include "kyapptestcore.h"
+#include "kypanemgrtest.h"
 #include "kymessagecatcher.h"
 #include "kytesthome.h"
 #include "kyprivatexserver.h"
@@ -131,16 +132,7 @@ QJSValue evaluatePanes(const QString& code)
 
 void runPanes(const std::function<void(KyMainWindow*, KyPaneMgr*)>& body, bool slave = false)
 {
-    bool ran = false;
-    KyAppTestCore core({}, true, slave);
-    EXPECT_TRUE(core.run([&]() {
-        ran = true;
-        KyMainWindow* window = core->getInterface();
-        ASSERT_NE(window, nullptr);
-        ASSERT_NE(window->getPaneMgr(), nullptr);
-        body(window, window->getPaneMgr());
-    }));
-    EXPECT_TRUE(ran);
+    kyRunPaneMgr(body, slave);
 }
 
 template <typename T>

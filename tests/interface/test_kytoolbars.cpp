@@ -1,6 +1,7 @@
 // The main window's toolbars and the pane manager's lists of toolbars and layouts, in cores with
 // an interface.
 #include "kyapptestcore.h"
+#include "kypanemgrtest.h"
 #include "kymessagecatcher.h"
 #include "kyprivatexserver.h"
 
@@ -40,16 +41,7 @@ QJSValue evaluateBars(const QString& code)
 
 void runBars(const std::function<void(KyMainWindow*, KyPaneMgr*)>& body)
 {
-    bool ran = false;
-    KyAppTestCore core({}, true);
-    EXPECT_TRUE(core.run([&]() {
-        ran = true;
-        KyMainWindow* window = core->getInterface();
-        ASSERT_NE(window, nullptr);
-        ASSERT_NE(window->getPaneMgr(), nullptr);
-        body(window, window->getPaneMgr());
-    }));
-    EXPECT_TRUE(ran);
+    kyRunPaneMgr(body, true);
 }
 
 // Counts the rebuild events that reach a toolbar.
