@@ -5,6 +5,7 @@
 #include "interface/kycolorpropertywgt.h"
 #include "interface/kyenumpropertywgt.h"
 #include "interface/kyfloatpropertywgt.h"
+#include "interface/kyimagemenu.h"
 #include "interface/kyimagepropertywgt.h"
 #include "interface/kyintpropertywgt.h"
 #include "interface/kynodemenu.h"
@@ -28,6 +29,7 @@
 #include "properties/kynumericnodeproperty.h"
 #include "properties/kyskeletonproperty.h"
 #include "elements/kyskeleton.h"
+#include "render/kytexture.h"
 
 #include "kyapptestcore.h"
 #include "kyeditortest.h"
@@ -487,6 +489,93 @@ TEST_F(KyPropertyDlgTest, ADoubleClickOnAFloatEditorInTheListOpensTheNumericDial
     QTest::mouseDClick(editor, Qt::LeftButton, Qt::NoModifier, spot);
     KyMessageService::setInteractive(false);
     EXPECT_EQ(opened, int(KyPropertyDlg::PDT_Numeric));
+}
+
+// The bool section shows the first bool value, or both states when they differ; an apply writes
+// the value only when the user turned the button, and only into bool properties.
+TEST_F(KyPropertyDlgTest, TheBoolSectionWritesOnlyATurnedButtonAndOnlyIntoBools)
+{
+    auto* on = add(std::make_unique<KyBoolProperty>(QStringLiteral("on"), true, false, true), QStringLiteral("On"));
+    auto* off = add(std::make_unique<KyBoolProperty>(QStringLiteral("off"), true, false, false), QStringLiteral("On"));
+    KyFloatProperty* scale = floatProp(QStringLiteral("On"), 0.5f);
+    struct Shown
+    {
+        std::vector<KyProperty*> edited;
+        KyBoolButton::ButtonState state;
+    };
+    const Shown table[] = {
+        {{on}, KyBoolButton::BStOn},
+        {{off}, KyBoolButton::BStOff},
+        {{on, off}, KyBoolButton::BStMult},
+        {{off, on}, KyBoolButton::BStMult},
+        // A first property of another kind counts as false.
+        {{scale, off}, KyBoolButton::BStOff},
+        {{scale, on}, KyBoolButton::BStMult},
+    };
+    for (const Shown& row : table) {
+        KyPropertyDlg dlg(nullptr, QList<KyProperty*>(row.edited.begin(), row.edited.end()), KyPropertyDlg::PDT_Bool);
+        EXPECT_EQ(state(dlg, "PropBoolValue"), row.state) << row.edited.size();
+    }
+
+    KyPropertyDlg dlg(nullptr, {on, off, scale}, KyPropertyDlg::PDT_Bool);
+    type(dlg, "PropName", QStringLiteral("Switch"));
+    apply(dlg);
+    const int before = undoSteps();
+    EXPECT_TRUE(on->getBoolValue());
+    EXPECT_FALSE(off->getBoolValue());
+    EXPECT_EQ(off->getLabel(), QStringLiteral("Switch"));
+    auto* button = dlg.findChild<KyBoolButton*>(QStringLiteral("PropBoolValue"));
+    ASSERT_NE(button, nullptr);
+    button->setState(KyBoolButton::BStOff);
+    apply(dlg);
+    EXPECT_FALSE(on->getBoolValue());
+    EXPECT_FALSE(off->getBoolValue());
+    EXPECT_FLOAT_EQ(scale->getValue(), 0.5f);
+    EXPECT_EQ(undoSteps(), before + 1);
+    EXPECT_EQ(undoCaption(), QStringLiteral("Property Edit"));
+    kyUndoStack->undo();
+    EXPECT_TRUE(on->getBoolValue());
+}
+
+// The image-map section follows a mappable numeric first property: it shows the first map, and
+// an apply sets a map only when the user chose another one, into every numeric property.
+TEST_F(KyPropertyDlgTest, TheMapSectionWritesOnlyAChosenMap)
+{
+    const KyTSharedPointer<KyTexture> red(new KyTexture(QStringLiteral("red.png")));
+    const KyTSharedPointer<KyTexture> blue(new KyTexture(QStringLiteral("blue.png")));
+    KyFloatProperty* a = floatProp(QStringLiteral("Bump"), 1.0f);
+    KyFloatProperty* b = floatProp(QStringLiteral("Bump"), 1.0f);
+    KyFloatProperty* plain = floatProp(QStringLiteral("Bump"), 1.0f);
+    for (KyFloatProperty* prop : {a, b})
+        prop->setIsMappable(true);
+    a->setMap(red.getPointer());
+    b->setMap(blue.getPointer());
+
+    KyPropertyDlg unmapped(nullptr, {plain, a}, KyPropertyDlg::PDT_Numeric);
+    EXPECT_EQ(unmapped.findChild<KyImageMenu*>(), nullptr);
+
+    KyPropertyDlg dlg(nullptr, {a, b}, KyPropertyDlg::PDT_Numeric);
+    auto* chooser = dlg.findChild<KyImageMenu*>(QStringLiteral("PropMapValue"));
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(dlg.findChild<KyImageMenu*>(QStringLiteral("images")), nullptr);
+    EXPECT_EQ(chooser->currentImage(), red.getPointer());
+    type(dlg, "PropName", QStringLiteral("Relief"));
+    apply(dlg);
+    EXPECT_EQ(a->getMapValue(), red.getPointer());
+    EXPECT_EQ(b->getMapValue(), blue.getPointer());
+    chooser->selectImage(blue.getPointer());
+    apply(dlg);
+    EXPECT_EQ(a->getMapValue(), blue.getPointer());
+    EXPECT_EQ(b->getMapValue(), blue.getPointer());
+    // No chosen image sets no map.
+    chooser->selectImage(nullptr);
+    apply(dlg);
+    EXPECT_EQ(a->getMapValue(), blue.getPointer());
+    EXPECT_EQ(b->getMapValue(), blue.getPointer());
+    kyUndoStack->undo();
+    kyUndoStack->undo();
+    EXPECT_EQ(a->getMapValue(), red.getPointer());
+    EXPECT_EQ(b->getMapValue(), blue.getPointer());
 }
 
 } // namespace
