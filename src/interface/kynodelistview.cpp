@@ -67,6 +67,8 @@ KyNodeListView::KyNodeListView(QWidget* parent, const char* name, const char* cl
     setSortingEnabled(true);
     sortByColumn(0, Qt::AscendingOrder);
     connect(this, &QTreeWidget::itemSelectionChanged, this, &KyNodeListView::updateSelection);
+    if (kyScene)
+        connect(kyScene, &KyScene::nodeRemoved, this, &KyNodeListView::removeNode);
 }
 
 KyNodeListView::~KyNodeListView() = default;
@@ -97,4 +99,17 @@ void KyNodeListView::updateSelection()
     QTreeWidgetItem* item = currentItem() ? currentItem() : topLevelItem(0);
     if (item)
         item->setSelected(true);
+}
+
+void KyNodeListView::removeNode(KyNode* node)
+{
+    if (!node)
+        return;
+    QTreeWidgetItem* found = nullptr;
+    for (int i = 0; i < topLevelItemCount() && !found; ++i)
+        found = findNode(topLevelItem(i), node);
+    if (!found)
+        return;
+    delete found;
+    updateSelection();
 }

@@ -23,4 +23,6 @@ public:
 
 private slots:
     void updateSelection();
+    // A node taken out of the scene may live on in an undo step; its row goes at once.
+    void removeNode(KyNode* node);
 };

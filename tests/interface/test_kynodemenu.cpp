@@ -6,6 +6,7 @@
 #include "interface/kynodelistview.h"
 #include "interface/kynodemenu.h"
 #include "base/kymessageservice.h"
+#include "base/kyundostackhold.h"
 #include "base/kyscriptownership.h"
 #include "general/kyscriptengine.h"
 #include "elements/kybone.h"
@@ -17,6 +18,7 @@
 #include "kyexportedsymbols.h"
 #include "kytesthome.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QAction>
 #include <QtQml/QJSEngine>
 #include <QtWidgets/QHeaderView>
@@ -398,6 +400,44 @@ TEST_F(KyNodeTreeTest, OneItemStaysSelectedAndANodeIsFoundAtAnyDepth)
     tree.setCurrentItem(nullptr);
     tree.clearSelection();
     EXPECT_EQ(tree.getSelectedNode(), alpha);
+}
+
+// A node the scene takes out while an undo step keeps it alive leaves the tree at once with its
+// descendants; the selection falls back on a row still shown.
+TEST_F(KyNodeTreeTest, ANodeTheSceneTakesOutLeavesTheTreeWithItsDescendants)
+{
+    KyNodeListView tree(nullptr, nullptr, "KyNode");
+    tree.setSelectedNode(ball);
+    const auto takeOut = [](KyNode* taken) {
+        KyUndoStackHold hold;
+        EXPECT_TRUE(kyScene->removeNode(taken));
+        hold.accept(QStringLiteral("Delete"));
+    };
+    const QPointer<KyNode> keptChest(chest), keptBall(ball);
+    takeOut(chest);
+    ASSERT_FALSE(keptChest.isNull());
+    ASSERT_FALSE(keptBall.isNull());
+    const QString shown = rows(tree).join(QLatin1Char('|'));
+    EXPECT_FALSE(shown.contains(QStringLiteral("Chest"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Ball"))) << shown.toStdString();
+    EXPECT_TRUE(rows(tree).contains(QStringLiteral("  Hip")));
+    ASSERT_EQ(tree.selectedItems().size(), 1);
+    EXPECT_NE(tree.getSelectedNode(), nullptr);
+    tree.setSelectedNode(keptBall);
+    EXPECT_EQ(tree.getSelectedNode(), alpha);
+    // A root goes with its whole branch, even while it is selected.
+    const QPointer<KyNode> keptAlpha(alpha);
+    takeOut(alpha);
+    ASSERT_FALSE(keptAlpha.isNull());
+    EXPECT_EQ(rows(tree).first(), QStringLiteral("Counter"));
+    EXPECT_FALSE(rows(tree).join(QLatin1Char('|')).contains(QStringLiteral("Deep")));
+    ASSERT_EQ(tree.selectedItems().size(), 1);
+    EXPECT_NE(tree.getSelectedNode(), nullptr);
+    // A node the figure tree never showed changes nothing there.
+    KyNodeListView figures(nullptr, nullptr, "KySkeleton");
+    const QStringList before = rows(figures);
+    takeOut(zed);
+    EXPECT_EQ(rows(figures), before);
 }
 
 // Plug-ins build their own choosers, trees and settings dialogs on these classes: the core

@@ -1,34 +1,48 @@
 // The property settings dialog: what it shows over one or several properties, what an apply
 // writes and leaves alone, its undo steps, and the editors that open it.
 #include "interface/kyboolbutton.h"
+#include "interface/kyboolpropertywgt.h"
+#include "interface/kycolorpropertywgt.h"
+#include "interface/kyenumpropertywgt.h"
 #include "interface/kyfloatpropertywgt.h"
+#include "interface/kyimagemenu.h"
 #include "interface/kyimagepropertywgt.h"
+#include "interface/kyintpropertywgt.h"
 #include "interface/kynodemenu.h"
+#include "interface/kynodepropertywgt.h"
 #include "interface/kynumericnodepropertywgt.h"
+#include "interface/kypropertylistview.h"
+#include "interface/kyskeletonpropertywgt.h"
 #include "interface/kypropertydlg.h"
 #include "base/kymessageservice.h"
 #include "base/kyscriptownership.h"
 #include "base/kyundostack.h"
 #include "general/kyscriptengine.h"
+#include "properties/kyboolproperty.h"
 #include "properties/kycolorproperty.h"
 #include "properties/kynumericcontroller.h"
 #include "properties/kyfloatproperty.h"
 #include "properties/kyenumproperty.h"
 #include "properties/kyimageproperty.h"
 #include "properties/kyintproperty.h"
+#include "properties/kynodeproperty.h"
 #include "properties/kynumericnodeproperty.h"
 #include "properties/kyskeletonproperty.h"
 #include "elements/kyskeleton.h"
+#include "render/kytexture.h"
 
+#include "kyapptestcore.h"
 #include "kyeditortest.h"
 
 #include <QtGui/QAction>
 #include <QtQml/QJSEngine>
+#include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -366,6 +380,202 @@ TEST_F(KyPropertyDlgTest, AnEditorOpensTheDialogFromItsOptionsAndReportsTheAnswe
         ASSERT_EQ(KyMessageService::requests().size(), 2);
         EXPECT_EQ(KyMessageService::requests().first().caption, QStringLiteral("Parameter Settings"));
     }
+}
+
+// Each editor's options open the dialog as a user meets it, modal over the editor, with the
+// editor's own kind of section; the answer is the user's button.
+TEST_F(KyPropertyDlgTest, EveryEditorOpensTheDialogWithItsType)
+{
+    struct Case
+    {
+        const char* editor;
+        std::function<KyPropertyWgt*()> make;
+        std::function<KyProperty*()> prop;
+        KyPropertyDlg::PropertyDialogType type;
+        const char* control;   // the type section's control; null when it has none
+    };
+    const Case cases[] = {
+        {"KyFloatPropertyWgt", [] { return new KyFloatPropertyWgt; },
+         [this] { return floatProp(QStringLiteral("Scale"), 1.0f); }, KyPropertyDlg::PDT_Numeric, "PropNumericValue"},
+        {"KyIntPropertyWgt", [] { return new KyIntPropertyWgt; },
+         [this] { return add(std::make_unique<KyIntProperty>(QStringLiteral("count"), true, false, 2), QStringLiteral("Count")); },
+         KyPropertyDlg::PDT_Numeric, "PropNumericValue"},
+        {"KyNumericNodePropertyWgt", [] { return new KyNumericNodePropertyWgt; },
+         [this] { return add(std::make_unique<KyNumericNodeProperty>(QStringLiteral("pointAt"), true, false, 1.0f), QStringLiteral("Point At")); },
+         KyPropertyDlg::PDT_Numeric, "PropNumericValue"},
+        {"KyColorPropertyWgt", [] { return new KyColorPropertyWgt; },
+         [this] { return add(std::make_unique<KyColorProperty>(QStringLiteral("tint"), true, false, QColor(Qt::red)), QStringLiteral("Tint")); },
+         KyPropertyDlg::PDT_Color, "PropColorValue"},
+        {"KyBoolPropertyWgt", [] { return new KyBoolPropertyWgt; },
+         [this] { return add(std::make_unique<KyBoolProperty>(QStringLiteral("on"), true, false, true), QStringLiteral("On")); },
+         KyPropertyDlg::PDT_Bool, "PropBoolValue"},
+        {"KyEnumPropertyWgt", [] { return new KyEnumPropertyWgt; },
+         [this] {
+             auto* made = add(std::make_unique<KyEnumProperty>(QStringLiteral("mode"), true, false), QStringLiteral("Mode"));
+             made->addItem(QStringLiteral("First"));
+             return made;
+         },
+         KyPropertyDlg::PDT_Enum, "PropEnumValue"},
+        {"KyNodePropertyWgt", [] { return new KyNodePropertyWgt; },
+         [this] { return add(std::make_unique<KyNodeProperty>(QStringLiteral("target"), true, false), QStringLiteral("Target")); },
+         KyPropertyDlg::PDT_Skeleton, "PropObjectValue"},
+        {"KySkeletonPropertyWgt", [] { return new KySkeletonPropertyWgt; },
+         [this] { return add(std::make_unique<KySkeletonProperty>(QStringLiteral("figure"), true, false), QStringLiteral("Figure")); },
+         KyPropertyDlg::PDT_Skeleton, "PropObjectValue"},
+        {"KyImagePropertyWgt", [] { return new KyImagePropertyWgt; },
+         [this] { return add(std::make_unique<KyImageProperty>(QStringLiteral("map"), false), QStringLiteral("Map")); },
+         KyPropertyDlg::PDT_Image, nullptr},
+    };
+    const char* sections[] = {"PropNumericValue", "PropColorValue", "PropBoolValue", "PropEnumValue", "PropObjectValue"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.editor);
+        std::unique_ptr<KyPropertyWgt> editor(c.make());
+        ASSERT_EQ(editor->addProperty(c.prop()), 0u);
+        for (const int answer : {int(QDialog::Accepted), int(QDialog::Rejected)}) {
+            bool seen = false;
+            KyMessageService::setInteractive(true);
+            KyAppTest::whenModal([&](QWidget* modal) {
+                auto* dlg = qobject_cast<KyPropertyDlg*>(modal);
+                KyMessageService::setInteractive(false);
+                if (!dlg)
+                    return;
+                seen = true;
+                EXPECT_EQ(dlg->getType(), c.type);
+                EXPECT_EQ(dlg->parentWidget(), editor.get());
+                EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Parameter Settings"));
+                for (const char* section : sections)
+                    EXPECT_EQ(dlg->findChild<QWidget*>(QLatin1String(section)) != nullptr,
+                              c.control && qstrcmp(section, c.control) == 0) << section;
+                dlg->done(answer);
+            });
+            EXPECT_EQ(editor->doOptionsDialog(), answer == QDialog::Accepted);
+            KyMessageService::setInteractive(false);
+            EXPECT_TRUE(seen);
+        }
+    }
+}
+
+// A double click on a float editor in the property list opens the numeric dialog over its
+// properties.
+TEST_F(KyPropertyDlgTest, ADoubleClickOnAFloatEditorInTheListOpensTheNumericDialog)
+{
+    KyPropertyListView list;
+    KyFloatProperty* a = floatProp(QStringLiteral("Scale"), 1.0f);
+    ASSERT_TRUE(list.addProperty(a));
+    list.resize(300, 200);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    auto* editor = list.findChild<KyFloatPropertyWgt*>();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(KyAppTest::waitFor([&] { return editor->isVisible(); }, 5000));
+    // Where the editor itself, and not its slider, is under the pointer.
+    QPoint spot(-1, -1);
+    for (int y = 0; y < editor->height() && spot.x() < 0; ++y)
+        for (int x = 0; x < editor->width() && spot.x() < 0; ++x)
+            if (!editor->childAt(x, y))
+                spot = QPoint(x, y);
+    ASSERT_GE(spot.x(), 0) << "the slider covers the whole editor";
+    int opened = -1;
+    KyMessageService::setInteractive(true);
+    KyAppTest::whenModal([&](QWidget* modal) {
+        KyMessageService::setInteractive(false);
+        auto* dlg = qobject_cast<KyPropertyDlg*>(modal);
+        opened = dlg ? int(dlg->getType()) : -2;
+        if (dlg)
+            EXPECT_EQ(text(*dlg, "PropName"), QStringLiteral("Scale"));
+        if (auto* shown = qobject_cast<QDialog*>(modal))
+            shown->reject();
+    });
+    QTest::mouseDClick(editor, Qt::LeftButton, Qt::NoModifier, spot);
+    KyMessageService::setInteractive(false);
+    EXPECT_EQ(opened, int(KyPropertyDlg::PDT_Numeric));
+}
+
+// The bool section shows the first bool value, or both states when they differ; an apply writes
+// the value only when the user turned the button, and only into bool properties.
+TEST_F(KyPropertyDlgTest, TheBoolSectionWritesOnlyATurnedButtonAndOnlyIntoBools)
+{
+    auto* on = add(std::make_unique<KyBoolProperty>(QStringLiteral("on"), true, false, true), QStringLiteral("On"));
+    auto* off = add(std::make_unique<KyBoolProperty>(QStringLiteral("off"), true, false, false), QStringLiteral("On"));
+    KyFloatProperty* scale = floatProp(QStringLiteral("On"), 0.5f);
+    struct Shown
+    {
+        std::vector<KyProperty*> edited;
+        KyBoolButton::ButtonState state;
+    };
+    const Shown table[] = {
+        {{on}, KyBoolButton::BStOn},
+        {{off}, KyBoolButton::BStOff},
+        {{on, off}, KyBoolButton::BStMult},
+        {{off, on}, KyBoolButton::BStMult},
+        // A first property of another kind counts as false.
+        {{scale, off}, KyBoolButton::BStOff},
+        {{scale, on}, KyBoolButton::BStMult},
+    };
+    for (const Shown& row : table) {
+        KyPropertyDlg dlg(nullptr, QList<KyProperty*>(row.edited.begin(), row.edited.end()), KyPropertyDlg::PDT_Bool);
+        EXPECT_EQ(state(dlg, "PropBoolValue"), row.state) << row.edited.size();
+    }
+
+    KyPropertyDlg dlg(nullptr, {on, off, scale}, KyPropertyDlg::PDT_Bool);
+    type(dlg, "PropName", QStringLiteral("Switch"));
+    apply(dlg);
+    const int before = undoSteps();
+    EXPECT_TRUE(on->getBoolValue());
+    EXPECT_FALSE(off->getBoolValue());
+    EXPECT_EQ(off->getLabel(), QStringLiteral("Switch"));
+    auto* button = dlg.findChild<KyBoolButton*>(QStringLiteral("PropBoolValue"));
+    ASSERT_NE(button, nullptr);
+    button->setState(KyBoolButton::BStOff);
+    apply(dlg);
+    EXPECT_FALSE(on->getBoolValue());
+    EXPECT_FALSE(off->getBoolValue());
+    EXPECT_FLOAT_EQ(scale->getValue(), 0.5f);
+    EXPECT_EQ(undoSteps(), before + 1);
+    EXPECT_EQ(undoCaption(), QStringLiteral("Property Edit"));
+    kyUndoStack->undo();
+    EXPECT_TRUE(on->getBoolValue());
+}
+
+// The image-map section follows a mappable numeric first property: it shows the first map, and
+// an apply sets a map only when the user chose another one, into every numeric property.
+TEST_F(KyPropertyDlgTest, TheMapSectionWritesOnlyAChosenMap)
+{
+    const KyTSharedPointer<KyTexture> red(new KyTexture(QStringLiteral("red.png")));
+    const KyTSharedPointer<KyTexture> blue(new KyTexture(QStringLiteral("blue.png")));
+    KyFloatProperty* a = floatProp(QStringLiteral("Bump"), 1.0f);
+    KyFloatProperty* b = floatProp(QStringLiteral("Bump"), 1.0f);
+    KyFloatProperty* plain = floatProp(QStringLiteral("Bump"), 1.0f);
+    for (KyFloatProperty* prop : {a, b})
+        prop->setIsMappable(true);
+    a->setMap(red.getPointer());
+    b->setMap(blue.getPointer());
+
+    KyPropertyDlg unmapped(nullptr, {plain, a}, KyPropertyDlg::PDT_Numeric);
+    EXPECT_EQ(unmapped.findChild<KyImageMenu*>(), nullptr);
+
+    KyPropertyDlg dlg(nullptr, {a, b}, KyPropertyDlg::PDT_Numeric);
+    auto* chooser = dlg.findChild<KyImageMenu*>(QStringLiteral("PropMapValue"));
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(dlg.findChild<KyImageMenu*>(QStringLiteral("images")), nullptr);
+    EXPECT_EQ(chooser->currentImage(), red.getPointer());
+    type(dlg, "PropName", QStringLiteral("Relief"));
+    apply(dlg);
+    EXPECT_EQ(a->getMapValue(), red.getPointer());
+    EXPECT_EQ(b->getMapValue(), blue.getPointer());
+    chooser->selectImage(blue.getPointer());
+    apply(dlg);
+    EXPECT_EQ(a->getMapValue(), blue.getPointer());
+    EXPECT_EQ(b->getMapValue(), blue.getPointer());
+    // No chosen image sets no map.
+    chooser->selectImage(nullptr);
+    apply(dlg);
+    EXPECT_EQ(a->getMapValue(), blue.getPointer());
+    EXPECT_EQ(b->getMapValue(), blue.getPointer());
+    kyUndoStack->undo();
+    kyUndoStack->undo();
+    EXPECT_EQ(a->getMapValue(), red.getPointer());
+    EXPECT_EQ(b->getMapValue(), blue.getPointer());
 }
 
 } // namespace

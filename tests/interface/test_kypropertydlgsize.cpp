@@ -51,25 +51,36 @@ protected:
     QProcess manager;
 };
 
+// The common row is 120 + 60 + 60 pixels wide with two gaps of the general margin, inside the
+// dialog's own margins of the same size: with a margin of 2 it needs 248 pixels and the floor of
+// 250 decides, with 3 it needs 252 and the content does.
 TEST_F(KyPropertyDlgSizeTest, ANarrowDialogIsAtLeast250PixelsWideAndGrowsOnlyInHeight)
 {
-    KyImageProperty image(QStringLiteral("map"), false);
-    image.setLabel(QStringLiteral("M"));
-    KyPropertyDlg dlg(nullptr, {&image}, KyPropertyDlg::PDT_Image);
-    // The name, hidden and locked row alone is about as wide as the floor of 250.
-    const int expected = qMax(dlg.minimumSizeHint().width(), 250);
-    dlg.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    const quintptr window = dlg.winId();
-    QSize size;
-    ASSERT_TRUE(KyAppTest::waitFor([&] { return (size = measured(window)).width() == expected; }, 5000)) << size.width();
-    const int height = size.height();
-    // Wider and taller asked for: the window manager keeps the width and grants the height.
-    ASSERT_TRUE(kyXdotool({QStringLiteral("windowsize"), QString::number(window), QStringLiteral("600"),
-                           QString::number(height + 120)}));
-    ASSERT_TRUE(KyAppTest::waitFor([&] { return (size = measured(window)).height() > height; }, 5000)) << size.height();
-    EXPECT_EQ(size.width(), expected);
-    EXPECT_EQ(dlg.width(), expected);
+    struct Case
+    {
+        int margin;
+        int width;
+    };
+    for (const Case c : {Case{2, 250}, Case{3, 252}}) {
+        SCOPED_TRACE(c.margin);
+        style->setPixelMetric(KyStyle::GeneralMargin, c.margin);
+        KyImageProperty image(QStringLiteral("map"), false);
+        image.setLabel(QStringLiteral("M"));
+        KyPropertyDlg dlg(nullptr, {&image}, KyPropertyDlg::PDT_Image);
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        const quintptr window = dlg.winId();
+        QSize size;
+        ASSERT_TRUE(KyAppTest::waitFor([&] { return (size = measured(window)).width() == c.width; }, 5000))
+            << size.width() << " hint " << dlg.minimumSizeHint().width();
+        const int height = size.height();
+        // Wider and taller asked for: the window manager keeps the width and grants the height.
+        ASSERT_TRUE(kyXdotool({QStringLiteral("windowsize"), QString::number(window), QStringLiteral("600"),
+                               QString::number(height + 120)}));
+        ASSERT_TRUE(KyAppTest::waitFor([&] { return (size = measured(window)).height() > height; }, 5000)) << size.height();
+        EXPECT_EQ(size.width(), c.width);
+        EXPECT_EQ(dlg.width(), c.width);
+    }
 }
 
 } // namespace

@@ -130,4 +130,31 @@ TEST(KyPropertyListDrag, ADragOnTheBarSetsBothPropertiesInOneStepThatUndoesAtOnc
     EXPECT_EQ(kyField(undone, QStringLiteral("steps")).toInt(), steps) << undone.toStdString();
 }
 
+// A double click on the editor, outside its bar, opens the numeric settings dialog over the
+// editor's properties; cancelled, it changes nothing.
+TEST(KyPropertyListDrag, ADoubleClickOnTheEditorOpensTheNumericSettingsDialog)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    KyShownList shown;
+    ASSERT_TRUE(shown.ready.startsWith(QStringLiteral("ready ")))
+        << shown.ready.toStdString() << QString::fromLocal8Bit(shown.program.readAllStandardError()).toStdString();
+    const QPoint open = kyPoint(shown.ready, QStringLiteral("open"));
+    ASSERT_GE(open.x(), 0) << shown.ready.toStdString();
+    const int steps = kyField(shown.ready, QStringLiteral("steps")).toInt();
+
+    ASSERT_TRUE(kyXdotool({QStringLiteral("mousemove"), QString::number(open.x()), QString::number(open.y())}));
+    ASSERT_TRUE(kyPointerReaches(open));
+    ASSERT_TRUE(kyXdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                           QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")}));
+    const QString dialog = shown.readLine();
+    ASSERT_TRUE(dialog.startsWith(QStringLiteral("dialog "))) << dialog.toStdString();
+    EXPECT_EQ(kyField(dialog, QStringLiteral("type")).toInt(), 0) << dialog.toStdString();
+    EXPECT_TRUE(dialog.contains(QStringLiteral("title=Parameter Settings name=Scale"))) << dialog.toStdString();
+
+    const QString after = shown.command("state");
+    EXPECT_EQ(kyField(after, QStringLiteral("a")).toDouble(), 1.0) << after.toStdString();
+    EXPECT_EQ(kyField(after, QStringLiteral("steps")).toInt(), steps) << after.toStdString();
+}
+
 } // namespace
