@@ -3,6 +3,7 @@
 #include "base/kyapp.h"
 #include "base/kytimerange.h"
 #include "elements/kyscene.h"
+#include "interface/kytimelinelabels.h"
 #include "interface/kytimelinemarks.h"
 #include "style/kystyle.h"
 
@@ -27,6 +28,7 @@ struct KyAnimRangeWgt::Private
     int marker = NoMarker;
     bool dragging = false;
     float pixelsPerFrame = 1.0f;
+    KyTimeLineLabels labels;
 };
 
 KyAnimRangeWgt::KyAnimRangeWgt(QWidget* parent, const char* name)
@@ -87,7 +89,7 @@ void KyAnimRangeWgt::drawFrames(QPainter& painter)
                                 KyStyle::PlayRangeTick};
     const KyTimeRange anim = kyScene->getAnimRange();
     marks.draw(painter, this, anim.start, anim.end, kyScene->getTimeStep(), d->pixelsPerFrame,
-               KyStyle::metric(KyStyle::AnimRangeMarkerExtent, this) / 2);
+               KyStyle::metric(KyStyle::AnimRangeMarkerExtent, this) / 2, d->labels);
 }
 
 void KyAnimRangeWgt::mousePressEvent(QMouseEvent* event)

@@ -4,6 +4,7 @@
 #include "base/kytimerange.h"
 #include "elements/kyscene.h"
 #include "fileio/kyaudioclip.h"
+#include "interface/kytimelinelabels.h"
 #include "interface/kytimelinemarks.h"
 #include "style/kystyle.h"
 
@@ -35,6 +36,7 @@ struct KyPlayRangeWgt::Private
     bool dragging = false;
     bool firstDragEvent = false;
     float pixelsPerFrame = 1.0f;
+    KyTimeLineLabels labels;
     KyTime lastDragTime = 0;
     std::unique_ptr<QTimer> pauseTimer;
     QElapsedTimer dragClock;
@@ -103,7 +105,7 @@ void KyPlayRangeWgt::drawFrames(QPainter& painter)
                                 KyStyle::PlayRangeTick};
     const KyTimeRange range = kyScene->getPlayRange();
     marks.draw(painter, this, range.start, range.end, kyScene->getTimeStep(), d->pixelsPerFrame,
-               KyStyle::metric(KyStyle::PlayHeadExtent, this) / 2);
+               KyStyle::metric(KyStyle::PlayHeadExtent, this) / 2, d->labels);
 }
 
 void KyPlayRangeWgt::mousePressEvent(QMouseEvent* event)

@@ -3,6 +3,7 @@
 #include "base/kyapp.h"
 #include "elements/kyscene.h"
 #include "interface/kymainwindow.h"
+#include "interface/kytimelinelabels.h"
 #include "opengl/kyviewportmgr.h"
 #include "style/kystyle.h"
 
@@ -45,7 +46,7 @@ void KyTimeLineMarks::drawPrimitive(QPainter& painter, const QWidget* widget, un
 }
 
 void KyTimeLineMarks::draw(QPainter& painter, const QWidget* widget, KyTime rangeStart, KyTime rangeEnd,
-                           KyTime step, float pixelsPerFrame, int inset) const
+                           KyTime step, float pixelsPerFrame, int inset, KyTimeLineLabels& labels) const
 {
     const int flags = widget->style()->styleHint(QStyle::StyleHint(flagHint), nullptr, widget);
     if (flags == 0 || step <= 0)
@@ -62,21 +63,20 @@ void KyTimeLineMarks::draw(QPainter& painter, const QWidget* widget, KyTime rang
     const int w = widget->width();
     const int h = widget->height();
     const KyTextStyle text = KyStyle::textStyleOf(KyStyle::TextStyle(textStyle), widget);
-    const QFontMetrics metrics(text.font);
+    labels.setFont(text.font);
     painter.setFont(text.font);
     painter.setPen(text.color);
-    const int baseline = metrics.ascent();
+    const int baseline = QFontMetrics(text.font).ascent();
 
     if (flags & EndNumbers) {
-        painter.drawText(0, baseline, QString::number(first));
-        const QString last = QString::number(rangeEnd / step);
-        painter.drawText(w - metrics.horizontalAdvance(last), baseline, last);
+        labels.draw(painter, 0, baseline, first);
+        const qint64 last = rangeEnd / step;
+        labels.draw(painter, w - labels.width(last), baseline, last);
     }
     if ((flags & Numbers) && spaced) {
         for (qint64 k = label - first % label; k < count; k += label) {
-            const QString number = QString::number(first + k);
-            const int half = metrics.horizontalAdvance(number) / 2;
-            painter.drawText(int(p * float(k) - float(half) + float(inset)), baseline, number);
+            const int half = labels.width(first + k) / 2;
+            labels.draw(painter, int(p * float(k) - float(half) + float(inset)), baseline, first + k);
         }
     }
     if (flags & Ticks) {

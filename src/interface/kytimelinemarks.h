@@ -5,6 +5,7 @@
 
 #include <QtCore/QtGlobal>
 
+class KyTimeLineLabels;
 class QPainter;
 class QWidget;
 
@@ -40,9 +41,9 @@ public:
     static void intervals(float pixelsPerFrame, int minDistance, qint64& tick, qint64& label);
 
     // Draws the marks of the range over the widget's width, the frames pixelsPerFrame apart and
-    // the first frame inset pixels in.
+    // the first frame inset pixels in. The numbers come laid out from the strip's own labels.
     void draw(QPainter& painter, const QWidget* widget, KyTime rangeStart, KyTime rangeEnd, KyTime step,
-              float pixelsPerFrame, int inset) const;
+              float pixelsPerFrame, int inset, KyTimeLineLabels& labels) const;
 
     // The strip repaints whenever the scene's time, time step, play range or animation range
     // changes.

@@ -11,6 +11,7 @@
 #include "interface/kyhierarchyview.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypane.h"
+#include "interface/kytimepane.h"
 #include "opengl/ky3dviewport.h"
 #include "opengl/ky3dviewportanchor.h"
 #include "opengl/ky3dviewporttoolbar.h"
@@ -24,6 +25,7 @@
 #include <QtGui/QPainter>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
 #include <QtOpenGL/QOpenGLVersionFunctionsFactory>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QTreeWidgetItemIterator>
 
@@ -130,6 +132,19 @@ QString kyScreenRows(QWidget* window)
     return text;
 }
 
+// "field:<name> x y w h" for every shown entry field of a time pane.
+QString kyScreenTimeFields(QWidget* window)
+{
+    QString text;
+    for (KyTimePane* pane : window->findChildren<KyTimePane*>()) {
+        for (QLineEdit* field : pane->findChildren<QLineEdit*>()) {
+            if (field->isVisible())
+                text += kyScreenRect(("field:" + field->objectName().toUtf8()).constData(), field, field->rect());
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 class KyScreenTestPane : public KyPane
@@ -175,6 +190,7 @@ private:
         text += kyScreenRect("navbar", navBar, navBar->rect());
         text += kyScreenNodes(view);
         text += kyScreenRows(window);
+        text += kyScreenTimeFields(window);
         const QString folder = kyApp->getTempPath();
         view->captureImage().save(folder + QStringLiteral("/view.png"));
         text += QStringLiteral("done\n");

@@ -1601,3 +1601,79 @@ TEST(KavStudioMainWindow, HelpKeysHandTheDocumentsOrTheOnlineHelpToTheDesktop)
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_EQ(QString::fromUtf8(KyTestHome::readFile(opened)).split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
 }
+
+// The time pane in the advanced view, its fields typed into with the real pointer and keys: a
+// "TotalFrames" that does not fit the scene's times is refused and 100 is taken, as one range
+// change and one undo step; an "FPS" of 5000 is refused between 24 and 25, and the scene never
+// warns of a time step of 0. The changes come from the log of a start-up script.
+TEST(KavStudioMainWindow, TheTimePanesFieldsTakeTypedEntriesAndRefuseTheOnesThatDoNotFit)
+{
+    KyOwnDisplay display(false);
+    ASSERT_FALSE(display.display().isEmpty());
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("timefields"));
+    QProcess program;
+    const KyReportingRun run = runUntilReported(
+        display, program, home,
+        "MainWindow.getPaneMgr().showPane('KyScreenTestPane');\n"
+        "MainWindow.getPaneMgr().showPane('KyTimePane');\n"
+        "MainWindow.getPaneMgr().findPane('KyTimePane').setAdvancedView(true);\n"
+        "Scene.animRangeChanged.connect(function () {\n"
+        "    var range = Scene.getAnimRange();\n"
+        "    App.log('anim ' + range.start + ' ' + range.end);\n"
+        "});\n"
+        "Scene.timeStepChanged.connect(function (step) { App.log('timestep ' + step); });\n"
+        "UndoStack.clearAll();\n"
+        "UndoStack.undoCaptionChanged.connect(function (caption) {\n"
+        "    App.log('steps ' + UndoStack.getNumUndoItems() + ' ' + caption);\n"
+        "});\n"
+        "App.log('anim at ' + Scene.getAnimRange().start + ' ' + Scene.getAnimRange().end + ' step ' + Scene.getTimeStep());\n",
+        // No to saving the changed scene when the program quits.
+        QStringLiteral("1"));
+    ASSERT_FALSE(run.window.isEmpty()) << QString::fromLocal8Bit(program.readAllStandardError()).toStdString();
+    const QHash<QString, QRect> rects = readRects(run.report);
+    ASSERT_TRUE(rects.contains(QStringLiteral("field:TotalFrames"))) << run.report.toStdString();
+    ASSERT_TRUE(rects.contains(QStringLiteral("field:FPS"))) << run.report.toStdString();
+    ASSERT_EQ(logLinesWith(home, QStringLiteral("anim at ")), QStringList{QStringLiteral("anim at 0 4800 step 160")});
+
+    const auto xdo = [&](const QStringList& arguments) {
+        bool ran = false;
+        display.tool(QStringLiteral("xdotool"), arguments, &ran);
+        QThread::msleep(80);
+        return ran;
+    };
+    // A click into the field, its text selected and typed over, each entry confirmed with Return.
+    const auto enter = [&](const QString& field, const QStringList& entries) {
+        const QPoint at = rects.value(QStringLiteral("field:") + field).center();
+        bool ran = xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}) &&
+                   xdo({QStringLiteral("click"), QStringLiteral("1")});
+        for (const QString& entry : entries) {
+            ran = ran && xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")}) &&
+                  xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), entry}) &&
+                  xdo({QStringLiteral("key"), QStringLiteral("Return")}) && (QThread::msleep(300), true);
+        }
+        return ran;
+    };
+
+    ASSERT_TRUE(enter(QStringLiteral("TotalFrames"), {QStringLiteral("2147483647"), QStringLiteral("100")}));
+    ASSERT_TRUE(waitUntil([&]() { return !logLinesWith(home, QStringLiteral("anim 0 ")).isEmpty(); }, 20000))
+        << KyTestHome::readFile(home + QStringLiteral("/log.txt")).toStdString();
+    QThread::msleep(500);
+    const QStringList afterTotal = logLinesWith(home, QStringLiteral("steps "));
+    ASSERT_TRUE(enter(QStringLiteral("FPS"), {QStringLiteral("24"), QStringLiteral("5000"), QStringLiteral("25")}));
+    ASSERT_TRUE(waitUntil([&]() { return logLinesWith(home, QStringLiteral("timestep ")).size() >= 2; }, 20000))
+        << KyTestHome::readFile(home + QStringLiteral("/log.txt")).toStdString();
+    QThread::msleep(500);
+
+    EXPECT_EQ(logLinesWith(home, QStringLiteral("anim ")),
+              (QStringList{QStringLiteral("anim at 0 4800 step 160"), QStringLiteral("anim 0 15840")}));
+    // One step for the total, none for the refused entries, one for each rate taken.
+    ASSERT_FALSE(afterTotal.isEmpty());
+    EXPECT_EQ(afterTotal.last(), QStringLiteral("steps 1 Total Frames Change"));
+    ASSERT_FALSE(logLinesWith(home, QStringLiteral("steps ")).isEmpty());
+    EXPECT_EQ(logLinesWith(home, QStringLiteral("steps ")).last(), QStringLiteral("steps 3 FPS Change"));
+    EXPECT_EQ(logLinesWith(home, QStringLiteral("timestep ")),
+              (QStringList{QStringLiteral("timestep 200"), QStringLiteral("timestep 192")}));
+    EXPECT_FALSE(KyTestHome::readFile(home + QStringLiteral("/log.txt")).contains("Invalid time step"));
+
+    ASSERT_TRUE(endWithCtrlQ(display, program, run.window));
+}

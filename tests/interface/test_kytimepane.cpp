@@ -27,11 +27,13 @@
 #include "properties/kyproperty.h"
 #include "rigging/kymorph.h"
 #include "style/kystyle.h"
+#include "style/kytextstyle.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QFocusEvent>
+#include <QtGui/QImage>
 #include <QtGui/QPaintDevice>
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
@@ -817,6 +819,45 @@ TEST_F(KyTimeLineTest, FrameNumbersMarkTheEndsAndEveryLabelInterval)
         KyTextRecorder device(strip.size());
         strip.render(&device);
         EXPECT_EQ(device.texts(), c.texts) << c.flags;
+    }
+}
+
+TEST_F(KyTimeLineTest, KeptFrameNumbersLookLikeNumbersDrawnAfresh)
+{
+    // The playhead at the range start stays clear of the numbers 15 to 35.
+    kyScene->setTime(10 * kyStep);
+    KyPlayRangeWgt strip;
+    strip.resize(310, 16);
+    const KyTextStyle plain = KyStyle::textStyleOf(KyStyle::TextStyle::PlayRange, &strip);
+    KyTextStyle larger = plain;
+    larger.font.setPixelSize(13);
+    larger.color = QColor(200, 30, 60);
+    const auto render = [this, &strip](int flags) {
+        recorder->setStyleHint(KyStyle::PlayRangeFlags, flags);
+        QImage image(strip.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        strip.render(&image);
+        return image;
+    };
+    // The numbers drawn as plain text, over the strip without them.
+    const auto expected = [&](const KyTextStyle& text) {
+        QImage image = render(0);
+        QPainter painter(&image);
+        painter.setFont(text.font);
+        painter.setPen(text.color);
+        const QFontMetrics metrics(text.font);
+        for (int frame = 15; frame <= 35; frame += 5) {
+            const QString number = QString::number(frame);
+            painter.drawText((frame - 10) * 10 - metrics.horizontalAdvance(number) / 2 + 5, metrics.ascent(), number);
+        }
+        return image;
+    };
+    // Twice in each font: laid out, then kept; the second font must replace the first one's layouts.
+    for (const KyTextStyle& text : {plain, plain, larger, larger}) {
+        recorder->setTextStyle(KyStyle::TextStyle::PlayRange, text);
+        const QImage want = expected(text);
+        ASSERT_NE(want, render(0)) << text.font.pixelSize();
+        EXPECT_EQ(render(KyTimeLineMarks::Numbers), want) << text.font.pixelSize();
     }
 }
 
