@@ -8,6 +8,7 @@ silent (never answers). In the mode web, a GET is answered by its path:
   /img/<name>.png          a small PNG image, type image/png
   /status/<code>/<name>    that status with a short HTML page as its body
   /type/<type>/<name>      status 200 of that content type ("_" stands for "/", "%3B" for ";")
+  /answer/<text>           status 200, type text/plain, the percent-decoded text as body
   /big/<name>              a PNG type whose body is over the cache's 16 MiB limit
   /silent/<name>           no answer at all
   /file/<name>             the file <name> of the folder "files" beside LOGFILE, type text/xml
@@ -49,6 +50,8 @@ def web_answer(path):
         return int(parts[2]), 'text/html', b'<html><body>error page</body></html>'
     if kind == 'type' and len(parts) > 2:
         return 200, urllib.parse.unquote(parts[2]).replace('_', '/'), b'body of ' + path.encode()
+    if kind == 'answer' and len(parts) > 2:
+        return 200, 'text/plain', urllib.parse.unquote('/'.join(parts[2:])).encode()
     if kind == 'big':
         return 200, 'image/png', png_image() + b'\0' * (17 * 1024 * 1024)
     if kind == 'silent':
