@@ -13,7 +13,10 @@
 #include "interface/kysupportpane.h"
 #include "interface/kywebcache.h"
 
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextDocument>
 #include <QtQml/QJSEngine>
@@ -194,4 +197,56 @@ TEST_F(KyStaticBrowserTest, TheSupportPaneOpensTheServicesBelowTheWebSiteAndKeep
         }
     }
     EXPECT_TRUE(server.requests().isEmpty());
+}
+
+// A server that takes the connection and never answers: the page and the web image both end as
+// failed downloads at the transfer limit, the image is not asked for again, and the event loop
+// turns all the while, so a timer of the interface keeps firing.
+TEST_F(KyStaticBrowserTest, AServerThatNeverAnswersEndsAsAFailedDownloadWhileTheLoopTurns)
+{
+    KyAppUpdateServer server(QStringLiteral("web"));
+    const QString image = QStringLiteral("http://127.0.0.1:%1/silent/p.png").arg(server.port());
+    int finished = 0;
+    QObject::connect(browser.get(), &KyStaticBrowser::loadingFinished, [&] { ++finished; });
+    KyStaticBrowser page(nullptr, "Page", true);
+    page.setText(QStringLiteral("<p>kept</p>"));
+
+    QElapsedTimer timer;
+    qint64 longestGap = 0;
+    qint64 lastTick = 0;
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(100);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = timer.elapsed();
+        longestGap = std::max(longestGap, now - lastTick);
+        lastTick = now;
+        ++ticks;
+    });
+    timer.start();
+    tick.start();
+    kyBrowserScript(QStringLiteral("browser.setText('<p>Picture <img src=\"%1\"> here</p>', '')").arg(image));
+    page.setSource(QStringLiteral("127.0.0.1:%1/silent/page").arg(server.port()));
+    EXPECT_EQ(browser->toPlainText(), QStringLiteral("Loading..."));
+    ASSERT_TRUE(KyAppTest::waitFor([&] { return finished == 1 && page.toPlainText() != QLatin1String("kept"); }, 45000));
+    const qint64 took = timer.elapsed();
+    longestGap = std::max(longestGap, took - lastTick);
+    EXPECT_GE(took, 29000) << "the limit, not an early give-up";
+    EXPECT_LT(took, 40000);
+    EXPECT_GT(ticks, 200);
+    EXPECT_LT(longestGap, 1000) << "the interface froze";
+    // The failed page shows what arrived: nothing.
+    EXPECT_TRUE(page.toPlainText().isEmpty());
+    // The image's place stays empty.
+    EXPECT_EQ(browser->toPlainText().remove(QChar::ObjectReplacementCharacter).simplified(), QStringLiteral("Picture here"));
+    // Rendering again asks nothing of the server, and nothing is stored.
+    kyBrowserScript(QStringLiteral("browser.setText(browser.getText(), '')"));
+    KyAppTest::waitFor([] { return false; }, 300);
+    QStringList paths = kyPaths(server);
+    // The two downloads run side by side: either may reach the log first.
+    paths.sort();
+    EXPECT_EQ(paths, (QStringList{QStringLiteral("/silent/p.png"), QStringLiteral("/silent/page")}))
+        << paths.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(QFileInfo::exists(KyAppTest::home() + QStringLiteral("/resources/cache/1.png")));
 }
