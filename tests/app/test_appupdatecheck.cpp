@@ -2,6 +2,7 @@
 #include "kyapptestcore.h"
 #include "kyappupdateserver.h"
 #include "kytesthome.h"
+#include "kytestticker.h"
 
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
@@ -97,9 +98,15 @@ TEST_P(KyAppUpdate, CheckRunsWhenDueAndShowsOnlyAGoodAnswerAsPlainText)
             QTimer::singleShot(0, &core.app(), [&]() {
                 if (c.requested)
                     EXPECT_TRUE(KyAppTest::waitFor([&]() { return !server.requests().isEmpty(); }));
-                if (std::string(c.mode) != "silent")
-                    KyAppTest::waitFor([&]() { return core->findChildren<KyUpdateCheck*>().isEmpty(); });
-                KyAppTest::waitFor([]() { return false; }, 300);
+                // The check lives on after its answer: wait for what the case expects to be seen,
+                // then a little longer for anything that should not come.
+                const QString today = QDate::currentDate().toString(Qt::TextDate);
+                KyAppTest::waitFor([&]() {
+                    return (!c.shown || kyAppUpdateDialog())
+                        && (!c.dateStored
+                            || core->getAppSettingsMgr()->getStringValue(QStringLiteral("LastUpdateCheck")) == today);
+                });
+                KyAppTest::waitFor([]() { return false; }, 500);
                 if (KyUpdateDlg* dialog = kyAppUpdateDialog())
                     shown = kyAppUpdateShown(dialog);
                 stored = core->getAppSettingsMgr()->getStringValue(QStringLiteral("LastUpdateCheck"));
@@ -264,29 +271,15 @@ TEST(KyAppUpdateSynchronous, AServiceThatNeverAnswersEndsAsAnErrorWhileTheLoopTu
     core->getAppSettingsMgr()->setStringValue(QStringLiteral("LastUpdateCheck"), QString());
     KyUpdateCheck check;
     check.setPostPath(QStringLiteral("/silent/a"));
-    QElapsedTimer timer;
-    qint64 longestGap = 0;
-    qint64 lastTick = 0;
-    int ticks = 0;
-    QTimer tick;
-    tick.setInterval(100);
-    QObject::connect(&tick, &QTimer::timeout, [&]() {
-        const qint64 now = timer.elapsed();
-        longestGap = std::max(longestGap, now - lastTick);
-        lastTick = now;
-        ++ticks;
-    });
-    timer.start();
-    tick.start();
+    KyTestTicker ticker;
     QString error;
     EXPECT_FALSE(check.doSynchronousCheck(&error));
-    const qint64 took = timer.elapsed();
-    longestGap = std::max(longestGap, took - lastTick);
+    const qint64 took = ticker.elapsed();
     EXPECT_FALSE(error.isEmpty());
     EXPECT_GE(took, 29000) << "the limit, not an early give-up";
     EXPECT_LT(took, 36000);
-    EXPECT_GT(ticks, 200);
-    EXPECT_LT(longestGap, 1000) << "the interface froze";
+    EXPECT_GT(ticker.ticks(), 200);
+    EXPECT_LT(ticker.longestGap(), 1000) << "the interface froze";
     EXPECT_TRUE(core->getAppSettingsMgr()->getStringValue(QStringLiteral("LastUpdateCheck")).isEmpty());
     EXPECT_EQ(server.requests().size(), 1);
 }

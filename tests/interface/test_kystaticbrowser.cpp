@@ -2,6 +2,7 @@
 // that show "Loading..." until the web cache has them, and which links of a fetched page may
 // leave for the desktop's browser (a recorder stands in for it).
 #include "kyappupdateserver.h"
+#include "kytestticker.h"
 #include "kyurlrecorder.h"
 
 #include "base/kyapp.h"
@@ -13,10 +14,8 @@
 #include "interface/kysupportpane.h"
 #include "interface/kywebcache.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
-#include <QtCore/QTimer>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextDocument>
 #include <QtQml/QJSEngine>
@@ -211,30 +210,16 @@ TEST_F(KyStaticBrowserTest, AServerThatNeverAnswersEndsAsAFailedDownloadWhileThe
     KyStaticBrowser page(nullptr, "Page", true);
     page.setText(QStringLiteral("<p>kept</p>"));
 
-    QElapsedTimer timer;
-    qint64 longestGap = 0;
-    qint64 lastTick = 0;
-    int ticks = 0;
-    QTimer tick;
-    tick.setInterval(100);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = timer.elapsed();
-        longestGap = std::max(longestGap, now - lastTick);
-        lastTick = now;
-        ++ticks;
-    });
-    timer.start();
-    tick.start();
+    KyTestTicker ticker;
     kyBrowserScript(QStringLiteral("browser.setText('<p>Picture <img src=\"%1\"> here</p>', '')").arg(image));
     page.setSource(QStringLiteral("127.0.0.1:%1/silent/page").arg(server.port()));
     EXPECT_EQ(browser->toPlainText(), QStringLiteral("Loading..."));
     ASSERT_TRUE(KyAppTest::waitFor([&] { return finished == 1 && page.toPlainText() != QLatin1String("kept"); }, 45000));
-    const qint64 took = timer.elapsed();
-    longestGap = std::max(longestGap, took - lastTick);
+    const qint64 took = ticker.elapsed();
     EXPECT_GE(took, 29000) << "the limit, not an early give-up";
     EXPECT_LT(took, 40000);
-    EXPECT_GT(ticks, 200);
-    EXPECT_LT(longestGap, 1000) << "the interface froze";
+    EXPECT_GT(ticker.ticks(), 200);
+    EXPECT_LT(ticker.longestGap(), 1000) << "the interface froze";
     // The failed page shows what arrived: nothing.
     EXPECT_TRUE(page.toPlainText().isEmpty());
     // The image's place stays empty.
