@@ -97,7 +97,8 @@ void KyStaticBrowser::pageArrived()
     QNetworkReply* reply = d->reply;
     d->reply = nullptr;
     reply->deleteLater();
-    d->text = KyTextCodec::decode(reply->readAll());
+    // A download that timed out or was cut has closed its reply: nothing arrived.
+    d->text = KyTextCodec::decode(reply->isOpen() ? reply->readAll() : QByteArray());
     d->context = reply->property("kyHost").toString();
     d->remote = true;
     render();

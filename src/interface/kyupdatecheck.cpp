@@ -4,6 +4,7 @@
 #include "base/kyappsettingsmgr.h"
 #include "base/kyplugin.h"
 #include "interface/kymainwindow.h"
+#include "interface/kyupdatedlg.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QEventLoop>
@@ -13,10 +14,6 @@
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
-#include <QtWidgets/QDialog>
-#include <QtWidgets/QDialogButtonBox>
-#include <QtWidgets/QPlainTextEdit>
-#include <QtWidgets/QVBoxLayout>
 
 // A service that does not answer within this time counts as failed.
 static const int kyUpdateCheckTimeoutMs = 30000;
@@ -160,20 +157,11 @@ void KyUpdateCheck::showAnswer(const QString& text)
 {
     if (!kyApp || !kyApp->getInterface())
         return;
-    auto* dialog = new QDialog(kyApp->getInterface());
-    dialog->setObjectName(QStringLiteral("UpdateDialog"));
+    auto* dialog = new KyUpdateDlg(kyApp->getInterface());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(tr("KAV Studio Update"));
-    auto* layout = new QVBoxLayout(dialog);
-    auto* view = new QPlainTextEdit(dialog);
-    view->setObjectName(QStringLiteral("UpdateText"));
-    view->setReadOnly(true);
-    // Shown as it came, never interpreted as markup or run.
-    view->setPlainText(text);
-    layout->addWidget(view);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, dialog);
-    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    layout->addWidget(buttons);
-    dialog->resize(480, 320);
+    dialog->setText(text.trimmed());
+    // Modal for the user, but shown without a nested event loop: the answer arrives inside the
+    // network's own signal, and a check's caller must not stay blocked until the user closes it.
+    dialog->setWindowModality(Qt::ApplicationModal);
     dialog->show();
 }

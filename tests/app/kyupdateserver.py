@@ -3,11 +3,14 @@
 
 Usage: kyupdateserver.py MODE PORTFILE LOGFILE
 Writes the port it listens on to PORTFILE, one JSON line per request to LOGFILE, and answers
-each request as MODE says: text, html, empty, fail (status 500), garbage (not HTTP at all) or
-silent (never answers). In the mode web, a GET is answered by its path:
+each request as MODE says: text, html, empty, plain (type text/plain), octet (type
+application/octet-stream), fail (status 500), garbage (not HTTP at all) or silent (never
+answers). Each log line holds the request's head as it came ("head") besides its parts. In the
+mode web, a GET is answered by its path:
   /img/<name>.png          a small PNG image, type image/png
   /status/<code>/<name>    that status with a short HTML page as its body
   /type/<type>/<name>      status 200 of that content type ("_" stands for "/", "%3B" for ";")
+  /answer/<text>           status 200, type text/plain, the percent-decoded text as body
   /big/<name>              a PNG type whose body is over the cache's 16 MiB limit
   /silent/<name>           no answer at all
   /file/<name>             the file <name> of the folder "files" beside LOGFILE, type text/xml
@@ -24,9 +27,11 @@ import zlib
 mode, port_file, log_file = sys.argv[1], sys.argv[2], sys.argv[3]
 
 ANSWERS = {
-    'text': b'KAV Studio 2.1 is available.\n',
-    'html': b'<html><body><b>New</b> version <script>alert(1)</script></body></html>',
-    'empty': b'',
+    'text': ('text/html', b'KAV Studio 2.1 is available.\n'),
+    'html': ('text/html', b'<html><body><b>New</b> version <script>alert(1)</script></body></html>'),
+    'empty': ('text/html', b''),
+    'plain': ('text/plain', b'Version 2.1 is out\n'),
+    'octet': ('application/octet-stream', b'Version 2.1 is out\n'),
 }
 
 
@@ -49,6 +54,8 @@ def web_answer(path):
         return int(parts[2]), 'text/html', b'<html><body>error page</body></html>'
     if kind == 'type' and len(parts) > 2:
         return 200, urllib.parse.unquote(parts[2]).replace('_', '/'), b'body of ' + path.encode()
+    if kind == 'answer' and len(parts) > 2:
+        return 200, 'text/plain', urllib.parse.unquote('/'.join(parts[2:])).encode()
     if kind == 'big':
         return 200, 'image/png', png_image() + b'\0' * (17 * 1024 * 1024)
     if kind == 'silent':
@@ -68,6 +75,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         body = self.rfile.read(length)
         with open(log_file, 'a') as log:
             log.write(json.dumps({'method': self.command, 'path': self.path,
+                                  'head': self.requestline + '\r\n' + ''.join(
+                                      '%s: %s\r\n' % (k, v) for k, v in self.headers.items()),
                                   'type': self.headers.get('Content-Type'),
                                   'body': body.decode('latin-1')}) + '\n')
         if mode == 'web':
@@ -96,9 +105,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(b'\x00\xff\xfe not an answer at all\r\n\r\n')
             self.wfile.flush()
             return
-        answer = ANSWERS[mode]
+        kind, answer = ANSWERS[mode]
         self.send_response(200)
-        self.send_header('Content-Type', 'text/html')
+        self.send_header('Content-Type', kind)
         self.send_header('Content-Length', str(len(answer)))
         self.end_headers()
         self.wfile.write(answer)

@@ -1,15 +1,21 @@
 // The KavStudio program itself, started from a home folder of its own.
 #include "kyapptestcore.h"
+#include "kyappupdateserver.h"
 #include "kytesthome.h"
 #include "kytestprogram.h"
 
 #include "base/kyapp.h"
 #include "general/kyscript.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSettings>
 
 #include <gtest/gtest.h>
 
@@ -413,4 +419,74 @@ TEST(KavStudio, AScriptReadsTheContentTreesAndCannotMakeAFolderOutsideThem)
                                QStringLiteral("again ") + library});
     EXPECT_FALSE(run.log.contains(QStringLiteral("Unhandled exception"))) << run.log.toStdString();
     EXPECT_FALSE(QFileInfo::exists(KyTestHome::path() + QStringLiteral("/mapped/escape")));
+}
+
+namespace {
+
+// Whether the X server shows a window of the program with exactly this caption; windows of
+// other tests on the same server do not count.
+bool kyAppWindowShown(const QProcess& program, const QString& caption)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--pid"), QString::number(program.processId()), QStringLiteral("--name"),
+                  QLatin1Char('^') + QRegularExpression::escape(caption) + QLatin1Char('$')});
+    return search.waitForFinished(10000) && !search.readAllStandardOutput().trimmed().isEmpty();
+}
+
+} // namespace
+
+// The check a run makes at its start, seen from outside: the bytes that reach the service, the
+// window on the X server, and the day in the settings file.
+TEST(KavStudio, TheStartUpUpdateCheckShowsItsWindowOnlyForATextAnswerAndIsSilentWithoutAService)
+{
+    const QString caption = QStringLiteral("Updates are available for KAV Studio");
+    const struct
+    {
+        const char* mode;
+        bool serverSet;
+        bool shown;
+    } cases[] = {{"plain", true, true}, {"octet", true, false}, {"plain", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + (c.serverSet ? " with service" : " without service"));
+        KyAppUpdateServer server(QLatin1String(c.mode));
+        ASSERT_GT(server.port(), 0);
+        // Due: never checked, weekly.
+        KyAppTest::writeSettings({QStringLiteral("UpdateServer=") + (c.serverSet ? server.address() : QString()),
+                                  QStringLiteral("WebSite="), QStringLiteral("AutoUpdate=1"),
+                                  QStringLiteral("LastUpdateCheck=")});
+        const QString home = KyTestHome::makeProgramHome(QStringLiteral("update_") + QLatin1String(c.mode)
+                                                         + (c.serverSet ? QStringLiteral("_set") : QStringLiteral("_off")));
+        const QString log = home + QStringLiteral("/log.txt");
+        const std::unique_ptr<QProcess> program = KyTestProgram::start(home);
+        ASSERT_TRUE(program);
+        ASSERT_TRUE(KyTestProgram::waitForLogLine(*program, log, QStringLiteral("KAV Studio Started")))
+            << KyTestHome::readFile(log).toStdString();
+        bool shown = false;
+        QElapsedTimer waited;
+        waited.start();
+        // Long enough for the answer to arrive and its window to be mapped when there is one.
+        while (waited.elapsed() < (c.shown ? 20000 : 4000) && !shown) {
+            KyTestProgram::idle(*program, 200);
+            shown = kyAppWindowShown(*program, caption);
+        }
+        EXPECT_EQ(shown, c.shown);
+        ASSERT_TRUE(kyAppStopWith(*program, SIGTERM));
+        EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+
+        const QList<QJsonObject> requests = server.requests();
+        ASSERT_EQ(requests.size(), c.serverSet ? 1 : 0) << "no traffic at all without a service";
+        if (c.serverSet) {
+            const QStringList head = requests[0].value(QStringLiteral("head")).toString().split(QStringLiteral("\r\n"));
+            EXPECT_EQ(head.value(0), QStringLiteral("POST /redirects/studio/update/update.php HTTP/1.1"));
+            EXPECT_TRUE(head.contains(QStringLiteral("Host: 127.0.0.1:%1").arg(server.port())));
+            EXPECT_TRUE(head.contains(QStringLiteral("Content-Type: application/x-www-form-urlencoded")));
+            EXPECT_TRUE(head.contains(QStringLiteral("Content-Length: 30")));
+            EXPECT_EQ(requests[0].value(QStringLiteral("body")).toString(), QStringLiteral("versionNum=KAV Studio,33554448"));
+        }
+        QSettings settings(KyTestHome::settingsFile(), QSettings::IniFormat);
+        EXPECT_EQ(settings.value(QStringLiteral("LastUpdateCheck")).toString(),
+                  c.shown ? QDate::currentDate().toString(Qt::TextDate) : QString());
+    }
 }

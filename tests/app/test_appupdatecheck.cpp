@@ -2,20 +2,28 @@
 #include "kyapptestcore.h"
 #include "kyappupdateserver.h"
 #include "kytesthome.h"
+#include "kytestticker.h"
 
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
 #include "interface/kymainwindow.h"
+#include "interface/kystaticbrowser.h"
 #include "interface/kyupdatecheck.h"
+#include "interface/kyupdatedlg.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
-#include <QtWidgets/QDialog>
-#include <QtWidgets/QPlainTextEdit>
+#include <QtCore/QUrl>
+#include <QtNetwork/QTcpServer>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtGui/QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -40,10 +48,17 @@ void PrintTo(const KyAppUpdateCase& c, std::ostream* os)
     *os << c.name;
 }
 
-QDialog* kyAppUpdateDialog()
+KyUpdateDlg* kyAppUpdateDialog()
 {
     KyMainWindow* window = kyApp ? kyApp->getInterface() : nullptr;
-    return window ? window->findChild<QDialog*>(QStringLiteral("UpdateDialog")) : nullptr;
+    return window ? window->findChild<KyUpdateDlg*>(QStringLiteral("UpdateDlg")) : nullptr;
+}
+
+// What the update dialog's view shows, as the user reads it.
+QString kyAppUpdateShown(const KyUpdateDlg* dialog)
+{
+    const auto* view = dialog->findChild<KyStaticBrowser*>(QStringLiteral("UpdateText"));
+    return view ? view->toPlainText() : QStringLiteral("no view");
 }
 
 } // namespace
@@ -83,11 +98,17 @@ TEST_P(KyAppUpdate, CheckRunsWhenDueAndShowsOnlyAGoodAnswerAsPlainText)
             QTimer::singleShot(0, &core.app(), [&]() {
                 if (c.requested)
                     EXPECT_TRUE(KyAppTest::waitFor([&]() { return !server.requests().isEmpty(); }));
-                if (std::string(c.mode) != "silent")
-                    KyAppTest::waitFor([&]() { return core->findChildren<KyUpdateCheck*>().isEmpty(); });
-                KyAppTest::waitFor([]() { return false; }, 300);
-                if (QDialog* dialog = kyAppUpdateDialog())
-                    shown = dialog->findChild<QPlainTextEdit*>()->toPlainText();
+                // The check lives on after its answer: wait for what the case expects to be seen,
+                // then a little longer for anything that should not come.
+                const QString today = QDate::currentDate().toString(Qt::TextDate);
+                KyAppTest::waitFor([&]() {
+                    return (!c.shown || kyAppUpdateDialog())
+                        && (!c.dateStored
+                            || core->getAppSettingsMgr()->getStringValue(QStringLiteral("LastUpdateCheck")) == today);
+                });
+                KyAppTest::waitFor([]() { return false; }, 500);
+                if (KyUpdateDlg* dialog = kyAppUpdateDialog())
+                    shown = kyAppUpdateShown(dialog);
                 stored = core->getAppSettingsMgr()->getStringValue(QStringLiteral("LastUpdateCheck"));
                 quitting.start();
                 core->quit();
@@ -125,11 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, KyAppUpdate,
     testing::Values(
         KyAppUpdateCase{"SixDaysOldWeekly", "text", "1", 6, true, false, nullptr, false},
-        KyAppUpdateCase{"SevenDaysOldWeekly", "text", "1", 7, true, true, "KAV Studio 2.1 is available.\n", true},
+        KyAppUpdateCase{"SevenDaysOldWeekly", "text", "1", 7, true, true, "KAV Studio 2.1 is available.", true},
         KyAppUpdateCase{"NeverCheckedWeeklyByDefault", "text", nullptr, -1, true, true,
-                        "KAV Studio 2.1 is available.\n", true},
-        KyAppUpdateCase{"UnreadableDate", "text", "1", -2, true, true, "KAV Studio 2.1 is available.\n", true},
-        KyAppUpdateCase{"DailyOneDayOld", "text", "0", 1, true, true, "KAV Studio 2.1 is available.\n", true},
+                        "KAV Studio 2.1 is available.", true},
+        KyAppUpdateCase{"UnreadableDate", "text", "1", -2, true, true, "KAV Studio 2.1 is available.", true},
+        KyAppUpdateCase{"DailyOneDayOld", "text", "0", 1, true, true, "KAV Studio 2.1 is available.", true},
         KyAppUpdateCase{"MonthlyTwentyNineDaysOld", "text", "2", 29, true, false, nullptr, false},
         KyAppUpdateCase{"Never", "text", "5", 400, true, false, nullptr, false},
         KyAppUpdateCase{"NeverThree", "text", "3", -1, true, false, nullptr, false},
@@ -140,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         KyAppUpdateCase{"ServerFails", "fail", "1", 7, true, true, nullptr, false},
         KyAppUpdateCase{"GarbageAnswer", "garbage", "1", 7, true, true, nullptr, false},
         KyAppUpdateCase{"NeverAnswers", "silent", "1", 7, true, true, nullptr, false},
-        KyAppUpdateCase{"PluginVersionsSent", "text", "1", 7, true, true, "KAV Studio 2.1 is available.\n", true, true}),
+        KyAppUpdateCase{"PluginVersionsSent", "text", "1", 7, true, true, "KAV Studio 2.1 is available.", true, true}),
     [](const testing::TestParamInfo<KyAppUpdateCase>& info) { return std::string(info.param.name); });
 
 // The check the preferences make at once, on the stack: which answers mean updates, which are
@@ -152,16 +173,19 @@ TEST(KyAppUpdateSynchronous, OnlyAWholeTextAnswerOfStatus200CountsAndErrorsAreRe
         const char* path;   // null: "UpdateServer" empty
         bool updates;
         bool error;
+        bool dated;
     } cases[] = {
-        {"/type/text_plain/a", true, false},
-        {"/type/text_html%3B%20charset=utf-8/a", true, false},
-        {"/status/404/a", false, true},
-        {"/status/500/a", false, true},
-        {"/status/302/a", false, true},
-        {"/type/application_octet-stream/a", false, true},
-        {"/type/image_png/a", false, true},
-        {"/big/a", false, true},
-        {nullptr, false, true},
+        {"/type/text_plain/a", true, false, true},
+        {"/type/text_html%3B%20charset=utf-8/a", true, false, true},
+        // Only white space: no updates, but the service answered.
+        {"/answer/%20%20%0A%20%0A%09%20", false, false, true},
+        {"/status/404/a", false, true, false},
+        {"/status/500/a", false, true, false},
+        {"/status/302/a", false, true, false},
+        {"/type/application_octet-stream/a", false, true, false},
+        {"/type/image_png/a", false, true, false},
+        {"/big/a", false, true, false},
+        {nullptr, false, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path ? c.path : "no server");
@@ -181,7 +205,7 @@ TEST(KyAppUpdateSynchronous, OnlyAWholeTextAnswerOfStatus200CountsAndErrorsAreRe
         EXPECT_LT(timer.elapsed(), 20000);
         EXPECT_EQ(error.isEmpty(), !c.error) << error.toStdString();
         EXPECT_EQ(core->getAppSettingsMgr()->getStringValue(QStringLiteral("LastUpdateCheck")),
-                  c.updates ? QDate::currentDate().toString(Qt::TextDate) : QString());
+                  c.dated ? QDate::currentDate().toString(Qt::TextDate) : QString());
         const QList<QJsonObject> requests = server.requests();
         ASSERT_EQ(requests.size(), c.path ? 1 : 0);
         if (c.path) {
@@ -210,4 +234,123 @@ TEST(KyAppUpdateSynchronous, ASecondCheckWhileOneRunsIsRefusedAtOnce)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(check.doAsynchronousCheck());
     EXPECT_LT(timer.elapsed(), 1000);
+}
+
+TEST(KyAppUpdateSynchronous, ARefusedConnectionIsAnErrorWithoutDate)
+{
+    // A port that was free a moment ago and that nothing listens on now.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    KyAppTest::writeSettings({QStringLiteral("UpdateServer=http://127.0.0.1:%1").arg(port)});
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    core->getAppSettingsMgr()->setStringValue(QStringLiteral("LastUpdateCheck"), QString());
+    KyUpdateCheck check;
+    QString error;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(check.doSynchronousCheck(&error));
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(core->getAppSettingsMgr()->getStringValue(QStringLiteral("LastUpdateCheck")).isEmpty());
+    // The object stays usable after the failure.
+    EXPECT_FALSE(check.doSynchronousCheck(&error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+// A service that takes the request and never answers: the wait ends at the transfer limit, and
+// the event loop turns all the while, so a timer of the interface keeps firing.
+TEST(KyAppUpdateSynchronous, AServiceThatNeverAnswersEndsAsAnErrorWhileTheLoopTurns)
+{
+    KyAppUpdateServer server(QStringLiteral("web"));
+    KyAppTest::writeSettings({QStringLiteral("UpdateServer=") + server.address()});
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    core->getAppSettingsMgr()->setStringValue(QStringLiteral("LastUpdateCheck"), QString());
+    KyUpdateCheck check;
+    check.setPostPath(QStringLiteral("/silent/a"));
+    KyTestTicker ticker;
+    QString error;
+    EXPECT_FALSE(check.doSynchronousCheck(&error));
+    const qint64 took = ticker.elapsed();
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_GE(took, 29000) << "the limit, not an early give-up";
+    EXPECT_LT(took, 36000);
+    EXPECT_GT(ticker.ticks(), 200);
+    EXPECT_LT(ticker.longestGap(), 1000) << "the interface froze";
+    EXPECT_TRUE(core->getAppSettingsMgr()->getStringValue(QStringLiteral("LastUpdateCheck")).isEmpty());
+    EXPECT_EQ(server.requests().size(), 1);
+}
+
+// The answer of a check the user asked for, in the dialog as the user sees it: plain text, the
+// frequency list at the stored value, and OK storing the choice.
+TEST(KyAppUpdateDialog, ShowsTheAnswerAsPlainTextAndStoresTheChosenFrequency)
+{
+    const struct
+    {
+        const char* autoUpdate;   // null: absent
+        int shownIndex;
+    } cases[] = {{nullptr, 1}, {"0", 0}, {"2", 2}, {"3", 3}, {"7", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.autoUpdate ? c.autoUpdate : "absent");
+        KyAppUpdateServer server(QStringLiteral("web"));
+        // Not due at start-up, so the only request is the test's own.
+        QStringList settings{QStringLiteral("UpdateServer=") + server.address(),
+                             QStringLiteral("LastUpdateCheck=") + QDate::currentDate().toString(Qt::TextDate)};
+        if (c.autoUpdate)
+            settings << QStringLiteral("AutoUpdate=") + QLatin1String(c.autoUpdate);
+        KyAppTest::writeSettings(settings);
+        KyAppTestCore core({}, true, false);
+        EXPECT_TRUE(core.run([&]() {
+            core->getAppSettingsMgr()->setStringValue(QStringLiteral("LastUpdateCheck"), QString());
+            const QString answer = QStringLiteral("Version 2.1 is out <a href=\"file:///etc/passwd\">here</a>");
+            KyUpdateCheck check;
+            check.setPostPath(QStringLiteral("/answer/") + QString::fromLatin1(QUrl::toPercentEncoding(answer + QStringLiteral("\n \n"))));
+            QString error = QStringLiteral("untouched");
+            EXPECT_TRUE(check.doSynchronousCheck(&error));
+            EXPECT_TRUE(error.isNull());
+            EXPECT_EQ(core->getAppSettingsMgr()->getStringValue(QStringLiteral("LastUpdateCheck")),
+                      QDate::currentDate().toString(Qt::TextDate));
+            KyUpdateDlg* dialog = kyAppUpdateDialog();
+            ASSERT_NE(dialog, nullptr);
+            KyAppTest::waitFor([dialog]() { return dialog->isVisible(); });
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_TRUE(dialog->isModal());
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Updates are available for KAV Studio"));
+            EXPECT_EQ(dialog->minimumSize(), QSize(500, 300));
+            EXPECT_EQ(dialog->getText(), answer);
+            // The link stays the characters it is: the view holds no anchor.
+            EXPECT_EQ(kyAppUpdateShown(dialog), answer);
+            const auto* view = dialog->findChild<KyStaticBrowser*>(QStringLiteral("UpdateText"));
+            ASSERT_NE(view, nullptr);
+            EXPECT_TRUE(view->anchorAt(view->cursorRect().center()).isEmpty());
+            EXPECT_FALSE(view->document()->toHtml().contains(QStringLiteral("<a href")));
+            const auto* cancel = dialog->findChild<QAbstractButton*>(QStringLiteral("CancelDialog"));
+            ASSERT_NE(cancel, nullptr);
+            EXPECT_FALSE(cancel->isVisible());
+            bool labelled = false;
+            for (const QLabel* label : dialog->findChildren<QLabel*>())
+                labelled |= label->text() == QStringLiteral("Automatically check for updates to KAV Studio");
+            EXPECT_TRUE(labelled);
+            auto* frequency = dialog->findChild<QComboBox*>(QStringLiteral("AutoUpdate"));
+            ASSERT_NE(frequency, nullptr);
+            QStringList items;
+            for (int i = 0; i < frequency->count(); ++i)
+                items << frequency->itemText(i);
+            EXPECT_EQ(items, (QStringList{QStringLiteral("Daily"), QStringLiteral("Weekly"), QStringLiteral("Monthly"),
+                                          QStringLiteral("Never")}));
+            EXPECT_EQ(frequency->currentIndex(), c.shownIndex);
+            frequency->setCurrentIndex(frequency->findText(QStringLiteral("Never")));
+            QPointer<KyUpdateDlg> alive(dialog);
+            auto* ok = dialog->findChild<QAbstractButton*>(QStringLiteral("AcceptDialog"));
+            ASSERT_NE(ok, nullptr);
+            ok->click();
+            EXPECT_EQ(core->getAppSettingsMgr()->getIntValue(QStringLiteral("AutoUpdate"), -1), 3);
+            KyAppTest::waitFor([&alive]() { return alive.isNull(); });
+            EXPECT_TRUE(alive.isNull()) << "the closed dialog goes";
+            EXPECT_EQ(server.requests().size(), 1);
+        }));
+    }
 }

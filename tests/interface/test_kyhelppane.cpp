@@ -17,6 +17,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSplitter>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTextBrowser>
 
@@ -161,6 +162,35 @@ TEST(KyHelpPane, LinksOpenPagesOfTheDocumentationOrLeaveForTheBrowser)
         emit p.main->anchorClicked(QUrl(QStringLiteral("#part")));
         EXPECT_EQ(p.mainPage(), second);
         EXPECT_GT(p.main->verticalScrollBar()->value(), 0);
+    });
+}
+
+TEST(KyHelpPane, TheSplitterStartsAtItsTwoWidthsAndANavigationLinkScrollsTheNavigationToItsAnchor)
+{
+    kyRunHelpPane([](KyHelpPaneParts& p) {
+        // A pane shown with room for exactly its two starting widths keeps them.
+        KyHelpPane fresh;
+        auto* splitter = fresh.findChild<QSplitter*>(QStringLiteral("HelpSplitter"));
+        ASSERT_NE(splitter, nullptr);
+        fresh.resize(800, 600);
+        fresh.show();
+        QApplication::processEvents();
+        const int extra = fresh.width() - splitter->width();
+        fresh.resize(150 + 400 + splitter->handleWidth() + extra, 600);
+        QApplication::processEvents();
+        EXPECT_EQ(splitter->sizes(), (QList<int>{150, 400}));
+
+        const QString docs = kyDocs();
+        p.pane->openFile(docs + QStringLiteral("/KavStudio/home.htm"));
+        // A navigation page long enough to scroll, with the anchor "part" at its end.
+        p.nav->setText(QString::fromUtf8(kyPage("Navigation", 400)), docs + QStringLiteral("/KavStudio"));
+        QApplication::processEvents();
+        ASSERT_TRUE(p.nav->isVisible());
+        ASSERT_EQ(p.nav->verticalScrollBar()->value(), 0);
+        emit p.nav->linkClicked(QStringLiteral("file:/KavStudio/page3.htm#part"));
+        EXPECT_EQ(p.mainPage(), docs + QStringLiteral("/KavStudio/page3.htm"));
+        EXPECT_GT(p.nav->verticalScrollBar()->value(), 0) << "the sender went to its anchor";
+        EXPECT_TRUE(p.nav->toPlainText().startsWith(QLatin1String("Navigation")));
     });
 }
 

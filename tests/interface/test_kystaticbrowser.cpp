@@ -2,6 +2,7 @@
 // that show "Loading..." until the web cache has them, and which links of a fetched page may
 // leave for the desktop's browser (a recorder stands in for it).
 #include "kyappupdateserver.h"
+#include "kytestticker.h"
 #include "kyurlrecorder.h"
 
 #include "base/kyapp.h"
@@ -13,6 +14,7 @@
 #include "interface/kysupportpane.h"
 #include "interface/kywebcache.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QThread>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextDocument>
@@ -194,4 +196,42 @@ TEST_F(KyStaticBrowserTest, TheSupportPaneOpensTheServicesBelowTheWebSiteAndKeep
         }
     }
     EXPECT_TRUE(server.requests().isEmpty());
+}
+
+// A server that takes the connection and never answers: the page and the web image both end as
+// failed downloads at the transfer limit, the image is not asked for again, and the event loop
+// turns all the while, so a timer of the interface keeps firing.
+TEST_F(KyStaticBrowserTest, AServerThatNeverAnswersEndsAsAFailedDownloadWhileTheLoopTurns)
+{
+    KyAppUpdateServer server(QStringLiteral("web"));
+    const QString image = QStringLiteral("http://127.0.0.1:%1/silent/p.png").arg(server.port());
+    int finished = 0;
+    QObject::connect(browser.get(), &KyStaticBrowser::loadingFinished, [&] { ++finished; });
+    KyStaticBrowser page(nullptr, "Page", true);
+    page.setText(QStringLiteral("<p>kept</p>"));
+
+    KyTestTicker ticker;
+    kyBrowserScript(QStringLiteral("browser.setText('<p>Picture <img src=\"%1\"> here</p>', '')").arg(image));
+    page.setSource(QStringLiteral("127.0.0.1:%1/silent/page").arg(server.port()));
+    EXPECT_EQ(browser->toPlainText(), QStringLiteral("Loading..."));
+    ASSERT_TRUE(KyAppTest::waitFor([&] { return finished == 1 && page.toPlainText() != QLatin1String("kept"); }, 45000));
+    const qint64 took = ticker.elapsed();
+    EXPECT_GE(took, 29000) << "the limit, not an early give-up";
+    EXPECT_LT(took, 40000);
+    EXPECT_GT(ticker.ticks(), 200);
+    EXPECT_LT(ticker.longestGap(), 1000) << "the interface froze";
+    // The failed page shows what arrived: nothing.
+    EXPECT_TRUE(page.toPlainText().isEmpty());
+    // The image's place stays empty.
+    EXPECT_EQ(browser->toPlainText().remove(QChar::ObjectReplacementCharacter).simplified(), QStringLiteral("Picture here"));
+    // Rendering again asks nothing of the server, and nothing is stored.
+    kyBrowserScript(QStringLiteral("browser.setText(browser.getText(), '')"));
+    KyAppTest::waitFor([] { return false; }, 300);
+    QStringList paths = kyPaths(server);
+    // The two downloads run side by side: either may reach the log first.
+    paths.sort();
+    EXPECT_EQ(paths, (QStringList{QStringLiteral("/silent/p.png"), QStringLiteral("/silent/page")}))
+        << paths.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(QFileInfo::exists(KyAppTest::home() + QStringLiteral("/resources/cache/1.png")));
 }
