@@ -413,8 +413,10 @@ TEST(KyPaneMgr, TheCurtainShowsTheWindowAsItWasWhileTheNewLayoutSettles)
         const QImage before = shoot(QStringLiteral("curtain-before.png"));
         QImage during;
         QObject::connect(panes, &KyPaneMgr::activeLayoutChanged, window, [&]() {
-            // What the new layout does underneath: here the menu bar goes, which moves every bar below it.
-            window->menuBar()->hide();
+            // What the new layout does underneath: here the menu area goes, which moves every bar below
+            // it. (Not menuBar(): over a menu widget it makes a new bar and deletes the menu area with
+            // the pane manager in it.)
+            window->menuWidget()->hide();
             QTest::qWait(500);
             during = shoot(QStringLiteral("curtain-during.png"));
         });
@@ -425,6 +427,6 @@ TEST(KyPaneMgr, TheCurtainShowsTheWindowAsItWasWhileTheNewLayoutSettles)
         QTest::qWait(500);
         const QImage after = shoot(QStringLiteral("curtain-after.png"));
         EXPECT_TRUE(after != before);
-        window->menuBar()->show();
+        window->menuWidget()->show();
     });
 }
