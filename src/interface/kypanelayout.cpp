@@ -2,6 +2,7 @@
 
 #include "base/kyapp.h"
 #include "base/kyscriptownership.h"
+#include "elements/kycamera.h"
 #include "interface/kyactivityactionitem.h"
 #include "interface/kyautohidetabbar.h"
 #include "interface/kydockarea.h"
@@ -14,6 +15,8 @@
 #include "interface/kypanemgr.h"
 #include "interface/kypanesettings.h"
 #include "interface/kytoolbar.h"
+#include "opengl/ky3dviewport.h"
+#include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
 #include "opengl/kyviewtool.h"
 
@@ -508,6 +511,24 @@ void KyPaneLayout::memorize(KyMainWindow* mainWindow)
         d->viewportLayout = int(views->getLayout());
         auto& r = d->ratios;
         views->getViewRatios(r[0], r[1], r[2], r[3], r[4], r[5]);
+        for (int i = 0; i < kyNumViews; ++i) {
+            const KyViewport* frame = views->getViewport(i);
+            const Ky3DViewport* view = frame ? frame->get3DViewport() : nullptr;
+            if (!view)
+                continue;
+            KyLayoutView& record = d->views[std::size_t(i)];
+            record.camera = view->getCamera() ? view->getCamera()->objectName() : QString();
+            record.minimizeBar = view->isViewBarMinimized();
+            record.showViewBar = view->isViewportBarShown();
+            record.showNavBar = view->isNavigationBarShown();
+            record.showAxes = view->getAxesOn();
+            record.dockToolbar = view->isToolBarDocked();
+            record.barLocation = int(view->getViewBarLocation());
+            record.floorStyle = int(view->getFloorStyle());
+            record.shadeStyle = int(view->getShadeStyle());
+            record.background = view->getBackground();
+            record.showAspect = view->getAspectOn();
+        }
     }
     KyPaneMgr* mgr = mainWindow->getPaneMgr();
     if (!mgr)
@@ -578,6 +599,26 @@ void KyPaneLayout::restore(KyMainWindow* mainWindow)
             views->setLayout(KyViewportMgr::Layout(d->viewportLayout));
         const auto& r = d->ratios;
         views->setViewRatios(r[0], r[1], r[2], r[3], r[4], r[5]);
+        for (int i = 0; i < kyNumViews; ++i) {
+            const KyViewport* frame = views->getViewport(i);
+            Ky3DViewport* view = frame ? frame->get3DViewport() : nullptr;
+            if (!view)
+                continue;
+            const KyLayoutView& record = d->views[std::size_t(i)];
+            // A camera that is gone leaves the view on its present one.
+            if (!record.camera.isEmpty())
+                view->setCamera(record.camera);
+            view->minimizeViewBar(record.minimizeBar);
+            view->showViewportBar(record.showViewBar);
+            view->showNavigationBar(record.showNavBar);
+            view->setAxesOn(record.showAxes);
+            view->dockToolBar(record.dockToolbar);
+            view->setViewBarLocation(Ky3DViewport::AnchorLocation(std::clamp(record.barLocation, 0, 3)));
+            view->setFloorStyle(Ky3DViewport::FloorStyle(std::clamp(record.floorStyle, 0, 2)));
+            view->setShadeStyle(Ky3DViewport::ShadeStyle(std::clamp(record.shadeStyle, 0, 8)));
+            view->setBackground(record.background);
+            view->setAspectOn(record.showAspect);
+        }
     }
     KyPaneMgr* mgr = mainWindow->getPaneMgr();
     if (!mgr)

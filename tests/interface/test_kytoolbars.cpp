@@ -19,6 +19,8 @@
 #include "interface/kytoolbar.h"
 #include "interface/kytoolbarevent.h"
 #include "interface/kytoolbaritem.h"
+#include "opengl/ky3dviewport.h"
+#include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
 
 #include <QtCore/QCoreApplication>
@@ -770,5 +772,37 @@ TEST(KyPaneLayout, RestoringDocksFloatsAndFoldsTheGroups)
         EXPECT_FALSE(floating->isDocked());
         EXPECT_EQ(floating->geometry(), QRect(300, 200, 360, 420));
         EXPECT_EQ(floating->getCurrentPane(), panes->getPane(3));
+    });
+}
+
+TEST(KyPaneLayout, ASwitchKeepsEachLayoutsViews)
+{
+    runBars([](KyMainWindow* window, KyPaneMgr* panes) {
+        KyViewportMgr* views = window->getViewportMgr();
+        ASSERT_NE(views, nullptr);
+        ASSERT_NE(views->getViewport(0), nullptr);
+        Ky3DViewport* view = views->getViewport(0)->get3DViewport();
+        ASSERT_NE(view, nullptr);
+        panes->removeAllLayouts();
+        evaluateBars(QStringLiteral("var panes = MainWindow.getPaneMgr();"
+                                    "panes.createLayout('A', ''); panes.createLayout('B', '');"));
+        ASSERT_EQ(panes->getActiveLayoutIndex(), 0);
+        views->setLayout(KyViewportMgr::FOUR_PANE);
+        view->setAxesOn(true);
+        view->setFloorStyle(Ky3DViewport::NO_FLOOR);
+        view->setBackground(QColor(10, 20, 30));
+
+        // B has never been seen: its views come with the defaults.
+        evaluateBars(QStringLiteral("panes.setActiveLayout(1)"));
+        EXPECT_EQ(views->getLayout(), KyViewportMgr::SINGLE_PANE);
+        EXPECT_FALSE(view->getAxesOn());
+        EXPECT_EQ(view->getFloorStyle(), Ky3DViewport::WIRE_FLOOR);
+        EXPECT_EQ(view->getBackground(), QColor(Qt::white));
+
+        evaluateBars(QStringLiteral("panes.setActiveLayout(0)"));
+        EXPECT_EQ(views->getLayout(), KyViewportMgr::FOUR_PANE);
+        EXPECT_TRUE(view->getAxesOn());
+        EXPECT_EQ(view->getFloorStyle(), Ky3DViewport::NO_FLOOR);
+        EXPECT_EQ(view->getBackground(), QColor(10, 20, 30));
     });
 }
