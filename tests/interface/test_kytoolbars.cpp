@@ -806,3 +806,54 @@ TEST(KyPaneLayout, ASwitchKeepsEachLayoutsViews)
         EXPECT_EQ(view->getBackground(), QColor(10, 20, 30));
     });
 }
+
+TEST(KyPaneLayout, OutOfRangeNumbersInTheRecordsRestoreWithoutHarm)
+{
+    runBars([](KyMainWindow* window, KyPaneMgr* panes) {
+        window->show();
+        QCoreApplication::processEvents();
+        ASSERT_GE(panes->getNumPanes(), 3);
+        const auto cls = [&](int i) { return QLatin1String(panes->getPane(i)->metaObject()->className()); };
+        const QString layout = QStringLiteral(
+            "<Layout Label=\"B\">"
+            "<PaneGroup AutoHidden=\"no\" Location=\"Left\" Column=\"-7\" Index=\"2147483647\" PreferredDepth=\"-50\" "
+            "MinimizeColumn=\"yes\" PreferredLength=\"2147483647\"><Pane Class=\"%1\" Current=\"yes\"/></PaneGroup>"
+            "<PaneGroup AutoHidden=\"yes\" Location=\"Top\" Width=\"-3\" Height=\"99999999\" Column=\"-4\" "
+            "AutoHideIndex=\"4294967295\" ColumnDimension=\"99999999999\"><Pane Class=\"%2\" Current=\"yes\"/></PaneGroup>"
+            "<PaneGroup AutoHidden=\"no\" Location=\"Nowhere\" Column=\"3\" Index=\"-1\"><Pane Class=\"%3\" Current=\"yes\"/></PaneGroup>"
+            "<ToolBar Name=\"Main\" Index=\"-9\" Location=\"Right\"/>"
+            "</Layout>\n")
+                                   .arg(cls(0), cls(1), cls(2));
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("in.ksx"));
+        ASSERT_TRUE(kyWriteText(path, kyLayoutFile(layout, QStringLiteral("B"))));
+        ASSERT_EQ(panes->restoreLayout(path), 0u);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(panes->getActiveLayoutIndex(), 1);
+        EXPECT_EQ(window->getLeftDockArea()->getColumnWindows(0), QList<KyDockWindow*>{panes->getPaneGroup(0)});
+        // A docked record of no known edge floats with its pane.
+        EXPECT_FALSE(panes->getPaneGroup(2)->isDocked());
+        EXPECT_EQ(panes->getPaneGroup(2)->getCurrentPane(), panes->getPane(2));
+        // And what was restored is memorised and written again.
+        ASSERT_EQ(panes->saveLayout(path), 0u);
+        QDomDocument doc;
+        EXPECT_TRUE(bool(doc.setContent(kyReadText(path))));
+    });
+}
+
+TEST(KyPaneLayout, ToolBarsAreSwitchedOnAndOffPerLayout)
+{
+    runBars([](KyMainWindow*, KyPaneMgr*) {
+        const QJSValue answers = evaluateBars(QStringLiteral(
+            "var panes = MainWindow.getPaneMgr(); panes.removeAllLayouts();"
+            "var l = panes.createLayout('A', ''); panes.createToolBar('Bar79');"
+            "var a = [l.isToolBarEnabled('Bar79')];"
+            "l.setToolbarEnabled('NoSuchBar', true); a.push(l.isToolBarEnabled('NoSuchBar'));"
+            "l.setToolbarEnabled('Bar79', true); a.push(l.isToolBarEnabled('Bar79'));"
+            "l.setToolbarEnabled('Bar79', true); a.push(l.isToolBarEnabled('Bar79'));"
+            "l.setToolbarEnabled('Bar79', false); a.push(l.isToolBarEnabled('Bar79'));"
+            "a.join(',')"));
+        EXPECT_EQ(answers.toString(), QStringLiteral("false,false,true,true,false"));
+    });
+}
