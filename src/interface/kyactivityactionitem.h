@@ -7,6 +7,9 @@
 
 #include <memory>
 
+class QDomDocument;
+class QDomElement;
+
 // One entry of the activity bar of an interface layout: a separator, a built-in action named by
 // its class, or a custom action named by its own name.
 class KYCORE_EXPORT KyActivityActionItem : public QObject
@@ -19,6 +22,7 @@ public:
     Q_ENUM(Type)
 
     explicit KyActivityActionItem(Type type);
+    KyActivityActionItem(const KyActivityActionItem& other);
     ~KyActivityActionItem() override;
 
     Type type() const;
@@ -28,6 +32,14 @@ public slots:
     QString getAction() const;
 
 private:
+    friend class KyPaneLayout;
+
+    // From a child of a layout's "Actions"; an element of another name leaves no usable type.
+    explicit KyActivityActionItem(const QDomElement& element);
+    // Writes nothing for an item without a usable type.
+    void toDOM(QDomDocument& doc, QDomElement& parent) const;
+    bool hasKnownType() const;
+
     int getType() const;
 
     struct Private;

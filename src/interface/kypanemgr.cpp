@@ -49,6 +49,7 @@ struct KyPaneMgr::Private
     // Always one of the layouts, or null.
     KyPaneLayout* activeLayout = nullptr;
     KyCurtainWgt* curtain = nullptr;
+    bool activityBarEnabled = true;
 };
 
 KyPaneMgr::KyPaneMgr(KyMainWindow* mainWindow)
@@ -505,6 +506,13 @@ void KyPaneMgr::addLayout(KyPaneLayout* layout)
     emit layoutListChanged();
 }
 
+void KyPaneMgr::appendReadLayouts(const QList<KyPaneLayout*>& layouts)
+{
+    for (KyPaneLayout* layout : layouts)
+        d->layouts.append(layout);
+    emit layoutListChanged();
+}
+
 KyPaneLayout* KyPaneMgr::findLayout(const QString& label) const
 {
     for (const KyTSharedPointer<KyPaneLayout>& layout : std::as_const(d->layouts)) {
@@ -547,6 +555,19 @@ bool KyPaneMgr::removeLayout(int which)
     d->layouts.removeAt(which);
     emit layoutListChanged();
     return true;
+}
+
+void KyPaneMgr::enableActivityBar(bool onOff)
+{
+    if (d->activityBarEnabled == onOff)
+        return;
+    d->activityBarEnabled = onOff;
+    emit activityBarEnabled(onOff);
+}
+
+bool KyPaneMgr::isActivityBarEnabled() const
+{
+    return d->activityBarEnabled;
 }
 
 int KyPaneMgr::getActiveLayoutIndex() const
@@ -592,6 +613,9 @@ void KyPaneMgr::setActiveLayout(KyPaneLayout* layout)
     }
     if (layout == d->activeLayout || which < 0)
         return;
+    // The arrangement the user made stays with the layout being left.
+    if (d->activeLayout)
+        d->activeLayout->memorize(d->mainWindow);
     d->activeLayout = layout;
     // The views draw once at the end, and the user sees the old window until the new one settled.
     KyViewportMgr* views = d->mainWindow ? d->mainWindow->getViewportMgr() : nullptr;
@@ -600,6 +624,7 @@ void KyPaneMgr::setActiveLayout(KyPaneLayout* layout)
     const bool curtain = d->curtain && d->mainWindow->isVisible();
     if (curtain)
         d->curtain->show();
+    layout->restore(d->mainWindow);
     emit activeLayoutChanged(which);
     QCoreApplication::processEvents();
     if (curtain)

@@ -80,7 +80,8 @@ public slots:
     // Places in a line of the side are not kept: these change nothing.
     QVariant movePaneGroup(KyPaneGroup* group, int dock, int index, bool newLine = false);
     void clearAllGroups();
-    // The arrangement of the panes in an XML layout file: 0, or the error code of the file.
+    // Every layout with the active one, memorised first, in an XML layout file: 0, or the error
+    // code of the file. Reading replaces the layout list and applies the file's active layout.
     unsigned int saveLayout(const QString& path);
     unsigned int restoreLayout(const QString& path);
 
@@ -120,8 +121,12 @@ public slots:
     int getActiveLayoutIndex() const;
     void setActiveLayout(int which);
     void setActiveLayout(KyPaneLayout* layout);
+    // Whether the layout file asks for the activity bar; it is written back as read.
+    void enableActivityBar(bool onOff);
+    bool isActivityBarEnabled() const;
 
 signals:
+    void activityBarEnabled(bool onOff);
     void toolbarListChanged();
     void layoutListChanged();
     void activeLayoutChanged(int which);
@@ -129,6 +134,8 @@ signals:
 private:
     // The first group without panes, else the first group; null when there is none.
     KyPaneGroup* freeGroup() const;
+    // The layouts of a file, appended without making any active, with one signal.
+    void appendReadLayouts(const QList<KyPaneLayout*>& layouts);
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -1,67 +1,119 @@
-// The layout file of the pane manager: which panes sit together in which group, the current
-// tab of each group and every pane's own settings.
+// The layout file of the pane manager: every interface layout, the active one, and the window
+// states that go with them.
 #include "interface/kypanemgr.h"
 
 #include "base/kyerrorcodes.h"
 #include "interface/kymainwindow.h"
-#include "interface/kypane.h"
-#include "interface/kypanegroup.h"
-#include "interface/kypanegrouptabwidget.h"
-#include "interface/kypanesettings.h"
+#include "interface/kypanelayout.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
+#include <QtCore/QXmlStreamWriter>
 #include <QtXml/QDomDocument>
+
+#include <algorithm>
 
 namespace {
 
-QString kyYesNo(bool onOff)
+// The order in which an element's attributes stand in the file. The document model keeps no
+// order of its own, and people compare and merge shared layout files as text.
+QStringList kyAttributeOrder(const QDomElement& element)
 {
-    return onOff ? QStringLiteral("yes") : QStringLiteral("no");
+    const QString tag = element.tagName();
+    if (tag == QLatin1String("View"))
+        return {QStringLiteral("Index"),     QStringLiteral("Camera"),      QStringLiteral("MinimizeBar"),
+                QStringLiteral("ShowViewBar"), QStringLiteral("ShowNavBar"), QStringLiteral("ShowAxes"),
+                QStringLiteral("DockToolbar"), QStringLiteral("ShowAspect"), QStringLiteral("BarLocation"),
+                QStringLiteral("FloorStyle"),  QStringLiteral("ShadeStyle"), QStringLiteral("BGColor")};
+    if (tag == QLatin1String("ViewportRatios"))
+        return {QStringLiteral("H0"), QStringLiteral("H1"), QStringLiteral("H2"),
+                QStringLiteral("V0"), QStringLiteral("V1"), QStringLiteral("V2")};
+    if (tag == QLatin1String("PaneGroup")) {
+        if (element.attribute(QStringLiteral("AutoHidden")) == QLatin1String("yes"))
+            return {QStringLiteral("AutoHidden"), QStringLiteral("Location"),      QStringLiteral("Width"),
+                    QStringLiteral("Height"),     QStringLiteral("Column"),        QStringLiteral("AutoHideIndex"),
+                    QStringLiteral("ColumnDimension")};
+        if (element.attribute(QStringLiteral("Location")) == QLatin1String("Undocked"))
+            return {QStringLiteral("AutoHidden"), QStringLiteral("Location"), QStringLiteral("Left"),
+                    QStringLiteral("Top"),        QStringLiteral("Width"),    QStringLiteral("Height")};
+        return {QStringLiteral("AutoHidden"),     QStringLiteral("Location"),       QStringLiteral("Column"),
+                QStringLiteral("Index"),          QStringLiteral("PreferredDepth"), QStringLiteral("MinimizeColumn"),
+                QStringLiteral("PreferredLength")};
+    }
+    return {QStringLiteral("Name"), QStringLiteral("Class"), QStringLiteral("Index"), QStringLiteral("Location"),
+            QStringLiteral("Current"), QStringLiteral("Key"), QStringLiteral("Type")};
+}
+
+void kyWriteElement(QXmlStreamWriter& xml, const QDomElement& element)
+{
+    xml.writeStartElement(element.tagName());
+    const QDomNamedNodeMap attributes = element.attributes();
+    QStringList names;
+    for (int i = 0; i < attributes.length(); ++i)
+        names << attributes.item(i).nodeName();
+    const QStringList order = kyAttributeOrder(element);
+    const auto rank = [&](const QString& name) {
+        const qsizetype at = order.indexOf(name);
+        return at < 0 ? order.size() : at;
+    };
+    std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
+        return rank(a) != rank(b) ? rank(a) < rank(b) : a < b;
+    });
+    for (const QString& name : std::as_const(names))
+        xml.writeAttribute(name, element.attribute(name));
+    for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isElement())
+            kyWriteElement(xml, child.toElement());
+        else if (child.isText())
+            xml.writeCharacters(child.nodeValue());
+    }
+    xml.writeEndElement();
+}
+
+// UTF-8 text without an XML declaration, one space of indent a level.
+QByteArray kyLayoutText(const QDomDocument& doc)
+{
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(1);
+    kyWriteElement(xml, doc.documentElement());
+    xml.writeCharacters(QStringLiteral("\n"));
+    // The writer opens every element on a line of its own, the first one too.
+    while (bytes.startsWith('\n'))
+        bytes.remove(0, 1);
+    return bytes;
 }
 
 } // namespace
 
 unsigned int KyPaneMgr::saveLayout(const QString& path)
 {
+    if (KyPaneLayout* active = getActiveLayout())
+        active->memorize(getMainWindow());
     QDomDocument doc;
     QDomElement root = doc.createElement(QStringLiteral("KavStudioLayout"));
     root.setAttribute(QStringLiteral("Version"), QStringLiteral("1.0.0.0"));
     doc.appendChild(root);
+    QDomElement bar = doc.createElement(QStringLiteral("ActivityBar"));
+    bar.setAttribute(QStringLiteral("Enabled"), isActivityBarEnabled() ? QStringLiteral("On") : QStringLiteral("Off"));
+    root.appendChild(bar);
+    if (const KyPaneLayout* active = getActiveLayout()) {
+        QDomElement name = doc.createElement(QStringLiteral("ActiveLayout"));
+        name.setAttribute(QStringLiteral("Name"), active->label());
+        root.appendChild(name);
+    }
     QDomElement onTop = doc.createElement(QStringLiteral("AlwaysOnTop"));
-    onTop.setAttribute(QStringLiteral("On"), kyYesNo(getMainWindow() && getMainWindow()->isAlwaysOnTop()));
+    const bool alwaysOnTop = getMainWindow() && getMainWindow()->isAlwaysOnTop();
+    onTop.setAttribute(QStringLiteral("On"), alwaysOnTop ? QStringLiteral("yes") : QStringLiteral("no"));
     root.appendChild(onTop);
-    QDomElement layout = doc.createElement(QStringLiteral("Layout"));
-    layout.setAttribute(QStringLiteral("Label"), QStringLiteral("user"));
-    root.appendChild(layout);
-    for (const KyPaneGroup* group : paneGroupListIterator()) {
-        if (group->getNumShownPanes() == 0)
-            continue;
-        QDomElement groupElem = doc.createElement(QStringLiteral("PaneGroup"));
-        const KyPane* current = group->getCurrentPane();
-        const KyPaneGroupTabWidget* tabs = group->getTabWidget();
-        for (int i = 0; i < group->getNumShownPanes(); ++i) {
-            const KyPane* pane = tabs->getPane(i);
-            QDomElement paneElem = doc.createElement(QStringLiteral("Pane"));
-            paneElem.setAttribute(QStringLiteral("Class"), QLatin1String(pane->metaObject()->className()));
-            paneElem.setAttribute(QStringLiteral("Current"), kyYesNo(pane == current));
-            groupElem.appendChild(paneElem);
-        }
-        layout.appendChild(groupElem);
-    }
-    for (const KyPane* pane : paneListIterator()) {
-        QDomElement paneElem = doc.createElement(QStringLiteral("Pane"));
-        paneElem.setAttribute(QStringLiteral("Class"), QLatin1String(pane->metaObject()->className()));
-        KyPaneSettings settings;
-        pane->saveSettings(settings);
-        settings.toDOM(doc, paneElem);
-        layout.appendChild(paneElem);
-    }
-    // Written beside and renamed over the old file, so that an interrupted save keeps the old layout.
+    for (int i = 0; i < getNumLayouts(); ++i)
+        getLayout(i)->toDOM(doc, root);
+    // Written beside and renamed over the old file, so that an interrupted save keeps every layout.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return KY_UNABLE_TO_OPEN_FILE;
-    const QByteArray bytes = doc.toString(1).toUtf8();
+    const QByteArray bytes = kyLayoutText(doc);
     if (file.write(bytes) != bytes.size() || !file.commit())
         return KY_UNABLE_TO_OPEN_FILE;
     return 0;
@@ -84,40 +136,30 @@ unsigned int KyPaneMgr::restoreLayout(const QString& path)
     }
     if (root.isNull())
         return 0;
-    const QDomElement onTop = root.firstChildElement(QStringLiteral("AlwaysOnTop"));
-    if (!onTop.isNull() && getMainWindow())
-        getMainWindow()->setAlwaysOnTop(onTop.attribute(QStringLiteral("On")) == QLatin1String("yes"));
-    const QDomElement layout = root.firstChildElement(QStringLiteral("Layout"));
-    if (layout.isNull())
-        return 0;
-    clearAllGroups();
-    // Settings first, so that each pane is in its stored state when it shows again.
-    for (QDomElement e = layout.firstChildElement(QStringLiteral("Pane")); !e.isNull();
-         e = e.nextSiblingElement(QStringLiteral("Pane"))) {
-        KyPane* pane = findPane(e.attribute(QStringLiteral("Class")));
-        if (!pane)
-            continue;
-        KyPaneSettings settings;
-        settings.fromDOM(e);
-        pane->restoreSettings(settings);
+    bool barEnabled = true;
+    bool alwaysOnTop = false;
+    QString activeName;
+    removeAllLayouts();
+    QList<KyPaneLayout*> read;
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        const QString tag = e.tagName();
+        if (tag == QLatin1String("Layout"))
+            read.append(new KyPaneLayout(e));
+        else if (tag == QLatin1String("ActivityBar"))
+            barEnabled = e.attribute(QStringLiteral("Enabled")) != QLatin1String("Off");
+        else if (tag == QLatin1String("ActiveLayout"))
+            activeName = e.attribute(QStringLiteral("Name"));
+        else if (tag == QLatin1String("AlwaysOnTop"))
+            alwaysOnTop = e.attribute(QStringLiteral("On")) == QLatin1String("yes");
     }
-    const QList<KyPaneGroup*> groups = paneGroupListIterator();
-    int n = 0;
-    for (QDomElement g = layout.firstChildElement(QStringLiteral("PaneGroup")); !g.isNull() && n < groups.size();
-         g = g.nextSiblingElement(QStringLiteral("PaneGroup")), ++n) {
-        KyPaneGroup* group = groups.at(n);
-        KyPane* current = nullptr;
-        for (QDomElement e = g.firstChildElement(QStringLiteral("Pane")); !e.isNull();
-             e = e.nextSiblingElement(QStringLiteral("Pane"))) {
-            KyPane* pane = findPane(e.attribute(QStringLiteral("Class")));
-            if (!pane)
-                continue;
-            pane->moveToGroup(group);
-            if (e.attribute(QStringLiteral("Current")) == QLatin1String("yes"))
-                current = pane;
-        }
-        if (current)
-            showPane(current);
-    }
+    appendReadLayouts(read);
+    KyPaneLayout* active = activeName.isNull() ? nullptr : findLayout(activeName);
+    if (active)
+        setActiveLayout(active);
+    else
+        setActiveLayout(0);
+    if (getMainWindow())
+        getMainWindow()->setAlwaysOnTop(alwaysOnTop);
+    enableActivityBar(barEnabled);
     return 0;
 }

@@ -550,6 +550,8 @@ TEST(KyPresetActions, SavedLayoutRestoresThePanes)
 {
     KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
         KyPaneMgr* panes = window->getPaneMgr();
+        // A run always has an active layout: the file holds what it memorises.
+        panes->createLayout(QStringLiteral("Work"), QString());
         auto* pane = qobject_cast<KyShaderPane*>(panes->findPane("KyShaderPane"));
         ASSERT_NE(pane, nullptr);
         pane->showSurfaceList(true);
@@ -718,6 +720,7 @@ TEST(KyPresetActions, LayoutChooserListsTheInstalledLayoutsWithTheirPictures)
 TEST(KyPresetActions, SavedLayoutNamesStayInTheLayoutFolders)
 {
     KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        window->getPaneMgr()->createLayout(QStringLiteral("Work"), QString());
         auto* pane = qobject_cast<KyShaderPane*>(window->getPaneMgr()->findPane("KyShaderPane"));
         ASSERT_NE(pane, nullptr);
         const QString home = KyAppTest::home();
@@ -830,6 +833,7 @@ TEST(KyPresetActions, AddingLayoutsThatCannotBeWrittenSaysSoAndMakesNoEntry)
 TEST(KyPresetActions, AddExistingOffersTheLayoutFilesAndMakesOneEntryEach)
 {
     KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        window->getPaneMgr()->createLayout(QStringLiteral("Work"), QString());
         const QString folder = kyApp->getResourcesPath() + QStringLiteral("/layouts");
         QDir(folder).removeRecursively();
         KyAction* add = mgr->findAction(QStringLiteral("KyAddLayoutAction"));

@@ -1,5 +1,5 @@
-// The main window's toolbars and the pane manager's lists of toolbars and layouts, in cores with
-// an interface.
+// The main window's toolbars, the pane manager's lists of toolbars and layouts, and the layout
+// file with its reading rules, in cores with an interface.
 #include "kyapptestcore.h"
 #include "kypanemgrtest.h"
 #include "kymessagecatcher.h"
@@ -9,19 +9,27 @@
 #include "actions/kyactionmgr.h"
 #include "base/kyapp.h"
 #include "general/kyscriptengine.h"
+#include "interface/kyactivityactionitem.h"
 #include "interface/kycurtainwgt.h"
+#include "interface/kydockarea.h"
+#include "interface/kydockareacolumn.h"
 #include "interface/kymainwindow.h"
+#include "interface/kypanegroup.h"
 #include "interface/kypanelayout.h"
 #include "interface/kypanemgr.h"
 #include "interface/kytoolbar.h"
 #include "interface/kytoolbarevent.h"
 #include "interface/kytoolbaritem.h"
+#include "opengl/ky3dviewport.h"
+#include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtQml/QJSEngine>
 #include <QtTest/QTest>
@@ -428,5 +436,418 @@ TEST(KyPaneMgr, TheCurtainShowsTheWindowAsItWasWhileTheNewLayoutSettles)
         const QImage after = shoot(QStringLiteral("curtain-after.png"));
         EXPECT_TRUE(after != before);
         window->menuWidget()->show();
+    });
+}
+
+namespace {
+
+// A layout that is not active: the file gives it back as it was read, unchanged by the live interface.
+const char* const kyStoredLayout = R"(<Layout Label="B">
+ <Description>Posing and rendering</Description>
+ <ViewTool>KyRotateTool</ViewTool>
+ <ViewportLayout>Quad</ViewportLayout>
+ <ViewportRatios H0="0.25" H1="0.33" H2="0.4" V0="0.5" V1="0.6" V2="0.123457"/>
+ <Viewports>
+  <View Index="0" Camera="Front" MinimizeBar="yes" ShowViewBar="no" ShowNavBar="yes" ShowAxes="yes" DockToolbar="no" ShowAspect="yes" BarLocation="TopRight" FloorStyle="NoFloor" ShadeStyle="WireBox" BGColor="#102030"/>
+  <View Index="1" Camera="" MinimizeBar="no" ShowViewBar="yes" ShowNavBar="no" ShowAxes="no" DockToolbar="yes" ShowAspect="no" BarLocation="BottomLeft" FloorStyle="SolidFloor" ShadeStyle="LitWireFrame" BGColor="#ffffff"/>
+  <View Index="2" Camera="Top" MinimizeBar="no" ShowViewBar="yes" ShowNavBar="yes" ShowAxes="no" DockToolbar="no" ShowAspect="no" BarLocation="BottomRight" FloorStyle="WireFloor" ShadeStyle="SmoothShaded" BGColor="#000000"/>
+  <View Index="3" Camera="" MinimizeBar="no" ShowViewBar="yes" ShowNavBar="yes" ShowAxes="no" DockToolbar="no" ShowAspect="no" BarLocation="TopLeft" FloorStyle="WireFloor" ShadeStyle="Textured" BGColor="#ff8000"/>
+ </Viewports>
+ <Actions>
+  <Separator/>
+  <Action Class="KyActivityAction1"/>
+  <CustomAction Name="Mine"/>
+ </Actions>
+ <PaneGroup AutoHidden="no" Location="Right" Column="0" Index="0" PreferredDepth="250" MinimizeColumn="yes" PreferredLength="300">
+  <Pane Class="PaneX" Current="no"/>
+  <Pane Class="PaneY" Current="yes"/>
+ </PaneGroup>
+ <PaneGroup AutoHidden="no" Location="Undocked" Left="300" Top="200" Width="320" Height="240">
+  <Pane Class="PaneZ" Current="yes"/>
+ </PaneGroup>
+ <PaneGroup AutoHidden="yes" Location="Bottom" Width="400" Height="150" Column="1" AutoHideIndex="2" ColumnDimension="180">
+  <Pane Class="PaneW" Current="yes"/>
+ </PaneGroup>
+ <ToolBar Name="Main" Index="0" Location="Top"/>
+ <ToolBar Name="Tools" Location="Undocked"/>
+ <Pane Class="PaneX">
+  <Setting Key="Sort" Type="Int">2</Setting>
+  <Setting Key="Mode" Type="String">grid</Setting>
+ </Pane>
+</Layout>
+)";
+
+QString kyLayoutFile(const QString& layouts, const QString& active = QStringLiteral("A"))
+{
+    QString text = QStringLiteral("<KavStudioLayout Version=\"1.0.0.0\">\n <ActivityBar Enabled=\"Off\"/>\n");
+    if (!active.isNull())
+        text += QStringLiteral(" <ActiveLayout Name=\"%1\"/>\n").arg(active);
+    return text + QStringLiteral(" <AlwaysOnTop On=\"no\"/>\n <Layout Label=\"A\"/>\n") + layouts +
+           QStringLiteral("</KavStudioLayout>\n");
+}
+
+bool kyWriteText(const QString& path, const QString& text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) == text.toUtf8().size();
+}
+
+QString kyReadText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// python3's own reading of the written file: its structure, one fact a line.
+QString kyPythonLayoutFacts(const QString& path, const QString& other = QString())
+{
+    const char* script = R"(import sys, xml.dom.minidom as m
+raw = open(sys.argv[1], 'rb').read()
+print('decl', raw.lstrip().startswith(b'<?xml'))
+doc = m.parseString(raw)
+root = doc.documentElement
+print('root', root.tagName, root.getAttribute('Version'))
+print('children', ','.join(n.tagName for n in root.childNodes if n.nodeType == n.ELEMENT_NODE))
+for v in doc.getElementsByTagName('View')[:1]:
+    print('view', ','.join(v.attributes.item(i).name for i in range(v.attributes.length)))
+for r in doc.getElementsByTagName('ViewportRatios'):
+    print('ratios', r.getAttribute('H1'))
+if len(sys.argv) > 2:
+    print('equal', m.parse(sys.argv[2]).toxml() == doc.toxml())
+)";
+    QProcess python;
+    QStringList args{QStringLiteral("-c"), QLatin1String(script), path};
+    if (!other.isEmpty())
+        args << other;
+    python.start(QStringLiteral("python3"), args);
+    EXPECT_TRUE(python.waitForFinished(20000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QString::fromUtf8(python.readAllStandardOutput());
+}
+
+// The element of the written file's second layout, which was not active.
+QDomElement kyWrittenLayout(QDomDocument& doc, const QString& path)
+{
+    EXPECT_TRUE(bool(doc.setContent(kyReadText(path))));
+    const QDomElement layout = doc.documentElement().firstChildElement(QStringLiteral("Layout")).nextSiblingElement(QStringLiteral("Layout"));
+    EXPECT_FALSE(layout.isNull());
+    return layout;
+}
+
+} // namespace
+
+TEST(KyPaneLayout, AStoredLayoutIsWrittenBackAsItWasRead)
+{
+    runBars([](KyMainWindow*, KyPaneMgr* panes) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString in = dir.filePath(QStringLiteral("in.ksx"));
+        const QString out = dir.filePath(QStringLiteral("out.ksx"));
+        const QString again = dir.filePath(QStringLiteral("again.ksx"));
+        ASSERT_TRUE(kyWriteText(in, kyLayoutFile(QLatin1String(kyStoredLayout))));
+        ASSERT_EQ(panes->restoreLayout(in), 0u);
+        ASSERT_EQ(panes->getNumLayouts(), 2);
+        EXPECT_EQ(panes->getActiveLayoutIndex(), 0);
+        EXPECT_FALSE(panes->isActivityBarEnabled());
+        KyPaneLayout* stored = panes->getLayout(1);
+        EXPECT_EQ(stored->label(), QStringLiteral("B"));
+        EXPECT_EQ(stored->description(), QStringLiteral("Posing and rendering"));
+        EXPECT_TRUE(stored->isToolBarEnabled(QStringLiteral("Tools")));
+        EXPECT_FALSE(stored->isToolBarEnabled(QStringLiteral("Other")));
+        ASSERT_EQ(stored->getNumActivityActionItems(), 3);
+        EXPECT_EQ(evaluateBars(QStringLiteral("var l = MainWindow.getPaneMgr().getLayout(1);"
+                                              "[0, 1, 2].map(function(i) { var a = l.getActivityActionItem(i);"
+                                              " return a.type + ':' + a.action; }).join(',')"))
+                      .toString(),
+                  QStringLiteral("0:,1:KyActivityAction1,2:Mine"));
+
+        ASSERT_EQ(panes->saveLayout(out), 0u);
+        const QString facts = kyPythonLayoutFacts(out);
+        EXPECT_TRUE(facts.contains(QStringLiteral("decl False\n")));
+        EXPECT_TRUE(facts.contains(QStringLiteral("root KavStudioLayout 1.0.0.0\n")));
+        EXPECT_TRUE(facts.contains(QStringLiteral("children ActivityBar,ActiveLayout,AlwaysOnTop,Layout,Layout\n")));
+        EXPECT_TRUE(facts.contains(QStringLiteral("view Index,Camera,MinimizeBar,ShowViewBar,ShowNavBar,ShowAxes,"
+                                                  "DockToolbar,ShowAspect,BarLocation,FloorStyle,ShadeStyle,BGColor\n")))
+            << facts.toStdString();
+        EXPECT_TRUE(facts.contains(QStringLiteral("ratios 0.33\n"))) << facts.toStdString();
+
+        // The stored layout stands in the file as it was given, line for line.
+        const QString written = kyReadText(out);
+        QString expected;
+        for (const QString& line : QString::fromLatin1(kyStoredLayout).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            expected += QLatin1Char(' ') + line + QLatin1Char('\n');
+        EXPECT_TRUE(written.contains(expected)) << written.toStdString();
+
+        // Reading what was written and writing it again changes nothing.
+        ASSERT_EQ(panes->restoreLayout(out), 0u);
+        ASSERT_EQ(panes->saveLayout(again), 0u);
+        EXPECT_TRUE(kyPythonLayoutFacts(out, again).contains(QStringLiteral("equal True\n")));
+        QProcess lint;
+        lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), out});
+        ASSERT_TRUE(lint.waitForFinished(20000));
+        EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+    });
+}
+
+TEST(KyPaneLayout, ReadingRulesGiveTheDefaultsAndWarnings)
+{
+    struct Case
+    {
+        const char* name;
+        const char* children;
+        const char* warning;
+        // What the layout writes back: the element's tag, an attribute, and its value.
+        const char* tag;
+        const char* attribute;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"no MinimizeBar reads true", R"(<Viewports><View Index="0"/></Viewports>)", nullptr, "View", "MinimizeBar", "yes"},
+        {"no ShowAxes reads false", R"(<Viewports><View Index="0" MinimizeBar="no"/></Viewports>)", nullptr, "View", "ShowAxes", "no"},
+        {"index 4 keeps the defaults", R"(<Viewports><View Index="4" ShowAxes="yes"/></Viewports>)",
+         "Invalid Viewport index in layout definition file.", "View", "MinimizeBar", "no"},
+        {"index -1 keeps the defaults", R"(<Viewports><View Index="-1" ShowAxes="yes"/></Viewports>)",
+         "Invalid Viewport index in layout definition file.", "View", "ShowAxes", "no"},
+        {"unknown viewport layout", "<ViewportLayout>Foo</ViewportLayout>", nullptr, "ViewportLayout", nullptr, "Single"},
+        {"ratio that is no number", R"(<ViewportRatios H1="abc"/>)", nullptr, "ViewportRatios", "H1", "0"},
+        {"empty ratio keeps its default", R"(<ViewportRatios H0=""/>)", nullptr, "ViewportRatios", "H0", "0.5"},
+        {"empty colour keeps white", R"(<Viewports><View Index="0" BGColor=""/></Viewports>)", nullptr, "View", "BGColor", "#ffffff"},
+        {"unknown bar location", R"(<Viewports><View Index="0" BarLocation="Middle"/></Viewports>)", nullptr, "View", "BarLocation", "TopLeft"},
+        {"unknown floor", R"(<Viewports><View Index="0" FloorStyle="Glass"/></Viewports>)", nullptr, "View", "FloorStyle", "WireFloor"},
+        {"unknown shading", R"(<Viewports><View Index="0" ShadeStyle="Toon"/></Viewports>)", nullptr, "View", "ShadeStyle", "Textured"},
+        {"unknown child of the views", "<Viewports><Foo/></Viewports>", "Unrecognized element \"Foo\" in layout definition file.",
+         "View", "MinimizeBar", "no"},
+        {"unknown child of the layout", "<Foo><Pane Class=\"Q\"/></Foo>", "Unexpected element 'Foo' in layout file.", "Foo", nullptr, nullptr},
+        {"auto-hidden without a width", R"(<PaneGroup AutoHidden="yes" Location="Left" Width="0" Height="90"/>)", nullptr,
+         "PaneGroup", "Height", "0"},
+        {"negative column dimension", R"(<PaneGroup AutoHidden="yes" Location="Left" ColumnDimension="-1"/>)", nullptr,
+         "PaneGroup", "ColumnDimension", "0"},
+        {"unknown element of the actions", R"(<Actions><Foo/><Separator/></Actions>)", "Unexpected element 'Foo' in layout file.",
+         "Separator", nullptr, ""},
+    };
+    runBars([&](KyMainWindow*, KyPaneMgr* panes) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString in = dir.filePath(QStringLiteral("in.ksx"));
+        const QString out = dir.filePath(QStringLiteral("out.ksx"));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            ASSERT_TRUE(kyWriteText(in, kyLayoutFile(QStringLiteral("<Layout Label=\"B\">%1</Layout>\n").arg(QLatin1String(c.children)))));
+            KyMessageCatcher catcher;
+            ASSERT_EQ(panes->restoreLayout(in), 0u);
+            if (c.warning)
+                EXPECT_TRUE(catcher.hasWarning(QLatin1String(c.warning))) << catcher.warnings().join('\n').toStdString();
+            ASSERT_EQ(panes->saveLayout(out), 0u);
+            QDomDocument doc;
+            const QDomElement layout = kyWrittenLayout(doc, out);
+            const QDomElement element = layout.elementsByTagName(QLatin1String(c.tag)).item(0).toElement();
+            if (!c.value) {
+                EXPECT_TRUE(element.isNull());
+                continue;
+            }
+            ASSERT_FALSE(element.isNull());
+            EXPECT_EQ(c.attribute ? element.attribute(QLatin1String(c.attribute)) : element.text(), QLatin1String(c.value));
+        }
+    });
+}
+
+TEST(KyPaneLayout, ActivityItemsKeepTheirTypesAndOrder)
+{
+    runBars([](KyMainWindow*, KyPaneMgr* panes) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString in = dir.filePath(QStringLiteral("in.ksx"));
+        const QString out = dir.filePath(QStringLiteral("out.ksx"));
+        ASSERT_TRUE(kyWriteText(in, kyLayoutFile(QStringLiteral(
+                                        "<Layout Label=\"B\"><Actions><Separator/><Action Class=\"KyOne\"/>"
+                                        "<CustomAction Name=\"Two\"/></Actions></Layout>"))));
+        ASSERT_EQ(panes->restoreLayout(in), 0u);
+        KyPaneLayout* layout = panes->getLayout(1);
+        ASSERT_NE(layout, nullptr);
+        ASSERT_EQ(layout->getNumActivityActionItems(), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(int(layout->getActivityActionItem(i)->type()), i);
+        ASSERT_EQ(panes->saveLayout(out), 0u);
+        QDomDocument doc;
+        const QDomElement actions = kyWrittenLayout(doc, out).firstChildElement(QStringLiteral("Actions"));
+        QStringList tags;
+        for (QDomElement e = actions.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+            tags << e.tagName() + e.attribute(QStringLiteral("Class")) + e.attribute(QStringLiteral("Name"));
+        EXPECT_EQ(tags, (QStringList{QStringLiteral("Separator"), QStringLiteral("ActionKyOne"), QStringLiteral("CustomActionTwo")}));
+        // A copy is an item of its own, with the same type and action.
+        const KyActivityActionItem copy(*layout->getActivityActionItem(1));
+        EXPECT_EQ(copy.type(), KyActivityActionItem::Action);
+        EXPECT_EQ(copy.getAction(), QStringLiteral("KyOne"));
+    });
+}
+
+TEST(KyPaneLayout, ReadingTheWholeFile)
+{
+    runBars([](KyMainWindow* window, KyPaneMgr* panes) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("in.ksx"));
+        panes->removeAllLayouts();
+        panes->createLayout(QStringLiteral("Kept"), QString());
+        EXPECT_EQ(panes->restoreLayout(dir.filePath(QStringLiteral("missing.ksx"))), 0x200u);
+        ASSERT_TRUE(kyWriteText(path, QStringLiteral("<KavStudioLayout><Layout")));
+        EXPECT_EQ(panes->restoreLayout(path), 0x204u);
+        ASSERT_TRUE(kyWriteText(path, QStringLiteral("<Other><Layout Label=\"X\"/></Other>")));
+        EXPECT_EQ(panes->restoreLayout(path), 0u);
+        ASSERT_EQ(panes->getNumLayouts(), 1);
+        EXPECT_EQ(panes->getLayout(0)->label(), QStringLiteral("Kept"));
+
+        // No active name, or one that names no layout: the first. No bar element: the bar is on.
+        window->setAlwaysOnTop(true);
+        const QString two = QStringLiteral("<KavStudioLayout><Layout Label=\"P\"/><Layout Label=\"Q\"/>%1</KavStudioLayout>");
+        for (const QString& active : {QString(), QStringLiteral("<ActiveLayout Name=\"None\"/>")}) {
+            ASSERT_TRUE(kyWriteText(path, two.arg(active)));
+            EXPECT_EQ(panes->restoreLayout(path), 0u);
+            EXPECT_EQ(panes->getActiveLayoutIndex(), 0);
+            EXPECT_TRUE(panes->isActivityBarEnabled());
+            EXPECT_FALSE(window->isAlwaysOnTop());
+        }
+        ASSERT_TRUE(kyWriteText(path, two.arg(QStringLiteral("<ActiveLayout Name=\"Q\"/><AlwaysOnTop On=\"yes\"/>"))));
+        EXPECT_EQ(panes->restoreLayout(path), 0u);
+        EXPECT_EQ(panes->getActiveLayoutIndex(), 1);
+        EXPECT_TRUE(window->isAlwaysOnTop());
+        window->setAlwaysOnTop(false);
+
+        KyMessageCatcher catcher;
+        ASSERT_TRUE(kyWriteText(path, QStringLiteral("<KavStudioLayout/>")));
+        EXPECT_EQ(panes->restoreLayout(path), 0u);
+        EXPECT_EQ(panes->getNumLayouts(), 0);
+        EXPECT_TRUE(catcher.hasWarning(QStringLiteral("Index out of range in KyPaneMgr::setActiveLayout()")));
+    });
+}
+
+TEST(KyPaneLayout, RestoringDocksFloatsAndFoldsTheGroups)
+{
+    runBars([](KyMainWindow* window, KyPaneMgr* panes) {
+        window->show();
+        QCoreApplication::processEvents();
+        ASSERT_GE(panes->getNumPanes(), 4);
+        ASSERT_GE(panes->getNumPaneGroups(), 4);
+        const auto cls = [&](int i) { return QLatin1String(panes->getPane(i)->metaObject()->className()); };
+        // Two records of column 0 with the indexes 1 and 0, a third of column 1, a floating one,
+        // and records of panes and bars that do not exist.
+        const QString layout = QStringLiteral(
+            "<Layout Label=\"B\">"
+            "<PaneGroup AutoHidden=\"no\" Location=\"Right\" Column=\"0\" Index=\"1\" PreferredDepth=\"320\" "
+            "MinimizeColumn=\"no\" PreferredLength=\"200\"><Pane Class=\"%1\" Current=\"yes\"/></PaneGroup>"
+            "<PaneGroup AutoHidden=\"no\" Location=\"Right\" Column=\"0\" Index=\"0\" PreferredDepth=\"320\" "
+            "MinimizeColumn=\"no\" PreferredLength=\"150\"><Pane Class=\"%2\" Current=\"yes\"/>"
+            "<Pane Class=\"NoSuchPane\" Current=\"no\"/></PaneGroup>"
+            "<PaneGroup AutoHidden=\"no\" Location=\"Right\" Column=\"1\" Index=\"0\" PreferredDepth=\"300\" "
+            "MinimizeColumn=\"no\" PreferredLength=\"150\"><Pane Class=\"%3\" Current=\"yes\"/></PaneGroup>"
+            "<PaneGroup AutoHidden=\"no\" Location=\"Undocked\" Left=\"300\" Top=\"200\" Width=\"360\" Height=\"420\">"
+            "<Pane Class=\"%4\" Current=\"yes\"/></PaneGroup>"
+            "<ToolBar Name=\"NoSuchBar\" Index=\"0\" Location=\"Top\"/>"
+            "<Pane Class=\"NoSuchPane\"/></Layout>\n")
+                                   .arg(cls(0), cls(1), cls(2), cls(3));
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("in.ksx"));
+        ASSERT_TRUE(kyWriteText(path, kyLayoutFile(layout, QStringLiteral("B"))));
+        ASSERT_EQ(panes->restoreLayout(path), 0u);
+        ASSERT_EQ(panes->getActiveLayoutIndex(), 1);
+        QCoreApplication::processEvents();
+
+        KyDockArea* right = window->getRightDockArea();
+        ASSERT_EQ(right->getNumColumns(), 2);
+        const QList<KyDockWindow*> first = right->getColumnWindows(0);
+        ASSERT_EQ(first.size(), 2);
+        EXPECT_EQ(first.at(0), panes->getPaneGroup(1));
+        EXPECT_EQ(first.at(1), panes->getPaneGroup(0));
+        EXPECT_EQ(right->getColumnWindows(1), QList<KyDockWindow*>{panes->getPaneGroup(2)});
+        EXPECT_EQ(right->getColumn(0)->getPreferredDepth(), 320);
+        EXPECT_EQ(right->getColumn(1)->getPreferredDepth(), 300);
+        KyPaneGroup* floating = panes->getPaneGroup(3);
+        EXPECT_FALSE(floating->isDocked());
+        EXPECT_EQ(floating->geometry(), QRect(300, 200, 360, 420));
+        EXPECT_EQ(floating->getCurrentPane(), panes->getPane(3));
+    });
+}
+
+TEST(KyPaneLayout, ASwitchKeepsEachLayoutsViews)
+{
+    runBars([](KyMainWindow* window, KyPaneMgr* panes) {
+        KyViewportMgr* views = window->getViewportMgr();
+        ASSERT_NE(views, nullptr);
+        ASSERT_NE(views->getViewport(0), nullptr);
+        Ky3DViewport* view = views->getViewport(0)->get3DViewport();
+        ASSERT_NE(view, nullptr);
+        panes->removeAllLayouts();
+        evaluateBars(QStringLiteral("var panes = MainWindow.getPaneMgr();"
+                                    "panes.createLayout('A', ''); panes.createLayout('B', '');"));
+        ASSERT_EQ(panes->getActiveLayoutIndex(), 0);
+        views->setLayout(KyViewportMgr::FOUR_PANE);
+        view->setAxesOn(true);
+        view->setFloorStyle(Ky3DViewport::NO_FLOOR);
+        view->setBackground(QColor(10, 20, 30));
+
+        // B has never been seen: its views come with the defaults.
+        evaluateBars(QStringLiteral("panes.setActiveLayout(1)"));
+        EXPECT_EQ(views->getLayout(), KyViewportMgr::SINGLE_PANE);
+        EXPECT_FALSE(view->getAxesOn());
+        EXPECT_EQ(view->getFloorStyle(), Ky3DViewport::WIRE_FLOOR);
+        EXPECT_EQ(view->getBackground(), QColor(Qt::white));
+
+        evaluateBars(QStringLiteral("panes.setActiveLayout(0)"));
+        EXPECT_EQ(views->getLayout(), KyViewportMgr::FOUR_PANE);
+        EXPECT_TRUE(view->getAxesOn());
+        EXPECT_EQ(view->getFloorStyle(), Ky3DViewport::NO_FLOOR);
+        EXPECT_EQ(view->getBackground(), QColor(10, 20, 30));
+    });
+}
+
+TEST(KyPaneLayout, OutOfRangeNumbersInTheRecordsRestoreWithoutHarm)
+{
+    runBars([](KyMainWindow* window, KyPaneMgr* panes) {
+        window->show();
+        QCoreApplication::processEvents();
+        ASSERT_GE(panes->getNumPanes(), 3);
+        const auto cls = [&](int i) { return QLatin1String(panes->getPane(i)->metaObject()->className()); };
+        const QString layout = QStringLiteral(
+            "<Layout Label=\"B\">"
+            "<PaneGroup AutoHidden=\"no\" Location=\"Left\" Column=\"-7\" Index=\"2147483647\" PreferredDepth=\"-50\" "
+            "MinimizeColumn=\"yes\" PreferredLength=\"2147483647\"><Pane Class=\"%1\" Current=\"yes\"/></PaneGroup>"
+            "<PaneGroup AutoHidden=\"yes\" Location=\"Top\" Width=\"-3\" Height=\"99999999\" Column=\"-4\" "
+            "AutoHideIndex=\"4294967295\" ColumnDimension=\"99999999999\"><Pane Class=\"%2\" Current=\"yes\"/></PaneGroup>"
+            "<PaneGroup AutoHidden=\"no\" Location=\"Nowhere\" Column=\"3\" Index=\"-1\"><Pane Class=\"%3\" Current=\"yes\"/></PaneGroup>"
+            "<ToolBar Name=\"Main\" Index=\"-9\" Location=\"Right\"/>"
+            "</Layout>\n")
+                                   .arg(cls(0), cls(1), cls(2));
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("in.ksx"));
+        ASSERT_TRUE(kyWriteText(path, kyLayoutFile(layout, QStringLiteral("B"))));
+        ASSERT_EQ(panes->restoreLayout(path), 0u);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(panes->getActiveLayoutIndex(), 1);
+        EXPECT_EQ(window->getLeftDockArea()->getColumnWindows(0), QList<KyDockWindow*>{panes->getPaneGroup(0)});
+        // A docked record of no known edge floats with its pane.
+        EXPECT_FALSE(panes->getPaneGroup(2)->isDocked());
+        EXPECT_EQ(panes->getPaneGroup(2)->getCurrentPane(), panes->getPane(2));
+        // And what was restored is memorised and written again.
+        ASSERT_EQ(panes->saveLayout(path), 0u);
+        QDomDocument doc;
+        EXPECT_TRUE(bool(doc.setContent(kyReadText(path))));
+    });
+}
+
+TEST(KyPaneLayout, ToolBarsAreSwitchedOnAndOffPerLayout)
+{
+    runBars([](KyMainWindow*, KyPaneMgr*) {
+        const QJSValue answers = evaluateBars(QStringLiteral(
+            "var panes = MainWindow.getPaneMgr(); panes.removeAllLayouts();"
+            "var l = panes.createLayout('A', ''); panes.createToolBar('Bar79');"
+            "var a = [l.isToolBarEnabled('Bar79')];"
+            "l.setToolbarEnabled('NoSuchBar', true); a.push(l.isToolBarEnabled('NoSuchBar'));"
+            "l.setToolbarEnabled('Bar79', true); a.push(l.isToolBarEnabled('Bar79'));"
+            "l.setToolbarEnabled('Bar79', true); a.push(l.isToolBarEnabled('Bar79'));"
+            "l.setToolbarEnabled('Bar79', false); a.push(l.isToolBarEnabled('Bar79'));"
+            "a.join(',')"));
+        EXPECT_EQ(answers.toString(), QStringLiteral("false,false,true,true,false"));
     });
 }
