@@ -1,7 +1,14 @@
 #include "kyprivatexserver.h"
 
+#include <csignal>
+
+#include <sys/prctl.h>
+
 bool KyPrivateXServer::start()
 {
+    // A test that crashes runs no destructor: the server goes with this process all the same,
+    // instead of living on and holding a display.
+    server.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     // The server picks a free display itself and tells its number on the given descriptor.
     server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                           QStringLiteral("0"), QStringLiteral("1280x1024x24"),
