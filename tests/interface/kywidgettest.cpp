@@ -2,8 +2,10 @@
 
 #include "base/kyguid.h"
 #include "base/kytclassfactory.h"
+#include "interface/kyslideredit.h"
 #include "style/kystyle.h"
 
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
 namespace {
@@ -141,4 +143,16 @@ void KyTestSlider::textChanged(const QString& text)
 {
     typed.append(text);
     KySlider::textChanged(text);
+}
+
+bool KyWidgetTest::typeIntoSlider(KySlider* slider, const QString& text)
+{
+    QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, slider->getTextRect().center());
+    auto* edit = slider->findChild<KySliderEdit*>();
+    if (!edit)
+        return false;
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    return true;
 }

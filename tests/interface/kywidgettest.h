@@ -45,6 +45,9 @@ protected:
 
     // The style's slider thickness, the H of the slider's geometry.
     static int sliderThickness();
+    // Types the text into the slider as a user does: a click on its number, the number selected,
+    // the text and Return. False when the click opened no edit.
+    static bool typeIntoSlider(KySlider* slider, const QString& text);
 
     std::unique_ptr<KyAppTestCore> core;
     KyTestStyle* style = nullptr;

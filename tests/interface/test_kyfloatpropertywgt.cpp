@@ -381,12 +381,7 @@ TEST_F(KyFloatPropertyWgtTest, ATypedValueIsOneStepCaptionedWithTheLabelOrUnname
         auto editor = editorOf({a, b});
         KyFloatPropertySlider* slider = editor->getSlider();
         const int steps = kyUndoStack->getNumUndoItems();
-        QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, slider->getTextRect().center());
-        auto* edit = slider->findChild<KySliderEdit*>();
-        ASSERT_NE(edit, nullptr);
-        edit->selectAll();
-        QTest::keyClicks(edit, QStringLiteral("3*1.5"));
-        QTest::keyClick(edit, Qt::Key_Return);
+        ASSERT_TRUE(typeIntoSlider(slider, QStringLiteral("3*1.5")));
         EXPECT_DOUBLE_EQ(a->getValue(), 4.5);
         EXPECT_DOUBLE_EQ(b->getValue(), 4.5);
         EXPECT_EQ(kyUndoStack->getNumUndoItems(), steps + 1);

@@ -243,12 +243,7 @@ TEST_F(KyNumericNodeEditorTest, ARightClickDuringADragRestoresEveryValueAndLeave
     EXPECT_EQ(second->getValue(), 3.0);
     EXPECT_EQ(undoSteps(), steps);
     // Nothing is left held: a typed value afterwards is a step of its own.
-    QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, slider->getTextRect().center());
-    auto* edit = slider->findChild<KySliderEdit*>();
-    ASSERT_NE(edit, nullptr);
-    edit->selectAll();
-    QTest::keyClicks(edit, QStringLiteral("3*1.5"));
-    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_TRUE(typeIntoSlider(slider, QStringLiteral("3*1.5")));
     EXPECT_EQ(first->getValue(), 4.5);
     EXPECT_EQ(second->getValue(), 4.5);
     EXPECT_EQ(undoSteps(), steps + 1);
