@@ -1,0 +1,59 @@
+#pragma once
+
+#include "base/kycoreexport.h"
+
+#include <QtWidgets/QTreeWidget>
+
+#include <memory>
+
+class QDrag;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
+
+// Base of the customize dialog's four lists. The rows stay in the order they are put in; the
+// list makes its own drags of rows and handles the drag events itself, the toolkit's own item
+// drag and drop being off. Renaming a row is editItem() on column 0.
+class KYCORE_EXPORT KyCustomizeListView : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    ~KyCustomizeListView() override;
+
+    // Set while this list makes a drag or a drag is over it.
+    bool isDragging() const;
+    // Where a drop would land relative to the current row: 0 nowhere, 1 above it, 2 below it.
+    int getDropPosition() const;
+
+    // The drag of the selected row; null when there is none or the row cannot be dragged. Making
+    // a drag sets the dragging flag.
+    virtual QDrag* dragObject() = 0;
+
+protected:
+    KyCustomizeListView(QWidget* parent, const QStringList& headers);
+
+    void setDragging(bool dragging);
+    void setDropPosition(int position);
+    // 1 when the point lies above the middle of the row, else 2: the middle counts as below.
+    static int dropPositionAt(const QRect& row, int y);
+    // What a drop carries when it may be read: a row's drag only from this very list, an action's
+    // only from a widget of this process (a drag from another program has no source here). Null
+    // otherwise, which the decoders refuse with their warning.
+    const QMimeData* rowSource(const QDropEvent* event) const;
+    static const QMimeData* actionSource(const QDropEvent* event);
+
+    // Each list's answers to the drag events.
+    virtual void dragMove(QDragMoveEvent* event) = 0;
+    virtual void dropRow(QDropEvent* event) = 0;
+    // Whether mouse moves are passed over while the dragging flag is set.
+    virtual bool ignoresMovesWhileDragging() const;
+
+    bool viewportEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
