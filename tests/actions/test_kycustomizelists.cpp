@@ -12,6 +12,7 @@
 #include "actions/kyactionlistview.h"
 #include "actions/kyactionmgr.h"
 #include "actions/kyactivitylistview.h"
+#include "actions/kycustomizelistview.h"
 #include "actions/kylvactiongroupitem.h"
 #include "actions/kylvactionitem.h"
 #include "actions/kylvactionitemdrag.h"
@@ -114,6 +115,15 @@ void kyDuringDrag(QWidget* source, QMimeData* data, const std::function<void()>&
     drag->exec(Qt::MoveAction | Qt::CopyAction);
 }
 
+// The list's state just after the last drop of kyDropFrom, before the drag ends: what the drop
+// itself left, whatever the X server's pointer does once the drag is cancelled.
+struct KyAfterDrop
+{
+    bool dragging = true;
+    int position = -1;
+};
+KyAfterDrop kyAfterDrop;
+
 // Delivers a drag's enter, move and drop to the list at the point during a drag from source.
 // True when the drop was taken.
 bool kyDropFrom(QWidget* source, QMimeData* data, QTreeWidget* list, QPoint at)
@@ -130,6 +140,8 @@ bool kyDropFrom(QWidget* source, QMimeData* data, QTreeWidget* list, QPoint at)
         drop.ignore();
         QCoreApplication::sendEvent(list->viewport(), &drop);
         accepted = drop.isAccepted();
+        if (auto* customize = qobject_cast<KyCustomizeListView*>(list))
+            kyAfterDrop = {customize->isDragging(), customize->getDropPosition()};
     });
     return accepted;
 }
@@ -432,8 +444,8 @@ TEST(KyMenuListView, DropsFollowTheRulesOfTheMenuList)
             EXPECT_EQ(kyTreeText(list), expected);
             if (c.warning)
                 EXPECT_TRUE(messages.hasWarning(QString::fromLatin1(c.warning))) << messages.all().join('\n').toStdString();
-            EXPECT_EQ(list->getDropPosition(), 0);
-            EXPECT_FALSE(list->isDragging());
+            EXPECT_EQ(kyAfterDrop.position, 0);
+            EXPECT_FALSE(kyAfterDrop.dragging);
         }
         // The empty sub-menu as the list's last row takes the row as its next sibling.
         list->clear();
