@@ -32,6 +32,10 @@ KyCustomizeListView::KyCustomizeListView(QWidget* parent, const QStringList& hea
     setDragDropMode(QAbstractItemView::NoDragDrop);
     setDropIndicatorShown(false);
     viewport()->setAcceptDrops(true);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        emit contextMenuRequested(itemAt(at), viewport()->mapToGlobal(at), columnAt(at.x()));
+    });
 }
 
 KyCustomizeListView::~KyCustomizeListView() = default;

@@ -29,6 +29,10 @@ public:
     // a drag sets the dragging flag.
     virtual QDrag* dragObject() = 0;
 
+signals:
+    // The context menu asked for over a row (null over no row), at the global point, in the column.
+    void contextMenuRequested(QTreeWidgetItem* item, const QPoint& globalPos, int column);
+
 protected:
     KyCustomizeListView(QWidget* parent, const QStringList& headers);
 

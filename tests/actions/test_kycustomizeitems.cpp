@@ -29,6 +29,7 @@
 #include "actions/kylvtoolbaractionitem.h"
 #include "actions/kylvtoolbarcustomactionitem.h"
 #include "actions/kylvtoolbarseparatoritem.h"
+#include "base/kyapp.h"
 #include "interface/kyactivityactionitem.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypane.h"
@@ -283,6 +284,10 @@ TEST(KyLVCustomItem, EntriesShowTheMenuTextOfWhatTheyName)
         for (const auto& c : cases)
             EXPECT_EQ(c.row->text(0), QString::fromUtf8(c.text)) << c.row->type();
         EXPECT_EQ(menu->text(0), QStringLiteral("Main Menu"));
+        KyPane* pane = kyApp->getInterface()->getPaneMgr()->getPane(0);
+        auto* paneRow = new KyLVPaneMenuItem(list, pane);
+        EXPECT_EQ(paneRow->text(0), pane->objectName() + QStringLiteral(" Tab Menu"));
+        EXPECT_EQ(paneRow->getPane(), pane);
     });
 }
 

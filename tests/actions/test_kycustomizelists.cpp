@@ -43,6 +43,8 @@
 #include <QtCore/QTimer>
 #include <QtGui/QDrag>
 #include <QtGui/QDropEvent>
+#include <QtGui/QImage>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
@@ -447,6 +449,20 @@ TEST(KyMenuListView, DropsFollowTheRulesOfTheMenuList)
             EXPECT_EQ(kyAfterDrop.position, 0);
             EXPECT_FALSE(kyAfterDrop.dragging);
         }
+        // A closed sub-menu or option menu that takes an action opens.
+        {
+            KyMenuRows rows(list, panes);
+            for (KyLVCustomItem* target : {rows.recent, rows.pane}) {
+                target->setExpanded(false);
+                kyDropFrom(lists.actions, kyActionData("KyExitAction"), list, kyPointOn(list, target, Lower));
+                EXPECT_TRUE(target->isExpanded());
+                EXPECT_EQ(kyTreeText(target->child(0)), QStringLiteral("Exit"));
+            }
+            rows.edit->setExpanded(false);
+            kyDropFrom(list, kyRowData(KyLVMenuItemDrag::mimeType(), rows.open), list, kyPointOn(list, rows.edit, Lower));
+            EXPECT_TRUE(rows.edit->isExpanded());
+            EXPECT_EQ(rows.edit->child(0), rows.open);
+        }
         // The empty sub-menu as the list's last row takes the row as its next sibling.
         list->clear();
         auto* main = new KyLVMainMenuItem(list);
@@ -490,6 +506,30 @@ TEST(KyMenuListView, TheDropIndicatorFollowsTheHalfOfTheRow)
             EXPECT_TRUE(move(kyActionData("KyExitAction"), c.half));
             EXPECT_EQ(position, c.position);
             EXPECT_EQ(lists.menus->currentItem(), rows.open);
+        }
+        // The line is drawn where the list shows it: along the top of the row, or along its bottom.
+        for (const KyHalf half : {Upper, Lower}) {
+            QImage shot;
+            QRect rect;
+            auto* data = kyActionData("KyExitAction");
+            kyDuringDrag(lists.actions, data, [&]() {
+                const QPoint at = kyPointOn(lists.menus, rows.open, half);
+                QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(lists.menus->viewport(), &enter);
+                QDragMoveEvent event(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(lists.menus->viewport(), &event);
+                rect = lists.menus->visualItemRect(rows.open);
+                shot = lists.menus->viewport()->grab().toImage();
+            });
+            const QColor ink = lists.menus->palette().color(QPalette::Text);
+            const auto inked = [&](int y) {
+                int count = 0;
+                for (int x = rect.left() + 2; x < rect.right() - 2; ++x)
+                    count += shot.pixelColor(x, y) == ink ? 1 : 0;
+                return count > (rect.width() - 4) * 9 / 10;
+            };
+            EXPECT_EQ(inked(rect.top()), half == Upper);
+            EXPECT_EQ(inked(rect.bottom()), half == Lower);
         }
         // A drag of another kind is not taken.
         auto* text = new QMimeData;
@@ -629,6 +669,17 @@ TEST(KyActionListView, RefusesEveryDropAndSharesItsWidthSixToFour)
         EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("Shortcut"));
         EXPECT_EQ(lists.menus->headerItem()->text(0), QStringLiteral("Item"));
         EXPECT_EQ(lists.activities->headerItem()->text(1), QStringLiteral("Enabled"));
+
+        // The context menu event of a right click on a row asks for the row's menu, as the pages
+        // want it.
+        QSignalSpy asked(list, &KyCustomizeListView::contextMenuRequested);
+        const QPoint at = kyPointOn(list, row, Lower);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list->viewport(), &menu);
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return asked.count() == 1; }, 5000));
+        EXPECT_EQ(asked.at(0).at(0).value<QTreeWidgetItem*>(), row);
+        EXPECT_EQ(asked.at(0).at(1).toPoint(), list->viewport()->mapToGlobal(at));
+        EXPECT_EQ(asked.at(0).at(2).toInt(), 0);
 
         QWidget holder;
         auto* alone = new KyActionListView(&holder);
