@@ -144,14 +144,15 @@ TEST_F(KyKeyGrabberTest, WaitingUsesNoProcessorTime)
     double started = 0;
     double stopped = 0;
     QElapsedTimer clock;
+    // The two seconds are counted from the moment the grabber waits.
     QTimer::singleShot(0, &grabber, [&]() {
         clock.start();
         started = kyProcessSeconds();
-    });
-    QTimer::singleShot(2000, &grabber, [&]() {
-        stopped = kyProcessSeconds();
-        EXPECT_GE(clock.elapsed(), 1900);
-        EXPECT_TRUE(kyXdotool({"key", "F7"}));
+        QTimer::singleShot(2000, Qt::PreciseTimer, &grabber, [&]() {
+            stopped = kyProcessSeconds();
+            EXPECT_GE(clock.elapsed(), 1990);
+            EXPECT_TRUE(kyXdotool({"key", "F7"}));
+        });
     });
     EXPECT_EQ(grabber.grab(), QKeySequence(Qt::Key_F7));
     // A loop that polls for events would take about the whole two seconds.
