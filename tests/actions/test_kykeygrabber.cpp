@@ -110,6 +110,8 @@ TEST_F(KyKeyGrabberTest, RealKeysGiveTheLastKeyWithEveryModifierPressed)
         {{"keydown", "a", "keydown", "b", "keyup", "b", "keyup", "a"}, QKeySequence(Qt::Key_B)},
         {{"key", "alt"}, QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(0)))},
         {{"key", "F2"}, QKeySequence(Qt::Key_F2)},
+        // Held past the server's repeat delay, A repeats as releases and presses: they end nothing.
+        {{"keydown", "a", "sleep", "1.2", "keydown", "b", "keyup", "b", "keyup", "a"}, QKeySequence(Qt::Key_B)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys.join(QLatin1Char(' ')).toStdString());
