@@ -121,6 +121,7 @@ TEST_P(KyAppUpdate, CheckRunsWhenDueAndShowsOnlyAGoodAnswerAsPlainText)
     const QList<QJsonObject> requests = server.requests();
     if (!c.requested) {
         EXPECT_TRUE(requests.isEmpty());
+        EXPECT_EQ(server.connections(), 0) << "not even a connection";
     } else {
         // The toolkit sends the request again when the answer is not HTTP at all.
         if (std::string(c.mode) == "garbage")
@@ -208,6 +209,7 @@ TEST(KyAppUpdateSynchronous, OnlyAWholeTextAnswerOfStatus200CountsAndErrorsAreRe
                   c.dated ? QDate::currentDate().toString(Qt::TextDate) : QString());
         const QList<QJsonObject> requests = server.requests();
         ASSERT_EQ(requests.size(), c.path ? 1 : 0);
+        EXPECT_EQ(server.connections(), c.path ? 1 : 0);
         if (c.path) {
             EXPECT_EQ(requests[0].value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
             EXPECT_EQ(requests[0].value(QStringLiteral("body")).toString(), QString::fromUtf8(KyUpdateCheck::requestBody()));
