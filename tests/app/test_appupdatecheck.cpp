@@ -163,6 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
         KyAppUpdateCase{"MonthlyTwentyNineDaysOld", "text", "2", 29, true, false, nullptr, false},
         KyAppUpdateCase{"Never", "text", "5", 400, true, false, nullptr, false},
         KyAppUpdateCase{"NeverThree", "text", "3", -1, true, false, nullptr, false},
+        // Below the intervals as well: the dialog shows such a value as "Never".
+        KyAppUpdateCase{"NegativeNeverChecks", "text", "-1", 400, true, false, nullptr, false},
         KyAppUpdateCase{"NoServerAddress", "text", "1", 30, false, false, nullptr, false},
         KyAppUpdateCase{"HtmlShownAsText", "html", "1", 7, true, true,
                         "<html><body><b>New</b> version <script>alert(1)</script></body></html>", true},
@@ -302,7 +304,7 @@ TEST(KyAppUpdateDialog, ShowsTheAnswerAsPlainTextAndStoresTheChosenFrequency)
     {
         const char* autoUpdate;   // null: absent
         int shownIndex;
-    } cases[] = {{nullptr, 1}, {"0", 0}, {"2", 2}, {"3", 3}, {"7", 3}};
+    } cases[] = {{nullptr, 1}, {"0", 0}, {"2", 2}, {"3", 3}, {"7", 3}, {"-1", 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.autoUpdate ? c.autoUpdate : "absent");
         KyAppUpdateServer server(QStringLiteral("web"));
