@@ -4,6 +4,7 @@
 
 #include "base/kyerrorcodes.h"
 #include "base/kyundostackhold.h"
+#include "elements/kynode.h"
 #include "interface/kyfloatslider.h"
 #include "interface/kynodebtn.h"
 #include "interface/kytiewgt.h"
