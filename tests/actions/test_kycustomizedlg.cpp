@@ -190,6 +190,75 @@ struct KyViewPage
 
 } // namespace
 
+TEST(KyCustomizeDlg, F3sCommandOpensItModallyOverTheMainWindowAsTheUserSeesItAndItIsGoneWhenItCloses)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        KyAction* action = mgr->findAction(QStringLiteral("KyCustomizeAction"));
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->shortcut(), QKeySequence(Qt::Key_F3));
+        QFile::remove(kySnapshot("tempaction.ksx"));
+        QFile::remove(kySnapshot("templayout.ksx"));
+        const QByteArray atOpening = kyInterfaceBytes(mgr);
+
+        bool shown = false;
+        QPointer<QWidget> seen;
+        QStringList boxes;
+        QStringList entries;
+        KyMessageService::setInteractive(true);
+        KyAppTest::whenModal([&](QWidget* modal) {
+            shown = true;
+            seen = modal;
+            EXPECT_TRUE(qobject_cast<KyCustomizeDlg*>(modal));
+            EXPECT_EQ(modal->objectName(), QStringLiteral("Customize"));
+            EXPECT_EQ(modal->windowTitle(), QStringLiteral("Customize KAV Studio"));
+            EXPECT_EQ(modal->parentWidget(), window);
+            EXPECT_TRUE(modal->isModal());
+            EXPECT_GE(modal->width(), 600);
+            EXPECT_GE(modal->height(), 600);
+            // Never smaller, also when asked.
+            EXPECT_EQ(modal->minimumSize(), QSize(600, 600));
+            modal->resize(300, 200);
+            EXPECT_GE(modal->width(), 600);
+            EXPECT_GE(modal->height(), 600);
+            for (QGroupBox* box : modal->findChildren<QGroupBox*>()) {
+                if (!box->title().isEmpty())
+                    boxes << box->title();
+            }
+            // The snapshots are there while it is open: the interface as it was, and the layouts.
+            EXPECT_EQ(KyTestHome::readFile(kySnapshot("tempaction.ksx")), atOpening);
+            EXPECT_TRUE(KyTestHome::readFile(kySnapshot("templayout.ksx")).contains("<KavStudioLayout"));
+
+            QPushButton* options = kyOptionsButton(modal);
+            ASSERT_NE(options, nullptr);
+            const int side = KyStyle::metric(KyStyle::ButtonHeight, modal);
+            EXPECT_EQ(options->size(), QSize(side, side));
+            const QImage arrow =
+                modal->style()->standardPixmap(QStyle::StandardPixmap(KyStyle::PopArrowPixmap), nullptr, modal).toImage();
+            ASSERT_FALSE(arrow.isNull());
+            EXPECT_EQ(options->icon().pixmap(arrow.size()).toImage().convertToFormat(arrow.format()), arrow);
+            kyWithOptionsMenu(modal, [&](QMenu* menu) {
+                for (QAction* entry : menu->actions())
+                    entries << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+                QTest::keyClick(menu, Qt::Key_Escape);
+            });
+            kyClick(modal, "CancelDialog");
+        });
+        // As a script runs the command.
+        kyScriptEngine->getInterpreter()->evaluate(
+            QStringLiteral("MainWindow.getActionMgr().findAction('KyCustomizeAction').trigger()"));
+        KyMessageService::setInteractive(false);
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(seen.isNull());
+        EXPECT_TRUE(window->findChildren<KyCustomizeDlg*>().isEmpty());
+        EXPECT_EQ(boxes, QStringList({QStringLiteral("Actions :"), QStringLiteral("View Shortcuts :")}));
+        EXPECT_EQ(entries, QStringList({QStringLiteral("Import..."), QStringLiteral("Export..."), QStringLiteral("-"),
+                                        QStringLiteral("Restore Defaults")}));
+        // Cancel without edits: the interface is written as before, and nothing was asked.
+        EXPECT_EQ(kyInterfaceBytes(mgr), atOpening);
+        EXPECT_TRUE(kyWarnings().isEmpty());
+    });
+}
+
 TEST(KyCustomizeDlg, CancelBringsBackWhatChangedAtOnceWhileItWasOpen)
 {
     KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
