@@ -665,3 +665,45 @@ TEST(KyCustomizeDlg, RestoreDefaultsBringsTheDefaultMenusAndToolbarsAndKeepsCust
         EXPECT_EQ(KyActionTest::menuText(mgr->getMenu()), defaultMenu);
     });
 }
+
+TEST(KyCustomizeDlg, ThePagesCarryTheOnlineHelpFiledUnderTheirNames)
+{
+    KyTestHome::writeFile(KyAppTest::home() + QStringLiteral("/resources/customizetests.ksh"),
+                          "<KavStudioHelpMgr><HelpText Name=\"ViewManipTab\"><ToolTip>Mouse moves</ToolTip>"
+                          "<WhatsThis>Which button moves the camera how</WhatsThis></HelpText></KavStudioHelpMgr>");
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr*) {
+        KyCustomizeDlg* dialog = kyOpen(window);
+        KyViewPage view(dialog);
+        ASSERT_TRUE(view.ok());
+        EXPECT_EQ(view.page->toolTip(), QStringLiteral("Mouse moves"));
+        EXPECT_EQ(view.page->whatsThis(), QStringLiteral("Which button moves the camera how"));
+        delete dialog;
+    });
+}
+
+TEST(KyCustomizeDlg, WithoutAMainWindowItTakesNoSnapshotAndItsCommandsAndCancelDoNothing)
+{
+    // A core without interface, as the bridge makes it, in a widget application.
+    KyAppTestCore core;
+    bool ran = false;
+    ASSERT_TRUE(core.run([&]() {
+        ran = true;
+        ASSERT_EQ(core->getInterface(), nullptr);
+        QWidget host;
+        KyMessageService::clearRequests();
+        auto* dialog = new KyCustomizeDlg(&host);
+        dialog->show();
+        EXPECT_FALSE(QFile::exists(kySnapshot("tempaction.ksx")));
+        EXPECT_FALSE(QFile::exists(kySnapshot("templayout.ksx")));
+        KyViewPage view(dialog);
+        ASSERT_TRUE(view.ok());
+        EXPECT_EQ(view.field->text(), QString());
+        for (const char* entry : {"Import...", "Export...", "Restore Defaults"})
+            kyChooseOption(dialog, QLatin1String(entry));
+        kyClick(dialog, "CancelDialog");
+        // Nothing was asked: no file dialog, no warning.
+        EXPECT_TRUE(KyMessageService::requests().isEmpty());
+        delete dialog;
+    }));
+    EXPECT_TRUE(ran);
+}
