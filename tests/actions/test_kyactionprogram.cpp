@@ -388,6 +388,13 @@ QByteArray kyInterfaceAfterARun(const QString& home, bool openDialog)
         ASSERT_FALSE(image.isNull()) << shot.toStdString();
         EXPECT_GE(image.width(), 600);
         EXPECT_GE(image.height(), 600);
+        // Boxes, a tab widget and buttons drawn, not an empty or black window.
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 2) {
+            for (int x = 0; x < image.width(); x += 2)
+                colours.insert(image.pixel(x, y));
+        }
+        EXPECT_GT(colours.size(), 8);
         const QPoint cancel = kyBottomRightButton(image);
         ASSERT_GE(cancel.x(), 0) << shot.toStdString();
         std::cout << "screenshot of the dialog: " << shot.toStdString() << ", Cancel at " << cancel.x() << ","
