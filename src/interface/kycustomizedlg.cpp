@@ -26,7 +26,7 @@
 
 namespace {
 
-KyMainWindow* kyInterface()
+KyMainWindow* kyCustomizedInterface()
 {
     return kyApp ? kyApp->getInterface() : nullptr;
 }
@@ -35,7 +35,7 @@ KyMainWindow* kyInterface()
 // interface or when the user gave up.
 KyActionMgr* kyChooseConfigFile(QWidget* parent, bool open, const QString& caption, QString& file)
 {
-    KyMainWindow* window = kyInterface();
+    KyMainWindow* window = kyCustomizedInterface();
     KyActionMgr* mgr = window ? window->getActionMgr() : nullptr;
     if (!mgr)
         return nullptr;
@@ -83,7 +83,7 @@ KyCustomizeDlg::KyCustomizeDlg(QWidget* parent)
     const int buttonHeight = KyStyle::metric(KyStyle::ButtonHeight, this);
     const int margin = KyStyle::metric(KyStyle::GeneralMargin, this);
 
-    if (KyMainWindow* window = kyInterface()) {
+    if (KyMainWindow* window = kyCustomizedInterface()) {
         const QString temp = kyApp->getTempPath();
         d->actionSnapshot = QStringLiteral("%1/%2").arg(temp, QStringLiteral("tempaction.ksx"));
         d->layoutSnapshot = QStringLiteral("%1/%2").arg(temp, QStringLiteral("templayout.ksx"));
@@ -160,7 +160,7 @@ void KyCustomizeDlg::accept()
 
 void KyCustomizeDlg::reject()
 {
-    if (KyMainWindow* window = kyInterface()) {
+    if (KyMainWindow* window = kyCustomizedInterface()) {
         bool restored = true;
         // Custom actions are removed only when the snapshot will bring them back: a snapshot that
         // is missing or damaged leaves the interface as it is rather than without them.
@@ -228,7 +228,7 @@ void KyCustomizeDlg::doImport()
 
 void KyCustomizeDlg::doRestoreDefaults()
 {
-    KyMainWindow* window = kyInterface();
+    KyMainWindow* window = kyCustomizedInterface();
     KyActionMgr* mgr = window ? window->getActionMgr() : nullptr;
     if (!mgr)
         return;

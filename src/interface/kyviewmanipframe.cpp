@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kyNumOperations = 7;
 
-KyViewportMgr* kyViewportMgr()
+KyViewportMgr* kyManipViewportMgr()
 {
     KyMainWindow* window = kyApp ? kyApp->getInterface() : nullptr;
     return window ? window->getViewportMgr() : nullptr;
@@ -65,7 +65,7 @@ KyViewManipFrame::~KyViewManipFrame() = default;
 
 void KyViewManipFrame::applyChanges()
 {
-    KyViewportMgr* mgr = kyViewportMgr();
+    KyViewportMgr* mgr = kyManipViewportMgr();
     if (!mgr)
         return;
     for (int op = 1; op <= kyNumOperations; ++op)
@@ -74,7 +74,7 @@ void KyViewManipFrame::applyChanges()
 
 void KyViewManipFrame::resetOptions()
 {
-    KyViewportMgr* mgr = kyViewportMgr();
+    KyViewportMgr* mgr = kyManipViewportMgr();
     for (int op = 1; op <= kyNumOperations; ++op)
         d->accels[op - 1] = mgr ? mgr->getAccelerator(KyViewportMgr::ViewOperation(op)) : KyViewportMgr::NoAccel;
     updateAccel(d->chooser->currentIndex());
