@@ -86,7 +86,7 @@ struct KyDrawn
     unsigned int flags;
 };
 
-// Records the time line's primitives; draws nothing.
+// Records the time line's primitives and the button bar's separators; draws nothing.
 class KyRecordingStyle : public KyTestStyle
 {
 public:
@@ -94,7 +94,8 @@ public:
                        const QWidget* widget = nullptr) const override
     {
         const unsigned int number = static_cast<unsigned int>(element);
-        if (number >= KyStyle::PlayRange && number <= KyStyle::AnimRangeTick)
+        if ((number >= KyStyle::PlayRange && number <= KyStyle::AnimRangeTick) ||
+            (number >= KyStyle::ButtonBarVerDiv && number <= KyStyle::ButtonBarLeftDiv))
             drawn.push_back({number, option->rect, static_cast<unsigned int>(option->state)});
         KyTestStyle::drawPrimitive(element, option, painter, widget);
     }
@@ -611,6 +612,94 @@ TEST_F(KyTimeLineTest, SimpleViewKeepsFourButtonsAndThePlayStrip)
     EXPECT_TRUE(other.isAdvancedView());
     other.restoreSettings(KyPaneSettings());
     EXPECT_FALSE(other.isAdvancedView());
+}
+
+namespace {
+
+// The separators the time pane's button bar paints, left to right, each named by the buttons on
+// either side of it as the bar shows them: "/" a right divider, "\" a left one, "|" a vertical one.
+QStringList kyPaintedSeparators(KyRecordingStyle* recorder, KyTimePane* pane)
+{
+    auto* bar = pane->findChild<KyButtonBar*>(QStringLiteral("TimelineButtonBar"));
+    if (!bar)
+        return {QStringLiteral("no bar")};
+    recorder->drawn.clear();
+    QPixmap target(bar->size());
+    bar->render(&target);
+    const QList<KyBarButton*> buttons = bar->findChildren<KyBarButton*>();
+    QStringList seen;
+    for (const KyDrawn& drawn : recorder->drawn) {
+        if (drawn.primitive < KyStyle::ButtonBarVerDiv || drawn.primitive > KyStyle::ButtonBarLeftDiv)
+            continue;
+        const KyBarButton* left = nullptr;
+        const KyBarButton* right = nullptr;
+        for (const KyBarButton* button : buttons) {
+            if (!button->isVisible())
+                continue;
+            const QRect at = button->geometry();
+            if (at.right() < drawn.rect.left() && (!left || at.x() > left->x()))
+                left = button;
+            if (at.left() > drawn.rect.right() && (!right || at.x() < right->x()))
+                right = button;
+        }
+        const QString kind = drawn.primitive == KyStyle::ButtonBarRightDiv  ? QStringLiteral("/")
+                             : drawn.primitive == KyStyle::ButtonBarLeftDiv ? QStringLiteral("\\")
+                                                                            : QStringLiteral("|");
+        seen << (left ? left->objectName() : QStringLiteral("-")) + kind +
+                    (right ? right->objectName() : QStringLiteral("-"));
+    }
+    return seen;
+}
+
+} // namespace
+
+TEST_F(KyTimeLineTest, SimpleViewPaintsOnlyTheSeparatorsOfItsFourButtons)
+{
+    recorder->setPixelMetric(KyStyle::ButtonBarVerDivWidth, 6);
+    recorder->setPixelMetric(KyStyle::ButtonBarSlantDivWidth, 6);
+    KyTimePane pane;
+    pane.resize(600, 100);
+    pane.show();
+    auto* bar = kyChild<KyButtonBar>(&pane, "TimelineButtonBar");
+    ASSERT_NE(bar, nullptr);
+    // Joined, so that a failure reads as the names.
+    const auto painted = [&]() { return kyPaintedSeparators(recorder, &pane).join(QStringLiteral(", ")).toStdString(); };
+    const auto joined = [](const QStringList& list) { return list.join(QStringLiteral(", ")).toStdString(); };
+    const QStringList simple = {QStringLiteral("Loop/SkipToStart"), QStringLiteral("SkipToStart/PlayPause"),
+                                QStringLiteral("PlayPause\\SkipToEnd")};
+    EXPECT_EQ(painted(), joined(simple));
+
+    // Each separator number in turn: hiding it takes a painted separator away only where it showed,
+    // so separators 2, 8 and 19 are the ones shown and the other six were hidden already.
+    const struct
+    {
+        int item;
+        QString gone;  // empty: nothing changes
+    } items[] = {
+        {2, simple[0]}, {4, {}}, {6, {}}, {8, simple[1]}, {10, {}}, {12, {}}, {15, {}}, {17, {}}, {19, simple[2]},
+    };
+    for (const auto& c : items) {
+        bar->hideItem(c.item);
+        QStringList expected = simple;
+        expected.removeOne(c.gone);
+        // Without the separator its neighbours meet.
+        EXPECT_EQ(painted(), joined(expected)) << c.item;
+        if (!c.gone.isEmpty())
+            bar->showItem(c.item);
+        EXPECT_EQ(painted(), joined(simple)) << c.item;
+    }
+
+    // The advanced view paints all nine between its ten buttons, in the bar's order.
+    pane.resize(900, 100);
+    pane.setAdvancedView(true);
+    EXPECT_EQ(painted(),
+              joined({QStringLiteral("Loop/SkipToStart"), QStringLiteral("SkipToStart/PrevKey"),
+                           QStringLiteral("PrevKey/PrevFrame"), QStringLiteral("PrevFrame/PlayPause"),
+                           QStringLiteral("PlayPause\\NextFrame"), QStringLiteral("NextFrame\\NextKey"),
+                           QStringLiteral("NextKey\\SkipToEnd"), QStringLiteral("SkipToEnd\\DeleteKeys"),
+                           QStringLiteral("DeleteKeys\\AddKey")}));
+    pane.setAdvancedView(false);
+    EXPECT_EQ(painted(), joined(simple));
 }
 
 TEST_F(KyTimeLineTest, WidePanesPutFieldsAndButtonsInOneRow)
