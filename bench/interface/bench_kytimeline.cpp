@@ -3,6 +3,14 @@
 // paint is the peer. Target: the long range within 1.2 times the short one, since the tick rule
 // bounds the marks by the width, and every paint under 4 ms, so that playback at 30 frames a
 // second never waits on the time line.
+//
+// A paint costs well under a tenth of a millisecond, so another program's burst of work on the
+// machine moves a plain timing more than the two ranges differ. The figures are therefore the
+// paint's own processor time, each batch of paints counting as its median paint, and the
+// repetitions of both sizes run interleaved in random order unless the command line says
+// otherwise. The 4 ms limit is checked against the longest paint's processor time; the longest
+// paint on the clock, which includes the time the system gave to other programs meanwhile, and
+// the first paint of a fresh time line, which lays out its numbers, are printed beside it.
 #include "properties/kybenchcore.h"
 
 #include "base/kytimerange.h"
@@ -16,7 +24,10 @@
 #include <QtWidgets/QApplication>
 
 #include <algorithm>
+#include <cstring>
+#include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -30,6 +41,14 @@ class KyBenchTimeStyle : public KyStyle
 public:
     KyBenchTimeStyle() : KyStyle(nullptr) {}
 };
+
+// Processor time of this thread, in milliseconds.
+double kyThreadMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 void BM_TimeLinePaint(benchmark::State& state)
 {
@@ -50,27 +69,48 @@ void BM_TimeLinePaint(benchmark::State& state)
     // The suite's smoke run paints once per iteration; by hand a batch evens out the timer.
     const int paints = kyBenchSize(10, 1);
     double longestMs = 0.0;
+    double longestWallMs = 0.0;
+    double firstMs = -1.0;
+    std::vector<double> batch(size_t(paints), 0.0);
     for (auto _ : state) {
         for (int i = 0; i < paints; ++i) {
             QElapsedTimer clock;
             clock.start();
+            const double started = kyThreadMs();
             image.fill(Qt::transparent);
             line->render(&image);
-            longestMs = std::max(longestMs, double(clock.nsecsElapsed()) / 1e6);
+            const double spent = kyThreadMs() - started;
+            batch[size_t(i)] = spent;
+            if (firstMs < 0.0)
+                firstMs = spent;
+            longestMs = std::max(longestMs, spent);
+            longestWallMs = std::max(longestWallMs, double(clock.nsecsElapsed()) / 1e6);
         }
         benchmark::DoNotOptimize(image.constBits());
+        std::nth_element(batch.begin(), batch.begin() + paints / 2, batch.end());
+        state.SetIterationTime(double(paints) * batch[size_t(paints / 2)] / 1e3);
     }
     state.SetItemsProcessed(state.iterations() * paints);
     state.counters["longest_ms"] = longestMs;
-    kyBenchNote("BM_TimeLinePaint/%lld: longest paint %.3f ms (limit %.1f ms): %s", (long long)state.range(0),
-                longestMs, kyBenchPaintLimitMs, longestMs < kyBenchPaintLimitMs ? "within" : "OVER");
+    state.counters["longest_wall_ms"] = longestWallMs;
+    state.counters["first_ms"] = firstMs;
+    kyBenchNote("BM_TimeLinePaint/%lld: longest paint %.3f ms of processor time (limit %.1f ms): %s; on the clock "
+                "%.3f ms; first paint %.3f ms",
+                (long long)state.range(0), longestMs, kyBenchPaintLimitMs,
+                longestMs < kyBenchPaintLimitMs ? "within" : "OVER", longestWallMs, firstMs);
 }
 
-BENCHMARK(BM_TimeLinePaint)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TimeLinePaint)->Arg(1000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return kyBenchRunInCore(argc, argv, {{"BM_TimeLinePaint/1000000", "BM_TimeLinePaint/1000"}});
+    // Interleaved unless the command line asks otherwise: a later flag overrides this one.
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> arguments(argv, argv + argc);
+    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), interleave);
+    int count = int(arguments.size());
+    arguments.push_back(nullptr);
+    return kyBenchRunInCore(count, arguments.data(), {{"BM_TimeLinePaint/1000000/manual_time", "BM_TimeLinePaint/1000/manual_time"}});
 }

@@ -921,17 +921,21 @@ TEST_F(KyTimeLineTest, KeptFrameNumbersLookLikeNumbersDrawnAfresh)
     KyTextStyle larger = plain;
     larger.font.setPixelSize(13);
     larger.color = QColor(200, 30, 60);
-    const auto render = [this, &strip](int flags) {
+    // The strip painted at the scale: 1 copies kept pixels, 2 must draw the numbers' glyphs.
+    const auto render = [this, &strip](int flags, int scale) {
         recorder->setStyleHint(KyStyle::PlayRangeFlags, flags);
-        QImage image(strip.size(), QImage::Format_ARGB32_Premultiplied);
+        QImage image(strip.size() * scale, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
-        strip.render(&image);
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        strip.render(&painter);
         return image;
     };
     // The numbers drawn as plain text, over the strip without them.
-    const auto expected = [&](const KyTextStyle& text) {
-        QImage image = render(0);
+    const auto expected = [&](const KyTextStyle& text, int scale) {
+        QImage image = render(0, scale);
         QPainter painter(&image);
+        painter.scale(scale, scale);
         painter.setFont(text.font);
         painter.setPen(text.color);
         const QFontMetrics metrics(text.font);
@@ -941,12 +945,15 @@ TEST_F(KyTimeLineTest, KeptFrameNumbersLookLikeNumbersDrawnAfresh)
         }
         return image;
     };
-    // Twice in each font: laid out, then kept; the second font must replace the first one's layouts.
-    for (const KyTextStyle& text : {plain, plain, larger, larger}) {
-        recorder->setTextStyle(KyStyle::TextStyle::PlayRange, text);
-        const QImage want = expected(text);
-        ASSERT_NE(want, render(0)) << text.font.pixelSize();
-        EXPECT_EQ(render(KyTimeLineMarks::Numbers), want) << text.font.pixelSize();
+    // Twice in each font: laid out, then kept; the second font must replace the first one's
+    // numbers. A scaled painter gets numbers as sharp as drawn text, not kept pixels enlarged.
+    for (int scale : {1, 2}) {
+        for (const KyTextStyle& text : {plain, plain, larger, larger, plain}) {
+            recorder->setTextStyle(KyStyle::TextStyle::PlayRange, text);
+            const QImage want = expected(text, scale);
+            ASSERT_NE(want, render(0, scale)) << text.font.pixelSize();
+            EXPECT_EQ(render(KyTimeLineMarks::Numbers, scale), want) << text.font.pixelSize() << " at " << scale;
+        }
     }
 }
 
