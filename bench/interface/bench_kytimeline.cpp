@@ -8,9 +8,11 @@
 // machine moves a plain timing more than the two ranges differ. The figures are therefore the
 // paint's own processor time, each batch of paints counting as its median paint, and the
 // repetitions of both sizes run interleaved in random order unless the command line says
-// otherwise. The 4 ms limit is checked against the longest paint's processor time; the longest
-// paint on the clock, which includes the time the system gave to other programs meanwhile, and
-// the first paint of a fresh time line, which lays out its numbers, are printed beside it.
+// otherwise. The 4 ms limit is checked against the longest paint's processor time. Printed beside
+// it: the longest paint on the clock, with how often the system took the core away during it (on
+// a busy machine a paint of a fifth of a millisecond can wait out another program's whole
+// scheduler tick of 4 ms and so pass the limit on the clock), and the first paint of a fresh time
+// line, which lays out its numbers.
 #include "properties/kybenchcore.h"
 
 #include "base/kytimerange.h"
@@ -24,10 +26,11 @@
 #include <QtWidgets/QApplication>
 
 #include <algorithm>
-#include <cstring>
 #include <ctime>
 #include <memory>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -41,6 +44,14 @@ class KyBenchTimeStyle : public KyStyle
 public:
     KyBenchTimeStyle() : KyStyle(nullptr) {}
 };
+
+// How often the system has taken this thread off its core for another program so far.
+long kyPreemptions()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nivcsw;
+}
 
 // Processor time of this thread, in milliseconds.
 double kyThreadMs()
@@ -71,9 +82,11 @@ void BM_TimeLinePaint(benchmark::State& state)
     double longestMs = 0.0;
     double longestWallMs = 0.0;
     double firstMs = -1.0;
+    long longestWallPreemptions = 0;
     std::vector<double> batch(size_t(paints), 0.0);
     for (auto _ : state) {
         for (int i = 0; i < paints; ++i) {
+            const long preempted = kyPreemptions();
             QElapsedTimer clock;
             clock.start();
             const double started = kyThreadMs();
@@ -84,7 +97,11 @@ void BM_TimeLinePaint(benchmark::State& state)
             if (firstMs < 0.0)
                 firstMs = spent;
             longestMs = std::max(longestMs, spent);
-            longestWallMs = std::max(longestWallMs, double(clock.nsecsElapsed()) / 1e6);
+            const double wallMs = double(clock.nsecsElapsed()) / 1e6;
+            if (wallMs > longestWallMs) {
+                longestWallMs = wallMs;
+                longestWallPreemptions = kyPreemptions() - preempted;
+            }
         }
         benchmark::DoNotOptimize(image.constBits());
         std::nth_element(batch.begin(), batch.begin() + paints / 2, batch.end());
@@ -93,11 +110,12 @@ void BM_TimeLinePaint(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * paints);
     state.counters["longest_ms"] = longestMs;
     state.counters["longest_wall_ms"] = longestWallMs;
+    state.counters["longest_wall_preemptions"] = double(longestWallPreemptions);
     state.counters["first_ms"] = firstMs;
     kyBenchNote("BM_TimeLinePaint/%lld: longest paint %.3f ms of processor time (limit %.1f ms): %s; on the clock "
-                "%.3f ms; first paint %.3f ms",
+                "%.3f ms, taken off its core %ld times meanwhile; first paint %.3f ms",
                 (long long)state.range(0), longestMs, kyBenchPaintLimitMs,
-                longestMs < kyBenchPaintLimitMs ? "within" : "OVER", longestWallMs, firstMs);
+                longestMs < kyBenchPaintLimitMs ? "within" : "OVER", longestWallMs, longestWallPreemptions, firstMs);
 }
 
 BENCHMARK(BM_TimeLinePaint)->Arg(1000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMicrosecond);
