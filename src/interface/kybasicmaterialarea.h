@@ -6,6 +6,8 @@
 
 #include <memory>
 
+Q_MOC_INCLUDE("properties/kyproperty.h")
+
 class KyProperty;
 
 // The Basic page of the material area: the diffuse, specular and ambient colours and the opacity

@@ -6,6 +6,9 @@
 
 #include <memory>
 
+Q_MOC_INCLUDE("interface/kybasicmaterialarea.h")
+Q_MOC_INCLUDE("interface/kypropertylistview.h")
+
 class KyBasicMaterialArea;
 class KyPane;
 class KyPropertyListView;

@@ -7,7 +7,12 @@
 #include "kyteststyle.h"
 #include "kyxdotool.h"
 
+#include "actions/kyaction.h"
+#include "actions/kyactionmenu.h"
+#include "actions/kyactionmenuitem.h"
 #include "base/kyapp.h"
+#include "base/kyguid.h"
+#include "base/kytclassfactory.h"
 #include "base/kyundostack.h"
 #include "elements/kybone.h"
 #include "elements/kynode.h"
@@ -18,11 +23,16 @@
 #include "interface/kybasicmaterialarea.h"
 #include "interface/kycolorpropertywgt.h"
 #include "interface/kydividerbar.h"
+#include "interface/kydockarea.h"
+#include "interface/kydockareacolumn.h"
 #include "interface/kydropbutton.h"
 #include "interface/kyfloatpropertywgt.h"
 #include "interface/kymaterialarea.h"
 #include "interface/kymateriallistitem.h"
 #include "interface/kymateriallistobjectitem.h"
+#include "interface/kymainwindow.h"
+#include "interface/kypanegroup.h"
+#include "interface/kypanemgr.h"
 #include "interface/kypanesettings.h"
 #include "interface/kypopupmaterialview.h"
 #include "interface/kypropertylistview.h"
@@ -40,6 +50,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTreeWidgetItemIterator>
@@ -981,3 +992,139 @@ TEST(KySurfaces, RealClickAndDividerDrag)
         EXPECT_TRUE(KyAppTest::waitFor([&]() { return list->height() == 100; }, 5000)) << list->height();
     });
 }
+
+// Showing the list beside the pages needs 280 pixels: a floating group narrower than that grows
+// to the pane's width and its frame, and a docked group's column deepens to take it.
+TEST(KySurfaces, ShowingTheListBesideWidensItsGroup)
+{
+    bool ran = false;
+    KyAppTestCore core({}, true, false);
+    EXPECT_TRUE(core.run([&]() {
+        ran = true;
+        KyPaneMgr* mgr = core->getInterface()->getPaneMgr();
+        auto* pane = qobject_cast<KyShaderPane*>(mgr->findPane("KyShaderPane"));
+        ASSERT_NE(pane, nullptr);
+        pane->showSurfaceList(false);
+        pane->setListPosition(KyShaderPane::Left);
+        mgr->tearOffPane(QStringLiteral("KyShaderPane"), 100, 100);
+        KyPaneGroup* group = pane->getPaneGroup();
+        ASSERT_NE(group, nullptr);
+        ASSERT_FALSE(group->isDocked());
+        group->resize(220, 400);
+        kySurfSettle();
+        ASSERT_LT(group->width(), 280);
+        pane->showSurfaceList(true);
+        EXPECT_EQ(group->width(), 294);
+        EXPECT_EQ(group->height(), 400);
+
+        // Docked, in a column of its own held narrow.
+        pane->showSurfaceList(false);
+        KyDockArea* area = core->getInterface()->getLeftDockArea();
+        group->dock(area, true);
+        kySurfSettle();
+        ASSERT_TRUE(group->isDocked());
+        KyDockAreaColumn* column = area->getColumn(group->getColumnNum());
+        ASSERT_NE(column, nullptr);
+        column->setPreferredDepth(150);
+        kySurfSettle();
+        ASSERT_LT(column->depth(), 280);
+        pane->showSurfaceList(true);
+        kySurfSettle();
+        EXPECT_GE(column->depth(), 280);
+        EXPECT_GE(pane->width(), 280);
+    }));
+    EXPECT_TRUE(ran);
+}
+
+// expandAll and closeAll reach rows at every depth.
+TEST(KySurfaces, ListOpensAndClosesEveryDepth)
+{
+    kyRunSurfaces([](KyShaderPane& pane) {
+        KyPopupMaterialView* list = kySurfList(pane);
+        list->clear();
+        auto* top = new KyMaterialListObjectItem(list, QStringLiteral("Top"));
+        auto* middle = new QTreeWidgetItem(top, QStringList(QStringLiteral("Middle")));
+        auto* leaf = new QTreeWidgetItem(middle, QStringList(QStringLiteral("Leaf")));
+        new QTreeWidgetItem(leaf, QStringList(QStringLiteral("Deep")));
+        auto* other = new KyMaterialListObjectItem(list, QStringLiteral("Other"));
+        new KyMaterialListItem(other, nullptr, QStringLiteral("Row"));
+        const auto opened = [&]() {
+            QString text;
+            for (QTreeWidgetItemIterator it(list); *it; ++it)
+                text += (*it)->childCount() ? ((*it)->isExpanded() ? QLatin1Char('o') : QLatin1Char('c')) : QLatin1Char('-');
+            return text;
+        };
+        QJSEngine::setObjectOwnership(&pane, QJSEngine::CppOwnership);
+        kyScriptEngine->getInterpreter()->globalObject().setProperty(
+            QStringLiteral("surfaces"), kyScriptEngine->getInterpreter()->newQObject(&pane));
+        kySurfEval(QStringLiteral("surfaces.expandAll()"));
+        EXPECT_EQ(opened(), QStringLiteral("ooo-o-"));
+        kySurfEval(QStringLiteral("surfaces.closeAll()"));
+        EXPECT_EQ(opened(), QStringLiteral("ccc-c-"));
+    });
+}
+
+namespace {
+
+// An extension's UV-set loader, as far as the options menu needs one.
+class KyLoadUVSetAction : public KyAction
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE KyLoadUVSetAction() = default;
+};
+
+// The options menu as text: the action classes in order, "-" for a separator.
+QString kySurfMenuItems(const KyShaderPane& pane)
+{
+    KyActionMenu menu;
+    pane.buildOptionsMenu(&menu);
+    QStringList items;
+    for (int i = 0; i < menu.getNumItems(); ++i)
+        items << (menu.getItem(i)->type() == KyActionMenuItem::Separator ? QStringLiteral("-")
+                                                                        : menu.getItem(i)->getAction());
+    return items.join(QLatin1Char('|'));
+}
+
+// Whether the built menu offers an action of the class.
+bool kySurfMenuOffers(const KyShaderPane& pane, const char* className)
+{
+    KyActionMenu menu;
+    pane.buildOptionsMenu(&menu);
+    // The popup is filled at the event the insertions posted.
+    QCoreApplication::sendPostedEvents();
+    QMenu* popup = menu.getMenu();
+    if (!popup)
+        return false;
+    for (QAction* action : popup->actions()) {
+        if (action->inherits(className))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The options menu of version 3 holds its entries in order; the UV-set loader shows only once an
+// extension brings an action of its class.
+TEST(KySurfaces, OptionsMenuOffersTheUVLoaderOnlyWhenThereIsOne)
+{
+    const QString entries = QStringLiteral(
+        "KySPHideListAction|KySPListOnSideAction|KySPListOnTopAction|-|KySPNoSortAction|KySPSortAscendAction|"
+        "KySPSortDescendAction|-|KySPExpandAllAction|KySPCloseAllAction|-|KyRefreshImagesAction|"
+        "KyAutoRefreshImagesAction|-|KyLoadUVSetAction");
+    kyRunSurfaces([&](KyShaderPane& pane) {
+        EXPECT_EQ(pane.getOptionsMenuVersion(), 3);
+        EXPECT_EQ(kySurfMenuItems(pane), entries);
+        EXPECT_TRUE(kySurfMenuOffers(pane, "KyRefreshImagesAction"));
+        EXPECT_FALSE(kySurfMenuOffers(pane, "KyLoadUVSetAction"));
+    });
+    // Made here rather than at load, so only this case's second core knows the class.
+    static const KyTClassFactory<KyLoadUVSetAction> factory(KyGUID::fromLegacyClassID(0x7E583001));
+    kyRunSurfaces([&](KyShaderPane& pane) {
+        EXPECT_EQ(kySurfMenuItems(pane), entries);
+        EXPECT_TRUE(kySurfMenuOffers(pane, "KyLoadUVSetAction"));
+    });
+}
+
+#include "test_kyshaderpane.moc"
