@@ -216,10 +216,10 @@ QJSValue kySurfEval(const QString& code)
     return kyScriptEngine->getInterpreter()->evaluate(code);
 }
 
-// The editor of the Basic form that holds the property, or null.
-KyPropertyWgt* kySurfEditorOf(KyBasicMaterialArea* basic, const KyProperty* prop)
+// The editor below the page that holds the property, or null.
+KyPropertyWgt* kySurfEditorOf(QWidget* page, const KyProperty* prop)
 {
-    for (KyPropertyWgt* editor : basic->findChildren<KyPropertyWgt*>()) {
+    for (KyPropertyWgt* editor : page->findChildren<KyPropertyWgt*>()) {
         for (QListIterator<KyProperty*> it = editor->getProperties(); it.hasNext();) {
             if (it.next() == prop)
                 return editor;
@@ -677,6 +677,9 @@ TEST(KySurfaces, ParametersFollowThePickedMaterials)
         KyBasicMaterialArea* basic = pane.getMaterialArea()->getBasic();
         EXPECT_NE(kySurfEditorOf(basic, z->findProperty(QStringLiteral("Diffuse Color"))), nullptr);
         EXPECT_EQ(kySurfEditorOf(basic, z->findProperty(QStringLiteral("Ambient Color"))), nullptr);
+        KyPropertyListView* advanced = pane.getMaterialArea()->getAdvanced();
+        EXPECT_NE(kySurfEditorOf(advanced, z->findProperty(QStringLiteral("Glossiness"))), nullptr);
+        EXPECT_EQ(kySurfEditorOf(advanced, z->findProperty(QStringLiteral("Ambient Color"))), nullptr);
         EXPECT_FALSE(kySurfRowLabel(basic, QStringLiteral("Shadow | Ambient"))->isVisibleTo(basic));
         // Copy enables Paste at the next refresh, without another change of the pick.
         QTest::mouseClick(kySurfButton(pane, "MaterialCopy"), Qt::LeftButton);
@@ -806,6 +809,13 @@ TEST(KySurfaces, SettingsKeepThePageAndTheListSize)
         EXPECT_EQ(pane.getListPosition(), KyShaderPane::Left);
         EXPECT_EQ(pane.getMaterialArea()->currentIndex(), 1);
         EXPECT_EQ(sorting.count(), 0);
+        // The stored type again changes nothing; another is announced once.
+        kySurfEval(QStringLiteral("surfaces.sort(-1); surfaces.sortNone()"));
+        EXPECT_EQ(sorting.count(), 0);
+        kySurfEval(QStringLiteral("surfaces.sort(1); surfaces.sortAscending()"));
+        EXPECT_EQ(sorting.count(), 1);
+        EXPECT_EQ(pane.sortType(), KyShaderPane::SortAscending);
+        EXPECT_TRUE(kySurfList(pane)->isSortingEnabled());
         // The restored size shows at the next layout, not before.
         const int before = kySurfList(pane)->width();
         pane.resize(400, pane.height());
