@@ -49,7 +49,11 @@ KyPopupMaterialView::KyPopupMaterialView(QWidget* parent, const char* name)
     connect(this, &QTreeWidget::itemClicked, this, &KyPopupMaterialView::changed);
 }
 
-KyPopupMaterialView::~KyPopupMaterialView() = default;
+KyPopupMaterialView::~KyPopupMaterialView()
+{
+    // The toolkit's part outlives the private record and may still announce while its rows go.
+    blockSignals(true);
+}
 
 bool KyPopupMaterialView::isMenu() const
 {

@@ -126,7 +126,12 @@ KyShaderPane::KyShaderPane()
     doLayout();
 }
 
-KyShaderPane::~KyShaderPane() = default;
+KyShaderPane::~KyShaderPane()
+{
+    // The list goes with the other children, after the private record: nothing it announces
+    // while its rows go may reach the pane.
+    d->list->blockSignals(true);
+}
 
 KyPopupMaterialView* KyShaderPane::getSurfaceList() const
 {
