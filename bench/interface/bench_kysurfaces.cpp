@@ -101,6 +101,9 @@ void BM_SurfacesPickAll(benchmark::State& state)
     pane.show();
     pane.refresh();
     KyPopupMaterialView* list = pane.getSurfaceList();
+    // One untimed round fills the editor pools, which the bare pages below then share.
+    list->selectAll();
+    pane.refresh();
     for (auto _ : state) {
         state.PauseTiming();
         kyBenchDeselectAll(pane);
@@ -130,7 +133,7 @@ void BM_BareAreas(benchmark::State& state)
     advanced->setGeometry(4, 150, 312, 500);
     host.show();
     advanced->hide();
-    for (auto _ : state) {
+    const auto fill = [&]() {
         advanced->clear();
         basic->clear();
         for (KyMaterial* material : std::as_const(kyBenchMaterials())) {
@@ -143,7 +146,11 @@ void BM_BareAreas(benchmark::State& state)
             }
         }
         QCoreApplication::sendPostedEvents();
-    }
+    };
+    // Untimed, as for the pane.
+    fill();
+    for (auto _ : state)
+        fill();
     state.counters["materials"] = kyBenchMaterials().size();
 }
 
