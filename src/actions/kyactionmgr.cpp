@@ -735,22 +735,45 @@ void KyActionMgr::readCustomAction(const QDomElement& elem)
     action->setDescription(elem.attribute(QStringLiteral("Description")));
 }
 
-bool KyActionMgr::loadInterfaceFile(const QString& filename)
+namespace {
+
+// The root of an interface file, null when the file cannot be opened (opened false) or is no whole
+// interface file.
+QDomElement kyReadInterfaceFile(const QString& filename, QDomDocument& doc, bool& opened)
 {
     QFile file(filename);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
+    opened = file.open(QIODevice::ReadOnly);
+    if (!opened)
+        return {};
     QByteArray bytes = file.readAll();
     // The writer ends the text with a zero byte, which the XML reader takes for content after the root.
     while (bytes.endsWith('\0'))
         bytes.chop(1);
-    QDomDocument doc;
     // The reader keeps what it parsed before an error: a cut file must be refused whole, before
     // anything changes, like one of another kind.
-    const bool parsed = bool(doc.setContent(bytes));
+    if (!doc.setContent(bytes))
+        return {};
     const QDomElement root = doc.firstChild().toElement();
-    if (!parsed || root.isNull() || root.tagName() != QLatin1String("KavStudioActionMgr")) {
-        qDebug("%s not a valid Action Manager file.", qPrintable(filename));
+    return !root.isNull() && root.tagName() == QLatin1String("KavStudioActionMgr") ? root : QDomElement();
+}
+
+} // namespace
+
+bool KyActionMgr::isInterfaceFile(const QString& filename)
+{
+    QDomDocument doc;
+    bool opened = false;
+    return !kyReadInterfaceFile(filename, doc, opened).isNull();
+}
+
+bool KyActionMgr::loadInterfaceFile(const QString& filename)
+{
+    QDomDocument doc;
+    bool opened = false;
+    const QDomElement root = kyReadInterfaceFile(filename, doc, opened);
+    if (root.isNull()) {
+        if (opened)
+            qDebug("%s not a valid Action Manager file.", qPrintable(filename));
         return false;
     }
     KyMainWindow* window = d->paneMgr ? d->paneMgr->getMainWindow() : nullptr;

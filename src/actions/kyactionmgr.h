@@ -67,6 +67,8 @@ public:
                             const QKeySequence& shortcut, const QString& iconFile = QString());
     // Sets the key of exactly that custom action; every other holder of the key loses it.
     void setCustomActionAccel(int which, const QKeySequence& key);
+    // Whether the file reads whole as an interface file, without loading anything from it.
+    static bool isInterfaceFile(const QString& filename);
     // Both fields; a bad index leaves script and isFile as they were.
     void getCustomActionScript(int which, QString& script, bool& isFile) const;
     QKeySequence getCustomActionAccel(int which) const;

@@ -1,5 +1,12 @@
 #include "actions/kycustomizeaction.h"
 
+#include "base/kyapp.h"
+#include "base/kymessageservice.h"
+#include "interface/kycustomizedlg.h"
+#include "interface/kymainwindow.h"
+
+#include <QtCore/QPointer>
+
 KyCustomizeAction::KyCustomizeAction()
     : KyInternalAction(tr("&Customize..."), tr("Customize the Menus and Toolbars"))
 {
@@ -16,4 +23,13 @@ QString KyCustomizeAction::getActionGroup() const
 QKeySequence KyCustomizeAction::getDefaultAccel() const
 {
     return QKeySequence(QStringLiteral("F3"), QKeySequence::PortableText);
+}
+
+void KyCustomizeAction::executeAction()
+{
+    // Made for one run and destroyed when it ends; guarded because a quit while it runs takes the
+    // main window, and the dialog with it, down first.
+    QPointer<KyCustomizeDlg> dialog = new KyCustomizeDlg(kyApp ? kyApp->getInterface() : nullptr);
+    KyMessageService::execDialog(dialog);
+    delete dialog.data();
 }

@@ -4,7 +4,6 @@
 #include "base/kycoreexport.h"
 
 // The command that opens the customize dialog for actions, menus, toolbars, keys and activities.
-// The dialog is not part of the core yet: until it is, a trigger changes nothing.
 class KYCORE_EXPORT KyCustomizeAction : public KyInternalAction
 {
     Q_OBJECT
@@ -14,4 +13,7 @@ public:
 
     QString getActionGroup() const override;
     QKeySequence getDefaultAccel() const override;
+
+protected slots:
+    void executeAction() override;
 };

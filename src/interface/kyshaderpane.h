@@ -5,13 +5,19 @@
 
 #include <memory>
 
+class KyElement;
+class KyMaterial;
+class KyMaterialArea;
 class KyNode;
 class KyObject;
-class QTreeWidget;
+class KyPopupMaterialView;
+class KyProperty;
+class KySkeleton;
 
 // The surfaces pane: a list of the scene's materials, shown on top of or beside the editing area
-// or folded away behind a button. The list follows the scene lazily: changes only mark the list
-// stale and post one refresh event.
+// or folded away behind a button, the Basic and Advanced pages of the selected materials, and
+// Copy and Paste of one material's settings onto others. It follows the scene lazily: changes
+// only mark what is stale and post one refresh event.
 class KYCORE_EXPORT KyShaderPane : public KyPane
 {
     Q_OBJECT
@@ -32,7 +38,10 @@ public:
     int getOptionsMenuVersion() const override;
     void saveSettings(KyPaneSettings& settings) const override;
 
-    QTreeWidget* getSurfaceList() const;
+    KyPopupMaterialView* getSurfaceList() const;
+    KyMaterialArea* getMaterialArea() const;
+    // The pane's copy of a material, which Paste gives the selected materials; null when none.
+    KyMaterial* getMaterialCopy() const;
 
     // Not slots: scripts reach the base's slots of these names, the script forms among them, and
     // through them these overrides.
@@ -45,6 +54,7 @@ public slots:
     bool showingSurfaceList() const;
     void setListPosition(KyShaderPane::ListPosition pos);
     KyShaderPane::ListPosition getListPosition() const;
+    void showPage(int which);
     void doSortOrder(int which);
     void sort(KyShaderPane::SortType sortType);
     void sortNone();
@@ -71,12 +81,23 @@ private slots:
     void blockRefresh();
     void unblockRefresh();
     void changeMaterials();
+    void changeMaterialSelection();
+    void updateListSelection();
+    void copyFromSelection();
+    void pasteToSelection();
+    void showMaterialMenu();
     void moveDivider(int dist);
 
 private:
     void needRefresh();
     void doLayout();
     void updateMaterials();
+    void addSkeletonMaterials(KySkeleton* skeleton);
+    void updateSelection();
+    KyMaterial* updateMaterialParams();
+    void assignProperties(KyElement* element);
+    void assignProperty(KyProperty* prop);
+    void connectObject(KyObject* object);
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -6,13 +6,13 @@
 
 #include <memory>
 
-class QFont;
 class QPainter;
 
-// The frame numbers of one strip, each laid out once for the strip's font and kept. A strip
-// repaints on every change of the scene's time, mostly with the same numbers, and shaping a
-// number's text costs more than drawing it: kept, a long range's long numbers cost no more
-// to paint than a short range's.
+// The frame numbers of one strip, each laid out once and kept. A strip repaints on every change
+// of the scene's time, mostly with the same numbers. Shaping a number costs more than drawing it,
+// and on a raster target even drawing it glyph by glyph costs more than one copy of the number's
+// finished pixels: kept as pixels there, a long range's long numbers cost hardly more to paint
+// than a short range's. Other targets (vector output, scaled painters) get the number as text.
 class KYCORE_EXPORT KyTimeLineLabels
 {
 public:
@@ -21,12 +21,14 @@ public:
     KyTimeLineLabels(const KyTimeLineLabels&) = delete;
     KyTimeLineLabels& operator=(const KyTimeLineLabels&) = delete;
 
-    // The font of the numbers that follow; another font forgets every number laid out so far.
-    void setFont(const QFont& font);
+    // The numbers that follow are drawn with the painter as it is now: its font, pen colour,
+    // device and transformation. Another font, colour or device resolution forgets every number
+    // kept so far.
+    void begin(const QPainter& painter);
     // The advance of the number's text in the font, in whole pixels, as the font's metrics give it.
     int width(qint64 number);
-    // Draws the number with the left end of its baseline at (x, baseline), in the painter's pen;
-    // the painter holds the font given to setFont.
+    // Draws the number with the left end of its baseline at (x, baseline) with the painter given
+    // to begin.
     void draw(QPainter& painter, int x, int baseline, qint64 number);
 
 private:

@@ -63,9 +63,9 @@ void KyTimeLineMarks::draw(QPainter& painter, const QWidget* widget, KyTime rang
     const int w = widget->width();
     const int h = widget->height();
     const KyTextStyle text = KyStyle::textStyleOf(KyStyle::TextStyle(textStyle), widget);
-    labels.setFont(text.font);
     painter.setFont(text.font);
     painter.setPen(text.color);
+    labels.begin(painter);
     const int baseline = QFontMetrics(text.font).ascent();
 
     if (flags & EndNumbers) {

@@ -46,6 +46,8 @@ QByteArray KyUpdateCheck::requestBody()
     QString body = QStringLiteral("versionNum=%1,%2").arg(QStringLiteral("KAV Studio")).arg(KyApp::getVersion());
     for (int i = 0; kyApp && i < kyApp->getNumPlugins(); ++i) {
         const KyPlugin* plugin = kyApp->getPlugin(i);
+        if (!plugin)
+            continue;
         body += QStringLiteral(";%1,%2").arg(plugin->getDescription()).arg(plugin->getVersion());
     }
     return body.toUtf8();

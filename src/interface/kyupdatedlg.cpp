@@ -25,8 +25,9 @@ KyUpdateDlg::KyUpdateDlg(QWidget* parent) : KyBasicDialog(parent, "UpdateDlg")
     m_frequency->addItems({tr("Daily"), tr("Weekly"), tr("Monthly"), tr("Never")});
     KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr;
     const int current = settings ? settings->getIntValue(QStringLiteral("AutoUpdate"), 1) : 1;
-    // A value above "Never" also never checks, so it shows as "Never".
-    m_frequency->setCurrentIndex(qBound(0, current, m_frequency->count() - 1));
+    // Any value outside the three intervals never checks, so it shows as "Never".
+    const int never = m_frequency->count() - 1;
+    m_frequency->setCurrentIndex(current < 0 || current > never ? never : current);
     row->addWidget(m_frequency);
     addLayout(row);
     setMinimumSize(500, 300);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -76,13 +78,22 @@ QString kyXdotool(const QStringList& arguments)
     return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
 }
 
-// Runs <home>/KavStudio answering every message box by default, types ctrl+q into its main
-// window once that shows (the splash screen is a window of the program too) and waits for the end;
-// false when the window never showed or the program did not end.
-bool kyRunAndQuitWithCtrlQ(const QString& home, QProcess& program)
+// Runs <home>/KavStudio answering every message box by default (or, shown, showing them for real),
+// types ctrl+q into its main window once that shows (the splash screen is a window of the program
+// too) and waits for the end; beforeQuit first acts on the focused main window. False when the
+// window never showed or the program did not end.
+bool kyRunAndQuitWithCtrlQ(const QString& home, QProcess& program, bool shown = false,
+                           const std::function<void(const QString&)>& beforeQuit = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KY_MESSAGE_ANSWERS"), QString());
+    if (shown) {
+        env.remove(QStringLiteral("KY_MESSAGE_ANSWERS"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // Runs that hash alike write each element's attributes in the same order.
+        env.insert(QStringLiteral("QT_HASH_SEED"), QStringLiteral("0"));
+    } else {
+        env.insert(QStringLiteral("KY_MESSAGE_ANSWERS"), QString());
+    }
     program.setProcessEnvironment(env);
     program.start(home + QStringLiteral("/KavStudio"), {});
     if (!program.waitForStarted(10000))
@@ -91,6 +102,10 @@ bool kyRunAndQuitWithCtrlQ(const QString& home, QProcess& program)
     EXPECT_FALSE(window.isEmpty()) << QString::fromLocal8Bit(program.readAllStandardError()).toStdString();
     if (!window.isEmpty()) {
         KyTestProgram::focusWindow(program, window);
+        if (beforeQuit) {
+            beforeQuit(window);
+            EXPECT_TRUE(KyTestProgram::focusWindow(program, window));
+        }
         // The key release may find the window gone already, which xdotool reports as a failure.
         kyXdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("ctrl+q")});
     }
@@ -319,4 +334,114 @@ TEST(KavStudioActions, TheInterfaceTheUserMadeComesBackInTheNextRun)
     ASSERT_FALSE(second.timedOut);
     EXPECT_EQ(second.exitCode, 0) << second.standardError.toStdString();
     EXPECT_EQ(kyReported(KyTestProgram::lines(second.log), QStringLiteral("second ")), before) << second.log.toStdString();
+}
+
+namespace {
+
+// Where a dialog's rightmost button of the bottom row stands in its window: the lowest band of
+// rows that holds something other than the background near the right edge, and the rightmost
+// pixel of that band's middle row. (-1, -1) when the picture shows no such band.
+QPoint kyBottomRightButton(const QImage& image)
+{
+    const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+    const auto marked = [&](int y, int x) { return image.pixel(x, y) != background; };
+    const auto rowMarked = [&](int y) {
+        for (int x = std::max(0, image.width() - 200); x < image.width(); ++x) {
+            if (marked(y, x))
+                return true;
+        }
+        return false;
+    };
+    int bottom = image.height() - 1;
+    while (bottom > image.height() / 2 && !rowMarked(bottom))
+        --bottom;
+    int top = bottom;
+    while (top > image.height() / 2 && rowMarked(top - 1))
+        --top;
+    if (bottom <= image.height() / 2)
+        return {-1, -1};
+    const int y = (top + bottom) / 2;
+    int right = image.width() - 1;
+    while (right > 0 && !marked(y, right))
+        --right;
+    return {right - 12, y};
+}
+
+// The interface file that one run of the program writes when it quits by ctrl+q; with openDialog,
+// F3 first opens the customize dialog, which a click on its Cancel button closes.
+QByteArray kyInterfaceAfterARun(const QString& home, bool openDialog)
+{
+    // A server of its own for each run: the keyboard focus does not come to a second program's
+    // window on the server where the first one ended.
+    KyPrivateXServer display;
+    EXPECT_TRUE(display.start());
+    QProcess program;
+    const auto cancelDialog = [&program](const QString& window) {
+        kyXdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("F3")});
+        const QString dialog = KyTestProgram::findWindow(program, QStringLiteral("^Customize KAV Studio$"));
+        ASSERT_FALSE(dialog.isEmpty());
+        KyTestProgram::idle(program, 1000);
+        const QString shot = QDir::current().absoluteFilePath(QStringLiteral("customize_dialog.png"));
+        QFile::remove(shot);
+        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), dialog, shot});
+        const QImage image(shot);
+        ASSERT_FALSE(image.isNull()) << shot.toStdString();
+        EXPECT_GE(image.width(), 600);
+        EXPECT_GE(image.height(), 600);
+        // Boxes, a tab widget and buttons drawn, not an empty or black window.
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 2) {
+            for (int x = 0; x < image.width(); x += 2)
+                colours.insert(image.pixel(x, y));
+        }
+        EXPECT_GT(colours.size(), 8);
+        const QPoint cancel = kyBottomRightButton(image);
+        ASSERT_GE(cancel.x(), 0) << shot.toStdString();
+        std::cout << "screenshot of the dialog: " << shot.toStdString() << ", Cancel at " << cancel.x() << ","
+                  << cancel.y() << std::endl;
+        kyXdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), dialog, QString::number(cancel.x()),
+                   QString::number(cancel.y()), QStringLiteral("click"), QStringLiteral("1")});
+        // The click closed it: the search finds no such window any more.
+        bool closed = false;
+        for (int i = 0; i < 100 && !closed; ++i) {
+            KyTestProgram::idle(program, 100);
+            closed = kyXdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                QStringLiteral("^Customize KAV Studio$")})
+                         .isEmpty();
+        }
+        EXPECT_TRUE(closed);
+    };
+    EXPECT_TRUE(kyRunAndQuitWithCtrlQ(home, program, true,
+                                      openDialog ? std::function<void(const QString&)>(cancelDialog) : nullptr));
+    EXPECT_EQ(program.exitCode(), 0);
+    return KyTestHome::readFile(home + QStringLiteral("/resources/actionmgr.ksx"));
+}
+
+} // namespace
+
+TEST(KavStudioActions, F3OpensTheCustomizeDialogAndItsCancelLeavesTheInterfaceFileAsARunWithoutIt)
+{
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("customize"));
+    // An interface of the user's own first, so that a Cancel that lost anything shows.
+    ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/change.ks"),
+                                      "var mgr = MainWindow.getActionMgr();\n"
+                                      "mgr.setAccel('KyOpenAction', 'Ctrl+Alt+O');\n"
+                                      "mgr.addCustomAction('Mine', 'Made by a script', 'App.log(1);', false, 'Ctrl+Alt+M');\n"
+                                      "mgr.getMenu().findSubMenu('&Edit').insertCustomAction('Custom0');\n"
+                                      "MainWindow.getPaneMgr().getToolBar(0).insertCustomAction('Custom0');\n"
+                                      "App.quit();\n"));
+    {
+        KyPrivateXServer display;
+        ASSERT_TRUE(display.start());
+        const KyProgramRun first = KyTestProgram::run(home, {}, {QStringLiteral("KY_MESSAGE_ANSWERS=")});
+        ASSERT_FALSE(first.timedOut);
+        ASSERT_EQ(first.exitCode, 0) << first.standardError.toStdString();
+    }
+    ASSERT_TRUE(KyTestHome::readFile(home + QStringLiteral("/resources/actionmgr.ksx")).contains("Made by a script"));
+
+    const QByteArray without = kyInterfaceAfterARun(home, false);
+    ASSERT_FALSE(without.isEmpty());
+    KyTestHome::writeFile(home + QStringLiteral("/without.ksx"), without);
+    const QByteArray with = kyInterfaceAfterARun(home, true);
+    EXPECT_EQ(with, without);
 }

@@ -25,6 +25,7 @@ public:
         // A server of an earlier case must not lend its port or its requests to this one.
         QFile::remove(m_portFile);
         QFile::remove(m_logFile);
+        QFile::remove(m_logFile + QStringLiteral(".connections"));
         m_process.start(QStringLiteral("/usr/bin/python3"),
                         {KyTestHome::sourceDir() + QStringLiteral("/tests/app/kyupdateserver.py"), mode, m_portFile,
                          m_logFile});
@@ -48,6 +49,21 @@ public:
                 result << QJsonDocument::fromJson(line).object();
         }
         return result;
+    }
+
+    // The exact bytes of each request as they reached the server: line, headers and body.
+    QList<QByteArray> rawRequests() const
+    {
+        QList<QByteArray> result;
+        for (const QJsonObject& request : requests())
+            result << request.value(QStringLiteral("raw")).toString().toLatin1();
+        return result;
+    }
+
+    // How many connections the server took, also those that sent no request.
+    int connections() const
+    {
+        return int(KyTestHome::readFile(m_logFile + QStringLiteral(".connections")).count('\n'));
     }
 
 private:

@@ -5,8 +5,10 @@ Usage: kyupdateserver.py MODE PORTFILE LOGFILE
 Writes the port it listens on to PORTFILE, one JSON line per request to LOGFILE, and answers
 each request as MODE says: text, html, empty, plain (type text/plain), octet (type
 application/octet-stream), fail (status 500), garbage (not HTTP at all) or silent (never
-answers). Each log line holds the request's head as it came ("head") besides its parts. In the
-mode web, a GET is answered by its path:
+answers). Each log line holds the request's head as it came ("head") besides its parts, and
+every byte of the request as it arrived, line, headers and body ("raw", one character per byte).
+Every connection taken, whether a request follows or not, adds one line to LOGFILE.connections.
+In the mode web, a GET is answered by its path:
   /img/<name>.png          a small PNG image, type image/png
   /status/<code>/<name>    that status with a short HTML page as its body
   /type/<type>/<name>      status 200 of that content type ("_" stands for "/", "%3B" for ";")
@@ -69,7 +71,39 @@ def web_answer(path):
     return 404, 'text/html', b'<html><body>not here</body></html>'
 
 
+class Recorder:
+    """A connection's input that keeps every byte read from it, until taken."""
+
+    def __init__(self, stream):
+        self.stream = stream
+        self.seen = bytearray()
+
+    def readline(self, *args):
+        line = self.stream.readline(*args)
+        self.seen += line
+        return line
+
+    def read(self, *args):
+        data = self.stream.read(*args)
+        self.seen += data
+        return data
+
+    def take(self):
+        data = bytes(self.seen)
+        self.seen.clear()
+        return data
+
+    def __getattr__(self, name):
+        return getattr(self.stream, name)
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
+    def setup(self):
+        super().setup()
+        self.rfile = Recorder(self.rfile)
+        with open(log_file + '.connections', 'a') as log:
+            log.write(json.dumps({'peer': self.client_address[0]}) + '\n')
+
     def do_POST(self):
         length = int(self.headers.get('Content-Length', '0'))
         body = self.rfile.read(length)
@@ -78,7 +112,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                                   'head': self.requestline + '\r\n' + ''.join(
                                       '%s: %s\r\n' % (k, v) for k, v in self.headers.items()),
                                   'type': self.headers.get('Content-Type'),
-                                  'body': body.decode('latin-1')}) + '\n')
+                                  'body': body.decode('latin-1'),
+                                  'raw': self.rfile.take().decode('latin-1')}) + '\n')
         if mode == 'web':
             answer = web_answer(self.path)
             if answer is None:

@@ -477,7 +477,33 @@ TEST(KavStudio, TheStartUpUpdateCheckShowsItsWindowOnlyForATextAnswerAndIsSilent
 
         const QList<QJsonObject> requests = server.requests();
         ASSERT_EQ(requests.size(), c.serverSet ? 1 : 0) << "no traffic at all without a service";
+        EXPECT_EQ(server.connections(), c.serverSet ? 1 : 0) << "not even a connection without a service";
         if (c.serverSet) {
+            // Every byte that reached the service, as it came: the request line, the headers and the
+            // form exactly as built, not percent-encoded, and nothing after it. Of the headers the
+            // toolkit adds on its own only the names are fixed: their values follow its version
+            // and the locale.
+            const QByteArray raw = server.rawRequests().value(0);
+            const qsizetype headEnd = raw.indexOf("\r\n\r\n");
+            ASSERT_GT(headEnd, 0) << raw.toStdString();
+            EXPECT_EQ(raw.mid(headEnd + 4).toStdString(), "versionNum=KAV Studio,33554448");
+            QByteArrayList sent;
+            // Each line of the head ends in CR LF, the last one's before the blank line.
+            QByteArrayList lines = raw.left(headEnd + 2).split('\n');
+            lines.removeLast();
+            for (const QByteArray& line : lines) {
+                EXPECT_TRUE(line.endsWith('\r')) << "a line ended by CR LF: " << line.toStdString();
+                sent << line.chopped(line.endsWith('\r') ? 1 : 0);
+            }
+            const QByteArrayList ours{"POST /redirects/studio/update/update.php HTTP/1.1",
+                                      "Host: 127.0.0.1:" + QByteArray::number(server.port()),
+                                      "Content-Type: application/x-www-form-urlencoded", "Content-Length: 30"};
+            EXPECT_EQ(QByteArrayList(sent.mid(0, ours.size())).join('|').toStdString(), ours.join('|').toStdString());
+            QByteArrayList toolkit;
+            for (const QByteArray& line : sent.mid(ours.size()))
+                toolkit << line.left(line.indexOf(':'));
+            EXPECT_EQ(toolkit.join('|').toStdString(), "Connection|Accept-Encoding|Accept-Language|User-Agent")
+                << raw.toStdString();
             const QStringList head = requests[0].value(QStringLiteral("head")).toString().split(QStringLiteral("\r\n"));
             EXPECT_EQ(head.value(0), QStringLiteral("POST /redirects/studio/update/update.php HTTP/1.1"));
             EXPECT_TRUE(head.contains(QStringLiteral("Host: 127.0.0.1:%1").arg(server.port())));

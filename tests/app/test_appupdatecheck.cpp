@@ -1,8 +1,10 @@
 // The update check against a local stand-in for the update service.
 #include "kyapptestcore.h"
 #include "kyappupdateserver.h"
+#include "kyprivatexserver.h"
 #include "kytesthome.h"
 #include "kytestticker.h"
+#include "kyxdotool.h"
 
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
@@ -20,7 +22,10 @@
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtNetwork/QTcpServer>
+#include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtGui/QTextDocument>
@@ -83,8 +88,9 @@ TEST_P(KyAppUpdate, CheckRunsWhenDueAndShowsOnlyAGoodAnswerAsPlainText)
         settings << QStringLiteral("LastUpdateCheck=") + old;
     KyAppTest::writeSettings(settings);
     if (c.withPlugin)
-        ASSERT_TRUE(KyTestHome::copyFile(KyTestHome::binaryDir() + QStringLiteral("/tests/app/plugin/updatetest.so"),
-                                         KyAppTest::home() + QStringLiteral("/plugins/updatetest.so")));
+        for (const char* plugin : {"updatetest.so", "updatetest2.so"})
+            ASSERT_TRUE(KyTestHome::copyFile(KyTestHome::binaryDir() + QStringLiteral("/tests/app/plugin/") + QLatin1String(plugin),
+                                             KyAppTest::home() + QStringLiteral("/plugins/") + QLatin1String(plugin)));
 
     KyAppTestCore core({}, true, false);
     bool checkMade = true;
@@ -121,6 +127,7 @@ TEST_P(KyAppUpdate, CheckRunsWhenDueAndShowsOnlyAGoodAnswerAsPlainText)
     const QList<QJsonObject> requests = server.requests();
     if (!c.requested) {
         EXPECT_TRUE(requests.isEmpty());
+        EXPECT_EQ(server.connections(), 0) << "not even a connection";
     } else {
         // The toolkit sends the request again when the answer is not HTTP at all.
         if (std::string(c.mode) == "garbage")
@@ -134,7 +141,9 @@ TEST_P(KyAppUpdate, CheckRunsWhenDueAndShowsOnlyAGoodAnswerAsPlainText)
                   QStringLiteral("application/x-www-form-urlencoded"));
         EXPECT_EQ(requests.first().value(QStringLiteral("body")).toString(),
                   QStringLiteral("versionNum=KAV Studio,33554448")
-                      + (c.withPlugin ? QStringLiteral(";Update Test Plugin,16973825") : QString()));
+                      // Both plug-ins in load order, which is their files' name order.
+                      + (c.withPlugin ? QStringLiteral(";Update Test Plugin,16973825;Another Update Test Plugin,33554435")
+                                      : QString()));
     }
     EXPECT_EQ(shown, c.shown ? QString::fromLatin1(c.shown) : QString());
     const QString expectedDate = c.dateStored ? QDate::currentDate().toString(Qt::TextDate)
@@ -154,6 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
         KyAppUpdateCase{"MonthlyTwentyNineDaysOld", "text", "2", 29, true, false, nullptr, false},
         KyAppUpdateCase{"Never", "text", "5", 400, true, false, nullptr, false},
         KyAppUpdateCase{"NeverThree", "text", "3", -1, true, false, nullptr, false},
+        // Below the intervals as well: the dialog shows such a value as "Never".
+        KyAppUpdateCase{"NegativeNeverChecks", "text", "-1", 400, true, false, nullptr, false},
         KyAppUpdateCase{"NoServerAddress", "text", "1", 30, false, false, nullptr, false},
         KyAppUpdateCase{"HtmlShownAsText", "html", "1", 7, true, true,
                         "<html><body><b>New</b> version <script>alert(1)</script></body></html>", true},
@@ -208,6 +219,7 @@ TEST(KyAppUpdateSynchronous, OnlyAWholeTextAnswerOfStatus200CountsAndErrorsAreRe
                   c.dated ? QDate::currentDate().toString(Qt::TextDate) : QString());
         const QList<QJsonObject> requests = server.requests();
         ASSERT_EQ(requests.size(), c.path ? 1 : 0);
+        EXPECT_EQ(server.connections(), c.path ? 1 : 0);
         if (c.path) {
             EXPECT_EQ(requests[0].value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
             EXPECT_EQ(requests[0].value(QStringLiteral("body")).toString(), QString::fromUtf8(KyUpdateCheck::requestBody()));
@@ -292,7 +304,7 @@ TEST(KyAppUpdateDialog, ShowsTheAnswerAsPlainTextAndStoresTheChosenFrequency)
     {
         const char* autoUpdate;   // null: absent
         int shownIndex;
-    } cases[] = {{nullptr, 1}, {"0", 0}, {"2", 2}, {"3", 3}, {"7", 3}};
+    } cases[] = {{nullptr, 1}, {"0", 0}, {"2", 2}, {"3", 3}, {"7", 3}, {"-1", 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.autoUpdate ? c.autoUpdate : "absent");
         KyAppUpdateServer server(QStringLiteral("web"));
@@ -353,4 +365,59 @@ TEST(KyAppUpdateDialog, ShowsTheAnswerAsPlainTextAndStoresTheChosenFrequency)
             EXPECT_EQ(server.requests().size(), 1);
         }));
     }
+}
+
+// The dialog as the user works it, with the real pointer on a virtual X server of the case's own:
+// a click opens the frequency list, a click on an entry chooses it, and a click on OK stores it
+// and closes the dialog.
+TEST(KyAppUpdateDialog, RealClicksChooseTheFrequencyAndOKStoresIt)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    KyAppUpdateServer server(QStringLiteral("web"));
+    // Not due at start-up, so the only requests are the test's own.
+    KyAppTest::writeSettings({QStringLiteral("UpdateServer=") + server.address(),
+                              QStringLiteral("LastUpdateCheck=") + QDate::currentDate().toString(Qt::TextDate)});
+    KyAppTestCore core({}, true, false);
+    EXPECT_TRUE(core.run([&]() {
+        const auto clickAt = [](const QWidget* widget, QPoint local) {
+            // Apart by more than a double click, so that each click is one of its own.
+            KyAppTest::waitFor([]() { return false; }, QApplication::doubleClickInterval() + 100);
+            return kyClickAt(widget->mapToGlobal(local));
+        };
+        const struct
+        {
+            const char* choice;
+            int stored;
+        } cases[] = {{"Never", 3}, {"Daily", 0}, {"Monthly", 2}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.choice);
+            KyUpdateCheck check;
+            check.setPostPath(QStringLiteral("/answer/Version%202.1%20is%20out"));
+            ASSERT_TRUE(check.doSynchronousCheck(nullptr));
+            QPointer<KyUpdateDlg> dialog(kyAppUpdateDialog());
+            ASSERT_FALSE(dialog.isNull());
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.data()));
+            EXPECT_EQ(kyAppUpdateShown(dialog), QStringLiteral("Version 2.1 is out"));
+            auto* frequency = dialog->findChild<QComboBox*>(QStringLiteral("AutoUpdate"));
+            auto* ok = dialog->findChild<QAbstractButton*>(QStringLiteral("AcceptDialog"));
+            ASSERT_TRUE(frequency && ok);
+
+            ASSERT_TRUE(clickAt(frequency, frequency->rect().center()));
+            QAbstractItemView* list = frequency->view();
+            ASSERT_TRUE(KyAppTest::waitFor([list]() { return list->isVisible(); }, 5000)) << "the list did not open";
+            const int row = frequency->findText(QLatin1String(c.choice));
+            ASSERT_GE(row, 0);
+            const QRect item = list->visualRect(list->model()->index(row, 0));
+            ASSERT_TRUE(clickAt(list->viewport(), item.center()));
+            ASSERT_TRUE(KyAppTest::waitFor([&]() { return frequency->currentIndex() == row && !list->isVisible(); }, 5000));
+            // Choosing alone stores nothing: only OK does.
+            EXPECT_NE(core->getAppSettingsMgr()->getIntValue(QStringLiteral("AutoUpdate"), -1), c.stored);
+
+            ASSERT_TRUE(clickAt(ok, ok->rect().center()));
+            EXPECT_TRUE(KyAppTest::waitFor([&]() { return dialog.isNull(); }, 5000)) << "the dialog stays open";
+            EXPECT_EQ(core->getAppSettingsMgr()->getIntValue(QStringLiteral("AutoUpdate"), -1), c.stored);
+        }
+        EXPECT_EQ(server.requests().size(), 3);
+    }));
 }

@@ -52,6 +52,12 @@ bool kyMoveTo(QPoint global)
     return kyXdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
 }
 
+bool kyClickAt(QPoint global)
+{
+    return kyXdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+                      QStringLiteral("click"), QStringLiteral("1")});
+}
+
 KyMoveWatch::KyMoveWatch(QWidget* widget)
 {
     widget->installEventFilter(this);

@@ -14,6 +14,8 @@ bool kyXdotool(const QStringList& arguments);
 QPoint kyPointerLocation();
 // Moves the pointer to the screen point.
 bool kyMoveTo(QPoint global);
+// Moves the pointer to the screen point and clicks the left button there.
+bool kyClickAt(QPoint global);
 // Where the X server has the window on the screen, as xdotool reports it; null when it cannot tell.
 QRect kyWindowGeometry(quintptr window);
 

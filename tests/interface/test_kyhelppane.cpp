@@ -45,6 +45,7 @@ struct KyHelpPaneParts
     QTextBrowser* main = nullptr;
     QComboBox* source = nullptr;
     QPushButton* back = nullptr;
+    QPushButton* forward = nullptr;
 
     QString mainPage() const { return main->source().toLocalFile(); }
     QStringList visited() const
@@ -66,7 +67,8 @@ void kyRunHelpPane(const std::function<void(KyHelpPaneParts&)>& body)
              {"/KavStudio/page2.htm", kyPage("Second", 400)},
              {"/KavStudio/page3.htm", kyPage("Third")},
              {"/Other/nav.htm", kyPage("Other navigation")},
-             {"/Other/home.htm", kyPage("Other home")}})
+             {"/Other/home.htm", kyPage("Other home")},
+             {"/page.htm", kyPage("At the top")}})
         ASSERT_TRUE(KyTestHome::writeFile(docs + QLatin1String(file), page));
     const QByteArray collections = "<KavStudioHelpMgr><HelpCollection Name=\"Other\"><NavigationPage Page=\"" +
                                    (docs + QStringLiteral("/Other/nav.htm")).toUtf8() + "\"/><HomePage Page=\"" +
@@ -86,7 +88,8 @@ void kyRunHelpPane(const std::function<void(KyHelpPaneParts&)>& body)
         parts.main = parts.pane->findChild<QTextBrowser*>(QStringLiteral("HelpMain"));
         parts.source = parts.pane->findChild<QComboBox*>(QStringLiteral("HelpSource"));
         parts.back = parts.pane->findChild<QPushButton*>(QStringLiteral("GoBack"));
-        ASSERT_TRUE(parts.nav && parts.main && parts.source && parts.back);
+        parts.forward = parts.pane->findChild<QPushButton*>(QStringLiteral("GoForward"));
+        ASSERT_TRUE(parts.nav && parts.main && parts.source && parts.back && parts.forward);
         body(parts);
     }));
     EXPECT_TRUE(ran);
@@ -104,6 +107,7 @@ TEST(KyHelpPane, StartsOnTheNavigationAndHomePagesOfTheDocumentation)
         EXPECT_TRUE(p.main->toPlainText().startsWith(QLatin1String("Home")));
         EXPECT_EQ(p.visited(), QStringList{kyDocs() + QStringLiteral("/KavStudio/home.htm")});
         EXPECT_FALSE(p.back->isEnabled());
+        EXPECT_FALSE(p.forward->isEnabled());
         // The line below shows the target of the link under the pointer, on either side.
         auto* status = p.pane->findChild<QLabel*>(QStringLiteral("HelpStatus"));
         ASSERT_NE(status, nullptr);
@@ -151,6 +155,18 @@ TEST(KyHelpPane, LinksOpenPagesOfTheDocumentationOrLeaveForTheBrowser)
             EXPECT_TRUE(p.nav->toPlainText().startsWith(QLatin1String("Navigation"))) << c.link;
         }
         EXPECT_TRUE(p.back->isEnabled());
+        EXPECT_FALSE(p.forward->isEnabled());
+        p.back->click();
+        EXPECT_EQ(p.mainPage(), home);
+        p.back->click();
+        EXPECT_EQ(p.mainPage(), third);
+        // Forward walks the same history the other way, back to where the clicks left it.
+        EXPECT_TRUE(p.forward->isEnabled());
+        p.forward->click();
+        EXPECT_EQ(p.mainPage(), home);
+        p.forward->click();
+        EXPECT_EQ(p.mainPage(), third);
+        EXPECT_FALSE(p.forward->isEnabled());
         p.back->click();
         EXPECT_EQ(p.mainPage(), home);
 
@@ -215,6 +231,13 @@ TEST(KyHelpPane, CollectionsAndWhatsThisLinksBringThePaneUp)
         EXPECT_TRUE(help->clicked(QStringLiteral("KavStudio/page3.htm")));
         EXPECT_TRUE(p.pane->isVisible());
         EXPECT_EQ(p.mainPage(), docs + QStringLiteral("/KavStudio/page3.htm"));
+        // A page at the top of the documentation folder.
+        kyApp->getInterface()->getPaneMgr()->hidePane(p.pane);
+        ASSERT_FALSE(p.pane->isVisible());
+        EXPECT_TRUE(help->clicked(QStringLiteral("page.htm")));
+        EXPECT_TRUE(p.pane->isVisible());
+        EXPECT_EQ(p.mainPage(), docs + QStringLiteral("/page.htm"));
+        EXPECT_TRUE(p.main->toPlainText().startsWith(QLatin1String("At the top")));
     });
 }
 

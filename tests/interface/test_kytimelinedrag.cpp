@@ -1,5 +1,5 @@
-// The time line seen from outside: a real drag by xdotool over the play strip of a time pane in a
-// core with an interface, on a virtual X server of the case's own, so that the drag's viewport
+// The time line seen from outside: real drags by xdotool over the strips of a time pane in a core
+// with an interface, on a virtual X server of the case's own, so that a drag's viewport
 // manipulation reaches the main window's viewport manager.
 #include "kyapptestcore.h"
 #include "kyprivatexserver.h"
@@ -8,6 +8,7 @@
 #include "base/kyapp.h"
 #include "base/kytimerange.h"
 #include "elements/kyscene.h"
+#include "interface/kyanimrangewgt.h"
 #include "interface/kymainwindow.h"
 #include "interface/kyplayrangewgt.h"
 #include "interface/kytimepane.h"
@@ -18,13 +19,23 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
 
 constexpr KyTime kyDragStep = 160;
 
-TEST(KyTimeLineDrag, APointerDragFromOneTickToAnotherSetsThatFrameInOneManipulation)
+KyTimeRange kyDragFrames(int first, int last)
+{
+    return KyTimeRange(first * kyDragStep, last * kyDragStep);
+}
+
+// Runs body in a core with an interface, with a time pane in a test window of its own over the
+// animation range 0 to 100 and the given play range; seen collects the viewport manager's
+// manipulation signals as "started" and "finished".
+void kyRunWithTimePane(bool advanced, const KyTimeRange& play,
+                       const std::function<void(KyTimePane& pane, KyViewportMgr& viewports, const QStringList& seen)>& body)
 {
     KyPrivateXServer display;
     ASSERT_TRUE(display.start());
@@ -36,30 +47,65 @@ TEST(KyTimeLineDrag, APointerDragFromOneTickToAnotherSetsThatFrameInOneManipulat
         QObject::connect(viewports, &KyViewportMgr::manipStarted, viewports, [&]() { seen << QStringLiteral("started"); });
         QObject::connect(viewports, &KyViewportMgr::manipFinished, viewports, [&]() { seen << QStringLiteral("finished"); });
         kyScene->setTimeStep(kyDragStep);
-        kyScene->setAnimRange(KyTimeRange(0, 100 * kyDragStep));
-        kyScene->setPlayRange(KyTimeRange(0, 30 * kyDragStep));
-        kyScene->setTime(0);
+        kyScene->setAnimRange(kyDragFrames(0, 100));
+        kyScene->setPlayRange(play);
+        kyScene->setTime(play.start);
 
-        // A test window of its own holds the time pane.
         auto pane = std::make_unique<KyTimePane>();
-        pane->setGeometry(200, 200, 640, 120);
+        pane->setAdvancedView(advanced);
+        pane->setGeometry(200, 200, 640, 160);
         pane->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
-        auto* strip = pane->findChild<KyPlayRangeWgt*>();
+        body(*pane, *viewports, seen);
+    }));
+}
+
+// Where frame k's tick stands on the strip, on the screen: the strip's inset plus k frames of
+// frames over its width.
+QPoint kyTickOnScreen(QWidget* strip, int extent, int frames, int frame)
+{
+    const double perFrame = double(strip->width() - extent) / double(frames);
+    return strip->mapToGlobal(QPoint(extent / 2 + int(perFrame * frame + 0.5), strip->height() / 2));
+}
+
+TEST(KyTimeLineDrag, APointerDragFromOneTickToAnotherSetsThatFrameInOneManipulation)
+{
+    kyRunWithTimePane(false, kyDragFrames(0, 30), [](KyTimePane& pane, KyViewportMgr& viewports, const QStringList& seen) {
+        auto* strip = pane.findChild<KyPlayRangeWgt*>();
         ASSERT_NE(strip, nullptr);
         ASSERT_TRUE(KyAppTest::waitFor([&]() { return strip->width() > 100; }, 5000));
-        // Frame k's tick stands at the playhead's inset plus k frames.
         const int extent = KyStyle::metric(KyStyle::PlayHeadExtent, strip);
-        const double perFrame = double(strip->width() - extent) / 30.0;
-        const auto tick = [&](int frame) {
-            return strip->mapToGlobal(QPoint(extent / 2 + int(perFrame * frame + 0.5), strip->height() / 2));
-        };
-        ASSERT_TRUE(kyDragWithPointer(tick(10), tick(20)));
+        ASSERT_TRUE(kyDragWithPointer(kyTickOnScreen(strip, extent, 30, 10), kyTickOnScreen(strip, extent, 30, 20)));
         EXPECT_TRUE(KyAppTest::waitFor([&]() { return seen.size() == 2; }, 5000)) << seen.join(QLatin1Char(',')).toStdString();
         EXPECT_EQ(kyScene->getTime(), 20 * kyDragStep) << kyScene->getTime() / kyDragStep;
-        EXPECT_EQ(seen, QStringList({QStringLiteral("started"), QStringLiteral("finished")}));
-        EXPECT_FALSE(viewports->isManipulation());
-    }));
+        EXPECT_EQ(seen.join(QLatin1Char(',')).toStdString(), "started,finished");
+        EXPECT_FALSE(viewports.isManipulation());
+    });
+}
+
+TEST(KyTimeLineDrag, APointerDragFromBetweenTheMarkersOpensNoManipulationAndADragOfAMarkerOne)
+{
+    kyRunWithTimePane(true, kyDragFrames(20, 60), [](KyTimePane& pane, KyViewportMgr& viewports, const QStringList& seen) {
+        auto* strip = pane.findChild<KyAnimRangeWgt*>();
+        ASSERT_NE(strip, nullptr);
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return strip->isVisible() && strip->width() > 100; }, 5000));
+        const int extent = KyStyle::metric(KyStyle::AnimRangeMarkerExtent, strip);
+        const auto tick = [&](int frame) { return kyTickOnScreen(strip, extent, 100, frame); };
+
+        // From frame 40, between the markers at 20 and 60, over the start marker's place to frame 10.
+        ASSERT_TRUE(kyDragWithPointer(tick(40), tick(10)));
+        KyAppTest::waitFor([]() { return false; }, 500);
+        EXPECT_EQ(seen.join(QLatin1Char(',')).toStdString(), "");
+        EXPECT_FALSE(viewports.isManipulation());
+        EXPECT_EQ(kyScene->getPlayRange(), kyDragFrames(20, 60));
+
+        // The same pointer on the start marker does drag it, in one manipulation.
+        ASSERT_TRUE(kyDragWithPointer(tick(20), tick(30)));
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return seen.size() == 2; }, 5000)) << seen.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(seen.join(QLatin1Char(',')).toStdString(), "started,finished");
+        EXPECT_EQ(kyScene->getPlayRange(), kyDragFrames(30, 60));
+        EXPECT_FALSE(viewports.isManipulation());
+    });
 }
 
 } // namespace

@@ -86,7 +86,7 @@ struct KyDrawn
     unsigned int flags;
 };
 
-// Records the time line's primitives; draws nothing.
+// Records the time line's primitives and the button bar's separators; draws nothing.
 class KyRecordingStyle : public KyTestStyle
 {
 public:
@@ -94,7 +94,8 @@ public:
                        const QWidget* widget = nullptr) const override
     {
         const unsigned int number = static_cast<unsigned int>(element);
-        if (number >= KyStyle::PlayRange && number <= KyStyle::AnimRangeTick)
+        if ((number >= KyStyle::PlayRange && number <= KyStyle::AnimRangeTick) ||
+            (number >= KyStyle::ButtonBarVerDiv && number <= KyStyle::ButtonBarLeftDiv))
             drawn.push_back({number, option->rect, static_cast<unsigned int>(option->state)});
         KyTestStyle::drawPrimitive(element, option, painter, widget);
     }
@@ -613,6 +614,94 @@ TEST_F(KyTimeLineTest, SimpleViewKeepsFourButtonsAndThePlayStrip)
     EXPECT_FALSE(other.isAdvancedView());
 }
 
+namespace {
+
+// The separators the time pane's button bar paints, left to right, each named by the buttons on
+// either side of it as the bar shows them: "/" a right divider, "\" a left one, "|" a vertical one.
+QStringList kyPaintedSeparators(KyRecordingStyle* recorder, KyTimePane* pane)
+{
+    auto* bar = pane->findChild<KyButtonBar*>(QStringLiteral("TimelineButtonBar"));
+    if (!bar)
+        return {QStringLiteral("no bar")};
+    recorder->drawn.clear();
+    QPixmap target(bar->size());
+    bar->render(&target);
+    const QList<KyBarButton*> buttons = bar->findChildren<KyBarButton*>();
+    QStringList seen;
+    for (const KyDrawn& drawn : recorder->drawn) {
+        if (drawn.primitive < KyStyle::ButtonBarVerDiv || drawn.primitive > KyStyle::ButtonBarLeftDiv)
+            continue;
+        const KyBarButton* left = nullptr;
+        const KyBarButton* right = nullptr;
+        for (const KyBarButton* button : buttons) {
+            if (!button->isVisible())
+                continue;
+            const QRect at = button->geometry();
+            if (at.right() < drawn.rect.left() && (!left || at.x() > left->x()))
+                left = button;
+            if (at.left() > drawn.rect.right() && (!right || at.x() < right->x()))
+                right = button;
+        }
+        const QString kind = drawn.primitive == KyStyle::ButtonBarRightDiv  ? QStringLiteral("/")
+                             : drawn.primitive == KyStyle::ButtonBarLeftDiv ? QStringLiteral("\\")
+                                                                            : QStringLiteral("|");
+        seen << (left ? left->objectName() : QStringLiteral("-")) + kind +
+                    (right ? right->objectName() : QStringLiteral("-"));
+    }
+    return seen;
+}
+
+} // namespace
+
+TEST_F(KyTimeLineTest, SimpleViewPaintsOnlyTheSeparatorsOfItsFourButtons)
+{
+    recorder->setPixelMetric(KyStyle::ButtonBarVerDivWidth, 6);
+    recorder->setPixelMetric(KyStyle::ButtonBarSlantDivWidth, 6);
+    KyTimePane pane;
+    pane.resize(600, 100);
+    pane.show();
+    auto* bar = kyChild<KyButtonBar>(&pane, "TimelineButtonBar");
+    ASSERT_NE(bar, nullptr);
+    // Joined, so that a failure reads as the names.
+    const auto painted = [&]() { return kyPaintedSeparators(recorder, &pane).join(QStringLiteral(", ")).toStdString(); };
+    const auto joined = [](const QStringList& list) { return list.join(QStringLiteral(", ")).toStdString(); };
+    const QStringList simple = {QStringLiteral("Loop/SkipToStart"), QStringLiteral("SkipToStart/PlayPause"),
+                                QStringLiteral("PlayPause\\SkipToEnd")};
+    EXPECT_EQ(painted(), joined(simple));
+
+    // Each separator number in turn: hiding it takes a painted separator away only where it showed,
+    // so separators 2, 8 and 19 are the ones shown and the other six were hidden already.
+    const struct
+    {
+        int item;
+        QString gone;  // empty: nothing changes
+    } items[] = {
+        {2, simple[0]}, {4, {}}, {6, {}}, {8, simple[1]}, {10, {}}, {12, {}}, {15, {}}, {17, {}}, {19, simple[2]},
+    };
+    for (const auto& c : items) {
+        bar->hideItem(c.item);
+        QStringList expected = simple;
+        expected.removeOne(c.gone);
+        // Without the separator its neighbours meet.
+        EXPECT_EQ(painted(), joined(expected)) << c.item;
+        if (!c.gone.isEmpty())
+            bar->showItem(c.item);
+        EXPECT_EQ(painted(), joined(simple)) << c.item;
+    }
+
+    // The advanced view paints all nine between its ten buttons, in the bar's order.
+    pane.resize(900, 100);
+    pane.setAdvancedView(true);
+    EXPECT_EQ(painted(),
+              joined({QStringLiteral("Loop/SkipToStart"), QStringLiteral("SkipToStart/PrevKey"),
+                           QStringLiteral("PrevKey/PrevFrame"), QStringLiteral("PrevFrame/PlayPause"),
+                           QStringLiteral("PlayPause\\NextFrame"), QStringLiteral("NextFrame\\NextKey"),
+                           QStringLiteral("NextKey\\SkipToEnd"), QStringLiteral("SkipToEnd\\DeleteKeys"),
+                           QStringLiteral("DeleteKeys\\AddKey")}));
+    pane.setAdvancedView(false);
+    EXPECT_EQ(painted(), joined(simple));
+}
+
 TEST_F(KyTimeLineTest, WidePanesPutFieldsAndButtonsInOneRow)
 {
     KyTimePane pane;
@@ -832,17 +921,21 @@ TEST_F(KyTimeLineTest, KeptFrameNumbersLookLikeNumbersDrawnAfresh)
     KyTextStyle larger = plain;
     larger.font.setPixelSize(13);
     larger.color = QColor(200, 30, 60);
-    const auto render = [this, &strip](int flags) {
+    // The strip painted at the scale: 1 copies kept pixels, 2 must draw the numbers' glyphs.
+    const auto render = [this, &strip](int flags, int scale) {
         recorder->setStyleHint(KyStyle::PlayRangeFlags, flags);
-        QImage image(strip.size(), QImage::Format_ARGB32_Premultiplied);
+        QImage image(strip.size() * scale, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
-        strip.render(&image);
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        strip.render(&painter);
         return image;
     };
     // The numbers drawn as plain text, over the strip without them.
-    const auto expected = [&](const KyTextStyle& text) {
-        QImage image = render(0);
+    const auto expected = [&](const KyTextStyle& text, int scale) {
+        QImage image = render(0, scale);
         QPainter painter(&image);
+        painter.scale(scale, scale);
         painter.setFont(text.font);
         painter.setPen(text.color);
         const QFontMetrics metrics(text.font);
@@ -852,12 +945,15 @@ TEST_F(KyTimeLineTest, KeptFrameNumbersLookLikeNumbersDrawnAfresh)
         }
         return image;
     };
-    // Twice in each font: laid out, then kept; the second font must replace the first one's layouts.
-    for (const KyTextStyle& text : {plain, plain, larger, larger}) {
-        recorder->setTextStyle(KyStyle::TextStyle::PlayRange, text);
-        const QImage want = expected(text);
-        ASSERT_NE(want, render(0)) << text.font.pixelSize();
-        EXPECT_EQ(render(KyTimeLineMarks::Numbers), want) << text.font.pixelSize();
+    // Twice in each font: laid out, then kept; the second font must replace the first one's
+    // numbers. A scaled painter gets numbers as sharp as drawn text, not kept pixels enlarged.
+    for (int scale : {1, 2}) {
+        for (const KyTextStyle& text : {plain, plain, larger, larger, plain}) {
+            recorder->setTextStyle(KyStyle::TextStyle::PlayRange, text);
+            const QImage want = expected(text, scale);
+            ASSERT_NE(want, render(0, scale)) << text.font.pixelSize();
+            EXPECT_EQ(render(KyTimeLineMarks::Numbers, scale), want) << text.font.pixelSize() << " at " << scale;
+        }
     }
 }
 

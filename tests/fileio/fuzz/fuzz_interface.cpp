@@ -1,7 +1,8 @@
 // Fuzz target of the interface file's reader: each input is read into a fresh action manager with
 // a pane manager, as a copied-in file would be at start-up. Besides the sanitizers' findings, an
 // input fails when what the manager writes after reading it reads back into a manager that then
-// writes other bytes: everything the reader keeps must survive its own writer unchanged.
+// writes other bytes: everything the reader keeps must survive its own writer unchanged; and when
+// the check that reads a file without loading it answers otherwise than the reader.
 //
 // With KY_FUZZ_SEED_DIR set, the target first writes seed files there: every section, element
 // and attribute of the format, bad entries, an older main menu, and a file broken half way.
@@ -104,6 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         KyFuzzInterface interface;
         written = interface.readAndWrite(kyFuzzInput, first);
     }
+    // The check made before anything is removed for a file (an import, a Cancel's snapshot) must
+    // answer as the reader does.
+    if (KyActionMgr::isInterfaceFile(kyFuzzInput) == written.isEmpty())
+        std::abort();
     if (written.isEmpty())
         return 0;
     KyFuzzInterface again;
