@@ -2,7 +2,7 @@
 
 #include "base/kyapp.h"
 #include "base/kymessageservice.h"
-#include "interface/kycustomizecolorsdlg.h"
+#include "actions/kycustomizecolorsdlg.h"
 #include "interface/kymainwindow.h"
 #include "style/kystyle.h"
 

@@ -2,7 +2,7 @@
 
 #include "base/kyapp.h"
 #include "base/kymessageservice.h"
-#include "interface/kycustomizedlg.h"
+#include "actions/kycustomizedlg.h"
 #include "interface/kymainwindow.h"
 
 #include <QtCore/QPointer>

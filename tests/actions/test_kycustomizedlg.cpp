@@ -10,7 +10,7 @@
 #include "base/kyapp.h"
 #include "base/kymessageservice.h"
 #include "general/kyscriptengine.h"
-#include "interface/kycustomizedlg.h"
+#include "actions/kycustomizedlg.h"
 #include "interface/kymainwindow.h"
 #include "interface/kyoptionsframe.h"
 #include "interface/kypanelayout.h"

@@ -1,4 +1,4 @@
-#include "interface/kycustomizecolorsdlg.h"
+#include "actions/kycustomizecolorsdlg.h"
 
 #include "base/kyapp.h"
 #include "interface/kycolorwgt.h"

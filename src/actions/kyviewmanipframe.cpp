@@ -1,4 +1,4 @@
-#include "interface/kyviewmanipframe.h"
+#include "actions/kyviewmanipframe.h"
 
 #include "base/kyapp.h"
 #include "interface/kymainwindow.h"

@@ -1,4 +1,4 @@
-#include "interface/kycustomizedlg.h"
+#include "actions/kycustomizedlg.h"
 
 #include "actions/kyactionmgr.h"
 #include "base/kyapp.h"
@@ -9,7 +9,7 @@
 #include "interface/kymainwindow.h"
 #include "interface/kyoptionsframe.h"
 #include "interface/kypanemgr.h"
-#include "interface/kyviewmanipframe.h"
+#include "actions/kyviewmanipframe.h"
 #include "style/kystyle.h"
 
 #include <QtGui/QCursor>
