@@ -8,7 +8,6 @@
 
 #include <new>
 
-
 KyNodeListView::KyNodeListView(QWidget* parent, const char* name, const char* className)
     : QTreeWidget(parent)
 {

@@ -228,14 +228,8 @@ TEST_F(KyNodeChooserTest, AClickOpensTheNodeDialogAndOnlyAnAcceptedChoiceCounts)
     KyMessageService::queueAnswer(1);
     QTest::mouseClick(&button, Qt::LeftButton);
     ASSERT_EQ(chosen.count(), 1);
-    KyNode* first = nullptr;
-    for (QListIterator<KyNode*> nodes = kyScene->nodeListIterator(); nodes.hasNext();) {
-        KyNode* node = nodes.next();
-        if (node->isRootNode() && (!first || node->getLabel() < first->getLabel()))
-            first = node;
-    }
     ASSERT_GE(kyScene->getNumNodes(), 2) << "a choice between nodes";
-    EXPECT_EQ(button.getNode(), first);
+    EXPECT_EQ(button.getNode(), firstNodeDialogRow());
 }
 
 TEST_F(KyNodeChooserTest, TheDialogOpensOnTheNodeHeldAndOverMixedValuesEvenThatNodeIsAChoice)
