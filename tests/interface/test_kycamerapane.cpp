@@ -864,3 +864,43 @@ TEST(KyCameraPane, RealPointerDragsMoveTheCameraByTheirRulesInOneUndoStepEach)
         EXPECT_EQ(kyUndoStack->getNumUndoItems(), none);
     }));
 }
+
+TEST(KyMouseButton, ASecondButtonDuringADragStartsItAfreshAndTheFirstButtonsReleaseEndsIt)
+{
+    int argc = 1;
+    char name[] = "test_interface_help";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QWidget window;
+    window.resize(300, 200);
+    KyMouseButton dragging(&window, "Dragging", true);
+    KyMouseButton plain(&window, "Plain", false);
+    window.show();
+    const QPointF centre = window.mapToGlobal(QPointF(window.rect().center()));
+    for (KyMouseButton* button : {&dragging, &plain}) {
+        QStringList seen;
+        QObject::connect(button, qOverload<Qt::MouseButton>(&KyMouseButton::pressed), button,
+                         [&](Qt::MouseButton b) { seen << QStringLiteral("pressed %1").arg(int(b)); });
+        QObject::connect(button, &KyMouseButton::dragged, button,
+                         [&](const QPoint& at) { seen << QStringLiteral("dragged %1").arg(at.x()); });
+        QObject::connect(button, &QAbstractButton::released, button, [&] { seen << "released"; });
+        QObject::connect(button, &QAbstractButton::clicked, button, [&] { seen << "clicked"; });
+        QObject::connect(button, &KyMouseButton::rightClicked, button, [&] { seen << "rightClicked"; });
+        const auto send = [&](QEvent::Type type, Qt::MouseButton which, Qt::MouseButtons held, QPointF global) {
+            QMouseEvent event(type, QPointF(2, 2), global, which, held, Qt::NoModifier);
+            QApplication::sendEvent(button, &event);
+        };
+        const QPointF at = button->mapToGlobal(QPointF(2, 2));
+        send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at);
+        send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, centre + QPointF(5, 0));
+        send(QEvent::MouseButtonPress, Qt::RightButton, Qt::LeftButton | Qt::RightButton, centre);
+        send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton | Qt::RightButton, centre + QPointF(3, 0));
+        send(QEvent::MouseButtonRelease, Qt::RightButton, Qt::LeftButton, centre);
+        send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, centre);
+        const QStringList expected = button->isDragMode()
+            ? QStringList{"pressed 1", "dragged 5", "pressed 2", "dragged 3", "released", "clicked"}
+            // Outside drag mode the second press belongs to the first one's click.
+            : QStringList{"pressed 1", "dragged 0", "dragged 0", "released", "clicked"};
+        EXPECT_EQ(seen, expected) << button->objectName().toStdString();
+    }
+}
