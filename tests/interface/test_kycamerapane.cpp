@@ -654,14 +654,25 @@ TEST(KyViewAction, EachMoveFollowsItsRuleAndComesBackExactlyToTheStart)
     });
 }
 
-TEST(KyMouseButton, PressReleaseAndClickSignalsNameTheButton)
+namespace {
+
+// An application of the test's own without a core, and a window for the buttons.
+struct KyBareButtonWindow
 {
     int argc = 1;
-    char name[] = "test_interface_help";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    char name[20] = "test_interface_help";
+    char* argv[2] = {name, nullptr};
+    QApplication app{argc, argv};
     QWidget window;
-    window.resize(300, 200);
+    KyBareButtonWindow() { window.resize(300, 200); }
+};
+
+} // namespace
+
+TEST(KyMouseButton, PressReleaseAndClickSignalsNameTheButton)
+{
+    KyBareButtonWindow bare;
+    QWidget& window = bare.window;
     QPixmap small(16, 16);
     QPixmap large(30, 20);
     small.fill(Qt::red);
@@ -867,12 +878,8 @@ TEST(KyCameraPane, RealPointerDragsMoveTheCameraByTheirRulesInOneUndoStepEach)
 
 TEST(KyMouseButton, ASecondButtonDuringADragStartsItAfreshAndTheFirstButtonsReleaseEndsIt)
 {
-    int argc = 1;
-    char name[] = "test_interface_help";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    QWidget window;
-    window.resize(300, 200);
+    KyBareButtonWindow bare;
+    QWidget& window = bare.window;
     KyMouseButton dragging(&window, "Dragging", true);
     KyMouseButton plain(&window, "Plain", false);
     window.show();
