@@ -244,9 +244,12 @@ void KyCameraPane::resizeEvent(QResizeEvent*)
     updateLayout();
 }
 
-void KyCameraPane::showEvent(QShowEvent*)
+void KyCameraPane::showEvent(QShowEvent* event)
 {
     updateState();
+    // The pane's own announcement keeps the view pane action's check mark in step with shows
+    // that the action did not make, such as a layout restore.
+    KyPane::showEvent(event);
 }
 
 void KyCameraPane::changeEvent(QEvent* event)

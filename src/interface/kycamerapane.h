@@ -34,7 +34,6 @@ private slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    // The pane's own show handling only: showing it announces no visibility change.
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 

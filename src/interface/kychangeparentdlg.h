@@ -7,9 +7,10 @@
 
 class KyNode;
 
-// The modal dialog that gives a node a new parent: it lists "None" (the scene's top) and every
-// node of the scene the node may hang from (not itself nor one below it), the present parent
-// selected. Accepting re-parents the node in place, as one undo step.
+// The modal dialog that gives a node a new parent: a tree of every node outside the node's own
+// subtree, in the scene's order, and "None" for the scene's top, the present parent selected.
+// "Parent in place" keeps the node where it stands in the world and is the hierarchy pane's
+// switch of the same name. Accepting re-parents the node as one undo step.
 class KYCORE_EXPORT KyChangeParentDlg : public KyBasicDialog
 {
     Q_OBJECT
@@ -19,14 +20,16 @@ public:
 
     // The node the dialog re-parents.
     KyNode* getNode() const;
-    // The parent of the selected row; null for "None" or no row.
-    KyNode* getParentChoice() const;
-    void setParentChoice(KyNode* parent);
 
 protected slots:
     void apply() override;
 
+private slots:
+    void updateSelection();
+
 private:
+    void setNode(KyNode* node);
+
     struct Private;
     std::unique_ptr<Private> d;
 };

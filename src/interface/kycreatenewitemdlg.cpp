@@ -347,7 +347,12 @@ void KyCreateNewItemDlg::createItem()
         auto* target = new (std::nothrow) KyNode;
         if (!target)
             throw QStringLiteral("Out of Memory");
-        target->setName(QStringLiteral("%1 Target").arg(d->name).toUtf8().constData());
+        // The item's own name was checked; the target's is made free the way proposals are, so
+        // that a name finds one node only.
+        QString targetName = QStringLiteral("%1 Target").arg(d->name);
+        for (int number = 2; kyScene->findNode(targetName); ++number)
+            targetName = QStringLiteral("%1 Target %2").arg(d->name).arg(number);
+        target->setName(targetName.toUtf8().constData());
         if (rememberedTarget)
             target->setWSPos(rememberedTarget->getWSPos());
         else if (auto* camera = qobject_cast<KyCamera*>(node))

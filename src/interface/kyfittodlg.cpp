@@ -1,49 +1,43 @@
 #include "interface/kyfittodlg.h"
 
+#include "base/kyapp.h"
 #include "base/kyundostackhold.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
+#include "interface/kyhelpmgr.h"
+#include "interface/kynodemenu.h"
+#include "properties/kyskeletonproperty.h"
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QListWidget>
+#include <QtWidgets/QLabel>
 
 #include <new>
 
 struct KyFitToDlg::Private
 {
+    QLabel* prompt = nullptr;
+    KyNodeMenu* menu = nullptr;
     QPointer<KySkeleton> figure;
-    QListWidget* list = nullptr;
-    // The figures of the rows after "None", in row order.
-    QList<QPointer<KySkeleton>> targets;
 };
 
 KyFitToDlg::KyFitToDlg(QWidget* parent, KySkeleton* figure)
-    : KyBasicDialog(parent, "KyFitToDlg")
+    : KyBasicDialog(parent, "FitTo")
     , d(new (std::nothrow) Private)
 {
     if (!d)
         throw QStringLiteral("Out of Memory");
-    d->figure = figure;
     setWindowTitle(tr("Fit To"));
-    d->list = new QListWidget(this);
-    d->list->setObjectName(QStringLiteral("FigureList"));
-    d->list->setSelectionMode(QAbstractItemView::SingleSelection);
-    d->list->addItem(tr("None"));
-    if (kyScene && figure) {
-        QListIterator<KyNode*> it = kyScene->nodeListIterator();
-        while (it.hasNext()) {
-            auto* candidate = qobject_cast<KySkeleton*>(it.next());
-            if (!candidate || candidate == figure)
-                continue;
-            const QString label = candidate->getLabel();
-            d->list->addItem(label.isEmpty() ? candidate->objectName() : label);
-            d->targets.append(candidate);
-        }
-    }
-    setTargetChoice(figure ? figure->getFollowTarget() : nullptr);
-    addWidget(d->list, 1);
+    d->prompt = new QLabel(this);
+    addWidget(d->prompt, 0);
+    d->menu = new (std::nothrow) KyNodeMenu(this, "FitTo", true);
+    if (!d->menu)
+        throw QStringLiteral("Out of Memory");
+    addWidget(d->menu, 0);
     const QSize hint = minimumSizeHint();
-    resize(qMax(hint.width(), 300), qMax(hint.height(), 400));
+    setFixedSize(qMax(hint.width(), 0), qMax(hint.height(), 0));
+    setSkeleton(figure);
+    if (KyHelpMgr* help = kyApp ? kyApp->getHelpMgr() : nullptr)
+        help->setOnlineHelp(d->menu);
 }
 
 KyFitToDlg::~KyFitToDlg() = default;
@@ -53,28 +47,32 @@ KySkeleton* KyFitToDlg::getFigure() const
     return d->figure;
 }
 
-KySkeleton* KyFitToDlg::getTargetChoice() const
+void KyFitToDlg::setSkeleton(KySkeleton* figure)
 {
-    const int row = d->list->currentRow();
-    return row >= 1 && row - 1 < d->targets.size() ? d->targets.at(row - 1).data() : nullptr;
-}
-
-void KyFitToDlg::setTargetChoice(KySkeleton* target)
-{
-    const int index = target ? int(d->targets.indexOf(target)) : -1;
-    d->list->setCurrentRow(index >= 0 ? index + 1 : 0);
+    d->figure = figure;
+    d->prompt->setText(figure ? tr("Fit '%1' onto:").arg(figure->getLabel()) : QString());
+    QList<KyNode*> others;
+    if (kyScene) {
+        QListIterator<KySkeleton*> it = kyScene->skeletonListIterator();
+        while (it.hasNext()) {
+            KySkeleton* candidate = it.next();
+            if (candidate && candidate != figure)
+                others.append(candidate);
+        }
+    }
+    d->menu->setNodeList(others);
+    // Starting at the present target, an Accept without a choice keeps the fit as it is.
+    d->menu->selectNode(figure ? figure->getFollowTarget() : nullptr);
 }
 
 void KyFitToDlg::apply()
 {
     KySkeleton* figure = d->figure;
-    if (!figure)
-        return;
-    KySkeleton* target = getTargetChoice();
-    if (target == figure->getFollowTarget())
-        return;
-    // The skeleton refuses a target that would follow it in turn.
-    KyUndoStackHold hold;
-    figure->setFollowTarget(target);
-    hold.accept(tr("Fit To"));
+    KySkeletonProperty* control = figure ? figure->getFollowControl() : nullptr;
+    if (control) {
+        KyUndoStackHold hold;
+        control->setValue(d->menu->getCurrent());
+        hold.accept(tr("Fit To"));
+    }
+    KyBasicDialog::apply();
 }

@@ -7,8 +7,8 @@
 
 class KySkeleton;
 
-// The modal dialog that fits a figure to another: it lists "None" and every other figure of the
-// scene, the one the figure follows now selected. Accepting makes the figure follow the chosen
+// The modal dialog that fits a figure onto another: a menu of the scene's other figures and
+// "None", which starts at the figure followed now. Accepting makes the figure follow the chosen
 // one (or none), as one undo step.
 class KYCORE_EXPORT KyFitToDlg : public KyBasicDialog
 {
@@ -19,14 +19,13 @@ public:
 
     // The figure the dialog fits.
     KySkeleton* getFigure() const;
-    // The figure of the selected row; null for "None" or no row.
-    KySkeleton* getTargetChoice() const;
-    void setTargetChoice(KySkeleton* target);
 
 protected slots:
     void apply() override;
 
 private:
+    void setSkeleton(KySkeleton* figure);
+
     struct Private;
     std::unique_ptr<Private> d;
 };

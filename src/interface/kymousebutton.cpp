@@ -124,9 +124,17 @@ QSize KyMouseButton::sizeHint() const
 
 void KyMouseButton::mousePressEvent(QMouseEvent* event)
 {
-    // A second button pressed during a press belongs to the first one's gesture.
-    if (d->button != Qt::NoButton)
+    // A second button pressed during a press belongs to the first one's gesture, which still ends
+    // with the first button's release and puts the pointer back where that press was. In drag mode
+    // it starts the drag afresh from where things stand, so its listener can begin a new one.
+    if (d->button != Qt::NoButton) {
+        if (d->dragMode) {
+            d->offset = QPoint(0, 0);
+            emit QAbstractButton::pressed();
+            emit pressed(event->button());
+        }
         return;
+    }
     d->button = event->button();
     setDown(true);
     if (d->dragMode) {

@@ -1,50 +1,37 @@
 #include "interface/kynodedlg.h"
 
-#include "elements/kynode.h"
-#include "elements/kyskeleton.h"
-#include "elements/kyscene.h"
+#include "base/kyapp.h"
+#include "interface/kyhelpmgr.h"
+#include "interface/kynodelistview.h"
 
-#include <QtCore/QPointer>
-#include <QtWidgets/QListWidget>
+#include <QtWidgets/QTreeWidgetItemIterator>
 
 #include <new>
 
 struct KyNodeDlg::Private
 {
-    QListWidget* list = nullptr;
-    // The nodes of the rows, in row order; a node the scene deletes meanwhile reads as none.
-    QList<QPointer<KyNode>> nodes;
+    KyNodeListView* list = nullptr;
 };
 
-KyNodeDlg::KyNodeDlg(QWidget* parent, KyNode* node, const char* className, bool /*expandAll*/)
+KyNodeDlg::KyNodeDlg(QWidget* parent, KyNode* node, const char* className, bool expandAll)
     : KyBasicDialog(parent, "KyNodeDlg")
     , d(new (std::nothrow) Private)
 {
     if (!d)
         throw QStringLiteral("Out of Memory");
-    const bool figuresOnly = className && qstrcmp(className, "KySkeleton") == 0;
-    d->list = new QListWidget(this);
-    d->list->setObjectName(QStringLiteral("NodeList"));
-    d->list->setSelectionMode(QAbstractItemView::SingleSelection);
-    int selected = -1;
-    if (kyScene) {
-        QListIterator<KyNode*> it = kyScene->nodeListIterator();
-        while (it.hasNext()) {
-            KyNode* candidate = it.next();
-            if (figuresOnly && !candidate->getSkeleton())
-                continue;
-            if (candidate == node)
-                selected = int(d->nodes.size());
-            const QString label = candidate->getLabel();
-            d->list->addItem(label.isEmpty() ? candidate->objectName() : label);
-            d->nodes.append(candidate);
-        }
-    }
-    if (selected < 0 && !d->nodes.isEmpty())
-        selected = 0;
-    if (selected >= 0)
-        d->list->setCurrentRow(selected);
+    d->list = new (std::nothrow) KyNodeListView(this, "NodeList", className);
+    if (!d->list)
+        throw QStringLiteral("Out of Memory");
+    for (QTreeWidgetItemIterator it(d->list); *it; ++it)
+        (*it)->setExpanded(expandAll);
+    // The selected row stays inside its branch as opened or closed above: the view would open
+    // its parents when it is first shown.
+    d->list->setAutoScroll(false);
+    d->list->setSelectedNode(node);
+    d->list->setAutoScroll(true);
     addWidget(d->list, 0);
+    if (KyHelpMgr* help = kyApp ? kyApp->getHelpMgr() : nullptr)
+        help->setOnlineHelp(d->list);
     const QSize hint = minimumSizeHint();
     resize(qMax(hint.width(), 300), qMax(hint.height(), 400));
 }
@@ -56,9 +43,5 @@ KyNodeDlg::~KyNodeDlg()
 
 KyNode* KyNodeDlg::getNode() const
 {
-    const QList<QListWidgetItem*> items = d->list->selectedItems();
-    if (items.isEmpty())
-        return nullptr;
-    const int row = d->list->row(items.first());
-    return row >= 0 && row < d->nodes.size() ? d->nodes.at(row).data() : nullptr;
+    return d->list->getSelectedNode();
 }

@@ -5,9 +5,10 @@
 
 class KyNode;
 
-// The modal node chooser: lists the scene's nodes of one class ("KySkeleton" lists the nodes of
-// figures; any other name lists every node) and lets the user pick one. It changes nothing; the caller reads
-// getNode() after exec() accepted.
+// The modal node chooser: a tree of the scene's nodes, one branch per root node of a class
+// ("KySkeleton" for figures; any other name stands for every node) holding all of that root's
+// descendants, from which the user picks one. It changes nothing; the caller reads getNode()
+// after exec() accepted.
 class KYCORE_EXPORT KyNodeDlg : public KyBasicDialog
 {
     Q_OBJECT

@@ -1,7 +1,6 @@
 #include "interface/kynodelistitem.h"
 
 #include "elements/kynode.h"
-#include "interface/kynodelistview.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
@@ -14,7 +13,7 @@ struct KyNodeListItem::Private
     QPointer<KyNode> node;
 };
 
-KyNodeListItem::KyNodeListItem(KyNodeListView* parent, KyNode* node)
+KyNodeListItem::KyNodeListItem(QTreeWidget* parent, KyNode* node)
     : QTreeWidgetItem(parent)
 {
     init(node);
@@ -47,4 +46,29 @@ void KyNodeListItem::init(KyNode* node)
 KyNode* KyNodeListItem::getNode() const
 {
     return d->node;
+}
+
+QTreeWidgetItem* KyNodeListItem::findRow(QTreeWidgetItem* row, const KyNode* node)
+{
+    if (static_cast<KyNodeListItem*>(row)->getNode() == node)
+        return row;
+    for (int i = 0; i < row->childCount(); ++i) {
+        if (QTreeWidgetItem* found = findRow(row->child(i), node))
+            return found;
+    }
+    return nullptr;
+}
+
+void KyNodeListItem::addChildRows(KyNodeListItem* row, const KyNode* node, const KyNode* skip)
+{
+    for (int i = 0; i < node->getNumNodeChildren(); ++i) {
+        KyNode* child = node->getNodeChild(i);
+        if (!child || child == skip)
+            continue;
+        auto* childRow = new (std::nothrow) KyNodeListItem(row, child);
+        if (!childRow)
+            throw QStringLiteral("Out of Memory");
+        addChildRows(childRow, child, skip);
+        childRow->setExpanded(true);
+    }
 }

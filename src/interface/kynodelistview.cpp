@@ -8,37 +8,6 @@
 
 #include <new>
 
-namespace {
-
-// Children in child order, whatever their class; sorting places them afterwards.
-void addChildren(KyNodeListItem* item, const KyNode* node)
-{
-    for (int i = 0; i < node->getNumNodeChildren(); ++i) {
-        KyNode* child = node->getNodeChild(i);
-        if (!child)
-            continue;
-        auto* childItem = new (std::nothrow) KyNodeListItem(item, child);
-        if (!childItem)
-            throw QStringLiteral("Out of Memory");
-        addChildren(childItem, child);
-        childItem->setExpanded(true);
-    }
-}
-
-// Depth-first: the item, then its children, then its next sibling.
-QTreeWidgetItem* findNode(QTreeWidgetItem* item, const KyNode* node)
-{
-    if (static_cast<KyNodeListItem*>(item)->getNode() == node)
-        return item;
-    for (int i = 0; i < item->childCount(); ++i) {
-        if (QTreeWidgetItem* found = findNode(item->child(i), node))
-            return found;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 KyNodeListView::KyNodeListView(QWidget* parent, const char* name, const char* className)
     : QTreeWidget(parent)
 {
@@ -59,7 +28,8 @@ KyNodeListView::KyNodeListView(QWidget* parent, const char* name, const char* cl
             auto* item = new (std::nothrow) KyNodeListItem(this, node);
             if (!item)
                 throw QStringLiteral("Out of Memory");
-            addChildren(item, node);
+            // Children in child order, whatever their class; sorting places them afterwards.
+            KyNodeListItem::addChildRows(item, node);
             item->setExpanded(true);
         }
     }
@@ -83,7 +53,7 @@ void KyNodeListView::setSelectedNode(KyNode* node)
 {
     QTreeWidgetItem* found = nullptr;
     for (int i = 0; i < topLevelItemCount() && !found; ++i)
-        found = findNode(topLevelItem(i), node);
+        found = KyNodeListItem::findRow(topLevelItem(i), node);
     if (!found)
         found = topLevelItem(0);
     if (!found)
@@ -107,7 +77,7 @@ void KyNodeListView::removeNode(KyNode* node)
         return;
     QTreeWidgetItem* found = nullptr;
     for (int i = 0; i < topLevelItemCount() && !found; ++i)
-        found = findNode(topLevelItem(i), node);
+        found = KyNodeListItem::findRow(topLevelItem(i), node);
     if (!found)
         return;
     delete found;

@@ -22,6 +22,7 @@
 #include "properties/kyfloatproperty.h"
 #include "properties/kynumericnodeproperty.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLineEdit>
@@ -89,6 +90,14 @@ struct KyShownDialog
         child<QPushButton>("AcceptDialog")->click();
     }
 };
+
+// A click on the button that shows or hides the options section.
+void kyToggleOptions(KyShownDialog& shown)
+{
+    for (QPushButton* button : shown.dialog.findChildren<QPushButton*>())
+        if (button->text().contains(QLatin1String("&Options")))
+            button->click();
+}
 
 KyCamera* kyViewCamera(KyMainWindow* window)
 {
@@ -181,6 +190,10 @@ TEST(KyCreateNewItemDlg, ANameANodeAlreadyHasIsRefusedAndNothingIsCreated)
         EXPECT_EQ(kyScene->getNumNodes(), nodes);
         EXPECT_EQ(kyScene->getNumCameras(), cameras);
         EXPECT_EQ(kyUndoStack->getNumItems(), 0);
+        // Nor is the options state stored.
+        QCoreApplication::processEvents();
+        for (const QString& line : KyAppTest::readSettingsWithPython())
+            EXPECT_FALSE(line.startsWith(QLatin1String("CreateNewItems/"))) << line.toStdString();
     });
 }
 
@@ -365,11 +378,7 @@ TEST(KyCreateNewItemDlg, TheOptionsSectionKeepsItsStatePerKind)
 {
     KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr*) {
         kyFreshScene();
-        const auto toggleOptions = [](KyShownDialog& shown) {
-            for (QPushButton* button : shown.dialog.findChildren<QPushButton*>())
-                if (button->text().contains(QLatin1String("&Options")))
-                    button->click();
-        };
+        const auto toggleOptions = kyToggleOptions;
         const auto optionsShown = [&](KyCreateNewItemDlg::NewItemType type) {
             KyShownDialog shown(window, type);
             return shown.optionsShown();
@@ -393,5 +402,93 @@ TEST(KyCreateNewItemDlg, TheOptionsSectionKeepsItsStatePerKind)
             shown.child<QPushButton>("CancelDialog")->click();
         }
         EXPECT_FALSE(optionsShown(KyCreateNewItemDlg::BasicCamera));
+    });
+}
+
+TEST(KyCreateNewItemDlg, APersistentTargetTakesTheFirstFreeNameOfItsOwn)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr*) {
+        const struct
+        {
+            std::vector<const char*> taken;
+            const char* expected;
+        } cases[] = {
+            {{}, "Spot Target"},
+            {{"Spot Target"}, "Spot Target 2"},
+            {{"Spot Target", "Spot Target 2"}, "Spot Target 3"},
+            {{"Spot Target", "Spot Target 3"}, "Spot Target 2"},
+        };
+        for (const auto& c : cases) {
+            kyFreshScene();
+            for (const char* name : c.taken)
+                kyAdd<KyNode>(name);
+            {
+                KyShownDialog shown(window, KyCreateNewItemDlg::SpotLight);
+                shown.accept("NewDefault", QStringLiteral("Spot"), true);
+            }
+            KyNode* spot = kyScene->findNode(QStringLiteral("Spot"));
+            ASSERT_NE(spot, nullptr) << c.expected;
+            KyNode* target = spot->getPointAtControl()->getNode();
+            ASSERT_NE(target, nullptr) << c.expected;
+            EXPECT_EQ(target->objectName(), QLatin1String(c.expected));
+            EXPECT_EQ(kyScene->findNode(QLatin1String(c.expected)), target);
+            // Every name in the scene finds one node.
+            QStringList names;
+            QListIterator<KyNode*> it = kyScene->nodeListIterator();
+            while (it.hasNext())
+                names << it.next()->objectName();
+            EXPECT_EQ(names.removeDuplicates(), 0) << names.join(QLatin1Char(',')).toStdString();
+        }
+    });
+}
+
+TEST(KyCreateNewItemDlg, AnEmptiedNameCreatesNothingButStoresTheOptionsState)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr*) {
+        kyFreshScene();
+        const int nodes = kyScene->getNumNodes();
+        {
+            KyShownDialog shown(window, KyCreateNewItemDlg::NullNode);
+            ASSERT_FALSE(shown.optionsShown());
+            kyToggleOptions(shown);
+            ASSERT_TRUE(shown.optionsShown());
+            shown.accept("NewDefault", QStringLiteral(""));
+        }
+        EXPECT_EQ(kyScene->getNumNodes(), nodes);
+        EXPECT_EQ(kyUndoStack->getNumItems(), 0);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(KyAppTest::readSettingsWithPython().contains(QStringLiteral("CreateNewItems/shwNullOptns=true")));
+    });
+}
+
+TEST(KyCreateNewItemDlg, TheSettingsFileSeenByPythonHoldsTheHiddenOptionsOfTheCameraOnly)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr*) {
+        kyFreshScene();
+        const auto create = [&](KyCreateNewItemDlg::NewItemType type, bool show, const QString& name) {
+            KyShownDialog shown(window, type);
+            if (shown.optionsShown() != show)
+                kyToggleOptions(shown);
+            ASSERT_EQ(shown.optionsShown(), show);
+            shown.accept("NewDefault", name);
+        };
+        const auto stored = [] {
+            QCoreApplication::processEvents();
+            QStringList lines;
+            for (const QString& line : KyAppTest::readSettingsWithPython())
+                if (line.startsWith(QLatin1String("CreateNewItems/")))
+                    lines << line;
+            return lines;
+        };
+        create(KyCreateNewItemDlg::BasicCamera, true, QStringLiteral("Shown"));
+        create(KyCreateNewItemDlg::PointLight, true, QStringLiteral("Lamp"));
+        QStringList before = stored();
+        ASSERT_TRUE(before.contains(QStringLiteral("CreateNewItems/shwCamOptns=true")));
+        ASSERT_TRUE(before.contains(QStringLiteral("CreateNewItems/shwPntLghtOptns=true")));
+
+        create(KyCreateNewItemDlg::BasicCamera, false, QStringLiteral("Hidden"));
+        ASSERT_NE(kyScene->findNode(QStringLiteral("Hidden")), nullptr);
+        before.replaceInStrings(QStringLiteral("shwCamOptns=true"), QStringLiteral("shwCamOptns=false"));
+        EXPECT_EQ(stored(), before);
     });
 }

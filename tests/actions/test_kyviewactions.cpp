@@ -450,18 +450,15 @@ TEST(KyViewActions, EveryPaneActionNamesItselfAfterItsPaneAndShowsAndHidesIt)
 {
     KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
         KyPaneMgr* panes = mgr->getPaneMgr();
-        // The camera pane announces its hiding but not its showing, so its action sees only the
-        // first.
         const struct
         {
             const char* className;
             const char* pane;
-            bool announcesShow;
         } cases[] = {
-            {"KyShaderPaneAction", "KyShaderPane", true},  {"KyContentPaneAction", "KyLibraryPane", true},
-            {"KyViewPaneAction", "KyCameraPane", false},   {"KyScenePaneAction", "KyHierarchyPane", true},
-            {"KyTimePaneAction", "KyTimePane", true},      {"KyHelpPaneAction", "KyHelpPane", true},
-            {"KyRenderPaneAction", "KyRenderSettingsPane", true},
+            {"KyShaderPaneAction", "KyShaderPane"},  {"KyContentPaneAction", "KyLibraryPane"},
+            {"KyViewPaneAction", "KyCameraPane"},    {"KyScenePaneAction", "KyHierarchyPane"},
+            {"KyTimePaneAction", "KyTimePane"},      {"KyHelpPaneAction", "KyHelpPane"},
+            {"KyRenderPaneAction", "KyRenderSettingsPane"},
         };
         for (const auto& c : cases) {
             KyPane* pane = panes->findPane(c.pane);
@@ -483,8 +480,7 @@ TEST(KyViewActions, EveryPaneActionNamesItselfAfterItsPaneAndShowsAndHidesIt)
             // Shown and hidden by the pane manager, the action follows.
             panes->showPane(c.pane);
             EXPECT_TRUE(pane->isVisible()) << c.className;
-            EXPECT_EQ(action->isChecked(), c.announcesShow) << c.className;
-            action->setChecked(true);
+            EXPECT_TRUE(action->isChecked()) << c.className;
             panes->hidePane(c.pane);
             EXPECT_FALSE(pane->isVisible()) << c.className;
             EXPECT_FALSE(action->isChecked()) << c.className;

@@ -35,3 +35,14 @@ QString KyEditorTest::undoCaption()
 {
     return kyUndoStack->getUndoCaption();
 }
+
+KyNode* KyEditorTest::firstNodeDialogRow()
+{
+    KyNode* first = nullptr;
+    for (QListIterator<KyNode*> nodes = kyScene->nodeListIterator(); nodes.hasNext();) {
+        KyNode* candidate = nodes.next();
+        if (candidate->isRootNode() && (!first || candidate->getLabel() < first->getLabel()))
+            first = candidate;
+    }
+    return first;
+}

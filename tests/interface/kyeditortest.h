@@ -34,6 +34,9 @@ protected:
     int sceneUpdates() const;
     static int undoSteps();
     static QString undoCaption();
+    // The first row of the node dialog's tree, which sorts by label: the root node whose label
+    // comes first.
+    static KyNode* firstNodeDialogRow();
     // A node of class T with this label, added to the scene.
     template <typename T = KyNode>
     static T* addNode(const QString& label)

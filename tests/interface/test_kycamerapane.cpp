@@ -21,8 +21,19 @@
 #include "opengl/kyviewportmgr.h"
 #include "style/kystyle.h"
 
+#include "kyprivatexserver.h"
+#include "kyxdotool.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtGui/QCursor>
 #include <QtGui/QMouseEvent>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QProxyStyle>
+#include <QtWidgets/QStyleFactory>
+#include <QtWidgets/QStyleOption>
 
 #include <gtest/gtest.h>
 
@@ -257,18 +268,164 @@ TEST(KyCameraPane, DragsMoveTheCameraFromWhereItWasPressedInOneUndoStep)
     });
 }
 
-TEST(KyCameraPane, ShowingAnnouncesNothingWhileHidingDoes)
+TEST(KyCameraPane, ShowingAndHidingAnnounceTheVisibilityAndTheViewPaneActionFollows)
 {
     kyRunCameraPane([](KyCameraPaneParts& p) {
+        KyPaneMgr* panes = p.window->getPaneMgr();
+        KyAction* action = p.window->getActionMgr()->findAction(QStringLiteral("KyViewPaneAction"));
+        ASSERT_NE(action, nullptr);
         QList<bool> seen;
         QObject::connect(p.pane, &KyPane::visibilityChanged, p.pane, [&seen](bool on) { seen << on; });
-        p.window->getPaneMgr()->showPane(p.pane);
+        panes->hidePane(p.pane);
+        QApplication::processEvents();
+        seen.clear();
+        panes->showPane(p.pane);
         QApplication::processEvents();
         ASSERT_TRUE(p.pane->isVisible());
-        EXPECT_EQ(seen, QList<bool>());
-        p.window->getPaneMgr()->hidePane(p.pane);
+        EXPECT_EQ(seen, QList<bool>{true});
+        EXPECT_TRUE(action->isChecked());
+        panes->hidePane(p.pane);
         QApplication::processEvents();
-        EXPECT_EQ(seen, QList<bool>{false});
+        EXPECT_EQ(seen, QList<bool>({true, false}));
+        EXPECT_FALSE(action->isChecked());
+
+        // A layout restore that shows the pane checks the action it did not go through.
+        ASSERT_GE(panes->getNumPaneGroups(), 1);
+        const QString layout = kyApp->getResourcesPath() + QStringLiteral("/layouts/custom/CameraShown.ksx");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(layout).absolutePath()));
+        QFile file(layout);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<KavStudioLayout Version=\"1.0.0.0\">\n"
+                   " <ActiveLayout Name=\"Camera\"/>\n"
+                   " <Layout Label=\"Camera\">\n"
+                   "  <Description></Description>\n"
+                   "  <PaneGroup AutoHidden=\"no\" Location=\"Undocked\" Left=\"100\" Top=\"100\" Width=\"300\" Height=\"200\">\n"
+                   "   <Pane Class=\"KyCameraPane\" Current=\"yes\"/>\n"
+                   "  </PaneGroup>\n"
+                   " </Layout>\n"
+                   "</KavStudioLayout>\n");
+        file.close();
+        panes->hidePane(p.pane);
+        QApplication::processEvents();
+        ASSERT_FALSE(action->isChecked());
+        seen.clear();
+        ASSERT_EQ(panes->restoreLayout(layout), 0u);
+        QApplication::processEvents();
+        EXPECT_TRUE(p.pane->isVisible());
+        EXPECT_TRUE(seen.contains(true));
+        EXPECT_TRUE(action->isChecked());
+    });
+}
+
+namespace {
+
+// Gives every camera pane image a colour of its own: red the pixmap's number, green the state
+// flags it was asked with, blue the style's generation; and a margin of its own.
+class KyRecordingStyle : public QProxyStyle
+{
+public:
+    KyRecordingStyle(int generation, int margin)
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), generation(generation), margin(margin)
+    {
+    }
+    static QColor colour(unsigned int pixmap, QStyle::State state, int generation)
+    {
+        const int flags = state == QStyle::State_Enabled ? 1 : state == QStyle::State_Active ? 2 : state == QStyle::State_None ? 3 : 4;
+        return QColor(int(pixmap & 0xff) * 3, flags * 50, generation * 100);
+    }
+    QPixmap standardPixmap(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
+    {
+        const auto number = static_cast<unsigned int>(which);
+        if (number < KyStyle::ViewPanLargePixmap || number > KyStyle::ViewResetLargePixmap)
+            return QProxyStyle::standardPixmap(which, option, widget);
+        asked << qMakePair(number, option ? option->state : QStyle::State(-1));
+        QPixmap image(20, 20);
+        image.fill(colour(number, option ? option->state : QStyle::State(-1), generation));
+        return image;
+    }
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (static_cast<unsigned int>(metric) == static_cast<unsigned int>(KyStyle::GeneralMargin))
+            return margin;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    int generation;
+    int margin;
+    mutable QList<QPair<unsigned int, QStyle::State>> asked;
+};
+
+QColor kyMiddleOf(QWidget* widget)
+{
+    return widget->grab().toImage().pixelColor(widget->width() / 2, widget->height() / 2);
+}
+
+} // namespace
+
+TEST(KyCameraPane, EachButtonShowsTheStylesImagesByStateAndAStyleChangeReloadsThem)
+{
+    kyRunCameraPane([](KyCameraPaneParts& p) {
+        const QString definition = kyApp->getStyleDefinition();
+        auto* first = new KyRecordingStyle(1, 4);
+        QApplication::setStyle(first);
+        QApplication::processEvents();
+        const struct
+        {
+            const char* name;
+            unsigned int pixmap;
+            QPoint place;
+        } cases[] = {
+            {"PanCamera", KyStyle::ViewPanLargePixmap, {-2, 54}},      {"ZoomCamera", KyStyle::ViewZoomLargePixmap, {58, 4}},
+            {"DollyCamera", KyStyle::ViewDollyLargePixmap, {118, 54}}, {"RotateCamera", KyStyle::ViewRotateLargePixmap, {-2, 4}},
+            {"OrbitCamera", KyStyle::ViewOrbitLargePixmap, {58, 54}},  {"BankCamera", KyStyle::ViewBankLargePixmap, {118, 4}},
+            {"FrameSelection", KyStyle::ViewFrameLargePixmap, {178, 8}}, {"AimAtSelection", KyStyle::ViewAimLargePixmap, {178, 42}},
+            {"ResetCamera", KyStyle::ViewResetLargePixmap, {178, 76}},
+        };
+        // Three questions a button, with the flags Enabled, none and Active.
+        for (const auto& c : cases) {
+            for (QStyle::State state : {QStyle::State_Enabled, QStyle::State_None, QStyle::State_Active})
+                EXPECT_TRUE(first->asked.contains(qMakePair(c.pixmap, state))) << c.name << " " << int(state);
+        }
+        p.window->getPaneMgr()->showPane(p.pane);
+        p.pane->resize(300, 200);
+        QApplication::processEvents();
+        for (const auto& c : cases) {
+            KyMouseButton* b = p.button(c.name);
+            EXPECT_EQ(b->pos(), c.place) << c.name;
+            // Wherever the suite's pointer stands, it is not over the button.
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(b, &leave);
+            b->setEnabled(true);
+            EXPECT_EQ(kyMiddleOf(b), KyRecordingStyle::colour(c.pixmap, QStyle::State_Enabled, 1)) << c.name;
+            b->setEnabled(false);
+            EXPECT_EQ(kyMiddleOf(b), KyRecordingStyle::colour(c.pixmap, QStyle::State_None, 1)) << c.name;
+            b->setEnabled(true);
+            // Held down by either button it shows the highlight: the right button's set is the same.
+            for (Qt::MouseButton which : {Qt::LeftButton, Qt::RightButton}) {
+                const QPointF local(4, 4);
+                QMouseEvent press(QEvent::MouseButtonPress, local, b->mapToGlobal(local), which, which, Qt::NoModifier);
+                QApplication::sendEvent(b, &press);
+                EXPECT_EQ(kyMiddleOf(b), KyRecordingStyle::colour(c.pixmap, QStyle::State_Active, 1))
+                    << c.name << " " << int(which);
+                QMouseEvent release(QEvent::MouseButtonRelease, local, b->mapToGlobal(local), which, Qt::NoButton,
+                                    Qt::NoModifier);
+                QApplication::sendEvent(b, &release);
+            }
+        }
+
+        // A new style: all nine take its images, and the top margin follows it.
+        auto* second = new KyRecordingStyle(2, 9);
+        QApplication::setStyle(second);
+        QApplication::processEvents();
+        for (const auto& c : cases) {
+            KyMouseButton* b = p.button(c.name);
+            EXPECT_EQ(b->pos(), c.place + QPoint(0, 5)) << c.name;
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(b, &leave);
+            EXPECT_EQ(kyMiddleOf(b), KyRecordingStyle::colour(c.pixmap, QStyle::State_Enabled, 2)) << c.name;
+        }
+        kyApp->setStyleDefinition(definition);
+        QApplication::processEvents();
     });
 }
 
@@ -497,14 +654,25 @@ TEST(KyViewAction, EachMoveFollowsItsRuleAndComesBackExactlyToTheStart)
     });
 }
 
-TEST(KyMouseButton, PressReleaseAndClickSignalsNameTheButton)
+namespace {
+
+// An application of the test's own without a core, and a window for the buttons.
+struct KyBareButtonWindow
 {
     int argc = 1;
-    char name[] = "test_interface_help";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    char name[20] = "test_interface_help";
+    char* argv[2] = {name, nullptr};
+    QApplication app{argc, argv};
     QWidget window;
-    window.resize(300, 200);
+    KyBareButtonWindow() { window.resize(300, 200); }
+};
+
+} // namespace
+
+TEST(KyMouseButton, PressReleaseAndClickSignalsNameTheButton)
+{
+    KyBareButtonWindow bare;
+    QWidget& window = bare.window;
     QPixmap small(16, 16);
     QPixmap large(30, 20);
     small.fill(Qt::red);
@@ -548,5 +716,198 @@ TEST(KyMouseButton, PressReleaseAndClickSignalsNameTheButton)
             if (button->isDragMode())
                 EXPECT_EQ(button->cursor().shape(), Qt::SizeAllCursor);
         }
+    }
+}
+
+namespace {
+
+// A camera pane of its own window on a virtual X server of the case's own, dragged by xdotool:
+// the button hides the pointer and parks it in the middle of the main window, so each move is
+// made from there once the button has seen the pointer come back.
+class KyRealCameraDrag
+{
+public:
+    KyRealCameraDrag(KyCameraPane* pane, QWidget* main) : pane(pane), main(main) {}
+
+    KyMouseButton* button(const char* name) const { return pane->findChild<KyMouseButton*>(QLatin1String(name)); }
+    QPoint centre() const { return main->mapToGlobal(main->rect().center()); }
+
+    bool press(const char* name, int which)
+    {
+        KyMouseButton* b = button(name);
+        watch = std::make_unique<KyMoveWatch>(b);
+        offsets.clear();
+        QObject::disconnect(connection);
+        connection = QObject::connect(b, &KyMouseButton::dragged, b, [this](const QPoint& at) { offsets << at; });
+        const QPoint at = b->mapToGlobal(b->rect().center());
+        if (!kyMoveTo(at) || !KyAppTest::waitFor([&] { return QCursor::pos() == at; }, 5000))
+            return false;
+        QTest::qWait(50);
+        return kyXdotool({QStringLiteral("mousedown"), QString::number(which)}) && parked();
+    }
+    bool parked()
+    {
+        const QPoint c = centre();
+        return KyAppTest::waitFor([&] { return kyPointerLocation() == c && watch->last == c; }, 5000);
+    }
+    // Moves the pointer by the offset from the parked point and waits for the button's report.
+    bool moveBy(QPoint offset, QPoint total)
+    {
+        if (!kyXdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QString::number(offset.x()),
+                        QString::number(offset.y())}))
+            return false;
+        return KyAppTest::waitFor([&] { return !offsets.isEmpty() && offsets.last() == total; }, 5000) && parked();
+    }
+    bool release(int which)
+    {
+        const bool sent = kyXdotool({QStringLiteral("mouseup"), QString::number(which)});
+        QTest::qWait(200);
+        QApplication::processEvents();
+        return sent;
+    }
+
+    KyCameraPane* pane;
+    QWidget* main;
+    std::unique_ptr<KyMoveWatch> watch;
+    QList<QPoint> offsets;
+    QMetaObject::Connection connection;
+};
+
+} // namespace
+
+TEST(KyCameraPane, RealPointerDragsMoveTheCameraByTheirRulesInOneUndoStepEach)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    KyAppTestCore core({}, true, false);
+    EXPECT_TRUE(core.run([&] {
+        KyMainWindow* window = core->getInterface();
+        ASSERT_NE(window, nullptr);
+        window->showNormal();
+        window->setGeometry(100, 100, 800, 600);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        KyViewportMgr* viewports = window->getViewportMgr();
+        Ky3DViewport* view = viewports->getActiveViewport()->get3DViewport();
+        auto* camera = new KyBasicCamera;
+        ASSERT_TRUE(kyScene->addNode(camera));
+        view->setCamera(camera);
+        camera->setLocalPos(KyVec3(1, 2, 30));
+        camera->setLocalRot(KyQuat());
+        camera->setFocalDistance(40);
+        const KyCameraState start = KyCameraState::of(camera);
+
+        auto pane = std::make_unique<KyCameraPane>();
+        pane->setGeometry(950, 100, 240, 120);
+        pane->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+        KyRealCameraDrag drag(pane.get(), window);
+
+        const struct
+        {
+            const char* button;
+            int which;
+            QPoint offset;
+            KyVec3 position;
+            double focalDistance;
+            const char* caption;
+        } cases[] = {
+            {"PanCamera", 1, {100, 0}, {-9, 2, 30}, 40, "Pan Camera"},
+            {"PanCamera", 3, {100, 0}, {-9, 2, 30}, 40, "Pan Camera"},
+            {"DollyCamera", 1, {0, 100}, {1, 2, 20}, 30, "Dolly Camera"},
+            {"DollyCamera", 3, {0, 100}, {1, 2, 20}, 30, "Dolly Camera"},
+            {"ZoomCamera", 1, {100, 100}, {1, 2, 30}, 40, "Zoom Camera"},
+            {"OrbitCamera", 1, {60, 0}, {}, -1, "Orbit Camera"},
+            {"RotateCamera", 1, {60, 0}, {1, 2, 30}, 40, "Rotate Camera"},
+            {"BankCamera", 3, {60, 0}, {1, 2, 30}, 40, "Bank Camera"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.which));
+            const int steps = kyUndoStack->getNumUndoItems();
+            ASSERT_TRUE(drag.press(c.button, c.which));
+            ASSERT_TRUE(drag.moveBy(c.offset, c.offset));
+            if (c.focalDistance >= 0) {
+                kyExpectNear(camera->getLocalPos(), c.position, c.button);
+                EXPECT_NEAR(camera->getFocalDistance(), c.focalDistance, 1e-4);
+            }
+            // Zooming as far down as right leaves the camera where it was.
+            if (c.offset != QPoint(100, 100))
+                EXPECT_FALSE(KyCameraState::of(camera) == start) << "the drag moved or turned the camera";
+            // Back at the press point the camera stands exactly as it started.
+            ASSERT_TRUE(drag.moveBy(-c.offset, QPoint(0, 0)));
+            EXPECT_TRUE(KyCameraState::of(camera) == start);
+            ASSERT_TRUE(drag.moveBy(c.offset, c.offset));
+            ASSERT_TRUE(drag.release(c.which));
+            EXPECT_EQ(kyUndoStack->getNumUndoItems(), steps + 1);
+            EXPECT_EQ(kyUndoStack->getUndoCaption(), QLatin1String(c.caption));
+            kyUndoStack->undo();
+            EXPECT_TRUE(KyCameraState::of(camera) == start) << "undo";
+        }
+
+        // A second button during a pan closes the first step and pans on from where the camera
+        // then stands.
+        const int steps = kyUndoStack->getNumUndoItems();
+        ASSERT_TRUE(drag.press("PanCamera", 1));
+        ASSERT_TRUE(drag.moveBy({100, 0}, {100, 0}));
+        ASSERT_TRUE(kyXdotool({QStringLiteral("mousedown"), QStringLiteral("3")}));
+        ASSERT_TRUE(KyAppTest::waitFor([&] { return kyUndoStack->getNumUndoItems() == steps + 1; }, 5000));
+        ASSERT_TRUE(drag.parked());
+        ASSERT_TRUE(drag.moveBy({50, 0}, {50, 0}));
+        kyExpectNear(camera->getLocalPos(), KyVec3(-14, 2, 30), "panned on");
+        ASSERT_TRUE(drag.release(3));
+        ASSERT_TRUE(drag.release(1));
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), steps + 2);
+        EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Pan Camera"));
+        kyUndoStack->undo();
+        kyExpectNear(camera->getLocalPos(), KyVec3(-9, 2, 30), "first step");
+        kyUndoStack->undo();
+        EXPECT_TRUE(KyCameraState::of(camera) == start);
+
+        // A view camera moves and makes no step.
+        view->setCamera(viewports->getViewCamera(0));
+        KyCamera* own = view->getCamera();
+        ASSERT_TRUE(own->isViewCamera());
+        const KyVec3 before = own->getLocalPos();
+        const int none = kyUndoStack->getNumUndoItems();
+        ASSERT_TRUE(drag.press("PanCamera", 1));
+        ASSERT_TRUE(drag.moveBy({100, 0}, {100, 0}));
+        EXPECT_NE(own->getLocalPos(), before);
+        ASSERT_TRUE(drag.release(1));
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), none);
+    }));
+}
+
+TEST(KyMouseButton, ASecondButtonDuringADragStartsItAfreshAndTheFirstButtonsReleaseEndsIt)
+{
+    KyBareButtonWindow bare;
+    QWidget& window = bare.window;
+    KyMouseButton dragging(&window, "Dragging", true);
+    KyMouseButton plain(&window, "Plain", false);
+    window.show();
+    const QPointF centre = window.mapToGlobal(QPointF(window.rect().center()));
+    for (KyMouseButton* button : {&dragging, &plain}) {
+        QStringList seen;
+        QObject::connect(button, qOverload<Qt::MouseButton>(&KyMouseButton::pressed), button,
+                         [&](Qt::MouseButton b) { seen << QStringLiteral("pressed %1").arg(int(b)); });
+        QObject::connect(button, &KyMouseButton::dragged, button,
+                         [&](const QPoint& at) { seen << QStringLiteral("dragged %1").arg(at.x()); });
+        QObject::connect(button, &QAbstractButton::released, button, [&] { seen << "released"; });
+        QObject::connect(button, &QAbstractButton::clicked, button, [&] { seen << "clicked"; });
+        QObject::connect(button, &KyMouseButton::rightClicked, button, [&] { seen << "rightClicked"; });
+        const auto send = [&](QEvent::Type type, Qt::MouseButton which, Qt::MouseButtons held, QPointF global) {
+            QMouseEvent event(type, QPointF(2, 2), global, which, held, Qt::NoModifier);
+            QApplication::sendEvent(button, &event);
+        };
+        const QPointF at = button->mapToGlobal(QPointF(2, 2));
+        send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at);
+        send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, centre + QPointF(5, 0));
+        send(QEvent::MouseButtonPress, Qt::RightButton, Qt::LeftButton | Qt::RightButton, centre);
+        send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton | Qt::RightButton, centre + QPointF(3, 0));
+        send(QEvent::MouseButtonRelease, Qt::RightButton, Qt::LeftButton, centre);
+        send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, centre);
+        const QStringList expected = button->isDragMode()
+            ? QStringList{"pressed 1", "dragged 5", "pressed 2", "dragged 3", "released", "clicked"}
+            // Outside drag mode the second press belongs to the first one's click.
+            : QStringList{"pressed 1", "dragged 0", "dragged 0", "released", "clicked"};
+        EXPECT_EQ(seen, expected) << button->objectName().toStdString();
     }
 }

@@ -1677,3 +1677,33 @@ TEST(KavStudioMainWindow, TheTimePanesFieldsTakeTypedEntriesAndRefuseTheOnesThat
 
     ASSERT_TRUE(endWithCtrlQ(display, program, run.window));
 }
+
+TEST(KavStudioMainWindow, TheCameraPaneShownByThePaneManagerAnnouncesItAndItsActionIsChecked)
+{
+    KyOwnDisplay display(false);
+    ASSERT_FALSE(display.display().isEmpty());
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("camerapane"));
+    ASSERT_TRUE(KyTestHome::writeFile(
+        home + QStringLiteral("/resources/RunOnce/camera.ks"),
+        "var panes = MainWindow.getPaneMgr();\n"
+        "var pane = panes.findPane('KyCameraPane');\n"
+        "var action = MainWindow.getActionMgr().findAction('KyViewPaneAction');\n"
+        "pane.visibilityChanged.connect(function (on) { App.log('camera pane visible ' + on); });\n"
+        "panes.hidePane('KyCameraPane');\n"
+        "App.log('camera pane hidden, checked ' + action.checked);\n"
+        "panes.showPane('KyCameraPane');\n"
+        "App.log('camera pane shown, checked ' + action.checked);\n"));
+    QProcess program;
+    program.setProcessEnvironment(display.environment());
+    program.start(home + QStringLiteral("/KavStudio"), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const QString window = findMainWindow(display, program);
+    ASSERT_FALSE(window.isEmpty()) << QString::fromLocal8Bit(program.readAllStandardError()).toStdString();
+    ASSERT_TRUE(waitUntil([&]() { return !logLinesWith(home, QStringLiteral("camera pane shown")).isEmpty(); }, 60000));
+    EXPECT_EQ(logLinesWith(home, QStringLiteral("camera pane hidden")), QStringList{QStringLiteral("camera pane hidden, checked false")});
+    EXPECT_EQ(logLinesWith(home, QStringLiteral("camera pane shown")), QStringList{QStringLiteral("camera pane shown, checked true")});
+    const QStringList announced = logLinesWith(home, QStringLiteral("camera pane visible"));
+    ASSERT_FALSE(announced.isEmpty());
+    EXPECT_EQ(announced.last(), QStringLiteral("camera pane visible true"));
+    EXPECT_TRUE(endWithCtrlQ(display, program, window));
+}

@@ -223,12 +223,13 @@ TEST_F(KyNodeChooserTest, AClickOpensTheNodeDialogAndOnlyAnAcceptedChoiceCounts)
     EXPECT_EQ(KyMessageService::requests().first().caption, QStringLiteral("Select an item from the scene"));
     EXPECT_EQ(chosen.count(), 0) << "a dialog nobody accepted changes nothing";
 
-    // Without a node of its own the dialog's first row is the one selected.
+    // Without a node of its own the dialog's first row is the one selected: the tree sorts its
+    // rows by label, so that is the root node whose label comes first.
     KyMessageService::queueAnswer(1);
     QTest::mouseClick(&button, Qt::LeftButton);
     ASSERT_EQ(chosen.count(), 1);
-    QListIterator<KyNode*> nodes = kyScene->nodeListIterator();
-    EXPECT_EQ(button.getNode(), nodes.next());
+    ASSERT_GE(kyScene->getNumNodes(), 2) << "a choice between nodes";
+    EXPECT_EQ(button.getNode(), firstNodeDialogRow());
 }
 
 TEST_F(KyNodeChooserTest, TheDialogOpensOnTheNodeHeldAndOverMixedValuesEvenThatNodeIsAChoice)

@@ -118,8 +118,8 @@ TEST_F(KyNodeEditorTest, AChosenNodeGoesToEveryPropertyInOneStepCaptionedWithThe
     editor.getNodeButton()->setNode(nullptr);
     KyMessageService::queueAnswer(1);
     QTest::mouseClick(editor.getNodeButton(), Qt::LeftButton);
-    QListIterator<KyNode*> nodes = kyScene->nodeListIterator();
-    KyNode* firstRow = nodes.next();
+    KyNode* firstRow = firstNodeDialogRow();
+    ASSERT_NE(firstRow, nullptr);
     for (KyNodeProperty* prop : three)
         EXPECT_EQ(prop->getValue(), firstRow);
     EXPECT_EQ(undoCaption(), QStringLiteral("Unnamed"));

@@ -28,7 +28,8 @@
 
 #include <QtCore/QDir>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QListWidget>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -81,10 +82,15 @@ TEST(KyPz3Interface, APoseWithNothingSelectedAsksForANode)
             auto* chooser = qobject_cast<KyNodeDlg*>(modal);
             ASSERT_NE(chooser, nullptr);
             title = chooser->windowTitle();
-            auto* list = chooser->findChild<QListWidget*>(QStringLiteral("NodeList"));
-            ASSERT_NE(list, nullptr);
-            rows = list->count();
-            list->setCurrentRow(kyScene->findNodeIndex(second));
+            auto* tree = chooser->findChild<QTreeWidget*>(QStringLiteral("NodeList"));
+            ASSERT_NE(tree, nullptr);
+            rows = 0;
+            for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                ++rows;
+            const QList<QTreeWidgetItem*> rowsOfSecond =
+                tree->findItems(second->getLabel(), Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_EQ(rowsOfSecond.size(), 1);
+            tree->setCurrentItem(rowsOfSecond.first());
             // The file's error after it must not wait for a real box.
             KyMessageService::setInteractive(false);
             static_cast<QDialog*>(chooser)->accept();
