@@ -1,10 +1,13 @@
 // The interface layouts over runs of the KavStudio program: the shipped basic layout of a first
 // start, and the session layout written at the close of one run and read at the start of the next.
 // Each case runs the program on an X server of its own.
+#include "kylayoutfacts.h"
 #include "kyprivatexserver.h"
 #include "kyscreenreport.h"
 #include "kytesthome.h"
 #include "kytestprogram.h"
+
+#include "base/kyapp.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -71,6 +74,14 @@ var places = function() {
     }
     return "places: " + text.join("; ");
 };
+// A pane's group floats with its top-left at (x, y): a torn-off group lands off the point by the
+// drag offset of the group the pane was in, if any, so the pane is torn off twice to learn it.
+var floatAt = function(pane, x, y) {
+    panes.tearOffPane(pane, 0, 0);
+    panes.tearOffPane(pane, 0, 0);
+    var group = panes.findPane(pane).getPaneGroup();
+    panes.tearOffPane(pane, x - group.x, y - group.y);
+};
 )";
 
 // The last line of the log that begins so: the log of a home holds every run.
@@ -82,22 +93,6 @@ QString kyLogLine(const QString& log, const QString& start)
             found = line;
     }
     return found;
-}
-
-// python3's reading of the groups of a layout file, one line a group.
-QString kyPythonGroups(const QString& path)
-{
-    const char* script = R"(import sys, xml.dom.minidom as m
-doc = m.parse(sys.argv[1])
-for g in doc.getElementsByTagName('PaneGroup'):
-    panes = ','.join(p.getAttribute('Class') for p in g.getElementsByTagName('Pane'))
-    print('|'.join([g.getAttribute('AutoHidden'), g.getAttribute('Location'), g.getAttribute('Left'), g.getAttribute('Top'), panes]))
-)";
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QLatin1String(script), path});
-    EXPECT_TRUE(python.waitForFinished(20000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    return QString::fromUtf8(python.readAllStandardOutput());
 }
 
 // "place <class> <group> <where> <edge>" lines of the report, by class.
@@ -262,10 +257,7 @@ TEST(KavStudioLayouts, TheGroupsComeBackInTheNextRunWhereTheyWereLeft)
                                                    "    var scene = panes.findPane('KyHierarchyPane');\n"
                                                    "    scene.moveToGroup(content.getPaneGroup());\n"
                                                    "    panes.movePaneGroup(content.getPaneGroup(), 3);\n"
-                                                   // The group lands off the point by its drag offset.
-                                                   "    panes.tearOffPane('KyTimePane', 0, 0);\n"
-                                                   "    var torn = panes.findPane('KyTimePane').getPaneGroup();\n"
-                                                   "    panes.tearOffPane('KyTimePane', 300 - torn.x, 200 - torn.y);\n"
+                                                   "    floatAt('KyTimePane', 300, 200);\n"
                                                    "    panes.showPane('KyCameraPane');\n"
                                                    "    panes.findPane('KyCameraPane').getPaneGroup().dockAndDoAutoHide(1);\n"
                                                    "    App.log(places());\n"
@@ -280,10 +272,10 @@ TEST(KavStudioLayouts, TheGroupsComeBackInTheNextRunWhereTheyWereLeft)
                                         QStringLiteral("KyTimePane floating 300 200")}))
         << first.log.right(3000).toStdString();
 
-    const QString groups = kyPythonGroups(session);
-    EXPECT_TRUE(groups.contains(QStringLiteral("no|Right|||KyLibraryPane,KyHierarchyPane\n"))) << groups.toStdString();
-    EXPECT_TRUE(groups.contains(QStringLiteral("no|Undocked|300|200|KyTimePane\n"))) << groups.toStdString();
-    EXPECT_TRUE(groups.contains(QStringLiteral("yes|Bottom|||KyCameraPane\n"))) << groups.toStdString();
+    const QString groups = kyPythonLayoutFacts(session);
+    EXPECT_TRUE(groups.contains(QStringLiteral("group no|Right|||KyLibraryPane,KyHierarchyPane\n"))) << groups.toStdString();
+    EXPECT_TRUE(groups.contains(QStringLiteral("group no|Undocked|300|200|KyTimePane\n"))) << groups.toStdString();
+    EXPECT_TRUE(groups.contains(QStringLiteral("group yes|Bottom|||KyCameraPane\n"))) << groups.toStdString();
 
     // The second run reads the session file once the start-up scripts have run.
     const KyProgramRun second = kyRunWithScript(home, "App.log('before the start ' + panes.getNumLayouts());\n"
@@ -294,4 +286,87 @@ TEST(KavStudioLayouts, TheGroupsComeBackInTheNextRunWhereTheyWereLeft)
                                                       "});\n");
     EXPECT_TRUE(KyTestProgram::lines(second.log).contains(QStringLiteral("before the start 0")));
     EXPECT_EQ(kyLogLine(second.log, QStringLiteral("places: ")), left) << second.log.right(3000).toStdString();
+}
+
+TEST(KavStudioLayouts, TwoLayoutsAScriptMakesAreWrittenInTheLayoutFormat)
+{
+    KyPrivateXServer server;
+    ASSERT_TRUE(server.start());
+    // No layout to start from: the script's first layout is the first one there is.
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("scriptlayouts"));
+    const QString out = home + QStringLiteral("/temp-layouts/two.ksx");
+    const QString again = home + QStringLiteral("/temp-layouts/again.ksx");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(out).absolutePath()));
+    const QByteArray script =
+        "App.starting.connect(function() {\n"
+        "    var views = MainWindow.getViewportMgr();\n"
+        "    panes.createLayout('Posing', 'Pose the figures');\n"
+        "    panes.showPane('KyHierarchyPane');\n"
+        "    panes.movePaneGroup(panes.findPane('KyHierarchyPane').getPaneGroup(), 4);\n"
+        "    floatAt('KyTimePane', 300, 200);\n"
+        "    panes.showPane('KyCameraPane');\n"
+        "    panes.findPane('KyCameraPane').getPaneGroup().dockAndDoAutoHide(0);\n"
+        "    panes.findToolBar('Main').show();\n"
+        "    views.setLayout(12);\n"
+        "    panes.createLayout('Rendering', 'Render the scene');\n"
+        "    panes.setActiveLayout(1);\n"
+        "    panes.showPane('KyLibraryPane');\n"
+        "    panes.movePaneGroup(panes.findPane('KyLibraryPane').getPaneGroup(), 3);\n"
+        "    panes.findToolBar('Tools').show();\n"
+        "    App.log('saved ' + panes.saveLayout(" + KyApp::scriptLiteral(out).toUtf8() + "));\n"
+        "    App.log('read ' + panes.restoreLayout(" + KyApp::scriptLiteral(out).toUtf8() + ") + ' ' + panes.getNumLayouts());\n"
+        "    App.log('saved again ' + panes.saveLayout(" + KyApp::scriptLiteral(again).toUtf8() + "));\n"
+        "    MainWindow.close();\n"
+        "    App.quit();\n"
+        "});\n";
+    const KyProgramRun run = kyRunWithScript(home, script);
+    const QStringList lines = KyTestProgram::lines(run.log);
+    EXPECT_TRUE(lines.contains(QStringLiteral("saved 0"))) << run.log.right(3000).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("read 0 2")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("saved again 0")));
+
+    const QString facts = kyPythonLayoutFacts(out, again);
+    EXPECT_TRUE(facts.contains(QStringLiteral("decl False\n"))) << facts.toStdString();
+    EXPECT_TRUE(facts.contains(QStringLiteral("root KavStudioLayout 1.0.0.0\n")));
+    EXPECT_TRUE(facts.contains(QStringLiteral("children ActivityBar,ActiveLayout,AlwaysOnTop,Layout,Layout\n")));
+    EXPECT_TRUE(facts.contains(QStringLiteral("view Index,Camera,MinimizeBar,ShowViewBar,ShowNavBar,ShowAxes,"
+                                              "DockToolbar,ShowAspect,BarLocation,FloorStyle,ShadeStyle,BGColor\n")));
+    EXPECT_TRUE(facts.contains(QStringLiteral("ratios 0.33\nratios 0.33\n")));
+    // The first layout: docked at the bottom, floating at (300, 200) and folded into the top bar;
+    // the second: docked on the right.
+    EXPECT_TRUE(facts.contains(QStringLiteral("group no|Bottom|||KyHierarchyPane\n")));
+    EXPECT_TRUE(facts.contains(QStringLiteral("group no|Undocked|300|200|KyTimePane\n")));
+    EXPECT_TRUE(facts.contains(QStringLiteral("group yes|Top|||KyCameraPane\n")));
+    EXPECT_TRUE(facts.contains(QStringLiteral("group no|Right|||KyLibraryPane\n")));
+    EXPECT_TRUE(facts.contains(QStringLiteral("equal True\n")));
+    EXPECT_TRUE(kyXmllintPasses(out));
+    const QString text = QString::fromUtf8(KyTestHome::readFile(out));
+    EXPECT_TRUE(text.contains(QStringLiteral("<ViewportLayout>Quad</ViewportLayout>"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<ToolBar Name=\"Main\" Index=\"0\" Location=\"Top\"/>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<ActiveLayout Name=\"Rendering\"/>")));
+}
+
+TEST(KavStudioLayouts, ASessionLayoutAStartUpScriptSetsIsReadAtOnceAndAgainAtTheStart)
+{
+    KyPrivateXServer server;
+    ASSERT_TRUE(server.start());
+    const QString home = kyHomeWithBasicLayout(QStringLiteral("sessionpath"));
+    const QString mine = home + QStringLiteral("/mine.ksx");
+    ASSERT_TRUE(KyTestHome::writeFile(mine, "<KavStudioLayout Version=\"1.0.0.0\"><Layout Label=\"Mine\"/></KavStudioLayout>\n"));
+    const KyProgramRun run = kyRunWithScript(
+        home, "App.log('set ' + panes.setSessionLayout(" + KyApp::scriptLiteral(mine).toUtf8() + ") + ' ' +\n"
+              "        panes.getActiveLayout().label);\n"
+              "panes.removeAllLayouts();\n"
+              "App.starting.connect(function() {\n"
+              "    App.log('at the start ' + panes.getActiveLayout().label + ' of ' + panes.getNumLayouts());\n"
+              "    panes.getActiveLayout().label = 'Renamed';\n"
+              "    MainWindow.close();\n"
+              "    App.quit();\n"
+              "});\n");
+    const QStringList lines = KyTestProgram::lines(run.log);
+    EXPECT_TRUE(lines.contains(QStringLiteral("set 0 Mine"))) << run.log.right(3000).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("at the start Mine of 1")));
+    // The close writes the layouts to that path, and the session file of the home is not made.
+    EXPECT_TRUE(KyTestHome::readFile(mine).contains("<Layout Label=\"Renamed\">"));
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/resources/layouts/user.ksx")));
 }

@@ -1,6 +1,7 @@
 // The main window's toolbars, the pane manager's lists of toolbars and layouts, and the layout
 // file with its reading rules, in cores with an interface.
 #include "kyapptestcore.h"
+#include "kylayoutfacts.h"
 #include "kypanemgrtest.h"
 #include "kymessagecatcher.h"
 #include "kyprivatexserver.h"
@@ -507,33 +508,6 @@ QString kyReadText(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// python3's own reading of the written file: its structure, one fact a line.
-QString kyPythonLayoutFacts(const QString& path, const QString& other = QString())
-{
-    const char* script = R"(import sys, xml.dom.minidom as m
-raw = open(sys.argv[1], 'rb').read()
-print('decl', raw.lstrip().startswith(b'<?xml'))
-doc = m.parseString(raw)
-root = doc.documentElement
-print('root', root.tagName, root.getAttribute('Version'))
-print('children', ','.join(n.tagName for n in root.childNodes if n.nodeType == n.ELEMENT_NODE))
-for v in doc.getElementsByTagName('View')[:1]:
-    print('view', ','.join(v.attributes.item(i).name for i in range(v.attributes.length)))
-for r in doc.getElementsByTagName('ViewportRatios'):
-    print('ratios', r.getAttribute('H1'))
-if len(sys.argv) > 2:
-    print('equal', m.parse(sys.argv[2]).toxml() == doc.toxml())
-)";
-    QProcess python;
-    QStringList args{QStringLiteral("-c"), QLatin1String(script), path};
-    if (!other.isEmpty())
-        args << other;
-    python.start(QStringLiteral("python3"), args);
-    EXPECT_TRUE(python.waitForFinished(20000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    return QString::fromUtf8(python.readAllStandardOutput());
-}
-
 // The element of the written file's second layout, which was not active.
 QDomElement kyWrittenLayout(QDomDocument& doc, const QString& path)
 {
@@ -591,10 +565,7 @@ TEST(KyPaneLayout, AStoredLayoutIsWrittenBackAsItWasRead)
         ASSERT_EQ(panes->restoreLayout(out), 0u);
         ASSERT_EQ(panes->saveLayout(again), 0u);
         EXPECT_TRUE(kyPythonLayoutFacts(out, again).contains(QStringLiteral("equal True\n")));
-        QProcess lint;
-        lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), out});
-        ASSERT_TRUE(lint.waitForFinished(20000));
-        EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+        EXPECT_TRUE(kyXmllintPasses(out));
     });
 }
 
@@ -1042,10 +1013,7 @@ TEST(KyPaneLayout, TheShippedBasicLayoutIsALayoutFileOfTheFormat)
     EXPECT_TRUE(facts.contains(QStringLiteral("view Index,Camera,MinimizeBar,ShowViewBar,ShowNavBar,ShowAxes,"
                                               "DockToolbar,ShowAspect,BarLocation,FloorStyle,ShadeStyle,BGColor\n")));
     EXPECT_TRUE(facts.contains(QStringLiteral("ratios 0.33\n")));
-    QProcess lint;
-    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), basic});
-    ASSERT_TRUE(lint.waitForFinished(20000));
-    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+    EXPECT_TRUE(kyXmllintPasses(basic));
 
     // Read without the plug-in of the Parameters pane: its group is skipped, the others placed.
     runBars([&](KyMainWindow* window, KyPaneMgr* panes) {
