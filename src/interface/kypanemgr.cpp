@@ -455,6 +455,9 @@ KyToolBar* KyPaneMgr::createToolBar(const QString& label)
     auto* bar = new KyToolBar(label, d->mainWindow);
     if (d->mainWindow)
         d->mainWindow->addToolBar(bar);
+    // The layouts decide which bars are shown. The bar gets no native window of its own ahead of
+    // time: one native child makes the whole window native, and the views then lose their GL surface.
+    bar->hide();
     d->toolBars.append(bar);
     emit toolbarListChanged();
     return bar;

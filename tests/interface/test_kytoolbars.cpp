@@ -309,7 +309,19 @@ TEST(KyPaneMgr, ToolBarListChangesAreSignalled)
         // The bar removed left the main window too.
         EXPECT_EQ(window->findChild<KyToolBar*>(QStringLiteral("One")), nullptr);
 
+        // A new bar waits hidden, and closed, in the window's top area until a layout shows it;
+        // the window showing does not show it.
+        KyToolBar* two = panes->findToolBar(QStringLiteral("Two"));
+        EXPECT_EQ(two->parentWidget(), window);
+        EXPECT_EQ(window->toolBarArea(two), Qt::TopToolBarArea);
+        EXPECT_TRUE(two->isHidden());
+        EXPECT_TRUE(evaluateBars(QStringLiteral("panes.findToolBar('Two').isClosed()")).toBool());
         window->show();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(two->isVisible());
+        two->show();
+        EXPECT_FALSE(two->isClosed());
+
         for (KyToolBar* bar : panes->toolBarListIterator())
             bar->show();
         QCoreApplication::processEvents();
