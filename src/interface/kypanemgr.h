@@ -142,7 +142,8 @@ private slots:
     void saveLayout();
 
 private:
-    // The shipped basic layout of the resources folder; empty when there is none.
+    // The shipped basic layout of the resources folder: "basic.ksx", or else the file whose name
+    // differs from it only in letter case; empty without an application.
     static QString basicLayoutPath();
     // The first group without panes, else the first group; null when there is none.
     KyPaneGroup* freeGroup() const;
