@@ -638,14 +638,19 @@ void KyPaneLayout::restore(KyMainWindow* mainWindow)
         const KyPaneLayoutGrp& record = d->groups[n];
         KyPaneGroup* group = groups.at(qsizetype(n));
         KyPane* current = nullptr;
+        bool filled = false;
         for (const QString& className : record.paneClasses) {
             KyPane* pane = className.isEmpty() ? nullptr : mgr->findPane(className);
             if (!pane)
                 continue;
             pane->moveToGroup(group);
+            filled = true;
             if (className == record.currentPane)
                 current = pane;
         }
+        // A group whose panes all come from a plug-in that is not loaded would stand empty.
+        if (!filled)
+            continue;
         if (current)
             mgr->showPane(current);
         if (record.autoHidden && kyDockAreaOf(mainWindow, record.location)) {

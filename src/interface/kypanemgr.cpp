@@ -16,6 +16,8 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtWidgets/QHBoxLayout>
 
 #include <cstring>
@@ -50,6 +52,7 @@ struct KyPaneMgr::Private
     KyPaneLayout* activeLayout = nullptr;
     KyCurtainWgt* curtain = nullptr;
     bool activityBarEnabled = true;
+    QString sessionLayout;
 };
 
 KyPaneMgr::KyPaneMgr(KyMainWindow* mainWindow)
@@ -62,6 +65,13 @@ KyPaneMgr::KyPaneMgr(KyMainWindow* mainWindow)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     if (mainWindow)
         d->curtain = new KyCurtainWgt(mainWindow);
+    if (kyApp) {
+        d->sessionLayout = kyApp->getResourcesPath() + QStringLiteral("/layouts/user.ksx");
+        // The start-up scripts have run by then, so a session path they set is the one read.
+        connect(kyApp, &KyApp::starting, this, qOverload<>(&KyPaneMgr::restoreLayout));
+    }
+    if (mainWindow)
+        connect(mainWindow, &KyMainWindow::aboutToClose, this, qOverload<>(&KyPaneMgr::saveLayout));
 }
 
 KyPaneMgr::~KyPaneMgr() = default;
@@ -445,6 +455,9 @@ KyToolBar* KyPaneMgr::createToolBar(const QString& label)
     auto* bar = new KyToolBar(label, d->mainWindow);
     if (d->mainWindow)
         d->mainWindow->addToolBar(bar);
+    // The layouts decide which bars are shown. The bar gets no native window of its own ahead of
+    // time: one native child makes the whole window native, and the views then lose their GL surface.
+    bar->hide();
     d->toolBars.append(bar);
     emit toolbarListChanged();
     return bar;
@@ -633,4 +646,47 @@ void KyPaneMgr::setActiveLayout(KyPaneLayout* layout)
         views->unlockRedraws();
         views->repaintActive3DViewport();
     }
+}
+
+unsigned int KyPaneMgr::setSessionLayout(const QString& path)
+{
+    if (path == d->sessionLayout)
+        return 0;
+    d->sessionLayout = path;
+    if (!kyApp || !(kyApp->isStarting() || kyApp->isRunning()))
+        return 0;
+    return restoreLayout(path);
+}
+
+QString KyPaneMgr::getSessionLayout() const
+{
+    return d->sessionLayout;
+}
+
+QString KyPaneMgr::basicLayoutPath()
+{
+    if (!kyApp)
+        return QString();
+    const QDir folder(kyApp->getResourcesPath() + QStringLiteral("/layouts"));
+    const QString name = QStringLiteral("basic.ksx");
+    if (QFileInfo(folder.filePath(name)).isFile())
+        return folder.filePath(name);
+    // The file has been shipped as "Basic.ksx" too, from systems whose file names ignore case.
+    const QStringList files = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& file : files) {
+        if (file.compare(name, Qt::CaseInsensitive) == 0)
+            return folder.filePath(file);
+    }
+    return folder.filePath(name);
+}
+
+void KyPaneMgr::restoreLayout()
+{
+    if (restoreLayout(d->sessionLayout) != 0)
+        restoreLayout(basicLayoutPath());
+}
+
+void KyPaneMgr::saveLayout()
+{
+    saveLayout(d->sessionLayout);
 }

@@ -84,6 +84,11 @@ public slots:
     // code of the file. Reading replaces the layout list and applies the file's active layout.
     unsigned int saveLayout(const QString& path);
     unsigned int restoreLayout(const QString& path);
+    // The layout file read when the application has started and written when the main window
+    // closes. Another path given while the application starts or runs is read at once, with that
+    // read's result; otherwise it is only kept (0).
+    unsigned int setSessionLayout(const QString& path);
+    QString getSessionLayout() const;
 
     int getNumPanes() const;
     QList<QObject*> getPaneList() const;
@@ -131,7 +136,15 @@ signals:
     void layoutListChanged();
     void activeLayoutChanged(int which);
 
+private slots:
+    // The session layout, or the shipped basic layout when the session one cannot be read.
+    void restoreLayout();
+    void saveLayout();
+
 private:
+    // The shipped basic layout of the resources folder: "basic.ksx", or else the file whose name
+    // differs from it only in letter case; empty without an application.
+    static QString basicLayoutPath();
     // The first group without panes, else the first group; null when there is none.
     KyPaneGroup* freeGroup() const;
     // The layouts of a file, appended without making any active, with one signal.

@@ -3,11 +3,11 @@
 #include "interface/kypanemgr.h"
 
 #include "base/kyerrorcodes.h"
+#include "base/kyreplacefile.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypanelayout.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QSaveFile>
 #include <QtCore/QXmlStreamWriter>
 #include <QtXml/QDomDocument>
 
@@ -110,13 +110,7 @@ unsigned int KyPaneMgr::saveLayout(const QString& path)
     for (int i = 0; i < getNumLayouts(); ++i)
         getLayout(i)->toDOM(doc, root);
     // Written beside and renamed over the old file, so that an interrupted save keeps every layout.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return KY_UNABLE_TO_OPEN_FILE;
-    const QByteArray bytes = kyLayoutText(doc);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return KY_UNABLE_TO_OPEN_FILE;
-    return 0;
+    return kyReplaceFile(path, kyLayoutText(doc)) ? 0 : KY_UNABLE_TO_OPEN_FILE;
 }
 
 unsigned int KyPaneMgr::restoreLayout(const QString& path)

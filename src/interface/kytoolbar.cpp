@@ -101,6 +101,12 @@ void KyToolBar::closeEvent(QCloseEvent* event)
     QToolBar::closeEvent(event);
 }
 
+void KyToolBar::setVisible(bool visible)
+{
+    QToolBar::setVisible(visible);
+    d->closed = !visible;
+}
+
 void KyToolBar::updateVisibility(bool onOff)
 {
     d->closed = !onOff;

@@ -31,6 +31,9 @@ public:
     void saveToolBar(QDomDocument& doc, QDomElement& parent) const;
 
     bool event(QEvent* event) override;
+    // Hiding a bar by any means closes it, also before it was ever on the screen (a bar made
+    // hidden sends no visibility change), and showing it opens it.
+    void setVisible(bool visible) override;
 
 public slots:
     void clear();

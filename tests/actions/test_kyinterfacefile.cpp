@@ -82,6 +82,8 @@ TEST(KyInterfaceFile, TheWrittenFileReadsAsTheFormatFromOutside)
         mgr->addCustomAction(QStringLiteral("Runs text"), description, QStringLiteral("App.log(1);"), false);
         KyToolBar* closed = window->getPaneMgr()->createToolBar(QStringLiteral("Closed"));
         closed->close();
+        // Bars start hidden, and so closed, until a layout shows them.
+        window->getPaneMgr()->findToolBar(QStringLiteral("Main"))->show();
         window->getViewportMgr()->setAccelerator(KyViewportMgr::OrbitCamera,
                                                  KyViewportMgr::getAccelerator(QStringLiteral("Ctrl+Alt+RightMB")));
         const QString path = KyAppTest::home() + QStringLiteral("/written.ksx");

@@ -10,7 +10,10 @@
 #include "interface/kyhierarchyitem.h"
 #include "interface/kyhierarchyview.h"
 #include "interface/kymainwindow.h"
+#include "interface/kydockarea.h"
 #include "interface/kypane.h"
+#include "interface/kypanegroup.h"
+#include "interface/kypanemgr.h"
 #include "interface/kytimepane.h"
 #include "opengl/ky3dviewport.h"
 #include "opengl/ky3dviewportanchor.h"
@@ -145,6 +148,29 @@ QString kyScreenTimeFields(QWidget* window)
     return text;
 }
 
+// "pane:<class> x y w h" for every shown pane, and "place <class> <group> <where> <location>" for
+// every pane in a group: the group's index, "docked", "autohide" or "floating", and the edge.
+QString kyScreenPanes(KyMainWindow* window)
+{
+    KyPaneMgr* panes = window->getPaneMgr();
+    QString text;
+    for (KyPane* pane : panes->paneListIterator()) {
+        const QString cls = QLatin1String(pane->metaObject()->className());
+        if (pane->isVisible())
+            text += kyScreenRect(("pane:" + cls.toUtf8()).constData(), pane, pane->rect());
+        KyPaneGroup* group = pane->getPaneGroup();
+        if (!group)
+            continue;
+        const bool docked = group->isDocked() && group->getArea();
+        text += QStringLiteral("place %1 %2 %3 %4\n")
+                    .arg(cls)
+                    .arg(panes->paneGroupListIterator().indexOf(group))
+                    .arg(QLatin1String(group->isAutoHideOn() ? "autohide" : docked ? "docked" : "floating"))
+                    .arg(docked ? group->getArea()->getLocation() : -1);
+    }
+    return text;
+}
+
 } // namespace
 
 class KyScreenTestPane : public KyPane
@@ -153,6 +179,14 @@ class KyScreenTestPane : public KyPane
 public:
     Q_INVOKABLE KyScreenTestPane() : KyPane(QStringLiteral("Magenta")) {}
     QSize minimumSizeHint() const override { return QSize(200, 150); }
+
+public slots:
+    // The report without the pane on the screen, for a script that shows the window as it is.
+    void scheduleReport()
+    {
+        m_scheduled = true;
+        QTimer::singleShot(1500, this, &KyScreenTestPane::report);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -191,6 +225,7 @@ private:
         text += kyScreenNodes(view);
         text += kyScreenRows(window);
         text += kyScreenTimeFields(window);
+        text += kyScreenPanes(window);
         const QString folder = kyApp->getTempPath();
         view->captureImage().save(folder + QStringLiteral("/view.png"));
         text += QStringLiteral("done\n");

@@ -21,6 +21,7 @@
 #include "interface/kymousebutton.h"
 #include "interface/kypanegroup.h"
 #include "interface/kypanemgr.h"
+#include "interface/kytoolbar.h"
 #include "interface/kyshutdowncheck.h"
 #include "opengl/ky3dviewport.h"
 #include "opengl/kyviewport.h"
@@ -149,6 +150,13 @@ TEST(KyMainWindow, PaneManagerLiesBelowTheMenuBarAndAboveTheToolBars)
         const QRect mgr(panes->mapTo(window, QPoint(0, 0)), panes->size());
         EXPECT_EQ(bar.top(), 0);
         EXPECT_EQ(mgr.top(), bar.bottom() + 1);
+        // A new bar waits hidden until a layout shows it, as the shipped basic layout does.
+        ASSERT_GT(panes->getNumToolBars(), 0);
+        for (KyToolBar* toolBar : panes->toolBarListIterator()) {
+            EXPECT_FALSE(toolBar->isVisible()) << toolBar->objectName().toStdString();
+            toolBar->show();
+        }
+        QCoreApplication::processEvents();
         int toolBars = 0;
         for (QToolBar* toolBar : window->findChildren<QToolBar*>()) {
             if (!toolBar->isVisible() || window->toolBarArea(toolBar) != Qt::TopToolBarArea)

@@ -1,6 +1,7 @@
 // The KavStudio program's main window seen from outside: each case runs the program on an X
 // server of its own, so that nothing else is on the screen.
 #include "kyboxman.h"
+#include "kyscreenreport.h"
 #include "kytesthome.h"
 #include "kytestprogram.h"
 
@@ -34,6 +35,8 @@ using KyBoxMan::isChest;
 using KyBoxMan::isHead;
 using KyBoxMan::objVertex;
 using KyBoxMan::screenPixels;
+using KyScreenReport::readRects;
+using KyScreenReport::waitUntil;
 
 const QString kyExitLine = QStringLiteral("--------------- KAV Studio 2.0.0.16  exited ------------------");
 
@@ -124,18 +127,6 @@ private:
     QString m_display;
 };
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(100);
-    }
-    return true;
-}
-
 // The program's main window once it shows.
 QString findMainWindow(const KyOwnDisplay& display, QProcess& program)
 {
@@ -210,18 +201,6 @@ KyReportingRun runUntilReported(const KyOwnDisplay& display, QProcess& program, 
     if (!run.window.isEmpty() && waitUntil([&]() { return KyTestHome::readFile(report).endsWith("done\n"); }, 60000))
         run.report = QString::fromUtf8(KyTestHome::readFile(report));
     return run;
-}
-
-// "name x y w h" lines of the plug-in's report.
-QHash<QString, QRect> readRects(const QString& text)
-{
-    QHash<QString, QRect> rects;
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        const QStringList parts = line.split(QLatin1Char(' '));
-        if (parts.size() == 5)
-            rects.insert(parts.at(0), QRect(parts.at(1).toInt(), parts.at(2).toInt(), parts.at(3).toInt(), parts.at(4).toInt()));
-    }
-    return rects;
 }
 
 // One pixel of a picture as ImageMagick reads it.

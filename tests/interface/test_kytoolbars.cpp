@@ -1,9 +1,11 @@
 // The main window's toolbars, the pane manager's lists of toolbars and layouts, and the layout
 // file with its reading rules, in cores with an interface.
 #include "kyapptestcore.h"
+#include "kylayoutfacts.h"
 #include "kypanemgrtest.h"
 #include "kymessagecatcher.h"
 #include "kyprivatexserver.h"
+#include "kytesthome.h"
 
 #include "actions/kyaction.h"
 #include "actions/kyactionmgr.h"
@@ -14,6 +16,7 @@
 #include "interface/kydockarea.h"
 #include "interface/kydockareacolumn.h"
 #include "interface/kymainwindow.h"
+#include "interface/kypane.h"
 #include "interface/kypanegroup.h"
 #include "interface/kypanelayout.h"
 #include "interface/kypanemgr.h"
@@ -23,10 +26,12 @@
 #include "opengl/ky3dviewport.h"
 #include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
+#include "opengl/kyviewtool.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
@@ -37,6 +42,11 @@
 #include <QtXml/QDomDocument>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -299,7 +309,19 @@ TEST(KyPaneMgr, ToolBarListChangesAreSignalled)
         // The bar removed left the main window too.
         EXPECT_EQ(window->findChild<KyToolBar*>(QStringLiteral("One")), nullptr);
 
+        // A new bar waits hidden, and closed, in the window's top area until a layout shows it;
+        // the window showing does not show it.
+        KyToolBar* two = panes->findToolBar(QStringLiteral("Two"));
+        EXPECT_EQ(two->parentWidget(), window);
+        EXPECT_EQ(window->toolBarArea(two), Qt::TopToolBarArea);
+        EXPECT_TRUE(two->isHidden());
+        EXPECT_TRUE(evaluateBars(QStringLiteral("panes.findToolBar('Two').isClosed()")).toBool());
         window->show();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(two->isVisible());
+        two->show();
+        EXPECT_FALSE(two->isClosed());
+
         for (KyToolBar* bar : panes->toolBarListIterator())
             bar->show();
         QCoreApplication::processEvents();
@@ -498,33 +520,6 @@ QString kyReadText(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// python3's own reading of the written file: its structure, one fact a line.
-QString kyPythonLayoutFacts(const QString& path, const QString& other = QString())
-{
-    const char* script = R"(import sys, xml.dom.minidom as m
-raw = open(sys.argv[1], 'rb').read()
-print('decl', raw.lstrip().startswith(b'<?xml'))
-doc = m.parseString(raw)
-root = doc.documentElement
-print('root', root.tagName, root.getAttribute('Version'))
-print('children', ','.join(n.tagName for n in root.childNodes if n.nodeType == n.ELEMENT_NODE))
-for v in doc.getElementsByTagName('View')[:1]:
-    print('view', ','.join(v.attributes.item(i).name for i in range(v.attributes.length)))
-for r in doc.getElementsByTagName('ViewportRatios'):
-    print('ratios', r.getAttribute('H1'))
-if len(sys.argv) > 2:
-    print('equal', m.parse(sys.argv[2]).toxml() == doc.toxml())
-)";
-    QProcess python;
-    QStringList args{QStringLiteral("-c"), QLatin1String(script), path};
-    if (!other.isEmpty())
-        args << other;
-    python.start(QStringLiteral("python3"), args);
-    EXPECT_TRUE(python.waitForFinished(20000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    return QString::fromUtf8(python.readAllStandardOutput());
-}
-
 // The element of the written file's second layout, which was not active.
 QDomElement kyWrittenLayout(QDomDocument& doc, const QString& path)
 {
@@ -582,10 +577,7 @@ TEST(KyPaneLayout, AStoredLayoutIsWrittenBackAsItWasRead)
         ASSERT_EQ(panes->restoreLayout(out), 0u);
         ASSERT_EQ(panes->saveLayout(again), 0u);
         EXPECT_TRUE(kyPythonLayoutFacts(out, again).contains(QStringLiteral("equal True\n")));
-        QProcess lint;
-        lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), out});
-        ASSERT_TRUE(lint.waitForFinished(20000));
-        EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+        EXPECT_TRUE(kyXmllintPasses(out));
     });
 }
 
@@ -849,5 +841,216 @@ TEST(KyPaneLayout, ToolBarsAreSwitchedOnAndOffPerLayout)
             "l.setToolbarEnabled('Bar79', false); a.push(l.isToolBarEnabled('Bar79'));"
             "a.join(',')"));
         EXPECT_EQ(answers.toString(), QStringLiteral("false,false,true,true,false"));
+    });
+}
+
+namespace {
+
+QString kyOneLayoutFile(const QString& label)
+{
+    return QStringLiteral("<KavStudioLayout Version=\"1.0.0.0\"><Layout Label=\"%1\"/></KavStudioLayout>\n").arg(label);
+}
+
+QString kyActiveLabel(KyPaneMgr* panes)
+{
+    const KyPaneLayout* active = panes->getActiveLayout();
+    return active ? active->label() : QString();
+}
+
+} // namespace
+
+TEST(KyPaneMgr, AtTheStartTheSessionLayoutIsReadElseTheShippedBasicOne)
+{
+    // The real start: a session file that cannot be read, and the shipped one beside it.
+    const QString layouts = KyTestHome::path() + QStringLiteral("/resources/layouts");
+    ASSERT_TRUE(QDir().mkpath(layouts));
+    ASSERT_TRUE(kyWriteText(layouts + QStringLiteral("/user.ksx"), QStringLiteral("<KavStudioLayout><Layout")));
+    ASSERT_TRUE(kyWriteText(layouts + QStringLiteral("/basic.ksx"), kyOneLayoutFile(QStringLiteral("Basic"))));
+    runBars([&](KyMainWindow*, KyPaneMgr* panes) {
+        ASSERT_EQ(QDir(kyApp->getResourcesPath() + QStringLiteral("/layouts")).absolutePath(), QDir(layouts).absolutePath());
+        EXPECT_EQ(panes->getSessionLayout(), kyApp->getResourcesPath() + QStringLiteral("/layouts/user.ksx"));
+        EXPECT_EQ(kyActiveLabel(panes), QStringLiteral("Basic"));
+
+        struct Case
+        {
+            const char* name;
+            // The session file's text; null for no file.
+            const char* session;
+            // Other files of the layouts folder, name and text.
+            std::vector<std::pair<const char*, const char*>> files;
+            const char* active;
+        };
+        const QByteArray basic = kyOneLayoutFile(QStringLiteral("Basic")).toUtf8();
+        const QByteArray upper = kyOneLayoutFile(QStringLiteral("Upper")).toUtf8();
+        const Case cases[] = {
+            {"a readable session file", "<KavStudioLayout><Layout Label=\"Session\"/></KavStudioLayout>",
+             {{"basic.ksx", basic.constData()}}, "Session"},
+            {"no session file", nullptr, {{"basic.ksx", basic.constData()}}, "Basic"},
+            {"broken XML", "<KavStudioLayout><Layout", {{"basic.ksx", basic.constData()}}, "Basic"},
+            {"a session file of another kind is read", "<Other/>", {{"basic.ksx", basic.constData()}}, "Kept"},
+            {"the basic file in other letters", nullptr, {{"Basic.ksx", upper.constData()}}, "Upper"},
+            {"the exact name comes first", nullptr, {{"BASIC.KSX", upper.constData()}, {"basic.ksx", basic.constData()}},
+             "Basic"},
+            {"a name that only begins alike", nullptr, {{"Basic.ksx.old", upper.constData()}}, "Kept"},
+            {"nothing to read", nullptr, {}, "Kept"},
+        };
+        for (const Case& c : cases) {
+            QDir(layouts).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(layouts));
+            if (c.session)
+                ASSERT_TRUE(kyWriteText(panes->getSessionLayout(), QString::fromUtf8(c.session)));
+            for (const auto& [name, text] : c.files)
+                ASSERT_TRUE(kyWriteText(layouts + QLatin1Char('/') + QLatin1String(name), QString::fromUtf8(text)));
+            panes->removeAllLayouts();
+            panes->createLayout(QStringLiteral("Kept"), QString());
+            // The slot that the application's start calls.
+            ASSERT_TRUE(QMetaObject::invokeMethod(panes, "restoreLayout"));
+            EXPECT_EQ(kyActiveLabel(panes), QLatin1String(c.active)) << c.name;
+        }
+    });
+}
+
+TEST(KyPaneMgr, ASessionLayoutSetWhileTheApplicationRunsIsReadAtOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString other = dir.filePath(QStringLiteral("other.ksx"));
+    const QString closing = dir.filePath(QStringLiteral("closing.ksx"));
+    const QString missing = dir.filePath(QStringLiteral("missing.ksx"));
+    ASSERT_TRUE(kyWriteText(other, kyOneLayoutFile(QStringLiteral("Other"))));
+    ASSERT_TRUE(kyWriteText(closing, kyOneLayoutFile(QStringLiteral("Closing"))));
+    QString atClose;
+    runBars([&](KyMainWindow*, KyPaneMgr* panes) {
+        panes->removeAllLayouts();
+        panes->createLayout(QStringLiteral("Kept"), QString());
+        const QString session = panes->getSessionLayout();
+        evaluateBars(QStringLiteral("var panes = MainWindow.getPaneMgr();"));
+        // The same path again reads nothing.
+        EXPECT_EQ(evaluateBars(QStringLiteral("panes.setSessionLayout(panes.getSessionLayout())")).toInt(), 0);
+        EXPECT_EQ(kyActiveLabel(panes), QStringLiteral("Kept"));
+        EXPECT_EQ(panes->getSessionLayout(), session);
+
+        const auto set = [](const QString& path) {
+            return evaluateBars(QStringLiteral("panes.setSessionLayout(%1)").arg(KyApp::scriptLiteral(path))).toInt();
+        };
+        EXPECT_EQ(set(other), 0);
+        EXPECT_EQ(kyActiveLabel(panes), QStringLiteral("Other"));
+        EXPECT_EQ(set(missing), 0x200);
+        EXPECT_EQ(evaluateBars(QStringLiteral("panes.getSessionLayout()")).toString(), missing);
+        EXPECT_EQ(kyActiveLabel(panes), QStringLiteral("Other"));
+
+        // While the application closes the path is only kept: it is where the layouts go.
+        QObject::connect(kyApp, &KyApp::closing, panes, [&atClose, closing, panes]() {
+            const int result =
+                evaluateBars(QStringLiteral("panes.setSessionLayout(%1)").arg(KyApp::scriptLiteral(closing))).toInt();
+            atClose = QString::number(result) + QLatin1Char(' ') + kyActiveLabel(panes) + QLatin1Char(' ') +
+                      panes->getSessionLayout();
+        });
+    });
+    EXPECT_EQ(atClose, QStringLiteral("0 Other ") + closing);
+}
+
+TEST(KyPaneMgr, ClosingTheMainWindowWritesEveryLayoutToTheSessionFile)
+{
+    QString written;
+    QString session;
+    runBars([&](KyMainWindow* window, KyPaneMgr* panes) {
+        session = panes->getSessionLayout();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(session).absolutePath()));
+        ASSERT_FALSE(QFileInfo::exists(session));
+        panes->removeAllLayouts();
+        evaluateBars(QStringLiteral("var panes = MainWindow.getPaneMgr();"
+                                    "panes.createLayout('First', ''); panes.createLayout('Second', '');"
+                                    "panes.setActiveLayout(1);"));
+        window->show();
+        QCoreApplication::processEvents();
+        window->close();
+        written = kyReadText(session);
+    });
+    const QString facts = kyPythonLayoutFacts(session);
+    EXPECT_TRUE(facts.contains(QStringLiteral("children ActivityBar,ActiveLayout,AlwaysOnTop,Layout,Layout\n"))) << facts.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("<ActiveLayout Name=\"Second\"/>"))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("<Layout Label=\"First\">")));
+}
+
+TEST(KyPaneMgr, ASaveThatCannotBeWrittenGivesUnableToOpenAndKeepsTheOldFile)
+{
+    runBars([](KyMainWindow*, KyPaneMgr* panes) {
+        panes->removeAllLayouts();
+        panes->createLayout(QStringLiteral("New"), QString());
+        evaluateBars(QStringLiteral("var panes = MainWindow.getPaneMgr();"));
+        struct Case
+        {
+            const char* name;
+            const char* folder;
+            std::function<std::unique_ptr<KyAppWritesFail>(const QString& folder)> deny;
+        };
+        // Root writes into any folder whatever its bits, so the first case fails the writes
+        // themselves, as a full disk does; the second takes away root's right to pass the bits,
+        // which lasts for the rest of this process, so it comes last.
+        const Case cases[] = {
+            {"a full disk", "full", [](const QString&) { return std::make_unique<KyAppWritesFail>(); }},
+            {"a folder that cannot be written", "locked",
+             [](const QString& folder) {
+                 EXPECT_TRUE(KyTestHome::denyWrites(folder));
+                 return std::unique_ptr<KyAppWritesFail>();
+             }},
+        };
+        for (const Case& c : cases) {
+            const QString folder = KyTestHome::path() + QStringLiteral("/unwritable/") + QLatin1String(c.folder);
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString path = folder + QStringLiteral("/user.ksx");
+            const QByteArray old = kyOneLayoutFile(QStringLiteral("Old")).toUtf8() + QByteArray(5000, ' ');
+            ASSERT_TRUE(KyTestHome::writeFile(path, old));
+            int result = 0;
+            {
+                const std::unique_ptr<KyAppWritesFail> failing = c.deny(folder);
+                result = evaluateBars(QStringLiteral("panes.saveLayout(%1)").arg(KyApp::scriptLiteral(path))).toInt();
+            }
+            EXPECT_EQ(result, 0x200) << c.name;
+            EXPECT_EQ(KyTestHome::readFile(path), old) << c.name;
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("user.ksx")}) << c.name;
+        }
+    });
+}
+
+TEST(KyPaneLayout, TheShippedBasicLayoutIsALayoutFileOfTheFormat)
+{
+    const QString basic = KyTestHome::buildHome() + QStringLiteral("/resources/layouts/basic.ksx");
+    ASSERT_TRUE(QFileInfo::exists(basic));
+    const QString facts = kyPythonLayoutFacts(basic);
+    EXPECT_TRUE(facts.contains(QStringLiteral("decl False\n")));
+    EXPECT_TRUE(facts.contains(QStringLiteral("root KavStudioLayout 1.0.0.0\n")));
+    EXPECT_TRUE(facts.contains(QStringLiteral("children ActivityBar,ActiveLayout,AlwaysOnTop,Layout\n"))) << facts.toStdString();
+    EXPECT_TRUE(facts.contains(QStringLiteral("view Index,Camera,MinimizeBar,ShowViewBar,ShowNavBar,ShowAxes,"
+                                              "DockToolbar,ShowAspect,BarLocation,FloorStyle,ShadeStyle,BGColor\n")));
+    EXPECT_TRUE(facts.contains(QStringLiteral("ratios 0.33\n")));
+    EXPECT_TRUE(kyXmllintPasses(basic));
+
+    // Read without the plug-in of the Parameters pane: its group is skipped, the others placed.
+    runBars([&](KyMainWindow* window, KyPaneMgr* panes) {
+        window->show();
+        QCoreApplication::processEvents();
+        KyMessageCatcher catcher;
+        ASSERT_EQ(panes->restoreLayout(basic), 0u);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(panes->getNumLayouts(), 1);
+        EXPECT_EQ(kyActiveLabel(panes), QStringLiteral("Basic"));
+        ASSERT_EQ(panes->getActiveLayout()->getNumActivityActionItems(), 4);
+        KyPane* content = panes->findPane(QStringLiteral("KyLibraryPane"));
+        KyPane* scene = panes->findPane(QStringLiteral("KyHierarchyPane"));
+        KyPane* time = panes->findPane(QStringLiteral("KyTimePane"));
+        ASSERT_TRUE(content && scene && time);
+        ASSERT_NE(content->getPaneGroup(), nullptr);
+        EXPECT_EQ(scene->getPaneGroup(), content->getPaneGroup());
+        EXPECT_EQ(content->getPaneGroup()->getCurrentPane(), content);
+        EXPECT_EQ(window->getLeftDockArea()->getColumnWindows(0), QList<KyDockWindow*>{content->getPaneGroup()});
+        EXPECT_EQ(window->getBottomDockArea()->getColumnWindows(0), QList<KyDockWindow*>{time->getPaneGroup()});
+        EXPECT_EQ(window->getRightDockArea()->getNumColumns(), 0) << "no empty group stands for the missing pane";
+        for (const char* bar : {"Main", "Tools"})
+            EXPECT_TRUE(panes->findToolBar(QLatin1String(bar))->isVisible()) << bar;
+        EXPECT_FALSE(panes->findToolBar(QStringLiteral("Help"))->isVisible());
+        EXPECT_EQ(QLatin1String(window->getViewportMgr()->getActiveTool()->metaObject()->className()), QStringLiteral("KyPickTool"));
     });
 }

@@ -4,7 +4,8 @@
 // writes other bytes: every record the reader keeps must survive its own writer unchanged.
 //
 // With KY_FUZZ_SEED_DIR set, the target first writes seed files there: every record of the
-// format, bad numbers and names, unknown elements, and a file broken half way.
+// format, bad numbers and names, unknown elements, a file broken half way, and the shipped basic
+// layout named by KY_FUZZ_SHIPPED_LAYOUT.
 #include "interface/kypanemgr.h"
 
 #include <QtCore/QByteArray>
@@ -50,6 +51,9 @@ void kyFuzzWriteSeeds(const QString& folder)
         if (file.open(QIODevice::WriteOnly))
             file.write(seed);
     }
+    // And the basic layout that the program ships, which every first start reads.
+    if (const char* shipped = std::getenv("KY_FUZZ_SHIPPED_LAYOUT"))
+        QFile::copy(QString::fromLocal8Bit(shipped), folder + QStringLiteral("/shipped_basic.ksx"));
 }
 
 // What a pane manager without a window writes after reading the file; empty when it read nothing.
