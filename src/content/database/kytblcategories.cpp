@@ -297,76 +297,54 @@ void Ky_TBL_Categories::AddNewCategoryRecordToTheDatabase(int index, bool active
 
 // --- Existence and the alive check ---
 
-bool Ky_TBL_Categories::DoesThisRecordExist(int index, QString& error)
+bool Ky_TBL_Categories::IsTheOnlyRecord(SSL::eSQLStatementId count, int index, const char* operation, bool walk,
+                                        QString& error)
 {
-    error.clear();
-    const char* op = "DoesThisRecordExist";
     try {
         if (NoDatabase()) {
-            error = kyCatFail(op, "Database operation attempted with a NULL database pointer");
+            error = kyCatFail(operation, "Database operation attempted with a NULL database pointer");
             return false;
         }
         KyCatLock lock(m_db);
         KyRecord parameters = kyInts({index});
         KyRecordset rows;
-        if (!m_db->executor->ExecuteSQL(SSL::TBL_Categories_SELECT_CountWhere_index, rows, parameters, error)
-            || !kyIsSingleInt(rows, "COUNT(*)")) {
-            error = kyCatFail(op, "The rowcount read did not produce the expected results");
+        if (!m_db->executor->ExecuteSQL(count, rows, parameters, error) || !kyIsSingleInt(rows, "COUNT(*)")) {
+            error = kyCatFail(operation, "The rowcount read did not produce the expected results");
             return false;
         }
-        const int count = rows.i(0, 0);
-        if (count == 0) {
+        const int found = rows.i(0, 0);
+        if (found == 0) {
             error = QStringLiteral("No records found");
             return false;
         }
-        if (count != 1) {
-            error = kyCatFail(op, "A single record with this /index/ field does not exist");
+        if (found != 1) {
+            error = kyCatFail(operation, "A single record with this /index/ field does not exist");
             return false;
         }
+        if (walk && !DoThisRecordsParentsExist_ActiveAndNotDeleted(index, error))
+            return false;
         error = QStringLiteral("Success");
         return true;
     } catch (...) {
-        error = kyCatFail(op, "Unknown, unhandled exception caught");
+        error = kyCatFail(operation, "Unknown, unhandled exception caught");
         return false;
     }
+}
+
+bool Ky_TBL_Categories::DoesThisRecordExist(int index, QString& error)
+{
+    error.clear();
+    return IsTheOnlyRecord(SSL::TBL_Categories_SELECT_CountWhere_index, index, "DoesThisRecordExist", false, error);
 }
 
 bool Ky_TBL_Categories::DoesThisRecordExist_ActiveAndNotDeleted_ParentsActiveAndNotDeleted(int index, QString& error)
 {
     error.clear();
-    const char* op = "DoesThisRecordExist_ActiveAndNotDeleted_ParentsActiveAndNotDeleted";
+    // The root is alive by definition; no statement excludes it from that.
     if (index == 1)
         return true;
-    try {
-        if (NoDatabase()) {
-            error = kyCatFail(op, "Database operation attempted with a NULL database pointer");
-            return false;
-        }
-        KyCatLock lock(m_db);
-        KyRecord parameters = kyInts({index});
-        KyRecordset rows;
-        if (!m_db->executor->ExecuteSQL(SSL::TBL_Categories_SELECT_CountAliveWhere_index, rows, parameters, error)
-            || !kyIsSingleInt(rows, "COUNT(*)")) {
-            error = kyCatFail(op, "The rowcount read did not produce the expected results");
-            return false;
-        }
-        const int count = rows.i(0, 0);
-        if (count == 0) {
-            error = QStringLiteral("No records found");
-            return false;
-        }
-        if (count != 1) {
-            error = kyCatFail(op, "A single record with this /index/ field does not exist");
-            return false;
-        }
-        if (!DoThisRecordsParentsExist_ActiveAndNotDeleted(index, error))
-            return false;
-        error = QStringLiteral("Success");
-        return true;
-    } catch (...) {
-        error = kyCatFail(op, "Unknown, unhandled exception caught");
-        return false;
-    }
+    return IsTheOnlyRecord(SSL::TBL_Categories_SELECT_CountAliveWhere_index, index,
+                           "DoesThisRecordExist_ActiveAndNotDeleted_ParentsActiveAndNotDeleted", true, error);
 }
 
 bool Ky_TBL_Categories::DoThisRecordsParentsExist_ActiveAndNotDeleted(int index, QString& error)

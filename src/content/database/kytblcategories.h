@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/kycoreexport.h"
+#include "content/database/kyssl.h"
 #include "content/database/kytblbaseclass.h"
 
 #include <QtCore/QByteArray>
@@ -73,4 +74,7 @@ private:
     // Whether candidate is index or lies in its subtree (walking candidate's parents).
     bool IsInSubtreeOf(int candidate, int index, QString& error);
     bool NoDatabase() const;
+    // Whether the count statement finds exactly one row of the index and, with walk, the row's
+    // parent chain is alive.
+    bool IsTheOnlyRecord(SSL::eSQLStatementId count, int index, const char* operation, bool walk, QString& error);
 };
