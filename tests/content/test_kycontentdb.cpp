@@ -809,3 +809,29 @@ TEST(KyContentDbTransactions, TheStopWatchCountsProcessorSeconds)
     Ky_StopWatch copy = watch;
     EXPECT_GE(copy.Stop(), seconds);
 }
+
+// A library of a few thousand files, filled by number in one transaction as the scanner fills it.
+TEST(KyContentDbTransactions, AFilledLibraryIsSoundOnDisk)
+{
+    kyRunDb([](const QString& folder) {
+        KyOpenDb open(folder);
+        QString text;
+        ASSERT_TRUE(open.db.executor->Execute_BEGIN_TRANSACTION(text));
+        KyRecordset rows;
+        for (int i = 0; i < 5000; ++i) {
+            const QString name = QStringLiteral("item%1.poz").arg(i, 6, 10, QLatin1Char('0'));
+            const QString path = QStringLiteral("/library/path%1").arg(i % 500);
+            ASSERT_TRUE(kyDbRun(open.db, SSL::TBL_Content_INSERT, rows, {name, path, "20260101120000", "", "", ""}, &text))
+                << text.toStdString();
+            ASSERT_TRUE(kyDbRun(open.db, SSL::TBL_CategoriesContent_INSERT, rows, {10000 + i % 50, i + 1, 1}, &text))
+                << text.toStdString();
+        }
+        ASSERT_TRUE(open.db.executor->Execute_COMMIT_TRANSACTION(text)) << text.toStdString();
+        EXPECT_EQ(kySqlite3(open.file, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+        EXPECT_EQ(kySqlite3(open.file, QStringLiteral("SELECT COUNT(*) FROM Content; SELECT COUNT(DISTINCT path) FROM Content; "
+                                                      "SELECT COUNT(DISTINCT categoryIndex) FROM CategoriesContent;")),
+                  QStringLiteral("5000\n500\n50"));
+        ASSERT_TRUE(kyDbRun(open.db, SSL::TBL_Content_SELECT_StarWhere_idInCategory, rows, {10007}));
+        EXPECT_EQ(rows.GetRows().size(), 100);
+    });
+}
