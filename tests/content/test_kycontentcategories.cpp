@@ -464,3 +464,28 @@ TEST(KyContentCategories, NamesInLatin1AndUtf8ReadAsTheSameCharacters)
         EXPECT_EQ(error, QStringLiteral("DB_ERROR: Ky_DB_Content::ImportData( )->Data importation failed; database contents are uncertain"));
     });
 }
+
+// A table of another shape, written from outside, answers with the shape texts and no crash.
+TEST(KyContentCategories, ATableOfAnotherShape)
+{
+    kyRunCat([](KyCatDb& c) {
+        ASSERT_EQ(c.sql(QStringLiteral("DROP TABLE Categories; CREATE TABLE Categories([index] integer PRIMARY KEY, active, "
+                                       "deleted, icon, name, parent, storeName); INSERT INTO Categories VALUES "
+                                       "(5, 1, 0, 0, 'Five', 1, 'Five');")),
+                  QString());
+        QString error;
+        EXPECT_FALSE(c.table().DoesThisRecordExist_ActiveAndNotDeleted_ParentsActiveAndNotDeleted(5, error));
+        EXPECT_EQ(error, QStringLiteral("DB_ERROR: Ky_TBL_Categories::DoThisRecordsParentsExist_ActiveAndNotDeleted( )->"
+                                        "Recordset properties are unseemly"));
+        ASSERT_EQ(c.sql(QStringLiteral("DROP TABLE Categories; CREATE TABLE Categories([index] integer PRIMARY KEY, name);")),
+                  QString());
+        EXPECT_FALSE(c.table().DoesThisRecordExist_ActiveAndNotDeleted_ParentsActiveAndNotDeleted(5, error));
+        EXPECT_EQ(error, QStringLiteral("DB_ERROR: Ky_TBL_Categories::DoesThisRecordExist_ActiveAndNotDeleted_ParentsActiveAndNotDeleted( )->"
+                                        "The rowcount read did not produce the expected results"));
+        EXPECT_FALSE(c.table().DoesThisRecordExist(5, error));
+        EXPECT_EQ(c.addUser(QStringLiteral("X"), 1, &error), -1);
+        QList<int> indices;
+        EXPECT_TRUE(c.table().GetAllCategoriesWithNewContent(indices, error)) << error.toStdString();
+        EXPECT_FALSE(c.table().LogicallyDeleteCategory(5, error));
+    });
+}

@@ -663,6 +663,33 @@ TEST(KyContentDbExecution, AFileThatIsNoDatabase)
     });
 }
 
+// A name that SQLite cannot open as a file (here a folder) fails the open and leaves no
+// connection.
+TEST(KyContentDbExecution, AFileThatCannotBeOpened)
+{
+    kyRunDb([](const QString& folder) {
+        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("Content")));
+        Ky_DB_Content db(folder);
+        QString text;
+        EXPECT_FALSE(db.B_OpenDatabaseConnection(text));
+        EXPECT_EQ(text, QStringLiteral("DB_ERROR: Ky_DB_BaseClass::B_OpenDatabaseConnection( )->A call to the "
+                                       "/sqlite3_open( )/ method call failed"));
+        KyRecordset rows;
+        EXPECT_FALSE(kyDbRun(db, SSL::TBL_Content_SELECT_Count, rows, {}, &text));
+        EXPECT_EQ(text, QStringLiteral("DB_ERROR: Ky_ExecuteSQL::ExecuteSQL_ReturnData( )->Database connection is invalid, pointer is NULL"));
+        EXPECT_FALSE(kyDbRun(db, SSL::TBL_Content_DELETE_All, rows, {}, &text));
+        EXPECT_EQ(text, QStringLiteral("DB_ERROR: Ky_ExecuteSQL::ExecuteSQL_ReturnNoData( )->Database connection is invalid, pointer is NULL"));
+        EXPECT_FALSE(db.DestroyAndRecreateTheDatabase(text));
+        EXPECT_EQ(text, QStringLiteral("DB_ERROR: Ky_DB_Content::DestroyAndRecreateTheDatabase( )->Destroy and recreate "
+                                       "database operation attempted with a NULL database pointer"));
+        int index = 0;
+        QString name = QStringLiteral("X");
+        EXPECT_FALSE(db.GetCategoriesTable()->AddUserCategory(index, true, false, 0, name, 1, text));
+        EXPECT_EQ(index, -1);
+        EXPECT_EQ(Ky_DB_BaseClass::B_GetDatabaseLockCount(), 0);
+    });
+}
+
 TEST(KyContentDbExecution, AReadOnlyFileFailsEveryChange)
 {
     kyRunDb([](const QString& folder) {
