@@ -102,9 +102,9 @@ bool KyRecordset::GetRecordsetProperties(unsigned int& rowCount, unsigned int& f
 
 const KyRecord* KyRecordset::Cell(unsigned int row, unsigned int column, char type, const char* reader, bool* ok)
 {
-    const QString prefix = QStringLiteral("KyRecordset::%1( )->").arg(QLatin1String(reader));
+    // The text is made only for a failure: cells are read in loops.
     auto fail = [&](const char* reason) -> const KyRecord* {
-        kyDbReport(prefix + QLatin1String(reason));
+        kyDbReport(QStringLiteral("KyRecordset::%1( )->%2").arg(QLatin1String(reader), QLatin1String(reason)));
         if (ok)
             *ok = false;
         return nullptr;
