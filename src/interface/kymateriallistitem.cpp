@@ -11,6 +11,8 @@ KyMaterialListItem::KyMaterialListItem(QTreeWidgetItem* parent, KyMaterial* mate
     : QTreeWidgetItem(parent, QStringList(text), Type)
     , m_material(material)
 {
+    // The narrow list clips long labels; the tip lets them be read whole.
+    setToolTip(0, text);
 }
 
 KyMaterialListItem::~KyMaterialListItem() = default;

@@ -3,6 +3,8 @@
 KyMaterialListObjectItem::KyMaterialListObjectItem(QTreeWidget* list, const QString& label)
     : QTreeWidgetItem(list, QStringList(label), Type)
 {
+    // The narrow list clips long labels; the tip lets them be read whole.
+    setToolTip(0, label);
 }
 
 KyMaterialListObjectItem::~KyMaterialListObjectItem() = default;

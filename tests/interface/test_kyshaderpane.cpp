@@ -44,6 +44,7 @@
 #include "style/kystyle.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QHelpEvent>
 #include <QtGui/QMouseEvent>
 #include <QtQml/QJSEngine>
 #include <QtTest/QSignalSpy>
@@ -53,6 +54,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
@@ -1138,3 +1140,54 @@ TEST(KySurfaces, OptionsMenuOffersTheUVLoaderOnlyWhenThereIsOne)
 }
 
 #include "test_kyshaderpane.moc"
+
+// Hovering a row of the list shows its whole label as a tool tip, object rows and material rows
+// alike, so a name clipped by the narrow list can still be read.
+TEST(KySurfaces, ListRowsShowTheirWholeLabelAsToolTip)
+{
+    kyRunSurfaces([](KyShaderPane& pane) {
+        const QString longName = QStringLiteral("A very long material label that the list clips");
+        kySurfNode(QStringLiteral("Ball with a long name as well"), {{kySurfMaterial("m1", longName)}});
+        pane.refresh();
+        pane.showSurfaceList(true);
+        kySurfSettle();
+        KyPopupMaterialView* list = kySurfList(pane);
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->isVisible());
+        list->expandAll();
+        kySurfSettle();
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        QTreeWidgetItem* top = list->topLevelItem(0);
+        ASSERT_EQ(top->childCount(), 1);
+        const struct
+        {
+            QTreeWidgetItem* item;
+            QString tip;
+        } rows[] = {{top, QStringLiteral("Ball with a long name as well")}, {top->child(0), longName}};
+        // A hidden tip fades out on a timer of its own; wait it out so each case starts with none.
+        auto noTip = [] {
+            QToolTip::hideText();
+            QTest::qWait(500);
+            ASSERT_FALSE(QToolTip::isVisible());
+        };
+        for (const auto& row : rows) {
+            noTip();
+            const QRect rect = list->visualItemRect(row.item);
+            ASSERT_TRUE(rect.isValid()) << row.tip.toStdString();
+            const QPoint at = rect.center();
+            QHelpEvent hover(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(list->viewport(), &hover);
+            kySurfSettle();
+            EXPECT_TRUE(QToolTip::isVisible()) << row.tip.toStdString();
+            EXPECT_EQ(QToolTip::text(), row.tip);
+        }
+        // Below the last row there is nothing to explain.
+        noTip();
+        const QPoint empty(5, list->viewport()->height() - 2);
+        ASSERT_EQ(list->itemAt(empty), nullptr);
+        QHelpEvent nothing(QEvent::ToolTip, empty, list->viewport()->mapToGlobal(empty));
+        QCoreApplication::sendEvent(list->viewport(), &nothing);
+        kySurfSettle();
+        EXPECT_FALSE(QToolTip::isVisible());
+    });
+}
