@@ -4,6 +4,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
 
@@ -121,9 +122,17 @@ public slots:
     int getActiveLayoutIndex() const;
     void setActiveLayout(int which);
     void setActiveLayout(KyPaneLayout* layout);
-    // Whether the layout file asks for the activity bar; it is written back as read.
+    // Shows or hides the activity bar.
     void enableActivityBar(bool onOff);
     bool isActivityBarEnabled() const;
+    // The activity bar's background: "None", "Cycle" (every image of the backgrounds folder in
+    // turn, from "Default" on) or the base name of an image there. The choice is kept in the
+    // settings; a name that could reach outside the folder is refused.
+    void setActivityBarImage(const QString& name);
+    // The image after the one shown, in name order, wrapping around.
+    void loadNextActivityBarImage();
+    QString getActivityBarImage() const;
+    QStringList getActivityBarImageList() const;
 
 signals:
     void activityBarEnabled(bool onOff);
@@ -131,7 +140,12 @@ signals:
     void layoutListChanged();
     void activeLayoutChanged(int which);
 
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
 private:
+    // Shows the background image of that base name; false when there is no such file.
+    bool showActivityBarImage(const QString& base);
     // The first group without panes, else the first group; null when there is none.
     KyPaneGroup* freeGroup() const;
     // The layouts of a file, appended without making any active, with one signal.
