@@ -16,10 +16,12 @@
 #include "interface/kyactivitybar.h"
 #include "interface/kyactivitybutton.h"
 #include "interface/kyactivitytab.h"
+#include "interface/kyhelpmgr.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypanelayout.h"
 #include "interface/kypanemgr.h"
 #include "interface/kyprivaterefreshevent.h"
+#include "interface/kytooltipgroup.h"
 
 #include <QtCore/QAbstractEventDispatcher>
 #include <QtCore/QCoreApplication>
@@ -169,6 +171,18 @@ void makeBackgrounds(const std::map<QString, QColor>& images)
 bool near(const QColor& a, const QColor& b)
 {
     return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 && std::abs(a.blue() - b.blue()) < 24;
+}
+
+// Whether any pixel of the area is near that colour.
+bool has(const QImage& image, const QRect& area, const QColor& color)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (near(image.pixelColor(x, y), color))
+                return true;
+        }
+    }
+    return false;
 }
 
 // The colour at the bar's right edge, where the background image lies.
@@ -541,15 +555,6 @@ TEST(KyActivityBar, StatusTipsShowTheirTitleAndText)
         panes->createLayout(QStringLiteral("A"), QString());
         QCoreApplication::processEvents();
         const int left = bar->getTab(0)->width;
-        const auto has = [](const QImage& image, const QRect& area, const QColor& color) {
-            for (int y = area.top(); y <= area.bottom(); ++y) {
-                for (int x = area.left(); x <= area.right(); ++x) {
-                    if (near(image.pixelColor(x, y), color))
-                        return true;
-                }
-            }
-            return false;
-        };
         const QRect titleArea(left, 0, kyStatusLength, kyTabHeight - kyTabBarOverlap);
         const QRect textArea(left, kyTabHeight, kyStatusLength, kyToolBarHeight - kyTabBarOverlap);
         struct Case
@@ -575,6 +580,71 @@ TEST(KyActivityBar, StatusTipsShowTheirTitleAndText)
         EXPECT_FALSE(has(hello, titleArea, kyTitleColor));
         evaluate(QStringLiteral("MainWindow.removePrompt()"));
         EXPECT_FALSE(has(grabBar(bar), textArea, kyStatusTextColor));
+    }, true);
+}
+
+TEST(KyActivityBar, HoverRegistersTheTipsOfTheTabsAndTheLogo)
+{
+    const QString resources = KyTestHome::path() + QStringLiteral("/resources");
+    ASSERT_TRUE(QDir().mkpath(resources));
+    const QString helpFile = resources + QStringLiteral("/activitybar.ksh");
+    ASSERT_TRUE(KyTestHome::writeFile(helpFile, R"(<KavStudioHelpMgr>
+ <HelpText Name="ActivityTabs" Description="Layouts"><ToolTip>Switch layouts</ToolTip><StatusTip>Pick a layout</StatusTip></HelpText>
+ <HelpText Name="KAVLogoLink" Description="Web"><ToolTip>Our site</ToolTip><StatusTip>Opens the site</StatusTip></HelpText>
+</KavStudioHelpMgr>
+)"));
+    // The pointer of a server of its own: no other test's window moves it or lies under it.
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    kyRunPaneMgr([](KyMainWindow* window, KyPaneMgr* panes) {
+        KyActivityBar* bar = barOf(panes);
+        styleBar(window, bar);
+        kyApp->getHelpMgr()->toolTipGroup()->setDelay(false);
+        panes->removeAllLayouts();
+        panes->createLayout(QStringLiteral("A"), QString());
+        QCoreApplication::processEvents();
+        const int left = bar->getTab(0)->width;
+        const QRect titleArea(left, 0, kyStatusLength, kyTabHeight - kyTabBarOverlap);
+        const QRect textArea(left, kyTabHeight, kyStatusLength, kyToolBarHeight - kyTabBarOverlap);
+        struct Case
+        {
+            QPoint at;
+            const char* toolTip;
+            const char* statusTip;
+        };
+        const Case cases[] = {{QPoint(2, 5), "Switch layouts", "Layouts\\Pick a layout"},
+                              {QPoint(bar->width() - 190, bar->height() / 2), "Our site", "Web\\Opens the site"},
+                              {QPoint(left + 20, 5), "", ""},
+                              {QPoint(3, 6), "Switch layouts", "Layouts\\Pick a layout"}};
+        for (const Case& c : cases) {
+            QTest::mouseMove(bar, c.at);
+            ASSERT_TRUE(KyAppTest::waitFor([&]() { return bar->toolTip() == QLatin1String(c.toolTip); }, 3000))
+                << c.toolTip << " at " << c.at.x();
+            EXPECT_EQ(bar->statusTip(), QLatin1String(c.statusTip));
+            const QImage image = grabBar(bar);
+            const bool shown = *c.statusTip != 0;
+            EXPECT_EQ(has(image, titleArea, kyTitleColor), shown) << c.toolTip;
+            EXPECT_EQ(has(image, textArea, kyStatusTextColor), shown) << c.toolTip;
+        }
+    }, true);
+    QFile::remove(helpFile);
+}
+
+TEST(KyActivityBar, EnablingShowsAndHidesTheBar)
+{
+    kyRunPaneMgr([](KyMainWindow* window, KyPaneMgr* panes) {
+        KyActivityBar* bar = barOf(panes);
+        styleBar(window, bar);
+        KyAppSignalRecorder recorder;
+        QObject::connect(panes, &KyPaneMgr::activityBarEnabled, recorder.context(),
+                         [&](bool on) { recorder.seen << QStringLiteral("enabled %1").arg(on); });
+        for (bool on : {false, false, true, true}) {
+            evaluate(QStringLiteral("MainWindow.getPaneMgr().enableActivityBar(%1)").arg(on ? "true" : "false"));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(bar->isVisible(), on);
+            EXPECT_EQ(evaluate(QStringLiteral("MainWindow.getPaneMgr().isActivityBarEnabled()")).toBool(), on);
+        }
+        EXPECT_EQ(recorder.take(), (QStringList{QStringLiteral("enabled 0"), QStringLiteral("enabled 1")}));
     }, true);
 }
 
