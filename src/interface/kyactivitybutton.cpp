@@ -62,10 +62,9 @@ void KyActivityButton::activate()
     QAction* action = d->action;
     if (!action)
         return;
-    if (action->isCheckable())
-        action->toggle();
-    else
-        action->trigger();
+    // Triggering toggles a toggle action and also reaches the actions that act on the trigger,
+    // as a menu entry or toolbar button of the same action does.
+    action->trigger();
     update();
 }
 

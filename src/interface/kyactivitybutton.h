@@ -23,7 +23,7 @@ public:
     QAction* getAction() const;
 
 public slots:
-    // Toggles a toggle action, triggers any other; nothing without an action.
+    // Runs the action (a toggle action changes its state); nothing without an action.
     void activate();
 
 protected:

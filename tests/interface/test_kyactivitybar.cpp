@@ -8,9 +8,11 @@
 #include "kyteststyle.h"
 #include "kytesthome.h"
 #include "kyurlrecorder.h"
+#include "kyxdotool.h"
 
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
+#include "render/kyimagemgr.h"
 #include "general/kyscriptengine.h"
 #include "interface/kyactivityactionitem.h"
 #include "interface/kyactivitybar.h"
@@ -63,6 +65,10 @@ const QColor kyTabRowFill(60, 60, 60);
 const QColor kyToolRowFill(0, 120, 0);
 const QColor kyStatusFill(0, 0, 120);
 const QColor kyActiveTabFill(255, 0, 0);
+const QColor kyButtonFill(200, 200, 0);
+const QColor kyButtonOnFill(255, 128, 0);
+const QColor kyButtonOffFill(90, 90, 90);
+const QColor kyDividerFill(128, 0, 128);
 const QColor kyTitleColor(255, 0, 255);
 const QColor kyStatusTextColor(0, 255, 255);
 
@@ -105,6 +111,12 @@ public:
             break;
         case ActivityStatusBar:
             fill = kyStatusFill;
+            break;
+        case ActivityToolBtn:
+            fill = option->state & State_On ? kyButtonOnFill : option->state & State_Enabled ? kyButtonFill : kyButtonOffFill;
+            break;
+        case ActivityToolDiv:
+            fill = kyDividerFill;
             break;
         case ActivityTabBarTab: {
             const auto it = tabFills.find(option->rect.left());
@@ -546,6 +558,51 @@ TEST(KyActivityBar, ButtonsFollowTheActiveLayoutAndAreReused)
     }, true);
 }
 
+TEST(KyActivityBar, AButtonRunsItsToggleActionAndShowsItsState)
+{
+    kyRunPaneMgr([](KyMainWindow* window, KyPaneMgr* panes) {
+        KyActivityBar* bar = barOf(panes);
+        KyActivityTestStyle* style = styleBar(window, bar);
+        panes->removeAllLayouts();
+        panes->createLayout(QStringLiteral("Before"), QString());
+        buttonLayout(panes, QStringLiteral("A"),
+                     {{KyActivityActionItem::Action, QStringLiteral("KyAutoRefreshImagesAction")},
+                      {KyActivityActionItem::Separator, QString()}});
+        // The buttons follow the layout as it is when it becomes active.
+        panes->setActiveLayout(1);
+        // Buttons made after the test style was set draw in the application's style.
+        KyTestStyle::setTreeStyle(bar, style);
+        QCoreApplication::processEvents();
+        QList<KyActivityButton*> buttons = bar->findChildren<KyActivityButton*>();
+        ASSERT_EQ(buttons.size(), 2);
+        std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+        KyActivityButton* button = buttons.at(0);
+        QAction* action = button->getAction();
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isCheckable());
+        const auto fillOf = [](QWidget* widget) {
+            QCoreApplication::processEvents();
+            return widget->grab().toImage().pixelColor(0, 0);
+        };
+        EXPECT_EQ(fillOf(buttons.at(1)), kyDividerFill);
+        const bool wasOn = kyApp->getImageMgr()->isAutoRefreshOn();
+        EXPECT_EQ(fillOf(button), wasOn ? kyButtonOnFill : kyButtonFill);
+        // The click runs the action: the image manager changes, and the button shows the new state.
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(kyApp->getImageMgr()->isAutoRefreshOn(), !wasOn);
+        EXPECT_EQ(action->isChecked(), !wasOn);
+        EXPECT_EQ(fillOf(button), !wasOn ? kyButtonOnFill : kyButtonFill);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(kyApp->getImageMgr()->isAutoRefreshOn(), wasOn);
+        // A disabled action draws the button disabled.
+        action->setChecked(false);
+        action->setEnabled(false);
+        EXPECT_EQ(fillOf(button), kyButtonOffFill);
+        action->setEnabled(true);
+        EXPECT_EQ(fillOf(button), kyButtonFill);
+    }, true);
+}
+
 TEST(KyActivityBar, StatusTipsShowTheirTitleAndText)
 {
     kyRunPaneMgr([](KyMainWindow* window, KyPaneMgr* panes) {
@@ -700,6 +757,24 @@ TEST(KyActivityBar, SeenFromOutsideTheActiveTabLiesOverBothNeighbours)
             EXPECT_EQ(shot.pixelColor(w - 41, row), kyBarFill) << row;
         }
         EXPECT_EQ(shot.pixelColor(w - 1, 30), kyBarFill);
+
+        // A real click on the first tab makes it the active one, drawn over the second.
+        const QColor secondFill(120, 80, 40);
+        style->tabFills[second.x - kyTabOverlap] = secondFill;
+        ASSERT_TRUE(kyMoveTo(bar->mapToGlobal(QPoint(first.x + 3, 5))));
+        ASSERT_TRUE(kyXdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return panes->getActiveLayoutIndex() == 0; }, 5000));
+        QTest::qWait(300);
+        ASSERT_EQ(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file}), 0);
+        const QImage clicked = QImage(file).convertToFormat(QImage::Format_RGB32)
+                                   .copy(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()));
+        EXPECT_EQ(clicked.pixelColor(1, y), kyActiveTabFill);
+        for (int x = second.x - kyTabOverlap; x < second.x; ++x)
+            EXPECT_EQ(clicked.pixelColor(x, y), kyActiveTabFill) << x;
+        EXPECT_EQ(clicked.pixelColor(second.x + second.width / 2, y), secondFill);
+        // The second tab now lies over the start of the third.
+        for (int x = third.x - kyTabOverlap; x < third.x; ++x)
+            EXPECT_EQ(clicked.pixelColor(x, y), secondFill) << x;
     }, true);
 }
 
