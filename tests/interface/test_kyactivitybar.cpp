@@ -705,6 +705,35 @@ TEST(KyActivityBar, EnablingShowsAndHidesTheBar)
     }, true);
 }
 
+TEST(KyActivityBar, TheBuiltInLookPaintsEveryPixel)
+{
+    kyRunPaneMgr([](KyMainWindow* window, KyPaneMgr* panes) {
+        KyActivityBar* bar = barOf(panes);
+        window->show();
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return bar->isVisible() && bar->width() > 400; }));
+        panes->removeAllLayouts();
+        buttonLayout(panes, QStringLiteral("Before"), {});
+        buttonLayout(panes, QStringLiteral("Buttons"),
+                     {{KyActivityActionItem::Action, QStringLiteral("KyActivityAction0")},
+                      {KyActivityActionItem::Separator, QString()},
+                      {KyActivityActionItem::Action, QStringLiteral("KyAutoRefreshImagesAction")}});
+        panes->setActiveLayout(1);
+        window->statusBar()->showMessage(QStringLiteral("Title\\Some text"));
+        QCoreApplication::processEvents();
+        // The bar paints itself without a background: whatever it leaves keeps the marker.
+        const QColor marker(255, 0, 255);
+        QImage image(bar->size(), QImage::Format_RGB32);
+        image.fill(marker);
+        bar->render(&image);
+        int left = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                left += image.pixelColor(x, y) == marker;
+        }
+        EXPECT_EQ(left, 0);
+    }, true);
+}
+
 TEST(KyActivityBar, SeenFromOutsideTheActiveTabLiesOverBothNeighbours)
 {
     // Screenshots of the root window: on a server of its own no other test's window is in them.
