@@ -57,6 +57,10 @@ public:
     // Every pane rebuilds from the scene.
     void refreshAll();
 
+protected:
+    // The step of the "Cycle" background.
+    void timerEvent(QTimerEvent* event) override;
+
 public slots:
     QVariant showPane(const QString& className);
     QVariant showPane(KyPane* pane);
@@ -140,16 +144,15 @@ signals:
     void layoutListChanged();
     void activeLayoutChanged(int which);
 
-protected:
-    void timerEvent(QTimerEvent* event) override;
-
 private:
-    // Shows the background image of that base name; false when there is no such file.
-    bool showActivityBarImage(const QString& base);
     // The first group without panes, else the first group; null when there is none.
     KyPaneGroup* freeGroup() const;
     // The layouts of a file, appended without making any active, with one signal.
     void appendReadLayouts(const QList<KyPaneLayout*>& layouts);
+
+    // Shows the background image of that base name, the PNG file before the JPEG one; warns
+    // when there is neither.
+    void showActivityBarImage(const QString& base);
 
     struct Private;
     std::unique_ptr<Private> d;
