@@ -646,13 +646,16 @@ void KyPaneMgr::setActivityBarImage(const QString& name)
 
 void KyPaneMgr::showActivityBarImage(const QString& base)
 {
-    const QString folder = kyBackgroundsFolder();
+    // The file of that base name as the folder lists it: the extension in any letter case, as
+    // the list of choices offers such files too.
+    const QStringList files = kyBackgroundFiles();
     QString file;
-    for (const char* extension : {".png", ".jpg"}) {
-        const QString candidate = base + QLatin1String(extension);
-        if (!folder.isEmpty() && QFileInfo(folder + candidate).isFile()) {
-            file = candidate;
-            break;
+    for (const char* extension : {"png", "jpg"}) {
+        for (const QString& candidate : files) {
+            const QFileInfo info(candidate);
+            if (file.isEmpty() && info.completeBaseName() == base
+                && info.suffix().compare(QLatin1String(extension), Qt::CaseInsensitive) == 0)
+                file = candidate;
         }
     }
     if (file.isEmpty()) {
@@ -662,7 +665,7 @@ void KyPaneMgr::showActivityBarImage(const QString& base)
     // The file counts as shown even when it does not decode, so that the next image follows it.
     d->activityImageFile = file;
     QPixmap image;
-    if (!image.load(folder + file)) {
+    if (!image.load(kyBackgroundsFolder() + file)) {
         qWarning("Could not read image file %s in KyPaneMgr::setActivityBarImage()", file.toLocal8Bit().constData());
         return;
     }

@@ -221,10 +221,19 @@ const QColor kyAppleColor(0, 0, 230);
 
 TEST(KyActivityBar, TheImageListNamesTheChoicesAndTheFiles)
 {
-    kyRunPaneMgr([](KyMainWindow*, KyPaneMgr*) {
+    kyRunPaneMgr([](KyMainWindow*, KyPaneMgr* panes) {
         makeBackgrounds({{QStringLiteral("Default.png"), kyDefaultColor}, {QStringLiteral("other.jpg"), kyOtherColor}});
         EXPECT_EQ(evaluate(QStringLiteral("MainWindow.getPaneMgr().getActivityBarImageList().join(',')")).toString(),
                   QStringLiteral("None,Cycle,Default,other"));
+        // An extension in capitals is listed, and the name it lists is one that can be chosen.
+        makeBackgrounds({{QStringLiteral("Default.png"), kyDefaultColor}, {QStringLiteral("other.jpg"), kyOtherColor},
+                         {QStringLiteral("Shout.PNG"), kyAppleColor}});
+        EXPECT_EQ(evaluate(QStringLiteral("MainWindow.getPaneMgr().getActivityBarImageList().join(',')")).toString(),
+                  QStringLiteral("None,Cycle,Default,other,Shout"));
+        KyMessageCatcher messages;
+        evaluate(QStringLiteral("MainWindow.getPaneMgr().setActivityBarImage('Shout')"));
+        EXPECT_TRUE(messages.isEmpty()) << messages.all().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(near(rightEdge(barOf(panes)), kyAppleColor));
     }, true);
 }
 
