@@ -1,10 +1,12 @@
 #include "interface/kypanemgr.h"
 
 #include "base/kyapp.h"
+#include "base/kyappsettingsmgr.h"
 #include "base/kyclassfactory.h"
 #include "base/kyerrorcodes.h"
 #include "base/kyscriptownership.h"
 #include "base/kytsharedpointer.h"
+#include "interface/kyactivitybar.h"
 #include "interface/kyautohidetabbar.h"
 #include "interface/kycurtainwgt.h"
 #include "interface/kymainwindow.h"
@@ -48,6 +50,12 @@ struct KyPaneMgr::Private
     QList<KyPaneGroup*> groups;
     QList<KyToolBar*> toolBars;
     QList<KyTSharedPointer<KyPaneLayout>> layouts;
+    KyActivityBar* activityBar = nullptr;
+    // The chosen background ("None", "Cycle" or a base name), the file shown last and the timer
+    // that steps through the files while the choice is "Cycle".
+    QString activityImage;
+    QString activityImageFile;
+    int activityTimer = 0;
     // Always one of the layouts, or null.
     KyPaneLayout* activeLayout = nullptr;
     KyCurtainWgt* curtain = nullptr;
@@ -63,6 +71,8 @@ KyPaneMgr::KyPaneMgr(KyMainWindow* mainWindow)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    d->activityBar = new KyActivityBar(this, "KavActivityBar");
+    layout->addWidget(d->activityBar);
     if (mainWindow)
         d->curtain = new KyCurtainWgt(mainWindow);
     if (kyApp) {
@@ -76,7 +86,7 @@ KyPaneMgr::KyPaneMgr(KyMainWindow* mainWindow)
 
 KyPaneMgr::~KyPaneMgr() = default;
 
-unsigned int KyPaneMgr::startup(KyAppSettingsMgr*)
+unsigned int KyPaneMgr::startup(KyAppSettingsMgr* settings)
 {
     const bool slave = kyApp && kyApp->isSlave();
     for (const KyClassFactory* factory : std::as_const(kyPaneMgrClasses())) {
@@ -97,6 +107,8 @@ unsigned int KyPaneMgr::startup(KyAppSettingsMgr*)
         group->hide();
         d->groups.append(group);
     }
+    setActivityBarImage(settings ? settings->getStringValue(QStringLiteral("ActivityImage"), QStringLiteral("Default"))
+                                 : QStringLiteral("Default"));
     return 0;
 }
 
@@ -575,12 +587,137 @@ void KyPaneMgr::enableActivityBar(bool onOff)
     if (d->activityBarEnabled == onOff)
         return;
     d->activityBarEnabled = onOff;
+    d->activityBar->setVisible(onOff);
     emit activityBarEnabled(onOff);
 }
 
 bool KyPaneMgr::isActivityBarEnabled() const
 {
     return d->activityBarEnabled;
+}
+
+namespace {
+
+QString kyBackgroundsFolder()
+{
+    return kyApp ? kyApp->getResourcesPath() + QStringLiteral("/images/backgrounds/") : QString();
+}
+
+// The image files of the backgrounds folder, in name order regardless of case.
+QStringList kyBackgroundFiles()
+{
+    const QString folder = kyBackgroundsFolder();
+    if (folder.isEmpty())
+        return {};
+    return QDir(folder).entryList({QStringLiteral("*.png"), QStringLiteral("*.jpg")}, QDir::Files,
+                                  QDir::Name | QDir::IgnoreCase);
+}
+
+// A name becomes part of a file name of the backgrounds folder, so it must stay one component.
+bool kyIsPlainImageName(const QString& name)
+{
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && name != QLatin1String(".")
+        && name != QLatin1String("..");
+}
+
+const char* const kyNoImageWarning = "Could not find file for image %s in KyPaneMgr::setActivityBarImage()";
+
+} // namespace
+
+void KyPaneMgr::setActivityBarImage(const QString& name)
+{
+    if (name == d->activityImage)
+        return;
+    // Also a name read from the settings: it is refused before it names a file or is stored again.
+    if (!kyIsPlainImageName(name)) {
+        qWarning(kyNoImageWarning, name.toLocal8Bit().constData());
+        return;
+    }
+    d->activityImage = name;
+    if (KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr)
+        settings->setStringValue(QStringLiteral("ActivityImage"), name);
+    if (name == QLatin1String("Cycle")) {
+        // The cycle runs on while it is the choice; every other choice ends it.
+        if (!d->activityTimer)
+            d->activityTimer = startTimer(10000);
+        showActivityBarImage(QStringLiteral("Default"));
+        return;
+    }
+    if (d->activityTimer) {
+        killTimer(d->activityTimer);
+        d->activityTimer = 0;
+    }
+    if (name == QLatin1String("None")) {
+        d->activityImageFile.clear();
+        d->activityBar->setImage(QPixmap());
+        return;
+    }
+    showActivityBarImage(name);
+}
+
+void KyPaneMgr::showActivityBarImage(const QString& base)
+{
+    // The file of that base name as the folder lists it: the extension in any letter case, as
+    // the list of choices offers such files too.
+    const QStringList files = kyBackgroundFiles();
+    QString file;
+    for (const char* extension : {"png", "jpg"}) {
+        for (const QString& candidate : files) {
+            const QFileInfo info(candidate);
+            if (file.isEmpty() && info.completeBaseName() == base
+                && info.suffix().compare(QLatin1String(extension), Qt::CaseInsensitive) == 0)
+                file = candidate;
+        }
+    }
+    if (file.isEmpty()) {
+        qWarning(kyNoImageWarning, base.toLocal8Bit().constData());
+        return;
+    }
+    // The file counts as shown even when it does not decode, so that the next image follows it.
+    d->activityImageFile = file;
+    QPixmap image;
+    if (!image.load(kyBackgroundsFolder() + file)) {
+        qWarning("Could not read image file %s in KyPaneMgr::setActivityBarImage()", file.toLocal8Bit().constData());
+        return;
+    }
+    d->activityBar->setImage(image);
+}
+
+void KyPaneMgr::loadNextActivityBarImage()
+{
+    const QStringList files = kyBackgroundFiles();
+    const qsizetype at = d->activityImageFile.isEmpty() ? -1 : files.indexOf(d->activityImageFile);
+    const QString next = at < 0 ? QString() : files.at((at + 1) % files.size());
+    const QString base = next.isEmpty() ? QStringLiteral("Default") : QFileInfo(next).completeBaseName();
+    // While cycling, a step shows the next image and leaves the choice as it is.
+    if (d->activityImage == QLatin1String("Cycle"))
+        showActivityBarImage(base);
+    else
+        setActivityBarImage(base);
+}
+
+QString KyPaneMgr::getActivityBarImage() const
+{
+    return d->activityImage;
+}
+
+QStringList KyPaneMgr::getActivityBarImageList() const
+{
+    QStringList names{QStringLiteral("None"), QStringLiteral("Cycle"), QStringLiteral("Default")};
+    for (const QString& file : kyBackgroundFiles()) {
+        const QString base = QFileInfo(file).completeBaseName();
+        if (base != QLatin1String("Default"))
+            names << base;
+    }
+    return names;
+}
+
+void KyPaneMgr::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == d->activityTimer)
+        loadNextActivityBarImage();
+    else
+        QWidget::timerEvent(event);
 }
 
 int KyPaneMgr::getActiveLayoutIndex() const

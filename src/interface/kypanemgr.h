@@ -4,6 +4,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
 
@@ -55,6 +56,10 @@ public:
     void hideAllPaneGroups();
     // Every pane rebuilds from the scene.
     void refreshAll();
+
+protected:
+    // The step of the "Cycle" background.
+    void timerEvent(QTimerEvent* event) override;
 
 public slots:
     QVariant showPane(const QString& className);
@@ -126,9 +131,17 @@ public slots:
     int getActiveLayoutIndex() const;
     void setActiveLayout(int which);
     void setActiveLayout(KyPaneLayout* layout);
-    // Whether the layout file asks for the activity bar; it is written back as read.
+    // Shows or hides the activity bar.
     void enableActivityBar(bool onOff);
     bool isActivityBarEnabled() const;
+    // The activity bar's background: "None", "Cycle" (every image of the backgrounds folder in
+    // turn, from "Default" on) or the base name of an image there. The choice is kept in the
+    // settings; a name that could reach outside the folder is refused.
+    void setActivityBarImage(const QString& name);
+    // The image after the one shown, in name order, wrapping around.
+    void loadNextActivityBarImage();
+    QString getActivityBarImage() const;
+    QStringList getActivityBarImageList() const;
 
 signals:
     void activityBarEnabled(bool onOff);
@@ -149,6 +162,10 @@ private:
     KyPaneGroup* freeGroup() const;
     // The layouts of a file, appended without making any active, with one signal.
     void appendReadLayouts(const QList<KyPaneLayout*>& layouts);
+
+    // Shows the background image of that base name, the PNG file before the JPEG one; warns
+    // when there is neither.
+    void showActivityBarImage(const QString& base);
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -410,6 +410,49 @@ void KyStyle::drawBuiltInPrimitive(PrimitiveElement element, const QStyleOption*
         painter->restore();
         break;
     }
+    case ActivityBar:
+        painter->fillRect(r, palette.window().color().darker(115));
+        break;
+    case ActivityTabBar:
+        painter->fillRect(r, palette.window().color().darker(108));
+        break;
+    case ActivityTabBarTab:
+        // The active layout's tab joins the tool row below it; the pointer lightens the others.
+        painter->fillRect(r, option->state & State_Selected ? palette.window().color()
+                             : over                         ? palette.button().color().lighter(110)
+                                                            : palette.button().color());
+        painter->setPen(palette.dark().color());
+        painter->drawLine(r.topLeft(), r.bottomLeft());
+        painter->drawLine(r.topLeft(), r.topRight());
+        painter->drawLine(r.topRight(), r.bottomRight());
+        break;
+    case ActivityToolBar:
+        painter->fillRect(r, palette.window());
+        break;
+    case ActivityStatusBar:
+        painter->fillRect(r, palette.base());
+        painter->setPen(palette.mid().color());
+        painter->drawRect(r.adjusted(0, 0, -1, -1));
+        break;
+    case ActivityToolBtn:
+        if (option->state & State_On)
+            painter->fillRect(r, palette.mid());
+        else if (over && enabled)
+            painter->fillRect(r, palette.button().color().lighter(110));
+        else
+            painter->fillRect(r, palette.window());
+        if ((over && enabled) || (option->state & State_On)) {
+            painter->setPen(palette.dark().color());
+            painter->drawRect(r.adjusted(0, 0, -1, -1));
+        }
+        break;
+    case ActivityToolDiv: {
+        painter->fillRect(r, palette.window());
+        const int x = r.left() + r.width() / 2;
+        painter->setPen(palette.mid().color());
+        painter->drawLine(x, r.top() + 2, x, r.bottom() - 2);
+        break;
+    }
     case AHTabBar:
         painter->fillRect(r, palette.window().color().darker(108));
         break;

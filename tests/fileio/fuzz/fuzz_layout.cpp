@@ -70,10 +70,21 @@ QByteArray kyFuzzReadAndWrite(const QString& in, const QString& out)
 
 } // namespace
 
+// Font configuration keeps its caches to the end of the process by design; they are not this
+// reader's to free.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     kyFuzzInput = kyFuzzStart(kyFuzzWriteSeeds, QStringLiteral("ksx"));
-    static QApplication application(*argc, *argv);
+    // Kept to the end of the process: the activity bar measures its tabs, and the toolkit's font
+    // caches that fills are not all freed by the application's destructor, which the leak check
+    // at exit then reports.
+    static QApplication* application = new QApplication(*argc, *argv);
+    (void)application;
     return 0;
 }
 
