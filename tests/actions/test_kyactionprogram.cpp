@@ -369,6 +369,30 @@ TEST(KavStudioActions, TwoRunsThatHashDifferentlyWriteTheSameInterfaceFileByteFo
     EXPECT_TRUE(files.at(0).endsWith("</KavStudioActionMgr>\n" + QByteArray(1, '\0')));
 }
 
+TEST(KavStudioActions, AnsweredRunsLogTheAudioDialogAndTheSetupWizardByTheirCaptions)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("captions"));
+    ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/dialogs.ks"),
+                                      "MainWindow.getActionMgr().findAction('KyAudioAction').trigger();\n"
+                                      "App.editAuthorInformation();\n"
+                                      "App.log('dialogs done');\n"
+                                      "App.quit();\n"));
+    const KyProgramRun run = KyTestProgram::run(home);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    const QStringList lines = KyTestProgram::lines(run.log);
+    ASSERT_TRUE(lines.contains(QStringLiteral("dialogs done"))) << run.log.toStdString();
+    const auto logged = [&](const QString& caption) {
+        return std::any_of(lines.cbegin(), lines.cend(), [&](const QString& line) {
+            return line.contains(QStringLiteral("Dialog \"%1\"").arg(caption));
+        });
+    };
+    EXPECT_TRUE(logged(QStringLiteral("Audio Options"))) << run.log.toStdString();
+    EXPECT_TRUE(logged(QStringLiteral("KAV Studio Setup Wizard"))) << run.log.toStdString();
+}
+
 namespace {
 
 // Where a dialog's rightmost button of the bottom row stands in its window: the lowest band of
