@@ -380,6 +380,27 @@ TEST(KyAuthor, FinishWithoutARecordAndEmptyFieldsWritesARecordOfThreeEmptyTexts)
     EXPECT_EQ(plain.left(expected.size()).toHex(), expected.toHex());
 }
 
+TEST(KyAuthor, AFinishedWizardOverAnUnwritableFolderLogsAndKeepsTheNewRecordInMemory)
+{
+    KyTestHome::writeFile(kyAuthorTestResources(),
+                          kyLocalEncrypt(kyAuthorTestRecord(0x02000010, kyAuthorTestUnits(QStringLiteral("Old")) +
+                                                                            kyAuthorTestUnits(QString()) + kyAuthorTestUnits(QString()))));
+    KyBaseTestApp core(true);
+    ASSERT_TRUE(core.init());
+    const QByteArray before = KyTestHome::readFile(kyAuthorTestResources());
+    const QString resources = KyTestHome::path() + QStringLiteral("/resources");
+    ASSERT_TRUE(KyTestHome::denyWrites(resources));
+    KyMessageService::setInteractive(true);
+    kyAuthorTestAnswerWizard(true, QStringLiteral("New"));
+    EXPECT_TRUE(core->editAuthorInformation());
+    KyMessageService::setInteractive(false);
+    chmod(QFile::encodeName(resources).constData(), 0755);
+    EXPECT_TRUE(core.log().contains(QStringLiteral("Error writing author data!\n")));
+    ASSERT_NE(core->getCurrentAuthor(), nullptr);
+    EXPECT_EQ(core->getCurrentAuthor()->getName(), QStringLiteral("New"));
+    EXPECT_EQ(KyTestHome::readFile(kyAuthorTestResources()), before) << "the old file stays whole";
+}
+
 TEST(KyAuthor, EditingIsKeptOnlyWhenTheWizardIsAccepted)
 {
     const KyAuthor stored(QStringLiteral("Stored"), QStringLiteral("s@example.org"), QString());
