@@ -8,6 +8,7 @@
 #include "base/kyapp.h"
 #include "base/kyclassfactory.h"
 #include "base/kyreplacefile.h"
+#include "base/kyxmlfragments.h"
 #include "interface/kyactivityactionitem.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypane.h"
@@ -659,7 +660,13 @@ bool KyActionMgr::saveInterfaceFile(const QString& filename)
                           viewports ? viewports->getAcceleratorString(entry.operation) : QString());
     }
 
-    QByteArray bytes = doc.toByteArray(1);
+    // The order in which the code above and the menus and toolbars set them, so that two runs
+    // writing the same interface write the same bytes.
+    static const QStringList order{QStringLiteral("Class"),   QStringLiteral("Name"),   QStringLiteral("Label"),
+                                   QStringLiteral("Version"), QStringLiteral("Type"),   QStringLiteral("Enabled"),
+                                   QStringLiteral("File"),    QStringLiteral("Script"), QStringLiteral("Accel"),
+                                   QStringLiteral("Icon"),    QStringLiteral("Text"),   QStringLiteral("Description")};
+    QByteArray bytes = KyXmlFragments::orderedText(doc, [](const QDomElement&) { return order; });
     bytes.append('\0');
     return kyReplaceFile(filename, bytes);
 }

@@ -1,7 +1,11 @@
 #include "interface/kybackdropdlg.h"
 
+#include "base/kyapp.h"
 #include "elements/kybackdrop.h"
+#include "interface/kyhelpmgr.h"
+#include "interface/kyimagemenu.h"
 #include "render/kytexture.h"
+#include "style/kystyle.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QCheckBox>
@@ -14,6 +18,7 @@
 struct KyBackdropDlg::Private
 {
     KyBackdrop* backdrop = nullptr;
+    KyImageMenu* image = nullptr;
     QComboBox* rotation = nullptr;
     QCheckBox* hFlip = nullptr;
     QCheckBox* vFlip = nullptr;
@@ -28,23 +33,33 @@ KyBackdropDlg::KyBackdropDlg(QWidget* parent, KyBackdrop* backdrop)
     : KyBasicDialog(parent, "BackdropOptions"), d(std::make_unique<Private>())
 {
     d->backdrop = backdrop;
+    const int m = KyStyle::metric(KyStyle::GeneralMargin, this);
+    const int h = KyStyle::metric(KyStyle::ButtonHeight, this);
+    KyHelpMgr* help = kyApp ? kyApp->getHelpMgr() : nullptr;
     setWindowTitle(tr("Backdrop Options"));
     auto* grid = new QGridLayout();
+    grid->setSpacing(m);
     grid->setColumnStretch(1, 1);
     addLayout(grid, 100);
 
+    grid->addWidget(new QLabel(tr("Image :"), this), 0, 0);
+    d->image = new KyImageMenu(this, "BackdropFile");
+    d->image->setFixedHeight(h);
+    grid->addWidget(d->image, 0, 1);
     d->firstTexture = backdrop->getTexture();
     if (d->firstTexture)
         d->firstTexture->ref();
+    d->image->selectImage(d->firstTexture);
+    connect(d->image, &KyImageMenu::selectionChanged, this, &KyBackdropDlg::changeImage);
 
-    grid->addWidget(new QLabel(tr("Rotate :"), this), 0, 0);
+    grid->addWidget(new QLabel(tr("Rotate :"), this), 1, 0);
     d->rotation = new QComboBox(this);
     d->rotation->setObjectName(QStringLiteral("BackdropRotate"));
     d->rotation->addItems({tr("None"), tr("Left 90 Degrees"), tr("Right 90 Degrees"), tr("180 Degrees")});
     d->firstRotation = backdrop->getRotation();
     d->rotation->setCurrentIndex(d->firstRotation);
     connect(d->rotation, &QComboBox::activated, this, &KyBackdropDlg::changeRotation);
-    grid->addWidget(d->rotation, 0, 1);
+    grid->addWidget(d->rotation, 1, 1);
 
     auto* flip = new QGroupBox(tr("Flip :"), this);
     flip->setObjectName(QStringLiteral("BackdropFlip"));
@@ -59,11 +74,17 @@ KyBackdropDlg::KyBackdropDlg(QWidget* parent, KyBackdrop* backdrop)
     connect(d->vFlip, &QCheckBox::clicked, this, &KyBackdropDlg::changeVFlip);
     d->hFlip->setChecked(d->firstHFlip);
     d->vFlip->setChecked(d->firstVFlip);
-    grid->addWidget(flip, 1, 0, 1, 2);
+    grid->addWidget(flip, 2, 0, 1, 2);
 
     const QSize hint = minimumSizeHint();
     resize(qMax(hint.width(), 300), qMax(hint.height(), 130));
     setFixedHeight(height());
+
+    if (help) {
+        help->setOnlineHelp(d->image);
+        help->setOnlineHelp(d->rotation);
+        help->setOnlineHelp(flip);
+    }
 }
 
 KyBackdropDlg::~KyBackdropDlg()

@@ -8,7 +8,7 @@
 class KyBackdrop;
 class KyTexture;
 
-// The backdrop's options: its rotation and flips. Every change reaches the backdrop at once, so
+// The backdrop's options: its image, rotation and flips. Every change reaches the backdrop at once, so
 // the viewports show it while the dialog is open; Cancel puts back what the backdrop had when the
 // dialog was made.
 class KYCORE_EXPORT KyBackdropDlg : public KyBasicDialog

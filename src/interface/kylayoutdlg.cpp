@@ -63,6 +63,9 @@ void KyLayoutDlg::updateIcon(int which)
 
 void KyLayoutDlg::apply()
 {
+    // An empty chooser names no layout file.
+    if (m_chooser->currentText().isEmpty())
+        return;
     KyMainWindow* window = kyApp ? kyApp->getInterface() : nullptr;
     if (KyPaneMgr* panes = window ? window->getPaneMgr() : nullptr)
         panes->restoreLayout(kyLayoutFolder() + QLatin1Char('/') + m_chooser->currentText() + QStringLiteral(".ksx"));

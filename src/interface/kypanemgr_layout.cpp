@@ -4,14 +4,12 @@
 
 #include "base/kyerrorcodes.h"
 #include "base/kyreplacefile.h"
+#include "base/kyxmlfragments.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypanelayout.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QXmlStreamWriter>
 #include <QtXml/QDomDocument>
-
-#include <algorithm>
 
 namespace {
 
@@ -44,47 +42,6 @@ QStringList kyAttributeOrder(const QDomElement& element)
             QStringLiteral("Current"), QStringLiteral("Key"), QStringLiteral("Type")};
 }
 
-void kyWriteElement(QXmlStreamWriter& xml, const QDomElement& element)
-{
-    xml.writeStartElement(element.tagName());
-    const QDomNamedNodeMap attributes = element.attributes();
-    QStringList names;
-    for (int i = 0; i < attributes.length(); ++i)
-        names << attributes.item(i).nodeName();
-    const QStringList order = kyAttributeOrder(element);
-    const auto rank = [&](const QString& name) {
-        const qsizetype at = order.indexOf(name);
-        return at < 0 ? order.size() : at;
-    };
-    std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
-        return rank(a) != rank(b) ? rank(a) < rank(b) : a < b;
-    });
-    for (const QString& name : std::as_const(names))
-        xml.writeAttribute(name, element.attribute(name));
-    for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        if (child.isElement())
-            kyWriteElement(xml, child.toElement());
-        else if (child.isText())
-            xml.writeCharacters(child.nodeValue());
-    }
-    xml.writeEndElement();
-}
-
-// UTF-8 text without an XML declaration, one space of indent a level.
-QByteArray kyLayoutText(const QDomDocument& doc)
-{
-    QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(1);
-    kyWriteElement(xml, doc.documentElement());
-    xml.writeCharacters(QStringLiteral("\n"));
-    // The writer opens every element on a line of its own, the first one too.
-    while (bytes.startsWith('\n'))
-        bytes.remove(0, 1);
-    return bytes;
-}
-
 } // namespace
 
 unsigned int KyPaneMgr::saveLayout(const QString& path)
@@ -110,7 +67,7 @@ unsigned int KyPaneMgr::saveLayout(const QString& path)
     for (int i = 0; i < getNumLayouts(); ++i)
         getLayout(i)->toDOM(doc, root);
     // Written beside and renamed over the old file, so that an interrupted save keeps every layout.
-    return kyReplaceFile(path, kyLayoutText(doc)) ? 0 : KY_UNABLE_TO_OPEN_FILE;
+    return kyReplaceFile(path, KyXmlFragments::orderedText(doc, kyAttributeOrder)) ? 0 : KY_UNABLE_TO_OPEN_FILE;
 }
 
 unsigned int KyPaneMgr::restoreLayout(const QString& path)

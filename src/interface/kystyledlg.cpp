@@ -5,6 +5,7 @@
 #include "interface/kychooserdialog.h"
 #include "interface/kystylepreviewwgt.h"
 #include "style/kystyle.h"
+#include "style/kystyledefinition.h"
 
 #include <QtCore/QDir>
 #include <QtGui/QImage>
@@ -70,18 +71,17 @@ void KyStyleDlg::updateIcon(int which)
     updateIcon(path);
 }
 
-void KyStyleDlg::updateIcon(const QString&)
+void KyStyleDlg::updateIcon(const QString& stylePath)
 {
-    // The preview block of a compiled style is read with the compiled style file; until the style
-    // engine reads that format a style has no picture.
-    m_preview->setPreviewImage(QImage());
+    m_preview->setPreviewImage(KyStyleDefinition(stylePath).readPreviewImage());
 }
 
 void KyStyleDlg::apply()
 {
-    if (!kyApp)
+    // An empty chooser names no style; a failed switch keeps the style in use, and with it the
+    // colours the user gave it.
+    if (!kyApp || m_chooser->currentText().isEmpty() || !kyApp->setStyleDefinition(m_chooser->currentText()))
         return;
-    kyApp->setStyleDefinition(m_chooser->currentText());
     KyStyle* style = kyApp->getStyle();
     const int count = style ? style->getNumInterfaceColors() : 0;
     for (int i = 0; i < count; ++i)

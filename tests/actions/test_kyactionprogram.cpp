@@ -89,8 +89,6 @@ bool kyRunAndQuitWithCtrlQ(const QString& home, QProcess& program, bool shown = 
     if (shown) {
         env.remove(QStringLiteral("KY_MESSAGE_ANSWERS"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        // Runs that hash alike write each element's attributes in the same order.
-        env.insert(QStringLiteral("QT_HASH_SEED"), QStringLiteral("0"));
     } else {
         env.insert(QStringLiteral("KY_MESSAGE_ANSWERS"), QString());
     }
@@ -334,6 +332,65 @@ TEST(KavStudioActions, TheInterfaceTheUserMadeComesBackInTheNextRun)
     ASSERT_FALSE(second.timedOut);
     EXPECT_EQ(second.exitCode, 0) << second.standardError.toStdString();
     EXPECT_EQ(kyReported(KyTestProgram::lines(second.log), QStringLiteral("second ")), before) << second.log.toStdString();
+}
+
+TEST(KavStudioActions, TwoRunsThatHashDifferentlyWriteTheSameInterfaceFileByteForByte)
+{
+    // Elements with many attributes (a custom action, a tool bar, the menus), so that an order
+    // that followed the hash would show between two seeds.
+    const QByteArray change = "var mgr = MainWindow.getActionMgr();\n"
+                              "mgr.setAccel('KyOpenAction', 'Ctrl+Alt+O');\n"
+                              "mgr.addCustomAction('Mine', 'Made by a script', 'App.log(1);', false, 'Ctrl+Alt+M');\n"
+                              "mgr.getMenu().findSubMenu('&Edit').insertCustomAction('Custom0');\n"
+                              "MainWindow.getPaneMgr().getToolBar(0).insertCustomAction('Custom0');\n"
+                              "App.quit();\n";
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    // The toolkit takes only 0 as a seed of the user's; without one each run draws its own.
+    QList<QByteArray> files;
+    for (const char* seed : {"0", "", ""}) {
+        const QString home = KyTestHome::makeProgramHome(QStringLiteral("hashseed"));
+        ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/change.ks"), change));
+        const KyProgramRun run = KyTestProgram::run(
+            home, {}, {QStringLiteral("KY_MESSAGE_ANSWERS="), QStringLiteral("QT_HASH_SEED=") + QString::fromLatin1(seed)});
+        ASSERT_FALSE(run.timedOut);
+        ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+        files << KyTestHome::readFile(home + QStringLiteral("/resources/actionmgr.ksx"));
+        ASSERT_TRUE(files.last().contains("Made by a script")) << seed;
+    }
+    EXPECT_EQ(files.at(1), files.at(0));
+    EXPECT_EQ(files.at(2), files.at(0));
+    // The attributes stand in the order the manager sets them.
+    EXPECT_TRUE(files.at(0).contains("<CustomAction Name=\"Custom0\" Script=\"App.log(1);\" Accel=\"Ctrl+Alt+M\" "
+                                     "Icon=\"\" Text=\"Mine\" Description=\"Made by a script\"/>")) << files.at(0).toStdString();
+    EXPECT_TRUE(files.at(0).contains("<MainMenu Version=\"3\" Type=\"Custom\">")) << files.at(0).toStdString();
+    // Still the toolkit's text with the zero byte after it.
+    EXPECT_TRUE(files.at(0).startsWith("<KavStudioActionMgr Version=\"1.2.0.0\">\n <ActionList>\n"));
+    EXPECT_TRUE(files.at(0).endsWith("</KavStudioActionMgr>\n" + QByteArray(1, '\0')));
+}
+
+TEST(KavStudioActions, AnsweredRunsLogTheAudioDialogAndTheSetupWizardByTheirCaptions)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("captions"));
+    ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/dialogs.ks"),
+                                      "MainWindow.getActionMgr().findAction('KyAudioAction').trigger();\n"
+                                      "App.editAuthorInformation();\n"
+                                      "App.log('dialogs done');\n"
+                                      "App.quit();\n"));
+    const KyProgramRun run = KyTestProgram::run(home);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    const QStringList lines = KyTestProgram::lines(run.log);
+    ASSERT_TRUE(lines.contains(QStringLiteral("dialogs done"))) << run.log.toStdString();
+    const auto logged = [&](const QString& caption) {
+        return std::any_of(lines.cbegin(), lines.cend(), [&](const QString& line) {
+            return line.contains(QStringLiteral("Dialog \"%1\"").arg(caption));
+        });
+    };
+    EXPECT_TRUE(logged(QStringLiteral("Audio Options"))) << run.log.toStdString();
+    EXPECT_TRUE(logged(QStringLiteral("KAV Studio Setup Wizard"))) << run.log.toStdString();
 }
 
 namespace {

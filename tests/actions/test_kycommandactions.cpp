@@ -146,7 +146,7 @@ TEST(KyCommandActions, FileCommandsCallTheMainWindow)
             {"KySaveAsSceneAction", {save + "Save File"}},
             {"KyImportAction", {open + "Import File"}},
             {"KyExportAction", {save + "Export File"}},
-            {"KyAudioAction", {dialog + "Audio"}},
+            {"KyAudioAction", {dialog + "Audio Options"}},
             {"KyPreferencesAction", {dialog + "Preferences"}},
         };
         for (const auto& c : cases)
@@ -192,7 +192,7 @@ TEST(KyCommandActions, WithoutAMainWindowOnlyTheAudioDialogRuns)
     EXPECT_TRUE(kyAsked(&created).isEmpty());
     EXPECT_TRUE(kyAsked(&open).isEmpty());
     EXPECT_TRUE(kyAsked(&exit).isEmpty());
-    EXPECT_EQ(kyAsked(&audio), QStringList{QString::number(KyMessageService::Dialog) + QStringLiteral(" Audio")});
+    EXPECT_EQ(kyAsked(&audio), QStringList{QString::number(KyMessageService::Dialog) + QStringLiteral(" Audio Options")});
 }
 
 TEST(KyCommandActions, RenderAndImageCommandsFollowTheirManagers)

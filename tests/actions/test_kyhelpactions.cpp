@@ -11,11 +11,13 @@
 #include "base/kymessageservice.h"
 #include "interface/kyaboutscreen.h"
 #include "interface/kymainwindow.h"
+#include "interface/kysetupwizard.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
 #include <QtGui/QScreen>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWhatsThis>
 
@@ -246,6 +248,26 @@ TEST(KyHelpActions, ReportCommandsRunTheirDialogsAndWhatsThisEntersItsMode)
         mgr->findAction(QStringLiteral("KyWhatsThisAction"))->trigger();
         EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
         QWhatsThis::leaveWhatsThisMode();
+    });
+}
+
+TEST(KyHelpActions, TheSetupWizardsHiddenHelpButtonTakesTheWhatsThisKey)
+{
+    KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
+        KyAction* whatsThis = mgr->findAction(QStringLiteral("KyWhatsThisAction"));
+        ASSERT_NE(whatsThis, nullptr);
+        for (const QString& key : {QString(), QStringLiteral("Ctrl+F1")}) {
+            // An empty key falls back on the action's default one.
+            whatsThis->setShortcut(QKeySequence(key));
+            KySetupWizard wizard;
+            QAbstractButton* help = wizard.button(QWizard::HelpButton);
+            EXPECT_EQ(help->shortcut(), QKeySequence(key.isEmpty() ? QStringLiteral("Shift+F1") : key));
+            EXPECT_FALSE(help->isVisible());
+            ASSERT_FALSE(QWhatsThis::inWhatsThisMode());
+            help->click();
+            EXPECT_TRUE(QWhatsThis::inWhatsThisMode()) << "the button runs the action";
+            QWhatsThis::leaveWhatsThisMode();
+        }
     });
 }
 

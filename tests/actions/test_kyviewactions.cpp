@@ -18,6 +18,7 @@
 #include "elements/kyscene.h"
 #include "general/kyscriptengine.h"
 #include "interface/kyactivityactionitem.h"
+#include "interface/kycirranepane.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypane.h"
 #include "interface/kypanelayout.h"
@@ -33,8 +34,10 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtQml/QJSEngine>
 #include <QtQml/QJSValue>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -506,6 +509,52 @@ TEST(KyViewActions, TheCirranePaneActionIsMadeOnlyInACoreDrivenByCirrane)
     KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
         EXPECT_EQ(mgr->findAction(QStringLiteral("KyCirranePaneAction")), nullptr);
     });
+}
+
+TEST(KyViewActions, TheCirranePanesButtonStopsPlaybackAndThenClosesTheMainWindow)
+{
+    KyActionTest::runInterface(
+        [](KyMainWindow* window, KyActionMgr*) {
+            window->show();
+            KyCirranePane pane;
+            EXPECT_EQ(pane.objectName(), QStringLiteral("Cirrane"));
+            QPushButton* button = pane.findChild<QPushButton*>(QStringLiteral("ReturnToCirrane"));
+            ASSERT_NE(button, nullptr);
+            bool playingWhenClosed = true;
+            struct CloseWatch : QObject
+            {
+                bool* playing;
+                bool seen = false;
+                bool eventFilter(QObject*, QEvent* event) override
+                {
+                    if (event->type() == QEvent::Close) {
+                        seen = true;
+                        *playing = kyScene->isPlaying();
+                    }
+                    return false;
+                }
+            } watch;
+            watch.playing = &playingWhenClosed;
+            window->installEventFilter(&watch);
+            // Playback runs until something stops it: the click comes while it plays, and a guard
+            // ends a playback that the click did not stop.
+            bool clickedWhilePlaying = false;
+            QTimer::singleShot(200, [&] {
+                clickedWhilePlaying = kyScene->isPlaying();
+                button->click();
+            });
+            QTimer::singleShot(10000, [] { kyScene->pause(); });
+            kyScene->loopPlayback(true);
+            kyScene->setPlayRange(KyTimeRange(0, 300 * kyScene->getTimeStep()));
+            kyScene->play();
+            window->removeEventFilter(&watch);
+            EXPECT_TRUE(clickedWhilePlaying);
+            EXPECT_TRUE(watch.seen) << "the main window was asked to close";
+            EXPECT_FALSE(playingWhenClosed) << "playback stopped before the close";
+            EXPECT_FALSE(kyScene->isPlaying());
+            EXPECT_FALSE(window->isVisible());
+        },
+        true);
 }
 
 TEST(KyViewActions, MadeWithScriptArgumentsAToolOrPaneActionIsTheSameAsWithout)

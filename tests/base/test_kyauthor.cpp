@@ -5,6 +5,7 @@
 #include "base/kylocalcipher.h"
 #include "base/kymessageservice.h"
 #include "interface/kysetupwizard.h"
+#include "interface/kywhatsthis.h"
 
 #include "kybasetestapp.h"
 #include "kymessagecatcher.h"
@@ -15,9 +16,14 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtCore/QtEndian>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QWizardPage>
 #include <QtWidgets/QLineEdit>
 
 #include <sys/stat.h>
@@ -66,9 +72,9 @@ void kyAuthorTestAnswerWizard(bool accept, const QString& name = QString())
             wizard->reject();
             return;
         }
-        wizard->findChild<QLineEdit*>(QStringLiteral("AuthorName"))->setText(name);
-        wizard->findChild<QLineEdit*>(QStringLiteral("AuthorEmail"))->setText(QStringLiteral("new@example.org"));
-        wizard->findChild<QLineEdit*>(QStringLiteral("AuthorWebSite"))->setText(QString());
+        wizard->findChild<QLineEdit*>(QStringLiteral("m_authorNameEdit"))->setText(name);
+        wizard->findChild<QLineEdit*>(QStringLiteral("m_authorEmailEdit"))->setText(QStringLiteral("new@example.org"));
+        wizard->findChild<QLineEdit*>(QStringLiteral("m_authorWebsiteEdit"))->setText(QString());
         wizard->button(QWizard::FinishButton)->click();
     });
 }
@@ -253,8 +259,8 @@ TEST(KyAuthor, SetupWizardAuthorPage)
     KyBaseTestApp core(true);
     ASSERT_TRUE(core.init());
     KySetupWizard wizard;
-    wizard.reduceToAuthorPage();
-    EXPECT_EQ(wizard.pageIds().size(), 1);
+    EXPECT_EQ(wizard.objectName(), QStringLiteral("KySetupWizard"));
+    EXPECT_EQ(wizard.pageIds(), QList<int>({wizard.getAuthorPageId(), wizard.getCategoryPageId()}));
     const KyAuthor author(QStringLiteral("Ann"), QStringLiteral("a@b.c"), QStringLiteral("http://ann.example"));
     wizard.setAuthor(&author);
     std::unique_ptr<KyAuthor> back(wizard.getAuthor());
@@ -264,6 +270,135 @@ TEST(KyAuthor, SetupWizardAuthorPage)
     wizard.setAuthor(nullptr);
     back.reset(wizard.getAuthor());
     EXPECT_TRUE(back->getName().isEmpty());
+    // Ticking the box changes nothing: the content library keeps its view.
+    auto* box = wizard.findChild<QCheckBox*>(QStringLiteral("useCategoryViewCheckBox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Use my existing content view"));
+    EXPECT_FALSE(box->isChecked());
+    box->click();
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_FALSE(wizard.useCategoryView());
+}
+
+TEST(KyAuthor, TheAuthorPageCarriesItsTextsGeometryHelpAndWindowFlags)
+{
+    KyTestHome::writeFile(kyAuthorTestResources(),
+                          kyLocalEncrypt(kyAuthorTestRecord(0x02000010, kyAuthorTestUnits(QStringLiteral("Ann")) +
+                                                                            kyAuthorTestUnits(QStringLiteral("a@b.c")) +
+                                                                            kyAuthorTestUnits(QStringLiteral("http://ann.example")))));
+    KyBaseTestApp core(true);
+    ASSERT_TRUE(core.init());
+    const QPointer<KyAuthor> old(core->getCurrentAuthor());
+    ASSERT_NE(old, nullptr);
+    KyMessageService::setInteractive(true);
+    QStringList seen;
+    QTimer::singleShot(50, [&] {
+        auto* wizard = qobject_cast<KySetupWizard*>(QApplication::activeModalWidget());
+        if (!wizard) {
+            seen << QStringLiteral("no wizard");
+            return;
+        }
+        seen << wizard->windowTitle();
+        EXPECT_EQ(wizard->pageIds().size(), 1);
+        QWizardPage* page = wizard->currentPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->title(), QStringLiteral("Author Information"));
+        EXPECT_TRUE(wizard->button(QWizard::FinishButton)->isVisible());
+        EXPECT_TRUE(wizard->button(QWizard::FinishButton)->isEnabled());
+        EXPECT_FALSE(wizard->button(QWizard::BackButton)->isVisible() && wizard->button(QWizard::BackButton)->isEnabled());
+        EXPECT_FALSE(wizard->button(QWizard::HelpButton)->isVisible());
+        const QSize least = QSize(507, 603).expandedTo(wizard->minimumSizeHint());
+        EXPECT_EQ(wizard->size(), least);
+        const Qt::WindowFlags flags = wizard->windowFlags();
+        EXPECT_TRUE(flags & Qt::WindowTitleHint);
+        EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+        EXPECT_FALSE(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                              Qt::WindowSystemMenuHint));
+        struct Field
+        {
+            const char* name;
+            QRect geometry;
+            const char* text;
+            const char* toolTip;
+        } const fields[] = {
+            {"m_authorBriefLabel", {20, 0, 460, 60},
+             "If you would like to enter this information later, you may do so within the "
+             "\"Edit>Preferences>General\" menu.", ""},
+            {"m_authorNameLabel", {80, 70, 50, 20}, "<p align=\"right\">Name:</p>", ""},
+            {"m_authorNameEdit", {150, 70, 240, 20}, "Ann", "Enter your name here"},
+            {"m_authorEmailLabel", {80, 100, 50, 20}, "<p align=\"right\">Email:</p>", ""},
+            {"m_authorEmailEdit", {150, 100, 240, 20}, "a@b.c", "Enter your email address here"},
+            {"m_authorWebsiteLabel", {80, 130, 50, 20}, "<p align=\"right\">Website:</p>", ""},
+            {"m_authorWebsiteEdit", {150, 130, 240, 20}, "http://ann.example", "Enter your web site URL here"},
+        };
+        for (const Field& f : fields) {
+            auto* widget = page->findChild<QWidget*>(QString::fromLatin1(f.name));
+            ASSERT_NE(widget, nullptr) << f.name;
+            EXPECT_EQ(widget->geometry(), f.geometry) << f.name;
+            const QString text = qobject_cast<QLabel*>(widget) ? qobject_cast<QLabel*>(widget)->text()
+                                                               : qobject_cast<QLineEdit*>(widget)->text();
+            EXPECT_EQ(text, QString::fromUtf8(f.text)) << f.name;
+            EXPECT_EQ(widget->toolTip(), QString::fromUtf8(f.toolTip)) << f.name;
+            if (qobject_cast<QLineEdit*>(widget))
+                EXPECT_NE(KyWhatsThis::find(widget), nullptr) << f.name;
+        }
+        auto* details = page->findChild<QLabel*>(QStringLiteral("m_authorDescriptiveLabel"));
+        ASSERT_NE(details, nullptr);
+        EXPECT_EQ(details->geometry(), QRect(20, 170, 460, 120));
+        EXPECT_TRUE(details->text().startsWith(QStringLiteral("<B>Details:</B><BR>The information that you enter")));
+        EXPECT_TRUE(details->text().endsWith(QStringLiteral("in the 'Edit->Preferences' menu under the 'Author Info' tab.")));
+        page->findChild<QLineEdit*>(QStringLiteral("m_authorNameEdit"))->setText(QStringLiteral("Bea"));
+        wizard->button(QWizard::FinishButton)->click();
+    });
+    EXPECT_TRUE(core->editAuthorInformation());
+    KyMessageService::setInteractive(false);
+    EXPECT_EQ(seen, QStringList({QStringLiteral("KAV Studio Setup Wizard")}));
+    ASSERT_NE(core->getCurrentAuthor(), nullptr);
+    EXPECT_TRUE(old.isNull()) << "the old record object is gone";
+    EXPECT_EQ(core->getCurrentAuthor()->getName(), QStringLiteral("Bea"));
+    EXPECT_EQ(core->getCurrentAuthor()->getEmail(), QStringLiteral("a@b.c"));
+}
+
+TEST(KyAuthor, FinishWithoutARecordAndEmptyFieldsWritesARecordOfThreeEmptyTexts)
+{
+    QFile::remove(kyAuthorTestResources());
+    KyBaseTestApp core(true);
+    ASSERT_TRUE(core.init());
+    ASSERT_EQ(core->getCurrentAuthor(), nullptr);
+    KyMessageService::setInteractive(true);
+    QTimer::singleShot(50, [] {
+        if (auto* wizard = qobject_cast<KySetupWizard*>(QApplication::activeModalWidget()))
+            wizard->button(QWizard::FinishButton)->click();
+    });
+    EXPECT_TRUE(core->editAuthorInformation());
+    KyMessageService::setInteractive(false);
+    ASSERT_NE(core->getCurrentAuthor(), nullptr);
+    EXPECT_TRUE(core->getCurrentAuthor()->getName().isEmpty());
+    const QByteArray plain = kyAuthorTestOpen(KyTestHome::readFile(kyAuthorTestResources()));
+    const QByteArray expected =
+        kyAuthorTestRecord(0x02000010, kyAuthorTestUnits(QString()) + kyAuthorTestUnits(QString()) + kyAuthorTestUnits(QString()));
+    EXPECT_EQ(plain.left(expected.size()).toHex(), expected.toHex());
+}
+
+TEST(KyAuthor, AFinishedWizardOverAnUnwritableFolderLogsAndKeepsTheNewRecordInMemory)
+{
+    KyTestHome::writeFile(kyAuthorTestResources(),
+                          kyLocalEncrypt(kyAuthorTestRecord(0x02000010, kyAuthorTestUnits(QStringLiteral("Old")) +
+                                                                            kyAuthorTestUnits(QString()) + kyAuthorTestUnits(QString()))));
+    KyBaseTestApp core(true);
+    ASSERT_TRUE(core.init());
+    const QByteArray before = KyTestHome::readFile(kyAuthorTestResources());
+    const QString resources = KyTestHome::path() + QStringLiteral("/resources");
+    ASSERT_TRUE(KyTestHome::denyWrites(resources));
+    KyMessageService::setInteractive(true);
+    kyAuthorTestAnswerWizard(true, QStringLiteral("New"));
+    EXPECT_TRUE(core->editAuthorInformation());
+    KyMessageService::setInteractive(false);
+    chmod(QFile::encodeName(resources).constData(), 0755);
+    EXPECT_TRUE(core.log().contains(QStringLiteral("Error writing author data!\n")));
+    ASSERT_NE(core->getCurrentAuthor(), nullptr);
+    EXPECT_EQ(core->getCurrentAuthor()->getName(), QStringLiteral("New"));
+    EXPECT_EQ(KyTestHome::readFile(kyAuthorTestResources()), before) << "the old file stays whole";
 }
 
 TEST(KyAuthor, EditingIsKeptOnlyWhenTheWizardIsAccepted)

@@ -12,6 +12,7 @@
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
 #include "interface/kybackdropdlg.h"
+#include "interface/kyimagemenu.h"
 #include "opengl/kydrawstyle.h"
 #include "opengl/kypickstyle.h"
 #include "opengl/kytexturedstyle.h"
@@ -35,6 +36,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QMenu>
 
 #include <gtest/gtest.h>
 
@@ -313,6 +315,157 @@ TEST(KyBackdropDialog, ChangesReachTheBackdropAtOnceAndCancelRevertsThem)
             }
         }
         KyMessageService::setInteractive(false);
+    }));
+}
+
+namespace {
+
+// Logs every setter call that reaches it, as the dialog makes them.
+class KyRecordingBackdrop : public KyBackdrop
+{
+public:
+    QStringList calls;
+    void setRotation(Rotation rotation) override
+    {
+        calls << QStringLiteral("setRotation %1").arg(int(rotation));
+        KyBackdrop::setRotation(rotation);
+    }
+    void setFlipHorizontal(bool onOff) override
+    {
+        calls << QStringLiteral("setFlipHorizontal %1").arg(onOff);
+        KyBackdrop::setFlipHorizontal(onOff);
+    }
+    void setFlipVertical(bool onOff) override
+    {
+        calls << QStringLiteral("setFlipVertical %1").arg(onOff);
+        KyBackdrop::setFlipVertical(onOff);
+    }
+    void setTexture(const KyTexture* map) override
+    {
+        calls << QStringLiteral("setTexture %1").arg(map ? map->objectName() : QStringLiteral("none"));
+        KyBackdrop::setTexture(map);
+    }
+};
+
+// Chooses the entry of the dialog's image chooser that reads text, as its pop-up menu does.
+bool kyChooseImage(QWidget* dialog, const QString& text)
+{
+    auto* chooser = dialog->findChild<KyImageMenu*>(QStringLiteral("BackdropFile"));
+    auto* menu = chooser ? chooser->findChild<QMenu*>() : nullptr;
+    if (!menu)
+        return false;
+    emit menu->aboutToShow();
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text) {
+            action->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(KyBackdropDialog, ARecordingBackdropSeesNoSetterOnOpeningLiveEditsAndCancelInTheFirstValues)
+{
+    KyAppTest::writeSettings({QStringLiteral("CamOnNew=false")});
+    KyAppTestCore core({}, true, false);
+    ASSERT_TRUE(core.run([&]() {
+        KyRecordingBackdrop backdrop;
+        // The backdrop holds the first image's only reference.
+        auto* first = new KyTexture(QStringLiteral("first.png"));
+        first->setObjectName(QStringLiteral("first"));
+        backdrop.setTexture(first);
+        backdrop.setRotation(KyBackdrop::ROTATE_LEFT_90);
+        const QPointer<KyTexture> watch(first);
+        backdrop.calls.clear();
+        {
+            KyBackdropDlg dialog(nullptr, &backdrop);
+            EXPECT_EQ(backdrop.calls, QStringList()) << "opening calls no setter";
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Backdrop Options"));
+            auto* chooser = dialog.findChild<KyImageMenu*>(QStringLiteral("BackdropFile"));
+            ASSERT_NE(chooser, nullptr);
+            EXPECT_EQ(chooser->currentImage(), first);
+            auto* rotate = dialog.findChild<QComboBox*>(QStringLiteral("BackdropRotate"));
+            ASSERT_NE(rotate, nullptr);
+            QStringList items;
+            for (int i = 0; i < rotate->count(); ++i)
+                items << rotate->itemText(i);
+            EXPECT_EQ(items, QStringList({QStringLiteral("None"), QStringLiteral("Left 90 Degrees"),
+                                          QStringLiteral("Right 90 Degrees"), QStringLiteral("180 Degrees")}));
+            EXPECT_EQ(rotate->currentIndex(), int(KyBackdrop::ROTATE_LEFT_90));
+            EXPECT_GE(dialog.width(), 300);
+            EXPECT_GE(dialog.height(), 130);
+            EXPECT_EQ(dialog.minimumHeight(), dialog.maximumHeight()) << "the height is fixed";
+            EXPECT_GT(dialog.maximumWidth(), dialog.minimumWidth()) << "the width can change";
+
+            rotate->setCurrentIndex(3);
+            emit rotate->activated(3);
+            EXPECT_EQ(backdrop.getRotation(), KyBackdrop::ROTATE_180);
+            const QList<QCheckBox*> boxes = dialog.findChildren<QCheckBox*>();
+            ASSERT_EQ(boxes.size(), 2);
+            for (QCheckBox* box : boxes)
+                box->click();
+            EXPECT_TRUE(backdrop.getFlipHorizontal());
+            EXPECT_TRUE(backdrop.getFlipVertical());
+            ASSERT_TRUE(kyChooseImage(&dialog, QStringLiteral("None")));
+            EXPECT_EQ(backdrop.getTexture(), nullptr) << "None clears the image at once";
+            EXPECT_EQ(chooser->text(), QStringLiteral("None"));
+            EXPECT_EQ(backdrop.calls, QStringList({QStringLiteral("setRotation 3"), QStringLiteral("setFlipHorizontal 1"),
+                                                   QStringLiteral("setFlipVertical 1"), QStringLiteral("setTexture none")}));
+            // The backdrop let the first image go; the dialog's own reference keeps it.
+            EXPECT_FALSE(watch.isNull());
+            backdrop.calls.clear();
+            static_cast<QDialog&>(dialog).reject();
+            EXPECT_EQ(backdrop.calls,
+                      QStringList({QStringLiteral("setRotation 1"), QStringLiteral("setFlipHorizontal 0"),
+                                   QStringLiteral("setFlipVertical 0"), QStringLiteral("setTexture first")}));
+        }
+        ASSERT_FALSE(watch.isNull()) << "the backdrop holds the first image again";
+        EXPECT_EQ(backdrop.getTexture(), first);
+        EXPECT_EQ(backdrop.getRotation(), KyBackdrop::ROTATE_LEFT_90);
+        EXPECT_FALSE(backdrop.getFlipHorizontal());
+        EXPECT_FALSE(backdrop.getFlipVertical());
+        backdrop.setTexture(nullptr);
+        EXPECT_TRUE(watch.isNull()) << "the dialog gave its reference back";
+    }));
+}
+
+TEST(KyBackdropDialog, AcceptingAllFourChangesIsOneStepThatUndoesThemAll)
+{
+    KyAppTest::writeSettings({QStringLiteral("CamOnNew=false")});
+    KyAppTestCore core({}, true, false);
+    ASSERT_TRUE(core.run([&]() {
+        KyBackdrop* backdrop = kyScene->getBackdrop();
+        const KyTSharedPointer<KyTexture> first(new KyTexture(QStringLiteral("first.png")));
+        backdrop->setTexture(first.getPointer());
+        kyUndoStack->clearAll();
+        KyMessageService::setInteractive(true);
+        QString chosen;
+        QTimer::singleShot(0, [&]() {
+            auto* dialog = qobject_cast<KyBackdropDlg*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            auto* rotate = dialog->findChild<QComboBox*>(QStringLiteral("BackdropRotate"));
+            rotate->setCurrentIndex(2);
+            emit rotate->activated(2);
+            for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+                box->click();
+            chosen = kyChooseImage(dialog, QStringLiteral("None")) ? QStringLiteral("None") : QString();
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        backdrop->showOptions();
+        KyMessageService::setInteractive(false);
+        EXPECT_EQ(chosen, QStringLiteral("None"));
+        EXPECT_EQ(backdrop->getTexture(), nullptr);
+        EXPECT_EQ(backdrop->getRotation(), KyBackdrop::ROTATE_RIGHT_90);
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), 1);
+        EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Backdrop Change"));
+        ASSERT_TRUE(kyUndoStack->undo());
+        EXPECT_EQ(backdrop->getTexture(), first.getPointer());
+        EXPECT_EQ(backdrop->getRotation(), KyBackdrop::NO_ROTATION);
+        EXPECT_FALSE(backdrop->getFlipHorizontal());
+        EXPECT_FALSE(backdrop->getFlipVertical());
     }));
 }
 

@@ -70,7 +70,7 @@ TEST_F(KyCirranePaneTest, ButtonIsCentredAtTheTopAndTheTextFillsTheBandBelow)
     {
         QSize size;
         int x;
-    } cases[] = {{{128, 140}, 5}, {{301, 300}, 91}, {{400, 200}, 141}, {{119, 100}, 5}};
+    } cases[] = {{{128, 140}, 5}, {{200, 300}, 41}, {{201, 300}, 41}, {{301, 300}, 91}, {{400, 200}, 141}, {{119, 100}, 5}};
     KyCirranePane pane;
     pane.show();
     for (const auto& c : cases) {
@@ -84,9 +84,11 @@ TEST_F(KyCirranePaneTest, ButtonIsCentredAtTheTopAndTheTextFillsTheBandBelow)
         EXPECT_EQ(kyReturnButton(pane)->geometry(), QRect(x, m, 118, 110));
         EXPECT_EQ(kyTextLabel(pane)->geometry(), QRect(x, m + 110, w - 2 * x, h - m - 110));
     }
-    pane.resize(301, 300);
-    QApplication::processEvents();
-    EXPECT_EQ(kyTextLabel(pane)->width(), 119);
+    for (const auto& [width, label] : {std::pair{200, 118}, std::pair{201, 119}, std::pair{301, 119}}) {
+        pane.resize(width, 300);
+        QApplication::processEvents();
+        EXPECT_EQ(kyTextLabel(pane)->width(), label) << width;
+    }
 }
 
 TEST_F(KyCirranePaneTest, AStyleChangeReplacesTheButtonImageInPlace)

@@ -1,6 +1,11 @@
-// The settings dialog's size seen from outside: on a virtual X server of the case's own with
-// openbox managing the windows, xwininfo measures it and xdotool tries to resize it.
+// Dialog sizes seen from outside: on a virtual X server of the case's own with openbox managing
+// the windows, xwininfo measures the settings dialog, the layout and style choosers and the
+// backdrop dialog, and xdotool tries to resize them.
+#include "elements/kybackdrop.h"
+#include "interface/kybackdropdlg.h"
+#include "interface/kylayoutdlg.h"
 #include "interface/kypropertydlg.h"
+#include "interface/kystyledlg.h"
 #include "properties/kyimageproperty.h"
 
 #include "kyeditortest.h"
@@ -81,6 +86,43 @@ TEST_F(KyPropertyDlgSizeTest, ANarrowDialogIsAtLeast250PixelsWideAndGrowsOnlyInH
         EXPECT_EQ(size.width(), c.width);
         EXPECT_EQ(dlg.width(), c.width);
     }
+}
+
+TEST_F(KyPropertyDlgSizeTest, TheLayoutAndStyleChoosersStayAt500By420)
+{
+    KyLayoutDlg layouts(nullptr);
+    KyStyleDlg styles(nullptr);
+    for (QDialog* dlg : {static_cast<QDialog*>(&layouts), static_cast<QDialog*>(&styles)}) {
+        SCOPED_TRACE(dlg->windowTitle().toStdString());
+        dlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
+        const quintptr window = dlg->winId();
+        QSize size;
+        ASSERT_TRUE(KyAppTest::waitFor([&] { return (size = measured(window)) == QSize(500, 420); }, 5000))
+            << size.width() << "x" << size.height();
+        kyXdotool({QStringLiteral("windowsize"), QString::number(window), QStringLiteral("700"), QStringLiteral("600")});
+        QTest::qWait(500);
+        EXPECT_EQ(measured(window), QSize(500, 420));
+        dlg->hide();
+    }
+}
+
+TEST_F(KyPropertyDlgSizeTest, TheBackdropDialogKeepsItsHeightWhenWidened)
+{
+    KyBackdrop backdrop;
+    KyBackdropDlg dlg(nullptr, &backdrop);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    const quintptr window = dlg.winId();
+    QSize size;
+    ASSERT_TRUE(KyAppTest::waitFor([&] { return (size = measured(window)).width() >= 300; }, 5000)) << size.width();
+    EXPECT_GE(size.height(), 130);
+    const int width = size.width();
+    const int height = size.height();
+    ASSERT_TRUE(kyXdotool({QStringLiteral("windowsize"), QString::number(window), QString::number(width + 150),
+                           QString::number(height + 100)}));
+    ASSERT_TRUE(KyAppTest::waitFor([&] { return (size = measured(window)).width() > width; }, 5000)) << size.width();
+    EXPECT_EQ(size.height(), height);
 }
 
 } // namespace

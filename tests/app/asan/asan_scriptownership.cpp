@@ -5,6 +5,7 @@
 // class scripts can make and drop it; then the program ends as a user ends it. A second delete ends the run through the
 // sanitizer, a leak its exit code; a step that does not give what it should makes the exit code 1.
 #include "kygldriver.h"
+#include "kysanitizedhome.h"
 
 #include "base/kyapp.h"
 #include "base/kyclassfactory.h"
@@ -221,14 +222,8 @@ void kySteps()
 
 int main(int argc, char** argv)
 {
-    // The driver without its code generator, whose registration the slow unwinder cannot walk.
-    setenv("GALLIUM_DRIVER", "softpipe", 1);
-    setenv("DRAW_USE_LLVM", "0", 1);
     // The program's home is its folder, laid out as an installation.
-    const QString home = QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath();
-    for (const char* folder : {"plugins", "temp/render", "shaders", "bin", "scripts", "resources/language",
-                               "resources/style", "docs", "style", "content", "displays", "library/Figures"})
-        QDir(home).mkpath(QLatin1String(folder));
+    const QString home = kySanitizedHome(argv[0], {QStringLiteral("library/Figures")});
     QFile script(home + QStringLiteral("/library/greet.ks"));
     if (script.open(QIODevice::WriteOnly))
         script.write("App.log('hello');\n");
