@@ -2,6 +2,7 @@
 // of this machine's OpenGL and its verdict rules, and the list of loaded and failed libraries.
 #include "kyapptestcore.h"
 #include "kytesthome.h"
+#include "kyurlrecorder.h"
 
 #include "base/kyapp.h"
 #include "base/kyplugin.h"
@@ -14,6 +15,7 @@
 #include "opengl/kyopengl.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QUrl>
 #include <QtCore/QTranslator>
 #include <QtGui/QOpenGLFunctions>
 #include <QtWidgets/QApplication>
@@ -197,4 +199,66 @@ TEST(KyAboutPluginsDlg, ListsLoadedThenFailedLibrariesAndShowsTheChosenOne)
         }
         EXPECT_TRUE(loaded.endsWith(QStringLiteral("<hr>%1</td></tr></table>").arg(a->getDescription())));
     });
+}
+
+namespace {
+
+// A plug-in description whose texts look like markup.
+class KyMarkupPlugin : public KyPlugin
+{
+public:
+    KyMarkupPlugin()
+        : KyPlugin(QStringLiteral("<b>x</b>"), QStringLiteral("a&b"),
+                   QStringLiteral("Made <i>here</i>: <a href=\"javascript:alert(1)\">bad</a> "
+                                  "<a href=\"https://example.invalid/p\">good</a>"),
+                   0x01030001)
+    {
+        setFileName(QStringLiteral("/plugins/<b>m&.so"));
+    }
+};
+
+} // namespace
+
+TEST(KyAboutPluginsDlg, PluginTextsShowLiterallyAndOnlyTheDescriptionIsRichText)
+{
+    kyRunInterface([&](KyMainWindow* window) {
+        KyUrlRecorder recorder;
+        KyMarkupPlugin plugin;
+        KyAboutPluginsDlg dialog(window);
+        auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("InstalledPluginsList"));
+        auto* info = dialog.findChild<KyStaticBrowser*>(QStringLiteral("InstalledPluginsInfo"));
+        ASSERT_TRUE(list && info);
+        auto* item = new KyPluginItem(list, &plugin);
+        EXPECT_EQ(item->text(1), QStringLiteral("<b>m&.so"));
+        EXPECT_EQ(item->text(2), QStringLiteral("<b>x</b>"));
+        list->setCurrentItem(item);
+        const QString shown = info->toPlainText();
+        for (const char* literal : {"<b>x</b>", "a&b", "/plugins/<b>m&.so", "1.3.0.1"})
+            EXPECT_TRUE(shown.contains(QLatin1String(literal))) << literal << "\n" << shown.toStdString();
+        // The description's markup is read as markup.
+        EXPECT_TRUE(shown.contains(QStringLiteral("Made here: bad good"))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("<i>here</i>")));
+        emit info->anchorClicked(QUrl(QStringLiteral("javascript:alert(1)")));
+        emit info->anchorClicked(QUrl(QStringLiteral("https://example.invalid/p")));
+        EXPECT_EQ(recorder.opened, QStringList{QStringLiteral("https://example.invalid/p")});
+
+        // A failed library's name and reason are shown as they are.
+        auto* failed = new KyFailedPluginItem(list, QStringLiteral("/plugins/<b>f</b>.so"), QStringLiteral("x < y & z"));
+        list->setCurrentItem(failed);
+        EXPECT_TRUE(info->toPlainText().contains(QStringLiteral("/plugins/<b>f</b>.so")));
+        EXPECT_TRUE(info->toPlainText().contains(QStringLiteral("x < y & z")));
+        delete item;
+        delete failed;
+    });
+}
+
+TEST(KyAboutHardwareDlg, OpenGLStringsAreShownAsTheyCome)
+{
+    KyAboutHardwareDlg::Features f;
+    f.version = QStringLiteral("4.5 <b>Mesa</b>");
+    f.vendor = QStringLiteral("A&B");
+    const QString report = KyAboutHardwareDlg::reportText(f);
+    EXPECT_TRUE(report.contains(QStringLiteral("4.5 &lt;b&gt;Mesa&lt;/b&gt;")));
+    EXPECT_TRUE(report.contains(QStringLiteral(">A&amp;B<")));
+    EXPECT_FALSE(report.contains(QStringLiteral("<b>Mesa")));
 }
