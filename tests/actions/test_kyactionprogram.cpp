@@ -7,6 +7,7 @@
 #include "kytestprogram.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QSet>
@@ -319,4 +320,61 @@ TEST(KavStudioActions, TheInterfaceTheUserMadeComesBackInTheNextRun)
     ASSERT_FALSE(second.timedOut);
     EXPECT_EQ(second.exitCode, 0) << second.standardError.toStdString();
     EXPECT_EQ(kyReported(KyTestProgram::lines(second.log), QStringLiteral("second ")), before) << second.log.toStdString();
+}
+
+// The content search run by a script in the real program, its dialog driven by keys: Return
+// starts the walk over a home folder of 40 000 folders and Escape at once stops it.
+TEST(KavStudioActions, EscapeStopsTheContentSearchOfAScriptAtTheNextFolder)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("contentsearch"));
+    const QString user = home + QStringLiteral("/user");
+    for (int a = 0; a < 40; ++a) {
+        const QString top = user + QStringLiteral("/t%1").arg(a);
+        ASSERT_TRUE(QDir().mkpath(top));
+        QDir dir(top);
+        for (int b = 0; b < 1000; ++b)
+            dir.mkdir(QStringLiteral("f%1").arg(b));
+    }
+    // The start-up offer of the same search is done with, so that only the script's shows.
+    ASSERT_TRUE(KyTestHome::writeFile(KyTestHome::settingsFile(), "[General]\nDidDirSearch=true\n"));
+    ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/search.ks"),
+                                      "App.log('search starts');\n"
+                                      "var found = App.getContentMgr().doContentSearch();\n"
+                                      "App.log('search returned ' + found);\n"
+                                      "App.quit();\n"));
+    const std::unique_ptr<QProcess> program = KyTestProgram::start(
+        home, {}, {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("KY_MESSAGE_ANSWERS="), QStringLiteral("HOME=") + user});
+    ASSERT_NE(program, nullptr);
+    const QString log = home + QStringLiteral("/log.txt");
+    ASSERT_TRUE(KyTestProgram::waitForLogLine(*program, log, QStringLiteral("search starts"), 60000))
+        << KyTestHome::readFile(log).toStdString();
+    const QString dialog = KyTestProgram::findWindow(*program, QStringLiteral("^Search for content directories$"));
+    ASSERT_FALSE(dialog.isEmpty()) << KyTestHome::readFile(log).toStdString();
+    KyTestProgram::idle(*program, 500);
+    ASSERT_TRUE(KyTestProgram::focusWindow(*program, dialog));
+    QElapsedTimer clock;
+    clock.start();
+    kyXdotool({QStringLiteral("key"), QStringLiteral("--window"), dialog, QStringLiteral("Return"), QStringLiteral("Escape")});
+    ASSERT_TRUE(KyTestProgram::waitForLogLine(*program, log, QStringLiteral("search returned false"), 30000))
+        << KyTestHome::readFile(log).toStdString();
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(program->waitForFinished(30000));
+
+    const QStringList lines = KyTestProgram::lines(QString::fromUtf8(KyTestHome::readFile(log)));
+    const QString searching = QStringLiteral("Searching for content directories on ");
+    qsizetype first = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines.at(i).startsWith(searching))
+            continue;
+        if (first < 0)
+            first = i;
+        EXPECT_NE(lines.at(i), searching + QStringLiteral("/"));
+    }
+    ASSERT_GE(first, 0) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines.at(first), searching + user);
+    const qsizetype cancelled = lines.indexOf(QStringLiteral("User cancelled search."), first);
+    EXPECT_GT(cancelled, first);
+    EXPECT_LT(cancelled, lines.indexOf(QStringLiteral("search returned false")));
 }
