@@ -9,6 +9,7 @@
 #include "base/kyappsettingsmgr.h"
 #include "base/kyauthor.h"
 #include "base/kymessageservice.h"
+#include "general/kyscriptengine.h"
 #include "content/kycontentmgr.h"
 #include "interface/kyboolbutton.h"
 #include "interface/kycontentframe.h"
@@ -27,6 +28,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QUrl>
+#include <QtQml/QJSEngine>
 #include <QtGui/QHelpEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -635,4 +637,48 @@ TEST(KyContentFrame, ASearchKeepsTheMappedFoldersListedAndQueuesOnlyNewFinds)
         EXPECT_TRUE(listed.contains(drive + QStringLiteral("/new")));
     });
     KyDriveSearchDialog::setTestRoots({});
+}
+
+TEST(KyPrefsDlg, ApplyWritesThePagesInTabOrderAndScriptsReloadThemThroughTheDialog)
+{
+    const QString folder = KyAppTest::home() + QStringLiteral("/ordered");
+    QDir().mkpath(folder);
+    kyRunPrefs([&](KyMainWindow* window) {
+        KyAppSettingsMgr* settings = kySettings();
+        KyContentMgr* content = kyApp->getContentMgr();
+        KyPrefsDlg dialog(window);
+        dialog.show();
+        EXPECT_EQ(dialog.findChild<QComboBox*>(QStringLiteral("GenUpdateCheck"))->currentIndex(), 1);
+        dialog.findChild<QComboBox*>(QStringLiteral("GenUpdateCheck"))->setCurrentIndex(0);
+        KyMessageService::queueTextAnswer(folder);
+        KyAppTest::findButton(dialog.findChild<KyContentFrame*>(), QStringLiteral("A&dd..."))->click();
+        dialog.findChild<QComboBox*>(QStringLiteral("InterfaceOGL"))->setCurrentIndex(1);
+        auto* startup = dialog.findChild<QComboBox*>(QStringLiteral("OptionsStartupFile"));
+        KyMessageService::queueTextAnswer(folder + QStringLiteral("/start.kav"));
+        kyChoose(startup, startup->count() - 1);
+
+        // What each page's apply finds already written tells the order.
+        QStringList seen;
+        QObject context;
+        QObject::connect(content, &KyContentMgr::contentDirectoryListChanged, &context, [&] {
+            seen << QStringLiteral("directories after general: %1").arg(settings->getIntValue(QStringLiteral("AutoUpdate")) == 0);
+        });
+        QObject::connect(window->getViewportMgr(), &KyViewportMgr::quickDrawModeChanged, &context, [&] {
+            seen << QStringLiteral("interface after directories: %1").arg(content->getNumContentDirectories() > 0 &&
+                                                                       content->getContentDirectoryPath(content->getNumContentDirectories() - 1) == folder);
+        });
+        QObject::connect(content, &KyContentMgr::startupSceneChanged, &context, [&] {
+            seen << QStringLiteral("scene after interface: %1").arg(settings->getIntValue(QStringLiteral("QuickDraw")) == 1);
+        });
+        KyAppTest::findButton(&dialog, QStringLiteral("Apply"))->click();
+        EXPECT_EQ(seen, (QStringList{QStringLiteral("directories after general: 1"), QStringLiteral("interface after directories: 1"),
+                                     QStringLiteral("scene after interface: 1")}));
+
+        // The dialog's reload is a slot of its script object.
+        kyScriptEngine->addObject(&dialog);
+        settings->setIntValue(QStringLiteral("DefaultLimitsAction"), 2);
+        const QJSValue result = kyScriptEngine->getInterpreter()->evaluate(QStringLiteral("Preferences.resetOptions(); 'done'"));
+        EXPECT_EQ(result.toString(), QStringLiteral("done"));
+        EXPECT_EQ(dialog.findChild<QComboBox*>(QStringLiteral("m_limitsCombo"))->currentIndex(), 2);
+    });
 }
