@@ -12,7 +12,9 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
@@ -325,5 +327,65 @@ TEST(KyContentSearch, EscapeDuringTheWalkCancelsItAndRestoresTheCursor)
         ASSERT_GE(searching, 0);
         EXPECT_GT(KyAppTest::findLine(log, QStringLiteral("User cancelled search."), searching), searching);
         EXPECT_LT(KyAppTest::findLine(log, QStringLiteral("Search finished, 200 content directories found.")), 0);
+    });
+}
+
+TEST(KyContentSearch, TheStatusCountsTheFoldersCheckedAtMostEveryFiftyMilliseconds)
+{
+    const QString root = KyAppTest::home() + QStringLiteral("/many");
+    for (int a = 0; a < 20; ++a) {
+        QDir dir(root + QStringLiteral("/a%1").arg(a));
+        ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
+        for (int b = 0; b < 400; ++b)
+            dir.mkdir(QStringLiteral("b%1").arg(b));
+    }
+    const int folders = 1 + 20 + 20 * 400;
+    KyOfferedRoots offered({root});
+    runSearch([&](KyContentMgr* content) {
+        QStringList shown;
+        qint64 walked = 0;
+        KyAppTest::whenModal([&](QWidget* modal) {
+            QLabel* status = nullptr;
+            for (QLabel* label : modal->findChildren<QLabel*>())
+                if (label->isHidden())
+                    status = label;
+            ASSERT_NE(status, nullptr);
+            // Looks at the label at every turn of the walk's event processing.
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                // Empty until the walk of the first root begins.
+                if (!status->text().isEmpty() && (shown.isEmpty() || shown.last() != status->text()))
+                    shown << status->text();
+            });
+            watch.start(0);
+            QElapsedTimer clock;
+            clock.start();
+            button(modal, QStringLiteral("Do &Search"))->click();
+            walked = clock.elapsed();
+            watch.stop();
+            EXPECT_EQ(status->text(), QStringLiteral("Finished Searching."));
+            button(modal, QStringLiteral("&OK"))->click();
+        });
+        QStringList paths;
+        ASSERT_TRUE(content->findPoserPaths(paths));
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.first(), QStringLiteral("Searching %1...").arg(root));
+        const QRegularExpression counted(QStringLiteral("^Searching (.*)\\.\\.\\.   (\\d+) directories checked$"));
+        int last = 0;
+        int rewrites = 0;
+        for (const QString& text : shown.mid(1)) {
+            const QRegularExpressionMatch match = counted.match(text);
+            ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+            EXPECT_EQ(match.captured(1), root);
+            const int count = match.captured(2).toInt();
+            EXPECT_GT(count, last);
+            EXPECT_LE(count, folders);
+            last = count;
+            ++rewrites;
+        }
+        EXPECT_LE(rewrites, walked / 50 + 1) << walked << " ms";
+        // A walk that lasts is seen to progress.
+        if (walked >= 120)
+            EXPECT_GE(rewrites, 1) << walked << " ms";
     });
 }
