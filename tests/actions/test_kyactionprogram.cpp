@@ -223,7 +223,8 @@ TEST(KavStudioActions, EscapeStopsTheContentSearchOfAScriptAtTheNextFolder)
     ASSERT_TRUE(KyTestProgram::waitForLogLine(*program, log, QStringLiteral("search returned false"), 30000))
         << KyTestHome::readFile(log).toStdString();
     EXPECT_LT(clock.elapsed(), 10000);
-    EXPECT_TRUE(program->waitForFinished(30000));
+    // waitForFinished answers false for a program that has ended already.
+    EXPECT_TRUE(program->state() == QProcess::NotRunning || program->waitForFinished(30000));
 
     const QStringList lines = KyTestProgram::lines(QString::fromUtf8(KyTestHome::readFile(log)));
     const QString searching = QStringLiteral("Searching for content directories on ");
