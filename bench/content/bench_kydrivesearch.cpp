@@ -7,6 +7,7 @@
 #include "interface/kydrivesearchdialog.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
@@ -77,14 +78,21 @@ void BM_DriveSearchWalk(benchmark::State& state)
 void BM_FindFolders(benchmark::State& state)
 {
     KyBenchTree& tree = kyBenchTree();
+    // Its list goes to a file, so that reading a pipe is not counted against it.
+    const QString listing = tree.folder.path() + QStringLiteral(".find");
     for (auto _ : state) {
         QProcess find;
+        find.setStandardOutputFile(listing);
         find.start(QStringLiteral("find"), {tree.folder.path(), QStringLiteral("-type"), QStringLiteral("d")});
         if (!find.waitForFinished(120000) || find.exitCode() != 0)
             state.SkipWithError("find failed");
-        if (find.readAllStandardOutput().count('\n') != tree.folders)
+        state.PauseTiming();
+        QFile file(listing);
+        if (!file.open(QIODevice::ReadOnly) || file.readAll().count('\n') != tree.folders)
             state.SkipWithError("find listed another number of folders");
+        state.ResumeTiming();
     }
+    QFile::remove(listing);
     state.SetItemsProcessed(state.iterations() * tree.folders);
 }
 
