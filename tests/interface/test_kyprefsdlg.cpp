@@ -232,20 +232,20 @@ TEST(KyGeneralFrame, CheckingNowReportsNoUpdatesAFailingServerAndAnOffService)
     const struct
     {
         const char* mode;
+        bool named;
         int icon;
         const char* text;
     } cases[] = {
-        {"empty", KyMessageService::Information, "No updates were found."},
-        {"fail", KyMessageService::Critical, "Error while checking for updates: "},
-        {nullptr, KyMessageService::Critical, "Error while checking for updates: "},
+        {"empty", true, KyMessageService::Information, "No updates were found."},
+        {"fail", true, KyMessageService::Critical, "Error while checking for updates: "},
+        // A server runs, but the setting names none: the service is off.
+        {"empty", false, KyMessageService::Critical, "Error while checking for updates: "},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode ? c.mode : "no service");
-        std::unique_ptr<KyAppUpdateServer> server;
-        if (c.mode)
-            server = std::make_unique<KyAppUpdateServer>(QLatin1String(c.mode));
+        SCOPED_TRACE(std::string(c.mode) + (c.named ? "" : ", not named"));
+        KyAppUpdateServer server{QLatin1String(c.mode)};
         kyRunPrefs([&](KyMainWindow* window) {
-            kySettings()->setStringValue(QStringLiteral("UpdateServer"), server ? server->address() : QString());
+            kySettings()->setStringValue(QStringLiteral("UpdateServer"), c.named ? server.address() : QString());
             KyPrefsDlg dialog(window);
             dialog.show();
             KyAppTest::findButton(&dialog, QStringLiteral("Check for &updates now"))->click();
@@ -259,8 +259,9 @@ TEST(KyGeneralFrame, CheckingNowReportsNoUpdatesAFailingServerAndAnOffService)
             EXPECT_EQ(boxes.first().buttons, QStringList{QStringLiteral("&OK")});
             EXPECT_TRUE(dialog.isVisible());
         });
-        if (server)
-            EXPECT_EQ(server->requests().size(), 1);
+        EXPECT_EQ(server.requests().size(), c.named ? 1 : 0);
+        if (!c.named)
+            EXPECT_EQ(server.connections(), 0);
     }
 }
 
