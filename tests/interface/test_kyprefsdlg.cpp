@@ -27,6 +27,8 @@
 #include "opengl/kyviewportmgr.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
 #include <QtQml/QJSEngine>
 #include <QtGui/QHelpEvent>
@@ -681,5 +683,31 @@ TEST(KyPrefsDlg, ApplyWritesThePagesInTabOrderAndScriptsReloadThemThroughTheDial
         const QJSValue result = kyScriptEngine->getInterpreter()->evaluate(QStringLiteral("Preferences.resetOptions(); 'done'"));
         EXPECT_EQ(result.toString(), QStringLiteral("done"));
         EXPECT_EQ(dialog.findChild<QComboBox*>(QStringLiteral("m_limitsCombo"))->currentIndex(), 2);
+    });
+}
+
+TEST(KyContentFrame, AFolderChosenThroughALinkIsListedAsTheFolderItself)
+{
+    const QString home = KyAppTest::home();
+    QDir().mkpath(home + QStringLiteral("/real/folder"));
+    ASSERT_TRUE(QFile::link(home + QStringLiteral("/real"), home + QStringLiteral("/alias")));
+    kyRunPrefs([&](KyMainWindow* window) {
+        KyPrefsDlg dialog(window);
+        dialog.show();
+        auto* page = dialog.findChild<KyContentFrame*>();
+        auto* list = page->findChild<QListWidget*>(QStringLiteral("DirMappedList"));
+        const int before = list->count();
+        KyMessageService::queueTextAnswer(home + QStringLiteral("/alias/folder"));
+        KyAppTest::findButton(page, QStringLiteral("A&dd..."))->click();
+        // The same folder again, named without the link: nothing more is added.
+        KyMessageService::queueTextAnswer(home + QStringLiteral("/real/./folder"));
+        KyAppTest::findButton(page, QStringLiteral("A&dd..."))->click();
+        ASSERT_EQ(list->count(), before + 1);
+        const QString real = QFileInfo(home + QStringLiteral("/real/folder")).canonicalFilePath();
+        EXPECT_EQ(list->item(before)->text(), real);
+        EXPECT_EQ(page->getPendingEdits(), QList<KyDirAction>{KyDirAction(false, 0, real)});
+        // Cancelling the chooser adds nothing.
+        KyAppTest::findButton(page, QStringLiteral("A&dd..."))->click();
+        EXPECT_EQ(list->count(), before + 1);
     });
 }
