@@ -444,4 +444,3 @@ TEST(KavStudioActions, TheInterfaceTheUserMadeComesBackInTheNextRun)
     EXPECT_EQ(second.exitCode, 0) << second.standardError.toStdString();
     EXPECT_EQ(kyReported(KyTestProgram::lines(second.log), QStringLiteral("second ")), before) << second.log.toStdString();
 }
-
