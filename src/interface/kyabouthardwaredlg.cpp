@@ -109,7 +109,7 @@ QString KyAboutHardwareDlg::reportText(const Features& f)
     QString text = QStringLiteral("<table>");
     const auto textRow = [&text](const QString& label, const QString& value) {
         text += QStringLiteral("<tr><td><b>%1</b></td><td> <font color=\"#008000\">%2</font></td></tr><br>")
-                    .arg(label, value);
+                    .arg(label, value.toHtmlEscaped());
     };
     textRow(tr("Current OpenGL Version:"), f.version);
     textRow(tr("OpenGL Provider:"), f.vendor);

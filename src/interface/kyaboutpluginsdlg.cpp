@@ -88,16 +88,20 @@ void KyAboutPluginsDlg::updateDetails(QTreeWidgetItem* item)
         const KyPlugin* plugin = static_cast<KyPluginItem*>(item)->getPlugin();
         if (!plugin)
             return;
-        m_info->setText(QStringLiteral("<table width=\"100%\" border=\"0\">") + row.arg(tr("Filename:"), plugin->getFilename())
-                        + row.arg(tr("Plugin:"), plugin->getName()) + row.arg(tr("Author:"), plugin->getAuthor())
-                        + row.arg(tr("Version:"), plugin->getVersionString())
+        // The plug-in's texts are shown as they are; only its description is rich text.
+        m_info->setText(QStringLiteral("<table width=\"100%\" border=\"0\">")
+                        + row.arg(tr("Filename:"), plugin->getFilename().toHtmlEscaped())
+                        + row.arg(tr("Plugin:"), plugin->getName().toHtmlEscaped())
+                        + row.arg(tr("Author:"), plugin->getAuthor().toHtmlEscaped())
+                        + row.arg(tr("Version:"), plugin->getVersionString().toHtmlEscaped())
                         + QStringLiteral("<tr><td colspan=\"2\"><hr>%1</td></tr></table>").arg(plugin->getDescription()));
     } else if (item->type() == KyFailedPluginItem::Type) {
         const auto* failed = static_cast<KyFailedPluginItem*>(item);
         m_info->setText(QStringLiteral("<table width=\"100%\" border=\"0\"><tr><td colspan=\"2\" bgcolor=\"white\"><H2>"
                                        "<FONT COLOR=\"red\">%1</FONT></H2></td></tr>")
                             .arg(tr("Plugin failed to load!"))
-                        + row.arg(tr("Filename:"), failed->getFileName()) + row.arg(tr("Reason:"), failed->getReason())
+                        + row.arg(tr("Filename:"), failed->getFileName().toHtmlEscaped())
+                        + row.arg(tr("Reason:"), failed->getReason().toHtmlEscaped())
                         + QStringLiteral("<tr><td colspan=\"2\"><hr></td></tr></table>"));
     }
 }

@@ -6,6 +6,8 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QStorageInfo>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -29,7 +31,41 @@ struct KyDriveSearchDialog::Private
     bool cancelRequested = false;
     QString progressPrefix;
     int foldersVisited = 0;
+    // Rewriting the label at every folder costs more than the walk itself on a fast disk.
+    QElapsedTimer sinceProgress;
 };
+
+namespace {
+
+QStringList& kyDriveSearchTestRoots()
+{
+    static QStringList roots;
+    return roots;
+}
+
+} // namespace
+
+QStringList KyDriveSearchDialog::searchRoots()
+{
+    if (!kyDriveSearchTestRoots().isEmpty())
+        return kyDriveSearchTestRoots();
+    QStringList roots{QDir::homePath()};
+    const QList<QStorageInfo> volumes = QStorageInfo::mountedVolumes();
+    for (const char* base : {"/media", "/run/media", "/mnt"}) {
+        const QString prefix = QLatin1String(base) + QLatin1Char('/');
+        for (const QStorageInfo& volume : volumes) {
+            const QString root = volume.rootPath();
+            if (volume.isValid() && volume.isReady() && root.startsWith(prefix) && !roots.contains(root))
+                roots.append(root);
+        }
+    }
+    return roots;
+}
+
+void KyDriveSearchDialog::setTestRoots(const QStringList& roots)
+{
+    kyDriveSearchTestRoots() = roots;
+}
 
 KyDriveSearchDialog::KyDriveSearchDialog(QWidget* parent)
     : QDialog(parent, Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -51,9 +87,8 @@ KyDriveSearchDialog::KyDriveSearchDialog(QWidget* parent)
     d->drives->header()->setStretchLastSection(true);
     d->drives->setRootIsDecorated(false);
     d->drives->setSelectionMode(QAbstractItemView::NoSelection);
-    // Every drive is offered, whatever its kind.
-    for (const QFileInfo& drive : QDir::drives()) {
-        auto* item = new QTreeWidgetItem(d->drives, {drive.filePath()});
+    for (const QString& root : searchRoots()) {
+        auto* item = new QTreeWidgetItem(d->drives, {root});
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Checked);
     }
@@ -139,6 +174,15 @@ void KyDriveSearchDialog::never()
     reject();
 }
 
+void KyDriveSearchDialog::reject()
+{
+    if (!d->finished) {
+        d->cancelRequested = true;
+        return;
+    }
+    QDialog::reject();
+}
+
 void KyDriveSearchDialog::cancelSearch()
 {
     if (d->finished) {
@@ -168,8 +212,11 @@ void KyDriveSearchDialog::doSearch()
             kyApp->statusLine(tr("Searching for content directories on %1").arg(drive), true);
         d->progressPrefix = tr("Searching %1...").arg(drive);
         d->status->setText(d->progressPrefix);
+        d->sinceProgress.start();
         QDir dir(drive);
         searchDirectory(dir);
+        if (!d->cancelRequested)
+            showProgress();
     }
     kyDriveSearchStoreDone(true);
     KyApp::clearBusyCursor();
@@ -177,7 +224,7 @@ void KyDriveSearchDialog::doSearch()
         if (kyApp)
             kyApp->statusLine(tr("User cancelled search."), true);
         d->finished = true;
-        reject();
+        QDialog::reject();
         return;
     }
     if (kyApp)
@@ -217,5 +264,12 @@ void KyDriveSearchDialog::searchDirectory(QDir& dir)
 void KyDriveSearchDialog::directoryChecked()
 {
     ++d->foldersVisited;
+    if (d->sinceProgress.elapsed() >= 50)
+        showProgress();
+}
+
+void KyDriveSearchDialog::showProgress()
+{
     d->status->setText(d->progressPrefix + tr("   %1 directories checked").arg(d->foldersVisited));
+    d->sinceProgress.start();
 }

@@ -23,6 +23,17 @@ public:
     // The folders found, in the order found.
     QStringList getFoundPaths() const;
 
+    // The roots offered for a search: the home folder, then the mounted volumes under /media,
+    // /run/media and /mnt. Never "/": that walk would cover /proc, /sys and every network mount.
+    static QStringList searchRoots();
+    // Tests offer fixture trees in place of the machine's roots; an empty list restores them.
+    static void setTestRoots(const QStringList& roots);
+
+public slots:
+    // During a search this stops the walk as Cancel does, so that Escape cannot leave the walk and
+    // the busy cursor running behind a closed dialog.
+    void reject() override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -37,6 +48,7 @@ private:
     void collectCheckedDrives();
     void searchDirectory(QDir& dir);
     void directoryChecked();
+    void showProgress();
 
     struct Private;
     std::unique_ptr<Private> d;

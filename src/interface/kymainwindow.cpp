@@ -82,7 +82,24 @@ struct KyMainWindow::Private
     QRect fullScreenGeometry;
     QList<KyShutDownCheck*> checks;
     KyToolTipFilter toolTipFilter;
+    bool toolTipsEnabled = true;
 };
+
+void KyMainWindow::setToolTipsEnabled(bool enabled)
+{
+    if (enabled == d->toolTipsEnabled)
+        return;
+    d->toolTipsEnabled = enabled;
+    if (enabled)
+        qApp->removeEventFilter(&d->toolTipFilter);
+    else
+        qApp->installEventFilter(&d->toolTipFilter);
+}
+
+bool KyMainWindow::areToolTipsEnabled() const
+{
+    return d->toolTipsEnabled;
+}
 
 KyMainWindow::KyMainWindow(QWidget* parent, bool askChecksOnClose)
     : QMainWindow(parent, kyMainWindowFlags), d(std::make_unique<Private>())
@@ -240,8 +257,7 @@ unsigned int KyMainWindow::startup(KyAppSettingsMgr* settings)
         connect(kyScene, &KyScene::sceneFilenameChanged, this, &KyMainWindow::updateCaption);
     // The prompts still change the bar's message, which the activity bar shows.
     statusBar()->hide();
-    if (!(settings ? settings->getBoolValue(QStringLiteral("ToolTips"), true) : true))
-        qApp->installEventFilter(&d->toolTipFilter);
+    setToolTipsEnabled(settings ? settings->getBoolValue(QStringLiteral("ToolTips"), true) : true);
 
     // Centred on the chosen screen; a screen that does not exist is the primary one.
     const int screenIndex = settings ? settings->getIntValue(QStringLiteral("PrimaryScreen"), 0) : 0;

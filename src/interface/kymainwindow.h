@@ -72,6 +72,11 @@ public:
     bool doGeometryImport(KyShape** shape, QWidget* parent = nullptr);
     bool doVideoClipSaveAs(const KyVideoClip& clip, QWidget* parent = nullptr);
 
+    // The application-wide tool-tip switch: while off, no widget receives the event that would
+    // show a tool tip. Takes effect at once.
+    void setToolTipsEnabled(bool enabled);
+    bool areToolTipsEnabled() const;
+
     // The filter text of a file dialog: "description (*.ext; *.ext);;" for every filter.
     static QString makeFilterText(const KyFileFilter& filter, QStringList* entries = nullptr);
 

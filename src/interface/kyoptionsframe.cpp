@@ -1,5 +1,10 @@
 #include "interface/kyoptionsframe.h"
 
+#include "base/kyapp.h"
+#include "interface/kymainwindow.h"
+
+#include <QtWidgets/QApplication>
+
 struct KyOptionsFrame::Private
 {
     QString label;
@@ -19,4 +24,11 @@ KyOptionsFrame::~KyOptionsFrame() = default;
 QString KyOptionsFrame::getLabel() const
 {
     return d->label;
+}
+
+QWidget* KyOptionsFrame::messageParent()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return kyApp ? kyApp->getInterface() : nullptr;
 }

@@ -25,6 +25,10 @@ public slots:
 signals:
     void optionsChanged();
 
+protected:
+    // The parent of the boxes a page opens: Qt's active modal window, else the main window.
+    static QWidget* messageParent();
+
 private:
     struct Private;
     std::unique_ptr<Private> d;

@@ -7,6 +7,7 @@
 #include "kytestprogram.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QSet>
@@ -195,6 +196,129 @@ TEST(KavStudioActions, CtrlDPutsTheFigureOnTheFloorAndShiftYMirrorsItsLeftSideTh
     }
     EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program->exitCode(), 0);
+}
+
+// The content search run by a script in the real program, its dialog driven by keys: Return
+// starts the walk over a home folder of 40 000 folders and Escape at once stops it.
+TEST(KavStudioActions, EscapeStopsTheContentSearchOfAScriptAtTheNextFolder)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("contentsearch"));
+    const QString user = home + QStringLiteral("/user");
+    for (int a = 0; a < 40; ++a) {
+        const QString top = user + QStringLiteral("/t%1").arg(a);
+        ASSERT_TRUE(QDir().mkpath(top));
+        QDir dir(top);
+        for (int b = 0; b < 1000; ++b)
+            dir.mkdir(QStringLiteral("f%1").arg(b));
+    }
+    // The start-up offer of the same search is done with, so that only the script's shows.
+    ASSERT_TRUE(KyTestHome::writeFile(KyTestHome::settingsFile(), "[General]\nDidDirSearch=true\n"));
+    ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/search.ks"),
+                                      "App.log('search starts');\n"
+                                      "var found = App.getContentMgr().doContentSearch();\n"
+                                      "App.log('search returned ' + found);\n"
+                                      "App.quit();\n"));
+    const std::unique_ptr<QProcess> program = KyTestProgram::start(
+        home, {}, {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("KY_MESSAGE_ANSWERS="), QStringLiteral("HOME=") + user});
+    ASSERT_NE(program, nullptr);
+    const QString log = home + QStringLiteral("/log.txt");
+    ASSERT_TRUE(KyTestProgram::waitForLogLine(*program, log, QStringLiteral("search starts"), 60000))
+        << KyTestHome::readFile(log).toStdString();
+    const QString dialog = KyTestProgram::findWindow(*program, QStringLiteral("^Search for content directories$"));
+    ASSERT_FALSE(dialog.isEmpty()) << KyTestHome::readFile(log).toStdString();
+    KyTestProgram::idle(*program, 500);
+    ASSERT_TRUE(KyTestProgram::focusWindow(*program, dialog));
+    QElapsedTimer clock;
+    clock.start();
+    kyXdotool({QStringLiteral("key"), QStringLiteral("--window"), dialog, QStringLiteral("Return"), QStringLiteral("Escape")});
+    ASSERT_TRUE(KyTestProgram::waitForLogLine(*program, log, QStringLiteral("search returned false"), 30000))
+        << KyTestHome::readFile(log).toStdString();
+    EXPECT_LT(clock.elapsed(), 10000);
+    // waitForFinished answers false for a program that has ended already.
+    EXPECT_TRUE(program->state() == QProcess::NotRunning || program->waitForFinished(30000));
+
+    const QStringList lines = KyTestProgram::lines(QString::fromUtf8(KyTestHome::readFile(log)));
+    const QString searching = QStringLiteral("Searching for content directories on ");
+    qsizetype first = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines.at(i).startsWith(searching))
+            continue;
+        if (first < 0)
+            first = i;
+        EXPECT_NE(lines.at(i), searching + QStringLiteral("/"));
+    }
+    ASSERT_GE(first, 0) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines.at(first), searching + user);
+    const qsizetype cancelled = lines.indexOf(QStringLiteral("User cancelled search."), first);
+    EXPECT_GT(cancelled, first);
+    EXPECT_LT(cancelled, lines.indexOf(QStringLiteral("search returned false")));
+}
+
+// F2 in the running program opens the preferences as a user sees them; Return applies the pages
+// and Escape closes the dialog.
+TEST(KavStudioActions, F2OpensThePreferencesWhoseReturnAppliesThePages)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("preferences"));
+    ASSERT_TRUE(KyTestHome::writeFile(KyTestHome::settingsFile(), "[General]\nDidDirSearch=true\nAutoUpdate=2\n"));
+    ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/ready.ks"), "App.log('ready');\n"));
+    const std::unique_ptr<QProcess> program =
+        KyTestProgram::start(home, {}, {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("KY_MESSAGE_ANSWERS=")});
+    ASSERT_NE(program, nullptr);
+    const QString log = home + QStringLiteral("/log.txt");
+    ASSERT_TRUE(KyTestProgram::waitForLogLine(*program, log, QStringLiteral("ready"), 60000));
+    const QString window = KyTestProgram::findWindow(*program, QStringLiteral("^KAV Studio 2"));
+    ASSERT_FALSE(window.isEmpty()) << KyTestHome::readFile(log).toStdString();
+    KyTestProgram::idle(*program, 1000);
+    ASSERT_TRUE(KyTestProgram::focusWindow(*program, window));
+    kyXdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("F2")});
+    const QString dialog = KyTestProgram::findWindow(*program, QStringLiteral("^Preferences$"));
+    ASSERT_FALSE(dialog.isEmpty()) << KyTestHome::readFile(log).toStdString();
+    KyTestProgram::idle(*program, 1000);
+    ASSERT_TRUE(KyTestProgram::focusWindow(*program, dialog));
+
+    const QString shot = QDir::current().absoluteFilePath(QStringLiteral("preferences_dialog.png"));
+    QFile::remove(shot);
+    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), dialog, shot});
+    const QImage image(shot);
+    ASSERT_FALSE(image.isNull()) << shot.toStdString();
+    EXPECT_GE(image.width(), 400);
+    EXPECT_GE(image.height(), 260);
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2)
+            colours.insert(image.pixel(x, y));
+    }
+    EXPECT_GT(colours.size(), 8) << shot.toStdString();
+    std::cout << "screenshot of the dialog: " << shot.toStdString() << std::endl;
+
+    kyXdotool({QStringLiteral("key"), QStringLiteral("--window"), dialog, QStringLiteral("Return")});
+    KyTestProgram::idle(*program, 500);
+    if (!kyXdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Preferences$")}).isEmpty())
+        kyXdotool({QStringLiteral("key"), QStringLiteral("--window"), dialog, QStringLiteral("Escape")});
+    KyTestProgram::idle(*program, 500);
+    EXPECT_TRUE(kyXdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Preferences$")}).isEmpty());
+    ASSERT_TRUE(KyTestProgram::focusWindow(*program, window));
+    kyXdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("ctrl+q")});
+    if (program->state() != QProcess::NotRunning)
+        EXPECT_TRUE(program->waitForFinished(30000));
+
+    // What the pages wrote, as python's configparser reads the settings file.
+    const KyProgramRun python = KyTestProgram::runProgram(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import configparser, sys\np = configparser.RawConfigParser()\np.optionxform = str\n"
+                        "p.read(sys.argv[1])\nfor s in p.sections():\n    for k, v in p.items(s):\n"
+                        "        print(s + '/' + k + '=' + v)\n"),
+         KyTestHome::settingsFile()},
+        {}, 30000);
+    const QStringList settings = KyTestProgram::lines(python.standardOutput);
+    for (const char* line : {"General/AutoUpdate=2", "General/QuickDraw=0", "General/ToolTips=true", "General/CamOnNew=true",
+                             "General/DefaultLimitsAction=0"})
+        EXPECT_TRUE(settings.contains(QLatin1String(line))) << line << "\n" << settings.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(KavStudioActions, TheMenuTreeIsTheDefaultInterfaceAndCtrlQEndsTheProgram)

@@ -2,6 +2,7 @@
 // of this machine's OpenGL and its verdict rules, and the list of loaded and failed libraries.
 #include "kyapptestcore.h"
 #include "kytesthome.h"
+#include "kyurlrecorder.h"
 
 #include "base/kyapp.h"
 #include "base/kyplugin.h"
@@ -13,7 +14,11 @@
 #include "interface/kystaticbrowser.h"
 #include "opengl/kyopengl.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QMap>
+#include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QUrl>
 #include <QtCore/QTranslator>
 #include <QtGui/QOpenGLFunctions>
 #include <QtWidgets/QApplication>
@@ -197,4 +202,161 @@ TEST(KyAboutPluginsDlg, ListsLoadedThenFailedLibrariesAndShowsTheChosenOne)
         }
         EXPECT_TRUE(loaded.endsWith(QStringLiteral("<hr>%1</td></tr></table>").arg(a->getDescription())));
     });
+}
+
+namespace {
+
+// A plug-in description whose texts look like markup.
+class KyMarkupPlugin : public KyPlugin
+{
+public:
+    KyMarkupPlugin()
+        : KyPlugin(QStringLiteral("<b>x</b>"), QStringLiteral("a&b"),
+                   QStringLiteral("Made <i>here</i>: <a href=\"javascript:alert(1)\">bad</a> "
+                                  "<a href=\"https://example.invalid/p\">good</a>"),
+                   0x01030001)
+    {
+        setFileName(QStringLiteral("/plugins/<b>m&.so"));
+    }
+};
+
+} // namespace
+
+TEST(KyAboutPluginsDlg, PluginTextsShowLiterallyAndOnlyTheDescriptionIsRichText)
+{
+    kyRunInterface([&](KyMainWindow* window) {
+        KyUrlRecorder recorder;
+        KyMarkupPlugin plugin;
+        KyAboutPluginsDlg dialog(window);
+        auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("InstalledPluginsList"));
+        auto* info = dialog.findChild<KyStaticBrowser*>(QStringLiteral("InstalledPluginsInfo"));
+        ASSERT_TRUE(list && info);
+        auto* item = new KyPluginItem(list, &plugin);
+        EXPECT_EQ(item->text(1), QStringLiteral("<b>m&.so"));
+        EXPECT_EQ(item->text(2), QStringLiteral("<b>x</b>"));
+        list->setCurrentItem(item);
+        const QString shown = info->toPlainText();
+        for (const char* literal : {"<b>x</b>", "a&b", "/plugins/<b>m&.so", "1.3.0.1"})
+            EXPECT_TRUE(shown.contains(QLatin1String(literal))) << literal << "\n" << shown.toStdString();
+        // The description's markup is read as markup.
+        EXPECT_TRUE(shown.contains(QStringLiteral("Made here: bad good"))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("<i>here</i>")));
+        emit info->anchorClicked(QUrl(QStringLiteral("javascript:alert(1)")));
+        emit info->anchorClicked(QUrl(QStringLiteral("https://example.invalid/p")));
+        EXPECT_EQ(recorder.opened, QStringList{QStringLiteral("https://example.invalid/p")});
+
+        // A failed library's name and reason are shown as they are.
+        auto* failed = new KyFailedPluginItem(list, QStringLiteral("/plugins/<b>f</b>.so"), QStringLiteral("x < y & z"));
+        list->setCurrentItem(failed);
+        EXPECT_TRUE(info->toPlainText().contains(QStringLiteral("/plugins/<b>f</b>.so")));
+        EXPECT_TRUE(info->toPlainText().contains(QStringLiteral("x < y & z")));
+        delete item;
+        delete failed;
+    });
+}
+
+TEST(KyAboutHardwareDlg, OpenGLStringsAreShownAsTheyCome)
+{
+    KyAboutHardwareDlg::Features f;
+    f.version = QStringLiteral("4.5 <b>Mesa</b>");
+    f.vendor = QStringLiteral("A&B");
+    const QString report = KyAboutHardwareDlg::reportText(f);
+    EXPECT_TRUE(report.contains(QStringLiteral("4.5 &lt;b&gt;Mesa&lt;/b&gt;")));
+    EXPECT_TRUE(report.contains(QStringLiteral(">A&amp;B<")));
+    EXPECT_FALSE(report.contains(QStringLiteral("<b>Mesa")));
+}
+
+namespace {
+
+// The value a text row or a limit row of the report shows, without its markup.
+QString kyReportValue(const QString& report, const QString& label)
+{
+    return kyVerdictOf(report, label).trimmed();
+}
+
+} // namespace
+
+TEST(KyAboutHardwareDlg, TheReportAgreesWithGlxinfoOnTheCompatibilityProfile)
+{
+    QProcess glxinfo;
+    glxinfo.start(QStringLiteral("glxinfo"), {QStringLiteral("-l")});
+    ASSERT_TRUE(glxinfo.waitForFinished(60000));
+    ASSERT_EQ(glxinfo.exitCode(), 0);
+    // The lines of the compatibility profile: those without "core profile" in their name, and
+    // the limits below "OpenGL limits:".
+    QMap<QString, QString> expected;
+    bool limits = false;
+    for (const QString& line : QString::fromUtf8(glxinfo.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        for (const char* key : {"OpenGL version string: ", "OpenGL vendor string: ", "OpenGL renderer string: "})
+            if (line.startsWith(QLatin1String(key)))
+                expected[QLatin1String(key)] = line.mid(int(qstrlen(key)));
+        if (line.endsWith(QLatin1String("limits:")))
+            limits = line == QStringLiteral("OpenGL limits:");
+        for (const char* key : {"GL_MAX_LIGHTS", "GL_MAX_TEXTURE_UNITS_ARB", "GL_MAX_TEXTURE_SIZE"})
+            if (limits && line.trimmed().startsWith(QLatin1String(key) + QStringLiteral(" = ")))
+                expected[QLatin1String(key)] = line.section(QLatin1Char('='), 1).trimmed();
+    }
+    ASSERT_EQ(expected.size(), 6) << QStringList(expected.keys()).join(QLatin1Char(',')).toStdString();
+    ASSERT_TRUE(expected.value(QStringLiteral("OpenGL version string: ")).contains(QStringLiteral("Compatibility")));
+
+    kyRunInterface([&](KyMainWindow*) {
+        // Built at once, before any viewport has drawn.
+        const QString report = KyAboutHardwareDlg::reportText(KyAboutHardwareDlg::currentFeatures());
+        EXPECT_EQ(kyReportValue(report, QStringLiteral("Current OpenGL Version:")),
+                  expected.value(QStringLiteral("OpenGL version string: ")));
+        EXPECT_EQ(kyReportValue(report, QStringLiteral("OpenGL Provider:")),
+                  expected.value(QStringLiteral("OpenGL vendor string: ")));
+        EXPECT_EQ(kyReportValue(report, QStringLiteral("Hardware:")), expected.value(QStringLiteral("OpenGL renderer string: ")));
+        EXPECT_EQ(kyReportValue(report, QStringLiteral("Maximum Number of Lights")), expected.value(QStringLiteral("GL_MAX_LIGHTS")));
+        EXPECT_EQ(kyReportValue(report, QStringLiteral("Number of Texture Units")),
+                  expected.value(QStringLiteral("GL_MAX_TEXTURE_UNITS_ARB")));
+        const QString size = expected.value(QStringLiteral("GL_MAX_TEXTURE_SIZE"));
+        EXPECT_EQ(kyReportValue(report, QStringLiteral("Maximum Texture Size")), size + QStringLiteral(" x ") + size);
+    });
+}
+
+TEST(KyAboutHardwareDlg, ACatalogueMadeByLreleaseTranslatesTheLabelsButNotTheUnitsOrVerdicts)
+{
+    const QString folder = KyAppTest::home() + QStringLiteral("/translation");
+    QDir().mkpath(folder);
+    const QString entries[][2] = {{QStringLiteral("Hardware:"), QStringLiteral("Grafikkarte:")},
+                                  {QStringLiteral("Number of Texture Units"), QStringLiteral("Texturen")},
+                                  {QStringLiteral("Supported"), QStringLiteral("Ja")},
+                                  {QStringLiteral("Not Supported"), QStringLiteral("Nein")}};
+    QString ts = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n<TS version=\"2.1\" "
+                                "language=\"de_DE\">\n<context>\n    <name>KyAboutHardwareDlg</name>\n");
+    for (const auto& e : entries)
+        ts += QStringLiteral("    <message>\n        <source>%1</source>\n        <translation>%2</translation>\n    "
+                             "</message>\n")
+                  .arg(e[0], e[1]);
+    ts += QStringLiteral("</context>\n</TS>\n");
+    ASSERT_TRUE(KyTestHome::writeFile(folder + QStringLiteral("/hw_de.ts"), ts.toUtf8()));
+    QProcess lrelease;
+    lrelease.start(QStringLiteral("/usr/lib/qt6/bin/lrelease"),
+                   {QStringLiteral("-silent"), folder + QStringLiteral("/hw_de.ts"), QStringLiteral("-qm"),
+                    folder + QStringLiteral("/hw_de.qm")});
+    ASSERT_TRUE(lrelease.waitForFinished(60000));
+    ASSERT_EQ(lrelease.exitCode(), 0) << lrelease.readAllStandardError().toStdString();
+
+    int argc = 1;
+    char name[] = "test_interface_help";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(folder + QStringLiteral("/hw_de.qm")));
+    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
+    KyAboutHardwareDlg::Features f;
+    f.versionNumber = 2.0f;
+    f.renderer = QStringLiteral("llvmpipe");
+    f.maxTextureUnits = 8;
+    const QString report = KyAboutHardwareDlg::reportText(f);
+    QCoreApplication::removeTranslator(&translator);
+    EXPECT_TRUE(report.contains(QStringLiteral("<b>Grafikkarte:</b>")));
+    EXPECT_FALSE(report.contains(QStringLiteral("<b>Hardware:</b>")));
+    EXPECT_EQ(kyReportValue(report, QStringLiteral("Number of Texture Units")), QStringLiteral("8"));
+    EXPECT_FALSE(report.contains(QStringLiteral("Texturen")));
+    EXPECT_EQ(kyVerdictOf(report, QStringLiteral("Hardware Antialiasing")), QStringLiteral("Supported"));
+    EXPECT_EQ(kyVerdictOf(report, QStringLiteral("Shadow Map")), QStringLiteral("Not Supported"));
+    EXPECT_FALSE(report.contains(QStringLiteral(">Ja<")));
+    EXPECT_FALSE(report.contains(QStringLiteral(">Nein<")));
 }

@@ -1,0 +1,8 @@
+#include "interface/kydiraction.h"
+
+KyDirAction::KyDirAction(bool remove, int type, const QString& path)
+    : remove(remove)
+    , type(type)
+    , path(path)
+{
+}
