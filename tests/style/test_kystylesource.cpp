@@ -28,11 +28,7 @@ protected:
         KyStyleTest::Fixture::SetUp();
         folder = KyTestHome::path() + QStringLiteral("/source");
         QDir().mkpath(folder);
-        // A 64 x 20 image whose pixels tell their column and row.
-        QImage image(64, 20, QImage::Format_ARGB32);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                image.setPixel(x, y, qRgba(x * 4, y * 12, 7, 255));
+        const QImage image = KyStyleTest::sourceStrip();
         ASSERT_TRUE(image.save(folder + QStringLiteral("/strip.png")));
         QImage icon(4, 3, QImage::Format_RGB32);
         icon.fill(qRgb(1, 2, 3));
