@@ -1,7 +1,8 @@
 // Compiles a style definition source into the compiled style file the program reads:
 //     kystylecompile <source.ksx> <target.style>
-// The source's warnings go to the standard error; the exit status is 0 when the file was written,
-// 1 otherwise, with the compiler's code on the standard error.
+// The source's warnings go to the standard error (the report of what the source leaves undefined
+// does not); the exit status is 0 when the file was written, 1 otherwise, with the compiler's code
+// on the standard error.
 #include "style/kystyle.h"
 
 #include <QtGui/QGuiApplication>
@@ -9,8 +10,19 @@
 #include <csignal>
 #include <cstdio>
 
+namespace {
+
+void kyWarningsOnly(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    qInstallMessageHandler(kyWarningsOnly);
     // A write beyond the file-size limit then fails as a write, so the old file stays, instead of
     // ending the program half way.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -19,6 +19,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
+#include <QtCore/QSet>
 #include <QtGui/QPainter>
 #include <QtQml/QJSEngine>
 #include <QtWidgets/QStyleOption>
@@ -444,4 +445,81 @@ TEST_F(KyStyleCompile, ASourceLoadsByNameAndCompilesFromScripts)
     EXPECT_EQ(bad.toUInt(), 0x204u);
     EXPECT_EQ(KyStyle::compileStyleDefinition(broken, folder + QStringLiteral("/x.style")), 0x204u);
     EXPECT_EQ(KyStyle::compileStyleDefinition(source, good), 0u);
+}
+
+TEST_F(KyStyleCompile, TheShippedDefaultDefinitionCompilesCleanAndTheBuildHoldsItWhole)
+{
+    const QString shipped = QString::fromUtf8(kySourcePath("home/styles/Default/Default.ksx"));
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), shipped});
+    ASSERT_TRUE(lint.waitForFinished(30000));
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+
+    // It compiles without a warning, and what it leaves undefined is only what has no name.
+    const QString output = folder + QStringLiteral("/Default.style");
+    {
+        KyMessageCatcher catcher;
+        ASSERT_EQ(KyStyle::compileStyleDefinition(shipped, output), 0u);
+        EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(QLatin1Char('\n')).toStdString();
+        for (const QString& line : catcher.debugs())
+            if (line.startsWith(QStringLiteral("PixelMetric \"")) || line.startsWith(QStringLiteral("StyleHint \"")))
+                EXPECT_EQ(line, QStringLiteral("PixelMetric \"Unknown\" not found in style definition."));
+        EXPECT_FALSE(catcher.hasDebug(QStringLiteral("No icon was specified for the style definition.")));
+    }
+    KyStyleXMLDefinition records;
+    ASSERT_EQ(records.parse(shipped), 0u);
+    for (int role = 0; role < 16; ++role)
+        EXPECT_FALSE(records.getPaletteColor(role).isEmpty()) << role;
+    // The palette is made of the interface colours the colours dialog offers.
+    ASSERT_GE(records.getNumUserColors(), 3);
+    QStringList names;
+    for (int i = 0; i < records.getNumUserColors(); ++i)
+        names << records.getUserColor(i).name;
+    for (int role : {KyStyleNameMaps::paletteRole(QStringLiteral("Background")),
+                     KyStyleNameMaps::paletteRole(QStringLiteral("Button")),
+                     KyStyleNameMaps::paletteRole(QStringLiteral("Text"))}) {
+        const QString expression = records.getPaletteColor(role);
+        EXPECT_TRUE(std::any_of(names.begin(), names.end(),
+                                [&](const QString& name) { return expression.startsWith(name); }))
+            << expression.toStdString();
+    }
+
+    // The file the build made, read whole by the independent reader.
+    const QString built = KyTestHome::buildHome() + QStringLiteral("/resources/style/Default.style");
+    ASSERT_TRUE(QFile::exists(built));
+    const QJsonObject file = readBack(built);
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_EQ(file.value(QStringLiteral("id")).toInteger(), 0x4B595344);
+    EXPECT_EQ(file.value(QStringLiteral("version")).toInteger(), 0x01050000);
+    const struct
+    {
+        const char* kind;
+        int count;
+    } counts[] = {{"stylepixmap", 127}, {"textstyle", 21}, {"metric", 135}, {"hint", 51}, {"primitive", 128},
+                  {"palette", 16}};
+    for (const auto& c : counts)
+        EXPECT_EQ(kyCompiledBlocks(file, QString::fromLatin1(c.kind)).size(), c.count) << c.kind;
+    // Every pixmap index a block names is there, and the toolkit's pictures are all drawn.
+    QSet<int> present;
+    for (const QJsonObject& pixmap : kyCompiledBlocks(file, QStringLiteral("pixmap"))) {
+        EXPECT_FALSE(pixmap.value(QStringLiteral("layers")).toArray().isEmpty()) << kyJsonInt(pixmap, "index");
+        present.insert(kyJsonInt(pixmap, "index"));
+    }
+    const QList<QJsonObject> stylePixmaps = kyCompiledBlocks(file, QStringLiteral("stylepixmap"));
+    for (const QJsonObject& block : stylePixmaps)
+        for (const QJsonValue& entry : block.value(QStringLiteral("entries")).toArray())
+            EXPECT_TRUE(present.contains(entry.toArray()[1].toInt())) << kyJsonInt(block, "id");
+    for (int row = 0; row < 11; ++row)
+        EXPECT_FALSE(stylePixmaps[row].value(QStringLiteral("entries")).toArray().isEmpty())
+            << KyStyleNameMaps::rowName(KyStyleNameMaps::Pixmaps, row);
+    for (const QJsonObject& primitive : kyCompiledBlocks(file, QStringLiteral("primitive")))
+        for (const QJsonValue& list : primitive.value(QStringLiteral("lists")).toArray())
+            for (const QJsonValue& op : list.toObject().value(QStringLiteral("ops")).toArray())
+                if (op.toObject().contains(QStringLiteral("index")))
+                    EXPECT_TRUE(present.contains(kyJsonInt(op.toObject(), "index"))) << kyJsonInt(primitive, "id");
+    // The compile here and the build's give the same file.
+    QFile mine(output);
+    QFile theirs(built);
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly) && theirs.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(mine.readAll() == theirs.readAll());
 }
