@@ -579,6 +579,13 @@ private:
     void drawNumericSlider(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const;
     void drawWidgetGroupBar(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
     void drawDividerBar(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const;
+    // The toolkit's controls as a definition composes them from its primitives.
+    void drawScrollBar(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const;
+    QRect scrollBarRect(const QStyleOptionComplex* option, SubControl subControl, const QWidget* widget) const;
+    void drawProgressBarContents(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    // A primitive of the definition by its value in the tables, in a rectangle with the flags.
+    void drawTablePrimitive(unsigned int primitive, const QStyleOption* option, const QRect& rect, State state,
+                            QPainter* painter, const QWidget* widget) const;
     void drawDockWindowTitle(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
     void setDefaults();
 
