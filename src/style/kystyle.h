@@ -583,6 +583,7 @@ private:
     void drawScrollBar(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const;
     QRect scrollBarRect(const QStyleOptionComplex* option, SubControl subControl, const QWidget* widget) const;
     void drawProgressBarContents(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    void drawPushButtonLabel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
     // A primitive of the definition by its value in the tables, in a rectangle with the flags.
     void drawTablePrimitive(unsigned int primitive, const QStyleOption* option, const QRect& rect, State state,
                             QPainter* painter, const QWidget* widget) const;

@@ -20,6 +20,7 @@ constexpr unsigned int kyScrollBarSlider = 0x29;
 constexpr unsigned int kyScrollBarFirst = 0x2A;
 constexpr unsigned int kyScrollBarLast = 0x2B;
 constexpr unsigned int kyFocusRect = 0x5;
+constexpr unsigned int kyArrowDown = 0x7;
 // The old toolkit's "down" flag of a pressed part.
 constexpr unsigned int kyStyleDown = 0x40;
 
@@ -152,4 +153,51 @@ void KyStyle::drawProgressBarContents(const QStyleOption* option, QPainter* pain
     QStyleOption part = *option;
     part.rect = r;
     drawPrimitive(PrimitiveElement(ProgressBarContents), &part, painter, widget);
+}
+
+void KyStyle::drawPushButtonLabel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    if (!button || !painter)
+        return;
+    QRect r = button->rect;
+    State state = button->state;
+    // A pressed or on button shows its label pressed in.
+    if (state & (State_On | State_NoChange | State_Sunken)) {
+        r.translate(1, 1);
+        state |= State_Sunken;
+    }
+    if (button->features & QStyleOptionButton::HasMenu) {
+        const int d = pixelMetric(PM_MenuButtonIndicator, option, widget);
+        drawTablePrimitive(kyArrowDown, option,
+                           QRect(QPoint(r.right() - d, r.top() + 2), QPoint(r.right() - 5, r.top() + r.height() - 3)),
+                           state, painter, widget);
+        r.setWidth(r.width() - d);
+    }
+    if (!button->icon.isNull()) {
+        const QIcon::Mode mode = !(state & State_Enabled) ? QIcon::Disabled
+                                 : (state & State_HasFocus) ? QIcon::Active
+                                                            : QIcon::Normal;
+        const QPixmap pixmap = button->icon.pixmap(button->iconSize, mode, (state & State_On) ? QIcon::On : QIcon::Off);
+        const QSize size = pixmap.deviceIndependentSize().toSize();
+        const int x = button->text.isEmpty() ? r.left() + r.width() / 2 - size.width() / 2 : r.left() + 2;
+        painter->drawPixmap(x, r.top() + r.height() / 2 - size.height() / 2, pixmap);
+        r.setLeft(r.left() + size.width() + 2);
+    }
+    const bool isDefault = button->features & QStyleOptionButton::DefaultButton;
+    const KyTextStyle text =
+        textStyle(isDefault ? TextStyle::ButtonDefault : TextStyle::ButtonCommand, widget, unsigned(state) & 0x1);
+    if (button->text.isEmpty())
+        return;
+    const int margin = pixelMetric(PixelMetric(ButtonHeight), option, widget);
+    r.adjust(margin / 2, 0, margin / 2 - margin, 0);
+    // Text that does not fit starts at the left, at the top, so that its beginning stays readable.
+    const QFontMetrics metrics(text.font);
+    const int fits = metrics.horizontalAdvance(QString(button->text).remove(QLatin1Char('&'))) <= r.width();
+    painter->save();
+    painter->setFont(text.font);
+    painter->setPen(text.color);
+    painter->drawText(r, (fits ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignTop)) | Qt::TextShowMnemonic,
+                      button->text);
+    painter->restore();
 }

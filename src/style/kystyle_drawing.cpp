@@ -480,6 +480,17 @@ void KyStyle::drawControl(ControlElement element, const QStyleOption* option, QP
         drawProgressBarContents(option, painter, widget);
         return;
     }
+    if (hasDefinition() && element == CE_PushButtonBevel) {
+        // The default button is drawn by its own primitive.
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        const bool isDefault = button && (button->features & QStyleOptionButton::DefaultButton);
+        drawDefinitionPrimitive(getPrimitive(isDefault ? 0x1 : 0x0), option, painter, widget, false);
+        return;
+    }
+    if (hasDefinition() && element == CE_PushButtonLabel) {
+        drawPushButtonLabel(option, painter, widget);
+        return;
+    }
     if (hasDefinition() && element == CE_ProgressBarGroove) {
         drawPrimitive(PrimitiveElement(ProgressBarGroove), option, painter, widget);
         return;

@@ -31,6 +31,9 @@ const QRgb kyChunk = qRgb(200, 0, 200);
 const QRgb kyHandle = qRgb(220, 220, 0);
 const QRgb kyHandleEdge = qRgb(0, 0, 0);
 const QRgb kyToggle = qRgb(0, 220, 220);
+const QRgb kyCommand = qRgb(180, 180, 180);
+const QRgb kyDefaultButton = qRgb(120, 160, 240);
+const QRgb kyArrow = qRgb(250, 140, 0);
 
 QString kyRgb(QRgb c)
 {
@@ -54,10 +57,18 @@ QByteArray kyControlsDefinition()
     metric(67, 30);
     metric(68, 20);
     metric(69, 10);
+    metric(3, 12); // MenuButtonIndicator
+    // The push buttons' text in black.
+    for (int id : {2, 3})
+        blocks += QStringLiteral(R"j({"kind": "textstyle", "id": %1, "entries": [
+            {"flags": 0, "expr": "RGB(0, 0, 0)", "family": "Sans", "point": 10, "weight": 50}]}, )j")
+                      .arg(id)
+                      .toUtf8();
     for (const auto& [id, colour] : {std::pair{38, kyAddLine}, std::pair{39, kySubLine}, std::pair{40, kyAddPage},
                                      std::pair{41, kySubPage}, std::pair{86, kyChunk}, std::pair{57, kyToggle},
                                      std::pair{59, qRgb(1, 2, 3)}, std::pair{61, qRgb(4, 5, 6)},
-                                     std::pair{58, qRgb(7, 8, 9)}, std::pair{60, qRgb(10, 11, 12)}})
+                                     std::pair{58, qRgb(7, 8, 9)}, std::pair{60, qRgb(10, 11, 12)},
+                                     std::pair{1, kyCommand}, std::pair{2, kyDefaultButton}, std::pair{8, kyArrow}})
         blocks += KyStyleTest::fillPrimitive(id, kyRgb(colour)) + ", ";
     // The slider drawn one way while enabled and another without; the handle with its edge.
     blocks += QStringLiteral(R"({"kind": "primitive", "id": 42, "lists": [
@@ -114,6 +125,17 @@ int kyCountOnRow(const QImage& image, int y, QRgb colour)
     for (int x = 0; x < image.width(); ++x)
         n += image.pixel(x, y) == colour;
     return n;
+}
+
+// The bounding box of the pixels darker than mid grey: the drawn text.
+QRect kyInk(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 100)
+                box |= QRect(x, y, 1, 1);
+    return box;
 }
 
 } // namespace
@@ -258,4 +280,51 @@ TEST_F(KyStyleControls, ADividerBarDrawsItsHandleAroundTheToggle)
     EXPECT_EQ(image.pixel(4, 50), qRgb(4, 5, 6));
     EXPECT_EQ(image.pixel(4, 44), qRgb(10, 11, 12));
     EXPECT_EQ(image.pixel(4, 45), qRgb(4, 5, 6));
+}
+
+TEST_F(KyStyleControls, PushButtonsDrawTheirPrimitiveAndPlaceTheirLabel)
+{
+    QStyleOptionButton option;
+    option.rect = QRect(0, 0, 100, 30);
+    option.state = QStyle::State_Enabled;
+    const auto paint = [&](QStyle::ControlElement element, const QStyleOptionButton& button) {
+        QImage image(button.rect.size(), QImage::Format_RGB32);
+        image.fill(qRgb(255, 255, 255));
+        QPainter painter(&image);
+        style.drawControl(element, &button, &painter, nullptr);
+        return image;
+    };
+    EXPECT_EQ(paint(QStyle::CE_PushButtonBevel, option).pixel(50, 15), kyCommand);
+    QStyleOptionButton byDefault = option;
+    byDefault.features = QStyleOptionButton::DefaultButton;
+    EXPECT_EQ(paint(QStyle::CE_PushButtonBevel, byDefault).pixel(50, 15), kyDefaultButton);
+
+    // Text that fits is centred; pressed, it moves by one pixel each way.
+    option.text = QStringLiteral("OK");
+    const QRect centred = kyInk(paint(QStyle::CE_PushButtonLabel, option));
+    ASSERT_TRUE(centred.isValid());
+    EXPECT_LE(std::abs(centred.center().x() - 50), 2) << centred.left() << " " << centred.right();
+    EXPECT_LE(std::abs(centred.center().y() - 15), 3) << centred.top() << " " << centred.bottom();
+    for (QStyle::State pressed : {QStyle::State_Sunken, QStyle::State_On}) {
+        QStyleOptionButton down = option;
+        down.state |= pressed;
+        EXPECT_EQ(kyInk(paint(QStyle::CE_PushButtonLabel, down)), centred.translated(1, 1));
+    }
+    // Text that does not fit starts at the left of the label, half a button height in, at the top.
+    option.text = QStringLiteral("A label far too long for its button");
+    const QRect left = kyInk(paint(QStyle::CE_PushButtonLabel, option));
+    ASSERT_TRUE(left.isValid());
+    EXPECT_LE(std::abs(left.left() - 10), 2) << left.left();
+    EXPECT_LE(left.top(), 6) << left.top();
+
+    // A menu button's arrow at (right - d, top + 2) to (right - 5, bottom - 2).
+    QStyleOptionButton menu = option;
+    menu.text.clear();
+    menu.features = QStyleOptionButton::HasMenu;
+    const QImage arrow = paint(QStyle::CE_PushButtonLabel, menu);
+    EXPECT_EQ(arrow.pixel(99 - 12, 2), kyArrow);
+    EXPECT_EQ(arrow.pixel(94, 27), kyArrow);
+    EXPECT_NE(arrow.pixel(99 - 13, 2), kyArrow);
+    EXPECT_NE(arrow.pixel(95, 27), kyArrow);
+    EXPECT_NE(arrow.pixel(99 - 12, 1), kyArrow);
 }
