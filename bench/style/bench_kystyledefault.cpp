@@ -2,6 +2,7 @@
 // expressions, pixel operations and compositing), against decoding the same PNG layers alone, the
 // floor that no load can go below. Start-up and every change of an interface colour pay the load.
 #include "kybenchpeers.h"
+#include "kybenchstylecore.h"
 
 #include "base/kyapp.h"
 #include "fileio/kyblockfile.h"
@@ -85,19 +86,8 @@ BENCHMARK(BM_LoadDefaultStyle)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QTemporaryDir home;
-    QTemporaryDir config;
-    if (!home.isValid() || !config.isValid())
-        return 1;
-    setenv("KAVSTUDIO", home.path().toLocal8Bit().constData(), 1);
-    setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
-    setenv("KY_MESSAGE_ANSWERS", "", 1);
-    int appArgc = 1;
-    char* appArgv[] = {argv[0], nullptr};
-    KyApp app(appArgc, appArgv, false, true);
-    if (!app.init(false, QString()))
+    const KyBenchStyleCore core(argv[0]);
+    if (!core.app())
         return 1;
     KyBlockFile file(kyBenchDefaultPath());
     unsigned long version = 0;
