@@ -197,7 +197,7 @@ def primitives():
     frame = [("", [border("Mid")])]
     return {
         "ButtonCommand": button("Button"),
-        "ButtonDefault": [("", [border("Highlight")])],
+        "ButtonDefault": [(flags, ops[:-1] + [border("Highlight")]) for flags, ops in button("Button")],
         "ButtonBevel": button("Button"),
         "ButtonTool": [("Enabled,Sunken", [fill("Button.dark(115)"), border("Dark")]),
                        ("Enabled,On", [fill("Button.dark(110)"), border("Dark")]),
@@ -247,6 +247,8 @@ def primitives():
         "CheckListIndicator": indicator,
         "CheckListExclusiveIndicator": radio,
         "PanelGroupBox": frame,
+        "ProgressBarGroove": [("", [fill("Base"), border("Mid")])],
+        "ProgressBarContents": [("", [fill("Highlight")])],
         "RubberBand": [("", [fill("Highlight", 0, "Dense4Pattern"), border("Highlight")])],
     }
 
