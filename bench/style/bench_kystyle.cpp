@@ -9,6 +9,7 @@
 // - reading a compiled definition of every block kind but pixmap layers into a style, against the
 //   block file walking the same blocks without acting on them (target: at most 3 times the walk).
 #include "kybenchpeers.h"
+#include "kybenchstylecore.h"
 
 #include "base/kyapp.h"
 #include "fileio/kyblockfile.h"
@@ -283,20 +284,10 @@ BENCHMARK(BM_ReadDefinition)->Unit(benchmark::kMicrosecond);
 // definitions the benchmarks read.
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QTemporaryDir home;
-    QTemporaryDir config;
-    if (!home.isValid() || !config.isValid())
+    const KyBenchStyleCore core(argv[0]);
+    if (!core.app())
         return 1;
-    setenv("KAVSTUDIO", home.path().toLocal8Bit().constData(), 1);
-    setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
-    setenv("KY_MESSAGE_ANSWERS", "", 1);
-    int appArgc = 1;
-    char* appArgv[] = {argv[0], nullptr};
-    KyApp app(appArgc, appArgv, false, true);
-    if (!app.init(false, QString()))
-        return 1;
+    KyApp& app = *core.app();
     kyBenchStyleFolder() = app.getResourcesPath() + QStringLiteral("/style");
     QDir().mkpath(kyBenchStyleFolder());
     if (!kyBenchWriteStyle(QStringLiteral("Button"), kyButtonDescription())

@@ -534,6 +534,16 @@ QString KyStyle::definitionFilePath(const QString& name)
     return KyFileIO::isInsideFolder(path, folder) ? path : QString();
 }
 
+unsigned int KyStyle::compileStyleDefinition(const QString& inFile, const QString& outFile)
+{
+    return KyStyleDefinition(inFile).compile(outFile);
+}
+
+QVariant KyStyle::compileStyleDefinition(const QVariant& infile, const QVariant& outfile)
+{
+    return QVariant(compileStyleDefinition(infile.toString(), outfile.toString()));
+}
+
 unsigned int KyStyle::loadStyleDefinition(const QString& name)
 {
     if (name.isEmpty())

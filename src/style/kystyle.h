@@ -4,6 +4,7 @@
 #include "style/kytextstyle.h"
 
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 #include <QtGui/QColor>
 #include <QtGui/QIcon>
 #include <QtGui/QPalette>
@@ -41,6 +42,8 @@ public:
     // outside that folder (a separator, "." or ".."), stored or given, so that no setting or
     // script can make the style read another file.
     static QString definitionFilePath(const QString& name);
+    // Compiles a style source into a compiled style file; the compiler's code (0 on success).
+    static unsigned int compileStyleDefinition(const QString& inFile, const QString& outFile);
 
     // The style's own pixel metrics, counted from the toolkit's custom base.
     enum StyleMetric : unsigned int {
@@ -522,6 +525,8 @@ public slots:
     QColor getInterfaceColor(int which) const;
     QColor getInterfaceColorDefault(int which) const;
     void setInterfaceColor(int which, const QColor& color);
+    // The script form of the static compile: the code as a number.
+    QVariant compileStyleDefinition(const QVariant& infile, const QVariant& outfile);
 
 signals:
     void interfaceColorsChanged();
@@ -574,6 +579,14 @@ private:
     void drawNumericSlider(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const;
     void drawWidgetGroupBar(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
     void drawDividerBar(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const;
+    // The toolkit's controls as a definition composes them from its primitives.
+    void drawScrollBar(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const;
+    QRect scrollBarRect(const QStyleOptionComplex* option, SubControl subControl, const QWidget* widget) const;
+    void drawProgressBarContents(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    void drawPushButtonLabel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    // A primitive of the definition by its value in the tables, in a rectangle with the flags.
+    void drawTablePrimitive(unsigned int primitive, const QStyleOption* option, const QRect& rect, State state,
+                            QPainter* painter, const QWidget* widget) const;
     void drawDockWindowTitle(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
     void setDefaults();
 

@@ -14,6 +14,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyleOption>
 
 #include <algorithm>
@@ -518,6 +519,25 @@ void KyStyle::drawBuiltInPrimitive(PrimitiveElement element, const QStyleOption*
 void KyStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                           const QWidget* widget) const
 {
+    if (hasDefinition() && element == CE_ProgressBarContents) {
+        drawProgressBarContents(option, painter, widget);
+        return;
+    }
+    if (hasDefinition() && element == CE_PushButtonBevel) {
+        // The default button is drawn by its own primitive.
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        const bool isDefault = button && (button->features & QStyleOptionButton::DefaultButton);
+        drawDefinitionPrimitive(getPrimitive(isDefault ? 0x1 : 0x0), option, painter, widget, false);
+        return;
+    }
+    if (hasDefinition() && element == CE_PushButtonLabel) {
+        drawPushButtonLabel(option, painter, widget);
+        return;
+    }
+    if (hasDefinition() && element == CE_ProgressBarGroove) {
+        drawPrimitive(PrimitiveElement(ProgressBarGroove), option, painter, widget);
+        return;
+    }
     if (hasDefinition() && static_cast<unsigned int>(element) < unsigned(CE_CustomBase)) {
         // The parts the older toolkit drew as primitives (the scroll bar's, the rubber band) are
         // the definition's primitives.
@@ -597,6 +617,11 @@ void KyStyle::drawComplexControl(ComplexControl control, const QStyleOptionCompl
         drawDividerBar(option, painter, widget);
         return;
     }
+    if (hasDefinition() && control == CC_ScrollBar) {
+        if (qobject_cast<const QScrollBar*>(widget))
+            drawScrollBar(option, painter, widget);
+        return;
+    }
     QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
@@ -608,15 +633,36 @@ void KyStyle::drawDividerBar(const QStyleOptionComplex* option, QPainter* painte
     const int barStyle = bar ? int(bar->barStyle()) : 0;
     static const unsigned int handles[] = {DividerBarHandle, DividerBarHandleSemi, DividerBarHandleThin};
     static const unsigned int toggles[] = {DividerBarToggle, DividerBarToggleSemi, DividerBarToggleThin};
-    const int which = barStyle >= 0 && barStyle <= 2 ? barStyle : 0;
+    static const unsigned int lengths[] = {DividerGripLength, DividerGripLengthSemi, DividerGripLengthThin};
+    // Styles beyond the named two are the thin one.
+    const int which = barStyle == 0 ? 0 : barStyle == 1 ? 1 : 2;
     QStyleOption part = *option;
     part.state &= ~State_Sunken;
-    drawPrimitive(PrimitiveElement(handles[which]), &part, painter, widget);
-    if (option->subControls & SC_DividerBarToggle) {
-        QStyleOption toggle = *option;
-        toggle.rect = subControlRect(ComplexControl(CC_DividerBar), option, SubControl(SC_DividerBarToggle), widget);
-        drawPrimitive(PrimitiveElement(toggles[which]), &toggle, painter, widget);
+    if (!(option->subControls & SC_DividerBarToggle)) {
+        drawPrimitive(PrimitiveElement(DividerBarHandle), &part, painter, widget);
+        return;
     }
+    const QRect r = option->rect;
+    const bool along = option->state & State_Horizontal;
+    const int grip = pixelMetric(PixelMetric(lengths[which]), option, widget);
+    const int length = along ? r.width() : r.height();
+    if (length <= grip) {
+        drawPrimitive(PrimitiveElement(toggles[which]), &part, painter, widget);
+        return;
+    }
+    // The handle on both sides of the toggle, which sits in the middle as long as the grip.
+    const int before = (length - grip) / 2;
+    const QRect toggle = along ? QRect(r.left() + before, r.top(), grip, r.height())
+                               : QRect(r.left(), r.top() + before, r.width(), grip);
+    part.rect = along ? QRect(r.left(), r.top(), before, r.height()) : QRect(r.left(), r.top(), r.width(), before);
+    if (part.rect.isValid())
+        drawPrimitive(PrimitiveElement(handles[which]), &part, painter, widget);
+    part.rect = along ? QRect(toggle.right() + 1, r.top(), r.right() - toggle.right(), r.height())
+                      : QRect(r.left(), toggle.bottom() + 1, r.width(), r.bottom() - toggle.bottom());
+    if (part.rect.isValid())
+        drawPrimitive(PrimitiveElement(handles[which]), &part, painter, widget);
+    part.rect = toggle;
+    drawPrimitive(PrimitiveElement(toggles[which]), &part, painter, widget);
 }
 
 void KyStyle::drawDockWindowTitle(const QStyleOption* option, QPainter* painter, const QWidget* widget) const
@@ -733,6 +779,8 @@ QRect KyStyle::subControlRect(ComplexControl control, const QStyleOptionComplex*
         return along ? QRect(r.left() + (r.width() - length) / 2, r.top(), length, r.height())
                      : QRect(r.left(), r.top() + (r.height() - length) / 2, r.width(), length);
     }
+    if (hasDefinition() && control == CC_ScrollBar)
+        return qobject_cast<const QScrollBar*>(widget) ? scrollBarRect(option, subControl, widget) : QRect();
     if (static_cast<unsigned int>(control) != CC_NumericSlider)
         return QProxyStyle::subControlRect(control, option, subControl, widget);
     const auto* slider = qobject_cast<const KySlider*>(widget);

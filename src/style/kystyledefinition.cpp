@@ -20,8 +20,10 @@
 #include "style/kystyleprimitive.h"
 #include "style/kystyleprimitivedrawlist.h"
 #include "style/kystyletextstyle.h"
+#include "style/kystylexmldefinition.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QDir>
 #include <QtCore/QList>
 #include <QtCore/QtEndian>
 #include <QtGui/QImage>
@@ -33,6 +35,7 @@
 namespace {
 
 constexpr unsigned int kyErrorIllegalArgument = 0x60;
+constexpr unsigned int kyErrorOperationFailed = 0x62;
 constexpr unsigned int kyErrorOpenFile = 0x200;
 constexpr unsigned int kyErrorFormatNotSupported = 0x203;
 constexpr unsigned int kyErrorFileFormatInvalid = 0x204;
@@ -105,6 +108,60 @@ Qt::PenJoinStyle kyJoinStyle(unsigned int code)
     return code < 3 ? joins[code] : Qt::MiterJoin;
 }
 
+// Writes of a block's fields; after the first failure nothing more is written.
+struct KyFieldWriter
+{
+    KyBlockFile& file;
+    bool ok = true;
+
+    void u8(unsigned int v) { ok = ok && file.writeUChar(static_cast<unsigned char>(v)); }
+    void u16(unsigned int v) { ok = ok && file.writeUShort(static_cast<unsigned short>(v)); }
+    void i32(int v) { ok = ok && file.writeInt(v); }
+    void u32(unsigned long v) { ok = ok && file.writeULong(v); }
+    void string(const QString& v) { ok = ok && file.writeString(v); }
+    void bytes(const QByteArray& v) { ok = ok && file.writeByteArray(v); }
+    void start(unsigned long id) { ok = ok && file.startBlock(id); }
+    void end() { ok = ok && file.endBlock(); }
+};
+
+// The byte codes of the compiled file for the toolkit's values the source records hold.
+unsigned int kyBrushCode(int style)
+{
+    return style >= 1 && style <= 14 ? unsigned(style) : 0;
+}
+
+unsigned int kyPenCode(int style)
+{
+    return style >= 1 && style <= 5 ? unsigned(style) : 0;
+}
+
+unsigned int kyCapCode(int cap)
+{
+    return cap == 0x00 ? 0 : cap == 0x20 ? 2 : 1;
+}
+
+unsigned int kyJoinCode(int join)
+{
+    return join == 0x40 ? 1 : join == 0x80 ? 2 : 0;
+}
+
+unsigned int kyPositionCode(int position, int last)
+{
+    return position >= 1 && position <= last ? unsigned(position) : 0;
+}
+
+// An image as the compiled file packs it: PNG, then compressed; no image packs no data.
+QByteArray kyPackImage(const QImage& image)
+{
+    QByteArray png;
+    if (!image.isNull()) {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    return qCompress(png);
+}
+
 // The image as 32 bits a pixel, with alpha when it has it.
 QImage kyThirtyTwoBits(const QImage& image)
 {
@@ -174,11 +231,18 @@ unsigned int KyStyleDefinition::loadFromFile(KyStyle* style)
         qWarning("NULL pointer passed to KyStyleDefinition::loadFromFile()");
         return kyErrorIllegalArgument;
     }
-    // A source is read once it has been compiled; until then it is a format this reader has not.
-    if (KyFileIO::getFileExtension(d->fileName) == QLatin1String("ksx"))
-        return kyErrorFormatNotSupported;
+    // A source is compiled into the one temporary compiled file and read from there.
+    QString compiled = d->fileName;
+    if (KyFileIO::getFileExtension(d->fileName) == QLatin1String("ksx")) {
+        const QString temp = kyApp ? kyApp->getTempPath() : QDir::tempPath();
+        QDir().mkpath(temp);
+        compiled = temp + QStringLiteral("/user.style");
+        const unsigned int compiledResult = compile(compiled);
+        if (compiledResult != 0)
+            return compiledResult;
+    }
     d->style = style;
-    const unsigned int result = read(d->fileName);
+    const unsigned int result = read(compiled);
     d->style = nullptr;
     return result;
 }
@@ -617,6 +681,228 @@ KyStyleDraw* KyStyleDefinition::readOperation(KyBlockFile& file, unsigned long i
     }
     operation->setMargins(left, top, right, bottom);
     return operation.release();
+}
+
+unsigned int KyStyleDefinition::compile(const QString& outputPath)
+{
+    KyStyleXMLDefinition source;
+    if (kyApp)
+        kyApp->log(QStringLiteral("Compiling style definition %1").arg(d->fileName));
+    const unsigned int parsed = source.parse(d->fileName);
+    if (parsed != 0)
+        return parsed;
+    // The block file writes beside the output and puts the file in place only once it is whole,
+    // so a compile that fails keeps the file there was.
+    KyBlockFile file(outputPath);
+    if (!file.open(1)) {
+        if (kyApp)
+            kyApp->log(QStringLiteral("Could not open style definition file for writing: %1").arg(outputPath));
+        return kyErrorOpenFile;
+    }
+    if (!writeSource(file, source) || !file.close())
+        return kyErrorOperationFailed;
+    return 0;
+}
+
+bool KyStyleDefinition::writeSource(KyBlockFile& file, const KyStyleXMLDefinition& source)
+{
+    KyFieldWriter out{file};
+    out.start(FileId);
+    out.u32(FileVersion);
+    out.start(PreviewBlock);
+    out.bytes(kyPackImage(source.getIcon()));
+    out.end();
+    for (int i = 0; i < source.getNumUserColors(); ++i) {
+        const KyUserColor color = source.getUserColor(i);
+        out.start(UserColorBlock);
+        out.string(color.name);
+        out.string(color.description);
+        out.string(color.defaultValue);
+        out.end();
+    }
+    for (int i = 0; i < source.getNumStyleColors(); ++i) {
+        const KyStyleColor color = source.getStyleColor(i);
+        out.start(StyleColorBlock);
+        out.string(color.name);
+        out.string(color.value);
+        out.end();
+    }
+    for (int role = 0; role < 16; ++role) {
+        out.start(PaletteColorBlock);
+        out.string(KyStyleNameMaps::paletteRoleName(role));
+        out.string(source.getPaletteColor(role));
+        out.end();
+    }
+    // Indexes are 16 bits wide; a source with more resources than that has no use for the rest.
+    const int pixmaps = std::min(source.getNumPixmaps(), 65536);
+    for (int index = 0; index < pixmaps && out.ok; ++index) {
+        const KyPixmapTemp pixmap = source.getPixmap(index);
+        QList<int> layers;
+        QList<QImage> images;
+        for (int layer = 0; layer < pixmap.getNumLayers() && layers.size() < 255; ++layer) {
+            const QImage image = pixmap.getLayer(layer).croppedImage();
+            if (!image.isNull()) {
+                layers.append(layer);
+                images.append(image);
+            }
+        }
+        out.start(PixmapBlock);
+        out.u16(unsigned(index));
+        out.u8(unsigned(layers.size()));
+        for (int i = 0; i < layers.size() && out.ok; ++i)
+            out.ok = writePixmap(file, images.at(i), pixmap.getLayer(layers.at(i)));
+        out.end();
+    }
+    const auto rows = [](KyStyleNameMaps::Table table) { return KyStyleNameMaps::rowCount(table); };
+    for (int row = 0; row < rows(KyStyleNameMaps::Pixmaps) && out.ok; ++row) {
+        const KyStylePixmapTemp* entries = source.getStylePixmap(KyStyleNameMaps::rowValue(KyStyleNameMaps::Pixmaps, row));
+        const int count = entries ? std::min(entries->getNumPixmaps(), 255) : 0;
+        out.start(StylePixmapBlock);
+        out.u8(KyStyleNameMaps::rowFileId(KyStyleNameMaps::Pixmaps, row));
+        out.u8(unsigned(count));
+        for (int i = 0; i < count; ++i) {
+            out.i32(int(entries->getFlags(i)));
+            out.i32(entries->getPixmapIdx(i));
+        }
+        out.end();
+    }
+    for (int i = 0; i < source.getNumActionIcons() && out.ok; ++i) {
+        const KyActionIconTemp icon = source.getActionIcon(i);
+        const int count = std::min(int(icon.pixmapIndexes.size()), 255);
+        out.start(ActionIconBlock);
+        out.string(icon.action);
+        out.u8(unsigned(count));
+        for (int entry = 0; entry < count; ++entry) {
+            out.i32(int(icon.states.at(entry)));
+            out.i32(icon.pixmapIndexes.at(entry));
+        }
+        out.end();
+    }
+    for (int row = 0; row < rows(KyStyleNameMaps::TextStyles) && out.ok; ++row) {
+        const KyTextStyleTemp* styles = source.getTextStyle(KyStyleNameMaps::rowValue(KyStyleNameMaps::TextStyles, row));
+        const int count = styles ? std::min(styles->getNumStyles(), 255) : 0;
+        out.start(TextStyleBlock);
+        out.u8(KyStyleNameMaps::rowFileId(KyStyleNameMaps::TextStyles, row));
+        out.u8(unsigned(count));
+        for (int i = 0; i < count; ++i) {
+            out.i32(int(styles->getFlags(i)));
+            out.string(styles->getColor(i));
+            out.string(styles->getFont(i));
+            out.u8(styles->getPointSize(i));
+            out.u8(styles->getPixelSize(i));
+            out.u8(styles->getWeight(i));
+            out.u8(styles->isItalic(i) ? 1 : 0);
+        }
+        out.end();
+    }
+    for (int row = 0; row < rows(KyStyleNameMaps::PixelMetrics) && out.ok; ++row) {
+        out.start(PixelMetricBlock);
+        out.u8(KyStyleNameMaps::rowFileId(KyStyleNameMaps::PixelMetrics, row));
+        out.i32(source.getPixelMetric(KyStyleNameMaps::rowValue(KyStyleNameMaps::PixelMetrics, row)));
+        out.end();
+    }
+    for (int row = 0; row < rows(KyStyleNameMaps::StyleHints) && out.ok; ++row) {
+        out.start(StyleHintBlock);
+        out.u8(KyStyleNameMaps::rowFileId(KyStyleNameMaps::StyleHints, row));
+        out.i32(source.getStyleHint(KyStyleNameMaps::rowValue(KyStyleNameMaps::StyleHints, row)));
+        out.end();
+    }
+    for (int row = 0; row < rows(KyStyleNameMaps::Primitives) && out.ok; ++row) {
+        const KyStylePrimitiveTemp* primitive =
+            source.getPrimitive(KyStyleNameMaps::rowValue(KyStyleNameMaps::Primitives, row));
+        const int lists = primitive ? primitive->getNumDrawLists() : 0;
+        out.start(PrimitiveBlock);
+        out.u8(KyStyleNameMaps::rowFileId(KyStyleNameMaps::Primitives, row));
+        out.u32(unsigned(lists));
+        for (int i = 0; i < lists && out.ok; ++i) {
+            const KyStylePrimitiveDrawListTemp list = primitive->getDrawList(i);
+            const int operations = std::min(list.getNumOperations(), 65535);
+            out.start(DrawListBlock);
+            out.i32(int(list.getFlags()));
+            out.u16(unsigned(operations));
+            for (int op = 0; op < operations && out.ok; ++op)
+                out.ok = writeOperation(file, list.getOperation(op));
+            out.end();
+        }
+        out.end();
+    }
+    out.end();
+    return out.ok;
+}
+
+bool KyStyleDefinition::writePixmap(KyBlockFile& file, const QImage& image, const KyPixmapLayerTemp& layer)
+{
+    KyFieldWriter out{file};
+    const int operations = std::min(int(layer.pixelOps.size()), 255);
+    out.start(LayerBlock);
+    out.bytes(kyPackImage(image));
+    out.u8(unsigned(operations));
+    for (int i = 0; i < operations && out.ok; ++i) {
+        const KyPixelOpTemp& op = layer.pixelOps.at(i);
+        if (op.type != KyPixelOpTemp::Blend) {
+            qWarning("Unrecognized Pixel Operation in KyStyleDefinition::writePixmap()");
+            return false;
+        }
+        unsigned int method = 0;
+        if (op.method == 0)
+            method = 1;
+        else if (op.method == 1)
+            method = 2;
+        else
+            qWarning("Unrecognized blend method in KyStyleDefinition::writePixmap()");
+        out.start(PixelOperationBlock);
+        out.u8(method);
+        out.string(op.color);
+        out.end();
+    }
+    out.end();
+    return out.ok;
+}
+
+bool KyStyleDefinition::writeOperation(KyBlockFile& file, const KyStyleDrawTemp& op)
+{
+    static const unsigned long ids[] = {FillBlock,     BorderBlock,      VLineBlock,         HLineBlock,
+                                        PixmapOpBlock, TiledPixmapBlock, ExtendedPixmapBlock};
+    if (op.type < 0 || op.type > KyStyleDrawTemp::ExtendedPixmap)
+        return false;
+    KyFieldWriter out{file};
+    out.start(ids[op.type]);
+    const bool pen = op.type == KyStyleDrawTemp::Border || op.type == KyStyleDrawTemp::VLine
+                     || op.type == KyStyleDrawTemp::HLine;
+    if (pen)
+        out.i32(op.width);
+    out.i32(op.leftMargin);
+    out.i32(op.topMargin);
+    out.i32(op.rightMargin);
+    out.i32(op.bottomMargin);
+    switch (op.type) {
+    case KyStyleDrawTemp::Fill:
+        out.string(op.color);
+        out.u8(kyBrushCode(op.style));
+        break;
+    case KyStyleDrawTemp::Border:
+        out.string(op.color);
+        out.u8(kyPenCode(op.style));
+        out.u8(kyCapCode(op.capStyle));
+        out.u8(kyJoinCode(op.joinStyle));
+        break;
+    case KyStyleDrawTemp::VLine:
+    case KyStyleDrawTemp::HLine:
+        out.string(op.color);
+        out.u8(kyPenCode(op.style));
+        out.u8(kyCapCode(op.capStyle));
+        out.u8(kyPositionCode(op.position, 4));
+        break;
+    case KyStyleDrawTemp::Pixmap:
+        out.u8(kyPositionCode(op.position, 8));
+        out.i32(op.pixmapIndex);
+        break;
+    default:
+        out.i32(op.pixmapIndex);
+        break;
+    }
+    out.end();
+    return out.ok;
 }
 
 QImage KyStyleDefinition::readPreviewImage() const

@@ -10,6 +10,9 @@ class KyBlockFile;
 class KyStyle;
 class KyStyleDraw;
 class KyStylePrimitive;
+class KyStyleXMLDefinition;
+struct KyPixmapLayerTemp;
+struct KyStyleDrawTemp;
 class QColor;
 class QImage;
 class QByteArray;
@@ -60,10 +63,15 @@ public:
     KyStyleDefinition& operator=(const KyStyleDefinition&) = delete;
 
     // Logs "Reading style definition <file>" and reads the file into the style: 0, or 0x60 for no
-    // style, 0x200 when the file cannot be opened, 0x203 for another version (and for a source,
-    // which is not read before it is compiled), 0x204 for a file that is no style definition.
+    // style, 0x200 when the file cannot be opened, 0x203 for another version, 0x204 for a file
+    // that is no style definition. A source (".ksx") is first compiled into the temporary folder's
+    // "user.style", which is read; a source that does not compile gives the compiler's code.
     // The style is not touched unless the outer block and the version are right.
     unsigned int loadFromFile(KyStyle* style);
+    // Compiles the definition's source into a compiled file: 0, the source reader's code (nothing
+    // written), 0x200 when the output cannot be opened, 0x62 when a write fails. The output is
+    // put in place only when it was written whole; a failed compile keeps the file there was.
+    unsigned int compile(const QString& outputPath);
     // Reads a compiled file into the style being loaded.
     unsigned int read(const QString& path);
     // The definition's preview picture; null when the file has none or is no style definition.
@@ -87,6 +95,10 @@ public:
     static QImage unpackImage(const QByteArray& packed);
 
 private:
+    bool writeSource(KyBlockFile& file, const KyStyleXMLDefinition& source);
+    // One layer block: the cropped image packed, then its pixel operations.
+    bool writePixmap(KyBlockFile& file, const QImage& image, const KyPixmapLayerTemp& layer);
+    bool writeOperation(KyBlockFile& file, const KyStyleDrawTemp& op);
     unsigned int readBlocks(KyBlockFile& file);
     void readBlock(KyBlockFile& file, unsigned long id);
     void readPaletteColor(KyBlockFile& file);

@@ -106,3 +106,12 @@ QImage KyStyleTest::randomImage(int width, int height, bool alpha, unsigned int 
             reinterpret_cast<QRgb*>(image.scanLine(y))[x] = alpha ? QRgb(random()) : (QRgb(random()) | 0xff000000u);
     return image;
 }
+
+QImage KyStyleTest::sourceStrip()
+{
+    QImage image(64, 20, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgba(x * 4, y * 12, 7, 255));
+    return image;
+}

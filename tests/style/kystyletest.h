@@ -38,6 +38,9 @@ QImage pixelReference(const QStringList& arguments, const QString& output, QStri
 // An image in the reference's raw form, and back.
 bool saveRaw(const QImage& image, const QString& path);
 QImage loadRaw(const QString& path);
+// A 64 x 20 image for style sources whose pixel at (x, y) is RGBA(4x, 12y, 7, 255), so that a
+// crop tells where it was cut.
+QImage sourceStrip();
 // An image of random pixels, with or without alpha.
 QImage randomImage(int width, int height, bool alpha, unsigned int seed);
 

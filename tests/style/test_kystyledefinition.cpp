@@ -259,9 +259,10 @@ TEST_F(KyStyleDefinitionFile, RefusedFilesLeaveTheStyleAsItWas)
     QApplication::setPalette(QPalette(Qt::magenta));
     EXPECT_EQ(style.loadStyleDefinition(QStringLiteral("Full")), 0u);
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), QPalette(Qt::magenta).color(QPalette::Window));
-    // A source is not read before it is compiled.
-    KyTestHome::writeFile(KyStyleTest::styleFolder() + QStringLiteral("/Source.ksx"), "<KavStudioStyle/>");
-    EXPECT_EQ(style.loadStyleDefinition(QStringLiteral("Source.ksx")), 0x203u);
+    // A source that does not compile gives the compiler's code and leaves the style.
+    KyTestHome::writeFile(KyStyleTest::styleFolder() + QStringLiteral("/Source.ksx"), "<KavStudioStyle>");
+    EXPECT_EQ(style.loadStyleDefinition(QStringLiteral("Source.ksx")), 0x204u);
+    EXPECT_EQ(style.getStyleDefinition(), QStringLiteral("Full"));
     EXPECT_EQ(style.loadStyleDefinition(QString()), 0x60u);
 }
 

@@ -145,6 +145,40 @@ KyProgramScreen kyRunKavStudio(const QString& homeName, const QString& styleName
     return result;
 }
 
+// The menu bar along the top of the window: the pixels of its labels, those that stand out of the
+// bar's commonest colour.
+int kyMenuLabelPixels(const KyProgramScreen& run)
+{
+    const QRect bar(run.window.left(), run.window.top(), std::min(400, run.window.width()), 20);
+    std::map<QRgb, int> colours;
+    for (int y = bar.top(); y <= bar.bottom(); ++y)
+        for (int x = bar.left(); x <= bar.right(); ++x)
+            ++colours[run.screen.pixel(x, y)];
+    if (colours.empty())
+        return 0;
+    const QRgb background =
+        std::max_element(colours.begin(), colours.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+    int contrasting = 0;
+    for (int y = bar.top(); y <= bar.bottom(); ++y)
+        for (int x = bar.left(); x <= bar.right(); ++x)
+            contrasting += std::abs(kyBrightness(run.screen.pixel(x, y)) - kyBrightness(background)) > 80;
+    return contrasting;
+}
+
+// The window's rectangle of a screenshot as its own picture, cut by ImageMagick.
+QString kyCutWindow(const KyProgramScreen& run, const QString& name)
+{
+    const QString cut = run.home + QLatin1Char('/') + name;
+    kyTool(QStringLiteral("convert"), {run.home + QStringLiteral("/screen.png"), QStringLiteral("-crop"),
+                                       QStringLiteral("%1x%2+%3+%4")
+                                           .arg(run.window.width())
+                                           .arg(run.window.height())
+                                           .arg(run.window.left())
+                                           .arg(run.window.top()),
+                                       QStringLiteral("+repage"), cut});
+    return cut;
+}
+
 } // namespace
 
 TEST(KyStyleScreens, AButtonOfTheTestDefinitionShowsItsFill)
@@ -215,17 +249,53 @@ TEST(KyStyleScreens, KavStudioWithABrokenDefinitionStillShowsItsMenus)
     EXPECT_TRUE(broken.log.contains(QStringLiteral("WARNING: Failed to load style definition file \"Broken\". Loading default style...")));
     EXPECT_TRUE(broken.log.contains(QStringLiteral("WARNING: Failed to load style definition file!")));
     EXPECT_TRUE(broken.log.contains(QStringLiteral("style definition ")));
-    // The menu bar along the top: its commonest colour, and the labels' pixels that stand out of it.
-    const QRect bar(broken.window.left(), broken.window.top(), std::min(400, broken.window.width()), 20);
-    std::map<QRgb, int> colours;
-    for (int y = bar.top(); y <= bar.bottom(); ++y)
-        for (int x = bar.left(); x <= bar.right(); ++x)
-            ++colours[broken.screen.pixel(x, y)];
-    const QRgb background =
-        std::max_element(colours.begin(), colours.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
-    int contrasting = 0;
-    for (int y = bar.top(); y <= bar.bottom(); ++y)
-        for (int x = bar.left(); x <= bar.right(); ++x)
-            contrasting += std::abs(kyBrightness(broken.screen.pixel(x, y)) - kyBrightness(background)) > 80;
-    EXPECT_GE(contrasting, 20);
+    EXPECT_GE(kyMenuLabelPixels(broken), 20);
+}
+
+TEST(KyStyleScreens, KavStudioStartsInTheShippedDefaultStyle)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    // The compiled file as the build made it, under the name the setting has by default.
+    const QByteArray shipped =
+        KyTestHome::readFile(KyTestHome::buildHome() + QStringLiteral("/resources/style/Default.style"));
+    ASSERT_FALSE(shipped.isEmpty());
+    const KyProgramScreen styled = kyRunKavStudio(QStringLiteral("default"), QStringLiteral("Default"), shipped, {});
+    ASSERT_FALSE(styled.screen.isNull());
+    ASSERT_TRUE(styled.window.isValid());
+    EXPECT_TRUE(styled.log.contains(QStringLiteral("Reading style definition ") + styled.home
+                                    + QStringLiteral("/resources/style/Default.style")))
+        << styled.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(styled.log.contains(QStringLiteral("style definition Default")));
+    for (const QString& line : styled.log)
+        EXPECT_FALSE(line.startsWith(QStringLiteral("WARNING:")) && line.contains(QStringLiteral("style definition"),
+                                                                                  Qt::CaseInsensitive))
+            << line.toStdString();
+
+    // A name that names no definition: the base style draws.
+    const KyProgramScreen plain = kyRunKavStudio(QStringLiteral("fallback"), QStringLiteral("NoSuch"), {}, {});
+    ASSERT_FALSE(plain.screen.isNull());
+    ASSERT_TRUE(plain.window.isValid());
+    ASSERT_EQ(plain.window.size(), styled.window.size());
+    const QString a = kyCutWindow(styled, QStringLiteral("window.png"));
+    const QString b = kyCutWindow(plain, QStringLiteral("window.png"));
+    QProcess compare;
+    compare.start(QStringLiteral("compare"),
+                  {QStringLiteral("-metric"), QStringLiteral("AE"), QStringLiteral("-fuzz"), QStringLiteral("2%"), a, b,
+                   QStringLiteral("null:")});
+    ASSERT_TRUE(compare.waitForFinished(30000));
+    bool ok = false;
+    const qint64 differing = QString::fromLocal8Bit(compare.readAllStandardError()).trimmed().toLongLong(&ok);
+    ASSERT_TRUE(ok);
+    const qint64 pixels = qint64(styled.window.width()) * styled.window.height();
+    EXPECT_GE(differing * 10, pixels) << differing << " of " << pixels;
+    // The same count by python, from the two pictures.
+    QString error;
+    const QString counted = KyStyleTest::python(QStringLiteral("kyimagediff.py"), {a, b, QStringLiteral("2")}, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_LE(std::abs(counted.trimmed().toLongLong() - differing), pixels / 1000) << counted.toStdString();
+
+    // Both draw the menu bar's labels.
+    EXPECT_GE(kyMenuLabelPixels(styled), 20);
+    EXPECT_GE(kyMenuLabelPixels(plain), 20);
 }

@@ -1,17 +1,21 @@
-// Fuzz target of compiled style definitions: each input is written as a ".style" file into the
-// style folder of a core without interface, loaded by a new style and, when it loads, drawn: every
-// primitive of its tables in a few states, every pixmap and text style. The style and its reader
+// Fuzz target of style definitions: each input is written as a ".style" file into the style folder
+// of a core without interface, loaded by a new style and, when it loads, drawn: every primitive of
+// its tables in a few states, every pixmap and text style. The same input is read as a style source
+// (".ksx") beside a layer image. The style and its reader
 // are the target's own instrumented copies. Besides the sanitizers'
 // findings, an input fails when one allocation is larger than the reader's limit of what a packed
 // image may unpack to allows.
 //
 // With KY_FUZZ_SEED_DIR set, the target first writes seed files there with the block file's
-// writer: one of every block kind, and a small one of a pixmap and a nine-part primitive.
+// writer: one of every block kind, and a small one of a pixmap and a nine-part primitive; and a
+// source that uses every element.
 #include "fileio/kyblockfile.h"
 #include "style/kystyle.h"
 #include "style/kystyledefinition.h"
+#include "style/kystylexmldefinition.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QFile>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QStyleOption>
@@ -79,9 +83,47 @@ void kyFuzzOperation(KyBlockFile& file, unsigned long id, const QString& express
     file.endBlock();
 }
 
+
+const char kyFuzzSource[] = R"k(<?xml version="1.0"?>
+<KavStudioStyle>
+  <Icon File="layer.png"/>
+  <PixelMetric Name="GeneralMargin" Value="3"/>
+  <StyleHint Name="SliderHasIndicator" Value="1"/>
+  <Color Role="Button" Value="Bar"/>
+  <UserColor Name="Bar" Description="The bar" DefaultValue="RGB(10, 200, 30)"/>
+  <StyleColor Name="Edge" Value="Bar.dark(150)"/>
+  <PixmapResource Id="p">
+    <Layer><File>layer.png</File><Crop Left="1" Width="4" Height="2"/><PixelOpBlend Method="RGBMid" Color="Edge"/></Layer>
+  </PixmapResource>
+  <StylePixmap Name="LibraryFolder"><Pixmap Ref="p" Flags="Enabled,On"/></StylePixmap>
+  <TextStyle Name="Default"><Style Flags="Enabled" Color="Edge" Font="Sans" PointSize="9" Weight="Bold" Italic="yes"/></TextStyle>
+  <ActionIcon Action="Open"><Icon Ref="p" State="Active"/></ActionIcon>
+  <Primitive Type="Panel">
+    <DrawList Flags="Enabled,Sunken">
+      <DrawFill Color="Edge" Style="Dense3Pattern"/>
+      <DrawBorder Color="Bar" Width="2" Style="DashLine" CapStyle="RoundCap" JoinStyle="BevelJoin"/>
+      <DrawVLine Position="Left"/><DrawHLine Position="Bottom"/>
+      <DrawPixmap Ref="p" Position="BottomRight"/><DrawTiledPixmap Ref="p"/><DrawExtendedPixmap Ref="p" LeftMargin="1"/>
+    </DrawList>
+  </Primitive>
+</KavStudioStyle>
+)k";
+
+void kyFuzzWriteLayer(const QString& folder)
+{
+    QImage image(6, 5, QImage::Format_ARGB32);
+    image.fill(0x80402010);
+    image.save(folder + QStringLiteral("/layer.png"));
+}
+
 void kyFuzzWriteSeeds(const QString& folder)
 {
     QDir().mkpath(folder);
+    {
+        QFile source(folder + QStringLiteral("/source.ksx"));
+        if (source.open(QIODevice::WriteOnly))
+            source.write(kyFuzzSource);
+    }
     {
         KyBlockFile file(folder + QStringLiteral("/every.style"));
         file.open(1);
@@ -233,6 +275,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     QString home;
     kyFuzzStartCore(argc, argv, "style", &home);
     kyFuzzStyleFolder() = home + QStringLiteral("/resources/style");
+    QDir().mkpath(kyFuzzStyleFolder());
+    kyFuzzWriteLayer(kyFuzzStyleFolder());
     __sanitizer_install_malloc_and_free_hooks(kyFuzzOnMalloc, kyFuzzOnFree);
     return 0;
 }
@@ -250,6 +294,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             kyFuzzDraw(style);
         (void)KyStyleDefinition(path).readPreviewImage();
     }
+    const QString source = kyFuzzStyleFolder() + QStringLiteral("/input.ksx");
+    if (kyFuzzWriteInput(source, data, size))
+        (void)KyStyleXMLDefinition().parse(source);
     kyFuzzWatching = false;
     // A packed image may unpack to the reader's limit, and a layer may hold its pixels once more.
     const size_t limit = size_t(KyStyleDefinition::maximumUnpackedSize) + (size_t(16) << 20) + 64 * size;

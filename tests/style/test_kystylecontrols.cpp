@@ -1,0 +1,330 @@
+// The toolkit's and the system's controls as a definition composes them, drawn into offscreen
+// images by a definition whose every part fills in a colour of its own.
+#include "kymessagecatcher.h"
+#include "kystyletest.h"
+
+#include "interface/kydividerbar.h"
+#include "style/kystyle.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyleOption>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class KyControlsStyle : public KyStyle
+{
+public:
+    KyControlsStyle() : KyStyle(nullptr) {}
+    using KyStyle::loadStyleDefinition;
+};
+
+const QRgb kyAddLine = qRgb(0, 200, 0);
+const QRgb kySubLine = qRgb(0, 0, 200);
+const QRgb kyAddPage = qRgb(100, 0, 0);
+const QRgb kySubPage = qRgb(0, 100, 0);
+const QRgb kySlider = qRgb(220, 0, 0);
+const QRgb kySliderDisabled = qRgb(90, 0, 0);
+const QRgb kyChunk = qRgb(200, 0, 200);
+const QRgb kyHandle = qRgb(220, 220, 0);
+const QRgb kyHandleEdge = qRgb(0, 0, 0);
+const QRgb kyToggle = qRgb(0, 220, 220);
+const QRgb kyCommand = qRgb(180, 180, 180);
+const QRgb kyDefaultButton = qRgb(120, 160, 240);
+const QRgb kyArrow = qRgb(250, 140, 0);
+
+QString kyRgb(QRgb c)
+{
+    return QStringLiteral("RGB(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
+}
+
+QByteArray kyControlsDefinition()
+{
+    QByteArray blocks = "{\"blocks\": [";
+    const auto metric = [&](int id, int value) {
+        blocks += QStringLiteral(R"({"kind": "metric", "id": %1, "value": %2}, )").arg(id).arg(value).toUtf8();
+    };
+    // ScrollBarWidth, ScrollBarSubLineLength, ScrollBarAddLineLength, ScrollBarSliderOverlap,
+    // ScrollBarSliderMin, ButtonHeight and the three grip lengths.
+    metric(53, 16);
+    metric(54, 16);
+    metric(55, 16);
+    metric(56, 0);
+    metric(10, 8);
+    metric(62, 20);
+    metric(67, 30);
+    metric(68, 20);
+    metric(69, 10);
+    metric(3, 12); // MenuButtonIndicator
+    // The push buttons' text in black.
+    for (int id : {2, 3})
+        blocks += QStringLiteral(R"j({"kind": "textstyle", "id": %1, "entries": [
+            {"flags": 0, "expr": "RGB(0, 0, 0)", "family": "Sans", "point": 10, "weight": 50}]}, )j")
+                      .arg(id)
+                      .toUtf8();
+    for (const auto& [id, colour] : {std::pair{38, kyAddLine}, std::pair{39, kySubLine}, std::pair{40, kyAddPage},
+                                     std::pair{41, kySubPage}, std::pair{86, kyChunk}, std::pair{57, kyToggle},
+                                     std::pair{59, qRgb(1, 2, 3)}, std::pair{61, qRgb(4, 5, 6)},
+                                     std::pair{58, qRgb(7, 8, 9)}, std::pair{60, qRgb(10, 11, 12)},
+                                     std::pair{1, kyCommand}, std::pair{2, kyDefaultButton}, std::pair{8, kyArrow}})
+        blocks += KyStyleTest::fillPrimitive(id, kyRgb(colour)) + ", ";
+    // The slider drawn one way while enabled and another without; the handle with its edge.
+    blocks += QStringLiteral(R"({"kind": "primitive", "id": 42, "lists": [
+        {"flags": 1, "ops": [{"type": "fill", "expr": "%1"}]}, {"flags": 0, "ops": [{"type": "fill", "expr": "%2"}]}]}, )")
+                  .arg(kyRgb(kySlider), kyRgb(kySliderDisabled))
+                  .toUtf8();
+    blocks += QStringLiteral(R"({"kind": "primitive", "id": 56, "lists": [{"flags": 0, "ops": [
+        {"type": "fill", "expr": "%1"}, {"type": "border", "expr": "%2"}]}]}]})")
+                  .arg(kyRgb(kyHandle), kyRgb(kyHandleEdge))
+                  .toUtf8();
+    return blocks;
+}
+
+class KyStyleControls : public KyStyleTest::Fixture
+{
+protected:
+    void SetUp() override
+    {
+        KyStyleTest::Fixture::SetUp();
+        ASSERT_EQ(KyStyleTest::writeNamedStyle(QStringLiteral("Controls"), kyControlsDefinition()), QString());
+        ASSERT_EQ(style.loadStyleDefinition(QStringLiteral("Controls")), 0u);
+    }
+
+    QImage draw(QStyle::ComplexControl control, const QStyleOptionComplex& option, const QWidget* widget)
+    {
+        QImage image(option.rect.size(), QImage::Format_RGB32);
+        image.fill(qRgb(255, 255, 255));
+        QPainter painter(&image);
+        style.drawComplexControl(control, &option, &painter, widget);
+        return image;
+    }
+
+    KyControlsStyle style;
+};
+
+QStyleOptionSlider kyScrollBar(const QScrollBar& bar, int minimum, int maximum, int page, int position)
+{
+    QStyleOptionSlider option;
+    option.rect = bar.rect();
+    option.orientation = bar.orientation();
+    option.minimum = minimum;
+    option.maximum = maximum;
+    option.pageStep = page;
+    option.sliderPosition = position;
+    option.sliderValue = position;
+    option.subControls = QStyle::SC_All;
+    option.state = QStyle::State_Enabled;
+    return option;
+}
+
+int kyCountOnRow(const QImage& image, int y, QRgb colour)
+{
+    int n = 0;
+    for (int x = 0; x < image.width(); ++x)
+        n += image.pixel(x, y) == colour;
+    return n;
+}
+
+// The bounding box of the pixels darker than mid grey: the drawn text.
+QRect kyInk(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 100)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+} // namespace
+
+TEST_F(KyStyleControls, AScrollBarIsLaidOutByTheDefinitionsMetrics)
+{
+    QScrollBar bar(Qt::Vertical);
+    bar.resize(16, 200);
+    const QStyleOptionSlider option = kyScrollBar(bar, 0, 100, 20, 0);
+    const auto rect = [&](QStyle::SubControl sub) {
+        return style.subControlRect(QStyle::CC_ScrollBar, &option, sub, &bar);
+    };
+    // A groove of 200 - 16 - 16; the slider 20 * 168 / 120 long; both line buttons at the far end.
+    EXPECT_EQ(rect(QStyle::SC_ScrollBarGroove), QRect(0, 0, 16, 168));
+    EXPECT_EQ(rect(QStyle::SC_ScrollBarSlider), QRect(0, 0, 16, 28));
+    EXPECT_EQ(rect(QStyle::SC_ScrollBarSubLine), QRect(0, 168, 16, 16));
+    EXPECT_EQ(rect(QStyle::SC_ScrollBarAddLine), QRect(0, 184, 16, 16));
+    EXPECT_EQ(rect(QStyle::SC_ScrollBarSubPage), QRect(0, 0, 16, 0));
+    EXPECT_EQ(rect(QStyle::SC_ScrollBarAddPage), QRect(0, 27, 16, 141));
+    const QImage image = draw(QStyle::CC_ScrollBar, option, &bar);
+    EXPECT_EQ(image.pixel(8, 10), kySlider);
+    EXPECT_EQ(image.pixel(8, 100), kyAddPage);
+    EXPECT_EQ(image.pixel(8, 175), kySubLine);
+    EXPECT_EQ(image.pixel(8, 190), kyAddLine);
+
+    // At the end of its range the slider sits at the groove's end.
+    const QStyleOptionSlider end = kyScrollBar(bar, 0, 100, 20, 100);
+    EXPECT_EQ(style.subControlRect(QStyle::CC_ScrollBar, &end, QStyle::SC_ScrollBarSlider, &bar), QRect(0, 140, 16, 28));
+    // No scroll bar widget: no layout.
+    EXPECT_EQ(style.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, nullptr), QRect());
+}
+
+TEST_F(KyStyleControls, AScrollBarWithoutRangeOrPageFillsItsGroove)
+{
+    QScrollBar bar(Qt::Horizontal);
+    bar.resize(200, 16);
+    struct Case
+    {
+        int minimum, maximum, page;
+        QRgb slider;
+    } const cases[] = {
+        {5, 5, 10, kySliderDisabled}, // an empty range is drawn without Style_Enabled
+        {0, 100, -120, kySlider},     // a divisor of 0 or below: no division
+        {0, 100, -100, kySlider},
+        {0, 100, 0, kySlider},
+    };
+    for (const Case& c : cases) {
+        const QStyleOptionSlider option = kyScrollBar(bar, c.minimum, c.maximum, c.page, c.minimum);
+        EXPECT_EQ(style.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar),
+                  QRect(0, 0, 168, 16))
+            << c.page;
+        const QImage image = draw(QStyle::CC_ScrollBar, option, &bar);
+        EXPECT_EQ(image.pixel(100, 8), c.slider) << c.page;
+    }
+}
+
+TEST_F(KyStyleControls, AProgressBarsChunkFollowsItsProgress)
+{
+    QStyleOptionProgressBar option;
+    option.rect = QRect(0, 0, 500, 20);
+    option.state = QStyle::State_Enabled;
+    option.minimum = 0;
+    const QRect contents = style.subElementRect(QStyle::SE_ProgressBarContents, &option, nullptr);
+    ASSERT_GT(contents.width(), 100);
+    struct Case
+    {
+        int maximum, progress;
+        int expected; // columns of the chunk on the middle row
+    } const cases[] = {
+        {1000, 0, 0},
+        {1000, 1, 0},
+        {1000, 500, contents.width() / 2},
+        {1000, 1000, contents.width()},
+        {1000, 5000, contents.width()},
+        {0, 300, 2 * 20 + 1}, // busy: from progress - 2 x ButtonHeight to progress
+    };
+    for (const Case& c : cases) {
+        option.maximum = c.maximum;
+        option.progress = c.progress;
+        QImage image(option.rect.size(), QImage::Format_RGB32);
+        image.fill(qRgb(255, 255, 255));
+        {
+            QPainter painter(&image);
+            style.drawControl(QStyle::CE_ProgressBarContents, &option, &painter, nullptr);
+        }
+        EXPECT_EQ(kyCountOnRow(image, 10, kyChunk), c.expected) << c.maximum << " " << c.progress;
+        if (c.maximum == 0) {
+            EXPECT_EQ(image.pixel(259, 10), qRgb(255, 255, 255));
+            EXPECT_EQ(image.pixel(260, 10), kyChunk);
+            EXPECT_EQ(image.pixel(300, 10), kyChunk);
+        }
+    }
+}
+
+TEST_F(KyStyleControls, ADividerBarDrawsItsHandleAroundTheToggle)
+{
+    QWidget parent;
+    KyDividerBar bar(&parent, Qt::Vertical, "bar");
+    QStyleOptionComplex option;
+    option.state = QStyle::State_Enabled;
+    option.subControls = QStyle::SubControls(KyStyle::SC_DividerBarToggle);
+    const QStyle::ComplexControl divider = QStyle::ComplexControl(KyStyle::CC_DividerBar);
+
+    // Longer than the grip: handle, the toggle of length 30 in the middle, handle again.
+    option.rect = QRect(0, 0, 8, 100);
+    QImage image = draw(divider, option, &bar);
+    EXPECT_EQ(image.pixel(4, 50), kyToggle);
+    EXPECT_EQ(image.pixel(4, 35), kyToggle);
+    EXPECT_EQ(image.pixel(4, 64), kyToggle);
+    EXPECT_EQ(image.pixel(4, 20), kyHandle);
+    EXPECT_EQ(image.pixel(4, 80), kyHandle);
+    // Each side is a handle of its own, with its own edge next to the toggle.
+    EXPECT_EQ(image.pixel(4, 34), kyHandleEdge);
+    EXPECT_EQ(image.pixel(4, 65), kyHandleEdge);
+    EXPECT_EQ(style.subControlRect(divider, &option, QStyle::SubControl(KyStyle::SC_DividerBarToggle), &bar),
+              QRect(0, 35, 8, 30));
+
+    // Not longer than the grip: the toggle alone.
+    option.rect = QRect(0, 0, 8, 30);
+    image = draw(divider, option, &bar);
+    EXPECT_EQ(image.pixel(4, 0), kyToggle);
+    EXPECT_EQ(image.pixel(4, 29), kyToggle);
+
+    // Without its toggle: the handle over the whole bar.
+    option.rect = QRect(0, 0, 8, 100);
+    option.subControls = QStyle::SC_None;
+    image = draw(divider, option, &bar);
+    EXPECT_EQ(image.pixel(4, 50), kyHandle);
+    EXPECT_EQ(image.pixel(4, 0), kyHandleEdge);
+    EXPECT_EQ(image.pixel(4, 99), kyHandleEdge);
+
+    // The bar styles choose their primitives and grip lengths.
+    option.subControls = QStyle::SubControls(KyStyle::SC_DividerBarToggle);
+    KyDividerBar semi(&parent, Qt::Vertical, "semi", KyDividerBar::Semi);
+    image = draw(divider, option, &semi);
+    EXPECT_EQ(image.pixel(4, 50), qRgb(1, 2, 3));
+    EXPECT_EQ(image.pixel(4, 20), qRgb(7, 8, 9));
+    EXPECT_EQ(image.pixel(4, 39), qRgb(7, 8, 9));
+    EXPECT_EQ(image.pixel(4, 40), qRgb(1, 2, 3));
+    KyDividerBar thin(&parent, Qt::Vertical, "thin", KyDividerBar::Thin);
+    image = draw(divider, option, &thin);
+    EXPECT_EQ(image.pixel(4, 50), qRgb(4, 5, 6));
+    EXPECT_EQ(image.pixel(4, 44), qRgb(10, 11, 12));
+    EXPECT_EQ(image.pixel(4, 45), qRgb(4, 5, 6));
+}
+
+TEST_F(KyStyleControls, PushButtonsDrawTheirPrimitiveAndPlaceTheirLabel)
+{
+    QStyleOptionButton option;
+    option.rect = QRect(0, 0, 100, 30);
+    option.state = QStyle::State_Enabled;
+    const auto paint = [&](QStyle::ControlElement element, const QStyleOptionButton& button) {
+        QImage image(button.rect.size(), QImage::Format_RGB32);
+        image.fill(qRgb(255, 255, 255));
+        QPainter painter(&image);
+        style.drawControl(element, &button, &painter, nullptr);
+        return image;
+    };
+    EXPECT_EQ(paint(QStyle::CE_PushButtonBevel, option).pixel(50, 15), kyCommand);
+    QStyleOptionButton byDefault = option;
+    byDefault.features = QStyleOptionButton::DefaultButton;
+    EXPECT_EQ(paint(QStyle::CE_PushButtonBevel, byDefault).pixel(50, 15), kyDefaultButton);
+
+    // Text that fits is centred; pressed, it moves by one pixel each way.
+    option.text = QStringLiteral("OK");
+    const QRect centred = kyInk(paint(QStyle::CE_PushButtonLabel, option));
+    ASSERT_TRUE(centred.isValid());
+    EXPECT_LE(std::abs(centred.center().x() - 50), 2) << centred.left() << " " << centred.right();
+    EXPECT_LE(std::abs(centred.center().y() - 15), 3) << centred.top() << " " << centred.bottom();
+    for (QStyle::State pressed : {QStyle::State_Sunken, QStyle::State_On}) {
+        QStyleOptionButton down = option;
+        down.state |= pressed;
+        EXPECT_EQ(kyInk(paint(QStyle::CE_PushButtonLabel, down)), centred.translated(1, 1));
+    }
+    // Text that does not fit starts at the left of the label, half a button height in, at the top.
+    option.text = QStringLiteral("A label far too long for its button");
+    const QRect left = kyInk(paint(QStyle::CE_PushButtonLabel, option));
+    ASSERT_TRUE(left.isValid());
+    EXPECT_LE(std::abs(left.left() - 10), 2) << left.left();
+    EXPECT_LE(left.top(), 6) << left.top();
+
+    // A menu button's arrow at (right - d, top + 2) to (right - 5, bottom - 2).
+    QStyleOptionButton menu = option;
+    menu.text.clear();
+    menu.features = QStyleOptionButton::HasMenu;
+    const QImage arrow = paint(QStyle::CE_PushButtonLabel, menu);
+    EXPECT_EQ(arrow.pixel(99 - 12, 2), kyArrow);
+    EXPECT_EQ(arrow.pixel(94, 27), kyArrow);
+    EXPECT_NE(arrow.pixel(99 - 13, 2), kyArrow);
+    EXPECT_NE(arrow.pixel(95, 27), kyArrow);
+    EXPECT_NE(arrow.pixel(99 - 12, 1), kyArrow);
+}

@@ -1,0 +1,347 @@
+#!/usr/bin/python3
+"""Writes the shipped "Default" style definition: home/styles/Default/Default.ksx and the images
+beside it, all drawn here (no picture comes from anywhere else).
+
+    tools/kydefaultstyle.py
+
+The values of the metrics and hints are the style's built-in ones, read from its sources, so that
+the definition keeps the sizes the interface was laid out for. The colours are expressions of
+five interface colours, so changing one of them in the colours dialog changes the whole look.
+Run it again after a change of the name tables or of the built-in values, and commit both."""
+import math
+import os
+import re
+import struct
+import zlib
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUT = os.path.join(ROOT, "home", "styles", "Default")
+
+
+def png(path, width, height, pixel):
+    """An RGBA PNG whose pixel(x, y) gives (r, g, b, a)."""
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        for x in range(width):
+            rows.extend(bytes(pixel(x, y)))
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
+    with open(os.path.join(OUT, path), "wb") as f:
+        f.write(data)
+
+
+WHITE = (255, 255, 255, 255)
+NONE = (0, 0, 0, 0)
+
+
+def shape(inside):
+    return lambda x, y: WHITE if inside(x, y) else NONE
+
+
+def coverage(inside, x, y, n=4):
+    """White with the alpha of the part of the pixel inside, for smooth round shapes."""
+    hits = sum(inside(x + (i + 0.5) / n, y + (j + 0.5) / n) for i in range(n) for j in range(n))
+    return (255, 255, 255, hits * 255 // (n * n))
+
+
+def draw_images():
+    # Arrows: a 7 x 7 triangle pointing each way, white, coloured when the style blends it.
+    def arrow(direction):
+        def inside(x, y):
+            # Pointing down: rows 1 to 4 narrowing from 7 to 1.
+            if direction in ("up", "down"):
+                row = y - 1 if direction == "down" else 5 - y
+                return 0 <= row <= 3 and abs(x - 3) <= 3 - row
+            col = x - 1 if direction == "right" else 5 - x
+            return 0 <= col <= 3 and abs(y - 3) <= 3 - col
+        return inside
+    for direction in ("up", "down", "left", "right"):
+        png("arrow_%s.png" % direction, 7, 7, shape(arrow(direction)))
+    # The check mark: two strokes, 9 x 9.
+    def check(x, y):
+        return (x - 1 <= y - 3 <= x and 1 <= x <= 3) or (y + x in (9, 10) and 3 <= x <= 7)
+    png("check.png", 9, 9, shape(check))
+    # Plus and minus for spin boxes and expanders.
+    png("plus.png", 7, 7, shape(lambda x, y: y == 3 or x == 3))
+    png("minus.png", 7, 7, shape(lambda x, y: y == 3))
+    # Radio button parts, 13 x 13: the disc, its ring and the dot.
+    c = 6.5
+    png("radio_disc.png", 13, 13, lambda x, y: coverage(lambda u, v: (u - c) ** 2 + (v - c) ** 2 <= 6.0 ** 2, x, y))
+    png("radio_ring.png", 13, 13,
+        lambda x, y: coverage(lambda u, v: 5.0 ** 2 <= (u - c) ** 2 + (v - c) ** 2 <= 6.3 ** 2, x, y))
+    png("radio_dot.png", 13, 13, lambda x, y: coverage(lambda u, v: (u - c) ** 2 + (v - c) ** 2 <= 2.6 ** 2, x, y))
+    # Title bar and dock window buttons, 10 x 10 line glyphs.
+    glyphs = {
+        "min": lambda x, y: y in (7, 8) and 1 <= x <= 8,
+        "max": lambda x, y: (x in (1, 8) or y in (1, 2, 8)) and 1 <= x <= 8 and 1 <= y <= 8,
+        "close": lambda x, y: 1 <= x <= 8 and (abs(x - y) <= 0 or abs(x + y - 9) <= 0),
+        "normal": lambda x, y: ((x in (1, 6) or y in (3, 4, 8)) and 1 <= x <= 6 and 3 <= y <= 8)
+        or ((x == 8 or y == 1) and 3 <= x <= 8 and 1 <= y <= 6),
+        "shade": lambda x, y: abs(x - 4.5) <= y - 3 and y <= 6,
+        "unshade": lambda x, y: abs(x - 4.5) <= 6 - y and y >= 3,
+    }
+    for name, inside in glyphs.items():
+        png("title_%s.png" % name, 10, 10, shape(inside))
+    # Message box pictures, 32 x 32: a round badge with its sign cut out; the style colours it.
+    def badge(sign):
+        def pixel(x, y):
+            disc = coverage(lambda u, v: (u - 16) ** 2 + (v - 16) ** 2 <= 15 ** 2, x, y)
+            if sign(x, y):
+                return (255, 255, 255, 255) if disc[3] else NONE
+            return (128, 128, 128, disc[3])
+        return pixel
+    png("message_information.png", 32, 32, badge(lambda x, y: 14 <= x <= 17 and (7 <= y <= 10 or 13 <= y <= 24)))
+    png("message_warning.png", 32, 32, badge(lambda x, y: 14 <= x <= 17 and (6 <= y <= 18 or 21 <= y <= 24)))
+    png("message_critical.png", 32, 32,
+        badge(lambda x, y: 8 <= x <= 23 and 8 <= y <= 23 and (abs(x - y) <= 1 or abs(x + y - 31) <= 1)))
+    def question(x, y):
+        ring = 4.0 <= math.hypot(x + 0.5 - 16, y + 0.5 - 12) <= 6.5 and not (y >= 12 and x < 16)
+        return ring or (14 <= x <= 17 and (17 <= y <= 19 or 22 <= y <= 25))
+    png("message_question.png", 32, 32, badge(question))
+    # The preview the style chooser shows: a window of the look, 64 x 48.
+    def preview(x, y):
+        if y < 8:
+            return (72, 74, 78, 255)
+        if 6 <= x <= 30 and 14 <= y <= 24:
+            return (92, 95, 101, 255) if 7 <= x <= 29 and 15 <= y <= 23 else (40, 41, 44, 255)
+        if 4 <= x <= 59 and 30 <= y <= 43:
+            return (38, 40, 43, 255)
+        return (58, 60, 64, 255)
+    png("preview.png", 64, 48, preview)
+
+
+def table_rows(kind):
+    """(name, value) of a name table, in its order, from the name tables' source."""
+    text = open(os.path.join(ROOT, "src", "style", "kystylenamemaps.cpp")).read()
+    body = re.search(r"const st_KyStyle\w+ ky%sRows\[\] = \{(.*?)\n\};" % kind, text, re.S)
+    return [(m.group(1), int(m.group(2), 16)) for m in re.finditer(r'\{"(\w+)", (0x[0-9A-Fa-f]+)u', body.group(1))]
+
+
+def built_in_metrics():
+    text = open(os.path.join(ROOT, "src", "style", "kystyle.cpp")).read()
+    standard = re.search(r"kyDefaultStandardMetrics\[[^\]]*\] = \{(.*?)\};", text, re.S).group(1)
+    custom = re.search(r"static const int defaultMetrics\[\] = \{(.*?)\};", text, re.S).group(1)
+    numbers = lambda s: [int(v) for v in re.findall(r"-?\d+", s)]
+    return numbers(standard), numbers(custom)
+
+
+def xml_attr(value):
+    return str(value).replace("&", "&amp;").replace('"', "&quot;").replace("<", "&lt;")
+
+
+class Source:
+    def __init__(self):
+        self.lines = []
+
+    def add(self, text, depth=1):
+        self.lines.append("  " * depth + text)
+
+    def element(self, tag, depth=1, **attributes):
+        attrs = "".join(' %s="%s"' % (k, xml_attr(v)) for k, v in attributes.items())
+        self.add("<%s%s/>" % (tag, attrs), depth)
+
+
+def fill(color, margins=0, style=None):
+    attrs = {"Color": color}
+    if margins:
+        attrs.update(LeftMargin=margins, TopMargin=margins, RightMargin=margins, BottomMargin=margins)
+    if style:
+        attrs["Style"] = style
+    return ("DrawFill", attrs)
+
+
+def border(color, style=None):
+    attrs = {"Color": color}
+    if style:
+        attrs["Style"] = style
+    return ("DrawBorder", attrs)
+
+
+def line(kind, color, position):
+    return (kind, {"Color": color, "Position": position})
+
+
+def pixmap(ref, position="Center"):
+    return ("DrawPixmap", {"Ref": ref, "Position": position})
+
+
+def button(base):
+    """Lists of a raised face: pressed and on darker, hovered lighter, disabled flatter."""
+    edge = "Dark"
+    return [
+        ("Enabled,Sunken", [fill(base + ".dark(115)"), border(edge)]),
+        ("Enabled,On", [fill(base + ".dark(110)"), border(edge)]),
+        ("Enabled,MouseOver", [fill(base + ".light(112)"), line("DrawHLine", "Light", "Top"), border(edge)]),
+        ("Enabled", [fill(base), line("DrawHLine", "Midlight", "Top"), border(edge)]),
+        ("", [fill(base), border("Mid")]),
+    ]
+
+
+def glyph(ref_enabled, ref_disabled):
+    return [("Enabled", [pixmap(ref_enabled)]), ("", [pixmap(ref_disabled)])]
+
+
+def primitives():
+    arrows = {d: glyph("arrow_%s" % d, "arrow_%s_disabled" % d) for d in ("up", "down", "left", "right")}
+    indicator = [
+        ("On", [fill("Base"), border("Dark"), pixmap("check")]),
+        ("NoChange", [fill("Base"), border("Dark"), fill("Mid", 3)]),
+        ("", [fill("Base"), border("Dark")]),
+    ]
+    radio = [("On", [pixmap("radio_on")]), ("", [pixmap("radio_off")])]
+    grip = [("Horizontal", [fill("Background"), line("DrawVLine", "Mid", "Center")]),
+            ("", [fill("Background"), line("DrawHLine", "Mid", "Center")])]
+    frame = [("", [border("Mid")])]
+    return {
+        "ButtonCommand": button("Button"),
+        "ButtonDefault": [(flags, ops[:-1] + [border("Highlight")]) for flags, ops in button("Button")],
+        "ButtonBevel": button("Button"),
+        "ButtonTool": [("Enabled,Sunken", [fill("Button.dark(115)"), border("Dark")]),
+                       ("Enabled,On", [fill("Button.dark(110)"), border("Dark")]),
+                       ("Enabled,MouseOver", [fill("Button.light(112)"), border("Mid")])],
+        "ButtonDropDown": button("Button"),
+        "FocusRect": [("", [border("Highlight", "DotLine")])],
+        "ArrowUp": arrows["up"], "ArrowDown": arrows["down"], "ArrowRight": arrows["right"],
+        "ArrowLeft": arrows["left"],
+        "SpinWidgetUp": arrows["up"], "SpinWidgetDown": arrows["down"],
+        "SpinWidgetPlus": glyph("plus", "plus_disabled"), "SpinWidgetMinus": glyph("minus", "minus_disabled"),
+        "Indicator": indicator,
+        "IndicatorMask": [("", [fill("Foreground")])],
+        "ExclusiveIndicator": radio,
+        "ExclusiveIndicatorMask": [("", [pixmap("radio_mask")])],
+        "DockWindowHandle": grip, "DockWindowSeparator": grip, "DockWindowResizeHandle": grip, "Splitter": grip,
+        "Panel": frame,
+        "PanelPopup": [("", [fill("Base"), border("Dark")])],
+        "PanelMenuBar": [("", [fill("Background"), line("DrawHLine", "Mid", "Bottom")])],
+        "PanelDockWindow": [("", [fill("Background"), border("Mid")])],
+        "TabBarBase": [("", [line("DrawHLine", "Mid", "Top")])],
+        "TabBar": [("Selected", [fill("Background.light(115)"), border("Mid")]),
+                   ("", [fill("Background"), border("Mid")])],
+        "TabBarRightScroll": arrows["right"], "TabBarLeftScroll": arrows["left"],
+        "HeaderSection": [("Sunken", [fill("Button.dark(110)"), border("Mid")]), ("", [fill("Button"), border("Mid")])],
+        "HeaderArrow": [("Down", arrows["down"][0][1]), ("", arrows["up"][0][1])],
+        "StatusBarSection": frame,
+        "GroupBoxFrame": frame,
+        "Separator": [("Horizontal", [line("DrawVLine", "Mid", "Center")]), ("", [line("DrawHLine", "Mid", "Center")])],
+        "SizeGrip": [("", [fill("Background")])],
+        "CheckMark": glyph("check", "check_disabled"),
+        "ScrollBarAddLine": [("Horizontal", [fill("Button"), border("Mid"), pixmap("arrow_right")]),
+                             ("", [fill("Button"), border("Mid"), pixmap("arrow_down")])],
+        "ScrollBarSubLine": [("Horizontal", [fill("Button"), border("Mid"), pixmap("arrow_left")]),
+                             ("", [fill("Button"), border("Mid"), pixmap("arrow_up")])],
+        "ScrollBarAddPage": [("", [fill("Base.dark(108)")])],
+        "ScrollBarSubPage": [("", [fill("Base.dark(108)")])],
+        "ScrollBarSlider": [("Enabled,MouseOver", [fill("Button.light(120)"), border("Dark")]),
+                            ("Enabled", [fill("Button.light(108)"), border("Dark")]),
+                            ("", [fill("Button"), border("Mid")])],
+        "ScrollBarFirst": [("", [fill("Button"), border("Mid")])],
+        "ScrollBarLast": [("", [fill("Button"), border("Mid")])],
+        "ProgressBarChunk": [("", [fill("Highlight")])],
+        "PanelLineEdit": [("", [fill("Base"), border("Mid")])],
+        "PanelTabWidget": frame,
+        "WindowFrame": [("", [border("Dark")])],
+        "CheckListController": [("", [fill("Base"), border("Dark")])],
+        "CheckListIndicator": indicator,
+        "CheckListExclusiveIndicator": radio,
+        "PanelGroupBox": frame,
+        "ProgressBarGroove": [("", [fill("Base"), border("Mid")])],
+        "ProgressBarContents": [("", [fill("Highlight")])],
+        "RubberBand": [("", [fill("Highlight", 0, "Dense4Pattern"), border("Highlight")])],
+    }
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    draw_images()
+    standard, custom = built_in_metrics()
+    src = Source()
+    src.lines.append('<?xml version="1.0" encoding="UTF-8"?>')
+    src.lines.append("<!-- The shipped look, written by tools/kydefaultstyle.py; edit that script, not this file. -->")
+    src.lines.append("<KavStudioStyle>")
+    src.element("Icon", File="preview.png")
+    # The colours the user may change, and the palette as expressions of them.
+    for name, description, value in (
+            ("WindowColor", "Window background", "RGB(58, 60, 64)"),
+            ("ButtonColor", "Buttons and bars", "RGB(82, 85, 90)"),
+            ("FieldColor", "Lists and fields", "RGB(38, 40, 43)"),
+            ("TextColor", "Text", "RGB(226, 228, 232)"),
+            ("HighlightColor", "Selection and highlights", "RGB(64, 128, 200)")):
+        src.element("UserColor", Name=name, Description=description, DefaultValue=value)
+    palette = {
+        "Foreground": "TextColor", "Button": "ButtonColor", "Light": "ButtonColor.light(150)",
+        "Midlight": "ButtonColor.light(120)", "Dark": "ButtonColor.dark(200)", "Mid": "ButtonColor.dark(140)",
+        "Text": "TextColor", "BrightText": "RGB(255, 255, 255)", "ButtonText": "TextColor", "Base": "FieldColor",
+        "Background": "WindowColor", "Shadow": "RGB(0, 0, 0)", "Highlight": "HighlightColor",
+        "HighlightedText": "RGB(255, 255, 255)", "Link": "HighlightColor.light(130)",
+        "LinkVisited": "HighlightColor.light(110)",
+    }
+    for role, value in palette.items():
+        src.element("Color", Role=role, Value=value)
+    for name, value in table_rows("PixelMetric"):
+        number = custom[value - 0xF0000000] if value >= 0xF0000000 else standard[value]
+        src.element("PixelMetric", Name=name, Value=number)
+    hints = {"SliderHasIndicator": 1, "InfSliderHasIndicator": 1, "PlayRangeFlags": 7, "AnimRangeFlags": 7}
+    for name, value in table_rows("StyleHint"):
+        if value >= 0xF0000000:
+            src.element("StyleHint", Name=name, Value=hints.get(name, 0))
+
+    # Pixmaps: each white glyph coloured by the text colour, and greyed where disabled.
+    glyphs = ["arrow_up", "arrow_down", "arrow_left", "arrow_right", "check", "plus", "minus"]
+    def resource(ident, layers):
+        src.add('<PixmapResource Id="%s">' % ident)
+        for file, color in layers:
+            src.add("<Layer><File>%s</File>%s</Layer>" % (
+                file, '<PixelOpBlend Method="RGBMult" Color="%s"/>' % color if color else ""), 2)
+        src.add("</PixmapResource>")
+    for name in glyphs:
+        resource(name, [(name + ".png", "ButtonText")])
+        resource(name + "_disabled", [(name + ".png", "Mid")])
+    resource("radio_off", [("radio_disc.png", "Base"), ("radio_ring.png", "Dark")])
+    resource("radio_on", [("radio_disc.png", "Base"), ("radio_ring.png", "Dark"), ("radio_dot.png", "Text")])
+    resource("radio_mask", [("radio_disc.png", "")])
+    for name in ("min", "max", "close", "normal", "shade", "unshade"):
+        resource("title_" + name, [("title_%s.png" % name, "ButtonText")])
+    badges = {"information": "HighlightColor", "warning": "RGB(230, 170, 40)", "critical": "RGB(210, 60, 50)",
+              "question": "HighlightColor"}
+    for name, color in badges.items():
+        resource("message_" + name, [("message_%s.png" % name, "")])
+        src.add('<PixmapResource Id="message_%s_tinted">' % name)
+        src.add('<Layer><File>message_%s.png</File><PixelOpBlend Method="RGBMid" Color="%s"/></Layer>'
+                % (name, color), 2)
+        src.add("</PixmapResource>")
+    style_pixmaps = {
+        "TitleBarMinButton": "title_min", "TitleBarMaxButton": "title_max", "TitleBarCloseButton": "title_close",
+        "TitleBarNormalButton": "title_normal", "TitleBarShadeButton": "title_shade",
+        "TitleBarUnshadeButton": "title_unshade", "DockWindowCloseButton": "title_close",
+        "MessageBoxInformation": "message_information_tinted", "MessageBoxWarning": "message_warning_tinted",
+        "MessageBoxCritical": "message_critical_tinted", "MessageBoxQuestion": "message_question_tinted",
+    }
+    for name, ref in style_pixmaps.items():
+        src.add('<StylePixmap Name="%s"><Pixmap Ref="%s"/></StylePixmap>' % (name, ref))
+
+    # Text: the interface font, in the text colour, greyed where disabled.
+    for name, _ in table_rows("TextStyle"):
+        bold = ' Weight="Bold"' if name in ("ButtonDefault", "WidgetGroup", "ActivityTabBarTab") else ""
+        src.add('<TextStyle Name="%s">' % name)
+        src.add('<Style Flags="Enabled" Color="Text" Font="Sans" PointSize="9"%s/>' % bold, 2)
+        src.add('<Style Color="Mid.light(150)"/>', 2)
+        src.add("</TextStyle>")
+
+    for name, lists in primitives().items():
+        src.add('<Primitive Type="%s">' % name)
+        for flags, ops in lists:
+            src.add('<DrawList%s>' % (' Flags="%s"' % flags if flags else ""), 2)
+            for tag, attrs in ops:
+                src.element(tag, 3, **attrs)
+            src.add("</DrawList>", 2)
+        src.add("</Primitive>")
+    src.lines.append("</KavStudioStyle>")
+    with open(os.path.join(OUT, "Default.ksx"), "w") as f:
+        f.write("\n".join(src.lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()
