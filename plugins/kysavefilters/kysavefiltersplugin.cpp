@@ -1,13 +1,10 @@
 // The plug-in library: its description, its class factories in the order the managers list them,
 // and the two entry points that the core's plug-in loader resolves by name.
-#include "kyrslshader.h"
-#include "kyshadermaterial.h"
+#include "kyrslshaderfactory.h"
+#include "kyshadermaterialfactory.h"
 
 #include "base/kyguid.h"
 #include "base/kyplugin.h"
-#include "base/kytclassfactory.h"
-
-#include <QtQml/QJSValue>
 
 #define KY_SAVEFILTERS_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -31,29 +28,6 @@ public:
 // Initialised in this order within the one source: the description first, then each factory,
 // which adds itself to the description, so the list keeps the order of definition.
 KySaveFiltersPluginDescription kySaveFiltersPlugin;
-
-// Scripts make a shader only without arguments.
-class KyRSLShaderFactory : public KyTClassFactory<KyRSLShader>
-{
-public:
-    using KyTClassFactory<KyRSLShader>::KyTClassFactory;
-    using KyTClassFactory<KyRSLShader>::createInstance;
-    QObject* createInstance(const QJSValueList&) const override { return nullptr; }
-};
-
-// One text argument names the definition script; any other arguments make a default material.
-class KyShaderMaterialFactory : public KyTClassFactory<KyShaderMaterial>
-{
-public:
-    using KyTClassFactory<KyShaderMaterial>::KyTClassFactory;
-    using KyTClassFactory<KyShaderMaterial>::createInstance;
-    QObject* createInstance(const QJSValueList& arguments) const override
-    {
-        if (arguments.size() == 1 && arguments.first().isString())
-            return new KyShaderMaterial(arguments.first().toString());
-        return new KyShaderMaterial();
-    }
-};
 
 const KyGUID kyRSLShaderId = KyGUID::fromLegacyClassID(1967);
 const KyRSLShaderFactory kyRSLShaderFactory(kyRSLShaderId, kySaveFiltersPlugin);

@@ -6,20 +6,42 @@
 #include "kyundolock.h"
 
 #include "base/kyapp.h"
+#include "base/kyerrorcodes.h"
 #include "base/kyscriptownership.h"
+#include "fileio/kyinfile.h"
+#include "fileio/kyoutfile.h"
 #include "properties/kycolorproperty.h"
 #include "properties/kyfloatproperty.h"
 
 #include <QtCore/QCoreApplication>
 
-#include <vector>
+#include <QtCore/QList>
+#include <QtCore/QPointer>
 
+
+namespace {
+
+enum : short {
+    kyMaterialNameSection = 33,
+    kyMaterialPropertiesSection = 34,
+    kyMaterialDefinitionSection = 35,
+    kyMaterialShadersSection = 36,
+};
+
+enum : short { kyDiffusePointer = 48, kyOpacityPointer = 49 };
+
+// A pointer is the least a saved shader takes.
+constexpr qint64 kyMinShaderBytes = 4;
+
+} // namespace
 
 struct KyShaderMaterial::Private
 {
+    unsigned int sectionError = 0;
     QString definitionFile;
     QString materialName = QStringLiteral("Custom");
-    std::vector<std::unique_ptr<KyRSLShader>> shaders;
+    // Owned as children, so that a shader that a damaged file lists twice is deleted once.
+    QList<QPointer<KyRSLShader>> shaders;
     KyColorProperty* diffuseColor = nullptr;
     KyFloatProperty* opacityStrength = nullptr;
 };
@@ -67,7 +89,7 @@ int KyShaderMaterial::getNumShaders() const
 
 KyRSLShader* KyShaderMaterial::getShader(int index) const
 {
-    return index >= 0 && index < getNumShaders() ? d->shaders[size_t(index)].get() : nullptr;
+    return index >= 0 && index < getNumShaders() ? d->shaders.at(index).data() : nullptr;
 }
 
 void KyShaderMaterial::setMaterialName(const QString& name)
@@ -123,20 +145,21 @@ bool KyShaderMaterial::addShader(KyRSLShader* shader)
         qWarning("NULL pointer passed to KyShaderMaterial::addShader()!");
         return false;
     }
-    for (const auto& s : d->shaders) {
-        if (s.get() == shader)
-            return false;
-    }
+    if (d->shaders.contains(shader))
+        return false;
     KyScriptOwnership::take(shader);
-    d->shaders.emplace_back(shader);
+    shader->setParent(this);
+    d->shaders.append(shader);
     shader->setOwner(this);
     return true;
 }
 
 void KyShaderMaterial::setShader(const KyRenderSettings& settings) const
 {
-    for (const auto& s : d->shaders)
-        s->setShader(settings);
+    for (const QPointer<KyRSLShader>& s : d->shaders) {
+        if (s)
+            s->setShader(settings);
+    }
 }
 
 void KyShaderMaterial::copyFrom(const KyElement* source)
@@ -229,4 +252,97 @@ int KyShaderMaterial::getNumUVMaps() const
     if (multiTexturingSupported())
         return maps;
     return maps > 0 ? 1 : 0;
+}
+
+void KyShaderMaterial::save(KyOutFile* file) const
+{
+    KyMaterial::save(file);
+    file->writeStringSection(kyMaterialNameSection, d->materialName);
+    file->startSection(kyMaterialPropertiesSection);
+    file->writePointer(d->diffuseColor, kyDiffusePointer);
+    file->writePointer(d->opacityStrength, kyOpacityPointer);
+    file->endSection();
+    file->writeStringSection(kyMaterialDefinitionSection, d->definitionFile);
+    file->startSection(kyMaterialShadersSection);
+    file->writeInt(getNumShaders());
+    for (const QPointer<KyRSLShader>& s : d->shaders)
+        file->writePointer(s.data(), 0);
+    file->endSection();
+}
+
+void KyShaderMaterial::loadSection(KyInFile* file, short sectionId)
+{
+    switch (sectionId) {
+    case kyMaterialNameSection:
+        file->readString(d->materialName);
+        return;
+    case kyMaterialPropertiesSection:
+        file->readPointer();
+        file->readPointer();
+        return;
+    case kyMaterialDefinitionSection:
+        // The definition is not run again: the file holds what it made.
+        file->readString(d->definitionFile);
+        return;
+    case kyMaterialShadersSection: {
+        d->shaders.clear();
+        int count = 0;
+        if (file->readInt(count) != 0) {
+            d->sectionError = KY_SECTION_LENGTH_EXCEEDED;
+            return;
+        }
+        // A count that the section cannot hold is damage: nothing of it is taken.
+        if (count < 0 || qint64(count) * kyMinShaderBytes > file->getSectionBytesLeft()) {
+            d->sectionError = KY_FILE_FORMAT_INVALID;
+            return;
+        }
+        for (int i = 0; i < count; ++i) {
+            if (const unsigned int code = file->readPointer()) {
+                d->sectionError = code;
+                return;
+            }
+        }
+        return;
+    }
+    default:
+        KyMaterial::loadSection(file, sectionId);
+    }
+}
+
+void KyShaderMaterial::setPointer(const KyInFile* file, short sectionId, short pointerId, KyBase* target)
+{
+    switch (sectionId) {
+    case kyMaterialShadersSection:
+        if (target) {
+            auto* shader = static_cast<KyRSLShader*>(target->assertCast("KyRSLShader"));
+            if (!d->shaders.contains(shader)) {
+                KyScriptOwnership::take(shader);
+                shader->setParent(this);
+                d->shaders.append(shader);
+            }
+        }
+        return;
+    case kyMaterialPropertiesSection:
+        if (pointerId == kyDiffusePointer)
+            d->diffuseColor = target ? static_cast<KyColorProperty*>(target->assertCast("KyColorProperty")) : nullptr;
+        else if (pointerId == kyOpacityPointer)
+            d->opacityStrength = target ? static_cast<KyFloatProperty*>(target->assertCast("KyFloatProperty")) : nullptr;
+        return;
+    default:
+        KyMaterial::setPointer(file, sectionId, pointerId, target);
+    }
+}
+
+unsigned int KyShaderMaterial::finishLoad(const KyInFile* file)
+{
+    const unsigned int code = KyMaterial::finishLoad(file);
+    const unsigned int own = d->sectionError;
+    d->sectionError = 0;
+    return code ? code : own;
+}
+
+void KyShaderMaterial::postLoadFile(const KyInFile* file)
+{
+    connectProperties();
+    KyMaterial::postLoadFile(file);
 }

@@ -23,6 +23,11 @@ public:
     explicit KyShaderMaterial(const QString& definitionFile);
     ~KyShaderMaterial() override;
 
+    void loadSection(KyInFile* file, short sectionId) override;
+    void postLoadFile(const KyInFile* file) override;
+    unsigned int finishLoad(const KyInFile* file) override;
+    void setPointer(const KyInFile* file, short sectionId, short pointerId, KyBase* target) override;
+    void save(KyOutFile* file) const override;
     void copyFrom(const KyElement* source) override;
 
     int getNumShaders() const;
