@@ -592,8 +592,10 @@ void KyRSLShader::runRenderTimeScript()
     const double seconds = kyScene ? double(kyScene->getTime()) / double(kyTicksPerSecond) : 0.0;
     KyRSLShaderScriptContext context(this, seconds);
     QString error;
-    if (!engine->runScript(code, &context, error))
-        qWarning("Error executing render time file in KyRSLShader::setShader(). %s", qUtf8Printable(error));
+    if (!engine->runScript(code, &context, error)) {
+        qWarning("Error executing render time file in KyRSLShader::setShader().");
+        qDebug("%s: %s", qUtf8Printable(d->renderTimeFile), qUtf8Printable(error));
+    }
 }
 
 void KyRSLShader::emitShaderCall()

@@ -277,3 +277,90 @@ TEST_F(KyRSLShaderTest, MaterialShadersFollowTheShadowPass)
         }
     }
 }
+
+TEST_F(KyRSLShaderTest, RenderTimeScriptsRunRestrictedAndTheShaderIsEmittedWhateverTheyDo)
+{
+    struct Case
+    {
+        const char* what;
+        const char* code;
+        QString expected;
+        QStringList warnings;
+    } const cases[] = {
+        {"sees the shader and the time, and nothing of the application",
+         "Shader.setFloatToken(typeof App == 'undefined' && typeof Scene == 'undefined' ? 'alone' : 'app', time);\n"
+         "Shader.setStringToken('who', Shader.getShaderFile());",
+         QStringLiteral("KiSurfaceV s 3 [float Kd float alone string who]"),
+         {}},
+        {"fails", "Shader.setFloatToken('a', 1);\nthrow new Error('no');\nShader.setFloatToken('b', 1);",
+         QStringLiteral("KiSurfaceV s 2 [float Kd float a]"),
+         {QStringLiteral("Error executing render time file in KyRSLShader::setShader().")}},
+        {"runs over its time", "Shader.setFloatToken('a', 1);\nwhile (true) {}",
+         QStringLiteral("KiSurfaceV s 2 [float Kd float a]"),
+         {QStringLiteral("Error executing render time file in KyRSLShader::setShader().")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeScript(QStringLiteral("feed.ks"), QString::fromLatin1(c.code));
+        KyTestRenderer renderer;
+        KyRSLShader* shader = ownedShader();
+        shader->setShaderType(KyRSLShader::Surface);
+        shader->setShaderFile(QStringLiteral("s"));
+        ASSERT_TRUE(shader->addShaderProperty(new KyFloatProperty(QStringLiteral("Kd"), true, true, 0.5f), QStringLiteral("Kd")));
+        ASSERT_TRUE(shader->setRenderTimeFile(QStringLiteral("feed.ks")));
+        KyRenderOptions options;
+        KyRenderSettings settings(&renderer, &options);
+        KyMessageCatcher messages;
+        shader->setShader(settings);
+        EXPECT_EQ(renderer.calls, QStringList{c.expected});
+        EXPECT_EQ(messages.warnings(), c.warnings);
+        ASSERT_TRUE(material->removeProperty(QStringLiteral("Kd")) == 0);
+    }
+}
+
+TEST_F(KyRSLShaderTest, ARenderTimeFileThatLeftTheScriptsFolderIsNotRun)
+{
+    // A name from a damaged or hostile scene: the file exists, but outside the scripts folder.
+    const QString outside = QFileInfo(kyApp->getScriptsPath()).path() + QStringLiteral("/outside.ks");
+    ASSERT_TRUE(KyTestHome::writeFile(outside, "Shader.setFloatToken('ran', 1);"));
+    writeScript(QStringLiteral("inside.ks"), QStringLiteral("Shader.setFloatToken('inside', 1);"));
+    KyRSLShader* shader = ownedShader();
+    shader->setShaderType(KyRSLShader::Surface);
+    shader->setShaderFile(QStringLiteral("s"));
+    ASSERT_TRUE(shader->setRenderTimeFile(QStringLiteral("inside.ks")));
+    // What a loaded file could hold: the name as it was saved, never checked on the way in.
+    writeScript(QStringLiteral("inside.ks"), QString());
+    ASSERT_TRUE(QFile::remove(kyApp->getScriptsPath() + QStringLiteral("/inside.ks")));
+    ASSERT_TRUE(QFile::link(outside, kyApp->getScriptsPath() + QStringLiteral("/inside.ks")));
+    KyTestRenderer renderer;
+    KyRenderOptions options;
+    KyRenderSettings settings(&renderer, &options);
+    KyMessageCatcher messages;
+    shader->setShader(settings);
+    EXPECT_EQ(renderer.calls, QStringList{QStringLiteral("KiSurfaceV s 0 []")});
+    EXPECT_EQ(messages.warnings(), QStringList{QStringLiteral("Invalid render time file name passed to KyRSLShader::setShader().")});
+}
+
+TEST_F(KyRSLShaderTest, AMaterialEmitsItsColourOpacityAndShadersInListOrder)
+{
+    KyTestRenderer renderer;
+    KyRSLShader* surface = ownedShader();
+    surface->setShaderType(KyRSLShader::Surface);
+    surface->setShaderFile(QStringLiteral("s"));
+    ASSERT_TRUE(surface->addShaderProperty(new KyFloatProperty(QStringLiteral("Kd"), true, true, 0.5f), QStringLiteral("Kd")));
+    ASSERT_TRUE(surface->addShaderProperty(material->getDiffuseProperty(), QStringLiteral("Cs")));
+    KyRSLShader* displacement = ownedShader();
+    displacement->setShaderType(KyRSLShader::Displacement);
+    displacement->setShaderFile(QStringLiteral("d"));
+    KyRenderOptions options;
+    KyRenderSettings settings(&renderer, &options);
+    material->setRender(settings);
+    material->unsetRender(settings);
+    ASSERT_EQ(renderer.calls.size(), 6) << renderer.calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(renderer.calls[0], QStringLiteral("KiAttributeBegin"));
+    EXPECT_TRUE(renderer.calls[1].startsWith(QLatin1String("KiColor"))) << renderer.calls[1].toStdString();
+    EXPECT_TRUE(renderer.calls[2].startsWith(QLatin1String("KiOpacity"))) << renderer.calls[2].toStdString();
+    EXPECT_EQ(renderer.calls[3], QStringLiteral("KiSurfaceV s 2 [float Kd color Cs]"));
+    EXPECT_EQ(renderer.calls[4], QStringLiteral("KiDisplacementV d 0 []"));
+    EXPECT_EQ(renderer.calls[5], QStringLiteral("KiAttributeEnd"));
+}
