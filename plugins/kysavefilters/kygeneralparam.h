@@ -2,7 +2,9 @@
 
 #include "kyshaderparam.h"
 
-class KyProperty;
+#include <QtCore/QPointer>
+
+#include "properties/kyproperty.h"
 
 // Binds any property to one shader parameter, typed by the property's class: a colour, a number,
 // or a file name or text.
@@ -36,5 +38,6 @@ public:
 private:
     int m_kind = NoKind;
     QString m_token;
-    KyProperty* m_property = nullptr;
+    // Not owned; a property that goes while bound leaves the binding without one.
+    QPointer<KyProperty> m_property;
 };

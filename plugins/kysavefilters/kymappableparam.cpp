@@ -79,5 +79,6 @@ QColor KyMappableParam::getColorValue() const
 {
     if (m_kind != ColorKind)
         return QColor();
-    return static_cast<const KyColorProperty*>(m_property)->getColorValue();
+    const auto* colour = qobject_cast<const KyColorProperty*>(m_property.data());
+    return colour ? colour->getColorValue() : QColor();
 }

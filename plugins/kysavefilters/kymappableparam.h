@@ -2,7 +2,9 @@
 
 #include "kyshaderparam.h"
 
-class KyNumericProperty;
+#include <QtCore/QPointer>
+
+#include "properties/kynumericproperty.h"
 
 // Binds a float or colour property to its value parameter and, while the property is mapped, to
 // a second parameter that names the map's file.
@@ -38,5 +40,6 @@ private:
     int m_kind = FloatKind;
     QString m_token;
     QString m_mapToken;
-    KyNumericProperty* m_property = nullptr;
+    // Not owned; a property that goes while bound leaves the binding without one.
+    QPointer<KyNumericProperty> m_property;
 };

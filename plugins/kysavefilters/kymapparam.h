@@ -2,7 +2,9 @@
 
 #include "kyshaderparam.h"
 
-class KyNumericProperty;
+#include <QtCore/QPointer>
+
+#include "properties/kynumericproperty.h"
 
 // Binds a property's map alone: a parameter that names the map's file while the property is
 // mapped.
@@ -28,5 +30,6 @@ public:
 
 private:
     QString m_mapToken;
-    KyNumericProperty* m_property = nullptr;
+    // Not owned; a property that goes while bound leaves the binding without one.
+    QPointer<KyNumericProperty> m_property;
 };

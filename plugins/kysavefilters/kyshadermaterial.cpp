@@ -42,8 +42,9 @@ struct KyShaderMaterial::Private
     QString materialName = QStringLiteral("Custom");
     // Owned as children, so that a shader that a damaged file lists twice is deleted once.
     QList<QPointer<KyRSLShader>> shaders;
-    KyColorProperty* diffuseColor = nullptr;
-    KyFloatProperty* opacityStrength = nullptr;
+    // Held weakly: a file may put other properties of these names in their place.
+    QPointer<KyColorProperty> diffuseColor;
+    QPointer<KyFloatProperty> opacityStrength;
 };
 
 KyShaderMaterial::KyShaderMaterial()
@@ -259,8 +260,8 @@ void KyShaderMaterial::save(KyOutFile* file) const
     KyMaterial::save(file);
     file->writeStringSection(kyMaterialNameSection, d->materialName);
     file->startSection(kyMaterialPropertiesSection);
-    file->writePointer(d->diffuseColor, kyDiffusePointer);
-    file->writePointer(d->opacityStrength, kyOpacityPointer);
+    file->writePointer(d->diffuseColor.data(), kyDiffusePointer);
+    file->writePointer(d->opacityStrength.data(), kyOpacityPointer);
     file->endSection();
     file->writeStringSection(kyMaterialDefinitionSection, d->definitionFile);
     file->startSection(kyMaterialShadersSection);
@@ -343,6 +344,10 @@ unsigned int KyShaderMaterial::finishLoad(const KyInFile* file)
 
 void KyShaderMaterial::postLoadFile(const KyInFile* file)
 {
+    if (!d->diffuseColor)
+        d->diffuseColor = qobject_cast<KyColorProperty*>(findProperty(QStringLiteral("Diffuse Color")));
+    if (!d->opacityStrength)
+        d->opacityStrength = qobject_cast<KyFloatProperty*>(findProperty(QStringLiteral("Opacity Strength")));
     connectProperties();
     KyMaterial::postLoadFile(file);
 }
