@@ -29,9 +29,11 @@
 #include "render/kyrendersettings.h"
 #include "render/kytokenbuffer.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
 #include <QtCore/QPointer>
 
 #include <vector>
@@ -567,32 +569,85 @@ void KyRSLShader::setShader(const KyRenderSettings& settings)
     for (const auto& p : d->params)
         p->addRendererTokens();
     if (!d->renderTimeFile.isEmpty())
-        runRenderTimeScript();
+        runRenderTimeScript(settings);
     if (d->renderer)
         emitShaderCall();
     d->renderer = nullptr;
 }
 
-void KyRSLShader::runRenderTimeScript()
+namespace {
+
+// What the render-time scripts of one render pass share: an engine of their own, made for the
+// pass, and each file compiled once into a function of the shader and the time, kept under the
+// name the shaders give with the global name of the function (empty when the file would not
+// compile). A file changed since it was compiled is looked for and compiled again, so a pass that
+// happens to get the last one's settings object runs no stale code.
+struct KyRenderTimeFunction
 {
-    const QString path = kyScriptInScriptsFolder(d->renderTimeFile);
-    if (path.isEmpty()) {
-        qWarning("Invalid render time file name passed to KyRSLShader::setShader().");
-        return;
+    QString name;
+    QString path;
+    QDateTime modified;
+    qint64 size = -1;
+};
+
+struct KyRenderTimeScripts
+{
+    const KyRenderSettings* pass = nullptr;
+    std::unique_ptr<KyNumericExpressionEngine> engine;
+    QHash<QString, KyRenderTimeFunction> functions;
+    int compiled = 0;
+};
+
+KyRenderTimeScripts& kyRenderTimeScripts(const KyRenderSettings& settings)
+{
+    static KyRenderTimeScripts scripts;
+    if (scripts.pass != &settings || !scripts.engine) {
+        scripts.pass = &settings;
+        scripts.engine = KyNumericExpressionEngine::createUnshared();
+        scripts.functions.clear();
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning("Error loading render time file in KyRSLShader::setShader().");
-        return;
+    return scripts;
+}
+
+} // namespace
+
+void KyRSLShader::runRenderTimeScript(const KyRenderSettings& settings)
+{
+    KyRenderTimeScripts& scripts = kyRenderTimeScripts(settings);
+    QString error;
+    auto found = scripts.functions.constFind(d->renderTimeFile);
+    // A name is looked for in the scripts folder again only when its file changed.
+    const bool current = found != scripts.functions.constEnd() && [&found] {
+        const QFileInfo info(found->path);
+        return found->modified == info.lastModified() && found->size == info.size();
+    }();
+    if (!current) {
+        const QString path = kyScriptInScriptsFolder(d->renderTimeFile);
+        if (path.isEmpty()) {
+            qWarning("Invalid render time file name passed to KyRSLShader::setShader().");
+            return;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            qWarning("Error loading render time file in KyRSLShader::setShader().");
+            return;
+        }
+        const QFileInfo info(path);
+        // The file comes with the scene: it runs in an engine that knows nothing of the
+        // application, under a time limit, compiled once; each shader's run then only calls it.
+        QString name = QStringLiteral("kyRenderTimeScript%1").arg(scripts.compiled++);
+        QJSValue ignored;
+        if (!scripts.engine->evaluate(QStringLiteral("var %1 = function (Shader, time) {\n%2\n};")
+                                          .arg(name, QString::fromUtf8(file.readAll())),
+                                      ignored, error))
+            name.clear();
+        found = scripts.functions.insert(d->renderTimeFile,
+                                         KyRenderTimeFunction{name, path, info.lastModified(), info.size()});
     }
-    const QString code = QString::fromUtf8(file.readAll());
-    // The file comes with the scene: it runs in an engine of its own that knows nothing of the
-    // application, under a time limit.
-    const std::unique_ptr<KyNumericExpressionEngine> engine = KyNumericExpressionEngine::createUnshared();
     const double seconds = kyScene ? double(kyScene->getTime()) / double(kyTicksPerSecond) : 0.0;
     KyRSLShaderScriptContext context(this, seconds);
-    QString error;
-    if (!engine->runScript(code, &context, error)) {
+    if (found->name.isEmpty() ||
+        !scripts.engine->runScript(found->name + QStringLiteral("(Shader, time);"), &context, error)) {
         qWarning("Error executing render time file in KyRSLShader::setShader().");
         qDebug("%s: %s", qUtf8Printable(d->renderTimeFile), qUtf8Printable(error));
     }

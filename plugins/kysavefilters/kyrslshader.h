@@ -110,7 +110,7 @@ private:
     // The attribute call, when a render is in progress.
     void attribute(const QString& attrib, const QString& token, const void* value) const;
     // Runs the render-time script in the restricted engine; the emission goes on whatever it does.
-    void runRenderTimeScript();
+    void runRenderTimeScript(const KyRenderSettings& settings);
     bool passesGate(const KyRenderSettings& settings) const;
     void emitShaderCall();
 
