@@ -195,3 +195,46 @@ TEST_F(KyShaderFilesTest, ScriptsMakeMaterialsByTheirArguments)
         << "a shader is made only without arguments";
     EXPECT_NE(qobject_cast<KyRSLShader*>(KyScript::evaluate(QStringLiteral("new KyRSLShader()")).toQObject()), nullptr);
 }
+
+TEST_F(KyShaderFilesTest, CountsThatTheirSectionCannotHoldTakeNothing)
+{
+    auto* saved = new KyShaderMaterial(QStringLiteral("wood.ks"));
+    KyShaderFileRoot written;
+    written.material = saved;
+    ASSERT_EQ(write(&written), 0u);
+    const QByteArray good = KyTestHome::readFile(path);
+    // The shader list of the material (section 36 holding two pointers) and the binding list of
+    // the first shader (section 34 opening with three bindings, the first a general one).
+    // A section is its length, its id, then its payload.
+    const QByteArray shaders = QByteArray::fromHex("16000000" "2400" "02000000");
+    qsizetype bindings = -1;
+    for (qsizetype at = good.indexOf(QByteArray::fromHex("03000000" "01")); at >= 2 && bindings < 0;
+         at = good.indexOf(QByteArray::fromHex("03000000" "01"), at + 1)) {
+        if (good.mid(at - 2, 2) == QByteArray::fromHex("2200"))
+            bindings = at;
+    }
+    ASSERT_GE(good.indexOf(shaders), 0);
+    struct Case
+    {
+        const char* what;
+        qsizetype at;
+    } const cases[] = {{"the material's shaders", good.indexOf(shaders) + 6}, {"a shader's bindings", bindings}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(c.at, 0);
+        QByteArray bad = good;
+        bad.replace(c.at, 4, QByteArray::fromHex("ffffff7f"));
+        ASSERT_TRUE(KyTestHome::writeFile(path, bad));
+        KyShaderFileRoot root;
+        read(&root);
+        ASSERT_NE(root.material, nullptr);
+        // Nothing of a damaged list is taken, and the object reports the damage as it finishes.
+        if (c.at == bindings) {
+            ASSERT_EQ(root.material->getNumShaders(), 2);
+            EXPECT_EQ(root.material->getShader(0)->getNumBindings(), 0);
+            EXPECT_EQ(root.material->getShader(0)->finishLoad(nullptr), 0u) << "the damage was reported once";
+        } else {
+            EXPECT_EQ(root.material->getNumShaders(), 0);
+        }
+    }
+}
