@@ -12,11 +12,15 @@
 #include "fileio/kyoutfile.h"
 #include "properties/kycolorproperty.h"
 #include "properties/kyfloatproperty.h"
+#include "properties/kyimageproperty.h"
+#include "render/kytexture.h"
 
 #include <QtCore/QCoreApplication>
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
+
+#include <algorithm>
 
 
 namespace {
@@ -350,4 +354,41 @@ void KyShaderMaterial::postLoadFile(const KyInFile* file)
         d->opacityStrength = qobject_cast<KyFloatProperty*>(findProperty(QStringLiteral("Opacity Strength")));
     connectProperties();
     KyMaterial::postLoadFile(file);
+}
+
+void KyShaderMaterial::getAllMaps(QList<KyTSharedPointer<KyTexture>>& maps) const
+{
+    for (int i = 0; i < getNumProperties(); ++i) {
+        const auto* numeric = qobject_cast<const KyNumericProperty*>(getProperty(i));
+        if (numeric && numeric->isNumeric() && numeric->isMappable() && numeric->getMapValue())
+            maps.append(KyTSharedPointer<KyTexture>(numeric->getMapValue()));
+    }
+}
+
+void KyShaderMaterial::getAllImages(QList<KyTSharedPointer<KyTexture>>& images) const
+{
+    for (int i = 0; i < getNumProperties(); ++i) {
+        KyProperty* prop = getProperty(i);
+        KyTexture* texture = nullptr;
+        if (const auto* numeric = qobject_cast<const KyNumericProperty*>(prop))
+            texture = numeric->isMapped() ? numeric->getMapValue() : nullptr;
+        else if (const auto* image = qobject_cast<const KyImageProperty*>(prop))
+            texture = image->getValue();
+        if (!texture)
+            continue;
+        const bool held = std::any_of(images.cbegin(), images.cend(),
+                                      [texture](const KyTSharedPointer<KyTexture>& t) { return t.getPointer() == texture; });
+        if (!held)
+            images.append(KyTSharedPointer<KyTexture>(texture));
+    }
+}
+
+QObjectList KyShaderMaterial::getAllImages() const
+{
+    QList<KyTSharedPointer<KyTexture>> images;
+    getAllImages(images);
+    QObjectList textures;
+    for (const KyTSharedPointer<KyTexture>& t : images)
+        textures.append(t.getPointer());
+    return textures;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/kytsharedpointer.h"
 #include "render/kymaterial.h"
 
 #include <memory>
@@ -30,6 +31,12 @@ public:
     void save(KyOutFile* file) const override;
     void copyFrom(const KyElement* source) override;
 
+    // Every map of a numeric, mappable property, in property order, a shared one as often as it is
+    // used.
+    void getAllMaps(QList<KyTSharedPointer<KyTexture>>& maps) const override;
+    // Every map of a mapped property and every image of an image property, each texture once.
+    virtual void getAllImages(QList<KyTSharedPointer<KyTexture>>& images) const;
+
     int getNumShaders() const;
     KyRSLShader* getShader(int index) const;
 
@@ -53,6 +60,8 @@ public slots:
     KyTexture* getOpacityMap() const override;
     QString getDefinitionFile() const;
     int getNumUVMaps() const override;
+    // For scripts: the textures of getAllImages.
+    QObjectList getAllImages() const;
 
 protected:
     void setShader(const KyRenderSettings& settings) const override;

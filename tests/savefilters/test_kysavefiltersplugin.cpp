@@ -1,6 +1,8 @@
 // The plug-in library as the core loads it from a home's "plugins" folder: its description and its
 // entry points.
 #include "base/kyapp.h"
+#include "base/kyclassfactory.h"
+#include "base/kyguid.h"
 #include "base/kyplugin.h"
 
 #include "kyapptestcore.h"
@@ -43,6 +45,15 @@ TEST(KySaveFiltersPlugin, TheCoreLoadsItAndReadsItsDescription)
               QStringLiteral("This plugin provides the ability to generate KAV Script-based scene settings files, such "
                              "as Pose Presets, Character Presets Shader Presets, Materials Presets, Light(s) Presets "
                              "and Camera(s) Presets."));
+
+    // The scene classes' factories so far, in the order of definition, kept in the class registry.
+    QList<KyGUID> ids;
+    for (auto it = plugin->getFactories(); it.hasNext();)
+        ids << it.next()->classID();
+    EXPECT_EQ(ids, (QList<KyGUID>{KyGUID::fromLegacyClassID(1967), KyGUID::fromLegacyClassID(2323)}));
+    const KyClassFactory* material = KyApp::findClassFactory(KyGUID::fromLegacyClassID(2323));
+    ASSERT_NE(material, nullptr);
+    EXPECT_STREQ(material->className(), "KyShaderMaterial");
 }
 
 TEST(KySaveFiltersPlugin, EntryPointsGiveTheVersionAndOneDefinition)
