@@ -16,8 +16,10 @@
 
 #include "kyapptestcore.h"
 #include "kytesthome.h"
+#include "kytreepaths.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QProcess>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +133,13 @@ TEST_F(KyShaderFilesTest, AMaterialWithShadersComesBackWithoutRunningItsScripts)
     KyShaderFileRoot written;
     written.material = saved;
     ASSERT_EQ(write(&written), 0u);
+
+    // The file's framing holds for a reader that knows nothing of the classes.
+    QProcess walk;
+    walk.start(QStringLiteral("python3"), {QString::fromUtf8(KY_KAV_WALK), path});
+    ASSERT_TRUE(walk.waitForFinished(60000));
+    EXPECT_EQ(walk.exitCode(), 0) << walk.readAllStandardError().toStdString();
+    EXPECT_TRUE(walk.readAllStandardOutput().contains("\"definitions\""));
 
     KyShaderFileRoot root;
     ASSERT_EQ(read(&root), 0u);
