@@ -138,3 +138,22 @@ TEST_F(KyShaderMaterialTest, ACopyRunsTheSourcesDefinitionThenTakesItsValues)
     EXPECT_EQ(copy->getMaterialName(), QStringLiteral("Custom+"));
     EXPECT_EQ(copy->getDiffuseColor(), QColor(40, 50, 60));
 }
+
+TEST_F(KyShaderMaterialTest, AFailedDefinitionKeepsWhatItMadeAndItsPropertiesAnnounceChanges)
+{
+    ASSERT_TRUE(KyTestHome::writeFile(kyApp->getScriptsPath() + QStringLiteral("/broken.ks"),
+                                      "Material.addProperty(new KyFloatProperty('Kd', true, true, 0.5));\n"
+                                      "throw new Error('half way');\n"));
+    KyMessageCatcher messages;
+    auto* material = new KyShaderMaterial(QStringLiteral("broken.ks"));
+    EXPECT_TRUE(messages.hasWarning(QStringLiteral("Error executing definition file in KyShaderMaterial::setDefinitionFile().")));
+    auto* kd = qobject_cast<KyFloatProperty*>(material->findProperty(QStringLiteral("Kd")));
+    ASSERT_NE(kd, nullptr);
+    int changes = 0;
+    QObject::connect(material, &KyMaterial::settingsChanged, [&] { ++changes; });
+    kd->setValue(0.75f);
+    EXPECT_GE(changes, 1);
+    const int before = changes;
+    material->setDiffuseColor(QColor(1, 2, 3));
+    EXPECT_GT(changes, before) << "the material's own properties announce their changes too";
+}
