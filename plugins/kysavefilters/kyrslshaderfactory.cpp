@@ -1,0 +1,6 @@
+#include "kyrslshaderfactory.h"
+
+QObject* KyRSLShaderFactory::createInstance(const QJSValueList&) const
+{
+    return nullptr;
+}

@@ -1,0 +1,21 @@
+#include "kyshadersupportscript.h"
+
+#include <QtQml/QJSEngine>
+
+KyShaderSupportScript::KyShaderSupportScript(QObject* target, const QString& variableName)
+    : KyScript(nullptr), m_target(target), m_variableName(variableName)
+{
+}
+
+KyShaderSupportScript::~KyShaderSupportScript() = default;
+
+void KyShaderSupportScript::prepareInterpreter(QJSEngine* interpreter)
+{
+    if (!interpreter || m_variableName.isEmpty())
+        return;
+    // The target belongs to its owner in C++; the engine must never collect it.
+    if (m_target)
+        QJSEngine::setObjectOwnership(m_target, QJSEngine::CppOwnership);
+    interpreter->globalObject().setProperty(m_variableName,
+                                            m_target ? interpreter->newQObject(m_target) : QJSValue(QJSValue::NullValue));
+}

@@ -1,0 +1,154 @@
+// The readers of the save-filters plug-in's scene classes: a shader material and its shaders with
+// their bindings, read from a native file as a scene defines them, then written again and emitted
+// to a renderer that records nothing. The seeds are files the target writes itself.
+#include "kygeneralparam.h"
+#include "kyrslshader.h"
+#include "kyrslshaderfactory.h"
+#include "kyshadermaterial.h"
+#include "kyshadermaterialfactory.h"
+
+#include "base/kyguid.h"
+#include "base/kymessageservice.h"
+#include "fileio/kyinfile.h"
+#include "fileio/kyoutfile.h"
+#include "properties/kycolorproperty.h"
+#include "properties/kyfloatproperty.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QPointer>
+
+#include "kyfuzzcore.h"
+
+#include <csignal>
+
+namespace {
+
+const KyRSLShaderFactory kyFuzzRSLShaderFactory(KyGUID::fromLegacyClassID(1967));
+const KyShaderMaterialFactory kyFuzzShaderMaterialFactory(KyGUID::fromLegacyClassID(2323));
+
+// The root of a file, as a scene is: it points at one material that the file defines.
+class KyFuzzShaderRoot : public KyBase
+{
+public:
+    QPointer<KyShaderMaterial> material;
+    void save(KyOutFile* file) const override { file->writePointerSection(1, material.data(), 0); }
+    void loadSection(KyInFile* file, short sectionId) override
+    {
+        if (sectionId == 1)
+            file->readPointer();
+    }
+    void setPointer(const KyInFile*, short sectionId, short, KyBase* target) override
+    {
+        if (sectionId == 1)
+            material = qobject_cast<KyShaderMaterial*>(target);
+    }
+};
+
+QString& kyFuzzFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+unsigned int kyFuzzWriteRoot(const KyBase* root, const QString& path)
+{
+    KyOutFile out(path, QStringLiteral("Scene"), QString());
+    unsigned int result = out.open(true);
+    if (result == 0)
+        result = out.write(root);
+    out.close();
+    return result;
+}
+
+// A material with two shaders and a binding of every kind, and one without shaders.
+void kyFuzzWriteSeeds(const QString& folder)
+{
+    QDir().mkpath(folder);
+    auto* material = new KyShaderMaterial;
+    auto* surface = new KyRSLShader;
+    material->addShader(surface);
+    surface->setShaderType(KyRSLShader::Surface);
+    surface->setActiveInShadowPass(true);
+    surface->addShaderProperty(new KyFloatProperty(QStringLiteral("Kd"), true, true, 0.5f), QStringLiteral("Kd"));
+    auto* bump = new KyFloatProperty(QStringLiteral("Bump"), true, true, 0.25f);
+    bump->setIsMappable(true);
+    surface->addMappableProperty(bump, QStringLiteral("bumpAmount"), QStringLiteral("bumpMap"));
+    surface->addMapProperty(bump, QStringLiteral("maskMap"));
+    surface->addShaderProperty(material->getDiffuseProperty(), QStringLiteral("Cs"));
+    auto* displacement = new KyRSLShader;
+    material->addShader(displacement);
+    displacement->setShaderType(KyRSLShader::Displacement);
+    displacement->setOnlyInShadowPass(true);
+    KyFuzzShaderRoot root;
+    root.material = material;
+    kyFuzzWriteRoot(&root, folder + QStringLiteral("/material.kav"));
+    root.material = new KyShaderMaterial;
+    kyFuzzWriteRoot(&root, folder + QStringLiteral("/plain.kav"));
+    delete root.material.data();
+    delete material;
+}
+
+// Everything a read made goes with the root's material; the rest the reader let go itself.
+void kyFuzzRead(const QString& path)
+{
+    KyFuzzShaderRoot root;
+    {
+        KyInFile in(path);
+        if (in.open() != 0)
+            return;
+        QObject finishing;
+        QObject::connect(&in, &KyInFile::readFinished, &finishing, [&root, &in] {
+            if (root.material)
+                root.material->postLoadFile(&in);
+        });
+        const bool whole = in.read(&root, false) == 0;
+        in.close();
+        if (!whole || !root.material)
+            return;
+    }
+    // What came back is used as a scene would use it: its bindings asked, and the file written.
+    KyShaderMaterial* material = root.material;
+    for (int i = 0; i < material->getNumShaders(); ++i) {
+        const KyRSLShader* shader = material->getShader(i);
+        for (int b = 0; b < shader->getNumBindings(); ++b) {
+            const KyShaderParam* p = shader->getBinding(b);
+            (void)p->isFloat();
+            (void)p->isString();
+            (void)p->isColor();
+            (void)p->getFloatValue();
+            (void)p->getStringValue();
+            (void)p->getColorValue();
+        }
+    }
+    kyFuzzWriteRoot(&root, kyFuzzFolder() + QStringLiteral("/written_%1.kav").arg(qint64(getpid())));
+    delete material;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    QString home;
+    // The core puts its own fault handler in place of the sanitizer's, which would then neither
+    // report a fault nor keep the input that caused it.
+    struct sigaction previous[4];
+    const int faults[4] = {SIGSEGV, SIGFPE, SIGILL, SIGBUS};
+    for (int i = 0; i < 4; ++i)
+        sigaction(faults[i], nullptr, &previous[i]);
+    kyFuzzFolder() = kyFuzzStartCore(argc, argv, "shadershome", &home);
+    for (int i = 0; i < 4; ++i)
+        sigaction(faults[i], &previous[i], nullptr);
+    kyFuzzStart(kyFuzzWriteSeeds, QStringLiteral("kav"));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    KyMessageService::clearRequests();
+    const QString path = kyFuzzFolder() + QStringLiteral("/input_%1.kav").arg(qint64(getpid()));
+    if (!kyFuzzWriteInput(path, data, size))
+        return 0;
+    kyFuzzRead(path);
+    return 0;
+}

@@ -1,0 +1,71 @@
+// The plug-in library as the core loads it from a home's "plugins" folder: its description and its
+// entry points.
+#include "base/kyapp.h"
+#include "base/kyclassfactory.h"
+#include "base/kyguid.h"
+#include "base/kyplugin.h"
+
+#include "kyapptestcore.h"
+#include "kytesthome.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QLibrary>
+
+#include <gtest/gtest.h>
+
+#include "kytreepaths.h"
+
+namespace {
+
+QString kySaveFiltersInHome()
+{
+    const QString plugins = KyTestHome::path() + QStringLiteral("/plugins");
+    QDir().mkpath(plugins);
+    const QString path = plugins + QStringLiteral("/kysavefilters.so");
+    KyTestHome::copyFile(QString::fromUtf8(KY_SAVEFILTERS_PLUGIN), path);
+    return path;
+}
+
+} // namespace
+
+TEST(KySaveFiltersPlugin, TheCoreLoadsItAndReadsItsDescription)
+{
+    kySaveFiltersInHome();
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    ASSERT_EQ(core->getNumFailedPlugins(), 0)
+        << core->getFailedPluginName(0).toStdString() << ": " << core->getFailedPluginReason(0).toStdString();
+    ASSERT_EQ(core->getNumPlugins(), 1);
+    KyPlugin* plugin = core->getPlugin(0);
+    EXPECT_EQ(plugin->getName(), QStringLiteral("Save Filters"));
+    EXPECT_EQ(plugin->getVersion(), 0x01040000UL);
+    EXPECT_EQ(plugin->getVersionString(), QStringLiteral("1.4.0.0"));
+    EXPECT_EQ(plugin->getAuthor(), QStringLiteral("KAV Studio"));
+    EXPECT_EQ(plugin->getDescription(),
+              QStringLiteral("This plugin provides the ability to generate KAV Script-based scene settings files, such "
+                             "as Pose Presets, Character Presets Shader Presets, Materials Presets, Light(s) Presets "
+                             "and Camera(s) Presets."));
+
+    // The scene classes' factories so far, in the order of definition, kept in the class registry.
+    QList<KyGUID> ids;
+    for (auto it = plugin->getFactories(); it.hasNext();)
+        ids << it.next()->classID();
+    EXPECT_EQ(ids, (QList<KyGUID>{KyGUID::fromLegacyClassID(1967), KyGUID::fromLegacyClassID(2323)}));
+    const KyClassFactory* material = KyApp::findClassFactory(KyGUID::fromLegacyClassID(2323));
+    ASSERT_NE(material, nullptr);
+    EXPECT_STREQ(material->className(), "KyShaderMaterial");
+}
+
+TEST(KySaveFiltersPlugin, EntryPointsGiveTheVersionAndOneDefinition)
+{
+    QLibrary library(kySaveFiltersInHome());
+    ASSERT_TRUE(library.load()) << library.errorString().toStdString();
+    const auto version = reinterpret_cast<KyPluginSDKVersionFunction>(library.resolve("getSDKVersion"));
+    const auto definition = reinterpret_cast<KyPluginDefinitionFunction>(library.resolve("getPluginDefinition"));
+    ASSERT_NE(version, nullptr);
+    ASSERT_NE(definition, nullptr);
+    EXPECT_EQ(version(), 0x02000000);
+    KyPlugin* first = definition();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(definition(), first);
+}

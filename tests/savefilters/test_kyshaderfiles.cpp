@@ -1,0 +1,249 @@
+// Shader materials and their shaders saved to a native file and read back: the bindings return
+// with their order, tokens and properties, and no script runs on the way.
+#include "kygeneralparam.h"
+#include "kymappableparam.h"
+#include "kymapparam.h"
+#include "kyrslshader.h"
+#include "kyshadermaterial.h"
+
+#include "base/kyapp.h"
+#include "base/kyclassfactory.h"
+#include "base/kyguid.h"
+#include "general/kyscript.h"
+#include "fileio/kyinfile.h"
+#include "fileio/kyoutfile.h"
+#include "properties/kyfloatproperty.h"
+
+#include "kyapptestcore.h"
+#include "kytesthome.h"
+#include "kytreepaths.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QProcess>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Makes a material with two shaders and a binding of every kind; each run of the definition adds
+// one to the material's "Runs".
+const char kyDefinition[] = R"(
+var runs = Material.findProperty('Runs');
+if (!runs) { runs = new KyFloatProperty('Runs', false, true, 0); Material.addProperty(runs); }
+runs.setValue(runs.getValue() + 1);
+Material.setMaterialName('Wood');
+var s = new KyRSLShader();
+Material.addShader(s);
+s.setShaderType(KyRSLShader.Surface);
+s.setShaderFile('wood');
+s.setRenderTimeFile('feed.ks');
+s.setActiveInShadowPass(true);
+s.addShaderProperty(new KyFloatProperty('Kd', true, true, 0.5), 'Kd');
+var bump = new KyFloatProperty('Bump', true, true, 0.25);
+bump.setIsMappable(true);
+s.addMappableProperty(bump, 'bumpAmount', 'bumpMap');
+s.addMapProperty(bump, 'maskMap');
+var d = new KyRSLShader();
+Material.addShader(d);
+d.setShaderType(KyRSLShader.Displacement);
+d.setShaderFile('grain');
+d.setOnlyInShadowPass(true);
+d.addShaderProperty(Material.getDiffuseProperty(), 'Cs');
+)";
+
+// The root of a test file, as a scene is of a real one: the material is one of the objects the
+// file defines, and the root only points at it.
+class KyShaderFileRoot : public KyBase
+{
+public:
+    KyShaderMaterial* material = nullptr;
+    void save(KyOutFile* file) const override { file->writePointerSection(1, material, 0); }
+    void loadSection(KyInFile* file, short sectionId) override
+    {
+        if (sectionId == 1)
+            file->readPointer();
+    }
+    void setPointer(const KyInFile*, short sectionId, short, KyBase* target) override
+    {
+        if (sectionId == 1)
+            material = qobject_cast<KyShaderMaterial*>(target);
+    }
+};
+
+class KyShaderFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(core.init());
+        const QString scripts = kyApp->getScriptsPath();
+        QDir().mkpath(scripts);
+        ASSERT_TRUE(KyTestHome::writeFile(scripts + QStringLiteral("/wood.ks"), kyDefinition));
+        ASSERT_TRUE(KyTestHome::writeFile(scripts + QStringLiteral("/feed.ks"), "Shader.setFloatToken('t', time);"));
+        path = KyTestHome::path() + QStringLiteral("/scenes/wood.kav");
+    }
+
+    unsigned int write(const KyBase* root)
+    {
+        KyOutFile out(path, QStringLiteral("Scene"), QString());
+        unsigned int result = out.open(true);
+        if (result == 0)
+            result = out.write(root);
+        out.close();
+        return result;
+    }
+
+    unsigned int read(KyBase* root)
+    {
+        KyInFile in(path);
+        unsigned int result = in.open();
+        QObject finishing;
+        QObject::connect(&in, &KyInFile::readFinished, &finishing, [root, &in] { root->postLoadFile(&in); });
+        if (result == 0)
+            result = in.read(root, false);
+        in.close();
+        return result;
+    }
+
+    KyAppTestCore core;
+    QString path;
+};
+
+} // namespace
+
+TEST_F(KyShaderFilesTest, LegacyIdentifiersFindTheClasses)
+{
+    const std::pair<unsigned int, const char*> classes[] = {{1967, "KyRSLShader"}, {2323, "KyShaderMaterial"}};
+    for (const auto& [id, name] : classes) {
+        const KyClassFactory* factory = KyApp::findClassFactory(KyGUID::fromLegacyClassID(id));
+        ASSERT_NE(factory, nullptr) << name;
+        std::unique_ptr<QObject> made(factory->createInstance());
+        EXPECT_STREQ(made->metaObject()->className(), name);
+    }
+}
+
+TEST_F(KyShaderFilesTest, AMaterialWithShadersComesBackWithoutRunningItsScripts)
+{
+    auto* saved = new KyShaderMaterial(QStringLiteral("wood.ks"));
+    ASSERT_EQ(saved->getNumShaders(), 2);
+    ASSERT_EQ(saved->getShader(0)->getNumBindings(), 3);
+    ASSERT_NE(saved->findProperty(QStringLiteral("Runs")), nullptr);
+    KyShaderFileRoot written;
+    written.material = saved;
+    ASSERT_EQ(write(&written), 0u);
+
+    // The file's framing holds for a reader that knows nothing of the classes.
+    QProcess walk;
+    walk.start(QStringLiteral("python3"), {QString::fromUtf8(KY_KAV_WALK), path});
+    ASSERT_TRUE(walk.waitForFinished(60000));
+    EXPECT_EQ(walk.exitCode(), 0) << walk.readAllStandardError().toStdString();
+    EXPECT_TRUE(walk.readAllStandardOutput().contains("\"definitions\""));
+
+    KyShaderFileRoot root;
+    ASSERT_EQ(read(&root), 0u);
+    KyShaderMaterial* loaded = root.material;
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded, saved);
+    EXPECT_EQ(loaded->getMaterialName(), QStringLiteral("Wood"));
+    EXPECT_EQ(loaded->getDefinitionFile(), QStringLiteral("wood.ks"));
+    auto* runs = qobject_cast<KyFloatProperty*>(loaded->findProperty(QStringLiteral("Runs")));
+    ASSERT_NE(runs, nullptr);
+    EXPECT_EQ(runs->getValue(), 1.0) << "the definition ran once, when the material was made";
+    ASSERT_EQ(loaded->getNumShaders(), 2);
+
+    KyRSLShader* surface = loaded->getShader(0);
+    EXPECT_EQ(surface->getOwner(), loaded);
+    EXPECT_EQ(surface->getShaderType(), KyRSLShader::Surface);
+    EXPECT_EQ(surface->getShaderFile(), QStringLiteral("wood"));
+    EXPECT_EQ(surface->getRenderTimeFile(), QStringLiteral("feed.ks"));
+    EXPECT_TRUE(surface->isActiveInShadowPass());
+    EXPECT_FALSE(surface->isOnlyInShadowPass());
+    ASSERT_EQ(surface->getNumBindings(), 3);
+    const auto* kd = dynamic_cast<const KyGeneralParam*>(surface->getBinding(0));
+    const auto* bump = dynamic_cast<const KyMappableParam*>(surface->getBinding(1));
+    const auto* mask = dynamic_cast<const KyMapParam*>(surface->getBinding(2));
+    ASSERT_TRUE(kd && bump && mask);
+    EXPECT_EQ(kd->getToken(), QStringLiteral("Kd"));
+    EXPECT_EQ(kd->getProperty(), loaded->findProperty(QStringLiteral("Kd")));
+    EXPECT_EQ(kd->getKind(), KyGeneralParam::NumberKind);
+    EXPECT_EQ(bump->getToken(), QStringLiteral("bumpAmount"));
+    EXPECT_EQ(bump->getMapToken(), QStringLiteral("bumpMap"));
+    EXPECT_EQ(bump->getProperty(), loaded->findProperty(QStringLiteral("Bump")));
+    EXPECT_EQ(mask->getMapToken(), QStringLiteral("maskMap"));
+    EXPECT_EQ(mask->getProperty(), bump->getProperty());
+    EXPECT_NE(kd->getProperty(), nullptr);
+
+    KyRSLShader* displacement = loaded->getShader(1);
+    EXPECT_EQ(displacement->getShaderType(), KyRSLShader::Displacement);
+    EXPECT_TRUE(displacement->isOnlyInShadowPass());
+    EXPECT_EQ(displacement->findPropertyByToken(QStringLiteral("Cs")), loaded->getDiffuseProperty());
+    EXPECT_EQ(loaded->getDiffuseProperty(), loaded->findProperty(QStringLiteral("Diffuse Color")));
+}
+
+TEST_F(KyShaderFilesTest, ScriptsMakeMaterialsByTheirArguments)
+{
+    struct Case
+    {
+        const char* code;
+        int shaders;
+    } const cases[] = {{"new KyShaderMaterial('wood.ks')", 2},
+                       {"new KyShaderMaterial('wood.ks', 2)", 0},
+                       {"new KyShaderMaterial(2)", 0},
+                       {"new KyShaderMaterial()", 0}};
+    for (const Case& c : cases) {
+        const QJSValue made = KyScript::evaluate(QString::fromLatin1(c.code));
+        auto* material = qobject_cast<KyShaderMaterial*>(made.toQObject());
+        ASSERT_NE(material, nullptr) << c.code;
+        EXPECT_EQ(material->getNumShaders(), c.shaders) << c.code;
+        EXPECT_EQ(material->getMaterialName(), QString::fromLatin1(c.shaders ? "Wood" : "Custom")) << c.code;
+    }
+    EXPECT_EQ(KyScript::evaluate(QStringLiteral("KyRSLShader.Surface")).toInt(), 1);
+    EXPECT_EQ(KyScript::evaluate(QStringLiteral("new KyRSLShader('x')")).toQObject(), nullptr)
+        << "a shader is made only without arguments";
+    EXPECT_NE(qobject_cast<KyRSLShader*>(KyScript::evaluate(QStringLiteral("new KyRSLShader()")).toQObject()), nullptr);
+}
+
+TEST_F(KyShaderFilesTest, CountsThatTheirSectionCannotHoldTakeNothing)
+{
+    auto* saved = new KyShaderMaterial(QStringLiteral("wood.ks"));
+    KyShaderFileRoot written;
+    written.material = saved;
+    ASSERT_EQ(write(&written), 0u);
+    const QByteArray good = KyTestHome::readFile(path);
+    // The shader list of the material (section 36 holding two pointers) and the binding list of
+    // the first shader (section 34 opening with three bindings, the first a general one).
+    // A section is its length, its id, then its payload.
+    const QByteArray shaders = QByteArray::fromHex("16000000" "2400" "02000000");
+    qsizetype bindings = -1;
+    for (qsizetype at = good.indexOf(QByteArray::fromHex("03000000" "01")); at >= 2 && bindings < 0;
+         at = good.indexOf(QByteArray::fromHex("03000000" "01"), at + 1)) {
+        if (good.mid(at - 2, 2) == QByteArray::fromHex("2200"))
+            bindings = at;
+    }
+    ASSERT_GE(good.indexOf(shaders), 0);
+    struct Case
+    {
+        const char* what;
+        qsizetype at;
+    } const cases[] = {{"the material's shaders", good.indexOf(shaders) + 6}, {"a shader's bindings", bindings}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(c.at, 0);
+        QByteArray bad = good;
+        bad.replace(c.at, 4, QByteArray::fromHex("ffffff7f"));
+        ASSERT_TRUE(KyTestHome::writeFile(path, bad));
+        KyShaderFileRoot root;
+        read(&root);
+        ASSERT_NE(root.material, nullptr);
+        // Nothing of a damaged list is taken, and the object reports the damage as it finishes.
+        if (c.at == bindings) {
+            ASSERT_EQ(root.material->getNumShaders(), 2);
+            EXPECT_EQ(root.material->getShader(0)->getNumBindings(), 0);
+            EXPECT_EQ(root.material->getShader(0)->finishLoad(nullptr), 0u) << "the damage was reported once";
+        } else {
+            EXPECT_EQ(root.material->getNumShaders(), 0);
+        }
+    }
+}
