@@ -9,6 +9,7 @@
 #include "interface/kyhelpmgr.h"
 #include "interface/kyintslider.h"
 #include "interface/kymainwindow.h"
+#include "interface/kypanemgr.h"
 #include "opengl/ky3dviewport.h"
 #include "opengl/kyopengl.h"
 #include "opengl/kypbuffer.h"
@@ -191,6 +192,15 @@ void KyInterfaceFrame::resetOptions()
     if (d->optimisation)
         d->optimisation->setState(kyInterfaceState(kyOGL && kyOGL->isDisplayOptimizationEnabled()));
     const KyMainWindow* window = kyApp ? kyApp->getInterface() : nullptr;
+    // Refilled at each show, as images may have been added to the folder since. A freshly filled
+    // combo has its first entry current, which an image that is not listed leaves so.
+    d->activity->clear();
+    if (const KyPaneMgr* panes = window ? window->getPaneMgr() : nullptr) {
+        d->activity->addItems(panes->getActivityBarImageList());
+        const int current = d->activity->findText(panes->getActivityBarImage(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (current >= 0)
+            d->activity->setCurrentIndex(current);
+    }
     d->toolTips->setChecked(window ? window->areToolTipsEnabled() : true);
 }
 
@@ -209,6 +219,10 @@ void KyInterfaceFrame::applyChanges()
         viewports->setQuickDrawMode(KyViewportMgr::QDMode(drawStyle));
     if (settings)
         settings->setIntValue(QStringLiteral("QuickDraw"), drawStyle);
+
+    // An empty combo means there was no pane manager to fill it from: nothing to choose.
+    if (KyPaneMgr* panes = window ? window->getPaneMgr() : nullptr; panes && d->activity->count() > 0)
+        panes->setActivityBarImage(d->activity->currentText());
 
     if (kyOGL) {
         if (auto* button = qobject_cast<KyBoolButton*>(d->antialiasing))

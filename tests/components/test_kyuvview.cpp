@@ -765,19 +765,33 @@ TEST(KyUVView, TheFramesViewMenuOffersItAndShowsItInTheFrame)
                     drawing = child;
             }
             ASSERT_NE(drawing, nullptr);
-            const QImage frame = drawing->grabFramebuffer();
-            ASSERT_GT(frame.width(), 0);
-            ASSERT_GT(frame.height(), 0);
-            const double w = frame.width();
-            const double h = frame.height();
-            const double half = 0.5 / 0.9;
-            const double halfU = w > h ? half * w / h : half;
-            const double halfV = w > h ? half : half * h / w;
-            const auto column = [&](double u) { return int(std::lround((u - 0.5 + halfU) / (2 * halfU) * w)); };
-            const auto row = [&](double v) { return int(std::lround((0.5 + halfV - v) / (2 * halfV) * h)); };
-            EXPECT_EQ(kyLoopsDiffer(frame, {{column(0), row(1), column(1), row(0)},
-                                            {column(0.25), row(0.75), column(0.75), row(0.25)}}),
-                      "");
+            // Where the frame first lands, then frames whose lines fall on pixel centres (430 and
+            // 490 high) and on pixel borders (500 high), reached by resizing the window.
+            for (const QSize size : {QSize(), QSize(790, 430), QSize(777, 490), QSize(801, 500)}) {
+                if (size.isValid()) {
+                    window->resize(window->size() + size - drawing->size());
+                    QCoreApplication::processEvents();
+                    QCoreApplication::sendPostedEvents();
+                    ASSERT_EQ(drawing->size(), size);
+                }
+                const QImage frame = drawing->grabFramebuffer();
+                SCOPED_TRACE(std::to_string(frame.width()) + "x" + std::to_string(frame.height()));
+                ASSERT_GT(frame.width(), 0);
+                ASSERT_GT(frame.height(), 0);
+                const double w = frame.width();
+                const double h = frame.height();
+                const double half = 0.5 / 0.9;
+                const double halfU = w > h ? half * w / h : half;
+                const double halfV = w > h ? half : half * h / w;
+                // A point lies in the pixel whose index is its coordinate rounded down; rounding to
+                // the nearest index instead picks the next pixel whenever a line falls on a pixel's
+                // centre, which depends only on where the frame lands in the window.
+                const auto column = [&](double u) { return int(std::floor((u - 0.5 + halfU) / (2 * halfU) * w)); };
+                const auto row = [&](double v) { return int(std::floor((0.5 + halfV - v) / (2 * halfV) * h)); };
+                EXPECT_EQ(kyLoopsDiffer(frame, {{column(0), row(1), column(1), row(0)},
+                                                {column(0.25), row(0.75), column(0.75), row(0.25)}}),
+                          "");
+            }
         },
         true);
 }

@@ -19,6 +19,7 @@
 #include "interface/kygeneralframe.h"
 #include "interface/kyinterfaceframe.h"
 #include "interface/kymainwindow.h"
+#include "interface/kypanemgr.h"
 #include "interface/kyprefsdlg.h"
 #include "interface/kysceneframe.h"
 #include "interface/kystaticbrowser.h"
@@ -32,6 +33,7 @@
 #include <QtCore/QUrl>
 #include <QtQml/QJSEngine>
 #include <QtGui/QHelpEvent>
+#include <QtGui/QImage>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -434,6 +436,75 @@ TEST(KyInterfaceFrame, ApplyingSwitchesToolTipsQuickDrawAndTheOpenGLOptions)
         QApplication::sendEvent(&target, &help);
         EXPECT_TRUE(QToolTip::isVisible());
         QToolTip::hideText();
+    });
+}
+
+TEST(KyInterfaceFrame, TheActivityImageIsChosenFromThePaneManagersListAndApplied)
+{
+    kyRunPrefs([](KyMainWindow* window) {
+        KyPaneMgr* panes = window->getPaneMgr();
+        ASSERT_NE(panes, nullptr);
+        const QString folder = kyApp->getResourcesPath() + QStringLiteral("/images/backgrounds");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        for (const char* name : {"Default.png", "Beach.png"})
+            ASSERT_TRUE(image.save(folder + QLatin1Char('/') + QLatin1String(name))) << name;
+
+        KyPrefsDlg dialog(window);
+        auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("ActivityImage"));
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo->count(), 0);
+        const auto shownItems = [combo] {
+            QStringList items;
+            for (int i = 0; i < combo->count(); ++i)
+                items << combo->itemText(i);
+            return items;
+        };
+
+        // The pane manager's image at each show is the current entry; one it does not list
+        // leaves the first entry current.
+        const struct
+        {
+            const char* image;
+            int current;
+        } shown[] = {{"Beach", 3}, {"Cycle", 1}, {"Default", 2}, {"Unlisted", 0}};
+        for (const auto& c : shown) {
+            SCOPED_TRACE(c.image);
+            panes->setActivityBarImage(QLatin1String(c.image));
+            ASSERT_EQ(panes->getActivityBarImage(), QLatin1String(c.image));
+            dialog.hide();
+            dialog.show();
+            EXPECT_EQ(shownItems(), panes->getActivityBarImageList());
+            EXPECT_EQ(combo->currentIndex(), c.current);
+        }
+        EXPECT_EQ(shownItems(), (QStringList{QStringLiteral("None"), QStringLiteral("Cycle"), QStringLiteral("Default"),
+                                             QStringLiteral("Beach")}));
+
+        // Apply hands over the chosen text, which the pane manager keeps and stores.
+        kyChoose(combo, 3);
+        KyAppTest::findButton(&dialog, QStringLiteral("Apply"))->click();
+        EXPECT_EQ(panes->getActivityBarImage(), QStringLiteral("Beach"));
+        EXPECT_EQ(kySettings()->getStringValue(QStringLiteral("ActivityImage")), QStringLiteral("Beach"));
+
+        // Each show refills the list rather than adding to it, so an image added since is offered once.
+        ASSERT_TRUE(image.save(folder + QStringLiteral("/Cave.jpg")));
+        dialog.hide();
+        dialog.show();
+        EXPECT_EQ(shownItems(), panes->getActivityBarImageList());
+        EXPECT_EQ(combo->count(), 5);
+        EXPECT_EQ(combo->currentText(), QStringLiteral("Beach"));
+
+        // Cancel hands over nothing; Accept hands over the choice.
+        kyChoose(combo, combo->findText(QStringLiteral("Cave")));
+        KyAppTest::findButton(&dialog, QStringLiteral("Cancel"))->click();
+        EXPECT_EQ(panes->getActivityBarImage(), QStringLiteral("Beach"));
+        dialog.show();
+        kyChoose(combo, 0);
+        KyAppTest::findButton(&dialog, QStringLiteral("Accept"))->click();
+        EXPECT_EQ(panes->getActivityBarImage(), QStringLiteral("None"));
+        EXPECT_EQ(kySettings()->getStringValue(QStringLiteral("ActivityImage")), QStringLiteral("None"));
+        ASSERT_TRUE(QDir(folder).removeRecursively());
     });
 }
 
