@@ -43,6 +43,16 @@ struct KyExportMesh::Private
     int uvSet = -1;
     QString label;
     bool warnedMaterials = false;
+    bool editing = false;
+
+    void finishEdit()
+    {
+        if (!editing)
+            return;
+        editing = false;
+        if (auto* merged = qobject_cast<KyPolyMesh*>(shape ? shape->getGeometry() : nullptr))
+            merged->finishEdit();
+    }
 
     void setOptions(bool ignore, bool weld, int lod, int uv)
     {
@@ -97,6 +107,7 @@ void KyExportMesh::prepareFigure(KySkeleton* skeleton, bool ignoreInvisible, boo
         d->vertexOffsets[i] = -1;
     for (int i = 0; i < int(d->bones.size()); ++i)
         d->vertexOffsets[i] = d->addNode(d->bones.at(i));
+    d->finishEdit();
 }
 
 void KyExportMesh::prepareNode(KyNode* node, bool ignoreInvisible, bool weldSeams, int lodLevel, int uvSet)
@@ -113,6 +124,7 @@ void KyExportMesh::prepareNode(KyNode* node, bool ignoreInvisible, bool weldSeam
     d->vertexOffsets.setCount(1);
     d->vertexOffsets[0] = -1;
     d->vertexOffsets[0] = d->addNode(node);
+    d->finishEdit();
 }
 
 KyShape* KyExportMesh::getShape() const
@@ -271,7 +283,12 @@ int KyExportMesh::Private::append(KyPolyMesh* geometry, KyShape* source, const s
     if (!merged || !geometry)
         return 0;
     groupMap.addGroup(name, merged->getNumTris(), merged->getNumQuads(), merged->getNumPolys());
-    merged->beginEdit(true);
+    // One edit for the whole figure: closing it after every bone would rebuild the material
+    // groups of everything merged so far, once per bone.
+    if (!editing) {
+        merged->beginEdit(true);
+        editing = true;
+    }
 
     const int offset = merged->getNumVertices();
     const int n = geometry->getNumVertices();
@@ -312,8 +329,6 @@ int KyExportMesh::Private::append(KyPolyMesh* geometry, KyShape* source, const s
     const KyPolygon* polys = geometry->getPolysPtr();
     for (int i = 0, count = geometry->getNumPolys(); i < count; ++i)
         addFace(polys[i].material, polys[i].edges, polys[i].numEdges);
-
-    merged->finishEdit();
     return offset;
 }
 
