@@ -1,17 +1,20 @@
 #include "kyobjexporter.h"
 
 #include "kyexportmesh.h"
+#include "kyobjexportframe.h"
 #include "kyobjmateriallibrary.h"
 #include "kyobjnumber.h"
 #include "kypolymeshmapper.h"
 
 #include "base/kyapp.h"
 #include "base/kyfileiosettings.h"
+#include "base/kymessageservice.h"
 #include "base/kytsharedpointer.h"
 #include "elements/kybone.h"
 #include "elements/kyobject.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
+#include "fileio/kyfileiodlg.h"
 #include "shapes/kymap.h"
 #include "shapes/kypolymesh.h"
 #include "shapes/kyshape.h"
@@ -189,28 +192,48 @@ void KyObjExporter::Private::readOptions(const KyFileIOSettings& o)
     removeUnusedVerts = o.getBoolValue(QStringLiteral("RemoveUnusedVerts"), false);
 }
 
+bool KyObjExporter::getExportOptions(KyFileIOSettings& out, const KyFileIOSettings& given) const
+{
+    if (given.getIntValue(QStringLiteral("RunSilent"), 0) != 0) {
+        // Defaults, then the saved record, then what the caller gave, key by key.
+        getSavedOptions(out);
+        for (int i = 0; i < out.getNumValues(); ++i) {
+            const QString key = out.getKey(i);
+            switch (out.getValueType(i)) {
+            case KySettings::StringValue:
+                out.setStringValue(key, given.getStringValue(key, out.getStringValue(key)));
+                break;
+            case KySettings::IntValue:
+                out.setIntValue(key, given.getIntValue(key, out.getIntValue(key)));
+                break;
+            case KySettings::BoolValue:
+                out.setBoolValue(key, given.getBoolValue(key, out.getBoolValue(key)));
+                break;
+            case KySettings::FloatValue:
+                out.setFloatValue(key, float(given.getFloatValue(key, float(out.getFloatValue(key)))));
+                break;
+            }
+        }
+        return true;
+    }
+    auto* frame = new KyOBJExportFrame;
+    // The dialog owns the page and deletes it with itself.
+    KyFileIODlg dialog(frame);
+    frame->setOptions(given);
+    if (KyMessageService::execDialog(&dialog) != QDialog::Accepted)
+        return false;
+    getDefaultOptions(out);
+    frame->getOptions(out);
+    out.setIntValue(QStringLiteral("RunSilent"), 0);
+    saveOptions(out);
+    return true;
+}
+
 unsigned int KyObjExporter::write(const QString& filename, const KyFileIOSettings& options)
 {
-    // The options: defaults, then the saved record, then what the caller gave, key by key.
     KyFileIOSettings o;
-    getSavedOptions(o);
-    for (int i = 0; i < o.getNumValues(); ++i) {
-        const QString key = o.getKey(i);
-        switch (o.getValueType(i)) {
-        case KySettings::StringValue:
-            o.setStringValue(key, options.getStringValue(key, o.getStringValue(key)));
-            break;
-        case KySettings::IntValue:
-            o.setIntValue(key, options.getIntValue(key, o.getIntValue(key)));
-            break;
-        case KySettings::BoolValue:
-            o.setBoolValue(key, options.getBoolValue(key, o.getBoolValue(key)));
-            break;
-        case KySettings::FloatValue:
-            o.setFloatValue(key, float(options.getFloatValue(key, float(o.getFloatValue(key)))));
-            break;
-        }
-    }
+    if (!getExportOptions(o, options))
+        return kyObjCancelled;
 
     const QString scaleText = o.getStringValue(QStringLiteral("Scale"), QStringLiteral("0.41010502"));
     bool numeric = false;
