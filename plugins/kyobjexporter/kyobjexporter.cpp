@@ -67,6 +67,9 @@ struct KyObjExporter::Private
     QString lastGroup;
     QString currentMaterial;
     KyObjMaterialLibrary* library = nullptr;
+    // From the last accepted dialog; a silent export uses what they hold.
+    KyObjExportChoices lodChoices;
+    KyObjExportChoices uvChoices;
 
     QSaveFile* file = nullptr;
     QByteArray out;
@@ -192,7 +195,7 @@ void KyObjExporter::Private::readOptions(const KyFileIOSettings& o)
     removeUnusedVerts = o.getBoolValue(QStringLiteral("RemoveUnusedVerts"), false);
 }
 
-bool KyObjExporter::getExportOptions(KyFileIOSettings& out, const KyFileIOSettings& given) const
+bool KyObjExporter::getExportOptions(KyFileIOSettings& out, const KyFileIOSettings& given)
 {
     if (given.getIntValue(QStringLiteral("RunSilent"), 0) != 0) {
         // Defaults, then the saved record, then what the caller gave, key by key.
@@ -226,6 +229,8 @@ bool KyObjExporter::getExportOptions(KyFileIOSettings& out, const KyFileIOSettin
     frame->getOptions(out);
     out.setIntValue(QStringLiteral("RunSilent"), 0);
     saveOptions(out);
+    d->lodChoices = frame->getLodChoices(true);
+    d->uvChoices = frame->getUvChoices(true);
     return true;
 }
 
@@ -345,10 +350,20 @@ void KyObjExporter::Private::writeNode(KyNode* node, bool figure)
         KyExportMesh* p;
         ~Release() { p->release(); }
     } release{prepared};
+    // A later entry for the same node wins; entries whose node is gone name nothing.
+    auto choiceOf = [node](const KyObjExportChoices& choices) {
+        int chosen = -1;
+        for (const KyObjExportChoice& c : choices)
+            if (c.node == node && c.chosen != c.current)
+                chosen = c.chosen;
+        return chosen;
+    };
+    const int lodLevel = choiceOf(lodChoices);
+    const int uvSet = choiceOf(uvChoices);
     if (figure)
-        prepared->prepareFigure(static_cast<KySkeleton*>(node), ignoreInvisible, weldSeams, -1, -1);
+        prepared->prepareFigure(static_cast<KySkeleton*>(node), ignoreInvisible, weldSeams, lodLevel, uvSet);
     else
-        prepared->prepareNode(node, ignoreInvisible, weldSeams, -1, -1);
+        prepared->prepareNode(node, ignoreInvisible, weldSeams, lodLevel, uvSet);
     out.append(writeO ? "\no " : "\n# ").append(node->objectName().toUtf8()).append('\n');
     std::unique_ptr<KyNodeGroupMap> single;
     const KyGroupMap* groups = prepared->getGroupMap();

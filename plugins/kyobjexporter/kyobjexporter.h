@@ -28,7 +28,7 @@ public:
     // The options of one export: with "RunSilent" the defaults, the saved record and what the
     // caller gave; otherwise the user's choices in the options dialog, saved when accepted. False
     // when the user cancels.
-    bool getExportOptions(KyFileIOSettings& out, const KyFileIOSettings& given) const;
+    bool getExportOptions(KyFileIOSettings& out, const KyFileIOSettings& given);
 
 protected:
     unsigned int write(const QString& filename, const KyFileIOSettings& options) override;

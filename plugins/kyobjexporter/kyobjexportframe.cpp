@@ -2,6 +2,8 @@
 
 #include "kyobjexportadvoptions.h"
 #include "kyobjexportbasicoptions.h"
+#include "kyobjexportlodoptions.h"
+#include "kyobjexportuvoptions.h"
 
 #include "base/kyapp.h"
 #include "interface/kyhelpmgr.h"
@@ -20,6 +22,10 @@ KyOBJExportFrame::KyOBJExportFrame(QWidget* parent)
     m_tabs->addTab(m_basic, m_basic->getLabel());
     m_advanced = new KyObjExportAdvOptions(m_tabs);
     m_tabs->addTab(m_advanced, m_advanced->getLabel());
+    m_lod = new KyObjExportLodOptions(m_tabs);
+    m_tabs->addTab(m_lod, m_lod->getLabel());
+    m_uv = new KyObjExportUvOptions(m_tabs);
+    m_tabs->addTab(m_uv, m_uv->getLabel());
     connect(m_basic, &KyObjExportBasicOptions::presetChanged, m_advanced, &KyObjExportAdvOptions::applyPreset);
     if (KyHelpMgr* help = kyApp ? kyApp->getHelpMgr() : nullptr) {
         help->setOnlineHelp(m_basic);
@@ -33,12 +39,26 @@ void KyOBJExportFrame::setOptions(const KyFileIOSettings& options)
 {
     m_basic->setOptions(options);
     m_advanced->setOptions(options);
+    m_lod->setOptions(options);
+    m_uv->setOptions(options);
 }
 
 void KyOBJExportFrame::getOptions(KyFileIOSettings& options)
 {
     m_basic->getOptions(options);
     m_advanced->getOptions(options);
+    m_lod->getOptions(options);
+    m_uv->getOptions(options);
+}
+
+KyObjExportChoices KyOBJExportFrame::getLodChoices(bool onlyChanged) const
+{
+    return m_lod->getLodChoices(onlyChanged);
+}
+
+KyObjExportChoices KyOBJExportFrame::getUvChoices(bool onlyChanged) const
+{
+    return m_uv->getUvChoices(onlyChanged);
 }
 
 void KyOBJExportFrame::applyChanges() {}
