@@ -23,6 +23,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -108,17 +109,24 @@ struct KyObjExporter::Private
     void writePolyFaces(const KyPolyMesh* mesh, KyShape* shape, const KyGroupMap* groups);
     void writePatches(const KySubDMesh* mesh, KyShape* shape, const KyGroupMap* groups);
     void groupAndMaterial(int material, KyShape* shape, const QString& group);
+    void index(int value)
+    {
+        char buffer[16];
+        const auto end = std::to_chars(buffer, buffer + sizeof(buffer), value).ptr;
+        out.append(buffer, end - buffer);
+    }
+
     void corner(int vertex, int uv, int normal)
     {
         out.append(' ');
-        out.append(QByteArray::number(vertexTotal + vertex + 1));
+        index(vertexTotal + vertex + 1);
         if (writeVT) {
             out.append('/');
-            out.append(QByteArray::number(uvTotal + uv + 1));
+            index(uvTotal + uv + 1);
         }
         if (writeVN) {
             out.append(writeVT ? "/" : "//");
-            out.append(QByteArray::number(normalTotal + normal + 1));
+            index(normalTotal + normal + 1);
         }
     }
 };
