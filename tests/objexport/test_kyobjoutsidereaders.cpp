@@ -2,6 +2,8 @@
 // library and its maps, and the OBJ importer reads an exported file back at its own scale.
 #include "kyapptestcore.h"
 #include "kyobjexporter.h"
+#include "kyobjexportframe.h"
+#include "kypresetbox.h"
 #include "kyobjexporttestsupport.h"
 #include "kytesthome.h"
 #include "kytreepaths.h"
@@ -12,6 +14,7 @@
 #include "elements/kyobject.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
+#include "fileio/kyfileioframe.h"
 #include "fileio/kyimporter.h"
 #include "fileio/kyimportmgr.h"
 #include "render/kydefaultmaterial.h"
@@ -167,4 +170,60 @@ TEST(KyObjOutsideReaders, TinyobjloaderAndAssimpReadTheFilesAndTheirMaps)
         EXPECT_TRUE(info.contains(QLatin1Char('\'') + name + QLatin1Char('\''))) << info.toStdString();
     for (const QString& map : maps)
         EXPECT_TRUE(info.contains(map)) << map.toStdString() << "\n" << info.toStdString();
+}
+
+TEST(KyObjOutsideReaders, TheImporterReadsAnExportBackAtItsOwnScale)
+{
+    const QString plugins = KyTestHome::path() + QStringLiteral("/plugins");
+    QDir().mkpath(plugins);
+    ASSERT_TRUE(KyTestHome::copyFile(QString::fromUtf8(KY_PZ3_PLUGIN), plugins + QStringLiteral("/kypz3importer.so")));
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+
+    // The importer's own preset box and the exporter's are two classes of one name.
+    std::unique_ptr<KyImporter> importer(KyImportMgr::findImporter(QStringLiteral("/x/in.obj")));
+    ASSERT_NE(importer, nullptr);
+    std::unique_ptr<KyFileIOFrame> importPage(importer->getOptionsFrame());
+    ASSERT_NE(importPage, nullptr);
+    auto* importBox = importPage->findChild<QComboBox*>(QStringLiteral("OBJImpPreset"));
+    ASSERT_NE(importBox, nullptr);
+    EXPECT_STREQ(importBox->metaObject()->className(), "KyPresetBox");
+    EXPECT_EQ(importBox->count(), 14);
+    KyOBJExportFrame exportPage;
+    auto* exportBox = exportPage.findChild<KyPresetBox*>(QStringLiteral("OBJExPreset"));
+    ASSERT_NE(exportBox, nullptr);
+    EXPECT_EQ(exportBox->count(), 15);
+    EXPECT_NE(importBox->metaObject(), exportBox->metaObject());
+    EXPECT_EQ(qobject_cast<KyPresetBox*>(importBox), nullptr);
+
+    // A file in the importer's units, read at its default scale and written at the exporter's.
+    const QString in = KyTestHome::path() + QStringLiteral("/in.obj");
+    {
+        QFile f(in);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("v 0.25 1.5 -2\nv 3.125 0.0625 7\nv -1 2 0.333\nv 0.001 -0.5 4\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                "g Box\nf 1/1 2/2 3/3 4/4\n");
+    }
+    KyFileIOSettings importOptions;
+    importer->getDefaultOptions(importOptions);
+    ASSERT_EQ(importer->readFile(in, importOptions), 0u);
+    // The posed geometry the viewport would have built by now.
+    for (QListIterator<KyNode*> it = kyScene->nodeListIterator(); it.hasNext();)
+        rebuild(it.next());
+    KyObjExporter exporter;
+    KyFileIOSettings exportOptions;
+    exportOptions.setIntValue(QStringLiteral("RunSilent"), 1);
+    const QString out = KyTestHome::path() + QStringLiteral("/out.obj");
+    ASSERT_EQ(exporter.writeFile(out, exportOptions), 0u);
+    QStringList written;
+    for (const QString& l : kyLines(out))
+        if (l.startsWith(QStringLiteral("v ")))
+            written.append(l);
+    const double expected[4][3] = {{0.25, 1.5, -2}, {3.125, 0.0625, 7}, {-1, 2, 0.333}, {0.001, -0.5, 4}};
+    ASSERT_EQ(written.size(), 4) << kyLines(out).join(QLatin1Char('\n')).toStdString();
+    for (int i = 0; i < 4; ++i) {
+        const QStringList parts = written.at(i).split(QLatin1Char(' '));
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(parts.value(k + 1).toDouble(), expected[i][k], 1e-4) << written.at(i).toStdString();
+    }
 }
