@@ -14,6 +14,7 @@
 #include "render/kymaterial.h"
 #include "render/kytexture.h"
 #include "rigging/kyweld.h"
+#include "shapes/kymap.h"
 #include "shapes/kypolymesh.h"
 
 #include <QtCore/QDir>
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 using namespace KyObjExportTest;
 
@@ -414,4 +416,33 @@ TEST_F(KyObjExporterCase, AMapsFolderThatCannotBeMadeLeavesTheExportGoingOn)
     ASSERT_EQ(exportTo(QStringLiteral("blocked.obj"), {{"CollectMaps", true}}), 0u);
     EXPECT_EQ(starting(lines(QStringLiteral("blocked.obj")), QStringLiteral("f ")).size(), 1);
     EXPECT_TRUE(lines(QStringLiteral("blocked.mtl")).contains(QStringLiteral("map_Kd Maps/skin.jpg")));
+}
+
+TEST_F(KyObjExporterCase, ValuesThatAreNotNumbersAreWrittenAsZeroWithOneWarningPerNode)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    auto* node = new KyNode;
+    node->setName("Broken");
+    // UV values reach the file as stored; a posed position is the core's to compute.
+    KyPolyMesh* broken = mesh({{0, 1, 2}, {1, 0, 0}, {1, 1, 0}}, {{{0, 1, 2}, 0}});
+    const float bad[2] = {nan, inf};
+    broken->getUVs()->setPnt2Value(0, bad);
+    const float worse[2] = {-inf, 0.5f};
+    broken->getUVs()->setPnt2Value(2, worse);
+    giveShape(node, broken, {material(QStringLiteral("skin"))});
+    kyScene->addNode(node);
+    ASSERT_EQ(exportTo(QStringLiteral("broken.obj"), {{"Scale", QStringLiteral("100")}}), 0u);
+    const QStringList all = lines(QStringLiteral("broken.obj"));
+    EXPECT_EQ(starting(all, QStringLiteral("vt ")),
+              (QStringList{QStringLiteral("vt 0 0"), QStringLiteral("vt 1 0"), QStringLiteral("vt 0 0.5")}));
+    for (const QString& l : all)
+        if (l.startsWith(QLatin1Char('v')))
+            EXPECT_FALSE(l.contains(QStringLiteral("nan"), Qt::CaseInsensitive) || l.contains(QStringLiteral("inf"), Qt::CaseInsensitive))
+                << l.toStdString();
+    core->flushLogBuffer();
+    int warnings = 0;
+    for (const QString& l : KyAppTest::logLines())
+        warnings += l.contains(QStringLiteral("The node 'Broken' has positions, UV values or normals that are not numbers"));
+    EXPECT_EQ(warnings, 1);
 }
