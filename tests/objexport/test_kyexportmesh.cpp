@@ -16,6 +16,7 @@
 #include "shapes/kymap.h"
 #include "shapes/kypolymesh.h"
 #include "shapes/kypolyshape.h"
+#include "shapes/kysubdmesh.h"
 #include "shapes/kysubdprop.h"
 #include "shapes/kysubdshape.h"
 
@@ -335,4 +336,30 @@ TEST(KyPolyMeshMapper, DropsTheVerticesNoFaceUses)
         EXPECT_STREQ(mapper->metaObject()->className(), "KyPolyMeshMapper");
         EXPECT_STREQ(mapper->metaObject()->superClass()->className(), "KyPolyMesh");
     }
+}
+
+TEST_F(KyExportMeshCase, ASubdivisionPropSharesItsCachedMeshAndLocalMaterials)
+{
+    KyNode node;
+    node.setName("Ball");
+    KyMaterial* skin = material(QStringLiteral("skin"));
+    giveShape(&node, mesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}}, {{{0, 1, 2, 3}, 0}, {{1, 4, 2}, 0}}), {skin});
+    ASSERT_EQ(KySubDShape::convertToSubD(&node, 1), 0u);
+    ASSERT_NE(qobject_cast<KySubDProp*>(node.getObject()->getCurrentShape()), nullptr);
+    rebuild(&node);
+    auto* cached = qobject_cast<KySubDMesh*>(node.getObject()->getCachedGeom());
+    ASSERT_NE(cached, nullptr);
+
+    auto* record = new KyExportMesh;
+    record->prepareNode(&node, true, true, -1, -1);
+    auto* shape = qobject_cast<KySubDShape*>(record->getShape());
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(record->getKind(), 0);
+    EXPECT_EQ(record->getNumGroups(), 0);
+    EXPECT_TRUE(record->getGroupMap()->getPatchGroup(0).isNull());
+    EXPECT_EQ(shape->getSubDMesh(), cached) << "shared, not copied";
+    ASSERT_EQ(shape->getNumMaterials(), cached->getNumMaterialGroups());
+    EXPECT_EQ(shape->getMaterial(0), skin);
+    record->release();
+    EXPECT_EQ(qobject_cast<KySubDMesh*>(node.getObject()->getCachedGeom()), cached);
 }

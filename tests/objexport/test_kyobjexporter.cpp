@@ -16,6 +16,9 @@
 #include "rigging/kyweld.h"
 #include "shapes/kymap.h"
 #include "shapes/kypolymesh.h"
+#include "shapes/kysubdmesh.h"
+#include "shapes/kysubdshape.h"
+#include "base/kysubdpatch.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -445,4 +448,38 @@ TEST_F(KyObjExporterCase, ValuesThatAreNotNumbersAreWrittenAsZeroWithOneWarningP
     for (const QString& l : KyAppTest::logLines())
         warnings += l.contains(QStringLiteral("The node 'Broken' has positions, UV values or normals that are not numbers"));
     EXPECT_EQ(warnings, 1);
+}
+
+TEST_F(KyObjExporterCase, ASubdivisionPropIsWrittenWithItsPatches)
+{
+    auto* node = new KyNode;
+    node->setName("Ball");
+    giveShape(node, mesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}}, {{{0, 1, 2, 3}, 0}, {{1, 4, 2}, 0}}),
+              {material(QStringLiteral("skin"))});
+    kyScene->addNode(node);
+    ASSERT_EQ(KySubDShape::convertToSubD(node, 1), 0u);
+    rebuild(node);
+    auto* cached = qobject_cast<KySubDMesh*>(node->getObject()->getCachedGeom());
+    ASSERT_NE(cached, nullptr);
+    ASSERT_EQ(exportTo(QStringLiteral("subd.obj"), {{"WriteVN", true}}), 0u);
+    const QStringList all = lines(QStringLiteral("subd.obj"));
+    const QStringList faces = starting(all, QStringLiteral("f "));
+    const int v = int(starting(all, QStringLiteral("v ")).size());
+    const int vn = int(starting(all, QStringLiteral("vn ")).size());
+    EXPECT_EQ(faces.size(), cached->getNumPatches());
+    EXPECT_EQ(v, cached->getNumVertices());
+    EXPECT_EQ(vn, cached->getNumNormals());
+    for (int k = 0; k < faces.size(); ++k) {
+        const KySubDPatch p = cached->getPatch(k);
+        const QStringList corners = faces.at(k).mid(2).split(QLatin1Char(' '));
+        EXPECT_EQ(corners.size(), p.verts[3] != p.verts[2] ? 4 : 3) << faces.at(k).toStdString();
+        for (const QString& c : corners) {
+            const QStringList parts = c.split(QLatin1Char('/'));
+            EXPECT_GE(parts.value(0).toInt(), 1);
+            EXPECT_LE(parts.value(0).toInt(), v);
+            EXPECT_LE(parts.value(2).toInt(), vn);
+        }
+    }
+    EXPECT_TRUE(all.contains(QStringLiteral("# Ball")));
+    EXPECT_TRUE(starting(all, QStringLiteral("g ")).isEmpty()) << "a subdivision shape has no group names";
 }
