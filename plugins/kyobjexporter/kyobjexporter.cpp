@@ -230,6 +230,8 @@ bool KyObjExporter::getExportOptions(KyFileIOSettings& out, const KyFileIOSettin
     auto* frame = new KyOBJExportFrame;
     // The dialog owns the page and deletes it with itself.
     KyFileIODlg dialog(frame);
+    // The page's caption names the export; its label is the page's own name.
+    dialog.setWindowTitle(frame->windowTitle());
     frame->setOptions(given);
     if (KyMessageService::execDialog(&dialog) != QDialog::Accepted)
         return false;

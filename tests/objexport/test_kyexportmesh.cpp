@@ -363,3 +363,30 @@ TEST_F(KyExportMeshCase, ASubdivisionPropSharesItsCachedMeshAndLocalMaterials)
     record->release();
     EXPECT_EQ(qobject_cast<KySubDMesh*>(node.getObject()->getCachedGeom()), cached);
 }
+
+TEST_F(KyExportMeshCase, AFigureOfMoreMaterialsThanAFaceCanNameIsWarnedAbout)
+{
+    auto skeleton = std::make_unique<KySkeleton>();
+    skeleton->setName("Crowd");
+    for (int b = 0; b < 2; ++b) {
+        KyBone* bone = addBone(skeleton.get(), nullptr, QStringLiteral("b%1").arg(b));
+        std::vector<KyVec3> points;
+        std::vector<Face> faces;
+        std::vector<KyMaterial*> materials;
+        for (int m = 0; m < 150; ++m) {
+            const int first = int(points.size());
+            points.insert(points.end(), {{float(m), 0, 0}, {float(m) + 1, 0, 0}, {float(m), 1, 0}});
+            faces.push_back({{first, first + 1, first + 2}, m});
+            materials.push_back(material(QStringLiteral("m%1_%2").arg(b).arg(m)));
+        }
+        giveShape(bone, mesh(points, faces), materials);
+    }
+    KyExportMesh* record = prepare(skeleton.get());
+    EXPECT_EQ(record->getShape()->getNumMaterials(), 300);
+    record->release();
+    core->flushLogBuffer();
+    int warnings = 0;
+    for (const QString& l : KyAppTest::logLines())
+        warnings += l.contains(QStringLiteral("The figure 'Crowd' uses more than 256 materials"));
+    EXPECT_EQ(warnings, 1);
+}

@@ -157,8 +157,7 @@ TEST_F(KyObjExportFrameTest, AnAcceptedDialogSavesTheOptionsAndACancelledOneWrit
     EXPECT_EQ(exporter.writeFile(path, KyFileIOSettings()), 0x64u);
     EXPECT_FALSE(QFile::exists(path));
     ASSERT_EQ(KyMessageService::requests().size(), 1);
-    // The dialog takes its title from the page's label.
-    EXPECT_EQ(KyMessageService::requests().at(0).caption, QStringLiteral("OBJ Export Options"));
+    EXPECT_EQ(KyMessageService::requests().at(0).caption, QStringLiteral("Export : Wavefront Object (.obj)"));
     QFile settings(KyTestHome::settingsFile());
     if (settings.open(QIODevice::ReadOnly))
         EXPECT_FALSE(settings.readAll().contains("KyObjExporter"));
