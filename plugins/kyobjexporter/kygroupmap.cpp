@@ -1,0 +1,3 @@
+#include "kygroupmap.h"
+
+KyGroupMap::~KyGroupMap() = default;
