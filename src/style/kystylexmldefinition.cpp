@@ -1,6 +1,7 @@
 #include "style/kystylexmldefinition.h"
 
 #include "base/kyapp.h"
+#include "base/kyerrorcodes.h"
 #include "base/kytextcodec.h"
 #include "fileio/kyfileio.h"
 #include "style/kystylenamemaps.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr unsigned int kyErrorOpenFile = 0x200;
-constexpr unsigned int kyErrorFileFormatInvalid = 0x204;
 // Images beyond this many pixels are not decoded: no style draws them, and they would only cost memory.
 constexpr qint64 kyMaximumImagePixels = 16 * 1024 * 1024;
 
@@ -160,7 +159,7 @@ unsigned int KyStyleXMLDefinition::parse(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qDebug("Could not open style definition file: %s", qUtf8Printable(path));
-        return kyErrorOpenFile;
+        return KY_UNABLE_TO_OPEN_FILE;
     }
     QDomDocument document;
     QString message;
@@ -169,7 +168,7 @@ unsigned int KyStyleXMLDefinition::parse(const QString& path)
     if (!document.setContent(KyTextCodec::decode(file.readAll()), false, &message, &line, &column)) {
         qDebug("Error reading style definition file: %s (%d:%d) %s", qUtf8Printable(path), line, column,
                qUtf8Printable(message));
-        return kyErrorFileFormatInvalid;
+        return KY_FILE_FORMAT_INVALID;
     }
     d->folder = KyFileIO::getFilePath(path);
     bool readWhole = false;
@@ -182,7 +181,7 @@ unsigned int KyStyleXMLDefinition::parse(const QString& path)
     }
     validate();
     // A source whose every root stopped early is no definition: nothing of it is written.
-    return readWhole ? 0 : kyErrorFileFormatInvalid;
+    return readWhole ? 0 : KY_FILE_FORMAT_INVALID;
 }
 
 unsigned int KyStyleXMLDefinition::parseStyleFlags(const QString& text)
