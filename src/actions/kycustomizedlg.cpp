@@ -1,6 +1,7 @@
 #include "actions/kycustomizedlg.h"
 
 #include "actions/kyactionmgr.h"
+#include "actions/kyactionsframe.h"
 #include "base/kyapp.h"
 #include "base/kyerrorcodes.h"
 #include "base/kymessageservice.h"
@@ -60,7 +61,7 @@ struct KyCustomizeDlg::Private
     QPushButton* optionsButton = nullptr;
     QMenu* optionsMenu = nullptr;
     QTabWidget* tabs = nullptr;
-    KyOptionsFrame* actions = nullptr;
+    KyActionsFrame* actions = nullptr;
     KyOptionsFrame* activities = nullptr;
     KyOptionsFrame* menus = nullptr;
     KyOptionsFrame* toolBars = nullptr;
@@ -114,11 +115,12 @@ KyCustomizeDlg::KyCustomizeDlg(QWidget* parent)
 
     // The pages in the order they fill themselves from the live interface; each stands where its
     // box or tab is, and a page the dialog does not make leaves its place empty.
+    d->actions = new KyActionsFrame(actionsBox, "ActionsTab");
     d->viewManip = new KyViewManipFrame(viewBox, "ViewManipTab");
     if (d->actions)
         actionsLayout->addWidget(d->actions);
     viewLayout->addWidget(d->viewManip);
-    for (KyOptionsFrame* page : {d->activities, d->menus, d->toolBars}) {
+    for (KyOptionsFrame* page : std::initializer_list<KyOptionsFrame*>{d->activities, d->menus, d->toolBars}) {
         if (page)
             d->tabs->addTab(page, page->getLabel());
     }
@@ -141,7 +143,7 @@ KyCustomizeDlg::KyCustomizeDlg(QWidget* parent)
     setMinimumSize(600, 600);
 
     if (KyHelpMgr* help = kyApp ? kyApp->getHelpMgr() : nullptr) {
-        for (KyOptionsFrame* page : {d->actions, d->viewManip, d->menus, d->toolBars}) {
+        for (KyOptionsFrame* page : std::initializer_list<KyOptionsFrame*>{d->actions, d->viewManip, d->menus, d->toolBars}) {
             if (page)
                 help->setOnlineHelp(page);
         }
@@ -149,6 +151,11 @@ KyCustomizeDlg::KyCustomizeDlg(QWidget* parent)
 }
 
 KyCustomizeDlg::~KyCustomizeDlg() = default;
+
+KyActionsFrame* KyCustomizeDlg::getActionsFrame() const
+{
+    return d->actions;
+}
 
 void KyCustomizeDlg::accept()
 {

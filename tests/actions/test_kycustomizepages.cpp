@@ -1,0 +1,452 @@
+// The customize dialog's list pages over a running interface, driven as the user drives them: the
+// rows each page shows, the entries of their context menus and what choosing one does.
+#include "kyactiontest.h"
+#include "kyapptestcore.h"
+#include "kyprivatexserver.h"
+#include "kytesthome.h"
+
+#include "actions/kyaction.h"
+#include "actions/kyactionlistview.h"
+#include "actions/kyactionmgr.h"
+#include "actions/kyactionsframe.h"
+#include "actions/kycustomizedlg.h"
+#include "actions/kykeygrabber.h"
+#include "actions/kylvactionitem.h"
+#include "actions/kylvbaseitem.h"
+#include "actions/kylvcustomactionitem.h"
+#include "actions/kylvcustomitem.h"
+#include "base/kyapp.h"
+#include "base/kymessageservice.h"
+#include "interface/kymainwindow.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QContextMenuEvent>
+#include <QtGui/QKeyEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+KyCustomizeDlg* kyOpenDialog(KyMainWindow* window)
+{
+    auto* dialog = new KyCustomizeDlg(window);
+    dialog->show();
+    QApplication::processEvents();
+    return dialog;
+}
+
+QTreeWidget* kyPageList(QWidget* dialog, const char* page)
+{
+    auto* frame = dialog->findChild<QWidget*>(QLatin1String(page));
+    return frame ? frame->findChild<QTreeWidget*>() : nullptr;
+}
+
+QTreeWidgetItem* kyTopRow(QTreeWidget* list, const QString& text)
+{
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (list->topLevelItem(i)->text(0) == text)
+            return list->topLevelItem(i);
+    }
+    return nullptr;
+}
+
+// The action row of that class (custom-action row of that name).
+QTreeWidgetItem* kyActionRow(QTreeWidget* list, const QString& name)
+{
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* group = list->topLevelItem(i);
+        for (int j = 0; j < group->childCount(); ++j) {
+            QTreeWidgetItem* row = group->child(j);
+            if (row->type() == KyLVCustomItem::CustomActionType &&
+                static_cast<KyLVCustomActionItem*>(row)->getName() == name)
+                return row;
+            if (row->type() == KyLVCustomItem::ActionType) {
+                KyAction* action = static_cast<KyLVActionItem*>(row)->getAction();
+                if (action && QLatin1String(action->metaObject()->className()) == name)
+                    return row;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// A key capture takes the whole keyboard: on an X server of its own, no window of a test running
+// beside it takes the focus or the keyboard away in the middle.
+class KyOwnDisplay
+{
+public:
+    KyOwnDisplay() : savedDisplay(qgetenv("DISPLAY")), savedPlatform(qgetenv("QT_QPA_PLATFORM"))
+    {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        started = display.start();
+    }
+    ~KyOwnDisplay()
+    {
+        qputenv("DISPLAY", savedDisplay);
+        qputenv("QT_QPA_PLATFORM", savedPlatform);
+    }
+    bool started = false;
+
+private:
+    QByteArray savedDisplay;
+    QByteArray savedPlatform;
+    KyPrivateXServer display;
+};
+
+// The key grabber waiting in the dialog; it has no meta-object of its own to be found by.
+KyKeyGrabber* kyGrabber(QWidget* dialog)
+{
+    for (QWidget* child : dialog->findChildren<QWidget*>()) {
+        if (auto* grabber = dynamic_cast<KyKeyGrabber*>(child))
+            return grabber;
+    }
+    return nullptr;
+}
+
+// Right-clicks the row as the user does; once the popup is up, act gets it and must close it.
+// False when no popup came.
+bool kyWithRowMenu(QTreeWidget* list, QTreeWidgetItem* row, const std::function<void(QMenu*)>& act)
+{
+    if (row) {
+        for (QTreeWidgetItem* up = row->parent(); up; up = up->parent())
+            up->setExpanded(true);
+        list->scrollToItem(row);
+    }
+    const QPoint at = row ? list->visualItemRect(row).center() : QPoint(2, list->viewport()->height() - 2);
+    return KyActionTest::withPopup(
+        [list, at] {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(list->viewport(), &event);
+        },
+        act);
+}
+
+// The entries of the row's context menu, "-" for a separator; empty when none pops up.
+QStringList kyRowMenu(QTreeWidget* list, QTreeWidgetItem* row)
+{
+    QStringList entries;
+    kyWithRowMenu(list, row, [&entries](QMenu* menu) {
+        for (QAction* action : menu->actions())
+            entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        menu->close();
+    });
+    return entries;
+}
+
+// Chooses the entry of the row's context menu with the keys.
+void kyChoose(QTreeWidget* list, QTreeWidgetItem* row, const QString& entry)
+{
+    const bool popped = kyWithRowMenu(list, row, [entry](QMenu* menu) { KyActionTest::chooseEntry(menu, entry); });
+    EXPECT_TRUE(popped) << entry.toStdString();
+}
+
+QStringList kyChildren(QTreeWidgetItem* row)
+{
+    QStringList texts;
+    for (int i = 0; row && i < row->childCount(); ++i)
+        texts << row->child(i)->text(0);
+    return texts;
+}
+
+} // namespace
+
+TEST(KyActionsFrame, RowsStandByGroupWithCustomAtTheTopAndEachGroupInTheManagersOrder)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        for (const bool withCustom : {false, true}) {
+            SCOPED_TRACE(withCustom);
+            mgr->removeAllCustomActions();
+            if (withCustom) {
+                mgr->addCustomAction(QStringLiteral("First"), QString(), QStringLiteral("a.ks"));
+                mgr->addCustomAction(QStringLiteral("Second"), QString(), QStringLiteral("b.ks"));
+            }
+            std::unique_ptr<KyCustomizeDlg> dialog(kyOpenDialog(window));
+            ASSERT_NE(dialog->getActionsFrame(), nullptr);
+            EXPECT_EQ(dialog->getActionsFrame()->objectName(), QStringLiteral("ActionsTab"));
+            QTreeWidget* list = kyPageList(dialog.get(), "ActionsTab");
+            ASSERT_NE(list, nullptr);
+            ASSERT_GT(list->topLevelItemCount(), 1);
+            QTreeWidgetItem* custom = list->topLevelItem(0);
+            EXPECT_EQ(custom->text(0), QStringLiteral("Custom"));
+            EXPECT_EQ(kyChildren(custom), withCustom ? QStringList({QStringLiteral("First"), QStringLiteral("Second")})
+                                                     : QStringList());
+            // Every group of the manager once, each with its actions in the manager's order.
+            QMap<QString, QList<KyAction*>> expected;
+            for (int i = 0; i < mgr->getNumActions(); ++i)
+                expected[mgr->getAction(i)->getActionGroup()] << mgr->getAction(i);
+            int rows = 0;
+            for (int g = 1; g < list->topLevelItemCount(); ++g) {
+                QTreeWidgetItem* group = list->topLevelItem(g);
+                ASSERT_TRUE(expected.contains(group->text(0))) << group->text(0).toStdString();
+                const QList<KyAction*> actions = expected.take(group->text(0));
+                ASSERT_EQ(group->childCount(), actions.size()) << group->text(0).toStdString();
+                for (int j = 0; j < group->childCount(); ++j) {
+                    ASSERT_EQ(group->child(j)->type(), int(KyLVCustomItem::ActionType));
+                    auto* row = static_cast<KyLVActionItem*>(group->child(j));
+                    EXPECT_EQ(row->getAction(), actions[j]);
+                    EXPECT_EQ(row->getAccel(), actions[j]->shortcut()) << actions[j]->metaObject()->className();
+                    ++rows;
+                }
+            }
+            EXPECT_TRUE(expected.isEmpty());
+            EXPECT_EQ(rows, mgr->getNumActions());
+        }
+    });
+}
+
+TEST(KyActionsFrame, EachKindOfRowOffersItsOwnContextMenu)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        mgr->removeAllCustomActions();
+        const QString bare = mgr->addCustomAction(QStringLiteral("Bare"), QString(), QStringLiteral("a.ks"));
+        const QString dressed = mgr->addCustomAction(QStringLiteral("Dressed"), QString(), QStringLiteral("b.ks"), true,
+                                                     QKeySequence(QStringLiteral("Ctrl+Alt+J")), QStringLiteral("x.png"));
+        mgr->setAccel(QStringLiteral("KyOpenAction"), QStringLiteral("Ctrl+O"));
+        mgr->setAccel(QStringLiteral("KyNewAction"), QString());
+        std::unique_ptr<KyCustomizeDlg> dialog(kyOpenDialog(window));
+        QTreeWidget* list = kyPageList(dialog.get(), "ActionsTab");
+        ASSERT_NE(list, nullptr);
+        const QString sep = QStringLiteral("-");
+        const QString change = QStringLiteral("Change Keyboard Shortcut");
+        const QString clear = QStringLiteral("Clear Keyboard Shortcut");
+        const QString icon = QStringLiteral("Change Icon...");
+        struct Case
+        {
+            const char* name;
+            QTreeWidgetItem* row;
+            QStringList entries;
+        };
+        const Case cases[] = {
+            {"the Custom group", list->topLevelItem(0), {QStringLiteral("Create New Custom Action...")}},
+            {"another group", list->topLevelItem(1), {}},
+            {"a custom action without key or icon", kyActionRow(list, bare),
+             {QStringLiteral("Edit Custom Action..."), QStringLiteral("Delete Custom Action"), sep, change, sep, icon}},
+            {"a custom action with key and icon", kyActionRow(list, dressed),
+             {QStringLiteral("Edit Custom Action..."), QStringLiteral("Delete Custom Action"), sep, change, clear, sep,
+              icon, QStringLiteral("Clear Icon")}},
+            {"an action with a key", kyActionRow(list, QStringLiteral("KyOpenAction")),
+             {change, clear, QStringLiteral("Default Keyboard Shortcut"), sep, icon, QStringLiteral("Default Icon")}},
+            {"an action without a key", kyActionRow(list, QStringLiteral("KyNewAction")),
+             {change, QStringLiteral("Default Keyboard Shortcut"), sep, icon, QStringLiteral("Default Icon")}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            ASSERT_NE(c.row, nullptr);
+            EXPECT_EQ(kyRowMenu(list, c.row), c.entries);
+        }
+    });
+}
+
+TEST(KyActionsFrame, AKeyGivenToASecondActionLeavesTheFirstAtOnceAndOnlyTheSecondHoldsItAfterAccept)
+{
+    KyOwnDisplay display;
+    ASSERT_TRUE(display.started);
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        mgr->setAccel(QStringLiteral("KyOpenAction"), QStringLiteral("Ctrl+Alt+F7"));
+        std::unique_ptr<KyCustomizeDlg> dialog(kyOpenDialog(window));
+        QTreeWidget* list = kyPageList(dialog.get(), "ActionsTab");
+        ASSERT_NE(list, nullptr);
+        QTreeWidgetItem* first = kyActionRow(list, QStringLiteral("KyOpenAction"));
+        QTreeWidgetItem* second = kyActionRow(list, QStringLiteral("KyNewAction"));
+        ASSERT_TRUE(first && second);
+        ASSERT_EQ(first->text(1), QKeySequence(QStringLiteral("Ctrl+Alt+F7")).toString(QKeySequence::NativeText));
+        QString shownWhileWaiting;
+        // Once the grabber waits, the keys arrive at it as the window system hands them over.
+        QTimer waiter;
+        waiter.setInterval(10);
+        QObject::connect(&waiter, &QTimer::timeout, [&] {
+            auto* grabber = kyGrabber(dialog.get());
+            if (!grabber)
+                return;
+            waiter.stop();
+            shownWhileWaiting = second->text(1);
+            const Qt::KeyboardModifiers both = Qt::ControlModifier | Qt::AltModifier;
+            QKeyEvent control(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
+            QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::ControlModifier);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_F7, both);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_F7, both);
+            for (QKeyEvent* key : {&control, &alt, &press, &release})
+                QCoreApplication::sendEvent(grabber, key);
+        });
+        waiter.start();
+        // A capture that misses the keys fails the case rather than hanging it.
+        QTimer::singleShot(10000, dialog.get(), [&dialog] {
+            if (auto* grabber = kyGrabber(dialog.get())) {
+                ADD_FAILURE() << "the capture did not end";
+                delete grabber;
+            }
+        });
+        kyChoose(list, second, QStringLiteral("Change Keyboard Shortcut"));
+        EXPECT_EQ(shownWhileWaiting, QStringLiteral("Please Press a Key"));
+        EXPECT_EQ(kyGrabber(dialog.get()), nullptr);
+        EXPECT_EQ(static_cast<KyLVBaseItem*>(second)->getAccel(), QKeySequence(QStringLiteral("Ctrl+Alt+F7")));
+        EXPECT_TRUE(first->text(1).isEmpty());
+        EXPECT_TRUE(static_cast<KyLVBaseItem*>(first)->getAccel().isEmpty());
+        QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("AcceptDialog")), Qt::LeftButton);
+        EXPECT_EQ(mgr->findAction(QStringLiteral("KyNewAction"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+F7")));
+        EXPECT_TRUE(mgr->findAction(QStringLiteral("KyOpenAction"))->shortcut().isEmpty());
+    });
+}
+
+TEST(KyActionsFrame, ACaptureThatEndsWithoutAKeyKeepsEveryRowsKey)
+{
+    KyOwnDisplay display;
+    ASSERT_TRUE(display.started);
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        mgr->setAccel(QStringLiteral("KyOpenAction"), QStringLiteral("Ctrl+Alt+F7"));
+        std::unique_ptr<KyCustomizeDlg> dialog(kyOpenDialog(window));
+        QTreeWidget* list = kyPageList(dialog.get(), "ActionsTab");
+        ASSERT_NE(list, nullptr);
+        QTreeWidgetItem* row = kyActionRow(list, QStringLiteral("KyOpenAction"));
+        ASSERT_NE(row, nullptr);
+        const QString shown = row->text(1);
+        // The grabber taken away under the wait: it ends with nothing captured.
+        QTimer waiter;
+        waiter.setInterval(10);
+        QObject::connect(&waiter, &QTimer::timeout, [&] {
+            if (auto* grabber = kyGrabber(dialog.get())) {
+                waiter.stop();
+                delete grabber;
+            }
+        });
+        waiter.start();
+        kyChoose(list, row, QStringLiteral("Change Keyboard Shortcut"));
+        EXPECT_EQ(row->text(1), shown);
+        EXPECT_EQ(static_cast<KyLVBaseItem*>(row)->getAccel(), QKeySequence(QStringLiteral("Ctrl+Alt+F7")));
+    });
+}
+
+TEST(KyActionsFrame, TheDialogTakenDownWhileTheGrabberWaitsEndsTheCaptureWithoutTouchingThePage)
+{
+    KyOwnDisplay display;
+    ASSERT_TRUE(display.started);
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        QPointer<KyCustomizeDlg> dialog = kyOpenDialog(window);
+        QTreeWidget* list = kyPageList(dialog, "ActionsTab");
+        ASSERT_NE(list, nullptr);
+        QTreeWidgetItem* row = kyActionRow(list, QStringLiteral("KyOpenAction"));
+        ASSERT_NE(row, nullptr);
+        const QKeySequence before = mgr->findAction(QStringLiteral("KyOpenAction"))->shortcut();
+        QTimer waiter;
+        waiter.setInterval(10);
+        QObject::connect(&waiter, &QTimer::timeout, [&] {
+            if (dialog && kyGrabber(dialog.data())) {
+                waiter.stop();
+                delete dialog.data();
+            }
+        });
+        waiter.start();
+        // Asked for the way the list asks, so that nothing of the list's own event handling runs
+        // on after the dialog is gone.
+        QMetaObject::invokeMethod(dialog->getActionsFrame(), "changeShortcut", Q_ARG(QTreeWidgetItem*, row));
+        EXPECT_TRUE(dialog.isNull());
+        EXPECT_EQ(mgr->findAction(QStringLiteral("KyOpenAction"))->shortcut(), before);
+    });
+}
+
+TEST(KyActionsFrame, AnIconInTheImagesFolderIsStoredRelativeToItAndOneElsewhereByItsFullPath)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        const QString images = kyApp->getResourcesPath() + QStringLiteral("/images/");
+        const QString elsewhere = KyAppTest::home() + QStringLiteral("/pictures/icon.png");
+        struct Case
+        {
+            const char* name;
+            QString chosen;
+            QString stored;
+        };
+        const Case cases[] = {
+            {"directly in the folder", images + QStringLiteral("open.png"), QStringLiteral("open.png")},
+            {"in a folder inside it", images + QStringLiteral("tools/open.jpg"), QStringLiteral("tools/open.jpg")},
+            {"in the folder named in other case", images.toUpper() + QStringLiteral("A.png"), QStringLiteral("A.png")},
+            {"elsewhere", elsewhere, elsewhere},
+            {"elsewhere with back slashes", QString(elsewhere).replace(QLatin1Char('/'), QLatin1Char('\\')), elsewhere},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            std::unique_ptr<KyCustomizeDlg> dialog(kyOpenDialog(window));
+            QTreeWidget* list = kyPageList(dialog.get(), "ActionsTab");
+            ASSERT_NE(list, nullptr);
+            auto* row = static_cast<KyLVBaseItem*>(kyActionRow(list, QStringLiteral("KyOpenAction")));
+            ASSERT_NE(row, nullptr);
+            KyMessageService::clearRequests();
+            KyMessageService::queueTextAnswer(c.chosen);
+            kyChoose(list, row, QStringLiteral("Change Icon..."));
+            ASSERT_FALSE(KyMessageService::requests().isEmpty());
+            EXPECT_EQ(KyMessageService::requests().last().kind, KyMessageService::OpenFile);
+            EXPECT_EQ(KyMessageService::requests().last().caption, QStringLiteral("Select an Image for the Icon"));
+            EXPECT_EQ(row->getIconFile(), c.stored);
+            QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("AcceptDialog")), Qt::LeftButton);
+            EXPECT_EQ(mgr->findAction(QStringLiteral("KyOpenAction"))->getIconFile(), c.stored);
+        }
+        // Cancelled, the row keeps its icon.
+        std::unique_ptr<KyCustomizeDlg> dialog(kyOpenDialog(window));
+        QTreeWidget* list = kyPageList(dialog.get(), "ActionsTab");
+        auto* row = static_cast<KyLVBaseItem*>(kyActionRow(list, QStringLiteral("KyOpenAction")));
+        KyMessageService::queueTextAnswer(QString());
+        kyChoose(list, row, QStringLiteral("Change Icon..."));
+        EXPECT_EQ(row->getIconFile(), elsewhere);
+        // "Default Icon" empties it, and the style's icon for the class applies after Accept.
+        kyChoose(list, row, QStringLiteral("Default Icon"));
+        EXPECT_TRUE(row->getIconFile().isEmpty());
+        QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("AcceptDialog")), Qt::LeftButton);
+        EXPECT_TRUE(mgr->findAction(QStringLiteral("KyOpenAction"))->getIconFile().isEmpty());
+    });
+}
+
+TEST(KyActionsFrame, ClearingAndDefaultingAKeyActOnTheRowUntilAccept)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        KyAction* open = mgr->findAction(QStringLiteral("KyOpenAction"));
+        ASSERT_NE(open, nullptr);
+        ASSERT_FALSE(open->getDefaultAccel().isEmpty());
+        mgr->setAccel(QStringLiteral("KyOpenAction"), QStringLiteral("Ctrl+Alt+F8"));
+        std::unique_ptr<KyCustomizeDlg> dialog(kyOpenDialog(window));
+        QTreeWidget* list = kyPageList(dialog.get(), "ActionsTab");
+        auto* row = static_cast<KyLVBaseItem*>(kyActionRow(list, QStringLiteral("KyOpenAction")));
+        ASSERT_NE(row, nullptr);
+        kyChoose(list, row, QStringLiteral("Clear Keyboard Shortcut"));
+        EXPECT_TRUE(row->getAccel().isEmpty());
+        EXPECT_EQ(open->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+F8")));
+        kyChoose(list, row, QStringLiteral("Default Keyboard Shortcut"));
+        EXPECT_EQ(row->getAccel(), open->getDefaultAccel());
+        QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("AcceptDialog")), Qt::LeftButton);
+        EXPECT_EQ(open->shortcut(), open->getDefaultAccel());
+    });
+}
+
+TEST(KyActionsFrame, ANewCustomActionCancelledLeavesNothingAndAcceptedStandsCurrentUnderCustom)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        mgr->removeAllCustomActions();
+        std::unique_ptr<KyCustomizeDlg> dialog(kyOpenDialog(window));
+        QTreeWidget* list = kyPageList(dialog.get(), "ActionsTab");
+        ASSERT_NE(list, nullptr);
+        QTreeWidgetItem* custom = list->topLevelItem(0);
+        custom->setExpanded(false);
+        KyMessageService::clearRequests();
+        KyMessageService::queueAnswer(0);
+        kyChoose(list, custom, QStringLiteral("Create New Custom Action..."));
+        ASSERT_FALSE(KyMessageService::requests().isEmpty());
+        EXPECT_EQ(KyMessageService::requests().last().kind, KyMessageService::Dialog);
+        EXPECT_EQ(custom->childCount(), 0);
+        EXPECT_EQ(mgr->getNumCustomActions(), 0);
+
+        custom->setExpanded(false);
+        KyMessageService::queueAnswer(1);
+        kyChoose(list, custom, QStringLiteral("Create New Custom Action..."));
+        ASSERT_EQ(custom->childCount(), 1);
+        EXPECT_EQ(mgr->getNumCustomActions(), 1);
+        EXPECT_TRUE(custom->isExpanded());
+        EXPECT_EQ(list->currentItem(), custom->child(0));
+        EXPECT_EQ(custom->child(0)->text(0), QStringLiteral("New Custom Action"));
+        EXPECT_EQ(static_cast<KyLVCustomActionItem*>(custom->child(0))->getName(), mgr->getCustomActionName(0));
+    });
+}
