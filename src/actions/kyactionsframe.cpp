@@ -18,7 +18,6 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
-#include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeWidgetItemIterator>
 
 #include <new>
@@ -166,42 +165,39 @@ void KyActionsFrame::contextMenu(QTreeWidgetItem* item, const QPoint& pnt, int /
     if (!item)
         return;
     enum { CreateId, EditId, DeleteId, ChangeKeyId, ClearKeyId, DefaultKeyId, ChangeIconId, ClearIconId, DefaultIconId };
-    QMenu menu;
-    auto add = [&menu](const QString& text, int id) { menu.addAction(text)->setData(id); };
+    QList<std::pair<QString, int>> entries;
+    const QString separator;
     const bool isCustom = item->type() == KyLVCustomItem::CustomActionType;
     if (item->type() == KyLVCustomItem::ActionGroupType && item->text(0) == QLatin1String("Custom")) {
-        add(tr("Create New Custom Action..."), CreateId);
+        entries = {{tr("Create New Custom Action..."), CreateId}};
     } else if (kyIsActionRow(item)) {
         auto* row = static_cast<KyLVBaseItem*>(item);
-        if (isCustom) {
-            add(tr("Edit Custom Action..."), EditId);
-            add(tr("Delete Custom Action"), DeleteId);
-            menu.addSeparator();
-        }
-        add(tr("Change Keyboard Shortcut"), ChangeKeyId);
+        if (isCustom)
+            entries = {{tr("Edit Custom Action..."), EditId}, {tr("Delete Custom Action"), DeleteId}, {separator, -1}};
+        entries.append({tr("Change Keyboard Shortcut"), ChangeKeyId});
         if (!row->getAccel().isEmpty())
-            add(tr("Clear Keyboard Shortcut"), ClearKeyId);
+            entries.append({tr("Clear Keyboard Shortcut"), ClearKeyId});
         if (!isCustom)
-            add(tr("Default Keyboard Shortcut"), DefaultKeyId);
-        menu.addSeparator();
-        add(tr("Change Icon..."), ChangeIconId);
+            entries.append({tr("Default Keyboard Shortcut"), DefaultKeyId});
+        entries.append({separator, -1});
+        entries.append({tr("Change Icon..."), ChangeIconId});
         if (!row->getIconFile().isEmpty())
-            add(tr("Clear Icon"), ClearIconId);
+            entries.append({tr("Clear Icon"), ClearIconId});
         if (!isCustom)
-            add(tr("Default Icon"), DefaultIconId);
+            entries.append({tr("Default Icon"), DefaultIconId});
     } else {
         return;
     }
     const quint64 rowId = static_cast<KyLVCustomItem*>(item)->getRowId();
     const QPointer<KyActionsFrame> alive(this);
-    QAction* chosen = menu.exec(pnt);
+    const int chosen = KyCustomizeListView::execRowMenu(entries, pnt);
     // The menu's own loop may have seen the dialog, or the row, go.
-    if (!chosen || !alive)
+    if (chosen < 0 || !alive)
         return;
     item = KyLVCustomItem::findRow(d->list, rowId);
     if (!item)
         return;
-    switch (chosen->data().toInt()) {
+    switch (chosen) {
     case CreateId:
         createCustom();
         break;

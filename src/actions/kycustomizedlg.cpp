@@ -2,6 +2,8 @@
 
 #include "actions/kyactionmgr.h"
 #include "actions/kyactionsframe.h"
+#include "actions/kymenusframe.h"
+#include "actions/kytoolbarsframe.h"
 #include "base/kyapp.h"
 #include "base/kyerrorcodes.h"
 #include "base/kymessageservice.h"
@@ -63,8 +65,8 @@ struct KyCustomizeDlg::Private
     QTabWidget* tabs = nullptr;
     KyActionsFrame* actions = nullptr;
     KyOptionsFrame* activities = nullptr;
-    KyOptionsFrame* menus = nullptr;
-    KyOptionsFrame* toolBars = nullptr;
+    KyMenusFrame* menus = nullptr;
+    KyToolBarsFrame* toolBars = nullptr;
     KyOptionsFrame* viewManip = nullptr;
 
     // The interface as it was at opening, and whether each snapshot was written: Cancel restores
@@ -117,6 +119,8 @@ KyCustomizeDlg::KyCustomizeDlg(QWidget* parent)
     // box or tab is, and a page the dialog does not make leaves its place empty.
     d->actions = new KyActionsFrame(actionsBox, "ActionsTab");
     d->viewManip = new KyViewManipFrame(viewBox, "ViewManipTab");
+    d->menus = new KyMenusFrame(d->tabs, "MenusTab");
+    d->toolBars = new KyToolBarsFrame(d->tabs, "ToolBarsTab");
     if (d->actions)
         actionsLayout->addWidget(d->actions);
     viewLayout->addWidget(d->viewManip);

@@ -9,6 +9,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QMenu>
 
 struct KyCustomizeListView::Private
 {
@@ -39,6 +40,22 @@ KyCustomizeListView::KyCustomizeListView(QWidget* parent, const QStringList& hea
 }
 
 KyCustomizeListView::~KyCustomizeListView() = default;
+
+int KyCustomizeListView::execRowMenu(const QList<std::pair<QString, int>>& entries, const QPoint& globalPos)
+{
+    if (entries.isEmpty())
+        return -1;
+    // Without a parent: the menu lives on this call's stack, and nothing it holds outlives it.
+    QMenu menu;
+    for (const auto& [text, id] : entries) {
+        if (text.isEmpty())
+            menu.addSeparator();
+        else
+            menu.addAction(text)->setData(id);
+    }
+    QAction* chosen = menu.exec(globalPos);
+    return chosen ? chosen->data().toInt() : -1;
+}
 
 bool KyCustomizeListView::isDragging() const
 {

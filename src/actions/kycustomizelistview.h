@@ -5,6 +5,7 @@
 #include <QtWidgets/QTreeWidget>
 
 #include <memory>
+#include <utility>
 
 class QDrag;
 class QDragMoveEvent;
@@ -24,6 +25,10 @@ public:
     bool isDragging() const;
     // Where a drop would land relative to the current row: 0 nowhere, 1 above it, 2 below it.
     int getDropPosition() const;
+
+    // A row's context menu: the entries (an empty text is a separator) with their ids, run at the
+    // global point; the id chosen, or -1 when the menu closed without a choice.
+    static int execRowMenu(const QList<std::pair<QString, int>>& entries, const QPoint& globalPos);
 
     // The drag of the selected row; null when there is none or the row cannot be dragged. Making
     // a drag sets the dragging flag.

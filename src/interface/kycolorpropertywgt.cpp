@@ -7,6 +7,7 @@
 #include "interface/kycolorwgt.h"
 #include "interface/kypropertywgtlbl.h"
 #include "properties/kycolorproperty.h"
+#include "render/kytexture.h"
 #include "style/kystyle.h"
 
 #include <QtCore/QSignalBlocker>

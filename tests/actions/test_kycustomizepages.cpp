@@ -6,6 +6,8 @@
 #include "kytesthome.h"
 
 #include "actions/kyaction.h"
+#include "actions/kyactionmenu.h"
+#include "actions/kyactionmenuitem.h"
 #include "actions/kyactionlistview.h"
 #include "actions/kyactionmgr.h"
 #include "actions/kyactionsframe.h"
@@ -15,6 +17,14 @@
 #include "actions/kylvbaseitem.h"
 #include "actions/kylvcustomactionitem.h"
 #include "actions/kylvcustomitem.h"
+#include "actions/kylvmenucustomactionitem.h"
+#include "actions/kylvpanemenuitem.h"
+#include "actions/kylvtoolbarcustomactionitem.h"
+#include "actions/kymenusframe.h"
+#include "actions/kytoolbarsframe.h"
+#include "interface/kypane.h"
+#include "interface/kypanemgr.h"
+#include "interface/kytoolbar.h"
 #include "base/kyapp.h"
 #include "base/kymessageservice.h"
 #include "interface/kymainwindow.h"
@@ -25,7 +35,9 @@
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QTreeWidgetItemIterator>
 #include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -122,6 +134,9 @@ bool kyWithRowMenu(QTreeWidget* list, QTreeWidgetItem* row, const std::function<
     const QPoint at = row ? list->visualItemRect(row).center() : QPoint(2, list->viewport()->height() - 2);
     return KyActionTest::withPopup(
         [list, at] {
+            // The right button's press makes the row current, as a user's click does.
+            QTest::mousePress(list->viewport(), Qt::RightButton, Qt::NoModifier, at);
+            QTest::mouseRelease(list->viewport(), Qt::RightButton, Qt::NoModifier, at);
             QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
             QCoreApplication::sendEvent(list->viewport(), &event);
         },
@@ -448,5 +463,176 @@ TEST(KyActionsFrame, ANewCustomActionCancelledLeavesNothingAndAcceptedStandsCurr
         EXPECT_EQ(list->currentItem(), custom->child(0));
         EXPECT_EQ(custom->child(0)->text(0), QStringLiteral("New Custom Action"));
         EXPECT_EQ(static_cast<KyLVCustomActionItem*>(custom->child(0))->getName(), mgr->getCustomActionName(0));
+    });
+}
+
+namespace {
+
+// The open editor of a row being renamed, with its text; empty when none is open.
+QString kyRenaming(QTreeWidget* list)
+{
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    return editor && list->isAncestorOf(editor) ? editor->text() : QString();
+}
+
+QTreeWidgetItem* kyFirstOfType(QTreeWidgetItem* row, int type)
+{
+    for (int i = 0; row && i < row->childCount(); ++i) {
+        if (row->child(i)->type() == type)
+            return row->child(i);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(KyMenusFrame, EachKindOfRowOffersItsOwnContextMenu)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr*) {
+        std::unique_ptr<KyCustomizeDlg> dialog(kyOpenDialog(window));
+        QTreeWidget* menus = kyPageList(dialog.get(), "MenusTab");
+        QTreeWidget* bars = kyPageList(dialog.get(), "ToolBarsTab");
+        ASSERT_TRUE(menus && bars);
+        QTreeWidgetItem* main = menus->topLevelItem(0);
+        ASSERT_EQ(main->type(), int(KyLVCustomItem::MainMenuType));
+        QTreeWidgetItem* sub = kyFirstOfType(main, KyLVCustomItem::MenuSubmenuType);
+        QTreeWidgetItem* entry = kyFirstOfType(sub, KyLVCustomItem::MenuActionType);
+        QTreeWidgetItem* paneMenu = menus->topLevelItemCount() > 1 ? menus->topLevelItem(1) : nullptr;
+        QTreeWidgetItem* bar = bars->topLevelItem(0);
+        QTreeWidgetItem* barEntry = bar ? bar->child(0) : nullptr;
+        const QString sep = QStringLiteral("-");
+        const QString submenu = QStringLiteral("Add Submenu");
+        const QString separator = QStringLiteral("Add Separator");
+        const QString remove = QStringLiteral("Remove Item");
+        const QString toolbar = QStringLiteral("Add Toolbar");
+        struct Case
+        {
+            const char* name;
+            QTreeWidget* list;
+            QTreeWidgetItem* row;
+            QStringList entries;
+        };
+        const Case cases[] = {
+            {"the main menu", menus, main, {submenu}},
+            {"a sub-menu", menus, sub, {QStringLiteral("Rename Item"), sep, remove, sep, submenu, separator}},
+            {"an entry", menus, entry, {remove, sep, submenu, separator}},
+            {"a pane's menu", menus, paneMenu, {submenu, separator}},
+            {"a toolbar", bars, bar, {QStringLiteral("Rename Toolbar"), sep, remove, sep, toolbar, separator}},
+            {"a toolbar's entry", bars, barEntry, {remove, sep, toolbar, separator}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            ASSERT_NE(c.row, nullptr);
+            EXPECT_EQ(kyRowMenu(c.list, c.row), c.entries);
+        }
+        EXPECT_EQ(paneMenu->type(), int(KyLVCustomItem::PaneMenuType));
+        // A pane without an option menu has no row; one with has its own, in the pane manager's order.
+        QList<KyPane*> expected;
+        KyPaneMgr* panes = window->getPaneMgr();
+        for (int i = 0; i < panes->getNumPanes(); ++i) {
+            if (panes->getPane(i)->getOptionsMenu())
+                expected << panes->getPane(i);
+        }
+        ASSERT_EQ(menus->topLevelItemCount(), expected.size() + 1);
+        for (int i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(static_cast<KyLVPaneMenuItem*>(menus->topLevelItem(i + 1))->getPane(), expected[i]);
+        // The toolbars in the pane manager's order, by name.
+        QStringList names;
+        for (int i = 0; i < bars->topLevelItemCount(); ++i)
+            names << bars->topLevelItem(i)->text(0);
+        QStringList live;
+        for (int i = 0; i < panes->getNumToolBars(); ++i)
+            live << panes->getToolBar(i)->objectName();
+        EXPECT_EQ(names, live);
+    });
+}
+
+TEST(KyMenusFrame, ANewSubmenuUnderTheClosedMainMenuOpensItAndRenamesAndASeparatorThereIsRefused)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        std::unique_ptr<KyCustomizeDlg> dialog(kyOpenDialog(window));
+        QTreeWidget* menus = kyPageList(dialog.get(), "MenusTab");
+        ASSERT_NE(menus, nullptr);
+        QTreeWidgetItem* main = menus->topLevelItem(0);
+        main->setExpanded(false);
+        const int before = main->childCount();
+        kyChoose(menus, main, QStringLiteral("Add Submenu"));
+        EXPECT_TRUE(main->isExpanded());
+        ASSERT_EQ(main->childCount(), before + 1);
+        EXPECT_EQ(main->child(0)->type(), int(KyLVCustomItem::MenuSubmenuType));
+        EXPECT_EQ(kyRenaming(menus), QStringLiteral("New Menu"));
+
+        // A closed sub-menu directly under the main menu takes no separator behind it.
+        QTreeWidgetItem* sub = main->child(1);
+        sub->setExpanded(false);
+        const int count = main->childCount();
+        kyChoose(menus, sub, QStringLiteral("Add Separator"));
+        EXPECT_EQ(main->childCount(), count);
+        EXPECT_EQ(sub->childCount(), mgr->getMenu()->itemListIterator().at(0)->getSubMenu()->itemListIterator().size());
+        QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("AcceptDialog")), Qt::LeftButton);
+        const KyActionMenuItem* first = mgr->getMenu()->itemListIterator().at(0);
+        EXPECT_EQ(first->type(), KyActionMenuItem::SubMenu);
+        EXPECT_EQ(first->getSubMenuLabel(), QStringLiteral("New Menu"));
+    });
+}
+
+TEST(KyToolBarsFrame, ANewToolbarStandsBehindTheCurrentEntrysToolbarAndARemovedOneStaysRemovedAfterAccept)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr*) {
+        KyPaneMgr* panes = window->getPaneMgr();
+        ASSERT_GE(panes->getNumToolBars(), 2);
+        const QString gone = panes->getToolBar(0)->objectName();
+        const QString kept = panes->getToolBar(1)->objectName();
+        std::unique_ptr<KyCustomizeDlg> dialog(kyOpenDialog(window));
+        QTreeWidget* bars = kyPageList(dialog.get(), "ToolBarsTab");
+        ASSERT_NE(bars, nullptr);
+        QTreeWidgetItem* second = bars->topLevelItem(1);
+        ASSERT_GT(second->childCount(), 0);
+        kyChoose(bars, second->child(0), QStringLiteral("Add Toolbar"));
+        ASSERT_EQ(bars->topLevelItemCount(), panes->getNumToolBars() + 1);
+        EXPECT_EQ(bars->topLevelItem(2)->text(0), QStringLiteral("New Toolbar"));
+        EXPECT_EQ(kyRenaming(bars), QStringLiteral("New Toolbar"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+        kyChoose(bars, bars->topLevelItem(0), QStringLiteral("Remove Item"));
+        EXPECT_EQ(bars->topLevelItem(0)->text(0), kept);
+        QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("AcceptDialog")), Qt::LeftButton);
+        EXPECT_EQ(panes->findToolBar(gone), nullptr);
+        EXPECT_NE(panes->findToolBar(kept), nullptr);
+        EXPECT_NE(panes->findToolBar(QStringLiteral("New Toolbar")), nullptr);
+    });
+}
+
+TEST(KyActionsFrame, DeletingACustomActionTakesItsEntriesFromTheMenusAndToolbarsAtOnceButNotFromTheActivities)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        mgr->removeAllCustomActions();
+        const QString name = mgr->addCustomAction(QStringLiteral("Doomed"), QString(), QStringLiteral("d.ks"));
+        KyPaneMgr* panes = window->getPaneMgr();
+        mgr->getMenu()->itemListIterator().at(0)->getSubMenu()->insertCustomAction(name);
+        ASSERT_GT(panes->getNumToolBars(), 0);
+        panes->getToolBar(0)->insertCustomAction(name);
+        std::unique_ptr<KyCustomizeDlg> dialog(kyOpenDialog(window));
+        QTreeWidget* actions = kyPageList(dialog.get(), "ActionsTab");
+        QTreeWidget* menus = kyPageList(dialog.get(), "MenusTab");
+        QTreeWidget* bars = kyPageList(dialog.get(), "ToolBarsTab");
+        ASSERT_TRUE(actions && menus && bars);
+        auto count = [&name](QTreeWidget* list, int type) {
+            int found = 0;
+            for (QTreeWidgetItemIterator it(list); *it; ++it) {
+                if ((*it)->type() == type && (type == KyLVCustomItem::MenuCustomActionType
+                                                  ? static_cast<KyLVMenuCustomActionItem*>(*it)->getCustomActionName()
+                                                  : static_cast<KyLVToolbarCustomActionItem*>(*it)->getCustomActionName()) == name)
+                    ++found;
+            }
+            return found;
+        };
+        ASSERT_EQ(count(menus, KyLVCustomItem::MenuCustomActionType), 1);
+        ASSERT_EQ(count(bars, KyLVCustomItem::ToolbarCustomActionType), 1);
+        kyChoose(actions, kyActionRow(actions, name), QStringLiteral("Delete Custom Action"));
+        EXPECT_EQ(kyActionRow(actions, name), nullptr);
+        EXPECT_EQ(mgr->findCustomAction(name), -1);
+        EXPECT_EQ(count(menus, KyLVCustomItem::MenuCustomActionType), 0);
+        EXPECT_EQ(count(bars, KyLVCustomItem::ToolbarCustomActionType), 0);
     });
 }
