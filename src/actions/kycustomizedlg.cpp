@@ -2,6 +2,7 @@
 
 #include "actions/kyactionmgr.h"
 #include "actions/kyactionsframe.h"
+#include "actions/kyactivitiesframe.h"
 #include "actions/kymenusframe.h"
 #include "actions/kytoolbarsframe.h"
 #include "base/kyapp.h"
@@ -64,7 +65,7 @@ struct KyCustomizeDlg::Private
     QMenu* optionsMenu = nullptr;
     QTabWidget* tabs = nullptr;
     KyActionsFrame* actions = nullptr;
-    KyOptionsFrame* activities = nullptr;
+    KyActivitiesFrame* activities = nullptr;
     KyMenusFrame* menus = nullptr;
     KyToolBarsFrame* toolBars = nullptr;
     KyOptionsFrame* viewManip = nullptr;
@@ -119,6 +120,7 @@ KyCustomizeDlg::KyCustomizeDlg(QWidget* parent)
     // box or tab is, and a page the dialog does not make leaves its place empty.
     d->actions = new KyActionsFrame(actionsBox, "ActionsTab");
     d->viewManip = new KyViewManipFrame(viewBox, "ViewManipTab");
+    d->activities = new KyActivitiesFrame(d->tabs, "ActivitiesTab");
     d->menus = new KyMenusFrame(d->tabs, "MenusTab");
     d->toolBars = new KyToolBarsFrame(d->tabs, "ToolBarsTab");
     if (d->actions)

@@ -1,5 +1,6 @@
 #include "actions/kycustomizelistview.h"
 
+#include "actions/kylvcustomitem.h"
 #include "actions/kylvmenuitem.h"
 #include "base/kydragregistry.h"
 
@@ -55,6 +56,30 @@ int KyCustomizeListView::execRowMenu(const QList<std::pair<QString, int>>& entri
     }
     QAction* chosen = menu.exec(globalPos);
     return chosen ? chosen->data().toInt() : -1;
+}
+
+std::pair<int, QTreeWidgetItem*> KyCustomizeListView::runRowMenu(QTreeWidgetItem* row,
+                                                                 const QList<std::pair<QString, int>>& entries,
+                                                                 const QPoint& globalPos)
+{
+    if (!KyLVCustomItem::isCustomItem(row))
+        return {-1, nullptr};
+    const quint64 rowId = static_cast<KyLVCustomItem*>(row)->getRowId();
+    const int chosen = execRowMenu(entries, globalPos);
+    // The menu's own loop may have seen the row go.
+    row = KyLVCustomItem::findRow(this, rowId);
+    if (!row || chosen < 0)
+        return {chosen, nullptr};
+    switch (chosen) {
+    case RenameEntry:
+        editItem(row, 0);
+        return {chosen, nullptr};
+    case RemoveEntry:
+        delete row;
+        return {chosen, nullptr};
+    default:
+        return {chosen, row};
+    }
 }
 
 bool KyCustomizeListView::isDragging() const

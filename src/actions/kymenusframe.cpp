@@ -22,7 +22,9 @@
 
 namespace {
 
-enum { RenameId, RemoveId, SubmenuId, SeparatorId };
+// Rename and Remove Item act in the list itself.
+enum { RenameId = KyCustomizeListView::RenameEntry, RemoveId = KyCustomizeListView::RemoveEntry,
+       SubmenuId, SeparatorId };
 
 // The rows of a menu's items under row, in the menu's order: each new row goes first among its
 // siblings, so they are made from the last item to the first.
@@ -146,19 +148,10 @@ void KyMenusFrame::contextMenu(QTreeWidgetItem* item, const QPoint& pnt, int /*c
     default:
         return;
     }
-    const quint64 rowId = static_cast<KyLVCustomItem*>(item)->getRowId();
-    const int chosen = KyCustomizeListView::execRowMenu(entries, pnt);
-    // The row may have gone while the menu was up.
-    item = KyLVCustomItem::findRow(d->list, rowId);
-    if (!item)
+    const auto [chosen, row] = d->list->runRowMenu(item, entries, pnt);
+    if (!row)
         return;
     switch (chosen) {
-    case RenameId:
-        d->list->editItem(item, 0);
-        break;
-    case RemoveId:
-        delete item;
-        break;
     case SubmenuId:
         createSubmenu();
         break;

@@ -17,7 +17,9 @@
 
 namespace {
 
-enum { RenameId, RemoveId, ToolbarId, SeparatorId };
+// Rename and Remove Item act in the list itself.
+enum { RenameId = KyCustomizeListView::RenameEntry, RemoveId = KyCustomizeListView::RemoveEntry,
+       ToolbarId, SeparatorId };
 
 KyPaneMgr* kyToolBarsPaneMgr()
 {
@@ -121,18 +123,10 @@ void KyToolBarsFrame::contextMenu(QTreeWidgetItem* item, const QPoint& pnt, int 
     default:
         return;
     }
-    const quint64 rowId = static_cast<KyLVCustomItem*>(item)->getRowId();
-    const int chosen = KyCustomizeListView::execRowMenu(entries, pnt);
-    item = KyLVCustomItem::findRow(d->list, rowId);
-    if (!item)
+    const auto [chosen, row] = d->list->runRowMenu(item, entries, pnt);
+    if (!row)
         return;
     switch (chosen) {
-    case RenameId:
-        d->list->editItem(item, 0);
-        break;
-    case RemoveId:
-        delete item;
-        break;
     case ToolbarId:
         createToolbar();
         break;

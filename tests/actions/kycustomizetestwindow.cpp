@@ -22,6 +22,7 @@
 #include "actions/kylvtoolbarseparatoritem.h"
 #include "actions/kymenulistview.h"
 #include "actions/kymenusframe.h"
+#include "actions/kyactivitiesframe.h"
 #include "actions/kytoolbarsframe.h"
 #include "actions/kytoolbarlistview.h"
 #include "base/kyapp.h"
@@ -99,8 +100,5 @@ void KyCustomizeTestWindow::fillToolbars()
 
 void KyCustomizeTestWindow::fillActivities()
 {
-    activities->clear();
-    KyPaneMgr* panes = kyTestPaneMgr();
-    for (int i = panes->getNumLayouts() - 1; i >= 0; --i)
-        new KyLVActivityItem(panes->getLayout(i), activities);
+    KyActivitiesFrame::fillList(activities);
 }

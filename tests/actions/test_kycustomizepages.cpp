@@ -22,20 +22,27 @@
 #include "actions/kylvtoolbarcustomactionitem.h"
 #include "actions/kymenusframe.h"
 #include "actions/kytoolbarsframe.h"
+#include "interface/kyactivityactionitem.h"
 #include "interface/kypane.h"
+#include "interface/kypanelayout.h"
 #include "interface/kypanemgr.h"
 #include "interface/kytoolbar.h"
 #include "base/kyapp.h"
 #include "base/kymessageservice.h"
 #include "interface/kymainwindow.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QAbstractItemDelegate>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeWidgetItemIterator>
 #include <QtWidgets/QTreeWidget>
@@ -612,7 +619,20 @@ TEST(KyActionsFrame, DeletingACustomActionTakesItsEntriesFromTheMenusAndToolbars
         mgr->getMenu()->itemListIterator().at(0)->getSubMenu()->insertCustomAction(name);
         ASSERT_GT(panes->getNumToolBars(), 0);
         panes->getToolBar(0)->insertCustomAction(name);
+        KyPaneLayout* layout = panes->createLayout(QStringLiteral("Keeps it"), QString());
+        auto* entry = new KyActivityActionItem(KyActivityActionItem::CustomAction);
+        entry->setAction(name);
+        layout->addActivityActionItem(entry);
         std::unique_ptr<KyCustomizeDlg> dialog(kyOpenDialog(window));
+        QTreeWidget* activities = kyPageList(dialog.get(), "ActivitiesTab");
+        ASSERT_NE(activities, nullptr);
+        auto activityEntries = [activities] {
+            int found = 0;
+            for (QTreeWidgetItemIterator it(activities); *it; ++it)
+                found += (*it)->type() == KyLVCustomItem::ActivityCustomActionType;
+            return found;
+        };
+        ASSERT_EQ(activityEntries(), 1);
         QTreeWidget* actions = kyPageList(dialog.get(), "ActionsTab");
         QTreeWidget* menus = kyPageList(dialog.get(), "MenusTab");
         QTreeWidget* bars = kyPageList(dialog.get(), "ToolBarsTab");
@@ -634,5 +654,213 @@ TEST(KyActionsFrame, DeletingACustomActionTakesItsEntriesFromTheMenusAndToolbars
         EXPECT_EQ(mgr->findCustomAction(name), -1);
         EXPECT_EQ(count(menus, KyLVCustomItem::MenuCustomActionType), 0);
         EXPECT_EQ(count(bars, KyLVCustomItem::ToolbarCustomActionType), 0);
+        EXPECT_EQ(activityEntries(), 1);
+    });
+}
+
+namespace {
+
+// Types the name into the open editor of the list and ends the edit as Return does.
+void kyTypeName(QTreeWidget* list, const QString& name)
+{
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor && list->isAncestorOf(editor));
+    editor->selectAll();
+    QTest::keyClicks(editor, name);
+    emit list->itemDelegate()->commitData(editor);
+    emit list->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+}
+
+QStringList kyLabels(const KyPaneMgr* panes)
+{
+    QStringList labels;
+    for (int i = 0; i < panes->getNumLayouts(); ++i)
+        labels << panes->getLayout(i)->label();
+    return labels;
+}
+
+// Two layouts, the first with an action and a custom action on its bar.
+void kyTwoLayouts(KyPaneMgr* panes, KyActionMgr* mgr)
+{
+    panes->removeAllLayouts();
+    KyPaneLayout* first = panes->createLayout(QStringLiteral("Pose"), QString());
+    panes->createLayout(QStringLiteral("Render"), QString());
+    auto* action = new KyActivityActionItem(KyActivityActionItem::Action);
+    action->setAction(QStringLiteral("KyOpenAction"));
+    first->addActivityActionItem(action);
+    mgr->removeAllCustomActions();
+    auto* custom = new KyActivityActionItem(KyActivityActionItem::CustomAction);
+    custom->setAction(mgr->addCustomAction(QStringLiteral("Mine"), QString(), QStringLiteral("m.ks")));
+    first->addActivityActionItem(custom);
+}
+
+} // namespace
+
+TEST(KyCustomizeDlg, TheTabsAreActivitiesMenusAndToolBarsInThisOrder)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr*) {
+        std::unique_ptr<KyCustomizeDlg> dialog(kyOpenDialog(window));
+        auto* tabs = dialog->findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        QStringList texts;
+        QStringList names;
+        for (int i = 0; i < tabs->count(); ++i) {
+            texts << tabs->tabText(i);
+            names << tabs->widget(i)->objectName();
+        }
+        EXPECT_EQ(texts, QStringList({QStringLiteral("Activities"), QStringLiteral("Menus"), QStringLiteral("Tool Bars")}));
+        EXPECT_EQ(names, QStringList({QStringLiteral("ActivitiesTab"), QStringLiteral("MenusTab"), QStringLiteral("ToolBarsTab")}));
+    });
+}
+
+TEST(KyActivitiesFrame, ANewActivityIsRenamedAtTheTopAndARemovedOneIsGoneAfterAccept)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        KyPaneMgr* panes = window->getPaneMgr();
+        kyTwoLayouts(panes, mgr);
+        std::unique_ptr<KyCustomizeDlg> dialog(kyOpenDialog(window));
+        QTreeWidget* list = kyPageList(dialog.get(), "ActivitiesTab");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->topLevelItemCount(), 2);
+        EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Pose"));
+        kyChoose(list, list->topLevelItem(1), QStringLiteral("Add Activity"));
+        ASSERT_EQ(list->topLevelItemCount(), 3);
+        EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("New Layout"));
+        EXPECT_EQ(kyRenaming(list), QStringLiteral("New Layout"));
+        kyTypeName(list, QStringLiteral("Sculpt"));
+        EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Sculpt"));
+        kyChoose(list, list->topLevelItem(2), QStringLiteral("Remove Item"));
+        EXPECT_EQ(kyLabels(panes), QStringList({QStringLiteral("Pose"), QStringLiteral("Render")}));
+        QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("AcceptDialog")), Qt::LeftButton);
+        EXPECT_EQ(kyLabels(panes), QStringList({QStringLiteral("Sculpt"), QStringLiteral("Pose")}));
+    });
+}
+
+TEST(KyActivitiesFrame, EachKindOfRowOffersItsOwnMenuAndASeparatorGoesRightBehindItsEntry)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        KyPaneMgr* panes = window->getPaneMgr();
+        kyTwoLayouts(panes, mgr);
+        ASSERT_GT(panes->getNumToolBars(), 0);
+        std::unique_ptr<KyCustomizeDlg> dialog(kyOpenDialog(window));
+        QTreeWidget* list = kyPageList(dialog.get(), "ActivitiesTab");
+        ASSERT_NE(list, nullptr);
+        QTreeWidgetItem* pose = list->topLevelItem(0);
+        QTreeWidgetItem* actions = kyFirstOfType(pose, KyLVCustomItem::ActivityActionListType);
+        QTreeWidgetItem* toolbars = kyFirstOfType(pose, KyLVCustomItem::ActivityToolbarListType);
+        ASSERT_TRUE(actions && toolbars);
+        ASSERT_EQ(actions->childCount(), 2);
+        ASSERT_GT(toolbars->childCount(), 0);
+        const QString sep = QStringLiteral("-");
+        struct Case
+        {
+            const char* name;
+            QTreeWidgetItem* row;
+            QStringList entries;
+        };
+        const Case cases[] = {
+            {"a layout", pose, {QStringLiteral("Rename Item"), sep, QStringLiteral("Remove Item"), sep, QStringLiteral("Add Activity")}},
+            {"an action", actions->child(0), {QStringLiteral("Insert Separator"), sep, QStringLiteral("Remove Item"), sep}},
+            {"a custom action", actions->child(1), {QStringLiteral("Insert Separator"), sep, QStringLiteral("Remove Item"), sep}},
+            {"the Actions row", actions, {}},
+            {"the Toolbars row", toolbars, {}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(kyRowMenu(list, c.row), c.entries);
+        }
+        kyChoose(list, actions->child(0), QStringLiteral("Insert Separator"));
+        ASSERT_EQ(actions->childCount(), 3);
+        EXPECT_EQ(actions->child(1)->type(), int(KyLVCustomItem::ActivitySeparatorType));
+        EXPECT_EQ(actions->child(2)->type(), int(KyLVCustomItem::ActivityCustomActionType));
+
+        // A toolbar-state row offers only the switch that changes it.
+        QTreeWidgetItem* bar = toolbars->child(0);
+        const bool on = panes->getLayout(0)->isToolBarEnabled(bar->text(0));
+        EXPECT_EQ(kyRowMenu(list, bar), QStringList({on ? QStringLiteral("Disable Toolbar") : QStringLiteral("Enable Toolbar")}));
+        kyChoose(list, bar, on ? QStringLiteral("Disable Toolbar") : QStringLiteral("Enable Toolbar"));
+        EXPECT_EQ(kyRowMenu(list, bar), QStringList({on ? QStringLiteral("Enable Toolbar") : QStringLiteral("Disable Toolbar")}));
+        QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("AcceptDialog")), Qt::LeftButton);
+        KyPaneLayout* applied = panes->getLayout(0);
+        ASSERT_EQ(applied->getNumActivityActionItems(), 3);
+        EXPECT_EQ(applied->getActivityActionItem(1)->type(), KyActivityActionItem::Separator);
+    });
+}
+
+TEST(KyActivitiesFrame, ClearingShowActivityBarAndAcceptingHidesTheBar)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr*) {
+        KyPaneMgr* panes = window->getPaneMgr();
+        panes->enableActivityBar(true);
+        std::unique_ptr<KyCustomizeDlg> dialog(kyOpenDialog(window));
+        auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("ActivityBarEnabledCbx"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), QStringLiteral("Show Activity Bar"));
+        EXPECT_TRUE(box->isChecked());
+        dialog->findChild<QTabWidget*>()->setCurrentIndex(0);
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(4, box->height() / 2));
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_TRUE(panes->isActivityBarEnabled());
+        QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("AcceptDialog")), Qt::LeftButton);
+        EXPECT_FALSE(panes->isActivityBarEnabled());
+    });
+}
+
+TEST(KyActivitiesFrame, LoadingAnUnreadableFileWarnsAndShowsThePaneManagersLayoutsAndSavingWritesThemWithoutPendingEdits)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        KyPaneMgr* panes = window->getPaneMgr();
+        kyTwoLayouts(panes, mgr);
+        const QString home = KyAppTest::home();
+        KyTestHome::writeFile(home + QStringLiteral("/broken.ksx"), "<not a layout");
+        std::unique_ptr<KyCustomizeDlg> dialog(kyOpenDialog(window));
+        QTreeWidget* list = kyPageList(dialog.get(), "ActivitiesTab");
+        ASSERT_NE(list, nullptr);
+        dialog->findChild<QTabWidget*>()->setCurrentIndex(0);
+        auto* load = dialog->findChild<QPushButton*>(QStringLiteral("ActivityLoadLayout"));
+        auto* save = dialog->findChild<QPushButton*>(QStringLiteral("ActivitySaveLayout"));
+        ASSERT_TRUE(load && save);
+
+        // A pending edit, then the layouts saved: the file holds them as they were.
+        delete list->topLevelItem(1);
+        KyMessageService::clearRequests();
+        KyMessageService::queueTextAnswer(home + QStringLiteral("/saved.ksx"));
+        QTest::mouseClick(save, Qt::LeftButton);
+        ASSERT_FALSE(KyMessageService::requests().isEmpty());
+        EXPECT_EQ(KyMessageService::requests().first().caption, QStringLiteral("Select file to save the layout to"));
+        EXPECT_EQ(KyMessageService::requests().first().defaultText, kyApp->getResourcesPath() + QStringLiteral("/layouts"));
+        EXPECT_EQ(list->topLevelItemCount(), 1);
+        panes->removeAllLayouts();
+        ASSERT_EQ(panes->restoreLayout(home + QStringLiteral("/saved.ksx")), 0u);
+        EXPECT_EQ(kyLabels(panes), QStringList({QStringLiteral("Pose"), QStringLiteral("Render")}));
+
+        // An unreadable file: the box, then the list refilled from the pane manager.
+        KyMessageService::clearRequests();
+        KyMessageService::queueTextAnswer(home + QStringLiteral("/broken.ksx"));
+        QTest::mouseClick(load, Qt::LeftButton);
+        const QList<KyMessageService::Request> asked = KyMessageService::requests();
+        ASSERT_EQ(asked.size(), 2);
+        EXPECT_EQ(asked[0].caption, QStringLiteral("Select layout file to load"));
+        EXPECT_EQ(asked[1].icon, KyMessageService::Warning);
+        EXPECT_EQ(asked[1].caption, QStringLiteral("Error loading layout"));
+        EXPECT_TRUE(asked[1].text.startsWith(QStringLiteral("Error loading layout file: "))) << asked[1].text.toStdString();
+        EXPECT_GT(asked[1].text.size(), QStringLiteral("Error loading layout file: ").size());
+        EXPECT_EQ(asked[1].buttons, QStringList({QStringLiteral("Ok")}));
+        QStringList shown;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            shown << list->topLevelItem(i)->text(0);
+        EXPECT_EQ(shown, kyLabels(panes));
+
+        // A file that cannot be written: its own box.
+        const QString locked = home + QStringLiteral("/locked");
+        QDir().mkpath(locked);
+        if (KyTestHome::denyWrites(locked)) {
+            KyMessageService::clearRequests();
+            KyMessageService::queueTextAnswer(locked + QStringLiteral("/saved.ksx"));
+            QTest::mouseClick(save, Qt::LeftButton);
+            ASSERT_EQ(KyMessageService::requests().size(), 2);
+            EXPECT_EQ(KyMessageService::requests()[1].caption, QStringLiteral("Error saving layout"));
+            EXPECT_TRUE(KyMessageService::requests()[1].text.startsWith(QStringLiteral("Error writing layout file: ")));
+        }
     });
 }
