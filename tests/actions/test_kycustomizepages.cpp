@@ -133,6 +133,11 @@ KyKeyGrabber* kyGrabber(QWidget* dialog)
 // False when no popup came.
 bool kyWithRowMenu(QTreeWidget* list, QTreeWidgetItem* row, const std::function<void(QMenu*)>& act)
 {
+    // The page to the front first, as the user clicks its tab.
+    for (QWidget* page = list; page && page->parentWidget(); page = page->parentWidget()) {
+        if (auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()); tabs && tabs->indexOf(page) >= 0)
+            tabs->setCurrentWidget(page);
+    }
     if (row) {
         for (QTreeWidgetItem* up = row->parent(); up; up = up->parent())
             up->setExpanded(true);
@@ -862,5 +867,105 @@ TEST(KyActivitiesFrame, LoadingAnUnreadableFileWarnsAndShowsThePaneManagersLayou
             EXPECT_EQ(KyMessageService::requests()[1].caption, QStringLiteral("Error saving layout"));
             EXPECT_TRUE(KyMessageService::requests()[1].text.startsWith(QStringLiteral("Error writing layout file: ")));
         }
+    });
+}
+
+namespace {
+
+QByteArray kyInterfaceNow(KyActionMgr* mgr)
+{
+    const QString path = KyAppTest::home() + QStringLiteral("/now.ksx");
+    EXPECT_TRUE(mgr->saveInterfaceFile(path));
+    return KyTestHome::readFile(path);
+}
+
+QStringList kyTopTexts(QTreeWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        texts << list->topLevelItem(i)->text(0);
+    return texts;
+}
+
+} // namespace
+
+TEST(KyCustomizeDlg, CancelAfterEditsOnTheListPagesBringsTheInterfaceBack)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        KyPaneMgr* panes = window->getPaneMgr();
+        mgr->removeAllCustomActions();
+        const QString kept = mgr->addCustomAction(QStringLiteral("Kept"), QStringLiteral("d"), QStringLiteral("k.ks"));
+        mgr->getMenu()->itemListIterator().at(0)->getSubMenu()->insertCustomAction(kept);
+        panes->createLayout(QStringLiteral("Pose"), QString());
+        const QByteArray before = kyInterfaceNow(mgr);
+        const QStringList layouts = kyLabels(panes);
+        std::unique_ptr<KyCustomizeDlg> dialog(kyOpenDialog(window));
+        QTreeWidget* actions = kyPageList(dialog.get(), "ActionsTab");
+        QTreeWidget* bars = kyPageList(dialog.get(), "ToolBarsTab");
+        QTreeWidget* activities = kyPageList(dialog.get(), "ActivitiesTab");
+        ASSERT_TRUE(actions && bars && activities);
+        // A custom action made and the one there deleted on the page: both at once in the manager.
+        KyMessageService::queueAnswer(1);
+        kyChoose(actions, actions->topLevelItem(0), QStringLiteral("Create New Custom Action..."));
+        kyChoose(actions, kyActionRow(actions, kept), QStringLiteral("Delete Custom Action"));
+        ASSERT_EQ(mgr->getNumCustomActions(), 1);
+        ASSERT_EQ(mgr->findCustomAction(kept), -1);
+        // Pending edits on the other pages.
+        kyChoose(bars, bars->topLevelItem(0), QStringLiteral("Remove Item"));
+        kyChoose(activities, activities->topLevelItem(0), QStringLiteral("Add Activity"));
+        kyChoose(actions, kyActionRow(actions, QStringLiteral("KyOpenAction")), QStringLiteral("Clear Keyboard Shortcut"));
+        QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("CancelDialog")), Qt::LeftButton);
+        EXPECT_EQ(kyInterfaceNow(mgr), before);
+        ASSERT_EQ(mgr->getNumCustomActions(), 1);
+        EXPECT_EQ(mgr->getCustomActionName(0), kept);
+        EXPECT_EQ(kyLabels(panes), layouts);
+    });
+}
+
+TEST(KyCustomizeDlg, AfterImportAndRestoreDefaultsTheListPagesShowTheInterfaceAsItIsNow)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        KyPaneMgr* panes = window->getPaneMgr();
+        const QString home = KyAppTest::home();
+        mgr->removeAllCustomActions();
+        mgr->addCustomAction(QStringLiteral("Theirs"), QString(), QStringLiteral("t.ks"));
+        mgr->addCustomAction(QStringLiteral("Also Theirs"), QString(), QStringLiteral("a.ks"));
+        ASSERT_TRUE(mgr->saveInterfaceFile(home + QStringLiteral("/theirs.ksx")));
+        mgr->removeAllCustomActions();
+        mgr->addCustomAction(QStringLiteral("Mine"), QString(), QStringLiteral("m.ks"));
+        mgr->getMenu()->clear();
+
+        std::unique_ptr<KyCustomizeDlg> dialog(kyOpenDialog(window));
+        QTreeWidget* actions = kyPageList(dialog.get(), "ActionsTab");
+        QTreeWidget* menus = kyPageList(dialog.get(), "MenusTab");
+        QTreeWidget* bars = kyPageList(dialog.get(), "ToolBarsTab");
+        ASSERT_TRUE(actions && menus && bars);
+        EXPECT_EQ(kyChildren(actions->topLevelItem(0)), QStringList({QStringLiteral("Mine")}));
+        EXPECT_EQ(menus->topLevelItem(0)->childCount(), 0);
+
+        auto* tabs = dialog->findChild<QTabWidget*>();
+        auto* button = qobject_cast<QPushButton*>(tabs->cornerWidget(Qt::TopRightCorner));
+        ASSERT_NE(button, nullptr);
+        auto option = [button](const QString& entry) {
+            EXPECT_TRUE(KyActionTest::withPopup([button] { QTest::mouseClick(button, Qt::LeftButton); },
+                                                [entry](QMenu* menu) { KyActionTest::chooseEntry(menu, entry); }));
+        };
+        KyMessageService::queueTextAnswer(home + QStringLiteral("/theirs.ksx"));
+        option(QStringLiteral("Import..."));
+        EXPECT_EQ(kyChildren(actions->topLevelItem(0)), QStringList({QStringLiteral("Theirs"), QStringLiteral("Also Theirs")}));
+        EXPECT_EQ(menus->topLevelItem(0)->childCount(), mgr->getMenu()->itemListIterator().size());
+        EXPECT_GT(menus->topLevelItem(0)->childCount(), 0);
+
+        mgr->getMenu()->clear();
+        menus->topLevelItem(0)->takeChildren();
+        delete bars->topLevelItem(0);
+        option(QStringLiteral("Restore Defaults"));
+        EXPECT_EQ(kyChildren(actions->topLevelItem(0)), QStringList({QStringLiteral("Theirs"), QStringLiteral("Also Theirs")}));
+        EXPECT_GT(mgr->getMenu()->itemListIterator().size(), 0);
+        EXPECT_EQ(menus->topLevelItem(0)->childCount(), mgr->getMenu()->itemListIterator().size());
+        QStringList live;
+        for (int i = 0; i < panes->getNumToolBars(); ++i)
+            live << panes->getToolBar(i)->objectName();
+        EXPECT_EQ(kyTopTexts(bars), live);
     });
 }
