@@ -49,6 +49,16 @@ QTreeWidgetItem* kyNextSibling(QTreeWidgetItem* item)
     return view ? view->topLevelItem(view->indexOfTopLevelItem(item) + 1) : nullptr;
 }
 
+// Runs the custom action dialog on the row. Made on the heap: a parent that goes while it runs
+// takes the dialog with it, which a dialog on this stack would not survive.
+int kyRunCustomActionDlg(QWidget* parent, KyLVCustomActionItem* row)
+{
+    const QPointer<KyCustomActionDlg> dialog = new KyCustomActionDlg(parent, row);
+    const int result = KyMessageService::execDialog(dialog);
+    delete dialog.data();
+    return result;
+}
+
 // The list of another page of the same dialog; null when the dialog does not hold that page.
 QTreeWidget* kySiblingList(const QWidget* page, const char* pageName)
 {
@@ -144,8 +154,7 @@ void KyActionsFrame::createCustom()
     const quint64 rowId = row->getRowId();
     const QPointer<KyActionsFrame> alive(this);
     QWidget* owner = QApplication::activeModalWidget();
-    KyCustomActionDlg dialog(owner ? owner : this, row);
-    const int accepted = KyMessageService::execDialog(&dialog);
+    const int accepted = kyRunCustomActionDlg(owner ? owner : this, row);
     // The customize dialog may have gone with this page while the custom action dialog ran.
     if (!alive)
         return;
@@ -237,8 +246,7 @@ void KyActionsFrame::edit(QTreeWidgetItem* item)
     KyLVCustomActionItem* row = kyCustomRow(item);
     if (!row)
         return;
-    KyCustomActionDlg dialog(this, row);
-    KyMessageService::execDialog(&dialog);
+    kyRunCustomActionDlg(this, row);
 }
 
 void KyActionsFrame::removeCustomItem(QTreeWidgetItem* item)
