@@ -1,6 +1,10 @@
 #include "actions/kycustomizedlg.h"
 
 #include "actions/kyactionmgr.h"
+#include "actions/kyactionsframe.h"
+#include "actions/kyactivitiesframe.h"
+#include "actions/kymenusframe.h"
+#include "actions/kytoolbarsframe.h"
 #include "base/kyapp.h"
 #include "base/kyerrorcodes.h"
 #include "base/kymessageservice.h"
@@ -60,10 +64,10 @@ struct KyCustomizeDlg::Private
     QPushButton* optionsButton = nullptr;
     QMenu* optionsMenu = nullptr;
     QTabWidget* tabs = nullptr;
-    KyOptionsFrame* actions = nullptr;
-    KyOptionsFrame* activities = nullptr;
-    KyOptionsFrame* menus = nullptr;
-    KyOptionsFrame* toolBars = nullptr;
+    KyActionsFrame* actions = nullptr;
+    KyActivitiesFrame* activities = nullptr;
+    KyMenusFrame* menus = nullptr;
+    KyToolBarsFrame* toolBars = nullptr;
     KyOptionsFrame* viewManip = nullptr;
 
     // The interface as it was at opening, and whether each snapshot was written: Cancel restores
@@ -114,11 +118,15 @@ KyCustomizeDlg::KyCustomizeDlg(QWidget* parent)
 
     // The pages in the order they fill themselves from the live interface; each stands where its
     // box or tab is, and a page the dialog does not make leaves its place empty.
+    d->actions = new KyActionsFrame(actionsBox, "ActionsTab");
     d->viewManip = new KyViewManipFrame(viewBox, "ViewManipTab");
+    d->activities = new KyActivitiesFrame(d->tabs, "ActivitiesTab");
+    d->menus = new KyMenusFrame(d->tabs, "MenusTab");
+    d->toolBars = new KyToolBarsFrame(d->tabs, "ToolBarsTab");
     if (d->actions)
         actionsLayout->addWidget(d->actions);
     viewLayout->addWidget(d->viewManip);
-    for (KyOptionsFrame* page : {d->activities, d->menus, d->toolBars}) {
+    for (KyOptionsFrame* page : std::initializer_list<KyOptionsFrame*>{d->activities, d->menus, d->toolBars}) {
         if (page)
             d->tabs->addTab(page, page->getLabel());
     }
@@ -141,7 +149,7 @@ KyCustomizeDlg::KyCustomizeDlg(QWidget* parent)
     setMinimumSize(600, 600);
 
     if (KyHelpMgr* help = kyApp ? kyApp->getHelpMgr() : nullptr) {
-        for (KyOptionsFrame* page : {d->actions, d->viewManip, d->menus, d->toolBars}) {
+        for (KyOptionsFrame* page : std::initializer_list<KyOptionsFrame*>{d->actions, d->viewManip, d->menus, d->toolBars}) {
             if (page)
                 help->setOnlineHelp(page);
         }
@@ -149,6 +157,11 @@ KyCustomizeDlg::KyCustomizeDlg(QWidget* parent)
 }
 
 KyCustomizeDlg::~KyCustomizeDlg() = default;
+
+KyActionsFrame* KyCustomizeDlg::getActionsFrame() const
+{
+    return d->actions;
+}
 
 void KyCustomizeDlg::accept()
 {

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class KyActionsFrame;
+
 // The dialog in which the user customises the interface. It holds no customisation data of its
 // own: each page shows one part of the live interface and writes it back when the dialog is
 // accepted. What acts on the live interface at once while the dialog is open (Import, Restore
@@ -16,6 +18,9 @@ class KYCORE_EXPORT KyCustomizeDlg : public KyBasicDialog
 public:
     explicit KyCustomizeDlg(QWidget* parent);
     ~KyCustomizeDlg() override;
+
+    // The rows of the action list look the group "Custom" up through it.
+    KyActionsFrame* getActionsFrame() const;
 
 protected slots:
     void accept() override;

@@ -1,5 +1,6 @@
 #include "actions/kycustomizelistview.h"
 
+#include "actions/kylvcustomitem.h"
 #include "actions/kylvmenuitem.h"
 #include "base/kydragregistry.h"
 
@@ -9,6 +10,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QMenu>
 
 struct KyCustomizeListView::Private
 {
@@ -39,6 +41,46 @@ KyCustomizeListView::KyCustomizeListView(QWidget* parent, const QStringList& hea
 }
 
 KyCustomizeListView::~KyCustomizeListView() = default;
+
+int KyCustomizeListView::execRowMenu(const QList<std::pair<QString, int>>& entries, const QPoint& globalPos)
+{
+    if (entries.isEmpty())
+        return -1;
+    // Without a parent: the menu lives on this call's stack, and nothing it holds outlives it.
+    QMenu menu;
+    for (const auto& [text, id] : entries) {
+        if (text.isEmpty())
+            menu.addSeparator();
+        else
+            menu.addAction(text)->setData(id);
+    }
+    QAction* chosen = menu.exec(globalPos);
+    return chosen ? chosen->data().toInt() : -1;
+}
+
+std::pair<int, QTreeWidgetItem*> KyCustomizeListView::runRowMenu(QTreeWidgetItem* row,
+                                                                 const QList<std::pair<QString, int>>& entries,
+                                                                 const QPoint& globalPos)
+{
+    if (!KyLVCustomItem::isCustomItem(row))
+        return {-1, nullptr};
+    const quint64 rowId = static_cast<KyLVCustomItem*>(row)->getRowId();
+    const int chosen = execRowMenu(entries, globalPos);
+    // The menu's own loop may have seen the row go.
+    row = KyLVCustomItem::findRow(this, rowId);
+    if (!row || chosen < 0)
+        return {chosen, nullptr};
+    switch (chosen) {
+    case RenameEntry:
+        editItem(row, 0);
+        return {chosen, nullptr};
+    case RemoveEntry:
+        delete row;
+        return {chosen, nullptr};
+    default:
+        return {chosen, row};
+    }
+}
 
 bool KyCustomizeListView::isDragging() const
 {

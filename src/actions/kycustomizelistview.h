@@ -5,6 +5,7 @@
 #include <QtWidgets/QTreeWidget>
 
 #include <memory>
+#include <utility>
 
 class QDrag;
 class QDragMoveEvent;
@@ -24,6 +25,17 @@ public:
     bool isDragging() const;
     // Where a drop would land relative to the current row: 0 nowhere, 1 above it, 2 below it.
     int getDropPosition() const;
+
+    // A row's context menu: the entries (an empty text is a separator) with their ids, run at the
+    // global point; the id chosen, or -1 when the menu closed without a choice.
+    static int execRowMenu(const QList<std::pair<QString, int>>& entries, const QPoint& globalPos);
+    // The context menu of one of this list's rows, whose entries "Rename" (RenameEntry) and
+    // "Remove Item" (RemoveEntry) act here: the row starts renaming, or goes with its subtree. Any
+    // other id chosen is returned with the row, found again after the menu; the row is null when
+    // nothing is left to do (no choice, one of the two, or the row went meanwhile).
+    enum { RenameEntry = 0, RemoveEntry = 1 };
+    std::pair<int, QTreeWidgetItem*> runRowMenu(QTreeWidgetItem* row, const QList<std::pair<QString, int>>& entries,
+                                                const QPoint& globalPos);
 
     // The drag of the selected row; null when there is none or the row cannot be dragged. Making
     // a drag sets the dragging flag.

@@ -12,6 +12,11 @@
 #include "interface/kymainwindow.h"
 #include "interface/kytoolbar.h"
 
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+
 #include <gtest/gtest.h>
 
 QString KyActionTest::menuText(const KyActionMenu* menu)
@@ -83,4 +88,34 @@ QStringList KyActionTest::keys(const KyActionMgr* mgr)
                      action->shortcut().toString(QKeySequence::PortableText);
     }
     return lines;
+}
+
+bool KyActionTest::withPopup(const std::function<void()>& open, const std::function<void(QMenu*)>& act)
+{
+    bool seen = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&timer, &act, &seen] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            timer.stop();
+            seen = true;
+            act(menu);
+        }
+    });
+    timer.start();
+    open();
+    return seen;
+}
+
+void KyActionTest::chooseEntry(QMenu* menu, const QString& entry)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->text() == entry) {
+            menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no entry " << entry.toStdString();
+    menu->close();
 }

@@ -10,6 +10,7 @@ class KyActionMenu;
 class KyActionMgr;
 class KyMainWindow;
 class KyToolBar;
+class QMenu;
 
 // Texts in the failure messages.
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -27,6 +28,11 @@ QString toolBarText(const KyToolBar* bar);
 // "WARNING: " and "DEBUG: ".
 void runInterface(const std::function<void(KyMainWindow*, KyActionMgr*)>& body, bool slave = false,
                   QStringList* warnings = nullptr);
+// Runs open, which pops a menu up; once it is up, act gets it and must close it. False when no
+// menu came.
+bool withPopup(const std::function<void()>& open, const std::function<void(QMenu*)>& act);
+// Chooses the menu's entry of that text with the keys, as a user picks it; a failure without one.
+void chooseEntry(QMenu* menu, const QString& entry);
 // Every action's class and key, as "class=key" lines.
 QStringList keys(const KyActionMgr* mgr);
 } // namespace KyActionTest

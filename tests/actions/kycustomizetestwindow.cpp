@@ -21,6 +21,9 @@
 #include "actions/kylvtoolbarcustomactionitem.h"
 #include "actions/kylvtoolbarseparatoritem.h"
 #include "actions/kymenulistview.h"
+#include "actions/kymenusframe.h"
+#include "actions/kyactivitiesframe.h"
+#include "actions/kytoolbarsframe.h"
 #include "actions/kytoolbarlistview.h"
 #include "base/kyapp.h"
 #include "interface/kymainwindow.h"
@@ -85,71 +88,17 @@ void KyCustomizeTestWindow::fillActions()
         new KyLVCustomActionItem(mgr->getCustomActionName(i), custom);
 }
 
-void KyCustomizeTestWindow::addMenuItems(const KyActionMenu* menu, QTreeWidgetItem* row)
-{
-    const QList<KyActionMenuItem*> items = menu->itemListIterator();
-    for (qsizetype i = items.size() - 1; i >= 0; --i) {
-        const KyActionMenuItem* item = items.at(i);
-        switch (item->type()) {
-        case KyActionMenuItem::Separator:
-            new KyLVMenuSeparatorItem(row);
-            break;
-        case KyActionMenuItem::Action:
-            new KyLVMenuActionItem(item->getAction(), row);
-            break;
-        case KyActionMenuItem::CustomAction:
-            new KyLVMenuCustomActionItem(item->getAction(), row);
-            break;
-        case KyActionMenuItem::SubMenu: {
-            auto* sub = new KyLVMenuSubmenuItem(item->getSubMenuLabel(), row);
-            if (item->getSubMenu())
-                addMenuItems(item->getSubMenu(), sub);
-            break;
-        }
-        }
-    }
-}
-
 void KyCustomizeTestWindow::fillMenus()
 {
-    menus->clear();
-    KyPaneMgr* panes = kyTestPaneMgr();
-    for (int i = panes->getNumPanes() - 1; i >= 0; --i) {
-        KyPane* pane = panes->getPane(i);
-        if (KyActionMenu* menu = pane->getOptionsMenu())
-            addMenuItems(menu, new KyLVPaneMenuItem(menus, pane));
-    }
-    addMenuItems(kyTestActionMgr()->getMenu(), new KyLVMainMenuItem(menus));
+    KyMenusFrame::fillList(menus);
 }
 
 void KyCustomizeTestWindow::fillToolbars()
 {
-    toolbars->clear();
-    KyPaneMgr* panes = kyTestPaneMgr();
-    for (int i = panes->getNumToolBars() - 1; i >= 0; --i) {
-        KyToolBar* bar = panes->getToolBar(i);
-        auto* row = new KyLVBarItem(toolbars, bar->objectName());
-        const QList<KyToolBarItem*>& items = bar->itemListIterator();
-        for (qsizetype j = items.size() - 1; j >= 0; --j) {
-            switch (items.at(j)->type()) {
-            case KyToolBarItem::Separator:
-                new KyLVToolbarSeparatorItem(row);
-                break;
-            case KyToolBarItem::Action:
-                new KyLVToolbarActionItem(items.at(j)->getAction(), row);
-                break;
-            case KyToolBarItem::CustomAction:
-                new KyLVToolbarCustomActionItem(items.at(j)->getAction(), row);
-                break;
-            }
-        }
-    }
+    KyToolBarsFrame::fillList(toolbars);
 }
 
 void KyCustomizeTestWindow::fillActivities()
 {
-    activities->clear();
-    KyPaneMgr* panes = kyTestPaneMgr();
-    for (int i = panes->getNumLayouts() - 1; i >= 0; --i)
-        new KyLVActivityItem(panes->getLayout(i), activities);
+    KyActivitiesFrame::fillList(activities);
 }

@@ -3,7 +3,6 @@
 #include <QtWidgets/QWidget>
 
 class KyActionListView;
-class KyActionMenu;
 class KyActivityListView;
 class KyMenuListView;
 class KyToolbarListView;
@@ -30,5 +29,4 @@ public:
 
 private:
     QTreeWidgetItem* group(const QString& name);
-    void addMenuItems(const KyActionMenu* menu, QTreeWidgetItem* row);
 };

@@ -105,36 +105,13 @@ void kyWithOptionsMenu(QWidget* dialog, const std::function<void(QMenu*)>& act)
 {
     QPushButton* button = kyOptionsButton(dialog);
     ASSERT_NE(button, nullptr);
-    bool seen = false;
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, &seen] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            seen = true;
-            act(menu);
-        }
-    });
-    timer->start();
-    QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_TRUE(seen);
+    EXPECT_TRUE(KyActionTest::withPopup([button] { QTest::mouseClick(button, Qt::LeftButton); }, act));
 }
 
 // Chooses an entry of the options menu with the keys, as a user picks it.
 void kyChooseOption(QWidget* dialog, const QString& entry)
 {
-    kyWithOptionsMenu(dialog, [entry](QMenu* menu) {
-        for (QAction* action : menu->actions()) {
-            if (action->text() == entry) {
-                menu->setActiveAction(action);
-                QTest::keyClick(menu, Qt::Key_Return);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no entry " << entry.toStdString();
-        menu->close();
-    });
+    kyWithOptionsMenu(dialog, [entry](QMenu* menu) { KyActionTest::chooseEntry(menu, entry); });
 }
 
 QList<KyMessageService::Request> kyWarnings()

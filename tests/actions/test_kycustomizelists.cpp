@@ -10,7 +10,11 @@
 #include "kyxdotool.h"
 
 #include "actions/kyactionlistview.h"
+#include "actions/kyactionmenu.h"
+#include "actions/kyactionmenuitem.h"
 #include "actions/kyactionmgr.h"
+#include "actions/kyactionsframe.h"
+#include "actions/kycustomizedlg.h"
 #include "actions/kyactivitylistview.h"
 #include "actions/kycustomizelistview.h"
 #include "actions/kylvactiongroupitem.h"
@@ -33,6 +37,7 @@
 #include "actions/kymenulistview.h"
 #include "actions/kytoolbarlistview.h"
 #include "base/kydragregistry.h"
+#include "base/kymessageservice.h"
 #include "interface/kyactivityactionitem.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypanelayout.h"
@@ -745,5 +750,46 @@ TEST(KyCustomizeLists, AnActionDraggedWithThePointerLandsInTheMenuAndAnotherProg
         const QByteArray report = source.readAll();
         EXPECT_TRUE(report.contains("ignored")) << report.toStdString();
         EXPECT_EQ(kyTreeText(lists.menus), before);
+    });
+}
+
+TEST(KyCustomizeDlg, ACustomActionMadeInTheDialogAndDraggedIntoAMenuIsInTheMenuAcceptRebuilds)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        mgr->removeAllCustomActions();
+        std::unique_ptr<KyCustomizeDlg> dialog(new KyCustomizeDlg(window));
+        dialog->show();
+        QApplication::processEvents();
+        auto* actions = dialog->findChild<KyActionListView*>();
+        auto* page = dialog->findChild<QWidget*>(QStringLiteral("MenusTab"));
+        auto* menus = page ? page->findChild<KyMenuListView*>() : nullptr;
+        ASSERT_TRUE(actions && menus);
+        // Made through the page, the custom action dialog accepted.
+        KyMessageService::queueAnswer(1);
+        ASSERT_TRUE(QMetaObject::invokeMethod(dialog->getActionsFrame(), "createCustom"));
+        ASSERT_EQ(mgr->getNumCustomActions(), 1);
+        const QString name = mgr->getCustomActionName(0);
+        auto* row = static_cast<KyLVCustomActionItem*>(actions->currentItem());
+        ASSERT_NE(row, nullptr);
+        ASSERT_EQ(row->getName(), name);
+        row->setMenuText(QStringLiteral("Made Here"));
+
+        QTreeWidgetItem* main = menus->topLevelItem(0);
+        ASSERT_EQ(main->type(), int(KyLVCustomItem::MainMenuType));
+        main->setExpanded(true);
+        QTreeWidgetItem* sub = main->child(0);
+        sub->setExpanded(true);
+        ASSERT_GT(sub->childCount(), 0);
+        QTreeWidgetItem* target = sub->child(0);
+        menus->setCurrentItem(target);
+        EXPECT_TRUE(kyDropFrom(actions, kyActionData(qPrintable(name), true), menus, kyPointOn(menus, target, Lower)));
+        ASSERT_EQ(sub->child(1)->type(), int(KyLVCustomItem::MenuCustomActionType));
+
+        QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("AcceptDialog")), Qt::LeftButton);
+        // The page of the actions applied first: the action has its text when the menu takes it.
+        EXPECT_EQ(mgr->getCustomActionText(0), QStringLiteral("Made Here"));
+        const QString menu = KyActionTest::menuText(mgr->getMenu()->itemListIterator().at(0)->getSubMenu());
+        EXPECT_TRUE(menu.contains(QStringLiteral("C:") + name)) << menu.toStdString();
+        EXPECT_EQ(menu.split(QLatin1Char(',')).value(1), QStringLiteral("C:") + name);
     });
 }
