@@ -11,6 +11,7 @@
 #include "kyapptestcore.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QFile>
 #include <QtCore/QMap>
 
 #include <gtest/gtest.h>
@@ -54,16 +55,25 @@ protected:
     // joint by its name.
     QMap<QString, QString> match(const QByteArray& hierarchy)
     {
+        QBuffer buffer;
+        buffer.setData("HIERARCHY\n" + hierarchy + "MOTION\nFrames: 0\nFrame Time: 0.0333333\n");
+        buffer.open(QIODevice::ReadOnly);
+        return matchFrom(buffer);
+    }
+
+    QMap<QString, QString> matchFrom(QIODevice& device)
+    {
         CBvhReader reader(joints);
         reader.reset();
         CBvhJointMatcher matcher(bones, joints, figure);
         reader.setMatchHook([&](CBvhHeader& current) { matcher.matchJoint(current); });
-        QBuffer buffer;
-        buffer.setData("HIERARCHY\n" + hierarchy + "MOTION\nFrames: 0\nFrame Time: 0.0333333\n");
-        buffer.open(QIODevice::ReadOnly);
-        while (const std::optional<QByteArray> line = CBvhReader::readLine(buffer))
-            if (reader.inHierarchy())
-                reader.parseHierarchyLine(*line);
+        while (const std::optional<QByteArray> line = CBvhReader::readLine(device)) {
+            if (!reader.inHierarchy())
+                break;
+            reader.parseHierarchyLine(*line);
+        }
+        frameCount = reader.frameCount();
+        frameTime = reader.frameTime();
         matcher.completeMapping();
         QMap<QString, QString> result;
         for (const auto& record : joints) {
@@ -83,6 +93,8 @@ protected:
     }
 
     KyAppTestCore core;
+    int frameCount = 0;
+    float frameTime = 0.0f;
     KySkeleton* figure = nullptr;
     CSkelHeaderList bones;
     CBvhHeaderList joints;
@@ -145,6 +157,49 @@ TEST_F(CBvhJointMatcherTest, AnUnmappedJointBelowABoneWithOneChildTakesThatChild
         match(joint("ROOT", "Hips", joint("JOINT", "neck", joint("JOINT", "Skull", {}))));
     EXPECT_EQ(mapped.value(QStringLiteral("neck")), QStringLiteral("neck"));
     EXPECT_EQ(mapped.value(QStringLiteral("Skull")), QStringLiteral("head"));
+}
+
+// Motion files of a mesh library's test models, read in place.
+const char* const kModels = "/usr/share/assimp/models/BVH/";
+
+TEST_F(CBvhJointMatcherTest, ARealFileMapsEveryJoint)
+{
+    QFile file(QLatin1String(kModels) + QLatin1String("Boxing_Toes.bvh"));
+    if (!file.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "the test models are not installed";
+    const QMap<QString, QString> mapped = matchFrom(file);
+    QMap<QString, QString> expected = {
+        {QStringLiteral("Hips"), QStringLiteral("hip")},
+        {QStringLiteral("Ab"), QStringLiteral("abdomen")},
+        {QStringLiteral("Chest"), QStringLiteral("chest")},
+        {QStringLiteral("Neck"), QStringLiteral("neck")},
+        {QStringLiteral("Head"), QStringLiteral("head")}};
+    for (const QString side : {QStringLiteral("Left"), QStringLiteral("Right")}) {
+        const std::pair<const char*, const char*> parts[] = {
+            {"Collar", "Collar"}, {"Shoulder", "Shoulder"}, {"Elbow", "Forearm"}, {"Wrist", "Hand"},
+            {"Hip", "Thigh"}, {"Knee", "Shin"}, {"Ankle", "Foot"}, {"Toes", "Toe"}};
+        for (const auto& [joint, bone] : parts)
+            expected.insert(side + QLatin1String(joint), side + QLatin1Char(' ') + QLatin1String(bone));
+    }
+    EXPECT_EQ(mapped, expected);
+    EXPECT_EQ(mapped.size(), 21);
+    EXPECT_EQ(frameCount, 3069);
+}
+
+TEST_F(CBvhJointMatcherTest, RealFilesGiveTheirJointsFramesAndTimes)
+{
+    for (const auto& [name, frames] : {std::pair{"01_01.bvh", 2752}, std::pair{"01_03.bvh", 4511}}) {
+        SCOPED_TRACE(name);
+        QFile file(QLatin1String(kModels) + QLatin1String(name));
+        if (!file.open(QIODevice::ReadOnly))
+            GTEST_SKIP() << "the test models are not installed";
+        joints.clear();
+        const QMap<QString, QString> mapped = matchFrom(file);
+        EXPECT_EQ(mapped.size(), 31);
+        EXPECT_EQ(frameCount, frames);
+        EXPECT_FLOAT_EQ(frameTime, 0.0083333f);
+        EXPECT_EQ(CBvhReader::stepFor(frameTime), 40);
+    }
 }
 
 TEST(CBvhJointMatcherPatterns, WildcardsTable)
