@@ -5,8 +5,36 @@
 #include <QtCore/QHash>
 #include <QtCore/QIODevice>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+
+namespace {
+
+// The white space that QByteArray::simplified folds: the hierarchy's tokens and the motion's
+// numbers are split alike.
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The whole token as a decimal number with an optional sign; anything else, and a value beyond
+// single precision, reads as 0.
+float parseNumber(const char* begin, const char* end)
+{
+    if (begin < end && *begin == '+') {
+        ++begin;
+        if (begin < end && *begin == '-')
+            return 0.0f;
+    }
+    float value = 0.0f;
+    const std::from_chars_result result = std::from_chars(begin, end, value);
+    if (result.ec != std::errc() || result.ptr != end || begin == end || !std::isfinite(value))
+        return 0.0f;
+    return value;
+}
+
+} // namespace
 
 struct CBvhReader::Private
 {
@@ -85,9 +113,7 @@ QList<QByteArray> CBvhReader::splitLine(const QByteArray& line)
 
 float CBvhReader::parseFloat(const QByteArray& token)
 {
-    bool ok = false;
-    const float value = token.toFloat(&ok);
-    return ok && std::isfinite(value) ? value : 0.0f;
+    return parseNumber(token.constData(), token.constData() + token.size());
 }
 
 int CBvhReader::parseCount(const QByteArray& token)
@@ -113,11 +139,19 @@ int CBvhReader::parseCount(const QByteArray& token)
 
 QList<float> CBvhReader::motionValues(const QByteArray& line)
 {
-    const QList<QByteArray> tokens = splitLine(line);
+    // Split in place: a motion line is the bulk of a file, hundreds of numbers a frame.
     QList<float> values;
-    values.reserve(tokens.size());
-    for (const QByteArray& token : tokens)
-        values.append(parseFloat(token));
+    const char* p = line.constData();
+    const char* const end = p + line.size();
+    while (p < end) {
+        while (p < end && isBlank(*p))
+            ++p;
+        const char* const start = p;
+        while (p < end && !isBlank(*p))
+            ++p;
+        if (p > start)
+            values.append(parseNumber(start, p));
+    }
     return values;
 }
 

@@ -166,7 +166,9 @@ TEST_F(CBvhReaderTest, MissingAndMalformedNumbersReadAsZero)
 {
     const std::vector<std::pair<const char*, float>> cases = {
         {"1.5", 1.5f}, {"-2", -2.0f}, {"1e2", 100.0f}, {"x", 0.0f}, {"", 0.0f}, {"1.2.3", 0.0f},
-        {"nan", 0.0f}, {"inf", 0.0f}, {"-inf", 0.0f}, {"1e60", 0.0f}, {"3,5", 0.0f}};
+        {"nan", 0.0f}, {"inf", 0.0f}, {"-inf", 0.0f}, {"1e60", 0.0f}, {"3,5", 0.0f},
+        {"+5", 5.0f}, {"+-5", 0.0f}, {"+", 0.0f}, {"-", 0.0f}, {".0083333", 0.0083333f}, {"1e-3", 0.001f},
+        {"0x10", 0.0f}, {"infinity", 0.0f}};
     for (const auto& [token, value] : cases)
         EXPECT_EQ(CBvhReader::parseFloat(token), value) << token;
     EXPECT_EQ(CBvhReader::parseCount("12"), 12);
