@@ -34,7 +34,9 @@ QString wildcardToExpression(const QString& pattern)
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         const QChar c = pattern.at(i);
         if (c == QLatin1Char('*')) {
-            expression += QLatin1String(".*");
+            // A run of stars is one: each more would only multiply the ways a search backtracks.
+            if (i == 0 || pattern.at(i - 1) != QLatin1Char('*'))
+                expression += QLatin1String(".*");
         } else if (c == QLatin1Char('?')) {
             expression += QLatin1Char('.');
         } else if (c == QLatin1Char('[') && pattern.indexOf(QLatin1Char(']'), i + 2) > i + 1) {
@@ -102,12 +104,16 @@ void CBvhJointMatcher::buildBoneRecords(CSkelHeaderList& bones, KyNode* node, in
 
 bool CBvhJointMatcher::wildcardMatch(const QString& pattern, const QString& name)
 {
-    // The same few dozen patterns are tried against every joint of every file.
+    // The same few dozen patterns are tried against every joint of every file; the joint names
+    // that serve as patterns come from the files, so the store is held to a bound.
     static QHash<QString, QRegularExpression> compiled;
     auto it = compiled.constFind(pattern);
-    if (it == compiled.constEnd())
+    if (it == compiled.constEnd()) {
+        if (compiled.size() >= 512)
+            compiled.clear();
         it = compiled.insert(pattern, QRegularExpression(wildcardToExpression(pattern),
                                                          QRegularExpression::CaseInsensitiveOption));
+    }
     return it->match(name).hasMatch();
 }
 

@@ -226,6 +226,9 @@ TEST(CBvhJointMatcherPatterns, WildcardsTable)
         {"[^a]", "^", true},
         {"[^a]", "b", false},
         {"", "anything", true},
+        {"a**b", "ab", true},
+        {"a**b", "axxb", true},
+        {"*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CBvhJointMatcher::wildcardMatch(QString::fromUtf8(c.pattern), QString::fromUtf8(c.name)), c.matches)

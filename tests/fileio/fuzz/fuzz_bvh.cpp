@@ -1,22 +1,32 @@
 // Fuzz target of the BVH reader. Each input is written to a file and read as a BVH file: its
-// hierarchy lines into joint records, the checks of its counts and times, and every later line as
-// a motion line. Besides the sanitizers' findings, an input fails when the reader makes more
-// records than the file has tokens, gives a record a parent that is no joint one level up, or a
-// motion line yields a value that is not finite or more values than the line has bytes.
+// hierarchy lines into joint records matched to the bones of a small figure in a core without
+// interface, the checks of its counts and times, and every later line as a motion line. Besides
+// the sanitizers' findings, an input fails when the reader makes more records than the file has
+// tokens, gives a record a parent that is no joint one level up, maps a joint to a node outside
+// the figure, or a motion line yields a value that is not finite or more values than the line has
+// bytes.
 //
 // With KY_FUZZ_SEED_DIR set, the target first writes seed files there: a small sound skeleton with
 // its motion, a wide one with long lines, and broken hierarchies.
+#include "cbvhjointmatcher.h"
 #include "cbvhreader.h"
+
+#include "elements/kybone.h"
+#include "elements/kyscene.h"
+#include "elements/kyskeleton.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QString>
 
+#include "kyfuzzcore.h"
 #include "kyfuzzstart.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -24,6 +34,33 @@ QString& kyFuzzInputPath()
 {
     static QString path;
     return path;
+}
+
+// The figure every input is matched to: its skeleton node, then its bones.
+std::vector<KyNode*>& kyFuzzFigure()
+{
+    static std::vector<KyNode*> nodes;
+    return nodes;
+}
+
+void kyFuzzBuildFigure()
+{
+    auto* figure = new KySkeleton();
+    kyScene->addNode(figure);
+    kyFuzzFigure().push_back(figure);
+    const auto add = [](const char* label, KyNode* parent) {
+        auto* bone = new KyBone();
+        bone->setLabel(QString::fromLatin1(label));
+        kyScene->addNode(bone);
+        parent->addNodeChild(bone);
+        kyFuzzFigure().push_back(bone);
+        return static_cast<KyNode*>(bone);
+    };
+    KyNode* hip = add("hip", figure);
+    KyNode* chest = add("chest", add("abdomen", hip));
+    add("head", add("neck", chest));
+    add("Left Hand", add("Left Forearm", add("Left Shoulder", add("Left Collar", chest))));
+    add("Right Foot", add("Right Shin", add("Right Thigh", hip)));
 }
 
 void kyFuzzWriteSeed(const QString& folder, const char* name, const QByteArray& content)
@@ -61,15 +98,22 @@ bool kyFuzzRead(const QString& path, qint64 size)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return true;
+    const std::vector<KyNode*>& figure = kyFuzzFigure();
+    CSkelHeaderList bones;
+    CBvhJointMatcher::buildBoneRecords(bones, figure.front()->getNodeChild(0), 1);
     CBvhHeaderList records;
     CBvhReader reader(records);
     reader.reset();
+    CBvhJointMatcher matcher(bones, records, figure.front());
+    reader.setMatchHook([&](CBvhHeader& current) { matcher.matchJoint(current); });
     qint64 motionLines = 0;
     while (const std::optional<QByteArray> line = CBvhReader::readLine(file)) {
         if (line->size() > size)
             return false;
         if (reader.inHierarchy()) {
             reader.parseHierarchyLine(*line);
+            if (!reader.inHierarchy())
+                matcher.completeMapping();
             continue;
         }
         ++motionLines;
@@ -84,7 +128,10 @@ bool kyFuzzRead(const QString& path, qint64 size)
     if (qint64(records.size()) > size)
         return false;
     for (const auto& record : records) {
-        if (record->parent && (record->parent->kind != CBvhHeader::Joint || record->parent->depth != record->depth - 1))
+        if (record->mappedNode && std::find(figure.begin(), figure.end(), record->mappedNode) == figure.end())
+            return false;
+        // The completion pass gives a joint's channel records their joint's parent.
+        if (record->parent && record->parent->kind != CBvhHeader::Joint)
             return false;
     }
     const QString fault = reader.hierarchyFault(motionLines, 0, 160);
@@ -95,9 +142,12 @@ bool kyFuzzRead(const QString& path, qint64 size)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    QString home;
+    kyFuzzStartCore(argc, argv, "bvhhome", &home);
     kyFuzzInputPath() = kyFuzzStart(kyFuzzWriteSeeds, QStringLiteral("bvh"));
+    kyFuzzBuildFigure();
     return 0;
 }
 
