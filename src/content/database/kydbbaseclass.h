@@ -44,6 +44,7 @@ protected:
 
 private:
     friend class Ky_ExecuteSQL;
+    friend class Ky_TBL_BaseClass;
     friend class Ky_TBL_Categories;
     friend struct KyContentDbTestAccess;
 
