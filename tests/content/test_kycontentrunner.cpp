@@ -6,6 +6,11 @@
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
 #include "content/database/kycontentdbrunner.h"
+#include "content/kycontentmgr.h"
+#include "content/kyscanprogressinfo.h"
+#include "style/kystyle.h"
+
+#include <QtWidgets/QLabel>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -292,4 +297,114 @@ TEST(KyContentRunner, LinkChangesAndMovingAFile)
         EXPECT_EQ(f.sql(QStringLiteral("SELECT id || ':' || path || filename FROM Content ORDER BY id;")),
                   QStringLiteral("%1:/c/x.cr2 %2:/a/c/x.cr2").arg(a).arg(b));
     });
+}
+
+namespace {
+
+// A content folder of the test's home mapped as the only content directory, with files.
+QString kyMapContent(std::initializer_list<const char*> files)
+{
+    const QString root = kyApp->getResourcesPath() + QStringLiteral("/../scanned/");
+    for (const char* file : files) {
+        const QString path = root + QString::fromUtf8(file);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    // The store list gives "Unassigned", under which the folder categories are made.
+    QFile list(kyApp->getResourcesPath() + QStringLiteral("/Categories.txt"));
+    EXPECT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("1\tT\tRoot\t1\n");
+    list.close();
+    KyContentMgr* content = kyApp->getContentMgr();
+    content->removeAllContentDirectories();
+    content->removeAllImportDirectories();
+    content->removeAllPoserDirectories();
+    content->addContentDirectory(QDir::cleanPath(root));
+    return QDir::cleanPath(root);
+}
+
+bool kyFirstRunSetting()
+{
+    KyAppSettingsMgr* settings = kyApp->getAppSettingsMgr();
+    settings->pushPath(QStringLiteral("ContentManager"));
+    const bool value = settings->getBoolValue(QStringLiteral("FirstRun"));
+    settings->popPath();
+    return value;
+}
+
+} // namespace
+
+TEST(KyContentRunner, AScanWithoutForceRunsOncePerProcess)
+{
+    kyRunRunner([](KyRunnerFile& f) {
+        const QString root = kyMapContent({"a/one.cr2", "a/two.pz2", "b/three.pp2", "b/skip.txt"});
+        EXPECT_TRUE(KyContentDBRunner::isFirstRun());
+        int count = 0;
+        EXPECT_TRUE(KyContentDBRunner::scanForContent(count, false));
+        EXPECT_EQ(count, 3);
+        EXPECT_FALSE(KyContentDBRunner::isFirstRun());
+        EXPECT_FALSE(kyFirstRunSetting());
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM Content;")), QStringLiteral("3"));
+        EXPECT_FALSE(KyContentDBRunner::scanForContent(count, false));
+        EXPECT_EQ(count, 3);
+        QFile more(root + QStringLiteral("/b/four.cr2"));
+        ASSERT_TRUE(more.open(QIODevice::WriteOnly));
+        more.close();
+        EXPECT_TRUE(KyContentDBRunner::scanForContent(count, true));
+        EXPECT_EQ(count, 4);
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM Content;")), QStringLiteral("4"));
+        QDir(root).removeRecursively();
+    });
+}
+
+TEST(KyContentRunner, ACancelledFirstScanStaysTheFirstRun)
+{
+    kyRunRunner([](KyRunnerFile& f) {
+        const QString root = kyMapContent({"a/one.cr2", "b/two.cr2"});
+        EXPECT_TRUE(KyContentDBRunner::isFirstRun());
+        int count = 0;
+        int refusedInside = -1;
+        bool cancelled = false;
+        // The user cancels the progress while the first folder runs; a second scan from those
+        // events is refused.
+        QObject context;
+        QObject::connect(kyApp, &KyApp::progressUpdate, &context, [&](int) {
+            if (cancelled)
+                return;
+            cancelled = true;
+            int inner = 0;
+            refusedInside = KyContentDBRunner::scanForContent(inner, true) ? 1 : 0;
+            emit kyApp->progressCancelled();
+        });
+        EXPECT_TRUE(KyContentDBRunner::scanForContent(count, true));
+        EXPECT_EQ(refusedInside, 0);
+        EXPECT_TRUE(KyContentDBRunner::isFirstRun());
+        EXPECT_TRUE(kyFirstRunSetting());
+        EXPECT_FALSE(KyContentDBRunner::isScanning());
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM Content;")), QStringLiteral("0"));
+        QDir(root).removeRecursively();
+    });
+}
+
+TEST(KyContentRunner, TheReadOutShowsTheCountsAtTheNextProgressStep)
+{
+    KyAppTestCore core({}, false, false);
+    EXPECT_TRUE(core.run([]() {
+        KyScanProgressInfo info;
+        auto* scanned = info.findChild<QLabel*>(QStringLiteral("filesScannedLabel"));
+        auto* added = info.findChild<QLabel*>(QStringLiteral("filesAddedLabel"));
+        ASSERT_TRUE(scanned && added);
+        const int height = KyStyle::metric(KyStyle::ButtonHeight, &info);
+        EXPECT_EQ(info.height(), 2 * height);
+        EXPECT_EQ(scanned->text(), QStringLiteral("Files scanned: 0"));
+        info.setFilesScanned(1234);
+        info.setFilesAdded(56);
+        EXPECT_EQ(scanned->text(), QStringLiteral("Files scanned: 0"));
+        emit kyApp->progressUpdate(0);
+        EXPECT_EQ(scanned->text(), QStringLiteral("Files scanned: 1234"));
+        EXPECT_EQ(added->text(), QStringLiteral("Files added to database: 56"));
+        EXPECT_EQ(scanned->geometry().top(), 0);
+        EXPECT_EQ(added->geometry().top(), height);
+    }));
 }

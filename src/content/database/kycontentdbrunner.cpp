@@ -2,6 +2,8 @@
 
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
+#include "content/kycontentmgr.h"
+#include "content/kyscanprogressinfo.h"
 #include "content/database/kycontentsearch.h"
 #include "content/database/kydbcontent.h"
 #include "content/database/kyexecutesql.h"
@@ -11,6 +13,8 @@
 #include "content/database/kytblcategories.h"
 #include "content/database/kytblcategoriescontent.h"
 #include "content/database/kytblcontent.h"
+#include "fileio/kyimportmgr.h"
+#include "interface/kyprogressoptions.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -25,6 +29,10 @@ struct KyRunnerState
     std::unique_ptr<Ky_ContentSearch> scanner;
     bool opened = false;
     bool firstRun = false;
+    bool scanned = false;
+    bool cancelRequested = false;
+    bool scanning = false;
+    int lastProgress = 0;
     QMetaObject::Connection closing;
 };
 
@@ -164,6 +172,16 @@ void kyRunnerRun(SSL::eSQLStatementId id, KyRecord parameters)
     KyContentDBRunner::database()->executor->ExecuteSQL(id, rows, parameters, text);
 }
 
+void kyRunnerWriteFirstRun(bool value)
+{
+    KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr;
+    if (!settings)
+        return;
+    settings->pushPath(QStringLiteral("ContentManager"));
+    settings->setBoolValue(QStringLiteral("FirstRun"), value);
+    settings->popPath();
+}
+
 } // namespace
 
 void KyContentDBRunner::open()
@@ -175,6 +193,7 @@ void KyContentDBRunner::open()
     KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr;
     state.database = std::make_unique<Ky_DB_Content>(QStringLiteral("%1/").arg(resources));
     state.scanner = std::make_unique<Ky_ContentSearch>();
+    state.scanner->SetProgressCallback(&KyContentDBRunner::scanProgress);
     QString text;
     state.database->B_OpenDatabaseConnection(text);
     // A file without tables (new, empty or half made) gets the schema and the store categories;
@@ -185,11 +204,7 @@ void KyContentDBRunner::open()
             QString folder = resources + QLatin1Char('/');
             state.database->ImportData(folder, text);
         }
-        if (settings) {
-            settings->pushPath(QStringLiteral("ContentManager"));
-            settings->setBoolValue(QStringLiteral("FirstRun"), true);
-            settings->popPath();
-        }
+        kyRunnerWriteFirstRun(true);
     }
     if (settings) {
         settings->pushPath(QStringLiteral("ContentManager"));
@@ -214,6 +229,108 @@ void KyContentDBRunner::close()
     state.closing = {};
     state.opened = false;
     state.firstRun = false;
+    state.scanned = false;
+    state.cancelRequested = false;
+}
+
+bool KyContentDBRunner::scanForContent(int& count, bool force)
+{
+    KyRunnerState& state = kyRunner();
+    // A scan started from the progress events of another would nest in its transaction.
+    if (state.scanning) {
+        if (kyApp)
+            kyApp->statusLine(QStringLiteral("A content scan is running already"), true);
+        return false;
+    }
+    if (!force && state.scanned)
+        return false;
+    open();
+    state.scanner->InitializeFileScanCounters();
+    KyContentMgr* content = kyApp ? kyApp->getContentMgr() : nullptr;
+    KyImportMgr* imports = kyApp ? kyApp->getImportMgr() : nullptr;
+    if (!content || !imports)
+        return false;
+    state.scanning = true;
+    const QMetaObject::Connection cancel =
+        QObject::connect(kyApp, &KyApp::progressCancelled, kyApp, &KyContentDBRunner::cancelScan);
+    auto* info = new KyScanProgressInfo;
+    KyProgressOptions options(QStringLiteral("Scanning for content..."), -1, true, info, true, true, false, false);
+    kyApp->startProgress(options);
+
+    QList<QString> extensions = {
+        QStringLiteral("kav"), QStringLiteral("ks"),  QStringLiteral("ksb"), QStringLiteral("pz3"), QStringLiteral("pz2"),
+        QStringLiteral("cr2"), QStringLiteral("lt2"), QStringLiteral("cm2"), QStringLiteral("pp2"), QStringLiteral("fc2"),
+        QStringLiteral("hd2"), QStringLiteral("hr2"), QStringLiteral("pzz"), QStringLiteral("p2z"), QStringLiteral("crz"),
+        QStringLiteral("ltz"), QStringLiteral("cmz"), QStringLiteral("ppz"), QStringLiteral("fcz"), QStringLiteral("hdz"),
+        QStringLiteral("hrz")};
+    bool ok = true;
+    const auto scanAll = [&](int folders, const std::function<QString(int)>& pathOf) {
+        for (int i = 0; i < folders && ok; ++i) {
+            int n = 0;
+            ok = scanFolder(pathOf(i), extensions, n);
+            count += n;
+        }
+    };
+    scanAll(content->getNumContentDirectories(), [content](int i) { return content->getContentDirectoryPath(i); });
+    scanAll(content->getNumPoserDirectories(), [content](int i) { return content->getPoserDirectoryPath(i); });
+    for (int i = 0; i < KyImportMgr::getNumImporters() && ok; ++i) {
+        QStringList more;
+        QString description;
+        KyImportMgr::getImporterInfo(i, more, description);
+        extensions << more;
+    }
+    scanAll(content->getNumImportDirectories(), [content](int i) { return content->getImportDirectoryPath(i); });
+
+    kyApp->finishProgress();
+    // The progress dialog only watched the read-out; without a dialog nothing else deletes it.
+    delete info;
+    QObject::disconnect(cancel);
+    if (state.firstRun && !state.cancelRequested) {
+        state.firstRun = false;
+        kyRunnerWriteFirstRun(false);
+    }
+    state.scanned = true;
+    state.cancelRequested = false;
+    state.scanning = false;
+    state.lastProgress = 0;
+    return true;
+}
+
+bool KyContentDBRunner::scanFolder(QString folder, QList<QString>& extensions, int& categorised)
+{
+    KyRunnerState& state = kyRunner();
+    open();
+    bool cancelled = false;
+    int found = -1;
+    categorised = 0;
+    QString error;
+    return state.scanner->SearchForContentAndPopulateContentTable(*state.database, folder, extensions, cancelled,
+                                                                  categorised, found, state.firstRun, error);
+}
+
+bool KyContentDBRunner::scanProgress(int found, int categorised)
+{
+    KyRunnerState& state = kyRunner();
+    if (kyApp) {
+        if (auto* info = qobject_cast<KyScanProgressInfo*>(kyApp->getProgressInfoWidget())) {
+            info->setFilesScanned(found);
+            info->setFilesAdded(categorised);
+        }
+        kyApp->processEvents();
+        kyApp->stepProgress(-state.lastProgress);
+    }
+    state.lastProgress = 0;
+    return !state.cancelRequested;
+}
+
+void KyContentDBRunner::cancelScan()
+{
+    kyRunner().cancelRequested = true;
+}
+
+bool KyContentDBRunner::isScanning()
+{
+    return kyRunner().scanning;
 }
 
 Ky_DB_Content* KyContentDBRunner::database()

@@ -54,6 +54,15 @@ public:
     static void markCategoryViewed(int categoryIndex);
     static void markCategoryTreeViewed(int categoryIndex);
 
+    // Scans every content, Poser and import folder; count grows by the files categorised. Without
+    // force, only the first scan of the process runs. Refused while a scan runs.
+    static bool scanForContent(int& count, bool force);
+    static bool scanFolder(QString folder, QList<QString>& extensions, int& categorised);
+    // The scanner's callback: shows the counts, lets pending events run, false after a cancel.
+    static bool scanProgress(int found, int categorised);
+    static void cancelScan();
+    static bool isScanning();
+
     // The "FirstRun" state that open read.
     static bool isFirstRun();
 };
