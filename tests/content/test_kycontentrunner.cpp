@@ -6,6 +6,8 @@
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
 #include "content/database/kycontentdbrunner.h"
+#include "content/kycontentfile.h"
+#include "content/kycontentfolder.h"
 #include "content/kycontentmgr.h"
 #include "content/kyscanprogressinfo.h"
 #include "style/kystyle.h"
@@ -407,4 +409,23 @@ TEST(KyContentRunner, TheReadOutShowsTheCountsAtTheNextProgressStep)
         EXPECT_EQ(scanned->geometry().top(), 0);
         EXPECT_EQ(added->geometry().top(), height);
     }));
+}
+
+TEST(KyContentRunner, MovingAScannedFileMovesItsRow)
+{
+    kyRunRunner([](KyRunnerFile& f) {
+        const QString root = kyMapContent({"a/x.kav", "b/keep.kav"});
+        int count = 0;
+        ASSERT_TRUE(KyContentDBRunner::scanForContent(count, true));
+        ASSERT_EQ(count, 2);
+        KyTSharedPointer<KyContentFolder> from(
+            new KyContentFolder(root + QStringLiteral("/a"), KyContentFolder::NATIVE_TYPE, nullptr));
+        KyTSharedPointer<KyContentFolder> to(
+            new KyContentFolder(root + QStringLiteral("/b"), KyContentFolder::NATIVE_TYPE, nullptr));
+        KyTSharedPointer<KyContentFile> file(new KyContentFile(QStringLiteral("x.kav"), from, nullptr));
+        ASSERT_TRUE(to->moveFile(file));
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT path || filename FROM Content ORDER BY filename;")),
+                  QStringLiteral("%1/b/keep.kav %1/b/x.kav").arg(root));
+        QDir(root).removeRecursively();
+    });
 }
