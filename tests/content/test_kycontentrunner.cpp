@@ -377,6 +377,11 @@ TEST(KyContentRunner, ACancelledFirstScanStaysTheFirstRun)
             cancelled = true;
             int inner = 0;
             refusedInside = KyContentDBRunner::scanForContent(inner, true) ? 1 : 0;
+            // Changes wait too; reads go on.
+            EXPECT_EQ(KyContentDBRunner::addCategory(QStringLiteral("During"), 1), -1);
+            KyContentDBRunner::addItemToCategory(1, 1);
+            KyCategoriesTableStruct unassigned;
+            EXPECT_TRUE(KyContentDBRunner::getCategory(0, unassigned));
             emit kyApp->progressCancelled();
         });
         EXPECT_TRUE(KyContentDBRunner::scanForContent(count, true));
@@ -385,6 +390,8 @@ TEST(KyContentRunner, ACancelledFirstScanStaysTheFirstRun)
         EXPECT_TRUE(kyFirstRunSetting());
         EXPECT_FALSE(KyContentDBRunner::isScanning());
         EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM Content;")), QStringLiteral("0"));
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM Categories WHERE name = 'During';")), QStringLiteral("0"));
+        EXPECT_GT(KyContentDBRunner::addCategory(QStringLiteral("After"), 1), 0);
         QDir(root).removeRecursively();
     });
 }

@@ -182,6 +182,17 @@ void kyRunnerWriteFirstRun(bool value)
     settings->popPath();
 }
 
+// Changes wait while a scan runs: its open transaction would take them in, and its cancel would
+// roll them back with the folder.
+bool kyRunnerRefused()
+{
+    if (!kyRunner().scanning)
+        return false;
+    if (kyApp)
+        kyApp->statusLine(QStringLiteral("The content database cannot be changed while a content scan is running"), true);
+    return true;
+}
+
 } // namespace
 
 void KyContentDBRunner::open()
@@ -397,6 +408,8 @@ void KyContentDBRunner::getCategoryPath(int index, QList<int>& path)
 
 int KyContentDBRunner::addCategory(QString name, int parentIndex)
 {
+    if (kyRunnerRefused())
+        return -1;
     int index = -1;
     QString text;
     database()->GetCategoriesTable()->AddUserCategory(index, true, false, 0, name, parentIndex, text);
@@ -405,6 +418,8 @@ int KyContentDBRunner::addCategory(QString name, int parentIndex)
 
 bool KyContentDBRunner::renameCategory(int index, QString name)
 {
+    if (kyRunnerRefused())
+        return false;
     QString text;
     Ky_DB_Content* db = database();
     return db->GetCategoriesTable()->RenameCategory(*db, index, name, text);
@@ -412,12 +427,16 @@ bool KyContentDBRunner::renameCategory(int index, QString name)
 
 void KyContentDBRunner::deleteCategory(int index)
 {
+    if (kyRunnerRefused())
+        return;
     QString text;
     database()->GetCategoriesTable()->LogicallyDeleteCategory(index, text);
 }
 
 void KyContentDBRunner::moveCategory(int index, int newParentIndex)
 {
+    if (kyRunnerRefused())
+        return;
     QString text;
     database()->GetCategoriesTable()->ReassignCategoryToADifferentParent(index, newParentIndex, text);
 }
@@ -433,6 +452,8 @@ bool KyContentDBRunner::isCategoryEmpty(int index)
 
 void KyContentDBRunner::pruneEmptySubCategories(int index)
 {
+    if (kyRunnerRefused())
+        return;
     QList<KyCategoriesTableStruct> children;
     getCategories(index, children);
     for (const KyCategoriesTableStruct& child : std::as_const(children)) {
@@ -492,6 +513,8 @@ bool KyContentDBRunner::isItemNew(int categoryIndex, int contentId)
 
 int KyContentDBRunner::addContentFile(QString path, QString fileName, QString creationTimestamp, int categoryIndex)
 {
+    if (kyRunnerRefused())
+        return -1;
     int id = -1;
     QString description, keywords, metadata, text;
     database()->GetContentTable()->AddContent(id, fileName, path, creationTimestamp, description, keywords, metadata,
@@ -502,6 +525,8 @@ int KyContentDBRunner::addContentFile(QString path, QString fileName, QString cr
 
 void KyContentDBRunner::moveContentFile(QString oldFilePath, QString newFilePath)
 {
+    if (kyRunnerRefused())
+        return;
     const auto split = [](const QString& path, QString& folder, QString& name) {
         const QString native = QDir::toNativeSeparators(path);
         qsizetype at = native.lastIndexOf(QLatin1Char('\\'));
@@ -525,6 +550,8 @@ void KyContentDBRunner::moveContentFile(QString oldFilePath, QString newFilePath
 
 void KyContentDBRunner::addItemToCategory(int categoryIndex, int contentId)
 {
+    if (kyRunnerRefused())
+        return;
     Ky_DB_Content* db = database();
     QString text;
     if (!db->GetCategoriesContentTable()->DoesThisRecordExist(categoryIndex, contentId, text))
@@ -533,6 +560,8 @@ void KyContentDBRunner::addItemToCategory(int categoryIndex, int contentId)
 
 void KyContentDBRunner::copyItemToCategory(int categoryIndex, int contentId)
 {
+    if (kyRunnerRefused())
+        return;
     Ky_DB_Content* db = database();
     QString text;
     db->GetCategoriesContentTable()->CreateCategoryContentRelationship(*db, categoryIndex, contentId, 0, text);
@@ -540,6 +569,8 @@ void KyContentDBRunner::copyItemToCategory(int categoryIndex, int contentId)
 
 void KyContentDBRunner::moveItemToCategory(int sourceCategoryIndex, int targetCategoryIndex, int contentId)
 {
+    if (kyRunnerRefused())
+        return;
     Ky_DB_Content* db = database();
     QString text;
     db->GetCategoriesContentTable()->AlterCategoryContentRelationship(*db, sourceCategoryIndex, contentId,
@@ -548,6 +579,8 @@ void KyContentDBRunner::moveItemToCategory(int sourceCategoryIndex, int targetCa
 
 void KyContentDBRunner::removeItemFromCategory(int categoryIndex, int contentId)
 {
+    if (kyRunnerRefused())
+        return;
     Ky_DB_Content* db = database();
     QString text;
     if (db->GetCategoriesContentTable()->DoesThisRecordExist(categoryIndex, contentId, text))
@@ -556,6 +589,8 @@ void KyContentDBRunner::removeItemFromCategory(int categoryIndex, int contentId)
 
 void KyContentDBRunner::addItemsToCategory(int categoryIndex, QList<int> contentIds)
 {
+    if (kyRunnerRefused())
+        return;
     Ky_DB_Content* db = database();
     for (int id : std::as_const(contentIds)) {
         QString text;
@@ -567,12 +602,16 @@ void KyContentDBRunner::addItemsToCategory(int categoryIndex, QList<int> content
 
 void KyContentDBRunner::removeItemsFromCategory(int categoryIndex, QList<int> contentIds)
 {
+    if (kyRunnerRefused())
+        return;
     for (int id : std::as_const(contentIds))
         removeItemFromCategory(categoryIndex, id);
 }
 
 void KyContentDBRunner::markItemViewedInCategory(int categoryIndex, int contentId)
 {
+    if (kyRunnerRefused())
+        return;
     database();
     kyRunnerRun(SSL::TBL_CategoriesContent_UPDATE_newOffWhere_categoryIndexAnd_contentIndex,
                 kyRunnerInts({categoryIndex, contentId}));
@@ -580,18 +619,24 @@ void KyContentDBRunner::markItemViewedInCategory(int categoryIndex, int contentI
 
 void KyContentDBRunner::markItemViewed(int contentId)
 {
+    if (kyRunnerRefused())
+        return;
     database();
     kyRunnerRun(SSL::TBL_CategoriesContent_UPDATE_newOffWhere_contentIndex, kyRunnerInts({contentId}));
 }
 
 void KyContentDBRunner::markCategoryViewed(int categoryIndex)
 {
+    if (kyRunnerRefused())
+        return;
     database();
     kyRunnerRun(SSL::TBL_CategoriesContent_UPDATE_newOffWhere_categoryIndex, kyRunnerInts({categoryIndex}));
 }
 
 void KyContentDBRunner::markCategoryTreeViewed(int categoryIndex)
 {
+    if (kyRunnerRefused())
+        return;
     QList<int> newList;
     getCategoriesWithNewContent(newList);
     QList<int> queue{categoryIndex};
