@@ -2,6 +2,7 @@
 
 #include "base/kyapp.h"
 #include "base/kyscriptownership.h"
+#include "content/database/kycontentdbrunner.h"
 #include "content/kycontentfile.h"
 #include "fileio/kyfileio.h"
 #include "fileio/kyimportmgr.h"
@@ -603,6 +604,8 @@ bool KyContentFolder::moveFile(KyContentFile* file)
     // The source goes only once its copy is complete.
     if (!copyFile(file))
         return false;
+    // The catalogue row follows the file to its new folder.
+    KyContentDBRunner::moveContentFile(file->getFullPath(), getFullPath() + QLatin1Char('/') + file->getName());
     return file->deleteFile();
 }
 

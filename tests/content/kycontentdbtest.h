@@ -10,13 +10,22 @@
 #include "content/database/kyrecordset.h"
 #include "content/database/kyssl.h"
 #include "content/database/kytblcategories.h"
+#include "content/database/kytblcategoriescontent.h"
+#include "content/database/kytblcontent.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <QtCore/QTemporaryDir>
+
+#include <functional>
 #include <initializer_list>
+
+#include <gtest/gtest.h>
+
+#include "kyapptestcore.h"
 
 struct KyContentDbTestAccess
 {
@@ -106,3 +115,73 @@ private:
     struct Private;
     Private* d;
 };
+
+// An open database with its schema and "Unassigned" under the root, in a folder of its own.
+struct KyCatDb
+{
+    KyCatDb()
+        : folder(dir.path() + QLatin1Char('/'))
+        , db(folder)
+        , file(folder + QStringLiteral("Content"))
+    {
+        QString text;
+        EXPECT_TRUE(db.B_OpenDatabaseConnection(text)) << text.toStdString();
+        EXPECT_TRUE(db.DestroyAndRecreateTheDatabase(text)) << text.toStdString();
+        add(1, 1, QStringLiteral("Root"));
+        add(0, 1, QStringLiteral("Unassigned"));
+    }
+    ~KyCatDb()
+    {
+        QString text;
+        db.B_CloseDatabaseConnection(text);
+    }
+    Ky_TBL_Categories& table() { return *db.GetCategoriesTable(); }
+    // A category row as the import or a test writes it.
+    void add(int index, int parent, const QString& name, int active = 1, int deleted = 0)
+    {
+        KyRecordset rows;
+        QString text;
+        EXPECT_TRUE(kyDbRun(db, SSL::TBL_Categories_INSERT, rows, {index, active, deleted, 0, name, parent, name}, &text))
+            << text.toStdString();
+    }
+    void link(int category, int content, int isNew = 1)
+    {
+        KyRecordset rows;
+        EXPECT_TRUE(kyDbRun(db, SSL::TBL_CategoriesContent_INSERT, rows, {category, content, isNew}));
+    }
+    QString sql(const QString& query) const { return kySqlite3(file, query); }
+    // index:name:parent:active:deleted of every row, by index.
+    QString rows() const
+    {
+        return sql(QStringLiteral("SELECT [index] || ':' || name || ':' || parentIndex || ':' || active || ':' || deleted "
+                                  "FROM Categories ORDER BY [index];"))
+            .replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
+    int addUser(const QString& name, int parent, QString* error = nullptr)
+    {
+        int index = -2;
+        QString n = name, e;
+        table().AddUserCategory(index, true, false, 0, n, parent, e);
+        if (error)
+            *error = e;
+        return index;
+    }
+    QTemporaryDir dir;
+    QString folder;
+    Ky_DB_Content db;
+    QString file;
+};
+
+inline void kyRunCat(const std::function<void(KyCatDb&)>& body)
+{
+    KyAppTestCore core({}, false, false);
+    bool ran = false;
+    EXPECT_TRUE(core.run([&]() {
+        ran = true;
+        KyCatDb db;
+        body(db);
+        EXPECT_EQ(Ky_DB_BaseClass::B_GetDatabaseLockCount(), 0);
+    }));
+    EXPECT_TRUE(ran);
+}
+

@@ -43,7 +43,9 @@ protected:
     bool B_IsDBConnectionPointerNULL() const;
 
 private:
+    friend class Ky_ContentSearch;
     friend class Ky_ExecuteSQL;
+    friend class Ky_TBL_BaseClass;
     friend class Ky_TBL_Categories;
     friend struct KyContentDbTestAccess;
 

@@ -6,6 +6,8 @@
 #include "content/database/kyrecord.h"
 #include "content/database/kyrecordset.h"
 #include "content/database/kytblcategories.h"
+#include "content/database/kytblcategoriescontent.h"
+#include "content/database/kytblcontent.h"
 
 namespace {
 
@@ -41,6 +43,10 @@ void Ky_DB_Content::Init()
     executor->SetTheDatabaseClassObjectPointer(this);
     m_categories.reset(new Ky_TBL_Categories);
     m_categories->SetTheDatabaseClassObjectPointer(this);
+    m_content.reset(new Ky_TBL_Content);
+    m_content->SetTheDatabaseClassObjectPointer(this);
+    m_categoriesContent.reset(new Ky_TBL_CategoriesContent);
+    m_categoriesContent->SetTheDatabaseClassObjectPointer(this);
 }
 
 void Ky_DB_Content::SetDatabaseName(QString name)
@@ -51,6 +57,16 @@ void Ky_DB_Content::SetDatabaseName(QString name)
 Ky_TBL_Categories* Ky_DB_Content::GetCategoriesTable() const
 {
     return m_categories.get();
+}
+
+Ky_TBL_Content* Ky_DB_Content::GetContentTable() const
+{
+    return m_content.get();
+}
+
+Ky_TBL_CategoriesContent* Ky_DB_Content::GetCategoriesContentTable() const
+{
+    return m_categoriesContent.get();
 }
 
 bool Ky_DB_Content::RunInTransaction(const QString& prefix, const std::function<bool(QString&)>& steps,

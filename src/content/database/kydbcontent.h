@@ -7,9 +7,11 @@
 #include <memory>
 
 class Ky_TBL_Categories;
+class Ky_TBL_CategoriesContent;
+class Ky_TBL_Content;
 
-// The content database, the file "Content" of a folder: its schema, emptying it and the import
-// of the store categories, over the one connection of its base.
+// The content database, the file "Content" of a folder, with its three tables: its schema,
+// emptying it and the import of the store categories, over the one connection of its base.
 class KYCORE_EXPORT Ky_DB_Content : public Ky_DB_BaseClass
 {
 public:
@@ -26,6 +28,8 @@ public:
     bool ImportData(QString& folder, QString& text);
 
     Ky_TBL_Categories* GetCategoriesTable() const;
+    Ky_TBL_Content* GetContentTable() const;
+    Ky_TBL_CategoriesContent* GetCategoriesContentTable() const;
 
 private:
     void SetDatabaseName(QString name) override;
@@ -37,4 +41,6 @@ private:
                           bool reportStep, QString& text);
 
     std::unique_ptr<Ky_TBL_Categories> m_categories;
+    std::unique_ptr<Ky_TBL_Content> m_content;
+    std::unique_ptr<Ky_TBL_CategoriesContent> m_categoriesContent;
 };

@@ -117,14 +117,12 @@ Ky_TBL_Categories::~Ky_TBL_Categories() = default;
 
 void Ky_TBL_Categories::SetTableName(QString name)
 {
-    Ky_TBL_BaseClass::SetTableName(name);
+    B_SetTableName(name);
 }
 
 void Ky_TBL_Categories::SetTheDatabaseClassObjectPointer(Ky_DB_BaseClass* db)
 {
-    if (!db)
-        throw kyCatFail("SetTheDatabaseClassObjectPointer", "Database Base Class Object pointer is equal to NULL");
-    m_db = db;
+    B_SetDatabaseOrThrow(db, kyCatPrefix("SetTheDatabaseClassObjectPointer"));
 }
 
 bool Ky_TBL_Categories::NoDatabase() const

@@ -1,0 +1,438 @@
+// The content database runner over the "Content" file of the test's resources folder: opening
+// and making the file, the category and file reads, and the changes of links and rows.
+#include "kyapptestcore.h"
+#include "kycontentdbtest.h"
+
+#include "base/kyapp.h"
+#include "base/kyappsettingsmgr.h"
+#include "content/database/kycontentdbrunner.h"
+#include "content/kycontentfile.h"
+#include "content/kycontentfolder.h"
+#include "content/kycontentmgr.h"
+#include "content/kyscanprogressinfo.h"
+#include "style/kystyle.h"
+
+#include <QtWidgets/QLabel>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtTest/QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The runner's file in the test's resources, removed again with the runner's connection.
+struct KyRunnerFile
+{
+    KyRunnerFile()
+        : folder(kyApp->getResourcesPath())
+        , file(folder + QStringLiteral("/Content"))
+    {
+        QDir().mkpath(folder);
+        QFile::remove(file);
+    }
+    ~KyRunnerFile()
+    {
+        KyContentDBRunner::close();
+        QFile::remove(file);
+        QFile::remove(folder + QStringLiteral("/Categories.txt"));
+    }
+    Ky_DB_Content& db() { return *KyContentDBRunner::database(); }
+    void category(int index, int parent, const char* name, int active = 1, int deleted = 0)
+    {
+        KyRecordset rows;
+        QString n = QString::fromUtf8(name);
+        EXPECT_TRUE(kyDbRun(db(), SSL::TBL_Categories_INSERT, rows, {index, active, deleted, 0, n, parent, n}));
+    }
+    int content(const char* name, const char* path = "/lib/")
+    {
+        return KyContentDBRunner::addContentFile(QString::fromUtf8(path), QString::fromUtf8(name),
+                                                 QStringLiteral("20240131:235959"), 1);
+    }
+    void link(int category, int content, int isNew = 1)
+    {
+        KyRecordset rows;
+        EXPECT_TRUE(kyDbRun(db(), SSL::TBL_CategoriesContent_INSERT, rows, {category, content, isNew}));
+    }
+    QString sql(const QString& query) const { return kySqlite3(file, query).replace(QLatin1Char('\n'), QLatin1Char(' ')); }
+    QString folder;
+    QString file;
+};
+
+void kyRunRunner(const std::function<void(KyRunnerFile&)>& body)
+{
+    KyAppTestCore core({}, false, false);
+    bool ran = false;
+    EXPECT_TRUE(core.run([&]() {
+        ran = true;
+        KyRunnerFile f;
+        body(f);
+    }));
+    EXPECT_TRUE(ran);
+}
+
+QStringList kyNames(const QList<KyContentTableStruct>& rows)
+{
+    QStringList names;
+    for (const KyContentTableStruct& row : rows)
+        names << row.filename;
+    return names;
+}
+
+QStringList kyWarnings(const QSignalSpy& spy)
+{
+    QStringList texts;
+    for (const QList<QVariant>& arguments : spy)
+        texts << arguments.at(0).toString();
+    return texts;
+}
+
+} // namespace
+
+TEST(KyContentRunner, OpeningMakesTheFileAndImportsTheStoreCategories)
+{
+    kyRunRunner([](KyRunnerFile& f) {
+        QFile list(f.folder + QStringLiteral("/Categories.txt"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("1\tT\tRoot\t1\n5\tT\tFurniture\t1\n");
+        list.close();
+        EXPECT_FALSE(QFile::exists(f.file));
+        EXPECT_TRUE(KyContentDBRunner::isFirstRun());
+        EXPECT_TRUE(QFile::exists(f.file));
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT [index] || ':' || name FROM Categories ORDER BY [index];")),
+                  QStringLiteral("0:Unassigned 1:Root 5:Furniture"));
+        KyAppSettingsMgr* settings = kyApp->getAppSettingsMgr();
+        settings->pushPath(QStringLiteral("ContentManager"));
+        EXPECT_TRUE(settings->getBoolValue(QStringLiteral("FirstRun")));
+        // An existing file is opened as it is, and the setting read again.
+        settings->setBoolValue(QStringLiteral("FirstRun"), false);
+        settings->popPath();
+        KyContentDBRunner::close();
+        EXPECT_FALSE(KyContentDBRunner::isFirstRun());
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM Categories;")), QStringLiteral("3"));
+    });
+}
+
+TEST(KyContentRunner, AnEmptyFileGetsTheSchemaAndAForeignFileIsLeftAlone)
+{
+    kyRunRunner([](KyRunnerFile& f) {
+        {
+            QFile empty(f.file);
+            ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        }
+        EXPECT_TRUE(KyContentDBRunner::isFirstRun());
+        // Without a store list the tables are made empty.
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM Categories;")), QStringLiteral("0"));
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM Content;")), QStringLiteral("0"));
+        KyContentDBRunner::close();
+
+        const QByteArray foreign(4096, 'k');
+        {
+            QFile other(f.file);
+            ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+            other.write(foreign);
+        }
+        QSignalSpy warnings(kyApp, &KyApp::warningMsg);
+        KyCategoriesTableStruct category;
+        EXPECT_FALSE(KyContentDBRunner::getCategory(0, category));
+        EXPECT_EQ(KyContentDBRunner::getParentIndex(5), -1);
+        QList<KyContentTableStruct> rows;
+        KyContentDBRunner::getContent(0, rows);
+        EXPECT_TRUE(rows.isEmpty());
+        const QStringList texts = kyWarnings(warnings);
+        EXPECT_TRUE(texts.contains(QStringLiteral("Problem getting record set properties in KyContentDBRunner::getCategories()")));
+        EXPECT_TRUE(texts.contains(QStringLiteral("Problem getting record set properties in KyContentDBRunner::getContent()")));
+        KyContentDBRunner::close();
+        QFile other(f.file);
+        ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+        EXPECT_EQ(other.readAll(), foreign);
+    });
+}
+
+TEST(KyContentRunner, CategoryReads)
+{
+    kyRunRunner([](KyRunnerFile& f) {
+        f.category(1, 1, "Root");
+        f.category(10, 1, "Top");
+        f.category(11, 10, "Below top");
+        f.category(20, 0, "Below unassigned");
+        f.category(21, 20, "Deeper");
+        QSignalSpy warnings(kyApp, &KyApp::warningMsg);
+        KyCategoriesTableStruct category;
+        EXPECT_FALSE(KyContentDBRunner::getCategory(1, category));
+        EXPECT_EQ(KyContentDBRunner::getParentIndex(1), -1);
+        EXPECT_TRUE(warnings.isEmpty());
+        ASSERT_TRUE(KyContentDBRunner::getCategory(11, category));
+        EXPECT_EQ(category.name, QStringLiteral("Below top"));
+        EXPECT_EQ(category.parentIndex, 10);
+
+        const struct
+        {
+            int index;
+            int root;
+            QList<int> path;
+        } cases[] = {
+            {0, 0, {0}}, {1, 1, {}}, {10, 1, {10}}, {11, 1, {10, 11}}, {20, 0, {0, 20}}, {21, 0, {0, 20, 21}},
+            {99, -1, {99}},
+        };
+        for (const auto& k : cases) {
+            SCOPED_TRACE(k.index);
+            if (k.index != 99)
+                EXPECT_EQ(KyContentDBRunner::getRootIndex(k.index), k.root);
+            QList<int> path{42};
+            KyContentDBRunner::getCategoryPath(k.index, path);
+            EXPECT_EQ(path, k.path);
+        }
+
+        QList<KyCategoriesTableStruct> children;
+        KyContentDBRunner::getCategories(0, children);
+        ASSERT_EQ(children.size(), 1);
+        EXPECT_EQ(children.first().index, 20);
+    });
+}
+
+TEST(KyContentRunner, EmptyCategoriesArePrunedBottomUp)
+{
+    kyRunRunner([](KyRunnerFile& f) {
+        f.category(1, 1, "Root");
+        f.category(10, 1, "Top");
+        f.category(11, 10, "A");
+        f.category(12, 11, "B");
+        f.category(13, 12, "C");
+        f.category(14, 10, "Kept");
+        f.category(15, 14, "Inactive", 0, 0);
+        f.category(16, 14, "Deleted", 1, 1);
+        const int id = f.content("chair.pp2");
+        f.link(14, id);
+        EXPECT_FALSE(KyContentDBRunner::isCategoryEmpty(10));
+        EXPECT_FALSE(KyContentDBRunner::isCategoryEmpty(14));
+        KyContentDBRunner::removeItemFromCategory(14, id);
+        EXPECT_TRUE(KyContentDBRunner::isCategoryEmpty(14));
+        f.link(14, id);
+        KyContentDBRunner::pruneEmptySubCategories(10);
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT [index] FROM Categories WHERE deleted = 1 ORDER BY [index];")),
+                  QStringLiteral("11 12 13 16"));
+    });
+}
+
+TEST(KyContentRunner, FileReads)
+{
+    kyRunRunner([](KyRunnerFile& f) {
+        f.category(1, 1, "Root");
+        f.category(10, 1, "Top");
+        const int chair = f.content("chair.pp2");
+        const int table = f.content("table.pp2");
+        const int lamp = f.content("lamp.lt2");
+        KyContentDBRunner::removeItemFromCategory(1, lamp);
+        f.link(10, chair);
+        QList<KyContentTableStruct> rows;
+        KyContentDBRunner::getContent(0, rows);
+        EXPECT_EQ(kyNames(rows), QStringList{QStringLiteral("lamp.lt2")});
+        KyContentDBRunner::getContent(10, rows);
+        EXPECT_EQ(kyNames(rows), (QStringList{QStringLiteral("lamp.lt2"), QStringLiteral("chair.pp2")}));
+        rows.clear();
+        KyContentDBRunner::searchContent(QStringLiteral("CHAIR"), rows);
+        ASSERT_EQ(kyNames(rows), QStringList{QStringLiteral("chair.pp2")});
+        EXPECT_EQ(rows.first().path, QStringLiteral("/lib/"));
+        EXPECT_EQ(rows.first().creationTimestamp, QStringLiteral("20240131:235959"));
+        QList<int> indices{7};
+        KyContentDBRunner::getItemCategoryIndices(chair, indices);
+        EXPECT_EQ(indices, (QList<int>{7, 1, 10}));
+        EXPECT_FALSE(KyContentDBRunner::isItemNew(1, table));
+        EXPECT_TRUE(KyContentDBRunner::isItemNew(10, chair));
+        EXPECT_FALSE(KyContentDBRunner::isItemNew(10, table));
+    });
+}
+
+TEST(KyContentRunner, MarkingACategoryTreeViewedSkipsSubtreesWithoutNewContent)
+{
+    kyRunRunner([](KyRunnerFile& f) {
+        f.category(1, 1, "Root");
+        f.category(10, 1, "Top");
+        f.category(11, 10, "New");
+        f.category(12, 10, "Seen");
+        f.category(13, 12, "New below seen");
+        f.category(20, 1, "Other");
+        const int a = f.content("a.pp2");
+        f.link(11, a);
+        f.link(13, a);
+        f.link(20, a);
+        KyContentDBRunner::markCategoryTreeViewed(10);
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT categoryIndex || ':' || new FROM CategoriesContent ORDER BY categoryIndex;")),
+                  QStringLiteral("1:0 11:0 13:0 20:1"));
+    });
+}
+
+TEST(KyContentRunner, LinkChangesAndMovingAFile)
+{
+    kyRunRunner([](KyRunnerFile& f) {
+        f.category(1, 1, "Root");
+        f.category(10, 1, "Top");
+        f.category(11, 1, "Other");
+        const int a = f.content("x.cr2", "/a/b/");
+        const int b = f.content("x.cr2", "/a/c/");
+        KyContentDBRunner::addItemToCategory(10, a);
+        KyContentDBRunner::addItemToCategory(10, a);
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM CategoriesContent WHERE categoryIndex = 10;")),
+                  QStringLiteral("1"));
+        KyContentDBRunner::copyItemToCategory(11, a);
+        KyContentDBRunner::copyItemToCategory(11, a);
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM CategoriesContent WHERE categoryIndex = 11;")),
+                  QStringLiteral("1"));
+        KyContentDBRunner::addItemsToCategory(99, {a, b});
+        KyContentDBRunner::addItemsToCategory(10, {a, b});
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT contentIndex FROM CategoriesContent WHERE categoryIndex = 10 ORDER BY contentIndex;")),
+                  QStringLiteral("%1 %2").arg(a).arg(b));
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM CategoriesContent WHERE categoryIndex = 99;")),
+                  QStringLiteral("0"));
+        KyContentDBRunner::removeItemsFromCategory(10, {a, b});
+        // A move onto a link the file already has clashes in the table and changes nothing.
+        KyContentDBRunner::moveItemToCategory(11, 1, a);
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT categoryIndex || ':' || contentIndex FROM CategoriesContent ORDER BY categoryIndex, contentIndex;")),
+                  QStringLiteral("1:%1 1:%2 11:%1").arg(a).arg(b));
+        KyContentDBRunner::moveItemToCategory(11, 10, a);
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT categoryIndex || ':' || contentIndex FROM CategoriesContent ORDER BY categoryIndex, contentIndex;")),
+                  QStringLiteral("1:%1 1:%2 10:%1").arg(a).arg(b));
+
+        KyContentDBRunner::moveContentFile(QStringLiteral("/a/b/x.cr2"), QStringLiteral("/c/x.cr2"));
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT id || ':' || path || filename FROM Content ORDER BY id;")),
+                  QStringLiteral("%1:/c/x.cr2 %2:/a/c/x.cr2").arg(a).arg(b));
+    });
+}
+
+namespace {
+
+// A content folder of the test's home mapped as the only content directory, with files.
+QString kyMapContent(std::initializer_list<const char*> files)
+{
+    const QString root = kyApp->getResourcesPath() + QStringLiteral("/../scanned/");
+    for (const char* file : files) {
+        const QString path = root + QString::fromUtf8(file);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    // The store list gives "Unassigned", under which the folder categories are made.
+    QFile list(kyApp->getResourcesPath() + QStringLiteral("/Categories.txt"));
+    EXPECT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("1\tT\tRoot\t1\n");
+    list.close();
+    KyContentMgr* content = kyApp->getContentMgr();
+    content->removeAllContentDirectories();
+    content->removeAllImportDirectories();
+    content->removeAllPoserDirectories();
+    content->addContentDirectory(QDir::cleanPath(root));
+    return QDir::cleanPath(root);
+}
+
+bool kyFirstRunSetting()
+{
+    KyAppSettingsMgr* settings = kyApp->getAppSettingsMgr();
+    settings->pushPath(QStringLiteral("ContentManager"));
+    const bool value = settings->getBoolValue(QStringLiteral("FirstRun"));
+    settings->popPath();
+    return value;
+}
+
+} // namespace
+
+TEST(KyContentRunner, AScanWithoutForceRunsOncePerProcess)
+{
+    kyRunRunner([](KyRunnerFile& f) {
+        const QString root = kyMapContent({"a/one.cr2", "a/two.pz2", "b/three.pp2", "b/skip.txt"});
+        EXPECT_TRUE(KyContentDBRunner::isFirstRun());
+        int count = 0;
+        EXPECT_TRUE(KyContentDBRunner::scanForContent(count, false));
+        EXPECT_EQ(count, 3);
+        EXPECT_FALSE(KyContentDBRunner::isFirstRun());
+        EXPECT_FALSE(kyFirstRunSetting());
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM Content;")), QStringLiteral("3"));
+        EXPECT_FALSE(KyContentDBRunner::scanForContent(count, false));
+        EXPECT_EQ(count, 3);
+        QFile more(root + QStringLiteral("/b/four.cr2"));
+        ASSERT_TRUE(more.open(QIODevice::WriteOnly));
+        more.close();
+        EXPECT_TRUE(KyContentDBRunner::scanForContent(count, true));
+        EXPECT_EQ(count, 4);
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM Content;")), QStringLiteral("4"));
+        QDir(root).removeRecursively();
+    });
+}
+
+TEST(KyContentRunner, ACancelledFirstScanStaysTheFirstRun)
+{
+    kyRunRunner([](KyRunnerFile& f) {
+        const QString root = kyMapContent({"a/one.cr2", "b/two.cr2"});
+        EXPECT_TRUE(KyContentDBRunner::isFirstRun());
+        int count = 0;
+        int refusedInside = -1;
+        bool cancelled = false;
+        // The user cancels the progress while the first folder runs; a second scan from those
+        // events is refused.
+        QObject context;
+        QObject::connect(kyApp, &KyApp::progressUpdate, &context, [&](int) {
+            if (cancelled)
+                return;
+            cancelled = true;
+            int inner = 0;
+            refusedInside = KyContentDBRunner::scanForContent(inner, true) ? 1 : 0;
+            // Changes wait too; reads go on.
+            EXPECT_EQ(KyContentDBRunner::addCategory(QStringLiteral("During"), 1), -1);
+            KyContentDBRunner::addItemToCategory(1, 1);
+            KyCategoriesTableStruct unassigned;
+            EXPECT_TRUE(KyContentDBRunner::getCategory(0, unassigned));
+            emit kyApp->progressCancelled();
+        });
+        EXPECT_TRUE(KyContentDBRunner::scanForContent(count, true));
+        EXPECT_EQ(refusedInside, 0);
+        EXPECT_TRUE(KyContentDBRunner::isFirstRun());
+        EXPECT_TRUE(kyFirstRunSetting());
+        EXPECT_FALSE(KyContentDBRunner::isScanning());
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM Content;")), QStringLiteral("0"));
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM Categories WHERE name = 'During';")), QStringLiteral("0"));
+        EXPECT_GT(KyContentDBRunner::addCategory(QStringLiteral("After"), 1), 0);
+        QDir(root).removeRecursively();
+    });
+}
+
+TEST(KyContentRunner, TheReadOutShowsTheCountsAtTheNextProgressStep)
+{
+    KyAppTestCore core({}, false, false);
+    EXPECT_TRUE(core.run([]() {
+        KyScanProgressInfo info;
+        auto* scanned = info.findChild<QLabel*>(QStringLiteral("filesScannedLabel"));
+        auto* added = info.findChild<QLabel*>(QStringLiteral("filesAddedLabel"));
+        ASSERT_TRUE(scanned && added);
+        const int height = KyStyle::metric(KyStyle::ButtonHeight, &info);
+        EXPECT_EQ(info.height(), 2 * height);
+        EXPECT_EQ(scanned->text(), QStringLiteral("Files scanned: 0"));
+        info.setFilesScanned(1234);
+        info.setFilesAdded(56);
+        EXPECT_EQ(scanned->text(), QStringLiteral("Files scanned: 0"));
+        emit kyApp->progressUpdate(0);
+        EXPECT_EQ(scanned->text(), QStringLiteral("Files scanned: 1234"));
+        EXPECT_EQ(added->text(), QStringLiteral("Files added to database: 56"));
+        EXPECT_EQ(scanned->geometry().top(), 0);
+        EXPECT_EQ(added->geometry().top(), height);
+    }));
+}
+
+TEST(KyContentRunner, MovingAScannedFileMovesItsRow)
+{
+    kyRunRunner([](KyRunnerFile& f) {
+        const QString root = kyMapContent({"a/x.kav", "b/keep.kav"});
+        int count = 0;
+        ASSERT_TRUE(KyContentDBRunner::scanForContent(count, true));
+        ASSERT_EQ(count, 2);
+        KyTSharedPointer<KyContentFolder> from(
+            new KyContentFolder(root + QStringLiteral("/a"), KyContentFolder::NATIVE_TYPE, nullptr));
+        KyTSharedPointer<KyContentFolder> to(
+            new KyContentFolder(root + QStringLiteral("/b"), KyContentFolder::NATIVE_TYPE, nullptr));
+        KyTSharedPointer<KyContentFile> file(new KyContentFile(QStringLiteral("x.kav"), from, nullptr));
+        ASSERT_TRUE(to->moveFile(file));
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT path || filename FROM Content ORDER BY filename;")),
+                  QStringLiteral("%1/b/keep.kav %1/b/x.kav").arg(root));
+        QDir(root).removeRecursively();
+    });
+}
