@@ -481,10 +481,22 @@ TEST(KyActionsFrame, ANewCustomActionCancelledLeavesNothingAndAcceptedStandsCurr
 namespace {
 
 // The open editor of a row being renamed, with its text; empty when none is open.
+// The list's open rename editor. Looked up among the list's own children rather than through the
+// focus, which another window on a shared display may hold.
+QLineEdit* kyOpenEditor(QTreeWidget* list)
+{
+    const QList<QLineEdit*> editors = list->viewport()->findChildren<QLineEdit*>();
+    for (auto it = editors.rbegin(); it != editors.rend(); ++it) {
+        if (!(*it)->isHidden())
+            return *it;
+    }
+    return nullptr;
+}
+
 QString kyRenaming(QTreeWidget* list)
 {
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    return editor && list->isAncestorOf(editor) ? editor->text() : QString();
+    QLineEdit* editor = kyOpenEditor(list);
+    return editor ? editor->text() : QString();
 }
 
 QTreeWidgetItem* kyFirstOfType(QTreeWidgetItem* row, int type)
@@ -604,7 +616,8 @@ TEST(KyToolBarsFrame, ANewToolbarStandsBehindTheCurrentEntrysToolbarAndARemovedO
         ASSERT_EQ(bars->topLevelItemCount(), panes->getNumToolBars() + 1);
         EXPECT_EQ(bars->topLevelItem(2)->text(0), QStringLiteral("New Toolbar"));
         EXPECT_EQ(kyRenaming(bars), QStringLiteral("New Toolbar"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_NE(kyOpenEditor(bars), nullptr);
+        QTest::keyClick(kyOpenEditor(bars), Qt::Key_Escape);
 
         kyChoose(bars, bars->topLevelItem(0), QStringLiteral("Remove Item"));
         EXPECT_EQ(bars->topLevelItem(0)->text(0), kept);
@@ -668,8 +681,8 @@ namespace {
 // Types the name into the open editor of the list and ends the edit as Return does.
 void kyTypeName(QTreeWidget* list, const QString& name)
 {
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    ASSERT_TRUE(editor && list->isAncestorOf(editor));
+    QLineEdit* editor = kyOpenEditor(list);
+    ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QTest::keyClicks(editor, name);
     emit list->itemDelegate()->commitData(editor);
