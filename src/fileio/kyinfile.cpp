@@ -487,7 +487,10 @@ unsigned int KyInFile::read(KyBase* root, bool merge)
                 break;
             }
             if (id == kyInFileDefinitionId) {
-                result = d->readDefinition(this, qint64(length) - 2);
+                // A damaged definition stays reported however well the ones after it read.
+                const unsigned int definition = d->readDefinition(this, qint64(length) - 2);
+                if (result == 0)
+                    result = definition;
                 d->seek(end);
             } else {
                 d->enterSection(root, id, end);

@@ -311,7 +311,8 @@ TEST_F(KyInFileTest, DefinitionsThatFail)
                   KyTestJournal::indexOf(QStringLiteral("setPointer root 101 2 null")))
             << "set at once";
     }
-    // Two failing definitions (one of a class that is no model object), then a good one.
+    // Two failing definitions (one of a class that is no model object), then a good one: the
+    // first failure is the read's, and the good one is still made.
     {
         KyTestForeign::constructed() = 0;
         KyTestNode root;
@@ -323,7 +324,7 @@ TEST_F(KyInFileTest, DefinitionsThatFail)
                 .raw(kyInFileTestDefinition(node, QStringLiteral("good"), inner))
                 .bytes;
         const KyInFileTestRun run = kyInFileTestRead(QStringLiteral("twofail.kav"), bytes, &root);
-        EXPECT_EQ(run.read, 0u);
+        EXPECT_EQ(run.read, unsigned(KY_OPERATION_FAILED));
         EXPECT_EQ(KyTestForeign::constructed(), 0) << "a file never makes a foreign object";
         ASSERT_EQ(root.pointers.size(), 1) << "the failed definitions are dropped";
         EXPECT_EQ(root.pointers.at(0).pointerId, 3);
@@ -345,6 +346,51 @@ TEST_F(KyInFileTest, DefinitionsThatFail)
         EXPECT_TRUE(catcher.hasDebug(QStringLiteral("Error loading section from file")));
         ASSERT_NE(KyTestNode::findMade(QStringLiteral("thrower")), nullptr);
         EXPECT_EQ(KyTestNode::findMade(QStringLiteral("thrower"))->values.i, 3);
+    }
+}
+
+// A definition that fails keeps the read failed, whatever the definitions after it do; only the
+// root's own failures (its sections throwing, its finishLoad) go before it.
+TEST_F(KyInFileTest, TheFirstFailedDefinitionIsTheReadsResult)
+{
+    const KyTestBytes node = KyTestBytes().guid(KyTestClassIds::node());
+    const QByteArray inner = KyTestBytes().section(KyTestIds::Int, kyInFileTestInt(3)).bytes;
+    // An inner section whose length runs past its definition's end.
+    const QByteArray damaged = kyInFileTestDefinition(
+        node, QStringLiteral("damaged"), KyTestBytes().sectionWithLength(100, KyTestIds::Int, kyInFileTestInt(5)).bytes);
+    const QByteArray unknown = kyInFileTestDefinition(KyTestBytes().guid(0x0badc0de, 1, 2, 3), QStringLiteral("ghost"), inner);
+    const QByteArray good = kyInFileTestDefinition(node, QStringLiteral("good"), inner);
+    const QByteArray rootThrows = KyTestBytes().section(KyTestIds::Throw, QByteArray()).bytes;
+    struct Case
+    {
+        const char* name;
+        QByteArray sections;
+        unsigned int rootFinish;
+        unsigned int result;
+    };
+    const Case cases[] = {
+        {"damaged, then good", damaged + good, 0, KY_FILE_FORMAT_INVALID},
+        {"damaged, unknown, then good", damaged + unknown + good, 0, KY_FILE_FORMAT_INVALID},
+        {"unknown, damaged, then good", unknown + damaged + good, 0, KY_OPERATION_FAILED},
+        {"good, then damaged", good + damaged, 0, KY_FILE_FORMAT_INVALID},
+        {"good twice", good + good, 0, 0},
+        {"damaged, then good, and the root fails to finish", damaged + good, KY_TYPE_MISMATCH, KY_TYPE_MISMATCH},
+        {"damaged, good, then the root throws", damaged + good + rootThrows, 0, KY_UNHANDLED_EXCEPTION},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KyInFileTestCleanup cleanup;
+        KyTestNode root;
+        root.setObjectName(QStringLiteral("root"));
+        root.finishResult = c.rootFinish;
+        const KyInFileTestRun run = kyInFileTestRead(
+            QStringLiteral("firstfailure.kav"), KyTestBytes::withInfo(kyInFileTestCurrent).raw(c.sections).bytes, &root);
+        ASSERT_EQ(run.opened, 0u);
+        EXPECT_EQ(run.read, c.result);
+        EXPECT_EQ(run.finished, 1);
+        KyTestNode* made = KyTestNode::findMade(QStringLiteral("good"));
+        ASSERT_NE(made, nullptr) << "a good definition is read after a failed one";
+        EXPECT_EQ(made->values.i, 3);
     }
 }
 

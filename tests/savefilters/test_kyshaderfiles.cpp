@@ -8,6 +8,7 @@
 
 #include "base/kyapp.h"
 #include "base/kyclassfactory.h"
+#include "base/kyerrorcodes.h"
 #include "base/kyguid.h"
 #include "general/kyscript.h"
 #include "fileio/kyinfile.h"
@@ -235,7 +236,8 @@ TEST_F(KyShaderFilesTest, CountsThatTheirSectionCannotHoldTakeNothing)
         bad.replace(c.at, 4, QByteArray::fromHex("ffffff7f"));
         ASSERT_TRUE(KyTestHome::writeFile(path, bad));
         KyShaderFileRoot root;
-        read(&root);
+        // Definitions after the damaged one read well; the read still reports the damage.
+        EXPECT_EQ(read(&root), unsigned(KY_FILE_FORMAT_INVALID));
         ASSERT_NE(root.material, nullptr);
         // Nothing of a damaged list is taken, and the object reports the damage as it finishes.
         if (c.at == bindings) {
