@@ -250,6 +250,9 @@ def primitives():
         "ProgressBarGroove": [("", [fill("Base"), border("Mid")])],
         "ProgressBarContents": [("", [fill("Highlight")])],
         "RubberBand": [("", [fill("Highlight", 0, "Dense4Pattern"), border("Highlight")])],
+        "ListViewExpander": [("On", [fill("Base"), border("Dark"), pixmap("plus")]),
+                             ("", [fill("Base"), border("Dark"), pixmap("minus")])],
+        "ListViewBranch": [("", [fill("Mid")])],
     }
 
 

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr unsigned int kyErrorOpenFile = 0x200;
-constexpr unsigned int kyErrorFileFormatInvalid = 0x204;
+constexpr unsigned int kySourceErrorOpenFile = 0x200;
+constexpr unsigned int kySourceErrorFormatInvalid = 0x204;
 // Images beyond this many pixels are not decoded: no style draws them, and they would only cost memory.
 constexpr qint64 kyMaximumImagePixels = 16 * 1024 * 1024;
 
@@ -160,7 +160,7 @@ unsigned int KyStyleXMLDefinition::parse(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qDebug("Could not open style definition file: %s", qUtf8Printable(path));
-        return kyErrorOpenFile;
+        return kySourceErrorOpenFile;
     }
     QDomDocument document;
     QString message;
@@ -169,7 +169,7 @@ unsigned int KyStyleXMLDefinition::parse(const QString& path)
     if (!document.setContent(KyTextCodec::decode(file.readAll()), false, &message, &line, &column)) {
         qDebug("Error reading style definition file: %s (%d:%d) %s", qUtf8Printable(path), line, column,
                qUtf8Printable(message));
-        return kyErrorFileFormatInvalid;
+        return kySourceErrorFormatInvalid;
     }
     d->folder = KyFileIO::getFilePath(path);
     bool readWhole = false;
@@ -182,7 +182,7 @@ unsigned int KyStyleXMLDefinition::parse(const QString& path)
     }
     validate();
     // A source whose every root stopped early is no definition: nothing of it is written.
-    return readWhole ? 0 : kyErrorFileFormatInvalid;
+    return readWhole ? 0 : kySourceErrorFormatInvalid;
 }
 
 unsigned int KyStyleXMLDefinition::parseStyleFlags(const QString& text)
