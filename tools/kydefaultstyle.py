@@ -253,6 +253,11 @@ def primitives():
         "ListViewExpander": [("On", [fill("Base"), border("Dark"), pixmap("plus")]),
                              ("", [fill("Base"), border("Dark"), pixmap("minus")])],
         "ListViewBranch": [("", [fill("Mid")])],
+        "MenuBarItem": [("Enabled,Active", [fill("Highlight.light(170)"), border("Highlight")]),
+                        ("", [fill("Background")])],
+        "MenuBarEmptyArea": [("", [fill("Background")])],
+        "PopupMenuItem": [("Enabled,Active", [fill("Highlight.light(170)")]), ("", [fill("Base")])],
+        "ComboBoxArrow": arrows["down"],
     }
 
 

@@ -602,6 +602,11 @@ private:
     static bool itemHasVisibleChildren(const QWidget* view, const QPoint& position);
     // A check box or radio button painted whole: its indicator at the left, its label beside it.
     void paintToggleButton(QWidget* button) const;
+    // Menus and combo boxes as a definition composes them.
+    void drawMenuItem(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    void drawMenuBarItem(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    void drawComboBox(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const;
+    void drawComboBoxLabel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
     // Where a check box or radio button shows its indicator.
     QRect toggleIndicatorRect(const QWidget* button) const;
     void setDefaults();

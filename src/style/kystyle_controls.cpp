@@ -12,6 +12,7 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QStyleOption>
 #include <QtWidgets/QTreeView>
+#include <QtWidgets/qdrawutil.h>
 
 #include <algorithm>
 
@@ -27,6 +28,8 @@ constexpr unsigned int kyScrollBarFirst = 0x2A;
 constexpr unsigned int kyScrollBarLast = 0x2B;
 constexpr unsigned int kyFocusRect = 0x5;
 constexpr unsigned int kyArrowDown = 0x7;
+constexpr unsigned int kyCheckMark = 0x24;
+constexpr unsigned int kyButtonCommand = 0x0;
 // The old toolkit's "down" flag of a pressed part.
 constexpr unsigned int kyStyleDown = 0x40;
 
@@ -399,4 +402,157 @@ void KyStyle::paintToggleButton(QWidget* widget) const
     painter.setFont(button->font());
     drawItem(&painter, label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, option.palette,
              button->isEnabled(), pixmap.isNull() ? nullptr : &pixmap, button->text(), nullptr);
+}
+
+namespace {
+
+// The definition's lists know the chosen item of a menu as Active; the toolkit of today marks it
+// Selected and calls every item of a menu in the active window Active.
+QStyle::State kyMenuState(QStyle::State state)
+{
+    state &= ~QStyle::State_Active;
+    if (state & QStyle::State_Selected)
+        state |= QStyle::State_Active;
+    return state;
+}
+
+} // namespace
+
+void KyStyle::drawMenuItem(const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    if (!option || !painter)
+        return;
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    const QRect r = option->rect;
+    const QPalette& palette = option->palette;
+    if (item && item->menuItemType == QStyleOptionMenuItem::Separator) {
+        const QColor button = palette.button().color();
+        painter->save();
+        painter->setPen(button.darker(130));
+        painter->drawLine(r.x(), r.y(), r.x() + r.width(), r.y());
+        painter->setPen(button.lighter(120));
+        painter->drawLine(r.x(), r.y() + 1, r.x() + r.width(), r.y() + 1);
+        painter->restore();
+        return;
+    }
+    QStyleOption part = *option;
+    part.state = kyMenuState(option->state);
+    drawPrimitive(PrimitiveElement(PopupMenuItem), &part, painter, widget);
+    if (!item || item->menuItemType == QStyleOptionMenuItem::EmptyArea)
+        return;
+    const bool disabled = !(option->state & State_Enabled);
+    const bool active = part.state & State_Active;
+    const bool checked = item->checkType != QStyleOptionMenuItem::NotCheckable && item->checked;
+    // Every menu keeps its check column.
+    const int c = std::max(item->maxIconWidth, 20);
+    const KyTextStyle text = textStyle(TextStyle::PopupMenuItem, widget, unsigned(part.state));
+    const Qt::LayoutDirection direction = option->direction;
+    const QRect check = visualRect(direction, r, QRect(r.x(), r.y(), c, r.height()));
+    painter->save();
+    if (checked) {
+        const QBrush fill = palette.brush(QPalette::Midlight);
+        qDrawShadePanel(painter, check, palette, true, 1, active && !disabled ? &fill : nullptr);
+    }
+    if (!item->icon.isNull()) {
+        const QIcon::Mode mode = disabled ? QIcon::Disabled : active ? QIcon::Active : QIcon::Normal;
+        const int extent = pixelMetric(PM_SmallIconSize, option, widget);
+        const QPixmap pixmap = item->icon.pixmap(QSize(extent, extent), mode, checked ? QIcon::On : QIcon::Off);
+        const QSize size = pixmap.deviceIndependentSize().toSize();
+        painter->setPen(palette.color(QPalette::Text));
+        painter->drawPixmap(check.center().x() - size.width() / 2 + 1, check.center().y() - size.height() / 2 + 1,
+                            pixmap);
+    } else if (checked) {
+        State mark = disabled ? State_None : State_Enabled;
+        if (active)
+            mark |= State_On;
+        drawTablePrimitive(kyCheckMark, option,
+                           visualRect(direction, r, QRect(r.x() + 2, r.y() + 2, c - 4, r.height() - 4)), mark,
+                           painter, widget);
+    }
+    const int m = c + 5;
+    const int xv = visualRect(direction, r, QRect(r.x() + m, r.y() + 2, r.width() - m + 1, r.height() - 4)).left();
+    const QRect room(QPoint(xv, r.y() + 2), QPoint(xv + (r.width() - m + 1) - 7, r.y() + r.height() - 3));
+    painter->setFont(text.font);
+    painter->setPen(disabled ? palette.color(QPalette::Text) : text.color);
+    const int flags = Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextDontClip | Qt::TextSingleLine;
+    const bool rightToLeft = direction == Qt::RightToLeft;
+    const qsizetype tab = item->text.indexOf(QLatin1Char('\t'));
+    if (tab >= 0)
+        painter->drawText(room, flags | (rightToLeft ? Qt::AlignLeft : Qt::AlignRight), item->text.mid(tab + 1));
+    painter->drawText(room, flags | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft), item->text.left(tab));
+    painter->restore();
+    if (item->menuItemType == QStyleOptionMenuItem::SubMenu) {
+        const int d = (r.height() - 4) / 2;
+        QStyleOption arrow = *option;
+        arrow.rect = visualRect(direction, r, QRect(r.x() + r.width() - 8 - d, r.y() + r.height() / 2 - d / 2, d, d));
+        drawPrimitive(rightToLeft ? PE_IndicatorArrowLeft : PE_IndicatorArrowRight, &arrow, painter, widget);
+    }
+}
+
+void KyStyle::drawMenuBarItem(const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    if (!option || !painter)
+        return;
+    QStyleOption part = *option;
+    part.state = kyMenuState(option->state);
+    drawPrimitive(PrimitiveElement(MenuBarItem), &part, painter, widget);
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (!item)
+        return;
+    const KyTextStyle text = textStyle(TextStyle::MenuBarItem, widget, unsigned(part.state));
+    const int extent = pixelMetric(PM_SmallIconSize, option, widget);
+    const QPixmap pixmap = item->icon.isNull() ? QPixmap() : item->icon.pixmap(QSize(extent, extent));
+    painter->save();
+    painter->setFont(text.font);
+    drawItem(painter, option->rect, Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextDontClip | Qt::TextSingleLine,
+             option->palette, option->state & State_Enabled, pixmap.isNull() ? nullptr : &pixmap, item->text,
+             &text.color);
+    painter->restore();
+}
+
+void KyStyle::drawComboBox(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const
+{
+    const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+    if (!combo || !painter)
+        return;
+    const QRect r = option->rect;
+    QStyleOption part = *option;
+    part.state = option->state & (State_Enabled | State_HasFocus | State_MouseOver);
+    drawDefinitionPrimitive(getPrimitive(kyButtonCommand), &part, painter, widget, false);
+    if (combo->subControls & SC_ComboBoxArrow) {
+        const int a = r.height() / 3;
+        part.rect = QRect(r.x() + r.width() - 8 - a, r.y() + (r.height() - a) / 2, a, a);
+        if (combo->activeSubControls & SC_ComboBoxArrow)
+            part.state |= State_Sunken;
+        drawPrimitive(PrimitiveElement(ComboBoxArrow), &part, painter, widget);
+    }
+    if ((combo->subControls & SC_ComboBoxEditField) && combo->editable) {
+        const QPen pen = painter->pen();
+        painter->setPen(option->palette.color(QPalette::Mid));
+        painter->drawRect(QRect(r.x() + 8, r.y() + 2, r.width() - 25, r.height() - 4).adjusted(0, 0, -1, -1));
+        painter->setPen(pen);
+    }
+}
+
+void KyStyle::drawComboBoxLabel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+    // An editable box shows its text in its edit field.
+    if (!combo || !painter || combo->editable || combo->currentText.isNull())
+        return;
+    const QRect field = visualRect(option->direction, option->rect,
+                                   subControlRect(CC_ComboBox, combo, SC_ComboBoxEditField, widget));
+    const KyTextStyle text = textStyle(TextStyle::ButtonCommand, widget, unsigned(option->state));
+    int x = field.left();
+    if (!combo->currentIcon.isNull()) {
+        const QPixmap pixmap = combo->currentIcon.pixmap(combo->iconSize);
+        painter->drawPixmap(x, field.top() + (field.height() - pixmap.deviceIndependentSize().toSize().height()) / 2,
+                            pixmap);
+        x += pixmap.deviceIndependentSize().toSize().width() + 5;
+    }
+    painter->save();
+    painter->setFont(text.font);
+    painter->setPen(text.color);
+    painter->drawText(x, field.top() + QFontMetrics(text.font).ascent(), combo->currentText);
+    painter->restore();
 }

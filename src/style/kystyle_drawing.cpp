@@ -567,13 +567,21 @@ void KyStyle::drawControl(ControlElement element, const QStyleOption* option, QP
             drawDefinitionPrimitive(getPrimitive(unsigned(row)), option, painter, widget, false);
             return;
         }
-        if (element == CE_MenuItem) {
-            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
-                QStyleOptionMenuItem checkable = *item;
-                checkable.menuHasCheckableItems = true;
-                QProxyStyle::drawControl(element, &checkable, painter, widget);
-                return;
-            }
+        switch (element) {
+        case CE_MenuItem:
+            drawMenuItem(option, painter, widget);
+            return;
+        case CE_MenuBarItem:
+            drawMenuBarItem(option, painter, widget);
+            return;
+        case CE_MenuBarEmptyArea:
+            drawPrimitive(PrimitiveElement(MenuBarEmptyArea), option, painter, widget);
+            return;
+        case CE_ComboBoxLabel:
+            drawComboBoxLabel(option, painter, widget);
+            return;
+        default:
+            break;
         }
     }
     if (static_cast<unsigned int>(element) == CE_WidgetGroupBar) {
@@ -636,6 +644,10 @@ void KyStyle::drawComplexControl(ComplexControl control, const QStyleOptionCompl
     }
     if (static_cast<unsigned int>(control) == CC_DividerBar) {
         drawDividerBar(option, painter, widget);
+        return;
+    }
+    if (hasDefinition() && control == CC_ComboBox) {
+        drawComboBox(option, painter, widget);
         return;
     }
     if (hasDefinition() && control == CC_ScrollBar) {
@@ -809,6 +821,10 @@ QRect KyStyle::subControlRect(ComplexControl control, const QStyleOptionComplex*
                                     std::max(1, pixelMetric(PixelMetric(lengths[which]), option, widget)));
         return along ? QRect(r.left() + (r.width() - length) / 2, r.top(), length, r.height())
                      : QRect(r.left(), r.top() + (r.height() - length) / 2, r.width(), length);
+    }
+    if (hasDefinition() && control == CC_ComboBox && subControl == SC_ComboBoxEditField && option) {
+        const QRect r = option->rect;
+        return QRect(QPoint(r.x() + 9, r.y() + 3), QPoint(r.x() + r.width() - 19, r.y() + r.height() - 4));
     }
     if (hasDefinition() && control == CC_ScrollBar)
         return qobject_cast<const QScrollBar*>(widget) ? scrollBarRect(option, subControl, widget) : QRect();

@@ -46,6 +46,9 @@ const QRgb kyCheckIndicator = qRgb(200, 100, 50);
 const QRgb kyRadioIndicator = qRgb(50, 100, 200);
 const QRgb kyGrip = qRgb(140, 200, 60);
 const QRgb kyClose = qRgb(60, 200, 140);
+const QRgb kyMenuItem = qRgb(240, 230, 200);
+const QRgb kyArrowRight = qRgb(20, 90, 160);
+const QRgb kyComboArrow = qRgb(160, 90, 20);
 
 QString kyRgb(QRgb c)
 {
@@ -88,7 +91,8 @@ QByteArray kyControlsDefinition()
                                      std::pair{58, qRgb(7, 8, 9)}, std::pair{60, qRgb(10, 11, 12)},
                                      std::pair{1, kyCommand}, std::pair{2, kyDefaultButton}, std::pair{8, kyArrow},
                                      std::pair{15, kyCheckIndicator}, std::pair{17, kyRadioIndicator},
-                                     std::pair{62, kyGrip}, std::pair{63, kyClose}})
+                                     std::pair{62, kyGrip}, std::pair{63, kyClose}, std::pair{84, kyMenuItem},
+                                     std::pair{9, kyArrowRight}, std::pair{111, kyComboArrow}})
         blocks += KyStyleTest::fillPrimitive(id, kyRgb(colour)) + ", ";
     // The slider drawn one way while enabled and another without; the handle with its edge.
     blocks += QStringLiteral(R"({"kind": "primitive", "id": 42, "lists": [
@@ -487,4 +491,68 @@ TEST_F(KyStyleControls, AClearBevelHasOpenCornersBlendedEdgesAndKeepsThePen)
     };
     for (const auto& at : cases)
         EXPECT_EQ(image.pixel(at.x, at.y), at.expected) << at.x << ", " << at.y;
+}
+
+TEST_F(KyStyleControls, MenuItemsDrawTheirBackgroundSeparatorAndSubMenuArrow)
+{
+    const auto paint = [&](const QStyleOption& option) {
+        QImage image(option.rect.size(), QImage::Format_RGB32);
+        image.fill(qRgb(255, 255, 255));
+        QPainter painter(&image);
+        style.drawControl(QStyle::CE_MenuItem, &option, &painter, nullptr);
+        return image;
+    };
+    // An option without a menu item: only the background.
+    QStyleOption empty;
+    empty.rect = QRect(0, 0, 100, 20);
+    empty.state = QStyle::State_Enabled;
+    QImage image = paint(empty);
+    int background = 0;
+    for (int y = 0; y < 20; ++y)
+        background += kyCountOnRow(image, y, kyMenuItem);
+    EXPECT_EQ(background, 100 * 20);
+
+    QStyleOptionMenuItem separator;
+    separator.rect = QRect(0, 0, 100, 6);
+    separator.menuItemType = QStyleOptionMenuItem::Separator;
+    const QColor button(100, 120, 140);
+    separator.palette.setColor(QPalette::Button, button);
+    image = paint(separator);
+    EXPECT_EQ(image.pixel(50, 0), button.darker(130).rgb());
+    EXPECT_EQ(image.pixel(50, 1), button.lighter(120).rgb());
+    EXPECT_EQ(image.pixel(50, 2), qRgb(255, 255, 255));
+
+    // A sub-menu's arrow is a square of (h - 4) / 2 at x + w - 8 - d, centred up and down.
+    QStyleOptionMenuItem sub;
+    sub.rect = QRect(0, 0, 100, 24);
+    sub.state = QStyle::State_Enabled;
+    sub.menuItemType = QStyleOptionMenuItem::SubMenu;
+    sub.text = QStringLiteral("More");
+    image = paint(sub);
+    EXPECT_EQ(image.pixel(82, 7), kyArrowRight);
+    EXPECT_EQ(image.pixel(91, 16), kyArrowRight);
+    EXPECT_NE(image.pixel(81, 7), kyArrowRight);
+    EXPECT_NE(image.pixel(92, 16), kyArrowRight);
+    EXPECT_NE(image.pixel(82, 6), kyArrowRight);
+    // Its text starts beyond the check column.
+    const QRect ink = kyInk(image);
+    ASSERT_TRUE(ink.isValid());
+    EXPECT_GE(ink.left(), 25);
+}
+
+TEST_F(KyStyleControls, ComboBoxesPlaceTheirEditFieldAndArrow)
+{
+    QStyleOptionComboBox option;
+    option.rect = QRect(0, 0, 120, 24);
+    option.state = QStyle::State_Enabled;
+    option.subControls = QStyle::SC_All;
+    EXPECT_EQ(style.subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, nullptr),
+              QRect(QPoint(9, 3), QPoint(101, 20)));
+    const QImage image = draw(QStyle::CC_ComboBox, option, nullptr);
+    // a = 24 / 3 = 8, at (120 - 8 - 8, (24 - 8) / 2).
+    EXPECT_EQ(image.pixel(104, 8), kyComboArrow);
+    EXPECT_EQ(image.pixel(111, 15), kyComboArrow);
+    EXPECT_EQ(image.pixel(103, 8), kyCommand);
+    EXPECT_EQ(image.pixel(112, 15), kyCommand);
+    EXPECT_EQ(image.pixel(104, 7), kyCommand);
 }
