@@ -250,6 +250,14 @@ def primitives():
         "ProgressBarGroove": [("", [fill("Base"), border("Mid")])],
         "ProgressBarContents": [("", [fill("Highlight")])],
         "RubberBand": [("", [fill("Highlight", 0, "Dense4Pattern"), border("Highlight")])],
+        "ListViewExpander": [("On", [fill("Base"), border("Dark"), pixmap("plus")]),
+                             ("", [fill("Base"), border("Dark"), pixmap("minus")])],
+        "ListViewBranch": [("", [fill("Mid")])],
+        "MenuBarItem": [("Enabled,Active", [fill("Highlight.light(170)"), border("Highlight")]),
+                        ("", [fill("Background")])],
+        "MenuBarEmptyArea": [("", [fill("Background")])],
+        "PopupMenuItem": [("Enabled,Active", [fill("Highlight.light(170)")]), ("", [fill("Base")])],
+        "ComboBoxArrow": arrows["down"],
     }
 
 

@@ -535,6 +535,10 @@ protected:
     // The built-in default look with no definition file, for styles made in code.
     explicit KyStyle(KyAppSettingsMgr* settings);
 
+    // A rounded, see-through bevel in c over a background bg: an outline with open corners, lighter
+    // inner rows and corners blended with the background. The painter's pen is kept.
+    void drawClearBevel(QPainter* painter, int x, int y, int w, int h, const QColor& c, const QColor& bg) const;
+
     // Filled by the definition reader: the value is stored as it is, the size rule applies when
     // it is asked for. Values of the toolkit's metrics (0 to 50) and of the style's own both go.
     void setPixelMetric(StyleMetric metric, int value);
@@ -588,6 +592,23 @@ private:
     void drawTablePrimitive(unsigned int primitive, const QStyleOption* option, const QRect& rect, State state,
                             QPainter* painter, const QWidget* widget) const;
     void drawDockWindowTitle(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    // A pixmap, or else a text, in a rectangle by the alignment flags, in the pen colour (the
+    // palette's window text without one); a disabled item is drawn plainly, not etched.
+    void drawItem(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+                  const QPixmap* pixmap, const QString& text, const QColor* pen) const;
+    // The expander and branch lines of one row of a tree, as the definition's primitives.
+    void drawTreeBranch(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    // True when the row at the position in the view has a child that the view shows.
+    static bool itemHasVisibleChildren(const QWidget* view, const QPoint& position);
+    // A check box or radio button painted whole: its indicator at the left, its label beside it.
+    void paintToggleButton(QWidget* button) const;
+    // Menus and combo boxes as a definition composes them.
+    void drawMenuItem(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    void drawMenuBarItem(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    void drawComboBox(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const;
+    void drawComboBoxLabel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    // Where a check box or radio button shows its indicator.
+    QRect toggleIndicatorRect(const QWidget* button) const;
     void setDefaults();
 
     struct Private;

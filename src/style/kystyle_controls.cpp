@@ -1,11 +1,18 @@
 // The toolkit's controls that a definition composes from its primitives: scroll bars and progress
-// bars, laid out by the definition's metrics.
+// bars, laid out by the definition's metrics, push buttons, tree branches, check boxes and radio
+// buttons.
 #include "style/kystyle.h"
 
 #include "style/kystyleprimitive.h"
 
+#include <QtGui/QBitmap>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QStyleOption>
+#include <QtWidgets/QTreeView>
+#include <QtWidgets/qdrawutil.h>
 
 #include <algorithm>
 
@@ -21,6 +28,8 @@ constexpr unsigned int kyScrollBarFirst = 0x2A;
 constexpr unsigned int kyScrollBarLast = 0x2B;
 constexpr unsigned int kyFocusRect = 0x5;
 constexpr unsigned int kyArrowDown = 0x7;
+constexpr unsigned int kyCheckMark = 0x24;
+constexpr unsigned int kyButtonCommand = 0x0;
 // The old toolkit's "down" flag of a pressed part.
 constexpr unsigned int kyStyleDown = 0x40;
 
@@ -196,8 +205,354 @@ void KyStyle::drawPushButtonLabel(const QStyleOption* option, QPainter* painter,
     const int fits = metrics.horizontalAdvance(QString(button->text).remove(QLatin1Char('&'))) <= r.width();
     painter->save();
     painter->setFont(text.font);
+    drawItem(painter, r, (fits ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignTop)) | Qt::TextShowMnemonic,
+             button->palette, state & State_Enabled, nullptr, button->text, &text.color);
+    painter->restore();
+}
+
+void KyStyle::drawItem(QPainter* painter, const QRect& r, int flags, const QPalette& palette, bool enabled,
+                       const QPixmap* pixmap, const QString& text, const QColor* pen) const
+{
+    if (!painter)
+        return;
+    const QColor ink = pen ? *pen : palette.color(QPalette::WindowText);
+    painter->save();
+    painter->setPen(ink);
+    if (pixmap && !pixmap->isNull()) {
+        const QSize size = pixmap->deviceIndependentSize().toSize();
+        // A pixmap that fits inside needs no clip; a larger one stays inside unless told not to.
+        if (!(flags & Qt::TextDontClip) && !(size.width() < r.width() && size.height() < r.height()))
+            painter->setClipRect(r, painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        int y = r.y();
+        if (flags & Qt::AlignVCenter)
+            y = r.y() + r.height() / 2 - size.height() / 2;
+        else if (flags & Qt::AlignBottom)
+            y = r.y() + r.height() - size.height();
+        int x = r.x();
+        if (flags & Qt::AlignRight)
+            x = r.x() + r.width() - size.width();
+        else if (flags & Qt::AlignHCenter)
+            x = r.x() + r.width() / 2 - size.width() / 2;
+        else if (!(flags & Qt::AlignLeft) && QGuiApplication::isRightToLeft())
+            x = r.x() + r.width() - size.width();
+        QPixmap shown = *pixmap;
+        // A disabled item shows its shape in the pen colour; a colour picture without a shape of
+        // its own is shown as it is.
+        if (!enabled && (shown.depth() == 1 || shown.hasAlpha())) {
+            const QBitmap shape = shown.depth() == 1 ? QBitmap::fromPixmap(shown) : shown.mask();
+            QPixmap flat(shown.size());
+            flat.setDevicePixelRatio(shown.devicePixelRatio());
+            flat.fill(ink);
+            flat.setMask(shape);
+            shown = flat;
+        }
+        painter->drawPixmap(x, y, shown);
+    } else if (!text.isNull()) {
+        painter->drawText(r, flags, text);
+    }
+    painter->restore();
+}
+
+void KyStyle::drawClearBevel(QPainter* painter, int x, int y, int w, int h, const QColor& c, const QColor& bg) const
+{
+    if (!painter || w < 2 || h < 2)
+        return;
+    const QPen pen = painter->pen();
+    const QColor outline = c.darker(130);
+    const int right = x + w - 1;
+    const int bottom = y + h - 1;
+    // The corners stay open, so that what lies under them shows through.
+    painter->setPen(outline);
+    painter->drawLine(x + 1, y, right - 1, y);
+    painter->drawLine(x + 1, bottom, right - 1, bottom);
+    painter->drawLine(x, y + 1, x, bottom - 1);
+    painter->drawLine(right, y + 1, right, bottom - 1);
+    if (w > 2 && h > 2) {
+        painter->setPen(c.lighter(105));
+        painter->drawLine(x + 1, y + 1, right - 1, y + 1);
+        if (h > 4)
+            painter->drawLine(x + 1, y + 2, right - 1, y + 2);
+        painter->setPen(c.lighter(110));
+        painter->drawLine(x + 1, bottom - 1, right - 1, bottom - 1);
+        if (h > 4)
+            painter->drawLine(x + 1, bottom - 2, right - 1, bottom - 2);
+        if (h > 6) {
+            painter->setPen(c);
+            painter->drawLine(x + 1, y + 3, x + 1, bottom - 3);
+            painter->drawLine(right - 1, y + 3, right - 1, bottom - 3);
+        }
+    }
+    // The ends of the outline next to each corner are half outline, half background: a rounded edge.
+    const QColor blend((outline.red() >> 1) + (bg.red() >> 1), (outline.green() >> 1) + (bg.green() >> 1),
+                       (outline.blue() >> 1) + (bg.blue() >> 1));
+    painter->setPen(blend);
+    const QPoint corners[] = {{x + 1, y},          {x, y + 1},          {right - 1, y},          {right, y + 1},
+                              {x + 1, bottom},     {x, bottom - 1},     {right - 1, bottom},     {right, bottom - 1}};
+    painter->drawPoints(corners, 8);
+    painter->setPen(pen);
+}
+
+bool KyStyle::itemHasVisibleChildren(const QWidget* view, const QPoint& position)
+{
+    const auto* tree = qobject_cast<const QTreeView*>(view);
+    // Without the view the caller's word that the row has children stands.
+    if (!tree || !tree->model())
+        return true;
+    const QModelIndex index = tree->indexAt(position).siblingAtColumn(0);
+    if (!index.isValid())
+        return true;
+    const QAbstractItemModel* model = tree->model();
+    const int rows = model->rowCount(index);
+    // Children not fetched yet are shown once they are: the row keeps its expander.
+    if (rows == 0)
+        return model->hasChildren(index);
+    for (int row = 0; row < rows; ++row)
+        if (!tree->isRowHidden(row, index))
+            return true;
+    return false;
+}
+
+void KyStyle::drawTreeBranch(const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    if (!option || !painter || !option->rect.isValid())
+        return;
+    const QRect r = option->rect;
+    const int bx = r.left() + r.width() / 2;
+    const int mid = r.top() + r.height() / 2;
+    const State enabled = option->state & State_Enabled;
+    QStyleOption part = *option;
+    const auto branch = [&](const QRect& rect, State state) {
+        part.rect = rect;
+        part.state = enabled | state;
+        drawPrimitive(PrimitiveElement(ListViewBranch), &part, painter, widget);
+    };
+    const auto horizontal = [&](int x1, int x2, int y) {
+        if (x2 > x1)
+            branch(QRect(x1, y, x2 - x1, 1), State_Horizontal);
+    };
+    // Vertical pieces alternate by the parity of their first row, so that a dotted line runs on
+    // unbroken from one row to the next.
+    const auto vertical = [&](int y1, int y2) {
+        if (y2 > y1)
+            branch(QRect(bx, y1, 1, y2 - y1), (y1 & 1) == 0 ? State_NoChange : State_None);
+    };
+    const bool item = option->state & State_Item;
+    const bool sibling = option->state & State_Sibling;
+    if ((option->state & State_Children) && itemHasVisibleChildren(widget, r.center())) {
+        part.rect = QRect(bx - 4, mid - 4, 9, 9);
+        part.state = enabled | ((option->state & State_Open) ? State_Off : State_On);
+        drawPrimitive(PrimitiveElement(ListViewExpander), &part, painter, widget);
+        if (item) {
+            vertical(r.top(), mid - 5);
+            horizontal(bx + 5, r.right() + 1, mid);
+        }
+        if (sibling)
+            vertical(mid + 5, r.bottom() + 1);
+        return;
+    }
+    if (item) {
+        vertical(r.top(), sibling ? r.bottom() + 1 : mid);
+        horizontal(bx + 1, r.right() + 1, mid);
+    } else if (sibling) {
+        vertical(r.top(), r.bottom() + 1);
+    }
+}
+
+QRect KyStyle::toggleIndicatorRect(const QWidget* widget) const
+{
+    const auto* button = qobject_cast<const QAbstractButton*>(widget);
+    if (!button)
+        return QRect();
+    const bool radio = qobject_cast<const QRadioButton*>(button);
+    const int w = pixelMetric(radio ? PM_ExclusiveIndicatorWidth : PM_IndicatorWidth, nullptr, button);
+    const int h = pixelMetric(radio ? PM_ExclusiveIndicatorHeight : PM_IndicatorHeight, nullptr, button);
+    const QFontMetrics metrics(button->font());
+    const QSize text = metrics.size(Qt::TextShowMnemonic, button->text());
+    return QRect(0, (metrics.height() + button->height() - h - text.height()) / 2, w, h);
+}
+
+void KyStyle::paintToggleButton(QWidget* widget) const
+{
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    if (!button)
+        return;
+    const bool radio = qobject_cast<QRadioButton*>(button);
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.rect = toggleIndicatorRect(button);
+    State state = State_None;
+    if (button->isEnabled())
+        state |= State_Enabled;
+    if (button->hasFocus())
+        state |= State_HasFocus;
+    if (button->isDown())
+        state |= State(kyStyleDown);
+    const auto* box = qobject_cast<QCheckBox*>(button);
+    if (box && box->checkState() == Qt::PartiallyChecked)
+        state |= State_NoChange;
+    else
+        state |= button->isChecked() ? State_On : State_Off;
+    option.state = state;
+    // The toolkit has composed the parent's background under the button already.
+    QPainter painter(button);
+    drawPrimitive(radio ? PE_IndicatorRadioButton : PE_IndicatorCheckBox, &option, &painter, button);
+    const int left = option.rect.width() + 7;
+    const QRect label(left, 0, button->width() - left, button->height());
+    const QPixmap pixmap = button->icon().isNull() ? QPixmap() : button->icon().pixmap(button->iconSize());
+    painter.setFont(button->font());
+    drawItem(&painter, label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, option.palette,
+             button->isEnabled(), pixmap.isNull() ? nullptr : &pixmap, button->text(), nullptr);
+}
+
+namespace {
+
+// The definition's lists know the chosen item of a menu as Active; the toolkit of today marks it
+// Selected and calls every item of a menu in the active window Active.
+QStyle::State kyMenuState(QStyle::State state)
+{
+    state &= ~QStyle::State_Active;
+    if (state & QStyle::State_Selected)
+        state |= QStyle::State_Active;
+    return state;
+}
+
+} // namespace
+
+void KyStyle::drawMenuItem(const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    if (!option || !painter)
+        return;
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    const QRect r = option->rect;
+    const QPalette& palette = option->palette;
+    if (item && item->menuItemType == QStyleOptionMenuItem::Separator) {
+        const QColor button = palette.button().color();
+        painter->save();
+        painter->setPen(button.darker(130));
+        painter->drawLine(r.x(), r.y(), r.x() + r.width(), r.y());
+        painter->setPen(button.lighter(120));
+        painter->drawLine(r.x(), r.y() + 1, r.x() + r.width(), r.y() + 1);
+        painter->restore();
+        return;
+    }
+    QStyleOption part = *option;
+    part.state = kyMenuState(option->state);
+    drawPrimitive(PrimitiveElement(PopupMenuItem), &part, painter, widget);
+    if (!item || item->menuItemType == QStyleOptionMenuItem::EmptyArea)
+        return;
+    const bool disabled = !(option->state & State_Enabled);
+    const bool active = part.state & State_Active;
+    const bool checked = item->checkType != QStyleOptionMenuItem::NotCheckable && item->checked;
+    // Every menu keeps its check column.
+    const int c = std::max(item->maxIconWidth, 20);
+    const KyTextStyle text = textStyle(TextStyle::PopupMenuItem, widget, unsigned(part.state));
+    const Qt::LayoutDirection direction = option->direction;
+    const QRect check = visualRect(direction, r, QRect(r.x(), r.y(), c, r.height()));
+    painter->save();
+    if (checked) {
+        const QBrush fill = palette.brush(QPalette::Midlight);
+        qDrawShadePanel(painter, check, palette, true, 1, active && !disabled ? &fill : nullptr);
+    }
+    if (!item->icon.isNull()) {
+        const QIcon::Mode mode = disabled ? QIcon::Disabled : active ? QIcon::Active : QIcon::Normal;
+        const int extent = pixelMetric(PM_SmallIconSize, option, widget);
+        const QPixmap pixmap = item->icon.pixmap(QSize(extent, extent), mode, checked ? QIcon::On : QIcon::Off);
+        const QSize size = pixmap.deviceIndependentSize().toSize();
+        painter->setPen(palette.color(QPalette::Text));
+        painter->drawPixmap(check.center().x() - size.width() / 2 + 1, check.center().y() - size.height() / 2 + 1,
+                            pixmap);
+    } else if (checked) {
+        State mark = disabled ? State_None : State_Enabled;
+        if (active)
+            mark |= State_On;
+        drawTablePrimitive(kyCheckMark, option,
+                           visualRect(direction, r, QRect(r.x() + 2, r.y() + 2, c - 4, r.height() - 4)), mark,
+                           painter, widget);
+    }
+    const int m = c + 5;
+    const int xv = visualRect(direction, r, QRect(r.x() + m, r.y() + 2, r.width() - m + 1, r.height() - 4)).left();
+    const QRect room(QPoint(xv, r.y() + 2), QPoint(xv + (r.width() - m + 1) - 7, r.y() + r.height() - 3));
+    painter->setFont(text.font);
+    painter->setPen(disabled ? palette.color(QPalette::Text) : text.color);
+    const int flags = Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextDontClip | Qt::TextSingleLine;
+    const bool rightToLeft = direction == Qt::RightToLeft;
+    const qsizetype tab = item->text.indexOf(QLatin1Char('\t'));
+    if (tab >= 0)
+        painter->drawText(room, flags | (rightToLeft ? Qt::AlignLeft : Qt::AlignRight), item->text.mid(tab + 1));
+    painter->drawText(room, flags | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft), item->text.left(tab));
+    painter->restore();
+    if (item->menuItemType == QStyleOptionMenuItem::SubMenu) {
+        const int d = (r.height() - 4) / 2;
+        QStyleOption arrow = *option;
+        arrow.rect = visualRect(direction, r, QRect(r.x() + r.width() - 8 - d, r.y() + r.height() / 2 - d / 2, d, d));
+        drawPrimitive(rightToLeft ? PE_IndicatorArrowLeft : PE_IndicatorArrowRight, &arrow, painter, widget);
+    }
+}
+
+void KyStyle::drawMenuBarItem(const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    if (!option || !painter)
+        return;
+    QStyleOption part = *option;
+    part.state = kyMenuState(option->state);
+    drawPrimitive(PrimitiveElement(MenuBarItem), &part, painter, widget);
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (!item)
+        return;
+    const KyTextStyle text = textStyle(TextStyle::MenuBarItem, widget, unsigned(part.state));
+    const int extent = pixelMetric(PM_SmallIconSize, option, widget);
+    const QPixmap pixmap = item->icon.isNull() ? QPixmap() : item->icon.pixmap(QSize(extent, extent));
+    painter->save();
+    painter->setFont(text.font);
+    drawItem(painter, option->rect, Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextDontClip | Qt::TextSingleLine,
+             option->palette, option->state & State_Enabled, pixmap.isNull() ? nullptr : &pixmap, item->text,
+             &text.color);
+    painter->restore();
+}
+
+void KyStyle::drawComboBox(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const
+{
+    const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+    if (!combo || !painter)
+        return;
+    const QRect r = option->rect;
+    QStyleOption part = *option;
+    part.state = option->state & (State_Enabled | State_HasFocus | State_MouseOver);
+    drawDefinitionPrimitive(getPrimitive(kyButtonCommand), &part, painter, widget, false);
+    if (combo->subControls & SC_ComboBoxArrow) {
+        const int a = r.height() / 3;
+        part.rect = QRect(r.x() + r.width() - 8 - a, r.y() + (r.height() - a) / 2, a, a);
+        if (combo->activeSubControls & SC_ComboBoxArrow)
+            part.state |= State_Sunken;
+        drawPrimitive(PrimitiveElement(ComboBoxArrow), &part, painter, widget);
+    }
+    if ((combo->subControls & SC_ComboBoxEditField) && combo->editable) {
+        const QPen pen = painter->pen();
+        painter->setPen(option->palette.color(QPalette::Mid));
+        painter->drawRect(QRect(r.x() + 8, r.y() + 2, r.width() - 25, r.height() - 4).adjusted(0, 0, -1, -1));
+        painter->setPen(pen);
+    }
+}
+
+void KyStyle::drawComboBoxLabel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+    // An editable box shows its text in its edit field.
+    if (!combo || !painter || combo->editable || combo->currentText.isNull())
+        return;
+    const QRect field = visualRect(option->direction, option->rect,
+                                   subControlRect(CC_ComboBox, combo, SC_ComboBoxEditField, widget));
+    const KyTextStyle text = textStyle(TextStyle::ButtonCommand, widget, unsigned(option->state));
+    int x = field.left();
+    if (!combo->currentIcon.isNull()) {
+        const QPixmap pixmap = combo->currentIcon.pixmap(combo->iconSize);
+        painter->drawPixmap(x, field.top() + (field.height() - pixmap.deviceIndependentSize().toSize().height()) / 2,
+                            pixmap);
+        x += pixmap.deviceIndependentSize().toSize().width() + 5;
+    }
+    painter->save();
+    painter->setFont(text.font);
     painter->setPen(text.color);
-    painter->drawText(r, (fits ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignTop)) | Qt::TextShowMnemonic,
-                      button->text);
+    painter->drawText(x, field.top() + QFontMetrics(text.font).ascent(), combo->currentText);
     painter->restore();
 }

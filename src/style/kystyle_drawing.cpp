@@ -193,6 +193,10 @@ void KyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option
                             const QWidget* widget) const
 {
     const unsigned int number = static_cast<unsigned int>(element);
+    if (number == unsigned(PE_IndicatorBranch) && hasDefinition()) {
+        drawTreeBranch(option, painter, widget);
+        return;
+    }
     if (number < unsigned(PE_CustomBase)) {
         // A definition draws the toolkit's primitives that have a row; the base style the rest.
         const int row = hasDefinition() ? KyStyleNameMaps::toolkitPrimitive(int(number)) : -1;
@@ -377,6 +381,23 @@ void KyStyle::drawBuiltInPrimitive(PrimitiveElement element, const QStyleOption*
     case DockWindowResizeGrip:
         painter->fillRect(r, palette.mid());
         break;
+    case ListViewBranch:
+        painter->fillRect(r, palette.mid());
+        break;
+    case ListViewExpander: {
+        // A box with a minus while its row is open, a plus while it is closed.
+        painter->save();
+        painter->fillRect(r, palette.base());
+        painter->setPen(palette.dark().color());
+        painter->drawRect(r.adjusted(0, 0, -1, -1));
+        painter->setPen(palette.text().color());
+        const QPoint c = r.center();
+        painter->drawLine(c.x() - 2, c.y(), c.x() + 2, c.y());
+        if (option->state & State_On)
+            painter->drawLine(c.x(), c.y() - 2, c.x(), c.y() + 2);
+        painter->restore();
+        break;
+    }
     case ComboBoxArrow: {
         // A solid triangle pointing down, centred in the square; grey on a disabled button.
         const int w = std::max(3, r.width() / 2) | 1;
@@ -546,13 +567,21 @@ void KyStyle::drawControl(ControlElement element, const QStyleOption* option, QP
             drawDefinitionPrimitive(getPrimitive(unsigned(row)), option, painter, widget, false);
             return;
         }
-        if (element == CE_MenuItem) {
-            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
-                QStyleOptionMenuItem checkable = *item;
-                checkable.menuHasCheckableItems = true;
-                QProxyStyle::drawControl(element, &checkable, painter, widget);
-                return;
-            }
+        switch (element) {
+        case CE_MenuItem:
+            drawMenuItem(option, painter, widget);
+            return;
+        case CE_MenuBarItem:
+            drawMenuBarItem(option, painter, widget);
+            return;
+        case CE_MenuBarEmptyArea:
+            drawPrimitive(PrimitiveElement(MenuBarEmptyArea), option, painter, widget);
+            return;
+        case CE_ComboBoxLabel:
+            drawComboBoxLabel(option, painter, widget);
+            return;
+        default:
+            break;
         }
     }
     if (static_cast<unsigned int>(element) == CE_WidgetGroupBar) {
@@ -617,6 +646,10 @@ void KyStyle::drawComplexControl(ComplexControl control, const QStyleOptionCompl
         drawDividerBar(option, painter, widget);
         return;
     }
+    if (hasDefinition() && control == CC_ComboBox) {
+        drawComboBox(option, painter, widget);
+        return;
+    }
     if (hasDefinition() && control == CC_ScrollBar) {
         if (qobject_cast<const QScrollBar*>(widget))
             drawScrollBar(option, painter, widget);
@@ -671,23 +704,33 @@ void KyStyle::drawDockWindowTitle(const QStyleOption* option, QPainter* painter,
         return;
     const QPalette& palette = option->palette;
     const QRect r = option->rect;
-    painter->fillRect(r, palette.highlight().color().lighter(150));
-    painter->setPen(palette.dark().color());
-    painter->drawLine(r.bottomLeft(), r.bottomRight());
     const auto* bar = qobject_cast<const KyDockWindowTitleBar*>(widget);
-    if (!bar)
-        return;
+    QRect grip = bar ? bar->gripRect() : QRect();
+    QRect close = bar ? bar->closeRect() : QRect();
+    if (hasDefinition()) {
+        // The definition's grip takes the bar but for the close button at its right end.
+        const int t = pixelMetric(PixelMetric(DockWindowHandleThickness), option, widget);
+        grip = QRect(r.x(), r.y(), r.width() - t, r.height());
+        close = QRect(r.x() + r.width() - t - 1, r.y(), t, r.height());
+    } else {
+        painter->fillRect(r, palette.highlight().color().lighter(150));
+        painter->setPen(palette.dark().color());
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        if (!bar)
+            return;
+    }
     QStyleOption part = *option;
-    part.rect = bar->gripRect();
+    part.rect = grip;
     drawPrimitive(PrimitiveElement(DockWindowGrip), &part, painter, widget);
-    part.rect = bar->closeRect();
+    part.rect = close;
     part.state &= ~State_MouseOver;
-    if (bar->isOverClose())
+    if (bar && bar->isOverClose())
         part.state |= State_MouseOver;
     drawPrimitive(PrimitiveElement(DockWindowCloseBtn), &part, painter, widget);
-    if (const QWidget* window = widget->parentWidget()) {
+    if (const QWidget* window = bar ? widget->parentWidget() : nullptr) {
         const QString title = window->windowTitle();
-        const QRect room(r.left() + 4, r.top(), std::max(0, bar->gripRect().left() - r.left() - 8), r.height());
+        const int end = hasDefinition() ? close.left() : bar->gripRect().left();
+        const QRect room(r.left() + 4, r.top(), std::max(0, end - r.left() - 8), r.height());
         if (!title.isEmpty() && room.width() > 0) {
             painter->setPen(palette.windowText().color());
             painter->drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
@@ -778,6 +821,10 @@ QRect KyStyle::subControlRect(ComplexControl control, const QStyleOptionComplex*
                                     std::max(1, pixelMetric(PixelMetric(lengths[which]), option, widget)));
         return along ? QRect(r.left() + (r.width() - length) / 2, r.top(), length, r.height())
                      : QRect(r.left(), r.top() + (r.height() - length) / 2, r.width(), length);
+    }
+    if (hasDefinition() && control == CC_ComboBox && subControl == SC_ComboBoxEditField && option) {
+        const QRect r = option->rect;
+        return QRect(QPoint(r.x() + 9, r.y() + 3), QPoint(r.x() + r.width() - 19, r.y() + r.height() - 4));
     }
     if (hasDefinition() && control == CC_ScrollBar)
         return qobject_cast<const QScrollBar*>(widget) ? scrollBarRect(option, subControl, widget) : QRect();

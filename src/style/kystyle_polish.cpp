@@ -8,11 +8,13 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabBar>
@@ -238,6 +240,21 @@ bool KyStyle::eventFilter(QObject* watched, QEvent* event)
                 d->hoveredWidget = nullptr;
             if (type == QEvent::Enter || type == QEvent::Leave)
                 combo->update();
+        }
+        return false;
+    }
+    if (qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget)) {
+        // Painted whole by the style; the mouse coming or going changes only the indicator.
+        if (type == QEvent::Paint) {
+            paintToggleButton(widget);
+            return true;
+        }
+        if (type == QEvent::Enter && widget->isEnabled()) {
+            d->hoveredWidget = widget;
+            widget->update(toggleIndicatorRect(widget));
+        } else if (type == QEvent::Leave && d->hoveredWidget == widget) {
+            d->hoveredWidget = nullptr;
+            widget->update(toggleIndicatorRect(widget));
         }
         return false;
     }

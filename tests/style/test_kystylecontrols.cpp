@@ -7,6 +7,8 @@
 #include "style/kystyle.h"
 
 #include <QtGui/QPainter>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyleOption>
 
@@ -18,6 +20,7 @@ class KyControlsStyle : public KyStyle
 {
 public:
     KyControlsStyle() : KyStyle(nullptr) {}
+    using KyStyle::drawClearBevel;
     using KyStyle::loadStyleDefinition;
 };
 
@@ -34,6 +37,18 @@ const QRgb kyToggle = qRgb(0, 220, 220);
 const QRgb kyCommand = qRgb(180, 180, 180);
 const QRgb kyDefaultButton = qRgb(120, 160, 240);
 const QRgb kyArrow = qRgb(250, 140, 0);
+const QRgb kyExpanderOpen = qRgb(10, 60, 110);
+const QRgb kyExpanderClosed = qRgb(110, 60, 10);
+const QRgb kyBranchAcross = qRgb(30, 130, 30);
+const QRgb kyBranchDotted = qRgb(130, 30, 130);
+const QRgb kyBranchPlain = qRgb(30, 30, 130);
+const QRgb kyCheckIndicator = qRgb(200, 100, 50);
+const QRgb kyRadioIndicator = qRgb(50, 100, 200);
+const QRgb kyGrip = qRgb(140, 200, 60);
+const QRgb kyClose = qRgb(60, 200, 140);
+const QRgb kyMenuItem = qRgb(240, 230, 200);
+const QRgb kyArrowRight = qRgb(20, 90, 160);
+const QRgb kyComboArrow = qRgb(160, 90, 20);
 
 QString kyRgb(QRgb c)
 {
@@ -58,6 +73,12 @@ QByteArray kyControlsDefinition()
     metric(68, 20);
     metric(69, 10);
     metric(3, 12); // MenuButtonIndicator
+    // The check box's and radio button's indicators, and the dock title's close button.
+    metric(27, 13);
+    metric(28, 13);
+    metric(29, 11);
+    metric(30, 9);
+    metric(71, 14);
     // The push buttons' text in black.
     for (int id : {2, 3})
         blocks += QStringLiteral(R"j({"kind": "textstyle", "id": %1, "entries": [
@@ -68,12 +89,25 @@ QByteArray kyControlsDefinition()
                                      std::pair{41, kySubPage}, std::pair{86, kyChunk}, std::pair{57, kyToggle},
                                      std::pair{59, qRgb(1, 2, 3)}, std::pair{61, qRgb(4, 5, 6)},
                                      std::pair{58, qRgb(7, 8, 9)}, std::pair{60, qRgb(10, 11, 12)},
-                                     std::pair{1, kyCommand}, std::pair{2, kyDefaultButton}, std::pair{8, kyArrow}})
+                                     std::pair{1, kyCommand}, std::pair{2, kyDefaultButton}, std::pair{8, kyArrow},
+                                     std::pair{15, kyCheckIndicator}, std::pair{17, kyRadioIndicator},
+                                     std::pair{62, kyGrip}, std::pair{63, kyClose}, std::pair{84, kyMenuItem},
+                                     std::pair{9, kyArrowRight}, std::pair{111, kyComboArrow}})
         blocks += KyStyleTest::fillPrimitive(id, kyRgb(colour)) + ", ";
     // The slider drawn one way while enabled and another without; the handle with its edge.
     blocks += QStringLiteral(R"({"kind": "primitive", "id": 42, "lists": [
         {"flags": 1, "ops": [{"type": "fill", "expr": "%1"}]}, {"flags": 0, "ops": [{"type": "fill", "expr": "%2"}]}]}, )")
                   .arg(kyRgb(kySlider), kyRgb(kySliderDisabled))
+                  .toUtf8();
+    // The expander by its open (Off) and closed (On) state; the branch lines across, and down by parity.
+    blocks += QStringLiteral(R"({"kind": "primitive", "id": 54, "lists": [
+        {"flags": 32, "ops": [{"type": "fill", "expr": "%1"}]}, {"flags": 8, "ops": [{"type": "fill", "expr": "%2"}]}]}, )")
+                  .arg(kyRgb(kyExpanderClosed), kyRgb(kyExpanderOpen))
+                  .toUtf8();
+    blocks += QStringLiteral(R"({"kind": "primitive", "id": 55, "lists": [
+        {"flags": 128, "ops": [{"type": "fill", "expr": "%1"}]}, {"flags": 16, "ops": [{"type": "fill", "expr": "%2"}]},
+        {"flags": 0, "ops": [{"type": "fill", "expr": "%3"}]}]}, )")
+                  .arg(kyRgb(kyBranchAcross), kyRgb(kyBranchDotted), kyRgb(kyBranchPlain))
                   .toUtf8();
     blocks += QStringLiteral(R"({"kind": "primitive", "id": 56, "lists": [{"flags": 0, "ops": [
         {"type": "fill", "expr": "%1"}, {"type": "border", "expr": "%2"}]}]}]})")
@@ -327,4 +361,198 @@ TEST_F(KyStyleControls, PushButtonsDrawTheirPrimitiveAndPlaceTheirLabel)
     EXPECT_NE(arrow.pixel(99 - 13, 2), kyArrow);
     EXPECT_NE(arrow.pixel(95, 27), kyArrow);
     EXPECT_NE(arrow.pixel(99 - 12, 1), kyArrow);
+}
+
+TEST_F(KyStyleControls, TreeBranchesDrawTheExpanderAndLinesByParity)
+{
+    const auto paint = [&](const QRect& rect, QStyle::State state) {
+        QStyleOption option;
+        option.rect = rect;
+        option.state = QStyle::State_Enabled | state;
+        QImage image(20, 24, QImage::Format_RGB32);
+        image.fill(qRgb(255, 255, 255));
+        QPainter painter(&image);
+        style.drawPrimitive(QStyle::PE_IndicatorBranch, &option, &painter, nullptr);
+        return image;
+    };
+    const QStyle::State parent = QStyle::State_Item | QStyle::State_Sibling | QStyle::State_Children;
+    // The expander is 9 x 9 round the centre (10, 10): Off while open, On while closed.
+    for (const auto& [open, colour] : {std::pair{true, kyExpanderOpen}, std::pair{false, kyExpanderClosed}}) {
+        const QImage image = paint(QRect(0, 0, 20, 20), parent | (open ? QStyle::State_Open : QStyle::State_None));
+        EXPECT_EQ(image.pixel(6, 6), colour) << open;
+        EXPECT_EQ(image.pixel(14, 14), colour) << open;
+        EXPECT_EQ(image.pixel(5, 10), qRgb(255, 255, 255)) << open;
+        // The line to the item starts beside the box; the line up ends a pixel above it, the one
+        // down starts right below it, on an odd row.
+        EXPECT_EQ(image.pixel(15, 10), kyBranchAcross) << open;
+        EXPECT_EQ(image.pixel(19, 10), kyBranchAcross) << open;
+        EXPECT_EQ(image.pixel(10, 0), kyBranchDotted) << open;
+        EXPECT_EQ(image.pixel(10, 4), kyBranchDotted) << open;
+        EXPECT_EQ(image.pixel(10, 5), qRgb(255, 255, 255)) << open;
+        EXPECT_EQ(image.pixel(10, 15), kyBranchPlain) << open;
+        EXPECT_EQ(image.pixel(10, 19), kyBranchPlain) << open;
+    }
+    // A leaf: the line down to its middle and across; a row that starts on an odd line is drawn
+    // without NoChange.
+    QImage leaf = paint(QRect(0, 0, 20, 20), QStyle::State_Item);
+    EXPECT_EQ(leaf.pixel(10, 0), kyBranchDotted);
+    EXPECT_EQ(leaf.pixel(10, 9), kyBranchDotted);
+    EXPECT_EQ(leaf.pixel(10, 11), qRgb(255, 255, 255));
+    EXPECT_EQ(leaf.pixel(11, 10), kyBranchAcross);
+    EXPECT_EQ(leaf.pixel(6, 6), qRgb(255, 255, 255));
+    leaf = paint(QRect(0, 1, 20, 20), QStyle::State_Sibling);
+    EXPECT_EQ(leaf.pixel(10, 1), kyBranchPlain);
+    EXPECT_EQ(leaf.pixel(10, 20), kyBranchPlain);
+    EXPECT_EQ(leaf.pixel(11, 11), qRgb(255, 255, 255));
+    // An empty rectangle draws nothing.
+    leaf = paint(QRect(5, 5, 0, 0), parent);
+    EXPECT_EQ(leaf.pixel(5, 5), qRgb(255, 255, 255));
+}
+
+TEST_F(KyStyleControls, CheckBoxesAndRadioButtonsPaintTheirIndicatorAndLabel)
+{
+    for (const bool radio : {false, true}) {
+        std::unique_ptr<QAbstractButton> button;
+        if (radio)
+            button = std::make_unique<QRadioButton>(QStringLiteral("&Choice"));
+        else
+            button = std::make_unique<QCheckBox>(QStringLiteral("&Choice"));
+        button->setStyle(&style);
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        palette.setColor(QPalette::WindowText, Qt::black);
+        button->setPalette(palette);
+        button->resize(120, 24);
+        button->setChecked(true);
+        const QImage image = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QSize size = radio ? QSize(11, 9) : QSize(13, 13);
+        const QFontMetrics metrics(button->font());
+        const int top = (24 - size.height() + metrics.height() - metrics.size(Qt::TextShowMnemonic, button->text()).height()) / 2;
+        const QRgb colour = radio ? kyRadioIndicator : kyCheckIndicator;
+        EXPECT_EQ(image.pixel(0, top), colour) << radio;
+        EXPECT_EQ(image.pixel(size.width() - 1, top + size.height() - 1), colour) << radio;
+        EXPECT_NE(image.pixel(size.width(), top), colour) << radio;
+        EXPECT_NE(image.pixel(0, top + size.height()), colour) << radio;
+        // The label starts 7 pixels beyond the indicator and is centred from top to bottom.
+        QImage label = image.copy(size.width(), 0, 120 - size.width(), 24);
+        const QRect ink = kyInk(label).translated(size.width(), 0);
+        ASSERT_TRUE(ink.isValid()) << radio;
+        EXPECT_GE(ink.left(), size.width() + 7) << radio;
+        EXPECT_LE(ink.left(), size.width() + 9) << radio;
+        EXPECT_LE(std::abs(ink.center().y() - 12), 3) << radio;
+        button->setStyle(nullptr);
+    }
+}
+
+TEST_F(KyStyleControls, TheDockWindowTitlePutsGripAndCloseButtonSideBySide)
+{
+    QStyleOption option;
+    option.rect = QRect(0, 0, 100, 16);
+    option.state = QStyle::State_Enabled;
+    QImage image(100, 16, QImage::Format_RGB32);
+    image.fill(qRgb(255, 255, 255));
+    QPainter painter(&image);
+    style.drawControl(QStyle::ControlElement(KyStyle::CE_DockWindowTitle), &option, &painter, nullptr);
+    painter.end();
+    // t = 14: the grip over 0..85, the close button over 85..98, the last column untouched.
+    EXPECT_EQ(image.pixel(0, 8), kyGrip);
+    EXPECT_EQ(image.pixel(84, 8), kyGrip);
+    EXPECT_EQ(image.pixel(85, 8), kyClose);
+    EXPECT_EQ(image.pixel(98, 15), kyClose);
+    EXPECT_EQ(image.pixel(99, 8), qRgb(255, 255, 255));
+}
+
+TEST_F(KyStyleControls, AClearBevelHasOpenCornersBlendedEdgesAndKeepsThePen)
+{
+    const QColor c(100, 150, 200);
+    const QColor bg(20, 40, 60);
+    QImage image(12, 10, QImage::Format_RGB32);
+    image.fill(bg);
+    QPainter painter(&image);
+    painter.setPen(Qt::red);
+    style.drawClearBevel(&painter, 0, 0, 12, 10, c, bg);
+    EXPECT_EQ(painter.pen().color(), QColor(Qt::red));
+    painter.end();
+    const QColor outline = c.darker(130);
+    const QRgb blend = qRgb(outline.red() / 2 + bg.red() / 2, outline.green() / 2 + bg.green() / 2,
+                            outline.blue() / 2 + bg.blue() / 2);
+    const struct
+    {
+        int x, y;
+        QRgb expected;
+    } cases[] = {
+        {0, 0, bg.rgb()},   {11, 0, bg.rgb()},  {0, 9, bg.rgb()},   {11, 9, bg.rgb()},
+        {1, 0, blend},      {0, 1, blend},      {10, 0, blend},     {11, 1, blend},
+        {1, 9, blend},      {0, 8, blend},      {10, 9, blend},     {11, 8, blend},
+        {5, 0, outline.rgb()}, {0, 5, outline.rgb()}, {11, 5, outline.rgb()}, {5, 9, outline.rgb()},
+        {5, 1, c.lighter(105).rgb()}, {5, 2, c.lighter(105).rgb()},
+        {5, 7, c.lighter(110).rgb()}, {5, 8, c.lighter(110).rgb()},
+        {1, 4, c.rgb()},    {10, 5, c.rgb()},   {5, 4, bg.rgb()},
+    };
+    for (const auto& at : cases)
+        EXPECT_EQ(image.pixel(at.x, at.y), at.expected) << at.x << ", " << at.y;
+}
+
+TEST_F(KyStyleControls, MenuItemsDrawTheirBackgroundSeparatorAndSubMenuArrow)
+{
+    const auto paint = [&](const QStyleOption& option) {
+        QImage image(option.rect.size(), QImage::Format_RGB32);
+        image.fill(qRgb(255, 255, 255));
+        QPainter painter(&image);
+        style.drawControl(QStyle::CE_MenuItem, &option, &painter, nullptr);
+        return image;
+    };
+    // An option without a menu item: only the background.
+    QStyleOption empty;
+    empty.rect = QRect(0, 0, 100, 20);
+    empty.state = QStyle::State_Enabled;
+    QImage image = paint(empty);
+    int background = 0;
+    for (int y = 0; y < 20; ++y)
+        background += kyCountOnRow(image, y, kyMenuItem);
+    EXPECT_EQ(background, 100 * 20);
+
+    QStyleOptionMenuItem separator;
+    separator.rect = QRect(0, 0, 100, 6);
+    separator.menuItemType = QStyleOptionMenuItem::Separator;
+    const QColor button(100, 120, 140);
+    separator.palette.setColor(QPalette::Button, button);
+    image = paint(separator);
+    EXPECT_EQ(image.pixel(50, 0), button.darker(130).rgb());
+    EXPECT_EQ(image.pixel(50, 1), button.lighter(120).rgb());
+    EXPECT_EQ(image.pixel(50, 2), qRgb(255, 255, 255));
+
+    // A sub-menu's arrow is a square of (h - 4) / 2 at x + w - 8 - d, centred up and down.
+    QStyleOptionMenuItem sub;
+    sub.rect = QRect(0, 0, 100, 24);
+    sub.state = QStyle::State_Enabled;
+    sub.menuItemType = QStyleOptionMenuItem::SubMenu;
+    sub.text = QStringLiteral("More");
+    image = paint(sub);
+    EXPECT_EQ(image.pixel(82, 7), kyArrowRight);
+    EXPECT_EQ(image.pixel(91, 16), kyArrowRight);
+    EXPECT_NE(image.pixel(81, 7), kyArrowRight);
+    EXPECT_NE(image.pixel(92, 16), kyArrowRight);
+    EXPECT_NE(image.pixel(82, 6), kyArrowRight);
+    // Its text starts beyond the check column.
+    const QRect ink = kyInk(image);
+    ASSERT_TRUE(ink.isValid());
+    EXPECT_GE(ink.left(), 25);
+}
+
+TEST_F(KyStyleControls, ComboBoxesPlaceTheirEditFieldAndArrow)
+{
+    QStyleOptionComboBox option;
+    option.rect = QRect(0, 0, 120, 24);
+    option.state = QStyle::State_Enabled;
+    option.subControls = QStyle::SC_All;
+    EXPECT_EQ(style.subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, nullptr),
+              QRect(QPoint(9, 3), QPoint(101, 20)));
+    const QImage image = draw(QStyle::CC_ComboBox, option, nullptr);
+    // a = 24 / 3 = 8, at (120 - 8 - 8, (24 - 8) / 2).
+    EXPECT_EQ(image.pixel(104, 8), kyComboArrow);
+    EXPECT_EQ(image.pixel(111, 15), kyComboArrow);
+    EXPECT_EQ(image.pixel(103, 8), kyCommand);
+    EXPECT_EQ(image.pixel(112, 15), kyCommand);
+    EXPECT_EQ(image.pixel(104, 7), kyCommand);
 }
