@@ -4,7 +4,9 @@
 // processor time and, once every benchmark has run, prints one line per pair: the benchmark's
 // time over its peer's (above 1 is slower than the peer), so that a figure quoted anywhere is one
 // command's output. With --benchmark_repetitions the line gives the median ratio and the range of
-// the repetitions, each repetition set against the peer's repetition of the same number.
+// the repetitions, each repetition set against the peer's repetition of the same number. For pairs
+// compared per iteration the clock's ratio follows on the same line ("wall"): where a case waits
+// on another process (the X server, a disk) the two part, and the user waits for the clock.
 //
 // The runs themselves are shown by the library's own reporter for the flags given
 // (--benchmark_format, --benchmark_color, --benchmark_counters_tabular), and --benchmark_out
@@ -85,15 +87,19 @@ public:
             // less than the clock: per item where the benchmark counts items, so that pairs doing
             // different amounts of work per iteration still compare; else per iteration.
             const auto items = run.counters.find("items_per_second");
-            const double seconds = items != run.counters.end() && items->second.value > 0
-                                       ? 1.0 / items->second.value
-                                       : run.cpu_accumulated_time / double(run.iterations);
+            const bool perItem = items != run.counters.end() && items->second.value > 0;
+            const double seconds = perItem ? 1.0 / items->second.value : run.cpu_accumulated_time / double(run.iterations);
+            // The clock per iteration. A rate is per processor second or, for a case timed by the
+            // clock, per second of the clock, and the run does not say which: so pairs compared
+            // per item give no clock ratio (0 here) rather than a wrong one.
+            const double wall = perItem ? 0.0 : run.real_accumulated_time / double(run.iterations);
             const std::string name = median ? run.run_name.str() : run.benchmark_name();
             if (median && m_seconds.count(name))
                 continue;
             if (!m_seconds.count(name))
                 m_order.push_back(name);
             m_seconds[name].push_back(seconds);
+            m_wallSeconds[name].push_back(wall);
         }
         m_display->ReportRuns(runs);
     }
@@ -113,27 +119,46 @@ public:
                 const auto peer = m_seconds.find(peerName);
                 if (peer == m_seconds.end() || peerName == name)
                     continue;
+                const std::vector<double>& subjectWall = m_wallSeconds.at(name);
+                const std::vector<double>& peerWall = m_wallSeconds.at(peerName);
                 std::vector<double> ratios;
-                for (size_t i = 0; i < std::min(subject.size(), peer->second.size()); ++i)
+                std::vector<double> wallRatios;
+                for (size_t i = 0; i < std::min(subject.size(), peer->second.size()); ++i) {
                     ratios.push_back(subject[i] / peer->second[i]);
-                printRatio(name, peerName, ratios);
+                    if (subjectWall[i] > 0 && peerWall[i] > 0)
+                        wallRatios.push_back(subjectWall[i] / peerWall[i]);
+                }
+                printRatio(name, peerName, ratios, wallRatios);
             }
         }
     }
 
 private:
-    static void printRatio(const std::string& name, const std::string& peer, std::vector<double> ratios)
+    // The median of the ratios and, over more than one repetition, their range.
+    static std::string ratioText(std::vector<double> ratios)
     {
-        if (ratios.empty())
-            return;
         std::sort(ratios.begin(), ratios.end());
         const size_t n = ratios.size();
         const double median = n % 2 ? ratios[n / 2] : 0.5 * (ratios[n / 2 - 1] + ratios[n / 2]);
+        char text[96];
         if (n == 1)
-            kyBenchNote("ratio %s / %s: %.2f", name.c_str(), peer.c_str(), median);
+            std::snprintf(text, sizeof text, "%.2f", median);
         else
-            kyBenchNote("ratio %s / %s: %.2f (%.2f to %.2f over %zu repetitions)", name.c_str(), peer.c_str(), median,
-                        ratios.front(), ratios.back(), n);
+            std::snprintf(text, sizeof text, "%.2f (%.2f to %.2f over %zu repetitions)", median, ratios.front(),
+                          ratios.back(), n);
+        return text;
+    }
+
+    static void printRatio(const std::string& name, const std::string& peer, const std::vector<double>& ratios,
+                           const std::vector<double>& wallRatios)
+    {
+        if (ratios.empty())
+            return;
+        if (wallRatios.size() == ratios.size())
+            kyBenchNote("ratio %s / %s: %s; wall %s", name.c_str(), peer.c_str(), ratioText(ratios).c_str(),
+                        ratioText(wallRatios).c_str());
+        else
+            kyBenchNote("ratio %s / %s: %s", name.c_str(), peer.c_str(), ratioText(ratios).c_str());
     }
 
     benchmark::BenchmarkReporter* m_display;
@@ -141,6 +166,7 @@ private:
     // Seconds per item (or per iteration) of each run, by benchmark name, in repetition order;
     // the names in the order they ran.
     std::map<std::string, std::vector<double>> m_seconds;
+    std::map<std::string, std::vector<double>> m_wallSeconds;
     std::vector<std::string> m_order;
 };
 

@@ -317,6 +317,11 @@ bool KyDockAreaColumn::removeWindow(KyDockWindow* window)
         return false;
     const bool explicitlyHidden = window->isHidden() && window->testAttribute(Qt::WA_WState_ExplicitShowHide);
     d->windowLayout->removeWidget(window);
+    // A hidden window that was on screen would get a native window of its own at once, made only
+    // to be destroyed when it is docked again (a layout switch undocks and docks every group): it
+    // gets one when it is shown. One with a native handle already keeps Qt's own handling of it.
+    if (explicitlyHidden && !window->internalWinId())
+        window->setAttribute(Qt::WA_WState_Created, false);
     // Back to a tool frame of the main window.
     window->setParent(window->getMainWindow(), Qt::Tool | Qt::FramelessWindowHint);
     window->move(0, 0);

@@ -651,7 +651,12 @@ void KyPaneLayout::restore(KyMainWindow* mainWindow)
         // A group whose panes all come from a plug-in that is not loaded would stand empty.
         if (!filled)
             continue;
-        if (current)
+        const bool redocked = !record.autoHidden && record.docked && kyDockAreaOf(mainWindow, record.location);
+        // A group about to be docked again only brings its current pane to the front: showing it
+        // now would put it on screen as a floating window for the moment until it is docked.
+        if (current && redocked && !group->isAutoHideOn())
+            group->showPane(current);
+        else if (current)
             mgr->showPane(current);
         if (record.autoHidden && kyDockAreaOf(mainWindow, record.location)) {
             group->setColumnNum(std::max(record.column, 0));

@@ -98,7 +98,8 @@ QStringList namesOf(Form form, const QString& text, const char* where)
 TEST(BenchPeerReporter, OutputFlagsGiveTheLibrarysFormsAndTheRatiosStayBesideThem)
 {
     static const QRegularExpression ratio(
-        QStringLiteral("^ratio BM_Subject/64 / BM_Peer/64: ([0-9.]+)( \\(([0-9.]+) to ([0-9.]+) over 3 repetitions\\))?$"),
+        QStringLiteral("^ratio BM_Subject/64 / BM_Peer/64: ([0-9.]+)( \\(([0-9.]+) to ([0-9.]+) over 3 repetitions\\))?"
+                       "(; wall ([0-9.]+)( \\(([0-9.]+) to ([0-9.]+) over 3 repetitions\\))?)?$"),
         QRegularExpression::MultilineOption);
     static const QRegularExpression note(QStringLiteral("^note of the program: 42$"),
                                          QRegularExpression::MultilineOption);
@@ -158,6 +159,12 @@ TEST(BenchPeerReporter, OutputFlagsGiveTheLibrarysFormsAndTheRatiosStayBesideThe
         // Twice the additions: the subject takes about twice the peer's time.
         EXPECT_GT(m.captured(1).toDouble(), 1.2);
         EXPECT_LT(m.captured(1).toDouble(), 4.0);
+        // The pair is compared per iteration, so the clock's ratio stands beside it, over the same
+        // repetitions; the clock takes other programs' load too, hence the wider bounds.
+        ASSERT_TRUE(m.hasCaptured(6)) << m.captured(0).toStdString();
+        EXPECT_EQ(m.hasCaptured(7), c.repetitions) << m.captured(0).toStdString();
+        EXPECT_GT(m.captured(6).toDouble(), 1.0);
+        EXPECT_LT(m.captured(6).toDouble(), 8.0);
         EXPECT_TRUE(note.match(carrier).hasMatch());
         EXPECT_FALSE(ratio.match(other).hasMatch());
         EXPECT_FALSE(note.match(other).hasMatch());

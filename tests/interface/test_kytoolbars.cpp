@@ -761,6 +761,82 @@ TEST(KyPaneLayout, RestoringDocksFloatsAndFoldsTheGroups)
     });
 }
 
+// Records the moments a pane group stood on screen as a window of its own, and the native windows
+// made for the groups.
+class KyGroupWindowCounter : public QObject
+{
+public:
+    int shownAsWindows = 0;
+    int nativeWindows = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* group = qobject_cast<KyPaneGroup*>(watched);
+        if (group && event->type() == QEvent::Show && group->isWindow())
+            ++shownAsWindows;
+        if (group && event->type() == QEvent::WinIdChange)
+            ++nativeWindows;
+        return false;
+    }
+};
+
+TEST(KyPaneLayout, ASwitchBetweenDockedLayoutsNeverPutsAGroupOnScreenAsAWindow)
+{
+    runBars([](KyMainWindow* window, KyPaneMgr* panes) {
+        window->show();
+        QCoreApplication::processEvents();
+        ASSERT_GE(panes->getNumPanes(), 3);
+        const auto cls = [&](int i) { return QLatin1String(panes->getPane(i)->metaObject()->className()); };
+        // The same three groups docked on other edges in each layout; a group leaves its column
+        // and comes back to another on every switch.
+        const auto group = [](const char* edge, int index, const QString& pane) {
+            return QStringLiteral("<PaneGroup AutoHidden=\"no\" Location=\"%1\" Column=\"0\" Index=\"%2\" "
+                                  "PreferredDepth=\"220\" MinimizeColumn=\"no\" PreferredLength=\"150\">"
+                                  "<Pane Class=\"%3\" Current=\"yes\"/></PaneGroup>")
+                .arg(QLatin1String(edge))
+                .arg(index)
+                .arg(pane);
+        };
+        const QString layouts =
+            QStringLiteral("<Layout Label=\"C\">") + group("Left", 0, cls(0)) + group("Left", 1, cls(1))
+            + group("Right", 0, cls(2)) + QStringLiteral("</Layout>\n<Layout Label=\"D\">") + group("Right", 0, cls(0))
+            + group("Bottom", 0, cls(1)) + group("Left", 0, cls(2)) + QStringLiteral("</Layout>\n");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("in.ksx"));
+        ASSERT_TRUE(kyWriteText(path, kyLayoutFile(layouts, QStringLiteral("C"))));
+        ASSERT_EQ(panes->restoreLayout(path), 0u);
+        ASSERT_EQ(panes->getActiveLayoutIndex(), 1);
+        QCoreApplication::processEvents();
+
+        KyGroupWindowCounter counter;
+        qApp->installEventFilter(&counter);
+        evaluateBars(QStringLiteral("var panes = MainWindow.getPaneMgr(); panes.setActiveLayout(2);"));
+        const int toD[] = {counter.shownAsWindows, counter.nativeWindows};
+        ASSERT_EQ(panes->getActiveLayoutIndex(), 2);
+        EXPECT_EQ(window->getRightDockArea()->getColumnWindows(0), QList<KyDockWindow*>{panes->getPaneGroup(0)});
+        EXPECT_EQ(window->getBottomDockArea()->getColumnWindows(0), QList<KyDockWindow*>{panes->getPaneGroup(1)});
+        EXPECT_EQ(window->getLeftDockArea()->getColumnWindows(0), QList<KyDockWindow*>{panes->getPaneGroup(2)});
+        evaluateBars(QStringLiteral("panes.setActiveLayout(1);"));
+        qApp->removeEventFilter(&counter);
+        ASSERT_EQ(panes->getActiveLayoutIndex(), 1);
+        EXPECT_EQ(window->getLeftDockArea()->getColumnWindows(0),
+                  (QList<KyDockWindow*>{panes->getPaneGroup(0), panes->getPaneGroup(1)}));
+        EXPECT_EQ(window->getRightDockArea()->getColumnWindows(0), QList<KyDockWindow*>{panes->getPaneGroup(2)});
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(panes->getPaneGroup(i)->isDocked());
+            EXPECT_TRUE(panes->getPaneGroup(i)->isVisible());
+            EXPECT_EQ(panes->getPaneGroup(i)->getCurrentPane(), panes->getPane(i));
+        }
+        EXPECT_EQ(toD[0], 0);
+        EXPECT_EQ(toD[1], 0);
+        EXPECT_EQ(counter.shownAsWindows, 0);
+        EXPECT_EQ(counter.nativeWindows, 0);
+    });
+}
+
 TEST(KyPaneLayout, ASwitchKeepsEachLayoutsViews)
 {
     runBars([](KyMainWindow* window, KyPaneMgr* panes) {
