@@ -488,10 +488,12 @@ TEST(KyMaterialPickTool, APressSelectsTheSurfaceAndHoveringHighlightsItUntilItIs
         move(p.view, onRight, Qt::NoButton);
         ASSERT_EQ(tool->getHighlightMaterial(), r);
         // The material goes with its node once nothing keeps the node (the removal's undo step
-        // does until the stack is cleared): the tool keeps no pointer to it.
+        // does until the stack is cleared, and the surfaces pane's list until its next refresh):
+        // the tool keeps no pointer to it.
         QPointer<KyMaterial> gone = r;
         kyScene->removeNode(right);
         kyUndoStack->clearAll();
+        QCoreApplication::sendPostedEvents();
         ASSERT_TRUE(gone.isNull());
         EXPECT_EQ(tool->getHighlightMaterial(), nullptr);
         QEvent again(QEvent::Leave);
