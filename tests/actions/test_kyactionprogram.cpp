@@ -22,6 +22,29 @@
 
 namespace {
 
+// A screenshot of a window of the running program, kept beside the test program for a reader to
+// look at after the run. Null when it could not be taken.
+QImage kyWindowShot(const QString& window, const QString& fileName)
+{
+    const QString shot = QDir::current().absoluteFilePath(fileName);
+    QFile::remove(shot);
+    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), window, shot});
+    std::cout << "screenshot: " << shot.toStdString() << std::endl;
+    return QImage(shot);
+}
+
+// How many colours every other pixel of every other row shows: an empty or black window shows
+// one or two, a dialog with its controls drawn many.
+int kyColourCount(const QImage& image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2)
+            colours.insert(image.pixel(x, y));
+    }
+    return int(colours.size());
+}
+
 const char kyMenuWalkScript[] =
     "function walk(menu, depth) {\n"
     "    var pad = \"\";\n"
@@ -169,19 +192,10 @@ TEST(KavStudioActions, CtrlDPutsTheFigureOnTheFloorAndShiftYMirrorsItsLeftSideTh
     KyTestProgram::idle(*program, 1000);
     ASSERT_TRUE(KyTestProgram::focusWindow(*program, dialog));
     // Kept beside the test program, for a reader to look at after the run.
-    const QString shot = QDir::current().absoluteFilePath(QStringLiteral("symmetry_dialog.png"));
-    QFile::remove(shot);
-    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), dialog, shot});
-    const QImage image(shot);
-    ASSERT_FALSE(image.isNull()) << shot.toStdString();
+    const QImage image = kyWindowShot(dialog, QStringLiteral("symmetry_dialog.png"));
+    ASSERT_FALSE(image.isNull());
     // A dialog with a group of choices and buttons on it, not an empty or black window.
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 2) {
-        for (int x = 0; x < image.width(); x += 2)
-            colours.insert(image.pixel(x, y));
-    }
-    EXPECT_GT(colours.size(), 8) << shot.toStdString();
-    std::cout << "screenshot of the dialog: " << shot.toStdString() << std::endl;
+    EXPECT_GT(kyColourCount(image), 8);
 
     // Return takes the choice the dialog starts with, "Left to Right".
     kyXdotool({QStringLiteral("key"), QStringLiteral("Return")});
@@ -280,20 +294,11 @@ TEST(KavStudioActions, F2OpensThePreferencesWhoseReturnAppliesThePages)
     KyTestProgram::idle(*program, 1000);
     ASSERT_TRUE(KyTestProgram::focusWindow(*program, dialog));
 
-    const QString shot = QDir::current().absoluteFilePath(QStringLiteral("preferences_dialog.png"));
-    QFile::remove(shot);
-    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), dialog, shot});
-    const QImage image(shot);
-    ASSERT_FALSE(image.isNull()) << shot.toStdString();
+    const QImage image = kyWindowShot(dialog, QStringLiteral("preferences_dialog.png"));
+    ASSERT_FALSE(image.isNull());
     EXPECT_GE(image.width(), 400);
     EXPECT_GE(image.height(), 260);
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 2) {
-        for (int x = 0; x < image.width(); x += 2)
-            colours.insert(image.pixel(x, y));
-    }
-    EXPECT_GT(colours.size(), 8) << shot.toStdString();
-    std::cout << "screenshot of the dialog: " << shot.toStdString() << std::endl;
+    EXPECT_GT(kyColourCount(image), 8);
 
     kyXdotool({QStringLiteral("key"), QStringLiteral("--window"), dialog, QStringLiteral("Return")});
     KyTestProgram::idle(*program, 500);
@@ -562,24 +567,15 @@ QByteArray kyInterfaceAfterARun(const QString& home, bool openDialog)
         const QString dialog = KyTestProgram::findWindow(program, QStringLiteral("^Customize KAV Studio$"));
         ASSERT_FALSE(dialog.isEmpty());
         KyTestProgram::idle(program, 1000);
-        const QString shot = QDir::current().absoluteFilePath(QStringLiteral("customize_dialog.png"));
-        QFile::remove(shot);
-        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), dialog, shot});
-        const QImage image(shot);
-        ASSERT_FALSE(image.isNull()) << shot.toStdString();
+        const QImage image = kyWindowShot(dialog, QStringLiteral("customize_dialog.png"));
+        ASSERT_FALSE(image.isNull());
         EXPECT_GE(image.width(), 600);
         EXPECT_GE(image.height(), 600);
         // Boxes, a tab widget and buttons drawn, not an empty or black window.
-        QSet<QRgb> colours;
-        for (int y = 0; y < image.height(); y += 2) {
-            for (int x = 0; x < image.width(); x += 2)
-                colours.insert(image.pixel(x, y));
-        }
-        EXPECT_GT(colours.size(), 8);
+        EXPECT_GT(kyColourCount(image), 8);
         const QPoint cancel = kyBottomRightButton(image);
-        ASSERT_GE(cancel.x(), 0) << shot.toStdString();
-        std::cout << "screenshot of the dialog: " << shot.toStdString() << ", Cancel at " << cancel.x() << ","
-                  << cancel.y() << std::endl;
+        ASSERT_GE(cancel.x(), 0);
+        std::cout << "Cancel at " << cancel.x() << "," << cancel.y() << std::endl;
         kyXdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), dialog, QString::number(cancel.x()),
                    QString::number(cancel.y()), QStringLiteral("click"), QStringLiteral("1")});
         // The click closed it: the search finds no such window any more.
