@@ -9,6 +9,7 @@
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
 #include "base/kymessageservice.h"
+#include "content/kyscancontentquestiondlg.h"
 #include "interface/kyaboutscreen.h"
 #include "interface/kymainwindow.h"
 #include "interface/kysetupwizard.h"
@@ -19,6 +20,7 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QWhatsThis>
 
 #include <gtest/gtest.h>
@@ -266,6 +268,30 @@ TEST(KyHelpActions, TheSetupWizardsHiddenHelpButtonTakesTheWhatsThisKey)
             ASSERT_FALSE(QWhatsThis::inWhatsThisMode());
             help->click();
             EXPECT_TRUE(QWhatsThis::inWhatsThisMode()) << "the button runs the action";
+            QWhatsThis::leaveWhatsThisMode();
+        }
+    });
+}
+
+// The scan question's what's-this button, in a dialog of the content library, the same way.
+TEST(KyHelpActions, TheScanQuestionsWhatsThisButtonTakesTheActionsKeyAndStartsIt)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        KyAction* action = mgr->findAction(QStringLiteral("KyWhatsThisAction"));
+        ASSERT_NE(action, nullptr);
+        for (const QString& key : {QString(), QStringLiteral("Ctrl+F1")}) {
+            SCOPED_TRACE(key.toStdString());
+            action->setShortcut(QKeySequence(key));
+            const QKeySequence expected = key.isEmpty() ? action->getDefaultAccel() : QKeySequence(key);
+            ASSERT_FALSE(expected.isEmpty());
+            KyScanContentQuestionDlg dialog(window, false);
+            auto* button = dialog.findChild<QPushButton*>(QStringLiteral("whatsThisButton"));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->shortcut(), expected);
+            EXPECT_EQ(button->height(), 20);
+            ASSERT_FALSE(QWhatsThis::inWhatsThisMode());
+            button->click();
+            EXPECT_TRUE(QWhatsThis::inWhatsThisMode()) << "the button starts the action";
             QWhatsThis::leaveWhatsThisMode();
         }
     });
