@@ -21,6 +21,9 @@
 #include "kytreepaths.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 
 #include <gtest/gtest.h>
@@ -280,6 +283,24 @@ for (var i = 0; i < 3; ++i) {
     written.light = saved;
     ASSERT_EQ(write(&written), 0u);
     delete saved;
+
+    // Seen from outside, the light's own sections close its definition, in their order.
+    QProcess walk;
+    walk.start(QStringLiteral("python3"), {QString::fromUtf8(KY_KAV_WALK), path});
+    ASSERT_TRUE(walk.waitForFinished(60000));
+    ASSERT_EQ(walk.exitCode(), 0) << walk.readAllStandardError().toStdString();
+    const QJsonArray definitions = QJsonDocument::fromJson(walk.readAllStandardOutput()).object()[u"definitions"].toArray();
+    QList<int> lightSections;
+    for (const QJsonValue& definition : definitions) {
+        const QJsonArray sections = definition[u"sections"].toArray();
+        if (sections.isEmpty() || sections.last()[u"id"].toInt() != 85)
+            continue;
+        for (const QJsonValue& section : sections) {
+            if (section[u"id"].toInt() >= 80)
+                lightSections << section[u"id"].toInt();
+        }
+    }
+    EXPECT_EQ(lightSections, (QList<int>{80, 81, 82, 83, 84, 85}));
 
     KyShaderFileRoot root;
     ASSERT_EQ(read(&root), 0u);
