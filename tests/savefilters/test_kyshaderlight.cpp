@@ -10,6 +10,7 @@
 #include "properties/kyenumproperty.h"
 #include "properties/kyfloatproperty.h"
 #include "render/kyrenderoptions.h"
+#include "opengl/kydrawstyle.h"
 #include "render/kyrendersettings.h"
 
 #include "kyapptestcore.h"
@@ -18,6 +19,10 @@
 #include "kytestrenderer.h"
 
 #include <QtCore/QDir>
+#include <QtGui/QOffscreenSurface>
+#include <QtGui/QOpenGLContext>
+#include <QtOpenGL/QOpenGLFunctions_2_1>
+#include <QtOpenGL/QOpenGLVersionFunctionsFactory>
 
 #include <gtest/gtest.h>
 
@@ -383,4 +388,96 @@ TEST_F(KyShaderLightTest, ATypeOutsideTheListIsKeptAndActsAsNoKind)
     KyRenderSettings settings(&renderer, &options);
     light->setShadowTransform(settings, nullptr);
     EXPECT_EQ(renderer.calls, QStringList());
+}
+
+namespace {
+
+// The preview light as OpenGL holds it after the light has set it up in GL_LIGHT0.
+class KyShaderLightGL : public KyShaderLightTest
+{
+protected:
+    void SetUp() override
+    {
+        KyShaderLightTest::SetUp();
+        QSurfaceFormat format;
+        format.setVersion(2, 1);
+        format.setProfile(QSurfaceFormat::CompatibilityProfile);
+        surface.setFormat(format);
+        surface.create();
+        context.setFormat(format);
+        ASSERT_TRUE(context.create() && context.makeCurrent(&surface));
+        gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(&context);
+        ASSERT_NE(gl, nullptr);
+        gl->glMatrixMode(GL_MODELVIEW);
+        gl->glLoadIdentity();
+    }
+    void TearDown() override { context.doneCurrent(); }
+
+    std::vector<float> lightValue(GLenum name, int count = 4)
+    {
+        std::vector<float> v(4, -9.0f);
+        gl->glGetLightfv(GL_LIGHT0, name, v.data());
+        v.resize(size_t(count));
+        return v;
+    }
+
+    QOffscreenSurface surface;
+    QOpenGLContext context;
+    QOpenGLFunctions_2_1* gl = nullptr;
+    KyDrawStyle style{KyDrawStyle::SMOOTH_SHADED};
+};
+
+} // namespace
+
+TEST_F(KyShaderLightGL, ASpotLightsConeFollowsItsSpreadAngle)
+{
+    auto light = makeLight(KyShaderLight::SpotLight);
+    light->addProperty(new KyFloatProperty(QStringLiteral("Spread Angle"), true, true, 60.0f));
+    light->getIntensityControl()->setValue(0.5f);
+    light->setGLLight(style, 0, 1, true);
+    EXPECT_FLOAT_EQ(lightValue(GL_SPOT_CUTOFF, 1)[0], 30.0f);
+    EXPECT_NEAR(lightValue(GL_SPOT_EXPONENT, 1)[0], 128.0f / (0.007945f * 900.0f + 0.2058f), 1e-3);
+    EXPECT_EQ(lightValue(GL_DIFFUSE), (std::vector<float>{0.5f, 0.5f, 0.5f, 1.0f}));
+    EXPECT_EQ(lightValue(GL_POSITION), (std::vector<float>{0.0f, 0.0f, 0.0f, 1.0f}));
+    light->unsetGLLight(style);
+    EXPECT_FLOAT_EQ(lightValue(GL_SPOT_CUTOFF, 1)[0], 180.0f);
+}
+
+TEST_F(KyShaderLightGL, IlluminationItemsDropTheDiffuseOrSpecularPart)
+{
+    struct Case
+    {
+        const char* item;
+        std::vector<float> diffuse;
+        std::vector<float> specular;
+    } const cases[] = {{"Specular Only", {0, 0, 0, 1}, {1, 1, 1, 1}},
+                       {"Diffuse Only", {1, 1, 1, 1}, {0, 0, 0, 1}},
+                       {"On", {1, 1, 1, 1}, {1, 1, 1, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        auto light = makeLight(KyShaderLight::DistantLight);
+        auto* illumination = new KyEnumProperty(QStringLiteral("Illumination"), true, true);
+        illumination->addItem(QStringLiteral("Off"), 0);
+        illumination->addItem(QString::fromLatin1(c.item), 1);
+        light->addProperty(illumination);
+        illumination->setValue(1);
+        const float grey[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+        gl->glLightfv(GL_LIGHT0, GL_DIFFUSE, grey);
+        gl->glLightfv(GL_LIGHT0, GL_SPECULAR, grey);
+        light->setGLLight(style, 0, 1, true);
+        EXPECT_EQ(lightValue(GL_DIFFUSE), c.diffuse);
+        EXPECT_EQ(lightValue(GL_SPECULAR), c.specular);
+        light->unsetGLLight(style);
+    }
+}
+
+TEST_F(KyShaderLightGL, AnOffLightLeavesThePreviewLightAlone)
+{
+    auto light = makeLight(KyShaderLight::PointLight);
+    light->getIntensityControl()->setValue(0.0f);
+    const float grey[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+    gl->glLightfv(GL_LIGHT0, GL_DIFFUSE, grey);
+    light->setGLLight(style, 0, 1, true);
+    EXPECT_EQ(lightValue(GL_DIFFUSE), (std::vector<float>{0.25f, 0.25f, 0.25f, 1.0f}));
+    EXPECT_FALSE(gl->glIsEnabled(GL_LIGHT0));
 }
