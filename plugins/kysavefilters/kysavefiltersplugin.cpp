@@ -1,6 +1,7 @@
 // The plug-in library: its description, its class factories in the order the managers list them,
 // and the two entry points that the core's plug-in loader resolves by name.
 #include "kyrslshaderfactory.h"
+#include "kyshaderlightfactory.h"
 #include "kyshadermaterialfactory.h"
 
 #include "base/kyguid.h"
@@ -33,6 +34,8 @@ const KyGUID kyRSLShaderId = KyGUID::fromLegacyClassID(1967);
 const KyRSLShaderFactory kyRSLShaderFactory(kyRSLShaderId, kySaveFiltersPlugin);
 const KyGUID kyShaderMaterialId = KyGUID::fromLegacyClassID(2323);
 const KyShaderMaterialFactory kyShaderMaterialFactory(kyShaderMaterialId, kySaveFiltersPlugin);
+const KyGUID kyShaderLightId = KyGUID::fromLegacyClassID(1923);
+const KyShaderLightFactory kyShaderLightFactory(kyShaderLightId, kySaveFiltersPlugin);
 
 } // namespace
 

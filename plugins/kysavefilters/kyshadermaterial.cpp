@@ -1,13 +1,12 @@
 #include "kyshadermaterial.h"
 
 #include "kyrslshader.h"
+#include "kyshaderlist.h"
 #include "kyshadersupportscript.h"
 #include "kyscriptsfolder.h"
 #include "kyundolock.h"
 
 #include "base/kyapp.h"
-#include "base/kyerrorcodes.h"
-#include "base/kyscriptownership.h"
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
 #include "properties/kycolorproperty.h"
@@ -34,8 +33,6 @@ enum : short {
 
 enum : short { kyDiffusePointer = 48, kyOpacityPointer = 49 };
 
-// A pointer is the least a saved shader takes.
-constexpr qint64 kyMinShaderBytes = 4;
 
 } // namespace
 
@@ -44,8 +41,7 @@ struct KyShaderMaterial::Private
     unsigned int sectionError = 0;
     QString definitionFile;
     QString materialName = QStringLiteral("Custom");
-    // Owned as children, so that a shader that a damaged file lists twice is deleted once.
-    QList<QPointer<KyRSLShader>> shaders;
+    KyShaderList shaders;
     // Held weakly: a file may put other properties of these names in their place.
     QPointer<KyColorProperty> diffuseColor;
     QPointer<KyFloatProperty> opacityStrength;
@@ -89,12 +85,12 @@ void KyShaderMaterial::connectProperties()
 
 int KyShaderMaterial::getNumShaders() const
 {
-    return int(d->shaders.size());
+    return d->shaders.size();
 }
 
 KyRSLShader* KyShaderMaterial::getShader(int index) const
 {
-    return index >= 0 && index < getNumShaders() ? d->shaders.at(index).data() : nullptr;
+    return d->shaders.at(index);
 }
 
 void KyShaderMaterial::setMaterialName(const QString& name)
@@ -150,18 +146,12 @@ bool KyShaderMaterial::addShader(KyRSLShader* shader)
         qWarning("NULL pointer passed to KyShaderMaterial::addShader()!");
         return false;
     }
-    if (d->shaders.contains(shader))
-        return false;
-    KyScriptOwnership::take(shader);
-    shader->setParent(this);
-    d->shaders.append(shader);
-    shader->setOwner(this);
-    return true;
+    return d->shaders.add(this, shader);
 }
 
 void KyShaderMaterial::setShader(const KyRenderSettings& settings) const
 {
-    for (const QPointer<KyRSLShader>& s : d->shaders) {
+    for (const QPointer<KyRSLShader>& s : d->shaders.shaders()) {
         if (s)
             s->setShader(settings);
     }
@@ -268,11 +258,7 @@ void KyShaderMaterial::save(KyOutFile* file) const
     file->writePointer(d->opacityStrength.data(), kyOpacityPointer);
     file->endSection();
     file->writeStringSection(kyMaterialDefinitionSection, d->definitionFile);
-    file->startSection(kyMaterialShadersSection);
-    file->writeInt(getNumShaders());
-    for (const QPointer<KyRSLShader>& s : d->shaders)
-        file->writePointer(s.data(), 0);
-    file->endSection();
+    d->shaders.save(file, kyMaterialShadersSection);
 }
 
 void KyShaderMaterial::loadSection(KyInFile* file, short sectionId)
@@ -289,26 +275,10 @@ void KyShaderMaterial::loadSection(KyInFile* file, short sectionId)
         // The definition is not run again: the file holds what it made.
         file->readString(d->definitionFile);
         return;
-    case kyMaterialShadersSection: {
-        d->shaders.clear();
-        int count = 0;
-        if (file->readInt(count) != 0) {
-            d->sectionError = KY_SECTION_LENGTH_EXCEEDED;
-            return;
-        }
-        // A count that the section cannot hold is damage: nothing of it is taken.
-        if (count < 0 || qint64(count) * kyMinShaderBytes > file->getSectionBytesLeft()) {
-            d->sectionError = KY_FILE_FORMAT_INVALID;
-            return;
-        }
-        for (int i = 0; i < count; ++i) {
-            if (const unsigned int code = file->readPointer()) {
-                d->sectionError = code;
-                return;
-            }
-        }
+    case kyMaterialShadersSection:
+        if (const unsigned int code = d->shaders.load(file))
+            d->sectionError = code;
         return;
-    }
     default:
         KyMaterial::loadSection(file, sectionId);
     }
@@ -318,14 +288,7 @@ void KyShaderMaterial::setPointer(const KyInFile* file, short sectionId, short p
 {
     switch (sectionId) {
     case kyMaterialShadersSection:
-        if (target) {
-            auto* shader = static_cast<KyRSLShader*>(target->assertCast("KyRSLShader"));
-            if (!d->shaders.contains(shader)) {
-                KyScriptOwnership::take(shader);
-                shader->setParent(this);
-                d->shaders.append(shader);
-            }
-        }
+        d->shaders.take(this, target);
         return;
     case kyMaterialPropertiesSection:
         if (pointerId == kyDiffusePointer)

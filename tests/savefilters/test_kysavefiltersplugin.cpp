@@ -50,10 +50,14 @@ TEST(KySaveFiltersPlugin, TheCoreLoadsItAndReadsItsDescription)
     QList<KyGUID> ids;
     for (auto it = plugin->getFactories(); it.hasNext();)
         ids << it.next()->classID();
-    EXPECT_EQ(ids, (QList<KyGUID>{KyGUID::fromLegacyClassID(1967), KyGUID::fromLegacyClassID(2323)}));
+    EXPECT_EQ(ids, (QList<KyGUID>{KyGUID::fromLegacyClassID(1967), KyGUID::fromLegacyClassID(2323),
+                                  KyGUID::fromLegacyClassID(1923)}));
     const KyClassFactory* material = KyApp::findClassFactory(KyGUID::fromLegacyClassID(2323));
     ASSERT_NE(material, nullptr);
     EXPECT_STREQ(material->className(), "KyShaderMaterial");
+    const KyClassFactory* light = KyApp::findClassFactory(KyGUID::fromLegacyClassID(1923));
+    ASSERT_NE(light, nullptr);
+    EXPECT_STREQ(light->className(), "KyShaderLight");
 }
 
 TEST(KySaveFiltersPlugin, EntryPointsGiveTheVersionAndOneDefinition)

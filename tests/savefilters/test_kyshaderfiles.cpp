@@ -4,6 +4,7 @@
 #include "kymappableparam.h"
 #include "kymapparam.h"
 #include "kyrslshader.h"
+#include "kyshaderlight.h"
 #include "kyshadermaterial.h"
 
 #include "base/kyapp.h"
@@ -20,6 +21,9 @@
 #include "kytreepaths.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 
 #include <gtest/gtest.h>
@@ -60,16 +64,24 @@ class KyShaderFileRoot : public KyBase
 {
 public:
     KyShaderMaterial* material = nullptr;
-    void save(KyOutFile* file) const override { file->writePointerSection(1, material, 0); }
+    KyShaderLight* light = nullptr;
+    void save(KyOutFile* file) const override
+    {
+        file->writePointerSection(1, material, 0);
+        if (light)
+            file->writePointerSection(2, light, 0);
+    }
     void loadSection(KyInFile* file, short sectionId) override
     {
-        if (sectionId == 1)
+        if (sectionId == 1 || sectionId == 2)
             file->readPointer();
     }
     void setPointer(const KyInFile*, short sectionId, short, KyBase* target) override
     {
         if (sectionId == 1)
             material = qobject_cast<KyShaderMaterial*>(target);
+        else if (sectionId == 2)
+            light = qobject_cast<KyShaderLight*>(target);
     }
 };
 
@@ -116,7 +128,7 @@ protected:
 
 TEST_F(KyShaderFilesTest, LegacyIdentifiersFindTheClasses)
 {
-    const std::pair<unsigned int, const char*> classes[] = {{1967, "KyRSLShader"}, {2323, "KyShaderMaterial"}};
+    const std::pair<unsigned int, const char*> classes[] = {{1967, "KyRSLShader"}, {2323, "KyShaderMaterial"}, {1923, "KyShaderLight"}};
     for (const auto& [id, name] : classes) {
         const KyClassFactory* factory = KyApp::findClassFactory(KyGUID::fromLegacyClassID(id));
         ASSERT_NE(factory, nullptr) << name;
@@ -247,5 +259,67 @@ TEST_F(KyShaderFilesTest, CountsThatTheirSectionCannotHoldTakeNothing)
         } else {
             EXPECT_EQ(root.material->getNumShaders(), 0);
         }
+    }
+}
+
+TEST_F(KyShaderFilesTest, ASpotShaderLightComesBackWithItsShadersWithoutRunningItsDefinition)
+{
+    ASSERT_TRUE(KyTestHome::writeFile(kyApp->getScriptsPath() + QStringLiteral("/lamp.ks"), R"(
+var runs = Light.findProperty('Runs');
+if (!runs) { runs = new KyFloatProperty('Runs', false, true, 0); Light.addProperty(runs); }
+runs.setValue(runs.getValue() + 1);
+Light.setLightName('Lamp');
+for (var i = 0; i < 3; ++i) {
+    var s = new KyRSLShader();
+    Light.addShader(s);
+    s.setShaderType(KyRSLShader.Light);
+    s.setShaderFile('beam' + i);
+    s.addShaderProperty(Light.getIntensityControl(), 'intensity');
+}
+)"));
+    auto* saved = new KyShaderLight(QStringLiteral("lamp.ks"), KyShaderLight::SpotLight);
+    saved->setFocalDistance(3.5);
+    KyShaderFileRoot written;
+    written.light = saved;
+    ASSERT_EQ(write(&written), 0u);
+    delete saved;
+
+    // Seen from outside, the light's own sections close its definition, in their order.
+    QProcess walk;
+    walk.start(QStringLiteral("python3"), {QString::fromUtf8(KY_KAV_WALK), path});
+    ASSERT_TRUE(walk.waitForFinished(60000));
+    ASSERT_EQ(walk.exitCode(), 0) << walk.readAllStandardError().toStdString();
+    const QJsonArray definitions = QJsonDocument::fromJson(walk.readAllStandardOutput()).object()[u"definitions"].toArray();
+    QList<int> lightSections;
+    for (const QJsonValue& definition : definitions) {
+        const QJsonArray sections = definition[u"sections"].toArray();
+        if (sections.isEmpty() || sections.last()[u"id"].toInt() != 85)
+            continue;
+        for (const QJsonValue& section : sections) {
+            if (section[u"id"].toInt() >= 80)
+                lightSections << section[u"id"].toInt();
+        }
+    }
+    EXPECT_EQ(lightSections, (QList<int>{80, 81, 82, 83, 84, 85}));
+
+    KyShaderFileRoot root;
+    ASSERT_EQ(read(&root), 0u);
+    ASSERT_NE(root.light, nullptr);
+    std::unique_ptr<KyShaderLight> loaded(root.light);
+    EXPECT_EQ(loaded->getLightName(), QStringLiteral("Lamp"));
+    EXPECT_EQ(loaded->getLightType(), KyShaderLight::SpotLight);
+    EXPECT_EQ(loaded->getDefinitionFile(), QStringLiteral("lamp.ks"));
+    EXPECT_DOUBLE_EQ(loaded->getFocalDistance(), 3.5);
+    auto* runs = qobject_cast<KyFloatProperty*>(loaded->findProperty(QStringLiteral("Runs")));
+    ASSERT_NE(runs, nullptr);
+    EXPECT_EQ(runs->getValue(), 1.0) << "the definition ran once, when the light was made";
+    EXPECT_EQ(loaded->getIntensityControl(), loaded->findProperty(QStringLiteral("Intensity")));
+    EXPECT_EQ(loaded->getColorControl(), loaded->findProperty(QStringLiteral("Color")));
+    ASSERT_EQ(loaded->getNumShaders(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const KyRSLShader* shader = loaded->getShader(i);
+        EXPECT_EQ(shader->getShaderFile(), QStringLiteral("beam%1").arg(i));
+        EXPECT_EQ(shader->getShaderType(), KyRSLShader::Light);
+        EXPECT_EQ(shader->findPropertyByToken(QStringLiteral("intensity")), loaded->getIntensityControl());
     }
 }

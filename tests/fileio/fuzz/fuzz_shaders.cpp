@@ -1,9 +1,11 @@
-// The readers of the save-filters plug-in's scene classes: a shader material and its shaders with
-// their bindings, read from a native file as a scene defines them, then written again and emitted
+// The readers of the save-filters plug-in's scene classes: a shader material and a shader light
+// with their shaders and bindings, read from a native file as a scene defines them, then written again and emitted
 // to a renderer that records nothing. The seeds are files the target writes itself.
 #include "kygeneralparam.h"
 #include "kyrslshader.h"
 #include "kyrslshaderfactory.h"
+#include "kyshaderlight.h"
+#include "kyshaderlightfactory.h"
 #include "kyshadermaterial.h"
 #include "kyshadermaterialfactory.h"
 
@@ -26,22 +28,31 @@ namespace {
 
 const KyRSLShaderFactory kyFuzzRSLShaderFactory(KyGUID::fromLegacyClassID(1967));
 const KyShaderMaterialFactory kyFuzzShaderMaterialFactory(KyGUID::fromLegacyClassID(2323));
+const KyShaderLightFactory kyFuzzShaderLightFactory(KyGUID::fromLegacyClassID(1923));
 
-// The root of a file, as a scene is: it points at one material that the file defines.
+// The root of a file, as a scene is: it points at one material and one light that the file
+// defines.
 class KyFuzzShaderRoot : public KyBase
 {
 public:
     QPointer<KyShaderMaterial> material;
-    void save(KyOutFile* file) const override { file->writePointerSection(1, material.data(), 0); }
+    QPointer<KyShaderLight> light;
+    void save(KyOutFile* file) const override
+    {
+        file->writePointerSection(1, material.data(), 0);
+        file->writePointerSection(2, light.data(), 0);
+    }
     void loadSection(KyInFile* file, short sectionId) override
     {
-        if (sectionId == 1)
+        if (sectionId == 1 || sectionId == 2)
             file->readPointer();
     }
     void setPointer(const KyInFile*, short sectionId, short, KyBase* target) override
     {
         if (sectionId == 1)
             material = qobject_cast<KyShaderMaterial*>(target);
+        else if (sectionId == 2)
+            light = qobject_cast<KyShaderLight*>(target);
     }
 };
 
@@ -80,9 +91,19 @@ void kyFuzzWriteSeeds(const QString& folder)
     material->addShader(displacement);
     displacement->setShaderType(KyRSLShader::Displacement);
     displacement->setOnlyInShadowPass(true);
+    auto* light = new KyShaderLight;
+    light->setLightType(KyShaderLight::SpotLight);
+    light->setFocalDistance(3.5);
+    auto* lightShader = new KyRSLShader;
+    light->addShader(lightShader);
+    lightShader->setShaderType(KyRSLShader::Light);
+    lightShader->addShaderProperty(light->getIntensityControl(), QStringLiteral("intensity"));
     KyFuzzShaderRoot root;
     root.material = material;
+    root.light = light;
     kyFuzzWriteRoot(&root, folder + QStringLiteral("/material.kav"));
+    root.light = nullptr;
+    delete light;
     root.material = new KyShaderMaterial;
     kyFuzzWriteRoot(&root, folder + QStringLiteral("/plain.kav"));
     delete root.material.data();
@@ -101,11 +122,26 @@ void kyFuzzRead(const QString& path)
         QObject::connect(&in, &KyInFile::readFinished, &finishing, [&root, &in] {
             if (root.material)
                 root.material->postLoadFile(&in);
+            if (root.light)
+                root.light->postLoadFile(&in);
         });
         const bool whole = in.read(&root, false) == 0;
         in.close();
-        if (!whole || !root.material)
+        if (!whole)
             return;
+    }
+    // The light is asked what a render asks of it, and goes with the root.
+    if (KyShaderLight* light = root.light) {
+        (void)light->isOn();
+        (void)light->getDiffuseColor();
+        (void)light->getFocalDistance();
+        for (int i = 0; i < light->getNumShaders(); ++i)
+            (void)light->getShader(i)->getNumBindings();
+    }
+    if (!root.material) {
+        kyFuzzWriteRoot(&root, kyFuzzFolder() + QStringLiteral("/written_%1.kav").arg(qint64(getpid())));
+        delete root.light.data();
+        return;
     }
     // What came back is used as a scene would use it: its bindings asked, and the file written.
     KyShaderMaterial* material = root.material;
@@ -123,6 +159,7 @@ void kyFuzzRead(const QString& path)
     }
     kyFuzzWriteRoot(&root, kyFuzzFolder() + QStringLiteral("/written_%1.kav").arg(qint64(getpid())));
     delete material;
+    delete root.light.data();
 }
 
 } // namespace
