@@ -265,6 +265,11 @@ def primitives():
         "SliderTextField": [("", [fill("Base"), border("Mid")])],
         "SliderInfinite": [("", [fill("Base.dark(108)"), border("Mid")])],
         "SliderIndicatorInf": [("", [fill("Highlight")])],
+        "ToggleBar": [("MouseOver", [fill("Button.light(115)")]), ("", [fill("Button")])],
+        "ActivityBar": [("", [fill("Background.dark(110)"), line("DrawHLine", "Mid", "Bottom")])],
+        "ActivityTabBar": [("", [fill("Background.dark(110)")])],
+        "ActivityToolBar": [("", [fill("Background"), line("DrawHLine", "Mid", "Bottom")])],
+        "ActivityStatusBar": [("", [fill("Background"), line("DrawHLine", "Mid", "Top")])],
     }
 
 

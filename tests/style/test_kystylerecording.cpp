@@ -1,6 +1,7 @@
 // What the system asks of the shipped Default definition: a style on the built Default.style that
 // notes every value of its tables looked up while the system's widgets and the controls of the
 // toolkit it draws are painted, and the source that defines each noted one.
+#include "kyrecordingstyle.h"
 #include "kystyletest.h"
 
 #include "interface/kydividerbar.h"
@@ -10,13 +11,10 @@
 #include "kytesthome.h"
 #include "kyteststyle.h"
 #include "kytreepaths.h"
-#include "style/kystyle.h"
 #include "style/kystylenamemaps.h"
-#include "style/kystyletemprecords.h"
 #include "style/kystylexmldefinition.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QSet>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
@@ -32,64 +30,7 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
-#include <utility>
-
 namespace {
-
-// The shipped definition, noting each value asked of its tables once it has loaded (the reader
-// fills the tables through the same look-ups).
-class KyRecordingStyle : public KyStyle
-{
-public:
-    KyRecordingStyle()
-        : KyStyle(nullptr)
-    {
-    }
-
-    unsigned int load(const QString& name)
-    {
-        const unsigned int code = loadStyleDefinition(name);
-        m_armed = code == 0;
-        return code;
-    }
-
-    QSet<std::pair<int, unsigned int>> asked;
-
-protected:
-    void noteAsked(int table, unsigned int value) const override
-    {
-        if (m_armed)
-            const_cast<KyRecordingStyle*>(this)->asked.insert({table, value});
-    }
-
-private:
-    bool m_armed = false;
-};
-
-// Whether the source gives the value of a table an entry.
-bool kyDefines(const KyStyleXMLDefinition& records, int table, unsigned int value)
-{
-    switch (table) {
-    case KyStyleNameMaps::PixelMetrics:
-        return records.getPixelMetric(value) != -1;
-    case KyStyleNameMaps::StyleHints:
-        return records.getStyleHint(value) != -1;
-    case KyStyleNameMaps::Primitives: {
-        const KyStylePrimitiveTemp* primitive = records.getPrimitive(value);
-        return primitive && primitive->getNumDrawLists() > 0;
-    }
-    case KyStyleNameMaps::Pixmaps: {
-        const KyStylePixmapTemp* pixmap = records.getStylePixmap(value);
-        return pixmap && pixmap->getNumPixmaps() > 0;
-    }
-    case KyStyleNameMaps::TextStyles: {
-        const KyTextStyleTemp* style = records.getTextStyle(value);
-        return style && style->getNumStyles() > 0;
-    }
-    default:
-        return false;
-    }
-}
 
 // A window of the controls the style composes from the definition's primitives, and the
 // system's own widgets drawn through the style.
@@ -173,15 +114,10 @@ TEST_F(KyStyleRecording, TheDefaultDefinitionDefinesEverythingTheSystemAsksOfIt)
         ownMetric |= table == KyStyleNameMaps::PixelMetrics && value >= unsigned(QStyle::PM_CustomBase);
     EXPECT_TRUE(ownMetric);
 
-    KyStyleXMLDefinition records;
-    ASSERT_EQ(records.parse(QString::fromUtf8(kySourcePath("home/styles/Default/Default.ksx"))), 0u);
-    for (const auto& [table, value] : std::as_const(style.asked)) {
-        const int row = KyStyleNameMaps::findValue(KyStyleNameMaps::Table(table), value);
-        if (row < 0)
-            continue;
-        EXPECT_TRUE(kyDefines(records, table, value))
-            << KyStyleNameMaps::rowName(KyStyleNameMaps::Table(table), row) << " (table " << table << ")";
-    }
+    EXPECT_EQ(kyUndefinedAsked(style.asked, QString::fromUtf8(kySourcePath("home/styles/Default/Default.ksx")))
+                  .join(QStringLiteral(", "))
+                  .toStdString(),
+              "");
 }
 
 } // namespace
