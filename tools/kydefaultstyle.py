@@ -258,6 +258,18 @@ def primitives():
         "MenuBarEmptyArea": [("", [fill("Background")])],
         "PopupMenuItem": [("Enabled,Active", [fill("Highlight.light(170)")]), ("", [fill("Base")])],
         "ComboBoxArrow": arrows["down"],
+        "DividerBarHandle": grip,
+        "WidgetGroupBar": [("", [fill("Button"), line("DrawHLine", "Mid", "Bottom")])],
+        "SliderNudgeLeft": [("", [fill("Button"), border("Mid"), pixmap("arrow_left")])],
+        "SliderNudgeRight": [("", [fill("Button"), border("Mid"), pixmap("arrow_right")])],
+        "SliderTextField": [("", [fill("Base"), border("Mid")])],
+        "SliderInfinite": [("", [fill("Base.dark(108)"), border("Mid")])],
+        "SliderIndicatorInf": [("", [fill("Highlight")])],
+        "ToggleBar": [("MouseOver", [fill("Button.light(115)")]), ("", [fill("Button")])],
+        "ActivityBar": [("", [fill("Background.dark(110)"), line("DrawHLine", "Mid", "Bottom")])],
+        "ActivityTabBar": [("", [fill("Background.dark(110)")])],
+        "ActivityToolBar": [("", [fill("Background"), line("DrawHLine", "Mid", "Bottom")])],
+        "ActivityStatusBar": [("", [fill("Background"), line("DrawHLine", "Mid", "Top")])],
     }
 
 
@@ -326,6 +338,7 @@ def main():
         "TitleBarUnshadeButton": "title_unshade", "DockWindowCloseButton": "title_close",
         "MessageBoxInformation": "message_information_tinted", "MessageBoxWarning": "message_warning_tinted",
         "MessageBoxCritical": "message_critical_tinted", "MessageBoxQuestion": "message_question_tinted",
+        "WhatsThisSmall": "message_question_tinted",
     }
     for name, ref in style_pixmaps.items():
         src.add('<StylePixmap Name="%s"><Pixmap Ref="%s"/></StylePixmap>' % (name, ref))

@@ -281,20 +281,25 @@ void KyStyle::addTextStyle(TextStyle style, unsigned int flags, const KyTextStyl
         entry->addTextStyle(flags, value);
 }
 
+void KyStyle::noteAsked(int, unsigned int) const {}
+
 KyStylePrimitive* KyStyle::getPrimitive(unsigned int primitive) const
 {
+    noteAsked(KyStyleNameMaps::Primitives, primitive);
     const int entry = kyEntry(primitive, kyCustomPrimitiveBase, kyCustomPrimitives, primitiveCount);
     return entry < 0 ? nullptr : &d->primitives[entry];
 }
 
 KyStylePixmap* KyStyle::getStylePixmap(unsigned int pixmap) const
 {
+    noteAsked(KyStyleNameMaps::Pixmaps, pixmap);
     const int entry = kyEntry(pixmap, kyCustomBase, kyCustomStylePixmaps, stylePixmapCount);
     return entry < 0 ? nullptr : &d->stylePixmaps[entry];
 }
 
 KyStyleTextStyle* KyStyle::getTextStyle(unsigned int textStyle) const
 {
+    noteAsked(KyStyleNameMaps::TextStyles, textStyle);
     const int entry = kyEntry(textStyle, kyCustomBase, kyCustomTextStyles, textStyleCount);
     return entry < 0 ? nullptr : &d->textStyles[entry];
 }
@@ -633,13 +638,17 @@ int KyStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const Q
     const unsigned int base = static_cast<unsigned int>(PM_CustomBase);
     if (number < base) {
         const int row = hasDefinition() ? KyStyleNameMaps::toolkitPixelMetric(int(number)) : -1;
-        return row >= 0 ? d->standardMetrics[row] : QProxyStyle::pixelMetric(metric, option, widget);
+        if (row < 0)
+            return QProxyStyle::pixelMetric(metric, option, widget);
+        noteAsked(KyStyleNameMaps::PixelMetrics, unsigned(row));
+        return d->standardMetrics[row];
     }
     if (number - base >= unsigned(customPixelMetrics)) {
         qWarning("Index out of range in KyStyle::pixelMetric()");
         return 0;
     }
     const unsigned int n = number - base;
+    noteAsked(KyStyleNameMaps::PixelMetrics, number);
     const int value = d->metrics[n];
     const SizeFallbackTable& fallbacks = sizeFallbackTable();
     if (value != 0 || !fallbacks.isSize[n])
@@ -658,8 +667,12 @@ int KyStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget
                        QStyleHintReturn* returnData) const
 {
     const unsigned int n = static_cast<unsigned int>(hint) - unsigned(SH_CustomBase);
-    if (static_cast<unsigned int>(hint) >= unsigned(SH_CustomBase))
-        return n < unsigned(customStyleHints) ? d->hints[n] : 0;
+    if (static_cast<unsigned int>(hint) >= unsigned(SH_CustomBase)) {
+        if (n >= unsigned(customStyleHints))
+            return 0;
+        noteAsked(KyStyleNameMaps::StyleHints, static_cast<unsigned int>(hint));
+        return d->hints[n];
+    }
     if (hasDefinition()) {
         switch (hint) {
         case SH_TabBar_SelectMouseType:

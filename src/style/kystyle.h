@@ -552,6 +552,9 @@ protected:
     unsigned int loadStyleDefinition(const QString& name);
     // The control under the mouse that is drawn hovered; null when there is none.
     QWidget* hoveredWidget() const;
+    // Called with each value of the tables (a KyStyleNameMaps::Table and the value) that the
+    // style looks up, so that a style made in code can see what the system draws through it.
+    virtual void noteAsked(int table, unsigned int value) const;
 
 private:
     friend class KyStyleDefinition;

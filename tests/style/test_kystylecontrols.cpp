@@ -49,6 +49,8 @@ const QRgb kyClose = qRgb(60, 200, 140);
 const QRgb kyMenuItem = qRgb(240, 230, 200);
 const QRgb kyArrowRight = qRgb(20, 90, 160);
 const QRgb kyComboArrow = qRgb(160, 90, 20);
+const QRgb kyOptionsButton = qRgb(70, 140, 210);
+const QRgb kyOptionsButtonOver = qRgb(210, 140, 70);
 
 QString kyRgb(QRgb c)
 {
@@ -109,6 +111,11 @@ QByteArray kyControlsDefinition()
         {"flags": 0, "ops": [{"type": "fill", "expr": "%3"}]}]}, )")
                   .arg(kyRgb(kyBranchAcross), kyRgb(kyBranchDotted), kyRgb(kyBranchPlain))
                   .toUtf8();
+    // The pane's options button one way hovered (MouseOver) and another not.
+    blocks += QStringLiteral(R"({"kind": "primitive", "id": 96, "lists": [
+        {"flags": 8192, "ops": [{"type": "fill", "expr": "%1"}]}, {"flags": 0, "ops": [{"type": "fill", "expr": "%2"}]}]}, )")
+                  .arg(kyRgb(kyOptionsButtonOver), kyRgb(kyOptionsButton))
+                  .toUtf8();
     blocks += QStringLiteral(R"({"kind": "primitive", "id": 56, "lists": [{"flags": 0, "ops": [
         {"type": "fill", "expr": "%1"}, {"type": "border", "expr": "%2"}]}]}]})")
                   .arg(kyRgb(kyHandle), kyRgb(kyHandleEdge))
@@ -132,6 +139,15 @@ protected:
         image.fill(qRgb(255, 255, 255));
         QPainter painter(&image);
         style.drawComplexControl(control, &option, &painter, widget);
+        return image;
+    }
+
+    QImage drawElement(int element, const QStyleOption& option, QSize size)
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(qRgb(255, 255, 255));
+        QPainter painter(&image);
+        style.drawControl(QStyle::ControlElement(element), &option, &painter, nullptr);
         return image;
     }
 
@@ -449,17 +465,46 @@ TEST_F(KyStyleControls, TheDockWindowTitlePutsGripAndCloseButtonSideBySide)
     QStyleOption option;
     option.rect = QRect(0, 0, 100, 16);
     option.state = QStyle::State_Enabled;
-    QImage image(100, 16, QImage::Format_RGB32);
-    image.fill(qRgb(255, 255, 255));
-    QPainter painter(&image);
-    style.drawControl(QStyle::ControlElement(KyStyle::CE_DockWindowTitle), &option, &painter, nullptr);
-    painter.end();
+    const QImage image = drawElement(KyStyle::CE_DockWindowTitle, option, QSize(100, 16));
     // t = 14: the grip over 0..85, the close button over 85..98, the last column untouched.
     EXPECT_EQ(image.pixel(0, 8), kyGrip);
     EXPECT_EQ(image.pixel(84, 8), kyGrip);
     EXPECT_EQ(image.pixel(85, 8), kyClose);
     EXPECT_EQ(image.pixel(98, 15), kyClose);
     EXPECT_EQ(image.pixel(99, 8), qRgb(255, 255, 255));
+}
+
+TEST_F(KyStyleControls, TheTabOptionsButtonDrawsItsPrimitiveHoveredOnlyWhileEnabled)
+{
+    const struct
+    {
+        QStyle::State state;
+        QRgb colour;
+    } cases[] = {
+        {QStyle::State_Enabled, kyOptionsButton},
+        {QStyle::State_Enabled | QStyle::State_MouseOver, kyOptionsButtonOver},
+        {QStyle::State_MouseOver, kyOptionsButton},
+        {QStyle::State_None, kyOptionsButton},
+    };
+    for (const auto& c : cases) {
+        QStyleOption option;
+        option.rect = QRect(3, 2, 13, 13);
+        option.state = c.state;
+        const QImage image = drawElement(KyStyle::CE_TabOptionsButton, option, QSize(20, 18));
+        // The primitive fills the option's rectangle and nothing beside it.
+        EXPECT_EQ(image.pixel(3, 2), c.colour) << int(c.state);
+        EXPECT_EQ(image.pixel(15, 14), c.colour) << int(c.state);
+        EXPECT_EQ(image.pixel(2, 8), qRgb(255, 255, 255)) << int(c.state);
+        EXPECT_EQ(image.pixel(16, 8), qRgb(255, 255, 255)) << int(c.state);
+        EXPECT_EQ(image.pixel(9, 15), qRgb(255, 255, 255)) << int(c.state);
+    }
+    // An empty rectangle draws nothing.
+    QStyleOption option;
+    option.rect = QRect(5, 5, 0, 0);
+    option.state = QStyle::State_Enabled;
+    const QImage image = drawElement(KyStyle::CE_TabOptionsButton, option, QSize(20, 18));
+    for (int y = 0; y < image.height(); ++y)
+        EXPECT_EQ(kyCountOnRow(image, y, qRgb(255, 255, 255)), image.width()) << y;
 }
 
 TEST_F(KyStyleControls, AClearBevelHasOpenCornersBlendedEdgesAndKeepsThePen)
