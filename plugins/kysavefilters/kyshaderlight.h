@@ -37,6 +37,9 @@ public:
     void setGL(int width, int height, const QRect& view, int pass, int totalPasses, bool depthOfField) override;
     void setGLShadow(int pass, int totalPasses, int* shadowMapSize) override;
     double getFocalDistance() const override;
+    // The render's settings are no script type, so these two stay out of the script interface.
+    void create(const KyRenderSettings& settings, const QString& shadowMap) const override;
+    void setShadowTransform(const KyRenderSettings& settings, const KyCamera* camera) const override;
 
     int getNumShaders() const;
     KyRSLShader* getShader(int index) const;
@@ -68,8 +71,6 @@ public slots:
     void setGL(int width, int height, const QRect& view, int pass, int totalPasses);
     double getNearClippingPlane() const override;
     double getFarClippingPlane() const override;
-    void create(const KyRenderSettings& settings, const QString& shadowMap) const override;
-    void setShadowTransform(const KyRenderSettings& settings, const KyCamera* camera) const override;
     bool canViewThrough() const override;
 
 protected:
