@@ -111,6 +111,137 @@ def draw_images():
             return (38, 40, 43, 255)
         return (58, 60, 64, 255)
     png("preview.png", 64, 48, preview)
+    draw_interface_icons()
+
+
+def in_polygon(points, x, y):
+    """Whether (x, y) lies inside the polygon, by the even-odd rule."""
+    inside = False
+    for (x0, y0), (x1, y1) in zip(points, points[1:] + points[:1]):
+        if (y0 > y) != (y1 > y) and x < x0 + (y - y0) * (x1 - x0) / (y1 - y0):
+            inside = not inside
+    return inside
+
+
+def near_segment(a, b, width, x, y):
+    (ax, ay), (bx, by) = a, b
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / float(dx * dx + dy * dy)))
+    return math.hypot(x - ax - t * dx, y - ay - t * dy) <= width / 2.0
+
+
+def on_arc(cx, cy, radius, width, start, end, x, y):
+    """On the ring of the given radius between the angles start and end (degrees, counter-clockwise
+    from the right, y pointing down the image)."""
+    if abs(math.hypot(x - cx, y - cy) - radius) > width / 2.0:
+        return False
+    angle = math.degrees(math.atan2(cy - y, x - cx)) % 360
+    return (angle - start) % 360 <= (end - start) % 360
+
+
+def arc_point(cx, cy, radius, degrees):
+    return cx + radius * math.cos(math.radians(degrees)), cy - radius * math.sin(math.radians(degrees))
+
+
+def head(tip, degrees, length):
+    """An arrow head at tip pointing along the given direction."""
+    back = [arc_point(tip[0], tip[1], length, degrees + 180 + side) for side in (-32, 32)]
+    return [tip, back[0], back[1]]
+
+
+def smooth(path, width, height, *parts):
+    """An anti-aliased white image of the union of the parts."""
+    png(path, width, height, lambda x, y: coverage(lambda u, v: any(part(u, v) for part in parts), x, y))
+
+
+def polygon(*points):
+    return lambda x, y: in_polygon(list(points), x, y)
+
+
+def segment(a, b, width):
+    return lambda x, y: near_segment(a, b, width, x, y)
+
+
+def box(left, top, right, bottom):
+    return lambda x, y: left <= x <= right and top <= y <= bottom
+
+
+def draw_interface_icons():
+    # The pop-up marker of menu buttons, 7 x 4.
+    smooth("pop_arrow.png", 7, 4, polygon((0, 0), (7, 0), (3.5, 4)))
+    # Visible, 14 x 12: an open eye, its lids a lens with the pupil inside.
+    lids = lambda x, y: (abs(math.hypot(x - 7, y - 13.5) - 8.6) <= 0.65 and y < 7.5) or \
+        (abs(math.hypot(x - 7, y - 1.5) - 8.6) <= 0.65 and y > 4.5)
+    smooth("visible.png", 14, 12, lambda x, y: lids(x, y) and 0.8 <= x <= 13.2,
+           lambda x, y: math.hypot(x - 7, y - 6) <= 2.3)
+    # Selectable, 12 x 12: a pointer leaning left, with its tail.
+    smooth("selectable.png", 12, 12, polygon((2.5, 0.8), (2.5, 10.2), (5.0, 7.9), (7.0, 11.4), (8.6, 10.6),
+                                             (6.7, 7.2), (9.8, 7.2)))
+
+    # The transport of the time pane, 12 x 12.
+    def right(left, end, top=1.5, bottom=10.5):
+        return polygon((left, top), (end, (top + bottom) / 2), (left, bottom))
+    diamond = polygon((6, 0.8), (11.2, 6), (6, 11.2), (0.8, 6))
+    small_diamond = lambda cx: polygon((cx, 3.2), (cx + 2.8, 6), (cx, 8.8), (cx - 2.8, 6))
+    time = {
+        "play": [right(2.5, 10.5)],
+        "pause": [box(2.5, 1.5, 4.7, 10.5), box(7.3, 1.5, 9.5, 10.5)],
+        "begin": [box(1, 1.5, 2.8, 10.5), right(7.5, 3), right(11.5, 7)],
+        "end": [right(0.5, 5), right(4.5, 9), box(9.2, 1.5, 11, 10.5)],
+        "back_frame": [right(8.5, 3, 2.5, 9.5)],
+        "forward_frame": [right(3.5, 9, 2.5, 9.5)],
+        "back_key": [right(6.5, 0.8), small_diamond(8.6)],
+        "forward_key": [small_diamond(3.4), right(5.5, 11.2)],
+    }
+    for name, parts in time.items():
+        smooth("time_%s.png" % name, 12, 12, *parts)
+    # Adding and deleting a key: the key's diamond with the sign cut out of it.
+    for name, sign in (("add_key", lambda x, y: box(3, 5, 9, 7)(x, y) or box(5, 3, 7, 9)(x, y)),
+                       ("delete_key", box(3, 5, 9, 7))):
+        smooth("time_%s.png" % name, 12, 12, lambda x, y, sign=sign: diamond(x, y) and not sign(x, y))
+    # Looping: a ring closing on its own arrow head; without the loop the ring is struck through,
+    # the stroke in an image of its own so that the style can colour it apart.
+    loop = [lambda x, y: on_arc(6, 6, 4.2, 1.5, 120, 60, x, y), polygon(*head(arc_point(6, 6, 4.2, 75), 0, 3.6))]
+    smooth("time_loop.png", 12, 12, *loop)
+    smooth("time_no_loop.png", 12, 12,
+           lambda x, y: any(p(x, y) for p in loop) and not near_segment((1, 11), (11, 1), 3.2, x, y))
+    smooth("time_no_loop_strike.png", 12, 12, segment((1.5, 10.5), (10.5, 1.5), 1.6))
+
+    # The navigation buttons of a 3D view, 24 x 24, each its own motion.
+    c = 12
+    arrows = [segment((c, 4.5), (c, 19.5), 2), segment((4.5, c), (19.5, c), 2)]
+    for tip, degrees in (((c, 2), 90), ((c, 22), 270), ((2, c), 180), ((22, c), 0)):
+        arrows.append(polygon(*head(tip, degrees, 5)))
+    view = {"pan": arrows}
+    # Dolly: toward and away, the near head larger than the far one.
+    view["dolly"] = [segment((c, 6), (c, 17), 2), polygon(*head((c, 2.5), 90, 4.5)), polygon(*head((c, 22), 270, 7))]
+    # Orbit: a flat ring around the subject, running round to its head.
+    orbit = lambda x, y: abs(math.hypot((x - c) / 10.0, (y - c) / 4.5) - 1.0) <= 0.09 and not (x > 14 and y > c)
+    view["orbit"] = [orbit, lambda x, y: math.hypot(x - c, y - c) <= 3, polygon((13, 14.5), (18.5, 18.5), (11.5, 19.5))]
+    # Rotate: two arrows chasing each other round the centre.
+    view["rotate"] = [lambda x, y: on_arc(c, c, 8, 2, 20, 160, x, y), lambda x, y: on_arc(c, c, 8, 2, 200, 340, x, y),
+                      polygon(*head(arc_point(c, c, 8, 165), 255, 5.5)),
+                      polygon(*head(arc_point(c, c, 8, 345), 75, 5.5))]
+    # Bank: a horizon tilted under an arc that shows the roll.
+    view["bank"] = [segment((3, 16), (21, 10), 2), lambda x, y: on_arc(c, 15, 8, 1.8, 35, 145, x, y),
+                    polygon(*head(arc_point(c, 15, 8, 150), 240, 5))]
+    # Zoom: a lens and its handle.
+    view["zoom"] = [lambda x, y: abs(math.hypot(x - 10, y - 10) - 6) <= 1.2, segment((14.5, 14.5), (21, 21), 3.2)]
+    # Frame: the four corners of a view closing round its subject.
+    corners = []
+    for sx, sy in ((3, 3), (21, 3), (3, 21), (21, 21)):
+        dx, dy = (1 if sx < c else -1), (1 if sy < c else -1)
+        corners += [segment((sx, sy), (sx + 6 * dx, sy), 2), segment((sx, sy), (sx, sy + 6 * dy), 2)]
+    view["frame"] = corners + [lambda x, y: math.hypot(x - c, y - c) <= 2.5]
+    # Aim: cross hairs on a ring, open in the middle.
+    view["aim"] = [lambda x, y: abs(math.hypot(x - c, y - c) - 7) <= 1,
+                   segment((c, 1.5), (c, 8), 1.6), segment((c, 16), (c, 22.5), 1.6),
+                   segment((1.5, c), (8, c), 1.6), segment((16, c), (22.5, c), 1.6)]
+    # Reset: the home view, a house.
+    view["reset"] = [lambda x, y: polygon((c, 3), (21.5, 11.5), (2.5, 11.5))(x, y),
+                     lambda x, y: box(5.5, 11, 18.5, 21)(x, y) and not box(10, 14.5, 14, 21.5)(x, y)]
+    for name, parts in view.items():
+        smooth("view_%s.png" % name, 24, 24, *parts)
 
 
 def table_rows(kind):
@@ -340,6 +471,21 @@ def main():
         "MessageBoxCritical": "message_critical_tinted", "MessageBoxQuestion": "message_question_tinted",
         "WhatsThisSmall": "message_question_tinted",
     }
+    resource("pop_arrow", [("pop_arrow.png", "ButtonText")])
+    resource("visible", [("visible.png", "ButtonText")])
+    resource("selectable", [("selectable.png", "ButtonText")])
+    times = ("play", "pause", "begin", "end", "back_frame", "forward_frame", "back_key", "forward_key", "add_key",
+             "delete_key", "loop")
+    for name in times:
+        resource("time_" + name, [("time_%s.png" % name, "ButtonText")])
+    resource("time_no_loop", [("time_no_loop.png", "ButtonText"), ("time_no_loop_strike.png", "RGB(210, 60, 50)")])
+    views = ("pan", "dolly", "orbit", "rotate", "bank", "zoom", "frame", "aim", "reset")
+    for name in views:
+        resource("view_" + name, [("view_%s.png" % name, "ButtonText")])
+    camel = lambda name: "".join(part.capitalize() for part in name.split("_"))
+    style_pixmaps.update({"PopArrow": "pop_arrow", "Visible": "visible", "Selectable": "selectable"})
+    style_pixmaps.update({"Time" + camel(name): "time_" + name for name in times + ("no_loop",)})
+    style_pixmaps.update({"View" + camel(name): "view_" + name for name in views})
     for name, ref in style_pixmaps.items():
         src.add('<StylePixmap Name="%s"><Pixmap Ref="%s"/></StylePixmap>' % (name, ref))
 

@@ -2,7 +2,10 @@
 // end the event loop.
 #include "kyapptestcore.h"
 #include "kymessagecatcher.h"
+#include "kyrecordingstyle.h"
 #include "kytesthome.h"
+#include "kyteststyle.h"
+#include "kytreepaths.h"
 
 #include "base/kyapp.h"
 #include "base/kyopenfileevent.h"
@@ -18,6 +21,8 @@
 #include "opengl/kyviewportmgr.h"
 #include "style/kystyle.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QSet>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
@@ -82,6 +87,32 @@ TEST(KyAppInterface, RunShowsTheMainWindowAndClosesTheSplashScreen)
     EXPECT_TRUE(kyOGL->isVBOSupported());
     EXPECT_GT(kyOGL->getOpenGLVersion(), 1.0);
     EXPECT_TRUE(QFileInfo::exists(KyAppTest::home() + QStringLiteral("/StartupScript.ks")));
+}
+
+TEST(KyAppInterface, TheMainWindowAsksTheDefaultStyleOnlyForWhatItDefines)
+{
+    const QString folder = KyTestHome::path() + QStringLiteral("/resources/style");
+    QDir().mkpath(folder);
+    QFile::remove(folder + QStringLiteral("/Default.style"));
+    ASSERT_TRUE(QFile::copy(KyTestHome::buildHome() + QStringLiteral("/resources/style/Default.style"),
+                            folder + QStringLiteral("/Default.style")));
+    KyAppTestCore core({}, true, false);
+    KyRecordingStyle style;
+    bool painted = false;
+    EXPECT_TRUE(core.run([&]() {
+        ASSERT_EQ(style.load(QStringLiteral("Default")), 0u);
+        KyMainWindow* window = core->getInterface();
+        ASSERT_NE(window, nullptr);
+        KyTestStyle::setTreeStyle(window, &style);
+        painted = !window->grab().isNull();
+        // The window outlives this style: it goes back to the application's.
+        KyTestStyle::setTreeStyle(window, QApplication::style());
+    }));
+    EXPECT_TRUE(painted);
+    // The window's widgets asked the definition something: the recording saw the paint.
+    EXPECT_FALSE(style.asked.isEmpty());
+    EXPECT_EQ(kyUndefinedAsked(style.asked, QString::fromUtf8(KY_DEFAULT_STYLE_SOURCE)).join(QStringLiteral(", ")).toStdString(),
+              "");
 }
 
 // A run ended before its loop turns, as a run-once script's App.quit() ends it: what was posted

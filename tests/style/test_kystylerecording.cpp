@@ -15,6 +15,7 @@
 #include "style/kystylexmldefinition.h"
 
 #include <QtCore/QFile>
+#include <QtGui/QImage>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
@@ -26,6 +27,7 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QStyleOption>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -118,6 +120,39 @@ TEST_F(KyStyleRecording, TheDefaultDefinitionDefinesEverythingTheSystemAsksOfIt)
                   .join(QStringLiteral(", "))
                   .toStdString(),
               "");
+}
+
+// The pictures the definition gives in place of the built-in ones keep their sizes, so that the
+// rows and buttons laid out for the built-in pictures still fit them.
+TEST_F(KyStyleRecording, TheDefaultPicturesKeepTheBuiltInSizes)
+{
+    QFile built(KyTestHome::buildHome() + QStringLiteral("/resources/style/Default.style"));
+    const QString copy = KyStyleTest::styleFolder() + QStringLiteral("/Default.style");
+    QFile::remove(copy);
+    ASSERT_TRUE(built.copy(copy));
+    KyRecordingStyle style;
+    ASSERT_EQ(style.load(QStringLiteral("Default")), 0u);
+    // Without a definition loaded: the built-in look.
+    KyRecordingStyle builtIn;
+    const unsigned int pictures[] = {
+        KyStyle::PopArrowPixmap,      KyStyle::VisiblePixmap,      KyStyle::SelectablePixmap,
+        KyStyle::TimeLoopPixmap,      KyStyle::TimeNoLoopPixmap,   KyStyle::TimeBeginPixmap,
+        KyStyle::TimeBackKeyPixmap,   KyStyle::TimeBackFramePixmap, KyStyle::TimePlayPixmap,
+        KyStyle::TimePausePixmap,     KyStyle::TimeForwardFramePixmap, KyStyle::TimeForwardKeyPixmap,
+        KyStyle::TimeEndPixmap,       KyStyle::TimeDeleteKeyPixmap, KyStyle::TimeAddKeyPixmap,
+    };
+    QStyleOption option;
+    option.state = QStyle::State_Enabled;
+    for (unsigned int number : pictures) {
+        const QPixmap drawn = style.standardPixmap(QStyle::StandardPixmap(number), &option);
+        const QPixmap plain = builtIn.standardPixmap(QStyle::StandardPixmap(number), &option);
+        ASSERT_FALSE(plain.isNull()) << std::hex << number;
+        EXPECT_EQ(drawn.size(), plain.size()) << std::hex << number;
+        // Not the built-in picture handed back: the definition's own, coloured by the text colour.
+        EXPECT_NE(drawn.toImage().convertToFormat(QImage::Format_ARGB32),
+                  plain.toImage().convertToFormat(QImage::Format_ARGB32))
+            << std::hex << number;
+    }
 }
 
 } // namespace
