@@ -7,6 +7,8 @@
 #include "base/kyopenfileevent.h"
 #include "content/kycontentdropoptions.h"
 #include "content/kycontentfolder.h"
+#include "content/kyscancontentquestiondlg.h"
+#include "content/database/kycontentdbrunner.h"
 #include "elements/kyscene.h"
 #include "fileio/kyfileio.h"
 #include "fileio/kyimportmgr.h"
@@ -535,9 +537,8 @@ QVariantMap KyContentMgr::findPoserPaths()
 
 bool KyContentMgr::doContentSearch()
 {
-    // The scan of the mapped folders into the content database comes with the database itself.
     if (d->useDatabaseSearch)
-        return false;
+        return scanIntoDatabase();
     QStringList found;
     if (!findPoserPaths(found))
         return false;
@@ -549,6 +550,36 @@ bool KyContentMgr::doContentSearch()
     doDirNumCheck();
     if (settings)
         settings->setBoolValue(QStringLiteral("/DidDirSearch"), true);
+    return true;
+}
+
+bool KyContentMgr::scanIntoDatabase()
+{
+    KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr;
+    const QString group = QStringLiteral("ContentManager");
+    const QString key = QStringLiteral("DontShowDoScanDlg");
+    bool dontShow = false;
+    if (settings) {
+        settings->pushPath(group);
+        dontShow = settings->getBoolValue(key, false);
+        settings->popPath();
+    }
+    // Asked whatever the stored choice says: the user asked for this search, so the choice only
+    // silences the library pane's own question.
+    auto dialog = std::make_unique<KyScanContentQuestionDlg>(kyApp ? kyApp->getInterface() : nullptr, dontShow);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (settings) {
+        settings->pushPath(group);
+        settings->setBoolValue(key, dialog->dontShowAgain());
+        settings->popPath();
+    }
+    dialog.reset();
+    if (!accepted)
+        return false;
+    int count = 0;
+    if (!KyContentDBRunner::scanForContent(count, true))
+        return false;
+    emit categoryListChanged();
     return true;
 }
 

@@ -94,6 +94,7 @@ public slots:
 
     // The first-run search: the drives the user picks are searched for Poser runtimes, each found
     // is mapped as a Poser directory and the list is stored at once; false when the user cancels.
+    // With database search on, it asks and then scans the mapped folders into the database.
     bool doContentSearch();
     // Warns, until the user declines further warnings, when ten or more directories are mapped.
     void doDirNumCheck();
@@ -137,6 +138,8 @@ protected:
 
 private:
     KyContentMgr();
+    // The search with database search on: asks, then scans the mapped folders into the database.
+    bool scanIntoDatabase();
 
     struct Private;
     std::unique_ptr<Private> d;

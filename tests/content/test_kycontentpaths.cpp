@@ -247,12 +247,15 @@ TEST(KyContentStart, AHeadlessCoreNeverWaitsOnTheDriveSearch)
     EXPECT_FALSE(core->getAppSettingsMgr()->getBoolValue(QStringLiteral("/DidDirSearch"), true, &known));
     EXPECT_TRUE(known);
 
-    // The scan into the content database is not there yet.
+    // With database search on the drive search is not run: the scan question is put instead,
+    // and unanswered it is No.
     content->setUseDatabaseSearch(true);
     EXPECT_TRUE(content->usingDatabaseSearch());
     KyMessageService::clearRequests();
     EXPECT_FALSE(content->doContentSearch());
-    EXPECT_TRUE(KyMessageService::requests().isEmpty());
+    ASSERT_EQ(KyMessageService::requests().size(), 1);
+    EXPECT_EQ(KyMessageService::requests().first().caption, QStringLiteral("Scan for Content"));
+    EXPECT_EQ(content->getNumPoserDirectories(), 0);
     QSignalSpy categories(content, &KyContentMgr::categoryTypeChanged);
     content->updateCategoryType();
     EXPECT_EQ(categories.count(), 1);

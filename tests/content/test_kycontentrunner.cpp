@@ -5,11 +5,13 @@
 
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
+#include "base/kymessageservice.h"
 #include "content/database/kycontentdbrunner.h"
 #include "content/kycontentfile.h"
 #include "content/kycontentfolder.h"
 #include "content/kycontentmgr.h"
 #include "content/kyscanprogressinfo.h"
+#include "general/kyscript.h"
 #include "style/kystyle.h"
 
 #include <QtWidgets/QLabel>
@@ -433,6 +435,106 @@ TEST(KyContentRunner, MovingAScannedFileMovesItsRow)
         ASSERT_TRUE(to->moveFile(file));
         EXPECT_EQ(f.sql(QStringLiteral("SELECT path || filename FROM Content ORDER BY filename;")),
                   QStringLiteral("%1/b/keep.kav %1/b/x.kav").arg(root));
+        QDir(root).removeRecursively();
+    });
+}
+
+namespace {
+
+// The stored "do not ask again" choice of the scan question; known false when absent.
+bool kyDontShowSetting(bool* known)
+{
+    KyAppSettingsMgr* settings = kyApp->getAppSettingsMgr();
+    settings->pushPath(QStringLiteral("ContentManager"));
+    const bool value = settings->getBoolValue(QStringLiteral("DontShowDoScanDlg"), false, known);
+    settings->popPath();
+    return value;
+}
+
+void kySetDontShowSetting(bool value)
+{
+    KyAppSettingsMgr* settings = kyApp->getAppSettingsMgr();
+    settings->pushPath(QStringLiteral("ContentManager"));
+    settings->setBoolValue(QStringLiteral("DontShowDoScanDlg"), value);
+    settings->popPath();
+}
+
+// How often the scan question was put since the requests were cleared.
+int kyScanQuestions()
+{
+    int asked = 0;
+    for (const KyMessageService::Request& r : KyMessageService::requests())
+        asked += r.kind == KyMessageService::Dialog && r.caption == QStringLiteral("Scan for Content");
+    return asked;
+}
+
+} // namespace
+
+TEST(KyContentRunner, TheDatabaseSearchAsksThenRunsAForcedScan)
+{
+    // The stored choice never silences this search; each answer is the one queued.
+    struct Case
+    {
+        const char* name;
+        bool stored;
+        int answer;
+        bool result;
+        int rows;
+        int changes;
+    };
+    const Case cases[] = {
+        {"yes although not to be asked again", true, 1, true, 3, 1},
+        {"yes", false, 1, true, 3, 1},
+        {"no", false, 0, false, 0, 0},
+        {"no although not to be asked again", true, 0, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kyRunRunner([&](KyRunnerFile& f) {
+            const QString root = kyMapContent({"a/one.cr2", "a/two.pz2", "b/three.pp2", "b/skip.txt"});
+            KyContentMgr* content = kyApp->getContentMgr();
+            content->setUseDatabaseSearch(true);
+            kySetDontShowSetting(c.stored);
+            // A scan already ran in this process: only a forced one scans again.
+            int before = 0;
+            ASSERT_TRUE(KyContentDBRunner::scanForContent(before, true));
+            f.sql(QStringLiteral("DELETE FROM CategoriesContent; DELETE FROM Content;"));
+            ASSERT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM Content;")), QStringLiteral("0"));
+            QSignalSpy listChanged(content, &KyContentMgr::categoryListChanged);
+            KyMessageService::clearRequests();
+            KyMessageService::clearAnswers();
+            KyMessageService::queueAnswer(c.answer);
+            const QJSValue result = KyScript::evaluate(QStringLiteral("doContentSearch()"), content);
+            KyMessageService::clearAnswers();
+            ASSERT_TRUE(result.isBool());
+            EXPECT_EQ(result.toBool(), c.result);
+            EXPECT_EQ(kyScanQuestions(), 1);
+            EXPECT_EQ(listChanged.count(), c.changes);
+            EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM Content;")), QString::number(c.rows));
+            bool known = false;
+            EXPECT_EQ(kyDontShowSetting(&known), c.stored);
+            EXPECT_TRUE(known);
+            QDir(root).removeRecursively();
+        });
+    }
+}
+
+TEST(KyContentRunner, TheDatabaseSearchWritesTheBoxStateBack)
+{
+    kyRunRunner([](KyRunnerFile&) {
+        const QString root = kyMapContent({"a/one.cr2"});
+        KyContentMgr* content = kyApp->getContentMgr();
+        content->setUseDatabaseSearch(true);
+        bool known = true;
+        kyDontShowSetting(&known);
+        ASSERT_FALSE(known);
+        // Nothing queued: the question's default answer on a core without an interface is No.
+        KyMessageService::clearAnswers();
+        KyMessageService::clearRequests();
+        EXPECT_FALSE(KyScript::evaluate(QStringLiteral("doContentSearch()"), content).toBool());
+        EXPECT_EQ(kyScanQuestions(), 1);
+        EXPECT_FALSE(kyDontShowSetting(&known));
+        EXPECT_TRUE(known);
         QDir(root).removeRecursively();
     });
 }
