@@ -29,6 +29,10 @@ void KyRenderThread::run()
     // Once the work is marked done the GUI thread may go on to delete this object: nothing of it
     // is read after that.
     QObject* const waker = m_waker;
+    // A thread may always lower its own priority, so the raised creator's step is undone here,
+    // before the kit starts the threads that take this one's priority.
+    if (m_hasNice)
+        setpriority(PRIO_PROCESS, id_t(gettid()), m_nice);
     // Nothing may leave run: the exception goes back to the GUI thread instead.
     try {
         m_renderer->KiWorldEnd();
@@ -60,6 +64,8 @@ public:
         m_old = priority;
         m_raised = setpriority(PRIO_PROCESS, id_t(m_thread), priority - 1) == 0;
     }
+    bool isRaised() const { return m_raised; }
+    int oldNice() const { return m_old; }
     ~KyGuiPriorityRaise()
     {
         if (m_raised)
@@ -80,12 +86,14 @@ void runRenderThread(Ky3DelightDll* renderer, KyRenderHandler* handler)
 {
     QObject waker;
     auto thread = std::make_unique<KyRenderThread>(renderer, &waker);
-    // Started before the GUI thread is raised: a new thread takes its creator's priority, and the
-    // render thread and the kit's threads are to run at the normal one.
-    thread->start(QThread::NormalPriority);
     std::exception_ptr handlerError;
     {
+        // Raised before the render starts, so that the whole render runs with it; the render
+        // thread, which takes its creator's priority, goes back to the normal one itself.
         KyGuiPriorityRaise raise;
+        if (raise.isRaised())
+            thread->setNice(raise.oldNice());
+        thread->start(QThread::NormalPriority);
         // The loop sleeps until an event comes: each bucket posts its progress step, and the
         // thread's end wakes it through the waker.
         while (!thread->isDone()) {

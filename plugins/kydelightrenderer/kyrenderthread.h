@@ -21,6 +21,8 @@ public:
     bool isDone() const { return m_done.load(); }
     // What KiWorldEnd or KiEnd threw, null when nothing was.
     std::exception_ptr getError() const { return m_error; }
+    // The nice value the thread takes for itself before it renders (its creator's when unset).
+    void setNice(int nice) { m_nice = nice; m_hasNice = true; }
 
 protected:
     void run() override;
@@ -31,6 +33,8 @@ private:
     QObject* m_waker;
     std::atomic<bool> m_done{false};
     std::exception_ptr m_error;
+    int m_nice = 0;
+    bool m_hasNice = false;
 };
 
 // Renders on a render thread: returns once the thread has ended, having handed every bucket

@@ -273,8 +273,8 @@ TEST_F(KyRenderThreadTest, TheWorldEndsOnARenderThreadOfNormalPriority)
         };
         runRenderThread(&renderer, nullptr);
         EXPECT_EQ(calls, QStringList({QStringLiteral("KiWorldEnd render thread normal"), QStringLiteral("KiEnd render thread")}));
-        EXPECT_EQ(niceDuring, canRaise ? guiNice - 1 : guiNice);
-        EXPECT_EQ(renderNice, guiNice);
+        EXPECT_EQ(niceDuring, canRaise ? guiNice - 1 : guiNice) << "GUI nice " << guiNice << ", raise allowed " << canRaise;
+        EXPECT_EQ(renderNice, guiNice) << "raise allowed " << canRaise;
         EXPECT_EQ(kyNice(guiId), guiNice);
     });
 }
