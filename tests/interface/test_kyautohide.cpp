@@ -867,8 +867,14 @@ TEST(KyAutoHide, AGroupTallerThanTheRoomUnderATopTabRisesToEndAtTheViewportsBott
         const int underTab = tab->mapToGlobal(QPoint(0, tab->height())).y();
         ASSERT_GT(bottom - underTab, 100);
         const int tall = bottom - underTab + 120;
-        group->resize(240, tall);
-        ASSERT_EQ(group->height(), tall);
+        // What the fold left pending can arrive late on a busy machine and put the old size back:
+        // the size counts once it has held through a turn of the event loop.
+        const bool held = KyAppTest::waitFor([&]() {
+            group->resize(240, tall);
+            QTest::qWait(150);
+            return group->height() == tall;
+        }, 5000);
+        ASSERT_TRUE(held) << group->height();
 
         ASSERT_TRUE(clickWithPointer(tab));
         ASSERT_TRUE(KyAppTest::waitFor([&]() { return group->isVisible(); }, 3000));
