@@ -305,6 +305,139 @@ TEST(KyContentRunner, LinkChangesAndMovingAFile)
 
 namespace {
 
+// A target and a source that share a file and hold children of the same name two levels down,
+// beside a child of their own, an inactive one and a deleted one.
+struct KyMergeTree
+{
+    explicit KyMergeTree(KyRunnerFile& f)
+    {
+        f.category(1, 1, "Root");
+        f.category(10, 1, "Target");
+        f.category(11, 10, "Chairs");
+        f.category(12, 11, "Wood");
+        f.category(20, 1, "Source");
+        f.category(21, 20, "Chairs");
+        f.category(22, 21, "Wood");
+        f.category(23, 21, "Metal");
+        f.category(24, 20, "Lamps");
+        f.category(25, 20, "Hidden", 0, 0);
+        f.category(26, 20, "Gone", 1, 1);
+        for (const char* name : {"a.pp2", "b.pp2", "c.pp2", "d.pp2", "e.lt2"}) {
+            files << f.content(name);
+            KyContentDBRunner::removeItemFromCategory(1, files.last());
+        }
+        f.link(10, files[0], 0);
+        f.link(20, files[0], 1);
+        f.link(20, files[1]);
+        f.link(11, files[2]);
+        f.link(21, files[2], 0);
+        f.link(22, files[3]);
+        f.link(24, files[4]);
+    }
+    QList<int> files;
+};
+
+// Both tables as the sqlite3 program lists them.
+QString kyCategoryState(KyRunnerFile& f)
+{
+    return f.sql(QStringLiteral("SELECT [index] || ':' || active || deleted || ':' || name || ':' || parentIndex FROM "
+                                "Categories ORDER BY [index]; SELECT categoryIndex || ':' || contentIndex || ':' || new "
+                                "FROM CategoriesContent ORDER BY categoryIndex, contentIndex, new;"));
+}
+
+} // namespace
+
+TEST(KyContentRunner, MergingACategoryMovesEveryFileOnceAndMergesChildrenOfTheSameName)
+{
+    kyRunRunner([](KyRunnerFile& f) {
+        const KyMergeTree tree(f);
+        const QList<int>& id = tree.files;
+        KyContentDBRunner::mergeCategory(20, 10);
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT [index] || ':' || active || deleted || ':' || parentIndex FROM "
+                                       "Categories WHERE [index] >= 10 ORDER BY [index];")),
+                  QStringLiteral("10:10:1 11:10:10 12:10:11 20:11:1 21:11:20 22:11:21 23:10:11 24:10:10 25:00:10 "
+                                 "26:11:20"));
+        // The target keeps its own mark of the shared file; the moved links keep theirs.
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT categoryIndex || ':' || contentIndex || ':' || new FROM CategoriesContent "
+                                       "ORDER BY categoryIndex, contentIndex;")),
+                  QStringLiteral("10:%1:0 10:%2:1 11:%3:1 12:%4:1 24:%5:1").arg(id[0]).arg(id[1]).arg(id[2]).arg(id[3]).arg(id[4]));
+        QList<KyCategoriesTableStruct> children;
+        KyContentDBRunner::getCategories(10, children);
+        QStringList names;
+        for (const KyCategoriesTableStruct& c : std::as_const(children))
+            names << c.name;
+        EXPECT_EQ(names, (QStringList{QStringLiteral("Chairs"), QStringLiteral("Lamps")}));
+        KyContentDBRunner::getCategories(11, children);
+        ASSERT_EQ(children.size(), 2);
+        EXPECT_EQ(children[0].name, QStringLiteral("Metal"));
+        EXPECT_EQ(children[1].index, 12);
+        KyContentDBRunner::getCategories(1, children);
+        ASSERT_EQ(children.size(), 1);
+        EXPECT_EQ(children[0].index, 10);
+    });
+}
+
+TEST(KyContentRunner, AMergeThatCannotBeDoneWholeChangesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        int source;
+        int target;
+        const char* setUp;
+    };
+    const Case cases[] = {
+        // The last child move fails after the links and the merged children have gone over.
+        {"a step fails inside", 20, 10,
+         "CREATE TRIGGER refuse BEFORE UPDATE OF parentIndex ON Categories WHEN NEW.[index] = 25 BEGIN SELECT "
+         "RAISE(ABORT, 'refused'); END;"},
+        {"into itself", 20, 20, ""},
+        {"into its own child", 20, 21, ""},
+        {"the root", 1, 10, ""},
+        {"a missing source", 99, 10, ""},
+        {"a deleted source", 26, 10, ""},
+        {"into a missing target", 20, 98, ""},
+        {"into a deleted target", 20, 26, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kyRunRunner([&](KyRunnerFile& f) {
+            const KyMergeTree tree(f);
+            f.sql(QString::fromUtf8(c.setUp));
+            EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger';")),
+                      QString::number(*c.setUp ? 1 : 0));
+            const QString before = kyCategoryState(f);
+            ASSERT_TRUE(before.contains(QStringLiteral("20:10:Source:1")));
+            KyContentDBRunner::mergeCategory(c.source, c.target);
+            EXPECT_EQ(kyCategoryState(f), before);
+            // The connection is left usable, outside any transaction.
+            EXPECT_GT(KyContentDBRunner::addCategory(QStringLiteral("After"), 1), 0);
+        });
+    }
+}
+
+TEST(KyContentRunner, AChildMergedIntoItsParentGivesUpItsPlaceToItsOwnChildOfTheSameName)
+{
+    kyRunRunner([](KyRunnerFile& f) {
+        f.category(1, 1, "Root");
+        f.category(10, 1, "Props");
+        f.category(11, 10, "Chairs");
+        f.category(12, 11, "Chairs");
+        const int a = f.content("a.pp2");
+        f.link(11, a);
+        f.link(12, a, 0);
+        KyContentDBRunner::mergeCategory(11, 10);
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT [index] || ':' || deleted || ':' || parentIndex FROM Categories WHERE "
+                                       "[index] >= 10 ORDER BY [index];")),
+                  QStringLiteral("10:0:1 11:1:10 12:0:10"));
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT categoryIndex || ':' || new FROM CategoriesContent WHERE contentIndex = "
+                                       "%1 ORDER BY categoryIndex;").arg(a)),
+                  QStringLiteral("1:0 10:1 12:0"));
+    });
+}
+
+namespace {
+
 // A content folder of the test's home mapped as the only content directory, with files.
 QString kyMapContent(std::initializer_list<const char*> files)
 {

@@ -441,6 +441,14 @@ void KyContentDBRunner::moveCategory(int index, int newParentIndex)
     database()->GetCategoriesTable()->ReassignCategoryToADifferentParent(index, newParentIndex, text);
 }
 
+void KyContentDBRunner::mergeCategory(int sourceIndex, int targetIndex)
+{
+    if (kyRunnerRefused())
+        return;
+    QString text;
+    database()->GetCategoriesTable()->MergeCategory(sourceIndex, targetIndex, text);
+}
+
 bool KyContentDBRunner::isCategoryEmpty(int index)
 {
     const int children = kyRunnerCount(SSL::TBL_Categories_SELECT_CountWhere_parentIndexQualified, kyRunnerQualified(index));
