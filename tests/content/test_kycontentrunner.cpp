@@ -18,6 +18,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtTest/QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,21 @@ QStringList kyWarnings(const QSignalSpy& spy)
     return texts;
 }
 
+// A key of the "ContentManager" group as python3's configparser reads the settings file once the
+// store has written it out (the loop turns first, as it does in the program); "<missing>" when
+// the file holds none.
+QString kyStoredContentSetting(const char* key)
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    const QString prefix = QStringLiteral("ContentManager/") + QLatin1String(key) + QLatin1Char('=');
+    for (const QString& line : KyAppTest::readSettingsWithPython()) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    }
+    return QStringLiteral("<missing>");
+}
+
 } // namespace
 
 TEST(KyContentRunner, OpeningMakesTheFileAndImportsTheStoreCategories)
@@ -100,13 +116,14 @@ TEST(KyContentRunner, OpeningMakesTheFileAndImportsTheStoreCategories)
         list.write("1\tT\tRoot\t1\n5\tT\tFurniture\t1\n");
         list.close();
         EXPECT_FALSE(QFile::exists(f.file));
+        EXPECT_EQ(kyStoredContentSetting("FirstRun"), QStringLiteral("<missing>"));
         EXPECT_TRUE(KyContentDBRunner::isFirstRun());
         EXPECT_TRUE(QFile::exists(f.file));
+        EXPECT_EQ(kyStoredContentSetting("FirstRun"), QStringLiteral("true"));
         EXPECT_EQ(f.sql(QStringLiteral("SELECT [index] || ':' || name FROM Categories ORDER BY [index];")),
                   QStringLiteral("0:Unassigned 1:Root 5:Furniture"));
         KyAppSettingsMgr* settings = kyApp->getAppSettingsMgr();
         settings->pushPath(QStringLiteral("ContentManager"));
-        EXPECT_TRUE(settings->getBoolValue(QStringLiteral("FirstRun")));
         // An existing file is opened as it is, and the setting read again.
         settings->setBoolValue(QStringLiteral("FirstRun"), false);
         settings->popPath();
@@ -127,6 +144,21 @@ TEST(KyContentRunner, AnEmptyFileGetsTheSchemaAndAForeignFileIsLeftAlone)
         // Without a store list the tables are made empty.
         EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM Categories;")), QStringLiteral("0"));
         EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM Content;")), QStringLiteral("0"));
+        EXPECT_EQ(kyStoredContentSetting("FirstRun"), QStringLiteral("true"));
+        KyContentDBRunner::close();
+
+        // With one, the empty file gets the store categories as a missing one does.
+        {
+            QFile empty(f.file);
+            ASSERT_TRUE(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QFile list(f.folder + QStringLiteral("/Categories.txt"));
+            ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+            list.write("1\tT\tRoot\t1\n7\tT\tLights\t1\n");
+        }
+        ASSERT_EQ(QFileInfo(f.file).size(), 0);
+        EXPECT_TRUE(KyContentDBRunner::isFirstRun());
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT [index] || ':' || name FROM Categories ORDER BY [index];")),
+                  QStringLiteral("0:Unassigned 1:Root 7:Lights"));
         KyContentDBRunner::close();
 
         const QByteArray foreign(4096, 'k');
@@ -461,13 +493,10 @@ QString kyMapContent(std::initializer_list<const char*> files)
     return QDir::cleanPath(root);
 }
 
-bool kyFirstRunSetting()
+// "FirstRun" as the settings file holds it.
+QString kyFirstRunSetting()
 {
-    KyAppSettingsMgr* settings = kyApp->getAppSettingsMgr();
-    settings->pushPath(QStringLiteral("ContentManager"));
-    const bool value = settings->getBoolValue(QStringLiteral("FirstRun"));
-    settings->popPath();
-    return value;
+    return kyStoredContentSetting("FirstRun");
 }
 
 } // namespace
@@ -481,7 +510,7 @@ TEST(KyContentRunner, AScanWithoutForceRunsOncePerProcess)
         EXPECT_TRUE(KyContentDBRunner::scanForContent(count, false));
         EXPECT_EQ(count, 3);
         EXPECT_FALSE(KyContentDBRunner::isFirstRun());
-        EXPECT_FALSE(kyFirstRunSetting());
+        EXPECT_EQ(kyFirstRunSetting(), QStringLiteral("false"));
         EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM Content;")), QStringLiteral("3"));
         EXPECT_FALSE(KyContentDBRunner::scanForContent(count, false));
         EXPECT_EQ(count, 3);
@@ -522,7 +551,7 @@ TEST(KyContentRunner, ACancelledFirstScanStaysTheFirstRun)
         EXPECT_TRUE(KyContentDBRunner::scanForContent(count, true));
         EXPECT_EQ(refusedInside, 0);
         EXPECT_TRUE(KyContentDBRunner::isFirstRun());
-        EXPECT_TRUE(kyFirstRunSetting());
+        EXPECT_EQ(kyFirstRunSetting(), QStringLiteral("true"));
         EXPECT_FALSE(KyContentDBRunner::isScanning());
         EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM Content;")), QStringLiteral("0"));
         EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM Categories WHERE name = 'During';")), QStringLiteral("0"));
