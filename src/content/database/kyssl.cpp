@@ -82,9 +82,13 @@ void SSL::InitializeTheSQLStatementArray()
          "UPDATE Categories SET [deleted] = 1 WHERE [index] = ? AND [index] <> 0 AND [index] <> 1;"},
         {TBL_Categories_UPDATE_deletedOff, "", "i",
          "UPDATE Categories SET [deleted] = 0 WHERE [index] = ? AND [index] <> 0 AND [index] <> 1;"},
+        // Each range's highest index on its own, which SQLite reads from the end of the key: over
+        // the two ranges joined by OR it would visit every category of them, once for every
+        // category a scan makes.
         {TBL_Categories_SELECT_MaxIndexInRanges, "i", "iiii",
-         "SELECT MAX([index]) FROM Categories WHERE (([index] BETWEEN ? AND ?) OR ([index] BETWEEN ? AND ?)) AND "
-         "[index] <> 0 AND [index] <> 1;"},
+         "SELECT MAX([index]) FROM (SELECT MAX([index]) AS [index] FROM Categories WHERE [index] BETWEEN ?1 AND ?2 "
+         "AND [index] <> 0 AND [index] <> 1 UNION ALL SELECT MAX([index]) AS [index] FROM Categories WHERE [index] "
+         "BETWEEN ?3 AND ?4 AND [index] <> 0 AND [index] <> 1);"},
         {TBL_Categories_UPDATE_name, "", "si",
          "UPDATE Categories SET [name] = ? WHERE [index] = ? AND [index] <> 0 AND [index] <> 1;"},
         {TBL_Categories_SELECT_CountWhere_index, "i", "i",
