@@ -2,6 +2,8 @@
 // and making the file, the category and file reads, and the changes of links and rows.
 #include "kyapptestcore.h"
 #include "kycontentdbtest.h"
+#include "kycontenttestimporter.h"
+#include "kyprivatexserver.h"
 
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
@@ -12,14 +14,18 @@
 #include "content/kycontentmgr.h"
 #include "content/kyscanprogressinfo.h"
 #include "general/kyscript.h"
+#include "interface/kyprogressdlg.h"
 #include "style/kystyle.h"
 
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -699,4 +705,144 @@ TEST(KyContentRunner, TheDatabaseSearchWritesTheBoxStateBack)
         EXPECT_TRUE(known);
         QDir(root).removeRecursively();
     });
+}
+
+TEST(KyContentRunner, ImportFoldersAreScannedWithEveryImportersExtensionsToo)
+{
+    kyRunRunner([](KyRunnerFile& f) {
+        KyContentTestImporter::registerOnce();
+        const QString root =
+            kyMapContent({"content/a.obj", "content/b.cr2", "import/c.OBJ", "import/d.cr2", "import/e.zzq"});
+        KyContentMgr* content = kyApp->getContentMgr();
+        content->removeAllContentDirectories();
+        content->addContentDirectory(root + QStringLiteral("/content"));
+        content->addImportDirectory(root + QStringLiteral("/import"));
+        int count = 0;
+        ASSERT_TRUE(KyContentDBRunner::scanForContent(count, true));
+        // The content folder keeps to the scan's own extensions; each file added counts once,
+        // however many folders the scan goes on to.
+        EXPECT_EQ(count, 3);
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT filename FROM Content ORDER BY filename;")),
+                  QStringLiteral("b.cr2 c.OBJ d.cr2"));
+        QDir(root).removeRecursively();
+    });
+}
+
+TEST(KyContentRunner, ChangesAskedForDuringAScanAreRefusedOnTheStatusLineAndReadsGoOn)
+{
+    kyRunRunner([](KyRunnerFile& f) {
+        const QString root = kyMapContent({"a/one.cr2", "b/two.cr2"});
+        bool asked = false;
+        QObject context;
+        QObject::connect(kyApp, &KyApp::progressUpdate, &context, [&](int) {
+            if (asked)
+                return;
+            asked = true;
+            int inner = 0;
+            EXPECT_FALSE(KyContentDBRunner::scanForContent(inner, true));
+            EXPECT_EQ(KyContentDBRunner::addCategory(QStringLiteral("During"), 1), -1);
+            EXPECT_EQ(KyContentDBRunner::addContentFile(QStringLiteral("/x/"), QStringLiteral("x.cr2"),
+                                                        QStringLiteral("20240131:235959"), 0),
+                      -1);
+            KyContentDBRunner::mergeCategory(0, 1);
+            KyCategoriesTableStruct unassigned;
+            EXPECT_TRUE(KyContentDBRunner::getCategory(0, unassigned));
+        });
+        int count = 0;
+        EXPECT_TRUE(KyContentDBRunner::scanForContent(count, true));
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(count, 2);
+        // The scan's own rows were committed, and nothing else came in with them.
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT filename FROM Content ORDER BY filename;")), QStringLiteral("one.cr2 two.cr2"));
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM Categories WHERE name = 'During' OR deleted = 1;")),
+                  QStringLiteral("0"));
+        kyApp->flushLogBuffer();
+        const QStringList log = KyAppTest::logLines();
+        EXPECT_GE(KyAppTest::findLine(log, QStringLiteral("A content scan is running already")), 0);
+        EXPECT_GE(KyAppTest::findLine(log, QStringLiteral("The content database cannot be changed while a content scan is running")), 0);
+        QDir(root).removeRecursively();
+    });
+}
+
+namespace {
+
+// Whether a descriptor of this process is open on the file.
+bool kyOpenHere(const QString& file)
+{
+    const QString target = QFileInfo(file).canonicalFilePath();
+    const QFileInfoList fds = QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System);
+    for (const QFileInfo& fd : fds) {
+        if (!target.isEmpty() && fd.symLinkTarget() == target)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(KyContentRunner, TheConnectionIsClosedWhenTheApplicationExits)
+{
+    QString file;
+    {
+        KyAppTestCore core({}, false, false);
+        EXPECT_TRUE(core.run([&]() {
+            const QString resources = kyApp->getResourcesPath();
+            ASSERT_TRUE(QDir().mkpath(resources));
+            file = resources + QStringLiteral("/Content");
+            EXPECT_TRUE(KyContentDBRunner::isFirstRun());
+            EXPECT_TRUE(kyOpenHere(file));
+        }));
+        ASSERT_TRUE(QFile::exists(file));
+        EXPECT_FALSE(kyOpenHere(file));
+    }
+    QFile::remove(file);
+}
+
+TEST(KyContentRunner, TheScanShowsItsProgressOpenEndedAndCancellableWithTheReadOutBelowTheBar)
+{
+    // A core with an interface, on an X server of this test's own.
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    KyAppTestCore core({}, true, false);
+    EXPECT_TRUE(core.run([&]() {
+        KyRunnerFile f;
+        const QString root = kyMapContent({"a/one.cr2", "b/two.cr2", "c/three.cr2"});
+        ASSERT_NE(kyApp->getInterface(), nullptr);
+        auto* dialog = kyApp->getInterface()->findChild<KyProgressDlg*>();
+        ASSERT_NE(dialog, nullptr);
+        int calls = 0;
+        QObject context;
+        QObject::connect(kyApp, &KyApp::progressUpdate, &context, [&](int) {
+            if (++calls > 1)
+                return;
+            // It shows a moment after the start, as for any long operation.
+            ASSERT_TRUE(QTest::qWaitFor([&]() { return dialog->isVisible(); }, 10000));
+            EXPECT_EQ(dialog->getLabelText(), QStringLiteral("Scanning for content..."));
+            EXPECT_EQ(dialog->getTotalSteps(), 0) << "open-ended";
+            EXPECT_TRUE(dialog->isCancelEnabled());
+            auto* info = qobject_cast<KyScanProgressInfo*>(kyApp->getProgressInfoWidget());
+            ASSERT_NE(info, nullptr);
+            EXPECT_TRUE(info->isVisible());
+            auto* bar = dialog->findChild<QProgressBar*>();
+            ASSERT_NE(bar, nullptr);
+            EXPECT_GE(info->mapTo(dialog, QPoint(0, 0)).y(), bar->mapTo(dialog, QPoint(0, bar->height())).y());
+            EXPECT_TRUE(dialog->grab().save(QDir::current().absoluteFilePath(QStringLiteral("scan-progress.png"))));
+            QAbstractButton* cancel = nullptr;
+            for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
+                if (b->text() == QLatin1String("&Cancel"))
+                    cancel = b;
+            }
+            ASSERT_NE(cancel, nullptr);
+            ASSERT_TRUE(cancel->isVisible());
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        int count = 0;
+        EXPECT_TRUE(KyContentDBRunner::scanForContent(count, true));
+        // The click reached the scan, which stopped at that callback and rolled its folder back.
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM Content;")), QStringLiteral("0"));
+        EXPECT_TRUE(KyContentDBRunner::isFirstRun());
+        QDir(root).removeRecursively();
+    }));
 }
