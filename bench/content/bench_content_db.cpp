@@ -22,6 +22,7 @@
 #include <QtCore/QTemporaryDir>
 
 #include "kybenchpeers.h"
+#include "kybenchsqlite.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -81,14 +82,6 @@ std::unique_ptr<Ky_DB_Content> kyBenchDatabase(const QString& name)
     return db;
 }
 
-void kyBenchCheck(int rc, sqlite3* db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-}
-
 // Adds n rows and their links through the executor in one transaction.
 void kyBenchAddThroughExecutor(Ky_DB_Content& db, int n)
 {
@@ -145,17 +138,11 @@ void BM_AddContentDirect(benchmark::State& state)
         sqlite3* db = nullptr;
         kyBenchCheck(sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
         state.ResumeTiming();
-        sqlite3_stmt* content = nullptr;
-        sqlite3_stmt* link = nullptr;
         kyBenchCheck(sqlite3_exec(db, "BEGIN EXCLUSIVE TRANSACTION;", nullptr, nullptr, nullptr), db);
-        kyBenchCheck(sqlite3_prepare_v2(db,
-                                        "INSERT INTO Content ([filename], [path], [creationTimestamp], [description], "
-                                        "[keywords], [metadata]) VALUES (?, ?, ?, ?, ?, ?);",
-                                        -1, &content, nullptr),
-                     db);
-        kyBenchCheck(sqlite3_prepare_v2(db, "INSERT INTO CategoriesContent ([categoryIndex], [contentIndex], [new]) VALUES (?, ?, ?);",
-                                        -1, &link, nullptr),
-                     db);
+        sqlite3_stmt* content = kyBenchPrepare(db, "INSERT INTO Content ([filename], [path], [creationTimestamp], "
+                                                   "[description], [keywords], [metadata]) VALUES (?, ?, ?, ?, ?, ?);");
+        sqlite3_stmt* link =
+            kyBenchPrepare(db, "INSERT INTO CategoriesContent ([categoryIndex], [contentIndex], [new]) VALUES (?, ?, ?);");
         const QByteArray stamp = kyBenchStamp.toUtf8();
         for (int i = 0; i < n; ++i) {
             const KyBenchRow row = kyBenchRow(i);
@@ -215,31 +202,7 @@ void BM_ContentSearch(benchmark::State& state)
 void BM_ContentSearchDirect(benchmark::State& state)
 {
     Ky_DB_Content& library = kyBenchLibrary(int(state.range(0)));
-    sqlite3* db = nullptr;
-    kyBenchCheck(sqlite3_open_v2(library.B_GetDatabaseName().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
-    sqlite3_stmt* st = nullptr;
-    kyBenchCheck(sqlite3_prepare_v2(db, "SELECT * FROM Content WHERE [filename] LIKE ? ESCAPE '*' ORDER BY [filename] ASC;",
-                                    -1, &st, nullptr),
-                 db);
-    int hits = 0;
-    for (auto _ : state) {
-        sqlite3_bind_text(st, 1, "%a%", 3, SQLITE_STATIC);
-        hits = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            int id = sqlite3_column_int(st, 0);
-            benchmark::DoNotOptimize(id);
-            for (int c = 1; c < 7; ++c) {
-                QString value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                                  sqlite3_column_bytes(st, c));
-                benchmark::DoNotOptimize(value);
-            }
-            ++hits;
-        }
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    state.counters["hits"] = double(hits);
+    kyBenchSearchDirect(state, library.B_GetDatabaseName(), QByteArrayLiteral("%a%"));
 }
 
 const int kySmallLibrary = kyBenchSize(5000, 500);

@@ -461,6 +461,24 @@ TEST(KyContentDbStatements, ResultColumnsAreNamedAsDeclared)
         KyRecordset rows;
         ASSERT_TRUE(kyDbRun(open.db, SSL::TBL_Categories_SELECT_MaxIndexInRanges, rows, {10000, 99999, -1, -1}));
         EXPECT_EQ(rows.i(0, 0), -1);
+        // Either range may hold the highest; the root and "Unassigned" never count.
+        for (int index : {0, 1, 5, 10003, 100007, 100009}) {
+            const QString name = QStringLiteral("c%1").arg(index);
+            ASSERT_TRUE(kyDbRun(open.db, SSL::TBL_Categories_INSERT, rows, {index, 1, 0, 0, name, 1, name}));
+        }
+        const struct
+        {
+            int low1, high1, low2, high2, highest;
+        } ranges[] = {
+            {10000, 99999, -1, -1, 10003}, {-1, -1, 100000, 199999, 100009}, {0, 9999, 10000, 99999, 10003},
+            {10000, 99999, 0, 9999, 10003}, {0, 9999, -1, -1, 5},            {0, 1, -1, -1, -1},
+            {100000, 100008, 0, 9999, 100007},
+        };
+        for (const auto& r : ranges) {
+            SCOPED_TRACE(r.highest);
+            ASSERT_TRUE(kyDbRun(open.db, SSL::TBL_Categories_SELECT_MaxIndexInRanges, rows, {r.low1, r.high1, r.low2, r.high2}));
+            EXPECT_EQ(rows.i(0, 0), r.highest);
+        }
     });
 }
 

@@ -2,6 +2,8 @@
 // and making the file, the category and file reads, and the changes of links and rows.
 #include "kyapptestcore.h"
 #include "kycontentdbtest.h"
+#include "kycontenttestimporter.h"
+#include "kyprivatexserver.h"
 
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
@@ -12,13 +14,18 @@
 #include "content/kycontentmgr.h"
 #include "content/kyscanprogressinfo.h"
 #include "general/kyscript.h"
+#include "interface/kyprogressdlg.h"
 #include "style/kystyle.h"
 
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +97,21 @@ QStringList kyWarnings(const QSignalSpy& spy)
     return texts;
 }
 
+// A key of the "ContentManager" group as python3's configparser reads the settings file once the
+// store has written it out (the loop turns first, as it does in the program); "<missing>" when
+// the file holds none.
+QString kyStoredContentSetting(const char* key)
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    const QString prefix = QStringLiteral("ContentManager/") + QLatin1String(key) + QLatin1Char('=');
+    for (const QString& line : KyAppTest::readSettingsWithPython()) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    }
+    return QStringLiteral("<missing>");
+}
+
 } // namespace
 
 TEST(KyContentRunner, OpeningMakesTheFileAndImportsTheStoreCategories)
@@ -100,13 +122,14 @@ TEST(KyContentRunner, OpeningMakesTheFileAndImportsTheStoreCategories)
         list.write("1\tT\tRoot\t1\n5\tT\tFurniture\t1\n");
         list.close();
         EXPECT_FALSE(QFile::exists(f.file));
+        EXPECT_EQ(kyStoredContentSetting("FirstRun"), QStringLiteral("<missing>"));
         EXPECT_TRUE(KyContentDBRunner::isFirstRun());
         EXPECT_TRUE(QFile::exists(f.file));
+        EXPECT_EQ(kyStoredContentSetting("FirstRun"), QStringLiteral("true"));
         EXPECT_EQ(f.sql(QStringLiteral("SELECT [index] || ':' || name FROM Categories ORDER BY [index];")),
                   QStringLiteral("0:Unassigned 1:Root 5:Furniture"));
         KyAppSettingsMgr* settings = kyApp->getAppSettingsMgr();
         settings->pushPath(QStringLiteral("ContentManager"));
-        EXPECT_TRUE(settings->getBoolValue(QStringLiteral("FirstRun")));
         // An existing file is opened as it is, and the setting read again.
         settings->setBoolValue(QStringLiteral("FirstRun"), false);
         settings->popPath();
@@ -127,6 +150,21 @@ TEST(KyContentRunner, AnEmptyFileGetsTheSchemaAndAForeignFileIsLeftAlone)
         // Without a store list the tables are made empty.
         EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM Categories;")), QStringLiteral("0"));
         EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM Content;")), QStringLiteral("0"));
+        EXPECT_EQ(kyStoredContentSetting("FirstRun"), QStringLiteral("true"));
+        KyContentDBRunner::close();
+
+        // With one, the empty file gets the store categories as a missing one does.
+        {
+            QFile empty(f.file);
+            ASSERT_TRUE(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QFile list(f.folder + QStringLiteral("/Categories.txt"));
+            ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+            list.write("1\tT\tRoot\t1\n7\tT\tLights\t1\n");
+        }
+        ASSERT_EQ(QFileInfo(f.file).size(), 0);
+        EXPECT_TRUE(KyContentDBRunner::isFirstRun());
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT [index] || ':' || name FROM Categories ORDER BY [index];")),
+                  QStringLiteral("0:Unassigned 1:Root 7:Lights"));
         KyContentDBRunner::close();
 
         const QByteArray foreign(4096, 'k');
@@ -305,6 +343,139 @@ TEST(KyContentRunner, LinkChangesAndMovingAFile)
 
 namespace {
 
+// A target and a source that share a file and hold children of the same name two levels down,
+// beside a child of their own, an inactive one and a deleted one.
+struct KyMergeTree
+{
+    explicit KyMergeTree(KyRunnerFile& f)
+    {
+        f.category(1, 1, "Root");
+        f.category(10, 1, "Target");
+        f.category(11, 10, "Chairs");
+        f.category(12, 11, "Wood");
+        f.category(20, 1, "Source");
+        f.category(21, 20, "Chairs");
+        f.category(22, 21, "Wood");
+        f.category(23, 21, "Metal");
+        f.category(24, 20, "Lamps");
+        f.category(25, 20, "Hidden", 0, 0);
+        f.category(26, 20, "Gone", 1, 1);
+        for (const char* name : {"a.pp2", "b.pp2", "c.pp2", "d.pp2", "e.lt2"}) {
+            files << f.content(name);
+            KyContentDBRunner::removeItemFromCategory(1, files.last());
+        }
+        f.link(10, files[0], 0);
+        f.link(20, files[0], 1);
+        f.link(20, files[1]);
+        f.link(11, files[2]);
+        f.link(21, files[2], 0);
+        f.link(22, files[3]);
+        f.link(24, files[4]);
+    }
+    QList<int> files;
+};
+
+// Both tables as the sqlite3 program lists them.
+QString kyCategoryState(KyRunnerFile& f)
+{
+    return f.sql(QStringLiteral("SELECT [index] || ':' || active || deleted || ':' || name || ':' || parentIndex FROM "
+                                "Categories ORDER BY [index]; SELECT categoryIndex || ':' || contentIndex || ':' || new "
+                                "FROM CategoriesContent ORDER BY categoryIndex, contentIndex, new;"));
+}
+
+} // namespace
+
+TEST(KyContentRunner, MergingACategoryMovesEveryFileOnceAndMergesChildrenOfTheSameName)
+{
+    kyRunRunner([](KyRunnerFile& f) {
+        const KyMergeTree tree(f);
+        const QList<int>& id = tree.files;
+        KyContentDBRunner::mergeCategory(20, 10);
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT [index] || ':' || active || deleted || ':' || parentIndex FROM "
+                                       "Categories WHERE [index] >= 10 ORDER BY [index];")),
+                  QStringLiteral("10:10:1 11:10:10 12:10:11 20:11:1 21:11:20 22:11:21 23:10:11 24:10:10 25:00:10 "
+                                 "26:11:20"));
+        // The target keeps its own mark of the shared file; the moved links keep theirs.
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT categoryIndex || ':' || contentIndex || ':' || new FROM CategoriesContent "
+                                       "ORDER BY categoryIndex, contentIndex;")),
+                  QStringLiteral("10:%1:0 10:%2:1 11:%3:1 12:%4:1 24:%5:1").arg(id[0]).arg(id[1]).arg(id[2]).arg(id[3]).arg(id[4]));
+        QList<KyCategoriesTableStruct> children;
+        KyContentDBRunner::getCategories(10, children);
+        QStringList names;
+        for (const KyCategoriesTableStruct& c : std::as_const(children))
+            names << c.name;
+        EXPECT_EQ(names, (QStringList{QStringLiteral("Chairs"), QStringLiteral("Lamps")}));
+        KyContentDBRunner::getCategories(11, children);
+        ASSERT_EQ(children.size(), 2);
+        EXPECT_EQ(children[0].name, QStringLiteral("Metal"));
+        EXPECT_EQ(children[1].index, 12);
+        KyContentDBRunner::getCategories(1, children);
+        ASSERT_EQ(children.size(), 1);
+        EXPECT_EQ(children[0].index, 10);
+    });
+}
+
+TEST(KyContentRunner, AMergeThatCannotBeDoneWholeChangesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        int source;
+        int target;
+        const char* setUp;
+    };
+    const Case cases[] = {
+        // The last child move fails after the links and the merged children have gone over.
+        {"a step fails inside", 20, 10,
+         "CREATE TRIGGER refuse BEFORE UPDATE OF parentIndex ON Categories WHEN NEW.[index] = 25 BEGIN SELECT "
+         "RAISE(ABORT, 'refused'); END;"},
+        {"into itself", 20, 20, ""},
+        {"into its own child", 20, 21, ""},
+        {"the root", 1, 10, ""},
+        {"a missing source", 99, 10, ""},
+        {"a deleted source", 26, 10, ""},
+        {"into a missing target", 20, 98, ""},
+        {"into a deleted target", 20, 26, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kyRunRunner([&](KyRunnerFile& f) {
+            const KyMergeTree tree(f);
+            f.sql(QString::fromUtf8(c.setUp));
+            EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger';")),
+                      QString::number(*c.setUp ? 1 : 0));
+            const QString before = kyCategoryState(f);
+            ASSERT_TRUE(before.contains(QStringLiteral("20:10:Source:1")));
+            KyContentDBRunner::mergeCategory(c.source, c.target);
+            EXPECT_EQ(kyCategoryState(f), before);
+            // The connection is left usable, outside any transaction.
+            EXPECT_GT(KyContentDBRunner::addCategory(QStringLiteral("After"), 1), 0);
+        });
+    }
+}
+
+TEST(KyContentRunner, AChildMergedIntoItsParentGivesUpItsPlaceToItsOwnChildOfTheSameName)
+{
+    kyRunRunner([](KyRunnerFile& f) {
+        f.category(1, 1, "Root");
+        f.category(10, 1, "Props");
+        f.category(11, 10, "Chairs");
+        f.category(12, 11, "Chairs");
+        const int a = f.content("a.pp2");
+        f.link(11, a);
+        f.link(12, a, 0);
+        KyContentDBRunner::mergeCategory(11, 10);
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT [index] || ':' || deleted || ':' || parentIndex FROM Categories WHERE "
+                                       "[index] >= 10 ORDER BY [index];")),
+                  QStringLiteral("10:0:1 11:1:10 12:0:10"));
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT categoryIndex || ':' || new FROM CategoriesContent WHERE contentIndex = "
+                                       "%1 ORDER BY categoryIndex;").arg(a)),
+                  QStringLiteral("1:0 10:1 12:0"));
+    });
+}
+
+namespace {
+
 // A content folder of the test's home mapped as the only content directory, with files.
 QString kyMapContent(std::initializer_list<const char*> files)
 {
@@ -328,13 +499,10 @@ QString kyMapContent(std::initializer_list<const char*> files)
     return QDir::cleanPath(root);
 }
 
-bool kyFirstRunSetting()
+// "FirstRun" as the settings file holds it.
+QString kyFirstRunSetting()
 {
-    KyAppSettingsMgr* settings = kyApp->getAppSettingsMgr();
-    settings->pushPath(QStringLiteral("ContentManager"));
-    const bool value = settings->getBoolValue(QStringLiteral("FirstRun"));
-    settings->popPath();
-    return value;
+    return kyStoredContentSetting("FirstRun");
 }
 
 } // namespace
@@ -348,7 +516,7 @@ TEST(KyContentRunner, AScanWithoutForceRunsOncePerProcess)
         EXPECT_TRUE(KyContentDBRunner::scanForContent(count, false));
         EXPECT_EQ(count, 3);
         EXPECT_FALSE(KyContentDBRunner::isFirstRun());
-        EXPECT_FALSE(kyFirstRunSetting());
+        EXPECT_EQ(kyFirstRunSetting(), QStringLiteral("false"));
         EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM Content;")), QStringLiteral("3"));
         EXPECT_FALSE(KyContentDBRunner::scanForContent(count, false));
         EXPECT_EQ(count, 3);
@@ -389,7 +557,7 @@ TEST(KyContentRunner, ACancelledFirstScanStaysTheFirstRun)
         EXPECT_TRUE(KyContentDBRunner::scanForContent(count, true));
         EXPECT_EQ(refusedInside, 0);
         EXPECT_TRUE(KyContentDBRunner::isFirstRun());
-        EXPECT_TRUE(kyFirstRunSetting());
+        EXPECT_EQ(kyFirstRunSetting(), QStringLiteral("true"));
         EXPECT_FALSE(KyContentDBRunner::isScanning());
         EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM Content;")), QStringLiteral("0"));
         EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM Categories WHERE name = 'During';")), QStringLiteral("0"));
@@ -537,4 +705,144 @@ TEST(KyContentRunner, TheDatabaseSearchWritesTheBoxStateBack)
         EXPECT_TRUE(known);
         QDir(root).removeRecursively();
     });
+}
+
+TEST(KyContentRunner, ImportFoldersAreScannedWithEveryImportersExtensionsToo)
+{
+    kyRunRunner([](KyRunnerFile& f) {
+        KyContentTestImporter::registerOnce();
+        const QString root =
+            kyMapContent({"content/a.obj", "content/b.cr2", "import/c.OBJ", "import/d.cr2", "import/e.zzq"});
+        KyContentMgr* content = kyApp->getContentMgr();
+        content->removeAllContentDirectories();
+        content->addContentDirectory(root + QStringLiteral("/content"));
+        content->addImportDirectory(root + QStringLiteral("/import"));
+        int count = 0;
+        ASSERT_TRUE(KyContentDBRunner::scanForContent(count, true));
+        // The content folder keeps to the scan's own extensions; each file added counts once,
+        // however many folders the scan goes on to.
+        EXPECT_EQ(count, 3);
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT filename FROM Content ORDER BY filename;")),
+                  QStringLiteral("b.cr2 c.OBJ d.cr2"));
+        QDir(root).removeRecursively();
+    });
+}
+
+TEST(KyContentRunner, ChangesAskedForDuringAScanAreRefusedOnTheStatusLineAndReadsGoOn)
+{
+    kyRunRunner([](KyRunnerFile& f) {
+        const QString root = kyMapContent({"a/one.cr2", "b/two.cr2"});
+        bool asked = false;
+        QObject context;
+        QObject::connect(kyApp, &KyApp::progressUpdate, &context, [&](int) {
+            if (asked)
+                return;
+            asked = true;
+            int inner = 0;
+            EXPECT_FALSE(KyContentDBRunner::scanForContent(inner, true));
+            EXPECT_EQ(KyContentDBRunner::addCategory(QStringLiteral("During"), 1), -1);
+            EXPECT_EQ(KyContentDBRunner::addContentFile(QStringLiteral("/x/"), QStringLiteral("x.cr2"),
+                                                        QStringLiteral("20240131:235959"), 0),
+                      -1);
+            KyContentDBRunner::mergeCategory(0, 1);
+            KyCategoriesTableStruct unassigned;
+            EXPECT_TRUE(KyContentDBRunner::getCategory(0, unassigned));
+        });
+        int count = 0;
+        EXPECT_TRUE(KyContentDBRunner::scanForContent(count, true));
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(count, 2);
+        // The scan's own rows were committed, and nothing else came in with them.
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT filename FROM Content ORDER BY filename;")), QStringLiteral("one.cr2 two.cr2"));
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM Categories WHERE name = 'During' OR deleted = 1;")),
+                  QStringLiteral("0"));
+        kyApp->flushLogBuffer();
+        const QStringList log = KyAppTest::logLines();
+        EXPECT_GE(KyAppTest::findLine(log, QStringLiteral("A content scan is running already")), 0);
+        EXPECT_GE(KyAppTest::findLine(log, QStringLiteral("The content database cannot be changed while a content scan is running")), 0);
+        QDir(root).removeRecursively();
+    });
+}
+
+namespace {
+
+// Whether a descriptor of this process is open on the file.
+bool kyOpenHere(const QString& file)
+{
+    const QString target = QFileInfo(file).canonicalFilePath();
+    const QFileInfoList fds = QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System);
+    for (const QFileInfo& fd : fds) {
+        if (!target.isEmpty() && fd.symLinkTarget() == target)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(KyContentRunner, TheConnectionIsClosedWhenTheApplicationExits)
+{
+    QString file;
+    {
+        KyAppTestCore core({}, false, false);
+        EXPECT_TRUE(core.run([&]() {
+            const QString resources = kyApp->getResourcesPath();
+            ASSERT_TRUE(QDir().mkpath(resources));
+            file = resources + QStringLiteral("/Content");
+            EXPECT_TRUE(KyContentDBRunner::isFirstRun());
+            EXPECT_TRUE(kyOpenHere(file));
+        }));
+        ASSERT_TRUE(QFile::exists(file));
+        EXPECT_FALSE(kyOpenHere(file));
+    }
+    QFile::remove(file);
+}
+
+TEST(KyContentRunner, TheScanShowsItsProgressOpenEndedAndCancellableWithTheReadOutBelowTheBar)
+{
+    // A core with an interface, on an X server of this test's own.
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    KyAppTestCore core({}, true, false);
+    EXPECT_TRUE(core.run([&]() {
+        KyRunnerFile f;
+        const QString root = kyMapContent({"a/one.cr2", "b/two.cr2", "c/three.cr2"});
+        ASSERT_NE(kyApp->getInterface(), nullptr);
+        auto* dialog = kyApp->getInterface()->findChild<KyProgressDlg*>();
+        ASSERT_NE(dialog, nullptr);
+        int calls = 0;
+        QObject context;
+        QObject::connect(kyApp, &KyApp::progressUpdate, &context, [&](int) {
+            if (++calls > 1)
+                return;
+            // It shows a moment after the start, as for any long operation.
+            ASSERT_TRUE(QTest::qWaitFor([&]() { return dialog->isVisible(); }, 10000));
+            EXPECT_EQ(dialog->getLabelText(), QStringLiteral("Scanning for content..."));
+            EXPECT_EQ(dialog->getTotalSteps(), 0) << "open-ended";
+            EXPECT_TRUE(dialog->isCancelEnabled());
+            auto* info = qobject_cast<KyScanProgressInfo*>(kyApp->getProgressInfoWidget());
+            ASSERT_NE(info, nullptr);
+            EXPECT_TRUE(info->isVisible());
+            auto* bar = dialog->findChild<QProgressBar*>();
+            ASSERT_NE(bar, nullptr);
+            EXPECT_GE(info->mapTo(dialog, QPoint(0, 0)).y(), bar->mapTo(dialog, QPoint(0, bar->height())).y());
+            EXPECT_TRUE(dialog->grab().save(QDir::current().absoluteFilePath(QStringLiteral("scan-progress.png"))));
+            QAbstractButton* cancel = nullptr;
+            for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
+                if (b->text() == QLatin1String("&Cancel"))
+                    cancel = b;
+            }
+            ASSERT_NE(cancel, nullptr);
+            ASSERT_TRUE(cancel->isVisible());
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        int count = 0;
+        EXPECT_TRUE(KyContentDBRunner::scanForContent(count, true));
+        // The click reached the scan, which stopped at that callback and rolled its folder back.
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM Content;")), QStringLiteral("0"));
+        EXPECT_TRUE(KyContentDBRunner::isFirstRun());
+        QDir(root).removeRecursively();
+    }));
 }

@@ -259,3 +259,28 @@ TEST(KyContentScanner, ARowStoredBetweenLookUpAndInsertIsTheFilesRow)
         EXPECT_EQ(scan.categorised, 1);
     });
 }
+
+TEST(KyContentScanner, ARuntimeFolderWalksItsEightLibrariesInTheirOrder)
+{
+    kyRunCat([](KyCatDb& c) {
+        KyMapFolder maps;
+        c.add(5, 1, QStringLiteral("Furniture"));
+        maps.write(QStringLiteral("x.tar.txt"), "<KAVStoreDefaultCategory>5</KAVStoreDefaultCategory>\n");
+        // The mapped folder itself is the runtime, named in any case; its library folders too.
+        const QString root = c.folder + QStringLiteral("rUnTiMe/");
+        for (const char* library : {"LIGHT", "hair", "Hand", "face", "camera", "Props", "pose", "character"})
+            kyWrite(root + QStringLiteral("Libraries/%1/%2.cr2").arg(QLatin1String(library), QString::fromLatin1(library).toLower()));
+        kyWrite(root + QStringLiteral("Libraries/Props/x.tar.cr2"));
+        kyWrite(root + QStringLiteral("Libraries/loose.cr2"));
+        kyWrite(root + QStringLiteral("Libraries/materials/m.cr2"));
+        KyScan scan(c);
+        EXPECT_TRUE(scan.run(root)) << scan.error.toStdString();
+        // The rows' ids follow the walk.
+        EXPECT_EQ(c.sql(QStringLiteral("SELECT filename FROM Content ORDER BY id;")).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                  QStringLiteral("character.cr2 pose.cr2 props.cr2 x.tar.cr2 camera.cr2 face.cr2 hand.cr2 hair.cr2 light.cr2"));
+        // The map file of x.tar.cr2 is named after everything before its last dot.
+        EXPECT_TRUE(scan.links().contains(QLatin1String("x.tar.cr2:5:1"))) << scan.links().toStdString();
+        // Once for each library folder, then for the runtime.
+        EXPECT_EQ(scan.foundAtCalls.size(), 9);
+    });
+}

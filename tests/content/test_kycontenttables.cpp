@@ -59,6 +59,7 @@ TEST(KyContentTables, AddingAFileChecksItsColumnsInOrder)
         {"", "", "x", "The /filename/ field cannot be empty"},
         {"b.cr2", "", "x", "The /path/ field cannot be empty"},
         {"b.cr2", "/lib/", "20240131:23595", "The /creationTimestamp/ field must be exactly 15 characters"},
+        {"b.cr2", "/lib/", "2024013a:235959", "The /creationTimestamp/ field must be numeric1"},
         {"b.cr2", "/lib/", "2024013a:23595x", "The /creationTimestamp/ field must be numeric1"},
         {"b.cr2", "/lib/", "20240131 235959", "The /creationTimestamp/ field must have a colon at character position 8"},
         {"b.cr2", "/lib/", "202401311:23595", "The /creationTimestamp/ field must have a colon at character position 8"},

@@ -277,9 +277,12 @@ bool KyContentDBRunner::scanForContent(int& count, bool force)
     bool ok = true;
     const auto scanAll = [&](int folders, const std::function<QString(int)>& pathOf) {
         for (int i = 0; i < folders && ok; ++i) {
+            // The scanner's counter runs over the whole scan: only this folder's part is added, so
+            // that a file counts once however many folders follow it.
+            const int before = state.scanner->GetCategorisedCount();
             int n = 0;
             ok = scanFolder(pathOf(i), extensions, n);
-            count += n;
+            count += n - before;
         }
     };
     scanAll(content->getNumContentDirectories(), [content](int i) { return content->getContentDirectoryPath(i); });
@@ -439,6 +442,14 @@ void KyContentDBRunner::moveCategory(int index, int newParentIndex)
         return;
     QString text;
     database()->GetCategoriesTable()->ReassignCategoryToADifferentParent(index, newParentIndex, text);
+}
+
+void KyContentDBRunner::mergeCategory(int sourceIndex, int targetIndex)
+{
+    if (kyRunnerRefused())
+        return;
+    QString text;
+    database()->GetCategoriesTable()->MergeCategory(sourceIndex, targetIndex, text);
 }
 
 bool KyContentDBRunner::isCategoryEmpty(int index)

@@ -33,6 +33,9 @@ public:
     static bool renameCategory(int index, QString name);
     static void deleteCategory(int index);
     static void moveCategory(int index, int newParentIndex);
+    // Every file and child of the source joins the target, and the source is deleted; all of it
+    // or, after a failure, nothing.
+    static void mergeCategory(int sourceIndex, int targetIndex);
     static bool isCategoryEmpty(int index);
     static void pruneEmptySubCategories(int index);
     static void getCategoriesWithNewContent(QList<int>& out);

@@ -82,9 +82,13 @@ void SSL::InitializeTheSQLStatementArray()
          "UPDATE Categories SET [deleted] = 1 WHERE [index] = ? AND [index] <> 0 AND [index] <> 1;"},
         {TBL_Categories_UPDATE_deletedOff, "", "i",
          "UPDATE Categories SET [deleted] = 0 WHERE [index] = ? AND [index] <> 0 AND [index] <> 1;"},
+        // Each range's highest index on its own, which SQLite reads from the end of the key: over
+        // the two ranges joined by OR it would visit every category of them, once for every
+        // category a scan makes.
         {TBL_Categories_SELECT_MaxIndexInRanges, "i", "iiii",
-         "SELECT MAX([index]) FROM Categories WHERE (([index] BETWEEN ? AND ?) OR ([index] BETWEEN ? AND ?)) AND "
-         "[index] <> 0 AND [index] <> 1;"},
+         "SELECT MAX([index]) FROM (SELECT MAX([index]) AS [index] FROM Categories WHERE [index] BETWEEN ?1 AND ?2 "
+         "AND [index] <> 0 AND [index] <> 1 UNION ALL SELECT MAX([index]) AS [index] FROM Categories WHERE [index] "
+         "BETWEEN ?3 AND ?4 AND [index] <> 0 AND [index] <> 1);"},
         {TBL_Categories_UPDATE_name, "", "si",
          "UPDATE Categories SET [name] = ? WHERE [index] = ? AND [index] <> 0 AND [index] <> 1;"},
         {TBL_Categories_SELECT_CountWhere_index, "i", "i",
@@ -116,6 +120,12 @@ void SSL::InitializeTheSQLStatementArray()
          "EXISTS (SELECT 1 FROM Categories AS [live] WHERE [live].[index] = ?1 AND [live].[active] = "
          "Categories.[active] AND [live].[name] = Categories.[name] AND [live].[parentIndex] = "
          "Categories.[parentIndex]);"},
+        {TBL_Categories_SELECT_index_active_nameWhere_parentIndexNotDeleted_OrderBy_index_ASC, "iis", "i",
+         "SELECT [index], [active], [name] FROM Categories WHERE [parentIndex] = ? AND [deleted] = 0 AND [index] <> 0 "
+         "AND [index] <> 1 ORDER BY [index] ASC;"},
+        {TBL_Categories_SELECT_indexWhere_parentIndexAnd_activeAnd_nameNotDeleted, "i", "iis",
+         "SELECT [index] FROM Categories WHERE [parentIndex] = ? AND [active] = ? AND [name] = ? AND [deleted] = 0 "
+         "AND [index] <> 0 AND [index] <> 1;"},
     };
     static const Entry links[] = {
         {TBL_CategoriesContent_DestroyAndRecreate, "", "",
@@ -158,6 +168,9 @@ void SSL::InitializeTheSQLStatementArray()
          "SELECT * FROM CategoriesContent WHERE [new] = 1 ORDER BY [categoryIndex] ASC;"},
         {TBL_CategoriesContent_SELECT_StarWhere_categoryIndexAnd_contentIndex, "iii", "ii",
          "SELECT * FROM CategoriesContent WHERE [categoryIndex] = ? AND [contentIndex] = ?;"},
+        {TBL_CategoriesContent_DELETE_Where_categoryIndexAnd_contentIndexIn_categoryIndex, "", "ii",
+         "DELETE FROM CategoriesContent WHERE [categoryIndex] = ? AND [contentIndex] IN (SELECT [contentIndex] FROM "
+         "CategoriesContent WHERE [categoryIndex] = ?);"},
     };
     static const Entry content[] = {
         {TBL_Content_DestroyAndRecreate, "", "",

@@ -84,6 +84,12 @@ public:
         // Removes the older deleted twin of a category about to be marked deleted, so that a
         // category made again after a deletion can itself be deleted.
         TBL_Categories_DELETE_DeletedTwinOf_index = 68,
+        // Merging one category into another: the links the target has already are dropped from
+        // the source before the rest move, and each child of the source is matched by name with a
+        // child of the target, so that neither step clashes on a unique index.
+        TBL_CategoriesContent_DELETE_Where_categoryIndexAnd_contentIndexIn_categoryIndex = 69,
+        TBL_Categories_SELECT_index_active_nameWhere_parentIndexNotDeleted_OrderBy_index_ASC = 70,
+        TBL_Categories_SELECT_indexWhere_parentIndexAnd_activeAnd_nameNotDeleted = 71,
     };
 
     // A located statement: what it returns (one type letter per column, none for a statement

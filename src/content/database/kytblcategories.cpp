@@ -543,49 +543,147 @@ void Ky_TBL_Categories::RollbackTransaction()
         kyDbReport(text);
 }
 
-bool Ky_TBL_Categories::LogicallyDeleteCategory(int index, QString& error)
+bool Ky_TBL_Categories::RunInTransaction(const char* operation, const std::function<bool(QString&)>& steps,
+                                         QString& error)
 {
     error.clear();
-    const char* op = "LogicallyDeleteCategory";
+    bool begun = false;
     try {
         if (NoDatabase()) {
-            error = kyCatFail(op, "Database operation attempted with a NULL database pointer");
+            error = kyCatFail(operation, "Database operation attempted with a NULL database pointer");
             return false;
         }
         KyCatLock lock(m_db);
         if (!m_db->executor->Execute_BEGIN_TRANSACTION(error)) {
             kyDbReport(error);
-            error = kyCatPrefix(op) + QStringLiteral("Begin Transaction call failed");
+            error = kyCatPrefix(operation) + QStringLiteral("Begin Transaction call failed");
             return false;
         }
-        QList<int> list;
-        bool ok = DoesThisRecordExist_ActiveAndNotDeleted_ParentsActiveAndNotDeleted(index, error);
-        if (ok) {
-            ok = CompileAListOfCategoryIndexesForRecordDeletion(index, list, 0, error);
-            if (ok) {
-                list << index;
-                ok = LogicallyDeleteRecordsFromTheCategoriesTable(list, error)
-                    && DeleteRecordsFromTheCategoriesContentTable(list, error);
-            }
-            if (!ok)
-                kyDbReport(error);
-        }
-        if (!ok) {
+        begun = true;
+        if (!steps(error)) {
             RollbackTransaction();
             return false;
         }
         if (!m_db->executor->Execute_COMMIT_TRANSACTION(error)) {
             kyDbReport(error);
             RollbackTransaction();
-            error = kyCatPrefix(op) + QStringLiteral("COMMIT_TRANSACTION call failed");
+            error = kyCatPrefix(operation) + QStringLiteral("COMMIT_TRANSACTION call failed");
             return false;
         }
         error = QStringLiteral("Success");
         return true;
     } catch (...) {
-        error = kyCatFail(op, "Unknown, unhandled exception caught");
+        // A step that throws must not leave the transaction open for whatever runs next.
+        if (begun)
+            RollbackTransaction();
+        error = kyCatFail(operation, "Unknown, unhandled exception caught");
         return false;
     }
+}
+
+bool Ky_TBL_Categories::LogicallyDeleteCategory(int index, QString& error)
+{
+    return RunInTransaction("LogicallyDeleteCategory", [this, index](QString& text) {
+        if (!DoesThisRecordExist_ActiveAndNotDeleted_ParentsActiveAndNotDeleted(index, text))
+            return false;
+        QList<int> list;
+        bool ok = CompileAListOfCategoryIndexesForRecordDeletion(index, list, 0, text);
+        if (ok) {
+            list << index;
+            ok = LogicallyDeleteRecordsFromTheCategoriesTable(list, text)
+                && DeleteRecordsFromTheCategoriesContentTable(list, text);
+        }
+        if (!ok)
+            kyDbReport(text);
+        return ok;
+    }, error);
+}
+
+// --- Merging ---
+
+bool Ky_TBL_Categories::MergeCategory(int sourceIndex, int targetIndex, QString& error)
+{
+    const char* op = "MergeCategory";
+    return RunInTransaction(op, [this, op, sourceIndex, targetIndex](QString& text) {
+        if (sourceIndex == 1) {
+            text = kyCatFail(op, "The root category cannot be merged into another");
+            return false;
+        }
+        if (!DoesThisRecordExist_ActiveAndNotDeleted_ParentsActiveAndNotDeleted(sourceIndex, text))
+            return false;
+        if (targetIndex != 0 && targetIndex != 1
+            && !DoesThisRecordExist_ActiveAndNotDeleted_ParentsActiveAndNotDeleted(targetIndex, text))
+            return false;
+        QString walk;
+        if (targetIndex == sourceIndex || (targetIndex > 1 && IsInSubtreeOf(targetIndex, sourceIndex, walk))) {
+            text = kyCatFail(op, "A category cannot be merged into itself or one of its descendants");
+            return false;
+        }
+        if (!MergeInto(sourceIndex, targetIndex, 0, text)) {
+            kyDbReport(text);
+            return false;
+        }
+        return true;
+    }, error);
+}
+
+bool Ky_TBL_Categories::MergeInto(int sourceIndex, int targetIndex, int depth, QString& error)
+{
+    const char* op = "MergeCategory";
+    if (depth >= MaxDepth) {
+        error = kyDepthFail(op);
+        return false;
+    }
+    // The source is marked deleted first, so that a child of the same name can take its place
+    // below the target without clashing with it.
+    if (!LogicallyDeleteRecordsFromTheCategoriesTable({sourceIndex}, error))
+        return false;
+    KyRecordset rows;
+    KyRecord shared = kyInts({sourceIndex, targetIndex});
+    KyRecord moved = kyInts({targetIndex, sourceIndex});
+    if (!m_db->executor->ExecuteSQL(SSL::TBL_CategoriesContent_DELETE_Where_categoryIndexAnd_contentIndexIn_categoryIndex,
+                                    rows, shared, error)
+        || !m_db->executor->ExecuteSQL(SSL::TBL_CategoriesContent_UPDATE_categoryIndexWhere_categoryIndex, rows, moved,
+                                       error)) {
+        error = kyCatPrefix(op) + QStringLiteral("Moving the links failed: ") + error;
+        return false;
+    }
+    KyRecord parent = kyInts({sourceIndex});
+    KyRecordset children;
+    if (!m_db->executor->ExecuteSQL(SSL::TBL_Categories_SELECT_index_active_nameWhere_parentIndexNotDeleted_OrderBy_index_ASC,
+                                    children, parent, error)) {
+        error = kyCatPrefix(op) + QStringLiteral("Listing the children failed: ") + error;
+        return false;
+    }
+    const QList<KyRecord> list = children.GetRows();
+    for (const KyRecord& row : list) {
+        const int child = row.GetFieldValueIntAt(0);
+        if (child == sourceIndex)
+            continue;
+        if (child == targetIndex) {
+            error = kyCatPrefix(op) + QStringLiteral("A category cannot be merged into one of its descendants");
+            return false;
+        }
+        KyRecord match = kyInts({targetIndex, row.GetFieldValueIntAt(1)});
+        kyAddString(match, row.GetFieldValueStringAt(2));
+        KyRecordset twin;
+        if (!m_db->executor->ExecuteSQL(SSL::TBL_Categories_SELECT_indexWhere_parentIndexAnd_activeAnd_nameNotDeleted,
+                                        twin, match, error)) {
+            error = kyCatPrefix(op) + QStringLiteral("Looking for a child of the same name failed: ") + error;
+            return false;
+        }
+        if (!twin.IsEmpty() && twin.i(0, 0) != child) {
+            if (!MergeInto(child, twin.i(0, 0), depth + 1, error))
+                return false;
+            continue;
+        }
+        KyRecord reparent = kyInts({targetIndex, child});
+        if (!m_db->executor->ExecuteSQL(SSL::TBL_Categories_UPDATE_parentIndexWhere_index, rows, reparent, error)) {
+            error = kyCatPrefix(op) + QStringLiteral("Moving a child failed: ") + error;
+            return false;
+        }
+    }
+    return true;
 }
 
 // --- New content ---

@@ -8,6 +8,8 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <functional>
+
 class Ky_DB_Content;
 class KyRecord;
 
@@ -27,6 +29,10 @@ public:
     // Refuses a new parent that is the category itself or lies below it.
     bool ReassignCategoryToADifferentParent(int index, int newParentIndex, QString& error);
     bool LogicallyDeleteCategory(int index, QString& error);
+    // Moves every link and child of the source into the target and deletes the source, in one
+    // transaction: a link the target has already is dropped, a child named like one of the
+    // target's is merged into it the same way. Any failure leaves both as they were.
+    bool MergeCategory(int sourceIndex, int targetIndex, QString& error);
     bool DoesThisRecordExist(int index, QString& error);
     bool DoesThisRecordExist_ActiveAndNotDeleted_ParentsActiveAndNotDeleted(int index, QString& error);
     bool GetAllCategoriesWithNewContent(QList<int>& indices, QString& error);
@@ -66,6 +72,10 @@ private:
     bool LogicallyDeleteRecordsFromTheCategoriesTable(const QList<int>& list, QString& error);
     bool DeleteRecordsFromTheCategoriesContentTable(const QList<int>& list, QString& error);
     void RollbackTransaction();
+    // Runs the steps in one transaction under the lock: commits them, or rolls them back when a
+    // step fails or throws.
+    bool RunInTransaction(const char* operation, const std::function<bool(QString&)>& steps, QString& error);
+    bool MergeInto(int sourceIndex, int targetIndex, int depth, QString& error);
     bool DoThisRecordsParentsExist_ActiveAndNotDeleted(int index, QString& error);
     bool GetAllCategoriesWithNewContent2(QList<int>& indices, int entry, QString& error);
     bool InsertFlatFileRecordIntoCategoriesTable(char flag, int index, int parentIndex, const QString& name,
