@@ -2,15 +2,21 @@
 // the scene's lights are created, and the view it gives the renderer for a shadow map.
 #include "kyrslshader.h"
 #include "kyshaderlight.h"
+#include "kyshaderlightavatar.h"
 
 #include "base/kyapp.h"
 #include "base/kybox3.h"
+#include "base/kyquat.h"
+#include "elements/kybasiccamera.h"
+#include "elements/kyscene.h"
 #include "general/kyscript.h"
 #include "properties/kycolorproperty.h"
 #include "properties/kyenumproperty.h"
 #include "properties/kyfloatproperty.h"
 #include "render/kyrenderoptions.h"
 #include "opengl/kydrawstyle.h"
+#include "opengl/kyembeddedmesh.h"
+#include "opengl/kypickstyle.h"
 #include "render/kyrendersettings.h"
 
 #include "kyapptestcore.h"
@@ -21,6 +27,7 @@
 #include <QtCore/QDir>
 #include <QtGui/QOffscreenSurface>
 #include <QtGui/QOpenGLContext>
+#include <QtOpenGL/QOpenGLFramebufferObject>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
 #include <QtOpenGL/QOpenGLVersionFunctionsFactory>
 
@@ -480,4 +487,184 @@ TEST_F(KyShaderLightGL, AnOffLightLeavesThePreviewLightAlone)
     light->setGLLight(style, 0, 1, true);
     EXPECT_EQ(lightValue(GL_DIFFUSE), (std::vector<float>{0.25f, 0.25f, 0.25f, 1.0f}));
     EXPECT_FALSE(gl->glIsEnabled(GL_LIGHT0));
+}
+
+TEST_F(KyShaderLightTest, EachKindHasItsOwnAvatarAtItsExtents)
+{
+    struct Case
+    {
+        int type;
+        const char* name;
+        float extent[6];
+    };
+    const Case cases[] = {
+        {KyShaderLight::NullLight, "RSLNullLightAvatar", {-18.02f, 17.82f, -17.82f, 17.82f, -17.82f, 18.02f}},
+        {KyShaderLight::AmbientLight, "RSLNullLightAvatar", {-18.02f, 17.82f, -17.82f, 17.82f, -17.82f, 18.02f}},
+        {KyShaderLight::PointLight, "RSLPointlightAvatar", {-18.02f, 17.82f, -17.82f, 17.82f, -17.14f, 17.14f}},
+        {KyShaderLight::DistantLight, "RSLDistantlightAvatar", {-15.02f, 15.02f, -4.61f, 4.61f, -0.09f, 26.82f}},
+        {KyShaderLight::SpotLight, "RSLSpotlightAvatar", {-12.65f, 12.46f, -10.70f, 11.02f, -9.28f, 18.29f}},
+    };
+    for (const Case& c : cases) {
+        const KyEmbeddedMesh* mesh = kyShaderLightAvatar(c.type);
+        ASSERT_NE(mesh, nullptr) << c.name;
+        EXPECT_EQ(mesh, kyFindShaderLightAvatar(c.name)) << c.name;
+        float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+        for (int i = 0; i < mesh->numVerts; ++i)
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(lo[a], mesh->verts[3 * i + a]);
+                hi[a] = std::max(hi[a], mesh->verts[3 * i + a]);
+            }
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_NEAR(lo[a], c.extent[2 * a], 1e-3f) << c.name << " axis " << a;
+            EXPECT_NEAR(hi[a], c.extent[2 * a + 1], 1e-3f) << c.name << " axis " << a;
+        }
+        ASSERT_GT(mesh->numPolys, 0) << c.name;
+        for (int p = 0; p < mesh->numPolys; ++p) {
+            const KyEmbeddedPolygon& poly = mesh->polys[p];
+            EXPECT_GE(poly.numVerts, 3) << c.name << " face " << p;
+            EXPECT_LE(poly.numVerts, 102) << c.name << " face " << p;
+            for (int v = 0; v < poly.numVerts; ++v) {
+                EXPECT_GE(poly.verts[v], 0) << c.name;
+                EXPECT_LT(poly.verts[v], mesh->numVerts) << c.name;
+                EXPECT_GE(poly.uvs[v], 0) << c.name;
+                EXPECT_LT(poly.uvs[v], mesh->numUVs) << c.name;
+            }
+        }
+    }
+    EXPECT_EQ(kyShaderLightAvatar(7), nullptr);
+    EXPECT_EQ(kyShaderLightAvatar(-1), nullptr);
+    EXPECT_EQ(kyFindShaderLightAvatar("RSLSpotLightAvatar"), nullptr) << "names are exact";
+    EXPECT_EQ(kyFindShaderLightAvatar(nullptr), nullptr);
+    EXPECT_EQ(kyFindShaderLightAvatar("SpotlightAvatar"), nullptr) << "the core's own avatars are not the plug-in's";
+}
+
+namespace {
+
+constexpr int kyDrawFrame = 64;
+
+// A shader light drawn into a frame by a camera 150 units in front of it, on +Z looking down -Z.
+class KyShaderLightDraw : public KyShaderLightGL
+{
+protected:
+    void SetUp() override
+    {
+        KyShaderLightGL::SetUp();
+        target = std::make_unique<QOpenGLFramebufferObject>(kyDrawFrame, kyDrawFrame,
+                                                            QOpenGLFramebufferObject::Depth);
+        ASSERT_TRUE(target->bind());
+        gl->glViewport(0, 0, kyDrawFrame, kyDrawFrame);
+        eye.setWSPos(KyVec3(0, 0, 150));
+        eye.setWSRot(KyQuat());
+    }
+    void TearDown() override
+    {
+        target.reset();
+        KyShaderLightGL::TearDown();
+    }
+
+    // Draws the light alone into a black frame and answers the frame.
+    QImage drawn(KyShaderLight* light, const KyDrawStyle& style)
+    {
+        gl->glClearColor(0, 0, 0, 1);
+        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        eye.setGL(kyDrawFrame, kyDrawFrame, QRect(0, 0, kyDrawFrame, kyDrawFrame), 0, 1, false);
+        gl->glColor3f(1, 1, 1);
+        light->draw(style);
+        gl->glFinish();
+        return target->toImage();
+    }
+    // Pixels of that colour, give or take one step a channel, and pixels that are not black.
+    static int count(const QImage& image, QRgb color)
+    {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                n += qAbs(qRed(p) - qRed(color)) <= 1 && qAbs(qGreen(p) - qGreen(color)) <= 1 &&
+                     qAbs(qBlue(p) - qBlue(color)) <= 1;
+            }
+        return n;
+    }
+    static int lit(const QImage& image)
+    {
+        return image.width() * image.height() - count(image, qRgb(0, 0, 0));
+    }
+
+    std::unique_ptr<QOpenGLFramebufferObject> target;
+    KyBasicCamera eye;
+};
+
+} // namespace
+
+TEST_F(KyShaderLightDraw, EveryKindDrawsAWireInItsColourTimesItsIntensity)
+{
+    auto* light = new KyShaderLight;
+    ASSERT_TRUE(kyScene->addNode(light));
+    light->setWSPos(KyVec3(0, 0, 0));
+    light->setWSRot(KyQuat());
+    light->getColorControl()->setColorValue(QColor(0, 255, 255));
+    light->getIntensityControl()->setValue(0.6f);
+    const QRgb wire = qRgb(0, 153, 153);
+    KyDrawStyle wireStyle(KyDrawStyle::WIREFRAME);
+    for (const int type : {int(KyShaderLight::NullLight), int(KyShaderLight::AmbientLight),
+                           int(KyShaderLight::PointLight), int(KyShaderLight::DistantLight),
+                           int(KyShaderLight::SpotLight)}) {
+        light->setLightType(KyShaderLight::LightType(type));
+        const QImage image = drawn(light, wireStyle);
+        const int lines = count(image, wire);
+        EXPECT_GT(lines, 20) << "type " << type;
+        EXPECT_EQ(lines, lit(image)) << "type " << type << ": only the wire colour";
+        // Lines, not filled faces: most of what the shape covers stays black.
+        EXPECT_LT(lines, kyDrawFrame * kyDrawFrame / 4) << "type " << type;
+    }
+
+    light->setLightType(KyShaderLight::LightType(7));
+    EXPECT_EQ(lit(drawn(light, wireStyle)), 0) << "a type without an avatar draws nothing";
+    light->setLightType(KyShaderLight::SpotLight);
+    wireStyle.setDrawObjectsOnly(true);
+    EXPECT_EQ(lit(drawn(light, wireStyle)), 0) << "objects only";
+    wireStyle.setDrawObjectsOnly(false);
+    light->setVisible(false);
+    EXPECT_EQ(lit(drawn(light, wireStyle)), 0) << "hidden";
+}
+
+TEST_F(KyShaderLightDraw, PickingDrawsTheAvatarInTheColourOfItsSceneIndex)
+{
+    // Other nodes first, so that the light's code is not the first one.
+    kyScene->addNode(new KyBasicCamera);
+    kyScene->addNode(new KyBasicCamera);
+    auto* light = new KyShaderLight;
+    ASSERT_TRUE(kyScene->addNode(light));
+    light->setWSPos(KyVec3(0, 0, 0));
+    light->setWSRot(KyQuat());
+    const int code = kyScene->findNodeIndex(light) + 1;
+    ASSERT_GT(code, 2);
+    unsigned char rgb[3] = {};
+    KyPickStyle::pickColor(code, rgb);
+    EXPECT_EQ(rgb[0], code & 0xFF);
+    EXPECT_EQ(rgb[1], (code >> 8) & 0xFF);
+    EXPECT_EQ(rgb[2], 0);
+    const QRgb pick = qRgb(rgb[0], rgb[1], rgb[2]);
+
+    KyPickStyle picking(KyDrawStyle::PICK_NODES);
+    for (const int type : {int(KyShaderLight::NullLight), int(KyShaderLight::PointLight),
+                           int(KyShaderLight::DistantLight), int(KyShaderLight::SpotLight)}) {
+        light->setLightType(KyShaderLight::LightType(type));
+        const QImage image = drawn(light, picking);
+        EXPECT_GT(count(image, pick), 20) << "type " << type;
+        EXPECT_EQ(count(image, pick), lit(image)) << "type " << type << ": nothing but the code";
+    }
+    // The null light's circle across the view covers its middle: the pixel there is the code.
+    light->setLightType(KyShaderLight::NullLight);
+    drawn(light, picking);
+    unsigned char middle[4] = {};
+    gl->glReadPixels(kyDrawFrame / 2, kyDrawFrame / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, middle);
+    EXPECT_EQ(middle[0], rgb[0]);
+    EXPECT_EQ(middle[1], rgb[1]);
+    EXPECT_EQ(middle[2], 0);
+
+    KyPickStyle materials(KyDrawStyle::PICK_MATERIALS);
+    EXPECT_EQ(lit(drawn(light, materials)), 0) << "only node picking draws lights";
+    light->setSelectable(false);
+    EXPECT_EQ(lit(drawn(light, picking)), 0) << "a light that cannot be selected is not picked";
 }
