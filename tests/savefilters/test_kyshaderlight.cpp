@@ -668,3 +668,43 @@ TEST_F(KyShaderLightDraw, PickingDrawsTheAvatarInTheColourOfItsSceneIndex)
     light->setSelectable(false);
     EXPECT_EQ(lit(drawn(light, picking)), 0) << "a light that cannot be selected is not picked";
 }
+
+TEST_F(KyShaderLightGL, TheShadowViewOfASpotLightWidensSlowerAbove160Degrees)
+{
+    struct Case
+    {
+        float spread; // below 0: no "Spread Angle" property
+        double fov;
+    };
+    const Case cases[] = {{170.0f, 169.0}, {160.0f, 160.0}, {40.0f, 40.0}, {-1.0f, 60.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spread);
+        auto light = makeLight(KyShaderLight::SpotLight);
+        if (c.spread >= 0.0f)
+            light->addProperty(new KyFloatProperty(QStringLiteral("Spread Angle"), true, true, c.spread));
+        light->setWSPos(KyVec3(0, 0, 0));
+        light->setWSRot(KyQuat());
+        light->setGL(200, 100, QRect(0, 0, 200, 100));
+        double projection[16] = {};
+        gl->glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        // A perspective of that field of view: the focal scale is 1 / tan(fov / 2) on y, halved
+        // on x by the aspect of 2, and the planes are 5 and 5000.
+        const double f = 1.0 / std::tan(c.fov * M_PI / 360.0);
+        EXPECT_NEAR(projection[5], f, 1e-6 * f);
+        EXPECT_NEAR(projection[0], f / 2.0, 1e-6 * f);
+        EXPECT_NEAR(projection[10], -(5000.0 + 5.0) / (5000.0 - 5.0), 1e-6) << "GL keeps single floats";
+        EXPECT_NEAR(projection[14], -2.0 * 5000.0 * 5.0 / (5000.0 - 5.0), 1e-5);
+    }
+
+    // A point light gives no view: the matrices stay as they were.
+    auto point = makeLight(KyShaderLight::PointLight);
+    gl->glMatrixMode(GL_PROJECTION);
+    gl->glLoadIdentity();
+    gl->glMatrixMode(GL_MODELVIEW);
+    point->setGL(200, 100, QRect(0, 0, 200, 100));
+    double projection[16] = {};
+    gl->glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    EXPECT_EQ(projection[0], 1.0);
+    EXPECT_EQ(projection[5], 1.0);
+    EXPECT_EQ(projection[14], 0.0);
+}
