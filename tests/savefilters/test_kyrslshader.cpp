@@ -389,3 +389,20 @@ TEST_F(KyRSLShaderTest, AnOwnerThatIsNullOrNeitherAShaderMaterialNorAShaderLight
     EXPECT_EQ(shader->getOwner(), other.getPointer());
     shader->setOwner(material);
 }
+
+TEST_F(KyRSLShaderTest, AShaderOfNoTypeEmitsNothing)
+{
+    KyTestRenderer renderer;
+    KyRenderOptions options;
+    KyRenderSettings settings(&renderer, &options);
+    KyRSLShader* shader = ownedShader();
+    shader->setShaderFile(QStringLiteral("s"));
+    ASSERT_TRUE(shader->addShaderProperty(new KyFloatProperty(QStringLiteral("Kd"), true, true, 0.5f), QStringLiteral("Kd")));
+    ASSERT_TRUE(run(*shader, QStringLiteral("setShaderType(1)")).toBool());
+    shader->setShader(settings);
+    EXPECT_EQ(renderer.calls, QStringList{QStringLiteral("KiSurfaceV s 1 [float Kd]")}) << "the same shader with a type";
+    renderer.calls.clear();
+    ASSERT_TRUE(run(*shader, QStringLiteral("setShaderType(0)")).toBool());
+    shader->setShader(settings);
+    EXPECT_EQ(renderer.calls, QStringList());
+}

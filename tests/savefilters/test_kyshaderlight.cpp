@@ -708,3 +708,22 @@ TEST_F(KyShaderLightGL, TheShadowViewOfASpotLightWidensSlowerAbove160Degrees)
     EXPECT_EQ(projection[5], 1.0);
     EXPECT_EQ(projection[14], 0.0);
 }
+
+TEST_F(KyShaderLightTest, AFailedDefinitionKeepsWhatItMadeAndItsPropertiesRedrawTheLight)
+{
+    writeScript(QStringLiteral("broken.ks"), QStringLiteral("Light.addProperty(new KyFloatProperty('Spread Angle', true, true, 40));\n"
+                                                            "throw new Error('half way');\n"));
+    KyMessageCatcher messages;
+    KyShaderLight light(QStringLiteral("broken.ks"), KyShaderLight::SpotLight);
+    EXPECT_TRUE(messages.hasWarning(QStringLiteral("Error executing definition file in KyShaderLight::setDefinitionFile().")));
+    auto* spread = qobject_cast<KyFloatProperty*>(light.findProperty(QStringLiteral("Spread Angle")));
+    ASSERT_NE(spread, nullptr);
+    int redraws = 0;
+    QObject::connect(&light, &KyNode::drawnDataChanged, [&] { ++redraws; });
+    spread->setValue(75.0f);
+    EXPECT_GE(redraws, 1);
+    const int before = redraws;
+    light.getIntensityControl()->setValue(0.5f);
+    EXPECT_GT(redraws, before) << "the light's own properties redraw it too";
+    EXPECT_EQ(light.getDefinitionFile(), QStringLiteral("broken.ks")) << "and it stays defined";
+}
