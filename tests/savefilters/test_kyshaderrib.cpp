@@ -43,6 +43,8 @@ protected:
         for (const char* name : {"s", "d", "l", "m"})
             ASSERT_TRUE(KyTestHome::writeFile(shaderFile(name), "compiled"));
     }
+    // The application goes while its active renderer, the test's, is still there.
+    void TearDown() override { core.destroy(); }
 
     static QString shaderFile(const char* name)
     {
