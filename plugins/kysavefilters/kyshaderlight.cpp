@@ -1,6 +1,7 @@
 #include "kyshaderlight.h"
 
 #include "kyrslshader.h"
+#include "kyshaderlightavatar.h"
 #include "kyshaderlist.h"
 #include "kyscriptsfolder.h"
 #include "kyshadersupportscript.h"
@@ -48,14 +49,6 @@ enum : short { kyLightColorPointer = 18, kyLightIntensityPointer = 19 };
 constexpr float kyLightDegrees = 57.29578f;
 constexpr float kyLightDefaultSpread = 60.0f;
 constexpr float kyLightDefaultAttenuation = 0.001f;
-
-// The wire shape each kind of light is drawn as; the plug-in has none of its own yet, so the
-// light is drawn without one.
-const KyEmbeddedMesh* kyShaderLightAvatar(int type)
-{
-    Q_UNUSED(type);
-    return nullptr;
-}
 
 void kyLightAxisAngle(const KyQuat& rot, KyVec3& axis, float& degrees)
 {

@@ -12,12 +12,14 @@
 #include "properties/kycolorproperty.h"
 #include "properties/kyfloatproperty.h"
 #include "properties/kyimageproperty.h"
+#include "render/kymaterialmaps.h"
 #include "render/kytexture.h"
 
 #include <QtCore/QCoreApplication>
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
+#include <QtOpenGL/QOpenGLFunctions_2_1>
 
 #include <algorithm>
 
@@ -32,6 +34,25 @@ enum : short {
 };
 
 enum : short { kyDiffusePointer = 48, kyOpacityPointer = 49 };
+
+// A preview colour: all four channels scaled by a strength, alpha included.
+struct KyPreviewColor
+{
+    GLfloat rgba[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+
+    void set(const QColor& c)
+    {
+        rgba[0] = GLfloat(c.redF());
+        rgba[1] = GLfloat(c.greenF());
+        rgba[2] = GLfloat(c.blueF());
+        rgba[3] = GLfloat(c.alphaF());
+    }
+    void scale(double strength)
+    {
+        for (GLfloat& v : rgba)
+            v *= GLfloat(strength);
+    }
+};
 
 
 } // namespace
@@ -354,4 +375,58 @@ QObjectList KyShaderMaterial::getAllImages() const
     for (const KyTSharedPointer<KyTexture>& t : images)
         textures.append(t.getPointer());
     return textures;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Viewports
+
+void KyShaderMaterial::setGLMat(const KyDrawStyle& style) const
+{
+    QOpenGLFunctions_2_1* gl = drawFunctions();
+    if (!gl)
+        return;
+    // A property of a preview name counts only with the class the preview reads it as.
+    const auto floatNamed = [this](const char* name) {
+        return qobject_cast<const KyFloatProperty*>(findProperty(QString::fromLatin1(name)));
+    };
+    const auto colorNamed = [this](const char* name) {
+        return qobject_cast<const KyColorProperty*>(findProperty(QString::fromLatin1(name)));
+    };
+    const KyTexture* colorMap = getColorMap();
+    const KyTexture* opacityMap = getOpacityMap();
+
+    KyPreviewColor diffuse, ambient, specular;
+    diffuse.set(getDiffuseColor());
+    if (const KyFloatProperty* strength = floatNamed("Diffuse Strength"))
+        diffuse.scale(strength->getValue());
+    if (const KyColorProperty* color = colorNamed("Ambient Color"))
+        ambient.set(color->getColorValue());
+    if (const KyFloatProperty* strength = floatNamed("Ambient Strength"))
+        ambient.scale(strength->getValue());
+    if (const KyColorProperty* color = colorNamed("Specular Color"))
+        specular.set(color->getColorValue());
+    if (const KyFloatProperty* strength = floatNamed("Specular Strength"))
+        specular.scale(strength->getValue());
+
+    const double opacity = getBaseOpacity();
+    if (opacityMap || opacity < 0.99)
+        gl->glDepthMask(GL_FALSE);
+    diffuse.rgba[3] = GLfloat(opacity);
+    gl->glColor4fv(diffuse.rgba);
+    gl->glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient.rgba);
+    gl->glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular.rgba);
+    if (const KyFloatProperty* glossiness = floatNamed("Glossiness"))
+        gl->glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, GLfloat(glossiness->getValue() * 64.0));
+    else if (const KyFloatProperty* roughness = floatNamed("Roughness"))
+        gl->glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, GLfloat((1.0 - roughness->getValue()) * 64.0));
+    kySetGLMaterialMaps(gl, style, multiTexturingSupported(), colorMap, opacityMap);
+}
+
+void KyShaderMaterial::unsetGLMat(const KyDrawStyle& style) const
+{
+    QOpenGLFunctions_2_1* gl = drawFunctions();
+    if (!gl)
+        return;
+    gl->glDepthMask(GL_TRUE);
+    kyUnsetGLMaterialMaps(gl, style, multiTexturingSupported(), getColorMap(), getOpacityMap());
 }

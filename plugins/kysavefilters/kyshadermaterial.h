@@ -64,6 +64,9 @@ public slots:
     QObjectList getAllImages() const;
 
 protected:
+    // The viewports' preview, from the conventionally named properties a definition made.
+    void setGLMat(const KyDrawStyle& style) const override;
+    void unsetGLMat(const KyDrawStyle& style) const override;
     void setShader(const KyRenderSettings& settings) const override;
 
 private:

@@ -12,6 +12,7 @@
 #include "properties/kyenumproperty.h"
 #include "properties/kyfloatproperty.h"
 #include "properties/kytpropertyhelpers.h"
+#include "render/kymaterialmaps.h"
 #include "render/kyrenderer.h"
 #include "render/kyrenderoptions.h"
 #include "render/kyrendersettings.h"
@@ -118,11 +119,6 @@ void kyAddLightingModels(KyEnumProperty* prop)
 {
     for (const char* item : kyLightingModels)
         prop->addItem(kyChannelText(item));
-}
-
-bool kyTexturedStyle(const KyDrawStyle& style)
-{
-    return style.shadeStyle() == KyDrawStyle::TEXTURED || style.shadeStyle() == KyDrawStyle::WIRE_TEXTURED;
 }
 
 // The four components of a channel colour times a strength.
@@ -768,28 +764,7 @@ void KyDefaultMaterial::setGLMat(const KyDrawStyle& style) const
     gl->glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, state.ambient);
     gl->glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, state.specular);
     gl->glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, state.shininess);
-    if (!kyTexturedStyle(style))
-        return;
-    if (multi && colorMap && opacityMap) {
-        gl->glActiveTexture(GL_TEXTURE0);
-        gl->glEnable(GL_TEXTURE_2D);
-        gl->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        colorMap->setGLTexture(gl);
-        gl->glActiveTexture(GL_TEXTURE1);
-        gl->glEnable(GL_TEXTURE_2D);
-        gl->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        opacityMap->setGLTransparency(gl);
-    } else if (multi && colorMap) {
-        gl->glEnable(GL_TEXTURE_2D);
-        colorMap->setGLTexture(gl);
-    } else if (opacityMap) {
-        // One unit: the opacity map wins, so what is clear stays clear.
-        gl->glEnable(GL_TEXTURE_2D);
-        opacityMap->setGLTransparency(gl);
-    } else if (colorMap) {
-        gl->glEnable(GL_TEXTURE_2D);
-        colorMap->setGLTexture(gl);
-    }
+    kySetGLMaterialMaps(gl, style, multi, colorMap, opacityMap);
 }
 
 void KyDefaultMaterial::unsetGLMat(const KyDrawStyle& style) const
@@ -801,23 +776,7 @@ void KyDefaultMaterial::unsetGLMat(const KyDrawStyle& style) const
     // time moved in between.
     const KyDefaultMaterialGLState& state = m_gl.valid ? m_gl : glState();
     gl->glDepthMask(GL_TRUE);
-    if (!kyTexturedStyle(style))
-        return;
-    if (multiTexturingSupported() && state.opacityMap && state.colorMap) {
-        gl->glActiveTexture(GL_TEXTURE1);
-        gl->glDisable(GL_TEXTURE_2D);
-        gl->glActiveTexture(GL_TEXTURE0);
-        gl->glBindTexture(GL_TEXTURE_2D, 0);
-        gl->glDisable(GL_TEXTURE_2D);
-    } else if (state.opacityMap) {
-        gl->glMatrixMode(GL_TEXTURE);
-        gl->glLoadIdentity();
-        gl->glScalef(1.0f, 1.0f, 1.0f);
-        gl->glMatrixMode(GL_MODELVIEW);
-        gl->glDisable(GL_TEXTURE_2D);
-    } else if (state.colorMap) {
-        gl->glDisable(GL_TEXTURE_2D);
-    }
+    kyUnsetGLMaterialMaps(gl, style, multiTexturingSupported(), state.colorMap, state.opacityMap);
 }
 
 // ---- renderer ----

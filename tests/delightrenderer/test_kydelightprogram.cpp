@@ -3,6 +3,7 @@
 // straight to a file (and, for comparison, with OpenGL) and quits. The files are then read with
 // tools that share nothing with us.
 #include "kydelightplugintest.h"
+#include "kydelightprogramrun.h"
 
 #include "kytesthome.h"
 #include "kytestprogram.h"
@@ -28,135 +29,23 @@
 
 namespace {
 
-// The OBJ importer's default "Scale": a file unit is this many centimetres.
-constexpr double kyObjScale = 243.84;
+using namespace KyDelightProgramRun;
+
 constexpr int kyWidth = 800;
 constexpr int kyHeight = 600;
-
-QByteArray kyObjVertex(double x, double y, double z)
-{
-    return "v " + QByteArray::number(x / kyObjScale, 'g', 9) + ' ' + QByteArray::number(y / kyObjScale, 'g', 9) + ' ' +
-           QByteArray::number(z / kyObjScale, 'g', 9) + '\n';
-}
-
-// What every run's script does around the scene: once the program runs, the scene code, then
-// each render of renders (type and file) through the render manager, and the loaded plug-ins.
-QByteArray kyRunScript(const QString& scene, const QList<QPair<int, QString>>& renders)
-{
-    QString script = QStringLiteral(
-        "App.setupWizardComplete.connect(function () {\n"
-        "    var view = App.getInterface().getViewportMgr().getActiveViewport().get3DViewport();\n"
-        "    var place = function (node, x, y, z) {\n"
-        "        node.getXPosControl().setValue(x); node.getYPosControl().setValue(y); node.getZPosControl().setValue(z);\n"
-        "    };\n"
-        "    var camera = view.getCamera();\n"
-        "    place(camera, 0, 105, 360);\n"
-        "    camera.getXRotControl().setValue(0); camera.getYRotControl().setValue(0); camera.getZRotControl().setValue(0);\n"
-        "    var options = App.getRenderMgr().getRenderOptions();\n"
-        "    options.renderViewport = false;\n"
-        "    options.isCurrentFrameRender = true;\n"
-        "    options.renderImgToId = 2;\n");
-    script += scene;
-    for (const auto& render : renders)
-        script += QStringLiteral("    options.renderType = %1;\n"
-                                 "    options.renderImgFilename = %2;\n"
-                                 "    App.log(\"rendered %1 \" + App.getRenderMgr().doRender());\n")
-                      .arg(render.first)
-                      .arg(KyApp::scriptLiteral(render.second));
-    script += QStringLiteral(
-        "    for (var i = 0; i < App.getNumPlugins(); ++i)\n"
-        "        App.log(\"plugin \" + App.getPlugin(i).getName() + \" \" + App.getPlugin(i).getVersionString());\n"
-        "    App.quit();\n"
-        "});\n");
-    return script.toUtf8();
-}
-
-// A program home with the renderer and the importer installed, the scene's files in "scene".
-QString kyMakeHome(const QString& name)
-{
-    const QString home = KyTestHome::makeProgramHome(name);
-    KyDelightPluginTest::installHome(home);
-    KyTestHome::copyFile(KyTestHome::buildHome() + QStringLiteral("/plugins/kypz3importer.so"),
-                         home + QStringLiteral("/plugins/kypz3importer.so"));
-    QDir().mkpath(home + QStringLiteral("/scene"));
-    return home;
-}
 
 // square.obj in folder: a red 60 cm square about (0, 105, 0), wound to face +Z.
 void kyWriteRedSquare(const QString& folder)
 {
     KyTestHome::writeFile(folder + QStringLiteral("/square.obj"),
-                          "mtllib square.mtl\n" + kyObjVertex(-30, 75, 0) + kyObjVertex(30, 75, 0) +
-                              kyObjVertex(30, 135, 0) + kyObjVertex(-30, 135, 0) + "usemtl red\nf 1 2 3 4\n");
+                          "mtllib square.mtl\n" + objVertex(-30, 75, 0) + objVertex(30, 75, 0) +
+                              objVertex(30, 135, 0) + objVertex(-30, 135, 0) + "usemtl red\nf 1 2 3 4\n");
     KyTestHome::writeFile(folder + QStringLiteral("/square.mtl"), "newmtl red\nKd 1 0 0\n");
-}
-
-// imports is the number of import options dialogs the script's imports show: each is accepted,
-// and every request after them takes its default.
-KyProgramRun kyRunProgram(const QString& home, const QByteArray& script, int imports)
-{
-    KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/render.ks"), script);
-    QByteArrayList accepted;
-    for (int i = 0; i < imports; ++i)
-        accepted << QByteArray::number(1);
-    qputenv("KY_MESSAGE_ANSWERS", accepted.join('\n'));
-    KyProgramRun run;
-    // Two servers started at once may pick the same free display; the one that lost tries again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        run = KyTestProgram::runProgram(
-            QStringLiteral("xvfb-run"),
-            {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24 +extension GLX"),
-             home + QStringLiteral("/KavStudio")},
-            {QStringLiteral("QT_QPA_PLATFORM=")}, 50000, home + QStringLiteral("/log.txt"));
-        if (!run.standardError.contains(QLatin1String("Xvfb failed to start")))
-            break;
-    }
-    return run;
-}
-
-// Runs a tool and gives its standard output followed by its standard error.
-QString kyTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000))
-        return QString();
-    return QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
-}
-
-// The pixels of a PNG file as python's zlib and struct read them, by "x,y"; "size" gives "W H".
-QHash<QString, QString> kyPngPixels(const QString& file, const QList<QPoint>& points)
-{
-    QStringList arguments{QString::fromUtf8(KY_PNG_PIXELS), file};
-    for (const QPoint& p : points)
-        arguments << QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
-    QHash<QString, QString> read;
-    const QString out = kyTool(QStringLiteral("python3"), arguments);
-    for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const qsizetype space = line.indexOf(QLatin1Char(' '));
-        read.insert(line.left(space), line.mid(space + 1));
-    }
-    return read;
-}
-
-QColor kyPixel(const QHash<QString, QString>& read, const QPoint& p)
-{
-    const QStringList rgb = read.value(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())).split(QLatin1Char(' '));
-    if (rgb.size() != 3)
-        return QColor();
-    return QColor(rgb.at(0).toInt(), rgb.at(1).toInt(), rgb.at(2).toInt());
 }
 
 void kyExpectRendered(const KyProgramRun& run, const QStringList& results)
 {
-    ASSERT_FALSE(run.timedOut) << run.log.toStdString();
-    EXPECT_FALSE(run.crashed) << run.standardError.toStdString();
-    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
-    const QStringList lines = KyTestProgram::lines(run.log);
-    for (const QString& result : results)
-        EXPECT_TRUE(lines.contains(result)) << result.toStdString() << "\n" << run.log.toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("Finished Rendering"))) << run.log.toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("plugin 3Delight Renderer 1.3.0.2"))) << run.log.toStdString();
+    expectRendered(run, results + QStringList{QStringLiteral("plugin 3Delight Renderer 1.3.0.2")});
 }
 
 // Where a point of the scene lands in the image, for the run's camera at (0, 105, 360) looking
@@ -199,11 +88,11 @@ double kyHullArea(QList<QPointF> points)
 // the number of pixels it holds.
 int kyRedMask(const QString& image, const QString& mask)
 {
-    kyTool(QStringLiteral("convert"), {image, QStringLiteral("-alpha"), QStringLiteral("off"), QStringLiteral("-fx"),
+    tool(QStringLiteral("convert"), {image, QStringLiteral("-alpha"), QStringLiteral("off"), QStringLiteral("-fx"),
                                        QStringLiteral("r-max(g,b)>0.1"), QStringLiteral("-colorspace"),
                                        QStringLiteral("Gray"), mask});
     bool ok = false;
-    const int count = kyTool(QStringLiteral("convert"), {mask, QStringLiteral("-format"),
+    const int count = tool(QStringLiteral("convert"), {mask, QStringLiteral("-format"),
                                                          QStringLiteral("%[fx:round(mean*w*h)]"), QStringLiteral("info:")})
                           .trimmed()
                           .toInt(&ok);
@@ -214,28 +103,28 @@ int kyRedMask(const QString& image, const QString& mask)
 
 TEST(KyDelightProgram, AUserRendersARedSquareInFrontOfTheCameraToAFile)
 {
-    const QString home = kyMakeHome(QStringLiteral("square"));
+    const QString home = makeHome(QStringLiteral("square"));
     const QString folder = home + QStringLiteral("/scene");
     kyWriteRedSquare(folder);
     const QString out = folder + QStringLiteral("/out.png");
     const QString scene = QStringLiteral("    App.log(\"imported \" + App.getImportMgr().readFile(%1));\n"
                                          "    view.setBackground(new Color(0x20, 0x40, 0x80));\n")
                               .arg(KyApp::scriptLiteral(folder + QStringLiteral("/square.obj")));
-    const KyProgramRun run = kyRunProgram(home, kyRunScript(scene, {{2, out}}), 1);
+    const KyProgramRun run = runProgram(home, renderScript(scene, {{2, out}}), 1);
     kyExpectRendered(run, {QStringLiteral("imported 0"), QStringLiteral("rendered 2 true")});
 
     const QList<QPoint> red{{400, 300}, {380, 280}, {420, 320}};
     const QList<QPoint> background{{0, 0}, {799, 0}, {0, 599}, {799, 599}, {400, 20}, {40, 300}};
-    const QHash<QString, QString> read = kyPngPixels(out, red + background);
-    ASSERT_EQ(read.value(QStringLiteral("size")), QStringLiteral("800 600")) << kyTool(QStringLiteral("python3"), {QString::fromUtf8(KY_PNG_PIXELS), out}).toStdString();
+    const QHash<QString, QString> read = pngPixels(out, red + background);
+    ASSERT_EQ(read.value(QStringLiteral("size")), QStringLiteral("800 600")) << tool(QStringLiteral("python3"), {QString::fromUtf8(KY_PNG_PIXELS), out}).toStdString();
     for (const QPoint& p : red) {
-        const QColor c = kyPixel(read, p);
+        const QColor c = pixel(read, p);
         EXPECT_GE(c.red(), 100) << p.x() << "," << p.y();
         EXPECT_GT(c.red(), 2 * c.green()) << p.x() << "," << p.y();
         EXPECT_GT(c.red(), 2 * c.blue()) << p.x() << "," << p.y();
     }
     for (const QPoint& p : background) {
-        const QColor c = kyPixel(read, p);
+        const QColor c = pixel(read, p);
         EXPECT_LE(std::abs(c.red() - 0x20), 3) << p.x() << "," << p.y() << " " << c.name().toStdString();
         EXPECT_LE(std::abs(c.green() - 0x40), 3) << p.x() << "," << p.y() << " " << c.name().toStdString();
         EXPECT_LE(std::abs(c.blue() - 0x80), 3) << p.x() << "," << p.y() << " " << c.name().toStdString();
@@ -244,7 +133,7 @@ TEST(KyDelightProgram, AUserRendersARedSquareInFrontOfTheCameraToAFile)
 
 TEST(KyDelightProgram, ATexturedCubeCastsAShadowOnTheGroundAndMatchesTheOpenGLRender)
 {
-    const QString home = kyMakeHome(QStringLiteral("cube"));
+    const QString home = makeHome(QStringLiteral("cube"));
     const QString folder = home + QStringLiteral("/scene");
     // A 60 cm cube standing on the origin, textured with a red and orange checker; each face has
     // corners of its own, so its normals are not smoothed over the edges, and is wound to face
@@ -257,7 +146,7 @@ TEST(KyDelightProgram, ATexturedCubeCastsAShadowOnTheGroundAndMatchesTheOpenGLRe
         QByteArray face = "f";
         for (int k = 0; k < 4; ++k) {
             const QVector3D c = corner(faces[f][k]);
-            cube += kyObjVertex(c.x(), c.y(), c.z());
+            cube += objVertex(c.x(), c.y(), c.z());
             face += ' ' + QByteArray::number(4 * f + k + 1) + '/' + QByteArray::number(k + 1);
         }
         cube += face + '\n';
@@ -270,8 +159,8 @@ TEST(KyDelightProgram, ATexturedCubeCastsAShadowOnTheGroundAndMatchesTheOpenGLRe
             checker.setPixel(x, y, ((x / 8 + y / 8) & 1) ? qRgb(255, 0, 0) : qRgb(255, 140, 0));
     ASSERT_TRUE(checker.save(folder + QStringLiteral("/checker.png")));
     KyTestHome::writeFile(folder + QStringLiteral("/ground.obj"),
-                          "mtllib ground.mtl\n" + kyObjVertex(-200, 0, 150) + kyObjVertex(200, 0, 150) +
-                              kyObjVertex(200, 0, -300) + kyObjVertex(-200, 0, -300) + "usemtl green\nf 1 2 3 4\n");
+                          "mtllib ground.mtl\n" + objVertex(-200, 0, 150) + objVertex(200, 0, 150) +
+                              objVertex(200, 0, -300) + objVertex(-200, 0, -300) + "usemtl green\nf 1 2 3 4\n");
     KyTestHome::writeFile(folder + QStringLiteral("/ground.mtl"), "newmtl green\nKd 0 0.8 0\nKs 0 0 0\n");
 
     // The spot stands up, left and in front, so the cube's shadow falls behind it on the right;
@@ -291,12 +180,12 @@ TEST(KyDelightProgram, ATexturedCubeCastsAShadowOnTheGroundAndMatchesTheOpenGLRe
                        "    spot.getShadowTypeControl().setValue(1);\n"
                        "    App.log(\"spot \" + spot.getShadowType() + \" lights \" + Scene.getNumLights());\n")
             .arg(KyApp::scriptLiteral(folder + QStringLiteral("/cube.obj")), KyApp::scriptLiteral(folder + QStringLiteral("/ground.obj")));
-    const KyProgramRun run = kyRunProgram(home, kyRunScript(scene, {{2, out}, {1, gl}}), 2);
+    const KyProgramRun run = runProgram(home, renderScript(scene, {{2, out}, {1, gl}}), 2);
     kyExpectRendered(run, {QStringLiteral("imported 0 0"), QStringLiteral("spot 1 lights 1"),
                            QStringLiteral("Creating shadow map for \"Spot\""), QStringLiteral("rendered 2 true"),
                            QStringLiteral("rendered 1 true")});
 
-    EXPECT_EQ(kyTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h"), out}),
+    EXPECT_EQ(tool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h"), out}),
               QStringLiteral("800 600"));
 
     // The cube is the only red thing in either image; its silhouette is the hull of its corners.
@@ -308,7 +197,7 @@ TEST(KyDelightProgram, ATexturedCubeCastsAShadowOnTheGroundAndMatchesTheOpenGLRe
     const int drawn = kyRedMask(gl, folder + QStringLiteral("/gl_mask.png"));
     EXPECT_NEAR(rendered, area, area * 0.05);
     EXPECT_NEAR(drawn, area, area * 0.05);
-    const QString differing = kyTool(QStringLiteral("compare"), {QStringLiteral("-metric"), QStringLiteral("AE"),
+    const QString differing = tool(QStringLiteral("compare"), {QStringLiteral("-metric"), QStringLiteral("AE"),
                                                                  folder + QStringLiteral("/out_mask.png"),
                                                                  folder + QStringLiteral("/gl_mask.png"), QStringLiteral("null:")});
     bool ok = false;
@@ -319,9 +208,9 @@ TEST(KyDelightProgram, ATexturedCubeCastsAShadowOnTheGroundAndMatchesTheOpenGLRe
     // passes through the cube's top. The same spot mirrored on the left sees the light.
     const QPoint shaded = kyProject(58, 0, -47).toPoint();
     const QPoint lit = kyProject(-58, 0, -47).toPoint();
-    const QHash<QString, QString> read = kyPngPixels(out, {shaded, lit});
-    const QColor inShadow = kyPixel(read, shaded);
-    const QColor inLight = kyPixel(read, lit);
+    const QHash<QString, QString> read = pngPixels(out, {shaded, lit});
+    const QColor inShadow = pixel(read, shaded);
+    const QColor inLight = pixel(read, lit);
     EXPECT_GT(inLight.green(), inLight.red() + 40) << inLight.name().toStdString();
     EXPECT_LT(inShadow.green() * 2, inLight.green()) << inShadow.name().toStdString() << " " << inLight.name().toStdString();
 
@@ -353,7 +242,7 @@ pid_t kyProgramPid(const QString& home)
 
 TEST(KyDelightProgram, AStopSignalDuringARenderCancelsItAndEndsTheRunWithTheSceneFileWhole)
 {
-    const QString home = kyMakeHome(QStringLiteral("stoprender"));
+    const QString home = makeHome(QStringLiteral("stoprender"));
     const QString folder = home + QStringLiteral("/scene");
     kyWriteRedSquare(folder);
     const QString scene = folder + QStringLiteral("/square.kav");
@@ -365,7 +254,7 @@ TEST(KyDelightProgram, AStopSignalDuringARenderCancelsItAndEndsTheRunWithTheScen
                        "    options.yPixelSamples = 64;\n"
                        "    options.shadingRate = 0.01;\n")
             .arg(KyApp::scriptLiteral(folder + QStringLiteral("/square.obj")), KyApp::scriptLiteral(scene));
-    QByteArray run = kyRunScript(script, {{2, folder + QStringLiteral("/out.png")}});
+    QByteArray run = renderScript(script, {{2, folder + QStringLiteral("/out.png")}});
     run.replace("    App.quit();\n", "");
     KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/render.ks"), run);
     qputenv("KY_MESSAGE_ANSWERS", "1");

@@ -6,8 +6,10 @@
 
 #include "base/kyapp.h"
 #include "general/kyscript.h"
+#include "base/kytsharedpointer.h"
 #include "properties/kycolorproperty.h"
 #include "properties/kyfloatproperty.h"
+#include "render/kydefaultmaterial.h"
 #include "render/kyrenderer.h"
 #include "render/kyrendermgr.h"
 #include "render/kyrenderoptions.h"
@@ -363,4 +365,44 @@ TEST_F(KyRSLShaderTest, AMaterialEmitsItsColourOpacityAndShadersInListOrder)
     EXPECT_EQ(renderer.calls[3], QStringLiteral("KiSurfaceV s 2 [float Kd color Cs]"));
     EXPECT_EQ(renderer.calls[4], QStringLiteral("KiDisplacementV d 0 []"));
     EXPECT_EQ(renderer.calls[5], QStringLiteral("KiAttributeEnd"));
+}
+
+TEST_F(KyRSLShaderTest, AnOwnerThatIsNullOrNeitherAShaderMaterialNorAShaderLightIsRefused)
+{
+    KyRSLShader* shader = ownedShader();
+    const KyTSharedPointer<KyDefaultMaterial> plain(new KyDefaultMaterial);
+    struct Case
+    {
+        KyElement* owner;
+        const char* warning;
+    } const cases[] = {{nullptr, "NULL pointer passed to KyRSLShader::setOwner()"},
+                       {plain.getPointer(), "Invalid type passed to KyRSLShader::setOwner()"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.warning);
+        KyMessageCatcher messages;
+        shader->setOwner(c.owner);
+        EXPECT_EQ(messages.warnings(), QStringList{QString::fromLatin1(c.warning)});
+        EXPECT_EQ(run(*shader, QStringLiteral("getOwner()")).toQObject(), material) << "the owner is kept";
+    }
+    const KyTSharedPointer<KyShaderMaterial> other(new KyShaderMaterial);
+    shader->setOwner(other.getPointer());
+    EXPECT_EQ(shader->getOwner(), other.getPointer());
+    shader->setOwner(material);
+}
+
+TEST_F(KyRSLShaderTest, AShaderOfNoTypeEmitsNothing)
+{
+    KyTestRenderer renderer;
+    KyRenderOptions options;
+    KyRenderSettings settings(&renderer, &options);
+    KyRSLShader* shader = ownedShader();
+    shader->setShaderFile(QStringLiteral("s"));
+    ASSERT_TRUE(shader->addShaderProperty(new KyFloatProperty(QStringLiteral("Kd"), true, true, 0.5f), QStringLiteral("Kd")));
+    ASSERT_TRUE(run(*shader, QStringLiteral("setShaderType(1)")).toBool());
+    shader->setShader(settings);
+    EXPECT_EQ(renderer.calls, QStringList{QStringLiteral("KiSurfaceV s 1 [float Kd]")}) << "the same shader with a type";
+    renderer.calls.clear();
+    ASSERT_TRUE(run(*shader, QStringLiteral("setShaderType(0)")).toBool());
+    shader->setShader(settings);
+    EXPECT_EQ(renderer.calls, QStringList());
 }

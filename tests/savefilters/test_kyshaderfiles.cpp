@@ -11,6 +11,7 @@
 #include "base/kyclassfactory.h"
 #include "base/kyerrorcodes.h"
 #include "base/kyguid.h"
+#include "base/kytsharedpointer.h"
 #include "general/kyscript.h"
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -322,4 +324,78 @@ for (var i = 0; i < 3; ++i) {
         EXPECT_EQ(shader->getShaderType(), KyRSLShader::Light);
         EXPECT_EQ(shader->findPropertyByToken(QStringLiteral("intensity")), loaded->getIntensityControl());
     }
+}
+
+TEST_F(KyShaderFilesTest, PointersOfAnotherClassThrowTheCastTextAndBindingPositionsWithoutABindingAreIgnored)
+{
+    const KyTSharedPointer<KyShaderMaterial> material(new KyShaderMaterial);
+    KyShaderLight light;
+    auto* shader = new KyRSLShader;
+    ASSERT_TRUE(material->addShader(shader));
+    auto* kd = new KyFloatProperty(QStringLiteral("Kd"), true, true, 0.5f);
+    ASSERT_TRUE(shader->addShaderProperty(kd, QStringLiteral("Kd")));
+    // A float where the file should point at a shader, a colour or a property of a binding.
+    KyFloatProperty wrong(QStringLiteral("wrong"), false, false, 1.0f);
+    KyRSLShader notAProperty;
+    struct Case
+    {
+        const char* what;
+        std::function<void()> set;
+    };
+    const Case cases[] = {
+        {"a material's shader", [&] { material->setPointer(nullptr, 36, 0, &wrong); }},
+        {"a material's diffuse colour", [&] { material->setPointer(nullptr, 34, 48, &wrong); }},
+        {"a light's shader", [&] { light.setPointer(nullptr, 84, 0, &wrong); }},
+        {"a light's colour", [&] { light.setPointer(nullptr, 82, 18, &wrong); }},
+        {"a binding's property", [&] { shader->setPointer(nullptr, 34, 0, &notAProperty); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString thrown;
+        try {
+            c.set();
+        } catch (const QString& text) {
+            thrown = text;
+        }
+        EXPECT_EQ(thrown, QStringLiteral("KyBase pointer cast assertion failed!"));
+    }
+    EXPECT_EQ(material->getNumShaders(), 1);
+    EXPECT_EQ(material->getDiffuseProperty(), material->findProperty(QStringLiteral("Diffuse Color")));
+    EXPECT_EQ(light.getNumShaders(), 0);
+    EXPECT_EQ(light.getColorControl(), light.findProperty(QStringLiteral("Color")));
+    EXPECT_EQ(shader->findPropertyByToken(QStringLiteral("Kd")), kd);
+
+    // Positions past the bindings, or before them, point at nothing and change nothing.
+    KyFloatProperty other(QStringLiteral("other"), false, false, 2.0f);
+    for (const short position : {short(1), short(7), short(-1)})
+        shader->setPointer(nullptr, 34, position, &other);
+    ASSERT_EQ(shader->getNumBindings(), 1);
+    EXPECT_EQ(shader->findPropertyByToken(QStringLiteral("Kd")), kd);
+}
+
+TEST_F(KyShaderFilesTest, ALightsShaderCountThatItsSectionCannotHoldTakesNothing)
+{
+    auto* saved = new KyShaderLight;
+    saved->setLightType(KyShaderLight::SpotLight);
+    for (int i = 0; i < 3; ++i) {
+        auto* shader = new KyRSLShader;
+        shader->setShaderType(KyRSLShader::Light);
+        ASSERT_TRUE(saved->addShader(shader));
+    }
+    KyShaderFileRoot written;
+    written.light = saved;
+    ASSERT_EQ(write(&written), 0u);
+    delete saved;
+    QByteArray bad = KyTestHome::readFile(path);
+    // Section 84 opens with the count of its three shader pointers.
+    const qsizetype count = bad.indexOf(QByteArray::fromHex("5400" "03000000"));
+    ASSERT_GT(count, 0);
+    bad.replace(count + 2, 4, QByteArray::fromHex("ffffff7f"));
+    ASSERT_TRUE(KyTestHome::writeFile(path, bad));
+    KyShaderFileRoot root;
+    EXPECT_EQ(read(&root), unsigned(KY_FILE_FORMAT_INVALID));
+    ASSERT_NE(root.light, nullptr);
+    std::unique_ptr<KyShaderLight> loaded(root.light);
+    EXPECT_EQ(loaded->getNumShaders(), 0);
+    EXPECT_EQ(loaded->getLightType(), KyShaderLight::SpotLight) << "the sections before it read well";
 }

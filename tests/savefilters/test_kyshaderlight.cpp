@@ -2,15 +2,21 @@
 // the scene's lights are created, and the view it gives the renderer for a shadow map.
 #include "kyrslshader.h"
 #include "kyshaderlight.h"
+#include "kyshaderlightavatar.h"
 
 #include "base/kyapp.h"
 #include "base/kybox3.h"
+#include "base/kyquat.h"
+#include "elements/kybasiccamera.h"
+#include "elements/kyscene.h"
 #include "general/kyscript.h"
 #include "properties/kycolorproperty.h"
 #include "properties/kyenumproperty.h"
 #include "properties/kyfloatproperty.h"
 #include "render/kyrenderoptions.h"
 #include "opengl/kydrawstyle.h"
+#include "opengl/kyembeddedmesh.h"
+#include "opengl/kypickstyle.h"
 #include "render/kyrendersettings.h"
 
 #include "kyapptestcore.h"
@@ -21,6 +27,7 @@
 #include <QtCore/QDir>
 #include <QtGui/QOffscreenSurface>
 #include <QtGui/QOpenGLContext>
+#include <QtOpenGL/QOpenGLFramebufferObject>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
 #include <QtOpenGL/QOpenGLVersionFunctionsFactory>
 
@@ -480,4 +487,243 @@ TEST_F(KyShaderLightGL, AnOffLightLeavesThePreviewLightAlone)
     light->setGLLight(style, 0, 1, true);
     EXPECT_EQ(lightValue(GL_DIFFUSE), (std::vector<float>{0.25f, 0.25f, 0.25f, 1.0f}));
     EXPECT_FALSE(gl->glIsEnabled(GL_LIGHT0));
+}
+
+TEST_F(KyShaderLightTest, EachKindHasItsOwnAvatarAtItsExtents)
+{
+    struct Case
+    {
+        int type;
+        const char* name;
+        float extent[6];
+    };
+    const Case cases[] = {
+        {KyShaderLight::NullLight, "RSLNullLightAvatar", {-18.02f, 17.82f, -17.82f, 17.82f, -17.82f, 18.02f}},
+        {KyShaderLight::AmbientLight, "RSLNullLightAvatar", {-18.02f, 17.82f, -17.82f, 17.82f, -17.82f, 18.02f}},
+        {KyShaderLight::PointLight, "RSLPointlightAvatar", {-18.02f, 17.82f, -17.82f, 17.82f, -17.14f, 17.14f}},
+        {KyShaderLight::DistantLight, "RSLDistantlightAvatar", {-15.02f, 15.02f, -4.61f, 4.61f, -0.09f, 26.82f}},
+        {KyShaderLight::SpotLight, "RSLSpotlightAvatar", {-12.65f, 12.46f, -10.70f, 11.02f, -9.28f, 18.29f}},
+    };
+    for (const Case& c : cases) {
+        const KyEmbeddedMesh* mesh = kyShaderLightAvatar(c.type);
+        ASSERT_NE(mesh, nullptr) << c.name;
+        EXPECT_EQ(mesh, kyFindShaderLightAvatar(c.name)) << c.name;
+        float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+        for (int i = 0; i < mesh->numVerts; ++i)
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(lo[a], mesh->verts[3 * i + a]);
+                hi[a] = std::max(hi[a], mesh->verts[3 * i + a]);
+            }
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_NEAR(lo[a], c.extent[2 * a], 1e-3f) << c.name << " axis " << a;
+            EXPECT_NEAR(hi[a], c.extent[2 * a + 1], 1e-3f) << c.name << " axis " << a;
+        }
+        ASSERT_GT(mesh->numPolys, 0) << c.name;
+        for (int p = 0; p < mesh->numPolys; ++p) {
+            const KyEmbeddedPolygon& poly = mesh->polys[p];
+            EXPECT_GE(poly.numVerts, 3) << c.name << " face " << p;
+            EXPECT_LE(poly.numVerts, 102) << c.name << " face " << p;
+            for (int v = 0; v < poly.numVerts; ++v) {
+                EXPECT_GE(poly.verts[v], 0) << c.name;
+                EXPECT_LT(poly.verts[v], mesh->numVerts) << c.name;
+                EXPECT_GE(poly.uvs[v], 0) << c.name;
+                EXPECT_LT(poly.uvs[v], mesh->numUVs) << c.name;
+            }
+        }
+    }
+    EXPECT_EQ(kyShaderLightAvatar(7), nullptr);
+    EXPECT_EQ(kyShaderLightAvatar(-1), nullptr);
+    EXPECT_EQ(kyFindShaderLightAvatar("RSLSpotLightAvatar"), nullptr) << "names are exact";
+    EXPECT_EQ(kyFindShaderLightAvatar(nullptr), nullptr);
+    EXPECT_EQ(kyFindShaderLightAvatar("SpotlightAvatar"), nullptr) << "the core's own avatars are not the plug-in's";
+}
+
+namespace {
+
+constexpr int kyDrawFrame = 64;
+
+// A shader light drawn into a frame by a camera 150 units in front of it, on +Z looking down -Z.
+class KyShaderLightDraw : public KyShaderLightGL
+{
+protected:
+    void SetUp() override
+    {
+        KyShaderLightGL::SetUp();
+        target = std::make_unique<QOpenGLFramebufferObject>(kyDrawFrame, kyDrawFrame,
+                                                            QOpenGLFramebufferObject::Depth);
+        ASSERT_TRUE(target->bind());
+        gl->glViewport(0, 0, kyDrawFrame, kyDrawFrame);
+        eye.setWSPos(KyVec3(0, 0, 150));
+        eye.setWSRot(KyQuat());
+    }
+    void TearDown() override
+    {
+        target.reset();
+        KyShaderLightGL::TearDown();
+    }
+
+    // Draws the light alone into a black frame and answers the frame.
+    QImage drawn(KyShaderLight* light, const KyDrawStyle& style)
+    {
+        gl->glClearColor(0, 0, 0, 1);
+        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        eye.setGL(kyDrawFrame, kyDrawFrame, QRect(0, 0, kyDrawFrame, kyDrawFrame), 0, 1, false);
+        gl->glColor3f(1, 1, 1);
+        light->draw(style);
+        gl->glFinish();
+        return target->toImage();
+    }
+    // Pixels of that colour, give or take one step a channel, and pixels that are not black.
+    static int count(const QImage& image, QRgb color)
+    {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                n += qAbs(qRed(p) - qRed(color)) <= 1 && qAbs(qGreen(p) - qGreen(color)) <= 1 &&
+                     qAbs(qBlue(p) - qBlue(color)) <= 1;
+            }
+        return n;
+    }
+    static int lit(const QImage& image)
+    {
+        return image.width() * image.height() - count(image, qRgb(0, 0, 0));
+    }
+
+    std::unique_ptr<QOpenGLFramebufferObject> target;
+    KyBasicCamera eye;
+};
+
+} // namespace
+
+TEST_F(KyShaderLightDraw, EveryKindDrawsAWireInItsColourTimesItsIntensity)
+{
+    auto* light = new KyShaderLight;
+    ASSERT_TRUE(kyScene->addNode(light));
+    light->setWSPos(KyVec3(0, 0, 0));
+    light->setWSRot(KyQuat());
+    light->getColorControl()->setColorValue(QColor(0, 255, 255));
+    light->getIntensityControl()->setValue(0.6f);
+    const QRgb wire = qRgb(0, 153, 153);
+    KyDrawStyle wireStyle(KyDrawStyle::WIREFRAME);
+    for (const int type : {int(KyShaderLight::NullLight), int(KyShaderLight::AmbientLight),
+                           int(KyShaderLight::PointLight), int(KyShaderLight::DistantLight),
+                           int(KyShaderLight::SpotLight)}) {
+        light->setLightType(KyShaderLight::LightType(type));
+        const QImage image = drawn(light, wireStyle);
+        const int lines = count(image, wire);
+        EXPECT_GT(lines, 20) << "type " << type;
+        EXPECT_EQ(lines, lit(image)) << "type " << type << ": only the wire colour";
+        // Lines, not filled faces: most of what the shape covers stays black.
+        EXPECT_LT(lines, kyDrawFrame * kyDrawFrame / 4) << "type " << type;
+    }
+
+    light->setLightType(KyShaderLight::LightType(7));
+    EXPECT_EQ(lit(drawn(light, wireStyle)), 0) << "a type without an avatar draws nothing";
+    light->setLightType(KyShaderLight::SpotLight);
+    wireStyle.setDrawObjectsOnly(true);
+    EXPECT_EQ(lit(drawn(light, wireStyle)), 0) << "objects only";
+    wireStyle.setDrawObjectsOnly(false);
+    light->setVisible(false);
+    EXPECT_EQ(lit(drawn(light, wireStyle)), 0) << "hidden";
+}
+
+TEST_F(KyShaderLightDraw, PickingDrawsTheAvatarInTheColourOfItsSceneIndex)
+{
+    // Other nodes first, so that the light's code is not the first one.
+    kyScene->addNode(new KyBasicCamera);
+    kyScene->addNode(new KyBasicCamera);
+    auto* light = new KyShaderLight;
+    ASSERT_TRUE(kyScene->addNode(light));
+    light->setWSPos(KyVec3(0, 0, 0));
+    light->setWSRot(KyQuat());
+    const int code = kyScene->findNodeIndex(light) + 1;
+    ASSERT_GT(code, 2);
+    unsigned char rgb[3] = {};
+    KyPickStyle::pickColor(code, rgb);
+    EXPECT_EQ(rgb[0], code & 0xFF);
+    EXPECT_EQ(rgb[1], (code >> 8) & 0xFF);
+    EXPECT_EQ(rgb[2], 0);
+    const QRgb pick = qRgb(rgb[0], rgb[1], rgb[2]);
+
+    KyPickStyle picking(KyDrawStyle::PICK_NODES);
+    for (const int type : {int(KyShaderLight::NullLight), int(KyShaderLight::PointLight),
+                           int(KyShaderLight::DistantLight), int(KyShaderLight::SpotLight)}) {
+        light->setLightType(KyShaderLight::LightType(type));
+        const QImage image = drawn(light, picking);
+        EXPECT_GT(count(image, pick), 20) << "type " << type;
+        EXPECT_EQ(count(image, pick), lit(image)) << "type " << type << ": nothing but the code";
+    }
+    // The null light's circle across the view covers its middle: the pixel there is the code.
+    light->setLightType(KyShaderLight::NullLight);
+    drawn(light, picking);
+    unsigned char middle[4] = {};
+    gl->glReadPixels(kyDrawFrame / 2, kyDrawFrame / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, middle);
+    EXPECT_EQ(middle[0], rgb[0]);
+    EXPECT_EQ(middle[1], rgb[1]);
+    EXPECT_EQ(middle[2], 0);
+
+    KyPickStyle materials(KyDrawStyle::PICK_MATERIALS);
+    EXPECT_EQ(lit(drawn(light, materials)), 0) << "only node picking draws lights";
+    light->setSelectable(false);
+    EXPECT_EQ(lit(drawn(light, picking)), 0) << "a light that cannot be selected is not picked";
+}
+
+TEST_F(KyShaderLightGL, TheShadowViewOfASpotLightWidensSlowerAbove160Degrees)
+{
+    struct Case
+    {
+        float spread; // below 0: no "Spread Angle" property
+        double fov;
+    };
+    const Case cases[] = {{170.0f, 169.0}, {160.0f, 160.0}, {40.0f, 40.0}, {-1.0f, 60.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spread);
+        auto light = makeLight(KyShaderLight::SpotLight);
+        if (c.spread >= 0.0f)
+            light->addProperty(new KyFloatProperty(QStringLiteral("Spread Angle"), true, true, c.spread));
+        light->setWSPos(KyVec3(0, 0, 0));
+        light->setWSRot(KyQuat());
+        light->setGL(200, 100, QRect(0, 0, 200, 100));
+        double projection[16] = {};
+        gl->glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        // A perspective of that field of view: the focal scale is 1 / tan(fov / 2) on y, halved
+        // on x by the aspect of 2, and the planes are 5 and 5000.
+        const double f = 1.0 / std::tan(c.fov * M_PI / 360.0);
+        EXPECT_NEAR(projection[5], f, 1e-6 * f);
+        EXPECT_NEAR(projection[0], f / 2.0, 1e-6 * f);
+        EXPECT_NEAR(projection[10], -(5000.0 + 5.0) / (5000.0 - 5.0), 1e-6) << "GL keeps single floats";
+        EXPECT_NEAR(projection[14], -2.0 * 5000.0 * 5.0 / (5000.0 - 5.0), 1e-5);
+    }
+
+    // A point light gives no view: the matrices stay as they were.
+    auto point = makeLight(KyShaderLight::PointLight);
+    gl->glMatrixMode(GL_PROJECTION);
+    gl->glLoadIdentity();
+    gl->glMatrixMode(GL_MODELVIEW);
+    point->setGL(200, 100, QRect(0, 0, 200, 100));
+    double projection[16] = {};
+    gl->glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    EXPECT_EQ(projection[0], 1.0);
+    EXPECT_EQ(projection[5], 1.0);
+    EXPECT_EQ(projection[14], 0.0);
+}
+
+TEST_F(KyShaderLightTest, AFailedDefinitionKeepsWhatItMadeAndItsPropertiesRedrawTheLight)
+{
+    writeScript(QStringLiteral("broken.ks"), QStringLiteral("Light.addProperty(new KyFloatProperty('Spread Angle', true, true, 40));\n"
+                                                            "throw new Error('half way');\n"));
+    KyMessageCatcher messages;
+    KyShaderLight light(QStringLiteral("broken.ks"), KyShaderLight::SpotLight);
+    EXPECT_TRUE(messages.hasWarning(QStringLiteral("Error executing definition file in KyShaderLight::setDefinitionFile().")));
+    auto* spread = qobject_cast<KyFloatProperty*>(light.findProperty(QStringLiteral("Spread Angle")));
+    ASSERT_NE(spread, nullptr);
+    int redraws = 0;
+    QObject::connect(&light, &KyNode::drawnDataChanged, [&] { ++redraws; });
+    spread->setValue(75.0f);
+    EXPECT_GE(redraws, 1);
+    const int before = redraws;
+    light.getIntensityControl()->setValue(0.5f);
+    EXPECT_GT(redraws, before) << "the light's own properties redraw it too";
+    EXPECT_EQ(light.getDefinitionFile(), QStringLiteral("broken.ks")) << "and it stays defined";
 }
