@@ -1,5 +1,6 @@
 #include "cimpmapdialog.h"
 
+#include "cbvhbonemaps.h"
 #include "cbvhshared.h"
 
 #include "base/kyapp.h"
@@ -103,6 +104,19 @@ CImpMapDialog::CImpMapDialog(bool armsAlongX, QWidget* parent)
     figureRow->addWidget(fixed(figureName, 200));
     figureRow->addStretch();
 
+    QHBoxLayout* mapRow = row();
+    auto* loadMap = new QPushButton(tr("Load Map"));
+    loadMap->setToolTip(tr("Load a stored name map, and change the name mapping before importing the data."));
+    loadMap->setWhatsThis(QStringLiteral("<b>Load Map</b><br>Applies a stored map to the list of file nodes."));
+    connect(loadMap, &QPushButton::clicked, this, &CImpMapDialog::loadMapFile);
+    mapRow->addWidget(fixed(loadMap, 75));
+    auto* saveMap = new QPushButton(tr("Save Map"));
+    saveMap->setToolTip(tr("Create, or replace a stored name map, using the current (displayed) mapping."));
+    saveMap->setWhatsThis(QStringLiteral("<b>Save Map</b><br>Stores the mapping shown under a name."));
+    connect(saveMap, &QPushButton::clicked, this, &CImpMapDialog::saveMapFile);
+    mapRow->addWidget(fixed(saveMap, 75));
+    mapRow->addStretch();
+
     QHBoxLayout* listRow = row();
     d->fileList = makeList(tr("File Nodes"), tr("A hierarchical list of the bone segment names found in the bvh file being imported."));
     d->figureList = makeList(tr("Figure Nodes"),
@@ -116,7 +130,7 @@ CImpMapDialog::CImpMapDialog(bool armsAlongX, QWidget* parent)
     d->figureList->setWhatsThis(listHelp);
     listRow->addWidget(d->fileList);
     listRow->addWidget(d->figureList);
-    d->detailWidgets = {d->fileList, d->figureList};
+    d->detailWidgets = {loadMap, saveMap, d->fileList, d->figureList};
     connect(d->fileList, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) { clickedList1(item); });
     connect(d->fileList, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { newSelList1(item); });
     connect(d->figureList, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { newSelList2(item); });
@@ -279,6 +293,19 @@ void CImpMapDialog::enterWhatsThisMode()
 void CImpMapDialog::toggleOptions()
 {
     showDetails(!d->details);
+}
+
+void CImpMapDialog::loadMapFile()
+{
+    d->updating = true;
+    CBvhBoneMaps::loadImportMap();
+    d->updating = false;
+    d->fileList->viewport()->update();
+}
+
+void CImpMapDialog::saveMapFile()
+{
+    CBvhBoneMaps::saveImportMap();
 }
 
 void CImpMapDialog::showDetails(bool shown)

@@ -30,6 +30,8 @@ public slots:
     void saveAnimOpts(int id);
     void enterWhatsThisMode();
     void toggleOptions();
+    void loadMapFile();
+    void saveMapFile();
 
 private slots:
     void clickedList1(QTreeWidgetItem* item);

@@ -1,5 +1,9 @@
 #include "kybvhtestsupport.h"
 
+#include "cbvhjointmatcher.h"
+#include "cbvhreader.h"
+#include "cbvhshared.h"
+
 #include "base/kyrotationorder.h"
 #include "elements/kybone.h"
 #include "elements/kyscene.h"
@@ -10,6 +14,7 @@
 #include <QtCore/QFile>
 
 #include <cmath>
+#include <QtCore/QStringList>
 
 namespace KyBvhTest {
 
@@ -100,6 +105,58 @@ QByteArray joint(const char* keyword, const char* name, const char* channels, co
 {
     return QByteArray(keyword) + ' ' + name + "\n{\n\tOFFSET " + offset + "\n\tCHANNELS " + channels + "\n"
         + (children.isEmpty() ? QByteArray("\tEnd Site\n\t{\n\t\tOFFSET 0 1 0\n\t}\n") : children) + "}\n";
+}
+
+void readHierarchy(KyNode* figure, const QByteArray& hierarchy)
+{
+    CBvhShared& shared = CBvhShared::instance();
+    shared.clearRecords();
+    shared.figure = figure;
+    CBvhJointMatcher::buildBoneRecords(shared.bones, figure->getNodeChild(0), 1);
+    CBvhReader reader(shared.joints);
+    reader.reset();
+    CBvhJointMatcher matcher(shared.bones, shared.joints, figure);
+    reader.setMatchHook([&](CBvhHeader& current) { matcher.matchJoint(current); });
+    const QByteArray text = "HIERARCHY\n" + hierarchy + "MOTION\nFrames: 0\nFrame Time: 0.0333333\n";
+    for (const QByteArray& line : text.split('\n'))
+        if (reader.inHierarchy())
+            reader.parseHierarchyLine(line);
+    matcher.completeMapping();
+}
+
+QStringList jointNames()
+{
+    QStringList names;
+    for (const auto& record : CBvhShared::instance().joints)
+        if (record->kind == CBvhHeader::Joint)
+            names << record->name;
+    return names;
+}
+
+CBvhHeader* jointRecord(const QString& name)
+{
+    for (const auto& record : CBvhShared::instance().joints)
+        if (record->kind == CBvhHeader::Joint && record->name == name)
+            return record.get();
+    return nullptr;
+}
+
+QByteArray twentyBoneHierarchy()
+{
+    const char* rot = "3 Zrotation Xrotation Yrotation";
+    QByteArray arms, legs;
+    for (const char* side : {"Left", "Right"}) {
+        const QByteArray s(side);
+        arms += joint("JOINT", (s + "Collar").constData(), rot,
+                      joint("JOINT", (s + "Shoulder").constData(), rot,
+                            joint("JOINT", (s + "Elbow").constData(), rot, joint("JOINT", (s + "Wrist").constData(), rot))));
+        legs += joint("JOINT", (s + "Hip").constData(), rot,
+                      joint("JOINT", (s + "Knee").constData(), rot,
+                            joint("JOINT", (s + "Ankle").constData(), rot, joint("JOINT", (s + "Toes").constData(), rot))));
+    }
+    const QByteArray chest = joint("JOINT", "Chest", rot, joint("JOINT", "Neck", rot, joint("JOINT", "Head", rot)) + arms);
+    return joint("ROOT", "Hips", "6 Xposition Yposition Zposition Zrotation Xrotation Yrotation",
+                 joint("JOINT", "Ab", rot, chest) + legs);
 }
 
 KyQuat euler(int order, float xDegrees, float yDegrees, float zDegrees)

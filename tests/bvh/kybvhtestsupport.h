@@ -8,6 +8,7 @@
 
 class KyNode;
 class KySkeleton;
+struct CBvhHeader;
 
 // Figures, files and comparisons that the BVH tests share.
 namespace KyBvhTest {
@@ -28,6 +29,16 @@ QByteArray bvh(const QByteArray& hierarchy, const QList<QByteArray>& lines, cons
 // A JOINT (or ROOT) block at the offset with a CHANNELS line and the children, or an End Site.
 QByteArray joint(const char* keyword, const char* name, const char* channels, const QByteArray& children = {},
                  const char* offset = "0 1 0");
+
+// The shared records of an import onto the figure: its bones, and the joints of the hierarchy
+// matched to them as the importer matches them.
+void readHierarchy(KyNode* figure, const QByteArray& hierarchy);
+// The joint records' names in list order, of kind joint only.
+QStringList jointNames();
+// The first record of the joint of that name.
+CBvhHeader* jointRecord(const QString& name);
+// A skeleton whose joints name the bones of the twenty-bone figure.
+QByteArray twentyBoneHierarchy();
 
 // Degrees to the quaternion of the angles composed in the order.
 KyQuat euler(int order, float xDegrees, float yDegrees, float zDegrees);
