@@ -1,6 +1,7 @@
 // The plug-in library: its description, the importer's and the exporter's factories, and the two
 // entry points that the core's plug-in loader resolves by name.
 #include "cbvhin.h"
+#include "cbvhout.h"
 
 #include "base/kyguid.h"
 #include "base/kyplugin.h"
@@ -30,11 +31,19 @@ public:
     using KyTPluginClassFactory::KyTPluginClassFactory;
 };
 
+class CBvhOutFactory : public KyTPluginClassFactory<CBvhOut>
+{
+public:
+    using KyTPluginClassFactory::KyTPluginClassFactory;
+};
+
 // Initialised in this order within the one source: the description, then each factory after its
 // identifier, each adding itself to the description.
 CBvhPluginDescription bvhPlugin;
 const KyGUID bvhInId = KyGUID::fromLegacyClassID(0x10000006);
 const CBvhInFactory bvhInFactory(bvhInId, bvhPlugin);
+const KyGUID bvhOutId = KyGUID::fromLegacyClassID(0x10000007);
+const CBvhOutFactory bvhOutFactory(bvhOutId, bvhPlugin);
 
 } // namespace
 

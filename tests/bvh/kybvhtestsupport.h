@@ -13,6 +13,9 @@ struct CBvhHeader;
 // Figures, files and comparisons that the BVH tests share.
 namespace KyBvhTest {
 
+// One frame at 30 frames per second.
+constexpr int frame = 160;
+
 // A bone under parent, labelled and named label, from origin to end.
 KyNode* addBone(const QString& label, KyNode* parent, const KyVec3& origin = KyVec3(), const KyVec3& end = KyVec3(0.0f, 1.0f, 0.0f));
 // A figure in the scene: hip, abdomen, chest, neck, head, and on each side Collar, Shoulder,

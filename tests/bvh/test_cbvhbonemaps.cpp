@@ -2,6 +2,7 @@
 // overwriting, deleting, the list of names, and loading a map onto the import mapping.
 #include "cbvhbonemaps.h"
 #include "cbvhshared.h"
+#include "cexpmapdialog.h"
 #include "cpickmapdialog.h"
 
 #include "base/kyapp.h"
@@ -15,6 +16,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +186,72 @@ TEST_F(CBvhBoneMapsTest, LoadingAppliesEntriesUpToTheFirstJointNotFoundAfterTheC
             EXPECT_EQ(record->mappedNode, nullptr) << record->kind;
     }
     EXPECT_EQ(jointRecord(QStringLiteral("Chest"))->mappedNode, findBone(figure, QStringLiteral("Left Hand")));
+}
+
+// The export dialog names bones by their object names, the import dialog by their labels.
+TEST_F(CBvhBoneMapsTest, AMapSavedForExportLoadsForImportWhereLabelsAreNames)
+{
+    CBvhShared& shared = CBvhShared::instance();
+    int n = 0;
+    QList<KyNode*> nodes;
+    figure->getNodeChildren(nodes, true);
+    for (KyNode* node : nodes)
+        if (node->getLabel() != QStringLiteral("hip") && node->getLabel() != QStringLiteral("chest"))
+            node->setObjectName(QStringLiteral("n%1").arg(++n));
+    const auto importSide = shared.joints.size();
+    CBvhHeaderList joints;
+    joints.swap(shared.joints);
+    CSkelHeaderList importBones;
+    importBones.swap(shared.bones);
+    {
+        CExpMapDialog dialog;
+        for (const auto& bone : shared.bones) {
+            if (bone->name == QStringLiteral("hip"))
+                bone->item->setText(1, QStringLiteral("Hips"));
+            if (bone->name == QStringLiteral("chest"))
+                bone->item->setText(1, QStringLiteral("Chest"));
+            if (bone->node->getLabel() == QStringLiteral("neck"))
+                bone->item->setText(1, QStringLiteral("Xyzzy"));
+        }
+        pickName(QStringLiteral("cross"));
+        dialog.saveMapFile();
+        KyMessageService::setInteractive(false);
+    }
+    joints.swap(shared.joints);
+    importBones.swap(shared.bones);
+    ASSERT_EQ(shared.joints.size(), importSide);
+    for (const char* name : {"Hips", "Chest"}) {
+        jointRecord(QString::fromLatin1(name))->mappedName = QStringLiteral("Left Hand");
+        jointRecord(QString::fromLatin1(name))->mappedNode = findBone(figure, QStringLiteral("Left Hand"));
+    }
+    pickName(QStringLiteral("cross"));
+    CBvhBoneMaps::loadImportMap();
+    KyMessageService::setInteractive(false);
+    EXPECT_EQ(jointRecord(QStringLiteral("Hips"))->mappedNode, findBone(figure, QStringLiteral("hip")));
+    EXPECT_EQ(jointRecord(QStringLiteral("Chest"))->mappedName, QStringLiteral("chest"));
+    EXPECT_EQ(jointRecord(QStringLiteral("Xyzzy"))->mappedNode, nullptr) << "the neck's label is not its name";
+}
+
+TEST_F(CBvhBoneMapsTest, LoadingAMapForExportRenamesOnlyTheBonesItNames)
+{
+    store()->pushPath(QStringLiteral("BVHIO"));
+    store()->setStringValue(QStringLiteral("Maps"), QStringLiteral("names;"));
+    store()->setStringValue(QStringLiteral("names_DATA"), QStringLiteral("Torso=chest;Ghost=nobody;"));
+    store()->popPath();
+    CBvhShared& shared = CBvhShared::instance();
+    shared.bones.clear();
+    CExpMapDialog dialog;
+    const size_t count = shared.bones.size();
+    pickName(QStringLiteral("names"));
+    dialog.loadMapFile();
+    KyMessageService::setInteractive(false);
+    EXPECT_EQ(shared.bones.size(), count);
+    for (const auto& bone : shared.bones) {
+        const QString expected = bone->name == QStringLiteral("chest") ? QStringLiteral("Torso") : bone->name;
+        EXPECT_EQ(bone->exportName, expected);
+        EXPECT_EQ(bone->item->text(1), expected);
+        EXPECT_TRUE(bone->exportFlag);
+    }
 }
 
 TEST(CBvhBoneMapEntries, SplitAtTheFirstEmptyEntry)

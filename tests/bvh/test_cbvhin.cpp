@@ -15,6 +15,8 @@
 #include "elements/kybone.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
+#include "fileio/kyexporter.h"
+#include "fileio/kyexportmgr.h"
 #include "fileio/kyimportmgr.h"
 #include "properties/kyfloatproperty.h"
 
@@ -36,7 +38,6 @@ namespace {
 
 constexpr int YXZ = 2;
 constexpr int XYZ = 0;
-constexpr KyTime frame = 160;
 
 class CBvhInTest : public ::testing::Test
 {
@@ -420,7 +421,7 @@ TEST(CBvhRecognize, ByNameAndFirstLine)
     EXPECT_EQ(in.getOptionsFrame(), nullptr);
 }
 
-TEST(CBvhPlugin, ACoreLoadsItAndRoutesTheImporter)
+TEST(CBvhPlugin, ACoreLoadsItAndRoutesBothClasses)
 {
     const QString plugin = QString::fromUtf8(KY_BVH_PLUGIN);
     EXPECT_EQ(kyExportedFunctions(plugin), (QStringList{QStringLiteral("getPluginDefinition"), QStringLiteral("getSDKVersion")}));
@@ -439,10 +440,25 @@ TEST(CBvhPlugin, ACoreLoadsItAndRoutesTheImporter)
     QListIterator<KyClassFactory*> it = loaded->getFactories();
     while (it.hasNext())
         factories.append(it.next());
-    ASSERT_GE(factories.size(), 1);
+    ASSERT_EQ(factories.size(), 2);
     EXPECT_STREQ(factories.at(0)->className(), "CBvhIn");
     EXPECT_EQ(factories.at(0)->classID(), KyGUID::fromLegacyClassID(0x10000006));
-    EXPECT_EQ(factories.at(0)->createInstance(QJSValueList{QJSValue(1)}), nullptr);
+    EXPECT_STREQ(factories.at(1)->className(), "CBvhOut");
+    EXPECT_EQ(factories.at(1)->classID(), KyGUID::fromLegacyClassID(0x10000007));
+    for (const KyClassFactory* factory : factories)
+        EXPECT_EQ(factory->createInstance(QJSValueList{QJSValue(1)}), nullptr) << factory->className();
+    EXPECT_EQ(KyExportMgr::getClasses().count(factories.at(1)), 1);
+    bool exported = false;
+    for (int i = 0; i < KyExportMgr::getNumExporters(); ++i) {
+        QString extension, description;
+        KyExportMgr::getExporterInfo(i, extension, description);
+        exported = exported || (extension == QStringLiteral("bvh") && description == QStringLiteral("BioVision Files"));
+    }
+    EXPECT_TRUE(exported);
+    std::unique_ptr<KyExporter> exporter(KyExportMgr::findExporter(QStringLiteral("/x/walk.bvh")));
+    ASSERT_NE(exporter, nullptr);
+    EXPECT_STREQ(exporter->metaObject()->className(), "CBvhOut");
+    EXPECT_TRUE(exporter->isFileExporter());
     bool offered = false;
     for (int i = 0; i < KyImportMgr::getNumImporters(); ++i) {
         QStringList extensions;
