@@ -24,6 +24,7 @@
 #include "kybvhtestsupport.h"
 #include "kyexportedsymbols.h"
 #include "kytesthome.h"
+#include "kytestprogram.h"
 #include "kytreepaths.h"
 
 #include <QtCore/QDir>
@@ -393,6 +394,11 @@ TEST_F(CBvhInTest, ARealMotionFileImportsOntoTheFigure)
     for (KyBone* bone : bones)
         EXPECT_EQ(bone->getZRotControl()->getNumKeys(), 3069) << bone->getLabel().toStdString();
     EXPECT_EQ(findBone(figure, QStringLiteral("hip"))->getXPosControl()->getNumKeys(), 3069);
+    // As many joints as an outside reader finds animation channels.
+    if (QFile::exists(QStringLiteral("/usr/bin/assimp"))) {
+        const KyProgramRun info = KyTestProgram::runProgram(QStringLiteral("/usr/bin/assimp"), {QStringLiteral("info"), path}, {}, 60000);
+        EXPECT_TRUE(info.standardOutput.contains(QStringLiteral("Animation Channels: %1").arg(bones.size())));
+    }
 }
 
 TEST(CBvhRecognize, ByNameAndFirstLine)
