@@ -22,6 +22,7 @@
 #include "kytestprogram.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QMap>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QXmlStreamReader>
 #include <QtWidgets/QAbstractButton>
@@ -311,6 +312,26 @@ TEST_F(CBvhOutTest, TheDialogListsBonesSwitchesBranchesAndRenames)
     shared.clearRecords();
 }
 
+TEST_F(CBvhOutTest, SecondLifeStaysTickedWhenTheExportIsCancelled)
+{
+    KySkeleton* figure = addChain({QStringLiteral("hip"), QStringLiteral("chest")});
+    kyScene->selectAllNodes(false);
+    figure->getNodeChild(0)->select(true);
+    KyMessageService::setInteractive(true);
+    KyAppTest::whenModal([](QWidget* window) {
+        KyMessageService::setInteractive(false);
+        qobject_cast<CExpMapDialog*>(window)->secondLifeBox()->click();
+        KyAppTest::findButton(window, QStringLiteral("Cancel"))->click();
+    });
+    CBvhOut out;
+    EXPECT_EQ(out.writeFile(path("cancelled.bvh"), KyFileIOSettings()), KY_OPERATION_CANCELLED);
+    KyAppSettingsMgr* settings = kyApp->getAppSettingsMgr();
+    settings->pushPath(QStringLiteral("BVHIO"));
+    EXPECT_TRUE(settings->getBoolValue(QStringLiteral("Second Life Opt"), false));
+    settings->popPath();
+    EXPECT_TRUE(CBvhShared::instance().bones.empty());
+}
+
 TEST_F(CBvhOutTest, AnEmptyExportNameWritesTheBonesOwnName)
 {
     KySkeleton* figure = addChain({QStringLiteral("hip"), QStringLiteral("chest")});
@@ -422,9 +443,36 @@ TEST_F(CBvhOutTest, AssimpReadsTheExportedFileJointsAndRotations)
     const KyProgramRun info = KyTestProgram::runProgram(QStringLiteral("/usr/bin/assimp"), {QStringLiteral("info"), file}, {}, 60000);
     EXPECT_EQ(info.exitCode, 0) << info.standardError.toStdString();
     EXPECT_TRUE(info.standardOutput.contains(QStringLiteral("Animation Channels: 20"))) << info.standardOutput.toStdString();
-    for (const char* nested : {"Chest\n", "LeftCollar\n", "LeftHand\n", "EndSite_LeftHand", "EndSite_neck", "RightToe\n"})
-        EXPECT_TRUE(info.standardOutput.contains(QString::fromLatin1(nested)) || info.standardOutput.contains(QString::fromLatin1(nested).toLower()))
-            << nested;
+    // The node tree as assimp draws it: two columns a level, the name after the branch mark.
+    QMap<QString, QString> parents;
+    QStringList atDepth;
+    bool inTree = false;
+    for (const QString& line : info.standardOutput.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("Node hierarchy:"))) {
+            inTree = true;
+            continue;
+        }
+        if (!inTree || line.trimmed().isEmpty())
+            continue;
+        const qsizetype mark = line.indexOf(QChar(0x2574));
+        const int depth = mark < 0 ? 0 : int(mark + 1) / 2;
+        const QString name = (mark < 0 ? line : line.mid(mark + 1)).section(QStringLiteral(" ("), 0, 0).trimmed();
+        atDepth.resize(depth + 1);
+        atDepth[depth] = name;
+        parents.insert(name, depth > 0 ? atDepth.at(depth - 1) : QString());
+    }
+    QMap<QString, QString> expected;
+    for (KyBone* bone : bones) {
+        if (bone->getName() == QStringLiteral("head"))
+            continue;
+        expected.insert(bone->getName(), bone->getNodeParent() == figure ? QString() : bone->getNodeParent()->getName());
+        bool leaf = true;
+        for (int i = 0; i < bone->getNumNodeChildren(); ++i)
+            leaf = leaf && bone->getNodeChild(i)->getName() == QStringLiteral("head");
+        if (leaf)
+            expected.insert(QStringLiteral("EndSite_") + bone->getName(), bone->getName());
+    }
+    EXPECT_EQ(parents, expected) << info.standardOutput.toStdString();
 
     const KyAssimpAnimation animation = assimpDump(file);
     EXPECT_NEAR(animation.ticksPerSecond, 30.0, 1e-3);
