@@ -375,6 +375,19 @@ TEST_F(CBvhInTest, EveryEndingOfAnImportGivesItsCodeAndEmptiesTheLists)
     EXPECT_TRUE(shown().contains(QStringLiteral("BVH File Importer: The selected file can not be opened.")));
 }
 
+TEST_F(CBvhInTest, AChoiceWithoutAFigureIsAnInvalidSelection)
+{
+    // No figure in the scene: the chooser has no row to give.
+    KyMessageService::queueAnswer(1);
+    EXPECT_EQ(importer.readFile(writeFile(QStringLiteral("alone.bvh"), threeJoints({"0 0 0 0 0 0"})), KyFileIOSettings()),
+              KY_INVALID_SELECTION);
+    bool asked = false;
+    for (const KyMessageService::Request& request : KyMessageService::requests())
+        asked = asked || (request.kind == KyMessageService::Dialog && request.caption == QStringLiteral("BVH File Importer - Skeleton Node Selector"));
+    EXPECT_TRUE(asked) << shown().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(CBvhShared::instance().joints.empty());
+}
+
 // Motion files of a mesh library's test models, read in place.
 TEST_F(CBvhInTest, ARealMotionFileImportsOntoTheFigure)
 {
