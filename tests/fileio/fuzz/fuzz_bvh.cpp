@@ -4,12 +4,19 @@
 // the sanitizers' findings, an input fails when the reader makes more records than the file has
 // tokens, gives a record a parent that is no joint one level up, maps a joint to a node outside
 // the figure, or a motion line yields a value that is not finite or more values than the line has
-// bytes.
+// bytes. Each input is then imported onto the figure with the options dialog accepted, and fails
+// when the import leaves records behind or the scene's time moved.
 //
 // With KY_FUZZ_SEED_DIR set, the target first writes seed files there: a small sound skeleton with
 // its motion, a wide one with long lines, and broken hierarchies.
+#include "cbvhin.h"
 #include "cbvhjointmatcher.h"
 #include "cbvhreader.h"
+#include "cbvhshared.h"
+
+#include "base/kyfileiosettings.h"
+#include "base/kymessageservice.h"
+#include "base/kytimerange.h"
 
 #include "elements/kybone.h"
 #include "elements/kyscene.h"
@@ -140,6 +147,25 @@ bool kyFuzzRead(const QString& path, qint64 size)
     return true;
 }
 
+// Imports the file onto the figure with the options dialog accepted; false when the import left
+// records behind or the scene's time elsewhere than it started.
+bool kyFuzzImport(const QString& path)
+{
+    kyScene->setTimeStep(160);
+    kyScene->setAnimRange(KyTimeRange(0, 30 * 160));
+    kyScene->setPlayRange(KyTimeRange(0, 30 * 160));
+    kyScene->setTime(0);
+    kyScene->selectAllNodes(false);
+    kyFuzzFigure().at(1)->select(true);
+    KyMessageService::clearAnswers();
+    KyMessageService::queueAnswer(1);
+    CBvhIn importer;
+    importer.readFile(path, KyFileIOSettings());
+    KyMessageService::clearAnswers();
+    const CBvhShared& shared = CBvhShared::instance();
+    return shared.joints.empty() && shared.bones.empty() && kyScene->getTime() == 0;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -156,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString& path = kyFuzzInputPath();
     if (!kyFuzzWriteInput(path, data, size))
         return 0;
-    if (!kyFuzzRead(path, qint64(size)))
+    if (!kyFuzzRead(path, qint64(size)) || !kyFuzzImport(path))
         std::abort();
     return 0;
 }

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "base/kyquat.h"
+#include "base/kyvec3.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+class KyNode;
+class KySkeleton;
+struct CBvhHeader;
+
+// Figures, files and comparisons that the BVH tests share.
+namespace KyBvhTest {
+
+// One frame at 30 frames per second.
+constexpr int frame = 160;
+
+// A bone under parent, labelled and named label, from origin to end.
+KyNode* addBone(const QString& label, KyNode* parent, const KyVec3& origin = KyVec3(), const KyVec3& end = KyVec3(0.0f, 1.0f, 0.0f));
+// A figure in the scene: hip, abdomen, chest, neck, head, and on each side Collar, Shoulder,
+// Forearm, Hand under the chest and Thigh, Shin, Foot, Toe under the hip ("Left Thigh").
+KySkeleton* addTwentyBoneFigure();
+// A figure whose bones are the given labels, each below the one before.
+KySkeleton* addChain(const QStringList& labels);
+KyNode* findBone(KyNode* figure, const QString& label);
+
+// The file written into the test's home folder; its path.
+QString writeFile(const QString& name, const QByteArray& text);
+// "HIERARCHY" + hierarchy + the motion section with these lines at the frame time.
+QByteArray bvh(const QByteArray& hierarchy, const QList<QByteArray>& lines, const char* frameTime = "0.0333333");
+// A JOINT (or ROOT) block at the offset with a CHANNELS line and the children, or an End Site.
+QByteArray joint(const char* keyword, const char* name, const char* channels, const QByteArray& children = {},
+                 const char* offset = "0 1 0");
+
+// The shared records of an import onto the figure: its bones, and the joints of the hierarchy
+// matched to them as the importer matches them.
+void readHierarchy(KyNode* figure, const QByteArray& hierarchy);
+// The joint records' names in list order, of kind joint only.
+QStringList jointNames();
+// The first record of the joint of that name.
+CBvhHeader* jointRecord(const QString& name);
+// A skeleton whose joints name the bones of the twenty-bone figure.
+QByteArray twentyBoneHierarchy();
+
+// Degrees to the quaternion of the angles composed in the order.
+KyQuat euler(int order, float xDegrees, float yDegrees, float zDegrees);
+// How far two rotations lie apart; q and -q are the same rotation.
+double quatDistance(const KyQuat& a, const KyQuat& b);
+
+} // namespace KyBvhTest
