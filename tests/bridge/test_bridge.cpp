@@ -1,0 +1,679 @@
+// The bridge library as a host meets it: its exports, the application's loading and counts, the
+// adapters' ownership and value conventions, progress, failures kept inside, the temporary files
+// it keeps apart, and the host program reading a saved scene as the core reports it.
+#include "kybridgescene.h"
+#include "kytesthome.h"
+#include "kytestprogram.h"
+#include "kytreepaths.h"
+
+#include "kymorvane.h"
+
+#include "base/kyapp.h"
+#include "base/kyappsettingsmgr.h"
+#include "elements/kybone.h"
+#include "elements/kyscene.h"
+#include "elements/kyskeleton.h"
+#include "properties/kyboolproperty.h"
+#include "properties/kyfloatproperty.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+#include <QtCore/QSettings>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+// Texts in the failure messages as text.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+QString kyBridgeHost()
+{
+    return QString::fromUtf8(KY_BRIDGE_HOST);
+}
+
+QString kyBridgeLibrary()
+{
+    return QString::fromUtf8(KY_BRIDGE_LIBRARY);
+}
+
+// Frees an adapter through release when the test is done with it.
+struct KyBxRelease
+{
+    void operator()(IKyBxAbstractInterface* adapter) const
+    {
+        if (adapter)
+            adapter->release();
+    }
+};
+template <class T>
+using KyBxHeld = std::unique_ptr<T, KyBxRelease>;
+
+template <class T>
+KyBxHeld<T> kyHold(T* adapter)
+{
+    return KyBxHeld<T>(adapter);
+}
+
+QString kyText(const unsigned short* text)
+{
+    return text ? QString::fromUtf16(reinterpret_cast<const char16_t*>(text)) : QStringLiteral("(null)");
+}
+
+// A bridge application over the test's home, with the test scene saved and loaded.
+class KyBridge : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app.reset(CreateIKyBxApp());
+        ASSERT_NE(app, nullptr);
+        ASSERT_NE(kyScene, nullptr);
+        folder = KyTestHome::path() + QStringLiteral("/sc\u00e8nes");
+        file = KyBridgeScene::build(folder);
+        ASSERT_FALSE(file.isEmpty());
+        ASSERT_TRUE(load(file));
+    }
+    void TearDown() override { app.reset(); }
+
+    bool load(const QString& path)
+    {
+        const std::u16string text = KyBridgeScene::utf16(path);
+        return app->loadScene(reinterpret_cast<const unsigned short*>(text.c_str()));
+    }
+
+    KyBxHeld<IKyBxApp> app;
+    QString folder;
+    QString file;
+};
+
+std::vector<float> kyProgressSeen;
+
+void kyProgressRecord(float value)
+{
+    kyProgressSeen.push_back(value);
+}
+
+// Reports four steps during every load, as a reader of many sections does.
+void kyStepEveryLoad()
+{
+    QObject::connect(kyScene, &KyScene::sceneLoadStarting, kyApp, []() {
+        kyApp->startProgress(QStringLiteral("sections"), 4);
+        for (int i = 0; i < 4; ++i)
+            kyApp->stepProgress(1);
+        kyApp->finishProgress();
+    });
+}
+
+} // namespace
+
+TEST(KyBridgeLibrary, ExportsOnlyTheTwoEntryPointsAndAnswersItsVersionFirst)
+{
+    EXPECT_EQ(GetWrapperVersion(), 102);
+    const KyProgramRun run = KyTestProgram::runProgram(
+        QStringLiteral("/usr/bin/nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), kyBridgeLibrary()}, {},
+        30000);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    QStringList functions;
+    for (const QString& line : KyTestProgram::lines(run.standardOutput)) {
+        const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.size() == 3 && QStringList({"T", "W", "i"}).contains(parts.at(1)))
+            functions << parts.at(2);
+    }
+    functions.sort();
+    EXPECT_EQ(functions, QStringList({QStringLiteral("CreateIKyBxApp"), QStringLiteral("GetWrapperVersion")}));
+}
+
+TEST(KyBridgeLibrary, TheInterfaceHeaderCompilesAlone)
+{
+    // Only the header's own folder is on the include path; it lies apart from the core's.
+    const QString header = QString::fromUtf8(KY_BRIDGE_HEADER);
+    const QString source = KyTestHome::path() + QStringLiteral("/host.cpp");
+    ASSERT_TRUE(KyTestHome::writeFile(source, "#include \"kymorvane.h\"\nint main() { IKyBxApp* app = nullptr; return app ? app->getNumProps() : 0; }\n"));
+    const KyProgramRun run = KyTestProgram::runProgram(
+        QStringLiteral("/usr/bin/c++"),
+        {QStringLiteral("-std=c++17"), QStringLiteral("-fsyntax-only"), QStringLiteral("-Wall"), QStringLiteral("-Wextra"),
+         QStringLiteral("-Werror"), QStringLiteral("-nostdinc++"), QStringLiteral("-isystem"),
+         QStringLiteral("/usr/include/c++/12"), QStringLiteral("-isystem"), QStringLiteral("/usr/include/x86_64-linux-gnu/c++/12"),
+         QStringLiteral("-I") + QFileInfo(header).absolutePath(), source},
+        {}, 60000);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+}
+
+TEST(KyBridgeStart, OnlyOneCoreAProcessAndAMissingHomeStillLoads)
+{
+    const QString missing = KyTestHome::path() + QStringLiteral("/no/such/home");
+    qputenv("KAVSTUDIO", QFile::encodeName(missing));
+    KyBxHeld<IKyBxApp> app(CreateIKyBxApp());
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(kyApp->getHomePath(), missing);
+    EXPECT_EQ(CreateIKyBxApp(), nullptr) << "the toolkit allows one application a process";
+    const QString saved = KyBridgeScene::build(KyTestHome::path() + QStringLiteral("/scenes"));
+    ASSERT_FALSE(saved.isEmpty());
+    const std::u16string text = KyBridgeScene::utf16(saved);
+    EXPECT_TRUE(app->loadScene(reinterpret_cast<const unsigned short*>(text.c_str())));
+    EXPECT_EQ(app->getNumLights(), 3);
+    app.reset();
+    EXPECT_EQ(kyApp, nullptr);
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+TEST(KyBridgeStart, InstallPathWinsOverKavStudio)
+{
+    const QString installed = KyTestHome::path() + QStringLiteral("/installed");
+    const QString environment = KyTestHome::path() + QStringLiteral("/environment");
+    KyTestHome::makeLayout(installed);
+    KyTestHome::makeLayout(environment);
+    {
+        QSettings settings(KyTestHome::settingsFile(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("InstallPath"), installed);
+    }
+    qputenv("KAVSTUDIO", QFile::encodeName(environment));
+    KyBxHeld<IKyBxApp> app(CreateIKyBxApp());
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(kyApp->getHomePath(), installed);
+    EXPECT_EQ(kyApp->getPluginsPath(), installed + QStringLiteral("/plugins"));
+    app.reset();
+    EXPECT_TRUE(QFileInfo::exists(installed + QStringLiteral("/log.txt")));
+    EXPECT_FALSE(QFileInfo::exists(environment + QStringLiteral("/log.txt")));
+}
+
+TEST(KyBridgeStart, TheOtherProgramsTemporaryFilesStayAndItsOwnGo)
+{
+    const QString home = KyTestHome::path();
+    const QStringList others = KyTestHome::writeRunningProgramTemp(home);
+    KyBxHeld<IKyBxApp> app(CreateIKyBxApp());
+    ASSERT_NE(app, nullptr);
+    const QString own = home + QStringLiteral("/temp/bridge-%1").arg(QCoreApplication::applicationPid());
+    EXPECT_EQ(kyApp->getTempPath(), own);
+    const QString saved = KyBridgeScene::build(home + QStringLiteral("/scenes"));
+    const std::u16string text = KyBridgeScene::utf16(saved);
+    ASSERT_TRUE(app->loadScene(reinterpret_cast<const unsigned short*>(text.c_str())));
+    const QString mine = kyApp->getTempFilename();
+    ASSERT_TRUE(KyTestHome::writeFile(mine, "own"));
+    ASSERT_TRUE(KyTestHome::writeFile(kyApp->getTempRenderFilename() + QStringLiteral(".png"), "own render"));
+    EXPECT_TRUE(mine.startsWith(own + QLatin1Char('/')));
+    app.reset();
+    EXPECT_FALSE(QFileInfo::exists(own));
+    for (const QString& other : others)
+        EXPECT_EQ(KyTestHome::readFile(other), QByteArray("kept by the running program")) << other.toStdString();
+}
+
+TEST_F(KyBridge, CountsAfterALoadAFailedLoadAndAClear)
+{
+    EXPECT_EQ(app->getNumSkeletons(), 1);
+    EXPECT_EQ(app->getNumCameras(), kyScene->getNumCameras());
+    EXPECT_GE(app->getNumCameras(), 1);
+    EXPECT_EQ(app->getNumLights(), 3);
+    EXPECT_EQ(app->getNumProps(), 1) << "the child props and the node without geometry are not counted";
+
+    // A truncated file fails, yet the scene may hold what the read left.
+    const QByteArray whole = KyTestHome::readFile(file);
+    const QString truncated = folder + QStringLiteral("/truncated.kav");
+    ASSERT_TRUE(KyTestHome::writeFile(truncated, whole.left(whole.size() * 2 / 3)));
+    EXPECT_FALSE(load(truncated));
+    EXPECT_EQ(app->getNumSkeletons(), 0);
+    EXPECT_EQ(app->getNumCameras(), 0);
+    EXPECT_EQ(app->getNumLights(), 0);
+    int props = 0;
+    for (int i = 0; i < kyScene->getNumNodes(); ++i) {
+        KyNode* node = kyScene->getNode(i);
+        if (!node->getNodeParent() && node->getObject() && !qobject_cast<KyBone*>(node) && !qobject_cast<KySkeleton*>(node))
+            ++props;
+    }
+    EXPECT_EQ(app->getNumProps(), props) << "props are counted whatever the load answered";
+    // Getters still answer from the scene.
+    if (kyScene->getNumSkeletons() > 0)
+        EXPECT_NE(kyHold(app->getSkeleton(0)), nullptr);
+
+    ASSERT_TRUE(load(file));
+    EXPECT_EQ(app->getNumSkeletons(), 1);
+    app->clearScene();
+    EXPECT_EQ(app->getNumSkeletons(), 0);
+    EXPECT_EQ(app->getNumCameras(), 0);
+    EXPECT_EQ(app->getNumLights(), 0);
+    ASSERT_TRUE(load(file));
+    EXPECT_EQ(app->getNumLights(), 3);
+}
+
+TEST_F(KyBridge, MissingCorruptAndNullScenesAreRefused)
+{
+    const QString corrupt = folder + QStringLiteral("/corrupt.kav");
+    ASSERT_TRUE(KyTestHome::writeFile(corrupt, QByteArray("KAVB\x10\x00\x00\x02 not a scene at all", 30)));
+    const QString notNative = folder + QStringLiteral("/text.kav");
+    ASSERT_TRUE(KyTestHome::writeFile(notNative, "hello"));
+    for (const QString& path : {folder + QStringLiteral("/missing.kav"), corrupt, notNative})
+        EXPECT_FALSE(load(path)) << path.toStdString();
+    EXPECT_FALSE(app->loadScene(nullptr));
+    EXPECT_EQ(app->getNumSkeletons(), 0);
+    EXPECT_TRUE(load(file));
+}
+
+TEST_F(KyBridge, AdaptersAreNewEachTimeAndKnowTheirCoreObject)
+{
+    EXPECT_EQ(app->getSkeleton(-1), nullptr);
+    EXPECT_EQ(app->getSkeleton(app->getNumSkeletons()), nullptr);
+    EXPECT_EQ(app->getCamera(-1), nullptr);
+    EXPECT_EQ(app->getLight(3), nullptr);
+    EXPECT_EQ(app->getProp(-1), nullptr);
+    EXPECT_EQ(app->getProp(1), nullptr);
+
+    auto first = kyHold(app->getSkeleton(0));
+    auto second = kyHold(app->getSkeleton(0));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_TRUE(first->isSame(second.get()));
+    EXPECT_FALSE(first->isSame(nullptr));
+
+    // The hip is in the all-bones list and a direct child of the skeleton.
+    ASSERT_EQ(first->getNumChildBones(), 1);
+    auto child = kyHold(first->getChildBone(0));
+    ASSERT_NE(child, nullptr);
+    int listed = -1;
+    for (int i = 0; i < first->getNumBones(); ++i) {
+        auto bone = kyHold(first->getBone(i));
+        if (bone && bone->isSame(child.get()))
+            listed = i;
+    }
+    ASSERT_GE(listed, 0);
+    auto again = kyHold(first->getBone(listed));
+    EXPECT_NE(again.get(), child.get());
+    EXPECT_TRUE(again->isSame(child.get()));
+    EXPECT_FALSE(again->isSame(nullptr));
+    EXPECT_EQ(first->getBone(-1), nullptr);
+    EXPECT_EQ(first->getBone(first->getNumBones()), nullptr);
+    EXPECT_EQ(first->getChildBone(1), nullptr);
+    EXPECT_EQ(first->getWeldBoneIndex(0), -1);
+    EXPECT_EQ(first->getWeldTargetIndex(-1), -1);
+
+    // Freed through release and through the virtual destructor alike; null is ignored.
+    IKyBxProp* prop = app->getProp(0);
+    ASSERT_NE(prop, nullptr);
+    prop->release();
+    IKyBxAbstractInterface* camera = app->getCamera(0);
+    ASSERT_NE(camera, nullptr);
+    delete camera;
+    KyBxRelease()(nullptr);
+}
+
+TEST_F(KyBridge, LabelsFallBackToTheNameOnlyForFiguresAndProps)
+{
+    auto skeleton = kyHold(app->getSkeleton(0));
+    ASSERT_NE(skeleton, nullptr);
+    const unsigned short* label = skeleton->getLabel();
+    EXPECT_EQ(kyText(label), QStringLiteral("figure"));
+    auto chest = kyHold(skeleton->getBone(1));
+    ASSERT_NE(chest, nullptr);
+    EXPECT_EQ(QString::fromLatin1(chest->getName()), QStringLiteral("chest"));
+    EXPECT_EQ(kyText(chest->getLabel()), QStringLiteral("chest"));
+    auto hip = kyHold(skeleton->getBone(0));
+    EXPECT_EQ(kyText(hip->getLabel()), QStringLiteral("Hip"));
+
+    auto box = kyHold(app->getProp(0));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(kyText(box->getLabel()), QStringLiteral("Box Prop"));
+    ASSERT_EQ(box->getNumChildProps(), 1);
+    auto lid = kyHold(box->getChildProp(0));
+    EXPECT_EQ(kyText(lid->getLabel()), QStringLiteral("lid"));
+    EXPECT_EQ(box->getChildProp(1), nullptr);
+    EXPECT_EQ(box->getChildProp(-1), nullptr);
+
+    // The label stays while its adapter lives, also once the scene's node has a new one.
+    const unsigned short* kept = box->getLabel();
+    kyScene->findNode(QStringLiteral("box"))->setLabel(QStringLiteral("Renamed"));
+    EXPECT_EQ(kyText(kept), QStringLiteral("Box Prop"));
+
+    // Cameras and lights take the label as it is, never the name.
+    for (int i = 0; i < app->getNumCameras(); ++i) {
+        auto camera = kyHold(app->getCamera(i));
+        EXPECT_EQ(kyText(camera->getLabel()), kyScene->getCamera(i)->getLabel());
+    }
+    for (int i = 0; i < app->getNumLights(); ++i) {
+        auto light = kyHold(app->getLight(i));
+        EXPECT_EQ(kyText(light->getLabel()), kyScene->getLight(i)->getLabel());
+    }
+    auto bulb = kyHold(app->getLight(2));
+    EXPECT_NE(kyText(bulb->getLabel()), QStringLiteral("bulb")) << "not the name";
+}
+
+TEST_F(KyBridge, ProgressReachesTheCallbackOfOneLoadOnly)
+{
+    kyStepEveryLoad();
+    kyProgressSeen.clear();
+    app->setProgressCallback(kyProgressRecord);
+    ASSERT_TRUE(load(file));
+    EXPECT_EQ(kyProgressSeen, (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
+
+    kyApp->startProgress(QStringLiteral("after the load"), 2);
+    kyApp->stepProgress(1);
+    kyApp->finishProgress();
+    kyProgressSeen.clear();
+    ASSERT_TRUE(load(file));
+    EXPECT_TRUE(kyProgressSeen.empty()) << "a second load without a new callback reports nothing";
+
+    app->setProgressCallback(nullptr);
+    ASSERT_TRUE(load(file));
+    EXPECT_TRUE(kyProgressSeen.empty());
+
+    // Steps of a progress without a total report 0.
+    app->setProgressCallback(kyProgressRecord);
+    kyApp->startProgress(QStringLiteral("no total"), 0);
+    kyApp->startProgress(QStringLiteral("inner"), 3);
+    kyApp->finishProgress();
+    kyApp->finishProgress();
+    EXPECT_TRUE(kyProgressSeen.empty());
+}
+
+TEST_F(KyBridge, ChannelsTransformsAndColoursInTheHostsForms)
+{
+    EXPECT_EQ(offsetof(KyBxChannelInfo, min), 0u);
+    EXPECT_EQ(offsetof(KyBxChannelInfo, max), 4u);
+    EXPECT_EQ(offsetof(KyBxChannelInfo, value), 8u);
+    EXPECT_EQ(offsetof(KyBxChannelInfo, hidden), 12u);
+    EXPECT_EQ(offsetof(KyBxChannelInfo, unlimited), 13u);
+
+    auto skeleton = kyHold(app->getSkeleton(0));
+    auto chest = kyHold(skeleton->getBone(1));
+    ASSERT_NE(chest, nullptr);
+    KyBone* core = kyScene->findSkeleton(QStringLiteral("figure"))->findBone(QStringLiteral("chest"));
+    ASSERT_NE(core, nullptr);
+    // A controller moves the value; the raw value is what the channel holds.
+    KyBxChannelInfo info = {7, 7, 7, true, true};
+    EXPECT_TRUE(chest->getXRotateInfo(&info));
+    EXPECT_FLOAT_EQ(info.min, -45.0f);
+    EXPECT_FLOAT_EQ(info.max, 60.0f);
+    EXPECT_FLOAT_EQ(info.value, float(core->getXRotControl()->getRawValue()));
+    EXPECT_FLOAT_EQ(info.value, 20.0f);
+    EXPECT_FALSE(info.unlimited);
+    EXPECT_EQ(info.hidden, core->getXRotControl()->isHidden());
+    EXPECT_FALSE(chest->getYRotateInfo(nullptr));
+    // A float property open on a side: not limited.
+    int open = -1;
+    for (int i = 0; i < core->getNumProperties() && open < 0; ++i) {
+        auto* channel = qobject_cast<KyFloatProperty*>(core->getProperty(i));
+        float low = 0;
+        float high = 0;
+        if (channel && channel->getMinMax(low, high))
+            open = i;
+    }
+    ASSERT_GE(open, 0);
+    auto unlimited = kyHold(chest->getProperty(open));
+    KyBxChannelInfo openInfo = {7, 7, 7, true, false};
+    EXPECT_FALSE(unlimited->getValueInfo(&openInfo));
+    EXPECT_TRUE(openInfo.unlimited);
+
+    auto box = kyHold(app->getProp(0));
+    KyNode* node = kyScene->findNode(QStringLiteral("box"));
+    float pos[3] = {0, 0, 0};
+    float rot[4] = {0, 0, 0, 0};
+    float scale[9] = {0};
+    box->getLocalTransform(pos, rot, scale);
+    EXPECT_FLOAT_EQ(pos[0], node->getLocalPos().x);
+    EXPECT_FLOAT_EQ(pos[0], 5.0f);
+    float q[4];
+    node->getLocalRot().getValue(q[0], q[1], q[2], q[3]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(rot[i], q[i]);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_FLOAT_EQ(scale[r * 3 + c], node->getLocalScale().get(r, c));
+    EXPECT_FLOAT_EQ(scale[0], 2.0f);
+    box->getLocalTransform(nullptr, nullptr, nullptr);
+
+    auto trim = kyHold(box->getMaterial(1));
+    ASSERT_NE(trim, nullptr);
+    float rgb[3] = {0, 0, 0};
+    trim->getDiffuseColor(rgb);
+    EXPECT_FLOAT_EQ(rgb[0], 1.0f);
+    EXPECT_FLOAT_EQ(rgb[1], 0.0f);
+    EXPECT_FLOAT_EQ(rgb[2], 51.0f / 255.0f);
+    EXPECT_EQ(box->getMaterial(2), nullptr);
+    EXPECT_EQ(box->getMaterial(-1), nullptr);
+    auto skin = kyHold(box->getMaterial(0));
+    auto skinAgain = kyHold(box->getMaterial(0));
+    EXPECT_TRUE(skin->isSame(skinAgain.get()));
+    EXPECT_FALSE(skin->isSame(trim.get()));
+    EXPECT_EQ(QString::fromLatin1(skin->getName()), QStringLiteral("skin"));
+    EXPECT_EQ(skin->getColorMapFile(), nullptr);
+    EXPECT_FLOAT_EQ(skin->getBaseOpacity(), 0.5f);
+}
+
+TEST_F(KyBridge, CaseTableOfTheEdges)
+{
+    // Light types and the spread of a spot light alone.
+    const int types[] = {0, 1, 2};
+    const float spreads[] = {0.0f, 35.0f, 0.0f};
+    for (int i = 0; i < 3; ++i) {
+        auto light = kyHold(app->getLight(i));
+        ASSERT_NE(light, nullptr);
+        EXPECT_EQ(light->getLightType(), types[i]) << i;
+        EXPECT_FLOAT_EQ(light->getSpreadAngle(), spreads[i]) << i;
+    }
+    auto sun = kyHold(app->getLight(0));
+    EXPECT_FLOAT_EQ(sun->getIntensity(), 0.8f);
+
+    // Reflection strengths are truncated toward zero.
+    auto box = kyHold(app->getProp(0));
+    auto lid = kyHold(box->getChildProp(0));
+    auto knob = kyHold(lid->getChildProp(0));
+    const std::pair<IKyBxProp*, int> strengths[] = {{box.get(), 0}, {lid.get(), 1}, {knob.get(), 0}};
+    for (const auto& [prop, strength] : strengths) {
+        auto material = kyHold(prop->getMaterial(0));
+        EXPECT_EQ(material->getReflectionStrength(), strength);
+    }
+
+    // Faces: a triangle has no fourth corner; the triangle lies in the second material.
+    auto mesh = kyHold(box->getPolyMesh());
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->getNumTriangles(), 1);
+    ASSERT_EQ(mesh->getNumQuads(), 1);
+    EXPECT_EQ(mesh->getNumPolygons(), 0);
+    auto tri = kyHold(mesh->getTriangle(0));
+    EXPECT_EQ(tri->getNumVertices(), 3);
+    EXPECT_EQ(tri->getVertexIndex(3), -1);
+    EXPECT_EQ(tri->getVertexIndex(-1), -1);
+    EXPECT_EQ(tri->getUVIndex(3), -1);
+    EXPECT_EQ(tri->getMaterialIndex(), 1);
+    auto quad = kyHold(mesh->getQuad(0));
+    EXPECT_EQ(quad->getMaterialIndex(), 0);
+    EXPECT_EQ(mesh->getTriangle(1), nullptr);
+    EXPECT_EQ(mesh->getQuad(-1), nullptr);
+    EXPECT_EQ(mesh->getPolygon(0), nullptr);
+
+    // A boolean property is no channel.
+    auto skeleton = kyHold(app->getSkeleton(0));
+    auto hip = kyHold(skeleton->getBone(0));
+    KyBone* coreHip = kyScene->findSkeleton(QStringLiteral("figure"))->findBone(QStringLiteral("hip"));
+    int visibility = -1;
+    for (int i = 0; i < coreHip->getNumProperties(); ++i) {
+        if (coreHip->getProperty(i) == coreHip->getVisibilityControl())
+            visibility = i;
+    }
+    ASSERT_GE(visibility, 0);
+    auto visible = kyHold(hip->getProperty(visibility));
+    ASSERT_NE(visible, nullptr);
+    KyBxChannelInfo info = {3, 4, 5, false, true};
+    EXPECT_FALSE(visible->getValueInfo(&info));
+    EXPECT_EQ(info.value, 0.0f);
+    EXPECT_TRUE(info.hidden);
+    EXPECT_EQ(info.min, 3.0f) << "limits are left as they were";
+    EXPECT_TRUE(info.unlimited);
+    EXPECT_EQ(hip->getProperty(-1), nullptr);
+    EXPECT_EQ(hip->getProperty(hip->getNumProperties()), nullptr);
+
+    // The hip's parent is the skeleton: no parent bone, no parent parameter to drive.
+    EXPECT_EQ(hip->getParentBone(), nullptr);
+    EXPECT_FALSE(hip->drivesParentParam(nullptr));
+    EXPECT_FALSE(hip->isDriverOf(nullptr));
+    auto chest = kyHold(hip->getChildBone(0));
+    auto parent = kyHold(chest->getParentBone());
+    ASSERT_NE(parent, nullptr);
+    EXPECT_TRUE(parent->isSame(hip.get()));
+}
+
+TEST_F(KyBridge, PropertyIdsAreOnePerProperty)
+{
+    QSet<int> ids;
+    int properties = 0;
+    auto collect = [&](auto* owner) {
+        for (int i = 0; i < owner->getNumProperties(); ++i) {
+            auto first = kyHold(owner->getProperty(i));
+            auto second = kyHold(owner->getProperty(i));
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(first->getId(), second->getId());
+            ids.insert(first->getId());
+            ++properties;
+        }
+    };
+    auto skeleton = kyHold(app->getSkeleton(0));
+    collect(skeleton.get());
+    for (int b = 0; b < skeleton->getNumBones(); ++b) {
+        auto bone = kyHold(skeleton->getBone(b));
+        collect(bone.get());
+    }
+    EXPECT_GT(properties, 20);
+    EXPECT_EQ(ids.size(), properties);
+}
+
+TEST_F(KyBridge, NoFailureOfTheCoreReachesTheHost)
+{
+    // A node whose update runs out of memory, as the core reports it.
+    class KyThrowingNode : public KyNode
+    {
+    public:
+        using KyNode::update;
+        void update(bool isRender) override
+        {
+            KyNode::update(isRender);
+            if (armed)
+                throw QStringLiteral("Out of Memory");
+        }
+        bool armed = false;
+    };
+    auto* node = new KyThrowingNode;
+    node->setObjectName(QStringLiteral("thrower"));
+    kyScene->addNode(node);
+    node->armed = true;
+    EXPECT_EQ(app->getNumProps(), 0);
+    EXPECT_EQ(app->getProp(0), nullptr);
+    auto camera = kyHold(app->getCamera(0));
+    EXPECT_NE(camera, nullptr);
+    kyApp->flushLogBuffer();
+    EXPECT_TRUE(QString::fromUtf8(KyTestHome::readFile(KyTestHome::path() + QStringLiteral("/log.txt")))
+                    .contains(QStringLiteral("Bridge: Out of Memory")));
+    node->armed = false;
+    EXPECT_EQ(app->getNumProps(), 1);
+}
+
+TEST(KyBridgeHost, ReadsASavedSceneAsTheCoreReportsIt)
+{
+    // The scene is saved by a bridge core of this process and read there for the expected values.
+    const QString folder = KyTestHome::path() + QStringLiteral("/sc\u00e8nes \u65e5\u672c");
+    QString file;
+    QStringList expected;
+    {
+        KyBxHeld<IKyBxApp> app(CreateIKyBxApp());
+        ASSERT_NE(app, nullptr);
+        file = KyBridgeScene::build(folder);
+        ASSERT_FALSE(file.isEmpty());
+        const std::u16string text = KyBridgeScene::utf16(file);
+        ASSERT_TRUE(app->loadScene(reinterpret_cast<const unsigned short*>(text.c_str())));
+        expected = KyBridgeScene::expectedLines();
+    }
+    ASSERT_GT(expected.size(), 100);
+
+    const QString home = KyTestHome::path() + QStringLiteral("/hosthome");
+    KyTestHome::makeLayout(home);
+    const QStringList others = KyTestHome::writeRunningProgramTemp(home);
+    const KyProgramRun run = KyTestProgram::runProgram(kyBridgeHost(), {kyBridgeLibrary(), file},
+                                                       {QStringLiteral("KAVSTUDIO=") + home}, 120000,
+                                                       home + QStringLiteral("/log.txt"));
+    ASSERT_FALSE(run.crashed) << run.standardError.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    const QStringList lines = KyTestProgram::lines(run.standardOutput);
+    ASSERT_GE(lines.size(), 6);
+    EXPECT_EQ(lines.at(0), QStringLiteral("host offsets 0 4 8 12 13"));
+    EXPECT_EQ(lines.at(1), QStringLiteral("host version 102"));
+    EXPECT_EQ(lines.at(2), QStringLiteral("host load 1"));
+    EXPECT_TRUE(lines.at(3).startsWith(QStringLiteral("host progress "))) << lines.at(3).toStdString();
+    EXPECT_EQ(lines.at(4), QStringLiteral("scene counts 1 %1 3 1").arg(expected.filter(QRegularExpression(QStringLiteral("^camera\\[\\d+\\] label "))).size()));
+    EXPECT_EQ(lines.last(), QStringLiteral("host released"));
+
+    // Every fact the core reports, read by the host to the same text.
+    QSet<QString> keys;
+    for (const QString& line : expected)
+        keys.insert(line.section(QLatin1Char(' '), 0, 1));
+    QStringList read;
+    for (const QString& line : lines) {
+        if (keys.contains(line.section(QLatin1Char(' '), 0, 1)))
+            read << line;
+    }
+    QStringList sortedExpected = expected;
+    sortedExpected.sort();
+    read.sort();
+    QStringList missing;
+    for (const QString& line : sortedExpected) {
+        if (!read.contains(line))
+            missing << line;
+    }
+    QStringList unexpected;
+    for (const QString& line : read) {
+        if (!sortedExpected.contains(line))
+            unexpected << line;
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(read.size(), sortedExpected.size());
+
+    // Shut down: the exit lines close its log, its own temporary folder is gone and the other
+    // program's files are still there.
+    const QStringList log = KyTestProgram::lines(run.log);
+    ASSERT_GE(log.size(), 2);
+    EXPECT_EQ(log.at(log.size() - 2), QStringLiteral("--------------- KAV Studio 2.0.0.16  exited ------------------"));
+    EXPECT_EQ(log.last(), QStringLiteral("~"));
+    EXPECT_TRUE(QDir(home + QStringLiteral("/temp")).entryList({QStringLiteral("bridge-*")}, QDir::Dirs).isEmpty());
+    for (const QString& other : others)
+        EXPECT_TRUE(QFileInfo::exists(other)) << other.toStdString();
+}
+
+TEST(KyBridgeHost, ASecondLoadWithoutANewCallbackReportsNothing)
+{
+    const QString folder = KyTestHome::path() + QStringLiteral("/scenes");
+    QString file;
+    {
+        KyBxHeld<IKyBxApp> app(CreateIKyBxApp());
+        ASSERT_NE(app, nullptr);
+        file = KyBridgeScene::build(folder);
+    }
+    ASSERT_FALSE(file.isEmpty());
+    const QString home = KyTestHome::path() + QStringLiteral("/hosthome");
+    KyTestHome::makeLayout(home);
+    const KyProgramRun run = KyTestProgram::runProgram(kyBridgeHost(), {kyBridgeLibrary(), file, QStringLiteral("--twice")},
+                                                       {QStringLiteral("KAVSTUDIO=") + home}, 120000);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    const QStringList lines = KyTestProgram::lines(run.standardOutput);
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_EQ(lines.at(2), QStringLiteral("host load 1"));
+    EXPECT_EQ(lines.at(3), QStringLiteral("host load 1"));
+    const QStringList progress = lines.at(4).split(QLatin1Char(' '));
+    ASSERT_GE(progress.size(), 4);
+    EXPECT_EQ(progress.at(3), QStringLiteral("0")) << "nothing after the first load";
+    float last = 0.0f;
+    for (qsizetype i = 4; i < progress.size(); ++i) {
+        const float value = progress.at(i).toFloat();
+        EXPECT_GE(value, last);
+        EXPECT_LE(value, 1.0f);
+        last = value;
+    }
+}
