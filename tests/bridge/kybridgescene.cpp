@@ -14,10 +14,25 @@
 #include "elements/kyskeleton.h"
 #include "elements/kyspotlight.h"
 #include "base/kyhalfedge.h"
+#include "base/kynaturalspline.h"
+#include "base/kymatrix4.h"
 #include "base/kypolygon.h"
 #include "base/kyquad.h"
 #include "base/kytriangle.h"
+#include "properties/kyerclink.h"
 #include "properties/kyfloatproperty.h"
+#include "properties/kynumericexpression.h"
+#include "rigging/kymorph.h"
+#include "rigging/kymorphdeltas.h"
+#include "rigging/kyposerbendparam.h"
+#include "rigging/kyposerjoint.h"
+#include "rigging/kyposersmoothscale.h"
+#include "rigging/kyposertwistparam.h"
+#include "rigging/kywarpfield.h"
+#include "rigging/kywarpfieldbase.h"
+#include "rigging/kywarpfieldmodifier.h"
+#include "rigging/kywarpfieldzone.h"
+#include "rigging/kyweld.h"
 #include "render/kydefaultmaterial.h"
 #include "render/kytexture.h"
 #include "shapes/kymap.h"
@@ -140,6 +155,138 @@ void kyPlacement(QStringList& lines, const QString& path, const KyNode* node)
 QString kyLabelOrName(const KyNode* node)
 {
     return node->getLabel().isEmpty() ? node->getName() : node->getLabel();
+}
+
+// A channel record as the host prints it: limited, min, max, value, hidden, unlimited; a property
+// that is no float channel leaves the host's starting limits (-1) and flags.
+QString kyChannel(KyProperty* property)
+{
+    auto* channel = qobject_cast<KyFloatProperty*>(property);
+    if (!channel)
+        return QStringLiteral("0 -1 -1 0 1 0");
+    float min = 0;
+    float max = 0;
+    const bool open = channel->getMinMax(min, max);
+    const float values[3] = {min, max, float(channel->getRawValue())};
+    return QStringLiteral("%1 %2 %3 %4").arg(int(!open)).arg(kyFloats(values, 3)).arg(int(channel->isHidden())).arg(int(open));
+}
+
+void kyProperties(QStringList& lines, const QString& path, KyElement* element)
+{
+    lines << kyLine(path, "properties", QString::number(element->getNumProperties()));
+    for (int i = 0; i < element->getNumProperties(); ++i) {
+        KyProperty* property = element->getProperty(i);
+        const QString at = path + QStringLiteral(".property[%1]").arg(i);
+        lines << kyLine(at, "label", property->getLabel()) << kyLine(at, "name", property->getName())
+              << kyLine(at, "value", kyChannel(property))
+              << kyLine(at, "controllers", QString::number(property->getNumControllers()));
+        for (int c = 0; c < property->getNumControllers(); ++c) {
+            const QString ct = at + QStringLiteral(".controller[%1]").arg(c);
+            auto* link = qobject_cast<KyERCLink*>(property->getController(c));
+            if (!link) {
+                lines << kyLine(ct, "link", QStringLiteral("(null)"));
+                continue;
+            }
+            const float addend = float(link->getAddend());
+            const float scalar = float(link->getScalar());
+            lines << kyLine(ct, "name", link->getName()) << kyLine(ct, "addend", kyFloats(&addend, 1))
+                  << kyLine(ct, "scalar", kyFloats(&scalar, 1))
+                  << kyLine(ct, "deltaAdd", QString::number(int(link->getType()) == 0 ? 1 : 0))
+                  << kyLine(ct, "source", link->getProperty() ? link->getProperty()->getName() : QStringLiteral("(null)"));
+        }
+    }
+}
+
+void kyJoint(QStringList& lines, const QString& path, KyBone* bone)
+{
+    KyPoserJoint* joint = KyPoserJoint::findJoint(bone, nullptr);
+    if (!joint) {
+        lines << kyLine(path, "joint", QStringLiteral("(null)"));
+        return;
+    }
+    const QString at = path + QStringLiteral(".joint");
+    lines << kyLine(at, "bending", QString::number(int(joint->bendingOn())))
+          << kyLine(at, "params", QString::number(joint->getNumParams()));
+    for (int i = 0; i < joint->getNumParams(); ++i) {
+        KyPoserJointParam* param = joint->getParam(i);
+        const QString pt = at + QStringLiteral(".param[%1]").arg(i);
+        auto* bend = qobject_cast<KyPoserBendParam*>(param);
+        auto* twist = qobject_cast<KyPoserTwistParam*>(param);
+        auto* smooth = qobject_cast<KyPoserSmoothScale*>(param);
+        const int type = bend ? 0 : twist ? 2 : smooth ? 3 : 1;
+        float m[16];
+        lines << kyLine(pt, "type", QString::number(type)) << kyLine(pt, "flipped", QString::number(int(param->isFlipped())))
+              << kyLine(pt, "axis", QString::number(int(param->getAxis())))
+              << kyLine(pt, "applyMatrices", QString::number(int(param->applyMatrices())));
+        param->getStaticMatrix().value(m);
+        lines << kyLine(pt, "static", kyFloats(m, 16));
+        param->getDynamicMatrix().value(m);
+        lines << kyLine(pt, "dynamic", kyFloats(m, 16));
+        float v[4] = {0, 0, 0, 0};
+        if (bend) {
+            lines << kyLine(pt, "applyAngles", QString::number(int(bend->applyAngles())));
+            bend->getAngles(v[0], v[1], v[2], v[3]);
+            lines << kyLine(pt, "angles", kyFloats(v, 4)) << kyLine(pt, "applyBulges", QString::number(int(bend->applyBulges())));
+            bend->getBulges(v[0], v[1], v[2], v[3]);
+            lines << kyLine(pt, "bulges", kyFloats(v, 4));
+        } else if (twist) {
+            lines << kyLine(pt, "applyBlend", QString::number(int(twist->applyBlend())));
+            twist->getBlendZone(v[0], v[1]);
+            lines << kyLine(pt, "blendZone", kyFloats(v, 2));
+        } else if (smooth) {
+            smooth->getSmoothZones(v[0], v[1], v[2], v[3]);
+            lines << kyLine(pt, "smoothZones", kyFloats(v, 4)) << kyLine(pt, "lowValid", QString::number(int(smooth->loValid())))
+                  << kyLine(pt, "highValid", QString::number(int(smooth->hiValid())));
+        }
+        lines << kyLine(pt, "drivenBy", QString::number(int(param->getDriver() == bone)));
+    }
+}
+
+void kyModifiers(QStringList& lines, const QString& path, KyBone* bone)
+{
+    QList<KyMorph*> morphs;
+    QList<KyWarpFieldModifier*> deformers;
+    KyObject* object = bone->getObject();
+    for (int i = 0; object && i < object->getNumModifiers(); ++i) {
+        if (auto* deformer = qobject_cast<KyWarpFieldModifier*>(object->getModifier(i)))
+            deformers << deformer;
+        else if (auto* morph = qobject_cast<KyMorph*>(object->getModifier(i)); morph && morph->getDeltas()->getNumDeltas() > 0)
+            morphs << morph;
+    }
+    lines << kyLine(path, "morphs", QString::number(morphs.size()));
+    for (int m = 0; m < morphs.size(); ++m) {
+        KyMorph* morph = morphs.at(m);
+        KyMorphDeltas* deltas = morph->getDeltas();
+        const QString at = path + QStringLiteral(".morph[%1]").arg(m);
+        lines << kyLine(at, "label", morph->getLabel()) << kyLine(at, "name", morph->getName())
+              << kyLine(at, "value", kyChannel(morph->getValueChannel()))
+              << kyLine(at, "vertexCount", QString::number(deltas->getVertCount()))
+              << kyLine(at, "deltas", QString::number(deltas->getNumDeltas()));
+        for (int i = 0; i < deltas->getNumDeltas(); ++i)
+            lines << kyLine(at + QStringLiteral(".delta[%1]").arg(i), "value",
+                            QStringLiteral("%1 %2").arg(deltas->getDeltaIndex(i)).arg(kyVec(deltas->getDeltaVec(i))));
+    }
+    lines << kyLine(path, "magnets", QString::number(deformers.size()));
+    for (int m = 0; m < deformers.size(); ++m) {
+        KyWarpFieldModifier* deformer = deformers.at(m);
+        KyWarpField* field = deformer->getWarpField();
+        KyWarpFieldBase* base = field->getBase();
+        KyWarpFieldZone* zone = field->getZone();
+        const QString at = path + QStringLiteral(".magnet[%1]").arg(m);
+        const KyVec3 offset = field->getWSPos() - base->getWSPos();
+        const float scales[3] = {float(field->getScaleControl()->getValue()), float(base->getScaleControl()->getValue()),
+                                 float(zone->getScaleControl()->getValue())};
+        lines << kyLine(at, "label", field->getLabel()) << kyLine(at, "name", deformer->getName())
+              << kyLine(at, "baseLabel", base->getLabel()) << kyLine(at, "baseName", base->getName())
+              << kyLine(at, "zoneLabel", zone->getLabel()) << kyLine(at, "zoneName", zone->getName())
+              << kyLine(at, "offset", kyVec(offset)) << kyLine(at, "basePosition", kyVec(base->getWSPos()))
+              << kyLine(at, "zonePosition", kyVec(zone->getWSPos())) << kyLine(at, "scales", kyFloats(scales, 3))
+              << kyLine(at, "splinePoints", QString::number(zone->getSpline()->getNumPoints()));
+        for (int i = 0; i < zone->getSpline()->getNumPoints(); ++i) {
+            const float xy[2] = {float(zone->getSpline()->getX(i)), float(zone->getSpline()->getY(i))};
+            lines << kyLine(at + QStringLiteral(".spline[%1]").arg(i), "value", kyFloats(xy, 2));
+        }
+    }
 }
 
 QString kyMapName(const KyTexture* map)
@@ -296,6 +443,65 @@ QString KyBridgeScene::build(const QString& folder)
     for (KyNode* node : {static_cast<KyNode*>(figure), static_cast<KyNode*>(hip), static_cast<KyNode*>(chest)})
         kyScene->addNode(node);
 
+    // The chest's joint: a twist, a bend and a smooth scale, in that order.
+    auto* joint = new KyPoserJoint();
+    joint->setObjectName(QStringLiteral("chestJoint"));
+    auto* twist = new KyPoserTwistParam(chest, KyPoserJointParam::Y, 0.25f, 1.75f);
+    twist->setObjectName(QStringLiteral("twistY"));
+    auto* bend = new KyPoserBendParam(chest, KyPoserJointParam::Z);
+    bend->setObjectName(QStringLiteral("bendZ"));
+    bend->setApplyAngles(true);
+    bend->setAngles(-2.0f, -1.0f, 0.5f, 1.5f);
+    auto* smooth = new KyPoserSmoothScale(chest, KyPoserJointParam::X, -3, -2, 2, 3);
+    smooth->setObjectName(QStringLiteral("scaleX"));
+    for (KyPoserJointParam* param : std::initializer_list<KyPoserJointParam*>{twist, bend, smooth})
+        joint->addJointParam(param);
+    chest->getObject()->addModifier(joint);
+
+    // Two morphs on the chest; the one without deltas is not counted.
+    auto* smile = new KyMorph();
+    smile->setObjectName(QStringLiteral("Smile"));
+    smile->getDeltas()->setVertCount(5);
+    smile->getDeltas()->addDelta(1, KyVec3(0, 1, 0));
+    smile->getDeltas()->addDelta(3, KyVec3(0.5f, 0, -1));
+    smile->getValueChannel()->setValue(0.25f);
+    chest->getObject()->addModifier(smile);
+    auto* blank = new KyMorph();
+    blank->setObjectName(QStringLiteral("Blank"));
+    chest->getObject()->addModifier(blank);
+
+    // A deformer on the hip: the field stands on its base, the zone of radius 2.
+    auto* base = new KyWarpFieldBase();
+    base->setObjectName(QStringLiteral("Warp_Base"));
+    kyScene->addNode(base);
+    auto* zone = new KyWarpFieldZone();
+    zone->setObjectName(QStringLiteral("Warp_Field"));
+    kyScene->addNode(zone);
+    zone->getScaleControl()->setValue(2.0f);
+    auto* field = new KyWarpField();
+    field->setObjectName(QStringLiteral("Warp"));
+    kyScene->addNode(field);
+    base->addNodeChild(field, false);
+    field->setBase(base);
+    field->setZone(zone);
+    auto* deformer = new KyWarpFieldModifier();
+    deformer->setObjectName(QStringLiteral("Warp"));
+    deformer->setWarpField(field);
+    hip->getObject()->addModifier(deformer, 0);
+
+    // A second figure; the first is welded inside itself and to it.
+    auto* other = kyBridgeNode<KySkeleton>(QStringLiteral("other"), QStringLiteral("Other"));
+    auto* otherHip = kyBridgeNode<KyBone>(QStringLiteral("otherHip"), QStringLiteral("Other Hip"));
+    other->addNodeChild(otherHip);
+    kyScene->addNode(other);
+    kyScene->addNode(otherHip);
+    figure->addWeld(new KyWeld(chest, hip));
+    figure->addWeld(new KyWeld(hip, otherHip));
+
+    // The chest's y rotation: an expression first, then a link to the hip's x rotation.
+    chest->getYRotControl()->insertController(new KyNumericExpression(QStringLiteral("1 + 1")), -1);
+    chest->getYRotControl()->insertController(new KyERCLink(hip->getXRotControl(), 2.0, 0.5), -1);
+
     const QString path = folder + QStringLiteral("/bridge scene.kav");
     return kyScene->saveScene(path) == 0 ? path : QString();
 }
@@ -352,9 +558,29 @@ QStringList KyBridgeScene::expectedLines()
                   << kyLine(path, "rotationOrder", QString::number(bone->getRotationOrder().getValue()));
             kyPlacement(lines, path, bone);
             lines << kyLine(path, "endPoint", kyVec(bone->getEndPoint()));
+            const std::pair<const char*, KyFloatProperty*> channels[] = {
+                {"xTranslateInfo", bone->getXPosControl()}, {"yTranslateInfo", bone->getYPosControl()},
+                {"zTranslateInfo", bone->getZPosControl()}, {"xRotateInfo", bone->getXRotControl()},
+                {"yRotateInfo", bone->getYRotControl()},    {"zRotateInfo", bone->getZRotControl()},
+                {"scaleInfo", bone->getScaleControl()},     {"xScaleInfo", bone->getXScaleControl()},
+                {"yScaleInfo", bone->getYScaleControl()},   {"zScaleInfo", bone->getZScaleControl()}};
+            for (const auto& [fact, channel] : channels)
+                lines << kyLine(path, fact, kyChannel(channel));
             kyShape(lines, path, bone);
+            kyJoint(lines, path, bone);
+            kyModifiers(lines, path, bone);
+            kyProperties(lines, path, bone);
+            lines << kyLine(path, "parentBone", qobject_cast<KyBone*>(bone->getNodeParent())
+                                                    ? bone->getNodeParent()->getName() : QStringLiteral("(null)"));
         }
         lines << kyLine(at, "welds", QString::number(skeleton->getNumWelds()));
+        int w = 0;
+        for (QListIterator<KyWeld*> welds = skeleton->weldListIterator(); welds.hasNext(); ++w) {
+            const KyWeld* weld = welds.next();
+            lines << kyLine(at + QStringLiteral(".weld[%1]").arg(w), "bones",
+                            QStringLiteral("%1 %2").arg(bones.indexOf(weld->getWeldBone())).arg(bones.indexOf(weld->getTargetBone())));
+        }
+        kyProperties(lines, at, skeleton);
     }
     return lines;
 }

@@ -211,7 +211,7 @@ TEST(KyBridgeStart, TheOtherProgramsTemporaryFilesStayAndItsOwnGo)
 
 TEST_F(KyBridge, CountsAfterALoadAFailedLoadAndAClear)
 {
-    EXPECT_EQ(app->getNumSkeletons(), 1);
+    EXPECT_EQ(app->getNumSkeletons(), 2);
     EXPECT_EQ(app->getNumCameras(), kyScene->getNumCameras());
     EXPECT_GE(app->getNumCameras(), 1);
     EXPECT_EQ(app->getNumLights(), 3);
@@ -237,7 +237,7 @@ TEST_F(KyBridge, CountsAfterALoadAFailedLoadAndAClear)
         EXPECT_NE(kyHold(app->getSkeleton(0)), nullptr);
 
     ASSERT_TRUE(load(file));
-    EXPECT_EQ(app->getNumSkeletons(), 1);
+    EXPECT_EQ(app->getNumSkeletons(), 2);
     app->clearScene();
     EXPECT_EQ(app->getNumSkeletons(), 0);
     EXPECT_EQ(app->getNumCameras(), 0);
@@ -294,7 +294,7 @@ TEST_F(KyBridge, AdaptersAreNewEachTimeAndKnowTheirCoreObject)
     EXPECT_EQ(first->getBone(-1), nullptr);
     EXPECT_EQ(first->getBone(first->getNumBones()), nullptr);
     EXPECT_EQ(first->getChildBone(1), nullptr);
-    EXPECT_EQ(first->getWeldBoneIndex(0), -1);
+    EXPECT_EQ(first->getWeldBoneIndex(first->getNumWelds()), -1);
     EXPECT_EQ(first->getWeldTargetIndex(-1), -1);
 
     // Freed through release and through the virtual destructor alike; null is ignored.
@@ -607,7 +607,7 @@ TEST(KyBridgeHost, ReadsASavedSceneAsTheCoreReportsIt)
     EXPECT_EQ(lines.at(1), QStringLiteral("host version 102"));
     EXPECT_EQ(lines.at(2), QStringLiteral("host load 1"));
     EXPECT_TRUE(lines.at(3).startsWith(QStringLiteral("host progress "))) << lines.at(3).toStdString();
-    EXPECT_EQ(lines.at(4), QStringLiteral("scene counts 1 %1 3 1").arg(expected.filter(QRegularExpression(QStringLiteral("^camera\\[\\d+\\] label "))).size()));
+    EXPECT_EQ(lines.at(4), QStringLiteral("scene counts 2 %1 3 1").arg(expected.filter(QRegularExpression(QStringLiteral("^camera\\[\\d+\\] label "))).size()));
     EXPECT_EQ(lines.last(), QStringLiteral("host released"));
 
     // Every fact the core reports, read by the host to the same text.
@@ -676,4 +676,113 @@ TEST(KyBridgeHost, ASecondLoadWithoutANewCallbackReportsNothing)
         EXPECT_LE(value, 1.0f);
         last = value;
     }
+}
+
+TEST_F(KyBridge, TheFiguresRigReachesTheHost)
+{
+    auto skeleton = kyHold(app->getSkeleton(0));
+    ASSERT_NE(skeleton, nullptr);
+    ASSERT_EQ(skeleton->getNumBones(), 2);
+    // The weld inside the figure by all-bones indices; the one to another figure has no target.
+    ASSERT_EQ(skeleton->getNumWelds(), 2);
+    EXPECT_EQ(skeleton->getWeldBoneIndex(0), 1);
+    EXPECT_EQ(skeleton->getWeldTargetIndex(0), 0);
+    EXPECT_EQ(skeleton->getWeldBoneIndex(1), 0);
+    EXPECT_EQ(skeleton->getWeldTargetIndex(1), -1);
+    EXPECT_EQ(skeleton->getWeldBoneIndex(2), -1);
+
+    auto hip = kyHold(skeleton->getBone(0));
+    auto chest = kyHold(skeleton->getBone(1));
+    ASSERT_EQ(QString::fromLatin1(chest->getName()), QStringLiteral("chest"));
+
+    // The joint's parameters in their order, of their own types.
+    auto joint = kyHold(chest->getPoserJoint());
+    ASSERT_NE(joint, nullptr);
+    ASSERT_EQ(joint->getNumParams(), 3);
+    const int types[] = {KyBxTwistParam, KyBxBendParam, KyBxSmoothScaleParam};
+    for (int i = 0; i < 3; ++i) {
+        auto param = kyHold(joint->getParam(i));
+        ASSERT_NE(param, nullptr);
+        EXPECT_EQ(param->getParamType(), types[i]) << i;
+        EXPECT_TRUE(chest->isDriverOf(param.get())) << i;
+        EXPECT_FALSE(hip->isDriverOf(param.get())) << i;
+        EXPECT_FALSE(chest->drivesParentParam(param.get())) << "the hip has no joint";
+    }
+    EXPECT_EQ(joint->getParam(3), nullptr);
+    auto bend = kyHold(static_cast<IKyBxPoserBendParam*>(joint->getParam(1)));
+    float a = 0, b = 0, c = 0, d = 0;
+    bend->getAngles(&a, &b, &c, &d);
+    EXPECT_FLOAT_EQ(a, -2.0f);
+    EXPECT_FLOAT_EQ(d, 1.5f);
+    bend->getAngles(nullptr, nullptr, nullptr, nullptr);
+    auto twist = kyHold(static_cast<IKyBxPoserTwistParam*>(joint->getParam(0)));
+    float start = 0, end = 0;
+    twist->getBlendZone(&start, &end);
+    EXPECT_FLOAT_EQ(start, 0.25f);
+    EXPECT_FLOAT_EQ(end, 1.75f);
+    EXPECT_EQ(hip->getPoserJoint(), nullptr);
+
+    // The morph with deltas is counted, the empty one is not.
+    ASSERT_EQ(chest->getNumMorphs(), 1);
+    auto smile = kyHold(chest->getMorph(0));
+    EXPECT_EQ(QString::fromLatin1(smile->getName()), QStringLiteral("Smile"));
+    EXPECT_EQ(smile->getVertexCount(), 5);
+    ASSERT_EQ(smile->getNumDeltas(), 2);
+    int vertex = 0;
+    float delta[3] = {9, 9, 9};
+    smile->getDelta(1, &vertex, delta);
+    EXPECT_EQ(vertex, 3);
+    EXPECT_FLOAT_EQ(delta[0], 0.5f);
+    EXPECT_FLOAT_EQ(delta[2], -1.0f);
+    delta[0] = 9;
+    smile->getDelta(-1, &vertex, delta);
+    EXPECT_EQ(vertex, -1);
+    EXPECT_FLOAT_EQ(delta[0], 9.0f) << "left as it was";
+    smile->getDelta(2, &vertex, nullptr);
+    EXPECT_EQ(vertex, -1);
+    KyBxChannelInfo info = {0, 0, 0, false, false};
+    smile->getValueInfo(&info);
+    EXPECT_FLOAT_EQ(info.value, 0.25f);
+    EXPECT_EQ(chest->getMorph(1), nullptr);
+
+    // The deformer stands on its base.
+    ASSERT_EQ(hip->getNumMagnets(), 1);
+    EXPECT_EQ(chest->getNumMagnets(), 0);
+    auto magnet = kyHold(hip->getMagnet(0));
+    EXPECT_EQ(QString::fromLatin1(magnet->getName()), QStringLiteral("Warp"));
+    EXPECT_EQ(QString::fromLatin1(magnet->getBaseName()), QStringLiteral("Warp_Base"));
+    EXPECT_EQ(QString::fromLatin1(magnet->getZoneName()), QStringLiteral("Warp_Field"));
+    float offset[3] = {9, 9, 9};
+    magnet->getOffset(offset);
+    EXPECT_FLOAT_EQ(offset[0], 0.0f);
+    EXPECT_FLOAT_EQ(offset[1], 0.0f);
+    EXPECT_FLOAT_EQ(offset[2], 0.0f);
+    EXPECT_FLOAT_EQ(magnet->getZoneScale(), 2.0f);
+    EXPECT_GT(magnet->getNumSplinePoints(), 0);
+    float xy[2] = {7, 7};
+    magnet->getSplinePoint(magnet->getNumSplinePoints(), xy);
+    EXPECT_FLOAT_EQ(xy[0], 7.0f);
+    EXPECT_EQ(magnet->getProperty(-1), nullptr);
+
+    // The y rotation's expression is no link; the link behind it is.
+    KyBone* coreChest = kyScene->findSkeleton(QStringLiteral("figure"))->findBone(QStringLiteral("chest"));
+    int yRot = -1;
+    for (int i = 0; i < coreChest->getNumProperties(); ++i) {
+        if (coreChest->getProperty(i) == coreChest->getYRotControl())
+            yRot = i;
+    }
+    ASSERT_GE(yRot, 0);
+    auto rotation = kyHold(chest->getProperty(yRot));
+    ASSERT_EQ(rotation->getNumControllers(), coreChest->getYRotControl()->getNumControllers());
+    ASSERT_GE(rotation->getNumControllers(), 2);
+    EXPECT_EQ(rotation->getERCLink(0), nullptr);
+    auto link = kyHold(rotation->getERCLink(1));
+    ASSERT_NE(link, nullptr);
+    EXPECT_FLOAT_EQ(link->getScalar(), 2.0f);
+    EXPECT_FLOAT_EQ(link->getAddend(), 0.5f);
+    auto source = kyHold(link->getProperty());
+    ASSERT_NE(source, nullptr);
+    KyBone* coreHip = kyScene->findSkeleton(QStringLiteral("figure"))->findBone(QStringLiteral("hip"));
+    EXPECT_EQ(QString::fromLatin1(source->getName()), coreHip->getXRotControl()->getName());
+    EXPECT_EQ(rotation->getERCLink(rotation->getNumControllers()), nullptr);
 }
