@@ -8,9 +8,18 @@
 #include "shapes/kymap.h"
 #include "shapes/kypolymesh.h"
 
-KyBxPolyMesh::KyBxPolyMesh(KyPolyMesh* mesh)
-    : m_mesh(mesh), m_tris(mesh->getTrisPtr()), m_quads(mesh->getQuadsPtr()), m_polys(mesh->getPolysPtr())
+KyBxPolyMesh::KyBxPolyMesh(KyPolyMesh* mesh) : m_mesh(mesh) {}
+
+// The face arrays are taken at the first face asked for: they change only with the scene, which
+// makes the adapter invalid anyway, and a host that reads only the vertices never needs them.
+void KyBxPolyMesh::takeFaces()
 {
+    if (m_facesTaken)
+        return;
+    m_tris = m_mesh->getTrisPtr();
+    m_quads = m_mesh->getQuadsPtr();
+    m_polys = m_mesh->getPolysPtr();
+    m_facesTaken = true;
 }
 
 int KyBxPolyMesh::getNumVertices()
@@ -48,6 +57,7 @@ int KyBxPolyMesh::getNumTriangles()
 IKyBxPolygon* KyBxPolyMesh::getTriangle(int index)
 {
     return kyBxGuard<IKyBxPolygon*>(nullptr, [&]() -> IKyBxPolygon* {
+        takeFaces();
         if (index < 0 || index >= m_mesh->getNumTris() || !m_tris)
             return nullptr;
         return kyBxMake<KyBxPolygon>(3, m_tris[index].edges, m_tris[index].material);
@@ -62,6 +72,7 @@ int KyBxPolyMesh::getNumQuads()
 IKyBxPolygon* KyBxPolyMesh::getQuad(int index)
 {
     return kyBxGuard<IKyBxPolygon*>(nullptr, [&]() -> IKyBxPolygon* {
+        takeFaces();
         if (index < 0 || index >= m_mesh->getNumQuads() || !m_quads)
             return nullptr;
         return kyBxMake<KyBxPolygon>(4, m_quads[index].edges, m_quads[index].material);
@@ -76,6 +87,7 @@ int KyBxPolyMesh::getNumPolygons()
 IKyBxPolygon* KyBxPolyMesh::getPolygon(int index)
 {
     return kyBxGuard<IKyBxPolygon*>(nullptr, [&]() -> IKyBxPolygon* {
+        takeFaces();
         if (index < 0 || index >= m_mesh->getNumPolys() || !m_polys)
             return nullptr;
         const KyPolygon& poly = m_polys[index];

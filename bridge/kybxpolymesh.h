@@ -25,8 +25,11 @@ public:
     IKyBxPolygon* getPolygon(int index) override;
 
 private:
+    void takeFaces();
+
     KyPolyMesh* m_mesh;
-    const KyTriangle* m_tris;
-    const KyQuad* m_quads;
-    const KyPolygon* m_polys;
+    bool m_facesTaken = false;
+    const KyTriangle* m_tris = nullptr;
+    const KyQuad* m_quads = nullptr;
+    const KyPolygon* m_polys = nullptr;
 };

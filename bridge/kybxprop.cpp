@@ -10,14 +10,22 @@
 #include "shapes/kyshape.h"
 
 KyBxProp::KyBxProp(KyNode* node)
-    : KyBxPlacedNode(node), m_label(KyBxNode::labelOrName(node)), m_shape(KyBxNode::currentShape(node)),
+    : KyBxPlacedNode(node), m_shape(KyBxNode::currentShape(node)),
       m_geometry(KyBxNode::geometry(m_shape))
 {
 }
 
+// Taken when first asked: nothing a host can do between the prop's creation and this call
+// changes the label, and a walk over many props that reads only their meshes copies no texts.
 const unsigned short* KyBxProp::getLabel()
 {
-    return KyBxNode::utf16(m_label);
+    return kyBxGuard<const unsigned short*>(nullptr, [this]() {
+        if (!m_labelTaken) {
+            m_label = KyBxNode::labelOrName(m_node);
+            m_labelTaken = true;
+        }
+        return KyBxNode::utf16(m_label);
+    });
 }
 
 IKyBxPolyMesh* KyBxProp::getPolyMesh()

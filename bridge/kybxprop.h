@@ -21,6 +21,7 @@ public:
 
 private:
     QString m_label;
+    bool m_labelTaken = false;
     KyShape* m_shape;
     KyGeometry* m_geometry;
 };
