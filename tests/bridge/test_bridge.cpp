@@ -786,3 +786,50 @@ TEST_F(KyBridge, TheFiguresRigReachesTheHost)
     EXPECT_EQ(QString::fromLatin1(source->getName()), coreHip->getXRotControl()->getName());
     EXPECT_EQ(rotation->getERCLink(rotation->getNumControllers()), nullptr);
 }
+
+namespace {
+
+// The scene of the host's runs, saved by a bridge core of this process.
+QString kyBridgeSavedScene(const QString& folder)
+{
+    KyBxHeld<IKyBxApp> app(CreateIKyBxApp());
+    return app ? KyBridgeScene::build(folder) : QString();
+}
+
+} // namespace
+
+TEST(KyBridgeHost, RunsCleanUnderMemcheck)
+{
+    const QString file = kyBridgeSavedScene(KyTestHome::path() + QStringLiteral("/scenes"));
+    ASSERT_FALSE(file.isEmpty());
+    const QString home = KyTestHome::path() + QStringLiteral("/hosthome");
+    KyTestHome::makeLayout(home);
+    const KyProgramRun run = KyTestProgram::runProgram(
+        QStringLiteral("/usr/bin/valgrind"),
+        {QStringLiteral("--leak-check=full"), QStringLiteral("--show-leak-kinds=definite"), QStringLiteral("--num-callers=40"),
+         QStringLiteral("--suppressions=") + QString::fromUtf8(KY_BRIDGE_MEMCHECK_SUPPRESSIONS), kyBridgeHost(),
+         kyBridgeLibrary(), file},
+        {QStringLiteral("KAVSTUDIO=") + home}, 240000);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_TRUE(run.standardOutput.endsWith(QStringLiteral("host released\n")));
+    const QStringList report = KyTestProgram::lines(run.standardError);
+    ASSERT_FALSE(report.filter(QStringLiteral("ERROR SUMMARY")).isEmpty()) << run.standardError.toStdString();
+    // No invalid access or free anywhere (the script engine's generated code reads values memcheck
+    // cannot follow; those reports are no access outside a block).
+    for (const char* fault : {"Invalid read", "Invalid write", "Invalid free", "Mismatched free"})
+        EXPECT_TRUE(report.filter(QLatin1String(fault)).isEmpty()) << fault << "\n" << run.standardError.toStdString();
+    // No block that the bridge allocated is lost: the first frame past the allocator is never the
+    // bridge's. What the core's own readers lose is the core's.
+    QStringList lost;
+    for (qsizetype i = 0; i < report.size(); ++i) {
+        if (!report.at(i).contains(QStringLiteral("definitely lost in loss record")))
+            continue;
+        qsizetype frame = i + 1;
+        while (frame < report.size() && QRegularExpression(QStringLiteral("(malloc|operator new|calloc|realloc) ")).match(report.at(frame)).hasMatch())
+            ++frame;
+        if (frame < report.size() && report.at(frame).contains(QRegularExpression(QStringLiteral("KyBx|kybx"))))
+            lost << report.at(i) + QLatin1Char('\n') + report.at(frame);
+    }
+    EXPECT_TRUE(lost.isEmpty()) << lost.join(QLatin1Char('\n')).toStdString();
+}
