@@ -38,6 +38,8 @@
 #include "shapes/kymap.h"
 #include "shapes/kypolymesh.h"
 #include "shapes/kypolyshape.h"
+#include "shapes/kysubdmesh.h"
+#include "shapes/kysubdshape.h"
 
 #include <QtCore/QDir>
 #include <QtGui/QColor>
@@ -493,6 +495,22 @@ QString KyBridgeScene::build(const QString& folder)
     auto* other = kyBridgeNode<KySkeleton>(QStringLiteral("other"), QStringLiteral("Other"));
     auto* otherHip = kyBridgeNode<KyBone>(QStringLiteral("otherHip"), QStringLiteral("Other Hip"));
     other->addNodeChild(otherHip);
+    // Its hip is a subdivision surface: no polygon mesh, yet a material.
+    {
+        auto* subd = new KySubDMesh;
+        subd->beginEdit(false);
+        for (int i = 0; i < 4; ++i)
+            subd->addVertex(float(i & 1), float(i >> 1), 0.0f);
+        subd->finishEdit();
+        auto* shape = new KySubDShape;
+        shape->setSubDMesh(subd);
+        auto* material = new KyDefaultMaterial;
+        material->setObjectName(QStringLiteral("cloth"));
+        shape->addMaterial(material);
+        auto* object = new KyObject;
+        object->addShape(shape);
+        otherHip->setObject(object);
+    }
     kyScene->addNode(other);
     kyScene->addNode(otherHip);
     figure->addWeld(new KyWeld(chest, hip));

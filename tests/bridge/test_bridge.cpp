@@ -12,9 +12,12 @@
 #include "base/kyappsettingsmgr.h"
 #include "elements/kybone.h"
 #include "elements/kyscene.h"
+#include "elements/kyobject.h"
 #include "elements/kyskeleton.h"
 #include "properties/kyboolproperty.h"
 #include "properties/kyfloatproperty.h"
+#include "rigging/kymorph.h"
+#include "rigging/kymorphdeltas.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -832,4 +835,41 @@ TEST(KyBridgeHost, RunsCleanUnderMemcheck)
             lost << report.at(i) + QLatin1Char('\n') + report.at(frame);
     }
     EXPECT_TRUE(lost.isEmpty()) << lost.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(KyBridge, ABoneOfSubdivisionGeometryListsItsMaterialsWithoutAMesh)
+{
+    auto other = kyHold(app->getSkeleton(1));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(kyText(other->getLabel()), QStringLiteral("Other"));
+    auto hip = kyHold(other->getBone(0));
+    ASSERT_NE(hip, nullptr);
+    EXPECT_EQ(hip->getPolyMesh(), nullptr);
+    ASSERT_EQ(hip->getNumMaterials(), 1);
+    auto cloth = kyHold(hip->getMaterial(0));
+    EXPECT_EQ(QString::fromLatin1(cloth->getName()), QStringLiteral("cloth"));
+    EXPECT_EQ(hip->getNumMorphs(), 0);
+    EXPECT_EQ(hip->getPoserJoint(), nullptr);
+}
+
+TEST_F(KyBridge, MorphDeltasKeptInTheirOwnFileAreLoadedWithTheBone)
+{
+    KyBone* chest = kyScene->findSkeleton(QStringLiteral("figure"))->findBone(QStringLiteral("chest"));
+    KyMorph* smile = nullptr;
+    for (int i = 0; i < chest->getObject()->getNumModifiers(); ++i) {
+        if (auto* morph = qobject_cast<KyMorph*>(chest->getObject()->getModifier(i)); morph && morph->getName() == QStringLiteral("Smile"))
+            smile = morph;
+    }
+    ASSERT_NE(smile, nullptr);
+    // The scene names the deltas' file; the load leaves them there.
+    EXPECT_FALSE(smile->getDeltas()->getFullFilename().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(smile->getDeltas()->getFullFilename())) << smile->getDeltas()->getFullFilename().toStdString();
+    const bool loadedBefore = smile->getDeltas()->hasDeltas();
+    auto skeleton = kyHold(app->getSkeleton(0));
+    auto bone = kyHold(skeleton->getBone(1));
+    ASSERT_EQ(bone->getNumMorphs(), 1);
+    EXPECT_TRUE(smile->getDeltas()->hasDeltas());
+    auto morph = kyHold(bone->getMorph(0));
+    EXPECT_EQ(morph->getNumDeltas(), 2);
+    EXPECT_FALSE(loadedBefore) << "the deltas were not read with the scene";
 }
