@@ -10,6 +10,7 @@
 
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
+#include "base/kyclassfactory.h"
 #include "elements/kybone.h"
 #include "elements/kyscene.h"
 #include "elements/kyobject.h"
@@ -100,6 +101,13 @@ protected:
     QString file;
 };
 
+// Puts the test plug-in into the home's "plugins".
+bool kyCopyThrowPlugin(const QString& home)
+{
+    QDir().mkpath(home + QStringLiteral("/plugins"));
+    return KyTestHome::copyFile(QString::fromUtf8(KY_BRIDGE_THROW_PLUGIN), home + QStringLiteral("/plugins/bridgethrow.so"));
+}
+
 std::vector<float> kyProgressSeen;
 
 void kyProgressRecord(float value)
@@ -177,6 +185,7 @@ TEST(KyBridgeStart, InstallPathWinsOverKavStudio)
     const QString environment = KyTestHome::path() + QStringLiteral("/environment");
     KyTestHome::makeLayout(installed);
     KyTestHome::makeLayout(environment);
+    ASSERT_TRUE(kyCopyThrowPlugin(installed));
     {
         QSettings settings(KyTestHome::settingsFile(), QSettings::IniFormat);
         settings.setValue(QStringLiteral("InstallPath"), installed);
@@ -186,6 +195,7 @@ TEST(KyBridgeStart, InstallPathWinsOverKavStudio)
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(kyApp->getHomePath(), installed);
     EXPECT_EQ(kyApp->getPluginsPath(), installed + QStringLiteral("/plugins"));
+    EXPECT_NE(KyApp::findClassFactory(QStringLiteral("KyBridgeThrowingNode")), nullptr) << "the home's plug-ins are loaded";
     app.reset();
     EXPECT_TRUE(QFileInfo::exists(installed + QStringLiteral("/log.txt")));
     EXPECT_FALSE(QFileInfo::exists(environment + QStringLiteral("/log.txt")));
@@ -549,34 +559,34 @@ TEST_F(KyBridge, PropertyIdsAreOnePerProperty)
     EXPECT_EQ(ids.size(), properties);
 }
 
-TEST_F(KyBridge, NoFailureOfTheCoreReachesTheHost)
+TEST(KyBridgeFailure, NoFailureOfTheCoreReachesTheHost)
 {
-    // A node whose update runs out of memory, as the core reports it.
-    class KyThrowingNode : public KyNode
-    {
-    public:
-        using KyNode::update;
-        void update(bool isRender) override
-        {
-            KyNode::update(isRender);
-            if (armed)
-                throw QStringLiteral("Out of Memory");
-        }
-        bool armed = false;
-    };
-    auto* node = new KyThrowingNode;
+    // The plug-in's node runs out of memory in its update, as the core reports that failure.
+    ASSERT_TRUE(kyCopyThrowPlugin(KyTestHome::path()));
+    KyBxHeld<IKyBxApp> app(CreateIKyBxApp());
+    ASSERT_NE(app, nullptr);
+    ASSERT_FALSE(KyBridgeScene::build(KyTestHome::path() + QStringLiteral("/scenes")).isEmpty());
+    const KyClassFactory* factory = KyApp::findClassFactory(QStringLiteral("KyBridgeThrowingNode"));
+    ASSERT_NE(factory, nullptr);
+    auto* node = qobject_cast<KyNode*>(factory->createInstance());
+    ASSERT_NE(node, nullptr);
     node->setObjectName(QStringLiteral("thrower"));
     kyScene->addNode(node);
-    node->armed = true;
+    ASSERT_TRUE(node->setProperty("armed", true));
     EXPECT_EQ(app->getNumProps(), 0);
     EXPECT_EQ(app->getProp(0), nullptr);
     auto camera = kyHold(app->getCamera(0));
-    EXPECT_NE(camera, nullptr);
+    EXPECT_NE(camera, nullptr) << "the host goes on";
     kyApp->flushLogBuffer();
     EXPECT_TRUE(QString::fromUtf8(KyTestHome::readFile(KyTestHome::path() + QStringLiteral("/log.txt")))
                     .contains(QStringLiteral("Bridge: Out of Memory")));
-    node->armed = false;
+    node->setProperty("armed", false);
     EXPECT_EQ(app->getNumProps(), 1);
+    camera.reset();
+    app.reset();
+    const QStringList log = KyTestProgram::lines(QString::fromUtf8(KyTestHome::readFile(KyTestHome::path() + QStringLiteral("/log.txt"))));
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.last(), QStringLiteral("~"));
 }
 
 TEST(KyBridgeHost, ReadsASavedSceneAsTheCoreReportsIt)
