@@ -10,6 +10,7 @@
 #include "elements/kynode.h"
 #include "elements/kyobject.h"
 #include "elements/kypointlight.h"
+#include "elements/kyposeriktargetflag.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
 #include "elements/kyspotlight.h"
@@ -459,6 +460,16 @@ QString KyBridgeScene::build(const QString& folder)
     for (KyPoserJointParam* param : std::initializer_list<KyPoserJointParam*>{twist, bend, smooth})
         joint->addJointParam(param);
     chest->getObject()->addModifier(joint);
+
+    // The hip's joint bends about z as the chest drives it: the chest drives its parent's bend.
+    auto* hipJoint = new KyPoserJoint();
+    hipJoint->setObjectName(QStringLiteral("hipJoint"));
+    auto* hipBend = new KyPoserBendParam(chest, KyPoserJointParam::Z);
+    hipBend->setObjectName(QStringLiteral("hipBendZ"));
+    hipJoint->addJointParam(hipBend);
+    hip->getObject()->addModifier(hipJoint);
+    // The chest is a target of inverse kinematics.
+    chest->addDataItem(new KyPoserIKTargetFlag());
 
     // Two morphs on the chest; the one without deltas is not counted.
     auto* smile = new KyMorph();

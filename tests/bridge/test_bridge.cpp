@@ -719,8 +719,12 @@ TEST_F(KyBridge, TheFiguresRigReachesTheHost)
         EXPECT_EQ(param->getParamType(), types[i]) << i;
         EXPECT_TRUE(chest->isDriverOf(param.get())) << i;
         EXPECT_FALSE(hip->isDriverOf(param.get())) << i;
-        EXPECT_FALSE(chest->drivesParentParam(param.get())) << "the hip has no joint";
+        // The hip's joint has a bend about z that the chest drives, and nothing else.
+        EXPECT_EQ(chest->drivesParentParam(param.get()), types[i] == KyBxBendParam) << i;
+        EXPECT_FALSE(hip->drivesParentParam(param.get())) << "the hip's parent is the skeleton";
     }
+    EXPECT_TRUE(chest->isIKTarget());
+    EXPECT_FALSE(hip->isIKTarget());
     EXPECT_EQ(joint->getParam(3), nullptr);
     auto bend = kyHold(static_cast<IKyBxPoserBendParam*>(joint->getParam(1)));
     float a = 0, b = 0, c = 0, d = 0;
@@ -733,7 +737,14 @@ TEST_F(KyBridge, TheFiguresRigReachesTheHost)
     twist->getBlendZone(&start, &end);
     EXPECT_FLOAT_EQ(start, 0.25f);
     EXPECT_FLOAT_EQ(end, 1.75f);
-    EXPECT_EQ(hip->getPoserJoint(), nullptr);
+    auto hipJoint = kyHold(hip->getPoserJoint());
+    ASSERT_NE(hipJoint, nullptr);
+    ASSERT_EQ(hipJoint->getNumParams(), 1);
+    auto hipBend = kyHold(hipJoint->getParam(0));
+    // Matched by type and axis among the parent's parameters: the hip's own bend is one of them.
+    EXPECT_TRUE(chest->drivesParentParam(hipBend.get()));
+    EXPECT_FALSE(hip->drivesParentParam(hipBend.get()));
+    EXPECT_TRUE(chest->isDriverOf(hipBend.get()));
 
     // The morph with deltas is counted, the empty one is not.
     ASSERT_EQ(chest->getNumMorphs(), 1);
