@@ -14,6 +14,7 @@
 #include "elements/kyskeleton.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
 #include <QtCore/QList>
 #include <QtCore/QMetaObject>
 
@@ -24,6 +25,13 @@ namespace {
 int kyBxArgc = 1;
 char kyBxProgramName[] = "libkymorvane.so";
 char* kyBxArgv[] = {kyBxProgramName, nullptr};
+
+// What an event loop would deliver, deferred deletions included: the host runs none.
+void kyBxDeliverPostedEvents()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 } // namespace
 
@@ -106,7 +114,7 @@ bool KyBxApp::loadScene(const unsigned short* path)
                 kyScene->clear();
                 d->loaded = kyScene->loadScene(filename, KyScene::OpenNew) == 0;
                 // The host runs no event loop: what the load left queued is done before it reads.
-                QCoreApplication::sendPostedEvents();
+                kyBxDeliverPostedEvents();
             } catch (...) {
                 d->progress.reset();
                 throw;
@@ -125,7 +133,7 @@ void KyBxApp::clearScene()
         d->propsValid = false;
         if (kyScene) {
             kyScene->clear();
-            QCoreApplication::sendPostedEvents();
+            kyBxDeliverPostedEvents();
         }
         d->loaded = false;
         d->propsValid = false;

@@ -2,7 +2,7 @@
 // native scene and walks every adapter, printing what it reads, one fact a line. It runs no event
 // loop and knows the bridge only through its interface header.
 //
-//   kybxhost <library> <scene> [--no-callback] [--twice]
+//   kybxhost <library> <scene> [--twice]
 //
 // The scene path arrives as UTF-8 and is handed over as UTF-16. The exit code is 0 after a clean
 // release, 2 when the library or its entry points are missing, 3 when the core does not start.
@@ -581,15 +581,13 @@ void kyHostSkeleton(const std::string& path, IKyBxSkeleton* skeleton)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: kybxhost <library> <scene> [--no-callback] [--twice]\n");
+        std::fprintf(stderr, "usage: kybxhost <library> <scene> [--twice]\n");
         return 2;
     }
-    bool callback = true;
+    // With --twice the scene is loaded again without a new callback, which then hears nothing.
     bool twice = false;
     for (int i = 3; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--no-callback") == 0)
-            callback = false;
-        else if (std::strcmp(argv[i], "--twice") == 0)
+        if (std::strcmp(argv[i], "--twice") == 0)
             twice = true;
     }
     std::printf("host offsets %d %d %d %d %d\n", int(offsetof(KyBxChannelInfo, min)), int(offsetof(KyBxChannelInfo, max)),
@@ -613,8 +611,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the core did not start\n");
         return 3;
     }
-    if (callback)
-        app->setProgressCallback(kyHostProgressCallback);
+    app->setProgressCallback(kyHostProgressCallback);
     const std::vector<unsigned short> path = kyHostUtf16(argv[2]);
     std::printf("host load %d\n", int(app->loadScene(path.data())));
     const size_t firstLoad = kyHostProgress.size();
