@@ -12,6 +12,8 @@
 #include "base/kyappsettingsmgr.h"
 #include "base/kyclassfactory.h"
 #include "elements/kybone.h"
+#include "elements/kycamera.h"
+#include "elements/kyheadlight.h"
 #include "elements/kyscene.h"
 #include "elements/kyobject.h"
 #include "elements/kyskeleton.h"
@@ -893,4 +895,54 @@ TEST_F(KyBridge, MorphDeltasKeptInTheirOwnFileAreLoadedWithTheBone)
     auto morph = kyHold(bone->getMorph(0));
     EXPECT_EQ(morph->getNumDeltas(), 2);
     EXPECT_FALSE(loadedBefore) << "the deltas were not read with the scene";
+}
+
+TEST_F(KyBridge, AHeadLightIsADistantLightWithItsIntensity)
+{
+    auto* camera = qobject_cast<KyCamera*>(kyScene->getCamera(0));
+    ASSERT_NE(camera, nullptr);
+    auto* head = new KyHeadLight(camera);
+    head->setObjectName(QStringLiteral("head"));
+    head->getIntensityControl()->setValue(0.6f);
+    ASSERT_TRUE(kyScene->addNode(head));
+    const int index = kyScene->getNumLights() - 1;
+    ASSERT_EQ(kyScene->getLight(index), head);
+    auto light = kyHold(app->getLight(index));
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->getLightType(), KyBxDistantLight);
+    EXPECT_FLOAT_EQ(light->getIntensity(), 0.6f);
+    EXPECT_FLOAT_EQ(light->getSpreadAngle(), 0.0f);
+    EXPECT_EQ(light->isOn(), head->isOn());
+}
+
+TEST_F(KyBridge, IdsDifferOverAThousandProperties)
+{
+    // A figure of eighty bones, whose channels and switches are more than a thousand properties.
+    auto* figure = new KySkeleton();
+    figure->setObjectName(QStringLiteral("many"));
+    kyScene->addNode(figure);
+    KyNode* parent = figure;
+    for (int i = 0; i < 80; ++i) {
+        auto* bone = new KyBone();
+        bone->setObjectName(QStringLiteral("b%1").arg(i));
+        parent->addNodeChild(bone);
+        kyScene->addNode(bone);
+        parent = bone;
+    }
+    const int index = kyScene->getNumSkeletons() - 1;
+    auto skeleton = kyHold(app->getSkeleton(index));
+    ASSERT_NE(skeleton, nullptr);
+    ASSERT_EQ(skeleton->getNumBones(), 80);
+    QSet<int> ids;
+    int properties = 0;
+    for (int b = 0; b < skeleton->getNumBones(); ++b) {
+        auto bone = kyHold(skeleton->getBone(b));
+        for (int i = 0; i < bone->getNumProperties(); ++i) {
+            auto property = kyHold(bone->getProperty(i));
+            ids.insert(property->getId());
+            ++properties;
+        }
+    }
+    EXPECT_GE(properties, 1000);
+    EXPECT_EQ(ids.size(), properties);
 }
