@@ -52,16 +52,10 @@ KyBxApp* KyBxApp::create()
     // The toolkit allows one application a process.
     if (QCoreApplication::instance())
         return nullptr;
-    KyBxApp* app = new (std::nothrow) KyBxApp();
+    KyBxApp* app = kyBxGuard<KyBxApp*>(nullptr, []() { return new (std::nothrow) KyBxApp(); });
     if (!app)
         return nullptr;
-    bool started = false;
-    try {
-        started = app->start();
-    } catch (...) {
-        kyBxLogFailure();
-    }
-    if (!started) {
+    if (!kyBxGuard(false, [app]() { return app->start(); })) {
         delete app;
         return nullptr;
     }
