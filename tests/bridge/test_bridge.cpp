@@ -14,13 +14,16 @@
 #include "elements/kybone.h"
 #include "elements/kycamera.h"
 #include "elements/kyheadlight.h"
-#include "elements/kyscene.h"
 #include "elements/kyobject.h"
+#include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
 #include "properties/kyboolproperty.h"
 #include "properties/kyfloatproperty.h"
+#include "render/kydefaultmaterial.h"
+#include "render/kytexture.h"
 #include "rigging/kymorph.h"
 #include "rigging/kymorphdeltas.h"
+#include "shapes/kyshape.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -945,4 +948,29 @@ TEST_F(KyBridge, IdsDifferOverAThousandProperties)
     }
     EXPECT_GE(properties, 1000);
     EXPECT_EQ(ids.size(), properties);
+}
+
+TEST_F(KyBridge, MapFileNamesStayUntilTheSameGetterIsAskedAgain)
+{
+    KyNode* box = kyScene->findNode(QStringLiteral("box"));
+    ASSERT_NE(box, nullptr);
+    auto* skin = qobject_cast<KyDefaultMaterial*>(box->getObject()->getCurrentShape()->getMaterial(0));
+    ASSERT_NE(skin, nullptr);
+    const QString colour = folder + QStringLiteral("/colour.png");
+    const QString bump = folder + QStringLiteral("/bump.png");
+    skin->setColorMap(new KyTexture(colour));
+    skin->setBumpMap(new KyTexture(bump));
+    auto prop = kyHold(app->getProp(0));
+    auto material = kyHold(prop->getMaterial(0));
+    const unsigned short* colourName = material->getColorMapFile();
+    const unsigned short* bumpName = material->getBumpMapFile();
+    EXPECT_EQ(kyText(colourName), skin->getColorMap()->getFilename());
+    EXPECT_EQ(kyText(bumpName), skin->getBumpMap()->getFilename());
+    EXPECT_TRUE(kyText(colourName).endsWith(QStringLiteral("colour.png")));
+    // Each getter keeps its own text: asking for the bump map leaves the colour map's name.
+    EXPECT_EQ(kyText(colourName), skin->getColorMap()->getFilename());
+    EXPECT_EQ(material->getOpacityMapFile(), nullptr);
+    // A material that is not the default kind answers its colour and opacity only.
+    auto trim = kyHold(prop->getMaterial(1));
+    EXPECT_EQ(trim->getColorMapFile(), nullptr);
 }
