@@ -114,6 +114,9 @@ T* KyApp::make(Args&&... args)
 // The log line of an exception that ended a run.
 QString kyAppUnhandledExceptionText(const QString& message);
 
+// Makes a temporary folder of the core with its parents, unless the home folder is missing.
+bool kyAppMakeTempFolder(const QString& home, const QString& folder);
+
 // Installs the handler of hardware faults (invalid memory access, arithmetic faults, illegal
 // instructions, bus errors).
 void kyAppInstallFaultHandler();

@@ -257,8 +257,7 @@ void KyApp::logStartup()
     log(QDateTime::currentDateTime().toString(Qt::TextDate));
 
     const QString temp = getTempPath();
-    if (!QFileInfo(temp).isDir())
-        QDir().mkdir(temp);
+    kyAppMakeTempFolder(d->homePath, temp);
     quint64 total = 0;
     quint64 available = 0;
     getDiskSpace(temp, &total, &available);

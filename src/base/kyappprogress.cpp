@@ -13,9 +13,11 @@ void KyApp::startProgress(const QString& info, int totalSteps, bool cancellable,
     startProgress(options);
 }
 
+// A slave core never runs, yet the program that drives it follows its progress through the
+// signals; it has no dialog to show.
 void KyApp::startProgress(KyProgressOptions& options)
 {
-    if (d->runState != KyAppRunning)
+    if (d->runState != KyAppRunning && !d->slave)
         return;
     ++d->progressDepth;
 
@@ -85,7 +87,7 @@ void KyApp::updateProgress(int step)
 
 void KyApp::finishProgress()
 {
-    if (d->runState != KyAppRunning)
+    if (d->runState != KyAppRunning && !d->slave)
         return;
     if (--d->progressDepth < 0) {
         qWarning("Unmatched call to KyApp::finishProgress()");

@@ -43,9 +43,24 @@ QString KyApp::getPluginsPath() const
     return d->homePath + QStringLiteral("/plugins");
 }
 
+// A slave core shares its home with any KAV Studio running on the same installation, so its
+// temporary and render files go to a folder of its own that no other process touches.
 QString KyApp::getTempPath() const
 {
+    if (d->slave)
+        return d->homePath + QStringLiteral("/temp/bridge-%1").arg(QCoreApplication::applicationPid());
     return d->homePath + QStringLiteral("/temp");
+}
+
+// Made with its parents, yet only inside a home that exists: a core whose home is missing does not
+// create it.
+bool kyAppMakeTempFolder(const QString& home, const QString& folder)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    if (!QFileInfo(home).isDir())
+        return false;
+    return QDir().mkpath(folder);
 }
 
 QString KyApp::getScriptsPath() const
@@ -66,16 +81,14 @@ QString KyApp::getDocumentationPath() const
 QString KyApp::getTempFilename()
 {
     const QString temp = getTempPath();
-    if (!QFileInfo(temp).isDir())
-        QDir().mkdir(temp);
+    kyAppMakeTempFolder(d->homePath, temp);
     return temp + QStringLiteral("/d%1").arg(d->tempFileCounter++);
 }
 
 QString KyApp::getTempRenderFilename()
 {
     const QString render = getTempPath() + QStringLiteral("/render");
-    if (!QFileInfo(render).isDir())
-        QDir().mkdir(render);
+    kyAppMakeTempFolder(d->homePath, render);
     return render + QStringLiteral("/r");
 }
 
@@ -95,12 +108,17 @@ void KyApp::setHomePath(const QString& path)
     d->homePath = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-// Every plain file of temp and temp/render goes; folders stay.
+// Every plain file of temp and temp/render goes; folders stay. A slave core leaves the home's
+// temporary folders to the program that owns them and removes only its own folder, whole.
 void KyApp::emptyTempFolders()
 {
     if (d->homePath.isEmpty())
         return;
     const QString temp = getTempPath();
+    if (d->slave) {
+        QDir(temp).removeRecursively();
+        return;
+    }
     for (const QString& folder : {temp, temp + QStringLiteral("/render")}) {
         const QDir dir(folder);
         if (!dir.exists())

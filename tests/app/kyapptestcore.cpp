@@ -82,6 +82,11 @@ QString KyAppTest::logPath()
     return home() + QStringLiteral("/log.txt");
 }
 
+QString KyAppTest::slaveTempPath(const QString& home)
+{
+    return home + QStringLiteral("/temp/bridge-%1").arg(QCoreApplication::applicationPid());
+}
+
 QString KyAppTest::readLog()
 {
     return QString::fromUtf8(KyTestHome::readFile(logPath()));

@@ -86,6 +86,8 @@ protected:
 namespace KyAppTest {
 QString home();
 QString logPath();
+// The folder of a slave core's own temporary and render files: "temp/bridge-<process id>".
+QString slaveTempPath(const QString& home);
 QString readLog();
 QStringList logLines();
 // Index of the first log line equal to line at or after from; -1 when there is none.

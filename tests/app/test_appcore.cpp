@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KyAppHomeCase{"NotSlaveIgnoresBoth", false, "/installed", "/environment", nullptr}),
     [](const testing::TestParamInfo<KyAppHomeCase>& info) { return std::string(info.param.name); });
 
-TEST(KyAppSlave, SlaveCoreHasNoInterfaceNoProgressAndStillWritesItsExitLines)
+TEST(KyAppSlave, SlaveCoreHasNoInterfaceNoDialogAndStillWritesItsExitLines)
 {
     KyAppTestCore core;
     ASSERT_TRUE(core.init());
@@ -89,14 +89,28 @@ TEST(KyAppSlave, SlaveCoreHasNoInterfaceNoProgressAndStillWritesItsExitLines)
     core->flushLogBuffer();
     EXPECT_EQ(KyTestHome::readFile(KyAppTest::logPath()), logBefore) << "a second init does nothing";
 
-    int emitted = 0;
-    QObject::connect(&core.app(), &KyApp::progressStarting, [&](int) { ++emitted; });
-    QObject::connect(&core.app(), &KyApp::progressFinished, [&]() { ++emitted; });
+    // The program that drives a slave core follows its progress through the signals alone.
+    KyAppSignalRecorder recorder;
+    QStringList& seen = recorder.seen;
+    QObject::connect(&core.app(), &KyApp::progressStarting, recorder.context(),
+                     [&](int total) { seen << QStringLiteral("start %1").arg(total); });
+    QObject::connect(&core.app(), &KyApp::progressUpdate, recorder.context(),
+                     [&](int step) { seen << QStringLiteral("update %1").arg(step); });
+    QObject::connect(&core.app(), &KyApp::progressFinished, recorder.context(),
+                     [&]() { seen << QStringLiteral("finished"); });
+    QObject::connect(&core.app(), &KyApp::progressCancelled, recorder.context(),
+                     [&]() { seen << QStringLiteral("cancelled"); });
     core->startProgress(QStringLiteral("work"), 10);
+    EXPECT_TRUE(core->progressIsActive());
     core->stepProgress(3);
+    core->updateProgress(12);
+    core->cancelProgress();
     core->finishProgress();
-    EXPECT_EQ(emitted, 0);
+    EXPECT_EQ(recorder.take(), (QStringList{QStringLiteral("start 10"), QStringLiteral("update 3"),
+                                            QStringLiteral("update 10"), QStringLiteral("cancelled"),
+                                            QStringLiteral("finished")}));
     EXPECT_FALSE(core->progressIsActive());
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty()) << "no progress dialog";
 
     core.destroy();
     const QStringList lines = KyAppTest::logLines();
@@ -116,7 +130,7 @@ TEST(KyAppSlave, MissingKavStudioFolderKeepsTheLogInTheBuffer)
     ASSERT_TRUE(core.init());
     EXPECT_EQ(core->getHomePath(), missing);
     EXPECT_FALSE(core->flushLogBuffer());
-    EXPECT_EQ(core->getTempFilename(), missing + QStringLiteral("/temp/d1"));
+    EXPECT_EQ(core->getTempFilename(), KyAppTest::slaveTempPath(missing) + QStringLiteral("/d1"));
     core.destroy();
     EXPECT_FALSE(QFileInfo::exists(missing));
 }
@@ -131,7 +145,7 @@ TEST(KyAppTemp, TempFoldersAreEmptiedAtInitAndAtExitButSubFoldersStay)
         ASSERT_TRUE(KyTestHome::writeFile(file, "left over"));
     ASSERT_TRUE(KyTestHome::writeFile(temp + QStringLiteral("/keep/inside.txt"), "kept"));
 
-    KyAppTestCore core;
+    KyAppTestCore core({}, false, false);
     ASSERT_TRUE(core.init());
     for (const QString& file : leftOver)
         EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
@@ -145,12 +159,62 @@ TEST(KyAppTemp, TempFoldersAreEmptiedAtInitAndAtExitButSubFoldersStay)
     EXPECT_TRUE(QFileInfo::exists(temp + QStringLiteral("/keep/inside.txt")));
 }
 
-TEST(KyAppTemp, TemporaryNamesCountUpAndRecreateTheFolder)
+TEST(KyAppTemp, SlaveCoreKeepsItsFilesInAFolderOfItsOwnAndLeavesTheOthers)
 {
+    const QString home = KyAppTest::home();
+    const QStringList others = KyTestHome::writeRunningProgramTemp(home);
+    const QString own = KyAppTest::slaveTempPath(home);
+    // A folder that a dead process of the same number left is this core's own.
+    ASSERT_TRUE(KyTestHome::writeFile(own + QStringLiteral("/stale"), "from an earlier process"));
+
     KyAppTestCore core;
     ASSERT_TRUE(core.init());
-    const QString temp = KyAppTest::home() + QStringLiteral("/temp");
-    ASSERT_TRUE(QDir(temp).removeRecursively());
+    EXPECT_EQ(core->getTempPath(), own);
+    EXPECT_FALSE(QFileInfo::exists(own + QStringLiteral("/stale")));
+    EXPECT_TRUE(QFileInfo(own).isDir()) << "made at start";
+    core->flushLogBuffer();
+    EXPECT_GE(KyAppTest::findLine(KyAppTest::logLines(), QStringLiteral("Temp folder: ") + own), 0);
+
+    const QString file = core->getTempFilename();
+    EXPECT_EQ(file, own + QStringLiteral("/d1"));
+    ASSERT_TRUE(KyTestHome::writeFile(file, "own"));
+    EXPECT_EQ(core->getTempRenderFilename(), own + QStringLiteral("/render/r"));
+    ASSERT_TRUE(KyTestHome::writeFile(own + QStringLiteral("/render/r.png"), "own render"));
+    for (const QString& other : others)
+        EXPECT_TRUE(QFileInfo::exists(other)) << other.toStdString();
+
+    core.destroy();
+    EXPECT_FALSE(QFileInfo::exists(own));
+    for (const QString& other : others)
+        EXPECT_EQ(KyTestHome::readFile(other), QByteArray("kept by the running program")) << other.toStdString();
+}
+
+namespace {
+
+struct KyAppTempNamesCase
+{
+    const char* name;
+    bool slave;
+};
+
+void PrintTo(const KyAppTempNamesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+} // namespace
+
+class KyAppTempNames : public testing::TestWithParam<KyAppTempNamesCase>
+{
+};
+
+TEST_P(KyAppTempNames, TemporaryNamesCountUpAndRecreateTheFolder)
+{
+    KyAppTestCore core({}, false, GetParam().slave);
+    ASSERT_TRUE(core.init());
+    const QString temp = GetParam().slave ? KyAppTest::slaveTempPath(KyAppTest::home())
+                                          : KyAppTest::home() + QStringLiteral("/temp");
+    ASSERT_TRUE(QDir(KyAppTest::home() + QStringLiteral("/temp")).removeRecursively());
     EXPECT_EQ(core->getTempFilename(), temp + QStringLiteral("/d1"));
     EXPECT_TRUE(QFileInfo(temp).isDir());
     EXPECT_EQ(core->getTempFilename(), temp + QStringLiteral("/d2"));
@@ -160,6 +224,12 @@ TEST(KyAppTemp, TemporaryNamesCountUpAndRecreateTheFolder)
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Cores, KyAppTempNames,
+                         testing::Values(KyAppTempNamesCase{"Program", false}, KyAppTempNamesCase{"Slave", true}),
+                         [](const testing::TestParamInfo<KyAppTempNamesCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST(KyAppPaths, FoldersOfTheHomeAndTheLoadSavePath)
 {
     {
@@ -168,12 +238,13 @@ TEST(KyAppPaths, FoldersOfTheHomeAndTheLoadSavePath)
         const QString home = KyAppTest::home();
         const std::pair<QString (KyApp::*)() const, const char*> folders[] = {
             {&KyApp::getShadersPath, "/shaders"},     {&KyApp::getUtilitiesPath, "/bin"},
-            {&KyApp::getPluginsPath, "/plugins"},     {&KyApp::getTempPath, "/temp"},
+            {&KyApp::getPluginsPath, "/plugins"},
             {&KyApp::getScriptsPath, "/scripts"},     {&KyApp::getResourcesPath, "/resources"},
             {&KyApp::getDocumentationPath, "/docs"},
         };
         for (const auto& [getter, folder] : folders)
             EXPECT_EQ((core.app().*getter)(), home + QLatin1String(folder));
+        EXPECT_EQ(core->getTempPath(), KyAppTest::slaveTempPath(home));
         EXPECT_EQ(core->getLoadSavePath(), home + QStringLiteral("/content"));
         core->setLoadSavePath(QString());
         EXPECT_EQ(core->getLoadSavePath(), home + QStringLiteral("/content"));

@@ -61,6 +61,14 @@ void KyTestHome::makeLayout(const QString& root)
         dir.mkpath(folder);
 }
 
+QStringList KyTestHome::writeRunningProgramTemp(const QString& root)
+{
+    const QStringList files = {root + QStringLiteral("/temp/d1"), root + QStringLiteral("/temp/render/r")};
+    for (const QString& file : files)
+        writeFile(file, "kept by the running program");
+    return files;
+}
+
 bool KyTestHome::runInFreshHome(int argc, char** argv, int* status)
 {
     if (std::getenv(kyTestHomeVariable) || kyTestListingOnly(argc, argv))

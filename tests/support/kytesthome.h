@@ -29,6 +29,9 @@ public:
 
     // Makes the folders an installation has below root.
     static void makeLayout(const QString& root);
+    // Puts into root's "temp" and "temp/render" the files that a KAV Studio running on that
+    // installation keeps there ("d1", "render/r"); returns their paths.
+    static QStringList writeRunningProgramTemp(const QString& root);
     // A fresh home folder below this process's home, laid out, with a copy of the KavStudio program
     // and of the shipped scripts; for tests that start the program.
     static QString makeProgramHome(const QString& name);
