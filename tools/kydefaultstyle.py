@@ -243,6 +243,11 @@ def draw_interface_icons():
     for name, parts in view.items():
         smooth("view_%s.png" % name, 24, 24, *parts)
 
+    # The slanted dividers of a button bar, at the built-in size of a slanted divider (11 wide) and
+    # the bar's height (15): a stroke rising to the right, and its mirror.
+    smooth("slant_right.png", 11, 15, segment((1.5, 14), (9.5, 1), 1.2))
+    smooth("slant_left.png", 11, 15, segment((1.5, 1), (9.5, 14), 1.2))
+
 
 def table_rows(kind):
     """(name, value) of a name table, in its order, from the name tables' source."""
@@ -396,6 +401,27 @@ def primitives():
         "SliderTextField": [("", [fill("Base"), border("Mid")])],
         "SliderInfinite": [("", [fill("Base.dark(108)"), border("Mid")])],
         "SliderIndicatorInf": [("", [fill("Highlight")])],
+        "SliderFull": [("", [fill("Highlight"), border("Mid")])],
+        "SliderEmpty": [("", [fill("Base"), border("Mid")])],
+        "SliderIndicator": [("", [fill("Text")])],
+        # The swatch of a colour button: a raised frame, and the mask of its well (black for the
+        # bits that show the colour) inside a frame of 2 pixels.
+        "ColorButton": [("HasFocus", [fill("Button"), border("Highlight")]), ("", [fill("Button"), border("Dark")])],
+        "ColorButtonWellMask": [("", [fill("RGB(0, 0, 0)", 2)])],
+        # The time pane's play-range strip: after the playhead (Active) as a field, before it as
+        # the window; the head a highlighted bar; the end ticks the strip's full height (17), the
+        # major ticks half of it and the minor ones a quarter.
+        "PlayRange": [("Active", [fill("Base"), line("DrawHLine", "Mid", "Bottom")]),
+                      ("", [fill("Background"), line("DrawHLine", "Mid", "Bottom")])],
+        "PlayHead": [("", [("DrawFill", {"Color": "Highlight", "LeftMargin": 1, "RightMargin": 1}),
+                           ("DrawBorder", {"Color": "Highlight.dark(130)", "LeftMargin": 1, "RightMargin": 1})])],
+        "PlayRangeTick": [("Major", [("DrawFill", {"Color": "Foreground", "TopMargin": 9})]),
+                          ("Minor", [("DrawFill", {"Color": "Foreground", "TopMargin": 13})]),
+                          ("", [fill("Foreground")])],
+        "ButtonBar": [("", [fill("Button")])],
+        "ButtonBarBtn": [("", [fill("Button")])],
+        "ButtonBarRightDiv": [("", [pixmap("slant_right")])],
+        "ButtonBarLeftDiv": [("", [pixmap("slant_left")])],
         "ToggleBar": [("MouseOver", [fill("Button.light(115)")]), ("", [fill("Button")])],
         "ActivityBar": [("", [fill("Background.dark(110)"), line("DrawHLine", "Mid", "Bottom")])],
         "ActivityTabBar": [("", [fill("Background.dark(110)")])],
@@ -472,6 +498,8 @@ def main():
         "WhatsThisSmall": "message_question_tinted",
     }
     resource("pop_arrow", [("pop_arrow.png", "ButtonText")])
+    resource("slant_right", [("slant_right.png", "Dark")])
+    resource("slant_left", [("slant_left.png", "Dark")])
     resource("visible", [("visible.png", "ButtonText")])
     resource("selectable", [("selectable.png", "ButtonText")])
     times = ("play", "pause", "begin", "end", "back_frame", "forward_frame", "back_key", "forward_key", "add_key",
@@ -483,7 +511,8 @@ def main():
     for name in views:
         resource("view_" + name, [("view_%s.png" % name, "ButtonText")])
     camel = lambda name: "".join(part.capitalize() for part in name.split("_"))
-    style_pixmaps.update({"PopArrow": "pop_arrow", "Visible": "visible", "Selectable": "selectable"})
+    style_pixmaps.update({"PopArrow": "pop_arrow", "DownArrow": "pop_arrow", "Visible": "visible",
+                          "Selectable": "selectable"})
     style_pixmaps.update({"Time" + camel(name): "time_" + name for name in times + ("no_loop",)})
     style_pixmaps.update({"View" + camel(name): "view_" + name for name in views})
     for name, ref in style_pixmaps.items():

@@ -7,16 +7,47 @@
 #include "kyteststyle.h"
 #include "kytreepaths.h"
 
+#include "actions/kycustomactiondlg.h"
+#include "actions/kycustomizecolorsdlg.h"
+#include "actions/kycustomizedlg.h"
 #include "base/kyapp.h"
+#include "base/kyclassfactory.h"
 #include "base/kyopenfileevent.h"
 #include "content/kycontentmgr.h"
+#include "content/kyscancontentquestiondlg.h"
+#include "elements/kynode.h"
+#include "elements/kyscene.h"
 #include "general/kyscriptengine.h"
+#include "interface/kyabouthardwaredlg.h"
+#include "interface/kyaboutpluginsdlg.h"
+#include "interface/kyaboutscreen.h"
+#include "interface/kyaudiodlg.h"
+#include "interface/kybackdropdlg.h"
+#include "interface/kychangeparentdlg.h"
+#include "interface/kycreatenewitemdlg.h"
+#include "interface/kydrivesearchdialog.h"
+#include "interface/kyfittodlg.h"
+#include "interface/kyhardwarerenderwarning.h"
+#include "interface/kylayoutdlg.h"
+#include "interface/kylimitsdlg.h"
 #include "interface/kymainwindow.h"
+#include "interface/kynodedlg.h"
+#include "interface/kypane.h"
+#include "interface/kypanemgr.h"
+#include "interface/kyprefsdlg.h"
 #include "interface/kyprogressdlg.h"
+#include "interface/kypropertydlg.h"
+#include "interface/kyrenderdlg.h"
+#include "interface/kyrenderoverwritewarning.h"
+#include "interface/kysetupwizard.h"
 #include "interface/kysplashscreen.h"
-#include "opengl/kyopengl.h"
+#include "interface/kystyledlg.h"
+#include "interface/kysubdundowarning.h"
+#include "interface/kysupportpane.h"
+#include "interface/kyupdatedlg.h"
 #include "opengl/ky3dviewport.h"
 #include "opengl/kydrawstyle.h"
+#include "opengl/kyopengl.h"
 #include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
 #include "style/kystyle.h"
@@ -34,13 +65,17 @@
 #include <QtGui/QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <QtQml/QJSEngine>
+#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QStatusBar>
+#include <QtWidgets/QTabWidget>
 
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
 
 TEST(KyAppInterface, RunShowsTheMainWindowAndClosesTheSplashScreen)
 {
@@ -89,13 +124,23 @@ TEST(KyAppInterface, RunShowsTheMainWindowAndClosesTheSplashScreen)
     EXPECT_TRUE(QFileInfo::exists(KyAppTest::home() + QStringLiteral("/StartupScript.ks")));
 }
 
-TEST(KyAppInterface, TheMainWindowAsksTheDefaultStyleOnlyForWhatItDefines)
+namespace {
+
+// The build's compiled Default definition in the test home's style folder, where a core finds it.
+bool kyInstallBuiltStyle()
 {
     const QString folder = KyTestHome::path() + QStringLiteral("/resources/style");
     QDir().mkpath(folder);
     QFile::remove(folder + QStringLiteral("/Default.style"));
-    ASSERT_TRUE(QFile::copy(KyTestHome::buildHome() + QStringLiteral("/resources/style/Default.style"),
-                            folder + QStringLiteral("/Default.style")));
+    return QFile::copy(KyTestHome::buildHome() + QStringLiteral("/resources/style/Default.style"),
+                       folder + QStringLiteral("/Default.style"));
+}
+
+} // namespace
+
+TEST(KyAppInterface, TheMainWindowAsksTheDefaultStyleOnlyForWhatItDefines)
+{
+    ASSERT_TRUE(kyInstallBuiltStyle());
     KyAppTestCore core({}, true, false);
     KyRecordingStyle style;
     bool painted = false;
@@ -111,6 +156,133 @@ TEST(KyAppInterface, TheMainWindowAsksTheDefaultStyleOnlyForWhatItDefines)
     EXPECT_TRUE(painted);
     // The window's widgets asked the definition something: the recording saw the paint.
     EXPECT_FALSE(style.asked.isEmpty());
+    EXPECT_EQ(kyUndefinedAsked(style.asked, QString::fromUtf8(KY_DEFAULT_STYLE_SOURCE)).join(QStringLiteral(", ")).toStdString(),
+              "");
+}
+
+// Every pane the pane manager makes (the shipped plug-ins' panes among them) and every
+// dialog of the system, each shown and painted once, every page of its tabs and stacks, under the
+// shipped definition, asks it only for what it defines.
+TEST(KyAppInterface, EveryBuiltInPaneAndDialogAsksTheDefaultStyleOnlyForWhatItDefines)
+{
+    ASSERT_TRUE(kyInstallBuiltStyle());
+    const QString plugins = KyTestHome::path() + QStringLiteral("/plugins");
+    QDir().mkpath(plugins);
+    for (const char* name :
+         {"kycomponents.so", "kydelightrenderer.so", "kyobjexporter.so", "kypz3importer.so", "kysavefilters.so"}) {
+        ASSERT_TRUE(KyTestHome::copyFile(KyTestHome::buildHome() + QStringLiteral("/plugins/") + QLatin1String(name),
+                                         plugins + QStringLiteral("/") + QLatin1String(name)));
+    }
+    KyAppTestCore core({}, true, false);
+    KyRecordingStyle style;
+    QStringList painted;
+    QStringList panes;
+    // The pane classes the manager made a pane of.
+    QStringList made;
+    EXPECT_TRUE(core.run([&]() {
+        ASSERT_EQ(style.load(QStringLiteral("Default")), 0u);
+        KyMainWindow* window = core->getInterface();
+        ASSERT_NE(window, nullptr);
+        // Each page of a widget's tabs and stacks in turn, so that the hidden ones paint too.
+        const auto grabPages = [](QWidget* widget) {
+            bool grabbed = !widget->grab().isNull();
+            for (QTabWidget* tabs : widget->findChildren<QTabWidget*>()) {
+                for (int i = 0; i < tabs->count(); ++i) {
+                    tabs->setCurrentIndex(i);
+                    grabbed &= !widget->grab().isNull();
+                }
+            }
+            for (QStackedWidget* stack : widget->findChildren<QStackedWidget*>()) {
+                for (int i = 0; i < stack->count(); ++i) {
+                    stack->setCurrentIndex(i);
+                    grabbed &= !widget->grab().isNull();
+                }
+            }
+            return grabbed;
+        };
+        const auto paint = [&](QWidget* widget, const char* name) {
+            KyTestStyle::setTreeStyle(widget, &style);
+            widget->show();
+            QCoreApplication::processEvents();
+            if (grabPages(widget))
+                painted << QString::fromLatin1(name);
+            widget->hide();
+            KyTestStyle::setTreeStyle(widget, QApplication::style());
+        };
+        KyPaneMgr* paneMgr = window->getPaneMgr();
+        for (const KyClassFactory* factory : KyPaneMgr::getClasses()) {
+            if (paneMgr->findPane(factory->className()))
+                made << QString::fromLatin1(factory->className());
+        }
+        for (KyPane* pane : paneMgr->paneListIterator()) {
+            paneMgr->showPane(pane);
+            QCoreApplication::processEvents();
+            KyTestStyle::setTreeStyle(pane, &style);
+            if (grabPages(pane))
+                panes << QString::fromLatin1(pane->metaObject()->className());
+            KyTestStyle::setTreeStyle(pane, QApplication::style());
+        }
+
+        KyNode* camera = nullptr;
+        for (int i = 0; i < kyScene->getNumNodes() && !camera; ++i) {
+            if (kyScene->getNode(i)->inherits("KyCamera"))
+                camera = kyScene->getNode(i);
+        }
+        ASSERT_NE(camera, nullptr);
+        QList<KyProperty*> numeric;
+        for (int i = 0; i < camera->getNumProperties() && numeric.isEmpty(); ++i) {
+            if (camera->getProperty(i)->inherits("KyFloatProperty"))
+                numeric << camera->getProperty(i);
+        }
+        ASSERT_FALSE(numeric.isEmpty());
+        struct Made
+        {
+            const char* name;
+            std::function<QWidget*()> make;
+        };
+        const Made dialogs[] = {
+            {"KyAboutHardwareDlg", [&]() { return new KyAboutHardwareDlg(window); }},
+            {"KyAboutPluginsDlg", [&]() { return new KyAboutPluginsDlg(window); }},
+            {"KyAboutScreen", []() { return new KyAboutScreen(0, 0); }},
+            {"KyAudioDlg", [&]() { return new KyAudioDlg(window); }},
+            {"KyBackdropDlg", [&]() { return new KyBackdropDlg(window, kyScene->getBackdrop()); }},
+            {"KyChangeParentDlg", [&]() { return new KyChangeParentDlg(window, camera); }},
+            {"KyCreateNewItemDlg", [&]() { return new KyCreateNewItemDlg(window, KyCreateNewItemDlg::SpotLight); }},
+            {"KyCustomActionDlg", [&]() { return new KyCustomActionDlg(window, nullptr); }},
+            {"KyCustomizeColorsDlg", [&]() { return new KyCustomizeColorsDlg(window); }},
+            {"KyCustomizeDlg", [&]() { return new KyCustomizeDlg(window); }},
+            {"KyDriveSearchDialog", [&]() { return new KyDriveSearchDialog(window); }},
+            {"KyFitToDlg", [&]() { return new KyFitToDlg(window, nullptr); }},
+            {"KyHardwareRenderWarning", [&]() { return new KyHardwareRenderWarning(window); }},
+            {"KyLayoutDlg", [&]() { return new KyLayoutDlg(window); }},
+            {"KyLimitsDlg", []() { return new KyLimitsDlg; }},
+            {"KyNodeDlg", [&]() { return new KyNodeDlg(window, camera, "KyNode", true); }},
+            {"KyPrefsDlg", [&]() { return new KyPrefsDlg(window); }},
+            {"KyProgressDlg", [&]() { return new KyProgressDlg(window); }},
+            {"KyPropertyDlg", [&]() { return new KyPropertyDlg(window, numeric, KyPropertyDlg::PDT_Numeric); }},
+            {"KyRenderDlg", [&]() { return new KyRenderDlg(window); }},
+            {"KyRenderOverwriteWarning", [&]() { return new KyRenderOverwriteWarning(window, QStringLiteral("a.png")); }},
+            {"KyScanContentQuestionDlg", [&]() { return new KyScanContentQuestionDlg(window, false); }},
+            {"KySetupWizard", [&]() { return new KySetupWizard(window); }},
+            {"KySplashScreen", []() { return new KySplashScreen(0, 0); }},
+            {"KyStyleDlg", [&]() { return new KyStyleDlg(window); }},
+            {"KySubDUndoWarning", [&]() { return new KySubDUndoWarning(window); }},
+            // Not one of the manager's classes: a pane of its own.
+            {"KySupportPane", []() { return new KySupportPane; }},
+            {"KyUpdateDlg", [&]() { return new KyUpdateDlg(window); }},
+        };
+        for (const Made& dialog : dialogs) {
+            std::unique_ptr<QWidget> made(dialog.make());
+            paint(made.get(), dialog.name);
+        }
+    }));
+    // Each pane class the manager holds was made and painted, and each dialog.
+    EXPECT_EQ(panes.size(), made.size()) << panes.join(QStringLiteral(", ")).toStdString();
+    for (const QString& pane : std::as_const(made))
+        EXPECT_TRUE(panes.contains(pane)) << pane.toStdString();
+    for (const char* pane : {"KyTimePane", "KyPropertiesPane", "KyToolPane"})
+        EXPECT_TRUE(made.contains(QString::fromLatin1(pane))) << pane;
+    EXPECT_EQ(painted.size(), 28) << painted.join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(kyUndefinedAsked(style.asked, QString::fromUtf8(KY_DEFAULT_STYLE_SOURCE)).join(QStringLiteral(", ")).toStdString(),
               "");
 }
