@@ -158,6 +158,88 @@ def polygon(*points):
     return lambda x, y: in_polygon(list(points), x, y)
 
 
+def scaled(part, factor):
+    return lambda x, y: part(x * factor, y * factor)
+
+
+def toned(path, width, height, tone, n=4):
+    """A white image whose alpha is tone(x, y) in 0..1, averaged over each pixel."""
+    def pixel(x, y):
+        total = sum(tone(x + (i + 0.5) / n, y + (j + 0.5) / n) for i in range(n) for j in range(n))
+        return (255, 255, 255, int(round(255 * max(0.0, min(1.0, total / (n * n))))))
+    png(path, width, height, pixel)
+
+
+def draw_scene_icons():
+    """The pictures of cameras and of the 3D views' draw styles, 16 x 16, white in tones."""
+    # A film camera: body, two reels and the lens; the view's own camera a still camera.
+    camera = [box(1.5, 6.5, 10.5, 13.5), lambda x, y: math.hypot(x - 4, y - 3.6) <= 2.4,
+              lambda x, y: math.hypot(x - 8.6, y - 3.6) <= 2.4, polygon((10.5, 8.5), (15, 6.5), (15, 13.5), (10.5, 11.5))]
+    smooth("camera.png", 16, 16, *camera)
+    still = lambda x, y: (box(1, 5, 15, 14)(x, y) or box(5, 3, 10, 5.5)(x, y)) and \
+        not (1.3 <= math.hypot(x - 8, y - 9.5) <= 2.6)
+    smooth("view_camera.png", 16, 16, still)
+
+    c = 8.0
+    r = 6.5
+    disc = lambda x, y: math.hypot(x - c, y - c) <= r
+    ring = lambda x, y: abs(math.hypot(x - c, y - c) - r) <= 0.6
+    # Lit from the upper left.
+    light = lambda x, y: max(0.25, min(1.0, 1.05 - math.hypot(x - c + 3, y - c + 3) / (2 * r)))
+    def ellipse_line(rx, ry, front=None):
+        def on(x, y):
+            if rx < 0.01 or ry < 0.01:
+                return False
+            if abs(math.hypot((x - c) / rx, (y - c) / ry) - 1.0) * min(rx, ry) > 0.55:
+                return False
+            return front is None or front(x, y)
+        return on
+    wires = [ring, ellipse_line(r, 2.4), ellipse_line(2.4, r), lambda x, y: abs(y - c) <= 0.5 and disc(x, y)]
+    front_wires = [ring, ellipse_line(r, 2.4, lambda x, y: y >= c), ellipse_line(2.4, r, lambda x, y: x <= c)]
+    wire = lambda x, y: any(w(x, y) for w in wires)
+    checker = lambda x, y: 1.0 if (int(math.floor((x - 1) / 3)) + int(math.floor((y - 1) / 3))) % 2 == 0 else 0.55
+    # A cube: front face, top and side, for the box styles.
+    front = polygon((1.5, 6), (10.5, 6), (10.5, 14.5), (1.5, 14.5))
+    top = polygon((1.5, 6), (5.5, 2), (14.5, 2), (10.5, 6))
+    side = polygon((10.5, 6), (14.5, 2), (14.5, 10.5), (10.5, 14.5))
+    edges = [segment(a, b, 1.0) for a, b in (
+        ((1.5, 6), (10.5, 6)), ((10.5, 6), (10.5, 14.5)), ((10.5, 14.5), (1.5, 14.5)), ((1.5, 14.5), (1.5, 6)),
+        ((1.5, 6), (5.5, 2)), ((5.5, 2), (14.5, 2)), ((14.5, 2), (10.5, 6)), ((14.5, 2), (14.5, 10.5)),
+        ((14.5, 10.5), (10.5, 14.5)))]
+    on_edge = lambda x, y: any(e(x, y) for e in edges)
+    tones = {
+        "wire_box": lambda x, y: 1.0 if on_edge(x, y) else 0.0,
+        "shaded_box": lambda x, y: 1.0 if front(x, y) else 0.7 if top(x, y) else 0.45 if side(x, y) else 0.0,
+        "wireframe": lambda x, y: 1.0 if wire(x, y) else 0.0,
+        "lit_wireframe": lambda x, y: light(x, y) if wire(x, y) else 0.0,
+        "hidden_line": lambda x, y: 1.0 if any(w(x, y) for w in front_wires) else 0.0,
+        "wire_shaded": lambda x, y: 1.0 if wire(x, y) else 0.55 * light(x, y) if disc(x, y) else 0.0,
+        "smooth_shaded": lambda x, y: light(x, y) if disc(x, y) else 0.0,
+        "smooth_texture": lambda x, y: light(x, y) * checker(x, y) if disc(x, y) else 0.0,
+        "wire_texture": lambda x, y: 1.0 if wire(x, y) else 0.6 * checker(x, y) if disc(x, y) else 0.0,
+        # Two flat tones parted by a curve, and the outline.
+        "cartoon_shaded": lambda x, y: 1.0 if ring(x, y) else (0.9 if x + y < 14 + 1.5 * math.sin(x / 2.0) else 0.5)
+        if disc(x, y) else 0.0,
+    }
+    for name, tone in tones.items():
+        toned("draw_%s.png" % name, 16, 16, tone)
+
+
+def draw_dock_icons(close_side, pin_side):
+    """The close cross of a dock title (close_side square) and the pin of a pane group, upright
+    while pinned and lying while folded away (pin_side square); a dot for the divider toggles."""
+    m = close_side / 2.0
+    k = close_side * 0.3
+    smooth("dock_close.png", close_side, close_side, segment((m - k, m - k), (m + k, m + k), 1.1),
+           segment((m - k, m + k), (m + k, m - k), 1.1))
+    p = pin_side
+    smooth("pin_up.png", p, p, box(p * 0.3, p * 0.1, p * 0.7, p * 0.5), box(p * 0.15, p * 0.45, p * 0.85, p * 0.58),
+           box(p * 0.45, p * 0.55, p * 0.55, p * 0.95))
+    smooth("pin_side.png", p, p, box(p * 0.5, p * 0.3, p * 0.9, p * 0.7), box(p * 0.42, p * 0.15, p * 0.55, p * 0.85),
+           box(p * 0.05, p * 0.45, p * 0.45, p * 0.55))
+    png("toggle_dot.png", 4, 4, shape(lambda x, y: x == 1 and y == 1))
+
+
 def segment(a, b, width):
     return lambda x, y: near_segment(a, b, width, x, y)
 
@@ -242,6 +324,10 @@ def draw_interface_icons():
                      lambda x, y: box(5.5, 11, 18.5, 21)(x, y) and not box(10, 14.5, 14, 21.5)(x, y)]
     for name, parts in view.items():
         smooth("view_%s.png" % name, 24, 24, *parts)
+    # The camera pane's drag buttons (48 x 48) take the same motions at 40 x 40; its click
+    # buttons (28 x 28) take the 24 x 24 ones.
+    for name in ("pan", "zoom", "dolly", "rotate", "orbit", "bank"):
+        smooth("view_%s_large.png" % name, 40, 40, *[scaled(part, 24 / 40.0) for part in view[name]])
 
     # The slanted dividers of a button bar, at the built-in size of a slanted divider (11 wide) and
     # the bar's height (15): a stroke rising to the right, and its mirror.
@@ -331,6 +417,10 @@ def primitives():
     grip = [("Horizontal", [fill("Background"), line("DrawVLine", "Mid", "Center")]),
             ("", [fill("Background"), line("DrawHLine", "Mid", "Center")])]
     frame = [("", [border("Mid")])]
+    toggle = [("Sunken", [fill("Mid"), ("DrawTiledPixmap", {"Ref": "toggle_dot"})]),
+              ("", [fill("Button.dark(115)"), ("DrawTiledPixmap", {"Ref": "toggle_dot"})])]
+    scroll = lambda d: [("Sunken", [fill("Mid"), pixmap("arrow_" + d)]), ("", [fill("Button"), pixmap("arrow_" + d)])]
+    ah_zone = [("", [fill("Background.dark(108)")])]
     return {
         "ButtonCommand": button("Button"),
         "ButtonDefault": [(flags, ops[:-1] + [border("Highlight")]) for flags, ops in button("Button")],
@@ -423,6 +513,33 @@ def primitives():
         "ButtonBarRightDiv": [("", [pixmap("slant_right")])],
         "ButtonBarLeftDiv": [("", [pixmap("slant_left")])],
         "ToggleBar": [("MouseOver", [fill("Button.light(115)")]), ("", [fill("Button")])],
+        # The divider bars of every bar style: the handle as the grip, the toggle a darker strip
+        # dotted along its length, darker still while pressed.
+        "DividerBarHandleSemi": grip, "DividerBarHandleThin": grip,
+        "DividerBarToggle": toggle, "DividerBarToggleSemi": toggle, "DividerBarToggleThin": toggle,
+        # A floating pane's title: a band to drag by, the close cross at its end, lighter under the
+        # pointer, and the grips round the window.
+        "DockWindowGrip": [("", [fill("Button.dark(110)"), line("DrawHLine", "Dark", "Bottom")])],
+        "DockWindowCloseBtn": [("MouseOver", [fill("Button.light(115)"), pixmap("dock_close")]),
+                               ("", [fill("Button"), pixmap("dock_close")])],
+        "DockWindowResizeGrip": [("", [fill("Mid")])],
+        "PaneGroupTabBar": [("", [fill("Background"), line("DrawHLine", "Mid", "Bottom")])],
+        "TabOptionsButton": [("Enabled,MouseOver", [fill("Button.light(110)"), pixmap("arrow_down")]),
+                             ("Enabled", [fill("Button"), pixmap("arrow_down")]),
+                             ("", [fill("Button"), pixmap("arrow_down_disabled")])],
+        # The auto-hide bars: the pin (On while pinned), the scroll buttons, the bar, its tabs (the
+        # shown pane's tab as a field) and the zones round each tab, which keep to the bar.
+        "AHButton": [("MouseOver,On", [fill("Button.light(110)"), pixmap("pin_up")]),
+                     ("On", [fill("Button"), pixmap("pin_up")]),
+                     ("MouseOver", [fill("Button.light(110)"), pixmap("pin_side")]),
+                     ("", [fill("Button"), pixmap("pin_side")])],
+        "AHUpButton": scroll("up"), "AHDownButton": scroll("down"), "AHLeftButton": scroll("left"),
+        "AHRightButton": scroll("right"),
+        "AHTabBar": [("", [fill("Background.dark(108)")])],
+        "AHTab": [("HasFocus", [fill("Base"), border("Dark")]),
+                  ("MouseOver", [fill("Button.light(110)"), border("Dark")]),
+                  ("", [fill("Button"), border("Dark")])],
+        "AHPreTab": ah_zone, "AHPostTab": ah_zone, "AHFirstPreTab": ah_zone,
         "ActivityBar": [("", [fill("Background.dark(110)"), line("DrawHLine", "Mid", "Bottom")])],
         "ActivityTabBar": [("", [fill("Background.dark(110)")])],
         "ActivityToolBar": [("", [fill("Background"), line("DrawHLine", "Mid", "Bottom")])],
@@ -434,6 +551,10 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     draw_images()
     standard, custom = built_in_metrics()
+    metric = lambda name: next(custom[v - 0xF0000000] if v >= 0xF0000000 else standard[v]
+                               for n, v in table_rows("PixelMetric") if n == name)
+    draw_scene_icons()
+    draw_dock_icons(metric("DockWindowHandleThickness"), metric("AHButtonExtent") - 4)
     src = Source()
     src.lines.append('<?xml version="1.0" encoding="UTF-8"?>')
     src.lines.append("<!-- The shipped look, written by tools/kydefaultstyle.py; edit that script, not this file. -->")
@@ -510,13 +631,37 @@ def main():
     views = ("pan", "dolly", "orbit", "rotate", "bank", "zoom", "frame", "aim", "reset")
     for name in views:
         resource("view_" + name, [("view_%s.png" % name, "ButtonText")])
+    for name in ("pan", "zoom", "dolly", "rotate", "orbit", "bank", "frame", "aim", "reset"):
+        file = "view_%s_large.png" % name if name not in ("frame", "aim", "reset") else "view_%s.png" % name
+        for state, color in (("", "ButtonText"), ("_active", "Highlight"), ("_disabled", "Mid")):
+            resource("view_%s_large%s" % (name, state), [(file, color)])
+    resource("camera", [("camera.png", "ButtonText")])
+    resource("view_camera", [("view_camera.png", "ButtonText")])
+    draw_styles = ("wire_box", "shaded_box", "wireframe", "lit_wireframe", "hidden_line", "wire_shaded",
+                   "smooth_shaded", "smooth_texture", "wire_texture", "cartoon_shaded")
+    for name in draw_styles:
+        resource("draw_" + name, [("draw_%s.png" % name, "ButtonText")])
+    resource("dock_close", [("dock_close.png", "ButtonText")])
+    resource("pin_up", [("pin_up.png", "ButtonText")])
+    resource("pin_side", [("pin_side.png", "ButtonText")])
+    resource("toggle_dot", [("toggle_dot.png", "Dark")])
     camel = lambda name: "".join(part.capitalize() for part in name.split("_"))
     style_pixmaps.update({"PopArrow": "pop_arrow", "DownArrow": "pop_arrow", "Visible": "visible",
                           "Selectable": "selectable"})
     style_pixmaps.update({"Time" + camel(name): "time_" + name for name in times + ("no_loop",)})
     style_pixmaps.update({"View" + camel(name): "view_" + name for name in views})
+    style_pixmaps.update({"Camera": "camera", "ViewCamera": "view_camera"})
+    style_pixmaps.update({camel(name): "draw_" + name for name in draw_styles})
     for name, ref in style_pixmaps.items():
         src.add('<StylePixmap Name="%s"><Pixmap Ref="%s"/></StylePixmap>' % (name, ref))
+    # The camera pane's buttons: highlighted, enabled and disabled.
+    for name in ("pan", "zoom", "dolly", "rotate", "orbit", "bank", "frame", "aim", "reset"):
+        ref = "view_%s_large" % name
+        src.add('<StylePixmap Name="View%sLarge">' % camel(name))
+        src.add('<Pixmap Flags="Active" Ref="%s_active"/>' % ref, 2)
+        src.add('<Pixmap Flags="Enabled" Ref="%s"/>' % ref, 2)
+        src.add('<Pixmap Ref="%s_disabled"/>' % ref, 2)
+        src.add("</StylePixmap>")
 
     # Text: the interface font, in the text colour, greyed where disabled.
     for name, _ in table_rows("TextStyle"):

@@ -25,6 +25,7 @@
 #include "interface/kybackdropdlg.h"
 #include "interface/kychangeparentdlg.h"
 #include "interface/kycreatenewitemdlg.h"
+#include "interface/kydockarea.h"
 #include "interface/kydrivesearchdialog.h"
 #include "interface/kyfittodlg.h"
 #include "interface/kyhardwarerenderwarning.h"
@@ -33,6 +34,8 @@
 #include "interface/kymainwindow.h"
 #include "interface/kynodedlg.h"
 #include "interface/kypane.h"
+#include "interface/kypanegroup.h"
+#include "interface/kypanegrouptabwidget.h"
 #include "interface/kypanemgr.h"
 #include "interface/kyprefsdlg.h"
 #include "interface/kyprogressdlg.h"
@@ -51,6 +54,7 @@
 #include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
 #include "style/kystyle.h"
+#include "style/kystylenamemaps.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -160,9 +164,11 @@ TEST(KyAppInterface, TheMainWindowAsksTheDefaultStyleOnlyForWhatItDefines)
               "");
 }
 
-// Every pane the pane manager makes (the shipped plug-ins' panes among them) and every
-// dialog of the system, each shown and painted once, every page of its tabs and stacks, under the
-// shipped definition, asks it only for what it defines.
+// Every pane the pane manager makes (the shipped plug-ins' panes among them), one of them floating
+// in a window of its own and a group folded into the auto-hide bar, and every dialog of the
+// system, each shown and painted once with every page of its tabs and stacks, under the shipped
+// definition as the application's style (so that what asks the application's style is seen too),
+// asks it only for what it defines.
 TEST(KyAppInterface, EveryBuiltInPaneAndDialogAsksTheDefaultStyleOnlyForWhatItDefines)
 {
     ASSERT_TRUE(kyInstallBuiltStyle());
@@ -174,13 +180,19 @@ TEST(KyAppInterface, EveryBuiltInPaneAndDialogAsksTheDefaultStyleOnlyForWhatItDe
                                          plugins + QStringLiteral("/") + QLatin1String(name)));
     }
     KyAppTestCore core({}, true, false);
-    KyRecordingStyle style;
+    QSet<std::pair<int, unsigned int>> asked;
     QStringList painted;
     QStringList panes;
     // The pane classes the manager made a pane of.
     QStringList made;
+    bool floated = false;
+    bool folded = false;
     EXPECT_TRUE(core.run([&]() {
-        ASSERT_EQ(style.load(QStringLiteral("Default")), 0u);
+        // The application owns its style: it deletes this one when it ends or takes another.
+        auto* style = new KyRecordingStyle;
+        ASSERT_EQ(style->load(QStringLiteral("Default")), 0u);
+        QApplication::setStyle(style);
+        ASSERT_EQ(core->getStyle(), style);
         KyMainWindow* window = core->getInterface();
         ASSERT_NE(window, nullptr);
         // Each page of a widget's tabs and stacks in turn, so that the hidden ones paint too.
@@ -201,14 +213,13 @@ TEST(KyAppInterface, EveryBuiltInPaneAndDialogAsksTheDefaultStyleOnlyForWhatItDe
             return grabbed;
         };
         const auto paint = [&](QWidget* widget, const char* name) {
-            KyTestStyle::setTreeStyle(widget, &style);
             widget->show();
             QCoreApplication::processEvents();
             if (grabPages(widget))
                 painted << QString::fromLatin1(name);
             widget->hide();
-            KyTestStyle::setTreeStyle(widget, QApplication::style());
         };
+        EXPECT_FALSE(window->grab().isNull());
         KyPaneMgr* paneMgr = window->getPaneMgr();
         for (const KyClassFactory* factory : KyPaneMgr::getClasses()) {
             if (paneMgr->findPane(factory->className()))
@@ -217,10 +228,30 @@ TEST(KyAppInterface, EveryBuiltInPaneAndDialogAsksTheDefaultStyleOnlyForWhatItDe
         for (KyPane* pane : paneMgr->paneListIterator()) {
             paneMgr->showPane(pane);
             QCoreApplication::processEvents();
-            KyTestStyle::setTreeStyle(pane, &style);
-            if (grabPages(pane))
+            // The pane with its group's tabs round it.
+            QWidget* shown = pane->getPaneGroup() ? static_cast<QWidget*>(pane->getPaneGroup()) : pane;
+            if (grabPages(shown))
                 panes << QString::fromLatin1(pane->metaObject()->className());
-            KyTestStyle::setTreeStyle(pane, QApplication::style());
+        }
+        // A pane in a window of its own: its title, grip and close button.
+        if (KyPane* time = paneMgr->findPane(QStringLiteral("KyTimePane"))) {
+            paneMgr->tearOffPane(time, 300, 300);
+            QCoreApplication::processEvents();
+            if (QWidget* group = time->getPaneGroup(); group && group->isWindow())
+                floated = !group->grab().isNull();
+        }
+        // A group docked at the left and folded into the auto-hide bar there.
+        if (KyPane* hierarchy = paneMgr->findPane(QStringLiteral("KyHierarchyPane"))) {
+            KyPaneGroup* group = hierarchy->getPaneGroup();
+            auto* tabs = group ? group->findChild<KyPaneGroupTabWidget*>() : nullptr;
+            if (tabs) {
+                group->dock(window->getLeftDockArea(), true);
+                QCoreApplication::processEvents();
+                tabs->doAutoHide();
+                QCoreApplication::processEvents();
+                folded = group->isHidden();
+                EXPECT_FALSE(window->grab().isNull());
+            }
         }
 
         KyNode* camera = nullptr;
@@ -275,7 +306,10 @@ TEST(KyAppInterface, EveryBuiltInPaneAndDialogAsksTheDefaultStyleOnlyForWhatItDe
             std::unique_ptr<QWidget> made(dialog.make());
             paint(made.get(), dialog.name);
         }
+        asked = style->asked;
     }));
+    EXPECT_TRUE(floated);
+    EXPECT_TRUE(folded);
     // Each pane class the manager holds was made and painted, and each dialog.
     EXPECT_EQ(panes.size(), made.size()) << panes.join(QStringLiteral(", ")).toStdString();
     for (const QString& pane : std::as_const(made))
@@ -283,7 +317,9 @@ TEST(KyAppInterface, EveryBuiltInPaneAndDialogAsksTheDefaultStyleOnlyForWhatItDe
     for (const char* pane : {"KyTimePane", "KyPropertiesPane", "KyToolPane"})
         EXPECT_TRUE(made.contains(QString::fromLatin1(pane))) << pane;
     EXPECT_EQ(painted.size(), 28) << painted.join(QStringLiteral(", ")).toStdString();
-    EXPECT_EQ(kyUndefinedAsked(style.asked, QString::fromUtf8(KY_DEFAULT_STYLE_SOURCE)).join(QStringLiteral(", ")).toStdString(),
+    // The recording saw the whole run: the main window's menu bar among the rest.
+    EXPECT_TRUE(asked.contains({KyStyleNameMaps::Primitives, unsigned(KyStyle::MenuBarItem)}));
+    EXPECT_EQ(kyUndefinedAsked(asked, QString::fromUtf8(KY_DEFAULT_STYLE_SOURCE)).join(QStringLiteral(", ")).toStdString(),
               "");
 }
 
