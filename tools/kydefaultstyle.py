@@ -180,6 +180,25 @@ def draw_scene_icons():
         not (1.3 <= math.hypot(x - 8, y - 9.5) <= 2.6)
     smooth("view_camera.png", 16, 16, still)
 
+    # The scene's other items: a bone with its two knuckles, a figure, the three kinds of light
+    # and a null, a mark of its three axes.
+    knobs = lambda cx, cy, dx, dy: [lambda x, y: math.hypot(x - cx - dx, y - cy - dy) <= 1.9,
+                                    lambda x, y: math.hypot(x - cx + dy, y - cy + dx) <= 1.9]
+    smooth("bone.png", 16, 16, segment((4, 12), (12, 4), 2.4), *knobs(3.2, 12.8, -0.9, -0.9), *knobs(12.8, 3.2, 0.9, 0.9))
+    smooth("skeleton.png", 16, 16, lambda x, y: math.hypot(x - 8, y - 3) <= 2.2, segment((8, 5), (8, 10.5), 1.6),
+           segment((3.5, 7), (12.5, 7), 1.4), segment((8, 10.5), (4.5, 15), 1.5), segment((8, 10.5), (11.5, 15), 1.5))
+    rays = [segment(arc_point(8, 8, 4.6, a), arc_point(8, 8, 7.2, a), 1.2) for a in range(0, 360, 45)]
+    smooth("point_light.png", 16, 16, lambda x, y: math.hypot(x - 8, y - 8) <= 3.2, *rays)
+    toned("spot_light.png", 16, 16, lambda x, y: 1.0 if polygon((1, 2.5), (5.5, 1), (7, 5.5), (2.5, 7))(x, y)
+          else 0.45 if polygon((5.5, 3), (4.5, 6), (14.5, 15), (15.5, 9))(x, y) else 0.0)
+    beams = []
+    for k in (-4.2, 0, 4.2):
+        a, b = (2 + k, 2 - k), (11 + k, 11 - k)
+        beams += [segment(a, b, 1.3), polygon(*head((b[0] + 1.5, b[1] + 1.5), -45, 4.2))]
+    smooth("distant_light.png", 16, 16, *beams)
+    smooth("null.png", 16, 16, segment((8, 1.5), (8, 14.5), 1.3), segment((1.5, 8), (14.5, 8), 1.3),
+           segment((3.5, 12.5), (12.5, 3.5), 1.3), lambda x, y: math.hypot(x - 8, y - 8) <= 2.2)
+
     c = 8.0
     r = 6.5
     disc = lambda x, y: math.hypot(x - c, y - c) <= r
@@ -238,6 +257,9 @@ def draw_dock_icons(close_side, pin_side):
     smooth("pin_side.png", p, p, box(p * 0.5, p * 0.3, p * 0.9, p * 0.7), box(p * 0.42, p * 0.15, p * 0.55, p * 0.85),
            box(p * 0.05, p * 0.45, p * 0.45, p * 0.55))
     png("toggle_dot.png", 4, 4, shape(lambda x, y: x == 1 and y == 1))
+    # The help pane's history buttons, 12 x 12: an arrow back (left) and forward (right).
+    smooth("back_arrow.png", 12, 12, polygon((1, 6), (6.5, 1.5), (6.5, 10.5)), box(6, 4.6, 11, 7.4))
+    smooth("forward_arrow.png", 12, 12, polygon((11, 6), (5.5, 1.5), (5.5, 10.5)), box(1, 4.6, 6, 7.4))
 
 
 def segment(a, b, width):
@@ -257,8 +279,20 @@ def draw_interface_icons():
     smooth("visible.png", 14, 12, lambda x, y: lids(x, y) and 0.8 <= x <= 13.2,
            lambda x, y: math.hypot(x - 7, y - 6) <= 2.3)
     # Selectable, 12 x 12: a pointer leaning left, with its tail.
-    smooth("selectable.png", 12, 12, polygon((2.5, 0.8), (2.5, 10.2), (5.0, 7.9), (7.0, 11.4), (8.6, 10.6),
-                                             (6.7, 7.2), (9.8, 7.2)))
+    pointer = polygon((2.5, 0.8), (2.5, 10.2), (5.0, 7.9), (7.0, 11.4), (8.6, 10.6), (6.7, 7.2), (9.8, 7.2))
+    smooth("selectable.png", 12, 12, pointer)
+    # Not drawn and not selectable: the eye and the pointer struck through, the stroke in an image
+    # of its own so that the style colours it apart; the pictures keep their built-in sizes.
+    eye = [lambda x, y: lids(x, y) and 0.8 <= x <= 13.2, lambda x, y: math.hypot(x - 7, y - 6) <= 2.3]
+    smooth("invisible.png", 14, 12,
+           lambda x, y: any(p(x, y) for p in eye) and not near_segment((2, 11), (12, 1), 3.2, x, y))
+    smooth("invisible_strike.png", 14, 12, segment((2, 11), (12, 1), 1.6))
+    smooth("nonselectable.png", 12, 12, lambda x, y: pointer(x, y) and not near_segment((1, 11), (11, 1), 3.2, x, y))
+    smooth("nonselectable_strike.png", 12, 12, segment((1.5, 10.5), (10.5, 1.5), 1.6))
+    # Locked, 10 x 12: a padlock, its shackle over its body, the keyhole cut out.
+    smooth("locked.png", 10, 12, lambda x, y: on_arc(5, 4.6, 2.9, 1.4, 0, 180, x, y),
+           lambda x, y: (abs(x - 2.1) <= 0.7 or abs(x - 7.9) <= 0.7) and 4.4 <= y <= 6.5,
+           lambda x, y: box(0.5, 6, 9.5, 11.5)(x, y) and not (abs(x - 5) <= 0.8 and 7.6 <= y <= 10))
 
     # The transport of the time pane, 12 x 12.
     def right(left, end, top=1.5, bottom=10.5):
@@ -540,6 +574,11 @@ def primitives():
                   ("MouseOver", [fill("Button.light(110)"), border("Dark")]),
                   ("", [fill("Button"), border("Dark")])],
         "AHPreTab": ah_zone, "AHPostTab": ah_zone, "AHFirstPreTab": ah_zone,
+        # A parameter's row: the panel lighter under the pointer and highlighted while selected;
+        # the label of a hidden parameter greyed over, a shown one's left as the panel is.
+        "PropertyPanel": [("Selected,MouseOver", [fill("Highlight.light(115)")]), ("Selected", [fill("Highlight")]),
+                          ("MouseOver", [fill("Background.light(106)")]), ("", [fill("Background")])],
+        "PropertyLabel": [("Enabled", [fill("Background", 0, "NoBrush")]), ("", [fill("Mid", 0, "Dense6Pattern")])],
         "ActivityBar": [("", [fill("Background.dark(110)"), line("DrawHLine", "Mid", "Bottom")])],
         "ActivityTabBar": [("", [fill("Background.dark(110)")])],
         "ActivityToolBar": [("", [fill("Background"), line("DrawHLine", "Mid", "Bottom")])],
@@ -635,6 +674,10 @@ def main():
         file = "view_%s_large.png" % name if name not in ("frame", "aim", "reset") else "view_%s.png" % name
         for state, color in (("", "ButtonText"), ("_active", "Highlight"), ("_disabled", "Mid")):
             resource("view_%s_large%s" % (name, state), [(file, color)])
+    for name in ("bone", "skeleton", "point_light", "spot_light", "distant_light", "null", "locked"):
+        resource(name, [(name + ".png", "ButtonText")])
+    for name in ("invisible", "nonselectable"):
+        resource(name, [(name + ".png", "ButtonText"), (name + "_strike.png", "RGB(210, 60, 50)")])
     resource("camera", [("camera.png", "ButtonText")])
     resource("view_camera", [("view_camera.png", "ButtonText")])
     draw_styles = ("wire_box", "shaded_box", "wireframe", "lit_wireframe", "hidden_line", "wire_shaded",
@@ -645,12 +688,18 @@ def main():
     resource("pin_up", [("pin_up.png", "ButtonText")])
     resource("pin_side", [("pin_side.png", "ButtonText")])
     resource("toggle_dot", [("toggle_dot.png", "Dark")])
+    resource("back_arrow", [("back_arrow.png", "ButtonText")])
+    resource("forward_arrow", [("forward_arrow.png", "ButtonText")])
     camel = lambda name: "".join(part.capitalize() for part in name.split("_"))
     style_pixmaps.update({"PopArrow": "pop_arrow", "DownArrow": "pop_arrow", "Visible": "visible",
                           "Selectable": "selectable"})
     style_pixmaps.update({"Time" + camel(name): "time_" + name for name in times + ("no_loop",)})
     style_pixmaps.update({"View" + camel(name): "view_" + name for name in views})
-    style_pixmaps.update({"Camera": "camera", "ViewCamera": "view_camera"})
+    style_pixmaps.update({"Camera": "camera", "ViewCamera": "view_camera", "BackArrow": "back_arrow",
+                          "ForwardArrow": "forward_arrow", "Bone": "bone", "Skeleton": "skeleton",
+                          "PointLight": "point_light", "SpotLight": "spot_light", "DistantLight": "distant_light",
+                          "Null": "null", "Locked": "locked", "Invisible": "invisible",
+                          "Nonselectable": "nonselectable"})
     style_pixmaps.update({camel(name): "draw_" + name for name in draw_styles})
     for name, ref in style_pixmaps.items():
         src.add('<StylePixmap Name="%s"><Pixmap Ref="%s"/></StylePixmap>' % (name, ref))

@@ -1,6 +1,7 @@
 // Cores with an interface on the virtual X server: the interface, safe mode and exceptions that
 // end the event loop.
 #include "kyapptestcore.h"
+#include "kyboxman.h"
 #include "kymessagecatcher.h"
 #include "kyrecordingstyle.h"
 #include "kytesthome.h"
@@ -15,8 +16,12 @@
 #include "base/kyopenfileevent.h"
 #include "content/kycontentmgr.h"
 #include "content/kyscancontentquestiondlg.h"
+#include "elements/kydistantlight.h"
 #include "elements/kynode.h"
+#include "elements/kypointlight.h"
 #include "elements/kyscene.h"
+#include "elements/kyspotlight.h"
+#include "fileio/kyimportmgr.h"
 #include "general/kyscriptengine.h"
 #include "interface/kyabouthardwaredlg.h"
 #include "interface/kyaboutpluginsdlg.h"
@@ -47,6 +52,7 @@
 #include "interface/kystyledlg.h"
 #include "interface/kysubdundowarning.h"
 #include "interface/kysupportpane.h"
+#include "properties/kyproperty.h"
 #include "interface/kyupdatedlg.h"
 #include "opengl/ky3dviewport.h"
 #include "opengl/kydrawstyle.h"
@@ -72,6 +78,7 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +86,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 TEST(KyAppInterface, RunShowsTheMainWindowAndClosesTheSplashScreen)
@@ -140,6 +148,32 @@ bool kyInstallBuiltStyle()
                        folder + QStringLiteral("/Default.style"));
 }
 
+// Copies the build's plug-ins of those names into the test home's plug-in folder.
+bool kyInstallPlugins(std::initializer_list<const char*> names)
+{
+    const QString plugins = KyTestHome::path() + QStringLiteral("/plugins");
+    QDir().mkpath(plugins);
+    for (const char* name : names) {
+        if (!KyTestHome::copyFile(KyTestHome::buildHome() + QStringLiteral("/plugins/") + QLatin1String(name),
+                                  plugins + QStringLiteral("/") + QLatin1String(name)))
+            return false;
+    }
+    return true;
+}
+
+// A recording style on the shipped definition, made the application's style (which owns it from
+// then on), so that what asks the application's style is recorded too.
+KyRecordingStyle* kyRecordAsApplicationStyle()
+{
+    auto* style = new KyRecordingStyle;
+    if (style->load(QStringLiteral("Default")) != 0) {
+        delete style;
+        return nullptr;
+    }
+    QApplication::setStyle(style);
+    return style;
+}
+
 } // namespace
 
 TEST(KyAppInterface, TheMainWindowAsksTheDefaultStyleOnlyForWhatItDefines)
@@ -164,7 +198,8 @@ TEST(KyAppInterface, TheMainWindowAsksTheDefaultStyleOnlyForWhatItDefines)
               "");
 }
 
-// Every pane the pane manager makes (the shipped plug-ins' panes among them), one of them floating
+// Every pane the pane manager makes (the shipped plug-ins' panes among them), shown where it lives
+// and made again, one of them floating
 // in a window of its own and a group folded into the auto-hide bar, and every dialog of the
 // system, each shown and painted once with every page of its tabs and stacks, under the shipped
 // definition as the application's style (so that what asks the application's style is seen too),
@@ -172,26 +207,20 @@ TEST(KyAppInterface, TheMainWindowAsksTheDefaultStyleOnlyForWhatItDefines)
 TEST(KyAppInterface, EveryBuiltInPaneAndDialogAsksTheDefaultStyleOnlyForWhatItDefines)
 {
     ASSERT_TRUE(kyInstallBuiltStyle());
-    const QString plugins = KyTestHome::path() + QStringLiteral("/plugins");
-    QDir().mkpath(plugins);
-    for (const char* name :
-         {"kycomponents.so", "kydelightrenderer.so", "kyobjexporter.so", "kypz3importer.so", "kysavefilters.so"}) {
-        ASSERT_TRUE(KyTestHome::copyFile(KyTestHome::buildHome() + QStringLiteral("/plugins/") + QLatin1String(name),
-                                         plugins + QStringLiteral("/") + QLatin1String(name)));
-    }
+    ASSERT_TRUE(kyInstallPlugins(
+        {"kycomponents.so", "kydelightrenderer.so", "kyobjexporter.so", "kypz3importer.so", "kysavefilters.so"}));
     KyAppTestCore core({}, true, false);
     QSet<std::pair<int, unsigned int>> asked;
     QStringList painted;
     QStringList panes;
-    // The pane classes the manager made a pane of.
+    // The pane classes the manager made a pane of, and those made again here.
     QStringList made;
+    QStringList fresh;
     bool floated = false;
     bool folded = false;
     EXPECT_TRUE(core.run([&]() {
-        // The application owns its style: it deletes this one when it ends or takes another.
-        auto* style = new KyRecordingStyle;
-        ASSERT_EQ(style->load(QStringLiteral("Default")), 0u);
-        QApplication::setStyle(style);
+        KyRecordingStyle* style = kyRecordAsApplicationStyle();
+        ASSERT_NE(style, nullptr);
         ASSERT_EQ(core->getStyle(), style);
         KyMainWindow* window = core->getInterface();
         ASSERT_NE(window, nullptr);
@@ -232,6 +261,21 @@ TEST(KyAppInterface, EveryBuiltInPaneAndDialogAsksTheDefaultStyleOnlyForWhatItDe
             QWidget* shown = pane->getPaneGroup() ? static_cast<QWidget*>(pane->getPaneGroup()) : pane;
             if (grabPages(shown))
                 panes << QString::fromLatin1(pane->metaObject()->className());
+        }
+        // Each pane class made afresh under this style, so that what a pane asks while it is
+        // made is seen too.
+        for (const KyClassFactory* factory : KyPaneMgr::getClasses()) {
+            if (!paneMgr->findPane(factory->className()))
+                continue;
+            std::unique_ptr<QObject> object(factory->createInstance());
+            auto* pane = qobject_cast<KyPane*>(object.get());
+            ASSERT_NE(pane, nullptr) << factory->className();
+            pane->resize(400, 300);
+            pane->show();
+            QCoreApplication::processEvents();
+            if (grabPages(pane))
+                fresh << QString::fromLatin1(factory->className());
+            pane->hide();
         }
         // A pane in a window of its own: its title, grip and close button.
         if (KyPane* time = paneMgr->findPane(QStringLiteral("KyTimePane"))) {
@@ -314,11 +358,75 @@ TEST(KyAppInterface, EveryBuiltInPaneAndDialogAsksTheDefaultStyleOnlyForWhatItDe
     EXPECT_EQ(panes.size(), made.size()) << panes.join(QStringLiteral(", ")).toStdString();
     for (const QString& pane : std::as_const(made))
         EXPECT_TRUE(panes.contains(pane)) << pane.toStdString();
+    EXPECT_EQ(fresh, made);
     for (const char* pane : {"KyTimePane", "KyPropertiesPane", "KyToolPane"})
         EXPECT_TRUE(made.contains(QString::fromLatin1(pane))) << pane;
     EXPECT_EQ(painted.size(), 28) << painted.join(QStringLiteral(", ")).toStdString();
     // The recording saw the whole run: the main window's menu bar among the rest.
     EXPECT_TRUE(asked.contains({KyStyleNameMaps::Primitives, unsigned(KyStyle::MenuBarItem)}));
+    EXPECT_EQ(kyUndefinedAsked(asked, QString::fromUtf8(KY_DEFAULT_STYLE_SOURCE)).join(QStringLiteral(", ")).toStdString(),
+              "");
+}
+
+// A scene of a figure, lights of every kind, a null and nodes hidden and not selectable, with a
+// bone selected and one of its parameters locked: the panes that show them ask the shipped
+// definition only for what it defines.
+TEST(KyAppInterface, AFullSceneAsksTheDefaultStyleOnlyForWhatItDefines)
+{
+    ASSERT_TRUE(kyInstallBuiltStyle());
+    ASSERT_TRUE(kyInstallPlugins({"kycomponents.so", "kypz3importer.so"}));
+    const QString poser = KyTestHome::path() + QStringLiteral("/poser");
+    const QString cr2 = KyTestHome::path() + QStringLiteral("/scene/boxman.cr2");
+    ASSERT_TRUE(KyBoxMan::write(poser, cr2));
+
+    KyAppTestCore core({}, true, false);
+    QSet<std::pair<int, unsigned int>> asked;
+    QStringList shown;
+    EXPECT_TRUE(core.run([&]() {
+        KyRecordingStyle* style = kyRecordAsApplicationStyle();
+        ASSERT_NE(style, nullptr);
+        KyMainWindow* window = core->getInterface();
+        ASSERT_NE(window, nullptr);
+        core->getContentMgr()->addPoserDirectory(poser);
+        ASSERT_EQ(core->getImportMgr()->readFile(cr2), 0u);
+        for (KyNode* light : {static_cast<KyNode*>(new KyPointLight), static_cast<KyNode*>(new KySpotLight),
+                              static_cast<KyNode*>(new KyDistantLight)})
+            kyScene->addNode(light);
+        auto* hidden = new KyNode;
+        hidden->setName("Hidden");
+        kyScene->addNode(hidden);
+        hidden->setVisible(false);
+        auto* fixed = new KyNode;
+        fixed->setName("Fixed");
+        kyScene->addNode(fixed);
+        fixed->setSelectable(false);
+        KyNode* chest = kyScene->findNode(QStringLiteral("chest"));
+        ASSERT_NE(chest, nullptr);
+        ASSERT_GT(chest->getNumProperties(), 0);
+        chest->getProperty(0)->lock(true);
+        kyScene->setPrimarySelection(chest);
+
+        KyPaneMgr* paneMgr = window->getPaneMgr();
+        for (const char* name : {"KyHierarchyPane", "KyPropertiesPane"}) {
+            KyPane* pane = paneMgr->findPane(QLatin1String(name));
+            ASSERT_NE(pane, nullptr) << name;
+            paneMgr->showPane(pane);
+            pane->resize(400, 600);
+            KyAppTest::waitFor([]() { return false; }, 300);
+            for (QTreeView* tree : pane->findChildren<QTreeView*>())
+                tree->expandAll();
+            QCoreApplication::processEvents();
+            if (!pane->grab().isNull())
+                shown << QLatin1String(name);
+        }
+        EXPECT_FALSE(window->grab().isNull());
+        asked = style->asked;
+    }));
+    EXPECT_EQ(shown.size(), 2) << shown.join(QStringLiteral(", ")).toStdString();
+    // What the scene has was drawn: the figure, a light, the hidden node's eye, the locked mark.
+    for (unsigned int pixmap : {unsigned(KyStyle::SkeletonPixmap), unsigned(KyStyle::PointLightPixmap),
+                                unsigned(KyStyle::InvisiblePixmap), unsigned(KyStyle::LockedPixmap)})
+        EXPECT_TRUE(asked.contains({KyStyleNameMaps::Pixmaps, pixmap})) << std::hex << pixmap;
     EXPECT_EQ(kyUndefinedAsked(asked, QString::fromUtf8(KY_DEFAULT_STYLE_SOURCE)).join(QStringLiteral(", ")).toStdString(),
               "");
 }
