@@ -581,6 +581,18 @@ def primitives():
         "PropertyLabel": [("Enabled", [fill("Background", 0, "NoBrush")]), ("", [fill("Mid", 0, "Dense6Pattern")])],
         "ActivityBar": [("", [fill("Background.dark(110)"), line("DrawHLine", "Mid", "Bottom")])],
         "ActivityTabBar": [("", [fill("Background.dark(110)")])],
+        # A layout's tab: the active one joins the tool row below it, the pointer lightens the
+        # others; each framed on three sides. The tool buttons: sunken while on, raised under the
+        # pointer, flat otherwise; the dividers between their groups a short line.
+        "ActivityTabBarTab": [(flags, [fill(color), line("DrawVLine", "Dark", "Left"), line("DrawHLine", "Dark", "Top"),
+                                       line("DrawVLine", "Dark", "Right")])
+                              for flags, color in (("Selected", "Background"), ("MouseOver", "Button.light(110)"),
+                                                   ("", "Button"))],
+        "ActivityToolBtn": [("On", [fill("Mid"), border("Dark")]),
+                            ("Enabled,MouseOver", [fill("Button.light(110)"), border("Dark")]),
+                            ("", [fill("Background")])],
+        "ActivityToolDiv": [("", [fill("Background"), ("DrawVLine", {"Color": "Mid", "Position": "Center",
+                                                                      "TopMargin": 2, "BottomMargin": 2})])],
         "ActivityToolBar": [("", [fill("Background"), line("DrawHLine", "Mid", "Bottom")])],
         "ActivityStatusBar": [("", [fill("Background"), line("DrawHLine", "Mid", "Top")])],
     }

@@ -209,6 +209,11 @@ TEST(KyAppInterface, EveryBuiltInPaneAndDialogAsksTheDefaultStyleOnlyForWhatItDe
     ASSERT_TRUE(kyInstallBuiltStyle());
     ASSERT_TRUE(kyInstallPlugins(
         {"kycomponents.so", "kydelightrenderer.so", "kyobjexporter.so", "kypz3importer.so", "kysavefilters.so"}));
+    // The shipped layouts, so that the window starts as a user's does, its groups docked.
+    const QString layouts = KyTestHome::path() + QStringLiteral("/resources/layouts");
+    QDir().mkpath(layouts);
+    for (const QFileInfo& layout : QDir(KyTestHome::buildHome() + QStringLiteral("/resources/layouts")).entryInfoList(QDir::Files))
+        ASSERT_TRUE(KyTestHome::copyFile(layout.filePath(), layouts + QStringLiteral("/") + layout.fileName()));
     KyAppTestCore core({}, true, false);
     QSet<std::pair<int, unsigned int>> asked;
     QStringList painted;
