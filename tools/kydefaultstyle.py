@@ -257,6 +257,8 @@ def draw_dock_icons(close_side, pin_side):
     smooth("pin_side.png", p, p, box(p * 0.5, p * 0.3, p * 0.9, p * 0.7), box(p * 0.42, p * 0.15, p * 0.55, p * 0.85),
            box(p * 0.05, p * 0.45, p * 0.45, p * 0.55))
     png("toggle_dot.png", 4, 4, shape(lambda x, y: x == 1 and y == 1))
+    # The minimized controls of a view: a corner pointing into it, 9 x 9.
+    smooth("palette_min.png", 9, 9, polygon((0.5, 0.5), (8.5, 0.5), (0.5, 8.5)))
     # The help pane's history buttons, 12 x 12: an arrow back (left) and forward (right).
     smooth("back_arrow.png", 12, 12, polygon((1, 6), (6.5, 1.5), (6.5, 10.5)), box(6, 4.6, 11, 7.4))
     smooth("forward_arrow.png", 12, 12, polygon((11, 6), (5.5, 1.5), (5.5, 10.5)), box(1, 4.6, 6, 7.4))
@@ -574,6 +576,11 @@ def primitives():
                   ("MouseOver", [fill("Button.light(110)"), border("Dark")]),
                   ("", [fill("Button"), border("Dark")])],
         "AHPreTab": ah_zone, "AHPostTab": ah_zone, "AHFirstPreTab": ah_zone,
+        # A view's docked tool bar, and its floating controls minimized to a square that points
+        # into the view.
+        "ViewportToolBar": [("", [fill("Button"), line("DrawHLine", "Dark", "Bottom")])],
+        "ViewPaletteMin": [("MouseOver", [fill("Button.light(110)"), border("Dark"), pixmap("palette_min")]),
+                           ("", [fill("Button"), border("Dark"), pixmap("palette_min")])],
         # A parameter's row: the panel lighter under the pointer and highlighted while selected;
         # the label of a hidden parameter greyed over, a shown one's left as the panel is.
         "PropertyPanel": [("Selected,MouseOver", [fill("Highlight.light(115)")]), ("Selected", [fill("Highlight")]),
@@ -700,6 +707,7 @@ def main():
     resource("pin_up", [("pin_up.png", "ButtonText")])
     resource("pin_side", [("pin_side.png", "ButtonText")])
     resource("toggle_dot", [("toggle_dot.png", "Dark")])
+    resource("palette_min", [("palette_min.png", "ButtonText")])
     resource("back_arrow", [("back_arrow.png", "ButtonText")])
     resource("forward_arrow", [("forward_arrow.png", "ButtonText")])
     camel = lambda name: "".join(part.capitalize() for part in name.split("_"))

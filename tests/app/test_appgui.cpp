@@ -254,6 +254,26 @@ TEST(KyAppInterface, EveryBuiltInPaneAndDialogAsksTheDefaultStyleOnlyForWhatItDe
             widget->hide();
         };
         EXPECT_FALSE(window->grab().isNull());
+        // The windows of their own that float over the main window (the views' bars among them).
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top != window && top->isVisible())
+                EXPECT_FALSE(top->grab().isNull()) << top->metaObject()->className();
+        }
+        // The view's tool bar docked along its top, then its floating controls minimized.
+        if (Ky3DViewport* view = window->getViewportMgr()->getViewport(0)->get3DViewport()) {
+            view->dockToolBar(true);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(window->grab().isNull());
+            view->dockToolBar(false);
+            view->minimizeViewBar(true);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(window->grab().isNull());
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top != window && top->isVisible())
+                    EXPECT_FALSE(top->grab().isNull()) << top->metaObject()->className();
+            }
+            view->minimizeViewBar(false);
+        }
         KyPaneMgr* paneMgr = window->getPaneMgr();
         for (const KyClassFactory* factory : KyPaneMgr::getClasses()) {
             if (paneMgr->findPane(factory->className()))
