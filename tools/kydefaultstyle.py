@@ -457,6 +457,13 @@ def primitives():
               ("", [fill("Button.dark(115)"), ("DrawTiledPixmap", {"Ref": "toggle_dot"})])]
     scroll = lambda d: [("Sunken", [fill("Mid"), pixmap("arrow_" + d)]), ("", [fill("Button"), pixmap("arrow_" + d)])]
     ah_zone = [("", [fill("Background.dark(108)")])]
+    strip = [("Active", [fill("Base"), line("DrawHLine", "Mid", "Bottom")]),
+             ("", [fill("Background"), line("DrawHLine", "Mid", "Bottom")])]
+    marker = [("", [("DrawFill", {"Color": "Highlight", "LeftMargin": 1, "RightMargin": 1}),
+                    ("DrawBorder", {"Color": "Highlight.dark(130)", "LeftMargin": 1, "RightMargin": 1})])]
+    ticks = [("Major", [("DrawFill", {"Color": "Foreground", "TopMargin": 9})]),
+             ("Minor", [("DrawFill", {"Color": "Foreground", "TopMargin": 13})]),
+             ("", [fill("Foreground")])]
     return {
         "ButtonCommand": button("Button"),
         "ButtonDefault": [(flags, ops[:-1] + [border("Highlight")]) for flags, ops in button("Button")],
@@ -534,16 +541,12 @@ def primitives():
         # bits that show the colour) inside a frame of 2 pixels.
         "ColorButton": [("HasFocus", [fill("Button"), border("Highlight")]), ("", [fill("Button"), border("Dark")])],
         "ColorButtonWellMask": [("", [fill("RGB(0, 0, 0)", 2)])],
-        # The time pane's play-range strip: after the playhead (Active) as a field, before it as
-        # the window; the head a highlighted bar; the end ticks the strip's full height (17), the
-        # major ticks half of it and the minor ones a quarter.
-        "PlayRange": [("Active", [fill("Base"), line("DrawHLine", "Mid", "Bottom")]),
-                      ("", [fill("Background"), line("DrawHLine", "Mid", "Bottom")])],
-        "PlayHead": [("", [("DrawFill", {"Color": "Highlight", "LeftMargin": 1, "RightMargin": 1}),
-                           ("DrawBorder", {"Color": "Highlight.dark(130)", "LeftMargin": 1, "RightMargin": 1})])],
-        "PlayRangeTick": [("Major", [("DrawFill", {"Color": "Foreground", "TopMargin": 9})]),
-                          ("Minor", [("DrawFill", {"Color": "Foreground", "TopMargin": 13})]),
-                          ("", [fill("Foreground")])],
+        # The time pane's play-range strip and, in its advanced view, the animation range above
+        # it: after the playhead (Active) as a field, before it as the window; the head a
+        # highlighted bar; the end ticks the strip's full height (17), the major ticks half of it
+        # and the minor ones a quarter.
+        "PlayRange": strip, "PlayHead": marker, "PlayRangeTick": ticks,
+        "AnimRange": strip, "AnimRangeMarker": marker, "AnimRangeTick": ticks,
         "ButtonBar": [("", [fill("Button")])],
         "ButtonBarBtn": [("", [fill("Button")])],
         "ButtonBarRightDiv": [("", [pixmap("slant_right")])],

@@ -52,6 +52,7 @@
 #include "interface/kystyledlg.h"
 #include "interface/kysubdundowarning.h"
 #include "interface/kysupportpane.h"
+#include "interface/kytimepane.h"
 #include "properties/kyproperty.h"
 #include "interface/kyupdatedlg.h"
 #include "opengl/ky3dviewport.h"
@@ -302,6 +303,14 @@ TEST(KyAppInterface, EveryBuiltInPaneAndDialogAsksTheDefaultStyleOnlyForWhatItDe
                 fresh << QString::fromLatin1(factory->className());
             pane->hide();
         }
+        // The time pane's advanced view, with the animation range above the play range.
+        if (auto* time = qobject_cast<KyTimePane*>(paneMgr->findPane(QStringLiteral("KyTimePane")))) {
+            paneMgr->showPane(time);
+            time->setAdvancedView(true);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(time->grab().isNull());
+            time->setAdvancedView(false);
+        }
         // A pane in a window of its own: its title, grip and close button.
         if (KyPane* time = paneMgr->findPane(QStringLiteral("KyTimePane"))) {
             paneMgr->tearOffPane(time, 300, 300);
@@ -387,8 +396,13 @@ TEST(KyAppInterface, EveryBuiltInPaneAndDialogAsksTheDefaultStyleOnlyForWhatItDe
     for (const char* pane : {"KyTimePane", "KyPropertiesPane", "KyToolPane"})
         EXPECT_TRUE(made.contains(QString::fromLatin1(pane))) << pane;
     EXPECT_EQ(painted.size(), 28) << painted.join(QStringLiteral(", ")).toStdString();
-    // The recording saw the whole run: the main window's menu bar among the rest.
-    EXPECT_TRUE(asked.contains({KyStyleNameMaps::Primitives, unsigned(KyStyle::MenuBarItem)}));
+    // The recording saw the whole run: the menu bar, the activity bar's tabs, a floating title, the
+    // auto-hide bar's tabs, the view's docked and minimized bars and the animation range.
+    for (unsigned int primitive : {unsigned(KyStyle::MenuBarItem), unsigned(KyStyle::ActivityTabBarTab),
+                                   unsigned(KyStyle::DockWindowGrip), unsigned(KyStyle::AHTab),
+                                   unsigned(KyStyle::ViewportToolBar), unsigned(KyStyle::ViewPaletteMin),
+                                   unsigned(KyStyle::AnimRange)})
+        EXPECT_TRUE(asked.contains({KyStyleNameMaps::Primitives, primitive})) << std::hex << primitive;
     EXPECT_EQ(kyUndefinedAsked(asked, QString::fromUtf8(KY_DEFAULT_STYLE_SOURCE)).join(QStringLiteral(", ")).toStdString(),
               "");
 }
