@@ -199,6 +199,15 @@ def draw_scene_icons():
     smooth("null.png", 16, 16, segment((8, 1.5), (8, 14.5), 1.3), segment((1.5, 8), (14.5, 8), 1.3),
            segment((3.5, 12.5), (12.5, 3.5), 1.3), lambda x, y: math.hypot(x - 8, y - 8) <= 2.2)
 
+    # Deformers: a warp field, a wave over a grid's lines; its base, the wave over a bar; a
+    # zone, a ring round a dot.
+    wave = lambda x, y, cy: abs(y - (cy + 2.2 * math.sin((x - 1) / 14.0 * 2 * math.pi))) <= 0.8
+    smooth("warp_field.png", 16, 16, lambda x, y: wave(x, y, 4.5) or wave(x, y, 8.5) or wave(x, y, 12.5),
+           lambda x, y: (abs(x - 4) <= 0.5 or abs(x - 12) <= 0.5) and 2 <= y <= 15)
+    smooth("warp_field_base.png", 16, 16, lambda x, y: wave(x, y, 6), box(1.5, 12, 14.5, 14.5))
+    smooth("warp_field_zone.png", 16, 16, lambda x, y: abs(math.hypot(x - 8, y - 8) - 6) <= 0.8 and
+           int(math.degrees(math.atan2(y - 8, x - 8)) // 30) % 2 == 0, lambda x, y: math.hypot(x - 8, y - 8) <= 2.2)
+
     c = 8.0
     r = 6.5
     disc = lambda x, y: math.hypot(x - c, y - c) <= r
@@ -242,6 +251,56 @@ def draw_scene_icons():
     }
     for name, tone in tones.items():
         toned("draw_%s.png" % name, 16, 16, tone)
+
+
+def draw_library_icons():
+    """The library's folder pictures, 24 x 24 as a folder's own picture is scaled, and the
+    stand-in for a file without a thumbnail at the thumbnails' size, 91 x 91."""
+    # A folder: its tab and body; the native content folder's with a star on it.
+    folder = [polygon((1.5, 5), (8.5, 5), (10.5, 7.5), (22.5, 7.5), (22.5, 20.5), (1.5, 20.5))]
+    smooth("library_folder.png", 24, 24, *folder)
+    star = [(12 + r * math.cos(math.radians(90 + 36 * k)), 14 - r * math.sin(math.radians(90 + 36 * k)))
+            for k, r in zip(range(10), [5.2, 2.2] * 5)]
+    smooth("library_folder_studio.png", 24, 24, lambda x, y: folder[0](x, y) and not polygon(*star)(x, y))
+    head_at = lambda cx, cy, r: (lambda x, y: math.hypot(x - cx, y - cy) <= r)
+    kinds = {
+        # A figure standing; a pose, the figure with an arm raised and a leg out.
+        "figure": [head_at(12, 4.5, 2.8), segment((12, 8), (12, 15), 3), segment((6.5, 10), (17.5, 10), 2.2),
+                   segment((12, 15), (8.5, 22), 2.4), segment((12, 15), (15.5, 22), 2.4)],
+        "pose": [head_at(11, 4.5, 2.8), segment((11, 8), (12, 15), 3), segment((11, 10), (18, 4), 2.2),
+                 segment((11, 10), (5.5, 13), 2.2), segment((12, 15), (7, 21.5), 2.4), segment((12, 15), (19, 19), 2.4)],
+        # A face, its eyes and mouth cut out.
+        "face": [lambda x, y: math.hypot((x - 12) / 8.0, (y - 12) / 9.5) <= 1 and not (
+            math.hypot(x - 9, y - 10) <= 1.5 or math.hypot(x - 15, y - 10) <= 1.5 or
+            (abs(math.hypot(x - 12, y - 12.5) - 4.5) <= 0.8 and y > 14))],
+        # Hair: a head under its strands.
+        "hair": [lambda x, y: math.hypot((x - 12) / 8.5, (y - 11) / 8.0) <= 1 and (y < 9.5 or x < 6.5 or x > 17.5),
+                 head_at(12, 14, 5.5)],
+        # A hand: the palm, four fingers and the thumb.
+        "hand": [box(7, 11, 17, 21), segment((8, 11), (8, 4), 2), segment((10.7, 11), (10.7, 2.5), 2),
+                 segment((13.4, 11), (13.4, 3), 2), segment((16, 11), (16, 5), 2), segment((7.5, 16), (3, 11.5), 2.2)],
+        # A prop: a ball beside a box.
+        "prop": [head_at(7, 15, 5), box(12.5, 8.5, 22, 20.5)],
+        # A light: the bulb and its base.
+        "light": [head_at(12, 9.5, 6.5), box(9, 15, 15, 18), box(10, 18.5, 14, 21.5)],
+        # A camera, as the scene's.
+        "camera": [box(2, 9, 15, 19), head_at(5.5, 5.5, 3.2), head_at(11.5, 5.5, 3.2),
+                   polygon((15, 12), (22, 9), (22, 19), (15, 16))],
+    }
+    for name, parts in kinds.items():
+        smooth("library_%s.png" % name, 24, 24, *parts)
+    # A frame round a landscape: a sun over two hills.
+    def no_image(x, y):
+        if not box(6, 12, 85, 79)(x, y):
+            return 0.0
+        if not box(10, 16, 81, 75)(x, y):
+            return 0.9
+        if math.hypot(x - 62, y - 32) <= 8:
+            return 0.8
+        if y > 58 - 18 * math.exp(-((x - 34) / 14.0) ** 2) or y > 66 - 14 * math.exp(-((x - 64) / 12.0) ** 2):
+            return 0.65
+        return 0.18
+    toned("library_no_image.png", 91, 91, no_image)
 
 
 def draw_dock_icons(close_side, pin_side):
@@ -615,6 +674,7 @@ def main():
     metric = lambda name: next(custom[v - 0xF0000000] if v >= 0xF0000000 else standard[v]
                                for n, v in table_rows("PixelMetric") if n == name)
     draw_scene_icons()
+    draw_library_icons()
     draw_dock_icons(metric("DockWindowHandleThickness"), metric("AHButtonExtent") - 4)
     src = Source()
     src.lines.append('<?xml version="1.0" encoding="UTF-8"?>')
@@ -696,7 +756,12 @@ def main():
         file = "view_%s_large.png" % name if name not in ("frame", "aim", "reset") else "view_%s.png" % name
         for state, color in (("", "ButtonText"), ("_active", "Highlight"), ("_disabled", "Mid")):
             resource("view_%s_large%s" % (name, state), [(file, color)])
-    for name in ("bone", "skeleton", "point_light", "spot_light", "distant_light", "null", "locked"):
+    libraries = ("folder", "folder_studio", "figure", "pose", "face", "hair", "hand", "prop", "light", "camera",
+                 "no_image")
+    for name in libraries:
+        resource("library_" + name, [("library_%s.png" % name, "ButtonText")])
+    for name in ("bone", "skeleton", "point_light", "spot_light", "distant_light", "null", "locked", "warp_field",
+                 "warp_field_base", "warp_field_zone"):
         resource(name, [(name + ".png", "ButtonText")])
     for name in ("invisible", "nonselectable"):
         resource(name, [(name + ".png", "ButtonText"), (name + "_strike.png", "RGB(210, 60, 50)")])
@@ -722,7 +787,9 @@ def main():
                           "ForwardArrow": "forward_arrow", "Bone": "bone", "Skeleton": "skeleton",
                           "PointLight": "point_light", "SpotLight": "spot_light", "DistantLight": "distant_light",
                           "Null": "null", "Locked": "locked", "Invisible": "invisible",
-                          "Nonselectable": "nonselectable"})
+                          "Nonselectable": "nonselectable", "WarpField": "warp_field",
+                          "WarpFieldBase": "warp_field_base", "WarpFieldZone": "warp_field_zone"})
+    style_pixmaps.update({"Library" + camel(name): "library_" + name for name in libraries})
     style_pixmaps.update({camel(name): "draw_" + name for name in draw_styles})
     for name, ref in style_pixmaps.items():
         src.add('<StylePixmap Name="%s"><Pixmap Ref="%s"/></StylePixmap>' % (name, ref))

@@ -14,6 +14,8 @@
 #include "base/kyapp.h"
 #include "base/kyclassfactory.h"
 #include "base/kyopenfileevent.h"
+#include "content/kycontentfile.h"
+#include "content/kycontentfolder.h"
 #include "content/kycontentmgr.h"
 #include "content/kyscancontentquestiondlg.h"
 #include "elements/kydistantlight.h"
@@ -54,6 +56,9 @@
 #include "interface/kysupportpane.h"
 #include "interface/kytimepane.h"
 #include "properties/kyproperty.h"
+#include "rigging/kywarpfield.h"
+#include "rigging/kywarpfieldbase.h"
+#include "rigging/kywarpfieldzone.h"
 #include "interface/kyupdatedlg.h"
 #include "opengl/ky3dviewport.h"
 #include "opengl/kydrawstyle.h"
@@ -407,30 +412,63 @@ TEST(KyAppInterface, EveryBuiltInPaneAndDialogAsksTheDefaultStyleOnlyForWhatItDe
               "");
 }
 
-// A scene of a figure, lights of every kind, a null and nodes hidden and not selectable, with a
-// bone selected and one of its parameters locked: the panes that show them ask the shipped
-// definition only for what it defines.
-TEST(KyAppInterface, AFullSceneAsksTheDefaultStyleOnlyForWhatItDefines)
+// A scene of a figure, lights of every kind, warp fields, a null and nodes hidden and not
+// selectable, with a bone selected and one of its parameters locked, and a library of every kind
+// of Poser folder beside a content folder: the panes that show the scene and the pictures the
+// library's folders and files give ask the shipped definition only for what it defines.
+TEST(KyAppInterface, AFullSceneAndLibraryAskTheDefaultStyleOnlyForWhatItDefines)
 {
     ASSERT_TRUE(kyInstallBuiltStyle());
     ASSERT_TRUE(kyInstallPlugins({"kycomponents.so", "kypz3importer.so"}));
     const QString poser = KyTestHome::path() + QStringLiteral("/poser");
     const QString cr2 = KyTestHome::path() + QStringLiteral("/scene/boxman.cr2");
     ASSERT_TRUE(KyBoxMan::write(poser, cr2));
+    // Every kind of Poser library, one of them with a folder and a file without a thumbnail, and
+    // a content folder of the system's own.
+    for (const char* library : {"character", "pose", "face", "hair", "hand", "props", "light", "camera"})
+        QDir().mkpath(poser + QStringLiteral("/Runtime/Libraries/") + QLatin1String(library));
+    QDir().mkpath(poser + QStringLiteral("/Runtime/Libraries/character/boxes"));
+    ASSERT_TRUE(QFile::copy(cr2, poser + QStringLiteral("/Runtime/Libraries/character/boxman.cr2")));
+    const QString content = KyTestHome::path() + QStringLiteral("/studio");
+    QDir().mkpath(content + QStringLiteral("/Scenes"));
 
     KyAppTestCore core({}, true, false);
     QSet<std::pair<int, unsigned int>> asked;
     QStringList shown;
+    int folderIcons = 0;
+    int fileIcons = 0;
     EXPECT_TRUE(core.run([&]() {
         KyRecordingStyle* style = kyRecordAsApplicationStyle();
         ASSERT_NE(style, nullptr);
         KyMainWindow* window = core->getInterface();
         ASSERT_NE(window, nullptr);
         core->getContentMgr()->addPoserDirectory(poser);
+        core->getContentMgr()->addContentDirectory(content);
         ASSERT_EQ(core->getImportMgr()->readFile(cr2), 0u);
+        // The pictures the library's folders and files give their views and scripts, two levels
+        // down from each root.
+        KyContentMgr* library = core->getContentMgr();
+        for (KyContentFolder* root : {library->getPoserDirectory(library->getNumPoserDirectories() - 1),
+                                      library->getContentDirectory(library->getNumContentDirectories() - 1)}) {
+            ASSERT_NE(root, nullptr);
+            folderIcons += !root->getIcon().isNull();
+            root->loadFolders();
+            for (KyContentFolder* folder = root->getFirstFolder(); folder; folder = folder->getNext()) {
+                folderIcons += !folder->getIcon().isNull();
+                folder->loadFolders();
+                folder->loadFiles();
+                for (KyContentFolder* inner = folder->getFirstFolder(); inner; inner = inner->getNext())
+                    folderIcons += !inner->getIcon().isNull();
+                for (KyContentFile* file = folder->getFirstFile(); file; file = file->getNext())
+                    fileIcons += !file->getIcon().isNull();
+            }
+        }
         for (KyNode* light : {static_cast<KyNode*>(new KyPointLight), static_cast<KyNode*>(new KySpotLight),
                               static_cast<KyNode*>(new KyDistantLight)})
             kyScene->addNode(light);
+        for (KyNode* deformer : {static_cast<KyNode*>(new KyWarpField), static_cast<KyNode*>(new KyWarpFieldBase),
+                                 static_cast<KyNode*>(new KyWarpFieldZone)})
+            kyScene->addNode(deformer);
         auto* hidden = new KyNode;
         hidden->setName("Hidden");
         kyScene->addNode(hidden);
@@ -462,9 +500,15 @@ TEST(KyAppInterface, AFullSceneAsksTheDefaultStyleOnlyForWhatItDefines)
         asked = style->asked;
     }));
     EXPECT_EQ(shown.size(), 2) << shown.join(QStringLiteral(", ")).toStdString();
-    // What the scene has was drawn: the figure, a light, the hidden node's eye, the locked mark.
+    // The two roots, the eight libraries, the figures' folder and the studio's scenes folder.
+    EXPECT_EQ(folderIcons, 12);
+    EXPECT_EQ(fileIcons, 1);
+    // What the scene and the library have was drawn: the figure, a light, a warp field, the hidden
+    // node's eye, the locked mark, a library's and a plain folder's pictures and the file's.
     for (unsigned int pixmap : {unsigned(KyStyle::SkeletonPixmap), unsigned(KyStyle::PointLightPixmap),
-                                unsigned(KyStyle::InvisiblePixmap), unsigned(KyStyle::LockedPixmap)})
+                                unsigned(KyStyle::WarpFieldPixmap), unsigned(KyStyle::InvisiblePixmap),
+                                unsigned(KyStyle::LockedPixmap), unsigned(KyStyle::LibraryFigurePixmap),
+                                unsigned(KyStyle::LibraryFolderPixmap), unsigned(KyStyle::LibraryNoImagePixmap)})
         EXPECT_TRUE(asked.contains({KyStyleNameMaps::Pixmaps, pixmap})) << std::hex << pixmap;
     EXPECT_EQ(kyUndefinedAsked(asked, QString::fromUtf8(KY_DEFAULT_STYLE_SOURCE)).join(QStringLiteral(", ")).toStdString(),
               "");
