@@ -158,6 +158,171 @@ def polygon(*points):
     return lambda x, y: in_polygon(list(points), x, y)
 
 
+def scaled(part, factor):
+    return lambda x, y: part(x * factor, y * factor)
+
+
+def toned(path, width, height, tone, n=4):
+    """A white image whose alpha is tone(x, y) in 0..1, averaged over each pixel."""
+    def pixel(x, y):
+        total = sum(tone(x + (i + 0.5) / n, y + (j + 0.5) / n) for i in range(n) for j in range(n))
+        return (255, 255, 255, int(round(255 * max(0.0, min(1.0, total / (n * n))))))
+    png(path, width, height, pixel)
+
+
+def draw_scene_icons():
+    """The pictures of cameras and of the 3D views' draw styles, 16 x 16, white in tones."""
+    # A film camera: body, two reels and the lens; the view's own camera a still camera.
+    camera = [box(1.5, 6.5, 10.5, 13.5), lambda x, y: math.hypot(x - 4, y - 3.6) <= 2.4,
+              lambda x, y: math.hypot(x - 8.6, y - 3.6) <= 2.4, polygon((10.5, 8.5), (15, 6.5), (15, 13.5), (10.5, 11.5))]
+    smooth("camera.png", 16, 16, *camera)
+    still = lambda x, y: (box(1, 5, 15, 14)(x, y) or box(5, 3, 10, 5.5)(x, y)) and \
+        not (1.3 <= math.hypot(x - 8, y - 9.5) <= 2.6)
+    smooth("view_camera.png", 16, 16, still)
+
+    # The scene's other items: a bone with its two knuckles, a figure, the three kinds of light
+    # and a null, a mark of its three axes.
+    knobs = lambda cx, cy, dx, dy: [lambda x, y: math.hypot(x - cx - dx, y - cy - dy) <= 1.9,
+                                    lambda x, y: math.hypot(x - cx + dy, y - cy + dx) <= 1.9]
+    smooth("bone.png", 16, 16, segment((4, 12), (12, 4), 2.4), *knobs(3.2, 12.8, -0.9, -0.9), *knobs(12.8, 3.2, 0.9, 0.9))
+    smooth("skeleton.png", 16, 16, lambda x, y: math.hypot(x - 8, y - 3) <= 2.2, segment((8, 5), (8, 10.5), 1.6),
+           segment((3.5, 7), (12.5, 7), 1.4), segment((8, 10.5), (4.5, 15), 1.5), segment((8, 10.5), (11.5, 15), 1.5))
+    rays = [segment(arc_point(8, 8, 4.6, a), arc_point(8, 8, 7.2, a), 1.2) for a in range(0, 360, 45)]
+    smooth("point_light.png", 16, 16, lambda x, y: math.hypot(x - 8, y - 8) <= 3.2, *rays)
+    toned("spot_light.png", 16, 16, lambda x, y: 1.0 if polygon((1, 2.5), (5.5, 1), (7, 5.5), (2.5, 7))(x, y)
+          else 0.45 if polygon((5.5, 3), (4.5, 6), (14.5, 15), (15.5, 9))(x, y) else 0.0)
+    beams = []
+    for k in (-4.2, 0, 4.2):
+        a, b = (2 + k, 2 - k), (11 + k, 11 - k)
+        beams += [segment(a, b, 1.3), polygon(*head((b[0] + 1.5, b[1] + 1.5), -45, 4.2))]
+    smooth("distant_light.png", 16, 16, *beams)
+    smooth("null.png", 16, 16, segment((8, 1.5), (8, 14.5), 1.3), segment((1.5, 8), (14.5, 8), 1.3),
+           segment((3.5, 12.5), (12.5, 3.5), 1.3), lambda x, y: math.hypot(x - 8, y - 8) <= 2.2)
+
+    # Deformers: a warp field, a wave over a grid's lines; its base, the wave over a bar; a
+    # zone, a ring round a dot.
+    wave = lambda x, y, cy: abs(y - (cy + 2.2 * math.sin((x - 1) / 14.0 * 2 * math.pi))) <= 0.8
+    smooth("warp_field.png", 16, 16, lambda x, y: wave(x, y, 4.5) or wave(x, y, 8.5) or wave(x, y, 12.5),
+           lambda x, y: (abs(x - 4) <= 0.5 or abs(x - 12) <= 0.5) and 2 <= y <= 15)
+    smooth("warp_field_base.png", 16, 16, lambda x, y: wave(x, y, 6), box(1.5, 12, 14.5, 14.5))
+    smooth("warp_field_zone.png", 16, 16, lambda x, y: abs(math.hypot(x - 8, y - 8) - 6) <= 0.8 and
+           int(math.degrees(math.atan2(y - 8, x - 8)) // 30) % 2 == 0, lambda x, y: math.hypot(x - 8, y - 8) <= 2.2)
+
+    c = 8.0
+    r = 6.5
+    disc = lambda x, y: math.hypot(x - c, y - c) <= r
+    ring = lambda x, y: abs(math.hypot(x - c, y - c) - r) <= 0.6
+    # Lit from the upper left.
+    light = lambda x, y: max(0.25, min(1.0, 1.05 - math.hypot(x - c + 3, y - c + 3) / (2 * r)))
+    def ellipse_line(rx, ry, front=None):
+        def on(x, y):
+            if rx < 0.01 or ry < 0.01:
+                return False
+            if abs(math.hypot((x - c) / rx, (y - c) / ry) - 1.0) * min(rx, ry) > 0.55:
+                return False
+            return front is None or front(x, y)
+        return on
+    wires = [ring, ellipse_line(r, 2.4), ellipse_line(2.4, r), lambda x, y: abs(y - c) <= 0.5 and disc(x, y)]
+    front_wires = [ring, ellipse_line(r, 2.4, lambda x, y: y >= c), ellipse_line(2.4, r, lambda x, y: x <= c)]
+    wire = lambda x, y: any(w(x, y) for w in wires)
+    checker = lambda x, y: 1.0 if (int(math.floor((x - 1) / 3)) + int(math.floor((y - 1) / 3))) % 2 == 0 else 0.55
+    # A cube: front face, top and side, for the box styles.
+    front = polygon((1.5, 6), (10.5, 6), (10.5, 14.5), (1.5, 14.5))
+    top = polygon((1.5, 6), (5.5, 2), (14.5, 2), (10.5, 6))
+    side = polygon((10.5, 6), (14.5, 2), (14.5, 10.5), (10.5, 14.5))
+    edges = [segment(a, b, 1.0) for a, b in (
+        ((1.5, 6), (10.5, 6)), ((10.5, 6), (10.5, 14.5)), ((10.5, 14.5), (1.5, 14.5)), ((1.5, 14.5), (1.5, 6)),
+        ((1.5, 6), (5.5, 2)), ((5.5, 2), (14.5, 2)), ((14.5, 2), (10.5, 6)), ((14.5, 2), (14.5, 10.5)),
+        ((14.5, 10.5), (10.5, 14.5)))]
+    on_edge = lambda x, y: any(e(x, y) for e in edges)
+    tones = {
+        "wire_box": lambda x, y: 1.0 if on_edge(x, y) else 0.0,
+        "shaded_box": lambda x, y: 1.0 if front(x, y) else 0.7 if top(x, y) else 0.45 if side(x, y) else 0.0,
+        "wireframe": lambda x, y: 1.0 if wire(x, y) else 0.0,
+        "lit_wireframe": lambda x, y: light(x, y) if wire(x, y) else 0.0,
+        "hidden_line": lambda x, y: 1.0 if any(w(x, y) for w in front_wires) else 0.0,
+        "wire_shaded": lambda x, y: 1.0 if wire(x, y) else 0.55 * light(x, y) if disc(x, y) else 0.0,
+        "smooth_shaded": lambda x, y: light(x, y) if disc(x, y) else 0.0,
+        "smooth_texture": lambda x, y: light(x, y) * checker(x, y) if disc(x, y) else 0.0,
+        "wire_texture": lambda x, y: 1.0 if wire(x, y) else 0.6 * checker(x, y) if disc(x, y) else 0.0,
+        # Two flat tones parted by a curve, and the outline.
+        "cartoon_shaded": lambda x, y: 1.0 if ring(x, y) else (0.9 if x + y < 14 + 1.5 * math.sin(x / 2.0) else 0.5)
+        if disc(x, y) else 0.0,
+    }
+    for name, tone in tones.items():
+        toned("draw_%s.png" % name, 16, 16, tone)
+
+
+def draw_library_icons():
+    """The library's folder pictures, 24 x 24 as a folder's own picture is scaled, and the
+    stand-in for a file without a thumbnail at the thumbnails' size, 91 x 91."""
+    # A folder: its tab and body; the native content folder's with a star on it.
+    folder = [polygon((1.5, 5), (8.5, 5), (10.5, 7.5), (22.5, 7.5), (22.5, 20.5), (1.5, 20.5))]
+    smooth("library_folder.png", 24, 24, *folder)
+    star = [(12 + r * math.cos(math.radians(90 + 36 * k)), 14 - r * math.sin(math.radians(90 + 36 * k)))
+            for k, r in zip(range(10), [5.2, 2.2] * 5)]
+    smooth("library_folder_studio.png", 24, 24, lambda x, y: folder[0](x, y) and not polygon(*star)(x, y))
+    head_at = lambda cx, cy, r: (lambda x, y: math.hypot(x - cx, y - cy) <= r)
+    kinds = {
+        # A figure standing; a pose, the figure with an arm raised and a leg out.
+        "figure": [head_at(12, 4.5, 2.8), segment((12, 8), (12, 15), 3), segment((6.5, 10), (17.5, 10), 2.2),
+                   segment((12, 15), (8.5, 22), 2.4), segment((12, 15), (15.5, 22), 2.4)],
+        "pose": [head_at(11, 4.5, 2.8), segment((11, 8), (12, 15), 3), segment((11, 10), (18, 4), 2.2),
+                 segment((11, 10), (5.5, 13), 2.2), segment((12, 15), (7, 21.5), 2.4), segment((12, 15), (19, 19), 2.4)],
+        # A face, its eyes and mouth cut out.
+        "face": [lambda x, y: math.hypot((x - 12) / 8.0, (y - 12) / 9.5) <= 1 and not (
+            math.hypot(x - 9, y - 10) <= 1.5 or math.hypot(x - 15, y - 10) <= 1.5 or
+            (abs(math.hypot(x - 12, y - 12.5) - 4.5) <= 0.8 and y > 14))],
+        # Hair: a head under its strands.
+        "hair": [lambda x, y: math.hypot((x - 12) / 8.5, (y - 11) / 8.0) <= 1 and (y < 9.5 or x < 6.5 or x > 17.5),
+                 head_at(12, 14, 5.5)],
+        # A hand: the palm, four fingers and the thumb.
+        "hand": [box(7, 11, 17, 21), segment((8, 11), (8, 4), 2), segment((10.7, 11), (10.7, 2.5), 2),
+                 segment((13.4, 11), (13.4, 3), 2), segment((16, 11), (16, 5), 2), segment((7.5, 16), (3, 11.5), 2.2)],
+        # A prop: a ball beside a box.
+        "prop": [head_at(7, 15, 5), box(12.5, 8.5, 22, 20.5)],
+        # A light: the bulb and its base.
+        "light": [head_at(12, 9.5, 6.5), box(9, 15, 15, 18), box(10, 18.5, 14, 21.5)],
+        # A camera, as the scene's.
+        "camera": [box(2, 9, 15, 19), head_at(5.5, 5.5, 3.2), head_at(11.5, 5.5, 3.2),
+                   polygon((15, 12), (22, 9), (22, 19), (15, 16))],
+    }
+    for name, parts in kinds.items():
+        smooth("library_%s.png" % name, 24, 24, *parts)
+    # A frame round a landscape: a sun over two hills.
+    def no_image(x, y):
+        if not box(6, 12, 85, 79)(x, y):
+            return 0.0
+        if not box(10, 16, 81, 75)(x, y):
+            return 0.9
+        if math.hypot(x - 62, y - 32) <= 8:
+            return 0.8
+        if y > 58 - 18 * math.exp(-((x - 34) / 14.0) ** 2) or y > 66 - 14 * math.exp(-((x - 64) / 12.0) ** 2):
+            return 0.65
+        return 0.18
+    toned("library_no_image.png", 91, 91, no_image)
+
+
+def draw_dock_icons(close_side, pin_side):
+    """The close cross of a dock title (close_side square) and the pin of a pane group, upright
+    while pinned and lying while folded away (pin_side square); a dot for the divider toggles."""
+    m = close_side / 2.0
+    k = close_side * 0.3
+    smooth("dock_close.png", close_side, close_side, segment((m - k, m - k), (m + k, m + k), 1.1),
+           segment((m - k, m + k), (m + k, m - k), 1.1))
+    p = pin_side
+    smooth("pin_up.png", p, p, box(p * 0.3, p * 0.1, p * 0.7, p * 0.5), box(p * 0.15, p * 0.45, p * 0.85, p * 0.58),
+           box(p * 0.45, p * 0.55, p * 0.55, p * 0.95))
+    smooth("pin_side.png", p, p, box(p * 0.5, p * 0.3, p * 0.9, p * 0.7), box(p * 0.42, p * 0.15, p * 0.55, p * 0.85),
+           box(p * 0.05, p * 0.45, p * 0.45, p * 0.55))
+    png("toggle_dot.png", 4, 4, shape(lambda x, y: x == 1 and y == 1))
+    # The minimized controls of a view: a corner pointing into it, 9 x 9.
+    smooth("palette_min.png", 9, 9, polygon((0.5, 0.5), (8.5, 0.5), (0.5, 8.5)))
+    # The help pane's history buttons, 12 x 12: an arrow back (left) and forward (right).
+    smooth("back_arrow.png", 12, 12, polygon((1, 6), (6.5, 1.5), (6.5, 10.5)), box(6, 4.6, 11, 7.4))
+    smooth("forward_arrow.png", 12, 12, polygon((11, 6), (5.5, 1.5), (5.5, 10.5)), box(1, 4.6, 6, 7.4))
+
+
 def segment(a, b, width):
     return lambda x, y: near_segment(a, b, width, x, y)
 
@@ -175,8 +340,20 @@ def draw_interface_icons():
     smooth("visible.png", 14, 12, lambda x, y: lids(x, y) and 0.8 <= x <= 13.2,
            lambda x, y: math.hypot(x - 7, y - 6) <= 2.3)
     # Selectable, 12 x 12: a pointer leaning left, with its tail.
-    smooth("selectable.png", 12, 12, polygon((2.5, 0.8), (2.5, 10.2), (5.0, 7.9), (7.0, 11.4), (8.6, 10.6),
-                                             (6.7, 7.2), (9.8, 7.2)))
+    pointer = polygon((2.5, 0.8), (2.5, 10.2), (5.0, 7.9), (7.0, 11.4), (8.6, 10.6), (6.7, 7.2), (9.8, 7.2))
+    smooth("selectable.png", 12, 12, pointer)
+    # Not drawn and not selectable: the eye and the pointer struck through, the stroke in an image
+    # of its own so that the style colours it apart; the pictures keep their built-in sizes.
+    eye = [lambda x, y: lids(x, y) and 0.8 <= x <= 13.2, lambda x, y: math.hypot(x - 7, y - 6) <= 2.3]
+    smooth("invisible.png", 14, 12,
+           lambda x, y: any(p(x, y) for p in eye) and not near_segment((2, 11), (12, 1), 3.2, x, y))
+    smooth("invisible_strike.png", 14, 12, segment((2, 11), (12, 1), 1.6))
+    smooth("nonselectable.png", 12, 12, lambda x, y: pointer(x, y) and not near_segment((1, 11), (11, 1), 3.2, x, y))
+    smooth("nonselectable_strike.png", 12, 12, segment((1.5, 10.5), (10.5, 1.5), 1.6))
+    # Locked, 10 x 12: a padlock, its shackle over its body, the keyhole cut out.
+    smooth("locked.png", 10, 12, lambda x, y: on_arc(5, 4.6, 2.9, 1.4, 0, 180, x, y),
+           lambda x, y: (abs(x - 2.1) <= 0.7 or abs(x - 7.9) <= 0.7) and 4.4 <= y <= 6.5,
+           lambda x, y: box(0.5, 6, 9.5, 11.5)(x, y) and not (abs(x - 5) <= 0.8 and 7.6 <= y <= 10))
 
     # The transport of the time pane, 12 x 12.
     def right(left, end, top=1.5, bottom=10.5):
@@ -242,6 +419,15 @@ def draw_interface_icons():
                      lambda x, y: box(5.5, 11, 18.5, 21)(x, y) and not box(10, 14.5, 14, 21.5)(x, y)]
     for name, parts in view.items():
         smooth("view_%s.png" % name, 24, 24, *parts)
+    # The camera pane's drag buttons (48 x 48) take the same motions at 40 x 40; its click
+    # buttons (28 x 28) take the 24 x 24 ones.
+    for name in ("pan", "zoom", "dolly", "rotate", "orbit", "bank"):
+        smooth("view_%s_large.png" % name, 40, 40, *[scaled(part, 24 / 40.0) for part in view[name]])
+
+    # The slanted dividers of a button bar, at the built-in size of a slanted divider (11 wide) and
+    # the bar's height (15): a stroke rising to the right, and its mirror.
+    smooth("slant_right.png", 11, 15, segment((1.5, 14), (9.5, 1), 1.2))
+    smooth("slant_left.png", 11, 15, segment((1.5, 1), (9.5, 14), 1.2))
 
 
 def table_rows(kind):
@@ -326,6 +512,17 @@ def primitives():
     grip = [("Horizontal", [fill("Background"), line("DrawVLine", "Mid", "Center")]),
             ("", [fill("Background"), line("DrawHLine", "Mid", "Center")])]
     frame = [("", [border("Mid")])]
+    toggle = [("Sunken", [fill("Mid"), ("DrawTiledPixmap", {"Ref": "toggle_dot"})]),
+              ("", [fill("Button.dark(115)"), ("DrawTiledPixmap", {"Ref": "toggle_dot"})])]
+    scroll = lambda d: [("Sunken", [fill("Mid"), pixmap("arrow_" + d)]), ("", [fill("Button"), pixmap("arrow_" + d)])]
+    ah_zone = [("", [fill("Background.dark(108)")])]
+    strip = [("Active", [fill("Base"), line("DrawHLine", "Mid", "Bottom")]),
+             ("", [fill("Background"), line("DrawHLine", "Mid", "Bottom")])]
+    marker = [("", [("DrawFill", {"Color": "Highlight", "LeftMargin": 1, "RightMargin": 1}),
+                    ("DrawBorder", {"Color": "Highlight.dark(130)", "LeftMargin": 1, "RightMargin": 1})])]
+    ticks = [("Major", [("DrawFill", {"Color": "Foreground", "TopMargin": 9})]),
+             ("Minor", [("DrawFill", {"Color": "Foreground", "TopMargin": 13})]),
+             ("", [fill("Foreground")])]
     return {
         "ButtonCommand": button("Button"),
         "ButtonDefault": [(flags, ops[:-1] + [border("Highlight")]) for flags, ops in button("Button")],
@@ -396,9 +593,75 @@ def primitives():
         "SliderTextField": [("", [fill("Base"), border("Mid")])],
         "SliderInfinite": [("", [fill("Base.dark(108)"), border("Mid")])],
         "SliderIndicatorInf": [("", [fill("Highlight")])],
+        "SliderFull": [("", [fill("Highlight"), border("Mid")])],
+        "SliderEmpty": [("", [fill("Base"), border("Mid")])],
+        "SliderIndicator": [("", [fill("Text")])],
+        # The swatch of a colour button: a raised frame, and the mask of its well (black for the
+        # bits that show the colour) inside a frame of 2 pixels.
+        "ColorButton": [("HasFocus", [fill("Button"), border("Highlight")]), ("", [fill("Button"), border("Dark")])],
+        "ColorButtonWellMask": [("", [fill("RGB(0, 0, 0)", 2)])],
+        # The time pane's play-range strip and, in its advanced view, the animation range above
+        # it: after the playhead (Active) as a field, before it as the window; the head a
+        # highlighted bar; the end ticks the strip's full height (17), the major ticks half of it
+        # and the minor ones a quarter.
+        "PlayRange": strip, "PlayHead": marker, "PlayRangeTick": ticks,
+        "AnimRange": strip, "AnimRangeMarker": marker, "AnimRangeTick": ticks,
+        "ButtonBar": [("", [fill("Button")])],
+        "ButtonBarBtn": [("", [fill("Button")])],
+        "ButtonBarRightDiv": [("", [pixmap("slant_right")])],
+        "ButtonBarLeftDiv": [("", [pixmap("slant_left")])],
         "ToggleBar": [("MouseOver", [fill("Button.light(115)")]), ("", [fill("Button")])],
+        # The divider bars of every bar style: the handle as the grip, the toggle a darker strip
+        # dotted along its length, darker still while pressed.
+        "DividerBarHandleSemi": grip, "DividerBarHandleThin": grip,
+        "DividerBarToggle": toggle, "DividerBarToggleSemi": toggle, "DividerBarToggleThin": toggle,
+        # A floating pane's title: a band to drag by, the close cross at its end, lighter under the
+        # pointer, and the grips round the window.
+        "DockWindowGrip": [("", [fill("Button.dark(110)"), line("DrawHLine", "Dark", "Bottom")])],
+        "DockWindowCloseBtn": [("MouseOver", [fill("Button.light(115)"), pixmap("dock_close")]),
+                               ("", [fill("Button"), pixmap("dock_close")])],
+        "DockWindowResizeGrip": [("", [fill("Mid")])],
+        "PaneGroupTabBar": [("", [fill("Background"), line("DrawHLine", "Mid", "Bottom")])],
+        "TabOptionsButton": [("Enabled,MouseOver", [fill("Button.light(110)"), pixmap("arrow_down")]),
+                             ("Enabled", [fill("Button"), pixmap("arrow_down")]),
+                             ("", [fill("Button"), pixmap("arrow_down_disabled")])],
+        # The auto-hide bars: the pin (On while pinned), the scroll buttons, the bar, its tabs (the
+        # shown pane's tab as a field) and the zones round each tab, which keep to the bar.
+        "AHButton": [("MouseOver,On", [fill("Button.light(110)"), pixmap("pin_up")]),
+                     ("On", [fill("Button"), pixmap("pin_up")]),
+                     ("MouseOver", [fill("Button.light(110)"), pixmap("pin_side")]),
+                     ("", [fill("Button"), pixmap("pin_side")])],
+        "AHUpButton": scroll("up"), "AHDownButton": scroll("down"), "AHLeftButton": scroll("left"),
+        "AHRightButton": scroll("right"),
+        "AHTabBar": [("", [fill("Background.dark(108)")])],
+        "AHTab": [("HasFocus", [fill("Base"), border("Dark")]),
+                  ("MouseOver", [fill("Button.light(110)"), border("Dark")]),
+                  ("", [fill("Button"), border("Dark")])],
+        "AHPreTab": ah_zone, "AHPostTab": ah_zone, "AHFirstPreTab": ah_zone,
+        # A view's docked tool bar, and its floating controls minimized to a square that points
+        # into the view.
+        "ViewportToolBar": [("", [fill("Button"), line("DrawHLine", "Dark", "Bottom")])],
+        "ViewPaletteMin": [("MouseOver", [fill("Button.light(110)"), border("Dark"), pixmap("palette_min")]),
+                           ("", [fill("Button"), border("Dark"), pixmap("palette_min")])],
+        # A parameter's row: the panel lighter under the pointer and highlighted while selected;
+        # the label of a hidden parameter greyed over, a shown one's left as the panel is.
+        "PropertyPanel": [("Selected,MouseOver", [fill("Highlight.light(115)")]), ("Selected", [fill("Highlight")]),
+                          ("MouseOver", [fill("Background.light(106)")]), ("", [fill("Background")])],
+        "PropertyLabel": [("Enabled", [fill("Background", 0, "NoBrush")]), ("", [fill("Mid", 0, "Dense6Pattern")])],
         "ActivityBar": [("", [fill("Background.dark(110)"), line("DrawHLine", "Mid", "Bottom")])],
         "ActivityTabBar": [("", [fill("Background.dark(110)")])],
+        # A layout's tab: the active one joins the tool row below it, the pointer lightens the
+        # others; each framed on three sides. The tool buttons: sunken while on, raised under the
+        # pointer, flat otherwise; the dividers between their groups a short line.
+        "ActivityTabBarTab": [(flags, [fill(color), line("DrawVLine", "Dark", "Left"), line("DrawHLine", "Dark", "Top"),
+                                       line("DrawVLine", "Dark", "Right")])
+                              for flags, color in (("Selected", "Background"), ("MouseOver", "Button.light(110)"),
+                                                   ("", "Button"))],
+        "ActivityToolBtn": [("On", [fill("Mid"), border("Dark")]),
+                            ("Enabled,MouseOver", [fill("Button.light(110)"), border("Dark")]),
+                            ("", [fill("Background")])],
+        "ActivityToolDiv": [("", [fill("Background"), ("DrawVLine", {"Color": "Mid", "Position": "Center",
+                                                                      "TopMargin": 2, "BottomMargin": 2})])],
         "ActivityToolBar": [("", [fill("Background"), line("DrawHLine", "Mid", "Bottom")])],
         "ActivityStatusBar": [("", [fill("Background"), line("DrawHLine", "Mid", "Top")])],
     }
@@ -408,6 +671,11 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     draw_images()
     standard, custom = built_in_metrics()
+    metric = lambda name: next(custom[v - 0xF0000000] if v >= 0xF0000000 else standard[v]
+                               for n, v in table_rows("PixelMetric") if n == name)
+    draw_scene_icons()
+    draw_library_icons()
+    draw_dock_icons(metric("DockWindowHandleThickness"), metric("AHButtonExtent") - 4)
     src = Source()
     src.lines.append('<?xml version="1.0" encoding="UTF-8"?>')
     src.lines.append("<!-- The shipped look, written by tools/kydefaultstyle.py; edit that script, not this file. -->")
@@ -472,6 +740,8 @@ def main():
         "WhatsThisSmall": "message_question_tinted",
     }
     resource("pop_arrow", [("pop_arrow.png", "ButtonText")])
+    resource("slant_right", [("slant_right.png", "Dark")])
+    resource("slant_left", [("slant_left.png", "Dark")])
     resource("visible", [("visible.png", "ButtonText")])
     resource("selectable", [("selectable.png", "ButtonText")])
     times = ("play", "pause", "begin", "end", "back_frame", "forward_frame", "back_key", "forward_key", "add_key",
@@ -482,12 +752,55 @@ def main():
     views = ("pan", "dolly", "orbit", "rotate", "bank", "zoom", "frame", "aim", "reset")
     for name in views:
         resource("view_" + name, [("view_%s.png" % name, "ButtonText")])
+    for name in ("pan", "zoom", "dolly", "rotate", "orbit", "bank", "frame", "aim", "reset"):
+        file = "view_%s_large.png" % name if name not in ("frame", "aim", "reset") else "view_%s.png" % name
+        for state, color in (("", "ButtonText"), ("_active", "Highlight"), ("_disabled", "Mid")):
+            resource("view_%s_large%s" % (name, state), [(file, color)])
+    libraries = ("folder", "folder_studio", "figure", "pose", "face", "hair", "hand", "prop", "light", "camera",
+                 "no_image")
+    for name in libraries:
+        resource("library_" + name, [("library_%s.png" % name, "ButtonText")])
+    for name in ("bone", "skeleton", "point_light", "spot_light", "distant_light", "null", "locked", "warp_field",
+                 "warp_field_base", "warp_field_zone"):
+        resource(name, [(name + ".png", "ButtonText")])
+    for name in ("invisible", "nonselectable"):
+        resource(name, [(name + ".png", "ButtonText"), (name + "_strike.png", "RGB(210, 60, 50)")])
+    resource("camera", [("camera.png", "ButtonText")])
+    resource("view_camera", [("view_camera.png", "ButtonText")])
+    draw_styles = ("wire_box", "shaded_box", "wireframe", "lit_wireframe", "hidden_line", "wire_shaded",
+                   "smooth_shaded", "smooth_texture", "wire_texture", "cartoon_shaded")
+    for name in draw_styles:
+        resource("draw_" + name, [("draw_%s.png" % name, "ButtonText")])
+    resource("dock_close", [("dock_close.png", "ButtonText")])
+    resource("pin_up", [("pin_up.png", "ButtonText")])
+    resource("pin_side", [("pin_side.png", "ButtonText")])
+    resource("toggle_dot", [("toggle_dot.png", "Dark")])
+    resource("palette_min", [("palette_min.png", "ButtonText")])
+    resource("back_arrow", [("back_arrow.png", "ButtonText")])
+    resource("forward_arrow", [("forward_arrow.png", "ButtonText")])
     camel = lambda name: "".join(part.capitalize() for part in name.split("_"))
-    style_pixmaps.update({"PopArrow": "pop_arrow", "Visible": "visible", "Selectable": "selectable"})
+    style_pixmaps.update({"PopArrow": "pop_arrow", "DownArrow": "pop_arrow", "Visible": "visible",
+                          "Selectable": "selectable"})
     style_pixmaps.update({"Time" + camel(name): "time_" + name for name in times + ("no_loop",)})
     style_pixmaps.update({"View" + camel(name): "view_" + name for name in views})
+    style_pixmaps.update({"Camera": "camera", "ViewCamera": "view_camera", "BackArrow": "back_arrow",
+                          "ForwardArrow": "forward_arrow", "Bone": "bone", "Skeleton": "skeleton",
+                          "PointLight": "point_light", "SpotLight": "spot_light", "DistantLight": "distant_light",
+                          "Null": "null", "Locked": "locked", "Invisible": "invisible",
+                          "Nonselectable": "nonselectable", "WarpField": "warp_field",
+                          "WarpFieldBase": "warp_field_base", "WarpFieldZone": "warp_field_zone"})
+    style_pixmaps.update({"Library" + camel(name): "library_" + name for name in libraries})
+    style_pixmaps.update({camel(name): "draw_" + name for name in draw_styles})
     for name, ref in style_pixmaps.items():
         src.add('<StylePixmap Name="%s"><Pixmap Ref="%s"/></StylePixmap>' % (name, ref))
+    # The camera pane's buttons: highlighted, enabled and disabled.
+    for name in ("pan", "zoom", "dolly", "rotate", "orbit", "bank", "frame", "aim", "reset"):
+        ref = "view_%s_large" % name
+        src.add('<StylePixmap Name="View%sLarge">' % camel(name))
+        src.add('<Pixmap Flags="Active" Ref="%s_active"/>' % ref, 2)
+        src.add('<Pixmap Flags="Enabled" Ref="%s"/>' % ref, 2)
+        src.add('<Pixmap Ref="%s_disabled"/>' % ref, 2)
+        src.add("</StylePixmap>")
 
     # Text: the interface font, in the text colour, greyed where disabled.
     for name, _ in table_rows("TextStyle"):

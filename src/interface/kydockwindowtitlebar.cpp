@@ -60,8 +60,10 @@ void KyDockWindowTitleBar::resizeEvent(QResizeEvent* event)
     d->whole = QRect(0, 0, w, h);
     const int grip = KyStyle::metric(KyStyle::DockWindowToggleLength, this);
     d->grip = QRect((w - grip) / 2, 0, grip, h);
+    // Where the style draws the close button, one pixel in from the right end, so that a click
+    // lands on what the user sees.
     const int side = KyStyle::metric(KyStyle::DockWindowHandleThickness, this);
-    d->close = QRect(w - side, 0, side, h);
+    d->close = QRect(w - side - 1, 0, side, h);
     QWidget::resizeEvent(event);
 }
 

@@ -1,25 +1,72 @@
 // Cores with an interface on the virtual X server: the interface, safe mode and exceptions that
 // end the event loop.
 #include "kyapptestcore.h"
+#include "kyboxman.h"
 #include "kymessagecatcher.h"
 #include "kyrecordingstyle.h"
 #include "kytesthome.h"
 #include "kyteststyle.h"
 #include "kytreepaths.h"
 
+#include "actions/kycustomactiondlg.h"
+#include "actions/kycustomizecolorsdlg.h"
+#include "actions/kycustomizedlg.h"
 #include "base/kyapp.h"
+#include "base/kyclassfactory.h"
 #include "base/kyopenfileevent.h"
+#include "content/kycontentfile.h"
+#include "content/kycontentfolder.h"
 #include "content/kycontentmgr.h"
+#include "content/kyscancontentquestiondlg.h"
+#include "elements/kydistantlight.h"
+#include "elements/kynode.h"
+#include "elements/kypointlight.h"
+#include "elements/kyscene.h"
+#include "elements/kyspotlight.h"
+#include "fileio/kyimportmgr.h"
 #include "general/kyscriptengine.h"
+#include "interface/kyabouthardwaredlg.h"
+#include "interface/kyaboutpluginsdlg.h"
+#include "interface/kyaboutscreen.h"
+#include "interface/kyaudiodlg.h"
+#include "interface/kybackdropdlg.h"
+#include "interface/kychangeparentdlg.h"
+#include "interface/kycreatenewitemdlg.h"
+#include "interface/kydockarea.h"
+#include "interface/kydrivesearchdialog.h"
+#include "interface/kyfittodlg.h"
+#include "interface/kyhardwarerenderwarning.h"
+#include "interface/kylayoutdlg.h"
+#include "interface/kylimitsdlg.h"
 #include "interface/kymainwindow.h"
+#include "interface/kynodedlg.h"
+#include "interface/kypane.h"
+#include "interface/kypanegroup.h"
+#include "interface/kypanegrouptabwidget.h"
+#include "interface/kypanemgr.h"
+#include "interface/kyprefsdlg.h"
 #include "interface/kyprogressdlg.h"
+#include "interface/kypropertydlg.h"
+#include "interface/kyrenderdlg.h"
+#include "interface/kyrenderoverwritewarning.h"
+#include "interface/kysetupwizard.h"
 #include "interface/kysplashscreen.h"
-#include "opengl/kyopengl.h"
+#include "interface/kystyledlg.h"
+#include "interface/kysubdundowarning.h"
+#include "interface/kysupportpane.h"
+#include "interface/kytimepane.h"
+#include "properties/kyproperty.h"
+#include "rigging/kywarpfield.h"
+#include "rigging/kywarpfieldbase.h"
+#include "rigging/kywarpfieldzone.h"
+#include "interface/kyupdatedlg.h"
 #include "opengl/ky3dviewport.h"
 #include "opengl/kydrawstyle.h"
+#include "opengl/kyopengl.h"
 #include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
 #include "style/kystyle.h"
+#include "style/kystylenamemaps.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -34,13 +81,19 @@
 #include <QtGui/QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <QtQml/QJSEngine>
+#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QStatusBar>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeView>
 
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <functional>
+#include <initializer_list>
+#include <memory>
 
 TEST(KyAppInterface, RunShowsTheMainWindowAndClosesTheSplashScreen)
 {
@@ -89,13 +142,49 @@ TEST(KyAppInterface, RunShowsTheMainWindowAndClosesTheSplashScreen)
     EXPECT_TRUE(QFileInfo::exists(KyAppTest::home() + QStringLiteral("/StartupScript.ks")));
 }
 
-TEST(KyAppInterface, TheMainWindowAsksTheDefaultStyleOnlyForWhatItDefines)
+namespace {
+
+// The build's compiled Default definition in the test home's style folder, where a core finds it.
+bool kyInstallBuiltStyle()
 {
     const QString folder = KyTestHome::path() + QStringLiteral("/resources/style");
     QDir().mkpath(folder);
     QFile::remove(folder + QStringLiteral("/Default.style"));
-    ASSERT_TRUE(QFile::copy(KyTestHome::buildHome() + QStringLiteral("/resources/style/Default.style"),
-                            folder + QStringLiteral("/Default.style")));
+    return QFile::copy(KyTestHome::buildHome() + QStringLiteral("/resources/style/Default.style"),
+                       folder + QStringLiteral("/Default.style"));
+}
+
+// Copies the build's plug-ins of those names into the test home's plug-in folder.
+bool kyInstallPlugins(std::initializer_list<const char*> names)
+{
+    const QString plugins = KyTestHome::path() + QStringLiteral("/plugins");
+    QDir().mkpath(plugins);
+    for (const char* name : names) {
+        if (!KyTestHome::copyFile(KyTestHome::buildHome() + QStringLiteral("/plugins/") + QLatin1String(name),
+                                  plugins + QStringLiteral("/") + QLatin1String(name)))
+            return false;
+    }
+    return true;
+}
+
+// A recording style on the shipped definition, made the application's style (which owns it from
+// then on), so that what asks the application's style is recorded too.
+KyRecordingStyle* kyRecordAsApplicationStyle()
+{
+    auto* style = new KyRecordingStyle;
+    if (style->load(QStringLiteral("Default")) != 0) {
+        delete style;
+        return nullptr;
+    }
+    QApplication::setStyle(style);
+    return style;
+}
+
+} // namespace
+
+TEST(KyAppInterface, TheMainWindowAsksTheDefaultStyleOnlyForWhatItDefines)
+{
+    ASSERT_TRUE(kyInstallBuiltStyle());
     KyAppTestCore core({}, true, false);
     KyRecordingStyle style;
     bool painted = false;
@@ -112,6 +201,316 @@ TEST(KyAppInterface, TheMainWindowAsksTheDefaultStyleOnlyForWhatItDefines)
     // The window's widgets asked the definition something: the recording saw the paint.
     EXPECT_FALSE(style.asked.isEmpty());
     EXPECT_EQ(kyUndefinedAsked(style.asked, QString::fromUtf8(KY_DEFAULT_STYLE_SOURCE)).join(QStringLiteral(", ")).toStdString(),
+              "");
+}
+
+// Every pane the pane manager makes (the shipped plug-ins' panes among them), shown where it lives
+// and made again, one of them floating
+// in a window of its own and a group folded into the auto-hide bar, and every dialog of the
+// system, each shown and painted once with every page of its tabs and stacks, under the shipped
+// definition as the application's style (so that what asks the application's style is seen too),
+// asks it only for what it defines.
+TEST(KyAppInterface, EveryBuiltInPaneAndDialogAsksTheDefaultStyleOnlyForWhatItDefines)
+{
+    ASSERT_TRUE(kyInstallBuiltStyle());
+    ASSERT_TRUE(kyInstallPlugins(
+        {"kycomponents.so", "kydelightrenderer.so", "kyobjexporter.so", "kypz3importer.so", "kysavefilters.so"}));
+    // The shipped layouts, so that the window starts as a user's does, its groups docked.
+    const QString layouts = KyTestHome::path() + QStringLiteral("/resources/layouts");
+    QDir().mkpath(layouts);
+    for (const QFileInfo& layout : QDir(KyTestHome::buildHome() + QStringLiteral("/resources/layouts")).entryInfoList(QDir::Files))
+        ASSERT_TRUE(KyTestHome::copyFile(layout.filePath(), layouts + QStringLiteral("/") + layout.fileName()));
+    KyAppTestCore core({}, true, false);
+    QSet<std::pair<int, unsigned int>> asked;
+    QStringList painted;
+    QStringList panes;
+    // The pane classes the manager made a pane of, and those made again here.
+    QStringList made;
+    QStringList fresh;
+    bool floated = false;
+    bool folded = false;
+    EXPECT_TRUE(core.run([&]() {
+        KyRecordingStyle* style = kyRecordAsApplicationStyle();
+        ASSERT_NE(style, nullptr);
+        ASSERT_EQ(core->getStyle(), style);
+        KyMainWindow* window = core->getInterface();
+        ASSERT_NE(window, nullptr);
+        // Each page of a widget's tabs and stacks in turn, so that the hidden ones paint too.
+        const auto grabPages = [](QWidget* widget) {
+            bool grabbed = !widget->grab().isNull();
+            for (QTabWidget* tabs : widget->findChildren<QTabWidget*>()) {
+                for (int i = 0; i < tabs->count(); ++i) {
+                    tabs->setCurrentIndex(i);
+                    grabbed &= !widget->grab().isNull();
+                }
+            }
+            for (QStackedWidget* stack : widget->findChildren<QStackedWidget*>()) {
+                for (int i = 0; i < stack->count(); ++i) {
+                    stack->setCurrentIndex(i);
+                    grabbed &= !widget->grab().isNull();
+                }
+            }
+            return grabbed;
+        };
+        const auto paint = [&](QWidget* widget, const char* name) {
+            widget->show();
+            QCoreApplication::processEvents();
+            if (grabPages(widget))
+                painted << QString::fromLatin1(name);
+            widget->hide();
+        };
+        EXPECT_FALSE(window->grab().isNull());
+        // The windows of their own that float over the main window (the views' bars among them).
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top != window && top->isVisible())
+                EXPECT_FALSE(top->grab().isNull()) << top->metaObject()->className();
+        }
+        // The view's tool bar docked along its top, then its floating controls minimized.
+        if (Ky3DViewport* view = window->getViewportMgr()->getViewport(0)->get3DViewport()) {
+            view->dockToolBar(true);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(window->grab().isNull());
+            view->dockToolBar(false);
+            view->minimizeViewBar(true);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(window->grab().isNull());
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top != window && top->isVisible())
+                    EXPECT_FALSE(top->grab().isNull()) << top->metaObject()->className();
+            }
+            view->minimizeViewBar(false);
+        }
+        KyPaneMgr* paneMgr = window->getPaneMgr();
+        for (const KyClassFactory* factory : KyPaneMgr::getClasses()) {
+            if (paneMgr->findPane(factory->className()))
+                made << QString::fromLatin1(factory->className());
+        }
+        for (KyPane* pane : paneMgr->paneListIterator()) {
+            paneMgr->showPane(pane);
+            QCoreApplication::processEvents();
+            // The pane with its group's tabs round it.
+            QWidget* shown = pane->getPaneGroup() ? static_cast<QWidget*>(pane->getPaneGroup()) : pane;
+            if (grabPages(shown))
+                panes << QString::fromLatin1(pane->metaObject()->className());
+        }
+        // Each pane class made afresh under this style, so that what a pane asks while it is
+        // made is seen too.
+        for (const KyClassFactory* factory : KyPaneMgr::getClasses()) {
+            if (!paneMgr->findPane(factory->className()))
+                continue;
+            std::unique_ptr<QObject> object(factory->createInstance());
+            auto* pane = qobject_cast<KyPane*>(object.get());
+            ASSERT_NE(pane, nullptr) << factory->className();
+            pane->resize(400, 300);
+            pane->show();
+            QCoreApplication::processEvents();
+            if (grabPages(pane))
+                fresh << QString::fromLatin1(factory->className());
+            pane->hide();
+        }
+        // The time pane's advanced view, with the animation range above the play range.
+        if (auto* time = qobject_cast<KyTimePane*>(paneMgr->findPane(QStringLiteral("KyTimePane")))) {
+            paneMgr->showPane(time);
+            time->setAdvancedView(true);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(time->grab().isNull());
+            time->setAdvancedView(false);
+        }
+        // A pane in a window of its own: its title, grip and close button.
+        if (KyPane* time = paneMgr->findPane(QStringLiteral("KyTimePane"))) {
+            paneMgr->tearOffPane(time, 300, 300);
+            QCoreApplication::processEvents();
+            if (QWidget* group = time->getPaneGroup(); group && group->isWindow())
+                floated = !group->grab().isNull();
+        }
+        // A group docked at the left and folded into the auto-hide bar there.
+        if (KyPane* hierarchy = paneMgr->findPane(QStringLiteral("KyHierarchyPane"))) {
+            KyPaneGroup* group = hierarchy->getPaneGroup();
+            auto* tabs = group ? group->findChild<KyPaneGroupTabWidget*>() : nullptr;
+            if (tabs) {
+                group->dock(window->getLeftDockArea(), true);
+                QCoreApplication::processEvents();
+                tabs->doAutoHide();
+                QCoreApplication::processEvents();
+                folded = group->isHidden();
+                EXPECT_FALSE(window->grab().isNull());
+            }
+        }
+
+        KyNode* camera = nullptr;
+        for (int i = 0; i < kyScene->getNumNodes() && !camera; ++i) {
+            if (kyScene->getNode(i)->inherits("KyCamera"))
+                camera = kyScene->getNode(i);
+        }
+        ASSERT_NE(camera, nullptr);
+        QList<KyProperty*> numeric;
+        for (int i = 0; i < camera->getNumProperties() && numeric.isEmpty(); ++i) {
+            if (camera->getProperty(i)->inherits("KyFloatProperty"))
+                numeric << camera->getProperty(i);
+        }
+        ASSERT_FALSE(numeric.isEmpty());
+        struct Made
+        {
+            const char* name;
+            std::function<QWidget*()> make;
+        };
+        const Made dialogs[] = {
+            {"KyAboutHardwareDlg", [&]() { return new KyAboutHardwareDlg(window); }},
+            {"KyAboutPluginsDlg", [&]() { return new KyAboutPluginsDlg(window); }},
+            {"KyAboutScreen", []() { return new KyAboutScreen(0, 0); }},
+            {"KyAudioDlg", [&]() { return new KyAudioDlg(window); }},
+            {"KyBackdropDlg", [&]() { return new KyBackdropDlg(window, kyScene->getBackdrop()); }},
+            {"KyChangeParentDlg", [&]() { return new KyChangeParentDlg(window, camera); }},
+            {"KyCreateNewItemDlg", [&]() { return new KyCreateNewItemDlg(window, KyCreateNewItemDlg::SpotLight); }},
+            {"KyCustomActionDlg", [&]() { return new KyCustomActionDlg(window, nullptr); }},
+            {"KyCustomizeColorsDlg", [&]() { return new KyCustomizeColorsDlg(window); }},
+            {"KyCustomizeDlg", [&]() { return new KyCustomizeDlg(window); }},
+            {"KyDriveSearchDialog", [&]() { return new KyDriveSearchDialog(window); }},
+            {"KyFitToDlg", [&]() { return new KyFitToDlg(window, nullptr); }},
+            {"KyHardwareRenderWarning", [&]() { return new KyHardwareRenderWarning(window); }},
+            {"KyLayoutDlg", [&]() { return new KyLayoutDlg(window); }},
+            {"KyLimitsDlg", []() { return new KyLimitsDlg; }},
+            {"KyNodeDlg", [&]() { return new KyNodeDlg(window, camera, "KyNode", true); }},
+            {"KyPrefsDlg", [&]() { return new KyPrefsDlg(window); }},
+            {"KyProgressDlg", [&]() { return new KyProgressDlg(window); }},
+            {"KyPropertyDlg", [&]() { return new KyPropertyDlg(window, numeric, KyPropertyDlg::PDT_Numeric); }},
+            {"KyRenderDlg", [&]() { return new KyRenderDlg(window); }},
+            {"KyRenderOverwriteWarning", [&]() { return new KyRenderOverwriteWarning(window, QStringLiteral("a.png")); }},
+            {"KyScanContentQuestionDlg", [&]() { return new KyScanContentQuestionDlg(window, false); }},
+            {"KySetupWizard", [&]() { return new KySetupWizard(window); }},
+            {"KySplashScreen", []() { return new KySplashScreen(0, 0); }},
+            {"KyStyleDlg", [&]() { return new KyStyleDlg(window); }},
+            {"KySubDUndoWarning", [&]() { return new KySubDUndoWarning(window); }},
+            // Not one of the manager's classes: a pane of its own.
+            {"KySupportPane", []() { return new KySupportPane; }},
+            {"KyUpdateDlg", [&]() { return new KyUpdateDlg(window); }},
+        };
+        for (const Made& dialog : dialogs) {
+            std::unique_ptr<QWidget> made(dialog.make());
+            paint(made.get(), dialog.name);
+        }
+        asked = style->asked;
+    }));
+    EXPECT_TRUE(floated);
+    EXPECT_TRUE(folded);
+    // Each pane class the manager holds was made and painted, and each dialog.
+    EXPECT_EQ(panes.size(), made.size()) << panes.join(QStringLiteral(", ")).toStdString();
+    for (const QString& pane : std::as_const(made))
+        EXPECT_TRUE(panes.contains(pane)) << pane.toStdString();
+    EXPECT_EQ(fresh, made);
+    for (const char* pane : {"KyTimePane", "KyPropertiesPane", "KyToolPane"})
+        EXPECT_TRUE(made.contains(QString::fromLatin1(pane))) << pane;
+    EXPECT_EQ(painted.size(), 28) << painted.join(QStringLiteral(", ")).toStdString();
+    // The recording saw the whole run: the menu bar, the activity bar's tabs, a floating title, the
+    // auto-hide bar's tabs, the view's docked and minimized bars and the animation range.
+    for (unsigned int primitive : {unsigned(KyStyle::MenuBarItem), unsigned(KyStyle::ActivityTabBarTab),
+                                   unsigned(KyStyle::DockWindowGrip), unsigned(KyStyle::AHTab),
+                                   unsigned(KyStyle::ViewportToolBar), unsigned(KyStyle::ViewPaletteMin),
+                                   unsigned(KyStyle::AnimRange)})
+        EXPECT_TRUE(asked.contains({KyStyleNameMaps::Primitives, primitive})) << std::hex << primitive;
+    EXPECT_EQ(kyUndefinedAsked(asked, QString::fromUtf8(KY_DEFAULT_STYLE_SOURCE)).join(QStringLiteral(", ")).toStdString(),
+              "");
+}
+
+// A scene of a figure, lights of every kind, warp fields, a null and nodes hidden and not
+// selectable, with a bone selected and one of its parameters locked, and a library of every kind
+// of Poser folder beside a content folder: the panes that show the scene and the pictures the
+// library's folders and files give ask the shipped definition only for what it defines.
+TEST(KyAppInterface, AFullSceneAndLibraryAskTheDefaultStyleOnlyForWhatItDefines)
+{
+    ASSERT_TRUE(kyInstallBuiltStyle());
+    ASSERT_TRUE(kyInstallPlugins({"kycomponents.so", "kypz3importer.so"}));
+    const QString poser = KyTestHome::path() + QStringLiteral("/poser");
+    const QString cr2 = KyTestHome::path() + QStringLiteral("/scene/boxman.cr2");
+    ASSERT_TRUE(KyBoxMan::write(poser, cr2));
+    // Every kind of Poser library, one of them with a folder and a file without a thumbnail, and
+    // a content folder of the system's own.
+    for (const char* library : {"character", "pose", "face", "hair", "hand", "props", "light", "camera"})
+        QDir().mkpath(poser + QStringLiteral("/Runtime/Libraries/") + QLatin1String(library));
+    QDir().mkpath(poser + QStringLiteral("/Runtime/Libraries/character/boxes"));
+    ASSERT_TRUE(QFile::copy(cr2, poser + QStringLiteral("/Runtime/Libraries/character/boxman.cr2")));
+    const QString content = KyTestHome::path() + QStringLiteral("/studio");
+    QDir().mkpath(content + QStringLiteral("/Scenes"));
+
+    KyAppTestCore core({}, true, false);
+    QSet<std::pair<int, unsigned int>> asked;
+    QStringList shown;
+    int folderIcons = 0;
+    int fileIcons = 0;
+    EXPECT_TRUE(core.run([&]() {
+        KyRecordingStyle* style = kyRecordAsApplicationStyle();
+        ASSERT_NE(style, nullptr);
+        KyMainWindow* window = core->getInterface();
+        ASSERT_NE(window, nullptr);
+        core->getContentMgr()->addPoserDirectory(poser);
+        core->getContentMgr()->addContentDirectory(content);
+        ASSERT_EQ(core->getImportMgr()->readFile(cr2), 0u);
+        // The pictures the library's folders and files give their views and scripts, two levels
+        // down from each root.
+        KyContentMgr* library = core->getContentMgr();
+        for (KyContentFolder* root : {library->getPoserDirectory(library->getNumPoserDirectories() - 1),
+                                      library->getContentDirectory(library->getNumContentDirectories() - 1)}) {
+            ASSERT_NE(root, nullptr);
+            folderIcons += !root->getIcon().isNull();
+            root->loadFolders();
+            for (KyContentFolder* folder = root->getFirstFolder(); folder; folder = folder->getNext()) {
+                folderIcons += !folder->getIcon().isNull();
+                folder->loadFolders();
+                folder->loadFiles();
+                for (KyContentFolder* inner = folder->getFirstFolder(); inner; inner = inner->getNext())
+                    folderIcons += !inner->getIcon().isNull();
+                for (KyContentFile* file = folder->getFirstFile(); file; file = file->getNext())
+                    fileIcons += !file->getIcon().isNull();
+            }
+        }
+        for (KyNode* light : {static_cast<KyNode*>(new KyPointLight), static_cast<KyNode*>(new KySpotLight),
+                              static_cast<KyNode*>(new KyDistantLight)})
+            kyScene->addNode(light);
+        for (KyNode* deformer : {static_cast<KyNode*>(new KyWarpField), static_cast<KyNode*>(new KyWarpFieldBase),
+                                 static_cast<KyNode*>(new KyWarpFieldZone)})
+            kyScene->addNode(deformer);
+        auto* hidden = new KyNode;
+        hidden->setName("Hidden");
+        kyScene->addNode(hidden);
+        hidden->setVisible(false);
+        auto* fixed = new KyNode;
+        fixed->setName("Fixed");
+        kyScene->addNode(fixed);
+        fixed->setSelectable(false);
+        KyNode* chest = kyScene->findNode(QStringLiteral("chest"));
+        ASSERT_NE(chest, nullptr);
+        ASSERT_GT(chest->getNumProperties(), 0);
+        chest->getProperty(0)->lock(true);
+        kyScene->setPrimarySelection(chest);
+
+        KyPaneMgr* paneMgr = window->getPaneMgr();
+        for (const char* name : {"KyHierarchyPane", "KyPropertiesPane"}) {
+            KyPane* pane = paneMgr->findPane(QLatin1String(name));
+            ASSERT_NE(pane, nullptr) << name;
+            paneMgr->showPane(pane);
+            pane->resize(400, 600);
+            KyAppTest::waitFor([]() { return false; }, 300);
+            for (QTreeView* tree : pane->findChildren<QTreeView*>())
+                tree->expandAll();
+            QCoreApplication::processEvents();
+            if (!pane->grab().isNull())
+                shown << QLatin1String(name);
+        }
+        EXPECT_FALSE(window->grab().isNull());
+        asked = style->asked;
+    }));
+    EXPECT_EQ(shown.size(), 2) << shown.join(QStringLiteral(", ")).toStdString();
+    // The two roots, the eight libraries, the figures' folder and the studio's scenes folder.
+    EXPECT_EQ(folderIcons, 12);
+    EXPECT_EQ(fileIcons, 1);
+    // What the scene and the library have was drawn: the figure, a light, a warp field, the hidden
+    // node's eye, the locked mark, a library's and a plain folder's pictures and the file's.
+    for (unsigned int pixmap : {unsigned(KyStyle::SkeletonPixmap), unsigned(KyStyle::PointLightPixmap),
+                                unsigned(KyStyle::WarpFieldPixmap), unsigned(KyStyle::InvisiblePixmap),
+                                unsigned(KyStyle::LockedPixmap), unsigned(KyStyle::LibraryFigurePixmap),
+                                unsigned(KyStyle::LibraryFolderPixmap), unsigned(KyStyle::LibraryNoImagePixmap)})
+        EXPECT_TRUE(asked.contains({KyStyleNameMaps::Pixmaps, pixmap})) << std::hex << pixmap;
+    EXPECT_EQ(kyUndefinedAsked(asked, QString::fromUtf8(KY_DEFAULT_STYLE_SOURCE)).join(QStringLiteral(", ")).toStdString(),
               "");
 }
 

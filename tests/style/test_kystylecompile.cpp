@@ -11,10 +11,12 @@
 #include "style/kystyle.h"
 #include "style/kystyledefinition.h"
 #include "style/kystylenamemaps.h"
+#include "style/kystyletemprecords.h"
 #include "style/kystylexmldefinition.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -512,6 +514,23 @@ TEST_F(KyStyleCompile, TheShippedDefaultDefinitionCompilesCleanAndTheBuildHoldsI
     for (int row = 0; row < 11; ++row)
         EXPECT_FALSE(stylePixmaps[row].value(QStringLiteral("entries")).toArray().isEmpty())
             << KyStyleNameMaps::rowName(KyStyleNameMaps::Pixmaps, row);
+    // Every style pixmap the source gives pictures (all that the system draws, as the recording
+    // checks find) has them in the file.
+    QHash<int, int> entriesById;
+    for (const QJsonObject& block : stylePixmaps)
+        entriesById.insert(kyJsonInt(block, "id"), int(block.value(QStringLiteral("entries")).toArray().size()));
+    int drawn = 0;
+    for (int row = 0; row < KyStyleNameMaps::rowCount(KyStyleNameMaps::Pixmaps); ++row) {
+        const KyStylePixmapTemp* source = records.getStylePixmap(KyStyleNameMaps::rowValue(KyStyleNameMaps::Pixmaps, row));
+        if (!source || source->getNumPixmaps() == 0)
+            continue;
+        ++drawn;
+        EXPECT_EQ(entriesById.value(int(KyStyleNameMaps::rowFileId(KyStyleNameMaps::Pixmaps, row))),
+                  source->getNumPixmaps())
+            << KyStyleNameMaps::rowName(KyStyleNameMaps::Pixmaps, row);
+    }
+    // The system's own pictures among them, beyond the toolkit's eleven.
+    EXPECT_GT(drawn, 11);
     for (const QJsonObject& primitive : kyCompiledBlocks(file, QStringLiteral("primitive")))
         for (const QJsonValue& list : primitive.value(QStringLiteral("lists")).toArray())
             for (const QJsonValue& op : list.toObject().value(QStringLiteral("ops")).toArray())

@@ -2,15 +2,22 @@
 // images by a definition whose every part fills in a colour of its own.
 #include "kymessagecatcher.h"
 #include "kystyletest.h"
+#include "kyteststyle.h"
 
 #include "interface/kydividerbar.h"
+#include "interface/kydockwindow.h"
+#include "interface/kydockwindowtitlebar.h"
 #include "style/kystyle.h"
 
+#include <QtGui/QBitmap>
+#include <QtGui/QIcon>
 #include <QtGui/QPainter>
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyleOption>
+#include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -425,6 +432,101 @@ TEST_F(KyStyleControls, TreeBranchesDrawTheExpanderAndLinesByParity)
     EXPECT_EQ(leaf.pixel(5, 5), qRgb(255, 255, 255));
 }
 
+// On a tree view: a row whose children are all hidden has no expander, a row with a child shown
+// has one, and a row that says it has children not made yet keeps its expander.
+TEST_F(KyStyleControls, ATreeRowGetsItsExpanderOnlyForChildrenTheViewShows)
+{
+    QTreeWidget tree;
+    tree.setHeaderHidden(true);
+    tree.resize(200, 120);
+    auto* hidden = new QTreeWidgetItem(&tree, {QStringLiteral("Body")});
+    new QTreeWidgetItem(hidden, {QStringLiteral("Hip")});
+    auto* shown = new QTreeWidgetItem(&tree, {QStringLiteral("Camera")});
+    new QTreeWidgetItem(shown, {QStringLiteral("Lens")});
+    auto* later = new QTreeWidgetItem(&tree, {QStringLiteral("Lights")});
+    later->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    hidden->child(0)->setHidden(true);
+    KyTestStyle::setTreeStyle(&tree, &style);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    const QImage image = tree.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto expanderPixels = [&](QTreeWidgetItem* item) {
+        const QRect row = tree.visualItemRect(item);
+        int n = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = 0; x < row.left(); ++x)
+                n += image.pixel(x, y) == kyExpanderClosed;
+        return n;
+    };
+    EXPECT_EQ(expanderPixels(hidden), 0);
+    // The closed expander, 9 x 9 but for what the branch lines cross.
+    EXPECT_GE(expanderPixels(shown), 40);
+    EXPECT_GE(expanderPixels(later), 40);
+}
+
+// A disabled item's picture shows its shape in the pen colour: a picture with a shape of its own
+// (an alpha channel, or a one-bit picture, which is its own shape) turns into that shape, and a
+// colour picture without one is shown as it is. Enabled, a colour picture shows its own colours.
+TEST_F(KyStyleControls, ADisabledItemShowsItsPicturesShapeInThePenColour)
+{
+    const QRgb pen = qRgb(200, 30, 30);
+    const QRgb blue = qRgb(0, 0, 255);
+    const QRgb green = qRgb(0, 160, 0);
+    QImage masked(12, 12, QImage::Format_ARGB32);
+    masked.fill(Qt::transparent);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 6; ++x)
+            masked.setPixel(x, y, blue);
+    QImage opaque(12, 12, QImage::Format_RGB32);
+    opaque.fill(green);
+    QImage bits(12, 12, QImage::Format_MonoLSB);
+    bits.setColorCount(2);
+    bits.setColor(0, qRgb(255, 255, 255));
+    bits.setColor(1, qRgb(0, 0, 0));
+    bits.fill(0);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 6; ++x)
+            bits.setPixel(x, y, 1);
+    const QPixmap oneBit = QBitmap::fromImage(bits);
+    ASSERT_EQ(oneBit.depth(), 1);
+    const QRgb white = qRgb(255, 255, 255);
+    const struct
+    {
+        const char* name;
+        QPixmap picture;
+        bool enabled;
+        QRgb left;
+        QRgb right;
+    } cases[] = {
+        {"masked, disabled", QPixmap::fromImage(masked), false, pen, white},
+        {"masked, enabled", QPixmap::fromImage(masked), true, blue, white},
+        {"opaque, disabled", QPixmap::fromImage(opaque), false, green, green},
+        {"one bit, disabled", oneBit, false, pen, white},
+        // The toolkit draws a one-bit picture in the pen colour whichever the state.
+        {"one bit, enabled", oneBit, true, pen, white},
+    };
+    for (const auto& c : cases) {
+        QCheckBox button;
+        button.setIcon(QIcon(c.picture));
+        button.setIconSize(QSize(12, 12));
+        button.setEnabled(c.enabled);
+        QPalette palette = button.palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, QPalette::Window, Qt::white);
+            palette.setColor(group, QPalette::WindowText, pen);
+        }
+        button.setPalette(palette);
+        button.setStyle(&style);
+        button.resize(120, 24);
+        const QImage image = button.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The picture starts 7 pixels beyond the 13-pixel indicator, centred from top to bottom.
+        EXPECT_EQ(image.pixel(22, 12), c.left) << c.name;
+        EXPECT_EQ(image.pixel(29, 12), c.right) << c.name;
+        EXPECT_EQ(image.pixel(40, 12), white) << c.name;
+        button.setStyle(nullptr);
+    }
+}
+
 TEST_F(KyStyleControls, CheckBoxesAndRadioButtonsPaintTheirIndicatorAndLabel)
 {
     for (const bool radio : {false, true}) {
@@ -472,6 +574,48 @@ TEST_F(KyStyleControls, TheDockWindowTitlePutsGripAndCloseButtonSideBySide)
     EXPECT_EQ(image.pixel(85, 8), kyClose);
     EXPECT_EQ(image.pixel(98, 15), kyClose);
     EXPECT_EQ(image.pixel(99, 8), qRgb(255, 255, 255));
+}
+
+// The close button a dock window's title shows is the one a click closes it by: its drawn columns
+// are the title's close rectangle, a click on either edge column closes the window, and a click
+// on the grip just beside it does not.
+TEST_F(KyStyleControls, AClickOnTheDrawnCloseButtonOfADockTitleClosesItsWindow)
+{
+    KyDockWindow dock(nullptr, QStringLiteral("Pane"));
+    KyTestStyle::setTreeStyle(&dock, &style);
+    dock.resize(160, 90);
+    dock.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock));
+    auto* title = dock.findChild<KyDockWindowTitleBar*>(QStringLiteral("PaneTitleBar"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(title->isVisible());
+    const int middle = title->height() / 2;
+    const QImage image = title->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        if (image.pixel(x, middle) == kyClose) {
+            first = first < 0 ? x : first;
+            last = x;
+        }
+    }
+    // t = 14, one pixel in from the right end.
+    ASSERT_EQ(first, title->width() - 15);
+    EXPECT_EQ(last, title->width() - 2);
+    EXPECT_EQ(title->closeRect(), QRect(first, 0, last - first + 1, title->height()));
+    EXPECT_EQ(image.pixel(first - 1, middle), kyGrip);
+
+    const struct
+    {
+        int x;
+        bool closes;
+    } clicks[] = {{first, true}, {last, true}, {first - 1, false}};
+    for (const auto& click : clicks) {
+        dock.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock));
+        QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(click.x, middle));
+        EXPECT_EQ(dock.isVisible(), !click.closes) << click.x;
+    }
 }
 
 TEST_F(KyStyleControls, TheTabOptionsButtonDrawsItsPrimitiveHoveredOnlyWhileEnabled)

@@ -136,6 +136,7 @@ TEST_F(KyStyleRecording, TheDefaultPicturesKeepTheBuiltInSizes)
     KyRecordingStyle builtIn;
     const unsigned int pictures[] = {
         KyStyle::PopArrowPixmap,      KyStyle::VisiblePixmap,      KyStyle::SelectablePixmap,
+        KyStyle::InvisiblePixmap,     KyStyle::NonselectablePixmap, KyStyle::LockedPixmap,
         KyStyle::TimeLoopPixmap,      KyStyle::TimeNoLoopPixmap,   KyStyle::TimeBeginPixmap,
         KyStyle::TimeBackKeyPixmap,   KyStyle::TimeBackFramePixmap, KyStyle::TimePlayPixmap,
         KyStyle::TimePausePixmap,     KyStyle::TimeForwardFramePixmap, KyStyle::TimeForwardKeyPixmap,
