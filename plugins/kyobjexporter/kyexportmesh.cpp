@@ -3,6 +3,7 @@
 #include "base/kyapp.h"
 #include "base/kytsharedpointer.h"
 #include "base/kytsimplearray.h"
+#include "base/kytsortedarray.h"
 #include "elements/kybone.h"
 #include "elements/kyobject.h"
 #include "elements/kyskeleton.h"
@@ -21,6 +22,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -44,6 +47,29 @@ struct KyExportMesh::Private
     QString label;
     bool warnedMaterials = false;
     bool editing = false;
+    // What the merged vertex and UV arrays hold room for, and the vertices, UV values,
+    // triangles and quads all of a figure's bones hold (room is made for that much at once).
+    int vertexRoom = 0;
+    int uvRoom = 0;
+    int expected[4] = {0, 0, 0, 0};
+
+    void expect(const QList<KyBone*>& nodes);
+
+    // A bone's border, found once though the bone is welded and the target of the next weld. A
+    // multi-resolution mesh's border changes with the level the preparation switches, so it is
+    // found anew each time.
+    std::unordered_map<const KyPolyMesh*, std::unique_ptr<KyTSortedArray<int>>> borders;
+    std::unique_ptr<KyTSortedArray<int>> freshBorder;
+    const KyTSortedArray<int>& border(KyPolyMesh* mesh)
+    {
+        const bool levels = qobject_cast<KyMRMMesh*>(mesh) != nullptr;
+        std::unique_ptr<KyTSortedArray<int>>& slot = levels ? freshBorder : borders[mesh];
+        if (!slot || levels) {
+            slot = std::make_unique<KyTSortedArray<int>>(16);
+            mesh->getBoundaryVertices(*slot);
+        }
+        return *slot;
+    }
 
     void finishEdit()
     {
@@ -70,7 +96,7 @@ struct KyExportMesh::Private
 
     void prepareSubD(KyObject* object);
     int addNode(KyNode* node);
-    std::vector<int> weldRemap(KyNode* node, KyPolyShape* shape, int numVerts) const;
+    std::vector<int> weldRemap(KyNode* node, KyPolyShape* shape, int numVerts);
     int append(KyPolyMesh* geometry, KyShape* source, const std::vector<int>& remap, const QString& name);
     int mergedMaterial(KyMaterial* material);
 };
@@ -102,6 +128,7 @@ void KyExportMesh::prepareFigure(KySkeleton* skeleton, bool ignoreInvisible, boo
         return;
     }
     skeleton->getAllBones(d->bones);
+    d->expect(d->bones);
     d->vertexOffsets.setCount(int(d->bones.size()));
     for (int i = 0; i < d->vertexOffsets.count(); ++i)
         d->vertexOffsets[i] = -1;
@@ -160,6 +187,20 @@ QList<KyBone*> KyExportMesh::getBones() const
 int KyExportMesh::getVertexOffset(const KyNode* bone) const
 {
     return d->offsetOf(bone);
+}
+
+void KyExportMesh::Private::expect(const QList<KyBone*>& nodes)
+{
+    for (KyBone* bone : nodes) {
+        KyObject* object = bone ? bone->getObject() : nullptr;
+        auto* mesh = object ? qobject_cast<KyPolyMesh*>(object->getCachedGeom()) : nullptr;
+        if (!mesh)
+            continue;
+        expected[0] += mesh->getNumVertices();
+        expected[1] += mesh->getUVs() ? mesh->getUVs()->getNumValues() : 0;
+        expected[2] += mesh->getNumTris();
+        expected[3] += mesh->getNumQuads();
+    }
 }
 
 void KyExportMesh::Private::prepareSubD(KyObject* object)
@@ -224,7 +265,7 @@ int KyExportMesh::Private::addNode(KyNode* node)
     return offset;
 }
 
-std::vector<int> KyExportMesh::Private::weldRemap(KyNode* node, KyPolyShape* shape, int numVerts) const
+std::vector<int> KyExportMesh::Private::weldRemap(KyNode* node, KyPolyShape* shape, int numVerts)
 {
     // Sized from the geometry that is appended, which a deformer may have made larger or smaller
     // than the shape's own mesh.
@@ -258,7 +299,7 @@ std::vector<int> KyExportMesh::Private::weldRemap(KyNode* node, KyPolyShape* sha
     const int targetCount = std::min(targetMesh->getNumVertices(),
                                      merged ? merged->getNumVertices() - targetOffset : 0);
     KyPolyWeldMap map;
-    map.generateWeldMap(ownMesh, targetMesh);
+    map.generateWeldMap(ownMesh, border(ownMesh), targetMesh, border(targetMesh));
     for (int i = 0; i < map.count(); ++i) {
         const KyVertexWeld& pair = map[i];
         if (pair.weldedVertex >= 0 && pair.weldedVertex < int(remap.size()) && pair.targetVertex >= 0
@@ -288,10 +329,26 @@ int KyExportMesh::Private::append(KyPolyMesh* geometry, KyShape* source, const s
     if (!editing) {
         merged->beginEdit(true);
         editing = true;
+        // Face lists sized for the whole figure once, instead of doubling as the bones come.
+        const int tris = merged->getNumTris(), quads = merged->getNumQuads();
+        if (expected[2] > tris) {
+            merged->setNumTris(expected[2]);
+            merged->setNumTris(tris);
+        }
+        if (expected[3] > quads) {
+            merged->setNumQuads(expected[3]);
+            merged->setNumQuads(quads);
+        }
     }
 
     const int offset = merged->getNumVertices();
     const int n = geometry->getNumVertices();
+    // The arrays grow by no more than each bone's part, so without room kept ahead every bone
+    // would copy all merged so far.
+    if (offset + n > vertexRoom) {
+        vertexRoom = std::max({offset + n, 2 * vertexRoom, expected[0]});
+        merged->setVertexArray(vertexRoom);
+    }
     KyPnt3* points = merged->setVertexArray(offset + n);
     if (points && n > 0)
         std::memcpy(static_cast<void*>(points + offset), geometry->getVerticesPtr(), size_t(n) * sizeof(KyPnt3));
@@ -301,6 +358,10 @@ int KyExportMesh::Private::append(KyPolyMesh* geometry, KyShape* source, const s
     const int uvOffset = mergedUVs ? mergedUVs->getNumValues() : 0;
     const int numUVs = uvs ? uvs->getNumValues() : 0;
     if (mergedUVs && numUVs > 0) {
+        if (uvOffset + numUVs > uvRoom) {
+            uvRoom = std::max({uvOffset + numUVs, 2 * uvRoom, expected[1]});
+            mergedUVs->setNumValues(uvRoom);
+        }
         mergedUVs->setNumValues(uvOffset + numUVs);
         std::memcpy(mergedUVs->getPnt2ArrayPtr() + 2 * size_t(uvOffset), uvs->getPnt2ArrayPtr(),
                     size_t(numUVs) * 2 * sizeof(float));

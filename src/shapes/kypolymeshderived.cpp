@@ -47,9 +47,44 @@ void KyPolyMesh::uvValue(int idx, float out[2]) const
 
 void KyPolyMesh::generateDefaultUVs()
 {
-    KyVertexMapBuilder builder(getNumVertices(), 0.0f, 0.0f);
+    const int numVerts = getNumVertices();
+    KyVertexMapBuilder builder(numVerts, 0.0f, 0.0f);
     const KyMap* uvs = getUVs();
-    if (uvs && uvs->getType() == KyMap::FLOAT2_MAP && uvs->getNumValues() > 0) {
+    KyVertexMap* made = builder.getMap();
+    bool inside = true;
+    forEachFace([&](int, const KyHalfEdge* corners, int n, quint8) {
+        for (int c = 0; c < n; ++c)
+            inside = inside && unsigned(corners[c].vertIdx) < unsigned(numVerts);
+    });
+    if (made && inside && uvs && uvs->getType() == KyMap::FLOAT2_MAP && uvs->getNumValues() > 0) {
+        // What the builder does for each corner, on the arrays themselves: a mesh made for an
+        // export or a figure's merged copy runs this over every corner once per edit.
+        const float* source = uvs->getPnt2ArrayPtr();
+        const int numUVs = uvs->getNumValues();
+        std::vector<unsigned char> used(size_t(numVerts), 0);
+        float* values = made->getPnt2ArrayPtr();
+        forEachFace([&](int face, const KyHalfEdge* corners, int n, quint8) {
+            for (int c = 0; c < n; ++c) {
+                const int idx = corners[c].uvwIdx;
+                float uv[2] = {0.0f, 0.0f};
+                if (idx >= 0 && idx < numUVs) {
+                    uv[0] = source[2 * size_t(idx)];
+                    uv[1] = source[2 * size_t(idx) + 1];
+                }
+                const size_t v = size_t(corners[c].vertIdx);
+                float* stored = values + 2 * v;
+                if (!used[v]) {
+                    used[v] = 1;
+                    stored[0] = uv[0];
+                    stored[1] = uv[1];
+                } else if (stored[0] != uv[0] || stored[1] != uv[1]) {
+                    made->addDctPnt2Value(int(v), face, uv);
+                    // The value went behind the others, which may have moved the block.
+                    values = made->getPnt2ArrayPtr();
+                }
+            }
+        });
+    } else if (uvs && uvs->getType() == KyMap::FLOAT2_MAP && uvs->getNumValues() > 0) {
         forEachFace([&](int face, const KyHalfEdge* corners, int n, quint8) {
             for (int c = 0; c < n; ++c) {
                 float uv[2];
