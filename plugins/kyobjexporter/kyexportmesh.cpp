@@ -385,8 +385,43 @@ int KyExportMesh::Private::append(KyPolyMesh* geometry, KyShape* source, const s
     for (int i = 0, count = geometry->getNumTris(); i < count; ++i)
         addFace(tris[i].material, tris[i].edges, 3);
     const KyQuad* quads = geometry->getQuadsPtr();
-    for (int i = 0, count = geometry->getNumQuads(); i < count; ++i)
-        addFace(quads[i].material, quads[i].edges, 4);
+    const int numQuads = geometry->getNumQuads();
+    const auto mapped = [&](const KyHalfEdge& corner) {
+        const int v = corner.vertIdx;
+        return v >= 0 && v < int(remap.size()) && remap[size_t(v)] >= 0 ? remap[size_t(v)] : offset + v;
+    };
+    bool sound = numQuads > 1;
+    for (int i = 0; sound && i < numQuads; ++i)
+        for (const KyHalfEdge& corner : quads[i].edges)
+            sound = sound && mapped(corner) >= 0 && uvOffset + corner.uvwIdx >= 0;
+    if (!sound) {
+        for (int i = 0; i < numQuads; ++i)
+            addFace(quads[i].material, quads[i].edges, 4);
+    } else {
+        // The first quad through the edit calls marks the mesh as they do for every face; the
+        // others, all of whose corners they would take as given, are written as finishFace
+        // writes them, into a list sized once, instead of one call per corner of a whole figure.
+        addFace(quads[0].material, quads[0].edges, 4);
+        const int first = merged->getNumQuads();
+        merged->setNumQuads(first + numQuads - 1);
+        KyQuad* out = merged->getQuadsPtr() + first;
+        int activeMaterial = 0;
+        for (int i = 1; i < numQuads; ++i, ++out) {
+            if (quads[i].material != lastMaterial || i == 1) {
+                if (quads[i].material != lastMaterial) {
+                    merged->activateMaterial(mergedMaterial(source->getMaterial(quads[i].material)));
+                    lastMaterial = quads[i].material;
+                }
+                activeMaterial = mergedMaterial(source->getMaterial(quads[i].material));
+            }
+            out->reserved = 0;
+            out->material = quint8(activeMaterial & 0xFF);
+            for (int c = 0; c < 4; ++c) {
+                const int v = mapped(quads[i].edges[c]);
+                out->edges[c] = KyHalfEdge{v, uvOffset + quads[i].edges[c].uvwIdx, v};
+            }
+        }
+    }
     const KyPolygon* polys = geometry->getPolysPtr();
     for (int i = 0, count = geometry->getNumPolys(); i < count; ++i)
         addFace(polys[i].material, polys[i].edges, polys[i].numEdges);
