@@ -63,7 +63,8 @@ struct KyPolyMeshSides
             return false;
         for (size_t v = 1; v < start.size(); ++v)
             start[v] += start[v - 1];
-        larger.resize(size_t(start.back()));
+        // Four more than the sides, so that a bucket's first four can be read whatever its size.
+        larger.resize(size_t(start.back()) + 4);
         // next[v] runs through bucket v as it fills.
         std::vector<int> next(start.begin(), start.end() - 1);
         faces([&](int, const KyHalfEdge* corners, int n, quint8) {
@@ -937,7 +938,7 @@ void KyPolyMesh::getAllEdges(KyTSortedArray<KyIndexedVertexPair>& edges) const
         return;
     }
     sides.order();
-    edges.setCount(int(sides.larger.size()));
+    edges.setCount(sides.start.back());
     KyIndexedVertexPair* out = edges.getValuesUnlocked();
     for (int v = 0, k = 0; v + 1 < int(sides.start.size()); ++v) {
         for (int i = sides.start[size_t(v)]; i < sides.start[size_t(v) + 1]; ++i, ++k) {
@@ -976,8 +977,20 @@ void KyPolyMesh::getBoundaryVertices(KyTSortedArray<int>& verts) const
         const int from = sides.start[size_t(v)];
         const int to = sides.start[size_t(v) + 1];
         unsigned char here = 0;
-        if (to - from <= 8) {
-            // The usual few sides: each against all, which needs no memory of counts.
+        if (to - from <= 4) {
+            // The usual few sides, in four slots whose empty ones hold values no vertex has and
+            // no other slot holds: each against all, the same work for every vertex.
+            int x[4];
+            for (int k = 0; k < 4; ++k)
+                x[k] = k < to - from ? larger[from + k] : -1 - k;
+            for (int k = 0; k < 4; ++k) {
+                const int same = (x[k] == x[0]) + (x[k] == x[1]) + (x[k] == x[2]) + (x[k] == x[3]);
+                const unsigned char alone = same == 1 && x[k] >= 0;
+                border[size_t(x[k] >= 0 ? x[k] : v)] |= alone;
+                here |= alone;
+            }
+        } else if (to - from <= 8) {
+            // Each against all, which needs no memory of counts.
             for (int i = from; i < to; ++i) {
                 int same = 0;
                 for (int j = from; j < to; ++j)

@@ -315,6 +315,30 @@ TEST_F(KyObjExporterCase, MaterialNamesAreUniqueAndTheLibraryDescribesThem)
     EXPECT_EQ(starting(lines(QStringLiteral("m.obj")), QStringLiteral("usemtl")).value(1), QStringLiteral("usemtl skin_Box_B"));
 }
 
+// A bone's material whose name is taken is named after the bone's figure, by its label; the
+// file's statements use the library's names.
+TEST_F(KyObjExporterCase, ABonesMaterialTakesTheFiguresLabel)
+{
+    addProp(QStringLiteral("Box"), 0, 0, material(QStringLiteral("skin")));
+    auto* figure = new KySkeleton;
+    figure->setName("Figure");
+    figure->setLabel(QStringLiteral("Figure 1"));
+    kyScene->addNode(figure);
+    KyBone* hip = addBone(figure, nullptr, QStringLiteral("hip"));
+    KyBone* chest = addBone(figure, hip, QStringLiteral("chest"));
+    kyScene->addNode(hip);
+    kyScene->addNode(chest);
+    KyMaterial* shared = material(QStringLiteral("skin"));
+    giveShape(hip, quad(0, 1), {shared});
+    giveShape(chest, quad(0, 2), {shared, material(QStringLiteral("skin"))});
+    ASSERT_EQ(exportTo(QStringLiteral("fig.obj")), 0u);
+    EXPECT_EQ(starting(lines(QStringLiteral("fig.mtl")), QStringLiteral("newmtl")),
+              (QStringList{QStringLiteral("newmtl skin"), QStringLiteral("newmtl skin_Figure_1"),
+                           QStringLiteral("newmtl skin_Figure_1_1")}));
+    EXPECT_EQ(starting(lines(QStringLiteral("fig.obj")), QStringLiteral("usemtl")),
+              (QStringList{QStringLiteral("usemtl skin"), QStringLiteral("usemtl skin_Figure_1")}));
+}
+
 TEST_F(KyObjExporterCase, Results)
 {
     addProp(QStringLiteral("Box"), 0, 0, material(QStringLiteral("skin")));
