@@ -320,14 +320,9 @@ TEST_F(KyObjExporterCase, MaterialNamesAreUniqueAndTheLibraryDescribesThem)
 TEST_F(KyObjExporterCase, ABonesMaterialTakesTheFiguresLabel)
 {
     addProp(QStringLiteral("Box"), 0, 0, material(QStringLiteral("skin")));
-    auto* figure = new KySkeleton;
-    figure->setName("Figure");
-    figure->setLabel(QStringLiteral("Figure 1"));
-    kyScene->addNode(figure);
-    KyBone* hip = addBone(figure, nullptr, QStringLiteral("hip"));
-    KyBone* chest = addBone(figure, hip, QStringLiteral("chest"));
-    kyScene->addNode(hip);
-    kyScene->addNode(chest);
+    KyBone* hip = nullptr;
+    KyBone* chest = nullptr;
+    addFigure(&hip, &chest);
     KyMaterial* shared = material(QStringLiteral("skin"));
     giveShape(hip, quad(0, 1), {shared});
     giveShape(chest, quad(0, 2), {shared, material(QStringLiteral("skin"))});

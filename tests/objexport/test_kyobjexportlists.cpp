@@ -86,14 +86,9 @@ protected:
     // A figure of two bones, each with the two levels.
     KySkeleton* addFigure()
     {
-        auto* figure = new KySkeleton;
-        figure->setName("Figure");
-        figure->setLabel(QStringLiteral("Figure 1"));
-        kyScene->addNode(figure);
-        KyBone* hip = addBone(figure, nullptr, QStringLiteral("hip"));
-        KyBone* chest = addBone(figure, hip, QStringLiteral("chest"));
-        kyScene->addNode(hip);
-        kyScene->addNode(chest);
+        KyBone* hip = nullptr;
+        KyBone* chest = nullptr;
+        KySkeleton* figure = KyObjExportTest::addFigure(&hip, &chest);
         kyGiveLevels(hip, kyTwoLevels(0));
         kyGiveLevels(chest, kyTwoLevels(5));
         return figure;
