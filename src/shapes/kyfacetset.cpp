@@ -68,7 +68,8 @@ void KyFacetSet::buildMaterialGroups(KyPolyMesh* mesh)
         groups.getValues()[i]->removeAllFaces();
 
     // Counted by the material byte first, then each group's lists sized once and written in
-    // face order, so the numbers ascend and no list grows face by face.
+    // face order, so the numbers ascend and no list grows face by face. The bytes are kept apart
+    // while counting, so that the second pass reads them and not the face records again.
     int counts[3][256] = {};
     int b = 0;
     const KyTriangle* t = tris->getValues();
@@ -77,9 +78,12 @@ void KyFacetSet::buildMaterialGroups(KyPolyMesh* mesh)
     const int numTris = tris->count();
     const int numQuads = quads->count();
     const int numPolys = polys->count();
-    const auto count = [&counts, &b](int kind, int material) {
+    std::vector<unsigned char> materials(size_t(numTris) + size_t(numQuads) + size_t(numPolys));
+    unsigned char* kept = materials.data();
+    const auto count = [&counts, &b, &kept](int kind, unsigned char material) {
         ++counts[kind][material];
         b = std::max(b, material + 1);
+        *kept++ = material;
     };
     for (int i = 0; i < numTris; ++i)
         count(0, t[i].material);
@@ -108,11 +112,12 @@ void KyFacetSet::buildMaterialGroups(KyPolyMesh* mesh)
         if (int*& next = out[kind][size_t(material)])
             *next++ = face;
     };
+    const unsigned char* read = materials.data();
     for (int i = 0; i < numTris; ++i)
-        put(0, t[i].material, i);
+        put(0, *read++, i);
     for (int i = 0; i < numQuads; ++i)
-        put(1, q[i].material, i);
+        put(1, *read++, i);
     for (int i = 0; i < numPolys; ++i)
-        put(2, p[i].material, i);
+        put(2, *read++, i);
     materialGroupsValid = true;
 }

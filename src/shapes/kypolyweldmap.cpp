@@ -31,24 +31,31 @@ struct KyWeldCornerIndex
     // mesh's border, a small part of its vertices.
     KyWeldCornerIndex(const KyPolyMesh& mesh, const std::vector<unsigned char>& wanted)
     {
-        const int numVerts = mesh.getNumVertices();
-        start.assign(size_t(numVerts) + 2, 0);
-        // Counted first, then filled: two passes over the faces and no allocation per vertex.
-        visit(mesh, [&](int vertex, int, int) {
+        // One pass over the faces gathers the wanted vertices' entries in visiting order; the
+        // few entries are then counted and placed by vertex, in that order within each vertex.
+        struct Entry
+        {
+            int vertex;
+            int face;
+            int kind;
+        };
+        std::vector<Entry> found;
+        visit(mesh, [&](int vertex, int face, int kind) {
             if (wanted[size_t(vertex)])
-                ++start[size_t(vertex) + 2];
+                found.push_back({vertex, face, kind});
         });
+        start.assign(size_t(mesh.getNumVertices()) + 2, 0);
+        for (const Entry& e : found)
+            ++start[size_t(e.vertex) + 2];
         for (size_t v = 2; v < start.size(); ++v)
             start[v] += start[v - 1];
-        faces.resize(size_t(start.back()));
-        kinds.resize(faces.size());
-        visit(mesh, [&](int vertex, int face, int kind) {
-            if (!wanted[size_t(vertex)])
-                return;
-            const int at = start[size_t(vertex) + 1]++;
-            faces[size_t(at)] = face;
-            kinds[size_t(at)] = static_cast<unsigned char>(kind);
-        });
+        faces.resize(found.size());
+        kinds.resize(found.size());
+        for (const Entry& e : found) {
+            const int at = start[size_t(e.vertex) + 1]++;
+            faces[size_t(at)] = e.face;
+            kinds[size_t(at)] = static_cast<unsigned char>(e.kind);
+        }
     }
 
     // Each face once per vertex it has, triangles, quads, then polygons; corners outside the
