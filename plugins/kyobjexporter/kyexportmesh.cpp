@@ -390,38 +390,46 @@ int KyExportMesh::Private::append(KyPolyMesh* geometry, KyShape* source, const s
         const int v = corner.vertIdx;
         return v >= 0 && v < int(remap.size()) && remap[size_t(v)] >= 0 ? remap[size_t(v)] : offset + v;
     };
-    bool sound = numQuads > 1;
-    for (int i = 0; sound && i < numQuads; ++i)
-        for (const KyHalfEdge& corner : quads[i].edges)
-            sound = sound && mapped(corner) >= 0 && uvOffset + corner.uvwIdx >= 0;
-    if (!sound) {
-        for (int i = 0; i < numQuads; ++i)
-            addFace(quads[i].material, quads[i].edges, 4);
-    } else {
-        // The first quad through the edit calls marks the mesh as they do for every face; the
-        // others, all of whose corners they would take as given, are written as finishFace
-        // writes them, into a list sized once, instead of one call per corner of a whole figure.
+    const auto sound = [&](const KyQuad& q, int v[4]) {
+        bool ok = true;
+        for (int c = 0; c < 4; ++c) {
+            v[c] = mapped(q.edges[c]);
+            ok = ok && v[c] >= 0 && uvOffset + q.edges[c].uvwIdx >= 0;
+        }
+        return ok;
+    };
+    int v[4];
+    const bool firstSound = numQuads > 0 && sound(quads[0], v);
+    if (numQuads > 0)
         addFace(quads[0].material, quads[0].edges, 4);
+    // The first quad through the edit calls marks the mesh as they do for every face; the others
+    // are written as finishFace writes them, into a list sized once, instead of one call per
+    // corner of a whole figure. From a quad with a corner the calls would change or drop on, the
+    // rest go through them.
+    int direct = 1;
+    if (numQuads > 1 && firstSound) {
         const int first = merged->getNumQuads();
         merged->setNumQuads(first + numQuads - 1);
         KyQuad* out = merged->getQuadsPtr() + first;
-        int activeMaterial = 0;
-        for (int i = 1; i < numQuads; ++i, ++out) {
-            if (quads[i].material != lastMaterial || i == 1) {
-                if (quads[i].material != lastMaterial) {
-                    merged->activateMaterial(mergedMaterial(source->getMaterial(quads[i].material)));
-                    lastMaterial = quads[i].material;
-                }
-                activeMaterial = mergedMaterial(source->getMaterial(quads[i].material));
+        int activeMaterial = mergedMaterial(source->getMaterial(quads[0].material));
+        for (; direct < numQuads; ++direct, ++out) {
+            const KyQuad& q = quads[direct];
+            if (!sound(q, v))
+                break;
+            if (q.material != lastMaterial) {
+                activeMaterial = mergedMaterial(source->getMaterial(q.material));
+                merged->activateMaterial(activeMaterial);
+                lastMaterial = q.material;
             }
             out->reserved = 0;
             out->material = quint8(activeMaterial & 0xFF);
-            for (int c = 0; c < 4; ++c) {
-                const int v = mapped(quads[i].edges[c]);
-                out->edges[c] = KyHalfEdge{v, uvOffset + quads[i].edges[c].uvwIdx, v};
-            }
+            for (int c = 0; c < 4; ++c)
+                out->edges[c] = KyHalfEdge{v[c], uvOffset + q.edges[c].uvwIdx, v[c]};
         }
+        merged->setNumQuads(first + direct - 1);
     }
+    for (int i = direct; i < numQuads; ++i)
+        addFace(quads[i].material, quads[i].edges, 4);
     const KyPolygon* polys = geometry->getPolysPtr();
     for (int i = 0, count = geometry->getNumPolys(); i < count; ++i)
         addFace(polys[i].material, polys[i].edges, polys[i].numEdges);
