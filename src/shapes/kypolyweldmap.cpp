@@ -40,10 +40,7 @@ struct KyWeldCornerIndex
             int kind;
         };
         std::vector<Entry> found;
-        visit(mesh, [&](int vertex, int face, int kind) {
-            if (wanted[size_t(vertex)])
-                found.push_back({vertex, face, kind});
-        });
+        visit(mesh, wanted, [&](int vertex, int face, int kind) { found.push_back({vertex, face, kind}); });
         start.assign(size_t(mesh.getNumVertices()) + 2, 0);
         for (const Entry& e : found)
             ++start[size_t(e.vertex) + 2];
@@ -58,16 +55,16 @@ struct KyWeldCornerIndex
         }
     }
 
-    // Each face once per vertex it has, triangles, quads, then polygons; corners outside the
-    // vertices are left out.
+    // Each face once per wanted vertex it has, triangles, quads, then polygons; corners outside
+    // the vertices are left out. Whether a vertex is wanted is asked first: most are not.
     template <class Add>
-    static void visit(const KyPolyMesh& mesh, Add add)
+    static void visit(const KyPolyMesh& mesh, const std::vector<unsigned char>& wanted, Add add)
     {
         const int numVerts = mesh.getNumVertices();
         auto corners = [&](const KyHalfEdge* c, int n, int face, int kind) {
             for (int k = 0; k < n; ++k) {
                 const int v = c[k].vertIdx;
-                if (v < 0 || v >= numVerts || kyWeldHasCorner(c, k, v))
+                if (v < 0 || v >= numVerts || !wanted[size_t(v)] || kyWeldHasCorner(c, k, v))
                     continue;
                 add(v, face, kind);
             }
