@@ -24,7 +24,13 @@
 // Peer BM_WeldMapSearch: the plain search in ascending order, every target border vertex against
 // every welded one, with each pair's faces found by a scan of all faces. Wanted: at least 20x
 // faster, with the same map (checked before timing).
+//
+// BM_BoundaryVertices: the border of one bone-sized open grid (12,544 vertices, 12,321 quads),
+// which every weld asks of both its meshes. Peer BM_BoundaryVerticesPeer: every face side as one
+// 64-bit key, sorted with std::sort, and the vertices of the keys that occur once. Wanted: faster
+// than the peer, with the same vertices (checked before timing).
 #include "base/kyquat.h"
+#include "base/kytsharedpointer.h"
 #include "base/kytsortedarray.h"
 #include "base/kyvec3.h"
 #include "elements/kybone.h"
@@ -40,10 +46,13 @@
 
 #include "kybenchallocations.h"
 #include "kybenchcore.h"
+#include "kybenchgrid.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -384,8 +393,79 @@ void BM_WeldMapSearch(benchmark::State& state)
     }
 }
 
+// A bone-sized open grid of 112 × 112 vertices and 111 × 111 quads: its border is the 444 vertices
+// round its edge. A weld asks for the border of both its meshes.
+KyTSharedPointer<KyPolyMesh> kyBenchBoneGrid()
+{
+    constexpr int side = 112;
+    KyTSharedPointer<KyPolyMesh> mesh(new KyPolyMesh);
+    for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i)
+            mesh->addVertex(float(i), float(j), 0.0f);
+    kyBenchGridQuads(*mesh, side);
+    return mesh;
+}
+
+// The plain way: every face side as one 64-bit key of its two vertices, sorted, and both vertices
+// of each key that occurs once.
+std::vector<int> kyBenchPlainBorder(const KyPolyMesh& mesh)
+{
+    std::vector<uint64_t> keys;
+    keys.reserve(size_t(mesh.getNumQuads()) * 4);
+    const KyQuad* quads = mesh.getQuadsPtr();
+    for (int q = 0; q < mesh.getNumQuads(); ++q)
+        for (int c = 0; c < 4; ++c) {
+            const auto a = uint32_t(quads[q].edges[c].vertIdx);
+            const auto b = uint32_t(quads[q].edges[(c + 1) % 4].vertIdx);
+            keys.push_back(uint64_t(std::min(a, b)) << 32 | std::max(a, b));
+        }
+    std::sort(keys.begin(), keys.end());
+    std::vector<int> border;
+    for (size_t i = 0; i < keys.size();) {
+        size_t j = i + 1;
+        while (j < keys.size() && keys[j] == keys[i])
+            ++j;
+        if (j - i == 1) {
+            border.push_back(int(keys[i] >> 32));
+            border.push_back(int(keys[i] & 0xffffffffu));
+        }
+        i = j;
+    }
+    std::sort(border.begin(), border.end());
+    border.erase(std::unique(border.begin(), border.end()), border.end());
+    return border;
+}
+
+void BM_BoundaryVerticesPeer(benchmark::State& state)
+{
+    const KyTSharedPointer<KyPolyMesh> mesh = kyBenchBoneGrid();
+    for (auto _ : state) {
+        std::vector<int> border = kyBenchPlainBorder(*mesh);
+        benchmark::DoNotOptimize(border.data());
+    }
+}
+
+void BM_BoundaryVertices(benchmark::State& state)
+{
+    const KyTSharedPointer<KyPolyMesh> mesh = kyBenchBoneGrid();
+    KyTSortedArray<int> check(16);
+    mesh->getBoundaryVertices(check);
+    if (std::vector<int>(check.getValues(), check.getValues() + check.count()) != kyBenchPlainBorder(*mesh)
+        || check.count() != 444) {
+        state.SkipWithError("the border differs from the plain sort's");
+        return;
+    }
+    for (auto _ : state) {
+        KyTSortedArray<int> border(16);
+        mesh->getBoundaryVertices(border);
+        benchmark::DoNotOptimize(border.getValues());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_BoundaryVerticesPeer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoundaryVertices)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WeldApplyPeer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WeldApply)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WeldApplyAndNormals)->Unit(benchmark::kMicrosecond);
@@ -400,5 +480,6 @@ int main(int argc, char** argv)
                             {{"BM_WeldApply", "BM_WeldApplyPeer"},
                              {"BM_WeldApplyAndNormals", "BM_WeldApplyPeer"},
                              {"BM_BoneTransforms", "BM_BoneTransformsPeer"},
-                             {"BM_WeldMapBuild", "BM_WeldMapSearch"}});
+                             {"BM_WeldMapBuild", "BM_WeldMapSearch"},
+                             {"BM_BoundaryVertices", "BM_BoundaryVerticesPeer"}});
 }

@@ -8,6 +8,8 @@
 #include "kyexportmesh.h"
 #include "kyobjexporter.h"
 
+#include "kybenchgrid.h"
+
 #include "base/kyapp.h"
 #include "base/kyfileiosettings.h"
 #include "elements/kybone.h"
@@ -24,6 +26,8 @@
 #include <QtCore/QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <cmath>
 #include <cstdio>
@@ -51,17 +55,7 @@ KyPolyMesh* kyBenchGrid(int side, float y0)
         const float uv[2] = {float(k % side) / float(side), float(k / side) / float(side)};
         uvs->setPnt2Value(k, uv);
     }
-    mesh->beginEdit();
-    mesh->activateMaterial(0);
-    for (int j = 0; j + 1 < side; ++j)
-        for (int i = 0; i + 1 < side; ++i) {
-            const int a = j * side + i;
-            mesh->startFace();
-            for (int v : {a, a + 1, a + side + 1, a + side})
-                mesh->addFaceEdge(v, v);
-            mesh->finishFace();
-        }
-    mesh->finishEdit();
+    kyBenchGridQuads(*mesh, side);
     return mesh;
 }
 
@@ -222,6 +216,10 @@ BENCHMARK(BM_CopyFigureArrays)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
+    // Every run allocates and frees blocks of megabytes; large blocks stay in the heap instead of
+    // being mapped afresh each time (see bench_kyshapes.cpp).
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     return kyBenchRunInCore(argc, argv, {{"BM_WriteObj", "BM_SnprintfObj"}, {"BM_PrepareFigure", "BM_CopyFigureArrays"}},
                             [] {
                                 if (kyScene)

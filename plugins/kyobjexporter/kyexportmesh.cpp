@@ -3,6 +3,7 @@
 #include "base/kyapp.h"
 #include "base/kytsharedpointer.h"
 #include "base/kytsimplearray.h"
+#include "base/kytsortedarray.h"
 #include "elements/kybone.h"
 #include "elements/kyobject.h"
 #include "elements/kyskeleton.h"
@@ -21,6 +22,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -44,6 +47,29 @@ struct KyExportMesh::Private
     QString label;
     bool warnedMaterials = false;
     bool editing = false;
+    // What the merged vertex and UV arrays hold room for, and the vertices, UV values,
+    // triangles and quads all of a figure's bones hold (room is made for that much at once).
+    int vertexRoom = 0;
+    int uvRoom = 0;
+    int expected[4] = {0, 0, 0, 0};
+
+    void expect(const QList<KyBone*>& nodes);
+
+    // A bone's border, found once though the bone is welded and the target of the next weld. A
+    // multi-resolution mesh's border changes with the level the preparation switches, so it is
+    // found anew each time.
+    std::unordered_map<const KyPolyMesh*, std::unique_ptr<KyTSortedArray<int>>> borders;
+    std::unique_ptr<KyTSortedArray<int>> freshBorder;
+    const KyTSortedArray<int>& border(KyPolyMesh* mesh)
+    {
+        const bool levels = qobject_cast<KyMRMMesh*>(mesh) != nullptr;
+        std::unique_ptr<KyTSortedArray<int>>& slot = levels ? freshBorder : borders[mesh];
+        if (!slot || levels) {
+            slot = std::make_unique<KyTSortedArray<int>>(16);
+            mesh->getBoundaryVertices(*slot);
+        }
+        return *slot;
+    }
 
     void finishEdit()
     {
@@ -70,7 +96,7 @@ struct KyExportMesh::Private
 
     void prepareSubD(KyObject* object);
     int addNode(KyNode* node);
-    std::vector<int> weldRemap(KyNode* node, KyPolyShape* shape, int numVerts) const;
+    std::vector<int> weldRemap(KyNode* node, KyPolyShape* shape, int numVerts);
     int append(KyPolyMesh* geometry, KyShape* source, const std::vector<int>& remap, const QString& name);
     int mergedMaterial(KyMaterial* material);
 };
@@ -102,6 +128,7 @@ void KyExportMesh::prepareFigure(KySkeleton* skeleton, bool ignoreInvisible, boo
         return;
     }
     skeleton->getAllBones(d->bones);
+    d->expect(d->bones);
     d->vertexOffsets.setCount(int(d->bones.size()));
     for (int i = 0; i < d->vertexOffsets.count(); ++i)
         d->vertexOffsets[i] = -1;
@@ -160,6 +187,20 @@ QList<KyBone*> KyExportMesh::getBones() const
 int KyExportMesh::getVertexOffset(const KyNode* bone) const
 {
     return d->offsetOf(bone);
+}
+
+void KyExportMesh::Private::expect(const QList<KyBone*>& nodes)
+{
+    for (KyBone* bone : nodes) {
+        KyObject* object = bone ? bone->getObject() : nullptr;
+        auto* mesh = object ? qobject_cast<KyPolyMesh*>(object->getCachedGeom()) : nullptr;
+        if (!mesh)
+            continue;
+        expected[0] += mesh->getNumVertices();
+        expected[1] += mesh->getUVs() ? mesh->getUVs()->getNumValues() : 0;
+        expected[2] += mesh->getNumTris();
+        expected[3] += mesh->getNumQuads();
+    }
 }
 
 void KyExportMesh::Private::prepareSubD(KyObject* object)
@@ -224,7 +265,7 @@ int KyExportMesh::Private::addNode(KyNode* node)
     return offset;
 }
 
-std::vector<int> KyExportMesh::Private::weldRemap(KyNode* node, KyPolyShape* shape, int numVerts) const
+std::vector<int> KyExportMesh::Private::weldRemap(KyNode* node, KyPolyShape* shape, int numVerts)
 {
     // Sized from the geometry that is appended, which a deformer may have made larger or smaller
     // than the shape's own mesh.
@@ -258,7 +299,7 @@ std::vector<int> KyExportMesh::Private::weldRemap(KyNode* node, KyPolyShape* sha
     const int targetCount = std::min(targetMesh->getNumVertices(),
                                      merged ? merged->getNumVertices() - targetOffset : 0);
     KyPolyWeldMap map;
-    map.generateWeldMap(ownMesh, targetMesh);
+    map.generateWeldMap(ownMesh, border(ownMesh), targetMesh, border(targetMesh));
     for (int i = 0; i < map.count(); ++i) {
         const KyVertexWeld& pair = map[i];
         if (pair.weldedVertex >= 0 && pair.weldedVertex < int(remap.size()) && pair.targetVertex >= 0
@@ -288,10 +329,26 @@ int KyExportMesh::Private::append(KyPolyMesh* geometry, KyShape* source, const s
     if (!editing) {
         merged->beginEdit(true);
         editing = true;
+        // Face lists sized for the whole figure once, instead of doubling as the bones come.
+        const int tris = merged->getNumTris(), quads = merged->getNumQuads();
+        if (expected[2] > tris) {
+            merged->setNumTris(expected[2]);
+            merged->setNumTris(tris);
+        }
+        if (expected[3] > quads) {
+            merged->setNumQuads(expected[3]);
+            merged->setNumQuads(quads);
+        }
     }
 
     const int offset = merged->getNumVertices();
     const int n = geometry->getNumVertices();
+    // The arrays grow by no more than each bone's part, so without room kept ahead every bone
+    // would copy all merged so far.
+    if (offset + n > vertexRoom) {
+        vertexRoom = std::max({offset + n, 2 * vertexRoom, expected[0]});
+        merged->setVertexArray(vertexRoom);
+    }
     KyPnt3* points = merged->setVertexArray(offset + n);
     if (points && n > 0)
         std::memcpy(static_cast<void*>(points + offset), geometry->getVerticesPtr(), size_t(n) * sizeof(KyPnt3));
@@ -301,6 +358,10 @@ int KyExportMesh::Private::append(KyPolyMesh* geometry, KyShape* source, const s
     const int uvOffset = mergedUVs ? mergedUVs->getNumValues() : 0;
     const int numUVs = uvs ? uvs->getNumValues() : 0;
     if (mergedUVs && numUVs > 0) {
+        if (uvOffset + numUVs > uvRoom) {
+            uvRoom = std::max({uvOffset + numUVs, 2 * uvRoom, expected[1]});
+            mergedUVs->setNumValues(uvRoom);
+        }
         mergedUVs->setNumValues(uvOffset + numUVs);
         std::memcpy(mergedUVs->getPnt2ArrayPtr() + 2 * size_t(uvOffset), uvs->getPnt2ArrayPtr(),
                     size_t(numUVs) * 2 * sizeof(float));
@@ -324,7 +385,50 @@ int KyExportMesh::Private::append(KyPolyMesh* geometry, KyShape* source, const s
     for (int i = 0, count = geometry->getNumTris(); i < count; ++i)
         addFace(tris[i].material, tris[i].edges, 3);
     const KyQuad* quads = geometry->getQuadsPtr();
-    for (int i = 0, count = geometry->getNumQuads(); i < count; ++i)
+    const int numQuads = geometry->getNumQuads();
+    const auto mapped = [&](const KyHalfEdge& corner) {
+        const int v = corner.vertIdx;
+        return v >= 0 && v < int(remap.size()) && remap[size_t(v)] >= 0 ? remap[size_t(v)] : offset + v;
+    };
+    const auto sound = [&](const KyQuad& q, int v[4]) {
+        bool ok = true;
+        for (int c = 0; c < 4; ++c) {
+            v[c] = mapped(q.edges[c]);
+            ok = ok && v[c] >= 0 && uvOffset + q.edges[c].uvwIdx >= 0;
+        }
+        return ok;
+    };
+    int v[4];
+    const bool firstSound = numQuads > 0 && sound(quads[0], v);
+    if (numQuads > 0)
+        addFace(quads[0].material, quads[0].edges, 4);
+    // The first quad through the edit calls marks the mesh as they do for every face; the others
+    // are written as finishFace writes them, into a list sized once, instead of one call per
+    // corner of a whole figure. From a quad with a corner the calls would change or drop on, the
+    // rest go through them.
+    int direct = 1;
+    if (numQuads > 1 && firstSound) {
+        const int first = merged->getNumQuads();
+        merged->setNumQuads(first + numQuads - 1);
+        KyQuad* out = merged->getQuadsPtr() + first;
+        int activeMaterial = mergedMaterial(source->getMaterial(quads[0].material));
+        for (; direct < numQuads; ++direct, ++out) {
+            const KyQuad& q = quads[direct];
+            if (!sound(q, v))
+                break;
+            if (q.material != lastMaterial) {
+                activeMaterial = mergedMaterial(source->getMaterial(q.material));
+                merged->activateMaterial(activeMaterial);
+                lastMaterial = q.material;
+            }
+            out->reserved = 0;
+            out->material = quint8(activeMaterial & 0xFF);
+            for (int c = 0; c < 4; ++c)
+                out->edges[c] = KyHalfEdge{v[c], uvOffset + q.edges[c].uvwIdx, v[c]};
+        }
+        merged->setNumQuads(first + direct - 1);
+    }
+    for (int i = direct; i < numQuads; ++i)
         addFace(quads[i].material, quads[i].edges, 4);
     const KyPolygon* polys = geometry->getPolysPtr();
     for (int i = 0, count = geometry->getNumPolys(); i < count; ++i)

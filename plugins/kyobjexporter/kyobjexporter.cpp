@@ -82,7 +82,8 @@ struct KyObjExporter::Private
             return;
         if (file->write(out) != out.size())
             throw KyObjWriteError{};
-        out.clear();
+        // Emptied, not freed: the buffer fills to the same size again.
+        out.resize(0);
     }
 
     void number(double value)
@@ -270,6 +271,8 @@ unsigned int KyObjExporter::write(const QString& filename, const KyFileIOSetting
         return kyObjCannotOpen;
     d->file = &file;
     d->out.clear();
+    // Room for the flush size and the line that crosses it, kept from one flush to the next.
+    d->out.reserve(kyObjFlushSize + 4096);
     std::unique_ptr<KyObjMaterialLibrary> library;
     bool progress = false;
     unsigned int result = kyObjOk;

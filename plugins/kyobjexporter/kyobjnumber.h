@@ -2,12 +2,14 @@
 
 #include <QtCore/QByteArray>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 // Appends a number as C's %g writes it: six significant digits, a point as the decimal separator
-// whatever the locale, and exponents past its range. A value that is not finite is written as 0,
-// which every reader takes; the caller learns of it through the result.
+// whatever the locale, and exponents past its range. std::to_chars with a precision is defined as
+// printf's in the "C" locale, without printf's parsing of the format and look-up of the locale
+// for every number. A value that is not finite is written as 0, which every reader takes; the
+// caller learns of it through the result.
 inline bool kyObjAppendNumber(QByteArray& out, double value)
 {
     if (!std::isfinite(value)) {
@@ -15,10 +17,7 @@ inline bool kyObjAppendNumber(QByteArray& out, double value)
         return false;
     }
     char buffer[32];
-    const int n = std::snprintf(buffer, sizeof(buffer), "%g", value);
-    for (int i = 0; i < n; ++i)
-        if (buffer[i] == ',')
-            buffer[i] = '.';
-    out.append(buffer, n);
+    const auto end = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, 6).ptr;
+    out.append(buffer, end - buffer);
     return true;
 }

@@ -1,8 +1,8 @@
 #include "shapes/kyfacetset.h"
 
-#include "base/kytblockarray.h"
 #include "shapes/kyfacegroup.h"
 
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -17,22 +17,6 @@ T* kyFacetSetNew()
     if (!item)
         throw QString::fromLatin1("Out of Memory");
     return item;
-}
-
-// The face numbers of one material while the groups are rebuilt.
-struct KyFaceGroupBuilder
-{
-    KyTBlockArray<int> tris{32};
-    KyTBlockArray<int> quads{32};
-    KyTBlockArray<int> polys{32};
-};
-
-// The group's list sized once and written in order: the numbers ascend already.
-void kyFacetSetFill(int* (KyFaceGroup::*size)(int), KyFaceGroup* group, const KyTBlockArray<int>& numbers)
-{
-    int* out = (group->*size)(numbers.count());
-    if (out && numbers.count() > 0)
-        numbers.copyTo(out);
 }
 
 } // namespace
@@ -83,24 +67,31 @@ void KyFacetSet::buildMaterialGroups(KyPolyMesh* mesh)
     for (int i = 0; i < groups.count(); ++i)
         groups.getValues()[i]->removeAllFaces();
 
-    // Indexed by the material byte, so at most 256 builders.
-    std::vector<std::unique_ptr<KyFaceGroupBuilder>> builders;
-    const auto builder = [&builders](int material) -> KyFaceGroupBuilder& {
-        while (int(builders.size()) <= material)
-            builders.push_back(std::make_unique<KyFaceGroupBuilder>());
-        return *builders[size_t(material)];
-    };
+    // Counted by the material byte first, then each group's lists sized once and written in
+    // face order, so the numbers ascend and no list grows face by face. The bytes are kept apart
+    // while counting, so that the second pass reads them and not the face records again.
+    int counts[3][256] = {};
+    int b = 0;
     const KyTriangle* t = tris->getValues();
-    for (int i = 0; i < tris->count(); ++i)
-        builder(t[i].material).tris.append(i);
     const KyQuad* q = quads->getValues();
-    for (int i = 0; i < quads->count(); ++i)
-        builder(q[i].material).quads.append(i);
     const KyPolygon* p = polys->getValues();
-    for (int i = 0; i < polys->count(); ++i)
-        builder(p[i].material).polys.append(i);
+    const int numTris = tris->count();
+    const int numQuads = quads->count();
+    const int numPolys = polys->count();
+    std::vector<unsigned char> materials(size_t(numTris) + size_t(numQuads) + size_t(numPolys));
+    unsigned char* kept = materials.data();
+    const auto count = [&counts, &b, &kept](int kind, unsigned char material) {
+        ++counts[kind][material];
+        b = std::max(b, material + 1);
+        *kept++ = material;
+    };
+    for (int i = 0; i < numTris; ++i)
+        count(0, t[i].material);
+    for (int i = 0; i < numQuads; ++i)
+        count(1, q[i].material);
+    for (int i = 0; i < numPolys; ++i)
+        count(2, p[i].material);
 
-    const int b = int(builders.size());
     materialGroups->truncate(b);
     while (groups.count() < b) {
         auto* group = new (std::nothrow) KyFaceGroup(mesh, QString());
@@ -108,11 +99,25 @@ void KyFacetSet::buildMaterialGroups(KyPolyMesh* mesh)
             throw QString::fromLatin1("Out of Memory");
         groups.append(group);
     }
+    std::vector<int*> out[3];
+    for (auto& kind : out)
+        kind.assign(size_t(b), nullptr);
     for (int i = 0; i < b; ++i) {
         KyFaceGroup* group = groups.getValues()[i];
-        kyFacetSetFill(&KyFaceGroup::setNumTris, group, builders[size_t(i)]->tris);
-        kyFacetSetFill(&KyFaceGroup::setNumQuads, group, builders[size_t(i)]->quads);
-        kyFacetSetFill(&KyFaceGroup::setNumPolys, group, builders[size_t(i)]->polys);
+        out[0][size_t(i)] = group->setNumTris(counts[0][i]);
+        out[1][size_t(i)] = group->setNumQuads(counts[1][i]);
+        out[2][size_t(i)] = group->setNumPolys(counts[2][i]);
     }
+    const auto put = [&out](int kind, int material, int face) {
+        if (int*& next = out[kind][size_t(material)])
+            *next++ = face;
+    };
+    const unsigned char* read = materials.data();
+    for (int i = 0; i < numTris; ++i)
+        put(0, *read++, i);
+    for (int i = 0; i < numQuads; ++i)
+        put(1, *read++, i);
+    for (int i = 0; i < numPolys; ++i)
+        put(2, *read++, i);
     materialGroupsValid = true;
 }

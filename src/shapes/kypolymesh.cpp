@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -30,6 +32,71 @@ void kyPolyMeshSetNormals(KyTSimpleArray<KyPnt3>& normals, const std::vector<int
             out[vertices[i]] = values[i];
     }
 }
+
+// The sides of a mesh's faces by their smaller vertex: the larger vertices of the sides from
+// vertex v are larger[start[v] .. start[v + 1]), ascending once ordered. Welding and border queries ask this
+// of every bone of a figure, and a comparison sort of all its sides was most of their time: the
+// sides go into buckets instead, and each bucket's few larger vertices are put in order in place.
+struct KyPolyMeshSides
+{
+    std::vector<int> start;
+    std::vector<int> larger;
+
+    // Fills the buckets in face order; false when a face names a vertex outside the mesh, which
+    // has no bucket.
+    template <class Faces>
+    bool fill(int numVerts, Faces faces)
+    {
+        start.assign(size_t(numVerts) + 1, 0);
+        bool inside = true;
+        faces([&](int, const KyHalfEdge* corners, int n, quint8) {
+            for (int c = 0; c < n; ++c) {
+                const int a = corners[c].vertIdx;
+                const int b = corners[c + 1 < n ? c + 1 : 0].vertIdx;
+                if (kyPolyMeshInside(a, numVerts) && kyPolyMeshInside(b, numVerts)) [[likely]]
+                    ++start[size_t(std::min(a, b)) + 1];
+                else
+                    inside = false;
+            }
+        });
+        if (!inside)
+            return false;
+        for (size_t v = 1; v < start.size(); ++v)
+            start[v] += start[v - 1];
+        // Four more than the sides, so that a bucket's first four can be read whatever its size.
+        larger.resize(size_t(start.back()) + 4);
+        // next[v] runs through bucket v as it fills.
+        std::vector<int> next(start.begin(), start.end() - 1);
+        faces([&](int, const KyHalfEdge* corners, int n, quint8) {
+            for (int c = 0; c < n; ++c) {
+                const int a = corners[c].vertIdx;
+                const int b = corners[c + 1 < n ? c + 1 : 0].vertIdx;
+                larger[size_t(next[size_t(std::min(a, b))]++)] = std::max(a, b);
+            }
+        });
+        return true;
+    }
+
+    void order()
+    {
+        for (size_t v = 0; v + 1 < start.size(); ++v) {
+            int* from = larger.data() + start[v];
+            int* to = larger.data() + start[v + 1];
+            if (to - from > 16) {
+                // A vertex that many faces share (a fan's centre).
+                std::sort(from, to);
+                continue;
+            }
+            for (int* i = from + 1; i < to; ++i) {
+                const int value = *i;
+                int* j = i;
+                for (; j > from && value < j[-1]; --j)
+                    *j = j[-1];
+                *j = value;
+            }
+        }
+    }
+};
 
 } // namespace
 
@@ -856,12 +923,30 @@ void KyPolyMesh::setVertexNormals(std::shared_ptr<const std::vector<int>> vertic
 
 void KyPolyMesh::getAllEdges(KyTSortedArray<KyIndexedVertexPair>& edges) const
 {
-    KyTBlockArray<KyIndexedVertexPair> sides(128);
-    forEachFace([&](int, const KyHalfEdge* corners, int n, quint8) {
-        for (int c = 0; c < n; ++c)
-            sides.append(KyIndexedVertexPair(corners[c].vertIdx, corners[(c + 1) % n].vertIdx));
-    });
-    edges = sides;
+    edges.clear();
+    KyPolyMeshSides sides;
+    if (!sides.fill(getNumVertices(), [this](auto visit) { forEachFace(visit); })) {
+        // A face naming vertices the mesh does not hold: no bucket for them, so a plain sort.
+        KyTBlockArray<KyIndexedVertexPair> all(128);
+        forEachFace([&](int, const KyHalfEdge* corners, int n, quint8) {
+            for (int c = 0; c < n; ++c)
+                all.append(KyIndexedVertexPair(corners[c].vertIdx, corners[(c + 1) % n].vertIdx));
+        });
+        edges.setCount(all.count());
+        all.copyTo(edges.getValuesUnlocked());
+        std::sort(edges.getValuesUnlocked(), edges.getValuesUnlocked() + edges.count());
+        return;
+    }
+    sides.order();
+    edges.setCount(sides.start.back());
+    KyIndexedVertexPair* out = edges.getValuesUnlocked();
+    for (int v = 0, k = 0; v + 1 < int(sides.start.size()); ++v) {
+        for (int i = sides.start[size_t(v)]; i < sides.start[size_t(v) + 1]; ++i, ++k) {
+            out[k] = KyIndexedVertexPair();
+            out[k].vertex1 = v;
+            out[k].vertex2 = sides.larger[size_t(i)];
+        }
+    }
 }
 
 void KyPolyMesh::getEdges(KyTSortedArray<KyIndexedVertexPair>& edges) const
@@ -873,9 +958,72 @@ void KyPolyMesh::getEdges(KyTSortedArray<KyIndexedVertexPair>& edges) const
 
 void KyPolyMesh::getBoundaryVertices(KyTSortedArray<int>& verts) const
 {
-    KyTSortedArray<KyIndexedVertexPair> edges(512);
-    getEdges(edges);
-    kyAddBoundaryVertices(edges, verts);
+    const int numVerts = getNumVertices();
+    KyPolyMeshSides sides;
+    if (!sides.fill(numVerts, [this](auto visit) { forEachFace(visit); })) {
+        KyTSortedArray<KyIndexedVertexPair> edges(512);
+        getEdges(edges);
+        kyAddBoundaryVertices(edges, verts);
+        return;
+    }
+    // A side that no other side lies on is on the border, and so are both its vertices. The
+    // sides of each bucket are counted by their larger vertex, without the branches a sort's
+    // comparisons would mispredict.
+    std::vector<unsigned char> border(size_t(numVerts), 0);
+    std::vector<int> seen(size_t(numVerts), 0);
+    const int* larger = sides.larger.data();
+    unsigned char any = 0;
+    for (int v = 0; v < numVerts; ++v) {
+        const int from = sides.start[size_t(v)];
+        const int to = sides.start[size_t(v) + 1];
+        unsigned char here = 0;
+        if (to - from <= 4) {
+            // The usual few sides, in four slots whose empty ones hold values no vertex has and
+            // no other slot holds: each against all, the same work for every vertex.
+            int x[4];
+            for (int k = 0; k < 4; ++k)
+                x[k] = k < to - from ? larger[from + k] : -1 - k;
+            for (int k = 0; k < 4; ++k) {
+                const int same = (x[k] == x[0]) + (x[k] == x[1]) + (x[k] == x[2]) + (x[k] == x[3]);
+                const unsigned char alone = same == 1 && x[k] >= 0;
+                border[size_t(x[k] >= 0 ? x[k] : v)] |= alone;
+                here |= alone;
+            }
+        } else if (to - from <= 8) {
+            // Each against all, which needs no memory of counts.
+            for (int i = from; i < to; ++i) {
+                int same = 0;
+                for (int j = from; j < to; ++j)
+                    same += larger[j] == larger[i];
+                const unsigned char alone = same == 1;
+                border[size_t(larger[i])] |= alone;
+                here |= alone;
+            }
+        } else {
+            for (int i = from; i < to; ++i)
+                ++seen[size_t(larger[i])];
+            for (int i = from; i < to; ++i) {
+                const unsigned char alone = seen[size_t(larger[i])] == 1;
+                border[size_t(larger[i])] |= alone;
+                here |= alone;
+            }
+            for (int i = from; i < to; ++i)
+                seen[size_t(larger[i])] = 0;
+        }
+        border[size_t(v)] |= here;
+        any |= here;
+    }
+    if (!any)
+        return;
+    std::vector<int> found(verts.getValues(), verts.getValues() + verts.count());
+    for (int v = 0; v < numVerts; ++v) {
+        if (border[size_t(v)])
+            found.push_back(v);
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    verts.setCount(int(found.size()));
+    std::memcpy(verts.getValuesUnlocked(), found.data(), found.size() * sizeof(int));
 }
 
 void KyPolyMesh::getBoundaryFaces(KyFaceGroup*) const

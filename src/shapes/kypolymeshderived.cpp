@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -23,6 +24,11 @@ float kyPolyMeshWrap(float t)
         return t;
     const float f = t - std::floor(t);
     return f == 0.0f ? (t > 0.0f ? 1.0f : 0.0f) : f;
+}
+
+bool kyPolyMeshInsideVertices(int v, int numVerts)
+{
+    return unsigned(v) < unsigned(numVerts);
 }
 
 int kyPolyMeshPixel(float t, int size)
@@ -47,18 +53,57 @@ void KyPolyMesh::uvValue(int idx, float out[2]) const
 
 void KyPolyMesh::generateDefaultUVs()
 {
-    KyVertexMapBuilder builder(getNumVertices(), 0.0f, 0.0f);
+    const int numVerts = getNumVertices();
+    auto builder = std::make_unique<KyVertexMapBuilder>(numVerts, 0.0f, 0.0f);
     const KyMap* uvs = getUVs();
     if (uvs && uvs->getType() == KyMap::FLOAT2_MAP && uvs->getNumValues() > 0) {
+        // What the builder does for each corner, on the arrays themselves: a mesh made for an
+        // export or a figure's merged copy runs this over every corner once per edit. A corner
+        // outside the vertices, which a finished edit never leaves, is the builder's to answer
+        // for, so it starts again through the builder.
+        KyVertexMap* made = builder->getMap();
+        const float* source = uvs->getPnt2ArrayPtr();
+        const int numUVs = uvs->getNumValues();
+        std::vector<unsigned char> used(size_t(numVerts), 0);
+        float* values = made ? made->getPnt2ArrayPtr() : nullptr;
+        bool inside = made != nullptr;
         forEachFace([&](int face, const KyHalfEdge* corners, int n, quint8) {
-            for (int c = 0; c < n; ++c) {
-                float uv[2];
-                uvValue(corners[c].uvwIdx, uv);
-                builder.setPnt2Value(corners[c].vertIdx, face, uv);
+            for (int c = 0; inside && c < n; ++c) {
+                const int idx = corners[c].uvwIdx;
+                float uv[2] = {0.0f, 0.0f};
+                if (idx >= 0 && idx < numUVs) {
+                    uv[0] = source[2 * size_t(idx)];
+                    uv[1] = source[2 * size_t(idx) + 1];
+                }
+                const int v = corners[c].vertIdx;
+                if (!kyPolyMeshInsideVertices(v, numVerts)) [[unlikely]] {
+                    inside = false;
+                    break;
+                }
+                float* stored = values + 2 * size_t(v);
+                if (!used[size_t(v)]) {
+                    used[size_t(v)] = 1;
+                    stored[0] = uv[0];
+                    stored[1] = uv[1];
+                } else if (stored[0] != uv[0] || stored[1] != uv[1]) {
+                    made->addDctPnt2Value(v, face, uv);
+                    // The value went behind the others, which may have moved the block.
+                    values = made->getPnt2ArrayPtr();
+                }
             }
         });
+        if (!inside) {
+            builder = std::make_unique<KyVertexMapBuilder>(numVerts, 0.0f, 0.0f);
+            forEachFace([&](int face, const KyHalfEdge* corners, int n, quint8) {
+                for (int c = 0; c < n; ++c) {
+                    float uv[2];
+                    uvValue(corners[c].uvwIdx, uv);
+                    builder->setPnt2Value(corners[c].vertIdx, face, uv);
+                }
+            });
+        }
     }
-    KyVertexMap* map = builder.getMap();
+    KyVertexMap* map = builder->getMap();
     if (!map)
         return;
     map->setName("default");

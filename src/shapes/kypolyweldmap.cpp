@@ -4,6 +4,7 @@
 #include "shapes/kypolymesh.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,33 +27,44 @@ struct KyWeldCornerIndex
     std::vector<int> faces;
     std::vector<unsigned char> kinds;
 
-    explicit KyWeldCornerIndex(const KyPolyMesh& mesh)
+    // Only the vertices marked in wanted (one flag a vertex) get their faces: a weld pairs a
+    // mesh's border, a small part of its vertices.
+    KyWeldCornerIndex(const KyPolyMesh& mesh, const std::vector<unsigned char>& wanted)
     {
-        const int numVerts = mesh.getNumVertices();
-        start.assign(size_t(numVerts) + 2, 0);
-        // Counted first, then filled: two passes over the faces and no allocation per vertex.
-        visit(mesh, [&](int vertex, int, int) { ++start[size_t(vertex) + 2]; });
+        // One pass over the faces gathers the wanted vertices' entries in visiting order; the
+        // few entries are then counted and placed by vertex, in that order within each vertex.
+        struct Entry
+        {
+            int vertex;
+            int face;
+            int kind;
+        };
+        std::vector<Entry> found;
+        visit(mesh, wanted, [&](int vertex, int face, int kind) { found.push_back({vertex, face, kind}); });
+        start.assign(size_t(mesh.getNumVertices()) + 2, 0);
+        for (const Entry& e : found)
+            ++start[size_t(e.vertex) + 2];
         for (size_t v = 2; v < start.size(); ++v)
             start[v] += start[v - 1];
-        faces.resize(size_t(start.back()));
-        kinds.resize(faces.size());
-        visit(mesh, [&](int vertex, int face, int kind) {
-            const int at = start[size_t(vertex) + 1]++;
-            faces[size_t(at)] = face;
-            kinds[size_t(at)] = static_cast<unsigned char>(kind);
-        });
+        faces.resize(found.size());
+        kinds.resize(found.size());
+        for (const Entry& e : found) {
+            const int at = start[size_t(e.vertex) + 1]++;
+            faces[size_t(at)] = e.face;
+            kinds[size_t(at)] = static_cast<unsigned char>(e.kind);
+        }
     }
 
-    // Each face once per vertex it has, triangles, quads, then polygons; corners outside the
-    // vertices are left out.
+    // Each face once per wanted vertex it has, triangles, quads, then polygons; corners outside
+    // the vertices are left out. Whether a vertex is wanted is asked first: most are not.
     template <class Add>
-    static void visit(const KyPolyMesh& mesh, Add add)
+    static void visit(const KyPolyMesh& mesh, const std::vector<unsigned char>& wanted, Add add)
     {
         const int numVerts = mesh.getNumVertices();
         auto corners = [&](const KyHalfEdge* c, int n, int face, int kind) {
             for (int k = 0; k < n; ++k) {
                 const int v = c[k].vertIdx;
-                if (v < 0 || v >= numVerts || kyWeldHasCorner(c, k, v))
+                if (v < 0 || v >= numVerts || !wanted[size_t(v)] || kyWeldHasCorner(c, k, v))
                     continue;
                 add(v, face, kind);
             }
@@ -100,6 +112,14 @@ void KyPolyWeldMap::generateWeldMap(KyPolyMesh* welded, KyPolyMesh* target)
     KyTSortedArray<int> targetBorder(16);
     welded->getBoundaryVertices(weldedBorder);
     target->getBoundaryVertices(targetBorder);
+    generateWeldMap(welded, weldedBorder, target, targetBorder);
+}
+
+void KyPolyWeldMap::generateWeldMap(KyPolyMesh* welded, const KyTSortedArray<int>& weldedBorder, KyPolyMesh* target,
+                                    const KyTSortedArray<int>& targetBorder)
+{
+    if (!welded || !target)
+        return;
     const KyPnt3* wp = welded->getVerticesPtr();
     const KyPnt3* tp = target->getVerticesPtr();
     if (weldedBorder.count() == 0 || targetBorder.count() == 0 || !wp || !tp)
@@ -123,11 +143,9 @@ void KyPolyWeldMap::generateWeldMap(KyPolyMesh* welded, KyPolyMesh* target)
     // Wider than the test itself, so rounding never leaves a partner outside the strip.
     const float strip = 2.0f * tolerance;
 
-    const KyWeldCornerIndex weldedFaces(*welded);
-    const KyWeldCornerIndex targetFaces(*target);
     const int numTarget = target->getNumVertices();
-    // Room for every target border vertex at once: the map never grows pair by pair.
-    preSize(count() + targetBorder.count());
+    std::vector<std::pair<int, int>> pairs;
+    pairs.reserve(size_t(targetBorder.count()));
     for (int i = 0; i < targetBorder.count(); ++i) {
         const int t = targetBorder.getValues()[i];
         if (t < 0 || t >= numTarget)
@@ -141,14 +159,29 @@ void KyPolyWeldMap::generateWeldMap(KyPolyMesh* welded, KyPolyMesh* target)
             if ((best < 0 || it->vertex < best) && kyWeldCoincide(wp[it->vertex], pt))
                 best = it->vertex;
         }
-        if (best < 0)
-            continue;
+        if (best >= 0)
+            pairs.emplace_back(best, t);
+    }
+    if (pairs.empty())
+        return;
+
+    std::vector<unsigned char> weldedWanted(size_t(numWelded), 0);
+    std::vector<unsigned char> targetWanted(size_t(numTarget), 0);
+    for (const auto& [w, t] : pairs) {
+        weldedWanted[size_t(w)] = 1;
+        targetWanted[size_t(t)] = 1;
+    }
+    const KyWeldCornerIndex weldedFaces(*welded, weldedWanted);
+    const KyWeldCornerIndex targetFaces(*target, targetWanted);
+    // Room for every pair at once: the map never grows pair by pair.
+    preSize(count() + int(pairs.size()));
+    for (const auto& [w, t] : pairs) {
         appendBlank();
         KyVertexWeld& weld = getValuesUnlocked()[count() - 1];
-        weld.weldedVertex = best;
+        weld.weldedVertex = w;
         weld.targetVertex = t;
         weld.faces.clear();
-        weldedFaces.addFaces(best, weld.faces, true);
+        weldedFaces.addFaces(w, weld.faces, true);
         targetFaces.addFaces(t, weld.faces, false);
     }
 }

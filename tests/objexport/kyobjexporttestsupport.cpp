@@ -2,6 +2,7 @@
 
 #include "elements/kybone.h"
 #include "elements/kyobject.h"
+#include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
 #include "render/kymaterial.h"
 #include "shapes/kymap.h"
@@ -51,6 +52,19 @@ KyBone* addBone(KySkeleton* skeleton, KyNode* parent, const QString& name)
     bone->setName(name.toUtf8().constData());
     (parent ? parent : static_cast<KyNode*>(skeleton))->addNodeChild(bone);
     return bone;
+}
+
+KySkeleton* addFigure(KyBone** hip, KyBone** chest)
+{
+    auto* figure = new KySkeleton;
+    figure->setName("Figure");
+    figure->setLabel(QStringLiteral("Figure 1"));
+    kyScene->addNode(figure);
+    *hip = addBone(figure, nullptr, QStringLiteral("hip"));
+    *chest = addBone(figure, *hip, QStringLiteral("chest"));
+    kyScene->addNode(*hip);
+    kyScene->addNode(*chest);
+    return figure;
 }
 
 KyPolyMesh* quad(float x, float y)

@@ -29,6 +29,9 @@ KyPolyMesh* mesh(const std::vector<KyVec3>& points, const std::vector<Face>& fac
 void giveShape(KyNode* node, KyPolyMesh* mesh, const std::vector<KyMaterial*>& materials);
 // A bone below parent (or the skeleton when parent is null), named and labelled name.
 KyBone* addBone(KySkeleton* skeleton, KyNode* parent, const QString& name);
+// A figure "Figure" labelled "Figure 1" in the scene, with the bones hip and chest (below hip),
+// both in the scene too and without shapes.
+KySkeleton* addFigure(KyBone** hip, KyBone** chest);
 // A unit quad in the z = 0 plane with its lower left corner at (x, y), in material 0.
 KyPolyMesh* quad(float x, float y);
 // A material of that name.

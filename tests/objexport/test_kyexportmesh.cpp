@@ -13,11 +13,13 @@
 #include "elements/kyskeleton.h"
 #include "render/kymaterial.h"
 #include "rigging/kyweld.h"
+#include "shapes/kyfacegroup.h"
 #include "shapes/kymap.h"
 #include "shapes/kypolymesh.h"
 #include "shapes/kypolyshape.h"
 #include "shapes/kysubdmesh.h"
 #include "shapes/kysubdprop.h"
+#include "shapes/kyshape.h"
 #include "shapes/kysubdshape.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +171,58 @@ TEST_F(KyExportMeshCase, AWeldedBoneUsesItsParentsVerticesAndKeepsItsCopiesUnref
         }
         record->release();
     }
+}
+
+// Every quad of a bone lands in the merged mesh as the edit calls put a face: in its order, with
+// the merged index of its material, its corners moved past the earlier bones or onto the weld's
+// target, its UV indices moved past the earlier ones, and each normal index its vertex's.
+TEST_F(KyExportMeshCase, QuadsKeepTheirOrderMaterialsAndCornersInTheMergedMesh)
+{
+    auto skeleton = std::make_unique<KySkeleton>();
+    KyBone* parent = addBone(skeleton.get(), nullptr, QStringLiteral("parent"));
+    KyBone* child = addBone(skeleton.get(), parent, QStringLiteral("child"));
+    KyMaterial* skin = material(QStringLiteral("skin"));
+    giveShape(parent, quad(0, 0), {skin});
+    // Three quads in a row on the parent's top edge, of the child's materials 1, 0, 1.
+    giveShape(child,
+              mesh({{0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {0, 2, 0}, {1, 2, 0}, {2, 2, 0}, {3, 2, 0}},
+                   {{{0, 1, 5, 4}, 1}, {{1, 2, 6, 5}, 0}, {{2, 3, 7, 6}, 1}}),
+              {material(QStringLiteral("shirt")), skin});
+    skeleton->addWeld(new KyWeld(child, parent));
+
+    KyExportMesh* record = prepare(skeleton.get());
+    KyPolyMesh* m = merged(record);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->getNumQuads(), 4);
+    ASSERT_EQ(record->getShape()->getNumMaterials(), 2);
+    EXPECT_EQ(record->getShape()->getMaterial(0), skin);
+    struct Expected
+    {
+        int material;
+        int verts[4];
+        int uvs[4];
+    };
+    const Expected expected[] = {
+        {0, {0, 1, 2, 3}, {0, 1, 2, 3}},
+        {0, {3, 2, 9, 8}, {4, 5, 9, 8}},
+        {1, {2, 6, 10, 9}, {5, 6, 10, 9}},
+        {0, {6, 7, 11, 10}, {6, 7, 11, 10}},
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const KyQuad q = m->getQuad(i);
+        EXPECT_EQ(q.material, expected[i].material);
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_EQ(q.edges[c].vertIdx, expected[i].verts[c]);
+            EXPECT_EQ(q.edges[c].uvwIdx, expected[i].uvs[c]);
+            EXPECT_EQ(q.edges[c].normIdx, expected[i].verts[c]);
+        }
+    }
+    // The material groups the closed edit builds list the quads by their merged material.
+    ASSERT_EQ(m->getNumMaterialGroups(), 2);
+    EXPECT_EQ(m->getMaterialGroup(0)->getNumFaces(), 3);
+    EXPECT_EQ(m->getMaterialGroup(1)->getNumFaces(), 1);
+    record->release();
 }
 
 TEST_F(KyExportMeshCase, AnInvisibleBoneIsLeftOutAndABoneWeldedToItIsNotWelded)

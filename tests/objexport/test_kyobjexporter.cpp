@@ -28,6 +28,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <functional>
 #include <limits>
 
@@ -311,6 +315,25 @@ TEST_F(KyObjExporterCase, MaterialNamesAreUniqueAndTheLibraryDescribesThem)
     EXPECT_EQ(starting(lines(QStringLiteral("m.obj")), QStringLiteral("usemtl")).value(1), QStringLiteral("usemtl skin_Box_B"));
 }
 
+// A bone's material whose name is taken is named after the bone's figure, by its label; the
+// file's statements use the library's names.
+TEST_F(KyObjExporterCase, ABonesMaterialTakesTheFiguresLabel)
+{
+    addProp(QStringLiteral("Box"), 0, 0, material(QStringLiteral("skin")));
+    KyBone* hip = nullptr;
+    KyBone* chest = nullptr;
+    addFigure(&hip, &chest);
+    KyMaterial* shared = material(QStringLiteral("skin"));
+    giveShape(hip, quad(0, 1), {shared});
+    giveShape(chest, quad(0, 2), {shared, material(QStringLiteral("skin"))});
+    ASSERT_EQ(exportTo(QStringLiteral("fig.obj")), 0u);
+    EXPECT_EQ(starting(lines(QStringLiteral("fig.mtl")), QStringLiteral("newmtl")),
+              (QStringList{QStringLiteral("newmtl skin"), QStringLiteral("newmtl skin_Figure_1"),
+                           QStringLiteral("newmtl skin_Figure_1_1")}));
+    EXPECT_EQ(starting(lines(QStringLiteral("fig.obj")), QStringLiteral("usemtl")),
+              (QStringList{QStringLiteral("usemtl skin"), QStringLiteral("usemtl skin_Figure_1")}));
+}
+
 TEST_F(KyObjExporterCase, Results)
 {
     addProp(QStringLiteral("Box"), 0, 0, material(QStringLiteral("skin")));
@@ -337,6 +360,56 @@ TEST_F(KyObjExporterCase, Results)
     two.removeAt(1);
     EXPECT_EQ(one, two);
     EXPECT_TRUE(two.contains(QStringLiteral("g Box")));
+}
+
+// A file that takes no more bytes part-way through, as a full disk refuses them: the process may
+// write no file past 512 KiB while the export's first megabyte goes out. The write ends with its
+// error in the log and 0x62; the file that was there before is kept, and no temporary file stays.
+TEST_F(KyObjExporterCase, AWriteThatFailsPartWayLogsItsErrorAndKeepsTheOldFile)
+{
+    constexpr int side = 200;
+    std::vector<KyVec3> points;
+    std::vector<Face> faces;
+    for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i)
+            points.emplace_back(float(i) * 0.37f, float(j) * 0.37f, float((i * j) % 11));
+    for (int j = 0; j + 1 < side; ++j)
+        for (int i = 0; i + 1 < side; ++i)
+            faces.push_back({{j * side + i, j * side + i + 1, (j + 1) * side + i + 1, (j + 1) * side + i}, 0});
+    auto* node = new KyNode;
+    node->setName("Grid");
+    giveShape(node, mesh(points, faces), {material(QStringLiteral("skin"))});
+    kyScene->addNode(node);
+    {
+        QFile old(folder + QStringLiteral("/full.obj"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old\n");
+    }
+    const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+
+    rlimit kept{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
+    rlimit limit = kept;
+    limit.rlim_cur = 512 * 1024;
+    // Past the limit a write fails with EFBIG instead of ending the process.
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const unsigned int result = exportTo(QStringLiteral("full.obj"), {{"WriteMtllib", false}});
+    setrlimit(RLIMIT_FSIZE, &kept);
+    std::signal(SIGXFSZ, handler);
+
+    EXPECT_EQ(result, 0x62u);
+    EXPECT_EQ(lines(QStringLiteral("full.obj")), QStringList{QStringLiteral("old")});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
+    core->flushLogBuffer();
+    int errors = 0;
+    for (const QString& l : KyAppTest::logLines())
+        errors += l.contains(QStringLiteral("Error in KyObjExporter::write()"));
+    EXPECT_EQ(errors, 1);
+
+    // Without the limit the same export writes the whole file.
+    ASSERT_EQ(exportTo(QStringLiteral("full.obj"), {{"WriteMtllib", false}}), 0u);
+    EXPECT_EQ(starting(lines(QStringLiteral("full.obj")), QStringLiteral("v ")).size(), side * side);
 }
 
 TEST_F(KyObjExporterCase, AnEmptySceneGivesTheHeaderOnly)

@@ -6,9 +6,12 @@
 #include "kylodsettingslistviewitem.h"
 #include "kyobjexportframe.h"
 #include "kyobjexporttestsupport.h"
+#include "kyobjexporter.h"
 #include "kyuvsettingslistview.h"
+#include "kyuvsettingslistviewitem.h"
 #include "kytesthome.h"
 
+#include "base/kyfileiosettings.h"
 #include "base/kymessageservice.h"
 #include "base/kytsharedpointer.h"
 #include "elements/kybone.h"
@@ -16,10 +19,18 @@
 #include "elements/kyobject.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
+#include "fileio/kyfileiodlg.h"
 #include "shapes/kymrmmesh.h"
 #include "shapes/kymrmshape.h"
+#include "shapes/kymap.h"
 #include "shapes/kypolymesh.h"
+#include "shapes/kypolyshape.h"
+#include "shapes/kyvertexmap.h"
+#include "shapes/kyvertexmapbuilder.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QTabWidget>
 
 #include <gtest/gtest.h>
@@ -75,14 +86,9 @@ protected:
     // A figure of two bones, each with the two levels.
     KySkeleton* addFigure()
     {
-        auto* figure = new KySkeleton;
-        figure->setName("Figure");
-        figure->setLabel(QStringLiteral("Figure 1"));
-        kyScene->addNode(figure);
-        KyBone* hip = addBone(figure, nullptr, QStringLiteral("hip"));
-        KyBone* chest = addBone(figure, hip, QStringLiteral("chest"));
-        kyScene->addNode(hip);
-        kyScene->addNode(chest);
+        KyBone* hip = nullptr;
+        KyBone* chest = nullptr;
+        KySkeleton* figure = KyObjExportTest::addFigure(&hip, &chest);
         kyGiveLevels(hip, kyTwoLevels(0));
         kyGiveLevels(chest, kyTwoLevels(5));
         return figure;
@@ -198,4 +204,103 @@ TEST_F(KyObjExportListsCase, TheUvListNamesEveryNodeAndAClickOnlySaysItCannotCha
     }
     EXPECT_TRUE(frame.getUvChoices(true).isEmpty());
     EXPECT_EQ(frame.getUvChoices(false).size(), 2);
+}
+
+namespace {
+
+// A second UV set for the prop's mesh, each vertex i at (0.25 + i / 8, 0.75).
+void kyAddSecondSet(KyNode* prop)
+{
+    KyPolyMesh* base = qobject_cast<KyPolyShape*>(prop->getObject()->getCurrentShape())->getPolyMesh();
+    KyVertexMapBuilder builder(base->getNumVertices(), 0.0f, 0.0f);
+    for (int i = 0; i < base->getNumVertices(); ++i) {
+        const float uv[2] = {0.25f + float(i) * 0.125f, 0.75f};
+        builder.setPnt2Value(i, 0, uv);
+    }
+    builder.getMap()->setName("second");
+    builder.getMap()->setLabel(QStringLiteral("Second"));
+    base->addUVSet(builder.getMap());
+}
+
+} // namespace
+
+// The page offers no way of its own to pick a UV set yet (a click only says so), but a set its
+// list holds for a node is exported in place of the UVs the scene shows, for that node alone.
+TEST_F(KyObjExportListsCase, AUvSetHeldByThePageIsExportedInPlaceOfTheShownOne)
+{
+    auto* prop = new KyNode;
+    prop->setName("Box");
+    prop->setLabel(QStringLiteral("Box"));
+    giveShape(prop, quad(0, 0), {material(QStringLiteral("skin"))});
+    kyAddSecondSet(prop);
+    kyScene->addNode(prop);
+    auto* other = new KyNode;
+    other->setName("Other");
+    other->setLabel(QStringLiteral("Other"));
+    giveShape(other, quad(3, 0), {material(QStringLiteral("skin"))});
+    kyScene->addNode(other);
+
+    // The preparation: set 1 in place of the shown UVs; a set the mesh lacks changes nothing.
+    for (const int set : {1, 5}) {
+        SCOPED_TRACE(set);
+        auto* record = new KyExportMesh;
+        record->prepareNode(prop, true, false, -1, set);
+        auto* merged = qobject_cast<KyPolyMesh*>(record->getGeometry());
+        ASSERT_NE(merged, nullptr);
+        ASSERT_EQ(merged->getNumQuads(), 1);
+        for (const KyHalfEdge& corner : merged->getQuad(0).edges) {
+            const float* uv = merged->getUVs()->getPnt2Value(corner.uvwIdx);
+            const int v = corner.vertIdx;
+            EXPECT_FLOAT_EQ(uv[0], set == 1 ? 0.25f + float(v) * 0.125f : float(v == 1 || v == 2));
+            EXPECT_FLOAT_EQ(uv[1], set == 1 ? 0.75f : float(v >= 2));
+        }
+        record->release();
+    }
+    const float* shown = prop->getObject()->getCachedGeom()->getUVs()->getPnt2Value(1);
+    EXPECT_FLOAT_EQ(shown[0], 1.0f) << "the scene keeps its own UVs";
+    EXPECT_FLOAT_EQ(shown[1], 0.0f);
+
+    // Through the dialog: the set held for Box by the page's list reaches the file.
+    KyMessageService::setInteractive(true);
+    bool seen = false;
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        auto* dialog = qobject_cast<KyFileIODlg*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        auto* list = dialog->findChild<KyUvSettingsListView*>();
+        for (int i = 0; list && i < list->topLevelItemCount(); ++i) {
+            auto* item = static_cast<KyUvSettingsListViewItem*>(list->topLevelItem(i));
+            if (item->getNode() != prop)
+                continue;
+            seen = true;
+            list->setCurrentItem(item);
+            list->select(1);
+            EXPECT_EQ(item->text(2), QStringLiteral("Second  "));
+        }
+        // The dialog's own accept runs as its OK button would.
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    timer->start();
+    const QString path = KyTestHome::path() + QStringLiteral("/uv.obj");
+    KyObjExporter exporter;
+    KyFileIOSettings given;
+    given.setStringValue(QStringLiteral("Scale"), QStringLiteral("100"));
+    const unsigned int result = exporter.writeFile(path, given);
+    KyMessageService::setInteractive(false);
+    ASSERT_EQ(result, 0u);
+    EXPECT_TRUE(seen);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList uvLines;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith("vt "))
+            uvLines.append(QString::fromUtf8(line));
+    EXPECT_EQ(uvLines, (QStringList{QStringLiteral("vt 0.25 0.75"), QStringLiteral("vt 0.375 0.75"),
+                                    QStringLiteral("vt 0.5 0.75"), QStringLiteral("vt 0.625 0.75"),
+                                    QStringLiteral("vt 3 0"), QStringLiteral("vt 4 0"), QStringLiteral("vt 4 1"),
+                                    QStringLiteral("vt 3 1")}));
 }

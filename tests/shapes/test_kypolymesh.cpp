@@ -6,7 +6,9 @@
 #include "kytestprogram.h"
 
 #include "base/kymatrix3.h"
+#include "shapes/kyfacegroup.h"
 #include "shapes/kyfacetset.h"
+#include "shapes/kyindexlist.h"
 #include "shapes/kyvertexmap.h"
 #include "shapes/kyvertexmapbuilder.h"
 
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <random>
@@ -434,6 +437,111 @@ TEST(KyPolyMesh, EdgesOfMeshesAndTheirFaceGroups)
         }
         EXPECT_EQ(group->getNumVerts(faces), c.groupVerts);
     }
+}
+
+// The mesh's edges and border against its face group's, which sort every side of the same faces:
+// a grid of quads with triangles, a fan of 40 triangles round one vertex, a polygon, a doubled
+// face and vertices no face uses. The pairs and their counts, the material groups the finished
+// edit builds and the first UV set it derives are what the faces give.
+TEST(KyPolyMesh, EdgesBorderAndMaterialGroupsOfALargeMeshFollowItsFaces)
+{
+    constexpr int side = 12;
+    constexpr int hub = side * side;
+    KyPolyMeshBuild b(hub + 50);
+    b.group(QStringLiteral("all"));
+    for (int j = 0; j + 1 < side; ++j)
+        for (int i = 0; i + 1 < side; ++i) {
+            const int a = j * side + i;
+            if ((i + j) % 5 == 0) {
+                b.face({a, a + 1, a + side + 1}, {a, a + 1, a + side + 1}, 1);
+                b.face({a, a + side + 1, a + side}, {a, a + side + 1, a + side}, 1);
+            } else {
+                b.face({a, a + 1, a + side + 1, a + side}, {a, a + 1, a + side + 1, a + side}, (i * j) % 3);
+            }
+        }
+    for (int k = 0; k < 40; ++k)
+        b.face({hub, hub + 1 + k, hub + 1 + (k + 1) % 40}, {0, 1, 2}, 4);
+    b.face({hub + 41, hub + 42, hub + 43, hub + 44, hub + 45}, {3, 4, 5, 6, 7}, 2);
+    b.face({0, 1, side + 1, side}, {hub, hub, hub, hub}, 0);
+    KyMap* uvs = b.mesh->getUVs();
+    uvs->setNumValues(hub + 50);
+    for (int k = 0; k < hub + 50; ++k) {
+        const float uv[2] = {float(k % 7) * 0.125f, float(k / 7) * 0.0625f};
+        uvs->setPnt2Value(k, uv);
+    }
+    b.mesh->finishEdit();
+    KyFaceGroup* group = b.mesh->findFaceGroup(QStringLiteral("all"));
+    const KyFaceGroup::Faces faces = b.mesh->getFaces();
+
+    KyTSortedArray<KyIndexedVertexPair> meshEdges(16), groupEdges(16);
+    b.mesh->getEdges(meshEdges);
+    group->getEdges(faces, groupEdges);
+    ASSERT_EQ(meshEdges.count(), groupEdges.count());
+    int twice = 0;
+    for (int i = 0; i < meshEdges.count(); ++i) {
+        const KyIndexedVertexPair& m = meshEdges.getValues()[i];
+        const KyIndexedVertexPair& g = groupEdges.getValues()[i];
+        EXPECT_TRUE(m == g && m.count == g.count) << i << ": " << m.vertex1 << "-" << m.vertex2;
+        twice += m.count == 3;
+    }
+    // The doubled quad lies on the corner's two triangles: its two inner sides now carry three
+    // face sides, its two rim sides two.
+    EXPECT_EQ(twice, 2);
+    KyTSortedArray<int> meshBorder(16), groupBorder(16);
+    meshBorder.add(hub + 49);
+    groupBorder.add(hub + 49);
+    b.mesh->getBoundaryVertices(meshBorder);
+    group->getBoundaryVertices(faces, groupBorder);
+    const std::vector<int> got(meshBorder.getValues(), meshBorder.getValues() + meshBorder.count());
+    EXPECT_EQ(got, std::vector<int>(groupBorder.getValues(), groupBorder.getValues() + groupBorder.count()));
+    // The grid's rim but its corner 0, whose rim sides the doubled quad covers, the fan's outer
+    // ring, the polygon and the entry the caller had; not the hub and not the unused vertices.
+    EXPECT_EQ(got.size(), size_t(4 * (side - 1) - 1 + 40 + 5 + 1));
+    EXPECT_FALSE(std::binary_search(got.begin(), got.end(), 0));
+    EXPECT_TRUE(std::binary_search(got.begin(), got.end(), 1));
+    EXPECT_FALSE(std::binary_search(got.begin(), got.end(), hub));
+    EXPECT_FALSE(std::binary_search(got.begin(), got.end(), hub + 46));
+
+    // Material groups list each face of their material once, in face order.
+    ASSERT_EQ(b.mesh->getNumMaterialGroups(), 5);
+    int listed = 0;
+    for (int m = 0; m < 5; ++m) {
+        KyFaceGroup* g = b.mesh->getMaterialGroup(m);
+        const KyIndexList* lists[3] = {g->getTrisList(), g->getQuadsList(), g->getPolysList()};
+        for (int kind = 0; kind < 3; ++kind)
+            for (int k = 0; k < lists[kind]->count(); ++k) {
+                const int f = lists[kind]->getIndicesPtr()[k];
+                const int material = kind == 0 ? b.mesh->getTri(f).material
+                                     : kind == 1 ? b.mesh->getQuad(f).material
+                                                 : b.mesh->getPoly(f).material;
+                EXPECT_EQ(material, m);
+                if (k > 0)
+                    EXPECT_LT(lists[kind]->getIndicesPtr()[k - 1], f);
+                ++listed;
+            }
+    }
+    EXPECT_EQ(listed, b.mesh->getNumTris() + b.mesh->getNumQuads() + b.mesh->getNumPolys());
+
+    // The first UV set gives every corner its own UV value, through its vertex or, where the
+    // fan's ring and the doubled quad give a vertex a second value, a discontinuity.
+    KyVertexMap* set = b.mesh->getUVSet(0);
+    ASSERT_NE(set, nullptr);
+    EXPECT_GT(set->getNumValues(), hub + 50);
+    int face = 0;
+    const auto corners = [&](const KyHalfEdge* edges, int n) {
+        for (int c = 0; c < n; ++c) {
+            const float* want = uvs->getPnt2Value(edges[c].uvwIdx);
+            const float* have = set->getPnt2Value(set->getMapIndex(edges[c].vertIdx, face));
+            EXPECT_TRUE(want[0] == have[0] && want[1] == have[1]) << "face " << face << " corner " << c;
+        }
+        ++face;
+    };
+    for (int i = 0; i < b.mesh->getNumTris(); ++i)
+        corners(b.mesh->getTri(i).edges, 3);
+    for (int i = 0; i < b.mesh->getNumQuads(); ++i)
+        corners(b.mesh->getQuad(i).edges, 4);
+    for (int i = 0; i < b.mesh->getNumPolys(); ++i)
+        corners(b.mesh->getPoly(i).edges, b.mesh->getPoly(i).numEdges);
 }
 
 TEST(KyPolyMesh, EdgeQueriesWithoutFacesLeaveTheCallersList)
