@@ -302,3 +302,21 @@ TEST(KyStartupWizardProgram, KavStudioAsksOnlyWhenTheListQuestionIsOn)
     EXPECT_EQ(lines.filter(QStringLiteral("Dialog \"KAV Studio Tutorial Listing\"")).size(), 1) << run.log.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("scripts ran"))) << run.log.toStdString();
 }
+
+TEST(KyStartupWizardFlow, AnAnnouncementThatCannotBeSavedKeepsTheOldFileAndIsLogged)
+{
+    kyWizardInstall();
+    kyWizardKeys(true, false);
+    const QByteArray old = "<Content>\n <Filename>walk.ks</Filename>\n</Content>\n";
+    kyWrite(kyTutorials() + QStringLiteral("/walk.ks"), "App.log('walk');\n");
+    kyWrite(kyTutorials() + QStringLiteral("/CurrentContent.xml"), old);
+    kyWrite(kyTutorials() + QStringLiteral("/jump.ks"), "App.log('jump');\n");
+    ASSERT_TRUE(KyTestHome::denyWrites(kyTutorials()));
+    EXPECT_EQ(kyStartOnce(), QStringList{kyListing});
+    QFile::setPermissions(kyTutorials(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(KyTestHome::readFile(kyTutorials() + QStringLiteral("/CurrentContent.xml")), old);
+    const QString log = QString::fromUtf8(KyTestHome::readFile(KyTestHome::path() + QStringLiteral("/log.txt")));
+    EXPECT_TRUE(log.contains(QStringLiteral("The tutorials' current content could not be saved to %1/CurrentContent.xml")
+                                 .arg(kyTutorials())))
+        << log.toStdString();
+}
