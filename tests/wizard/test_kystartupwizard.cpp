@@ -8,6 +8,7 @@
 
 #include "kystartupcontentmgr.h"
 #include "kystartupnewcontentquestiondlg.h"
+#include "kystartupviewcontentquestiondlg.h"
 #include "kystartupviewtutorialsdlg.h"
 #include "kystartupwizard.h"
 
@@ -22,6 +23,9 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QSettings>
 #include <QtWidgets/QCheckBox>
@@ -319,4 +323,38 @@ TEST(KyStartupWizardFlow, AnAnnouncementThatCannotBeSavedKeepsTheOldFileAndIsLog
     EXPECT_TRUE(log.contains(QStringLiteral("The tutorials' current content could not be saved to %1/CurrentContent.xml")
                                  .arg(kyTutorials())))
         << log.toStdString();
+}
+
+TEST(KyStartupWizardFlow, AnsweringYesListsTheTutorialsAndTheBoxSwitchesTheQuestionOff)
+{
+    kyWizardInstall();
+    kyWizardKeys(false, true);
+    // Yes to the question, then nothing for the list it opens (which closes it).
+    KyMessageService::clearAnswers();
+    QStringList dialogs;
+    {
+        KyAppTestCore core({}, true, false);
+        KyMessageService::queueAnswer(1);
+        KyMessageService::clearRequests();
+        EXPECT_TRUE(core.run([]() {}));
+        for (const KyMessageService::Request& r : KyMessageService::requests())
+            dialogs << r.caption;
+    }
+    EXPECT_EQ(dialogs, (QStringList{kyListing, kyListing}));
+    EXPECT_FALSE(kyWizardKey("DontShowStartupWizardDlg"));
+
+    kyStartOnce([]() {
+        auto* question = new KyStartupViewContentQuestionDlg(kyApp->getInterface());
+        QPointer<QDialog> alive(question);
+        EXPECT_EQ(question->objectName(), QStringLiteral("KyStartupQuestion"));
+        EXPECT_GE(question->width(), 320);
+        EXPECT_EQ(question->minimumSize(), question->maximumSize());
+        question->findChild<QCheckBox*>()->click();
+        KyMessageService::execDialog(question);
+        // Closed, the dialog deletes itself (only the deletions are let through: no painting).
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(alive.isNull());
+    });
+    EXPECT_TRUE(kyWizardKey("DontShowStartupWizardDlg"));
+    EXPECT_EQ(kyStartOnce(), QStringList());
 }
