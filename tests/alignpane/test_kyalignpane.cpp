@@ -403,6 +403,9 @@ TEST(KyAlignPanePlugin, ACoreLoadsItWithItsDescriptionAndFactoriesInOrder)
     EXPECT_EQ(plugin->getVersionString(), QStringLiteral("1.3.0.1"));
     EXPECT_EQ(plugin->getDescription(), QStringLiteral("Product Page<br><a href=\"%1/OrdonnelREADME.htm\">Product ReadMe</a>")
                                             .arg(kyApp->getDocumentationPath().toHtmlEscaped()));
+    const QString listing = KyAppTest::pluginListing(QStringLiteral("Ordonne"));
+    EXPECT_TRUE(listing.contains(QStringLiteral("1.3.0.1"))) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QStringLiteral("Product Page\nProduct ReadMe"))) << listing.toStdString();
     const struct
     {
         const char* className;

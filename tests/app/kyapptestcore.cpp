@@ -3,6 +3,7 @@
 #include "base/kyapp.h"
 #include "base/kyopenfileevent.h"
 #include "content/kycontentmgr.h"
+#include "interface/kyaboutpluginsdlg.h"
 #include "kytesthome.h"
 #include "kytestprogram.h"
 
@@ -14,6 +15,8 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QTextBrowser>
+#include <QtWidgets/QTreeWidget>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -187,4 +190,21 @@ KyAppWritesFail::~KyAppWritesFail()
 QByteArray KyAppTest::minimalStyleDefinition()
 {
     return QByteArray("KYSD\x00\x00\x00\x04\x01\x05\x00\x00", 12);
+}
+
+QString KyAppTest::pluginListing(const QString& name)
+{
+    QWidget parent;
+    KyAboutPluginsDlg dialog(&parent);
+    auto* list = dialog.findChild<QTreeWidget*>();
+    auto* info = dialog.findChild<QTextBrowser*>(QStringLiteral("InstalledPluginsInfo"));
+    if (!list || !info)
+        return QString();
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (list->topLevelItem(i)->text(2) == name) {
+            list->setCurrentItem(list->topLevelItem(i));
+            return info->toPlainText();
+        }
+    }
+    return QString();
 }

@@ -102,4 +102,7 @@ void writeSettings(const QStringList& entries);
 QStringList readSettingsWithPython();
 // The least compiled style definition, which loads: the outer block "KYSD" and the version.
 QByteArray minimalStyleDefinition();
+// What the About Plug-ins dialog shows of the loaded plug-in of that name, selected in its list:
+// the information pane's text as a reader sees it; empty when the list has no such plug-in.
+QString pluginListing(const QString& name);
 } // namespace KyAppTest

@@ -176,6 +176,13 @@ TEST(KyPrimitivesPlugin, TheLibraryExportsItsTwoEntryPointsAndDescribesItself)
                              "provides the ability to create new primitive objects. The creatable types include "
                              "cubes, cylinders, cones, spheres, torus and planes.")
                   .arg(kyApp->getDocumentationPath().toHtmlEscaped()));
+    // The plug-in list shows the description as rich text: its read-me is a link, its product
+    // page plain text while no web site is set.
+    const QString listing = KyAppTest::pluginListing(QStringLiteral("Shapewell"));
+    EXPECT_TRUE(listing.contains(QStringLiteral("1.3.0.1"))) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QStringLiteral("Product Page\nProduct ReadMe\n\nThis plugin provides the ability to create "
+                                                "new primitive objects.")))
+        << listing.toStdString();
     QList<const KyClassFactory*> factories;
     for (QListIterator<KyClassFactory*> it = plugin->getFactories(); it.hasNext();)
         factories.append(it.next());

@@ -124,6 +124,10 @@ TEST(KyStartupWizardPlugin, ACoreLoadsItWithItsDescriptionAndFactory)
               QStringLiteral("<a href=\"%1/KyStartupWizard/index.htm\">Documentation</a><br><br>This plug-in executes on "
                              "startup and is used to allow the user to view selected tutorial content.")
                   .arg(kyApp->getDocumentationPath().toHtmlEscaped()));
+    const QString listing = KyAppTest::pluginListing(QStringLiteral("KAV Studio Startup Wizard"));
+    EXPECT_TRUE(listing.contains(QStringLiteral("1.8.10.0"))) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QStringLiteral("Documentation\n\nThis plug-in executes on startup")))
+        << listing.toStdString();
     QList<const KyClassFactory*> factories;
     for (QListIterator<KyClassFactory*> it = plugin->getFactories(); it.hasNext();)
         factories.append(it.next());
