@@ -5,6 +5,7 @@
 #include "content/kycontentmgr.h"
 #include "interface/kyaboutpluginsdlg.h"
 #include "kytesthome.h"
+#include "kyprivatexserver.h"
 #include "kytestprogram.h"
 
 #include <QtCore/QCoreApplication>
@@ -17,6 +18,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTextBrowser>
 #include <QtWidgets/QTreeWidget>
+
+#include <gtest/gtest.h>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -207,4 +210,26 @@ QString KyAppTest::pluginListing(const QString& name)
         }
     }
     return QString();
+}
+
+bool KyAppTest::runOnPrivateDisplay(const std::function<void()>& body)
+{
+    KyPrivateXServer display;
+    if (!display.start()) {
+        ADD_FAILURE() << "the private X server did not start";
+        return false;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    bool ran = false;
+    KyAppTestCore core({}, true, false);
+    const bool run = core.run([&]() {
+        ran = true;
+        if (!kyApp->getInterface())
+            ADD_FAILURE() << "no main window";
+        else
+            body();
+    });
+    EXPECT_TRUE(run);
+    EXPECT_TRUE(ran);
+    return run && ran;
 }

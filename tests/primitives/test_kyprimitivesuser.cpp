@@ -1,7 +1,6 @@
 // The primitive dialog as a user drives it: on an X server of its own, the real pointer clicks
 // into the size field, the keyboard types a new size, and a click on Accept creates the cube.
 #include "kyapptestcore.h"
-#include "kyprivatexserver.h"
 #include "kytesthome.h"
 #include "kyxdotool.h"
 
@@ -26,15 +25,8 @@
 
 TEST(KyPrimitivesUser, TypingASizeAndClickingAcceptCreatesThatCube)
 {
-    KyPrivateXServer display;
-    ASSERT_TRUE(display.start());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    bool ran = false;
-    KyAppTestCore core({}, true, false);
-    EXPECT_TRUE(core.run([&]() {
-        ran = true;
+    KyAppTest::runOnPrivateDisplay([&]() {
         KyMainWindow* window = kyApp->getInterface();
-        ASSERT_NE(window, nullptr);
         // Shown as the action shows it, but without a nested loop, so the test can act on it.
         auto* dialog = new KyPrimitiveDlg(window);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -67,6 +59,5 @@ TEST(KyPrimitivesUser, TypingASizeAndClickingAcceptCreatesThatCube)
         auto* shape = qobject_cast<KyPolyShape*>(node->getObject()->getShape(0));
         ASSERT_NE(shape, nullptr);
         EXPECT_FLOAT_EQ(shape->getPolyMesh()->getBoundingBox().getMax().y, 250.0f);
-    }));
-    EXPECT_TRUE(ran);
+    });
 }
