@@ -91,6 +91,10 @@ void BM_StartToQuitAgainstBareQt(benchmark::State& state)
         for (int i = 0; i < runs; ++i) {
             home.armQuit();
             fs::remove_all(home.root / "config");
+            // The start-up wizard's questions switched off, should its plug-in ever be loaded here.
+            fs::create_directories(home.root / "config/KAV");
+            std::ofstream(home.root / "config/KAV/Studio.ini")
+                << "[Wizard]\nDontShowStartupWizardDlg=true\nDontShowNewContentDlg=true\n";
             const double k = kyBenchRun((home.root / "KavStudio").string(), home.root / "config");
             const double b = kyBenchRun(KY_BENCH_BARE, home.root / "config");
             if (k < 0 || b < 0) {

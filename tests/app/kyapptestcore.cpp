@@ -3,7 +3,9 @@
 #include "base/kyapp.h"
 #include "base/kyopenfileevent.h"
 #include "content/kycontentmgr.h"
+#include "interface/kyaboutpluginsdlg.h"
 #include "kytesthome.h"
+#include "kyprivatexserver.h"
 #include "kytestprogram.h"
 
 #include <QtCore/QCoreApplication>
@@ -14,6 +16,10 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QTextBrowser>
+#include <QtWidgets/QTreeWidget>
+
+#include <gtest/gtest.h>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -192,4 +198,43 @@ KyAppWritesFail::~KyAppWritesFail()
 QByteArray KyAppTest::minimalStyleDefinition()
 {
     return QByteArray("KYSD\x00\x00\x00\x04\x01\x05\x00\x00", 12);
+}
+
+QString KyAppTest::pluginListing(const QString& name)
+{
+    QWidget parent;
+    KyAboutPluginsDlg dialog(&parent);
+    auto* list = dialog.findChild<QTreeWidget*>();
+    auto* info = dialog.findChild<QTextBrowser*>(QStringLiteral("InstalledPluginsInfo"));
+    if (!list || !info)
+        return QString();
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (list->topLevelItem(i)->text(2) == name) {
+            list->setCurrentItem(list->topLevelItem(i));
+            return info->toPlainText();
+        }
+    }
+    return QString();
+}
+
+bool KyAppTest::runOnPrivateDisplay(const std::function<void()>& body)
+{
+    KyPrivateXServer display;
+    if (!display.start()) {
+        ADD_FAILURE() << "the private X server did not start";
+        return false;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    bool ran = false;
+    KyAppTestCore core({}, true, false);
+    const bool run = core.run([&]() {
+        ran = true;
+        if (!kyApp->getInterface())
+            ADD_FAILURE() << "no main window";
+        else
+            body();
+    });
+    EXPECT_TRUE(run);
+    EXPECT_TRUE(ran);
+    return run && ran;
 }

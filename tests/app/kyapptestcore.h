@@ -104,4 +104,11 @@ void writeSettings(const QStringList& entries);
 QStringList readSettingsWithPython();
 // The least compiled style definition, which loads: the outer block "KYSD" and the version.
 QByteArray minimalStyleDefinition();
+// What the About Plug-ins dialog shows of the loaded plug-in of that name, selected in its list:
+// the information pane's text as a reader sees it; empty when the list has no such plug-in.
+QString pluginListing(const QString& name);
+// Starts an X server of this test's own, then a core with its main window on it, and runs body
+// once the core runs (the test's real pointer and keys then reach no other test's windows).
+// False, with a test failure, when the server or the core did not start or body did not run.
+bool runOnPrivateDisplay(const std::function<void()>& body);
 } // namespace KyAppTest

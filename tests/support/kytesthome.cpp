@@ -4,6 +4,7 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSettings>
 
 #include <cerrno>
 #include <csignal>
@@ -92,6 +93,14 @@ bool KyTestHome::runInFreshHome(int argc, char** argv, int* status)
     const QString home = QString::fromLocal8Bit(buffer.data());
     makeLayout(home);
     QDir(home).mkpath(QStringLiteral(".config"));
+    // The start-up wizard asks its question at every start unless told not to: every KavStudio
+    // run of the suite starts with both of its questions switched off, so that none waits on
+    // them. The wizard's own tests clear the keys.
+    {
+        QSettings settings(home + QStringLiteral("/.config/KAV/Studio.ini"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Wizard/DontShowStartupWizardDlg"), true);
+        settings.setValue(QStringLiteral("Wizard/DontShowNewContentDlg"), true);
+    }
     QDir(home).mkpath(QStringLiteral(".user"));
     QDir(home).mkpath(QStringLiteral(".runtime"));
     chmod(QFile::encodeName(home + QStringLiteral("/.runtime")).constData(), 0700);

@@ -1,0 +1,8 @@
+#include "kyalignpaneaction.h"
+
+KyAlignPaneAction::KyAlignPaneAction()
+    : KyPaneAction("KyAlignPane")
+{
+}
+
+KyAlignPaneAction::~KyAlignPaneAction() = default;

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "actions/kypaneaction.h"
+
+// Shows and hides the align pane.
+class KyAlignPaneAction : public KyPaneAction
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE KyAlignPaneAction();
+    ~KyAlignPaneAction() override;
+};

@@ -1,0 +1,8 @@
+#include "kyunitbox.h"
+
+KyUnitBox::KyUnitBox(QWidget* parent)
+    : KyUnitsBox(parent)
+{
+}
+
+KyUnitBox::~KyUnitBox() = default;
