@@ -429,6 +429,14 @@ def draw_interface_icons():
     smooth("slant_right.png", 11, 15, segment((1.5, 14), (9.5, 1), 1.2))
     smooth("slant_left.png", 11, 15, segment((1.5, 1), (9.5, 14), 1.2))
 
+    # The slave mode's way back to the program it runs for, on the Cirrane pane's button (118 x
+    # 110 with its frame): the window being left, and an arrow running out of it, round and away
+    # to the left, 96 x 88.
+    smooth("return_to_cirrane.png", 96, 88,
+           lambda x, y: box(46, 6, 90, 50)(x, y) and not box(49.5, 15, 86.5, 46.5)(x, y),
+           segment((68, 30), (68, 52), 5), lambda x, y: on_arc(50, 52, 18, 5, 270, 360, x, y),
+           segment((50, 70), (22, 70), 5), polygon(*head((6, 70), 180, 18)))
+
 
 def table_rows(kind):
     """(name, value) of a name table, in its order, from the name tables' source."""
@@ -647,6 +655,12 @@ def primitives():
         # the label of a hidden parameter greyed over, a shown one's left as the panel is.
         "PropertyPanel": [("Selected,MouseOver", [fill("Highlight.light(115)")]), ("Selected", [fill("Highlight")]),
                           ("MouseOver", [fill("Background.light(106)")]), ("", [fill("Background")])],
+        # The bracket that ties a parameter's value row to its map row, from the middle of the one
+        # (half the row height, 15, down) to the middle of the other, its arms reaching left.
+        "PropertyTieIndicator": [("", [(kind, {"Color": "Text.dark(160)", "Position": position, "TopMargin": 7,
+                                                "BottomMargin": 7, "RightMargin": 2})
+                                       for kind, position in (("DrawHLine", "Top"), ("DrawVLine", "Right"),
+                                                              ("DrawHLine", "Bottom"))])],
         "PropertyLabel": [("Enabled", [fill("Background", 0, "NoBrush")]), ("", [fill("Mid", 0, "Dense6Pattern")])],
         "ActivityBar": [("", [fill("Background.dark(110)"), line("DrawHLine", "Mid", "Bottom")])],
         "ActivityTabBar": [("", [fill("Background.dark(110)")])],
@@ -776,6 +790,7 @@ def main():
     resource("pin_side", [("pin_side.png", "ButtonText")])
     resource("toggle_dot", [("toggle_dot.png", "Dark")])
     resource("palette_min", [("palette_min.png", "ButtonText")])
+    resource("return_to_cirrane", [("return_to_cirrane.png", "ButtonText")])
     resource("back_arrow", [("back_arrow.png", "ButtonText")])
     resource("forward_arrow", [("forward_arrow.png", "ButtonText")])
     camel = lambda name: "".join(part.capitalize() for part in name.split("_"))
@@ -784,7 +799,7 @@ def main():
     style_pixmaps.update({"Time" + camel(name): "time_" + name for name in times + ("no_loop",)})
     style_pixmaps.update({"View" + camel(name): "view_" + name for name in views})
     style_pixmaps.update({"Camera": "camera", "ViewCamera": "view_camera", "BackArrow": "back_arrow",
-                          "ForwardArrow": "forward_arrow", "Bone": "bone", "Skeleton": "skeleton",
+                          "ForwardArrow": "forward_arrow", "ReturnToCirrane": "return_to_cirrane", "Bone": "bone", "Skeleton": "skeleton",
                           "PointLight": "point_light", "SpotLight": "spot_light", "DistantLight": "distant_light",
                           "Null": "null", "Locked": "locked", "Invisible": "invisible",
                           "Nonselectable": "nonselectable", "WarpField": "warp_field",

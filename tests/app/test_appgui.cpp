@@ -31,10 +31,15 @@
 #include "interface/kyaudiodlg.h"
 #include "interface/kybackdropdlg.h"
 #include "interface/kychangeparentdlg.h"
+#include "interface/kycirranepane.h"
+#include "interface/kycolorpropertywgt.h"
+#include "interface/kycolorpropwgt.h"
 #include "interface/kycreatenewitemdlg.h"
 #include "interface/kydockarea.h"
 #include "interface/kydrivesearchdialog.h"
 #include "interface/kyfittodlg.h"
+#include "interface/kyfloatpropertyslider.h"
+#include "interface/kyfloatpropertywgt.h"
 #include "interface/kyhardwarerenderwarning.h"
 #include "interface/kylayoutdlg.h"
 #include "interface/kylimitsdlg.h"
@@ -55,10 +60,14 @@
 #include "interface/kysubdundowarning.h"
 #include "interface/kysupportpane.h"
 #include "interface/kytimepane.h"
+#include "properties/kycolorproperty.h"
+#include "properties/kyfloatproperty.h"
 #include "properties/kyproperty.h"
+#include "render/kytexture.h"
 #include "rigging/kywarpfield.h"
 #include "rigging/kywarpfieldbase.h"
 #include "rigging/kywarpfieldzone.h"
+#include "base/kytsharedpointer.h"
 #include "interface/kyupdatedlg.h"
 #include "opengl/ky3dviewport.h"
 #include "opengl/kydrawstyle.h"
@@ -81,6 +90,7 @@
 #include <QtGui/QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <QtQml/QJSEngine>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTabWidget>
@@ -510,6 +520,72 @@ TEST(KyAppInterface, AFullSceneAndLibraryAskTheDefaultStyleOnlyForWhatItDefines)
                                 unsigned(KyStyle::LockedPixmap), unsigned(KyStyle::LibraryFigurePixmap),
                                 unsigned(KyStyle::LibraryFolderPixmap), unsigned(KyStyle::LibraryNoImagePixmap)})
         EXPECT_TRUE(asked.contains({KyStyleNameMaps::Pixmaps, pixmap})) << std::hex << pixmap;
+    EXPECT_EQ(kyUndefinedAsked(asked, QString::fromUtf8(KY_DEFAULT_STYLE_SOURCE)).join(QStringLiteral(", ")).toStdString(),
+              "");
+}
+
+// The states the other runs do not reach: the slave mode's pane that returns the user to Cirrane,
+// and parameters tied to their maps (a number and a colour, each with a map, so that their editors
+// take the value-and-map layout and draw the tie between the rows). Under the shipped definition
+// as the application's style, they ask it only for what it defines, the tie and the way back among
+// it.
+TEST(KyAppInterface, TheSlavesPaneAndMappedParametersAskTheDefaultStyleOnlyForWhatItDefines)
+{
+    ASSERT_TRUE(kyInstallBuiltStyle());
+    KyAppTestCore core({}, true, true);
+    QSet<std::pair<int, unsigned int>> asked;
+    int layouts[2] = {-1, -1};
+    QSize returnPicture;
+    bool painted = false;
+    EXPECT_TRUE(core.run([&]() {
+        KyRecordingStyle* style = kyRecordAsApplicationStyle();
+        ASSERT_NE(style, nullptr);
+        ASSERT_TRUE(core->isSlave());
+        KyMainWindow* window = core->getInterface();
+        ASSERT_NE(window, nullptr);
+        KyPaneMgr* paneMgr = window->getPaneMgr();
+        auto* cirrane = qobject_cast<KyCirranePane*>(paneMgr->findPane(QStringLiteral("KyCirranePane")));
+        ASSERT_NE(cirrane, nullptr);
+        paneMgr->showPane(cirrane);
+        QCoreApplication::processEvents();
+        QWidget* shown = cirrane->getPaneGroup() ? static_cast<QWidget*>(cirrane->getPaneGroup()) : cirrane;
+        painted = !shown->grab().isNull();
+        if (auto* button = cirrane->findChild<QPushButton*>(QStringLiteral("ReturnToCirrane")))
+            returnPicture = button->icon().availableSizes().value(0);
+
+        const KyTSharedPointer<KyTexture> map(new KyTexture(QStringLiteral("/maps/bump.png")));
+        KyFloatProperty number(QStringLiteral("Bump"), true, false, 1.0f);
+        number.setIsMappable(true);
+        number.setMap(map);
+        KyColorProperty color(QStringLiteral("Tint"), true, false, QColor(200, 40, 40));
+        color.setIsMappable(true);
+        color.setMap(map);
+        {
+            KyFloatPropertyWgt numberEditor;
+            KyColorPropertyWgt colorEditor;
+            ASSERT_EQ(numberEditor.addProperty(&number), 0u);
+            ASSERT_EQ(colorEditor.addProperty(&color), 0u);
+            layouts[0] = numberEditor.getSlider()->getLayout();
+            layouts[1] = colorEditor.getRow()->getLayout();
+            for (QWidget* editor : {static_cast<QWidget*>(&numberEditor), static_cast<QWidget*>(&colorEditor)}) {
+                editor->resize(320, 80);
+                editor->show();
+                QCoreApplication::processEvents();
+                painted &= !editor->grab().isNull();
+                editor->hide();
+            }
+        }
+        asked = style->asked;
+    }));
+    EXPECT_TRUE(painted);
+    EXPECT_EQ(layouts[0], int(KyNumericPropertyWgt::ValueAndMap));
+    EXPECT_EQ(layouts[1], int(KyNumericPropertyWgt::ValueAndMap));
+    EXPECT_TRUE(asked.contains({KyStyleNameMaps::Primitives, unsigned(KyStyle::PropertyTieIndicator)}));
+    EXPECT_TRUE(asked.contains({KyStyleNameMaps::Pixmaps, unsigned(KyStyle::ReturnToCirranePixmap)}));
+    // The definition's picture, not an empty one, fits the button.
+    EXPECT_FALSE(returnPicture.isEmpty());
+    EXPECT_LE(returnPicture.width(), 118);
+    EXPECT_LE(returnPicture.height(), 110);
     EXPECT_EQ(kyUndefinedAsked(asked, QString::fromUtf8(KY_DEFAULT_STYLE_SOURCE)).join(QStringLiteral(", ")).toStdString(),
               "");
 }

@@ -542,3 +542,55 @@ TEST_F(KyStyleCompile, TheShippedDefaultDefinitionCompilesCleanAndTheBuildHoldsI
     ASSERT_TRUE(mine.open(QIODevice::ReadOnly) && theirs.open(QIODevice::ReadOnly));
     EXPECT_TRUE(mine.readAll() == theirs.readAll());
 }
+
+// What the shipped definition leaves empty is what nothing draws with it: the masks, which only a
+// hint the definition leaves at 0 would ask for, the vertical divider of a button bar, which no bar
+// has, and the slots no code of the system names. Its validation reports exactly those, beside the
+// unnamed slots it always reports.
+TEST_F(KyStyleCompile, TheShippedDefaultDefinitionLeavesEmptyOnlyWhatNothingDraws)
+{
+    const QString shipped = QString::fromUtf8(kySourcePath("home/styles/Default/Default.ksx"));
+    KyStyleXMLDefinition records;
+    QStringList reported;
+    {
+        KyMessageCatcher catcher;
+        ASSERT_EQ(records.parse(shipped), 0u);
+        EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(QLatin1Char('\n')).toStdString();
+        reported = catcher.debugs();
+    }
+    for (unsigned int hint : {unsigned(KyStyle::MaskButtonBar), unsigned(KyStyle::MaskTabOptionsButton),
+                              unsigned(KyStyle::MaskAHButton)})
+        EXPECT_EQ(records.getStyleHint(hint), 0) << std::hex << hint;
+
+    QStringList expected;
+    for (int i = 0; i < 7; ++i)
+        expected << QStringLiteral("PixelMetric \"Unknown\" not found in style definition.");
+    const QStringList primitives = {
+        // Named by the system's code, drawn only when a hint enables them or by a bar nobody makes.
+        QStringLiteral("ButtonBarMask"), QStringLiteral("TabOptionsButtonMask"), QStringLiteral("AHButtonMask"),
+        QStringLiteral("ButtonBarVerDiv"),
+        // Named by no code of the system.
+        QStringLiteral("TabBarTab"), QStringLiteral("LibraryIcon"), QStringLiteral("LibraryIconTextBox"),
+        QStringLiteral("SplashImageFrame"), QStringLiteral("ContentSearchBar"), QStringLiteral("PoseDot"),
+        QStringLiteral("PoseControlPoint"), QStringLiteral("ContentCategoryTextBox")};
+    for (int i = 0; i < 9; ++i)
+        expected << QStringLiteral("No draw lists specified for Primitive \"Unknown\" in style definition.");
+    for (const QString& name : primitives)
+        expected << QStringLiteral("No draw lists specified for Primitive \"%1\" in style definition.").arg(name);
+    // The pictures no code of the system asks for.
+    const QStringList pixmaps = QStringLiteral(
+        "LeftArrow RightArrow UpArrow NoObject Object Unlocked DirUpArrow AddToLibrary RemoveFromLibrary "
+        "PrimitiveCube PrimitiveCylinder PrimitiveCone PrimitiveSphere PrimitiveTorus PrimitivePlane PoseButton "
+        "PoseTranslate PosePin PoseFreePin PoseMorphButton PoseGroupButton PosePlus PoseRotate PoseTrans "
+        "PoseFreeRotate PinButton MouseNoBtn MouseRBtn MouseRBtnHoriz MouseRBtnVert MouseMBtn MouseMBtnHoriz "
+        "MouseMBtnVert MouseLBtn MouseLBtnHoriz MouseLBtnVert SaveImage AddToAlbum CopyImage PasteImage "
+        "ContentSearchBtn BoolOn BoolOff").split(QLatin1Char(' '));
+    for (const QString& name : pixmaps)
+        expected << QStringLiteral("No pixmaps specified for StylePixmap \"%1\" in style definition.").arg(name);
+    reported.sort();
+    expected.sort();
+    EXPECT_EQ(reported.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+    // The two the system draws in states of its own are among the defined ones.
+    EXPECT_GT(records.getPrimitive(KyStyle::PropertyTieIndicator)->getNumDrawLists(), 0);
+    EXPECT_GT(records.getStylePixmap(KyStyle::ReturnToCirranePixmap)->getNumPixmaps(), 0);
+}
