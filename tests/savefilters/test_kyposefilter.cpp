@@ -4,6 +4,8 @@
 #include "kyposefilteraction.h"
 #include "kyposefilterframe.h"
 #include "kypresetlibrary.h"
+#include "kypresetgenerator.h"
+#include "kysavefilterchecklist.h"
 #include "kysavefilterselection.h"
 
 #include "base/kyapp.h"
@@ -26,6 +28,10 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QTreeWidgetItemIterator>
 
@@ -95,6 +101,46 @@ protected:
         check.waitForFinished(60000);
         QFile::remove(copy);
         return check.exitCode() == 0 ? QString() : QString::fromUtf8(check.readAllStandardError());
+    }
+
+    // A figure whose root and bones are in the scene, the bones one below the other.
+    static KySkeleton* addFigure(const QString& name, const QStringList& bones)
+    {
+        auto* skeleton = new KySkeleton;
+        skeleton->setObjectName(name);
+        kyScene->addNode(skeleton);
+        KyNode* parent = skeleton;
+        for (const QString& boneName : bones) {
+            auto* bone = new KyBone;
+            bone->setObjectName(boneName);
+            parent->addNodeChild(bone);
+            kyScene->addNode(bone);
+            parent = bone;
+        }
+        return skeleton;
+    }
+
+    static QRadioButton* radio(QWidget* page, const QString& text)
+    {
+        for (QRadioButton* button : page->findChildren<QRadioButton*>()) {
+            if (button->text() == text)
+                return button;
+        }
+        return nullptr;
+    }
+
+    // Accepts a page as the user does: the choices, then applyChanges.
+    static void acceptPage(bool animated, bool custom, const QString& start = QString(), const QString& end = QString())
+    {
+        KyPoseFilterFrame frame;
+        ASSERT_TRUE(frame.hasCheckList());
+        radio(&frame, animated ? QStringLiteral("Animated Range :") : QStringLiteral("Current Frame Only"))->click();
+        radio(&frame, custom ? QStringLiteral("Record Custom") : QStringLiteral("Record All"))->click();
+        if (!start.isNull())
+            frame.findChild<QLineEdit*>(QStringLiteral("PoseFilterStart"))->setText(start);
+        if (!end.isNull())
+            frame.findChild<QLineEdit*>(QStringLiteral("PoseFilterEnd"))->setText(end);
+        frame.applyChanges();
     }
 
     QString presetPath(const QString& name) const { return KyTestHome::path() + QLatin1Char('/') + name; }
@@ -210,4 +256,230 @@ TEST_F(KyPoseFilterTest, APropsPoseComesBackInEveryForm)
         EXPECT_EQ(QString::number(bend->getValue(), 'g', 6), QStringLiteral("0.125")) << form.file;
         EXPECT_EQ(QString::number(glow->getValue(), 'g', 6), QStringLiteral("1e+06")) << form.file;
     }
+}
+
+TEST_F(KyPoseFilterTest, AFiguresPoseAppliesToAnotherFigureWithTheSameBones)
+{
+    KySkeleton* alice = addFigure(QStringLiteral("Alice \"A\""), {QStringLiteral("hip"), QStringLiteral("chest")});
+    alice->getYPosControl()->setValue(2.5f);
+    alice->findBone(QStringLiteral("hip"))->getXRotControl()->setValue(20.0f);
+    alice->findBone(QStringLiteral("chest"))->getZRotControl()->setValue(-7.25f);
+    kyScene->setPrimarySelection(alice->findBone(QStringLiteral("chest")));
+    setSetting(QStringLiteral("PoseFilter"), QStringLiteral("SaveCustom"), false);
+    setSetting(QStringLiteral("PoseFilter"), QStringLiteral("SaveCurFrame"), true);
+    const QString path = presetPath(QStringLiteral("figure.ks"));
+    ASSERT_EQ(saveThroughScript(path), 0u);
+    const QString code = QString::fromUtf8(KyTestHome::readFile(path));
+    EXPECT_TRUE(code.contains(QStringLiteral("\t\t\tcase sSkeleton:\n")));
+    EXPECT_TRUE(code.contains(QStringLiteral("\t\t\tcase \"hip\":\n")));
+    EXPECT_TRUE(code.contains(QStringLiteral("\t\t\tcase \"chest\":\n")));
+    EXPECT_FALSE(code.contains(QStringLiteral("if( m_oObject ){"))) << "no morphs, no block";
+    EXPECT_EQ(nodeCheck(path).toStdString(), std::string());
+
+    KySkeleton* bob = addFigure(QStringLiteral("Bob"), {QStringLiteral("hip"), QStringLiteral("chest")});
+    kyScene->selectAllNodes(false);
+    kyScene->setPrimarySelection(bob->findBone(QStringLiteral("hip")));
+    ASSERT_TRUE(runPreset(path));
+    EXPECT_FLOAT_EQ(bob->getYPosControl()->getValue(), 2.5f) << "the root through case sSkeleton";
+    EXPECT_FLOAT_EQ(bob->findBone(QStringLiteral("hip"))->getXRotControl()->getValue(), 20.0f);
+    EXPECT_FLOAT_EQ(bob->findBone(QStringLiteral("chest"))->getZRotControl()->getValue(), -7.25f);
+}
+
+TEST_F(KyPoseFilterTest, ANodePresetAppliesToAnyNodeThatIsNotABone)
+{
+    KyNode* box = addProp(QStringLiteral("box"));
+    box->getXPosControl()->setValue(4.0f);
+    kyScene->setPrimarySelection(box);
+    setSetting(QStringLiteral("PoseFilter"), QStringLiteral("SaveCustom"), false);
+    setSetting(QStringLiteral("PoseFilter"), QStringLiteral("SaveCurFrame"), true);
+    const QString path = presetPath(QStringLiteral("node.ks"));
+    ASSERT_EQ(saveThroughScript(path), 0u);
+    KyNode* ball = addProp(QStringLiteral("ball"));
+    kyScene->selectAllNodes(false);
+    kyScene->setPrimarySelection(ball);
+    ASSERT_TRUE(runPreset(path));
+    EXPECT_FLOAT_EQ(ball->getXPosControl()->getValue(), 4.0f);
+}
+
+TEST_F(KyPoseFilterTest, AnimatedRangeWritesKeysRelativeToItsStart)
+{
+    KyNode* box = addProp(QStringLiteral("box"));
+    auto* bend = new KyFloatProperty(QStringLiteral("Bend"), true, true, 0.0f);
+    box->addProperty(bend);
+    bend->setValue(0, 1.0f);
+    bend->setValue(1600, 2.0f);
+    bend->setValue(3200, 4.0f);
+    auto* one = new KyFloatProperty(QStringLiteral("One"), true, true, 0.0f);
+    box->addProperty(one);
+    one->setValue(1600, 3.0f);
+    auto* color = new KyColorProperty(QStringLiteral("Tint"), true, true, QColor(0, 0, 0));
+    box->addProperty(color);
+    color->setColorValue(0, QColor(255, 0, 0));
+    color->setColorValue(1600, QColor(0, 255, 0));
+    color->setColorValue(3200, QColor(0, 0, 255));
+    kyScene->setAnimRange(KyTimeRange(0, 3200));
+    kyScene->setPlayRange(KyTimeRange(0, 3200));
+    kyScene->setPrimarySelection(box);
+    acceptPage(true, false, QStringLiteral("5"), QStringLiteral("15"));
+    EXPECT_EQ(KyPoseFilter::getPoseRange().start, 800);
+    EXPECT_EQ(KyPoseFilter::getPoseRange().end, 2400);
+
+    const QString path = presetPath(QStringLiteral("keys.ks"));
+    ASSERT_EQ(saveThroughScript(path), 0u);
+    const QString code = QString::fromUtf8(KyTestHome::readFile(path));
+    const QString g800 = QString::number(bend->getRawValue(800), 'g', 6);
+    const QString g2400 = QString::number(bend->getRawValue(2400), 'g', 6);
+    EXPECT_TRUE(code.contains(QStringLiteral("setNumericProperty( \"Bend\", [ 0, %1, 800, 2, 1600, %2 ] );").arg(g800, g2400)))
+        << code.toStdString();
+    EXPECT_TRUE(code.contains(QStringLiteral("setNumericProperty( \"One\", [ 3 ] );"))) << "one key: the value now";
+    const QString c800 = KyPresetGenerator::colorList((unsigned int)color->getValue(800));
+    const QString c2400 = KyPresetGenerator::colorList((unsigned int)color->getValue(2400));
+    EXPECT_TRUE(code.contains(QStringLiteral("setColorProperty( \"Tint\", [ 0, %1, 800, [ 0, 255, 0 ], 1600, %2 ] );").arg(c800, c2400)))
+        << code.toStdString();
+    EXPECT_TRUE(code.contains(QStringLiteral("checkAnimationRange( 2400 );")));
+    EXPECT_EQ(nodeCheck(path).toStdString(), std::string());
+
+    // Run at frame 2 on a cleared copy: the same keys from the time of the run.
+    KyNode* copy = addProp(QStringLiteral("copy"));
+    auto* copyBend = new KyFloatProperty(QStringLiteral("Bend"), true, true, 0.0f);
+    auto* copyTint = new KyColorProperty(QStringLiteral("Tint"), true, true, QColor(0, 0, 0));
+    copy->addProperty(copyBend);
+    copy->addProperty(copyTint);
+    kyScene->selectAllNodes(false);
+    kyScene->setPrimarySelection(copy);
+    kyScene->setTime(320);
+    ASSERT_TRUE(runPreset(path));
+    ASSERT_EQ(copyBend->getNumKeys(), 3);
+    const KyTime times[] = {320, 1120, 1920};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(copyBend->getKeyTime(i), times[i]);
+    EXPECT_EQ(QString::number(copyBend->getKeyValue(1), 'g', 6), QStringLiteral("2"));
+    ASSERT_EQ(copyTint->getNumKeys(), 3) << "each colour key comes back";
+    EXPECT_EQ(QColor::fromRgba(static_cast<unsigned int>(copyTint->getKeyValue(1))), QColor(0, 255, 0));
+}
+
+TEST_F(KyPoseFilterTest, RangeEndsAreCutToTheAnimationRange)
+{
+    const struct { const char* start; const char* end; KyTime wantStart; KyTime wantEnd; } cases[] = {
+        {"5", "100", 800, 3200}, {"10", "5", 1600, 1600}, {"x", "15", 0, 2400}, {"-4", "2", 0, 320},
+    };
+    for (const auto& c : cases) {
+        kyScene->clear();
+        KyNode* box = addProp(QStringLiteral("box"));
+        kyScene->setAnimRange(KyTimeRange(0, 3200));
+        kyScene->setPrimarySelection(box);
+        acceptPage(true, false, QString::fromLatin1(c.start), QString::fromLatin1(c.end));
+        ASSERT_EQ(saveThroughScript(presetPath(QStringLiteral("cut.ks"))), 0u);
+        EXPECT_EQ(KyPoseFilter::getPoseRange().start, c.wantStart) << c.start << ".." << c.end;
+        EXPECT_EQ(KyPoseFilter::getPoseRange().end, c.wantEnd) << c.start << ".." << c.end;
+    }
+}
+
+TEST_F(KyPoseFilterTest, RecordCustomWithNothingCheckedWritesOnlyTheDefaultBranch)
+{
+    KyNode* box = addProp(QStringLiteral("box"));
+    kyScene->setPrimarySelection(box);
+    acceptPage(false, true);
+    const QString path = presetPath(QStringLiteral("empty.ks"));
+    ASSERT_EQ(saveThroughScript(path), 0u);
+    const QString code = QString::fromUtf8(KyTestHome::readFile(path));
+    EXPECT_TRUE(code.contains(QStringLiteral("\t\tswitch( m_oElement.name ){\n\t\t\tdefault:\n\t\t\t\tbreak;\n\t\t}\n")));
+    EXPECT_FALSE(code.contains(QStringLiteral("case sSkeleton:")));
+    EXPECT_FALSE(code.contains(QRegularExpression(QStringLiteral("checkAnimationRange\\( -?\\d+ \\);"))))
+        << "the current frame only";
+}
+
+TEST_F(KyPoseFilterTest, AnOptionsPageAnsweredThroughTheMessageServiceIsApplied)
+{
+    KyNode* box = addProp(QStringLiteral("box"));
+    box->getXRotControl()->setValue(12.0f);
+    kyScene->setAnimRange(KyTimeRange(0, 4800));
+    kyScene->setPlayRange(KyTimeRange(160, 4800));
+    kyScene->setPrimarySelection(box);
+    setSetting(QStringLiteral("PoseFilter"), QStringLiteral("SaveCustom"), false);
+    setSetting(QStringLiteral("PoseFilter"), QStringLiteral("SaveCurFrame"), false);
+    KyPoseFilter::getPoseRange() = KyTimeRange(0, 0);
+    setSetting(QStringLiteral("FileIODialog"), QStringLiteral("KyPoseFilter"), true);
+    KyMessageService::queueAnswer(QDialog::Accepted);
+    const QString path = presetPath(QStringLiteral("answered.ks"));
+    const unsigned int result = KyScript::evaluate(QStringLiteral("App.getSaveFilterMgr().writeFile( 1, %1, \"KyPoseFilter\" )")
+                                                       .arg(KyApp::scriptLiteral(path)))
+                                    .toUInt();
+    ASSERT_EQ(result, 0u);
+    EXPECT_EQ(KyPoseFilter::getPoseRange().start, 160) << "the page took the play range";
+    EXPECT_EQ(KyPoseFilter::getPoseRange().end, 4800);
+    EXPECT_TRUE(QString::fromUtf8(KyTestHome::readFile(path)).contains(QStringLiteral("checkAnimationRange( 4800 );")));
+
+    // Record Custom, accepted the same way, fills the selection from the page: nothing was
+    // checked, so nothing is selected and only the default branch is written.
+    setSetting(QStringLiteral("PoseFilter"), QStringLiteral("SaveCustom"), true);
+    KyPoseFilter::getSelection().nodes.append(box);
+    KyMessageService::queueAnswer(QDialog::Accepted);
+    ASSERT_EQ(KyScript::evaluate(QStringLiteral("App.getSaveFilterMgr().writeFile( 1, %1, \"KyPoseFilter\" )")
+                                     .arg(KyApp::scriptLiteral(path)))
+                  .toUInt(),
+              0u);
+    EXPECT_TRUE(KyPoseFilter::getSelection().nodes.isEmpty()) << "the page emptied the lists";
+    EXPECT_FALSE(QString::fromUtf8(KyTestHome::readFile(path)).contains(QStringLiteral("case sSkeleton:")));
+}
+
+TEST_F(KyPoseFilterTest, TheCheckListFillsTheSelectionOfAnAcceptedPage)
+{
+    KyNode* box = addProp(QStringLiteral("box"));
+    auto* bend = new KyFloatProperty(QStringLiteral("Bend"), true, true, 0.0f);
+    bend->setPath(QStringLiteral("/A/B"));
+    auto* twist = new KyFloatProperty(QStringLiteral("Twist"), true, true, 0.0f);
+    twist->setPath(QStringLiteral("A/B"));
+    box->addProperty(bend);
+    box->addProperty(twist);
+    twist->setValue(0.5f);
+    kyScene->setPrimarySelection(box);
+    KyPoseFilter::getSelection().properties.append(bend);
+
+    KyPoseFilterFrame frame;
+    EXPECT_TRUE(KyPoseFilter::getSelection().properties.isEmpty()) << "a new page empties the lists";
+    QTreeWidget* list = frame.getListView();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    QTreeWidgetItem* properties = list->topLevelItem(0)->child(0);
+    ASSERT_EQ(properties->text(0), QStringLiteral("Properties"));
+    QTreeWidgetItem* groupA = nullptr;
+    for (int i = 0; i < properties->childCount(); ++i) {
+        if (properties->child(i)->text(0) == QLatin1String("A"))
+            groupA = properties->child(i);
+    }
+    ASSERT_NE(groupA, nullptr);
+    ASSERT_EQ(groupA->childCount(), 1);
+    QTreeWidgetItem* groupB = groupA->child(0);
+    EXPECT_EQ(groupB->text(0), QStringLiteral("B"));
+    ASSERT_EQ(groupB->childCount(), 2) << "the second path reuses both groups";
+    EXPECT_EQ(groupB->child(0)->text(1), QStringLiteral("Bend"));
+    EXPECT_EQ(groupB->child(1)->text(1), QStringLiteral("Twist"));
+
+    // Select All Modified: only Twist differs from its default.
+    radio(&frame, QStringLiteral("Record Custom"))->click();
+    KySaveFilterCheckList::applyMenu(list, KySaveFilterCheckList::SelectAllModified);
+    EXPECT_EQ(groupB->child(0)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(groupB->child(1)->checkState(0), Qt::Checked);
+    EXPECT_EQ(list->topLevelItem(0)->checkState(0), Qt::PartiallyChecked);
+    frame.applyChanges();
+    EXPECT_EQ(KyPoseFilter::getSelection().nodes, QList<KyNode*>{box}) << "a partly checked node counts";
+    EXPECT_EQ(KyPoseFilter::getSelection().properties, QList<KyProperty*>{twist});
+
+    KySaveFilterCheckList::applyMenu(list, KySaveFilterCheckList::DeselectAllChannels);
+    KySaveFilterCheckList::applyMenu(list, KySaveFilterCheckList::SelectAllTransforms);
+    for (QTreeWidgetItemIterator it(list); *it; ++it) {
+        if ((*it)->type() != 0xA1004)
+            continue;
+        const bool transform = (*it)->text(1).contains(QLatin1String("Rotate")) || (*it)->text(1).contains(QLatin1String("Translate"))
+            || (*it)->text(1).contains(QLatin1String("Scale"));
+        EXPECT_EQ((*it)->checkState(0) == Qt::Checked, transform) << (*it)->text(1).toStdString();
+    }
+
+    const QMenu* menu = KySaveFilterCheckList::makeMenu(&frame);
+    QStringList entries;
+    for (const QAction* action : menu->actions())
+        entries << (action->isSeparator() ? QStringLiteral("-") : QStringLiteral("%1 %2").arg(action->data().toInt()).arg(action->text()));
+    EXPECT_EQ(entries, (QStringList{"1 Select All Channels", "2 Deselect All Channels", "-", "4 Select All Morphs",
+                                    "5 Deselect All Morphs", "-", "7 Select All Transforms", "8 Deselect All Transforms",
+                                    "-", "10 Select All Modified", "11 Deselect All Modified"}));
 }
