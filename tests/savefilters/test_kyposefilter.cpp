@@ -11,6 +11,7 @@
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
 #include "base/kymessageservice.h"
+#include "base/kyundostack.h"
 #include "elements/kybone.h"
 #include "elements/kynode.h"
 #include "elements/kyscene.h"
@@ -24,7 +25,9 @@
 #include "kymessagecatcher.h"
 #include "kytesthome.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
+#include <QtGui/QKeyEvent>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
@@ -482,4 +485,127 @@ TEST_F(KyPoseFilterTest, TheCheckListFillsTheSelectionOfAnAcceptedPage)
     EXPECT_EQ(entries, (QStringList{"1 Select All Channels", "2 Deselect All Channels", "-", "4 Select All Morphs",
                                     "5 Deselect All Morphs", "-", "7 Select All Transforms", "8 Deselect All Transforms",
                                     "-", "10 Select All Modified", "11 Deselect All Modified"}));
+}
+
+namespace {
+
+// Holds a modifier key as the application sees it while the preset's script starts.
+class KyHeldKey
+{
+public:
+    explicit KyHeldKey(Qt::Key key) : m_key(key) { send(QEvent::KeyPress); }
+    ~KyHeldKey() { send(QEvent::KeyRelease); }
+
+private:
+    void send(QEvent::Type type)
+    {
+        QKeyEvent event(type, m_key, Qt::NoModifier);
+        QCoreApplication::sendEvent(&m_target, &event);
+    }
+    Qt::Key m_key;
+    QObject m_target;
+};
+
+} // namespace
+
+class KyPosePresetRunTest : public KyPoseFilterTest
+{
+protected:
+    void SetUp() override
+    {
+        KyPoseFilterTest::SetUp();
+        // The stored options of earlier runs in this process are not this test's.
+        KyAppSettingsMgr* settings = kyApp->getAppSettingsMgr();
+        settings->pushPath(QStringLiteral("PosePreset"));
+        for (const char* key : {"xrot", "cbNodes", "rcrdOnExec"})
+            settings->removeValue(QString::fromLatin1(key));
+        settings->popPath();
+        box = addProp(QStringLiteral("box"));
+        box->getXRotControl()->setValue(15.0f);
+        box->getYRotControl()->setValue(25.0f);
+        kyScene->setPrimarySelection(box);
+        setSetting(QStringLiteral("PoseFilter"), QStringLiteral("SaveCustom"), false);
+        setSetting(QStringLiteral("PoseFilter"), QStringLiteral("SaveCurFrame"), true);
+        path = presetPath(QStringLiteral("run.ks"));
+        ASSERT_EQ(saveThroughScript(path), 0u);
+        box->getXRotControl()->setValue(0.0f);
+        box->getYRotControl()->setValue(0.0f);
+        KyMessageService::clearRequests();
+    }
+
+    static QStringList dialogCaptions()
+    {
+        QStringList captions;
+        for (const KyMessageService::Request& request : KyMessageService::requests())
+            captions << request.caption;
+        return captions;
+    }
+
+    KyNode* box = nullptr;
+    QString path;
+};
+
+TEST_F(KyPosePresetRunTest, WithoutKeysTheDefaultsApplyInOneUndoStepNamedAfterTheScript)
+{
+    ASSERT_TRUE(runPreset(path));
+    EXPECT_FLOAT_EQ(box->getXRotControl()->getValue(), 15.0f);
+    EXPECT_FLOAT_EQ(box->getYRotControl()->getValue(), 25.0f);
+    EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("\"run.ks\""));
+    EXPECT_TRUE(dialogCaptions().isEmpty()) << "no dialog without Ctrl";
+    ASSERT_TRUE(kyUndoStack->undo());
+    EXPECT_FLOAT_EQ(box->getXRotControl()->getValue(), 0.0f) << "one step takes the whole pose back";
+    EXPECT_FLOAT_EQ(box->getYRotControl()->getValue(), 0.0f);
+}
+
+TEST_F(KyPosePresetRunTest, ShiftUsesTheStoredOptions)
+{
+    setSetting(QStringLiteral("PosePreset"), QStringLiteral("xrot"), false);
+    ASSERT_TRUE(runPreset(path));
+    EXPECT_FLOAT_EQ(box->getXRotControl()->getValue(), 15.0f) << "the stored options wait for Shift";
+    box->getXRotControl()->setValue(0.0f);
+    box->getYRotControl()->setValue(0.0f);
+    {
+        KyHeldKey shift(Qt::Key_Shift);
+        ASSERT_TRUE(runPreset(path));
+    }
+    EXPECT_FLOAT_EQ(box->getXRotControl()->getValue(), 0.0f) << "X axis off in the stored options";
+    EXPECT_FLOAT_EQ(box->getYRotControl()->getValue(), 25.0f);
+}
+
+TEST_F(KyPosePresetRunTest, CtrlOpensTheDialogAndItsAnswerDecides)
+{
+    {
+        KyHeldKey ctrl(Qt::Key_Control);
+        ASSERT_TRUE(runPreset(path));
+    }
+    EXPECT_EQ(dialogCaptions(), QStringList{QStringLiteral("Pose Preset (run.ks)")});
+    EXPECT_FLOAT_EQ(box->getXRotControl()->getValue(), 0.0f) << "cancelled: nothing changes";
+
+    KyMessageService::queueAnswer(1);
+    {
+        KyHeldKey ctrl(Qt::Key_Control);
+        ASSERT_TRUE(runPreset(path));
+    }
+    EXPECT_FLOAT_EQ(box->getXRotControl()->getValue(), 15.0f) << "accepted at the defaults " << dialogCaptions().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(KyPosePresetRunTest, SelectedWithNothingSelectedSaysSoAndChangesNothing)
+{
+    KyAppSettingsMgr* settings = kyApp->getAppSettingsMgr();
+    settings->pushPath(QStringLiteral("PosePreset"));
+    settings->setStringValue(QStringLiteral("cbNodes"), QStringLiteral("Selected"));
+    settings->popPath();
+    kyScene->selectAllNodes(false);
+    {
+        KyHeldKey shift(Qt::Key_Shift);
+        ASSERT_TRUE(runPreset(path));
+    }
+    bool warned = false;
+    for (const KyMessageService::Request& request : KyMessageService::requests()) {
+        warned = warned || (request.text == QStringLiteral("This action requires an item within the scene to be selected.")
+                            && request.caption == QStringLiteral("Selection Error")
+                            && request.buttons.value(0) == QStringLiteral("&OK"));
+    }
+    EXPECT_TRUE(warned);
+    EXPECT_FLOAT_EQ(box->getXRotControl()->getValue(), 0.0f);
 }
