@@ -4,7 +4,10 @@
 
 #include "base/kyapp.h"
 #include "content/kycontentmgr.h"
+#include "elements/kybone.h"
 #include "elements/kynode.h"
+#include "elements/kyscene.h"
+#include "elements/kyskeleton.h"
 #include "general/kyscript.h"
 #include "properties/kycolorproperty.h"
 #include "properties/kyfloatproperty.h"
@@ -16,6 +19,7 @@
 #include "kyapptestcore.h"
 #include "kymessagecatcher.h"
 #include "kytesthome.h"
+#include "kytreepaths.h"
 
 #include <QtCore/QDir>
 #include <QtGui/QImage>
@@ -204,4 +208,44 @@ TEST_F(KyPresetGeneratorTest, SeveralMaterialClassesWriteASwitchThatPicksTheStor
     ASSERT_TRUE(build.isCallable()) << build.toString().toStdString();
     EXPECT_EQ(build.call({QStringLiteral("KyDefaultMaterial")}).toString(), QStringLiteral("default"));
     EXPECT_EQ(build.call({QStringLiteral("KyOther")}).toString(), QStringLiteral("KyOther"));
+}
+
+TEST_F(KyPresetGeneratorTest, BothFormsOfSetPropertiesAreTheGoldenTexts)
+{
+    auto* skeleton = new KySkeleton;
+    skeleton->setObjectName(QStringLiteral("fig"));
+    kyScene->addNode(skeleton);
+    KyNode* parent = skeleton;
+    QList<KyNode*> nodes{skeleton};
+    for (const char* name : {"hip", "chest"}) {
+        auto* bone = new KyBone;
+        bone->setObjectName(QString::fromLatin1(name));
+        parent->addNodeChild(bone);
+        kyScene->addNode(bone);
+        nodes << bone;
+        parent = bone;
+    }
+    auto* prop = new KyNode;
+    prop->setObjectName(QStringLiteral("box"));
+    kyScene->addNode(prop);
+    nodes << prop;
+    const float values[] = {1.0f, 2.0f, 3.0f, 0.5f};
+    for (int i = 0; i < nodes.size(); ++i) {
+        auto* bend = new KyFloatProperty(QStringLiteral("Bend"), true, true, 0.0f);
+        nodes[i]->addProperty(bend);
+        bend->setValue(values[i]);
+    }
+    KyPresetGenerator::Selection onlyBend;
+    onlyBend.property = [](KyProperty* property) { return property->objectName() == QLatin1String("Bend"); };
+
+    const struct { KyNode* node; const char* golden; } cases[] = {
+        {skeleton, "tests/savefilters/golden/setproperties-skeleton.txt"},
+        {prop, "tests/savefilters/golden/setproperties-node.txt"},
+    };
+    for (const auto& c : cases) {
+        KyScript script;
+        KyPresetGenerator::addSetProperties(script, c.node, onlyBend);
+        EXPECT_EQ(script.getCode().toStdString(), KyTestHome::readFile(QString::fromUtf8(kySourcePath(c.golden))).toStdString())
+            << c.golden;
+    }
 }
