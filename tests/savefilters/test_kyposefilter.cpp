@@ -26,7 +26,10 @@
 #include "kytesthome.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
@@ -608,4 +611,74 @@ TEST_F(KyPosePresetRunTest, SelectedWithNothingSelectedSaysSoAndChangesNothing)
     }
     EXPECT_TRUE(warned);
     EXPECT_FLOAT_EQ(box->getXRotControl()->getValue(), 0.0f);
+}
+
+TEST_F(KyPosePresetRunTest, MissingMapsAskUntilStopAskingAndALineWithoutAMapClearsIt)
+{
+    const QString folder = KyTestHome::path() + QStringLiteral("/maps");
+    QDir().mkpath(folder);
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.fill(Qt::gray);
+    const QString first = folder + QStringLiteral("/first.png");
+    const QString second = folder + QStringLiteral("/second.png");
+    ASSERT_TRUE(pixel.save(first));
+    ASSERT_TRUE(pixel.save(second));
+    KyNode* lamp = addProp(QStringLiteral("lamp"));
+    QList<KyFloatProperty*> mapped;
+    for (const QString& file : {first, second}) {
+        auto* property = new KyFloatProperty(QFileInfo(file).baseName(), true, true, 1.0f);
+        property->setIsMappable(true);
+        lamp->addProperty(property);
+        property->setMap(file);
+        ASSERT_TRUE(property->isMapped());
+        mapped << property;
+    }
+    auto* plain = new KyFloatProperty(QStringLiteral("plain"), true, true, 1.0f);
+    plain->setIsMappable(true);
+    lamp->addProperty(plain);
+    kyScene->selectAllNodes(false);
+    kyScene->setPrimarySelection(lamp);
+    const QString preset = presetPath(QStringLiteral("maps.ks"));
+    ASSERT_EQ(saveThroughScript(preset), 0u);
+
+    ASSERT_TRUE(QFile::remove(first));
+    ASSERT_TRUE(QFile::remove(second));
+    plain->setMap(QString());
+    QImage(2, 2, QImage::Format_RGB32).save(folder + QStringLiteral("/third.png"));
+    plain->setMap(folder + QStringLiteral("/third.png"));
+    ASSERT_TRUE(plain->isMapped());
+    KyMessageService::clearRequests();
+    KyMessageService::queueAnswer(2);
+    ASSERT_TRUE(runPreset(preset));
+    QStringList asked;
+    for (const KyMessageService::Request& request : KyMessageService::requests()) {
+        if (request.caption == QLatin1String("Unable to locate file")) {
+            asked << request.text;
+            EXPECT_EQ(request.buttons, (QStringList{"&Locate...", "&Skip", "Stop &Asking"}));
+        }
+    }
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Could not find file: first.png")}) << "asked once, then stopped";
+    for (KyFloatProperty* property : mapped)
+        EXPECT_FALSE(property->isMapped()) << property->objectName().toStdString();
+    EXPECT_FALSE(plain->isMapped()) << "no map in the preset takes the map away";
+}
+
+TEST_F(KyPoseFilterTest, ABoneWithoutASkeletonIsRefusedAndNothingIsWritten)
+{
+    auto* bone = new KyBone;
+    bone->setObjectName(QStringLiteral("stray"));
+    kyScene->addNode(bone);
+    kyScene->setPrimarySelection(bone);
+    ASSERT_EQ(bone->getSkeleton(), nullptr);
+    struct KyOpenPoseFilter : KyPoseFilter
+    {
+        using KyPoseFilter::getPreIOErrorString;
+        using KyPoseFilter::write;
+    } filter;
+    EXPECT_EQ(filter.getPreIOErrorString(), QStringLiteral("Please select an item in the scene"));
+    const QString path = presetPath(QStringLiteral("stray.ks"));
+    EXPECT_EQ(filter.write(path, KyScript::TextScriptFile, KyFileIOSettings()), 0x62u);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(saveThroughScript(path), 0x64u) << "the manager stops at the refusal";
+    EXPECT_FALSE(QFile::exists(path));
 }
