@@ -14,6 +14,8 @@
 #include "base/kyundostack.h"
 #include "elements/kybone.h"
 #include "elements/kynode.h"
+#include "elements/kyobject.h"
+#include "rigging/kymorph.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
 #include "fileio/kysavefiltermgr.h"
@@ -520,7 +522,7 @@ protected:
         // The stored options of earlier runs in this process are not this test's.
         KyAppSettingsMgr* settings = kyApp->getAppSettingsMgr();
         settings->pushPath(QStringLiteral("PosePreset"));
-        for (const char* key : {"xrot", "cbNodes", "rcrdOnExec"})
+        for (const char* key : {"xrot", "cbNodes", "rcrdOnExec", "mrphs"})
             settings->removeValue(QString::fromLatin1(key));
         settings->popPath();
         box = addProp(QStringLiteral("box"));
@@ -681,4 +683,35 @@ TEST_F(KyPoseFilterTest, ABoneWithoutASkeletonIsRefusedAndNothingIsWritten)
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(saveThroughScript(path), 0x64u) << "the manager stops at the refusal";
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(KyPosePresetRunTest, MorphLinesActOnlyWithMorphsChecked)
+{
+    KyNode* face = addProp(QStringLiteral("face"));
+    auto* object = new KyObject;
+    face->setObject(object);
+    auto* smile = new KyMorph;
+    smile->setName("Smile");
+    object->addModifier(smile);
+    smile->getValueChannel()->setValue(0.75f);
+    kyScene->selectAllNodes(false);
+    kyScene->setPrimarySelection(face);
+    const QString preset = presetPath(QStringLiteral("face.ks"));
+    ASSERT_EQ(saveThroughScript(preset), 0u);
+    const QString code = QString::fromUtf8(KyTestHome::readFile(preset));
+    EXPECT_TRUE(code.contains(QStringLiteral("\t\t\t\tif( m_oObject ){\n\t\t\t\t\tsetMorphProperty( \"Smile\", [ 0.75 ] );\n\t\t\t\t}\n")));
+
+    smile->getValueChannel()->setValue(0.0f);
+    setSetting(QStringLiteral("PosePreset"), QStringLiteral("mrphs"), false);
+    {
+        KyHeldKey shift(Qt::Key_Shift);
+        ASSERT_TRUE(runPreset(preset));
+    }
+    EXPECT_FLOAT_EQ(smile->getValueChannel()->getValue(), 0.0f) << "Morphs off";
+    ASSERT_TRUE(runPreset(preset));
+    EXPECT_FLOAT_EQ(smile->getValueChannel()->getValue(), 0.75f) << "the defaults have Morphs on";
+    KyAppSettingsMgr* settings = kyApp->getAppSettingsMgr();
+    settings->pushPath(QStringLiteral("PosePreset"));
+    settings->removeValue(QStringLiteral("mrphs"));
+    settings->popPath();
 }
