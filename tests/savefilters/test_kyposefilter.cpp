@@ -715,3 +715,44 @@ TEST_F(KyPosePresetRunTest, MorphLinesActOnlyWithMorphsChecked)
     settings->removeValue(QStringLiteral("mrphs"));
     settings->popPath();
 }
+
+TEST_F(KyPosePresetRunTest, TurnLimitsOffSwitchesClampingOffBeforeTheValueIsSet)
+{
+    KyFloatProperty* rotate = box->getXRotControl();
+    rotate->setMinMax(-10.0f, 10.0f);
+    rotate->setIsClamped(true);
+    ASSERT_EQ(rotate->getValue(), 0.0);
+    ASSERT_TRUE(runPreset(path));
+    EXPECT_FLOAT_EQ(rotate->getValue(), 10.0f) << "obeying the limits, 15 is held at 10";
+    EXPECT_TRUE(rotate->isClamped());
+
+    rotate->setValue(0.0f);
+    for (const auto& [key, on] : {std::pair{"obylmts", false}, std::pair{"lmtsoff", true}})
+        setSetting(QStringLiteral("PosePreset"), QString::fromLatin1(key), on);
+    {
+        KyHeldKey shift(Qt::Key_Shift);
+        ASSERT_TRUE(runPreset(path));
+    }
+    EXPECT_FALSE(rotate->isClamped());
+    EXPECT_FLOAT_EQ(rotate->getValue(), 15.0f);
+    KyAppSettingsMgr* settings = kyApp->getAppSettingsMgr();
+    settings->pushPath(QStringLiteral("PosePreset"));
+    settings->removeValue(QStringLiteral("obylmts"));
+    settings->removeValue(QStringLiteral("lmtsoff"));
+    settings->popPath();
+}
+
+TEST_F(KyPoseFilterTest, ASaveIntoAFolderThatCannotBeWrittenSaysSo)
+{
+    KyNode* box = addProp(QStringLiteral("box"));
+    kyScene->setPrimarySelection(box);
+    setSetting(QStringLiteral("PoseFilter"), QStringLiteral("SaveCustom"), false);
+    // A plain file where the folder should be: no user, root included, can write below it.
+    const QString blocker = presetPath(QStringLiteral("blocker"));
+    ASSERT_TRUE(KyTestHome::writeFile(blocker, "not a folder"));
+    const QString path = blocker + QStringLiteral("/pose.ks");
+    EXPECT_NE(saveThroughScript(path), 0u);
+    EXPECT_EQ(KyTestHome::readFile(blocker), QByteArray("not a folder"));
+    const QByteArray log = KyTestHome::readFile(KyTestHome::path() + QStringLiteral("/log.txt"));
+    EXPECT_TRUE(log.contains("Failed to save file: " + path.toUtf8())) << log.right(600).toStdString();
+}
