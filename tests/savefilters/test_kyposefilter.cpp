@@ -756,3 +756,48 @@ TEST_F(KyPoseFilterTest, ASaveIntoAFolderThatCannotBeWrittenSaysSo)
     const QByteArray log = KyTestHome::readFile(KyTestHome::path() + QStringLiteral("/log.txt"));
     EXPECT_TRUE(log.contains("Failed to save file: " + path.toUtf8())) << log.right(600).toStdString();
 }
+
+TEST_F(KyPosePresetRunTest, SetPreferredOptionsOnAcceptStoresTheChoices)
+{
+    KyAppSettingsMgr* settings = kyApp->getAppSettingsMgr();
+    setSetting(QStringLiteral("PosePreset"), QStringLiteral("rcrdOnExec"), true);
+    settings->pushPath(QStringLiteral("PosePreset"));
+    settings->removeValue(QStringLiteral("cbPrpgtn"));
+    settings->removeValue(QStringLiteral("zscale"));
+    settings->popPath();
+    KyMessageService::queueAnswer(1);
+    {
+        KyHeldKey ctrl(Qt::Key_Control);
+        ASSERT_TRUE(runPreset(path));
+    }
+    settings->pushPath(QStringLiteral("PosePreset"));
+    EXPECT_EQ(settings->getStringValue(QStringLiteral("cbPrpgtn")), QStringLiteral("Recursive"));
+    EXPECT_EQ(settings->getStringValue(QStringLiteral("cbNodes")), QStringLiteral("Root"));
+    EXPECT_TRUE(settings->getBoolValue(QStringLiteral("zscale"), false));
+    EXPECT_FALSE(settings->getBoolValue(QStringLiteral("lmtsoff"), true));
+    for (const char* key : {"cbPrpgtn", "cbNodes", "zscale", "lmtsoff", "rcrdOnExec"})
+        settings->removeValue(QString::fromLatin1(key));
+    settings->popPath();
+    EXPECT_FLOAT_EQ(box->getXRotControl()->getValue(), 15.0f);
+}
+
+TEST_F(KyPoseFilterTest, AFiguresCheckListHoldsItsBonesBelowItsRoot)
+{
+    KySkeleton* figure = addFigure(QStringLiteral("fig"), {QStringLiteral("hip"), QStringLiteral("chest")});
+    auto* hat = new KyNode;
+    hat->setObjectName(QStringLiteral("hat"));
+    figure->findBone(QStringLiteral("hip"))->addNodeChild(hat);
+    kyScene->addNode(hat);
+    kyScene->setPrimarySelection(figure->findBone(QStringLiteral("chest")));
+    KyPoseFilterFrame frame;
+    QTreeWidget* list = frame.getListView();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = list->topLevelItem(0);
+    EXPECT_EQ(root->text(1), QStringLiteral("fig")) << "a bone stands for its figure";
+    QStringList below;
+    for (QTreeWidgetItemIterator it(list); *it; ++it) {
+        if ((*it)->type() == 0xA1002)
+            below << (*it)->text(1);
+    }
+    EXPECT_EQ(below, (QStringList{"fig", "hip", "chest"})) << "below the first level only bones";
+}
