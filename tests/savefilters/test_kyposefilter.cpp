@@ -801,3 +801,39 @@ TEST_F(KyPoseFilterTest, AFiguresCheckListHoldsItsBonesBelowItsRoot)
     }
     EXPECT_EQ(below, (QStringList{"fig", "hip", "chest"})) << "below the first level only bones";
 }
+
+TEST_F(KyPoseFilterTest, KeysBeyondTheTimelineAskWhetherToExtendIt)
+{
+    KyNode* box = addProp(QStringLiteral("box"));
+    auto* bend = new KyFloatProperty(QStringLiteral("Bend"), true, true, 0.0f);
+    box->addProperty(bend);
+    bend->setValue(0, 1.0f);
+    bend->setValue(1600, 2.0f);
+    kyScene->setAnimRange(KyTimeRange(0, 3200));
+    kyScene->setPlayRange(KyTimeRange(0, 3200));
+    kyScene->setPrimarySelection(box);
+    acceptPage(true, false, QStringLiteral("0"), QStringLiteral("15"));
+    const QString path = presetPath(QStringLiteral("long.ks"));
+    ASSERT_EQ(saveThroughScript(path), 0u);
+
+    const struct { KyTime runAt; bool asked; } cases[] = {{0, false}, {1600, true}};
+    for (const auto& c : cases) {
+        KyMessageService::clearRequests();
+        KyMessageService::queueAnswer(1);
+        kyScene->setTime(c.runAt);
+        ASSERT_TRUE(runPreset(path));
+        bool asked = false;
+        for (const KyMessageService::Request& request : KyMessageService::requests()) {
+            if (request.caption != QLatin1String("Animation Range : Total Frames"))
+                continue;
+            asked = true;
+            EXPECT_EQ(request.text, QStringLiteral("This Pose Preset contains information for frames beyond the length of your "
+                                                   "current\ntimeline. Would you like to add frames to the timeline in order to "
+                                                   "import the entire file?"));
+            EXPECT_EQ(request.buttons, (QStringList{"&Yes", "&No"}));
+        }
+        EXPECT_EQ(asked, c.asked) << c.runAt;
+        EXPECT_EQ(kyScene->getAnimRange().end, 3200) << "\"&No\" keeps the timeline";
+        KyMessageService::clearAnswers();
+    }
+}
