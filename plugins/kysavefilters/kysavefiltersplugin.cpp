@@ -1,5 +1,7 @@
 // The plug-in library: its description, its class factories in the order the managers list them,
 // and the two entry points that the core's plug-in loader resolves by name.
+#include "kyposefilteractionfactory.h"
+#include "kyposefilterfactory.h"
 #include "kyrslshaderfactory.h"
 #include "kyshaderlightfactory.h"
 #include "kyshadermaterialfactory.h"
@@ -30,6 +32,10 @@ public:
 // which adds itself to the description, so the list keeps the order of definition.
 KySaveFiltersPluginDescription kySaveFiltersPlugin;
 
+const KyGUID kyPoseFilterId = KyGUID::fromString(QStringLiteral("53CDE854-8A66-4258-B696-FFCE30AEDEFB"));
+const KyPoseFilterFactory kyPoseFilterFactory(kyPoseFilterId, kySaveFiltersPlugin);
+const KyGUID kyPoseFilterActionId = KyGUID::fromString(QStringLiteral("FF162AC3-845C-4c4e-A9C5-4747C347A551"));
+const KyPoseFilterActionFactory kyPoseFilterActionFactory(kyPoseFilterActionId, kySaveFiltersPlugin);
 const KyGUID kyRSLShaderId = KyGUID::fromLegacyClassID(1967);
 const KyRSLShaderFactory kyRSLShaderFactory(kyRSLShaderId, kySaveFiltersPlugin);
 const KyGUID kyShaderMaterialId = KyGUID::fromLegacyClassID(2323);

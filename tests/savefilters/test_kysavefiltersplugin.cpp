@@ -46,11 +46,14 @@ TEST(KySaveFiltersPlugin, TheCoreLoadsItAndReadsItsDescription)
                              "as Pose Presets, Character Presets Shader Presets, Materials Presets, Light(s) Presets "
                              "and Camera(s) Presets."));
 
-    // The scene classes' factories so far, in the order of definition, kept in the class registry.
+    // The factories so far, in the order of definition: the pose filter and its action, then the
+    // scene classes kept in the class registry.
     QList<KyGUID> ids;
     for (auto it = plugin->getFactories(); it.hasNext();)
         ids << it.next()->classID();
-    EXPECT_EQ(ids, (QList<KyGUID>{KyGUID::fromLegacyClassID(1967), KyGUID::fromLegacyClassID(2323),
+    EXPECT_EQ(ids, (QList<KyGUID>{KyGUID::fromString(QStringLiteral("53CDE854-8A66-4258-B696-FFCE30AEDEFB")),
+                                  KyGUID::fromString(QStringLiteral("FF162AC3-845C-4c4e-A9C5-4747C347A551")),
+                                  KyGUID::fromLegacyClassID(1967), KyGUID::fromLegacyClassID(2323),
                                   KyGUID::fromLegacyClassID(1923)}));
     const KyClassFactory* material = KyApp::findClassFactory(KyGUID::fromLegacyClassID(2323));
     ASSERT_NE(material, nullptr);

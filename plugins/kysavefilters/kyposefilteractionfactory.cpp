@@ -1,0 +1,6 @@
+#include "kyposefilteractionfactory.h"
+
+QObject* KyPoseFilterActionFactory::createInstance(const QJSValueList&) const
+{
+    return nullptr;
+}

@@ -1,0 +1,6 @@
+#include "kyposefilterfactory.h"
+
+QObject* KyPoseFilterFactory::createInstance(const QJSValueList&) const
+{
+    return nullptr;
+}
