@@ -6,7 +6,6 @@
 #include "content/kycontentmgr.h"
 #include "content/kyfolderlistbox.h"
 #include "content/kyfolderlistboxitem.h"
-#include "style/kystyle.h"
 
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
@@ -14,8 +13,6 @@
 #include <new>
 
 namespace {
-
-constexpr int kyColumnWidth = 120;
 
 // The root folders the content manager maps: content, then import, then Poser directories.
 QList<KyContentFolder*> kyRootFolders()
@@ -44,39 +41,19 @@ KyContentFolder* kyFolderOf(QListWidgetItem* item)
 
 struct KyScrollDirView::Private
 {
-    QWidget* contents = nullptr;
-    QList<KyFolderListBox*> boxes;
-    int used = 0;
-    int boxWidth = kyColumnWidth;
-    int level = 0;
     bool loaded = false;
-    bool singleColumn = false;
     KyTSharedPointer<KyContentFolder> currentFolder;
     // Compared only, never followed: the item of the previous click.
     QListWidgetItem* lastClicked = nullptr;
-    QLineEdit* editor = nullptr;
 };
 
 KyScrollDirView::KyScrollDirView(QWidget* parent, const char* name)
-    : QScrollArea(parent)
+    : KyColumnView(parent)
     , d(new (std::nothrow) Private)
 {
     if (!d)
         throw QStringLiteral("Out of Memory");
     setObjectName(QString::fromLatin1(name));
-    const int margin = KyStyle::metric(KyStyle::GeneralMargin, this);
-    setViewportMargins(0, margin, 0, margin);
-    setFrameShape(QFrame::NoFrame);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setMinimumSize(100, 100);
-    setWidgetResizable(false);
-    d->contents = new QWidget;
-    setWidget(d->contents);
-    d->editor = new QLineEdit(d->contents);
-    d->editor->move(0, 0);
-    d->editor->hide();
-    connect(d->editor, &QLineEdit::editingFinished, this, &KyScrollDirView::applyRename);
 }
 
 KyScrollDirView::~KyScrollDirView()
@@ -106,29 +83,17 @@ int KyScrollDirView::matchFolder(const QString& target, const KyContentFolder* f
     return target.at(key.size()) == QLatin1Char('/') ? 1 : 0;
 }
 
-int KyScrollDirView::boxCount() const { return int(d->boxes.size()); }
-int KyScrollDirView::usedBoxes() const { return d->used; }
-KyFolderListBox* KyScrollDirView::box(int column) const { return column >= 0 && column < d->boxes.size() ? d->boxes.at(column) : nullptr; }
-int KyScrollDirView::boxWidth() const { return d->boxWidth; }
-int KyScrollDirView::level() const { return d->level; }
-bool KyScrollDirView::isSingleColumn() const { return d->singleColumn; }
+KyFolderListBox* KyScrollDirView::box(int column) const { return static_cast<KyFolderListBox*>(boxAt(column)); }
 KyContentFolder* KyScrollDirView::currentFolder() const { return d->currentFolder; }
-bool KyScrollDirView::isRenaming() const { return d->editor->isVisible(); }
-QString KyScrollDirView::renameText() const { return d->editor->text(); }
-void KyScrollDirView::setRenameText(const QString& text) { d->editor->setText(text); }
 
 KyFolderListBox* KyScrollDirView::getNextBox()
 {
-    KyFolderListBox* box = nullptr;
-    if (d->used < d->boxes.size()) {
-        box = d->boxes.at(d->used);
-        box->move(0, 0);
-    } else {
-        box = new (std::nothrow) KyFolderListBox(int(d->boxes.size()), d->contents);
+    auto* box = static_cast<KyFolderListBox*>(unusedBox());
+    if (!box) {
+        box = new (std::nothrow) KyFolderListBox(boxCount(), contents());
         if (!box)
             throw QStringLiteral("Out of Memory");
-        box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        d->boxes.append(box);
+        appendBox(box);
         connect(box, &KyFolderListBox::highlighted, this, &KyScrollDirView::changeDir);
         connect(box, &KyFolderListBox::upEvent, this, &KyScrollDirView::goUp);
         connect(box, &KyFolderListBox::downEvent, this, &KyScrollDirView::goDown);
@@ -137,55 +102,13 @@ KyFolderListBox* KyScrollDirView::getNextBox()
         connect(box, &KyFolderListBox::rightButtonClicked, this,
                 [this](QListWidgetItem* item, const QPoint&) { rightClickDir(item); });
     }
-    ++d->used;
-    layoutBoxes();
-    box->show();
+    useNextBox(box);
     return box;
 }
 
-void KyScrollDirView::clearBoxes(int from)
+void KyScrollDirView::boxClearing(QListWidget*)
 {
-    for (int i = d->used - 1; i >= from && i >= 0; --i) {
-        KyFolderListBox* box = d->boxes.at(i);
-        const QSignalBlocker blocker(box);
-        box->clear();
-        box->hide();
-    }
     d->lastClicked = nullptr;
-    d->used = qMin(d->used, qMax(from, 0));
-}
-
-void KyScrollDirView::layoutBoxes()
-{
-    const int visible = viewport()->width();
-    const int height = viewport()->height();
-    const int n = visible / kyColumnWidth;
-    if (n < 2) {
-        d->boxWidth = qMax(visible, 1);
-        d->singleColumn = true;
-    } else {
-        d->boxWidth = visible / n + (visible % n ? 1 : 0);
-        d->singleColumn = false;
-    }
-    d->contents->resize(d->boxWidth * qMax(d->used, 2), height);
-    for (int i = 0; i < d->used; ++i) {
-        KyFolderListBox* box = d->boxes.at(i);
-        box->setGeometry(i * d->boxWidth, 0, d->boxWidth, height);
-        box->viewport()->update();
-    }
-    scrollToLevel(d->level);
-}
-
-void KyScrollDirView::scrollToLevel(int level)
-{
-    d->level = qMin(level, d->used - 1);
-    horizontalScrollBar()->setValue(d->boxWidth * d->level);
-}
-
-void KyScrollDirView::resizeEvent(QResizeEvent* event)
-{
-    QScrollArea::resizeEvent(event);
-    layoutBoxes();
 }
 
 void KyScrollDirView::loadFolders()
@@ -215,39 +138,39 @@ void KyScrollDirView::changeDir(int boxId, QListWidgetItem* item)
         next->setCurrentItem(nullptr);
         next->viewport()->update();
     }
-    scrollToLevel(d->singleColumn ? boxId + 1 : boxId);
+    scrollToLevel(isSingleColumn() ? boxId + 1 : boxId);
     emit folderSelected(folder);
     KyApp::clearBusyCursor();
 }
 
 void KyScrollDirView::goUp()
 {
-    if (d->level <= 0)
+    if (level() <= 0)
         return;
-    d->boxes.at(d->level)->clearSelection();
-    scrollToLevel(d->level - 1);
-    KyFolderListBox* box = d->boxes.at(d->level);
-    box->setFocus();
-    const QList<QListWidgetItem*> selected = box->selectedItems();
-    changeDir(d->level, selected.isEmpty() ? nullptr : selected.first());
+    box(level())->clearSelection();
+    scrollToLevel(level() - 1);
+    KyFolderListBox* column = box(level());
+    column->setFocus();
+    const QList<QListWidgetItem*> selected = column->selectedItems();
+    changeDir(level(), selected.isEmpty() ? nullptr : selected.first());
 }
 
 void KyScrollDirView::goDown()
 {
-    if (d->level >= d->used - 1)
+    if (level() >= usedBoxes() - 1)
         return;
-    const int next = d->level + 1;
-    KyFolderListBox* box = d->boxes.at(next);
-    if (box->count() > 0)
-        box->setCurrentRow(0);
-    box->setFocus();
+    const int next = level() + 1;
+    KyFolderListBox* column = box(next);
+    if (column->count() > 0)
+        column->setCurrentRow(0);
+    column->setFocus();
     scrollToLevel(next);
 }
 
 void KyScrollDirView::clear()
 {
     clearBoxes(0);
-    d->level = qMin(0, d->used - 1);
+    setLevel(qMin(0, usedBoxes() - 1));
     d->currentFolder = nullptr;
     horizontalScrollBar()->setValue(0);
     d->loaded = false;
@@ -256,30 +179,30 @@ void KyScrollDirView::clear()
 
 void KyScrollDirView::setCurrentFolder(const QString& folderPath)
 {
-    if (folderPath.isEmpty() || d->used == 0)
+    if (folderPath.isEmpty() || usedBoxes() == 0)
         return;
-    d->boxes.at(0)->clearSelection();
+    box(0)->clearSelection();
     setCurrentFolderRecurse(matchingPath(folderPath), 0);
 }
 
 bool KyScrollDirView::setCurrentFolderRecurse(const QString& path, int level)
 {
-    if (level >= d->used)
+    if (level >= usedBoxes())
         return false;
-    KyFolderListBox* box = d->boxes.at(level);
-    for (int i = 0; i < box->count(); ++i) {
-        QListWidgetItem* item = box->item(i);
+    KyFolderListBox* column = box(level);
+    for (int i = 0; i < column->count(); ++i) {
+        QListWidgetItem* item = column->item(i);
         const int match = matchFolder(path, kyFolderOf(item));
         if (match == 0)
             continue;
         // Rebuilt even when this folder is shown already.
         d->currentFolder = nullptr;
         {
-            const QSignalBlocker blocker(box);
-            box->setCurrentItem(item);
+            const QSignalBlocker blocker(column);
+            column->setCurrentItem(item);
         }
         changeDir(level, item);
-        box->scrollToItem(item);
+        column->scrollToItem(item);
         if (match == 2 || setCurrentFolderRecurse(path, level + 1))
             return true;
     }
@@ -293,45 +216,34 @@ void KyScrollDirView::itemClicked(int button, QListWidgetItem* item, const QPoin
         return;
     }
     if (item)
-        openEditor(item);
+        openEditorOn(item);
 }
 
 void KyScrollDirView::renameCurrentFolder()
 {
-    for (int i = d->used - 1; i >= 0; --i) {
-        const QList<QListWidgetItem*> selected = d->boxes.at(i)->selectedItems();
+    for (int i = usedBoxes() - 1; i >= 0; --i) {
+        const QList<QListWidgetItem*> selected = box(i)->selectedItems();
         if (!selected.isEmpty()) {
-            openEditor(selected.first());
+            openEditorOn(selected.first());
             return;
         }
     }
 }
 
-void KyScrollDirView::openEditor(QListWidgetItem* item)
+void KyScrollDirView::openEditorOn(QListWidgetItem* item)
 {
-    KyFolderListBox* box = qobject_cast<KyFolderListBox*>(item->listWidget());
-    KyContentFolder* folder = kyFolderOf(item);
-    if (!box || !folder)
-        return;
-    const QRect rect = box->visualItemRect(item);
-    d->editor->setGeometry(QRect(box->viewport()->mapTo(d->contents, rect.topLeft()), rect.size()));
-    d->editor->setText(folder->getLabel());
-    d->editor->show();
-    d->editor->raise();
-    d->editor->setFocus();
+    if (KyContentFolder* folder = kyFolderOf(item))
+        openEditor(item->listWidget(), item, folder->getLabel());
 }
 
 void KyScrollDirView::applyRename()
 {
-    // Return and the loss of focus that follows it end one edit.
-    if (!d->editor->isVisible())
+    if (!closeEditor())
         return;
-    d->editor->hide();
-    d->editor->lower();
     KyTSharedPointer<KyContentFolder> folder = d->currentFolder;
     if (!folder)
         return;
-    const QString text = d->editor->text();
+    const QString text = renameText();
     if (!text.isEmpty() && text != folder->getLabel())
         folder->rename(text);
     setCurrentFolder(folder->getFullPath());

@@ -2,7 +2,7 @@
 
 #include "base/kycoreexport.h"
 
-#include <QtWidgets/QScrollArea>
+#include "content/kycolumnview.h"
 
 #include <memory>
 
@@ -13,7 +13,7 @@ class QListWidgetItem;
 
 // The folder hierarchy as columns side by side, one per level, scrolled sideways: selecting a
 // folder shows its sub-folders in the next column. Columns are made once and reused.
-class KYCORE_EXPORT KyScrollDirView : public QScrollArea
+class KYCORE_EXPORT KyScrollDirView : public KyColumnView
 {
     Q_OBJECT
 
@@ -25,18 +25,8 @@ public:
     static QString matchingPath(const QString& path);
     // 2 when the folder is the target, 1 when the target lies below it, else 0.
     static int matchFolder(const QString& target, const KyContentFolder* folder);
-
-    int boxCount() const;
-    int usedBoxes() const;
     KyFolderListBox* box(int column) const;
-    int boxWidth() const;
-    int level() const;
-    bool isSingleColumn() const;
     KyContentFolder* currentFolder() const;
-    // Whether the rename editor is open, and its text.
-    bool isRenaming() const;
-    QString renameText() const;
-    void setRenameText(const QString& text);
 
 public slots:
     void clear();
@@ -53,21 +43,18 @@ signals:
     void fileDroppedOnFolder(KyContentFile* file, KyContentFolder* folder, int fileNumber, int fileCount);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void boxClearing(QListWidget* box) override;
 
 private slots:
-    void scrollToLevel(int level);
     void changeDir(int boxId, QListWidgetItem* item);
     void itemClicked(int button, QListWidgetItem* item, const QPoint& pos);
-    void applyRename();
+    void applyRename() override;
     void rightClickDir(QListWidgetItem* item);
 
 private:
     KyFolderListBox* getNextBox();
-    void clearBoxes(int from);
-    void layoutBoxes();
     bool setCurrentFolderRecurse(const QString& path, int level);
-    void openEditor(QListWidgetItem* item);
+    void openEditorOn(QListWidgetItem* item);
 
     struct Private;
     std::unique_ptr<Private> d;

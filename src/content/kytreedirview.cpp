@@ -49,7 +49,11 @@ KyTreeDirView::KyTreeDirView(QWidget* parent, const char* name)
     header()->hide();
     setFrameShape(QFrame::NoFrame);
     setMinimumSize(100, 100);
-    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { changeDir(item); });
+    // The selection, not the current item: the focus alone makes an item current.
+    connect(this, &QTreeWidget::itemSelectionChanged, this, [this]() {
+        const QList<QTreeWidgetItem*> selected = selectedItems();
+        changeDir(selected.isEmpty() ? nullptr : selected.first());
+    });
     connect(this, &QTreeWidget::itemChanged, this,
             [this](QTreeWidgetItem* item, int col) { renameDir(item, col, item->text(col)); });
     connect(this, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem* item) {

@@ -441,6 +441,15 @@ void KyContentDBRunner::moveCategory(int index, int newParentIndex)
     database()->GetCategoriesTable()->ReassignCategoryToADifferentParent(index, newParentIndex, text);
 }
 
+void KyContentDBRunner::mergeCategory(int sourceIndex, int targetIndex)
+{
+    if (kyRunnerRefused())
+        return;
+    kyRunnerRun(SSL::TBL_CategoriesContent_UPDATE_categoryIndexWhere_categoryIndex, kyRunnerInts({targetIndex, sourceIndex}));
+    kyRunnerRun(SSL::TBL_Categories_UPDATE_parentIndexWhere_parentIndex, kyRunnerInts({targetIndex, sourceIndex}));
+    deleteCategory(sourceIndex);
+}
+
 bool KyContentDBRunner::isCategoryEmpty(int index)
 {
     const int children = kyRunnerCount(SSL::TBL_Categories_SELECT_CountWhere_parentIndexQualified, kyRunnerQualified(index));

@@ -33,6 +33,8 @@ public:
     static bool renameCategory(int index, QString name);
     static void deleteCategory(int index);
     static void moveCategory(int index, int newParentIndex);
+    // The source's content and child categories go to the target, and the source goes.
+    static void mergeCategory(int sourceIndex, int targetIndex);
     static bool isCategoryEmpty(int index);
     static void pruneEmptySubCategories(int index);
     static void getCategoriesWithNewContent(QList<int>& out);
