@@ -3,6 +3,7 @@
 #include "kyapptestcore.h"
 
 #include "base/kyapp.h"
+#include "content/kycontentbrowser.h"
 #include "content/kycontentfile.h"
 #include "content/kycontentfiledrag.h"
 #include "content/kycontentfolder.h"
@@ -21,6 +22,7 @@
 #include <QtGui/QDropEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtGui/QScreen>
 #include <QtWidgets/QScrollBar>
 
 #include <gtest/gtest.h>
@@ -425,5 +427,60 @@ TEST(KyFolderDrops, ContentIsTakenOnlyWhenTheFolderCanMoveAllOfIt)
         EXPECT_FALSE(kyDropOn(tree.viewport(), &tree, belowTree, data.get()));
         EXPECT_TRUE(QFile::exists(lib + QStringLiteral("/Source/chair.kav")));
         Q_UNUSED(mgr);
+    });
+}
+
+TEST(KyContentBrowserOnScreen, TheFolderListShowsEachFoldersPictureAndAClickOpensIt)
+{
+    // Two pictures of colours that nothing else in the view draws.
+    const QString parent = KyAppTest::home() + QStringLiteral("/screen");
+    const QString root = parent + QStringLiteral("/Mapped");
+    QDir().mkpath(root + QStringLiteral("/People"));
+    const auto picture = [](const QString& path, QRgb colour) {
+        QImage image(24, 24, QImage::Format_RGB32);
+        image.fill(colour);
+        EXPECT_TRUE(image.save(path + QStringLiteral(".png")));
+    };
+    const QRgb rootColour = qRgb(250, 20, 200);
+    const QRgb peopleColour = qRgb(20, 230, 40);
+    picture(root, rootColour);
+    picture(root + QStringLiteral("/People"), peopleColour);
+    kyRunFolders({root}, [&](KyContentMgr*) {
+        KyContentBrowser browser(nullptr, "ContentBrowser");
+        browser.setViewType(FolderListViewType);
+        browser.setGeometry(40, 40, 400, 240);
+        browser.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
+        // Counts the screen's pixels of a colour inside a column of the browser.
+        const auto seen = [&](int column, QRgb colour) {
+            QCoreApplication::processEvents();
+            const QImage shot = browser.screen()->grabWindow(0).toImage();
+            KyScrollDirView* list = browser.listView();
+            const QRect area(browser.mapToGlobal(QPoint(column * list->boxWidth(), 0)), QSize(list->boxWidth(), browser.height()));
+            int count = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    count += QRect(QPoint(0, 0), shot.size()).contains(x, y) && (shot.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+            return count;
+        };
+        bool shown = false;
+        for (int i = 0; i < 50 && !shown; ++i) {
+            shown = seen(0, rootColour) >= 24 * 24 / 2;
+            if (!shown)
+                QTest::qWait(20);
+        }
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(seen(1, peopleColour), 0);
+        KyFolderListBox* first = browser.listView()->box(0);
+        QTest::mouseClick(first->viewport(), Qt::LeftButton, Qt::NoModifier, first->visualItemRect(first->item(0)).center());
+        ASSERT_EQ(browser.listView()->usedBoxes(), 2);
+        EXPECT_EQ(browser.listView()->box(1)->item(0)->text(), QStringLiteral("People"));
+        shown = false;
+        for (int i = 0; i < 50 && !shown; ++i) {
+            shown = seen(1, peopleColour) >= 24 * 24 / 2;
+            if (!shown)
+                QTest::qWait(20);
+        }
+        EXPECT_TRUE(shown);
     });
 }
