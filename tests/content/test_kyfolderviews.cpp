@@ -1,9 +1,14 @@
 // The folder views of the content browser: the columns of the folder list, the folder tree, and
 // what both do with content dragged onto a folder.
 #include "kyapptestcore.h"
+#include "kycontentviewtest.h"
 
 #include "base/kyapp.h"
+#include "base/kymessageservice.h"
+#include "content/kycategorylistbox.h"
+#include "content/kycategoryview.h"
 #include "content/kycontentbrowser.h"
+#include "content/kycontentcategorydrag.h"
 #include "content/kycontentfile.h"
 #include "content/kycontentfiledrag.h"
 #include "content/kycontentfolder.h"
@@ -482,5 +487,100 @@ TEST(KyContentBrowserOnScreen, TheFolderListShowsEachFoldersPictureAndAClickOpen
                 QTest::qWait(20);
         }
         EXPECT_TRUE(shown);
+    });
+}
+
+TEST(KyCategoryDrops, CategoriesMoveOnlyWhereNoCycleComesOfIt)
+{
+    kyRunViews([](KyViewDb& db) {
+        const int a = db.category("A");
+        const int child = db.category("Child", a);
+        const int b = db.category("B");
+        const int twin = db.category("Twin", b);
+        db.category("Twin", a);
+        KyCategoryView view(nullptr, false);
+        view.setGeometry(40, 40, 600, 240);
+        view.show();
+        view.loadCategories(false);
+        view.changeCategory(a);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(view.usedBoxes(), 2);
+        KyCategoryListBox* top = view.box(0);
+        KyCategoryListBox* below = view.box(1);
+        const auto rowOf = [](KyCategoryListBox* box, int index) {
+            for (int i = 0; i < box->count(); ++i) {
+                if (static_cast<KyContentCategory*>(box->item(i))->getIndex() == index)
+                    return box->visualItemRect(box->item(i)).center();
+            }
+            return QPoint(-100, -100);
+        };
+        const auto drag = [&](const QList<int>& indices) {
+            auto* data = new QMimeData;
+            data->setData(KyContentCategoryDrag::mimeType(), KyContentCategoryDrag::encodeContentCategories(indices));
+            return std::unique_ptr<QMimeData>(data);
+        };
+        // Onto itself, and onto a category below itself: refused, and nothing moves.
+        EXPECT_FALSE(kyDropOn(top->viewport(), top, rowOf(top, a), drag({a}).get()));
+        EXPECT_FALSE(kyDropOn(below->viewport(), top, rowOf(below, child), drag({a}).get()));
+        EXPECT_EQ(KyContentDBRunner::getParentIndex(a), 1);
+        // From another program: refused.
+        EXPECT_FALSE(kyDropOn(top->viewport(), top, rowOf(top, b), drag({child}).get(), false));
+        EXPECT_EQ(KyContentDBRunner::getParentIndex(child), a);
+
+        // A same-named category asks; Cancel keeps what was done.
+        KyMessageService::clearRequests();
+        KyMessageService::queueAnswer(2);
+        view.moveCategoryToCategory({twin}, a);
+        ASSERT_EQ(KyMessageService::requests().size(), 1);
+        EXPECT_EQ(KyMessageService::requests().first().caption, QStringLiteral("Merge Categories?"));
+        EXPECT_EQ(KyMessageService::requests().first().text,
+                  QStringLiteral("A category named 'Twin' already exists here.  Would you like to merge the content?"));
+        EXPECT_EQ(KyContentDBRunner::getParentIndex(twin), b);
+
+        // Onto empty space of the first box: the categories become top categories.
+        view.changeCategory(a);
+        QCoreApplication::processEvents();
+        below = view.box(1);
+        const QPoint empty(5, below->viewport()->height() - 5);
+        EXPECT_TRUE(kyDropOn(below->viewport(), top, empty, drag({child}).get()));
+        EXPECT_EQ(KyContentDBRunner::getParentIndex(child), a);
+        top = view.box(0);
+        EXPECT_TRUE(kyDropOn(top->viewport(), top, QPoint(5, top->viewport()->height() - 5), drag({child}).get()));
+        EXPECT_EQ(KyContentDBRunner::getParentIndex(child), 1);
+        KyMessageService::clearAnswers();
+    });
+}
+
+TEST(KyCategoryDrops, RestingOnACategoryOpensItAfter750Milliseconds)
+{
+    kyRunViews([](KyViewDb& db) {
+        const int a = db.category("A");
+        const int b = db.category("B");
+        db.category("Inside", b);
+        KyCategoryView view(nullptr, false);
+        view.setGeometry(40, 40, 600, 240);
+        view.show();
+        view.loadCategories(false);
+        view.changeCategory(a);
+        KyCategoryListBox* top = view.box(0);
+        QTimer* timer = view.findChild<QTimer*>();
+        ASSERT_TRUE(timer);
+        KyContentCategory* entryA = nullptr;
+        KyContentCategory* entryB = nullptr;
+        for (int i = 0; i < top->count(); ++i) {
+            auto* category = static_cast<KyContentCategory*>(top->item(i));
+            (category->getIndex() == a ? entryA : entryB) = category;
+        }
+        ASSERT_TRUE(entryA && entryB);
+        emit top->dragOver(entryB);
+        ASSERT_TRUE(timer->isActive());
+        EXPECT_EQ(timer->interval(), 750);
+        emit top->dragOver(entryA);
+        EXPECT_TRUE(timer->isActive());
+        emit top->dragOver(entryB);
+        EXPECT_TRUE(timer->isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(view.usedBoxes(), 2, 5000);
+        EXPECT_FALSE(timer->isActive());
+        EXPECT_EQ(view.getCurrentCategory()->getIndex(), b);
     });
 }
