@@ -24,6 +24,11 @@ public:
     // The full path of the file's folder; empty when it has none.
     QString getFolderPath() const { return m_folderPath; }
     void setFolderPath(const QString& path) { m_folderPath = path; }
+    // The file's full path: folder path and name, or the name alone where it holds the full path.
+    QString getFullPath() const
+    {
+        return m_folderPath.isEmpty() ? m_fileName : m_folderPath + QLatin1Char('/') + m_fileName;
+    }
 
     bool operator==(const KyContentLocation& other) const = default;
 

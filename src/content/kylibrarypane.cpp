@@ -3,7 +3,9 @@
 #include "actions/kyactionmenu.h"
 #include "base/kyapp.h"
 #include "base/kymessageservice.h"
+#include "content/kycontentbrowser.h"
 #include "content/kycontentmgr.h"
+#include "content/kyfileiconview.h"
 #include "interface/kypanesettings.h"
 
 #include <QtCore/QFile>
@@ -16,7 +18,8 @@
 
 struct KyLibraryPane::Private
 {
-    QListWidget* fileView = nullptr;
+    KyContentBrowser* browser = nullptr;
+    KyFileIconView* fileView = nullptr;
     int viewType = FolderList;
     bool largeIcons = true;
     bool fileTooltip = false;
@@ -29,12 +32,12 @@ KyLibraryPane::KyLibraryPane()
     if (!d)
         throw QStringLiteral("Out of Memory");
     auto* layout = new QVBoxLayout(this);
-    d->fileView = new QListWidget(this);
-    d->fileView->setObjectName(QStringLiteral("FileView"));
-    d->fileView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    d->fileView->setViewMode(QListView::IconMode);
-    d->fileView->setGridSize(QSize(100, d->fileView->gridSize().height()));
-    layout->addWidget(d->fileView);
+    // The place in the library above the files it holds.
+    d->browser = new KyContentBrowser(this, "ContentBrowser");
+    d->browser->setViewType(FolderListViewType);
+    layout->addWidget(d->browser, 1);
+    d->fileView = new KyFileIconView(this, "FileView");
+    layout->addWidget(d->fileView, 1);
     setMinimumHeight(270);
     setMinimumWidth(130);
 }
@@ -44,6 +47,11 @@ KyLibraryPane::~KyLibraryPane() = default;
 QListWidget* KyLibraryPane::getFileView() const
 {
     return d->fileView;
+}
+
+KyContentBrowser* KyLibraryPane::getBrowser() const
+{
+    return d->browser;
 }
 
 void KyLibraryPane::buildOptionsMenu(KyActionMenu* menu) const
@@ -129,6 +137,7 @@ void KyLibraryPane::setView(int viewType)
     if (viewType == d->viewType)
         return;
     d->viewType = viewType;
+    d->browser->setViewType(KyContentManagerViewType(viewType));
     // The two views that are not chosen turn off before the chosen one turns on, so a listener
     // of all three never sees two on at once.
     if (viewType != FolderList)
@@ -183,6 +192,7 @@ void KyLibraryPane::viewSmall()
 void KyLibraryPane::toggleShowFileTooltip()
 {
     d->fileTooltip = !d->fileTooltip;
+    d->fileView->toggleFileTooltips();
     emit showFileTooltipChanged(d->fileTooltip);
 }
 

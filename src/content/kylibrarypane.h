@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class KyContentBrowser;
 class QListWidget;
 
 // The content library pane: how the content folders are browsed (as a list, as a tree or by
@@ -25,6 +26,7 @@ public:
     void saveSettings(KyPaneSettings& settings) const override;
 
     QListWidget* getFileView() const;
+    KyContentBrowser* getBrowser() const;
 
     // Not slots: scripts reach the base's slots of these names, the script forms among them, and
     // through them these overrides.

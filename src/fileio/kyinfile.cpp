@@ -69,6 +69,7 @@ QString kyInFileText(const char* bytes, qint64 units)
 struct KyInFile::Private
 {
     QString fileName;
+    bool quiet = false;
     QString fileType;
     unsigned int version = 0;
     QFile file;
@@ -275,6 +276,14 @@ KyInFile::~KyInFile()
 // ---------------------------------------------------------------------------------------------
 // Header and file information
 
+unsigned int KyInFile::openQuietly()
+{
+    d->quiet = true;
+    const unsigned int result = open();
+    d->quiet = false;
+    return result;
+}
+
 unsigned int KyInFile::open()
 {
     close();
@@ -298,14 +307,16 @@ unsigned int KyInFile::open()
         return KY_OPERATION_FAILED;
     d->version = version;
     if (version < kyInFileOldestVersion) {
-        KyMessageService::warning(QApplication::activeModalWidget(), tr("Old file format"),
+        if (!d->quiet)
+            KyMessageService::warning(QApplication::activeModalWidget(), tr("Old file format"),
                                   tr("Files written by older alpha versions of KAV Studio are no "
                                      "longer supported.\nThe file will not be read."));
         return KY_FILE_FORMAT_INVALID;
     }
     const unsigned int own = KyApp::getVersion();
     if (version > own) {
-        KyMessageService::information(
+        if (!d->quiet)
+            KyMessageService::information(
             QApplication::activeModalWidget(), tr("Need to upgrade"),
             tr("File : %1\n%2")
                 .arg(KyFileIO::getShortFileName(d->fileName),

@@ -70,6 +70,9 @@ public:
     // The unread bytes of the section being read, so that a class can check a count it read
     // against what the file really holds before it allocates for it.
     qint64 getSectionBytesLeft() const;
+    // Opens as open() does, but says nothing of a file too old or too new to read: the views that
+    // only describe files ask about many of them.
+    unsigned int openQuietly();
 
 public slots:
     unsigned int open();

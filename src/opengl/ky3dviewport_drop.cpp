@@ -117,10 +117,7 @@ KyDropPayload kyReadDropPayload(const QMimeData* data)
         KyContentListDrag::decodeContentList(data, locations);
         for (int i = 0; i < locations.count(); ++i) {
             const KyContentLocation& location = locations[i];
-            const QString path = location.getFolderPath().isEmpty()
-                                     ? location.getFileName()
-                                     : location.getFolderPath() + QLatin1Char('/') + location.getFileName();
-            payload.files << path;
+            payload.files << location.getFullPath();
             consider(location.getFileName());
         }
         if (!needsImport)

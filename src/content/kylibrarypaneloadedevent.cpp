@@ -1,0 +1,8 @@
+#include "content/kylibrarypaneloadedevent.h"
+
+KyLibraryPaneLoadedEvent::KyLibraryPaneLoadedEvent()
+    : QEvent(QEvent::Type(Type))
+{
+}
+
+KyLibraryPaneLoadedEvent::~KyLibraryPaneLoadedEvent() = default;

@@ -1,0 +1,183 @@
+// The categorize dialog: starting check states from the items' categories, what accepting writes,
+// its keys and its context menus.
+#include "kycontentviewtest.h"
+
+#include "content/kycategorizefilesdlg.h"
+#include "content/kycategorylistbox.h"
+#include "content/kycategoryview.h"
+#include "interface/kymenu.h"
+
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
+
+namespace {
+
+QList<int> kyCategoriesOf(int content)
+{
+    QList<int> out;
+    KyContentDBRunner::getItemCategoryIndices(content, out);
+    return out;
+}
+
+KyContentCategory* kyTop(KyCategoryView* view, int index)
+{
+    KyCategoryListBox* box = view->box(0);
+    for (int i = 0; box && i < box->count(); ++i) {
+        auto* category = static_cast<KyContentCategory*>(box->item(i));
+        if (category->getIndex() == index)
+            return category;
+    }
+    return nullptr;
+}
+
+QStringList kyEntries(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator())
+            texts << action->text();
+    }
+    return texts;
+}
+
+// Runs the dialog; the step runs once it shows, and its answer ends it (true accepts).
+int kyRunDialog(KyCategorizeFilesDlg& dialog, const std::function<bool()>& step)
+{
+    QTimer::singleShot(0, &dialog, [&]() {
+        if (step())
+            dialog.accept();
+        else
+            dialog.done(QDialog::Rejected);
+    });
+    return dialog.exec();
+}
+
+} // namespace
+
+TEST(KyCategorizeFilesDlg, PartlyCheckedCategoriesStayAndCheckedOnesAreWrittenAgain)
+{
+    kyRunViews([](KyViewDb& db) {
+        const int a = db.category("A");
+        const int b = db.category("B");
+        const QList<int> files = {db.file(QStringLiteral("one.pz2"), a), db.file(QStringLiteral("two.pz2"), a),
+                                  db.file(QStringLiteral("three.pz2"), b)};
+        for (int i = 0; i < 2; ++i)
+            KyContentDBRunner::addItemToCategory(b, files.at(i));
+        const int loose = db.file(QStringLiteral("loose.pz2"), 1);
+        KyContentDBRunner::removeItemFromCategory(1, loose);
+
+        const struct
+        {
+            int clicks;
+            QList<int> inA;
+        } cases[] = {{0, {files.at(0), files.at(1)}}, {2, {}}};
+        for (const auto& k : cases) {
+            SCOPED_TRACE(k.clicks);
+            KyCategorizeFilesDlg dialog(nullptr, QSize(400, 300), -1);
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Categorize Content"));
+            for (int file : files)
+                dialog.addFile(file);
+            dialog.addFile(loose);
+            const int result = kyRunDialog(dialog, [&]() {
+                EXPECT_EQ(dialog.states().value(a), PARTIAL);
+                EXPECT_EQ(dialog.states().value(b), PARTIAL);
+                KyContentCategory* entry = kyTop(dialog.view(), a);
+                EXPECT_TRUE(entry);
+                if (!entry)
+                    return false;
+                EXPECT_EQ(entry->getCheckState(), PARTIAL);
+                KyCategoryListBox* box = dialog.view()->box(0);
+                QCoreApplication::processEvents();
+                const QRect row = box->visualItemRect(entry);
+                for (int i = 0; i < k.clicks; ++i)
+                    QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(row.left() + 3, row.center().y()));
+                EXPECT_EQ(entry->getCheckState(), k.clicks == 2 ? PARTIAL_UNCHECKED : PARTIAL);
+                return true;
+            });
+            EXPECT_EQ(result, int(QDialog::Accepted));
+            for (int file : files) {
+                EXPECT_EQ(kyCategoriesOf(file).contains(a), k.inA.contains(file));
+                EXPECT_TRUE(kyCategoriesOf(file).contains(b));
+            }
+            // The loose file is listed under "Un-categorized", which is never written.
+            EXPECT_FALSE(kyCategoriesOf(loose).contains(0));
+        }
+    });
+}
+
+TEST(KyCategorizeFilesDlg, AllFilesInACategoryStartChecked)
+{
+    kyRunViews([](KyViewDb& db) {
+        const int b = db.category("B");
+        const int first = db.file(QStringLiteral("x.pz2"), b);
+        const int second = db.file(QStringLiteral("y.pz2"), b);
+        KyCategorizeFilesDlg dialog(nullptr, QSize(400, 300), b);
+        dialog.addFile(first);
+        dialog.addFile(second);
+        kyRunDialog(dialog, [&]() {
+            EXPECT_EQ(dialog.states().value(b), CHECKED);
+            KyContentCategory* entry = kyTop(dialog.view(), b);
+            EXPECT_TRUE(entry && entry->getCheckState() == CHECKED);
+            return false;
+        });
+    });
+}
+
+TEST(KyCategorizeFilesDlg, EscapeRejectsButReturnBelongsToAnOpenRename)
+{
+    kyRunViews([](KyViewDb& db) {
+        const int a = db.category("A");
+        KyCategorizeFilesDlg dialog(nullptr, QSize(400, 300), -1);
+        // Started without a category, it shows the top ones.
+        ASSERT_TRUE(kyTop(dialog.view(), a));
+        bool stillOpen = false;
+        const int result = kyRunDialog(dialog, [&]() {
+            dialog.view()->renameCategory(kyTop(dialog.view(), a));
+            EXPECT_TRUE(dialog.view()->isRenaming());
+            dialog.view()->setRenameText(QStringLiteral("Renamed"));
+            QTest::keyClick(&dialog, Qt::Key_Return);
+            QLineEdit* editor = dialog.view()->findChild<QLineEdit*>();
+            EXPECT_TRUE(editor && editor->isVisible());
+            if (editor)
+                QTest::keyClick(editor, Qt::Key_Return);
+            stillOpen = dialog.isVisible();
+            EXPECT_FALSE(dialog.view()->isRenaming());
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            EXPECT_FALSE(dialog.isVisible());
+            return false;
+        });
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(result, int(QDialog::Rejected));
+        KyCategoriesTableStruct row;
+        ASSERT_TRUE(KyContentDBRunner::getCategory(a, row));
+        EXPECT_EQ(row.name, QStringLiteral("Renamed"));
+    });
+}
+
+TEST(KyCategorizeFilesDlg, TheMenusOfferWhatTheEntryAllows)
+{
+    kyRunViews([](KyViewDb& db) {
+        const int a = db.category("A");
+        const int below = db.category("Below", 0);
+        KyCategorizeFilesDlg dialog(nullptr, QSize(400, 300), -1);
+        KyContentCategory* uncategorized = kyTop(dialog.view(), 0);
+        ASSERT_TRUE(uncategorized);
+        EXPECT_EQ(dialog.contextMenu(1, uncategorized), nullptr);
+        KyContentCategory child(uncategorized, below, true, QStringLiteral("Below"), false, 0, QString());
+        std::unique_ptr<KyMenu> unassigned(dialog.contextMenu(0, &child));
+        ASSERT_TRUE(unassigned);
+        EXPECT_EQ(kyEntries(unassigned.get()), (QStringList{QStringLiteral("Rename"), QStringLiteral("Delete")}));
+        std::unique_ptr<KyMenu> main(dialog.contextMenu(1, kyTop(dialog.view(), a)));
+        ASSERT_TRUE(main);
+        ASSERT_EQ(kyEntries(main.get()).size(), 3);
+        EXPECT_EQ(kyEntries(main.get()).mid(1), (QStringList{QStringLiteral("Rename"), QStringLiteral("Delete")}));
+        const QMenu* create = main->actions().first()->menu();
+        ASSERT_TRUE(create);
+        EXPECT_EQ(main->actions().first()->text(), QStringLiteral("Create New Category"));
+        EXPECT_EQ(kyEntries(create), (QStringList{QStringLiteral("Create Category Here"), QStringLiteral("Create Sub-Category")}));
+        std::unique_ptr<KyMenu> space(dialog.contextMenu(1, nullptr));
+        ASSERT_TRUE(space);
+        EXPECT_EQ(kyEntries(space.get()), QStringList{QStringLiteral("Create Category Here")});
+    });
+}
