@@ -11,7 +11,8 @@
 // Measured under `taskset -c 2-14` on the shared 15-core machine: the import 1.27 and 1.19 of the
 // peer, the 20,000-frame import 1.03 of the 10,000-frame one a frame (2.06 times in all; before
 // the importer made room for its keys, 1.77 a frame, 3.5 times in all, as every key array grew 16
-// keys at a time and copied itself whole each time).
+// keys at a time and copied itself whole each time). The export 1.00 of its peer (2.00 while it
+// formatted its numbers with snprintf too, which then took about half its time).
 #include "cbvhin.h"
 #include "cbvhout.h"
 
