@@ -8,11 +8,12 @@
 // angles continuous stays constant work a frame.
 // Export: the same motion written as a file, against formatting the same numbers with
 // snprintf("%.6f ") into one buffer. Target: within 2x.
-// Measured under `taskset -c 2-14` on the shared 15-core machine: the import 1.27 and 1.19 of the
-// peer, the 20,000-frame import 1.03 of the 10,000-frame one a frame (2.06 times in all; before
-// the importer made room for its keys, 1.77 a frame, 3.5 times in all, as every key array grew 16
-// keys at a time and copied itself whole each time). The export 1.00 of its peer (2.00 while it
-// formatted its numbers with snprintf too, which then took about half its time).
+// Measured under `taskset -c 2-14` on the shared 15-core machine, medians of three repetitions:
+// the import 1.25 and 1.17 of the peer, the 20,000-frame import 0.95 of the 10,000-frame one a
+// frame (1.9 times in all; before the importer made room for its keys, 1.77 a frame, 3.6 times in
+// all, as every key array grew 16 keys at a time and copied itself whole each time). The export
+// 1.33 of its peer (1.0 on a busier machine; 2.0 while it formatted its numbers with snprintf
+// too, which then took about half its time): what is left is evaluating the bones' rotations.
 #include "cbvhin.h"
 #include "cbvhout.h"
 

@@ -316,9 +316,11 @@ unsigned int CBvhIn::read(const QString& filename, const KyFileIOSettings&)
         alignRestPose();
         computeLegScale();
         // The frames that will be keyed: no more than the file holds lines for, nor than fit the
-        // animation range.
+        // animation range, nor than the bytes left hold full lines of (a number and a space for
+        // each channel), so that a file of empty lines takes no room.
         const qint64 inRange = (qint64(kyScene->getAnimRange().end) - d->startTime) / std::max<KyTime>(1, d->step) + 1;
-        reserveMotionKeys(shared, std::min({qint64(d->frameCount), totalLines - lineNumber, inRange}));
+        const qint64 fullLines = (file.size() - file.pos()) / qint64(2 * std::max<size_t>(1, d->channels.size()));
+        reserveMotionKeys(shared, std::min({qint64(d->frameCount), totalLines - lineNumber, inRange, fullLines}));
     }
     if (reader.inHierarchy()) {
         finishProgress();
