@@ -2,16 +2,18 @@
 // Import: a generated file of 60 joints (the ROOT with six channels, every other joint with three
 // rotations) over 10,000 or 20,000 frames onto a new 60-bone figure, against setting the same
 // positions and rotations as keys directly with setLocalPos and setLocalRot onto a new figure in
-// the scene range the import sets up, without parsing. Targets: within 1.5x of the peer, and the
-// 20,000-frame import within 2.2x of the 10,000-frame one, so that keeping the top bone's angles
-// continuous stays constant work a frame.
+// the scene range the import sets up, without parsing, after making room for the keys as the
+// import does. Targets: within 1.5x of the peer, and the 20,000-frame import within 2.2x of the
+// 10,000-frame one (the ratio line compares per frame: within 1.1), so that keeping the top bone's
+// angles continuous stays constant work a frame.
 // Export: the same motion written as a file, against formatting the same numbers with
 // snprintf("%.6f ") into one buffer. Target: within 2x.
-// Measured under `taskset -c 2-14` on the shared 15-core machine: the import 1.14 and 0.90 of the
-// peer, the export 1.98 of its peer. The 20,000-frame import takes 3.0 times the 10,000-frame one
-// (1.52 a frame), and so does the peer (3.8 times): a key array grows by a fixed 16 keys and is
-// copied whole each time, so setting keys one by one is quadratic in their number whoever sets
-// them; the importer's own work a frame is constant.
+// Measured under `taskset -c 2-14` on the shared 15-core machine, medians of three repetitions:
+// the import 1.25 and 1.17 of the peer, the 20,000-frame import 0.95 of the 10,000-frame one a
+// frame (1.9 times in all; before the importer made room for its keys, 1.77 a frame, 3.6 times in
+// all, as every key array grew 16 keys at a time and copied itself whole each time). The export
+// 1.33 of its peer (1.0 on a busier machine; 2.0 while it formatted its numbers with snprintf
+// too, which then took about half its time): what is left is evaluating the bones' rotations.
 #include "cbvhin.h"
 #include "cbvhout.h"
 
@@ -23,6 +25,7 @@
 #include "elements/kybone.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
+#include "properties/kyfloatproperty.h"
 
 #include "properties/kybenchcore.h"
 
@@ -181,6 +184,14 @@ void BM_SetKeysDirectly(benchmark::State& state)
         kyScene->setPlayRange(KyTimeRange(0, frames * kyBenchStep));
         const std::vector<KyNode*> bones = kyBenchBones();
         state.ResumeTiming();
+        // Room for the keys, as the import makes: without it every key array grows a few keys at
+        // a time, copying itself whole each time.
+        for (KyNode* bone : bones)
+            for (KyFloatProperty* property :
+                 {bone->getXPosControl(), bone->getYPosControl(), bone->getZPosControl(), bone->getXRotControl(),
+                  bone->getYRotControl(), bone->getZRotControl(), bone->getScaleControl(), bone->getXScaleControl(),
+                  bone->getYScaleControl(), bone->getZScaleControl()})
+                property->reserveKeys(property->getNumKeys() + frames);
         const float* v = values.data();
         for (int f = 0; f < frames; ++f) {
             const KyTime t = KyTime(f) * kyBenchStep;

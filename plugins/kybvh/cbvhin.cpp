@@ -22,8 +22,11 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -75,6 +78,28 @@ KyRotationOrder orderOfChannels(const std::vector<int>& axes)
         if (table[i][0] == order[0] && table[i][1] == order[1] && table[i][2] == order[2])
             return KyRotationOrder(i);
     return KyRotationOrder(KyRotationOrder::YXZ);
+}
+
+// Room for the keys the motion sets on each bone it moves: every frame keys all ten transform
+// values of such a bone, and a key array left to grow a few keys at a time copies itself whole
+// each time, so that a long motion took time quadratic in its frames.
+void reserveMotionKeys(const CBvhShared& shared, qint64 frames)
+{
+    if (frames <= 0)
+        return;
+    std::vector<KyNode*> done;
+    for (const auto& record : shared.joints) {
+        KyNode* node = record->mappedNode;
+        if (!node || !record->enabled || record->kind < CBvhHeader::Xposition || record->kind > CBvhHeader::Zscale
+            || std::find(done.begin(), done.end(), node) != done.end())
+            continue;
+        done.push_back(node);
+        for (KyFloatProperty* property :
+             {node->getXPosControl(), node->getYPosControl(), node->getZPosControl(), node->getXRotControl(),
+              node->getYRotControl(), node->getZRotControl(), node->getScaleControl(), node->getXScaleControl(),
+              node->getYScaleControl(), node->getZScaleControl()})
+            property->reserveKeys(int(std::min<qint64>(INT_MAX, property->getNumKeys() + frames)));
+    }
 }
 
 KyNode* findBoneByLabel(KyNode* node, const QString& part)
@@ -290,6 +315,12 @@ unsigned int CBvhIn::read(const QString& filename, const KyFileIOSettings&)
         setupScene();
         alignRestPose();
         computeLegScale();
+        // The frames that will be keyed: no more than the file holds lines for, nor than fit the
+        // animation range, nor than the bytes left hold full lines of (a number and a space for
+        // each channel), so that a file of empty lines takes no room.
+        const qint64 inRange = (qint64(kyScene->getAnimRange().end) - d->startTime) / std::max<KyTime>(1, d->step) + 1;
+        const qint64 fullLines = (file.size() - file.pos()) / qint64(2 * std::max<size_t>(1, d->channels.size()));
+        reserveMotionKeys(shared, std::min({qint64(d->frameCount), totalLines - lineNumber, inRange, fullLines}));
     }
     if (reader.inHierarchy()) {
         finishProgress();

@@ -17,6 +17,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -29,11 +30,15 @@ QString exportCaption()
     return QObject::tr("BVH File Exporter");
 }
 
+// The number as "%.6f " prints it, digit for digit, without printf's format parsing and locale
+// look-ups: a motion runs to millions of numbers.
 void appendFixed(QByteArray& out, double value)
 {
-    char buffer[64];
-    const int n = std::snprintf(buffer, sizeof buffer, "%.6f ", value);
-    out.append(buffer, n);
+    // Room for any double in full: 309 digits before the point, the sign, the point and six after.
+    char buffer[328];
+    char* const end = std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::fixed, 6).ptr;
+    *end = ' ';
+    out.append(buffer, end - buffer + 1);
 }
 
 void appendLine(QByteArray& out, int tabs, const QByteArray& text)

@@ -359,6 +359,18 @@ void KyFloatProperty::setLinearKeys(const TimedValue* keys, int count)
                                  : KyTimeRange(d->keys.getValues()[before - 1].time, KyTimeRange::wholeEnd));
 }
 
+void KyFloatProperty::reserveKeys(int count)
+{
+    // A slave's keys are its master's.
+    if (getAnsweringMaster()) {
+        if (KyFloatProperty* master = getFloatMaster())
+            master->reserveKeys(count);
+        return;
+    }
+    if (canAnimate() && count > d->keys.count())
+        d->keys.preSize(count);
+}
+
 double KyFloatProperty::getRawValue() const
 {
     return getRawValue(kyFloatPropertySceneTime());

@@ -72,6 +72,11 @@ public:
     // time (a file's keys block) are appended in one run: the array grows once and the undo
     // snapshot is looked for once. Not a slot: scripts set keys one by one.
     void setLinearKeys(const TimedValue* keys, int count);
+    // Room for count keys in all, taken at once, for a caller about to add a long run of keys one
+    // by one (an import of many frames): the array then grows once instead of once every grow
+    // size, each time copying all its keys. The keys and the grow size stay as they are, so copies,
+    // snapshots and saved files do not change. Not a slot.
+    void reserveKeys(int count);
 
 public:
     KY_KEYED_PROPERTY_OVERRIDES

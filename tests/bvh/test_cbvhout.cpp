@@ -11,6 +11,8 @@
 #include "base/kyerrorcodes.h"
 #include "base/kyfileiosettings.h"
 #include "base/kymessageservice.h"
+#include "base/kyquat.h"
+#include "base/kyrotationorder.h"
 #include "base/kytimerange.h"
 #include "elements/kybone.h"
 #include "elements/kyscene.h"
@@ -31,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 
@@ -185,6 +188,50 @@ TEST_F(CBvhOutTest, TheMotionSectionCountsTheRangeAndWritesTwelveNumbersALine)
     EXPECT_EQ(lines.at(motion + 1), QStringLiteral("Frames:\t50"));
     EXPECT_TRUE(lines.at(motion + 3).startsWith(QStringLiteral("10.000000 "))) << lines.at(motion + 3).toStdString();
     EXPECT_TRUE(lines.at(motion + 3 + 49).startsWith(QStringLiteral("59.000000 ")));
+}
+
+TEST_F(CBvhOutTest, EveryNumberOfTheMotionReadsAsPrintfWritesItWithSixDecimals)
+{
+    KySkeleton* figure = addChain({QStringLiteral("hip"), QStringLiteral("abdomen")});
+    KyNode* hip = figure->getNodeChild(0);
+    // Signs of zero, halves at the sixth decimal, the last digits of large floats, and angles of
+    // every size.
+    const float positions[] = {0.0f,      -0.0f,        -0.0000004f, 0.0000005f, 0.0000015f,  2.0000005f,
+                               0.1f,      -123456.789f, 16777217.0f, 1e20f,      -3.0e38f,    0.33333334f,
+                               -1.25e-6f, 999999.9999f, 7.0f,        -0.5f,      1234.56789f, 1e-30f};
+    const int frames = int(std::size(positions));
+    kyScene->setAnimRange(KyTimeRange(0, frames * frame));
+    for (int f = 0; f < frames; ++f) {
+        hip->getXPosControl()->setValue(f * frame, positions[f]);
+        hip->getZPosControl()->setValue(f * frame, -positions[f] * 0.001f);
+        hip->getXRotControl()->setValue(f * frame, float(f) * 21.1f - 179.9f);
+        hip->getYRotControl()->setValue(f * frame, float(f) * -9.7f + 0.0000005f);
+        hip->getZRotControl()->setValue(f * frame, f % 2 ? 90.0f : -0.000001f);
+    }
+    ASSERT_EQ(exportFigure(figure, path("digits.bvh")), 0u);
+    const QStringList lines = readLines(path("digits.bvh"));
+    const qsizetype motion = lines.indexOf(QStringLiteral("MOTION"));
+    ASSERT_GT(motion, 0);
+    const auto printed = [](double value) {
+        char buffer[400];
+        std::snprintf(buffer, sizeof buffer, "%.6f ", value);
+        return QString::fromLatin1(buffer);
+    };
+    for (int f = 0; f < frames; ++f) {
+        const KyTime t = f * frame;
+        const KyVec3 p = hip->getLocalPos(t);
+        KyVec3 angles;
+        hip->getLocalRot(t).getValue(KyRotationOrder(KyRotationOrder::YXZ), angles);
+        constexpr double degrees = 57.295780181884766;
+        const QString expected = printed(p.x) + printed(p.y) + printed(p.z) + printed(angles.z * degrees)
+            + printed(angles.x * degrees) + printed(angles.y * degrees);
+        EXPECT_TRUE(lines.at(motion + 3 + f).startsWith(expected))
+            << f << "\n" << lines.at(motion + 3 + f).toStdString() << "\n" << expected.toStdString();
+    }
+    EXPECT_TRUE(lines.at(motion + 3).startsWith(QStringLiteral("0.000000 ")));
+    EXPECT_TRUE(lines.at(motion + 4).startsWith(QStringLiteral("-0.000000 ")));
+    EXPECT_TRUE(lines.at(motion + 3 + 10).startsWith(QStringLiteral("-300000000549775575777803994281145270272.000000 ")))
+        << lines.at(motion + 3 + 10).toStdString();
 }
 
 TEST_F(CBvhOutTest, SecondLifeWritesAReferenceFrameFirst)

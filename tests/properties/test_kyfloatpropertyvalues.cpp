@@ -330,6 +330,71 @@ TEST_F(KyFloatPropertyCase, ARunOfKeysSetsWhatKeyByKeyWouldAndReportsItOnce)
     EXPECT_TRUE(noneLog.ranges.isEmpty());
 }
 
+TEST_F(KyFloatPropertyCase, RoomForKeysChangesNoKeyNoSignalAndNoUndoStep)
+{
+    struct Case
+    {
+        const char* what;
+        KyFloatTestKeys before;
+        int room;
+    };
+    const Case cases[] = {
+        {"empty, room for many", {}, 1000},
+        {"keys, room for more", {{0, 0}, {100, 1}}, 40},
+        {"room for fewer than it holds", {{0, 0}, {100, 1}, {200, 2}}, 1},
+        {"no room", {{0, 0}}, 0},
+        {"negative room", {{0, 0}}, -5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KyFloatProperty roomy(QStringLiteral("Bend"), true, false, 0);
+        KyFloatProperty plain(QStringLiteral("Bend"), true, false, 0);
+        for (KyFloatProperty* p : {&roomy, &plain})
+            for (const auto& [time, value] : c.before)
+                p->setValue(time, value);
+        kyScene->setTime(0);
+        KyFloatSignalLog roomyLog(&roomy);
+        KyFloatSignalLog plainLog(&plain);
+        const QList<int> roomItems = kyFloatRecorded([&] { roomy.reserveKeys(c.room); });
+        EXPECT_TRUE(roomItems.isEmpty());
+        EXPECT_TRUE(roomyLog.ranges.isEmpty());
+        EXPECT_EQ(kyFloatKeysOf(roomy), c.before);
+        // Keys added one by one afterwards, before, between and after the others, land alike.
+        const auto addKeys = [](KyFloatProperty& p) {
+            for (int i = 0; i < 60; ++i)
+                p.setValue(KyTime(i * 7 - 20), float(i) * 0.5f);
+        };
+        const QList<int> roomyItems = kyFloatRecorded([&] { addKeys(roomy); });
+        const QList<int> plainItems = kyFloatRecorded([&] { addKeys(plain); });
+        EXPECT_EQ(kyFloatKeysOf(roomy), kyFloatKeysOf(plain));
+        EXPECT_EQ(roomyItems, plainItems);
+        EXPECT_EQ(roomyLog.ranges, plainLog.ranges);
+        // One step each takes the keys back.
+        ASSERT_TRUE(kyUndoStack->undo());
+        ASSERT_TRUE(kyUndoStack->undo());
+        EXPECT_EQ(kyFloatKeysOf(roomy), c.before);
+        EXPECT_EQ(kyFloatKeysOf(plain), c.before);
+    }
+
+    // A slave's room is its master's, and neither changes.
+    KyFloatProperty master(QStringLiteral("Master"), true, false, 0);
+    KyFloatProperty slave(QStringLiteral("Slave"), true, false, 0);
+    kyFloatSetKeys(master, {{0, 1}, {10, 2}});
+    slave.linkTo(&master);
+    slave.reserveKeys(500);
+    EXPECT_EQ(kyFloatKeysOf(master), (KyFloatTestKeys{{0, 1}, {10, 2}}));
+    slave.setValue(20, 3.0f);
+    EXPECT_EQ(kyFloatKeysOf(master), (KyFloatTestKeys{{0, 1}, {10, 2}, {20, 3}}));
+    slave.unlink();
+    EXPECT_EQ(slave.getNumKeys(), 0);
+
+    // A property that cannot animate keeps its single key.
+    KyFloatProperty still(QStringLiteral("Still"), false, false, 0);
+    still.reserveKeys(100);
+    still.setValue(0, 4.0f);
+    EXPECT_EQ(kyFloatKeysOf(still), (KyFloatTestKeys{{0, 4}}));
+}
+
 TEST(KyFloatPropertyValues, BadKeyIndicesWarnAndChangeNothing)
 {
     KyFloatProperty p(QStringLiteral("Bend"), true, false, 0);
