@@ -253,6 +253,55 @@ def draw_scene_icons():
         toned("draw_%s.png" % name, 16, 16, tone)
 
 
+def draw_primitive_icons():
+    """The primitive dialog's type pictures, 16 x 16 as its combo box shows them: a small cube,
+    cylinder, cone, sphere, torus and plane, lit from the upper left in white tones."""
+    c = 8.0
+    # The cube as the draw styles' shaded box: front, top and side.
+    front = polygon((2, 6.5), (10.5, 6.5), (10.5, 14.5), (2, 14.5))
+    top = polygon((2, 6.5), (5.5, 2.5), (14, 2.5), (10.5, 6.5))
+    side = polygon((10.5, 6.5), (14, 2.5), (14, 10.5), (10.5, 14.5))
+    cube = lambda x, y: 1.0 if front(x, y) else 0.7 if top(x, y) else 0.45 if side(x, y) else 0.0
+    # Round bodies shaded across: bright on the left, dark on the right.
+    across = lambda x, left, right: max(0.35, min(1.0, 1.0 - 0.65 * (x - left) / (right - left)))
+    ellipse = lambda cx, cy, rx, ry: (lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1.0)
+    cap_top = ellipse(c, 3.5, 5.5, 2)
+    cap_bottom = ellipse(c, 12.5, 5.5, 2)
+    def cylinder(x, y):
+        if cap_top(x, y):
+            return 0.8
+        if box(2.5, 3.5, 13.5, 12.5)(x, y) or cap_bottom(x, y):
+            return across(x, 2.5, 13.5)
+        return 0.0
+    def cone(x, y):
+        if polygon((c, 1.5), (13.5, 12.5), (2.5, 12.5))(x, y) or cap_bottom(x, y):
+            return across(x, 2.5, 13.5)
+        return 0.0
+    sphere = lambda x, y: max(0.3, min(1.0, 1.1 - math.hypot(x - c + 2.5, y - c + 2.5) / 9.0)) \
+        if math.hypot(x - c, y - c) <= 6.5 else 0.0
+    def torus(x, y):
+        # A ring seen from above and a little in front: an ellipse with an elliptic hole.
+        u, v = (x - c) / 7.0, (y - c) / 4.5
+        outer = u * u + v * v <= 1.0
+        inner = ((x - c) / 3.0) ** 2 + ((y - c + 0.6) / 1.6) ** 2 <= 1.0
+        if not outer or inner:
+            return 0.0
+        return max(0.35, min(1.0, 1.05 - 0.6 * (u + v + 1.0) / 2.0))
+    # A plane in perspective, its grid lines darker.
+    plane_shape = polygon((4.5, 4), (11.5, 4), (15, 13), (1, 13))
+    def plane(x, y):
+        if not plane_shape(x, y):
+            return 0.0
+        t = (y - 4) / 9.0
+        left, right = 4.5 - 3.5 * t, 11.5 + 3.5 * t
+        u = (x - left) / (right - left)
+        on_line = abs(u * 3 - round(u * 3)) * (right - left) / 3 <= 0.45 or abs(y - 8.5) <= 0.45
+        return 0.55 if on_line else 0.95
+    for name, tone in (("cube", cube), ("cylinder", cylinder), ("cone", cone), ("sphere", sphere),
+                       ("torus", torus), ("plane", plane)):
+        toned("primitive_%s.png" % name, 16, 16, tone)
+
+
 def draw_library_icons():
     """The library's folder pictures, 24 x 24 as a folder's own picture is scaled, and the
     stand-in for a file without a thumbnail at the thumbnails' size, 91 x 91."""
@@ -689,6 +738,7 @@ def main():
                                for n, v in table_rows("PixelMetric") if n == name)
     draw_scene_icons()
     draw_library_icons()
+    draw_primitive_icons()
     draw_dock_icons(metric("DockWindowHandleThickness"), metric("AHButtonExtent") - 4)
     src = Source()
     src.lines.append('<?xml version="1.0" encoding="UTF-8"?>')
@@ -780,6 +830,9 @@ def main():
     for name in ("invisible", "nonselectable"):
         resource(name, [(name + ".png", "ButtonText"), (name + "_strike.png", "RGB(210, 60, 50)")])
     resource("camera", [("camera.png", "ButtonText")])
+    primitive_kinds = ("cube", "cylinder", "cone", "sphere", "torus", "plane")
+    for name in primitive_kinds:
+        resource("primitive_" + name, [("primitive_%s.png" % name, "ButtonText")])
     resource("view_camera", [("view_camera.png", "ButtonText")])
     draw_styles = ("wire_box", "shaded_box", "wireframe", "lit_wireframe", "hidden_line", "wire_shaded",
                    "smooth_shaded", "smooth_texture", "wire_texture", "cartoon_shaded")
@@ -805,6 +858,7 @@ def main():
                           "Nonselectable": "nonselectable", "WarpField": "warp_field",
                           "WarpFieldBase": "warp_field_base", "WarpFieldZone": "warp_field_zone"})
     style_pixmaps.update({"Library" + camel(name): "library_" + name for name in libraries})
+    style_pixmaps.update({"Primitive" + camel(name): "primitive_" + name for name in primitive_kinds})
     style_pixmaps.update({camel(name): "draw_" + name for name in draw_styles})
     for name, ref in style_pixmaps.items():
         src.add('<StylePixmap Name="%s"><Pixmap Ref="%s"/></StylePixmap>' % (name, ref))

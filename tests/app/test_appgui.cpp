@@ -8,6 +8,14 @@
 #include "kyteststyle.h"
 #include "kytreepaths.h"
 
+#include "cexpmapdialog.h"
+#include "cimpmapdialog.h"
+#include "cpickmapdialog.h"
+#include "kyprimitivedlg.h"
+#include "kystartupnewcontentquestiondlg.h"
+#include "kystartupviewcontentquestiondlg.h"
+#include "kystartupviewtutorialsdlg.h"
+
 #include "actions/kycustomactiondlg.h"
 #include "actions/kycustomizecolorsdlg.h"
 #include "actions/kycustomizedlg.h"
@@ -215,16 +223,16 @@ TEST(KyAppInterface, TheMainWindowAsksTheDefaultStyleOnlyForWhatItDefines)
 }
 
 // Every pane the pane manager makes (the shipped plug-ins' panes among them), shown where it lives
-// and made again, one of them floating
-// in a window of its own and a group folded into the auto-hide bar, and every dialog of the
-// system, each shown and painted once with every page of its tabs and stacks, under the shipped
-// definition as the application's style (so that what asks the application's style is seen too),
-// asks it only for what it defines.
+// and made again, one of them floating in a window of its own and a group folded into the
+// auto-hide bar, and every dialog of the system and of its plug-ins, each shown and painted once
+// with every page of its tabs and stacks, under the shipped definition as the application's style
+// (so that what asks the application's style is seen too), asks it only for what it defines.
 TEST(KyAppInterface, EveryBuiltInPaneAndDialogAsksTheDefaultStyleOnlyForWhatItDefines)
 {
     ASSERT_TRUE(kyInstallBuiltStyle());
-    ASSERT_TRUE(kyInstallPlugins(
-        {"kycomponents.so", "kydelightrenderer.so", "kyobjexporter.so", "kypz3importer.so", "kysavefilters.so"}));
+    ASSERT_TRUE(kyInstallPlugins({"KyStartupWizard.so", "kyalignpane.so", "kybvh.so", "kycomponents.so",
+                                  "kydelightrenderer.so", "kyobjexporter.so", "kyprimitives.so", "kypz3importer.so",
+                                  "kysavefilters.so"}));
     // The shipped layouts, so that the window starts as a user's does, its groups docked.
     const QString layouts = KyTestHome::path() + QStringLiteral("/resources/layouts");
     QDir().mkpath(layouts);
@@ -394,6 +402,14 @@ TEST(KyAppInterface, EveryBuiltInPaneAndDialogAsksTheDefaultStyleOnlyForWhatItDe
             // Not one of the manager's classes: a pane of its own.
             {"KySupportPane", []() { return new KySupportPane; }},
             {"KyUpdateDlg", [&]() { return new KyUpdateDlg(window); }},
+            // The plug-ins' dialogs, the primitive panes on the primitive dialog's stack.
+            {"KyPrimitiveDlg", [&]() { return new KyPrimitiveDlg(window); }},
+            {"KyStartupNewContentQuestionDlg", [&]() { return new KyStartupNewContentQuestionDlg(window); }},
+            {"KyStartupViewContentQuestionDlg", [&]() { return new KyStartupViewContentQuestionDlg(window); }},
+            {"KyStartupViewTutorialsDlg", [&]() { return new KyStartupViewTutorialsDlg(window); }},
+            {"CExpMapDialog", [&]() { return new CExpMapDialog(window); }},
+            {"CImpMapDialog", [&]() { return new CImpMapDialog(true, window); }},
+            {"CPickMapDialog", [&]() { return new CPickMapDialog(false, window); }},
         };
         for (const Made& dialog : dialogs) {
             std::unique_ptr<QWidget> made(dialog.make());
@@ -408,9 +424,9 @@ TEST(KyAppInterface, EveryBuiltInPaneAndDialogAsksTheDefaultStyleOnlyForWhatItDe
     for (const QString& pane : std::as_const(made))
         EXPECT_TRUE(panes.contains(pane)) << pane.toStdString();
     EXPECT_EQ(fresh, made);
-    for (const char* pane : {"KyTimePane", "KyPropertiesPane", "KyToolPane"})
+    for (const char* pane : {"KyTimePane", "KyPropertiesPane", "KyToolPane", "KyAlignPane"})
         EXPECT_TRUE(made.contains(QString::fromLatin1(pane))) << pane;
-    EXPECT_EQ(painted.size(), 28) << painted.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(painted.size(), 35) << painted.join(QStringLiteral(", ")).toStdString();
     // The recording saw the whole run: the menu bar, the activity bar's tabs, a floating title, the
     // auto-hide bar's tabs, the view's docked and minimized bars and the animation range.
     for (unsigned int primitive : {unsigned(KyStyle::MenuBarItem), unsigned(KyStyle::ActivityTabBarTab),
@@ -418,6 +434,9 @@ TEST(KyAppInterface, EveryBuiltInPaneAndDialogAsksTheDefaultStyleOnlyForWhatItDe
                                    unsigned(KyStyle::ViewportToolBar), unsigned(KyStyle::ViewPaletteMin),
                                    unsigned(KyStyle::AnimRange)})
         EXPECT_TRUE(asked.contains({KyStyleNameMaps::Primitives, primitive})) << std::hex << primitive;
+    // The primitive dialog's type entries, each with its picture.
+    for (unsigned int pixmap = KyStyle::PrimitiveCubePixmap; pixmap <= KyStyle::PrimitivePlanePixmap; ++pixmap)
+        EXPECT_TRUE(asked.contains({KyStyleNameMaps::Pixmaps, pixmap})) << std::hex << pixmap;
     EXPECT_EQ(kyUndefinedAsked(asked, QString::fromUtf8(KY_DEFAULT_STYLE_SOURCE)).join(QStringLiteral(", ")).toStdString(),
               "");
 }

@@ -18,8 +18,12 @@
 #include "elements/kyscene.h"
 #include "general/kyscriptengine.h"
 #include "interface/kymainwindow.h"
+#include "style/kystyle.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtGui/QImage>
+#include <QtWidgets/QApplication>
 #include <QtQml/QJSEngine>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -155,6 +159,60 @@ TEST_F(KyPrimitiveDlgCase, CancellingCreatesAndStoresNothing)
     }
     EXPECT_EQ(kyScene->getNumNodes(), nodes);
     EXPECT_EQ(kyPrimitiveTypeStored(), -1);
+}
+
+// Under the shipped Default definition each type's entry shows its own picture: the outline of
+// the image drawn for that type, at the size it was drawn, coloured by the style.
+TEST_F(KyPrimitiveDlgCase, UnderTheShippedDefaultEachEntryCarriesThePictureOfItsType)
+{
+    const QString styles = KyTestHome::path() + QStringLiteral("/resources/style");
+    QDir().mkpath(styles);
+    QFile::remove(styles + QStringLiteral("/Default.style"));
+    ASSERT_TRUE(QFile::copy(KyTestHome::buildHome() + QStringLiteral("/resources/style/Default.style"),
+                            styles + QStringLiteral("/Default.style")));
+    // The style reads the core's settings: the one the program had comes back before the core goes.
+    struct Restore
+    {
+        QString name = QApplication::style()->name();
+        ~Restore() { QApplication::setStyle(name); }
+    } restore;
+    ASSERT_TRUE(kyApp->setStyleDefinition(QStringLiteral("Default")));
+    ASSERT_TRUE(qobject_cast<KyStyle*>(QApplication::style()));
+
+    KyPrimitiveDlg dialog(&parent);
+    auto* type = dialog.findChild<QComboBox*>(QStringLiteral("PrimitiveType"));
+    ASSERT_NE(type, nullptr);
+    ASSERT_EQ(type->count(), 6);
+    const char* const files[] = {"cube", "cylinder", "cone", "sphere", "torus", "plane"};
+    QList<QImage> shown;
+    for (int i = 0; i < type->count(); ++i) {
+        SCOPED_TRACE(files[i]);
+        const QIcon icon = type->itemIcon(i);
+        ASSERT_FALSE(icon.isNull());
+        ASSERT_FALSE(icon.availableSizes().isEmpty());
+        const QImage drawn(QStringLiteral("%1/primitive_%2.png")
+                               .arg(QString::fromUtf8(KY_DEFAULT_STYLE_FOLDER), QLatin1String(files[i])));
+        ASSERT_FALSE(drawn.isNull());
+        const QImage image = icon.pixmap(drawn.size()).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), drawn.size());
+        const QImage outline = drawn.convertToFormat(QImage::Format_ARGB32);
+        int covered = 0;
+        int differing = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                covered += qAlpha(image.pixel(x, y)) > 0;
+                differing += qAbs(qAlpha(image.pixel(x, y)) - qAlpha(outline.pixel(x, y))) > 2;
+            }
+        }
+        EXPECT_GT(covered, 20);
+        EXPECT_EQ(differing, 0);
+        shown << image;
+    }
+    // No two entries share a picture.
+    for (int i = 0; i < shown.size(); ++i) {
+        for (int j = i + 1; j < shown.size(); ++j)
+            EXPECT_NE(shown[i], shown[j]) << files[i] << " " << files[j];
+    }
 }
 
 TEST(KyPrimitivesPlugin, TheLibraryExportsItsTwoEntryPointsAndDescribesItself)

@@ -579,8 +579,7 @@ TEST_F(KyStyleCompile, TheShippedDefaultDefinitionLeavesEmptyOnlyWhatNothingDraw
         expected << QStringLiteral("No draw lists specified for Primitive \"%1\" in style definition.").arg(name);
     // The pictures no code of the system asks for.
     const QStringList pixmaps = QStringLiteral(
-        "LeftArrow RightArrow UpArrow NoObject Object Unlocked DirUpArrow AddToLibrary RemoveFromLibrary "
-        "PrimitiveCube PrimitiveCylinder PrimitiveCone PrimitiveSphere PrimitiveTorus PrimitivePlane PoseButton "
+        "LeftArrow RightArrow UpArrow NoObject Object Unlocked DirUpArrow AddToLibrary RemoveFromLibrary PoseButton "
         "PoseTranslate PosePin PoseFreePin PoseMorphButton PoseGroupButton PosePlus PoseRotate PoseTrans "
         "PoseFreeRotate PinButton MouseNoBtn MouseRBtn MouseRBtnHoriz MouseRBtnVert MouseMBtn MouseMBtnHoriz "
         "MouseMBtnVert MouseLBtn MouseLBtnHoriz MouseLBtnVert SaveImage AddToAlbum CopyImage PasteImage "
