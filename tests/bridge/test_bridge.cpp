@@ -11,9 +11,11 @@
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
 #include "base/kyclassfactory.h"
+#include "base/kyvec3.h"
 #include "elements/kybone.h"
 #include "elements/kycamera.h"
 #include "elements/kyheadlight.h"
+#include "elements/kynode.h"
 #include "elements/kyobject.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
@@ -23,6 +25,8 @@
 #include "render/kytexture.h"
 #include "rigging/kymorph.h"
 #include "rigging/kymorphdeltas.h"
+#include "shapes/kymrmmesh.h"
+#include "shapes/kymrmshape.h"
 #include "shapes/kyshape.h"
 
 #include <QtCore/QCoreApplication>
@@ -973,4 +977,74 @@ TEST_F(KyBridge, MapFileNamesStayUntilTheSameGetterIsAskedAgain)
     // A material that is not the default kind answers its colour and opacity only.
     auto trim = kyHold(prop->getMaterial(1));
     EXPECT_EQ(trim->getColorMapFile(), nullptr);
+}
+
+// A multi-resolution mesh is a polygon mesh whose faces are those of its active level: the host
+// reads a multi-resolution prop as any other, at the level the scene shows.
+TEST_F(KyBridge, AMultiResolutionPropYieldsAMeshAdapter)
+{
+    kyScene->clear();
+    auto* node = new KyNode();
+    node->setObjectName(QStringLiteral("levels"));
+    auto* object = new KyObject;
+    node->setObject(object);
+    auto* shape = new KyMRMShape;
+    auto* mesh = new KyMRMMesh;
+    for (const KyVec3& p : {KyVec3(0, 0, 0), KyVec3(1, 0, 0), KyVec3(1, 1, 0), KyVec3(0, 1, 0)})
+        mesh->addVertex(p);
+    // "Base" holds the quad; the coarser "Low" level two triangles over the same vertices.
+    mesh->beginEdit(false);
+    mesh->startFace();
+    for (int v : {0, 1, 2, 3})
+        mesh->addFaceEdge(v, 0);
+    mesh->finishFace();
+    mesh->finishEdit();
+    mesh->createFacetSet(QStringLiteral("Low"));
+    mesh->beginEdit(false);
+    for (const auto& tri : {std::vector<int>{0, 1, 2}, std::vector<int>{0, 2, 3}}) {
+        mesh->startFace();
+        for (int v : tri)
+            mesh->addFaceEdge(v, 0);
+        mesh->finishFace();
+    }
+    mesh->finishEdit();
+    mesh->setActiveFacetSet(0);
+    shape->setMRMMesh(mesh);
+    object->addShape(shape);
+    ASSERT_TRUE(kyScene->addNode(node));
+    const QString path = folder + QStringLiteral("/levels.kav");
+    ASSERT_EQ(kyScene->saveScene(path), 0u);
+    ASSERT_TRUE(load(path));
+
+    KyNode* loaded = kyScene->findNode(QStringLiteral("levels"));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(qobject_cast<KyMRMShape*>(loaded->getObject()->getCurrentShape()), nullptr);
+    auto* levels = qobject_cast<KyMRMMesh*>(loaded->getObject()->getCurrentShape()->getGeometry());
+    ASSERT_NE(levels, nullptr) << "the loaded prop's geometry is its multi-resolution mesh";
+    ASSERT_EQ(levels->getNumFacetSets(), 2);
+
+    ASSERT_EQ(app->getNumProps(), 1);
+    auto prop = kyHold(app->getProp(0));
+    ASSERT_NE(prop, nullptr);
+    EXPECT_EQ(kyText(prop->getLabel()), QStringLiteral("levels"));
+    auto base = kyHold(prop->getPolyMesh());
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->getNumVertices(), 4);
+    EXPECT_EQ(base->getNumQuads(), 1);
+    EXPECT_EQ(base->getNumTriangles(), 0);
+    ASSERT_NE(base->getVertices(), nullptr);
+    EXPECT_EQ(base->getVertices()[2][0], 1.0f);
+    EXPECT_EQ(base->getVertices()[2][1], 1.0f);
+
+    // At the coarser level the same vertices carry that level's faces.
+    levels->setActiveFacetSet(1);
+    auto prop2 = kyHold(app->getProp(0));
+    auto low = kyHold(prop2->getPolyMesh());
+    ASSERT_NE(low, nullptr);
+    EXPECT_EQ(low->getNumVertices(), 4);
+    EXPECT_EQ(low->getNumQuads(), 0);
+    EXPECT_EQ(low->getNumTriangles(), 2);
+    auto second = kyHold(low->getTriangle(1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getVertexIndex(2), 3);
 }
