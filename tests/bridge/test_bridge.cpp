@@ -39,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -1047,4 +1048,23 @@ TEST_F(KyBridge, AMultiResolutionPropYieldsAMeshAdapter)
     auto second = kyHold(low->getTriangle(1));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->getVertexIndex(2), 3);
+}
+
+// The native reader steps through the file's bytes: a real load, nothing stepped by the test.
+TEST_F(KyBridge, ARealLoadReportsItsProgressFromZeroToOne)
+{
+    kyProgressSeen.clear();
+    app->setProgressCallback(kyProgressRecord);
+    ASSERT_TRUE(load(file));
+    ASSERT_GE(kyProgressSeen.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(kyProgressSeen.begin(), kyProgressSeen.end()));
+    EXPECT_GE(kyProgressSeen.front(), 0.0f);
+    EXPECT_LT(kyProgressSeen.front(), 1.0f);
+    EXPECT_EQ(kyProgressSeen.back(), 1.0f);
+    const std::vector<float> seen = kyProgressSeen;
+    // Nothing after the load: the core's next progress is not the host's.
+    kyApp->startProgress(QStringLiteral("after the load"), 2);
+    kyApp->stepProgress(1);
+    kyApp->finishProgress();
+    EXPECT_EQ(kyProgressSeen, seen);
 }
