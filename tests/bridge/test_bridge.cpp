@@ -14,11 +14,14 @@
 #include "base/kyvec3.h"
 #include "elements/kybone.h"
 #include "elements/kycamera.h"
+#include "elements/kydistantlight.h"
 #include "elements/kyheadlight.h"
 #include "elements/kynode.h"
 #include "elements/kyobject.h"
+#include "elements/kypointlight.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
+#include "elements/kyspotlight.h"
 #include "properties/kyboolproperty.h"
 #include "properties/kyfloatproperty.h"
 #include "render/kydefaultmaterial.h"
@@ -179,8 +182,21 @@ TEST(KyBridgeStart, OnlyOneCoreAProcessAndAMissingHomeStillLoads)
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(kyApp->getHomePath(), missing);
     EXPECT_EQ(CreateIKyBxApp(), nullptr) << "the toolkit allows one application a process";
-    const QString saved = KyBridgeScene::build(KyTestHome::path() + QStringLiteral("/scenes"));
-    ASSERT_FALSE(saved.isEmpty());
+    // Without a home there is no content folder for the morph's deltas: the save says so and
+    // leaves no scene that would load without them.
+    const QString scenes = KyTestHome::path() + QStringLiteral("/scenes");
+    EXPECT_TRUE(KyBridgeScene::build(scenes).isEmpty());
+    const QString withDeltas = scenes + QStringLiteral("/with deltas.kav");
+    EXPECT_EQ(kyScene->saveScene(withDeltas), 0x62u);
+    EXPECT_FALSE(QFileInfo::exists(withDeltas));
+    EXPECT_FALSE(QFileInfo::exists(withDeltas + QStringLiteral(".tmp")));
+
+    kyScene->clear();
+    kyScene->addNode(new KyPointLight);
+    kyScene->addNode(new KySpotLight);
+    kyScene->addNode(new KyDistantLight);
+    const QString saved = scenes + QStringLiteral("/lights.kav");
+    ASSERT_EQ(kyScene->saveScene(saved), 0u);
     const std::u16string text = KyBridgeScene::utf16(saved);
     EXPECT_TRUE(app->loadScene(reinterpret_cast<const unsigned short*>(text.c_str())));
     EXPECT_EQ(app->getNumLights(), 3);
@@ -864,6 +880,14 @@ TEST(KyBridgeHost, RunsCleanUnderMemcheck)
             ++frame;
         if (frame < report.size() && report.at(frame).contains(QRegularExpression(QStringLiteral("KyBx|kybx"))))
             lost << report.at(i) + QLatin1Char('\n') + report.at(frame);
+        // Nor is anything that the reader made for the scene: every object a definition creates
+        // has an owner that frees it (the figure its welds, the joint its parameters).
+        for (qsizetype at = frame; at < report.size() && !report.at(at).trimmed().endsWith(QLatin1String("==")); ++at) {
+            if (report.at(at).contains(QLatin1String("KyInFile::Private::readDefinition"))) {
+                lost << report.mid(i, at - i + 1).join(QLatin1Char('\n'));
+                break;
+            }
+        }
     }
     EXPECT_TRUE(lost.isEmpty()) << lost.join(QLatin1Char('\n')).toStdString();
 }
