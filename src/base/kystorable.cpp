@@ -181,9 +181,13 @@ void KyStorable::save(KyOutFile* file) const
     const QString fullName = d->fullName;
     if (!needsSave(fullName))
         return;
+    // The file that refers to this storable learns of the failure, so that its save reports it. A
+    // storable that nobody gave a name has no file to lose; only the warning tells of it.
     const auto refuse = [&] {
         qWarning("Unable to open file \"%s\" for saving storable \"%s\" of type \"%s\"!",
                  qPrintable(fullName), qPrintable(objectName()), metaObject()->className());
+        if (file && !fullName.isEmpty())
+            file->storableNotSaved();
     };
 
     // A name that came from a file may point anywhere; write only into a folder the user mapped,
@@ -217,6 +221,10 @@ void KyStorable::save(KyOutFile* file) const
         m_changed = false;
     else
         refuse();
+    // A storable that this one refers to and that could not be written is missing from the
+    // whole as much as this one would be.
+    if (out.isCommitted() && out.hasUnsavedStorables() && file)
+        file->storableNotSaved();
 }
 
 unsigned int KyStorable::loadFromFile()

@@ -323,6 +323,9 @@ void KySkeleton::removeWeld(KyWeld* weld)
     if (!d->welds.removeOne(weld))
         return;
     disconnect(weld, &QObject::destroyed, this, nullptr);
+    // A weld read from a file goes to the caller with its removal.
+    if (weld->parent() == this)
+        weld->setParent(nullptr);
     emit weldListChanged();
 }
 
@@ -474,8 +477,13 @@ void KySkeleton::setPointer(const KyInFile* file, short sectionId, short pointer
         }
         break;
     case kyWeldsSection:
-        if (auto* weld = kyPropertyCast<KyWeld>(target, "KyWeld"))
+        if (auto* weld = kyPropertyCast<KyWeld>(target, "KyWeld")) {
+            // Nothing else keeps a weld that the reader made: the figure it was read into frees
+            // it. A weld made in code stays its maker's.
+            if (!weld->parent())
+                weld->setParent(this);
             addWeld(weld);
+        }
         break;
     default:
         KyNode::setPointer(file, sectionId, pointerId, target);

@@ -114,6 +114,7 @@ struct KyOutFile::Private
     qint64 sectionStart = 0;
     bool allowLocal = false;
     unsigned int writeError = 0;
+    int unsavedStorables = 0;
     bool committed = false;
     // Object identity to its 0-based definition number, in order of first reference.
     QHash<const KyBase*, int> numbers;
@@ -326,6 +327,16 @@ void KyOutFile::close()
 bool KyOutFile::isOpen() const
 {
     return d->file != nullptr;
+}
+
+void KyOutFile::storableNotSaved()
+{
+    ++d->unsavedStorables;
+}
+
+bool KyOutFile::hasUnsavedStorables() const
+{
+    return d->unsavedStorables != 0;
 }
 
 bool KyOutFile::isCommitted() const
@@ -568,7 +579,10 @@ unsigned int KyOutFile::writePointer(const KyBase* object, short pointerId)
     if (!ok || guid != 0 || text != 0)
         return KY_OPERATION_FAILED;
     // The storable keeps itself in a file of its own; nothing of it goes into this one.
+    const int unsaved = d->unsavedStorables;
     storable->save(this);
+    if (d->unsavedStorables != unsaved)
+        result = KY_OPERATION_FAILED;
     return result;
 }
 
@@ -785,6 +799,8 @@ unsigned int KyOutFile::write(const KyBase* root)
             kyApp->statusLine(tr("Unknown error saving file."), true);
         result = KY_UNHANDLED_EXCEPTION;
     }
+    if (result == 0 && d->unsavedStorables != 0)
+        result = KY_OPERATION_FAILED;
     // A file whose writing broke off is incomplete: close() must not put it in place.
     if (result == KY_UNHANDLED_EXCEPTION && d->writeError == 0)
         d->writeError = KY_UNHANDLED_EXCEPTION;

@@ -40,6 +40,11 @@ public:
     bool isCommitted() const;
     // The first failure of a write (0 while none).
     unsigned int getWriteError() const;
+    // A storable this file refers to could not write its own file. The reference is still
+    // written, so the file stays readable, but the write as a whole reports the failure: the
+    // storable's data would be missing when the file is read again.
+    void storableNotSaved();
+    bool hasUnsavedStorables() const;
 
     QString getPath() const;
     QString getFilename() const;

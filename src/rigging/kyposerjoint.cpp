@@ -276,7 +276,13 @@ void KyPoserJoint::setPointer(const KyInFile* file, short sectionId, short point
 {
     switch (sectionId) {
     case kyJointParamsSection:
-        addJointParam(kyPropertyCast<KyPoserJointParam>(target, "KyPoserJointParam"));
+        if (auto* param = kyPropertyCast<KyPoserJointParam>(target, "KyPoserJointParam")) {
+            // Nothing else keeps a parameter that the reader made: the joint it was read into
+            // frees it. A parameter added in code stays its maker's.
+            if (!param->parent())
+                param->setParent(this);
+            addJointParam(param);
+        }
         break;
     case kyJointBendSection:
         setBendControl(kyPropertyCast<KyBoolProperty>(target, "KyBoolProperty"));

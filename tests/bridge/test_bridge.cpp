@@ -11,18 +11,25 @@
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
 #include "base/kyclassfactory.h"
+#include "base/kyvec3.h"
 #include "elements/kybone.h"
 #include "elements/kycamera.h"
+#include "elements/kydistantlight.h"
 #include "elements/kyheadlight.h"
+#include "elements/kynode.h"
 #include "elements/kyobject.h"
+#include "elements/kypointlight.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
+#include "elements/kyspotlight.h"
 #include "properties/kyboolproperty.h"
 #include "properties/kyfloatproperty.h"
 #include "render/kydefaultmaterial.h"
 #include "render/kytexture.h"
 #include "rigging/kymorph.h"
 #include "rigging/kymorphdeltas.h"
+#include "shapes/kymrmmesh.h"
+#include "shapes/kymrmshape.h"
 #include "shapes/kyshape.h"
 
 #include <QtCore/QCoreApplication>
@@ -35,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -174,8 +182,21 @@ TEST(KyBridgeStart, OnlyOneCoreAProcessAndAMissingHomeStillLoads)
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(kyApp->getHomePath(), missing);
     EXPECT_EQ(CreateIKyBxApp(), nullptr) << "the toolkit allows one application a process";
-    const QString saved = KyBridgeScene::build(KyTestHome::path() + QStringLiteral("/scenes"));
-    ASSERT_FALSE(saved.isEmpty());
+    // Without a home there is no content folder for the morph's deltas: the save says so and
+    // leaves no scene that would load without them.
+    const QString scenes = KyTestHome::path() + QStringLiteral("/scenes");
+    EXPECT_TRUE(KyBridgeScene::build(scenes).isEmpty());
+    const QString withDeltas = scenes + QStringLiteral("/with deltas.kav");
+    EXPECT_EQ(kyScene->saveScene(withDeltas), 0x62u);
+    EXPECT_FALSE(QFileInfo::exists(withDeltas));
+    EXPECT_FALSE(QFileInfo::exists(withDeltas + QStringLiteral(".tmp")));
+
+    kyScene->clear();
+    kyScene->addNode(new KyPointLight);
+    kyScene->addNode(new KySpotLight);
+    kyScene->addNode(new KyDistantLight);
+    const QString saved = scenes + QStringLiteral("/lights.kav");
+    ASSERT_EQ(kyScene->saveScene(saved), 0u);
     const std::u16string text = KyBridgeScene::utf16(saved);
     EXPECT_TRUE(app->loadScene(reinterpret_cast<const unsigned short*>(text.c_str())));
     EXPECT_EQ(app->getNumLights(), 3);
@@ -859,6 +880,14 @@ TEST(KyBridgeHost, RunsCleanUnderMemcheck)
             ++frame;
         if (frame < report.size() && report.at(frame).contains(QRegularExpression(QStringLiteral("KyBx|kybx"))))
             lost << report.at(i) + QLatin1Char('\n') + report.at(frame);
+        // Nor is anything that the reader made for the scene: every object a definition creates
+        // has an owner that frees it (the figure its welds, the joint its parameters).
+        for (qsizetype at = frame; at < report.size() && !report.at(at).trimmed().endsWith(QLatin1String("==")); ++at) {
+            if (report.at(at).contains(QLatin1String("KyInFile::Private::readDefinition"))) {
+                lost << report.mid(i, at - i + 1).join(QLatin1Char('\n'));
+                break;
+            }
+        }
     }
     EXPECT_TRUE(lost.isEmpty()) << lost.join(QLatin1Char('\n')).toStdString();
 }
@@ -973,4 +1002,93 @@ TEST_F(KyBridge, MapFileNamesStayUntilTheSameGetterIsAskedAgain)
     // A material that is not the default kind answers its colour and opacity only.
     auto trim = kyHold(prop->getMaterial(1));
     EXPECT_EQ(trim->getColorMapFile(), nullptr);
+}
+
+// A multi-resolution mesh is a polygon mesh whose faces are those of its active level: the host
+// reads a multi-resolution prop as any other, at the level the scene shows.
+TEST_F(KyBridge, AMultiResolutionPropYieldsAMeshAdapter)
+{
+    kyScene->clear();
+    auto* node = new KyNode();
+    node->setObjectName(QStringLiteral("levels"));
+    auto* object = new KyObject;
+    node->setObject(object);
+    auto* shape = new KyMRMShape;
+    auto* mesh = new KyMRMMesh;
+    for (const KyVec3& p : {KyVec3(0, 0, 0), KyVec3(1, 0, 0), KyVec3(1, 1, 0), KyVec3(0, 1, 0)})
+        mesh->addVertex(p);
+    // "Base" holds the quad; the coarser "Low" level two triangles over the same vertices.
+    mesh->beginEdit(false);
+    mesh->startFace();
+    for (int v : {0, 1, 2, 3})
+        mesh->addFaceEdge(v, 0);
+    mesh->finishFace();
+    mesh->finishEdit();
+    mesh->createFacetSet(QStringLiteral("Low"));
+    mesh->beginEdit(false);
+    for (const auto& tri : {std::vector<int>{0, 1, 2}, std::vector<int>{0, 2, 3}}) {
+        mesh->startFace();
+        for (int v : tri)
+            mesh->addFaceEdge(v, 0);
+        mesh->finishFace();
+    }
+    mesh->finishEdit();
+    mesh->setActiveFacetSet(0);
+    shape->setMRMMesh(mesh);
+    object->addShape(shape);
+    ASSERT_TRUE(kyScene->addNode(node));
+    const QString path = folder + QStringLiteral("/levels.kav");
+    ASSERT_EQ(kyScene->saveScene(path), 0u);
+    ASSERT_TRUE(load(path));
+
+    KyNode* loaded = kyScene->findNode(QStringLiteral("levels"));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(qobject_cast<KyMRMShape*>(loaded->getObject()->getCurrentShape()), nullptr);
+    auto* levels = qobject_cast<KyMRMMesh*>(loaded->getObject()->getCurrentShape()->getGeometry());
+    ASSERT_NE(levels, nullptr) << "the loaded prop's geometry is its multi-resolution mesh";
+    ASSERT_EQ(levels->getNumFacetSets(), 2);
+
+    ASSERT_EQ(app->getNumProps(), 1);
+    auto prop = kyHold(app->getProp(0));
+    ASSERT_NE(prop, nullptr);
+    EXPECT_EQ(kyText(prop->getLabel()), QStringLiteral("levels"));
+    auto base = kyHold(prop->getPolyMesh());
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->getNumVertices(), 4);
+    EXPECT_EQ(base->getNumQuads(), 1);
+    EXPECT_EQ(base->getNumTriangles(), 0);
+    ASSERT_NE(base->getVertices(), nullptr);
+    EXPECT_EQ(base->getVertices()[2][0], 1.0f);
+    EXPECT_EQ(base->getVertices()[2][1], 1.0f);
+
+    // At the coarser level the same vertices carry that level's faces.
+    levels->setActiveFacetSet(1);
+    auto prop2 = kyHold(app->getProp(0));
+    auto low = kyHold(prop2->getPolyMesh());
+    ASSERT_NE(low, nullptr);
+    EXPECT_EQ(low->getNumVertices(), 4);
+    EXPECT_EQ(low->getNumQuads(), 0);
+    EXPECT_EQ(low->getNumTriangles(), 2);
+    auto second = kyHold(low->getTriangle(1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getVertexIndex(2), 3);
+}
+
+// The native reader steps through the file's bytes: a real load, nothing stepped by the test.
+TEST_F(KyBridge, ARealLoadReportsItsProgressFromZeroToOne)
+{
+    kyProgressSeen.clear();
+    app->setProgressCallback(kyProgressRecord);
+    ASSERT_TRUE(load(file));
+    ASSERT_GE(kyProgressSeen.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(kyProgressSeen.begin(), kyProgressSeen.end()));
+    EXPECT_GE(kyProgressSeen.front(), 0.0f);
+    EXPECT_LT(kyProgressSeen.front(), 1.0f);
+    EXPECT_EQ(kyProgressSeen.back(), 1.0f);
+    const std::vector<float> seen = kyProgressSeen;
+    // Nothing after the load: the core's next progress is not the host's.
+    kyApp->startProgress(QStringLiteral("after the load"), 2);
+    kyApp->stepProgress(1);
+    kyApp->finishProgress();
+    EXPECT_EQ(kyProgressSeen, seen);
 }

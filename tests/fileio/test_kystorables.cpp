@@ -247,8 +247,10 @@ TEST_F(KyStorableTest, UnwritableTargetsKeepTheChangedFlag)
         KyOutFile scene(home + QStringLiteral("/scenes/s.kav"), QStringLiteral("Scene"), QString());
         ASSERT_EQ(scene.open(true), 0u);
         scene.startSection(100);
-        scene.writePointer(s, 1);
+        EXPECT_EQ(scene.writePointer(s, 1), 0x62u) << "the reference is written, the storable is not";
         scene.endSection();
+        EXPECT_TRUE(scene.hasUnsavedStorables());
+        EXPECT_EQ(scene.write(nullptr), 0x62u) << "the file's write as a whole reports it";
         EXPECT_TRUE(catcher.hasWarning(
             QStringLiteral("Unable to open file \"%1\" for saving storable \"shape\" of type \"KyTestStorable\"!").arg(name)))
             << catcher.all().join(QLatin1Char('\n')).toStdString();
@@ -263,6 +265,7 @@ TEST_F(KyStorableTest, UnwritableTargetsKeepTheChangedFlag)
     ASSERT_EQ(scene.open(true), 0u);
     scene.startSection(100);
     EXPECT_EQ(scene.writePointer(beside, 1), 0u);
+    EXPECT_FALSE(scene.hasUnsavedStorables());
     scene.endSection();
     EXPECT_FALSE(beside->hasChanged());
     EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("/scenes/geom/d.kso")));

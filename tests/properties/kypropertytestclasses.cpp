@@ -8,6 +8,7 @@
 #include "properties/kypropertygrouptree.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QPointer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -93,9 +94,15 @@ void KyTestForger::save(KyOutFile* file) const
     }
 }
 
+// What the root owns may own one another (a figure frees the welds read into it): each is
+// deleted only while it still exists.
 KyTestFileRoot::~KyTestFileRoot()
 {
-    qDeleteAll(owned);
+    QList<QPointer<KyBase>> alive;
+    for (KyBase* object : std::as_const(owned))
+        alive.append(QPointer<KyBase>(object));
+    for (const QPointer<KyBase>& object : std::as_const(alive))
+        delete object.data();
 }
 
 void KyTestFileRoot::loadSection(KyInFile* file, short sectionId)

@@ -15,6 +15,8 @@
 #include "rigging/kyposersmoothscale.h"
 #include "rigging/kyposertwistparam.h"
 
+#include <QtCore/QPointer>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -160,6 +162,17 @@ TEST_F(KyPoserFileCase, SectionsRoundTripInTheirOrder)
     EXPECT_EQ(s->getLoEnd(), -3.0f);
     EXPECT_EQ(s->getHiEnd(), 3.0f);
     EXPECT_EQ(c->getAxis(), KyPoserJointParam::Z);
+
+    // Nothing but the joint keeps the parameters the reader made: they go with it. Those made in
+    // code stay their maker's.
+    EXPECT_EQ(bend->parent(), nullptr);
+    const QList<QPointer<KyPoserJointParam>> params = {b, t, s, c};
+    for (const QPointer<KyPoserJointParam>& param : params)
+        EXPECT_EQ(param->parent(), read);
+    root.owned.removeOne(read);
+    delete read;
+    for (const QPointer<KyPoserJointParam>& param : params)
+        EXPECT_TRUE(param.isNull());
 }
 
 TEST_F(KyPoserFileCase, OlderSectionsConvertTheirUnits)

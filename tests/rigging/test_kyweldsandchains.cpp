@@ -24,6 +24,7 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
+#include <QtCore/QPointer>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,35 @@ TEST_F(KyWeldsCase, WeldBonesRoundTrip)
     EXPECT_EQ(readWeld->getTargetBone(), back.readAt<KyBone>(3));
     EXPECT_EQ(readLoose->getWeldBone(), nullptr);
     EXPECT_EQ(readLoose->getTargetBone(), back.readAt<KyBone>(2));
+}
+
+// Nothing but the figure keeps a weld the reader made: it goes with the figure. A weld made in
+// code stays its maker's.
+TEST_F(KyWeldsCase, AWeldReadWithItsFigureGoesWithIt)
+{
+    auto* skeleton = new KySkeleton;
+    KyBone* a = kyWCWeldBone(*skeleton, "a", 0, true);
+    KyBone* b = kyWCWeldBone(*skeleton, "b", 1, true);
+    auto* weld = new KyWeld(a, b);
+    skeleton->addWeld(weld);
+    EXPECT_EQ(weld->parent(), nullptr);
+    root.owned = {skeleton, weld};
+    KyTestFileRoot back;
+    ASSERT_EQ(KyPropertyTestFiles::roundTrip(QStringLiteral("figurewelds.kav"), {skeleton}, back), 0u);
+    auto* read = back.readAt<KySkeleton>(0);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->getNumWelds(), 1);
+    const QPointer<KyWeld> readWeld(read->getWeld(0));
+    EXPECT_EQ(readWeld->parent(), read);
+
+    // Taken off the figure, the weld is the caller's again.
+    read->removeWeld(readWeld);
+    EXPECT_EQ(readWeld->parent(), nullptr);
+    read->addWeld(readWeld);
+    readWeld->setParent(read);
+    back.owned.removeOne(read);
+    delete read;
+    EXPECT_TRUE(readWeld.isNull());
 }
 
 TEST(KyPoserWeldLoadList, AddNode)
