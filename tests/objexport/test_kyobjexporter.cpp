@@ -4,6 +4,7 @@
 #include "kyexportmesh.h"
 #include "kyobjexporter.h"
 #include "kyobjexporttestsupport.h"
+#include "kytesttifexporter.h"
 #include "kytesthome.h"
 
 #include "base/kyapp.h"
@@ -13,6 +14,7 @@
 #include "elements/kyskeleton.h"
 #include "render/kydefaultmaterial.h"
 #include "render/kymaterial.h"
+#include "render/kyimagemgr.h"
 #include "render/kytexture.h"
 #include "rigging/kyweld.h"
 #include "shapes/kymap.h"
@@ -103,6 +105,15 @@ protected:
         return all;
     }
 
+    // tex/trans.png, an opacity map of a grey pixel and a white one.
+    bool saveOpacityMap() const
+    {
+        QImage trans(2, 1, QImage::Format_RGB32);
+        trans.setPixel(0, 0, qRgb(30, 60, 91));
+        trans.setPixel(1, 0, qRgb(255, 255, 255));
+        return QDir().mkpath(folder + QStringLiteral("/tex")) && trans.save(folder + QStringLiteral("/tex/trans.png"));
+    }
+
     static QStringList starting(const QStringList& all, const QString& prefix)
     {
         QStringList out;
@@ -122,6 +133,7 @@ QString kyScaled(float x)
     const float scale = float(0.410105 / 100.0);
     return QString::asprintf("%g", double(x * scale));
 }
+
 
 } // namespace
 
@@ -488,10 +500,7 @@ TEST_F(KyObjExporterCase, MapsAreNamedCollectedAndConverted)
     colour.fill(QColor(200, 100, 50));
     ASSERT_TRUE(colour.save(folder + QStringLiteral("/tex/a/skin.png")));
     ASSERT_TRUE(colour.save(folder + QStringLiteral("/tex/b/skin.png")));
-    QImage trans(2, 1, QImage::Format_RGB32);
-    trans.setPixel(0, 0, qRgb(30, 60, 91));
-    trans.setPixel(1, 0, qRgb(255, 255, 255));
-    ASSERT_TRUE(trans.save(folder + QStringLiteral("/tex/trans.png")));
+    ASSERT_TRUE(saveOpacityMap());
 
     auto* first = new KyDefaultMaterial;
     first->setName("skin");
@@ -532,6 +541,54 @@ TEST_F(KyObjExporterCase, MapsAreNamedCollectedAndConverted)
     const QString pixels = QString::fromUtf8(convert.readAllStandardOutput());
     EXPECT_TRUE(pixels.contains(QStringLiteral("(30,60,91,60)"))) << pixels.toStdString();
     EXPECT_TRUE(pixels.contains(QStringLiteral("(255,255,255,255)"))) << pixels.toStdString();
+}
+
+TEST_F(KyObjExporterCase, ConvertedMapsAreTifWhileATifImageExporterIsRegistered)
+{
+    ASSERT_TRUE(saveOpacityMap());
+    auto* glass = new KyDefaultMaterial;
+    glass->setName("glass");
+    glass->setOpacityMap(new KyTexture(folder + QStringLiteral("/tex/trans.png")));
+    addProp(QStringLiteral("Box"), 0, 0, glass);
+
+    KyImageMgr::addClass(KyTestTifExporter::factory());
+    struct Off
+    {
+        ~Off() { KyTestTifExporter::claims = false; }
+    } off;
+    KyTestTifExporter::written.clear();
+    KyTestTifExporter::images.clear();
+
+    struct Case
+    {
+        bool tif;
+        const char* name;
+        const char* map;
+        const char* absent;
+    } cases[] = {
+        {false, "png.obj", "ConvertedMaps/trans.png", "ConvertedMaps/trans.tif"},
+        {true, "tif.obj", "ConvertedMaps/trans.tif", "ConvertedMaps/trans.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder + QStringLiteral("/ConvertedMaps")).removeRecursively();
+        KyTestTifExporter::claims = c.tif;
+        const QString name = QLatin1String(c.name);
+        ASSERT_EQ(exportTo(name, {{"ConvertMaps", true}}), 0u);
+        QStringList mtl = lines(QString(name).replace(QStringLiteral(".obj"), QStringLiteral(".mtl")));
+        EXPECT_EQ(starting(mtl, QStringLiteral("map_D ")), QStringList{QStringLiteral("map_D ") + QLatin1String(c.map)})
+            << mtl.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(QFile::exists(folder + QLatin1Char('/') + QLatin1String(c.map)));
+        EXPECT_FALSE(QFile::exists(folder + QLatin1Char('/') + QLatin1String(c.absent)));
+    }
+    // Only the registered exporter wrote the .tif map, and it was handed the converted pixels:
+    // the grey level as alpha.
+    ASSERT_EQ(KyTestTifExporter::written, QStringList{folder + QStringLiteral("/ConvertedMaps/trans.tif")});
+    const QImage given = KyTestTifExporter::images.at(0);
+    ASSERT_EQ(given.size(), QSize(2, 1));
+    EXPECT_EQ(qAlpha(given.pixel(0, 0)), 60);
+    EXPECT_EQ(qRed(given.pixel(0, 0)), 30);
+    EXPECT_EQ(qAlpha(given.pixel(1, 0)), 255);
 }
 
 TEST_F(KyObjExporterCase, AMapsFolderThatCannotBeMadeLeavesTheExportGoingOn)
