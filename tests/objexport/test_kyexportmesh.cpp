@@ -17,6 +17,7 @@
 #include "shapes/kymap.h"
 #include "shapes/kypolymesh.h"
 #include "shapes/kypolyshape.h"
+#include "shapes/kysubdfigure.h"
 #include "shapes/kysubdmesh.h"
 #include "shapes/kysubdprop.h"
 #include "shapes/kyshape.h"
@@ -416,6 +417,46 @@ TEST_F(KyExportMeshCase, ASubdivisionPropSharesItsCachedMeshAndLocalMaterials)
     EXPECT_EQ(shape->getMaterial(0), skin);
     record->release();
     EXPECT_EQ(qobject_cast<KySubDMesh*>(node.getObject()->getCachedGeom()), cached);
+}
+
+TEST_F(KyExportMeshCase, ASubdivisionFigureIsOneSubdivisionShapeWithTheFiguresLocalMaterials)
+{
+    auto skeleton = std::make_unique<KySkeleton>();
+    skeleton->setName("Figure");
+    KyBone* a = addBone(skeleton.get(), nullptr, QStringLiteral("a"));
+    KyBone* b = addBone(skeleton.get(), a, QStringLiteral("b"));
+    KyMaterial* skin = material(QStringLiteral("skin"));
+    KyMaterial* nails = material(QStringLiteral("nails"));
+    KyMaterial* shirt = material(QStringLiteral("shirt"));
+    giveShape(a, mesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}}, {{{0, 1, 2, 3}, 0}, {{1, 4, 2}, 1}}),
+              {skin, nails});
+    giveShape(b, quad(0, 2), {shirt});
+    ASSERT_EQ(KySubDShape::convertToSubD(skeleton.get(), 1), 0u);
+    auto* figure = qobject_cast<KySubDFigure*>(skeleton->getObject()->getCurrentShape());
+    ASSERT_NE(figure, nullptr);
+    rebuild(skeleton.get());
+    auto* cached = qobject_cast<KySubDMesh*>(skeleton->getObject()->getCachedGeom());
+    ASSERT_NE(cached, nullptr);
+    ASSERT_EQ(cached->getNumMaterialGroups(), 3);
+
+    KyExportMesh* record = prepare(skeleton.get());
+    auto* shape = qobject_cast<KySubDShape*>(record->getShape());
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(record->getKind(), 0);
+    EXPECT_EQ(record->getNumGroups(), 0);
+    EXPECT_TRUE(record->getBones().isEmpty()) << "the bones are not merged one by one";
+    EXPECT_EQ(record->getVertexOffset(a), -1);
+    EXPECT_TRUE(record->getGroupMap()->getPatchGroup(0).isNull());
+    EXPECT_EQ(shape->getSubDMesh(), cached) << "shared, not copied";
+    // The joined mesh's material groups are the bones' in bone order, each the bone's own material.
+    ASSERT_EQ(shape->getNumMaterials(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(shape->getMaterial(i), figure->getLocalMaterial(i)) << i;
+    EXPECT_EQ(shape->getMaterial(0), skin);
+    EXPECT_EQ(shape->getMaterial(1), nails);
+    EXPECT_EQ(shape->getMaterial(2), shirt);
+    record->release();
+    EXPECT_EQ(qobject_cast<KySubDMesh*>(skeleton->getObject()->getCachedGeom()), cached);
 }
 
 TEST_F(KyExportMeshCase, AFigureOfMoreMaterialsThanAFaceCanNameIsWarnedAbout)

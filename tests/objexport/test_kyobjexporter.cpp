@@ -1,8 +1,10 @@
 // The OBJ writer: its options record, the lines of the files it writes for props and figures,
 // its numbering, number format, groups and materials, the library beside it, and its results.
 #include "kyapptestcore.h"
+#include "kyexportmesh.h"
 #include "kyobjexporter.h"
 #include "kyobjexporttestsupport.h"
+#include "kytesttifexporter.h"
 #include "kytesthome.h"
 
 #include "base/kyapp.h"
@@ -12,6 +14,7 @@
 #include "elements/kyskeleton.h"
 #include "render/kydefaultmaterial.h"
 #include "render/kymaterial.h"
+#include "render/kyimagemgr.h"
 #include "render/kytexture.h"
 #include "rigging/kyweld.h"
 #include "shapes/kymap.h"
@@ -32,7 +35,10 @@
 
 #include <csignal>
 
+#include <array>
 #include <functional>
+#include <map>
+#include <set>
 #include <limits>
 
 using namespace KyObjExportTest;
@@ -99,6 +105,15 @@ protected:
         return all;
     }
 
+    // tex/trans.png, an opacity map of a grey pixel and a white one.
+    bool saveOpacityMap() const
+    {
+        QImage trans(2, 1, QImage::Format_RGB32);
+        trans.setPixel(0, 0, qRgb(30, 60, 91));
+        trans.setPixel(1, 0, qRgb(255, 255, 255));
+        return QDir().mkpath(folder + QStringLiteral("/tex")) && trans.save(folder + QStringLiteral("/tex/trans.png"));
+    }
+
     static QStringList starting(const QStringList& all, const QString& prefix)
     {
         QStringList out;
@@ -118,6 +133,7 @@ QString kyScaled(float x)
     const float scale = float(0.410105 / 100.0);
     return QString::asprintf("%g", double(x * scale));
 }
+
 
 } // namespace
 
@@ -291,6 +307,60 @@ TEST_F(KyObjExporterCase, AFigureIsOneMeshGroupedByItsMode)
     }
 }
 
+TEST_F(KyObjExporterCase, AWeldedFigureWithoutUnusedVerticesWritesTheNormalOfEachVertex)
+{
+    // The hand is folded up from the hip's upper edge, so the hip's lower corners, the shared edge
+    // and the hand's upper corners each have normals of their own: a normal written beside the
+    // wrong vertex shows in its values.
+    KyBone* hip = nullptr;
+    KyBone* hand = nullptr;
+    KySkeleton* figure = addFigure(&hip, &hand);
+    giveShape(hip, quad(0, 0), {material(QStringLiteral("skin"))});
+    giveShape(hand, mesh({{0, 1, 0}, {1, 1, 0}, {1, 2, 1}, {0, 2, 1}}, {{{0, 1, 2, 3}, 0}}), {material(QStringLiteral("skin"))});
+    figure->addWeld(new KyWeld(hand, hip));
+
+    // The normals the merged figure has at its vertices, by position: the hand's copies of the
+    // shared edge are not referenced, so each position names one used vertex.
+    auto* prepared = new KyExportMesh;
+    prepared->prepareFigure(figure, true, true, -1, -1);
+    auto* merged = qobject_cast<KyPolyMesh*>(prepared->getGeometry());
+    ASSERT_NE(merged, nullptr);
+    std::map<std::array<float, 3>, KyVec3> normalAt;
+    for (int i = 0; i < merged->getNumQuads(); ++i)
+        for (const KyHalfEdge& e : merged->getQuad(i).edges) {
+            const KyVec3 p = merged->getVertex(e.vertIdx);
+            normalAt[{p.x, p.y, p.z}] = merged->getNormal(e.vertIdx);
+        }
+    prepared->release();
+    ASSERT_EQ(normalAt.size(), 6u);
+    std::set<std::array<float, 3>> distinct;
+    for (const auto& [p, n] : normalAt)
+        distinct.insert({n.x, n.y, n.z});
+    ASSERT_GE(distinct.size(), 3u) << "the fold gives the corners different normals";
+
+    ASSERT_EQ(exportTo(QStringLiteral("normals.obj"),
+                       {{"WeldSeams", true}, {"RemoveUnusedVerts", true}, {"WriteVN", true}, {"Scale", QStringLiteral("100")}}),
+              0u);
+    const QStringList all = lines(QStringLiteral("normals.obj"));
+    const QStringList v = starting(all, QStringLiteral("v "));
+    const QStringList vn = starting(all, QStringLiteral("vn "));
+    ASSERT_EQ(v.size(), 6) << all.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(vn.size(), v.size());
+    const auto numbers = [](const QString& line) {
+        const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        return std::array<float, 3>{parts.value(1).toFloat(), parts.value(2).toFloat(), parts.value(3).toFloat()};
+    };
+    for (int k = 0; k < v.size(); ++k) {
+        SCOPED_TRACE(v.at(k).toStdString());
+        const auto found = normalAt.find(numbers(v.at(k)));
+        ASSERT_NE(found, normalAt.end());
+        const std::array<float, 3> n = numbers(vn.at(k));
+        EXPECT_NEAR(n[0], found->second.x, 1e-5);
+        EXPECT_NEAR(n[1], found->second.y, 1e-5);
+        EXPECT_NEAR(n[2], found->second.z, 1e-5);
+    }
+}
+
 TEST_F(KyObjExporterCase, MaterialNamesAreUniqueAndTheLibraryDescribesThem)
 {
     auto* ambient = new KyDefaultMaterial;
@@ -430,10 +500,7 @@ TEST_F(KyObjExporterCase, MapsAreNamedCollectedAndConverted)
     colour.fill(QColor(200, 100, 50));
     ASSERT_TRUE(colour.save(folder + QStringLiteral("/tex/a/skin.png")));
     ASSERT_TRUE(colour.save(folder + QStringLiteral("/tex/b/skin.png")));
-    QImage trans(2, 1, QImage::Format_RGB32);
-    trans.setPixel(0, 0, qRgb(30, 60, 91));
-    trans.setPixel(1, 0, qRgb(255, 255, 255));
-    ASSERT_TRUE(trans.save(folder + QStringLiteral("/tex/trans.png")));
+    ASSERT_TRUE(saveOpacityMap());
 
     auto* first = new KyDefaultMaterial;
     first->setName("skin");
@@ -474,6 +541,54 @@ TEST_F(KyObjExporterCase, MapsAreNamedCollectedAndConverted)
     const QString pixels = QString::fromUtf8(convert.readAllStandardOutput());
     EXPECT_TRUE(pixels.contains(QStringLiteral("(30,60,91,60)"))) << pixels.toStdString();
     EXPECT_TRUE(pixels.contains(QStringLiteral("(255,255,255,255)"))) << pixels.toStdString();
+}
+
+TEST_F(KyObjExporterCase, ConvertedMapsAreTifWhileATifImageExporterIsRegistered)
+{
+    ASSERT_TRUE(saveOpacityMap());
+    auto* glass = new KyDefaultMaterial;
+    glass->setName("glass");
+    glass->setOpacityMap(new KyTexture(folder + QStringLiteral("/tex/trans.png")));
+    addProp(QStringLiteral("Box"), 0, 0, glass);
+
+    KyImageMgr::addClass(KyTestTifExporter::factory());
+    struct Off
+    {
+        ~Off() { KyTestTifExporter::claims = false; }
+    } off;
+    KyTestTifExporter::written.clear();
+    KyTestTifExporter::images.clear();
+
+    struct Case
+    {
+        bool tif;
+        const char* name;
+        const char* map;
+        const char* absent;
+    } cases[] = {
+        {false, "png.obj", "ConvertedMaps/trans.png", "ConvertedMaps/trans.tif"},
+        {true, "tif.obj", "ConvertedMaps/trans.tif", "ConvertedMaps/trans.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder + QStringLiteral("/ConvertedMaps")).removeRecursively();
+        KyTestTifExporter::claims = c.tif;
+        const QString name = QLatin1String(c.name);
+        ASSERT_EQ(exportTo(name, {{"ConvertMaps", true}}), 0u);
+        QStringList mtl = lines(QString(name).replace(QStringLiteral(".obj"), QStringLiteral(".mtl")));
+        EXPECT_EQ(starting(mtl, QStringLiteral("map_D ")), QStringList{QStringLiteral("map_D ") + QLatin1String(c.map)})
+            << mtl.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(QFile::exists(folder + QLatin1Char('/') + QLatin1String(c.map)));
+        EXPECT_FALSE(QFile::exists(folder + QLatin1Char('/') + QLatin1String(c.absent)));
+    }
+    // Only the registered exporter wrote the .tif map, and it was handed the converted pixels:
+    // the grey level as alpha.
+    ASSERT_EQ(KyTestTifExporter::written, QStringList{folder + QStringLiteral("/ConvertedMaps/trans.tif")});
+    const QImage given = KyTestTifExporter::images.at(0);
+    ASSERT_EQ(given.size(), QSize(2, 1));
+    EXPECT_EQ(qAlpha(given.pixel(0, 0)), 60);
+    EXPECT_EQ(qRed(given.pixel(0, 0)), 30);
+    EXPECT_EQ(qAlpha(given.pixel(1, 0)), 255);
 }
 
 TEST_F(KyObjExporterCase, AMapsFolderThatCannotBeMadeLeavesTheExportGoingOn)
@@ -555,4 +670,44 @@ TEST_F(KyObjExporterCase, ASubdivisionPropIsWrittenWithItsPatches)
     }
     EXPECT_TRUE(all.contains(QStringLiteral("# Ball")));
     EXPECT_TRUE(starting(all, QStringLiteral("g ")).isEmpty()) << "a subdivision shape has no group names";
+}
+
+TEST_F(KyObjExporterCase, ASubdivisionFigureIsWrittenWithItsPatchesAndTriangles)
+{
+    KyBone* hip = nullptr;
+    KyBone* chest = nullptr;
+    KySkeleton* figure = addFigure(&hip, &chest);
+    giveShape(hip, mesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}}, {{{0, 1, 2, 3}, 0}, {{1, 4, 2}, 0}}),
+              {material(QStringLiteral("skin"))});
+    giveShape(chest, mesh({{0, 2, 0}, {1, 2, 0}, {0, 3, 0}}, {{{0, 1, 2}, 0}}), {material(QStringLiteral("shirt"))});
+    ASSERT_EQ(KySubDShape::convertToSubD(figure, 1), 0u);
+    rebuild(figure);
+    auto* cached = qobject_cast<KySubDMesh*>(figure->getObject()->getCachedGeom());
+    ASSERT_NE(cached, nullptr);
+    int triangles = 0;
+    for (int k = 0; k < cached->getNumPatches(); ++k)
+        triangles += cached->getPatch(k).verts[3] == cached->getPatch(k).verts[2];
+    ASSERT_EQ(triangles, 2) << "the cached mesh keeps both bones' triangle patches";
+
+    ASSERT_EQ(exportTo(QStringLiteral("subdfigure.obj"), {{"WriteVN", true}}), 0u);
+    const QStringList all = lines(QStringLiteral("subdfigure.obj"));
+    const QStringList faces = starting(all, QStringLiteral("f "));
+    const int v = int(starting(all, QStringLiteral("v ")).size());
+    EXPECT_EQ(v, cached->getNumVertices());
+    ASSERT_EQ(faces.size(), cached->getNumPatches()) << all.join(QLatin1Char('\n')).toStdString();
+    int written = 0;
+    for (int k = 0; k < faces.size(); ++k) {
+        const KySubDPatch p = cached->getPatch(k);
+        const QStringList corners = faces.at(k).mid(2).split(QLatin1Char(' '));
+        written += corners.size() == 3;
+        ASSERT_EQ(corners.size(), p.verts[3] != p.verts[2] ? 4 : 3) << faces.at(k).toStdString();
+        for (int c = 0; c < corners.size(); ++c)
+            EXPECT_EQ(corners.at(c).split(QLatin1Char('/')).value(0).toInt(), p.verts[c] + 1) << faces.at(k).toStdString();
+    }
+    EXPECT_EQ(written, 2);
+    EXPECT_TRUE(all.contains(QStringLiteral("# Figure")));
+    EXPECT_FALSE(all.contains(QStringLiteral("# hip")));
+    EXPECT_TRUE(starting(all, QStringLiteral("g ")).isEmpty()) << "a subdivision shape has no group names";
+    EXPECT_EQ(starting(all, QStringLiteral("usemtl")),
+              (QStringList{QStringLiteral("usemtl skin"), QStringLiteral("usemtl shirt")}));
 }
