@@ -1242,6 +1242,16 @@ void KyScene::setPlayRange(KyTimeRange range)
     clampTimeIntoPlayRange();
 }
 
+void KyScene::setPlayRange(int start, int end)
+{
+    setPlayRange(KyTimeRange(start, end));
+}
+
+void KyScene::setAnimRange(int start, int end)
+{
+    setAnimRange(KyTimeRange(start, end));
+}
+
 void KyScene::setAnimRange(KyTimeRange range)
 {
     if (range == d->animRange)

@@ -148,6 +148,9 @@ public slots:
     // Ordered and fitted into the animation range.
     void setPlayRange(KyTimeRange range);
     void setAnimRange(KyTimeRange range);
+    // The forms scripts call: a range has no script constructor, so they pass its two ends.
+    void setPlayRange(int start, int end);
+    void setAnimRange(int start, int end);
     // Returns when playback has stopped; the event loop turns once a frame meanwhile.
     void play();
     void play(bool realTime);

@@ -298,10 +298,20 @@ void KyScript::addLine(const QString& line, int indentLevel)
 {
     if (d->encrypted)
         return;
-    if (indentLevel > 0)
-        d->code += QString(indentLevel, QLatin1Char('\t'));
-    d->code += line;
-    d->code += QLatin1Char('\n');
+    // Presets are made of many thousand lines: the tabs, the line and its end are written
+    // straight into the code, which grows geometrically from a first block of a few pages, with
+    // no string made for the indent.
+    QString& code = d->code;
+    const qsizetype indent = std::max(indentLevel, 0);
+    const qsizetype oldSize = code.size();
+    const qsizetype newSize = oldSize + indent + line.size() + 1;
+    if (newSize > code.capacity())
+        code.reserve(std::max({newSize, 2 * code.capacity(), qsizetype(4096)}));
+    code.resize(newSize);
+    QChar* out = code.data() + oldSize;
+    out = std::fill_n(out, indent, QLatin1Char('\t'));
+    out = std::copy_n(line.constData(), line.size(), out);
+    *out = QLatin1Char('\n');
 }
 
 void KyScript::setCode(const QString& code)

@@ -6,6 +6,7 @@
 #include "kytestwav.h"
 
 #include "base/kyapp.h"
+#include "base/kyscriptownership.h"
 #include "base/kyundostack.h"
 #include "base/kyundostackhold.h"
 #include "elements/kyscene.h"
@@ -15,6 +16,7 @@
 #include "opengl/kyviewportmgr.h"
 
 #include <QtCore/QTimer>
+#include <QtQml/QJSEngine>
 #include <QtMultimedia/QAudioDevice>
 #include <QtMultimedia/QMediaDevices>
 
@@ -198,6 +200,26 @@ TEST_F(KySceneTimeFixture, RangesAreOrderedAndThePlayRangeFitsTheAnimationRange)
     ASSERT_TRUE(kyUndoStack->redo());
     EXPECT_EQ(kyScene->getAnimRange(), KyTimeRange(0, 9600));
     EXPECT_EQ(kyScene->getPlayRange(), KyTimeRange(100, 9600));
+}
+
+TEST_F(KySceneTimeFixture, ScriptsSetTheRangesByTheirTwoEnds)
+{
+    QJSEngine engine;
+    KyScriptOwnership::keep(kyScene);
+    engine.globalObject().setProperty(QStringLiteral("Scene"), engine.newQObject(kyScene));
+    const QJSValue result = engine.evaluate(QStringLiteral(
+        "Scene.setAnimRange(0, 9600); Scene.setPlayRange(3200, 1600);"
+        "var a = Scene.getAnimRange(); var p = Scene.getPlayRange(); [a.start, a.end, p.start, p.end]"));
+    ASSERT_FALSE(result.isError()) << result.toString().toStdString();
+    EXPECT_EQ(kyScene->getAnimRange(), KyTimeRange(0, 9600));
+    EXPECT_EQ(kyScene->getPlayRange(), KyTimeRange(1600, 3200)) << "the ends are ordered as for a range";
+    EXPECT_EQ(result.property(1).toInt(), 9600);
+    EXPECT_EQ(result.property(2).toInt(), 1600);
+    EXPECT_EQ(result.property(3).toInt(), 3200);
+
+    // The play range still fits the animation range, as it does for a range value.
+    ASSERT_FALSE(engine.evaluate(QStringLiteral("Scene.setPlayRange(-160, 20000)")).isError());
+    EXPECT_EQ(kyScene->getPlayRange(), KyTimeRange(0, 9600));
 }
 
 TEST_F(KySceneTimeFixture, ATimeEditIsOneUndoRecordOrNone)

@@ -816,10 +816,12 @@ TEST_F(KyPoseFilterTest, KeysBeyondTheTimelineAskWhetherToExtendIt)
     const QString path = presetPath(QStringLiteral("long.ks"));
     ASSERT_EQ(saveThroughScript(path), 0u);
 
-    const struct { KyTime runAt; bool asked; } cases[] = {{0, false}, {1600, true}};
+    // Answers: 1 is "&No", 0 is "&Yes"; the case that extends the timeline comes last.
+    const struct { KyTime runAt; int answer; bool asked; KyTime end; } cases[] = {
+        {0, 1, false, 3200}, {1600, 1, true, 3200}, {1600, 0, true, 1600 + 2400}};
     for (const auto& c : cases) {
         KyMessageService::clearRequests();
-        KyMessageService::queueAnswer(1);
+        KyMessageService::queueAnswer(c.answer);
         kyScene->setTime(c.runAt);
         ASSERT_TRUE(runPreset(path));
         bool asked = false;
@@ -833,7 +835,8 @@ TEST_F(KyPoseFilterTest, KeysBeyondTheTimelineAskWhetherToExtendIt)
             EXPECT_EQ(request.buttons, (QStringList{"&Yes", "&No"}));
         }
         EXPECT_EQ(asked, c.asked) << c.runAt;
-        EXPECT_EQ(kyScene->getAnimRange().end, 3200) << "\"&No\" keeps the timeline";
+        EXPECT_EQ(kyScene->getAnimRange(), KyTimeRange(0, c.end)) << c.runAt << " answer " << c.answer;
+        EXPECT_EQ(kyScene->getPlayRange(), KyTimeRange(0, c.end)) << c.runAt << " answer " << c.answer;
         KyMessageService::clearAnswers();
     }
 }
