@@ -7,6 +7,7 @@
 #include "kytreepaths.h"
 
 #include "kymorvane.h"
+#include "kyshaderlight.h"
 
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
@@ -28,6 +29,7 @@
 #include "render/kytexture.h"
 #include "rigging/kymorph.h"
 #include "rigging/kymorphdeltas.h"
+#include "rigging/kywarpfieldmodifier.h"
 #include "shapes/kymrmmesh.h"
 #include "shapes/kymrmshape.h"
 #include "shapes/kyshape.h"
@@ -501,6 +503,11 @@ TEST_F(KyBridge, CaseTableOfTheEdges)
     }
     auto sun = kyHold(app->getLight(0));
     EXPECT_FLOAT_EQ(sun->getIntensity(), 0.8f);
+    // A light of another kind than the distant light and those made from it.
+    auto* shaded = new KyShaderLight;
+    ASSERT_TRUE(kyScene->addNode(shaded));
+    ASSERT_EQ(app->getNumLights(), 4);
+    EXPECT_EQ(kyHold(app->getLight(3))->getLightType(), 3);
 
     // Reflection strengths are truncated toward zero.
     auto box = kyHold(app->getProp(0));
@@ -813,6 +820,16 @@ TEST_F(KyBridge, TheFiguresRigReachesTheHost)
     magnet->getSplinePoint(magnet->getNumSplinePoints(), xy);
     EXPECT_FLOAT_EQ(xy[0], 7.0f);
     EXPECT_EQ(magnet->getProperty(-1), nullptr);
+    // Once its modifier holds no property, the deformer has none to give.
+    ASSERT_NE(magnet->getModifierProperty(), nullptr);
+    KyObject* hipObject = kyScene->findSkeleton(QStringLiteral("figure"))->findBone(QStringLiteral("hip"))->getObject();
+    KyWarpFieldModifier* warp = nullptr;
+    for (int i = 0; !warp && i < hipObject->getNumModifiers(); ++i)
+        warp = qobject_cast<KyWarpFieldModifier*>(hipObject->getModifier(i));
+    ASSERT_NE(warp, nullptr);
+    while (warp->getNumProperties() > 0)
+        ASSERT_EQ(warp->removeProperty(warp->getProperty(0)), unsigned(KY_NO_ERROR));
+    EXPECT_EQ(magnet->getModifierProperty(), nullptr);
 
     // The y rotation's expression is no link; the link behind it is.
     KyBone* coreChest = kyScene->findSkeleton(QStringLiteral("figure"))->findBone(QStringLiteral("chest"));

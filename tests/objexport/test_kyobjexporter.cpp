@@ -366,6 +366,10 @@ TEST_F(KyObjExporterCase, MaterialNamesAreUniqueAndTheLibraryDescribesThem)
     auto* ambient = new KyDefaultMaterial;
     ambient->setName("skin");
     ambient->setAmbientColor(QColor(255, 128, 0));
+    // Strength alone, or times the maximum, would give 0.5 or 0.75.
+    ambient->setBumpStrength(0.5f);
+    ambient->setBumpMin(-0.5f);
+    ambient->setBumpMax(1.5f);
     addProp(QStringLiteral("Box A"), 0, 0, ambient);
     addProp(QStringLiteral("Box B"), 0, 0, material(QStringLiteral("skin")));
     addProp(QStringLiteral("Box B"), 0, 0, material(QStringLiteral("skin")));
@@ -376,6 +380,7 @@ TEST_F(KyObjExporterCase, MaterialNamesAreUniqueAndTheLibraryDescribesThem)
               (QStringList{QStringLiteral("newmtl skin"), QStringLiteral("newmtl skin_Box_B"),
                            QStringLiteral("newmtl skin_Box_B_1"), QStringLiteral("newmtl skin_Box_B_2")}));
     EXPECT_TRUE(mtl.contains(QStringLiteral("Ka 1 0.501961 0"))) << mtl.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(mtl.contains(QStringLiteral("Km 1"))) << mtl.join(QLatin1Char('\n')).toStdString();
     // A plain material: only its name, opacity and colour, then the empty line.
     const int plain = int(mtl.indexOf(QStringLiteral("newmtl skin_Box_B")));
     ASSERT_GE(plain, 0);
