@@ -65,7 +65,6 @@ void BM_CacheLookups(benchmark::State& state)
         if (found != kyBenchImages)
             state.SkipWithError("an image was not found");
     }
-    state.SetItemsProcessed(state.iterations() * kyBenchImages);
 }
 
 void BM_HashLookups(benchmark::State& state)
@@ -82,7 +81,6 @@ void BM_HashLookups(benchmark::State& state)
             found += !hash.value(address).isEmpty();
         benchmark::DoNotOptimize(found);
     }
-    state.SetItemsProcessed(state.iterations() * kyBenchImages);
 }
 
 void BM_ReadIndexOnce(benchmark::State& state)

@@ -2,13 +2,14 @@
 
 #include "base/kyapp.h"
 
-#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtCore/QtEndian>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,7 +27,9 @@ struct KyIndexMemo
 {
     QString path;
     qint64 size = -1;
-    QDateTime modified;
+    // To the nanosecond: an index rewritten within the same second or millisecond is still seen.
+    qint64 modifiedSeconds = 0;
+    qint64 modifiedNanoseconds = 0;
     QHash<QByteArray, std::pair<std::uint32_t, QByteArray>> newest;
 };
 
@@ -166,11 +169,14 @@ QString KyWebCache::findCachedFile(const QString& address, QString* lastModified
 QString KyWebCache::findCachedFileIn(const QString& folder, const QString& address, QString* lastModified)
 {
     const QString path = folder + QLatin1Char('/') + QLatin1String(kyIndexName);
-    const QFileInfo info(path);
-    if (!info.isFile())
+    // A page asks for each of its images, so the check that the index is unchanged is one stat
+    // call rather than a file-information object and a local time per lookup.
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return QString();
     KyIndexMemo& memo = kyIndexMemo();
-    if (memo.path != path || memo.size != info.size() || memo.modified != info.lastModified()) {
+    if (memo.path != path || memo.size != qint64(status.st_size) || memo.modifiedSeconds != qint64(status.st_mtim.tv_sec)
+        || memo.modifiedNanoseconds != qint64(status.st_mtim.tv_nsec)) {
         QFile index(path);
         if (!index.open(QIODevice::ReadOnly))
             return QString();
@@ -180,8 +186,9 @@ QString KyWebCache::findCachedFileIn(const QString& folder, const QString& addre
             memo.newest.insert(entryAddress, {id, modified});
         });
         memo.path = path;
-        memo.size = info.size();
-        memo.modified = info.lastModified();
+        memo.size = qint64(status.st_size);
+        memo.modifiedSeconds = qint64(status.st_mtim.tv_sec);
+        memo.modifiedNanoseconds = qint64(status.st_mtim.tv_nsec);
     }
     const auto it = memo.newest.constFind(kyLatin1(address));
     // Identifier 0 names no entry; any other only ever gives a hexadecimal name inside the folder.
@@ -196,8 +203,11 @@ QString KyWebCache::findCachedFileIn(const QString& folder, const QString& addre
         if (pass == 1 || files.folder != folder)
             files.list(folder);
         const QString name = files.byIdentifier.value(identifier);
-        if (!name.isEmpty() && QFileInfo::exists(folder + QLatin1Char('/') + name))
-            return folder + QLatin1Char('/') + name;
+        if (name.isEmpty())
+            continue;
+        const QString file = folder + QLatin1Char('/') + name;
+        if (::access(QFile::encodeName(file).constData(), F_OK) == 0)
+            return file;
     }
     return QString();
 }
