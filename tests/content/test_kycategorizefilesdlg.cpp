@@ -64,8 +64,6 @@ TEST(KyCategorizeFilesDlg, PartlyCheckedCategoriesStayAndCheckedOnesAreWrittenAg
                                   db.file(QStringLiteral("three.pz2"), b)};
         for (int i = 0; i < 2; ++i)
             KyContentDBRunner::addItemToCategory(b, files.at(i));
-        const int loose = db.file(QStringLiteral("loose.pz2"), 1);
-        KyContentDBRunner::removeItemFromCategory(1, loose);
 
         const struct
         {
@@ -78,21 +76,24 @@ TEST(KyCategorizeFilesDlg, PartlyCheckedCategoriesStayAndCheckedOnesAreWrittenAg
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Categorize Content"));
             for (int file : files)
                 dialog.addFile(file);
-            dialog.addFile(loose);
             const int result = kyRunDialog(dialog, [&]() {
                 EXPECT_EQ(dialog.states().value(a), PARTIAL);
-                EXPECT_EQ(dialog.states().value(b), PARTIAL);
+                EXPECT_EQ(dialog.states().value(b), CHECKED);
                 KyContentCategory* entry = kyTop(dialog.view(), a);
-                EXPECT_TRUE(entry);
-                if (!entry)
+                KyContentCategory* all = kyTop(dialog.view(), b);
+                EXPECT_TRUE(entry && all);
+                if (!entry || !all)
                     return false;
                 EXPECT_EQ(entry->getCheckState(), PARTIAL);
+                EXPECT_EQ(all->getCheckState(), CHECKED);
                 KyCategoryListBox* box = dialog.view()->box(0);
                 QCoreApplication::processEvents();
                 const QRect row = box->visualItemRect(entry);
                 for (int i = 0; i < k.clicks; ++i)
                     QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(row.left() + 3, row.center().y()));
                 EXPECT_EQ(entry->getCheckState(), k.clicks == 2 ? PARTIAL_UNCHECKED : PARTIAL);
+                // Taken out of B while the dialog is open: only a write of all three puts it back.
+                KyContentDBRunner::removeItemFromCategory(b, files.at(2));
                 return true;
             });
             EXPECT_EQ(result, int(QDialog::Accepted));
@@ -100,8 +101,37 @@ TEST(KyCategorizeFilesDlg, PartlyCheckedCategoriesStayAndCheckedOnesAreWrittenAg
                 EXPECT_EQ(kyCategoriesOf(file).contains(a), k.inA.contains(file));
                 EXPECT_TRUE(kyCategoriesOf(file).contains(b));
             }
-            // The loose file is listed under "Un-categorized", which is never written.
-            EXPECT_FALSE(kyCategoriesOf(loose).contains(0));
+        }
+    });
+}
+
+TEST(KyCategorizeFilesDlg, UncategorizedIsNeverWritten)
+{
+    kyRunViews([](KyViewDb& db) {
+        const int a = db.category("A");
+        const QList<int> loose = {db.file(QStringLiteral("loose.pz2"), 1), db.file(QStringLiteral("free.pz2"), 1)};
+        const int sorted = db.file(QStringLiteral("sorted.pz2"), a);
+        for (int file : loose)
+            KyContentDBRunner::removeItemFromCategory(1, file);
+        // All files loose, so "Un-categorized" starts checked; then with one file elsewhere, partly.
+        const struct
+        {
+            QList<int> files;
+            CHECK_STATE start;
+        } cases[] = {{loose, CHECKED}, {{loose.at(0), sorted}, PARTIAL}};
+        for (const auto& k : cases) {
+            SCOPED_TRACE(int(k.start));
+            KyCategorizeFilesDlg dialog(nullptr, QSize(400, 300), -1);
+            for (int file : k.files)
+                dialog.addFile(file);
+            const int result = kyRunDialog(dialog, [&]() {
+                EXPECT_EQ(dialog.states().value(0), k.start);
+                return true;
+            });
+            EXPECT_EQ(result, int(QDialog::Accepted));
+            for (int file : loose)
+                EXPECT_TRUE(kyCategoriesOf(file).isEmpty());
+            EXPECT_EQ(kyCategoriesOf(sorted), QList<int>{a});
         }
     });
 }
