@@ -9,6 +9,7 @@
 
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
 namespace {
@@ -209,5 +210,50 @@ TEST(KyCategorizeFilesDlg, TheMenusOfferWhatTheEntryAllows)
         std::unique_ptr<KyMenu> space(dialog.contextMenu(1, nullptr));
         ASSERT_TRUE(space);
         EXPECT_EQ(kyEntries(space.get()), QStringList{QStringLiteral("Create Category Here")});
+    });
+}
+
+TEST(KyCategorizeFilesDlg, RightClicksShowOnlyTheMenuTheEntryAllows)
+{
+    kyRunViews([](KyViewDb& db) {
+        db.category("A");
+        db.category("Below", 0);
+        KyCategorizeFilesDlg dialog(nullptr, QSize(400, 300), -1);
+        // What pops up for a right click at the point of the box: the menu's entries, closed
+        // again; "none" when no menu came.
+        const auto rightClick = [](KyCategoryListBox* box, const QPoint& at) {
+            QStringList seen{QStringLiteral("none")};
+            bool looked = false;
+            QTimer::singleShot(100, box, [&]() {
+                looked = true;
+                if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                    seen = kyEntries(popup);
+                    popup->close();
+                }
+            });
+            QTest::mouseClick(box->viewport(), Qt::RightButton, Qt::NoModifier, at);
+            while (!looked)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            return seen;
+        };
+        kyRunDialog(dialog, [&]() {
+            KyCategoryListBox* top = dialog.view()->box(0);
+            QCoreApplication::processEvents();
+            KyContentCategory* uncategorized = kyTop(dialog.view(), 0);
+            EXPECT_TRUE(uncategorized);
+            if (!uncategorized)
+                return false;
+            EXPECT_EQ(rightClick(top, top->visualItemRect(uncategorized).center()), QStringList{QStringLiteral("none")});
+            EXPECT_EQ(rightClick(top, QPoint(5, top->viewport()->height() - 5)), QStringList{QStringLiteral("Create Category Here")});
+            dialog.view()->changeCategory(0);
+            QCoreApplication::processEvents();
+            KyCategoryListBox* below = dialog.view()->box(1);
+            EXPECT_TRUE(below && below->count() == 1);
+            if (!below || below->count() != 1)
+                return false;
+            EXPECT_EQ(rightClick(below, below->visualItemRect(below->item(0)).center()),
+                      (QStringList{QStringLiteral("Rename"), QStringLiteral("Delete")}));
+            return false;
+        });
     });
 }

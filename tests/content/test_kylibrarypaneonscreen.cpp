@@ -26,6 +26,7 @@
 #include "interface/kypanemgr.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
@@ -288,8 +289,12 @@ TEST(KyLibraryPaneOnScreen, AFileTipRaisedNearTheCornerEndsOnePixelInsideTheScre
         ASSERT_TRUE(QRect(0, 0, 1280, 1024).contains(cursor));
 
         KyFileIconToolTip* tip = view->tooltip();
+        QElapsedTimer clock;
+        clock.start();
         ASSERT_TRUE(kyMoveTo(cursor));
         ASSERT_TRUE(KyAppTest::waitFor([&]() { return tip->isVisible(); }, 5000));
+        // It waited for the pointer to rest first: 1500 ms, less the 5 % a coarse timer may fire early.
+        EXPECT_GE(clock.elapsed(), 1425);
         KyAppTest::waitFor([]() { return false; }, 200);
         // Where the pointer put it, it would have reached past both edges.
         EXPECT_GT(cursor.x() + 10 + tip->width(), 1279);
