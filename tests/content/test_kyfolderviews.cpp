@@ -586,10 +586,17 @@ TEST(KyCategoryDrops, RestingOnACategoryOpensItAfter750Milliseconds)
         emit top->dragOver(entryB);
         ASSERT_TRUE(timer->isActive());
         EXPECT_EQ(timer->interval(), 750);
+        // Moving to another category before the time is up starts the wait again.
+        QTest::qWait(300);
+        EXPECT_EQ(view.usedBoxes(), 1);
         emit top->dragOver(entryA);
         EXPECT_TRUE(timer->isActive());
+        EXPECT_GT(timer->remainingTime(), 600);
+        QTest::qWait(300);
+        EXPECT_EQ(view.usedBoxes(), 1);
         emit top->dragOver(entryB);
         EXPECT_TRUE(timer->isActive());
+        EXPECT_GT(timer->remainingTime(), 600);
         QTRY_COMPARE_WITH_TIMEOUT(view.usedBoxes(), 2, 5000);
         EXPECT_FALSE(timer->isActive());
         EXPECT_EQ(view.getCurrentCategory()->getIndex(), b);
