@@ -10,6 +10,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtGui/QImage>
 
 #include <functional>
 
@@ -41,6 +42,28 @@ struct KyViewDb
         return KyContentDBRunner::addContentFile(path, name, QStringLiteral("20240131:235959"), categoryIndex);
     }
     QString resources;
+};
+
+// A folder to map with a sub-folder People, each with a picture "<full path>.png" beside it, in
+// colours that nothing else on the screen draws.
+struct KyPicturedLibrary
+{
+    explicit KyPicturedLibrary(const QString& path)
+        : root(path)
+    {
+        EXPECT_TRUE(QDir().mkpath(root + QStringLiteral("/People")));
+        picture(root, rootColour);
+        picture(root + QStringLiteral("/People"), peopleColour);
+    }
+    static void picture(const QString& folder, QRgb colour)
+    {
+        QImage image(24, 24, QImage::Format_RGB32);
+        image.fill(colour);
+        EXPECT_TRUE(image.save(folder + QStringLiteral(".png")));
+    }
+    QString root;
+    QRgb rootColour = qRgb(250, 20, 200);
+    QRgb peopleColour = qRgb(20, 230, 40);
 };
 
 inline void kyRunViews(const std::function<void(KyViewDb&)>& body)

@@ -9,6 +9,7 @@
 
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
 namespace {
@@ -64,8 +65,6 @@ TEST(KyCategorizeFilesDlg, PartlyCheckedCategoriesStayAndCheckedOnesAreWrittenAg
                                   db.file(QStringLiteral("three.pz2"), b)};
         for (int i = 0; i < 2; ++i)
             KyContentDBRunner::addItemToCategory(b, files.at(i));
-        const int loose = db.file(QStringLiteral("loose.pz2"), 1);
-        KyContentDBRunner::removeItemFromCategory(1, loose);
 
         const struct
         {
@@ -78,21 +77,24 @@ TEST(KyCategorizeFilesDlg, PartlyCheckedCategoriesStayAndCheckedOnesAreWrittenAg
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Categorize Content"));
             for (int file : files)
                 dialog.addFile(file);
-            dialog.addFile(loose);
             const int result = kyRunDialog(dialog, [&]() {
                 EXPECT_EQ(dialog.states().value(a), PARTIAL);
-                EXPECT_EQ(dialog.states().value(b), PARTIAL);
+                EXPECT_EQ(dialog.states().value(b), CHECKED);
                 KyContentCategory* entry = kyTop(dialog.view(), a);
-                EXPECT_TRUE(entry);
-                if (!entry)
+                KyContentCategory* all = kyTop(dialog.view(), b);
+                EXPECT_TRUE(entry && all);
+                if (!entry || !all)
                     return false;
                 EXPECT_EQ(entry->getCheckState(), PARTIAL);
+                EXPECT_EQ(all->getCheckState(), CHECKED);
                 KyCategoryListBox* box = dialog.view()->box(0);
                 QCoreApplication::processEvents();
                 const QRect row = box->visualItemRect(entry);
                 for (int i = 0; i < k.clicks; ++i)
                     QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(row.left() + 3, row.center().y()));
                 EXPECT_EQ(entry->getCheckState(), k.clicks == 2 ? PARTIAL_UNCHECKED : PARTIAL);
+                // Taken out of B while the dialog is open: only a write of all three puts it back.
+                KyContentDBRunner::removeItemFromCategory(b, files.at(2));
                 return true;
             });
             EXPECT_EQ(result, int(QDialog::Accepted));
@@ -100,8 +102,37 @@ TEST(KyCategorizeFilesDlg, PartlyCheckedCategoriesStayAndCheckedOnesAreWrittenAg
                 EXPECT_EQ(kyCategoriesOf(file).contains(a), k.inA.contains(file));
                 EXPECT_TRUE(kyCategoriesOf(file).contains(b));
             }
-            // The loose file is listed under "Un-categorized", which is never written.
-            EXPECT_FALSE(kyCategoriesOf(loose).contains(0));
+        }
+    });
+}
+
+TEST(KyCategorizeFilesDlg, UncategorizedIsNeverWritten)
+{
+    kyRunViews([](KyViewDb& db) {
+        const int a = db.category("A");
+        const QList<int> loose = {db.file(QStringLiteral("loose.pz2"), 1), db.file(QStringLiteral("free.pz2"), 1)};
+        const int sorted = db.file(QStringLiteral("sorted.pz2"), a);
+        for (int file : loose)
+            KyContentDBRunner::removeItemFromCategory(1, file);
+        // All files loose, so "Un-categorized" starts checked; then with one file elsewhere, partly.
+        const struct
+        {
+            QList<int> files;
+            CHECK_STATE start;
+        } cases[] = {{loose, CHECKED}, {{loose.at(0), sorted}, PARTIAL}};
+        for (const auto& k : cases) {
+            SCOPED_TRACE(int(k.start));
+            KyCategorizeFilesDlg dialog(nullptr, QSize(400, 300), -1);
+            for (int file : k.files)
+                dialog.addFile(file);
+            const int result = kyRunDialog(dialog, [&]() {
+                EXPECT_EQ(dialog.states().value(0), k.start);
+                return true;
+            });
+            EXPECT_EQ(result, int(QDialog::Accepted));
+            for (int file : loose)
+                EXPECT_TRUE(kyCategoriesOf(file).isEmpty());
+            EXPECT_EQ(kyCategoriesOf(sorted), QList<int>{a});
         }
     });
 }
@@ -179,5 +210,50 @@ TEST(KyCategorizeFilesDlg, TheMenusOfferWhatTheEntryAllows)
         std::unique_ptr<KyMenu> space(dialog.contextMenu(1, nullptr));
         ASSERT_TRUE(space);
         EXPECT_EQ(kyEntries(space.get()), QStringList{QStringLiteral("Create Category Here")});
+    });
+}
+
+TEST(KyCategorizeFilesDlg, RightClicksShowOnlyTheMenuTheEntryAllows)
+{
+    kyRunViews([](KyViewDb& db) {
+        db.category("A");
+        db.category("Below", 0);
+        KyCategorizeFilesDlg dialog(nullptr, QSize(400, 300), -1);
+        // What pops up for a right click at the point of the box: the menu's entries, closed
+        // again; "none" when no menu came.
+        const auto rightClick = [](KyCategoryListBox* box, const QPoint& at) {
+            QStringList seen{QStringLiteral("none")};
+            bool looked = false;
+            QTimer::singleShot(100, box, [&]() {
+                looked = true;
+                if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                    seen = kyEntries(popup);
+                    popup->close();
+                }
+            });
+            QTest::mouseClick(box->viewport(), Qt::RightButton, Qt::NoModifier, at);
+            while (!looked)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            return seen;
+        };
+        kyRunDialog(dialog, [&]() {
+            KyCategoryListBox* top = dialog.view()->box(0);
+            QCoreApplication::processEvents();
+            KyContentCategory* uncategorized = kyTop(dialog.view(), 0);
+            EXPECT_TRUE(uncategorized);
+            if (!uncategorized)
+                return false;
+            EXPECT_EQ(rightClick(top, top->visualItemRect(uncategorized).center()), QStringList{QStringLiteral("none")});
+            EXPECT_EQ(rightClick(top, QPoint(5, top->viewport()->height() - 5)), QStringList{QStringLiteral("Create Category Here")});
+            dialog.view()->changeCategory(0);
+            QCoreApplication::processEvents();
+            KyCategoryListBox* below = dialog.view()->box(1);
+            EXPECT_TRUE(below && below->count() == 1);
+            if (!below || below->count() != 1)
+                return false;
+            EXPECT_EQ(rightClick(below, below->visualItemRect(below->item(0)).center()),
+                      (QStringList{QStringLiteral("Rename"), QStringLiteral("Delete")}));
+            return false;
+        });
     });
 }

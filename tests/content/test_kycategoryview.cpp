@@ -35,6 +35,24 @@ QString kyStoredName(int index)
     return KyContentDBRunner::getCategory(index, row) ? row.name : QStringLiteral("<none>");
 }
 
+// Opens the editor on the entry, puts the text in and applies it: true when the editor opens
+// again once the loop has turned (it is then closed on the entry's own name).
+bool kyRenameReopens(KyCategoryView& view, KyContentCategory* entry, const QString& text)
+{
+    view.renameCategory(entry);
+    EXPECT_TRUE(view.isRenaming());
+    view.setRenameText(text);
+    QMetaObject::invokeMethod(&view, "applyRename");
+    EXPECT_FALSE(view.isRenaming());
+    QCoreApplication::processEvents();
+    const bool reopened = view.isRenaming();
+    if (reopened) {
+        view.setRenameText(entry->getName());
+        QMetaObject::invokeMethod(&view, "applyRename");
+    }
+    return reopened;
+}
+
 } // namespace
 
 TEST(KyCategoryView, NewCategoriesTakeTheFirstFreeNumber)
@@ -87,24 +105,21 @@ TEST(KyCategoryView, ARenameThatCannotStandReopensTheEditor)
             const char* text;
             bool reopened;
             const char* stored;
-        } cases[] = {{"HATS", true, "Shoes"}, {"", true, "Shoes"}, {"Shoes", false, "Shoes"}, {"Boots", false, "Boots"}};
+            // Deleted behind the view's back first: the row refuses every rename asked of it.
+            bool gone;
+        } cases[] = {{"HATS", true, "Shoes", false},  {"", true, "Shoes", false},     {"Shoes", false, "Shoes", false},
+                     {"Boots", false, "Boots", false}, {"Boots", false, "Boots", true}, {"Clogs", true, "Boots", true}};
         for (const auto& k : cases) {
             SCOPED_TRACE(k.text);
-            view.renameCategory(entry);
-            ASSERT_TRUE(view.isRenaming());
-            view.setRenameText(QString::fromUtf8(k.text));
-            QMetaObject::invokeMethod(&view, "applyRename");
-            EXPECT_FALSE(view.isRenaming());
-            QCoreApplication::processEvents();
-            EXPECT_EQ(view.isRenaming(), k.reopened);
-            EXPECT_EQ(kyStoredName(shoes), QString::fromUtf8(k.stored));
-            EXPECT_EQ(entry->getName(), QString::fromUtf8(k.stored));
-            if (view.isRenaming()) {
-                view.setRenameText(entry->getName());
-                QMetaObject::invokeMethod(&view, "applyRename");
+            if (k.gone) {
+                KyContentDBRunner::deleteCategory(shoes);
+                ASSERT_FALSE(KyContentDBRunner::renameCategory(shoes, QStringLiteral("Probe")));
             }
+            EXPECT_EQ(kyRenameReopens(view, entry, QString::fromUtf8(k.text)), k.reopened);
+            if (!k.gone)
+                EXPECT_EQ(kyStoredName(shoes), QString::fromUtf8(k.stored));
+            EXPECT_EQ(entry->getName(), QString::fromUtf8(k.stored));
         }
-        // Un-categorized is never renamed.
         EXPECT_FALSE(view.isRenaming());
     });
 }

@@ -253,7 +253,13 @@ TEST(KyFileIconToolTip, FilesThatDoNotOpenHaveNoAuthorAndAskNothing)
         out.write(header);
         out.close();
         KyMessageService::clearRequests();
-        for (const QString& path : {newer, root + QStringLiteral("/missing.kav"), root + QStringLiteral("/plain.obj")}) {
+        // Version 0 is older than any reader takes.
+        const QString unversioned = root + QStringLiteral("/unversioned.kav");
+        QFile zero(unversioned);
+        ASSERT_TRUE(zero.open(QIODevice::WriteOnly));
+        zero.write(QByteArray("KAVB") + QByteArray(12, '\0'));
+        zero.close();
+        for (const QString& path : {newer, unversioned, root + QStringLiteral("/missing.kav"), root + QStringLiteral("/plain.obj")}) {
             SCOPED_TRACE(path.toStdString());
             KyTSharedPointer<KyContentFile> file(new KyContentFile(1, path, nullptr));
             const QString html = KyFileIconToolTip::tooltipText(file);
@@ -266,4 +272,43 @@ TEST(KyFileIconToolTip, FilesThatDoNotOpenHaveNoAuthorAndAskNothing)
         EXPECT_TRUE(KyFileIconToolTip::tooltipText(missing).contains(QStringLiteral("<tr><td>Size:</td><td>0 bytes</td></tr>")));
         EXPECT_TRUE(KyFileIconToolTip::tooltipText(missing).contains(QStringLiteral("<tr><td>Created:</td><td></td></tr>")));
     });
+}
+
+TEST(KyFileIconToolTip, AnEmptyCommentStillHasItsHeadingAndNoCommentHasNone)
+{
+    const QString root = kyIconFolder(QStringLiteral("comments"), {});
+    kyRunCore([&]() {
+        KyAuthor author(QStringLiteral("Ann"), QString(), QString());
+        ASSERT_TRUE(writeAuthorData(&author));
+    });
+    const struct
+    {
+        const char* what;
+        QString comment;
+        bool heading;
+    } cases[] = {
+        // A comment of its end mark alone reads back empty, not null.
+        {"empty", QString(QChar(0)), true},
+        {"none", QString(), false},
+        {"text", QStringLiteral("Seated <pose>"), true},
+    };
+    int i = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString path = root + QStringLiteral("/comment%1.kav").arg(i++);
+        kyRunCore([&]() {
+            {
+                KyOutFile out(path, QStringLiteral("Scene"), k.comment);
+                ASSERT_EQ(out.open(true), 0u);
+                out.close();
+                ASSERT_TRUE(out.isCommitted());
+            }
+            KyTSharedPointer<KyContentFile> file(new KyContentFile(1, path, nullptr));
+            const QString html = KyFileIconToolTip::tooltipText(file);
+            EXPECT_TRUE(html.contains(QStringLiteral("Ann"))) << html.toStdString();
+            EXPECT_EQ(html.contains(QStringLiteral("<b><u>Comments:</u></b>")), k.heading) << html.toStdString();
+            if (k.comment.size() > 1)
+                EXPECT_TRUE(html.contains(k.comment.toHtmlEscaped())) << html.toStdString();
+        });
+    }
 }

@@ -387,6 +387,10 @@ TEST(KyFolderDrops, ContentIsTakenOnlyWhenTheFolderCanMoveAllOfIt)
         QByteArray shortList = KyContentListDrag::encodeContentList(good);
         shortList[0] = char(3);
 
+        KyTSharedPointer<KyContentFile> foreign(new KyContentFile(-1, lib + QStringLiteral("/Source/table.obj"), nullptr));
+        const QString chairPath = lib + QStringLiteral("/Source/chair.kav");
+        const QString lampPath = lib + QStringLiteral("/Source/lamp.kav");
+
         struct Case
         {
             const char* what;
@@ -394,16 +398,17 @@ TEST(KyFolderDrops, ContentIsTakenOnlyWhenTheFolderCanMoveAllOfIt)
             QByteArray bytes;
             bool ownDrag;
             int accepted;
-            int announced;
+            QStringList announced;
         };
         const Case cases[] = {
-            {"one file", KyContentFileDrag::mimeType(), KyContentFileDrag::encodeContentFile(chair), true, 1, 1},
-            {"a file from elsewhere", KyContentFileDrag::mimeType(), KyContentFileDrag::encodeContentFile(chair), false, 0, 0},
-            {"a list", KyContentListDrag::mimeType(), KyContentListDrag::encodeContentList(good), true, 1, 2},
-            {"a list with a file of the target", KyContentListDrag::mimeType(), KyContentListDrag::encodeContentList(mixed), true, 0, 0},
-            {"a list that names more than it holds", KyContentListDrag::mimeType(), shortList, true, 0, 0},
-            {"a list from elsewhere", KyContentListDrag::mimeType(), KyContentListDrag::encodeContentList(good), false, 0, 0},
-            {"another type", QStringLiteral("text/plain"), QByteArray("x"), true, 0, 0},
+            {"one file", KyContentFileDrag::mimeType(), KyContentFileDrag::encodeContentFile(chair), true, 1, {chairPath}},
+            {"one file the target cannot take", KyContentFileDrag::mimeType(), KyContentFileDrag::encodeContentFile(foreign), true, 0, {}},
+            {"a file from elsewhere", KyContentFileDrag::mimeType(), KyContentFileDrag::encodeContentFile(chair), false, 0, {}},
+            {"a list", KyContentListDrag::mimeType(), KyContentListDrag::encodeContentList(good), true, 1, {chairPath, lampPath}},
+            {"a list with a file of the target", KyContentListDrag::mimeType(), KyContentListDrag::encodeContentList(mixed), true, 0, {}},
+            {"a list that names more than it holds", KyContentListDrag::mimeType(), shortList, true, 0, {}},
+            {"a list from elsewhere", KyContentListDrag::mimeType(), KyContentListDrag::encodeContentList(good), false, 0, {}},
+            {"another type", QStringLiteral("text/plain"), QByteArray("x"), true, 0, {}},
         };
         for (const Case& k : cases) {
             SCOPED_TRACE(k.what);
@@ -415,14 +420,24 @@ TEST(KyFolderDrops, ContentIsTakenOnlyWhenTheFolderCanMoveAllOfIt)
             } targets[] = {{tree.viewport(), onTree, &tree}, {column->viewport(), onColumn, &list}};
             for (const auto& t : targets) {
                 SCOPED_TRACE(t.view->metaObject()->className());
+                // The files live only while the signal is sent: their paths are taken then.
+                QStringList paths;
+                const auto record = [&paths](KyContentFile* file, KyContentFolder*, int, int) {
+                    paths << (file ? file->getFullPath() : QString());
+                };
+                const QMetaObject::Connection recorder = t.view == &tree
+                                                             ? QObject::connect(&tree, &KyTreeDirView::fileDroppedOnFolder, record)
+                                                             : QObject::connect(&list, &KyScrollDirView::fileDroppedOnFolder, record);
                 QSignalSpy dropped(t.view, SIGNAL(fileDroppedOnFolder(KyContentFile*, KyContentFolder*, int, int)));
                 std::unique_ptr<QMimeData> data(kyPayload(k.type, k.bytes));
                 EXPECT_EQ(kyDropOn(t.viewport, &tree, t.at, data.get(), k.ownDrag), bool(k.accepted));
-                ASSERT_EQ(dropped.size(), k.announced);
+                QObject::disconnect(recorder);
+                EXPECT_EQ(paths, k.announced);
+                ASSERT_EQ(dropped.size(), k.announced.size());
                 for (int i = 0; i < dropped.size(); ++i) {
                     EXPECT_EQ(dropped.at(i).at(1).value<KyContentFolder*>()->getLabel(), QStringLiteral("Target"));
                     EXPECT_EQ(dropped.at(i).at(2).toInt(), i);
-                    EXPECT_EQ(dropped.at(i).at(3).toInt(), k.announced);
+                    EXPECT_EQ(dropped.at(i).at(3).toInt(), k.announced.size());
                 }
             }
         }
@@ -437,19 +452,10 @@ TEST(KyFolderDrops, ContentIsTakenOnlyWhenTheFolderCanMoveAllOfIt)
 
 TEST(KyContentBrowserOnScreen, TheFolderListShowsEachFoldersPictureAndAClickOpensIt)
 {
-    // Two pictures of colours that nothing else in the view draws.
-    const QString parent = KyAppTest::home() + QStringLiteral("/screen");
-    const QString root = parent + QStringLiteral("/Mapped");
-    QDir().mkpath(root + QStringLiteral("/People"));
-    const auto picture = [](const QString& path, QRgb colour) {
-        QImage image(24, 24, QImage::Format_RGB32);
-        image.fill(colour);
-        EXPECT_TRUE(image.save(path + QStringLiteral(".png")));
-    };
-    const QRgb rootColour = qRgb(250, 20, 200);
-    const QRgb peopleColour = qRgb(20, 230, 40);
-    picture(root, rootColour);
-    picture(root + QStringLiteral("/People"), peopleColour);
+    const KyPicturedLibrary library(KyAppTest::home() + QStringLiteral("/screen/Mapped"));
+    const QString& root = library.root;
+    const QRgb rootColour = library.rootColour;
+    const QRgb peopleColour = library.peopleColour;
     kyRunFolders({root}, [&](KyContentMgr*) {
         KyContentBrowser browser(nullptr, "ContentBrowser");
         browser.setViewType(FolderListViewType);
@@ -496,6 +502,7 @@ TEST(KyCategoryDrops, CategoriesMoveOnlyWhereNoCycleComesOfIt)
         const int a = db.category("A");
         const int child = db.category("Child", a);
         const int b = db.category("B");
+        const int loner = db.category("Loner", b);
         const int twin = db.category("Twin", b);
         db.category("Twin", a);
         KyCategoryView view(nullptr, false);
@@ -527,14 +534,18 @@ TEST(KyCategoryDrops, CategoriesMoveOnlyWhereNoCycleComesOfIt)
         EXPECT_FALSE(kyDropOn(top->viewport(), top, rowOf(top, b), drag({child}).get(), false));
         EXPECT_EQ(KyContentDBRunner::getParentIndex(child), a);
 
-        // A same-named category asks; Cancel keeps what was done.
+        // A same-named category asks; Cancel keeps what was done before it.
         KyMessageService::clearRequests();
         KyMessageService::queueAnswer(2);
-        view.moveCategoryToCategory({twin}, a);
+        view.moveCategoryToCategory({loner, twin}, a);
         ASSERT_EQ(KyMessageService::requests().size(), 1);
         EXPECT_EQ(KyMessageService::requests().first().caption, QStringLiteral("Merge Categories?"));
         EXPECT_EQ(KyMessageService::requests().first().text,
                   QStringLiteral("A category named 'Twin' already exists here.  Would you like to merge the content?"));
+        QStringList buttons = KyMessageService::requests().first().buttons;
+        buttons.replaceInStrings(QStringLiteral("&"), QString());
+        EXPECT_EQ(buttons, (QStringList{QStringLiteral("Yes to All"), QStringLiteral("Yes"), QStringLiteral("Cancel")}));
+        EXPECT_EQ(KyContentDBRunner::getParentIndex(loner), a);
         EXPECT_EQ(KyContentDBRunner::getParentIndex(twin), b);
 
         // Onto empty space of the first box: the categories become top categories.
@@ -575,12 +586,75 @@ TEST(KyCategoryDrops, RestingOnACategoryOpensItAfter750Milliseconds)
         emit top->dragOver(entryB);
         ASSERT_TRUE(timer->isActive());
         EXPECT_EQ(timer->interval(), 750);
+        // Moving to another category before the time is up starts the wait again.
+        QTest::qWait(300);
+        EXPECT_EQ(view.usedBoxes(), 1);
         emit top->dragOver(entryA);
         EXPECT_TRUE(timer->isActive());
+        EXPECT_GT(timer->remainingTime(), 600);
+        QTest::qWait(300);
+        EXPECT_EQ(view.usedBoxes(), 1);
         emit top->dragOver(entryB);
         EXPECT_TRUE(timer->isActive());
+        EXPECT_GT(timer->remainingTime(), 600);
         QTRY_COMPARE_WITH_TIMEOUT(view.usedBoxes(), 2, 5000);
         EXPECT_FALSE(timer->isActive());
         EXPECT_EQ(view.getCurrentCategory()->getIndex(), b);
     });
+}
+
+TEST(KyCategoryDrops, AFileCopiedOutOfUncategorizedIsMovedAndItsEmptiedCategoriesGo)
+{
+    const struct
+    {
+        const char* what;
+        bool loose;
+        bool stillInSource;
+        bool sourceKept;
+    } cases[] = {{"out of a category below Un-categorized", true, false, false},
+                 {"out of a category of the main tree", false, true, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        kyRunViews([&](KyViewDb& db) {
+            const int holder = db.category("Holder", k.loose ? 0 : 1);
+            const int source = db.category("Source", holder);
+            const int kept = db.category("Kept", holder);
+            db.file(QStringLiteral("other.pz2"), kept);
+            const int target = db.category("Target");
+            const int chair = db.file(QStringLiteral("chair.pz2"), source);
+            if (k.loose)
+                ASSERT_EQ(KyContentDBRunner::getRootIndex(source), 0);
+            KyCategoryView view(nullptr, false);
+            view.setGeometry(40, 40, 600, 240);
+            view.show();
+            view.loadCategories(false);
+            view.changeCategory(source);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(view.getCurrentCategory()->getIndex(), source);
+            KyCategoryListBox* top = view.box(0);
+            QPoint onTarget(-100, -100);
+            for (int i = 0; i < top->count(); ++i) {
+                if (static_cast<KyContentCategory*>(top->item(i))->getIndex() == target)
+                    onTarget = top->visualItemRect(top->item(i)).center();
+            }
+            ASSERT_TRUE(top->viewport()->rect().contains(onTarget));
+            KyTArray<KyContentLocation> locations;
+            locations.append(KyContentLocation(chair, 0, QStringLiteral("chair.pz2"), QStringLiteral("/lib")));
+            std::unique_ptr<QMimeData> data(kyPayload(KyContentListDrag::mimeType(), KyContentListDrag::encodeContentList(locations)));
+            EXPECT_TRUE(kyDropOn(top->viewport(), top, onTarget, data.get(), true, Qt::CopyAction));
+
+            QList<int> categories;
+            KyContentDBRunner::getItemCategoryIndices(chair, categories);
+            EXPECT_TRUE(categories.contains(target));
+            EXPECT_EQ(categories.contains(source), k.stillInSource);
+            QList<KyCategoriesTableStruct> below;
+            KyContentDBRunner::getCategories(holder, below);
+            QStringList names;
+            for (const KyCategoriesTableStruct& row : std::as_const(below))
+                names << row.name;
+            // Only the emptied category goes; its parent still holds a category with content.
+            EXPECT_EQ(names.contains(QStringLiteral("Source")), k.sourceKept) << names.join(QLatin1Char(' ')).toStdString();
+            EXPECT_TRUE(names.contains(QStringLiteral("Kept")));
+        });
+    }
 }
