@@ -36,10 +36,14 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QTreeWidgetItemIterator>
 
@@ -592,6 +596,56 @@ TEST_F(KyPosePresetRunTest, CtrlOpensTheDialogAndItsAnswerDecides)
         ASSERT_TRUE(runPreset(path));
     }
     EXPECT_FLOAT_EQ(box->getXRotControl()->getValue(), 15.0f) << "accepted at the defaults " << dialogCaptions().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(KyPosePresetRunTest, CtrlShowsTheOptionsAndThePreferencesTabs)
+{
+    // The real dialog, as the user meets it: the tabs read as labelled, a click on the second
+    // shows its page, and Escape leaves the pose as it was.
+    KyMessageService::setInteractive(true);
+    QString title;
+    QStringList tabs;
+    int firstShown = -1;
+    bool optionsOnFirst = false;
+    bool preferencesAfterClick = false;
+    KyAppTest::whenModal([&](QWidget* modal) {
+        title = modal->windowTitle();
+        auto* tabWidget = modal->findChild<QTabWidget*>();
+        if (tabWidget) {
+            for (int i = 0; i < tabWidget->count(); ++i)
+                tabs << tabWidget->tabText(i);
+            firstShown = tabWidget->currentIndex();
+            const auto shownTexts = [modal] {
+                QStringList texts;
+                for (QAbstractButton* button : modal->findChildren<QAbstractButton*>()) {
+                    if (button->isVisible())
+                        texts << button->text();
+                }
+                return texts;
+            };
+            optionsOnFirst = shownTexts().contains(QStringLiteral("Turn Limits Off"))
+                && !shownTexts().contains(QStringLiteral("Set Preferred Options on Accept"));
+            if (tabWidget->count() > 1) {
+                QTabBar* bar = tabWidget->tabBar();
+                QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+                preferencesAfterClick = tabWidget->currentIndex() == 1
+                    && shownTexts().contains(QStringLiteral("Set Preferred Options on Accept"))
+                    && !shownTexts().contains(QStringLiteral("Turn Limits Off"));
+            }
+        }
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    {
+        KyHeldKey ctrl(Qt::Key_Control);
+        ASSERT_TRUE(runPreset(path));
+    }
+    KyMessageService::setInteractive(false);
+    EXPECT_EQ(title, QStringLiteral("Pose Preset (run.ks)"));
+    EXPECT_EQ(tabs, (QStringList{QStringLiteral("Options"), QStringLiteral("Preferences")}));
+    EXPECT_EQ(firstShown, 0);
+    EXPECT_TRUE(optionsOnFirst) << "the options page is the one shown first";
+    EXPECT_TRUE(preferencesAfterClick) << "the second tab holds the preferences";
+    EXPECT_FLOAT_EQ(box->getXRotControl()->getValue(), 0.0f) << "Escape: nothing changes";
 }
 
 TEST_F(KyPosePresetRunTest, SelectedWithNothingSelectedSaysSoAndChangesNothing)
