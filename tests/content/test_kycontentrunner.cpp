@@ -232,6 +232,68 @@ TEST(KyContentRunner, CategoryReads)
     });
 }
 
+TEST(KyContentRunner, ARowThatReadsBackWithAnotherParentOrIndexStopsTheReadWithAWarning)
+{
+    // SQLite only returns rows whose stored parent or index equals the one asked for; a row reads
+    // back with another one when the file's Categories table, written elsewhere, holds the same
+    // columns in another order: the reader then finds the column by name where the statement's
+    // layout expects a text, and reads no number there.
+    const char* const mismatch = "Error in SQL Statement: parent category index does not match given value";
+    const struct
+    {
+        const char* what;
+        const char* columns;
+        bool byIndex;
+        int asked;
+        QStringList read;
+        int warnings;
+    } cases[] = {
+        {"the own layout, by parent", "[index], active, deleted, icon, name, parentIndex, storeName", false, 10,
+         {"11:10:A", "12:10:B"}, 0},
+        {"the own layout, by index", "[index], active, deleted, icon, name, parentIndex, storeName", true, 12,
+         {"12:10:B"}, 0},
+        {"the parent where a text is read", "[index], active, deleted, icon, name, storeName, parentIndex", false, 10,
+         {}, 1},
+        {"the index where a text is read", "name, active, deleted, icon, [index], parentIndex, storeName", true, 12,
+         {}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        kyRunRunner([&](KyRunnerFile& f) {
+            f.category(1, 1, "Root");
+            f.category(10, 1, "Top");
+            f.category(11, 10, "A");
+            f.category(12, 10, "B");
+            KyContentDBRunner::close();
+            const QString columns = QString::fromLatin1(c.columns);
+            f.sql(QStringLiteral("ALTER TABLE Categories RENAME TO Written; CREATE TABLE Categories(%1); "
+                                 "INSERT INTO Categories (%1) SELECT %1 FROM Written; DROP TABLE Written;")
+                      .arg(columns));
+            ASSERT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM Categories WHERE parentIndex = 10;")), QStringLiteral("2"));
+
+            QSignalSpy warnings(kyApp, &KyApp::warningMsg);
+            QStringList read;
+            if (c.byIndex) {
+                KyCategoriesTableStruct category;
+                category.name = QStringLiteral("before");
+                if (KyContentDBRunner::getCategory(c.asked, category))
+                    read << QStringLiteral("%1:%2:%3").arg(category.index).arg(category.parentIndex).arg(category.name);
+                else
+                    EXPECT_EQ(category.name, QStringLiteral("before")) << "a failed read leaves the record as it was";
+            } else {
+                QList<KyCategoriesTableStruct> children;
+                KyContentDBRunner::getCategories(c.asked, children);
+                for (const KyCategoriesTableStruct& child : children)
+                    read << QStringLiteral("%1:%2:%3").arg(child.index).arg(child.parentIndex).arg(child.name);
+            }
+            EXPECT_EQ(read, c.read);
+            EXPECT_EQ(kyWarnings(warnings).count(QString::fromLatin1(mismatch)), c.warnings)
+                << "the read stops at the first row: " << kyWarnings(warnings).join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(kyWarnings(warnings).size(), c.warnings) << "no other warning";
+        });
+    }
+}
+
 TEST(KyContentRunner, EmptyCategoriesArePrunedBottomUp)
 {
     kyRunRunner([](KyRunnerFile& f) {

@@ -36,10 +36,14 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QTreeWidgetItemIterator>
 
@@ -291,6 +295,90 @@ TEST_F(KyPoseFilterTest, AFiguresPoseAppliesToAnotherFigureWithTheSameBones)
     EXPECT_FLOAT_EQ(bob->getYPosControl()->getValue(), 2.5f) << "the root through case sSkeleton";
     EXPECT_FLOAT_EQ(bob->findBone(QStringLiteral("hip"))->getXRotControl()->getValue(), 20.0f);
     EXPECT_FLOAT_EQ(bob->findBone(QStringLiteral("chest"))->getZRotControl()->getValue(), -7.25f);
+}
+
+TEST_F(KyPoseFilterTest, AnAnimatedFiguresPoseWithMorphsComesBackInEveryForm)
+{
+    const struct { int mode; const char* file; } forms[] = {{1, "walk.ks"}, {2, "walk.ksb"}, {3, "walk-enc.ksb"}};
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.file);
+        kyScene->clear();
+        KySkeleton* figure = addFigure(QStringLiteral("fig"), {QStringLiteral("hip"), QStringLiteral("chest")});
+        KyBone* hip = figure->findBone(QStringLiteral("hip"));
+        KyBone* chest = figure->findBone(QStringLiteral("chest"));
+        auto* body = new KyObject;
+        chest->setObject(body);
+        auto* smile = new KyMorph;
+        smile->setName("Smile");
+        body->addModifier(smile);
+        auto* tint = new KyColorProperty(QStringLiteral("Tint"), true, true, QColor(0, 0, 0));
+        chest->addProperty(tint);
+        // Keys at 0, 1600 and 3200; the pose range 800 to 2400 holds the middle one.
+        struct Keyed { KyFloatProperty* property; float values[3]; };
+        const Keyed keyed[] = {{smile->getValueChannel(), {0.0f, 0.75f, 0.25f}},
+                               {hip->getXRotControl(), {0.0f, 40.0f, 10.0f}},
+                               {chest->getZRotControl(), {-5.0f, 12.5f, 30.0f}},
+                               {figure->getYPosControl(), {1.0f, 2.0f, 1.5f}}};
+        for (const Keyed& k : keyed) {
+            for (int i = 0; i < 3; ++i)
+                k.property->setValue(KyTime(1600 * i), k.values[i]);
+        }
+        const QColor colors[] = {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255)};
+        for (int i = 0; i < 3; ++i)
+            tint->setColorValue(KyTime(1600 * i), colors[i]);
+        kyScene->setAnimRange(KyTimeRange(0, 3200));
+        kyScene->setPlayRange(KyTimeRange(0, 3200));
+        kyScene->setPrimarySelection(chest);
+        acceptPage(true, false, QStringLiteral("5"), QStringLiteral("15"));
+
+        // What the preset holds: the values at the range's ends and the key inside it.
+        QList<QStringList> expected;
+        for (const Keyed& k : keyed) {
+            expected << QStringList{QString::number(k.property->getRawValue(800), 'g', 6),
+                                    QString::number(k.property->getKeyValue(1), 'g', 6),
+                                    QString::number(k.property->getRawValue(2400), 'g', 6)};
+        }
+        const QColor expectedColors[] = {QColor::fromRgba(static_cast<unsigned int>(tint->getValue(800))), colors[1],
+                                         QColor::fromRgba(static_cast<unsigned int>(tint->getValue(2400)))};
+
+        const QString path = presetPath(QString::fromLatin1(form.file));
+        ASSERT_EQ(saveThroughScript(path, form.mode), 0u);
+        ASSERT_TRUE(QFile::exists(path));
+        if (form.mode == 1) {
+            const QString code = QString::fromUtf8(KyTestHome::readFile(path));
+            EXPECT_TRUE(code.contains(QStringLiteral("if( m_oObject ){"))) << "the morph block is written";
+            EXPECT_EQ(nodeCheck(path).toStdString(), std::string());
+        } else {
+            EXPECT_FALSE(KyTestHome::readFile(path).contains("setMorphProperty")) << "a binary form holds no plain text";
+        }
+
+        for (const Keyed& k : keyed)
+            k.property->deleteAllKeys();
+        tint->deleteAllKeys();
+        ASSERT_EQ(smile->getValueChannel()->getNumKeys(), 0);
+        ASSERT_EQ(tint->getNumKeys(), 0);
+
+        kyScene->selectAllNodes(false);
+        kyScene->setPrimarySelection(hip);
+        kyScene->setTime(320);
+        ASSERT_TRUE(runPreset(path));
+        const KyTime times[] = {320, 1120, 1920};
+        for (qsizetype p = 0; p < qsizetype(std::size(keyed)); ++p) {
+            const KyFloatProperty* property = keyed[p].property;
+            SCOPED_TRACE(property->objectName().toStdString());
+            ASSERT_EQ(property->getNumKeys(), 3);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(property->getKeyTime(i), times[i]);
+                EXPECT_EQ(QString::number(property->getKeyValue(i), 'g', 6), expected[p][i]);
+            }
+        }
+        ASSERT_EQ(tint->getNumKeys(), 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(tint->getKeyTime(i), times[i]);
+            EXPECT_EQ(QColor::fromRgba(static_cast<unsigned int>(tint->getKeyValue(i))), expectedColors[i])
+                << "each colour key with its own colour";
+        }
+    }
 }
 
 TEST_F(KyPoseFilterTest, ANodePresetAppliesToAnyNodeThatIsNotABone)
@@ -592,6 +680,56 @@ TEST_F(KyPosePresetRunTest, CtrlOpensTheDialogAndItsAnswerDecides)
         ASSERT_TRUE(runPreset(path));
     }
     EXPECT_FLOAT_EQ(box->getXRotControl()->getValue(), 15.0f) << "accepted at the defaults " << dialogCaptions().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(KyPosePresetRunTest, CtrlShowsTheOptionsAndThePreferencesTabs)
+{
+    // The real dialog, as the user meets it: the tabs read as labelled, a click on the second
+    // shows its page, and Escape leaves the pose as it was.
+    KyMessageService::setInteractive(true);
+    QString title;
+    QStringList tabs;
+    int firstShown = -1;
+    bool optionsOnFirst = false;
+    bool preferencesAfterClick = false;
+    KyAppTest::whenModal([&](QWidget* modal) {
+        title = modal->windowTitle();
+        auto* tabWidget = modal->findChild<QTabWidget*>();
+        if (tabWidget) {
+            for (int i = 0; i < tabWidget->count(); ++i)
+                tabs << tabWidget->tabText(i);
+            firstShown = tabWidget->currentIndex();
+            const auto shownTexts = [modal] {
+                QStringList texts;
+                for (QAbstractButton* button : modal->findChildren<QAbstractButton*>()) {
+                    if (button->isVisible())
+                        texts << button->text();
+                }
+                return texts;
+            };
+            optionsOnFirst = shownTexts().contains(QStringLiteral("Turn Limits Off"))
+                && !shownTexts().contains(QStringLiteral("Set Preferred Options on Accept"));
+            if (tabWidget->count() > 1) {
+                QTabBar* bar = tabWidget->tabBar();
+                QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+                preferencesAfterClick = tabWidget->currentIndex() == 1
+                    && shownTexts().contains(QStringLiteral("Set Preferred Options on Accept"))
+                    && !shownTexts().contains(QStringLiteral("Turn Limits Off"));
+            }
+        }
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    {
+        KyHeldKey ctrl(Qt::Key_Control);
+        ASSERT_TRUE(runPreset(path));
+    }
+    KyMessageService::setInteractive(false);
+    EXPECT_EQ(title, QStringLiteral("Pose Preset (run.ks)"));
+    EXPECT_EQ(tabs, (QStringList{QStringLiteral("Options"), QStringLiteral("Preferences")}));
+    EXPECT_EQ(firstShown, 0);
+    EXPECT_TRUE(optionsOnFirst) << "the options page is the one shown first";
+    EXPECT_TRUE(preferencesAfterClick) << "the second tab holds the preferences";
+    EXPECT_FLOAT_EQ(box->getXRotControl()->getValue(), 0.0f) << "Escape: nothing changes";
 }
 
 TEST_F(KyPosePresetRunTest, SelectedWithNothingSelectedSaysSoAndChangesNothing)

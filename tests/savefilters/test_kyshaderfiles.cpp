@@ -25,6 +25,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QMultiMap>
 #include <QtCore/QProcess>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,28 @@ public:
 class KyShaderFilesTest : public ::testing::Test
 {
 protected:
+    // The section ids of every definition of the file, as a reader that knows nothing of the
+    // classes walks them, keyed by the legacy class id in the first field of its class id.
+    QMultiMap<int, QList<int>> walkedSections() const
+    {
+        QProcess walk;
+        walk.start(QStringLiteral("python3"), {QString::fromUtf8(KY_KAV_WALK), path});
+        QMultiMap<int, QList<int>> found;
+        if (!walk.waitForFinished(60000)) {
+            ADD_FAILURE() << "the walk did not finish";
+            return found;
+        }
+        EXPECT_EQ(walk.exitCode(), 0) << walk.readAllStandardError().toStdString();
+        const QJsonArray definitions = QJsonDocument::fromJson(walk.readAllStandardOutput()).object()[u"definitions"].toArray();
+        for (const QJsonValue& definition : definitions) {
+            QList<int> ids;
+            for (const QJsonValue& section : definition[u"sections"].toArray())
+                ids << section[u"id"].toInt();
+            found.insert(definition[u"class"][u"data1"].toInt(), ids);
+        }
+        return found;
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(core.init());
@@ -149,12 +172,18 @@ TEST_F(KyShaderFilesTest, AMaterialWithShadersComesBackWithoutRunningItsScripts)
     written.material = saved;
     ASSERT_EQ(write(&written), 0u);
 
-    // The file's framing holds for a reader that knows nothing of the classes.
-    QProcess walk;
-    walk.start(QStringLiteral("python3"), {QString::fromUtf8(KY_KAV_WALK), path});
-    ASSERT_TRUE(walk.waitForFinished(60000));
-    EXPECT_EQ(walk.exitCode(), 0) << walk.readAllStandardError().toStdString();
-    EXPECT_TRUE(walk.readAllStandardOutput().contains("\"definitions\""));
+    // Seen from outside, each shader's sections and the material's own close their definitions
+    // in the file's order; a shader has no section 36.
+    const QMultiMap<int, QList<int>> sections = walkedSections();
+    const QList<QList<int>> shaders = sections.values(1967);
+    ASSERT_EQ(shaders.size(), 2);
+    for (const QList<int>& ids : shaders)
+        EXPECT_EQ(ids, (QList<int>{34, 35, 37, 38, 39, 40, 41, 42}));
+    const QList<QList<int>> materials = sections.values(2323);
+    ASSERT_EQ(materials.size(), 1);
+    ASSERT_GE(materials.first().size(), 4);
+    EXPECT_EQ(materials.first().mid(materials.first().size() - 4), (QList<int>{33, 34, 35, 36}));
+    EXPECT_LT(materials.first().at(materials.first().size() - 5), 33) << "the material's own sections follow its base's";
 
     KyShaderFileRoot root;
     ASSERT_EQ(read(&root), 0u);
@@ -287,22 +316,15 @@ for (var i = 0; i < 3; ++i) {
     delete saved;
 
     // Seen from outside, the light's own sections close its definition, in their order.
-    QProcess walk;
-    walk.start(QStringLiteral("python3"), {QString::fromUtf8(KY_KAV_WALK), path});
-    ASSERT_TRUE(walk.waitForFinished(60000));
-    ASSERT_EQ(walk.exitCode(), 0) << walk.readAllStandardError().toStdString();
-    const QJsonArray definitions = QJsonDocument::fromJson(walk.readAllStandardOutput()).object()[u"definitions"].toArray();
+    const QList<QList<int>> lights = walkedSections().values(1923);
+    ASSERT_EQ(lights.size(), 1);
     QList<int> lightSections;
-    for (const QJsonValue& definition : definitions) {
-        const QJsonArray sections = definition[u"sections"].toArray();
-        if (sections.isEmpty() || sections.last()[u"id"].toInt() != 85)
-            continue;
-        for (const QJsonValue& section : sections) {
-            if (section[u"id"].toInt() >= 80)
-                lightSections << section[u"id"].toInt();
-        }
+    for (const int id : lights.first()) {
+        if (id >= 80)
+            lightSections << id;
     }
     EXPECT_EQ(lightSections, (QList<int>{80, 81, 82, 83, 84, 85}));
+    EXPECT_EQ(lights.first().mid(lights.first().size() - 6), lightSections) << "the light's own sections come last";
 
     KyShaderFileRoot root;
     ASSERT_EQ(read(&root), 0u);
