@@ -944,8 +944,11 @@ TEST_F(KyTimeLineTest, TheSoundPlaysAtTheMeanSpeedOfTheLastTenForwardEvents)
         double rate;
     };
     const std::vector<Move> tenForward(10, Move{10, 1});
+    std::vector<Move> eleven = tenForward;
+    eleven.push_back({200, 1});
     const Case cases[] = {
         {"ten forward events of 160 ticks, 10 ms apart", tenForward, 160.0 / 48.0},
+        {"an eleventh event takes the place of the first", eleven, (9 * 160.0 / 48.0 + 160.0 / 960.0) / 10.0},
         {"one of them: a tenth of its speed", {{10, 1}}, 160.0 / 48.0 / 10.0},
         {"an event in the same millisecond adds no sample", {{10, 1}, {0, 1}}, 160.0 / 48.0 / 10.0},
         {"a gap of 500 ms counts as 200 ms", {{500, 1}}, 160.0 / 960.0 / 10.0},
