@@ -19,6 +19,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTextEdit>
@@ -120,8 +121,13 @@ TEST(KyContentSearch, CancellingOrFindingNothingMapsNothing)
 {
     runSearch([&](KyContentMgr* content) {
         const int before = content->getNumPoserDirectories();
-        KyAppTest::whenModal([&](QWidget* modal) { button(modal, QStringLiteral("&Cancel"))->click(); });
+        int result = -1;
+        KyAppTest::whenModal([&](QWidget* modal) {
+            button(modal, QStringLiteral("&Cancel"))->click();
+            result = qobject_cast<QDialog*>(modal)->result();
+        });
         EXPECT_FALSE(content->doContentSearch());
+        EXPECT_EQ(result, QDialog::Rejected);
         EXPECT_EQ(content->getNumPoserDirectories(), before);
 
         // No drive ticked: the search ends at once, and OK hands back no folder.
@@ -336,16 +342,19 @@ TEST(KyContentSearch, CancelOrEscapeDuringTheWalkStopsItAndRestoresTheCursor)
             const qsizetype start = KyAppTest::logLines().size();
             const int before = content->getNumPoserDirectories();
             bool visibleAfter = true;
+            int result = -1;
             int finds = -1;
             KyAppTest::whenModal([&](QWidget* modal) {
                 QTimer::singleShot(0, modal, [modal, &c] { c.act(modal); });
                 button(modal, QStringLiteral("Do &Search"))->click();
                 visibleAfter = modal->isVisible();
+                result = qobject_cast<QDialog*>(modal)->result();
                 const QString shown = modal->findChild<QTextEdit*>()->toPlainText();
                 finds = shown.isEmpty() ? 0 : int(shown.count(QLatin1Char('\n'))) + 1;
             });
             EXPECT_FALSE(content->doContentSearch());
             EXPECT_FALSE(visibleAfter);
+            EXPECT_EQ(result, QDialog::Rejected);
             // Stopped at a folder along the way, not at the end.
             EXPECT_GE(finds, 0);
             EXPECT_LT(finds, 200);

@@ -960,3 +960,68 @@ TEST(KyGeneralFrame, TheUpdateCheckChoiceFollowsAutoUpdateWhichIsOneUnlessStored
             << kyPageOptions().join(QLatin1Char(' ')).toStdString();
     }
 }
+
+TEST(KyInterfaceFrame, ApplyingSetsTheOptionsInTheirOrder)
+{
+    kyRunPrefs([](KyMainWindow* window) {
+        KyViewportMgr* viewports = window->getViewportMgr();
+        KyPaneMgr* panes = window->getPaneMgr();
+        ASSERT_TRUE(viewports && panes && kyOGL && kyOGL->getPBuffer());
+        KyPrefsDlg dialog(window);
+        dialog.show();
+        auto* page = dialog.findChild<KyInterfaceFrame*>();
+        auto* tips = page->findChild<QCheckBox*>(QStringLiteral("InterfaceToolTips"));
+        auto* drawStyle = page->findChild<QComboBox*>(QStringLiteral("InterfaceOGL"));
+        auto* activity = page->findChild<QComboBox*>(QStringLiteral("ActivityImage"));
+        ASSERT_TRUE(tips && drawStyle && activity);
+        // Multisampling, the pixel buffer and display optimisation, in the page's order.
+        const QList<KyBoolButton*> buttons = page->findChildren<KyBoolButton*>();
+        ASSERT_EQ(buttons.size(), 3);
+        KyIntSlider* texture = nullptr;
+        for (KyIntSlider* slider : page->findChildren<KyIntSlider*>())
+            if (slider->getMin() == 0 && slider->getMax() == 3)
+                texture = slider;
+        ASSERT_NE(texture, nullptr);
+        ASSERT_GE(activity->count(), 2);
+
+        // Every option changed, so that each step is seen.
+        const bool tipsOn = !tips->isChecked();
+        tips->setChecked(tipsOn);
+        const int mode = (drawStyle->currentIndex() + 1) % 3;
+        drawStyle->setCurrentIndex(mode);
+        kyChoose(activity, (activity->currentIndex() + 1) % activity->count());
+        const QString image = activity->currentText();
+        const bool multisample = !kyOGL->isMultisampleEnabled();
+        const bool pixelBuffer = !KyPBuffer::isEnabled();
+        const bool optimisation = !kyOGL->isDisplayOptimizationEnabled();
+        for (KyBoolButton* b : buttons)
+            b->click();
+        const int quality = (int(kyOGL->getTextureQuality()) + 1) % 4;
+        texture->setValue(quality);
+
+        // What each step finds already done tells the order.
+        QStringList seen;
+        QObject context;
+        QObject::connect(viewports, &KyViewportMgr::quickDrawModeChanged, &context, [&] {
+            seen << QStringLiteral("draw style after tool tips: %1").arg(window->areToolTipsEnabled() == tipsOn);
+        });
+        QObject::connect(kyOGL, &KyOpenGL::multisampleEnabled, &context, [&] {
+            seen << QStringLiteral("multisampling after draw style and activity image: %1")
+                        .arg(kySettings()->getIntValue(QStringLiteral("QuickDraw")) == mode &&
+                             panes->getActivityBarImage() == image);
+        });
+        QObject::connect(kyOGL, &KyOpenGL::textureQualityChanged, &context, [&] {
+            seen << QStringLiteral("texture quality after multisampling: %1").arg(kyOGL->isMultisampleEnabled() == multisample);
+        });
+        QObject::connect(kyOGL, &KyOpenGL::displayOptimizationEnabled, &context, [&] {
+            seen << QStringLiteral("display optimisation after texture quality and pixel buffer: %1")
+                        .arg(int(kyOGL->getTextureQuality()) == quality && KyPBuffer::isEnabled() == pixelBuffer);
+        });
+        KyAppTest::findButton(&dialog, QStringLiteral("Apply"))->click();
+        EXPECT_EQ(seen, (QStringList{QStringLiteral("draw style after tool tips: 1"),
+                                     QStringLiteral("multisampling after draw style and activity image: 1"),
+                                     QStringLiteral("texture quality after multisampling: 1"),
+                                     QStringLiteral("display optimisation after texture quality and pixel buffer: 1")}));
+        EXPECT_EQ(kyOGL->isDisplayOptimizationEnabled(), optimisation);
+    });
+}
