@@ -528,9 +528,18 @@ TEST(KyInterfaceFrame, InSafeModeTheMissingCapabilitiesAreLabelledAndLeftAlone)
             for (QLabel* label : page->findChildren<QLabel*>())
                 labels += label->text() == QStringLiteral("<Not supported by your OpenGL driver>");
             EXPECT_EQ(labels, 3);
+            const bool multisample = kyOGL->isMultisampleEnabled();
+            const bool optimisation = kyOGL->isDisplayOptimizationEnabled();
+            int switched = 0;
+            QObject context;
+            QObject::connect(kyOGL, &KyOpenGL::multisampleEnabled, &context, [&switched] { ++switched; });
+            QObject::connect(kyOGL, &KyOpenGL::displayOptimizationEnabled, &context, [&switched] { ++switched; });
             KyAppTest::findButton(&dialog, QStringLiteral("Accept"))->click();
             EXPECT_TRUE(kySettings()->getBoolValue(QStringLiteral("OpenGL/PixelBuffer"), false));
             EXPECT_EQ(kySettings()->getIntValue(QStringLiteral("OpenGL/PBufferMaxSize")), 2048);
+            EXPECT_EQ(kyOGL->isMultisampleEnabled(), multisample);
+            EXPECT_EQ(kyOGL->isDisplayOptimizationEnabled(), optimisation);
+            EXPECT_EQ(switched, 0);
         },
         {QStringLiteral("-safe")});
 }
