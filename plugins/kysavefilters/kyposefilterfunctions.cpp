@@ -29,9 +29,10 @@ const char kyPoseLibActions[] = R"KYLIB(	// A line without a map takes the prope
 	function setPropertyMap( oProperty, sMap ){
 		if( !oProperty.isMappable() )
 			return;
+		// The map is set by its file: scripts reach setMap's text form, not its texture form.
 		var oImage = getImage( sMap );
 		if( oImage )
-			oProperty.setMap( oImage );
+			oProperty.setMap( oImage.getFilename() );
 		else
 			oProperty.clearMap();
 	}

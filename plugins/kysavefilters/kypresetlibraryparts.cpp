@@ -642,9 +642,10 @@ const char kyLibMaterialSetters[] = R"KYLIB(	this.collectMaterials = collectMate
 			oProperty.clearMap();
 		if( !sMap || m_sMapSettings == g_sIGNORE_MAPS )
 			return;
+		// The map is set by its file: scripts reach setMap's text form, not its texture form.
 		var oImage = getImage( sMap );
 		if( oImage )
-			oProperty.setMap( oImage );
+			oProperty.setMap( oImage.getFilename() );
 	}
 
 	function setImageProperty( sName, sMap ){

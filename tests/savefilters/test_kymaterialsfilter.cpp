@@ -18,7 +18,14 @@
 #include "render/kydefaultmaterial.h"
 #include "shapes/kyshape.h"
 
+#include "kytesthome.h"
+#include "render/kytexture.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtGui/QImage>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QTreeWidgetItemIterator>
@@ -175,4 +182,111 @@ TEST_F(KyMaterialsFilterTest, RecordAllWritesHiddenPropertiesNeverNodeReferences
         EXPECT_FALSE(cases.left(cases.indexOf(QStringLiteral("function setProperties"))).contains(QStringLiteral("setTransformProperty")))
             << filter;
     }
+}
+
+namespace {
+
+// Maps for the runs, files in the test home.
+class KyMaterialsPresetRunTest : public KyMaterialsFilterTest
+{
+protected:
+    QString image(const QString& name)
+    {
+        const QString folder = KyTestHome::path() + QStringLiteral("/maps");
+        QDir().mkpath(folder);
+        QImage pixel(2, 2, QImage::Format_RGB32);
+        pixel.fill(Qt::darkGray);
+        const QString file = folder + QLatin1Char('/') + name;
+        EXPECT_TRUE(pixel.save(file));
+        return file;
+    }
+
+    static QString mapOf(const KyNumericProperty* property)
+    {
+        const KyTexture* map = property->isMapped() ? property->getMapValue() : nullptr;
+        return map ? map->getFilename() : QString();
+    }
+
+    static void runWithShift(const QString& path)
+    {
+        KyHeldShift shift;
+        ASSERT_TRUE(runPreset(path));
+    }
+
+    struct KyHeldShift
+    {
+        KyHeldShift() { send(QEvent::KeyPress); }
+        ~KyHeldShift() { send(QEvent::KeyRelease); }
+        void send(QEvent::Type type)
+        {
+            QKeyEvent event(type, Qt::Key_Shift, Qt::NoModifier);
+            QCoreApplication::sendEvent(&target, &event);
+        }
+        QObject target;
+    };
+};
+
+} // namespace
+
+TEST_F(KyMaterialsPresetRunTest, ReplaceClearsMapsThePresetGivesWithoutAPathAndIgnoreLeavesThemAll)
+{
+    const QString saved = image(QStringLiteral("saved.png"));
+    const QString other = image(QStringLiteral("other.png"));
+    const struct { const char* setting; QString colorMap; QString strengthMap; } cases[] = {
+        {"Replace", saved, QString()},
+        {"Ignore", other, other},
+    };
+    for (const auto& c : cases) {
+        kyScene->clear();
+        KyNode* prop = addProp(QStringLiteral("vase"));
+        auto* paint = static_cast<KyDefaultMaterial*>(addSurface(prop, plain(0.4f), QStringLiteral("paint")));
+        paint->getDiffuseColorControl()->setMap(saved);
+        ASSERT_EQ(mapOf(paint->getDiffuseColorControl()), saved);
+        kyScene->setPrimarySelection(prop);
+        const QString path = presetPath(QStringLiteral("maps.ks"));
+        ASSERT_EQ(save("KyMaterialsFilter", path), 0u);
+        paint->getDiffuseColorControl()->setMap(other);
+        paint->getDiffuseStrengthControl()->setMap(other);
+        paint->getDiffuseStrengthControl()->setValue(1.0f);
+        setStringSetting(QStringLiteral("MaterialsPreset"), QStringLiteral("cbMapSettings"), QString::fromLatin1(c.setting));
+        runWithShift(path);
+        EXPECT_EQ(mapOf(paint->getDiffuseColorControl()), c.colorMap) << c.setting;
+        EXPECT_EQ(mapOf(paint->getDiffuseStrengthControl()), c.strengthMap) << c.setting;
+        EXPECT_FLOAT_EQ(paint->getDiffuseStrengthControl()->getValue(), 0.4f) << c.setting << ": values come back either way";
+    }
+}
+
+TEST_F(KyMaterialsPresetRunTest, SelectedTreatsOnlyTheSelectedSurfacesOfTheItemsAndTheirBones)
+{
+    KySkeleton* figure = addFigure(QStringLiteral("fig"), {QStringLiteral("hip")});
+    auto* skin = static_cast<KyDefaultMaterial*>(addSurface(figure, plain(0.2f), QStringLiteral("skin")));
+    auto* pants = static_cast<KyDefaultMaterial*>(addSurface(figure->findBone(QStringLiteral("hip")), plain(0.2f), QStringLiteral("pants")));
+    kyScene->setPrimarySelection(figure);
+    const QString path = presetPath(QStringLiteral("figure.ks"));
+    ASSERT_EQ(save("KyMaterialsFilter", path), 0u);
+    skin->getDiffuseStrengthControl()->setValue(1.0f);
+    pants->getDiffuseStrengthControl()->setValue(1.0f);
+    pants->select(true);
+    setStringSetting(QStringLiteral("MaterialsPreset"), QStringLiteral("cbSurfaces"), QStringLiteral("Selected"));
+    runWithShift(path);
+    EXPECT_FLOAT_EQ(pants->getDiffuseStrengthControl()->getValue(), 0.2f) << "selected, on a bone";
+    EXPECT_FLOAT_EQ(skin->getDiffuseStrengthControl()->getValue(), 1.0f) << "not selected";
+    ASSERT_TRUE(runPreset(path));
+    EXPECT_FLOAT_EQ(skin->getDiffuseStrengthControl()->getValue(), 0.2f) << "the default is All";
+}
+
+TEST_F(KyMaterialsPresetRunTest, AnItemWhoseSurfacesHaveOtherNamesIsLeftAlone)
+{
+    KyNode* prop = addProp(QStringLiteral("vase"));
+    addSurface(prop, plain(0.2f), QStringLiteral("paint"));
+    kyScene->setPrimarySelection(prop);
+    const QString path = presetPath(QStringLiteral("vase.ks"));
+    ASSERT_EQ(save("KyMaterialsFilter", path), 0u);
+    KyNode* other = addProp(QStringLiteral("cup"));
+    auto* glaze = static_cast<KyDefaultMaterial*>(addSurface(other, plain(0.9f), QStringLiteral("glaze")));
+    kyScene->selectAllNodes(false);
+    kyScene->setPrimarySelection(other);
+    ASSERT_TRUE(runPreset(path));
+    EXPECT_EQ(surface(other), glaze);
+    EXPECT_FLOAT_EQ(glaze->getDiffuseStrengthControl()->getValue(), 0.9f);
 }
