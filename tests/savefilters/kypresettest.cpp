@@ -8,15 +8,20 @@
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
 #include "general/kyscript.h"
+#include "properties/kynumericproperty.h"
 #include "render/kymaterial.h"
+#include "render/kytexture.h"
 #include "shapes/kypolyshape.h"
 
 #include "kytesthome.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
+#include <QtGui/QImage>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QRadioButton>
 
 void KyPresetTest::SetUp()
@@ -125,6 +130,46 @@ QRadioButton* KyPresetTest::radio(QWidget* page, const QString& text)
             return button;
     }
     return nullptr;
+}
+
+KyPresetTest::HeldKey::HeldKey(int key) : m_key(key)
+{
+    send(QEvent::KeyPress);
+}
+
+KyPresetTest::HeldKey::~HeldKey()
+{
+    send(QEvent::KeyRelease);
+}
+
+void KyPresetTest::HeldKey::send(int type)
+{
+    QObject target;
+    QKeyEvent event(static_cast<QEvent::Type>(type), m_key, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &event);
+}
+
+void KyPresetTest::runWithStoredOptions(const QString& path)
+{
+    HeldKey shift(Qt::Key_Shift);
+    EXPECT_TRUE(runPreset(path)) << path.toStdString();
+}
+
+QString KyPresetTest::image(const QString& name)
+{
+    const QString folder = KyTestHome::path() + QStringLiteral("/maps");
+    QDir().mkpath(folder);
+    QImage pixel(2, 2, QImage::Format_RGB32);
+    pixel.fill(Qt::darkGray);
+    const QString file = folder + QLatin1Char('/') + name;
+    EXPECT_TRUE(pixel.save(file));
+    return file;
+}
+
+QString KyPresetTest::mapOf(const KyNumericProperty* property)
+{
+    const KyTexture* map = property->isMapped() ? property->getMapValue() : nullptr;
+    return map ? map->getFilename() : QString();
 }
 
 KyNode* KyPresetTest::addProp(const QString& name)

@@ -9,6 +9,7 @@
 
 class KyMaterial;
 class KyNode;
+class KyNumericProperty;
 class KySkeleton;
 class QRadioButton;
 class QWidget;
@@ -38,6 +39,25 @@ protected:
 
     // The page's radio button of that text, for clicking it as the user does.
     static QRadioButton* radio(QWidget* page, const QString& text);
+
+    // A key held while it lives, as the preset reads Shift and Ctrl when it starts.
+    class HeldKey
+    {
+    public:
+        explicit HeldKey(int key);
+        ~HeldKey();
+
+    private:
+        void send(int type);
+        int m_key;
+    };
+    // Runs the preset with Shift held, so that it takes the stored options.
+    static void runWithStoredOptions(const QString& path);
+
+    // A small picture in the test home's "maps", for maps that the presets put back.
+    static QString image(const QString& name);
+    // The file of the property's map, empty without one.
+    static QString mapOf(const KyNumericProperty* property);
 
     static KyNode* addProp(const QString& name);
     static KySkeleton* addFigure(const QString& name, const QStringList& bones);

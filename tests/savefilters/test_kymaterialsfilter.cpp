@@ -186,45 +186,8 @@ TEST_F(KyMaterialsFilterTest, RecordAllWritesHiddenPropertiesNeverNodeReferences
 
 namespace {
 
-// Maps for the runs, files in the test home.
-class KyMaterialsPresetRunTest : public KyMaterialsFilterTest
-{
-protected:
-    QString image(const QString& name)
-    {
-        const QString folder = KyTestHome::path() + QStringLiteral("/maps");
-        QDir().mkpath(folder);
-        QImage pixel(2, 2, QImage::Format_RGB32);
-        pixel.fill(Qt::darkGray);
-        const QString file = folder + QLatin1Char('/') + name;
-        EXPECT_TRUE(pixel.save(file));
-        return file;
-    }
-
-    static QString mapOf(const KyNumericProperty* property)
-    {
-        const KyTexture* map = property->isMapped() ? property->getMapValue() : nullptr;
-        return map ? map->getFilename() : QString();
-    }
-
-    static void runWithShift(const QString& path)
-    {
-        KyHeldShift shift;
-        ASSERT_TRUE(runPreset(path));
-    }
-
-    struct KyHeldShift
-    {
-        KyHeldShift() { send(QEvent::KeyPress); }
-        ~KyHeldShift() { send(QEvent::KeyRelease); }
-        void send(QEvent::Type type)
-        {
-            QKeyEvent event(type, Qt::Key_Shift, Qt::NoModifier);
-            QCoreApplication::sendEvent(&target, &event);
-        }
-        QObject target;
-    };
-};
+// The preset run on the scene it was saved from or on another one.
+using KyMaterialsPresetRunTest = KyMaterialsFilterTest;
 
 } // namespace
 
@@ -249,7 +212,7 @@ TEST_F(KyMaterialsPresetRunTest, ReplaceClearsMapsThePresetGivesWithoutAPathAndI
         paint->getDiffuseStrengthControl()->setMap(other);
         paint->getDiffuseStrengthControl()->setValue(1.0f);
         setStringSetting(QStringLiteral("MaterialsPreset"), QStringLiteral("cbMapSettings"), QString::fromLatin1(c.setting));
-        runWithShift(path);
+        runWithStoredOptions(path);
         EXPECT_EQ(mapOf(paint->getDiffuseColorControl()), c.colorMap) << c.setting;
         EXPECT_EQ(mapOf(paint->getDiffuseStrengthControl()), c.strengthMap) << c.setting;
         EXPECT_FLOAT_EQ(paint->getDiffuseStrengthControl()->getValue(), 0.4f) << c.setting << ": values come back either way";
@@ -268,7 +231,7 @@ TEST_F(KyMaterialsPresetRunTest, SelectedTreatsOnlyTheSelectedSurfacesOfTheItems
     pants->getDiffuseStrengthControl()->setValue(1.0f);
     pants->select(true);
     setStringSetting(QStringLiteral("MaterialsPreset"), QStringLiteral("cbSurfaces"), QStringLiteral("Selected"));
-    runWithShift(path);
+    runWithStoredOptions(path);
     EXPECT_FLOAT_EQ(pants->getDiffuseStrengthControl()->getValue(), 0.2f) << "selected, on a bone";
     EXPECT_FLOAT_EQ(skin->getDiffuseStrengthControl()->getValue(), 1.0f) << "not selected";
     ASSERT_TRUE(runPreset(path));

@@ -171,20 +171,7 @@ TEST_F(KyShaderFilterTest, SurfacesAllGiveEverySurfaceOfAFigureTheSavedMaterial)
     setStringSetting(QStringLiteral("ShaderPreset"), QStringLiteral("cbSurfaces"), QStringLiteral("All"));
     ASSERT_TRUE(runPreset(path)) << "without Shift the default, Selected, treats no surface here";
     EXPECT_TRUE(qobject_cast<KyDefaultMaterial*>(surface(figure)));
-    {
-        struct KyShift
-        {
-            KyShift() { send(QEvent::KeyPress); }
-            ~KyShift() { send(QEvent::KeyRelease); }
-            void send(QEvent::Type type)
-            {
-                QKeyEvent event(type, Qt::Key_Shift, Qt::NoModifier);
-                QCoreApplication::sendEvent(&target, &event);
-            }
-            QObject target;
-        } shift;
-        ASSERT_TRUE(runPreset(path));
-    }
+    runWithStoredOptions(path);
     for (const auto& [node, name] : {std::pair<KyNode*, const char*>{figure, "skin"},
                                      {figure->findBone(QStringLiteral("hip")), "pants"},
                                      {figure->findBone(QStringLiteral("chest")), "shirt"}}) {
