@@ -236,3 +236,35 @@ TEST_F(KyCharacterPresetRunTest, AnUnknownClassIsPrinted)
     EXPECT_TRUE(log().contains(QStringLiteral("\"KyNoSuchMaterial\" is an unknown type.")));
     EXPECT_TRUE(qobject_cast<KyDefaultMaterial*>(surface(figure)));
 }
+
+TEST_F(KyCharacterPresetRunTest, AnotherDefinitionIsMadeAnewAndFilledFromTheOldMaterial)
+{
+    ASSERT_TRUE(KyTestHome::writeFile(kyApp->getScriptsPath() + QStringLiteral("/testmatte.ks"),
+                                      "Material.addProperty(new KyFloatProperty('Roughness', true, true, 0.5));\n"));
+    auto* gold = new KyShaderMaterial(definitionFile());
+    qobject_cast<KyFloatProperty*>(gold->findProperty(QStringLiteral("Glossiness")))->setValue(0.8f);
+    saveFigure(gold);
+    auto* matte = new KyShaderMaterial(QStringLiteral("testmatte.ks"));
+    matte->getDiffuseProperty()->setColorValue(QColor(1, 2, 3));
+    figure->getObject()->getShape(0)->replaceMaterial(surface(figure), matte);
+    matte->setObjectName(QStringLiteral("skin"));
+    matte->setLabel(QStringLiteral("matte label"));
+    // Only the gloss of the skin is written, so its colour can come only from the old material.
+    std::string code = text(path).toStdString();
+    QString edited = text(path);
+    const qsizetype diffuse = edited.indexOf(QStringLiteral("setColorProperty( \"Diffuse Color\""),
+                                             edited.indexOf(QStringLiteral("case \"skin\":")));
+    ASSERT_GT(diffuse, 0) << code;
+    edited.insert(diffuse, QStringLiteral("// "));
+    ASSERT_TRUE(KyTestHome::writeFile(path, edited.toUtf8()));
+
+    ASSERT_TRUE(runPreset(path));
+    auto* made = qobject_cast<KyShaderMaterial*>(surface(figure));
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, gold);
+    EXPECT_NE(made, matte);
+    EXPECT_EQ(made->getDefinitionFile(), definitionFile());
+    EXPECT_EQ(made->getLabel(), QStringLiteral("matte label"));
+    EXPECT_EQ(made->getDiffuseColor(), QColor(1, 2, 3)) << "copied from the material it replaced";
+    EXPECT_FLOAT_EQ(qobject_cast<KyFloatProperty*>(made->findProperty(QStringLiteral("Glossiness")))->getValue(), 0.8f);
+}
