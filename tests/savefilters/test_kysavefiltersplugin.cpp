@@ -46,13 +46,19 @@ TEST(KySaveFiltersPlugin, TheCoreLoadsItAndReadsItsDescription)
                              "as Pose Presets, Character Presets Shader Presets, Materials Presets, Light(s) Presets "
                              "and Camera(s) Presets."));
 
-    // The factories so far, in the order of definition: the pose filter and its action, then the
-    // scene classes kept in the class registry.
+    // The factories so far, in the order of definition: the pose, shader, materials and character
+    // filters, their actions in the same order, then the scene classes kept in the class registry.
     QList<KyGUID> ids;
     for (auto it = plugin->getFactories(); it.hasNext();)
         ids << it.next()->classID();
     EXPECT_EQ(ids, (QList<KyGUID>{KyGUID::fromString(QStringLiteral("53CDE854-8A66-4258-B696-FFCE30AEDEFB")),
+                                  KyGUID::fromString(QStringLiteral("37B0245D-3DDC-40a3-AE88-41D728DD6115")),
+                                  KyGUID::fromString(QStringLiteral("AF74D245-E564-4f21-8F7B-0996CF970E0D")),
+                                  KyGUID::fromString(QStringLiteral("6F600C31-7D2A-4558-95F1-931496DDAA3B")),
                                   KyGUID::fromString(QStringLiteral("FF162AC3-845C-4c4e-A9C5-4747C347A551")),
+                                  KyGUID::fromString(QStringLiteral("DF9E4769-C8CC-411b-84F7-B7CDEE318455")),
+                                  KyGUID::fromString(QStringLiteral("45477C74-8453-4c79-94EE-F5C6F549BB40")),
+                                  KyGUID::fromString(QStringLiteral("E63B8EE8-05F6-4859-B7BE-696C350E6645")),
                                   KyGUID::fromLegacyClassID(1967), KyGUID::fromLegacyClassID(2323),
                                   KyGUID::fromLegacyClassID(1923)}));
     const KyClassFactory* material = KyApp::findClassFactory(KyGUID::fromLegacyClassID(2323));
