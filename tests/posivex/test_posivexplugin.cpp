@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -61,6 +62,24 @@ QString kyStateLine()
             return line;
     }
     return QString();
+}
+
+// Runs body in a core with its main window and the plug-in loaded, with the window and the pane.
+void kyPosivexInMainWindow(const std::function<void(KyMainWindow*, KyPane*)>& body)
+{
+    kyPosivexInstall();
+    bool ran = false;
+    KyAppTestCore core({}, true, false);
+    EXPECT_TRUE(core.run([&]() {
+        ran = true;
+        KyMainWindow* window = kyApp->getInterface();
+        ASSERT_NE(window, nullptr);
+        // The plug-in's own classes, which the test's copies cannot cast to: reached by name.
+        KyPane* pane = window->getPaneMgr()->findPane("Posivex");
+        ASSERT_NE(pane, nullptr);
+        body(window, pane);
+    }));
+    EXPECT_TRUE(ran);
 }
 
 } // namespace
@@ -118,16 +137,7 @@ TEST(KyPosivexPlugin, ACoreLoadsItWithItsDescriptionAndFactoriesInOrder)
 
 TEST(KyPosivexPlugin, TheDrawStyleActionStartsOnAndKeepsInStepWithThePaneAndItsMenu)
 {
-    kyPosivexInstall();
-    bool ran = false;
-    KyAppTestCore core({}, true, false);
-    EXPECT_TRUE(core.run([&]() {
-        ran = true;
-        KyMainWindow* window = kyApp->getInterface();
-        ASSERT_NE(window, nullptr);
-        // The plug-in's own classes, which the test's copies cannot cast to: reached by name.
-        KyPane* pane = window->getPaneMgr()->findPane("Posivex");
-        ASSERT_NE(pane, nullptr);
+    kyPosivexInMainWindow([](KyMainWindow* window, KyPane* pane) {
         KyAction* drawStyle = window->getActionMgr()->findAction(QStringLiteral("PosivexDrawStyle"));
         ASSERT_NE(drawStyle, nullptr);
         EXPECT_TRUE(drawStyle->isCheckable());
@@ -158,19 +168,12 @@ TEST(KyPosivexPlugin, TheDrawStyleActionStartsOnAndKeepsInStepWithThePaneAndItsM
         EXPECT_TRUE(drawStyle->isChecked());
         kyScriptEngine->getInterpreter()->evaluate(QStringLiteral("MainWindow.getPaneMgr().findPane( \"Posivex\" ).setUseMDS( false );"));
         EXPECT_FALSE(drawStyle->isChecked());
-    }));
-    EXPECT_TRUE(ran);
+    });
 }
 
 TEST(KyPosivexPlugin, ThePinActionsDoNothingWhileAnotherToolIsActive)
 {
-    kyPosivexInstall();
-    bool ran = false;
-    KyAppTestCore core({}, true, false);
-    EXPECT_TRUE(core.run([&]() {
-        ran = true;
-        KyMainWindow* window = kyApp->getInterface();
-        ASSERT_NE(window, nullptr);
+    kyPosivexInMainWindow([](KyMainWindow* window, KyPane*) {
         auto* skeleton = new KySkeleton;
         kyScene->addNode(skeleton);
         auto* bone = new KyBone;
@@ -189,21 +192,12 @@ TEST(KyPosivexPlugin, ThePinActionsDoNothingWhileAnotherToolIsActive)
             EXPECT_TRUE(bone->isSelected()) << name;
             EXPECT_EQ(QLatin1String(viewports->getActiveTool()->metaObject()->className()), active) << name;
         }
-    }));
-    EXPECT_TRUE(ran);
+    });
 }
 
 TEST(KyPosivexPlugin, ResetPoseRestoresTheFigureThenItsMorphsEachOneStep)
 {
-    kyPosivexInstall();
-    bool ran = false;
-    KyAppTestCore core({}, true, false);
-    EXPECT_TRUE(core.run([&]() {
-        ran = true;
-        KyMainWindow* window = kyApp->getInterface();
-        ASSERT_NE(window, nullptr);
-        KyPane* pane = window->getPaneMgr()->findPane("Posivex");
-        ASSERT_NE(pane, nullptr);
+    kyPosivexInMainWindow([](KyMainWindow*, KyPane* pane) {
         auto* skeleton = new KySkeleton;
         skeleton->setName(QStringLiteral("boxman_1").toUtf8().constData());
         skeleton->setLabel(QStringLiteral("Boxman"));
@@ -243,6 +237,5 @@ TEST(KyPosivexPlugin, ResetPoseRestoresTheFigureThenItsMorphsEachOneStep)
         ASSERT_TRUE(kyUndoStack->undo());
         EXPECT_FLOAT_EQ(smile->getValueChannel()->getValue(), 0.8f);
         EXPECT_FLOAT_EQ(head->getXRotControl()->getValue(), 0.0f);
-    }));
-    EXPECT_TRUE(ran);
+    });
 }
