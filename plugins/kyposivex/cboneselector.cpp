@@ -710,6 +710,21 @@ void CBoneSelector::keyPressEvent(QKeyEvent* event)
     event->ignore();
 }
 
+void CBoneSelector::leaveEvent(QEvent* event)
+{
+    // The hand and cross cursors are the application's while they show: a pointer that leaves
+    // the picture takes them back, or they would stay over every other window.
+    if (!d->dragging) {
+        for (CSSelPointData& point : d->bonePoints)
+            point.hover = false;
+        for (CMSelPointData& point : d->morphPoints)
+            point.hover = false;
+        restoreCursor();
+        update();
+    }
+    QFrame::leaveEvent(event);
+}
+
 bool CBoneSelector::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {

@@ -239,3 +239,18 @@ TEST(KyPosivexPlugin, ResetPoseRestoresTheFigureThenItsMorphsEachOneStep)
         EXPECT_FLOAT_EQ(head->getXRotControl()->getValue(), 0.0f);
     });
 }
+
+TEST(KyPosivexPlugin, ThePaneActionShowsAndHidesThePane)
+{
+    kyPosivexInMainWindow([](KyMainWindow* window, KyPane* pane) {
+        KyAction* action = window->getActionMgr()->findAction(QStringLiteral("PosivexPaneAction"));
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isCheckable());
+        for (int i = 0; i < 2; ++i) {
+            const bool shown = pane->isVisibleTo(window);
+            action->trigger();
+            EXPECT_TRUE(KyAppTest::waitFor([&]() { return pane->isVisibleTo(window) != shown; }, 10000)) << i;
+            EXPECT_EQ(action->isChecked(), pane->isVisibleTo(window)) << i;
+        }
+    });
+}

@@ -13,12 +13,15 @@
 #include "rigging/kymorph.h"
 #include "style/kystyle.h"
 
+#include <QtGui/QGuiApplication>
+#include <QtGui/QHelpEvent>
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -450,9 +453,32 @@ TEST_F(KyPosivexSelector, OnlyAssignedPointsAndJumpPointsHaveToolTips)
     };
     for (const auto& c : cases)
         EXPECT_EQ(selector->toolTipAt(c.point + QPoint(4, -5)), QLatin1String(c.tip)) << c.tip;
+    // The toolkit's tool tip event shows the same text.
+    QHelpEvent help(QEvent::ToolTip, kySmile, selector->mapToGlobal(kySmile));
+    QApplication::sendEvent(selector, &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Smile"));
     selector->setFigure(nullptr);
     EXPECT_EQ(selector->toolTipAt(kyHip), QString());
     EXPECT_EQ(selector->toolTipAt(kyJump), QStringLiteral("Nothing"));
+}
+
+TEST_F(KyPosivexSelector, APointerThatLeavesThePictureTakesItsCursorAlong)
+{
+    kyHover(selector, kyHip);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(drawn(kyHip), KyPosivexTest::pointColour(KyStyle::PoseButtonPixmap, true));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(selector, &leave);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(drawn(kyHip), KyPosivexTest::pointColour(KyStyle::PoseButtonPixmap, false));
+    // A drag shows its cursor until the release.
+    kyPress(selector, kyHip);
+    kyMoveHeld(selector, kyHip + QPoint(5, 0));
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::SizeAllCursor);
+    kyRelease(selector, kyHip + QPoint(5, 0));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(KyPosivexSelector, AClickOnAPointWithoutBoneSelectsNoBoneAndTheDragLabelsFollow)
