@@ -1,10 +1,12 @@
 // The camera pane in a core with an interface: its buttons, which follow the active view's
 // camera, and the drags that move that camera, through real mouse events on the buttons.
 #include "kyapptestcore.h"
+#include "kywithoutclasses.h"
 
 #include "actions/kyaction.h"
 #include "actions/kyactionmgr.h"
 #include "base/kyapp.h"
+#include "base/kymatrix3.h"
 #include "base/kyquat.h"
 #include "base/kyundostack.h"
 #include "base/kyvec3.h"
@@ -40,6 +42,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -75,10 +78,20 @@ struct KyCameraPaneParts
     }
 };
 
-void kyRunCameraPane(const std::function<void(KyCameraPaneParts&)>& body)
+// The body runs in a core whose interface lacks the actions of the classes left out.
+void kyRunCameraPane(const std::function<void(KyCameraPaneParts&)>& body, const QStringList& leftOut = {})
 {
     bool ran = false;
     KyAppTestCore core({}, true, false);
+    std::optional<KyWithoutClasses> without;
+    if (!leftOut.isEmpty()) {
+        ASSERT_TRUE(core.init());
+        without.emplace(KyActionMgr::getClasses(), leftOut);
+        // Every core's init adds its classes again, so a class may stand in the list more than once.
+        QStringList taken = without->taken();
+        taken.removeDuplicates();
+        ASSERT_EQ(taken.size(), leftOut.size());
+    }
     EXPECT_TRUE(core.run([&] {
         ran = true;
         KyCameraPaneParts parts;
@@ -159,6 +172,73 @@ TEST(KyCameraPane, NineButtonsStandAtTheirPlacesUnderTheStylesMargin)
             EXPECT_EQ(triggered, 1) << name;
         }
     });
+}
+
+// The click buttons step the active view's camera through their actions. In an interface whose
+// extensions brought none of those actions the pane is built all the same, and a click on them
+// leaves the camera and the undo stack alone.
+TEST(KyCameraPane, ClickButtonsStepTheCameraThroughTheirActionsAndDoNothingWithoutThem)
+{
+    const struct
+    {
+        const char* button;
+        const char* action;
+        const char* caption;
+    } rows[] = {
+        {"FrameSelection", "KyFrameCameraAction", "Frame Selection"},
+        {"AimAtSelection", "KyAimCameraAction", "Aim Camera"},
+        {"ResetCamera", "KyResetCameraAction", "Reset Camera"},
+    };
+    QStringList actions;
+    for (const auto& row : rows)
+        actions << QLatin1String(row.action);
+    for (const bool present : {true, false}) {
+        SCOPED_TRACE(present ? "with the actions" : "without the actions");
+        kyRunCameraPane([&](KyCameraPaneParts& p) {
+            EXPECT_EQ(p.pane->findChildren<KyMouseButton*>().size(), 9);
+            p.window->getPaneMgr()->showPane(p.pane);
+            QApplication::processEvents();
+            auto* shot = new KyBasicCamera;
+            ASSERT_TRUE(kyScene->addNode(shot));
+            p.viewports->getViewport(0)->get3DViewport()->setCamera(shot);
+            // Something selected away from the camera, so that framing and aiming have work.
+            auto* lamp = new KyPointLight;
+            ASSERT_TRUE(kyScene->addNode(lamp));
+            lamp->setWSPos(KyVec3(120.0f, 40.0f, -80.0f));
+            kyScene->setPrimarySelection(lamp);
+            for (const auto& row : rows) {
+                SCOPED_TRACE(row.button);
+                EXPECT_EQ(p.window->getActionMgr()->findAction(QLatin1String(row.action)) != nullptr, present);
+                KyMouseButton* button = p.button(row.button);
+                ASSERT_NE(button, nullptr);
+                ASSERT_TRUE(button->isEnabled());
+                int clicks = 0;
+                QObject::connect(button, &QAbstractButton::clicked, p.pane, [&clicks] { ++clicks; });
+                // Each click starts from a camera off its reset place, so that each action moves it.
+                shot->setWSPos(KyVec3(300.0f, 250.0f, 400.0f));
+                const KyMatrix3 before = shot->getWSTransform();
+                const int steps = kyUndoStack->getNumUndoItems();
+                QTest::mouseClick(button, Qt::LeftButton);
+                QApplication::processEvents();
+                EXPECT_EQ(clicks, 1);
+                if (present) {
+                    EXPECT_NE(shot->getWSTransform(), before);
+                    ASSERT_EQ(kyUndoStack->getNumUndoItems(), steps + 1);
+                    EXPECT_EQ(kyUndoStack->getUndoCaption(), QLatin1String(row.caption));
+                } else {
+                    EXPECT_EQ(shot->getWSTransform(), before);
+                    EXPECT_EQ(kyUndoStack->getNumUndoItems(), steps);
+                }
+            }
+        }, present ? QStringList() : actions);
+        // The missing actions are named in the log, once per button.
+        const QStringList log = KyAppTest::logLines();
+        for (const auto& row : rows) {
+            const QString line = QStringLiteral("WARNING: No action %1 for the camera pane's button %2")
+                                     .arg(QLatin1String(row.action), QLatin1String(row.button));
+            EXPECT_EQ(log.count(line), present ? 0 : 1) << row.button;
+        }
+    }
 }
 
 TEST(KyCameraPane, TurningButtonsFollowTheProjectionOfTheActiveViewsCamera)
