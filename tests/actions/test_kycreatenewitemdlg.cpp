@@ -422,6 +422,61 @@ TEST(KyCreateNewItemDlg, CopyingTheSelectedItemKeepsItAndGivesTheNewOneItsSettin
     });
 }
 
+// A persistent target of a copy stands where the copied item's point-at target stands; without
+// one, or when that target has left the scene, a light's target goes to its focal point and a
+// null's to the origin.
+TEST(KyCreateNewItemDlg, APersistentTargetOfACopyStandsAtTheCopiedItemsTarget)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr*) {
+        enum Aim { Aiming, NotAiming, AimGone };
+        const struct
+        {
+            const char* what;
+            KyCreateNewItemDlg::NewItemType type;
+            const char* choice;
+            Aim aim;
+            bool atAim;
+        } cases[] = {
+            {"copied light aiming", KyCreateNewItemDlg::SpotLight, "NewCopy", Aiming, true},
+            {"replaced light aiming", KyCreateNewItemDlg::PointLight, "NewReplace", Aiming, true},
+            {"copied null aiming", KyCreateNewItemDlg::NullNode, "NewCopy", Aiming, true},
+            {"copied light not aiming", KyCreateNewItemDlg::SpotLight, "NewCopy", NotAiming, false},
+            {"copied light whose target left", KyCreateNewItemDlg::SpotLight, "NewCopy", AimGone, false},
+            {"copied null whose target left", KyCreateNewItemDlg::NullNode, "NewCopy", AimGone, false},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            kyFreshScene();
+            KyNode* old = c.type == KyCreateNewItemDlg::SpotLight    ? kyAdd<KySpotLight>("Old")
+                          : c.type == KyCreateNewItemDlg::PointLight ? static_cast<KyNode*>(kyAdd<KyPointLight>("Old"))
+                                                                     : kyAdd<KyNode>("Old");
+            old->setWSPos(KyVec3(-4.0f, 1.0f, 2.0f));
+            KyNode* aim = kyAdd<KyNode>("Aim");
+            aim->setWSPos(KyVec3(5.0f, 6.0f, 7.0f));
+            if (c.aim != NotAiming)
+                old->setPointAtTarget(aim);
+            if (c.aim == AimGone)
+                kyScene->removeNode(aim);
+            old->select(true);
+            {
+                KyShownDialog shown(window, c.type);
+                shown.accept(c.choice, QStringLiteral("New"), true);
+            }
+            KyNode* created = kyScene->findNode(QStringLiteral("New"));
+            ASSERT_NE(created, nullptr);
+            KyNode* target = kyScene->findNode(QStringLiteral("New Target"));
+            ASSERT_NE(target, nullptr);
+            EXPECT_EQ(created->getPointAtControl()->getNode(), target);
+            if (c.atAim)
+                kyExpectNear(target->getWSPos(), KyVec3(5.0f, 6.0f, 7.0f));
+            else if (auto* camera = qobject_cast<KyCamera*>(created))
+                kyExpectNear(target->getWSPos(), camera->getFocalPoint());
+            else
+                kyExpectNear(target->getWSPos(), KyVec3());
+        }
+    });
+}
+
 TEST(KyCreateNewItemDlg, ReplacingALightCopiesItsSettingsAndRemovesItInOneStep)
 {
     KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr*) {

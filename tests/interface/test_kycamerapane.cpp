@@ -241,6 +241,55 @@ TEST(KyCameraPane, ClickButtonsStepTheCameraThroughTheirActionsAndDoNothingWitho
     }
 }
 
+// A drag step or an end without a press moves nothing; a pane with no viewport to drive takes
+// every press, drag and release on its buttons without a change or an undo step.
+TEST(KyCameraPane, WithoutAnOperationOrAViewTheButtonsChangeNothing)
+{
+    kyRunCameraPane([](KyCameraPaneParts& p) {
+        auto* camera = new KyBasicCamera;
+        ASSERT_TRUE(kyScene->addNode(camera));
+        p.viewports->getViewport(0)->get3DViewport()->setCamera(camera);
+        camera->setLocalPos(KyVec3(1, 2, 30));
+        kyUndoStack->clearAll();
+        ASSERT_TRUE(QMetaObject::invokeMethod(p.pane, "drag", Q_ARG(QPoint, QPoint(100, 0))));
+        ASSERT_TRUE(QMetaObject::invokeMethod(p.pane, "endOperation"));
+        kyExpectNear(camera->getLocalPos(), KyVec3(1, 2, 30), "no operation");
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), 0);
+        // The same drag with a press moves it: the camera is the one the pane drives.
+        p.drag("PanCamera", {{100, 0}});
+        kyExpectNear(camera->getLocalPos(), KyVec3(-9, 2, 30), "pressed");
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), 1);
+    });
+
+    // A core without an interface has no viewport for the pane to drive.
+    KyAppTestCore core({}, true, false);
+    ASSERT_TRUE(core.init());
+    ASSERT_EQ(core->getInterface(), nullptr);
+    KyCameraPane pane;
+    pane.resize(240, 120);
+    pane.show();
+    QApplication::processEvents();
+    const QPointF centre = pane.mapToGlobal(QPointF(pane.rect().center()));
+    for (KyMouseButton* button : pane.findChildren<KyMouseButton*>()) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        ASSERT_TRUE(button->isEnabled());
+        int pressed = 0;
+        QObject::connect(button, qOverload<>(&QAbstractButton::pressed), &pane, [&pressed] { ++pressed; });
+        const QPointF local(button->width() / 2.0, button->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, local, button->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(button, &press);
+        QMouseEvent move(QEvent::MouseMove, local, centre + QPointF(60, 40), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(button, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, button->mapToGlobal(local), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &release);
+        EXPECT_EQ(pressed, 1);
+        EXPECT_EQ(kyUndoStack->getNumItems(), 0);
+    }
+}
+
 TEST(KyCameraPane, TurningButtonsFollowTheProjectionOfTheActiveViewsCamera)
 {
     kyRunCameraPane([](KyCameraPaneParts& p) {
