@@ -1,6 +1,7 @@
 // The camera pane in a core with an interface: its buttons, which follow the active view's
 // camera, and the drags that move that camera, through real mouse events on the buttons.
 #include "kyapptestcore.h"
+#include "kycamerashownlayout.h"
 #include "kywithoutclasses.h"
 
 #include "actions/kyaction.h"
@@ -167,7 +168,8 @@ TEST(KyCameraPane, NineButtonsStandAtTheirPlacesUnderTheStylesMargin)
             KyAction* target = p.window->getActionMgr()->findAction(QLatin1String(action));
             ASSERT_NE(target, nullptr) << action;
             int triggered = 0;
-            QObject::connect(target, &QAction::triggered, p.pane, [&triggered] { ++triggered; });
+            QObject listener;
+            QObject::connect(target, &QAction::triggered, &listener, [&triggered] { ++triggered; });
             p.button(name)->click();
             EXPECT_EQ(triggered, 1) << name;
         }
@@ -213,7 +215,8 @@ TEST(KyCameraPane, ClickButtonsStepTheCameraThroughTheirActionsAndDoNothingWitho
                 ASSERT_NE(button, nullptr);
                 ASSERT_TRUE(button->isEnabled());
                 int clicks = 0;
-                QObject::connect(button, &QAbstractButton::clicked, p.pane, [&clicks] { ++clicks; });
+                QObject listener;
+                QObject::connect(button, &QAbstractButton::clicked, &listener, [&clicks] { ++clicks; });
                 // Each click starts from a camera off its reset place, so that each action moves it.
                 shot->setWSPos(KyVec3(300.0f, 250.0f, 400.0f));
                 const KyMatrix3 before = shot->getWSTransform();
@@ -274,7 +277,8 @@ TEST(KyCameraPane, WithoutAnOperationOrAViewTheButtonsChangeNothing)
         SCOPED_TRACE(button->objectName().toStdString());
         ASSERT_TRUE(button->isEnabled());
         int pressed = 0;
-        QObject::connect(button, qOverload<>(&QAbstractButton::pressed), &pane, [&pressed] { ++pressed; });
+        QObject listener;
+        QObject::connect(button, qOverload<>(&QAbstractButton::pressed), &listener, [&pressed] { ++pressed; });
         const QPointF local(button->width() / 2.0, button->height() / 2.0);
         QMouseEvent press(QEvent::MouseButtonPress, local, button->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
@@ -404,7 +408,10 @@ TEST(KyCameraPane, ShowingAndHidingAnnounceTheVisibilityAndTheViewPaneActionFoll
         KyAction* action = p.window->getActionMgr()->findAction(QStringLiteral("KyViewPaneAction"));
         ASSERT_NE(action, nullptr);
         QList<bool> seen;
-        QObject::connect(p.pane, &KyPane::visibilityChanged, p.pane, [&seen](bool on) { seen << on; });
+        // The listener goes before the list does: the pane still announces its hiding when the
+        // core shuts down.
+        QObject listener;
+        QObject::connect(p.pane, &KyPane::visibilityChanged, &listener, [&seen](bool on) { seen << on; });
         panes->hidePane(p.pane);
         QApplication::processEvents();
         seen.clear();
@@ -424,15 +431,7 @@ TEST(KyCameraPane, ShowingAndHidingAnnounceTheVisibilityAndTheViewPaneActionFoll
         ASSERT_TRUE(QDir().mkpath(QFileInfo(layout).absolutePath()));
         QFile file(layout);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("<KavStudioLayout Version=\"1.0.0.0\">\n"
-                   " <ActiveLayout Name=\"Camera\"/>\n"
-                   " <Layout Label=\"Camera\">\n"
-                   "  <Description></Description>\n"
-                   "  <PaneGroup AutoHidden=\"no\" Location=\"Undocked\" Left=\"100\" Top=\"100\" Width=\"300\" Height=\"200\">\n"
-                   "   <Pane Class=\"KyCameraPane\" Current=\"yes\"/>\n"
-                   "  </PaneGroup>\n"
-                   " </Layout>\n"
-                   "</KavStudioLayout>\n");
+        file.write(kyCameraShownLayout());
         file.close();
         panes->hidePane(p.pane);
         QApplication::processEvents();

@@ -652,8 +652,10 @@ TEST(KySurfaces, SelectionGoesBothWays)
         kySurfSettle();
         pane.closeAll();
         int selects = 0;
+        // Gone with the count, before the materials are deselected at shutdown.
+        QObject listener;
         for (KyMaterial* m : {a, b, c})
-            QObject::connect(m, &KyMaterial::selectionStateChanged, list, [&]() { ++selects; });
+            QObject::connect(m, &KyMaterial::selectionStateChanged, &listener, [&]() { ++selects; });
         kySurfEval(QStringLiteral("Scene.findNodeByLabel('Ball').getObject().getCurrentShape().getMaterial(1).select(true)"));
         EXPECT_EQ(selects, 1);
         kySurfSettle();
