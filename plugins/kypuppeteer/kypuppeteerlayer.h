@@ -1,0 +1,100 @@
+#pragma once
+
+#include "kyblendmatrix.h"
+
+#include "base/kybase.h"
+#include "base/kytime.h"
+#include "base/kytimerange.h"
+
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtCore/QVector>
+
+#include <memory>
+
+Q_MOC_INCLUDE("elements/kynode.h")
+Q_MOC_INCLUDE("kypuppeteerpose.h")
+
+class KyNode;
+class KyPointControl;
+class KyPuppeteerPose;
+
+// One set of poses of one node, shown as dots on a canvas, with the drag point from which they
+// are blended into the node.
+class KyPuppeteerLayer : public KyBase
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE KyPuppeteerLayer();
+    KyPuppeteerLayer(QObject* parent, const QString& title, const char* name);
+    ~KyPuppeteerLayer() override;
+
+    QString getTitle() const { return m_title; }
+    void setTitle(const QString& title) { m_title = title; }
+    KyNode* getNode() const;
+    // A new node resets the node flags to its puppet nodes.
+    void setNode(KyNode* node);
+    int getNumPoses() const { return int(m_poses.size()); }
+    KyPuppeteerPose* getPose(int index) const;
+    const QList<KyPuppeteerPose*>& getPoses() const { return m_poses; }
+    KyPuppeteerPose* getSelectedPose() const { return m_selectedPose; }
+    void setSelectedPose(KyPuppeteerPose* pose);
+    KyPointControl* getDragPoint() const { return m_dragPoint.get(); }
+    const QVector<bool>& getTransformFlags() const { return m_transformFlags; }
+    const QVector<bool>& getPropertyFlags() const { return m_propertyFlags; }
+    // The time blended values are keyed at.
+    KyTime getKeyTime() const { return m_keyTime; }
+    void setKeyTime(KyTime time) { m_keyTime = time; }
+    // Set while the blend records: the animation between the scene time and the key time is
+    // cleared before the values are keyed.
+    bool isRecording() const { return m_recording; }
+    void setRecording(bool recording) { m_recording = recording; }
+
+    void updateNodeFlags(KyPuppeteerPose* reference = nullptr);
+    void resetNodeFlags();
+
+    void blendPoses();
+    void buildBlendSystem(KyBlendMatrix& a, const QList<KyPuppeteerPose*>& poses, bool& collinear, double& t) const;
+    // Solves a·c = b afresh and gives the interpolant at the drag point.
+    double evaluateBlend(KyBlendMatrix a, KyBlendMatrix b, KyBlendMatrix& c, const QList<KyPuppeteerPose*>& poses,
+                         bool collinear, double t) const;
+    // The interpolant with the coefficients at the drag point.
+    double interpolate(const KyBlendMatrix& c, const QList<KyPuppeteerPose*>& poses, bool collinear, double t) const;
+
+    void loadSection(KyInFile* file, short sectionId) override;
+    void setPointer(const KyInFile* file, short sectionId, short pointerId, KyBase* target) override;
+    void postLoadFile(const KyInFile* file) override;
+    void save(KyOutFile* file) const override;
+
+    // The view state a file holds, for the view to take.
+    float getLoadedZoom() const { return m_viewZoom; }
+    float getLoadedOriginX() const { return m_viewOriginX; }
+    float getLoadedOriginY() const { return m_viewOriginY; }
+    void setViewState(float zoom, float originX, float originY);
+
+public slots:
+    KyPuppeteerPose* newPose(int x, int y);
+    KyPuppeteerPose* addPose(int x, int y);
+    KyPuppeteerPose* addPose(KyPuppeteerPose* pose);
+    KyPuppeteerPose* addPose(KyPuppeteerPose* pose, bool backwardCompatible);
+    void removePose(KyPuppeteerPose* pose);
+    void setPose(KyPuppeteerPose* pose);
+    void clearPoses();
+
+signals:
+    void posesChanged();
+
+private:
+    QString m_title;
+    QPointer<KyNode> m_node;
+    QList<KyPuppeteerPose*> m_poses;
+    KyPuppeteerPose* m_selectedPose = nullptr;
+    QVector<bool> m_transformFlags;
+    QVector<bool> m_propertyFlags;
+    std::unique_ptr<KyPointControl> m_dragPoint;
+    KyTime m_keyTime = 0;
+    bool m_recording = false;
+    float m_viewZoom = 1.0f;
+    float m_viewOriginX = 0.0f;
+    float m_viewOriginY = 0.0f;
+};
