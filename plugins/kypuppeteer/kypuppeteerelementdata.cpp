@@ -1,6 +1,9 @@
 #include "kypuppeteerelementdata.h"
 
 #include "kypuppeteerlayer.h"
+#include "kypuppeteerlayergroup.h"
+#include "kypuppeteerlayerview.h"
+#include "kypuppeteerpane.h"
 #include "kypuppeteersections.h"
 
 #include "elements/kynode.h"
@@ -51,7 +54,16 @@ void KyPuppeteerElementData::setLoadedLayers(const QList<KyPuppeteerLayer*>& lay
 
 QList<KyPuppeteerLayer*> KyPuppeteerElementData::layersToSave() const
 {
-    return getLoadedLayers();
+    const KyPuppeteerPane* pane = KyPuppeteerPane::find();
+    const KyPuppeteerLayerGroup* group = pane ? pane->getLayerGroupByNode(m_node) : nullptr;
+    if (!group)
+        return getLoadedLayers();
+    QList<KyPuppeteerLayer*> layers;
+    for (int i = 0; i < group->count(); ++i) {
+        if (KyPuppeteerLayer* layer = group->getLayer(i))
+            layers << layer;
+    }
+    return layers;
 }
 
 void KyPuppeteerElementData::loadSection(KyInFile* file, short sectionId)
@@ -94,6 +106,19 @@ void KyPuppeteerElementData::postLoadFile(const KyInFile* file)
     if (KyElementData* spatial = m_node->findDataItem(QStringLiteral("Spatial Data"))) {
         m_node->removeDataItem(spatial);
         delete spatial;
+    }
+    const KyPuppeteerPane* pane = KyPuppeteerPane::find();
+    KyPuppeteerLayerGroup* group = pane ? pane->getLayerGroupByNode(m_node) : nullptr;
+    if (!group)
+        return;
+    group->deleteAllLayers();
+    for (KyPuppeteerLayer* layer : getLoadedLayers()) {
+        layer->setParent(group);
+        if (KyPuppeteerLayerView* view = layer->getView()) {
+            view->setParent(group);
+            view->move(0, 0);
+        }
+        group->addLayerTab(layer);
     }
 }
 

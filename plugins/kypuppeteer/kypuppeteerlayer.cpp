@@ -1,5 +1,8 @@
 #include "kypuppeteerlayer.h"
 
+#include "kypuppeteerlayerview.h"
+#include "kypuppeteerpane.h"
+
 #include "kyblendsolver.h"
 #include "kypointcontrol.h"
 #include "kypuppeteerblend.h"
@@ -8,7 +11,12 @@
 #include "kypuppeteersections.h"
 #include "kypuppetnodes.h"
 
+#include "base/kyapp.h"
 #include "base/kymatrix4.h"
+#include "base/kyundostackhold.h"
+#include "fileio/kyaudioclip.h"
+#include "interface/kymainwindow.h"
+#include "interface/kypanemgr.h"
 #include "base/kyquat.h"
 #include "base/kyvec3.h"
 #include "elements/kynode.h"
@@ -17,6 +25,9 @@
 #include "fileio/kyoutfile.h"
 #include "properties/kyfloatproperty.h"
 #include "properties/kytpropertyhelpers.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QWidget>
 
 #include <cmath>
 
@@ -43,20 +54,226 @@ bool kyValuesDiffer(double a, double b)
 } // namespace
 
 KyPuppeteerLayer::KyPuppeteerLayer()
-    : KyPuppeteerLayer(nullptr, QString(), "PuppeteerLayer")
+    : KyPuppeteerLayer(KyPuppeteerPane::find(), nullptr, QString(), "PuppeteerLayer")
 {
 }
 
-KyPuppeteerLayer::KyPuppeteerLayer(QObject* parent, const QString& title, const char* name)
+KyPuppeteerLayer::KyPuppeteerLayer(KyPuppeteerPane* pane, QObject* parent, const QString& title, const char* name)
     : KyBase(parent, name)
     , m_title(title)
     , m_dragPoint(std::make_unique<KyPointControl>(0.0f, 0.0f))
+    , m_pane(pane)
+    , m_tickTimer(new QTimer(this))
+    , m_undoTimer(new QTimer(this))
 {
+    m_view = new KyPuppeteerLayerView(this, qobject_cast<QWidget*>(parent), "PuppeteerLayerView");
+    connect(m_tickTimer, &QTimer::timeout, this, &KyPuppeteerLayer::timerUpdate);
+    connect(m_undoTimer, &QTimer::timeout, this, &KyPuppeteerLayer::undoTimeout);
+    connect(this, &KyPuppeteerLayer::posesChanged, m_view.data(), qOverload<>(&QWidget::update));
+    m_clockRestart = [this] { return m_clock.restart(); };
 }
 
 KyPuppeteerLayer::~KyPuppeteerLayer()
 {
+    // A fill still waiting for its timer stays one step rather than being undone with the layer.
+    if (m_hold)
+        m_hold->accept(QStringLiteral("Puppeteer Fill Frames"));
+    m_hold.reset();
     qDeleteAll(m_poses);
+    // A view that no tab took goes with its layer.
+    if (m_view && !m_view->parent())
+        delete m_view.data();
+}
+
+KyPuppeteerPane* KyPuppeteerLayer::getPane() const
+{
+    return m_pane.data();
+}
+
+KyPuppeteerLayerView* KyPuppeteerLayer::getView() const
+{
+    return m_view.data();
+}
+
+bool KyPuppeteerLayer::isRecording() const
+{
+    return m_pane ? m_pane->mode() == 2 : m_recording;
+}
+
+void KyPuppeteerLayer::startDrag(float x, float y)
+{
+    m_tickTimer->start(0);
+    m_clockRestart();
+    m_recordTime = m_keyTime = kyScene ? kyScene->getTime() : 0;
+    beginPuppeteerEdit();
+    m_dragPoint->setPosition(x, y);
+    if (!m_pane || !m_pane->playAudio() || !kyScene)
+        return;
+    KyAudioClip* clip = kyScene->getAudio();
+    if (!clip)
+        return;
+    const KyTime position = kyScene->getTime() + kyScene->getTimeStep() * kyScene->getAudioStartFrame();
+    if (position < clip->getLength()) {
+        clip->setCurrentPosition(position);
+        clip->setRate(1.0);
+        clip->play();
+    }
+}
+
+void KyPuppeteerLayer::endDrag()
+{
+    m_tickTimer->stop();
+    finishPuppeteerEdit(QStringLiteral("Puppeteering"));
+    if (kyScene && kyScene->getAudio())
+        kyScene->getAudio()->pause();
+}
+
+void KyPuppeteerLayer::timerUpdate()
+{
+    if (!kyScene)
+        return;
+    KyTimeRange play = kyScene->getPlayRange();
+    KyTimeRange anim = kyScene->getAnimRange();
+    const KyTime dt = KyTime(double(m_clockRestart()) * 4800.0 / 1000.0);
+    if (m_recordTime < play.start || m_recordTime > play.end)
+        return;
+    const bool recording = isRecording();
+    if (recording) {
+        m_recordTime += dt;
+        const KyTime step = std::max<KyTime>(1, kyScene->getTimeStep());
+        KyTime frame = step * (m_recordTime / step);
+        if (!m_pane || !m_pane->extendFrames()) {
+            if (m_recordTime > play.end) {
+                m_recordTime = play.end + 1;
+                frame = play.end;
+            }
+        } else {
+            if (m_recordTime > anim.end) {
+                anim.end = std::max(anim.end, frame + step);
+                kyScene->setAnimRange(anim);
+            }
+            if (m_recordTime > play.end) {
+                play.end = std::max(play.end, frame + step);
+                kyScene->setPlayRange(play);
+            }
+        }
+        m_keyTime = frame;
+    }
+    blendPoses();
+    if (recording)
+        kyScene->setTime(m_keyTime);
+}
+
+void KyPuppeteerLayer::undoTimeout()
+{
+    finishPuppeteerEdit(QStringLiteral("Puppeteer Fill Frames"));
+}
+
+void KyPuppeteerLayer::scrubTo(int time)
+{
+    m_dragPoint->evaluate(time);
+    if (m_pane && m_pane->fillFrames()) {
+        m_keyTime = time;
+        const KyTimeRange range = m_dragPoint->getKeyRange();
+        if (m_hold)
+            m_undoTimer->setInterval(500);
+        if (range.start != range.end && range.start <= time && time <= range.end && !m_dragPoint->findKey(time)) {
+            if (!m_hold) {
+                beginPuppeteerEdit();
+                m_undoTimer->setSingleShot(true);
+                m_undoTimer->start(500);
+            }
+            blendPoses();
+        }
+    }
+    if (m_view)
+        m_view->update();
+}
+
+void KyPuppeteerLayer::beginPuppeteerEdit()
+{
+    QList<KyNode*> nodes;
+    kyPuppetNodes(nodes, m_node);
+    for (int i = 0; i < nodes.size(); ++i) {
+        nodes.at(i)->beginEdit();
+        QList<KyFloatProperty*> properties;
+        kyPuppetProperties(properties, nodes.at(i));
+        kyRemoveUnchangedProperties(properties, m_poses, i);
+        for (KyFloatProperty* property : std::as_const(properties))
+            property->beginEdit();
+    }
+    m_hold.reset();
+    m_hold = std::make_unique<KyUndoStackHold>();
+}
+
+void KyPuppeteerLayer::finishPuppeteerEdit(const QString& caption)
+{
+    QList<KyNode*> nodes;
+    kyPuppetNodes(nodes, m_node);
+    for (int i = 0; i < nodes.size(); ++i) {
+        nodes.at(i)->finishEdit();
+        QList<KyFloatProperty*> properties;
+        kyPuppetProperties(properties, nodes.at(i));
+        kyRemoveUnchangedProperties(properties, m_poses, i);
+        for (KyFloatProperty* property : std::as_const(properties))
+            property->finishEdit();
+    }
+    if (m_hold) {
+        m_hold->accept(caption);
+        m_hold.reset();
+    }
+}
+
+void KyPuppeteerLayer::clearAnimation(const KyTimeRange& range)
+{
+    if (m_poses.isEmpty())
+        return;
+    QList<KyNode*> nodes;
+    kyPuppetNodes(nodes, m_node);
+    for (int i = 0; i < nodes.size(); ++i) {
+        if (m_transformFlags.value(i))
+            nodes.at(i)->clearAnimData(range);
+        if (m_propertyFlags.value(i)) {
+            QList<KyFloatProperty*> properties;
+            kyPuppetProperties(properties, nodes.at(i));
+            kyRemoveUnchangedProperties(properties, m_poses, i);
+            for (KyFloatProperty* property : std::as_const(properties))
+                property->deleteKeys(range);
+        }
+    }
+    m_dragPoint->removeKeys(range);
+    if (m_view)
+        m_view->update();
+}
+
+void KyPuppeteerLayer::zoomToFit()
+{
+    if (m_view)
+        m_view->fitToPoses(true, true);
+}
+
+void KyPuppeteerLayer::centerView()
+{
+    if (m_view)
+        m_view->fitToPoses(false, true);
+}
+
+void KyPuppeteerLayer::resetView()
+{
+    if (m_view)
+        m_view->reset();
+}
+
+void KyPuppeteerLayer::zoomOutToFit()
+{
+    if (!m_view)
+        return;
+    const float remembered = m_view->getZoom();
+    m_view->fitToPoses(true, true);
+    if (m_view->getZoom() > remembered) {
+        m_view->setZoom(remembered, 0, 0);
+        m_view->fitToPoses(false, true);
+    }
 }
 
 KyNode* KyPuppeteerLayer::getNode() const
@@ -88,6 +305,10 @@ void KyPuppeteerLayer::setViewState(float zoom, float originX, float originY)
     m_viewZoom = zoom;
     m_viewOriginX = originX;
     m_viewOriginY = originY;
+    if (m_view) {
+        m_view->setZoom(zoom, 0, 0);
+        m_view->setOrigin(originX, originY);
+    }
 }
 
 KyPuppeteerPose* KyPuppeteerLayer::newPose(int x, int y)
@@ -279,9 +500,10 @@ void KyPuppeteerLayer::blendPoses()
     buildBlendSystem(a, poses, collinear, t);
     KyBlendSolver solver;
     const bool solvable = solver.factor(a);
+    const bool recording = isRecording();
 
     const KyTime now = kyScene ? kyScene->getTime() : 0;
-    const KyTimeRange range = m_recording && m_keyTime >= now + 1 ? KyTimeRange(now + 1, m_keyTime)
+    const KyTimeRange range = recording && m_keyTime >= now + 1 ? KyTimeRange(now + 1, m_keyTime)
                                                                    : KyTimeRange(m_keyTime, m_keyTime);
     KyBlendMatrix rhs(a.rows(), 1);
     KyBlendMatrix c;
@@ -331,7 +553,7 @@ void KyPuppeteerLayer::blendPoses()
                 rotationFinite = rotationFinite && std::isfinite(value);
                 entries[k] = float(value);
             }
-            if (m_recording)
+            if (recording)
                 node->clearAnimData(range);
             keyIfFinite(node->getXPosControl(), px);
             keyIfFinite(node->getYPosControl(), py);
@@ -356,7 +578,7 @@ void KyPuppeteerLayer::blendPoses()
             kyRemoveUnchangedProperties(properties, poses, i);
             for (KyFloatProperty* property : std::as_const(properties)) {
                 const double value = blend([&](int j) { return data[j]->getPropertyValues().value(property, 0.0); });
-                if (m_recording)
+                if (recording)
                     property->deleteKeys(range);
                 keyIfFinite(property, value);
             }
@@ -421,7 +643,8 @@ void KyPuppeteerLayer::save(KyOutFile* file) const
 {
     file->writeStringSection(kyPuppeteerLayerTitleSection, m_title);
     file->startSection(kyPuppeteerLayerViewSection);
-    const float view[3] = {m_viewZoom, m_viewOriginX, m_viewOriginY};
+    const float view[3] = {m_view ? m_view->getZoom() : m_viewZoom, m_view ? float(m_view->getOrigin().x()) : m_viewOriginX,
+                           m_view ? float(m_view->getOrigin().y()) : m_viewOriginY};
     file->writeFloats(view, 3);
     file->endSection();
     file->writePointerSection(kyPuppeteerLayerNodeSection, m_node.data(), 0);

@@ -6,10 +6,12 @@
 #include "base/kytime.h"
 #include "base/kytimerange.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QVector>
 
+#include <functional>
 #include <memory>
 
 Q_MOC_INCLUDE("elements/kynode.h")
@@ -17,7 +19,11 @@ Q_MOC_INCLUDE("kypuppeteerpose.h")
 
 class KyNode;
 class KyPointControl;
+class KyPuppeteerLayerView;
+class KyPuppeteerPane;
 class KyPuppeteerPose;
+class KyUndoStackHold;
+class QTimer;
 
 // One set of poses of one node, shown as dots on a canvas, with the drag point from which they
 // are blended into the node.
@@ -25,8 +31,10 @@ class KyPuppeteerLayer : public KyBase
 {
     Q_OBJECT
 public:
+    // Made by a file: the main window's Puppeteer pane, if there is one, and a view of its own.
     Q_INVOKABLE KyPuppeteerLayer();
-    KyPuppeteerLayer(QObject* parent, const QString& title, const char* name);
+    // The view becomes a child widget of the parent when it is one.
+    KyPuppeteerLayer(KyPuppeteerPane* pane, QObject* parent, const QString& title, const char* name);
     ~KyPuppeteerLayer() override;
 
     QString getTitle() const { return m_title; }
@@ -45,10 +53,26 @@ public:
     // The time blended values are keyed at.
     KyTime getKeyTime() const { return m_keyTime; }
     void setKeyTime(KyTime time) { m_keyTime = time; }
-    // Set while the blend records: the animation between the scene time and the key time is
-    // cleared before the values are keyed.
-    bool isRecording() const { return m_recording; }
+    KyPuppeteerPane* getPane() const;
+    KyPuppeteerLayerView* getView() const;
+    // Records when the pane is in Record mode: the animation between the scene time and the key
+    // time is cleared before the values are keyed. Without a pane the flag set here decides.
+    bool isRecording() const;
     void setRecording(bool recording) { m_recording = recording; }
+    KyTime getRecordTime() const { return m_recordTime; }
+    // The milliseconds since the clock's last restart, restarting it; a case gives its own clock.
+    void setClock(const std::function<qint64()>& restart) { m_clockRestart = restart; }
+    bool hasOpenHold() const { return m_hold != nullptr; }
+
+    // A press in Preview or Record: ticking starts, the edit opens and the drag point goes there.
+    void startDrag(float x, float y);
+    // The release: ticking stops and the drag becomes one undo step.
+    void endDrag();
+    void beginPuppeteerEdit();
+    void finishPuppeteerEdit(const QString& caption);
+    // The drag point follows its keys; with Fill Frames the frames without a key are blended.
+    void scrubTo(int time);
+    void clearAnimation(const KyTimeRange& range);
 
     void updateNodeFlags(KyPuppeteerPose* reference = nullptr);
     void resetNodeFlags();
@@ -80,6 +104,12 @@ public slots:
     void removePose(KyPuppeteerPose* pose);
     void setPose(KyPuppeteerPose* pose);
     void clearPoses();
+    void timerUpdate();
+    void undoTimeout();
+    void zoomToFit();
+    void centerView();
+    void resetView();
+    void zoomOutToFit();
 
 signals:
     void posesChanged();
@@ -94,6 +124,14 @@ private:
     std::unique_ptr<KyPointControl> m_dragPoint;
     KyTime m_keyTime = 0;
     bool m_recording = false;
+    QPointer<KyPuppeteerPane> m_pane;
+    QPointer<KyPuppeteerLayerView> m_view;
+    QTimer* m_tickTimer = nullptr;
+    QTimer* m_undoTimer = nullptr;
+    QElapsedTimer m_clock;
+    std::function<qint64()> m_clockRestart;
+    KyTime m_recordTime = 0;
+    std::unique_ptr<KyUndoStackHold> m_hold;
     float m_viewZoom = 1.0f;
     float m_viewOriginX = 0.0f;
     float m_viewOriginY = 0.0f;

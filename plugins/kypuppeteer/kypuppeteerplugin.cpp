@@ -3,6 +3,7 @@
 #include "kypuppeteerelementdata.h"
 #include "kypuppeteerlayer.h"
 #include "kypuppeteernodedata.h"
+#include "kypuppeteerpane.h"
 #include "kypuppeteerpaneaction.h"
 #include "kypuppeteerpose.h"
 
@@ -23,6 +24,12 @@ public:
         setAuthor(QStringLiteral("KAV Studio"));
         setVersion(0x01050000);
     }
+};
+
+class KyPuppeteerPaneFactory : public KyTPluginClassFactory<KyPuppeteerPane>
+{
+public:
+    using KyTPluginClassFactory::KyTPluginClassFactory;
 };
 
 class KyPuppeteerPaneActionFactory : public KyTPluginClassFactory<KyPuppeteerPaneAction>
@@ -58,6 +65,8 @@ public:
 // Initialised in this order within the one source: the description, then each factory after its
 // identifier, each adding itself to the description.
 KyPuppeteerPluginDescription kyPuppeteerPlugin;
+const KyGUID kyPuppeteerPaneId = KyGUID::fromString(QStringLiteral("89F86E80-ADA4-433a-97E4-0C349C8D3E34"));
+const KyPuppeteerPaneFactory kyPuppeteerPaneFactory(kyPuppeteerPaneId, kyPuppeteerPlugin);
 const KyGUID kyPuppeteerPaneActionId = KyGUID::fromString(QStringLiteral("2CE6D0DA-9ACF-4322-A86D-C40D6C75C386"));
 const KyPuppeteerPaneActionFactory kyPuppeteerPaneActionFactory(kyPuppeteerPaneActionId, kyPuppeteerPlugin);
 // The stored classes keep the identifiers that scene files know them by.
