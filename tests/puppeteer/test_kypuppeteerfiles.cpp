@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace KyPuppeteerScene;
@@ -212,7 +213,10 @@ TEST_F(KyPuppeteerFilesCase, SectionsAreWrittenInOrderAndSurviveALoadAndASaveWit
     const KyPuppeteerNodeData* nodeData = layer->getPose(1)->getNodeData(0);
     EXPECT_EQ(nodeData->getPos().x, 3.0f);
     ASSERT_EQ(nodeData->getPropertyValues().size(), 2);
-    EXPECT_EQ(nodeData->getPropertyValues().first(), 0.75) << "the morph's channel";
+    // Ordered by property address: the morph's channel and the bend, in either order.
+    QList<double> values = nodeData->getPropertyValues().values();
+    std::sort(values.begin(), values.end());
+    EXPECT_EQ(values, (QList<double>{0.0, 0.75}));
     EXPECT_TRUE(layer->getTransformFlags().value(0)) << "flags recomputed after the load";
     EXPECT_TRUE(layer->getPropertyFlags().value(0));
 
