@@ -37,15 +37,15 @@ public:
     KyPuppeteerLayer(KyPuppeteerPane* pane, QObject* parent, const QString& title, const char* name);
     ~KyPuppeteerLayer() override;
 
-    QString getTitle() const { return m_title; }
+    Q_INVOKABLE QString getTitle() const { return m_title; }
     void setTitle(const QString& title) { m_title = title; }
     KyNode* getNode() const;
     // A new node resets the node flags to its puppet nodes.
     void setNode(KyNode* node);
-    int getNumPoses() const { return int(m_poses.size()); }
-    KyPuppeteerPose* getPose(int index) const;
+    Q_INVOKABLE int getNumPoses() const { return int(m_poses.size()); }
+    Q_INVOKABLE KyPuppeteerPose* getPose(int index) const;
     const QList<KyPuppeteerPose*>& getPoses() const { return m_poses; }
-    KyPuppeteerPose* getSelectedPose() const { return m_selectedPose; }
+    Q_INVOKABLE KyPuppeteerPose* getSelectedPose() const { return m_selectedPose; }
     void setSelectedPose(KyPuppeteerPose* pose);
     KyPointControl* getDragPoint() const { return m_dragPoint.get(); }
     const QVector<bool>& getTransformFlags() const { return m_transformFlags; }
