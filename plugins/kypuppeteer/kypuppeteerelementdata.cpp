@@ -16,14 +16,7 @@ KyPuppeteerElementData::KyPuppeteerElementData()
 {
 }
 
-KyPuppeteerElementData::~KyPuppeteerElementData()
-{
-    // Layers that no tab took have no other owner.
-    for (const QPointer<KyPuppeteerLayer>& layer : std::as_const(m_loadedLayers)) {
-        if (layer && !layer->parent())
-            delete layer.data();
-    }
-}
+KyPuppeteerElementData::~KyPuppeteerElementData() = default;
 
 KyNode* KyPuppeteerElementData::getNode() const
 {
@@ -48,8 +41,11 @@ QList<KyPuppeteerLayer*> KyPuppeteerElementData::getLoadedLayers() const
 void KyPuppeteerElementData::setLoadedLayers(const QList<KyPuppeteerLayer*>& layers)
 {
     m_loadedLayers.clear();
-    for (KyPuppeteerLayer* layer : layers)
+    for (KyPuppeteerLayer* layer : layers) {
+        if (!layer->parent())
+            layer->setParent(this);
         m_loadedLayers.append(layer);
+    }
 }
 
 QList<KyPuppeteerLayer*> KyPuppeteerElementData::layersToSave() const
@@ -88,9 +84,10 @@ void KyPuppeteerElementData::setPointer(const KyInFile* file, short sectionId, s
         m_node = kyPropertyCast<KyNode>(target, "KyNode");
         return;
     case kyPuppeteerDataLayersSection:
-        if (auto* layer = kyPropertyCast<KyPuppeteerLayer>(target, "KyPuppeteerLayer")) {
-            if (!m_loadedLayers.contains(layer))
-                m_loadedLayers.append(layer);
+        // Held as a child until a tab takes it; one that other data took, or named twice, is left.
+        if (auto* layer = kyPropertyCast<KyPuppeteerLayer>(target, "KyPuppeteerLayer"); layer && !layer->parent()) {
+            layer->setParent(this);
+            m_loadedLayers.append(layer);
         }
         return;
     default:

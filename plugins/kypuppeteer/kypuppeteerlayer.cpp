@@ -622,9 +622,10 @@ void KyPuppeteerLayer::setPointer(const KyInFile* file, short sectionId, short p
         setNode(kyPropertyCast<KyNode>(target, "KyNode"));
         return;
     case kyPuppeteerLayerPosesSection:
-        if (auto* pose = kyPropertyCast<KyPuppeteerPose>(target, "KyPuppeteerPose")) {
-            if (!m_poses.contains(pose))
-                m_poses.append(pose);
+        // A pose that another layer took, or one named twice, would be freed twice.
+        if (auto* pose = kyPropertyCast<KyPuppeteerPose>(target, "KyPuppeteerPose"); pose && !pose->parent()) {
+            pose->setParent(this);
+            m_poses.append(pose);
         }
         return;
     default:

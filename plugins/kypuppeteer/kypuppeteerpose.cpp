@@ -260,12 +260,12 @@ void KyPuppeteerPose::setPointer(const KyInFile* file, short sectionId, short po
         return;
     case kyPuppeteerPoseNodeDataSection: {
         auto* data = kyPropertyCast<KyPuppeteerNodeData>(target, "KyPuppeteerNodeData");
-        if (pointerId < 0 || pointerId >= m_nodeData.size() || !data)
+        // A file naming one node data twice, or one that another pose took, would have it freed twice.
+        if (pointerId < 0 || pointerId >= m_nodeData.size() || !data || data->parent() || m_nodeData.contains(data))
             return;
-        if (m_nodeData.at(pointerId) != data) {
-            delete m_nodeData.at(pointerId);
-            m_nodeData[pointerId] = data;
-        }
+        delete m_nodeData.at(pointerId);
+        data->setParent(this);
+        m_nodeData[pointerId] = data;
         return;
     }
     default:
