@@ -164,10 +164,11 @@ void KyPuppeteerLayerView::paintEvent(QPaintEvent* event)
 {
     const int controlExtent = style()->pixelMetric(QStyle::PixelMetric(KyStyle::PoseControlPointExtent), nullptr, this);
     const int dotExtent = style()->pixelMetric(QStyle::PixelMetric(KyStyle::PoseDotExtent), nullptr, this);
-    QPixmap buffer(size());
+    if (m_buffer.size() != size())
+        m_buffer = QPixmap(size());
     const QColor background = palette().color(QPalette::Window);
-    buffer.fill(background.lighter(120));
-    QPainter painter(&buffer);
+    m_buffer.fill(background.lighter(120));
+    QPainter painter(&m_buffer);
     painter.setPen(background.darker(130));
     const float spacing = std::max(1.0f, m_zoom * 20.0f);
     const QPoint zero = worldToView(0.0f, 0.0f);
@@ -213,7 +214,7 @@ void KyPuppeteerLayerView::paintEvent(QPaintEvent* event)
     drawFrame(&painter);
     painter.end();
     QPainter widgetPainter(this);
-    widgetPainter.drawPixmap(event->rect(), buffer, event->rect());
+    widgetPainter.drawPixmap(event->rect(), m_buffer, event->rect());
 }
 
 void KyPuppeteerLayerView::mousePressEvent(QMouseEvent* event)

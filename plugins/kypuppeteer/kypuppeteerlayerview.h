@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QPointF>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QFrame>
 
 class KyPuppeteerLayer;
@@ -58,4 +59,6 @@ private:
     float m_pressOriginX = 0.0f;
     float m_pressOriginY = 0.0f;
     QPoint m_pressPosition;
+    // The double buffer, kept between paints so that ticking does not allocate one each time.
+    QPixmap m_buffer;
 };
