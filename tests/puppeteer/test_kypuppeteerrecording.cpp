@@ -10,13 +10,19 @@
 #include "kypuppeteerlayerview.h"
 #include "kypuppeteerpane.h"
 
+#include "base/kytsharedpointer.h"
 #include "base/kyundostack.h"
 #include "elements/kynode.h"
 #include "elements/kyscene.h"
+#include "fileio/kywinaudioclip.h"
+#include "kymessagecatcher.h"
+#include "kytesthome.h"
 #include "properties/kyfloatproperty.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDataStream>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 
@@ -183,4 +189,53 @@ TEST_F(KyPuppeteerRecordingCase, DeletingALayerWithAnOpenFillKeepsTheFillsAsOneS
     EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Puppeteer Fill Frames"));
     EXPECT_TRUE(kyUndoStack->undo()) << "its items do nothing once the layer is gone";
     EXPECT_TRUE(kyUndoStack->redo());
+}
+
+namespace {
+
+// One second of silence at 4800 samples per second (one a tick), 16-bit mono.
+QString kyWriteSilence(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    QDataStream out(&file);
+    out.setByteOrder(QDataStream::LittleEndian);
+    const quint32 bytes = 9600;
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + bytes);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(4800) << quint32(9600) << quint16(2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << bytes;
+    const QByteArray samples(int(bytes), '\0');
+    out.writeRawData(samples.constData(), samples.size());
+    return path;
+}
+
+} // namespace
+
+TEST_F(KyPuppeteerRecordingCase, PlayAudioStartsTheClipAtTheSceneTimeAndTheDragGoesOnWithoutADevice)
+{
+    auto* clip = new KyWinAudioClip;
+    KyTSharedPointer<KyAudioClip> held(clip);
+    ASSERT_EQ(clip->openFile(kyWriteSilence(KyTestHome::path() + QStringLiteral("/silence.wav"))), 0u);
+    kyScene->setAudio(clip, 3);
+    pane->setMode(1);
+    kyScene->setTime(160);
+    KyMessageCatcher catcher(true);
+    mouse(QEvent::MouseButtonPress, QPoint(0, 0));
+    EXPECT_EQ(clip->getCurrentPosition(), 160 + 160 * 3) << "the scene time and three frames of the start";
+    EXPECT_TRUE(clip->isPlaying());
+    mouse(QEvent::MouseMove, QPoint(100, 0));
+    layer->timerUpdate();
+    mouse(QEvent::MouseButtonRelease, QPoint(100, 0));
+    EXPECT_FALSE(clip->isPlaying());
+    EXPECT_FLOAT_EQ(prop->getXPosControl()->getRawValue(160), 10.0f) << "the drag went on";
+
+    pane->setPlayAudio(false);
+    clip->setCurrentPosition(0);
+    drag(QPoint(50, 0), 1);
+    EXPECT_EQ(clip->getCurrentPosition(), 0) << "Play Audio off leaves the clip alone";
+    kyScene->setAudio(nullptr);
 }
