@@ -77,8 +77,9 @@ KyPuppeteerLayer::~KyPuppeteerLayer()
 {
     // A fill still waiting for its timer stays one step rather than being undone with the layer.
     if (m_hold)
-        m_hold->accept(QStringLiteral("Puppeteer Fill Frames"));
-    m_hold.reset();
+        finishPuppeteerEdit(QStringLiteral("Puppeteer Fill Frames"));
+    else if (m_editBegun)
+        walkEdit(false);
     qDeleteAll(m_poses);
     // A view that no tab took goes with its layer.
     if (m_view && !m_view->parent())
@@ -192,35 +193,42 @@ void KyPuppeteerLayer::scrubTo(int time)
 
 void KyPuppeteerLayer::beginPuppeteerEdit()
 {
-    QList<KyNode*> nodes;
-    kyPuppetNodes(nodes, m_node);
-    for (int i = 0; i < nodes.size(); ++i) {
-        nodes.at(i)->beginEdit();
-        QList<KyFloatProperty*> properties;
-        kyPuppetProperties(properties, nodes.at(i));
-        kyRemoveUnchangedProperties(properties, m_poses, i);
-        for (KyFloatProperty* property : std::as_const(properties))
-            property->beginEdit();
-    }
+    if (!m_editBegun)
+        walkEdit(true);
     m_hold.reset();
     m_hold = std::make_unique<KyUndoStackHold>();
 }
 
 void KyPuppeteerLayer::finishPuppeteerEdit(const QString& caption)
 {
-    QList<KyNode*> nodes;
-    kyPuppetNodes(nodes, m_node);
-    for (int i = 0; i < nodes.size(); ++i) {
-        nodes.at(i)->finishEdit();
-        QList<KyFloatProperty*> properties;
-        kyPuppetProperties(properties, nodes.at(i));
-        kyRemoveUnchangedProperties(properties, m_poses, i);
-        for (KyFloatProperty* property : std::as_const(properties))
-            property->finishEdit();
-    }
+    if (m_editBegun)
+        walkEdit(false);
     if (m_hold) {
         m_hold->accept(caption);
         m_hold.reset();
+    }
+}
+
+void KyPuppeteerLayer::walkEdit(bool begin)
+{
+    m_editBegun = begin;
+    QList<KyNode*> nodes;
+    kyPuppetNodes(nodes, m_node);
+    for (int i = 0; i < nodes.size(); ++i) {
+        KyNode* node = nodes.at(i);
+        if (begin)
+            node->beginEdit();
+        else
+            node->finishEdit();
+        QList<KyFloatProperty*> properties;
+        kyPuppetProperties(properties, node);
+        kyRemoveUnchangedProperties(properties, m_poses, i);
+        for (KyFloatProperty* property : std::as_const(properties)) {
+            if (begin)
+                property->beginEdit();
+            else
+                property->finishEdit();
+        }
     }
 }
 

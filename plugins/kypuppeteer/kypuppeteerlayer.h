@@ -115,6 +115,9 @@ signals:
     void posesChanged();
 
 private:
+    // Tells the puppet nodes and their varying properties that an edit begins or ends.
+    void walkEdit(bool begin);
+
     QString m_title;
     QPointer<KyNode> m_node;
     QList<KyPuppeteerPose*> m_poses;
@@ -132,6 +135,9 @@ private:
     std::function<qint64()> m_clockRestart;
     KyTime m_recordTime = 0;
     std::unique_ptr<KyUndoStackHold> m_hold;
+    // Whether the nodes and properties were told an edit began, so that they are told it ended
+    // only then: each end of an edit that never began is an unmatched end of a manipulation.
+    bool m_editBegun = false;
     float m_viewZoom = 1.0f;
     float m_viewOriginX = 0.0f;
     float m_viewOriginY = 0.0f;

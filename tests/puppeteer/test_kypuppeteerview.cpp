@@ -177,3 +177,24 @@ TEST_F(KyPuppeteerViewCase, ZoomOutToFitNeverZoomsInAndAlwaysCentres)
     EXPECT_EQ(view->getZoom(), 1.0f);
     EXPECT_EQ(view->getOrigin(), QPointF(0, 0));
 }
+
+TEST_F(KyPuppeteerViewCase, WithoutANodeAPressDoesNothingAndTheWheelStillZooms)
+{
+    KyPuppeteerLayer* loose = pane->getLayerGroupByNode(nullptr)->getCurrentLayer();
+    ASSERT_NE(loose, nullptr);
+    KyPuppeteerLayerView* nodeless = loose->getView();
+    nodeless->setParent(nullptr);
+    nodeless->resize(200, 160);
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        KyMessageCatcher catcher;
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 50), nodeless->mapToGlobal(QPointF(50, 50)), button,
+                          button, Qt::NoModifier);
+        QApplication::sendEvent(nodeless, &press);
+        EXPECT_EQ(loose->getNumPoses(), 0);
+        EXPECT_TRUE(catcher.isEmpty()) << "no menu was asked for";
+    }
+    QWheelEvent wheel(QPointF(20, 20), nodeless->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(nodeless, &wheel);
+    EXPECT_NEAR(nodeless->getZoom(), std::pow(2.0, 0.18), 1e-6);
+}

@@ -3,6 +3,7 @@
 #include "kyapptestcore.h"
 #include "kyexportedsymbols.h"
 #include "kytesthome.h"
+#include "kymessagecatcher.h"
 #include "kytreepaths.h"
 
 #include "base/kyapp.h"
@@ -17,6 +18,8 @@
 #include "interface/kypanemgr.h"
 
 #include <QtCore/QDir>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QTabWidget>
 
 #include <gtest/gtest.h>
@@ -135,5 +138,33 @@ TEST(KyPuppeteerPlugin, ASceneWithLayersLoadsThroughThePluginsClasses)
         int poses = -1;
         ASSERT_TRUE(QMetaObject::invokeMethod(walk, "getNumPoses", Qt::DirectConnection, Q_RETURN_ARG(int, poses)));
         EXPECT_EQ(poses, 2);
+    }));
+}
+
+TEST(KyPuppeteerPlugin, APreviewPressThatStartsNothingEndsNoManipulation)
+{
+    kyPuppeteerInstallPlugin();
+    KyAppTestCore core({}, true, false);
+    EXPECT_TRUE(core.run([&]() {
+        KyPane* pane = kyApp->getInterface()->getPaneMgr()->findPane("KyPuppeteerPane");
+        ASSERT_NE(pane, nullptr);
+        auto* prop = new KyNode;
+        prop->setObjectName(QStringLiteral("Ball"));
+        kyScene->addNode(prop);
+        kyScene->setPrimarySelection(prop);
+        ASSERT_TRUE(QMetaObject::invokeMethod(pane, "setMode", Qt::DirectConnection, Q_ARG(int, 1)));
+        QTabWidget* group = kyGroupWithTab(pane, QStringLiteral("Layer 1"));
+        ASSERT_NE(group, nullptr);
+        QWidget* view = group->currentWidget();
+        ASSERT_NE(view, nullptr);
+        KyMessageCatcher catcher(true);
+        // One pose at most: the press starts no blending and no manipulation.
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, QPointF(30, 30), view->mapToGlobal(QPointF(30, 30)), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(view, &event);
+        }
+        EXPECT_FALSE(catcher.hasWarning(QStringLiteral("Unmatched call to KyViewportMgr::endManipulation()!")))
+            << catcher.all().join(QLatin1Char('\n')).toStdString();
     }));
 }
