@@ -3,6 +3,9 @@
 #include "kypuppeteerlayer.h"
 #include "kypuppeteerlayerview.h"
 
+#include "base/kyapp.h"
+#include "interface/kyhelpmgr.h"
+
 KyPuppeteerLayerGroup::KyPuppeteerLayerGroup(KyPuppeteerPane* pane, KyNode* node, QWidget* parent, const char* name)
     : QTabWidget(parent)
     , m_pane(pane)
@@ -11,6 +14,8 @@ KyPuppeteerLayerGroup::KyPuppeteerLayerGroup(KyPuppeteerPane* pane, KyNode* node
     if (name)
         setObjectName(QString::fromLatin1(name));
     addLayer(makeLayerTitle());
+    if (KyHelpMgr* help = kyApp ? kyApp->getHelpMgr() : nullptr)
+        help->setOnlineHelp(this);
 }
 
 KyPuppeteerLayerGroup::~KyPuppeteerLayerGroup()

@@ -8,6 +8,7 @@
 #include "actions/kyactionmgr.h"
 #include "base/kyapp.h"
 #include "interface/kymainwindow.h"
+#include "interface/kyhelpmgr.h"
 #include "opengl/kyviewportmgr.h"
 #include "style/kystyle.h"
 
@@ -43,6 +44,8 @@ KyPuppeteerLayerView::KyPuppeteerLayerView(KyPuppeteerLayer* layer, QWidget* par
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(2);
+    if (KyHelpMgr* help = kyApp ? kyApp->getHelpMgr() : nullptr)
+        help->setOnlineHelp(this);
 }
 
 KyPuppeteerLayerView::~KyPuppeteerLayerView() = default;
