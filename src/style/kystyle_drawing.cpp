@@ -593,6 +593,18 @@ void KyStyle::drawBuiltInPrimitive(PrimitiveElement element, const QStyleOption*
         }
         break;
     }
+    case PoseDot:
+    case PoseControlPoint: {
+        // A filled square until a definition draws them: the selected dot in the highlight, dots
+        // that the drag point blends in the dark shade, the others in the text colour.
+        QColor fill = palette.windowText().color();
+        if (option->state & State_Selected)
+            fill = palette.highlight().color();
+        else if (option->state & State_Active)
+            fill = palette.dark().color();
+        painter->fillRect(r, fill);
+        break;
+    }
     case AHUpButton:
     case AHDownButton:
     case AHLeftButton:
