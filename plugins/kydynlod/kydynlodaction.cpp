@@ -44,6 +44,7 @@ KyShape* currentShape(const KyNode* node)
 }
 
 const QString kyLevelLabel = QStringLiteral("Level of Detail Settings");
+const QString kyNamePrompt = QStringLiteral("Enter a name for the new mesh level:");
 
 } // namespace
 
@@ -198,28 +199,22 @@ QString KyDynLodAction::makeUniqueLevelName(KyNode* target, const QString& label
     QString name = label;
     while (name.isEmpty() || names.contains(name)) {
         const QString prompt =
-            name.isEmpty() ? QStringLiteral("Enter a name for the new mesh level:")
+            name.isEmpty() ? kyNamePrompt
                            : QStringLiteral("That LOD level name already exists. Please enter a different name:\n"
                                             "Existing Names: %1")
                                  .arg(names.join(QStringLiteral(", ")));
-        KyMessageService::Request request;
-        request.kind = KyMessageService::Text;
-        request.caption = QStringLiteral("Add LOD Mesh Level");
-        request.text = prompt;
-        request.defaultText = name;
-        const KyMessageService::Answer answer = KyMessageService::request(QApplication::activeModalWidget(), request);
-        // A confirmed empty answer ends the asking as well, with nothing to name the level.
-        if (answer.button != 0 || answer.text.isEmpty())
+        // Cancel and a confirmed empty answer both end the asking without a name.
+        name = askLevelName(prompt, name);
+        if (name.isEmpty())
             return QString();
-        name = answer.text;
     }
     return name;
 }
 
-QString KyDynLodAction::askLevelName(const QString& defaultName) const
+QString KyDynLodAction::askLevelName(const QString& prompt, const QString& defaultName)
 {
-    return KyMessageService::getText(QApplication::activeModalWidget(), QStringLiteral("Add LOD Mesh Level"),
-                                     QStringLiteral("Enter a name for the new mesh level:"), defaultName);
+    return KyMessageService::getText(QApplication::activeModalWidget(), QStringLiteral("Add LOD Mesh Level"), prompt,
+                                     defaultName);
 }
 
 KyMRMShape* KyDynLodAction::ensureMRMShape(KyObject* object, bool* converted)
@@ -279,7 +274,7 @@ void KyDynLodAction::addPropLevel(KyNode* node, KyPolyShape* shape, QString name
     if (!node || !shape || !shape->getPolyMesh())
         return;
     if (name.isEmpty())
-        name = askLevelName(shape->getLabel());
+        name = askLevelName(kyNamePrompt, shape->getLabel());
     KyMRMShape* mrm = ensureMRMShape(node->getObject(), nullptr);
     if (!mrm)
         return;
@@ -312,7 +307,7 @@ void KyDynLodAction::addFigureLevel(KySkeleton* skeleton, KyPolyShape* shape, QS
         property->setLabel(kyLevelLabel);
     }
     if (name.isEmpty())
-        name = askLevelName(shape->getLabel());
+        name = askLevelName(kyNamePrompt, shape->getLabel());
     property->addItem(name);
     bool converted = false;
     for (KyBone* bone : KyDynLodHandler::bonesOf(skeleton)) {

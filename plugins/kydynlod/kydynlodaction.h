@@ -13,6 +13,11 @@ class KyPolyShape;
 class KyShape;
 class KySkeleton;
 
+Q_MOC_INCLUDE("kydynlodhandler.h")
+Q_MOC_INCLUDE("elements/kynode.h")
+Q_MOC_INCLUDE("fileio/kygeometryimporter.h")
+Q_MOC_INCLUDE("shapes/kypolyshape.h")
+
 // "Add Level of Detail...": imports a mesh and stores it as one more level of the selected prop's
 // or figure's multi-resolution meshes, converting polygon shapes on their first level, and gives
 // every such shape (and the figure's skeleton) a handler that switches the levels.
@@ -45,7 +50,7 @@ protected:
 
 private:
     QString makeUniqueLevelName(KyNode* target, const QString& label) const;
-    QString askLevelName(const QString& defaultName) const;
+    static QString askLevelName(const QString& prompt, const QString& defaultName);
     // Both take the shape and delete it.
     void addPropLevel(KyNode* node, KyPolyShape* shape, QString name);
     void addFigureLevel(KySkeleton* skeleton, KyPolyShape* shape, QString name);

@@ -204,16 +204,25 @@ void KyDynLodHandler::rebuildLevelItems(KyEnumProperty* property, KyEnumProperty
 {
     if (!property)
         return;
-    const QSignalBlocker blocker(property);
-    if (master)
-        property->unlink();
-    property->removeAllItems();
-    property->addItem(QStringLiteral("Edit Dynamic Settings..."));
-    property->addItem(QStringLiteral("Use Dynamic Settings"));
-    for (int k = 0; mesh && k < mesh->getNumFacetSets(); ++k)
-        property->addItem(mesh->getFacetSetName(k));
-    if (master)
-        property->linkTo(master);
+    {
+        const QSignalBlocker blocker(property);
+        if (master)
+            QObject::disconnect(master, &KyProperty::currentValueChanged, property, nullptr);
+        property->removeAllItems();
+        property->addItem(QStringLiteral("Edit Dynamic Settings..."));
+        property->addItem(QStringLiteral("Use Dynamic Settings"));
+        for (int k = 0; mesh && k < mesh->getNumFacetSets(); ++k)
+            property->addItem(mesh->getFacetSetName(k));
+    }
+    // A link of the core's holds one slave per master, and a figure has many bones: each bone's
+    // property takes the skeleton's value over, so that its own handler does the switching. The
+    // settings entry stays with the skeleton's handler, which runs the one dialog.
+    if (master) {
+        QObject::connect(master, &KyProperty::currentValueChanged, property, [property, master]() {
+            if (master->getValue() != 0)
+                property->setValue(master->getValue());
+        });
+    }
 }
 
 void KyDynLodHandler::refreshLevelItems(KyNode* node)

@@ -71,11 +71,14 @@ QStringList KyDynLodTestMesh::describe(const KyPolyMesh* mesh, const KyPolyShape
     return out;
 }
 
-QString KyDynLodTestMesh::objText() const
+QString KyDynLodTestMesh::objText(double scale) const
 {
     QString text;
     for (const KyVec3& p : vertices)
-        text += QStringLiteral("v %1 %2 %3\n").arg(double(p.x), 0, 'g', 9).arg(double(p.y), 0, 'g', 9).arg(double(p.z), 0, 'g', 9);
+        text += QStringLiteral("v %1 %2 %3\n")
+                    .arg(double(p.x) / scale, 0, 'g', 12)
+                    .arg(double(p.y) / scale, 0, 'g', 12)
+                    .arg(double(p.z) / scale, 0, 'g', 12);
     for (const Face& face : faces) {
         if (!face.group.isEmpty())
             text += QStringLiteral("g %1\n").arg(face.group);

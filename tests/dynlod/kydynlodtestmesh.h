@@ -32,8 +32,9 @@ struct KyDynLodTestMesh
     // The faces of a mesh as corner lists of vertex positions, triangles, then quads, then
     // polygons, each with its material's name.
     static QStringList describe(const KyPolyMesh* mesh, const KyPolyShape* shape);
-    // The same mesh as an OBJ file's text.
-    QString objText() const;
+    // The same mesh as an OBJ file's text, its positions divided by scale (the importer's
+    // default multiplies them back).
+    QString objText(double scale = 243.84) const;
     // A prop of that name in the scene, showing this mesh.
     KyNode* addProp(const QString& name) const;
     // A figure in the scene whose bones, each the child of the one before, show these meshes.
