@@ -328,3 +328,142 @@ TEST_F(KyDynLodLevelCase, ANodeOfAnotherKindIsRefused)
     EXPECT_EQ(request.text, QStringLiteral("Only primary prop-type nodes are supported in this version!"));
     EXPECT_EQ(request.buttons.size(), 1);
 }
+
+namespace {
+
+// What the native file's walker makes of a file.
+QJsonObject kyWalk(const QString& path)
+{
+    QProcess walker;
+    walker.start(QStringLiteral("/usr/bin/python3"), {qEnvironmentVariable("KY_DYNLOD_WALKER"), path});
+    if (!walker.waitForFinished(30000) || walker.exitCode() != 0)
+        return QJsonObject{{QStringLiteral("fault"), QString::fromUtf8(walker.readAllStandardError())}};
+    return QJsonDocument::fromJson(walker.readAllStandardOutput()).object();
+}
+
+// The handlers' definitions in a walked file.
+QList<QJsonObject> kyHandlerDefinitions(const QJsonObject& walked)
+{
+    QList<QJsonObject> found;
+    for (const QJsonValue& value : walked.value(QStringLiteral("definitions")).toArray()) {
+        const QJsonObject definition = value.toObject();
+        if (definition.value(QStringLiteral("class")).toObject().value(QStringLiteral("data1")).toDouble() == 0x11215869)
+            found << definition;
+    }
+    return found;
+}
+
+QJsonObject kySection(const QJsonObject& definition, int id)
+{
+    for (const QJsonValue& value : definition.value(QStringLiteral("sections")).toArray()) {
+        if (value.toObject().value(QStringLiteral("id")).toInt() == id)
+            return value.toObject();
+    }
+    return {};
+}
+
+} // namespace
+
+TEST_F(KyDynLodLevelCase, AReloadedSceneKeepsTheHandlersSectionsAndAppliesTheirLevel)
+{
+    KyNode* prop = kyStrip().addProp(QStringLiteral("plank"));
+    ASSERT_EQ(addFile(prop, kyWriteObj(QStringLiteral("low.obj"), kyStripLow()), QStringLiteral("low")),
+              QStringLiteral("low"));
+    KyDynLodHandler* handler = action.findLodHandler(prop);
+    ASSERT_NE(handler, nullptr);
+    handler->setDynLodType(1);
+    handler->setManip(true, 1);
+    handler->setSimpleMeshIds(1, 0);
+    handler->setAdvancedDist(300, 200, 100);
+    handler->setAdvancedMeshIds(1, 1, 0);
+    // Shown at the base while the record says the level, which the reload must apply.
+    kyMRM(prop)->getMRMMesh()->setActiveFacetSet(0);
+    const QString file = KyTestHome::path() + QStringLiteral("/levels.kav");
+    ASSERT_EQ(kyScene->saveScene(file), 0u);
+
+    const QJsonObject walked = kyWalk(file);
+    ASSERT_FALSE(walked.contains(QStringLiteral("fault"))) << walked.value(QStringLiteral("fault")).toString().toStdString();
+    const QList<QJsonObject> handlers = kyHandlerDefinitions(walked);
+    ASSERT_EQ(handlers.size(), 1);
+    const QJsonObject state = kySection(handlers.at(0), 0x90);
+    const QJsonObject settings = kySection(handlers.at(0), 0x91);
+    EXPECT_EQ(state.value(QStringLiteral("length")).toInt(), 2 + 3 * 4);
+    // Format 1, inactive, level 1.
+    EXPECT_EQ(state.value(QStringLiteral("raw")).toString(), QStringLiteral("010000000000000001000000"));
+    EXPECT_EQ(settings.value(QStringLiteral("length")).toInt(), 2 + 10 * 4 + 1);
+    // switchType, manipEnabled, manipMeshIdx, view, render, near, middle, far distances, then the
+    // near, middle and far levels.
+    EXPECT_EQ(settings.value(QStringLiteral("raw")).toString(),
+              QStringLiteral("01000000" "01" "01000000" "01000000" "00000000" "64000000" "c8000000" "2c010000"
+                             "00000000" "01000000" "01000000"));
+
+    ASSERT_EQ(kyScene->loadScene(file, KyScene::OpenNew), 0u);
+    KyNode* loaded = kyScene->findNode(QStringLiteral("plank"));
+    ASSERT_NE(loaded, nullptr);
+    KyMRMShape* shape = kyMRM(loaded);
+    ASSERT_NE(shape, nullptr);
+    auto* again = KyDynLodHandler::handlerOf(shape);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getLodNode(), loaded);
+    EXPECT_EQ(again->getActive(), 0);
+    EXPECT_EQ(again->getCurrentLevel(), 1);
+    EXPECT_EQ(shape->getMRMMesh()->getActiveFacetSetId(), 1) << "the level is applied though inactive";
+    EXPECT_EQ(again->getAdvancedDist(), (QVariantList{300, 200, 100}));
+    EXPECT_EQ(again->getManip(), (QVariantList{true, 1}));
+    EXPECT_EQ(again->getDynLodType(), 1);
+
+    // Connected again: the level property switches the mesh.
+    shape->getMRMControl()->setValue(2);
+    EXPECT_EQ(shape->getMRMMesh()->getActiveFacetSetId(), 0);
+
+    // Without an interface the settings entry shows nothing and puts the property back.
+    KyMessageService::clearRequests();
+    shape->getMRMControl()->setValue(0);
+    EXPECT_EQ(shape->getMRMControl()->getValue(), 2);
+    EXPECT_TRUE(KyMessageService::requests().isEmpty());
+    again->activateDynLod(true);
+    shape->getMRMControl()->setValue(0);
+    EXPECT_EQ(shape->getMRMControl()->getValue(), 1);
+    EXPECT_EQ(again->openSettingsDialog(), 0);
+}
+
+TEST_F(KyDynLodLevelCase, ATakenLabelWithoutAnInterfaceAnswersAtOnce)
+{
+    KyNode* prop = kyStrip().addProp(QStringLiteral("plank"));
+    std::unique_ptr<KyPolyShape> first(kyStripLow().makeShape());
+    ASSERT_EQ(action.addLodLevel(prop, first.release(), QStringLiteral("low")), QStringLiteral("low"));
+    std::unique_ptr<KyPolyShape> second(kyStripLow().makeShape());
+    KyMessageService::clearRequests();
+    EXPECT_EQ(action.addLodLevel(prop, second.get(), QStringLiteral("low")), QString());
+    ASSERT_EQ(KyMessageService::requests().size(), 1);
+    EXPECT_EQ(KyMessageService::requests().at(0).kind, KyMessageService::Text);
+    EXPECT_EQ(kyMRM(prop)->getMRMMesh()->getNumFacetSets(), 2);
+}
+
+TEST_F(KyDynLodLevelCase, ASkeletonsHandlerRebuildsTheLevelItemsAfterAReload)
+{
+    KySkeleton* figure = KyDynLodTestMesh::addFigure(
+        QStringLiteral("Figure"), {{QStringLiteral("hip"), KyDynLodTestMesh::square(0)},
+                                   {QStringLiteral("chest"), KyDynLodTestMesh::square(1)}});
+    const KyDynLodTestMesh level = KyDynLodTestMesh::joined(
+        {KyDynLodTestMesh::square(0, QStringLiteral("hip")), KyDynLodTestMesh::square(1, QStringLiteral("chest"))});
+    ASSERT_EQ(addFile(figure, kyWriteObj(QStringLiteral("figure.obj"), level), QStringLiteral("low")), QStringLiteral("low"));
+    const QString file = KyTestHome::path() + QStringLiteral("/figure.kav");
+    ASSERT_EQ(kyScene->saveScene(file), 0u);
+    EXPECT_EQ(kyHandlerDefinitions(kyWalk(file)).size(), 3) << "the skeleton's and each bone's";
+    ASSERT_EQ(kyScene->loadScene(file, KyScene::OpenNew), 0u);
+    auto* loaded = qobject_cast<KySkeleton*>(kyScene->findNode(QStringLiteral("Figure_mrm")));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(KyDynLodHandler::handlerOf(loaded), nullptr);
+    const QStringList items = {QStringLiteral("Edit Dynamic Settings..."), QStringLiteral("Use Dynamic Settings"),
+                               QStringLiteral("Base"), QStringLiteral("low")};
+    EXPECT_EQ(kyItems(qobject_cast<KyEnumProperty*>(loaded->findProperty(QStringLiteral("mrmlevel")))), items);
+    QList<KyBone*> bones;
+    loaded->getAllBones(bones);
+    ASSERT_EQ(bones.size(), 2);
+    for (KyBone* bone : bones) {
+        ASSERT_NE(kyMRM(bone), nullptr);
+        EXPECT_EQ(kyItems(kyMRM(bone)->getMRMControl()), items);
+        EXPECT_NE(KyDynLodHandler::handlerOf(kyMRM(bone)), nullptr);
+    }
+}
