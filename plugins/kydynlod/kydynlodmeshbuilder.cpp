@@ -20,7 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -265,16 +265,26 @@ std::vector<int> KyDynLodMeshBuilder::matchVertices(const KyPolyMesh* level, con
 {
     const KyDynLodMatchInput in(level, base);
     std::vector<int> map(size_t(in.numLevel), -1);
+    if (in.numLevel == 0 || in.numBase == 0)
+        return map;
 
-    // A cell a little wider than the tolerance: two points within it on an axis then lie at most
-    // one cell apart, whatever the rounding of the division.
-    constexpr double cell = matchTolerance * 1.001;
+    // Cells a little over twice the tolerance wide: a point then lies within the tolerance of at
+    // most one side of its cell on each axis, so its own cell and the one beyond the nearer side
+    // hold every candidate, eight cells in all.
+    constexpr double cell = matchTolerance * 2.01;
     constexpr double limit = 1.0e15;
-    auto cellOf = [](float v, int64_t& out) {
-        const double c = std::floor(double(v) / cell);
+    struct Axis
+    {
+        int64_t index;
+        int64_t step;
+    };
+    auto axisOf = [](float v, Axis& out) {
+        const double d = double(v) / cell;
+        const double c = std::floor(d);
         if (!std::isfinite(c) || c > limit || c < -limit)
             return false;
-        out = int64_t(c);
+        out.index = int64_t(c);
+        out.step = d - c < 0.5 ? -1 : 1;
         return true;
     };
     auto key = [](int64_t x, int64_t y, int64_t z) {
@@ -283,28 +293,61 @@ std::vector<int> KyDynLodMeshBuilder::matchVertices(const KyPolyMesh* level, con
         h ^= uint64_t(z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
         return h;
     };
-    // Base indices per cell key, ascending; keys may collide, which only adds candidates that
-    // the exact test then rejects.
-    std::unordered_map<uint64_t, std::vector<int>> grid;
-    grid.reserve(size_t(in.numBase));
+
+    // The base vertices sorted by cell key, each key's run in ascending index order. Keys of two
+    // cells may collide; that only adds candidates that the exact test then rejects.
+    std::vector<std::pair<uint64_t, int>> sorted;
+    sorted.reserve(size_t(in.numBase));
     for (int j = 0; j < in.numBase; ++j) {
-        int64_t cx, cy, cz;
-        if (cellOf(in.basePts[j].x, cx) && cellOf(in.basePts[j].y, cy) && cellOf(in.basePts[j].z, cz))
-            grid[key(cx, cy, cz)].push_back(j);
+        Axis x, y, z;
+        if (axisOf(in.basePts[j].x, x) && axisOf(in.basePts[j].y, y) && axisOf(in.basePts[j].z, z))
+            sorted.emplace_back(key(x.index, y.index, z.index), j);
     }
+    std::sort(sorted.begin(), sorted.end());
+    // An open-addressed table from key to its run, at most half full.
+    struct Slot
+    {
+        uint64_t key = 0;
+        int begin = -1;
+        int end = -1;
+    };
+    size_t capacity = 16;
+    while (capacity < sorted.size() * 2)
+        capacity *= 2;
+    std::vector<Slot> table(capacity);
+    const size_t mask = capacity - 1;
+    for (size_t i = 0; i < sorted.size();) {
+        size_t e = i + 1;
+        while (e < sorted.size() && sorted[e].first == sorted[i].first)
+            ++e;
+        size_t slot = size_t(sorted[i].first) & mask;
+        while (table[slot].begin >= 0)
+            slot = (slot + 1) & mask;
+        table[slot] = {sorted[i].first, int(i), int(e)};
+        i = e;
+    }
+    auto find = [&](uint64_t k) -> const Slot* {
+        for (size_t slot = size_t(k) & mask; table[slot].begin >= 0; slot = (slot + 1) & mask) {
+            if (table[slot].key == k)
+                return &table[slot];
+        }
+        return nullptr;
+    };
+
     for (int i = 0; i < in.numLevel; ++i) {
         const KyPnt3& p = in.levelPts[i];
-        int64_t cx, cy, cz;
-        if (!cellOf(p.x, cx) || !cellOf(p.y, cy) || !cellOf(p.z, cz))
+        Axis x, y, z;
+        if (!axisOf(p.x, x) || !axisOf(p.y, y) || !axisOf(p.z, z))
             continue;
         int best = -1;
-        for (int64_t dx = -1; dx <= 1; ++dx) {
-            for (int64_t dy = -1; dy <= 1; ++dy) {
-                for (int64_t dz = -1; dz <= 1; ++dz) {
-                    const auto found = grid.find(key(cx + dx, cy + dy, cz + dz));
-                    if (found == grid.end())
+        for (const int64_t cx : {x.index, x.index + x.step}) {
+            for (const int64_t cy : {y.index, y.index + y.step}) {
+                for (const int64_t cz : {z.index, z.index + z.step}) {
+                    const Slot* run = find(key(cx, cy, cz));
+                    if (!run)
                         continue;
-                    for (const int j : found->second) {
+                    for (int r = run->begin; r < run->end; ++r) {
+                        const int j = sorted[size_t(r)].second;
                         if (best >= 0 && j >= best)
                             break;
                         if (withinTolerance(p, in.basePts[j]))

@@ -30,8 +30,8 @@ public:
     static KyPolyShape* extractFaceGroupShape(const KyPolyShape* levelShape, const QString& groupName);
 
     // For every level vertex the lowest base index within the tolerance, or -1. Goes through a
-    // grid of cells a little wider than the tolerance, so only the 27 cells around a vertex are
-    // searched.
+    // grid of cells a little over twice the tolerance wide, so only the eight cells nearest a
+    // vertex are searched.
     static std::vector<int> matchVertices(const KyPolyMesh* level, const KyPolyMesh* base);
     // The plain search in index order, which the grid must agree with; kept as the reference of
     // the checks and the benchmark.
