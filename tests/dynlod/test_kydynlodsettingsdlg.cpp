@@ -10,10 +10,15 @@
 #include "base/kyapp.h"
 #include "base/kymessageservice.h"
 #include "elements/kybone.h"
+#include "elements/kycamera.h"
 #include "elements/kyobject.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
 #include "interface/kymainwindow.h"
+#include "opengl/ky3dviewport.h"
+#include "opengl/kyviewport.h"
+#include "opengl/kyviewportmgr.h"
+#include "properties/kyfloatproperty.h"
 #include "properties/kyenumproperty.h"
 #include "render/kyrendermgr.h"
 #include "shapes/kymrmmesh.h"
@@ -304,5 +309,76 @@ TEST_F(KyDynLodHandlerDialogCase, RenderingShowsTheRenderLevelAndThenTheRemember
         handler->activateDynLod(false);
         emit render->renderStarting();
         EXPECT_EQ(mesh->getActiveFacetSetId(), 1);
+    });
+}
+
+TEST_F(KyDynLodHandlerDialogCase, AdvancedModeFollowsTheActiveCameraThroughTheThresholds)
+{
+    runCore([&]() {
+        KyViewportMgr* views = kyApp->getInterface()->getViewportMgr();
+        ASSERT_NE(views, nullptr);
+        ASSERT_NE(views->getActiveViewport(), nullptr);
+        KyCamera* camera = views->getActiveViewport()->get3DViewport()->getCamera();
+        ASSERT_NE(camera, nullptr);
+        KyDynLodAction action;
+        action.init();
+        // A square centred on its node, so the distance is the node's from the camera.
+        KyDynLodTestMesh base;
+        base.vertices = {KyVec3(-1, -1, 0), KyVec3(0, -1, 0), KyVec3(1, -1, 0), KyVec3(-1, 1, 0), KyVec3(0, 1, 0),
+                         KyVec3(1, 1, 0)};
+        base.faces = {{{0, 1, 4, 3}, 0, {}}, {{1, 2, 5, 4}, 0, {}}};
+        KyNode* prop = base.addProp(QStringLiteral("plank"));
+        for (const char* name : {"near", "middle", "far"}) {
+            KyDynLodTestMesh level;
+            level.vertices = {KyVec3(-1, -1, 0), KyVec3(1, -1, 0), KyVec3(1, 1, 0), KyVec3(-1, 1, 0)};
+            level.faces = {{{0, 1, 2, 3}, 0, {}}};
+            ASSERT_EQ(action.addLodLevel(prop, level.makeShape(), QString::fromLatin1(name)), QString::fromLatin1(name));
+        }
+        KyDynLodHandler* handler = action.findLodHandler(prop);
+        const KyMRMMesh* mesh = KyDynLodHandler::currentMRMShape(prop)->getMRMMesh();
+        for (KyFloatProperty* p : {camera->getXRotControl(), camera->getYRotControl(), camera->getZRotControl()})
+            p->setValue(0.0f);
+        camera->getXPosControl()->setValue(0.0f);
+        camera->getYPosControl()->setValue(0.0f);
+        camera->getZPosControl()->setValue(0.0f);
+        ASSERT_EQ(camera->getWSPos(), KyVec3(0, 0, 0));
+        handler->setDynLodType(1);
+        handler->setAdvancedDist(90, 70, 50);
+        handler->setAdvancedMeshIds(3, 2, 1);
+        handler->activateDynLod(true);
+
+        const struct
+        {
+            float x;
+            int level;
+        } steps[] = {{20, 0}, {50, 0}, {60, 1}, {70, 1}, {80, 2}, {200, 3}, {30, 0}};
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.x);
+            prop->getXPosControl()->setValue(step.x);
+            ASSERT_FLOAT_EQ((prop->getWSBoundingBox().getCenter() - camera->getWSPos()).length(), step.x);
+            EXPECT_EQ(mesh->getActiveFacetSetId(), step.level);
+        }
+        // The camera's own moves count as much.
+        camera->getXPosControl()->setValue(-150.0f);
+        EXPECT_EQ(mesh->getActiveFacetSetId(), 3);
+        camera->getXPosControl()->setValue(0.0f);
+        EXPECT_EQ(mesh->getActiveFacetSetId(), 0);
+
+        // Thresholds out of order leave the middle range empty: beyond near comes far's level.
+        handler->setAdvancedDist(90, 40, 50);
+        prop->getXPosControl()->setValue(60.0f);
+        EXPECT_EQ(mesh->getActiveFacetSetId(), 2);
+        handler->setAdvancedDist(90, 70, 50);
+
+        // While dragging: the manipulation level, no switching by moves, then the level again.
+        handler->setManip(true, 3);
+        prop->getXPosControl()->setValue(20.0f);
+        views->startManipulation();
+        EXPECT_EQ(mesh->getActiveFacetSetId(), 3);
+        prop->getXPosControl()->setValue(60.0f);
+        camera->getXPosControl()->setValue(-10.0f);
+        EXPECT_EQ(mesh->getActiveFacetSetId(), 3);
+        views->endManipulation();
+        EXPECT_EQ(mesh->getActiveFacetSetId(), 1) << "70 cm away";
     });
 }
