@@ -467,3 +467,62 @@ TEST_F(KyDynLodLevelCase, ASkeletonsHandlerRebuildsTheLevelItemsAfterAReload)
         EXPECT_NE(KyDynLodHandler::handlerOf(kyMRM(bone)), nullptr);
     }
 }
+
+TEST_F(KyDynLodLevelCase, ShortSectionsLeaveTheHandlersDefaults)
+{
+    KyNode* prop = kyStrip().addProp(QStringLiteral("plank"));
+    ASSERT_EQ(addFile(prop, kyWriteObj(QStringLiteral("low.obj"), kyStripLow()), QStringLiteral("low")),
+              QStringLiteral("low"));
+    KyDynLodHandler* handler = action.findLodHandler(prop);
+    handler->setDynLodType(1);
+    handler->setAdvancedDist(300, 200, 100);
+    handler->activateDynLod(true);
+    const QString file = KyTestHome::path() + QStringLiteral("/short.kav");
+    ASSERT_EQ(kyScene->saveScene(file), 0u);
+    const QList<QJsonObject> handlers = kyHandlerDefinitions(kyWalk(file));
+    ASSERT_EQ(handlers.size(), 1);
+
+    // Each section cut short, the bytes it loses made into a section nobody reads, so the file's
+    // framing stays whole.
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray data = in.readAll();
+    in.close();
+    const auto cut = [&](int id, int keep) {
+        const QJsonObject section = kySection(handlers.at(0), id);
+        const int offset = section.value(QStringLiteral("offset")).toInt();
+        const int length = section.value(QStringLiteral("length")).toInt();
+        ASSERT_GT(length - 2 - keep, 4);
+        QByteArray patch;
+        const auto put32 = [&](quint32 v) { patch.append(reinterpret_cast<const char*>(&v), 4); };
+        const auto put16 = [&](quint16 v) { patch.append(reinterpret_cast<const char*>(&v), 2); };
+        put32(quint32(2 + keep));
+        put16(quint16(id));
+        patch.append(data.mid(offset + 6, keep));
+        const int rest = length - 2 - keep - 4;
+        put32(quint32(rest));
+        put16(0x7777);
+        patch.append(QByteArray(rest - 2, '\0'));
+        ASSERT_EQ(patch.size(), 4 + length);
+        data.replace(offset, patch.size(), patch);
+    };
+    cut(0x90, 4);
+    cut(0x91, 10);
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(data);
+    out.close();
+    ASSERT_FALSE(kyWalk(file).contains(QStringLiteral("fault")));
+
+    // The short reads answer the handler 0x202 and it keeps what it had; the scene around it loads.
+    kyScene->clear();
+    EXPECT_EQ(kyScene->loadScene(file, KyScene::OpenNew), 0u);
+    KyNode* loaded = kyScene->findNode(QStringLiteral("plank"));
+    ASSERT_NE(loaded, nullptr);
+    KyDynLodHandler* again = KyDynLodHandler::handlerOf(kyMRM(loaded));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getActive(), 0);
+    EXPECT_EQ(again->getCurrentLevel(), 0);
+    EXPECT_EQ(again->getDynLodType(), 0);
+    EXPECT_EQ(again->getAdvancedDist(), (QVariantList{90, 70, 50}));
+}
