@@ -4,6 +4,7 @@
 #include "kydynlodtestmesh.h"
 #include "kyexportedsymbols.h"
 #include "kytesthome.h"
+#include "kytestprogram.h"
 #include "kytreepaths.h"
 
 #include "kydynlodaction.h"
@@ -147,4 +148,36 @@ TEST(KyDynLodPlugin, TheActionFollowsThePrimarySelection)
         kyScene->setPrimarySelection(c.node);
         EXPECT_EQ(action.isEnabled(), c.enabled);
     }
+}
+
+TEST(KyDynLodPlugin, ARunOnceScriptAddsALevelThroughTheActionTheManagerFinds)
+{
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("dynlod"));
+    ASSERT_TRUE(KyTestHome::copyFile(QString::fromUtf8(KY_DYNLOD_PLUGIN), home + QStringLiteral("/plugins/kydynlod.so")));
+    ASSERT_TRUE(KyTestHome::copyFile(QString::fromUtf8(KY_PZ3_PLUGIN), home + QStringLiteral("/plugins/kypz3importer.so")));
+    KyDynLodTestMesh base = KyDynLodTestMesh::joined({KyDynLodTestMesh::square(0), KyDynLodTestMesh::square(1)});
+    KyDynLodTestMesh low;
+    low.vertices = {KyVec3(0, 0, 0), KyVec3(2, 0, 0), KyVec3(2, 1, 0), KyVec3(0, 1, 0)};
+    low.faces = {{{0, 1, 2, 3}, 0, {}}};
+    ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/base.obj"), base.objText().toUtf8()));
+    ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/low.obj"), low.objText().toUtf8()));
+    KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/lod.ks"),
+                          QStringLiteral("App.log(\"import \" + App.getImportMgr().readFile(\"%1/base.obj\", -1));\n"
+                                         "var node = Scene.findNode(\"base\");\n"
+                                         "var action = MainWindow.getActionMgr().findAction(\"KyDynLodAction\");\n"
+                                         "App.log(\"level \" + action.addLodLevel(node, \"%1/low.obj\", \"low\"));\n"
+                                         "var mesh = node.getObject().getCurrentShape().getMRMMesh();\n"
+                                         "App.log(\"sets \" + mesh.getNumFacetSets() + \" \" + mesh.getFacetSetName(1) + "
+                                         "\" active \" + mesh.getActiveFacetSetId());\n"
+                                         "App.quit();\n")
+                              .arg(home)
+                              .toUtf8());
+    // The OBJ importer's options, once for each file, accepted.
+    const KyProgramRun run = KyTestProgram::run(home, {}, {QStringLiteral("KY_MESSAGE_ANSWERS=1\n1")});
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    const QStringList lines = KyTestProgram::lines(run.log);
+    EXPECT_TRUE(lines.contains(QStringLiteral("import 0"))) << run.log.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("level low"))) << run.log.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("sets 2 low active 1"))) << run.log.toStdString();
 }
