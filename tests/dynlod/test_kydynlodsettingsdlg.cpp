@@ -1,29 +1,35 @@
-// The settings dialog as the user works it (offscreen), what Accept and Cancel do to the meshes
-// through the handler, and the level shown while rendering.
+// The settings dialog as the user works it (offscreen); and, in a core with its main window, what
+// Accept and Cancel do to the meshes through the handler, the level shown while rendering, the
+// distance levels of a real camera and the menu command's refusal of another geometry kind.
 #include "kyapptestcore.h"
 #include "kydynlodtestmesh.h"
+#include "kytesthome.h"
 
 #include "kydynlodaction.h"
 #include "kydynlodhandler.h"
 #include "kydynlodsettingsdlg.h"
 
 #include "base/kyapp.h"
+#include "base/kyfileiosettings.h"
 #include "base/kymessageservice.h"
 #include "elements/kybone.h"
 #include "elements/kycamera.h"
 #include "elements/kyobject.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
+#include "fileio/kygeometryimporter.h"
+#include "fileio/kyimportmgr.h"
 #include "interface/kymainwindow.h"
 #include "opengl/ky3dviewport.h"
 #include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
-#include "properties/kyfloatproperty.h"
 #include "properties/kyenumproperty.h"
+#include "properties/kyfloatproperty.h"
 #include "render/kyrendermgr.h"
 #include "shapes/kymrmmesh.h"
 #include "shapes/kymrmshape.h"
 #include "shapes/kypolyshape.h"
+#include "shapes/kysubdprop.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -98,6 +104,36 @@ void kyChoose(const QDialog& dialog, const char* button, int position)
             action->trigger();
     }
 }
+
+// Reads any ".ksd" file into a subdivision shape: an import of the wrong kind for a level.
+class KyDynLodSubDImporter : public KyGeometryImporter
+{
+    Q_OBJECT
+public:
+    bool recognize(const QString& filename) const override { return getFileExtension(filename) == QLatin1String("ksd"); }
+    int getNumExtensions() const override { return 1; }
+    QString getExtension(int) const override { return QStringLiteral("ksd"); }
+    QString getDescription() const override { return QStringLiteral("Test Subdivision Geometry"); }
+    void getDefaultOptions(KyFileIOSettings&) const override {}
+
+protected:
+    unsigned int read(const QString&, KyShape** shape, const KyFileIOSettings&) override
+    {
+        *shape = new KySubDProp;
+        return 0;
+    }
+};
+
+class KyDynLodSubDImporterFactory : public KyClassFactory
+{
+public:
+    KyDynLodSubDImporterFactory()
+        : KyClassFactory(&KyDynLodSubDImporter::staticMetaObject, KyGUID())
+    {
+    }
+    QObject* createInstance() const override { return new KyDynLodSubDImporter; }
+    QObject* createInstance(const QJSValueList&) const override { return createInstance(); }
+};
 
 } // namespace
 
@@ -382,3 +418,32 @@ TEST_F(KyDynLodHandlerDialogCase, AdvancedModeFollowsTheActiveCameraThroughTheTh
         EXPECT_EQ(mesh->getActiveFacetSetId(), 1) << "70 cm away";
     });
 }
+
+TEST_F(KyDynLodHandlerDialogCase, AnImportOfAnotherGeometryKindIsRefusedWithOneBox)
+{
+    runCore([&]() {
+        static const KyDynLodSubDImporterFactory factory;
+        KyImportMgr::addClass(&factory);
+        KyDynLodAction action;
+        action.init();
+        KyNode* prop = KyDynLodTestMesh::square(0).addProp(QStringLiteral("plank"));
+        kyScene->setPrimarySelection(prop);
+        ASSERT_TRUE(action.isEnabled());
+        const QString path = KyTestHome::path() + QStringLiteral("/smooth.ksd");
+        ASSERT_TRUE(KyTestHome::writeFile(path, "subd"));
+        KyMessageService::clearRequests();
+        KyMessageService::queueTextAnswer(path);
+        action.trigger();
+        const QList<KyMessageService::Request> requests = KyMessageService::requests();
+        ASSERT_FALSE(requests.isEmpty());
+        const KyMessageService::Request box = requests.last();
+        EXPECT_EQ(box.caption, QStringLiteral("Wrong geometry type"));
+        EXPECT_EQ(box.text, QStringLiteral("The geometry you imported is the wrong type for creating a new level of "
+                                           "detail. Be sure that you are importing a poly mesh."));
+        EXPECT_EQ(box.buttons, QStringList{QStringLiteral("Ok")});
+        EXPECT_EQ(box.icon, KyMessageService::Warning);
+        EXPECT_FALSE(qobject_cast<KyMRMShape*>(prop->getObject()->getCurrentShape())) << "the prop is left as it was";
+    });
+}
+
+#include "test_kydynlodsettingsdlg.moc"
