@@ -31,6 +31,7 @@
 #include "shapes/kypolyshape.h"
 #include "shapes/kysubdprop.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
@@ -345,6 +346,15 @@ TEST_F(KyDynLodHandlerDialogCase, RenderingShowsTheRenderLevelAndThenTheRemember
         handler->activateDynLod(false);
         emit render->renderStarting();
         EXPECT_EQ(mesh->getActiveFacetSetId(), 1);
+        emit render->renderFinished(true);
+
+        // A shape that goes takes its handler along, and nothing calls the handler afterwards.
+        const QPointer<KyDynLodHandler> gone(handler);
+        prop->getObject()->removeAllShapes();
+        EXPECT_TRUE(gone.isNull());
+        emit render->renderStarting();
+        emit render->renderFinished(false);
+        prop->getXPosControl()->setValue(5.0f);
     });
 }
 
