@@ -1,0 +1,241 @@
+// The camera preset: what it refuses, the page's choices, the script it writes for the scene's
+// cameras, and the cameras that running it makes.
+#include "kycamerafilter.h"
+#include "kycamerafilterframe.h"
+#include "kypresettest.h"
+
+#include "base/kyapp.h"
+#include "base/kymessageservice.h"
+#include "base/kyundostack.h"
+#include "elements/kybasiccamera.h"
+#include "elements/kyscene.h"
+#include "fileio/kysavefiltermgr.h"
+#include "general/kyscript.h"
+#include "properties/kyfloatproperty.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QRadioButton>
+
+namespace {
+
+// Its label-trimming rule and class switch are tested through its own names.
+class KyTestCamera : public KyBasicCamera
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE KyTestCamera() = default;
+};
+
+class KyCameraFilterTest : public KyPresetTest
+{
+protected:
+    void SetUp() override
+    {
+        KyPresetTest::SetUp();
+        kyScene->removeAllCameras();
+        removeSettings(QStringLiteral("CameraFilter"), {QStringLiteral("SaveAll"), QStringLiteral("SaveCurFrame")});
+        removeSettings(QStringLiteral("CameraPreset"), {QStringLiteral("cbAction"), QStringLiteral("rcrdOnExec")});
+        KyCameraFilter::getShared() = KyScenePresetFilter::Shared();
+    }
+
+    static KyBasicCamera* addCamera(const QString& label, KyBasicCamera* camera = new KyBasicCamera)
+    {
+        camera->setName(label.toUtf8().constData());
+        camera->setLabel(label);
+        kyScene->addNode(camera);
+        return camera;
+    }
+
+    static KyFloatProperty* focal(const KyNode* camera)
+    {
+        return qobject_cast<KyFloatProperty*>(camera->findProperty(QStringLiteral("Focal Length")));
+    }
+
+    QString saved(const QString& name = QStringLiteral("cameras.ks"))
+    {
+        const QString path = presetPath(name);
+        EXPECT_EQ(save("KyCameraFilter", path), 0u);
+        return text(path);
+    }
+
+    static QStringList cameraLabels()
+    {
+        QStringList labels;
+        for (int i = 0; i < kyScene->getNumCameras(); ++i)
+            labels << static_cast<KyElement*>(kyScene->getCamera(i))->getLabel();
+        return labels;
+    }
+};
+
+} // namespace
+
+TEST_F(KyCameraFilterTest, StandsInTheManagerAndRefusesASceneWithoutCameras)
+{
+    const int index = KySaveFilterMgr::findFilter(QStringLiteral("KyCameraFilter"));
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(KySaveFilterMgr::getFilterName(index), QStringLiteral("Camera(s) Preset..."));
+    KyMessageService::clearRequests();
+    const QString path = presetPath(QStringLiteral("none.ks"));
+    EXPECT_EQ(save("KyCameraFilter", path), 0x64u);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(wasAsked(QStringLiteral("No cameras in the scene to save.")));
+}
+
+TEST_F(KyCameraFilterTest, SelectedCamerasWithNoneSelectedWriteNoFile)
+{
+    addCamera(QStringLiteral("Cam"));
+    setSetting(QStringLiteral("CameraFilter"), QStringLiteral("SaveAll"), false);
+    const QString path = presetPath(QStringLiteral("unselected.ks"));
+    EXPECT_EQ(save("KyCameraFilter", path), 0x62u);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(KyCameraFilterTest, PageDefaultsAndItsRange)
+{
+    addCamera(QStringLiteral("Cam"));
+    const struct { const char* name; bool selected; int saveAll; int checkedData; bool selectedEnabled; } cases[] = {
+        {"nothing selected, SaveAll false", false, 0, 0, false},
+        {"nothing selected, SaveAll unset", false, -1, 0, false},
+        {"selected, SaveAll unset", true, -1, 1, true},
+        {"selected, SaveAll true", true, 1, 0, true},
+    };
+    for (const auto& c : cases) {
+        static_cast<KyNode*>(kyScene->getCamera(0))->select(c.selected);
+        if (c.saveAll < 0)
+            removeSettings(QStringLiteral("CameraFilter"), {QStringLiteral("SaveAll")});
+        else
+            setSetting(QStringLiteral("CameraFilter"), QStringLiteral("SaveAll"), c.saveAll == 1);
+        KyCameraFilter filter;
+        std::unique_ptr<KyFileIOFrame> page(filter.getOptionsFrame());
+        auto* frame = qobject_cast<KyCameraFilterFrame*>(page.get());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->getLabel(), QStringLiteral("Save Camera(s) Preset Options"));
+        EXPECT_EQ(frame->getDataGroup()->checkedId(), c.checkedData) << c.name;
+        EXPECT_EQ(radio(frame, QStringLiteral("Selected Camera(s)"))->isEnabled(), c.selectedEnabled) << c.name;
+        EXPECT_TRUE(radio(frame, QStringLiteral("All Cameras")) != nullptr);
+    }
+    KyCameraFilter filter;
+    std::unique_ptr<KyFileIOFrame> page(filter.getOptionsFrame());
+    auto* frame = static_cast<KyCameraFilterFrame*>(page.get());
+    frame->getStartEdit()->setText(QStringLiteral("abc"));
+    frame->getEndEdit()->setText(QStringLiteral("3"));
+    KyCameraFilter::getShared().range = KyTimeRange(999, 999);
+    frame->applyChanges();
+    EXPECT_EQ(KyCameraFilter::getShared().range.start, 0);
+    EXPECT_EQ(KyCameraFilter::getShared().range.end, 3 * kyScene->getTimeStep());
+}
+
+TEST_F(KyCameraFilterTest, OneClassIsMadeByOneLineWithoutReport)
+{
+    addCamera(QStringLiteral("Cam"));
+    const QString script = saved();
+    EXPECT_TRUE(script.contains(QStringLiteral("return false;\t\tm_oElement = new KyBasicCamera;\n\t\tif( m_oElement == undefined )")));
+    EXPECT_FALSE(script.contains(QStringLiteral("switch( m_aNewCameras[ nCamera ][ 1 ] )")));
+    EXPECT_FALSE(script.contains(QStringLiteral("Type Error")));
+    EXPECT_TRUE(script.contains(QStringLiteral("Camera Preset")));
+}
+
+TEST_F(KyCameraFilterTest, TwoClassesGiveASwitchInFirstSeenOrderAndTheReport)
+{
+    addCamera(QStringLiteral("Test"), new KyTestCamera);
+    addCamera(QStringLiteral("Basic"));
+    const QString script = saved();
+    const QString expected = QStringLiteral(
+        "\t\tswitch( m_aNewCameras[ nCamera ][ 1 ] ){\n"
+        "\t\t\tcase \"KyTestCamera\":\n\t\t\t\ttry{\n\t\t\t\t\tm_oElement = new KyTestCamera;\n\t\t\t\t}\n\t\t\t\tcatch( e ){\n"
+        "\t\t\t\t\tm_aMissingClasses = addToArray( m_aMissingClasses, \"KyTestCamera\" );\n\t\t\t\t\tm_oElement = undefined;\n"
+        "\t\t\t\t}\n\t\t\t\tbreak;\n"
+        "\t\t\tcase \"KyBasicCamera\":\n\t\t\t\tm_oElement = new KyBasicCamera;\n\t\t\t\tbreak;\n"
+        "\t\t\tdefault:\n\t\t\t\tprint( \"\\\"\" + m_aNewCameras[ nCamera ][ 1 ] + \"\\\" is an unknown type.\" );\n"
+        "\t\t\t\tm_oElement = undefined;\n\t\t\t\tbreak;\n\t\t}\n");
+    EXPECT_TRUE(script.contains(expected)) << script.toStdString();
+    EXPECT_TRUE(script.contains(QStringLiteral("MessageBox.warning( \"The following types are not available:\" + "
+                                               "m_aMissingClasses.join( \", \" ), \"Type Error\", \"&OK\", \"\" );")));
+}
+
+TEST_F(KyCameraFilterTest, LabelsLoseTheirCountAndTheArrayItsLastComma)
+{
+    const struct { const char* label; const char* written; } cases[] = {
+        {"Camera 2 (3)", "Camera 2"}, {"Camera (12)", "Camera"}, {"Camera ()", "Camera"},
+        {"Camera (x1)", "Camera (x1)"}, {"(4) Camera", "(4) Camera"}, {"Say \"hi\\", "Say \"hi\\"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KyScenePresetFilter::trimmedLabel(QString::fromUtf8(c.label)), QString::fromUtf8(c.written)) << c.label;
+    addCamera(QStringLiteral("Camera 2 (3)"));
+    addCamera(QStringLiteral("Camera (x1)"));
+    addCamera(QStringLiteral("Say \"hi\\"));
+    const QString script = saved();
+    EXPECT_TRUE(script.contains(QStringLiteral("var m_aNewCameras = [\n\t\t[ \"Camera 2\", \"KyBasicCamera\" ],\n"
+                                               "\t\t[ \"Camera (x1)\", \"KyBasicCamera\" ],\n"
+                                               "\t\t[ \"Say \\\"hi\\\\\", \"KyBasicCamera\" ]\n\t\t];\n")))
+        << script.toStdString();
+}
+
+TEST_F(KyCameraFilterTest, CurrentFrameOnlyWritesValuesAndKeysOtherwise)
+{
+    KyBasicCamera* camera = addCamera(QStringLiteral("Cam"));
+    focal(camera)->setValue(0, 35.0f);
+    focal(camera)->setValue(kyScene->getTimeStep() * 4, 80.0f);
+    kyScene->setTime(0);
+    setSetting(QStringLiteral("CameraFilter"), QStringLiteral("SaveCurFrame"), true);
+    QString script = saved();
+    EXPECT_FALSE(script.contains(QRegularExpression(QStringLiteral("checkAnimationRange\\( \\d"))));
+    EXPECT_TRUE(script.contains(QStringLiteral("setNumericProperty( \"Focal Length\", [ 35 ] );"))) << script.toStdString();
+
+    setSetting(QStringLiteral("CameraFilter"), QStringLiteral("SaveCurFrame"), false);
+    ASSERT_EQ(kyScene->getAnimRange().start, 0);
+    script = saved();
+    EXPECT_TRUE(script.contains(QStringLiteral("\t\tcheckAnimationRange( 0 );\n")));
+    EXPECT_TRUE(script.contains(QStringLiteral("setNumericProperty( \"Focal Length\", [ 0, 35, %1, 80 ] );")
+                                    .arg(kyScene->getTimeStep() * 4)));
+}
+
+TEST_F(KyCameraFilterTest, RunningReplacesAllCamerasInOneUndoStep)
+{
+    KyBasicCamera* first = addCamera(QStringLiteral("Front"));
+    KyBasicCamera* second = addCamera(QStringLiteral("Side"));
+    first->getXPosControl()->setValue(0, 12.5f);
+    second->getYRotControl()->setValue(0, 45.0f);
+    focal(first)->setValue(0, 28.0f);
+    focal(second)->setValue(0, 105.0f);
+    for (int mode : {1, 0, 2}) {
+        const QString path = presetPath(QStringLiteral("round.%1").arg(mode == 1 ? QStringLiteral("ks") : QStringLiteral("ksb")));
+        ASSERT_EQ(save("KyCameraFilter", path, mode), 0u) << mode;
+        kyScene->removeAllCameras();
+        addCamera(QStringLiteral("Stranger"));
+        ASSERT_TRUE(runPreset(path)) << mode;
+        EXPECT_EQ(cameraLabels(), (QStringList{QStringLiteral("Front"), QStringLiteral("Side")})) << mode;
+        auto* front = static_cast<KyNode*>(kyScene->findCameraByLabel(QStringLiteral("Front")));
+        auto* side = static_cast<KyNode*>(kyScene->findCameraByLabel(QStringLiteral("Side")));
+        ASSERT_TRUE(front && side) << mode;
+        EXPECT_FLOAT_EQ(front->getXPosControl()->getValue(), 12.5f) << mode;
+        EXPECT_FLOAT_EQ(side->getYRotControl()->getValue(), 45.0f) << mode;
+        EXPECT_FLOAT_EQ(focal(front)->getValue(), 28.0f) << mode;
+        EXPECT_FLOAT_EQ(focal(side)->getValue(), 105.0f) << mode;
+        EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("\"%1\"").arg(QFileInfo(path).fileName()));
+    }
+}
+
+TEST_F(KyCameraFilterTest, ATakenLabelTakesTheNextFreeNumberAndOneValueStandsAtTimeZero)
+{
+    KyBasicCamera* saved = addCamera(QStringLiteral("Main 7"));
+    focal(saved)->setValue(0, 40.0f);
+    const QString path = presetPath(QStringLiteral("add.ks"));
+    ASSERT_EQ(save("KyCameraFilter", path), 0u);
+    setStringSetting(QStringLiteral("CameraPreset"), QStringLiteral("cbAction"), QStringLiteral("Add"));
+    addCamera(QStringLiteral("Main 2"));
+    kyScene->setTime(kyScene->getTimeStep() * 5);
+    runWithStoredOptions(path);
+    EXPECT_EQ(cameraLabels(), (QStringList{QStringLiteral("Main 7"), QStringLiteral("Main 2"), QStringLiteral("Main 3")}));
+    auto* made = static_cast<KyNode*>(kyScene->findCameraByLabel(QStringLiteral("Main 3")));
+    ASSERT_NE(made, nullptr);
+    EXPECT_FLOAT_EQ(focal(made)->getValue(0), 40.0f);
+    EXPECT_FLOAT_EQ(focal(made)->getValue(kyScene->getTime()), 40.0f);
+    EXPECT_LE(focal(made)->getNumKeys(), 1);
+}
+
+#include "test_kycamerafilter.moc"
