@@ -16,7 +16,13 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QRadioButton>
 
@@ -236,6 +242,65 @@ TEST_F(KyCameraFilterTest, ATakenLabelTakesTheNextFreeNumberAndOneValueStandsAtT
     EXPECT_FLOAT_EQ(focal(made)->getValue(0), 40.0f);
     EXPECT_FLOAT_EQ(focal(made)->getValue(kyScene->getTime()), 40.0f);
     EXPECT_LE(focal(made)->getNumKeys(), 1);
+}
+
+TEST_F(KyCameraFilterTest, CtrlOpensTheDialogWhoseListRenamesAndSkips)
+{
+    addCamera(QStringLiteral("Front"));
+    addCamera(QStringLiteral("Side"));
+    const QString path = presetPath(QStringLiteral("dialog.ks"));
+    ASSERT_EQ(save("KyCameraFilter", path), 0u);
+    kyScene->removeAllCameras();
+    addCamera(QStringLiteral("Old"));
+
+    // The dialog as the user meets it: the action's choices, the list checked on, one row
+    // renamed and the other unchecked, then Accept.
+    KyMessageService::setInteractive(true);
+    QStringList actions;
+    bool actionLabel = false;
+    QStringList headers;
+    bool listCheckable = false;
+    KyAppTest::whenModal([&](QWidget* modal) {
+        for (QLabel* label : modal->findChildren<QLabel*>())
+            actionLabel = actionLabel || label->text() == QStringLiteral("Action :");
+        if (auto* combo = modal->findChild<QComboBox*>()) {
+            for (int i = 0; i < combo->count(); ++i)
+                actions << combo->itemText(i);
+        }
+        for (QGroupBox* box : modal->findChildren<QGroupBox*>()) {
+            if (box->title() != QStringLiteral("From List :"))
+                continue;
+            listCheckable = box->isCheckable();
+            box->setChecked(true);
+        }
+        if (auto* list = modal->findChild<QTreeWidget*>()) {
+            for (int i = 0; i < list->columnCount(); ++i)
+                headers << list->headerItem()->text(i);
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                QTreeWidgetItem* row = list->topLevelItem(i);
+                if (row->text(0) == QStringLiteral("Front"))
+                    row->setText(0, QStringLiteral("Renamed"));
+                else
+                    row->setCheckState(0, Qt::Unchecked);
+            }
+        }
+        for (QAbstractButton* button : modal->findChildren<QAbstractButton*>()) {
+            if (button->text() == QStringLiteral("&Accept")) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                break;
+            }
+        }
+    });
+    {
+        HeldKey ctrl(Qt::Key_Control);
+        ASSERT_TRUE(runPreset(path));
+    }
+    KyMessageService::setInteractive(false);
+    EXPECT_TRUE(actionLabel);
+    EXPECT_EQ(actions, (QStringList{QStringLiteral("Replace All"), QStringLiteral("Replace Selected"), QStringLiteral("Add")}));
+    EXPECT_TRUE(listCheckable);
+    EXPECT_EQ(headers, (QStringList{QStringLiteral("Name"), QStringLiteral("Type")}));
+    EXPECT_EQ(cameraLabels(), QStringList{QStringLiteral("Renamed")});
 }
 
 #include "test_kycamerafilter.moc"
