@@ -36,6 +36,14 @@ TEST(KyLightPresetProgram, AKeyedColourSavedAndRunInTheProgramComesBackWithItsKe
                                          "var oColor = Scene.findLightByLabel( \"Sun\" ).findProperty( \"Color\" );\n"
                                          "for( var k = 0; k < oColor.getNumKeys(); k++ )\n"
                                          "\tApp.log( \"key \" + oColor.getKeyTime( k ) + \" \" + ( oColor.getKeyValue( k ) & 0xffffff ) );\n"
+                                         "for( var n = 0; n < App.getNumPlugins(); n++ )\n"
+                                         "\tApp.log( \"plugin \" + App.getPlugin( n ).getName() + \" \" + App.getPlugin( n ).getVersionString() );\n"
+                                         "var aActions = [ \"KyPoseFilterAction\", \"KyShaderFilterAction\", \"KyMaterialsFilterAction\",\n"
+                                         "\t\"KyCharacterFilterAction\", \"KyLightFilterAction\", \"KyCameraFilterAction\" ];\n"
+                                         "var nFound = 0;\n"
+                                         "for( var a = 0; a < aActions.length; a++ )\n"
+                                         "\tif( MainWindow.getActionMgr().findAction( aActions[ a ] ) ) nFound++;\n"
+                                         "App.log( \"actions \" + nFound );\n"
                                          "App.quit();\n")
                               .arg(QStringLiteral("\"%1\"").arg(preset))
                               .toUtf8());
@@ -43,7 +51,8 @@ TEST(KyLightPresetProgram, AKeyedColourSavedAndRunInTheProgramComesBackWithItsKe
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     const QStringList lines = KyTestProgram::lines(run.log);
-    for (const char* line : {"saved 0", "lights 0", "loaded true", "ran true", "key 0 16711680", "key 1600 255"})
+    for (const char* line : {"saved 0", "lights 0", "loaded true", "ran true", "key 0 16711680", "key 1600 255",
+                             "plugin Save Filters 1.4.0.0", "actions 6"})
         EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n" << run.log.toStdString();
 
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
