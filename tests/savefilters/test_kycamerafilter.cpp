@@ -50,9 +50,7 @@ protected:
 
     static KyBasicCamera* addCamera(const QString& label, KyBasicCamera* camera = new KyBasicCamera)
     {
-        camera->setName(label.toUtf8().constData());
-        camera->setLabel(label);
-        kyScene->addNode(camera);
+        addLabelled(camera, label);
         return camera;
     }
 
@@ -242,6 +240,17 @@ TEST_F(KyCameraFilterTest, ATakenLabelTakesTheNextFreeNumberAndOneValueStandsAtT
     EXPECT_FLOAT_EQ(focal(made)->getValue(0), 40.0f);
     EXPECT_FLOAT_EQ(focal(made)->getValue(kyScene->getTime()), 40.0f);
     EXPECT_LE(focal(made)->getNumKeys(), 1);
+}
+
+TEST_F(KyCameraFilterTest, ALabelWithQuotesBackslashesAndALineBreakComesBackUnchanged)
+{
+    const QString odd = QStringLiteral("Q\"u\\o\nte");
+    addCamera(odd);
+    const QString path = presetPath(QStringLiteral("odd.ks"));
+    ASSERT_EQ(save("KyCameraFilter", path), 0u);
+    kyScene->removeAllCameras();
+    ASSERT_TRUE(runPreset(path));
+    EXPECT_EQ(cameraLabels(), QStringList{odd});
 }
 
 TEST_F(KyCameraFilterTest, CtrlOpensTheDialogWhoseListRenamesAndSkips)

@@ -54,9 +54,7 @@ protected:
     template <class T>
     static T* addLight(const QString& label, T* light = new T)
     {
-        light->setName(label.toUtf8().constData());
-        light->setLabel(label);
-        kyScene->addNode(light);
+        addLabelled(light, label);
         return light;
     }
 
@@ -154,9 +152,37 @@ TEST_F(KyLightFilterTest, TypeWordsAndIntensityLimits)
 
     KyDistantLight* sun = addLight<KyDistantLight>(QStringLiteral("Sun"));
     intensity(sun)->setValue(0, 0.75f);
-    EXPECT_TRUE(saved().contains(QStringLiteral(
+    // An integer of the same name is written by its own line only.
+    KyTestLamp* lamp = addLight<KyTestLamp>(QStringLiteral("Lamp"));
+    intensity(lamp)->setObjectName(QStringLiteral("Brightness"));
+    ASSERT_EQ(lamp->addProperty(new KyIntProperty(QStringLiteral("Intensity"), false, true, 3)), 0u);
+    const QString script = saved();
+    EXPECT_TRUE(script.contains(QStringLiteral(
         "\t\t\t\t\tsetIntensityParameter( \"isClamped\", 1 );\n\t\t\t\t\tsetIntensityParameter( \"min\", 0 );\n"
         "\t\t\t\t\tsetIntensityParameter( \"max\", 2 );\n\t\t\t\t\tsetNumericProperty( \"Intensity\", [ 0.75 ] );\n")));
+    const qsizetype integer = script.indexOf(QStringLiteral("setNumericProperty( \"Intensity\", [ 3 ] );"));
+    ASSERT_GT(integer, 0);
+    const qsizetype lineStart = script.lastIndexOf(QLatin1Char('\n'), integer);
+    const qsizetype previous = script.lastIndexOf(QLatin1Char('\n'), lineStart - 1);
+    EXPECT_FALSE(script.mid(previous, lineStart - previous).contains(QStringLiteral("setIntensityParameter")));
+    EXPECT_EQ(script.count(QStringLiteral("setIntensityParameter( \"isClamped\"")), 1) << "the float intensity alone";
+}
+
+TEST_F(KyLightFilterTest, QuotesBackslashesAndLineBreaksComeBackUnchanged)
+{
+    const QString odd = QStringLiteral("la\"m\\p\n2");
+    const QString definition = QStringLiteral("la\"m\\p.ks");
+    ASSERT_TRUE(KyTestHome::writeFile(kyApp->getScriptsPath() + QLatin1Char('/') + definition,
+                                      QByteArrayLiteral("Light.setLightName('Odd');\n")));
+    addLight(odd, new KyShaderLight(definition, KyShaderLight::DistantLight));
+    const QString path = presetPath(QStringLiteral("odd.ks"));
+    ASSERT_EQ(save("KyLightFilter", path), 0u);
+    kyScene->removeAllLights();
+    ASSERT_TRUE(runPreset(path));
+    auto* made = qobject_cast<KyShaderLight*>(light(odd));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getDefinitionFile(), definition);
+    EXPECT_EQ(int(made->getLightType()), int(KyShaderLight::DistantLight));
 }
 
 TEST_F(KyLightFilterTest, RunningMakesTheSavedLightsWithTheirLimitsInEveryForm)
