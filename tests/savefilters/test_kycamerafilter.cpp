@@ -140,7 +140,8 @@ TEST_F(KyCameraFilterTest, OneClassIsMadeByOneLineWithoutReport)
     EXPECT_TRUE(script.contains(QStringLiteral("return false;\t\tm_oElement = new KyBasicCamera;\n\t\tif( m_oElement == undefined )")));
     EXPECT_FALSE(script.contains(QStringLiteral("switch( m_aNewCameras[ nCamera ][ 1 ] )")));
     EXPECT_FALSE(script.contains(QStringLiteral("Type Error")));
-    EXPECT_TRUE(script.contains(QStringLiteral("Camera Preset")));
+    EXPECT_TRUE(script.startsWith(QStringLiteral("// KAV Studio version "))) << script.left(80).toStdString();
+    EXPECT_TRUE(script.section(QLatin1Char('\n'), 0, 0).contains(QStringLiteral("filetype Camera Preset")));
 }
 
 TEST_F(KyCameraFilterTest, TwoClassesGiveASwitchInFirstSeenOrderAndTheReport)
@@ -159,6 +160,14 @@ TEST_F(KyCameraFilterTest, TwoClassesGiveASwitchInFirstSeenOrderAndTheReport)
     EXPECT_TRUE(script.contains(expected)) << script.toStdString();
     EXPECT_TRUE(script.contains(QStringLiteral("MessageBox.warning( \"The following types are not available:\" + "
                                                "m_aMissingClasses.join( \", \" ), \"Type Error\", \"&OK\", \"\" );")));
+
+    // The test class is unknown to scripts: its entry makes no camera and the report names it.
+    const QString path = presetPath(QStringLiteral("cameras.ks"));
+    kyScene->removeAllCameras();
+    KyMessageService::clearRequests();
+    ASSERT_TRUE(runPreset(path));
+    EXPECT_EQ(cameraLabels(), QStringList{QStringLiteral("Basic")});
+    EXPECT_TRUE(wasAsked(QStringLiteral("The following types are not available:KyTestCamera"), QStringLiteral("Type Error")));
 }
 
 TEST_F(KyCameraFilterTest, LabelsLoseTheirCountAndTheArrayItsLastComma)
@@ -206,9 +215,15 @@ TEST_F(KyCameraFilterTest, RunningReplacesAllCamerasInOneUndoStep)
     second->getYRotControl()->setValue(0, 45.0f);
     focal(first)->setValue(0, 28.0f);
     focal(second)->setValue(0, 105.0f);
-    for (int mode : {1, 0, 2}) {
-        const QString path = presetPath(QStringLiteral("round.%1").arg(mode == 1 ? QStringLiteral("ks") : QStringLiteral("ksb")));
-        ASSERT_EQ(save("KyCameraFilter", path, mode), 0u) << mode;
+    const int modes[] = {1, 0, 2};
+    QStringList paths;
+    for (int mode : modes) {
+        paths << presetPath(QStringLiteral("round%1.%2").arg(mode).arg(mode == 1 ? QStringLiteral("ks") : QStringLiteral("ksb")));
+        ASSERT_EQ(save("KyCameraFilter", paths.last(), mode), 0u) << mode;
+    }
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString& path = paths.at(i);
+        const int mode = modes[i];
         kyScene->removeAllCameras();
         addCamera(QStringLiteral("Stranger"));
         ASSERT_TRUE(runPreset(path)) << mode;
@@ -221,6 +236,8 @@ TEST_F(KyCameraFilterTest, RunningReplacesAllCamerasInOneUndoStep)
         EXPECT_FLOAT_EQ(focal(front)->getValue(), 28.0f) << mode;
         EXPECT_FLOAT_EQ(focal(side)->getValue(), 105.0f) << mode;
         EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("\"%1\"").arg(QFileInfo(path).fileName()));
+        ASSERT_TRUE(kyUndoStack->undo());
+        EXPECT_EQ(cameraLabels(), QStringList{QStringLiteral("Stranger")}) << "one step takes the whole run back";
     }
 }
 

@@ -1,6 +1,7 @@
 // The light preset: what it refuses, the creation code and report it writes for the classes of
 // the scene's lights, the lines a shader light and an intensity add, and the lights that running
 // it makes.
+#include "kycamerafilter.h"
 #include "kylightfilter.h"
 #include "kylightfilterframe.h"
 #include "kypresettest.h"
@@ -23,6 +24,7 @@
 
 #include <QtCore/QFile>
 #include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QRadioButton>
 
 #include <functional>
@@ -104,6 +106,14 @@ TEST_F(KyLightFilterTest, RefusesASceneWithoutLightsAndAnEmptySelection)
     EXPECT_EQ(frame->getLabel(), QStringLiteral("Save Light(s) Preset Options"));
     EXPECT_TRUE(radio(frame, QStringLiteral("All Lights"))->isChecked());
     EXPECT_FALSE(radio(frame, QStringLiteral("Selected Light(s)"))->isEnabled());
+    frame->getStartEdit()->setText(QStringLiteral("abc"));
+    frame->getEndEdit()->setText(QStringLiteral("2"));
+    KyLightFilter::getShared().range = KyTimeRange(500, 500);
+    KyCameraFilter::getShared().range = KyTimeRange(700, 700);
+    frame->applyChanges();
+    EXPECT_EQ(KyLightFilter::getShared().range.start, 0);
+    EXPECT_EQ(KyLightFilter::getShared().range.end, 2 * kyScene->getTimeStep());
+    EXPECT_EQ(KyCameraFilter::getShared().range.start, 700) << "the camera filter keeps its own range";
 }
 
 TEST_F(KyLightFilterTest, TheClassesDecideTheGuardsAndTheReport)
