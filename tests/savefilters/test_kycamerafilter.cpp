@@ -3,6 +3,7 @@
 #include "kycamerafilter.h"
 #include "kycamerafilterframe.h"
 #include "kypresettest.h"
+#include "kytesthome.h"
 
 #include "base/kyapp.h"
 #include "base/kymessageservice.h"
@@ -257,6 +258,20 @@ TEST_F(KyCameraFilterTest, ATakenLabelTakesTheNextFreeNumberAndOneValueStandsAtT
     EXPECT_FLOAT_EQ(focal(made)->getValue(0), 40.0f);
     EXPECT_FLOAT_EQ(focal(made)->getValue(kyScene->getTime()), 40.0f);
     EXPECT_LE(focal(made)->getNumKeys(), 1);
+
+    // The preset's setters, pointed at a keyed camera already in the scene instead of a new one.
+    QString script = text(path);
+    script.replace(QStringLiteral("if( buildCamera( nCamera ) ){"),
+                   QStringLiteral("m_oElement = Scene.findCameraByLabel( \"Main 2\" );\n\t\t\t\tif( m_oElement ){"));
+    const QString edited = presetPath(QStringLiteral("edited.ks"));
+    ASSERT_TRUE(KyTestHome::writeFile(edited, script.toLatin1()));
+    auto* keyed = static_cast<KyNode*>(kyScene->findCameraByLabel(QStringLiteral("Main 2")));
+    focal(keyed)->setValue(kyScene->getTimeStep(), 20.0f);
+    focal(keyed)->setValue(kyScene->getTimeStep() * 9, 90.0f);
+    runWithStoredOptions(edited);
+    EXPECT_LE(focal(keyed)->getNumKeys(), 1) << "the keys make way for the one value";
+    EXPECT_FLOAT_EQ(focal(keyed)->getValue(0), 40.0f);
+    EXPECT_FLOAT_EQ(focal(keyed)->getValue(kyScene->getTimeStep() * 9), 40.0f);
 }
 
 TEST_F(KyCameraFilterTest, ALabelWithQuotesBackslashesAndALineBreakComesBackUnchanged)

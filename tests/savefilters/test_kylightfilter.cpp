@@ -255,6 +255,30 @@ TEST_F(KyLightFilterTest, KeyedColourAndIntensityComeBackWithTheirKeys)
     EXPECT_FLOAT_EQ(intensity(made)->getValue(step * 12), 1.5f);
 }
 
+TEST_F(KyLightFilterTest, OneStoredValueOnAKeyedPropertyKeepsTheKeysAndSetsTheCurrentTime)
+{
+    KyDistantLight* sun = addLight<KyDistantLight>(QStringLiteral("Sun"));
+    intensity(sun)->setValue(0, 0.6f);
+    const QString path = presetPath(QStringLiteral("one.ks"));
+    ASSERT_EQ(save("KyLightFilter", path), 0u);
+    // The preset's setters, pointed at the light already in the scene instead of a new one.
+    QString script = text(path);
+    ASSERT_TRUE(script.contains(QStringLiteral("if( buildLight( nLight ) ){")));
+    script.replace(QStringLiteral("if( buildLight( nLight ) ){"),
+                   QStringLiteral("m_oElement = Scene.findLightByLabel( \"Sun\" );\n\t\t\t\tif( m_oElement ){"));
+    const QString edited = presetPath(QStringLiteral("edited.ks"));
+    ASSERT_TRUE(KyTestHome::writeFile(edited, script.toLatin1()));
+    setStringSetting(QStringLiteral("LightPreset"), QStringLiteral("cbAction"), QStringLiteral("Add"));
+    const KyTime step = kyScene->getTimeStep();
+    intensity(sun)->setValue(0, 0.1f);
+    intensity(sun)->setValue(step * 8, 1.9f);
+    kyScene->setTime(step * 8);
+    runWithStoredOptions(edited);
+    ASSERT_EQ(intensity(sun)->getNumKeys(), 2);
+    EXPECT_FLOAT_EQ(intensity(sun)->getValue(0), 0.1f);
+    EXPECT_FLOAT_EQ(intensity(sun)->getValue(step * 8), 0.6f);
+}
+
 TEST_F(KyLightFilterTest, AMissingDefinitionIsReportedAndSkipped)
 {
     addLight<KyDistantLight>(QStringLiteral("Sun"));
