@@ -15,6 +15,8 @@ const char kyCameraLibInterface[] = R"KYLIB(	this.camerasChecked = this.itemsChe
 )KYLIB";
 
 const char kyCameraLibState[] = R"KYLIB(	var m_aCameras = [];
+	// Filled by the array that the preset writes at the end of this object.
+	var m_aNewCameras = [];
 	var m_aMissingClasses = [];
 	m_bONE_VALUE_CLEARS_KEYS = true;
 	this.getPresetCameras = getPresetCameras;

@@ -15,6 +15,8 @@ const char kyLightLibInterface[] = R"KYLIB(	this.lightsChecked = this.itemsCheck
 )KYLIB";
 
 const char kyLightLibState[] = R"KYLIB(	var m_aLights = [];
+	// Filled by the array that the preset writes at the end of this object.
+	var m_aNewLights = [];
 	var m_aMissingClasses = [];
 	var m_sDefinitionFile = undefined;
 	var m_nType = undefined;
