@@ -25,27 +25,7 @@ const char kyPoseLibInterface[] = R"KYLIB(
 // What the generated code calls to put the pose back on the chosen nodes.
 )KYLIB";
 
-const char kyPoseLibActions[] = R"KYLIB(	// A line without a map takes the property's map away.
-	function setPropertyMap( oProperty, sMap ){
-		if( !oProperty.isMappable() )
-			return;
-		// The map is set by its file: scripts reach setMap's text form, not its texture form.
-		var oImage = getImage( sMap );
-		if( oImage )
-			oProperty.setMap( oImage.getFilename() );
-		else
-			oProperty.clearMap();
-	}
-
-	function setImageProperty( sName, sMap ){
-		var oProperty = m_oElement ? m_oElement.findProperty( sName ) : null;
-		if( !oProperty || !oProperty.inherits( "KyImageProperty" ) )
-			return false;
-		oProperty.setValue( getImage( sMap ) );
-		return true;
-	}
-
-	function begin(){
+const char kyPoseLibActions[] = R"KYLIB(	function begin(){
 		var bSelected = g_oGui.getNodes() == g_sSELECTED;
 		var bRecurse = g_oGui.getPropagation() == g_sRECURSIVE;
 		readPoseOptions();

@@ -20,11 +20,21 @@ const char* const kyMaterialFunctions2[] = {kyLibBuildMaterialTail, kyMaterialsL
 const char* const kyPoseFunctions[] = {
     kyPoseLibHeading, kyLibScriptConstants, kyLibPoseChoices, kyLibObjects, kyLibSettings, kyLibInterfaceHead,
     kyLibPosePageVars, kyLibInterfaceHelpers, kyLibPosePage, kyPoseLibInterface, kyLibActionsHead, kyLibPoseFlags,
-    kyLibActionsCommon, kyLibPoseSetters, kyPoseLibActions, nullptr};
+    kyLibActionsCommon, kyLibPoseSetters, kyLibElementMaps, kyPoseLibActions, nullptr};
 const char* const kyShaderFunctions[] = {
     kyShaderLibHeading, kyLibScriptConstants, kyLibMapChoices, kyLibObjects, kyLibSettings, kyLibInterfaceHead,
     kyLibMaterialPageVars, kyLibInterfaceHelpers, kyLibMaterialPage, kyMaterialsLibInterface, kyLibActionsHead,
     kyLibMaterialState, kyShaderLibState, kyLibActionsCommon, kyLibMaterialSetters, kyShaderLibSeam, nullptr};
+const char* const kyCameraFunctions[] = {
+    kyCameraLibHeading, kyLibScriptConstants, kyLibSceneChoices, kyLibObjects, kyLibSettings, kyLibInterfaceHead,
+    kyLibInterfaceHelpers, kyLibScenePage, kyCameraLibInterface, kyLibActionsHead, kyCameraLibState,
+    kyLibActionsCommon, kyCameraLibBuild, nullptr};
+const char* const kyCameraFunctions2[] = {kyCameraLibBuildTail, kyLibSceneSetters, kyLibElementMaps, kyCameraLibBegin, nullptr};
+const char* const kyLightFunctions[] = {
+    kyLightLibHeading, kyLibScriptConstants, kyLibSceneChoices, kyLibObjects, kyLibSettings, kyLibInterfaceHead,
+    kyLibInterfaceHelpers, kyLibScenePage, kyLightLibInterface, kyLibActionsHead, kyLightLibState,
+    kyLibActionsCommon, kyLightLibBuild, nullptr};
+const char* const kyLightFunctions2[] = {kyLightLibBuildTail, kyLibSceneSetters, kyLibElementMaps, kyLightLibBegin, nullptr};
 
 struct KyPresetLibraryEntry
 {
@@ -35,8 +45,12 @@ struct KyPresetLibraryEntry
 
 // Sorted by name, ended by a null name. The second shader text is the materials one.
 const KyPresetLibraryEntry kyPresetLibraries[] = {
+    {"camerafilterfunctions", kyCameraFunctions},
+    {"camerafilterfunctions2", kyCameraFunctions2},
     {"characterfilterfunctions_1", kyCharacterFunctions1},
     {"characterfilterfunctions_2", kyCharacterFunctions2},
+    {"lightfilterfunctions", kyLightFunctions},
+    {"lightfilterfunctions2", kyLightFunctions2},
     {"materialfilterfunctions", kyMaterialFunctions},
     {"materialfilterfunctions2", kyMaterialFunctions2},
     {"posefilterfunctions", kyPoseFunctions},

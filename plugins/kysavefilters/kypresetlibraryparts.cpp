@@ -353,6 +353,8 @@ const char kyLibActionsHead[] = R"KYLIB(function KsActions(){
 	var m_oObject = undefined;
 	var m_oSkeleton = undefined;
 	var m_aNodes = [];
+	// Set by the presets whose one saved value stands for the whole timeline.
+	var m_bONE_VALUE_CLEARS_KEYS = false;
 )KYLIB";
 
 const char kyLibPoseFlags[] = R"KYLIB(	var m_bMorphs = true;
@@ -499,6 +501,14 @@ const char kyLibActionsCommon[] = R"KYLIB(
 
 	function setValues( oProperty, aValues, bColor ){
 		if( aValues.length == 1 ){
+			if( m_bONE_VALUE_CLEARS_KEYS ){
+				oProperty.deleteAllKeys();
+				if( bColor )
+					oProperty.setColorValue( 0, toColor( aValues[ 0 ] ) );
+				else
+					oProperty.setValue( 0, aValues[ 0 ] );
+				return true;
+			}
 			if( bColor )
 				oProperty.setColorValue( toColor( aValues[ 0 ] ) );
 			else
@@ -738,4 +748,27 @@ const char kyLibBuildMaterialTail[] = R"KYLIB(			oNewMaterial.setName( oMaterial
 		}
 		m_oElement = oNewMaterial;
 	}
+)KYLIB";
+
+// The map setters of presets that put back what a line names: no map where it names none.
+const char kyLibElementMaps[] = R"KYLIB(	// A line without a map takes the property's map away.
+	function setPropertyMap( oProperty, sMap ){
+		if( !oProperty.isMappable() )
+			return;
+		// The map is set by its file: scripts reach setMap's text form, not its texture form.
+		var oImage = getImage( sMap );
+		if( oImage )
+			oProperty.setMap( oImage.getFilename() );
+		else
+			oProperty.clearMap();
+	}
+
+	function setImageProperty( sName, sMap ){
+		var oProperty = m_oElement ? m_oElement.findProperty( sName ) : null;
+		if( !oProperty || !oProperty.inherits( "KyImageProperty" ) )
+			return false;
+		oProperty.setValue( getImage( sMap ) );
+		return true;
+	}
+
 )KYLIB";

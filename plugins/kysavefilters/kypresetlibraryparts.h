@@ -22,6 +22,7 @@ extern const char kyLibPoseSetters[];
 // Its last function, buildMaterial, stops where a new material of the stored class is made.
 extern const char kyLibMaterialSetters[];
 extern const char kyLibBuildMaterialTail[];
+extern const char kyLibElementMaps[];
 
 // The pieces that one library alone has, defined beside their library.
 extern const char kyPoseLibHeading[];
@@ -38,3 +39,20 @@ extern const char kyMaterialsLibState[];
 extern const char kyShaderLibState[];
 extern const char kyShaderLibSeam[];
 extern const char kyMaterialsLibBegin[];
+
+// The pieces that the camera and light libraries share, defined beside them.
+extern const char kyLibSceneChoices[];
+extern const char kyLibScenePage[];
+extern const char kyLibSceneSetters[];
+extern const char kyCameraLibHeading[];
+extern const char kyCameraLibInterface[];
+extern const char kyCameraLibState[];
+extern const char kyCameraLibBuild[];
+extern const char kyCameraLibBuildTail[];
+extern const char kyCameraLibBegin[];
+extern const char kyLightLibHeading[];
+extern const char kyLightLibInterface[];
+extern const char kyLightLibState[];
+extern const char kyLightLibBuild[];
+extern const char kyLightLibBuildTail[];
+extern const char kyLightLibBegin[];

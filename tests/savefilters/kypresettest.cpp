@@ -180,6 +180,13 @@ KyNode* KyPresetTest::addProp(const QString& name)
     return node;
 }
 
+void KyPresetTest::addLabelled(KyNode* node, const QString& label)
+{
+    node->setName(label.toUtf8().constData());
+    node->setLabel(label);
+    kyScene->addNode(node);
+}
+
 KySkeleton* KyPresetTest::addFigure(const QString& name, const QStringList& bones)
 {
     auto* skeleton = new KySkeleton;

@@ -60,6 +60,8 @@ protected:
     static QString mapOf(const KyNumericProperty* property);
 
     static KyNode* addProp(const QString& name);
+    // A camera or light of the scene under that name and label.
+    static void addLabelled(KyNode* node, const QString& label);
     static KySkeleton* addFigure(const QString& name, const QStringList& bones);
     // The material on a shape of the node: the node's first shape, or a new one with newShape.
     static KyMaterial* addSurface(KyNode* node, KyMaterial* material, const QString& name, bool newShape = false);
