@@ -6,7 +6,11 @@
 #include <memory>
 
 class KyContentBrowser;
+class KyContentCategory;
+class KyContentFile;
+class KyContentFolder;
 class QListWidget;
+class QListWidgetItem;
 
 // The content library pane: how the content folders are browsed (as a list, as a tree or by
 // category) above a view of the current folder's files, large or small, with an optional file
@@ -34,6 +38,10 @@ public:
 
 public slots:
     void refresh() override;
+    // Selects the folder once the event loop turns, after the browser has shown what it holds.
+    void setCurrentFolder(const QString& folderPath);
+    KyContentFolder* getCurrentFolder() const;
+    KyContentCategory* getCurrentCategory() const;
     void setViewType(int viewType);
     void viewLargeFileIcons(bool onOff);
     int contentViewType() const;
@@ -46,7 +54,19 @@ signals:
     void viewLargeFileIconsChanged(bool onOff);
     void showFileTooltipChanged(bool onOff);
 
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private slots:
+    void clearFolder();
+    void activateFolder(KyContentFolder* folder);
+    void activateCategory(KyContentCategory* category);
+    void updateFileList();
+    void activateItem(QListWidgetItem* item);
+    void activateItem();
+    void openItem();
+    void mergeItem();
     void changeViewType(int viewType);
     void viewList();
     void viewTree();
@@ -59,6 +79,11 @@ private slots:
 
 private:
     void setView(int viewType);
+    void refreshFileList();
+    bool loadScript(const QString& path, const QStringList& args);
+    bool importFile(const QString& path);
+    // The content file of a library item; null for any other item.
+    static KyContentFile* fileOf(const QListWidgetItem* item);
 
     struct Private;
     std::unique_ptr<Private> d;
