@@ -8,6 +8,7 @@
 #include "content/kycontentfile.h"
 #include "content/kycontentfolder.h"
 #include "content/kycontentmgr.h"
+#include "content/kyfileicontooltip.h"
 #include "content/kylibrarypane.h"
 #include "content/kylibraryviewfile.h"
 #include "elements/kyscene.h"
@@ -20,7 +21,13 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -269,4 +276,238 @@ TEST(KyLibraryPane, ADoubleClickOpensMergesRunsOrImportsByTheFilesKind)
                 EXPECT_GE(figure->updates, 1);
         }
     });
+}
+
+namespace {
+
+// Chooses the entry of that text in the next popup menu to show; entries receives what it
+// offered, separators as "-". An empty text closes the menu without a choice.
+void kyChooseInMenu(const QString& text, QStringList* entries)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, text, entries]() {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (entries)
+                *entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            if (!action->isSeparator() && action->text() == text)
+                chosen = action;
+        }
+        // Chosen as a user does, so the menu reports the choice itself.
+        if (chosen) {
+            menu->setActiveAction(chosen);
+            QTest::keyClick(menu, Qt::Key_Return);
+        } else {
+            QTest::keyClick(menu, Qt::Key_Escape);
+        }
+    });
+    timer->start();
+}
+
+// The file's item, right-clicked, with its menu's entries; choice is chosen in it.
+QStringList kyFileMenu(KyLibraryPane* pane, QListWidgetItem* item, const QString& choice = QString())
+{
+    QStringList entries;
+    kyChooseInMenu(choice, &entries);
+    QMetaObject::invokeMethod(pane, "rightClickItem", Q_ARG(QListWidgetItem*, item), Q_ARG(QPoint, QPoint(100, 100)));
+    return entries;
+}
+
+} // namespace
+
+TEST(KyLibraryPane, OpenAsksToSaveAChangedSceneAndMergeAsksNothing)
+{
+    const QString root = kyLibrary(QStringLiteral("open"));
+    kyRunPane(root, [&](KyLibraryPane* pane) {
+        const QString scene = root + QStringLiteral("/scene.kav");
+        const QStringList saved = kySaveScene(scene, QStringLiteral("Saved"));
+        const struct
+        {
+            const char* choice;
+            // The answer to the question to save: 1 No, 2 Cancel; -1 where none is wanted.
+            int answer;
+            bool asked;
+            bool sceneKept;
+            bool merged;
+        } cases[] = {
+            {"Open", 2, true, true, false},
+            {"Open", 1, true, false, false},
+            {"Merge", -1, false, true, true},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.choice) + " " + std::to_string(c.answer));
+            kyScene->clear();
+            auto* figure = new KyNode;
+            figure->setLabel(QStringLiteral("Figure"));
+            kyScene->addNode(figure);
+            ASSERT_TRUE(kyScene->needsSave());
+            const QStringList before = kyNodeLabels();
+            KyLibraryViewFile* item = kyItem(pane, root, QStringLiteral("scene.kav"));
+            ASSERT_NE(item, nullptr);
+            KyMessageService::clearRequests();
+            KyMessageService::clearAnswers();
+            if (c.answer >= 0)
+                KyMessageService::queueAnswer(c.answer);
+            kyFileMenu(pane, item, QLatin1String(c.choice));
+            KyMessageService::clearAnswers();
+            const QList<KyMessageService::Request> asked = KyMessageService::requests();
+            ASSERT_EQ(asked.size(), c.asked ? 1 : 0);
+            if (c.asked)
+                EXPECT_EQ(asked.first().text, QStringLiteral("Save changes before clearing the scene?"));
+            const QStringList after = kyNodeLabels();
+            if (c.merged)
+                EXPECT_EQ(after, before + QStringList{QStringLiteral("Saved")});
+            else if (c.sceneKept)
+                EXPECT_EQ(after, before);
+            else
+                EXPECT_EQ(after, saved);
+        }
+    });
+}
+
+TEST(KyLibraryPane, TheFileMenuOffersWhatTheFilesKindAndTheViewAllow)
+{
+    const QString root = kyLibrary(QStringLiteral("menus"));
+    kyWrite(root + QStringLiteral("/a.kav"), "x");
+    kyWrite(root + QStringLiteral("/b.ks"), "x");
+    const QString imports = kyLibrary(QStringLiteral("menusimport"));
+    kyWrite(imports + QStringLiteral("/c.obj"), "x");
+    kyRunPane(root, [&](KyLibraryPane* pane) {
+        KyContentTestImporter::registerOnce();
+        kyApp->getContentMgr()->addImportDirectory(imports);
+        const QStringList folderTail = {"-", "Cut", "Copy", "-", "Delete", "Rename", "-", "Browse to file location"};
+        const struct
+        {
+            const QString& folder;
+            const char* file;
+            QStringList head;
+        } cases[] = {
+            {root, "a.kav", {"Open", "Merge"}},
+            {root, "b.ks", {"Load"}},
+            {imports, "c.obj", {"Import"}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.file);
+            QListWidgetItem* item = kyItem(pane, c.folder, QString::fromLatin1(c.file));
+            ASSERT_NE(item, nullptr);
+            QStringList entries = kyFileMenu(pane, item);
+            // The custom-action extension may add its own entries at the end.
+            entries = entries.mid(0, c.head.size() + folderTail.size());
+            EXPECT_EQ(entries, c.head + folderTail);
+        }
+    });
+}
+
+TEST(KyLibraryPane, AThousandFilesShowWithoutAMessageAndMoreShowTheFirstThousand)
+{
+    const QString root = kyLibrary(QStringLiteral("many"));
+    for (int i = 0; i < KyLibraryPane::maxShownFiles + 1; ++i)
+        kyWrite(root + QStringLiteral("/more/f%1.ks").arg(i, 4, 10, QLatin1Char('0')), "");
+    for (int i = 0; i < KyLibraryPane::maxShownFiles; ++i)
+        kyWrite(root + QStringLiteral("/full/f%1.ks").arg(i, 4, 10, QLatin1Char('0')), "");
+    kyRunPane(root, [&](KyLibraryPane* pane) {
+        const struct
+        {
+            const char* folder;
+            bool told;
+        } cases[] = {{"full", false}, {"more", true}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.folder);
+            KyMessageService::clearRequests();
+            pane->setCurrentFolder(root + QLatin1Char('/') + QLatin1String(c.folder));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(pane->getFileView()->count(), KyLibraryPane::maxShownFiles);
+            ASSERT_EQ(KyMessageService::requests().size(), c.told ? 1 : 0);
+            if (c.told) {
+                const KyMessageService::Request r = KyMessageService::requests().first();
+                EXPECT_EQ(r.caption, QStringLiteral("Error Loading Files"));
+                EXPECT_EQ(r.text, QStringLiteral("The selected category contains more than 1000 files.\nOnly the first 1000 "
+                                                 "have been displayed."));
+                EXPECT_EQ(r.buttons, QStringList{QStringLiteral("Ok")});
+            }
+        }
+        // A rebuild keeps the place the user scrolled to.
+        QScrollBar* scroll = pane->getFileView()->verticalScrollBar();
+        ASSERT_GT(scroll->maximum(), 10);
+        scroll->setValue(scroll->maximum() / 2);
+        const int place = scroll->value();
+        KyMessageService::clearRequests();
+        QMetaObject::invokeMethod(pane, "updateFileList");
+        EXPECT_EQ(pane->getFileView()->count(), KyLibraryPane::maxShownFiles);
+        EXPECT_EQ(scroll->value(), place);
+    });
+}
+
+TEST(KyLibraryPane, AFolderViewWithoutAFolderKeepsItsListDirty)
+{
+    const QString root = kyLibrary(QStringLiteral("dirty"));
+    kyWrite(root + QStringLiteral("/a/one.ks"), "");
+    kyRunPane(root, [&](KyLibraryPane* pane) {
+        QMetaObject::invokeMethod(pane, "clearFolder");
+        EXPECT_EQ(pane->getCurrentFolder(), nullptr);
+        pane->refresh();
+        EXPECT_EQ(pane->getFileView()->count(), 0);
+        // The list is rebuilt when a folder comes, without being told again.
+        pane->setCurrentFolder(root + QStringLiteral("/a"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pane->getFileView()->count(), 1);
+    });
+}
+
+TEST(KyLibraryPane, TheInfoTabsDescribeOneSelectedFile)
+{
+    const QString root = kyLibrary(QStringLiteral("info"));
+    kyWrite(root + QStringLiteral("/plain.ks"), QByteArray(1536, ' '));
+    kyWrite(root + QStringLiteral("/other.ks"), "");
+    kyRunPane(root, [&](KyLibraryPane* pane) {
+        auto* info = pane->findChild<QTextEdit*>(QStringLiteral("InfoTab"));
+        auto* author = pane->findChild<QTextEdit*>(QStringLiteral("AuthorTab"));
+        auto* remove = pane->findChild<QWidget*>(QStringLiteral("RemoveFromLibraryBtn"));
+        ASSERT_NE(info, nullptr);
+        ASSERT_NE(author, nullptr);
+        ASSERT_NE(remove, nullptr);
+        EXPECT_TRUE(info->isReadOnly());
+        QListWidgetItem* plain = kyItem(pane, root, QStringLiteral("plain.ks"));
+        QListWidgetItem* other = kyItem(pane, root, QStringLiteral("other.ks"));
+        ASSERT_NE(plain, nullptr);
+        ASSERT_NE(other, nullptr);
+        pane->getFileView()->setCurrentItem(plain);
+        const QFileInfo file(root + QStringLiteral("/plain.ks"));
+        const QString text = info->toPlainText();
+        EXPECT_TRUE(text.contains(QStringLiteral("Name:"))) << text.toStdString();
+        EXPECT_TRUE(info->toHtml().contains(QStringLiteral("font-weight:700;\">plain.ks"))) << info->toHtml().toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Modified:")));
+        EXPECT_TRUE(text.contains(file.lastModified().toString(QStringLiteral("dddd, MMMM d yyyy h:mm ap"))));
+        EXPECT_TRUE(text.contains(QStringLiteral("Created:")));
+        EXPECT_TRUE(text.contains(QStringLiteral("1 Kb"))) << text.toStdString();
+        EXPECT_EQ(author->toPlainText(), QStringLiteral("No Author Information"));
+        EXPECT_TRUE(remove->isEnabled());
+
+        other->setSelected(true);
+        pane->getFileView()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        plain->setSelected(true);
+        other->setSelected(true);
+        EXPECT_EQ(info->toPlainText(), QString());
+        EXPECT_EQ(author->toPlainText(), QString());
+        pane->getFileView()->clearSelection();
+        EXPECT_FALSE(remove->isEnabled());
+        EXPECT_EQ(info->toPlainText(), QString());
+    });
+}
+
+TEST(KyLibraryPane, SizesAreShownInTheLargestUnitWithTheFirstDecimalCutOff)
+{
+    const struct
+    {
+        qint64 bytes;
+        const char* shown;
+    } cases[] = {{1536, "1 Kb"}, {1572864, "1.5 Mb"}, {4026531840LL, "3.7 Gb"}, {1023, "1023 bytes"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(KyFileIconToolTip::sizeText(c.bytes), QLatin1String(c.shown)) << c.bytes;
 }
