@@ -2,6 +2,7 @@
 
 #include "actions/kyactionmenu.h"
 #include "base/kyapp.h"
+#include "base/kyappsettingsmgr.h"
 #include "base/kyauthor.h"
 #include "base/kymessageservice.h"
 #include "base/kytsharedpointer.h"
@@ -15,7 +16,11 @@
 #include "content/kyfileicontooltip.h"
 #include "content/kyfileiconview.h"
 #include "content/kylibrarypaneloadedevent.h"
+#include "content/kylibrarysearchbar.h"
+#include "content/kylibrarysearchfield.h"
 #include "content/kylibraryviewfile.h"
+#include "content/kyoutofmemory.h"
+#include "content/kyscancontentquestiondlg.h"
 #include "content/kysetcontentfolderevent.h"
 #include "elements/kyscene.h"
 #include "fileio/kyfileio.h"
@@ -51,6 +56,7 @@
 
 struct KyLibraryPane::Private
 {
+    KyLibrarySearchBar* searchBar = nullptr;
     KyContentBrowser* browser = nullptr;
     KyDividerBar* folderDivider = nullptr;
     KyDividerBar* infoDivider = nullptr;
@@ -60,6 +66,8 @@ struct KyLibraryPane::Private
     QTextEdit* infoTab = nullptr;
     QMenu* saveMenu = nullptr;
     KyTSharedPointer<KyContentFolder> currentFolder;
+    // The search results shown, held until the next rebuild even when a later search replaces them.
+    KyContentFilePtr shownResults;
     KyButtonBar* libraryBar = nullptr;
     KyBarButton* addButton = nullptr;
     KyBarButton* removeButton = nullptr;
@@ -82,14 +90,6 @@ struct KyLibraryPane::Private
 };
 
 namespace {
-
-template <class T>
-T* kyMade(T* widget)
-{
-    if (!widget)
-        throw QStringLiteral("Out of Memory");
-    return widget;
-}
 
 QWidget* kyModalParent()
 {
@@ -124,7 +124,12 @@ KyLibraryPane::KyLibraryPane()
 {
     if (!d)
         throw QStringLiteral("Out of Memory");
-    d->saveMenu = kyMade(new (std::nothrow) QMenu(this));
+    d->searchBar = kyMadeOrThrow(new (std::nothrow) KyLibrarySearchBar(this, "ContentSearchBar", false));
+    connect(d->searchBar, &KyLibrarySearchBar::goBack, this, &KyLibraryPane::goBack);
+    connect(d->searchBar, &KyLibrarySearchBar::goForward, this, &KyLibraryPane::goForward);
+    connect(d->searchBar, &KyLibrarySearchBar::goUp, this, &KyLibraryPane::goUp);
+    connect(d->searchBar, &KyLibrarySearchBar::searchResultsReady, this, [this]() { useSearchResults(true); });
+    d->saveMenu = kyMadeOrThrow(new (std::nothrow) QMenu(this));
     QAction* scene = d->saveMenu->addAction(tr("Scene..."));
     scene->setData(-1);
     for (int i = 0; i < KySaveFilterMgr::getNumFilters(); ++i)
@@ -132,28 +137,28 @@ KyLibraryPane::KyLibraryPane()
     connect(d->saveMenu, &QMenu::triggered, this, [this](QAction* action) { saveAs(action->data().toInt()); });
 
     // The place in the library above the files it holds.
-    d->browser = kyMade(new (std::nothrow) KyContentBrowser(this, "ContentBrowser"));
+    d->browser = kyMadeOrThrow(new (std::nothrow) KyContentBrowser(this, "ContentBrowser"));
     d->browser->setViewType(FolderListViewType);
-    d->folderDivider = kyMade(new (std::nothrow) KyDividerBar(this, Qt::Horizontal, "FolderDivider", KyDividerBar::Thin));
+    d->folderDivider = kyMadeOrThrow(new (std::nothrow) KyDividerBar(this, Qt::Horizontal, "FolderDivider", KyDividerBar::Thin));
     d->folderDivider->enableToggleBar(true);
-    d->fileView = kyMade(new (std::nothrow) KyFileIconView(this, "FileView"));
+    d->fileView = kyMadeOrThrow(new (std::nothrow) KyFileIconView(this, "FileView"));
     d->fileView->setContextMenuPolicy(Qt::CustomContextMenu);
-    d->libraryBar = kyMade(new (std::nothrow) KyButtonBar(this, "LibraryBar"));
-    d->addButton = kyMade(new (std::nothrow) KyBarButton(d->libraryBar, "AddToLibraryBtn"));
-    d->removeButton = kyMade(new (std::nothrow) KyBarButton(d->libraryBar, "RemoveFromLibraryBtn"));
+    d->libraryBar = kyMadeOrThrow(new (std::nothrow) KyButtonBar(this, "LibraryBar"));
+    d->addButton = kyMadeOrThrow(new (std::nothrow) KyBarButton(d->libraryBar, "AddToLibraryBtn"));
+    d->removeButton = kyMadeOrThrow(new (std::nothrow) KyBarButton(d->libraryBar, "RemoveFromLibraryBtn"));
     d->libraryBar->addWidget(d->addButton, 0);
     d->libraryBar->addSeparator(KyButtonBar::VerticalDivider, 1);
     d->libraryBar->addWidget(d->removeButton, 2);
     d->addButton->setEnabled(false);
     d->removeButton->setEnabled(false);
-    d->infoDivider = kyMade(new (std::nothrow) KyDividerBar(this, Qt::Horizontal, "InfoDivider", KyDividerBar::Thin));
+    d->infoDivider = kyMadeOrThrow(new (std::nothrow) KyDividerBar(this, Qt::Horizontal, "InfoDivider", KyDividerBar::Thin));
     d->infoDivider->enableToggleBar(true);
-    d->tabs = kyMade(new (std::nothrow) QTabWidget(this));
-    d->infoTab = kyMade(new (std::nothrow) QTextEdit(d->tabs));
+    d->tabs = kyMadeOrThrow(new (std::nothrow) QTabWidget(this));
+    d->infoTab = kyMadeOrThrow(new (std::nothrow) QTextEdit(d->tabs));
     d->infoTab->setObjectName(QStringLiteral("InfoTab"));
     d->infoTab->setReadOnly(true);
     d->tabs->addTab(d->infoTab, tr("Info"));
-    d->authorTab = kyMade(new (std::nothrow) KyStaticBrowser(d->tabs, "AuthorTab", true));
+    d->authorTab = kyMadeOrThrow(new (std::nothrow) KyStaticBrowser(d->tabs, "AuthorTab", true));
     d->tabs->addTab(d->authorTab, tr("Author"));
     setIcons();
     if (KyHelpMgr* help = kyApp ? kyApp->getHelpMgr() : nullptr) {
@@ -184,6 +189,10 @@ KyLibraryPane::KyLibraryPane()
     connect(d->removeButton, &QAbstractButton::clicked, this, &KyLibraryPane::deleteSelection);
     connect(d->infoDivider, &KyDividerBar::toggleBarActivated, this, &KyLibraryPane::toggleFileInfoHeight);
     connect(d->infoDivider, &KyDividerBar::moved, this, &KyLibraryPane::adjustFileInfoHeight);
+    if (kyApp) {
+        connect(kyApp, &KyApp::tutorialsWizardCompleteHack, this, &KyLibraryPane::postScanEvent);
+        connect(kyApp, &KyApp::progressCancelled, this, &KyLibraryPane::cancelScan);
+    }
     if (KyContentMgr* content = kyApp ? kyApp->getContentMgr() : nullptr) {
         connect(content, &KyContentMgr::changeViewType, this, [this](KyContentManagerViewType type) { changeViewType(type); });
         connect(content, &KyContentMgr::newFileCreated, this, &KyLibraryPane::newFileCreated);
@@ -205,6 +214,11 @@ QListWidget* KyLibraryPane::getFileView() const
 KyContentBrowser* KyLibraryPane::getBrowser() const
 {
     return d->browser;
+}
+
+KyLibrarySearchBar* KyLibraryPane::getSearchBar() const
+{
+    return d->searchBar;
 }
 
 void KyLibraryPane::setIcons()
@@ -232,7 +246,8 @@ void KyLibraryPane::doLayout()
     const int dt = KyStyle::metric(KyStyle::DividerThicknessThin, this);
     const int w = width();
     const int h = height();
-    int y = m;
+    d->searchBar->setGeometry(m, m, w - 2 * m, d->searchBar->height());
+    int y = d->searchBar->height() + 2 * m;
     const int rest = h - y;
     // Each part keeps at least 100 pixels for the other.
     const auto clamp = [](int wished, int room, int divider) {
@@ -421,6 +436,8 @@ bool KyLibraryPane::event(QEvent* event)
         d->browser->setCurrentFolder(static_cast<KySetContentFolderEvent*>(event)->getFolder());
         return true;
     }
+    if (event->type() == QEvent::Type(KyLibraryPaneLoadedEvent::Type))
+        scanForContent();
     return KyPane::event(event);
 }
 
@@ -463,6 +480,14 @@ void KyLibraryPane::activateCategory(KyContentCategory* category)
     refresh();
 }
 
+void KyLibraryPane::useSearchResults(bool onOff)
+{
+    d->useSearchResults = onOff;
+    d->fileListDirty = true;
+    d->browser->highlightSelectedCategories(!onOff);
+    refresh();
+}
+
 void KyLibraryPane::updateFileList()
 {
     d->fileListDirty = true;
@@ -476,8 +501,12 @@ void KyLibraryPane::refreshFileList()
     QScrollBar* scroll = d->fileView->verticalScrollBar();
     const int scrollValue = scroll->value();
     d->fileView->clear();
+    d->shownResults = nullptr;
     KyContentFile* file = nullptr;
-    if (d->viewType != Categories) {
+    if (d->viewType == Categories && d->useSearchResults) {
+        d->shownResults = d->searchBar->getSearchResults();
+        file = d->shownResults;
+    } else if (d->viewType != Categories) {
         // Without a folder the list waits, dirty, for one.
         if (!d->currentFolder)
             return;
@@ -604,6 +633,7 @@ bool KyLibraryPane::viewingLargeFileIcons() const
 
 void KyLibraryPane::setViewType(int viewType)
 {
+    d->searchBar->showSearchField(false);
     changeViewType(viewType);
 }
 
@@ -634,6 +664,7 @@ void KyLibraryPane::setView(int viewType)
     // the program's own files.
     d->addButton->setEnabled(viewType == Categories);
     d->browser->setViewType(KyContentManagerViewType(viewType));
+    d->searchBar->showSearchField(viewType == Categories);
     d->fileListDirty = true;
     // The two views that are not chosen turn off before the chosen one turns on, so a listener
     // of all three never sees two on at once.
@@ -668,7 +699,46 @@ void KyLibraryPane::viewTree()
 
 void KyLibraryPane::viewCategories()
 {
+    if (d->viewType == Categories)
+        return;
     setView(Categories);
+    if (kyApp && kyApp->isRunning())
+        scanForContent();
+}
+
+void KyLibraryPane::postScanEvent()
+{
+    QCoreApplication::removePostedEvents(this, KyLibraryPaneLoadedEvent::Type);
+    QCoreApplication::postEvent(this, new KyLibraryPaneLoadedEvent);
+}
+
+void KyLibraryPane::scanForContent()
+{
+    if (d->viewType != Categories || d->scanAsked)
+        return;
+    KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr;
+    if (settings)
+        settings->pushPath(QStringLiteral("ContentManager"));
+    const QString key = QStringLiteral("DontShowDoScanDlg");
+    if (!(settings && settings->getBoolValue(key, false))) {
+        auto dialog = std::make_unique<KyScanContentQuestionDlg>(this, false);
+        if (dialog->exec() == QDialog::Accepted) {
+            // Not forced: a scan that already ran in this run of the program is not repeated.
+            int added = 0;
+            KyContentDBRunner::scanForContent(added, false);
+        }
+        if (settings)
+            settings->setBoolValue(key, dialog->dontShowAgain());
+        d->scanAsked = true;
+    }
+    if (settings)
+        settings->popPath();
+    d->browser->repopulateCategoryList();
+}
+
+void KyLibraryPane::cancelScan()
+{
+    KyContentDBRunner::cancelScan();
 }
 
 void KyLibraryPane::viewLarge()

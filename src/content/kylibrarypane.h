@@ -11,6 +11,7 @@ class KyContentBrowser;
 class KyContentCategory;
 class KyContentFile;
 class KyContentFolder;
+class KyLibrarySearchBar;
 class KyMenu;
 class QListWidget;
 class QListWidgetItem;
@@ -37,6 +38,7 @@ public:
 
     QListWidget* getFileView() const;
     KyContentBrowser* getBrowser() const;
+    KyLibrarySearchBar* getSearchBar() const;
     void getSelectedFiles(QList<KyContentFile*>& files) const;
 
     // Not slots: scripts reach the base's slots of these names, the script forms among them, and
@@ -63,6 +65,10 @@ public slots:
     QObjectList getSelectedFileList() const;
     int contentViewType() const;
     bool viewingLargeFileIcons() const;
+    // The question whether to scan for new content comes through the event loop.
+    void postScanEvent();
+    void scanForContent();
+    void cancelScan();
 
 signals:
     void contextMenuAboutToShow(KyMenu* menu, KyContentFile* file);
@@ -114,6 +120,7 @@ private slots:
     void renameFolder(KyContentFolder* folder);
     void deleteFolder(KyContentFolder* folder);
     void newFileCreated(const QString& filename);
+    void useSearchResults(bool onOff = true);
     void itemEdited(QListWidgetItem* item);
 
 private:

@@ -4,11 +4,16 @@
 #include "kycontenttestimporter.h"
 
 #include "base/kyapp.h"
+#include "base/kyappsettingsmgr.h"
 #include "base/kymessageservice.h"
 #include "content/kycontentfile.h"
 #include "content/kycontentfolder.h"
 #include "content/kycontentmgr.h"
+#include "content/kycontentbrowser.h"
 #include "content/kyfileicontooltip.h"
+#include "content/kyfileiconview.h"
+#include "content/kylibrarysearchbar.h"
+#include "content/kylibrarysearchfield.h"
 #include "content/kylibrarypane.h"
 #include "content/kylibraryviewfile.h"
 #include "elements/kyscene.h"
@@ -16,17 +21,23 @@
 #include "general/kyscript.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypanemgr.h"
+#include "interface/kypanesettings.h"
+#include "style/kystyle.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextEdit>
 
 #include <gtest/gtest.h>
@@ -510,4 +521,323 @@ TEST(KyLibraryPane, SizesAreShownInTheLargestUnitWithTheFirstDecimalCutOff)
     } cases[] = {{1536, "1 Kb"}, {1572864, "1.5 Mb"}, {4026531840LL, "3.7 Gb"}, {1023, "1023 bytes"}};
     for (const auto& c : cases)
         EXPECT_EQ(KyFileIconToolTip::sizeText(c.bytes), QLatin1String(c.shown)) << c.bytes;
+}
+
+namespace {
+
+struct KyPaneMetrics
+{
+    int m;
+    int bh;
+    int dt;
+};
+
+KyPaneMetrics kyMetrics(const QWidget* widget)
+{
+    return {KyStyle::metric(KyStyle::GeneralMargin, widget), KyStyle::metric(KyStyle::ButtonHeight, widget),
+            KyStyle::metric(KyStyle::DividerThicknessThin, widget)};
+}
+
+QWidget* kyChild(const KyLibraryPane& pane, const char* name)
+{
+    return pane.findChild<QWidget*>(QLatin1String(name));
+}
+
+int kyDialogsCaptioned(const QString& caption)
+{
+    int count = 0;
+    for (const KyMessageService::Request& r : KyMessageService::requests())
+        count += r.caption == caption;
+    return count;
+}
+
+void kyScanSetting(bool dontShow)
+{
+    KyAppSettingsMgr* settings = kyApp->getAppSettingsMgr();
+    settings->pushPath(QStringLiteral("ContentManager"));
+    settings->setBoolValue(QStringLiteral("DontShowDoScanDlg"), dontShow);
+    settings->popPath();
+}
+
+bool kyScanSettingValue()
+{
+    KyAppSettingsMgr* settings = kyApp->getAppSettingsMgr();
+    settings->pushPath(QStringLiteral("ContentManager"));
+    const bool value = settings->getBoolValue(QStringLiteral("DontShowDoScanDlg"), false);
+    settings->popPath();
+    return value;
+}
+
+} // namespace
+
+TEST(KyLibraryPane, ThePartsLieWhereTheMarginsAndTheWishedHeightsPutThem)
+{
+    const QString root = kyLibrary(QStringLiteral("layout"));
+    kyRunPane(root, [&](KyLibraryPane*) {
+        KyLibraryPane pane;
+        EXPECT_EQ(pane.minimumSize(), QSize(130, 270));
+        pane.resize(300, 700);
+        pane.show();
+        const auto [m, bh, dt] = kyMetrics(&pane);
+        QWidget* bar = kyChild(pane, "ContentSearchBar");
+        QWidget* library = kyChild(pane, "LibraryBar");
+        ASSERT_NE(bar, nullptr);
+        ASSERT_NE(library, nullptr);
+        EXPECT_EQ(bar->geometry(), QRect(m, m, 300 - 2 * m, bar->height()));
+        const int top = bar->height() + 2 * m;
+        const int room = 700 - top;
+        const struct
+        {
+            bool minimized;
+            int wished;
+            // The browser's height with its margin; -1 for "whatever leaves 100 below".
+            int folders;
+            bool infoMinimized;
+        } cases[] = {{false, 150, 150, false}, {false, 50, 100, false}, {false, 2000, -1, true}, {true, 150, 0, false}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.wished) + (c.minimized ? " minimized" : ""));
+            pane.setFolderListHeight(c.minimized, c.wished);
+            pane.setFileInfoHeight(c.infoMinimized, 120);
+            const int folders = c.folders >= 0 ? c.folders : room - dt - 100;
+            if (!c.minimized)
+                EXPECT_EQ(pane.getBrowser()->geometry(), QRect(m, top, 300 - 2 * m, folders - m));
+            EXPECT_EQ(kyChild(pane, "FolderDivider")->geometry(), QRect(0, top + folders, 300, dt));
+            const int below = room - folders - dt;
+            // The information keeps its wished height where that leaves 100 for the files.
+            const int info = c.infoMinimized ? 0 : below - 120 - dt < 100 ? qMax(below - dt - 100, 100) : 120;
+            const int view = below - info - dt;
+            const int viewTop = top + folders + dt;
+            EXPECT_EQ(pane.getFileView()->geometry(), QRect(m, viewTop + m, 300 - 2 * m, view - 2 * m));
+            const QSize least = library->minimumSize();
+            EXPECT_EQ(library->geometry(), QRect((300 - (least.width() + 4)) / 2, viewTop + view - least.height(),
+                                                 least.width() + 4, least.height()));
+            EXPECT_EQ(kyChild(pane, "InfoDivider")->geometry(), QRect(0, viewTop + view, 300, dt));
+            EXPECT_EQ(pane.findChild<QTabWidget*>()->geometry(), QRect(m, viewTop + view + dt, 300 - 2 * m, info));
+        }
+        pane.setFileInfoHeight(true, 120);
+        EXPECT_EQ(pane.findChild<QTabWidget*>()->height(), 0);
+    });
+}
+
+TEST(KyLibraryPane, TheViewsSwitchTheirSignalsOffBeforeTheChosenOneOn)
+{
+    const QString root = kyLibrary(QStringLiteral("views"));
+    kyWrite(root + QStringLiteral("/native/a.ks"), "");
+    kyRunPane(root, [&](KyLibraryPane* pane) {
+        kyScanSetting(true);
+        QStringList heard;
+        for (const auto& [name, signal] :
+             {std::pair{"list", &KyLibraryPane::viewFoldersAsListChanged}, std::pair{"tree", &KyLibraryPane::viewFoldersAsTreeChanged},
+              std::pair{"categories", &KyLibraryPane::viewCategoriesChanged}}) {
+            QObject::connect(pane, signal, pane, [&heard, name = QString::fromLatin1(name)](bool on) {
+                heard << name + (on ? QStringLiteral(" on") : QStringLiteral(" off"));
+            });
+        }
+        QWidget* add = pane->findChild<QWidget*>(QStringLiteral("AddToLibraryBtn"));
+        const struct
+        {
+            int view;
+            QStringList heard;
+            bool addEnabled;
+        } cases[] = {
+            {KyLibraryPane::FolderTree, {"list off", "categories off", "tree on"}, false},
+            {KyLibraryPane::Categories, {"tree off", "list off", "categories on"}, true},
+            {KyLibraryPane::FolderList, {"tree off", "categories off", "list on"}, false},
+            {KyLibraryPane::FolderList, {}, false},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.view);
+            heard.clear();
+            pane->setViewType(c.view);
+            EXPECT_EQ(heard, c.heard);
+            EXPECT_EQ(add->isEnabled(), c.addEnabled);
+        }
+        // In a folder view the add button follows the folder: only the program's own files take saves.
+        pane->setCurrentFolder(root + QStringLiteral("/native"));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(add->isEnabled());
+        QMetaObject::invokeMethod(pane, "clearFolder");
+        EXPECT_FALSE(add->isEnabled());
+
+        const struct
+        {
+            bool large;
+            int grid;
+            QListView::ViewMode mode;
+        } sizes[] = {{false, 150, QListView::ListMode}, {true, 100, QListView::IconMode}};
+        for (const auto& s : sizes) {
+            pane->viewLargeFileIcons(s.large);
+            EXPECT_EQ(pane->getFileView()->gridSize().width(), s.grid);
+            EXPECT_EQ(pane->getFileView()->viewMode(), s.mode);
+        }
+    });
+}
+
+TEST(KyLibraryPane, RestoredSettingsNeverStartInTheCategoriesAndChooseTheFolderLater)
+{
+    const QString root = kyLibrary(QStringLiteral("settings"));
+    kyWrite(root + QStringLiteral("/kept/a.ks"), "");
+    kyRunPane(root, [&](KyLibraryPane*) {
+        const struct
+        {
+            QStringList entries;
+            int view;
+        } cases[] = {
+            {{"ViewType=2"}, KyLibraryPane::FolderList},
+            {{"ViewType=-1"}, KyLibraryPane::FolderList},
+            {{"ViewType=1"}, KyLibraryPane::FolderTree},
+            {{"ViewType=1", "ViewFoldersAsList=1"}, KyLibraryPane::FolderList},
+            {{"ViewType=0", "ViewFoldersAsList=0"}, KyLibraryPane::FolderTree},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.entries.join(QLatin1Char(' ')).toStdString());
+            KyLibraryPane pane;
+            KyPaneSettings settings;
+            for (const QString& entry : c.entries)
+                settings.setIntValue(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1).toInt());
+            pane.restoreSettings(settings);
+            EXPECT_EQ(pane.contentViewType(), c.view);
+        }
+
+        KyLibraryPane pane;
+        pane.resize(300, 700);
+        pane.show();
+        QSignalSpy tips(&pane, &KyLibraryPane::showFileTooltipChanged);
+        KyPaneSettings settings;
+        settings.setStringValue(QStringLiteral("CurrentFolder"), root + QStringLiteral("/kept"));
+        settings.setBoolValue(QStringLiteral("ShowFileInfoToolTip"), true);
+        settings.setIntValue(QStringLiteral("FolderListHeight"), 180);
+        settings.setBoolValue(QStringLiteral("FileInfoMinimized"), true);
+        pane.restoreSettings(settings);
+        ASSERT_EQ(tips.size(), 1);
+        EXPECT_TRUE(tips.first().first().toBool());
+        EXPECT_TRUE(static_cast<KyFileIconView*>(pane.getFileView())->fileTooltipsShown());
+        EXPECT_EQ(pane.getCurrentFolder(), nullptr);
+        QCoreApplication::processEvents();
+        ASSERT_NE(pane.getCurrentFolder(), nullptr);
+        EXPECT_EQ(pane.getCurrentFolder()->getFullPath(), root + QStringLiteral("/kept"));
+
+        KyPaneSettings saved;
+        pane.saveSettings(saved);
+        const QStringList keys = {"ViewType", "FolderListMinimized", "FolderListHeight", "FileInfoMinimized",
+                                  "FileInfoHeight", "ViewLargeFileIcons", "ShowFileInfoToolTip", "CurrentFolder"};
+        QStringList written;
+        for (int i = 0; i < saved.getNumValues(); ++i)
+            written << saved.getKey(i);
+        written.sort();
+        QStringList expected = keys;
+        expected.sort();
+        EXPECT_EQ(written, expected);
+        EXPECT_EQ(saved.getStringValue(QStringLiteral("CurrentFolder")), root + QStringLiteral("/kept"));
+        EXPECT_EQ(saved.getIntValue(QStringLiteral("FolderListHeight")), 180);
+        EXPECT_TRUE(saved.getBoolValue(QStringLiteral("FileInfoMinimized")));
+
+        // Without a folder there is none to write.
+        QMetaObject::invokeMethod(&pane, "clearFolder");
+        KyPaneSettings empty;
+        pane.saveSettings(empty);
+        EXPECT_EQ(empty.getStringValue(QStringLiteral("CurrentFolder"), QStringLiteral("none")), QStringLiteral("none"));
+    });
+}
+
+TEST(KyLibraryPane, TheScanQuestionComesOnceInTheCategoriesView)
+{
+    const QString root = kyLibrary(QStringLiteral("scan"));
+    kyRunPane(root, [&](KyLibraryPane*) {
+        const QString caption = QStringLiteral("Scan for Content");
+        kyScanSetting(false);
+        KyLibraryPane pane;
+        KyMessageService::clearRequests();
+        pane.scanForContent();
+        EXPECT_EQ(kyDialogsCaptioned(caption), 0);
+        // Nothing queued: the question is answered No, with its box unchecked.
+        pane.setViewType(KyLibraryPane::Categories);
+        EXPECT_EQ(kyDialogsCaptioned(caption), 1);
+        EXPECT_FALSE(kyScanSettingValue());
+        pane.setViewType(KyLibraryPane::FolderList);
+        pane.setViewType(KyLibraryPane::Categories);
+        pane.scanForContent();
+        EXPECT_EQ(kyDialogsCaptioned(caption), 1);
+
+        // The stored choice silences it.
+        kyScanSetting(true);
+        KyLibraryPane quiet;
+        KyMessageService::clearRequests();
+        quiet.setViewType(KyLibraryPane::Categories);
+        EXPECT_EQ(kyDialogsCaptioned(caption), 0);
+
+        // The wizard's end asks through the event loop.
+        kyScanSetting(false);
+        emit kyApp->tutorialsWizardCompleteHack();
+        EXPECT_EQ(kyDialogsCaptioned(caption), 0);
+        QCoreApplication::processEvents();
+        // The main window's pane is in a folder view and asks nothing.
+        EXPECT_EQ(kyDialogsCaptioned(caption), 1);
+    });
+}
+
+TEST(KyLibraryPane, TheSearchBarPlacesItsUpButtonByTheView)
+{
+    const QString root = kyLibrary(QStringLiteral("bar"));
+    kyRunPane(root, [&](KyLibraryPane*) {
+        kyScanSetting(true);
+        KyLibraryPane pane;
+        pane.resize(400, 700);
+        pane.show();
+        KyLibrarySearchBar* bar = pane.getSearchBar();
+        const auto [m, bh, dt] = kyMetrics(bar);
+        const int y = (bar->height() - bh) / 2;
+        QWidget* up = bar->findChild<QWidget*>(QStringLiteral("UpButton"));
+        ASSERT_NE(up, nullptr);
+        EXPECT_EQ(bar->findChild<QWidget*>(QStringLiteral("BackButton"))->pos(), QPoint(m, y));
+        EXPECT_EQ(bar->findChild<QWidget*>(QStringLiteral("ForwardButton"))->pos(), QPoint(bh + 2 * m, y));
+        EXPECT_EQ(up->pos(), QPoint(bar->width() - bh, y));
+        EXPECT_FALSE(bar->searchField()->isVisible());
+        pane.setViewType(KyLibraryPane::Categories);
+        EXPECT_EQ(up->pos(), QPoint(2 * bh + 4 * m, y));
+        EXPECT_TRUE(bar->searchField()->isVisible());
+        // The field keeps the height of its own style metric.
+        EXPECT_EQ(bar->searchField()->geometry(), QRect(3 * bh + 6 * m, y, bar->width() - 2 * m - (3 * bh + 6 * m),
+                                                        KyStyle::metric(KyStyle::ContentSearchBarHeight, bar)));
+        pane.setViewType(KyLibraryPane::FolderTree);
+        EXPECT_FALSE(bar->searchField()->isVisible());
+    });
+}
+
+TEST(KyLibrarySearchField, TheHistoryKeepsTenSearchesMostRecentFirst)
+{
+    const QString root = kyLibrary(QStringLiteral("history"));
+    kyRunPane(root, [&](KyLibraryPane*) {
+        KyLibrarySearchField field(nullptr);
+        QStringList searched;
+        QObject::connect(&field, qOverload<const QString&>(&KyLibrarySearchField::doSearch),
+                         [&searched](const QString& text) { searched << text; });
+        const auto search = [&field](const QString& text) {
+            field.lineEdit()->setText(text);
+            QTest::keyClick(field.lineEdit(), Qt::Key_Return);
+        };
+        search(QString());
+        EXPECT_TRUE(searched.isEmpty());
+        EXPECT_TRUE(field.history().isEmpty());
+        search(QStringLiteral("hat"));
+        search(QStringLiteral("boot"));
+        search(QStringLiteral("hat"));
+        EXPECT_EQ(field.history(), (QStringList{"hat", "boot"}));
+        for (int i = 0; i < 10; ++i)
+            search(QStringLiteral("w%1").arg(i));
+        ASSERT_EQ(field.history().size(), 10);
+        EXPECT_EQ(field.history().first(), QStringLiteral("w9"));
+        EXPECT_FALSE(field.history().contains(QStringLiteral("boot")));
+        EXPECT_FALSE(field.history().contains(QStringLiteral("hat")));
+
+        // A choice of the list searches again at once and comes first.
+        field.resize(300, field.height());
+        field.show();
+        searched.clear();
+        kyChooseInMenu(QStringLiteral("w3"), nullptr);
+        field.findChild<QPushButton*>(QStringLiteral("SearchHistory"))->click();
+        QTRY_COMPARE(searched, QStringList{QStringLiteral("w3")});
+        EXPECT_EQ(field.history().first(), QStringLiteral("w3"));
+        EXPECT_EQ(field.text(), QStringLiteral("w3"));
+    });
 }
