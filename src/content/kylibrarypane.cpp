@@ -13,8 +13,10 @@
 #include "content/kycontentfile.h"
 #include "content/kycontentfolder.h"
 #include "content/kycontentmgr.h"
+#include "content/kycustomactionlibrarypaneextension.h"
 #include "content/kyfileicontooltip.h"
 #include "content/kyfileiconview.h"
+#include "content/kylibraryfavorite.h"
 #include "content/kylibrarypaneloadedevent.h"
 #include "content/kylibrarysearchbar.h"
 #include "content/kylibrarysearchfield.h"
@@ -40,6 +42,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
@@ -48,15 +51,21 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextEdit>
+#include <QtXml/QDomDocument>
 
+#include <functional>
 #include <new>
+#include <vector>
 
 struct KyLibraryPane::Private
 {
     KyLibrarySearchBar* searchBar = nullptr;
+    QPushButton* favoritesButton = nullptr;
+    QMenu* favoritesMenu = nullptr;
     KyContentBrowser* browser = nullptr;
     KyDividerBar* folderDivider = nullptr;
     KyDividerBar* infoDivider = nullptr;
@@ -85,6 +94,7 @@ struct KyLibraryPane::Private
     int folderListHeight = 100;
     int fileInfoHeight = 100;
     bool scanAsked = false;
+    std::vector<std::unique_ptr<KyLibraryFavorite>> favorites;
     int viewType = FolderList;
     bool fileTooltip = false;
 };
@@ -129,6 +139,13 @@ KyLibraryPane::KyLibraryPane()
     connect(d->searchBar, &KyLibrarySearchBar::goForward, this, &KyLibraryPane::goForward);
     connect(d->searchBar, &KyLibrarySearchBar::goUp, this, &KyLibraryPane::goUp);
     connect(d->searchBar, &KyLibrarySearchBar::searchResultsReady, this, [this]() { useSearchResults(true); });
+    if (kyApp && QFileInfo::exists(kyApp->getResourcesPath() + QStringLiteral("/favorites.ksx"))) {
+        d->favoritesButton = kyMadeOrThrow(new (std::nothrow) QPushButton(tr("Favorites"), this));
+        d->favoritesButton->setObjectName(QStringLiteral("FavoritesButton"));
+        d->favoritesMenu = kyMadeOrThrow(new (std::nothrow) QMenu(d->favoritesButton));
+        loadFavorites();
+        d->favoritesButton->setMenu(d->favoritesMenu);
+    }
     d->saveMenu = kyMadeOrThrow(new (std::nothrow) QMenu(this));
     QAction* scene = d->saveMenu->addAction(tr("Scene..."));
     scene->setData(-1);
@@ -160,6 +177,8 @@ KyLibraryPane::KyLibraryPane()
     d->tabs->addTab(d->infoTab, tr("Info"));
     d->authorTab = kyMadeOrThrow(new (std::nothrow) KyStaticBrowser(d->tabs, "AuthorTab", true));
     d->tabs->addTab(d->authorTab, tr("Author"));
+    connect(this, &KyLibraryPane::contextMenuAboutToShow, KyCustomActionLibraryPaneExtension::instance(),
+            &KyCustomActionLibraryPaneExtension::contentContext);
     setIcons();
     if (KyHelpMgr* help = kyApp ? kyApp->getHelpMgr() : nullptr) {
         for (QWidget* widget : {static_cast<QWidget*>(d->folderDivider), static_cast<QWidget*>(d->fileView),
@@ -173,6 +192,8 @@ KyLibraryPane::KyLibraryPane()
 
     connect(d->browser, &KyContentBrowser::folderSelected, this, &KyLibraryPane::activateFolder);
     connect(d->browser, &KyContentBrowser::folderRightClicked, this, &KyLibraryPane::rightClickFolder);
+    connect(d->browser, &KyContentBrowser::fileDroppedOnFolder, this, &KyLibraryPane::moveFile);
+    connect(d->browser, &KyContentBrowser::categoryRightClicked, this, &KyLibraryPane::rightClickCategory);
     connect(d->browser, &KyContentBrowser::folderSelectionCleared, this, &KyLibraryPane::clearFolder);
     connect(d->browser, &KyContentBrowser::categorySelected, this, &KyLibraryPane::activateCategory);
     connect(d->browser, &KyContentBrowser::fileListChanged, this, &KyLibraryPane::updateFileList);
@@ -221,6 +242,103 @@ KyLibrarySearchBar* KyLibraryPane::getSearchBar() const
     return d->searchBar;
 }
 
+QPushButton* KyLibraryPane::getFavoritesButton() const
+{
+    return d->favoritesButton;
+}
+
+QList<KyLibraryFavorite*> KyLibraryPane::getFavorites() const
+{
+    QList<KyLibraryFavorite*> list;
+    for (const std::unique_ptr<KyLibraryFavorite>& favorite : d->favorites)
+        list.append(favorite.get());
+    return list;
+}
+
+void KyLibraryPane::loadFavorites()
+{
+    if (kyApp)
+        loadFavoritesFile(kyApp->getResourcesPath() + QStringLiteral("/favorites.ksx"));
+}
+
+bool KyLibraryPane::loadFavoritesFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QDomDocument document;
+    if (!document.setContent(&file))
+        document.clear();
+    const QDomElement root = document.firstChild().toElement();
+    if (root.isNull() || root.tagName() != QLatin1String("KavStudioFavorites")) {
+        qDebug("%s not a valid Favorites file.", qPrintable(path));
+        return false;
+    }
+    kyApp->log(QStringLiteral("Reading Favorites file..."));
+    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        const QDomElement element = node.toElement();
+        if (element.isNull())
+            continue;
+        if (element.tagName() == QLatin1String("FavoritesMenu"))
+            buildMenu(element.firstChild());
+        else
+            qDebug("Unknown element type %s found in Action Manager file.", qPrintable(element.tagName()));
+    }
+    kyApp->log(QStringLiteral("Finished reading Favorites file."));
+    return true;
+}
+
+void KyLibraryPane::buildMenu(QDomNode first)
+{
+    if (!d->favoritesMenu)
+        return;
+    d->favorites.clear();
+    d->favoritesMenu->clear();
+    connect(d->favoritesMenu->addAction(tr("Reload Favorites")), &QAction::triggered, this, &KyLibraryPane::loadFavorites,
+            Qt::QueuedConnection);
+    d->favoritesMenu->addSeparator();
+    for (QDomNode node = first; !node.isNull(); node = node.nextSibling()) {
+        const QDomElement element = node.toElement();
+        if (!element.isNull())
+            insertDomElem(d->favoritesMenu, element, -1);
+    }
+}
+
+void KyLibraryPane::insertDomElem(QMenu* popup, const QDomElement& element, int where)
+{
+    if (!popup)
+        return;
+    QAction* before = where >= 0 && where < popup->actions().size() ? popup->actions().at(where) : nullptr;
+    const QString tag = element.tagName();
+    if (tag == QLatin1String("Separator")) {
+        popup->insertSeparator(before);
+    } else if (tag == QLatin1String("Favorite")) {
+        const QString folder = element.attribute(QStringLiteral("Folder"));
+        const QFileInfo info(folder);
+        const QString path = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(folder);
+        const QString label = element.attribute(QStringLiteral("Label"));
+        KyContentMgr* content = kyApp ? kyApp->getContentMgr() : nullptr;
+        const KyContentFolder* base = content ? content->findBaseDirectory(path, true) : nullptr;
+        auto* favorite = base && info.isDir()
+            ? new (std::nothrow) KyLibraryFavorite(this, path, label, base->getIcon())
+            : new (std::nothrow) KyLibraryFavorite(this, path, label);
+        d->favorites.emplace_back(kyMadeOrThrow(favorite));
+        auto* action = new QAction(QIcon(favorite->getIcon()), label, popup);
+        popup->insertAction(before, action);
+        if (base && info.isDir())
+            connect(action, &QAction::triggered, favorite, [favorite]() { QMetaObject::invokeMethod(favorite, "exec"); });
+        else
+            action->setEnabled(false);
+    } else if (tag == QLatin1String("SubMenu")) {
+        auto* submenu = new QMenu(element.attribute(QStringLiteral("Label")), popup);
+        if (element.hasAttribute(QStringLiteral("Icon")))
+            submenu->setIcon(QIcon(QPixmap(element.attribute(QStringLiteral("Icon")))));
+        popup->insertMenu(before, submenu);
+        for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+            insertDomElem(submenu, child, -1);
+    }
+}
+
 void KyLibraryPane::setIcons()
 {
     d->addButton->setIcon(KyStyle::iconSet(KyStyle::StandardPixmap(KyStyle::AddToLibraryPixmap)));
@@ -248,6 +366,12 @@ void KyLibraryPane::doLayout()
     const int h = height();
     d->searchBar->setGeometry(m, m, w - 2 * m, d->searchBar->height());
     int y = d->searchBar->height() + 2 * m;
+    // The favourites share the row at the browser's top with the browser's own buttons.
+    if (d->favoritesButton) {
+        const int bh = KyStyle::metric(KyStyle::ButtonHeight, this);
+        d->favoritesButton->setGeometry(bh + 2 * m, y, w - 4 * m - 2 * bh, bh);
+        d->favoritesButton->raise();
+    }
     const int rest = h - y;
     // Each part keeps at least 100 pixels for the other.
     const auto clamp = [](int wished, int room, int divider) {
@@ -836,6 +960,106 @@ void KyLibraryPane::rightClickFolder(KyContentFolder* folder)
     case 7: browseToFolder(folder->getFullPath()); break;
     default: break;
     }
+}
+
+void KyLibraryPane::rightClickCategory(int parentCategoryIndex, KyContentCategory* category)
+{
+    QMenu menu(this);
+    QList<std::function<void()>> commands;
+    const auto add = [&](QMenu* into, const QString& text, std::function<void()> command) {
+        QAction* action = into->addAction(text);
+        action->setData(int(commands.size()));
+        commands.append(std::move(command));
+    };
+    const auto markViewed = [this, category]() {
+        KyApp::setBusyCursor();
+        KyContentDBRunner::markCategoryTreeViewed(category->getIndex());
+        d->browser->refreshCategories();
+        for (int i = 0; i < d->fileView->count(); ++i) {
+            if (KyContentFile* file = fileOf(d->fileView->item(i)))
+                file->setNew(false);
+        }
+        d->fileView->viewport()->update();
+        KyApp::clearBusyCursor();
+    };
+    if (!category) {
+        add(&menu, tr("Create Category Here"), [this, parentCategoryIndex]() { d->browser->createCategory(parentCategoryIndex); });
+    } else if (category->getIndex() == 0) {
+        // The unassigned files offer only to be marked viewed, and only with something new.
+        if (!category->isNew())
+            return;
+        add(&menu, tr("Mark as Viewed"), markViewed);
+    } else {
+        add(&menu, tr("Create Category Here"), [this, category]() { d->browser->createCategory(category); });
+        add(&menu, tr("Create Sub-Category"), [this, category]() { d->browser->createSubCategory(category); });
+        bool rooted = true;
+        for (const KyContentCategory* c = category; c; c = c->getParent())
+            rooted = rooted && c->getIndex() != 0;
+        if (rooted)
+            menu.addMenu(tr("Create New Category"));
+        menu.addSeparator();
+        if (category->isNew())
+            add(&menu, tr("Mark as Viewed"), markViewed);
+        add(&menu, tr("Rename"), [this, category]() { d->browser->renameCategory(category); });
+        add(&menu, tr("Delete"), [this, category]() { d->browser->deleteCategory(category); });
+    }
+    const QAction* chosen = menu.exec(QCursor::pos());
+    const int id = chosen && chosen->data().isValid() ? chosen->data().toInt() : -1;
+    if (id >= 0 && id < commands.size())
+        commands.at(id)();
+}
+
+void KyLibraryPane::createCategoryFromFolder(KyContentFolder* folder, bool useSubFolders)
+{
+    d->browser->createCategoryFromFolder(folder, useSubFolders);
+}
+
+namespace {
+
+// One drop of several files is confirmed once; its later files follow that answer.
+bool kyDropBatchConfirmed = false;
+bool kyDropYesToAll = false;
+
+} // namespace
+
+void KyLibraryPane::moveFile(KyContentFile* file, KyContentFolder* folder, int fileNumber, int fileCount)
+{
+    if (!file || !folder)
+        return;
+    KyContentFilePtr held(file);
+    KyTSharedPointer<KyContentFolder> target(folder);
+    const QString targetName = folder->getLabel();
+    const QString caption = tr("Confirm File Move");
+    const QString replace = tr("The folder '%1' already contains a file named '%2',\nwould you like to replace it?");
+    if (fileCount < 2) {
+        const QString from = file->getFolder() ? file->getFolder()->getLabel() : KyFileIO::getFilePath(file->getFullPath());
+        if (!kyAskYesNo(KyMessageService::Warning, caption,
+                        tr("Are you sure you want to move the file %1 from '%2' to '%3'?").arg(file->getName(), from, targetName)))
+            return;
+        if (folder->containsFile(file->getName()) &&
+            !kyAskYesNo(KyMessageService::Warning, caption, replace.arg(folder->getFolderName(), file->getName())))
+            return;
+    } else {
+        if (fileNumber == 0) {
+            kyDropYesToAll = false;
+            kyDropBatchConfirmed =
+                kyAskYesNo(KyMessageService::Warning, caption,
+                           tr("Are you sure you want to move these %1 selected files to '%2'?").arg(fileCount).arg(targetName));
+        }
+        if (!kyDropBatchConfirmed)
+            return;
+        if (!kyDropYesToAll && folder->containsFile(file->getName())) {
+            const int answer = KyMessageService::ask(kyModalParent(), KyMessageService::Warning, caption,
+                                                     replace.arg(folder->getFolderName(), file->getName()),
+                                                     {tr("&Yes"), tr("&No"), tr("Yes To &All")}, 1, 1);
+            if (answer == 2)
+                kyDropYesToAll = true;
+            else if (answer != 0)
+                return;
+        }
+    }
+    folder->moveFile(file);
+    kyRefreshContent();
 }
 
 void KyLibraryPane::cutSelection()

@@ -12,7 +12,12 @@ class KyContentCategory;
 class KyContentFile;
 class KyContentFolder;
 class KyLibrarySearchBar;
+class KyLibraryFavorite;
 class KyMenu;
+class QDomElement;
+class QDomNode;
+class QMenu;
+class QPushButton;
 class QListWidget;
 class QListWidgetItem;
 
@@ -39,6 +44,9 @@ public:
     QListWidget* getFileView() const;
     KyContentBrowser* getBrowser() const;
     KyLibrarySearchBar* getSearchBar() const;
+    // The button of the favourites menu; null when there was no favourites file as the pane was made.
+    QPushButton* getFavoritesButton() const;
+    QList<KyLibraryFavorite*> getFavorites() const;
     void getSelectedFiles(QList<KyContentFile*>& files) const;
 
     // Not slots: scripts reach the base's slots of these names, the script forms among them, and
@@ -89,6 +97,8 @@ private slots:
     void activateFolder(KyContentFolder* folder);
     void activateCategory(KyContentCategory* category);
     void rightClickFolder(KyContentFolder* folder);
+    void rightClickCategory(int parentCategoryIndex, KyContentCategory* category);
+    void moveFile(KyContentFile* file, KyContentFolder* folder, int fileNumber, int fileCount);
     void activateItem(QListWidgetItem* item);
     void activateItem();
     void rightClickItem(QListWidgetItem* item, const QPoint& pos);
@@ -119,8 +129,11 @@ private slots:
     void pasteToFolder(KyContentFolder* folder);
     void renameFolder(KyContentFolder* folder);
     void deleteFolder(KyContentFolder* folder);
+    void createCategoryFromFolder(KyContentFolder* folder, bool useSubFolders = false);
     void newFileCreated(const QString& filename);
     void useSearchResults(bool onOff = true);
+    void loadFavorites();
+    void insertDomElem(QMenu* popup, const QDomElement& element, int where = -1);
     void itemEdited(QListWidgetItem* item);
 
 private:
@@ -133,6 +146,8 @@ private:
     void showFileInfo(KyContentFile* file);
     // The content file of a library item; null for any other item.
     static KyContentFile* fileOf(const QListWidgetItem* item);
+    bool loadFavoritesFile(const QString& path);
+    void buildMenu(QDomNode first);
     // The folder that saves go to: the current one in a folder view, else the load/save folder.
     QString saveFolder() const;
 

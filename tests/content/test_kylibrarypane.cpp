@@ -2,6 +2,7 @@
 // does, and the file menu's Open and Merge.
 #include "kyapptestcore.h"
 #include "kycontenttestimporter.h"
+#include "kymessagecatcher.h"
 
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
@@ -12,6 +13,8 @@
 #include "content/kycontentbrowser.h"
 #include "content/kyfileicontooltip.h"
 #include "content/kyfileiconview.h"
+#include "content/kylibraryfavorite.h"
+#include "content/kysetcontentfolderevent.h"
 #include "content/kylibrarysearchbar.h"
 #include "content/kylibrarysearchfield.h"
 #include "content/kylibrarypane.h"
@@ -28,7 +31,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 #include <QtCore/QTimer>
+#include <QtGui/QImage>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -115,6 +120,14 @@ qsizetype kyLogSize()
     return KyAppTest::logLines().size();
 }
 
+QStringList kyNodeLabels()
+{
+    QStringList labels;
+    for (int i = 0; i < kyScene->getNumNodes(); ++i)
+        labels << kyScene->getNode(i)->getLabel();
+    return labels;
+}
+
 // A scene file holding a node labelled label besides a fresh scene's own; the labels of its nodes.
 QStringList kySaveScene(const QString& path, const QString& label)
 {
@@ -122,9 +135,7 @@ QStringList kySaveScene(const QString& path, const QString& label)
     auto* node = new KyNode;
     node->setLabel(label);
     kyScene->addNode(node);
-    QStringList labels;
-    for (int i = 0; i < kyScene->getNumNodes(); ++i)
-        labels << kyScene->getNode(i)->getLabel();
+    const QStringList labels = kyNodeLabels();
     EXPECT_EQ(kyScene->saveScene(path), 0u);
     kyScene->clear();
     return labels;
@@ -168,14 +179,6 @@ void kyWriteBinaryScript(const QString& path, const QString& code)
     KyScript script;
     script.setCode(code);
     ASSERT_EQ(script.saveToFile(path, KyScript::KAVScriptFile), 0u);
-}
-
-QStringList kyNodeLabels()
-{
-    QStringList labels;
-    for (int i = 0; i < kyScene->getNumNodes(); ++i)
-        labels << kyScene->getNode(i)->getLabel();
-    return labels;
 }
 
 TEST(KyLibraryPane, ADoubleClickOpensMergesRunsOrImportsByTheFilesKind)
@@ -299,24 +302,26 @@ void kyChooseInMenu(const QString& text, QStringList* entries)
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, text, entries]() {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
+        if (!menu || !menu->isVisible())
             return;
-        timer->stop();
-        timer->deleteLater();
         QAction* chosen = nullptr;
         for (QAction* action : menu->actions()) {
-            if (entries)
-                *entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
             if (!action->isSeparator() && action->text() == text)
                 chosen = action;
         }
-        // Chosen as a user does, so the menu reports the choice itself.
-        if (chosen) {
+        // Chosen as a user does, so the menu reports the choice itself; the key goes only once
+        // the menu has taken the entry as its active one.
+        if (chosen && menu->activeAction() != chosen) {
             menu->setActiveAction(chosen);
-            QTest::keyClick(menu, Qt::Key_Return);
-        } else {
-            QTest::keyClick(menu, Qt::Key_Escape);
+            return;
         }
+        timer->stop();
+        timer->deleteLater();
+        if (entries) {
+            for (const QAction* action : menu->actions())
+                *entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        }
+        QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
     });
     timer->start();
 }
@@ -839,5 +844,151 @@ TEST(KyLibrarySearchField, TheHistoryKeepsTenSearchesMostRecentFirst)
         QTRY_COMPARE(searched, QStringList{QStringLiteral("w3")});
         EXPECT_EQ(field.history().first(), QStringLiteral("w3"));
         EXPECT_EQ(field.text(), QStringLiteral("w3"));
+    });
+}
+
+namespace {
+
+// Counts the folder selections that reach an object.
+class KyFolderEventCounter : public QObject
+{
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Type(KySetContentFolderEvent::Type);
+        return false;
+    }
+};
+
+QString kyFavoritesFile()
+{
+    return kyApp->getResourcesPath() + QStringLiteral("/favorites.ksx");
+}
+
+// Writes the favourites file, which xmllint must find well formed unless it is meant not to be.
+void kyWriteFavorites(const QByteArray& text, bool wellFormed = true)
+{
+    kyWrite(kyFavoritesFile(), text);
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), kyFavoritesFile()});
+    ASSERT_TRUE(lint.waitForFinished(30000));
+    EXPECT_EQ(lint.exitCode() == 0, wellFormed);
+}
+
+// The favourites menu's entries, sub-menus as "label[entries]", disabled ones in parentheses.
+QString kyMenuText(const QMenu* menu)
+{
+    QStringList parts;
+    for (const QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            parts << QStringLiteral("-");
+        else if (action->menu())
+            parts << action->text() + QLatin1Char('[') + kyMenuText(action->menu()) + QLatin1Char(']');
+        else
+            parts << (action->isEnabled() ? action->text() : QLatin1Char('(') + action->text() + QLatin1Char(')'));
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+QAction* kyMenuAction(const QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(KyLibraryPane, TheFavoritesMenuListsTheFoldersOfTheFile)
+{
+    const QString root = kyLibrary(QStringLiteral("favorites"));
+    kyWrite(root + QStringLiteral("/hats/a.ks"), "");
+    kyWrite(root + QStringLiteral("/boots/b.ks"), "");
+    const QString outside = kyLibrary(QStringLiteral("unmapped"));
+    // The mapped folder's picture, which its favourites show.
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(root + QStringLiteral(".png")));
+    kyRunPane(root, [&](KyLibraryPane*) {
+        QFile::remove(kyFavoritesFile());
+        {
+            KyLibraryPane none;
+            EXPECT_EQ(none.getFavoritesButton(), nullptr);
+        }
+        kyWriteFavorites(QStringLiteral("<KavStudioFavorites><Foo/><FavoritesMenu>"
+                                        "<Favorite Folder=\"%1/hats\" Label=\"Hats\"/><Separator/>"
+                                        "<Favorite Folder=\"%2\" Label=\"Elsewhere\"/>"
+                                        "<SubMenu Label=\"More\"><SubMenu Label=\"Deeper\"><Favorite Folder=\"%1/boots\" "
+                                        "Label=\"Boots\"/></SubMenu><Bar/></SubMenu>"
+                                        "</FavoritesMenu></KavStudioFavorites>\n")
+                             .arg(root, outside)
+                             .toUtf8());
+        KyMessageCatcher messages;
+        const qsizetype logStart = kyLogSize();
+        KyLibraryPane pane;
+        pane.resize(300, 700);
+        pane.show();
+        QPushButton* button = pane.getFavoritesButton();
+        ASSERT_NE(button, nullptr);
+        QMenu* menu = button->menu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(kyMenuText(menu), QStringLiteral("Reload Favorites - Hats - (Elsewhere) More[Deeper[Boots]]"));
+        EXPECT_TRUE(messages.hasDebug(QStringLiteral("Unknown element type Foo found in Action Manager file.")))
+            << messages.all().join(QLatin1Char('\n')).toStdString();
+        const QStringList log = kyLogFrom(logStart);
+        EXPECT_GE(KyAppTest::findLine(log, QStringLiteral("Reading Favorites file...")), 0);
+        EXPECT_GE(KyAppTest::findLine(log, QStringLiteral("Finished reading Favorites file.")), 0);
+        // The mapped folder's picture marks the favourites inside it.
+        const QList<KyLibraryFavorite*> favorites = pane.getFavorites();
+        ASSERT_EQ(favorites.size(), 3);
+        EXPECT_EQ(favorites.at(0)->getPath(), root + QStringLiteral("/hats"));
+        const QPixmap mapped = kyApp->getContentMgr()->findBaseDirectory(root, true)->getIcon();
+        ASSERT_FALSE(mapped.isNull());
+        EXPECT_EQ(favorites.at(0)->getIcon().toImage(), mapped.toImage());
+        EXPECT_TRUE(favorites.at(1)->getIcon().isNull());
+
+        // Choosing a favourite shows its folder once the event loop turns; choosing it again
+        // changes nothing.
+        kyMenuAction(menu, QStringLiteral("Hats"))->trigger();
+        EXPECT_EQ(pane.getCurrentFolder(), nullptr);
+        QCoreApplication::processEvents();
+        ASSERT_NE(pane.getCurrentFolder(), nullptr);
+        EXPECT_EQ(pane.getCurrentFolder()->getFullPath(), root + QStringLiteral("/hats"));
+        KyFolderEventCounter counter;
+        pane.installEventFilter(&counter);
+        kyMenuAction(menu, QStringLiteral("Hats"))->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(counter.count, 0);
+        pane.removeEventFilter(&counter);
+
+        // A file of another root, or none at all, leaves the menu as it was.
+        messages.clear();
+        kyWriteFavorites("<Favorites><FavoritesMenu/></Favorites>\n");
+        QMetaObject::invokeMethod(&pane, "loadFavorites");
+        EXPECT_TRUE(messages.hasDebug(kyFavoritesFile() + QStringLiteral(" not a valid Favorites file.")))
+            << messages.all().join(QLatin1Char('\n')).toStdString();
+        kyWriteFavorites("<KavStudioFavorites><FavoritesMenu>", false);
+        QMetaObject::invokeMethod(&pane, "loadFavorites");
+        QFile::remove(kyFavoritesFile());
+        QMetaObject::invokeMethod(&pane, "loadFavorites");
+        EXPECT_EQ(kyMenuText(menu), QStringLiteral("Reload Favorites - Hats - (Elsewhere) More[Deeper[Boots]]"));
+
+        // Reloading after an edit replaces the entries; of two menus the second one wins.
+        kyWriteFavorites(QStringLiteral("<KavStudioFavorites><FavoritesMenu><Favorite Folder=\"%1/hats\" Label=\"Old\"/>"
+                                        "</FavoritesMenu><FavoritesMenu><Favorite Folder=\"%1/boots\" Label=\"Boots\"/>"
+                                        "</FavoritesMenu></KavStudioFavorites>\n")
+                             .arg(root)
+                             .toUtf8());
+        kyMenuAction(menu, QStringLiteral("Reload Favorites"))->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(kyMenuText(menu), QStringLiteral("Reload Favorites - Boots"));
+        ASSERT_EQ(pane.getFavorites().size(), 1);
+        kyMenuAction(menu, QStringLiteral("Boots"))->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pane.getCurrentFolder()->getFullPath(), root + QStringLiteral("/boots"));
+        QFile::remove(kyFavoritesFile());
     });
 }
