@@ -126,15 +126,16 @@ void KyCustomActionLibraryPaneExtension::createCustomAction()
     KyActionMenu* scripts = main ? main->findSubMenu(scriptsLabel) : nullptr;
     if (main && !scripts) {
         scripts = new KyActionMenu;
-        int p = main->getNumItems();
+        // Before the menu ahead of "&Help"; at the end without one, or with "&Help" first.
+        int at = -1;
         for (int i = 0; i < main->getNumItems(); ++i) {
             const KyActionMenuItem* item = main->getItem(i);
-            if (item->type() == KyActionMenuItem::SubMenu && item->objectName() == kyExtensionTr("&Help")) {
-                p = i;
+            if (item->type() == KyActionMenuItem::SubMenu && item->getSubMenuLabel() == kyExtensionTr("&Help")) {
+                at = i - 1;
                 break;
             }
         }
-        main->insertMenu(scriptsLabel, scripts, p - 1);
+        main->insertMenu(scriptsLabel, scripts, at);
     }
     if (scripts) {
         const QString name = actions->getCustomActionName(index);

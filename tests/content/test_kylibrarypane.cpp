@@ -4,12 +4,16 @@
 #include "kycontenttestimporter.h"
 #include "kymessagecatcher.h"
 
+#include "actions/kyactionmenu.h"
+#include "actions/kyactionmenuitem.h"
+#include "actions/kyactionmgr.h"
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
 #include "base/kymessageservice.h"
 #include "content/kycontentfile.h"
 #include "content/kycontentfolder.h"
 #include "content/kycontentmgr.h"
+#include "content/kycustomactionlibrarypaneextension.h"
 #include "content/kycontentbrowser.h"
 #include "content/kyfileicontooltip.h"
 #include "content/kyfileiconview.h"
@@ -32,6 +36,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtTest/QSignalSpy>
@@ -990,5 +995,155 @@ TEST(KyLibraryPane, TheFavoritesMenuListsTheFoldersOfTheFile)
         QCoreApplication::processEvents();
         EXPECT_EQ(pane.getCurrentFolder()->getFullPath(), root + QStringLiteral("/boots"));
         QFile::remove(kyFavoritesFile());
+    });
+}
+
+namespace {
+
+KyActionMgr* kyActions()
+{
+    return kyApp->getInterface()->getActionMgr();
+}
+
+QStringList kyMenuLabels(const KyActionMenu* menu)
+{
+    QStringList labels;
+    for (int i = 0; i < menu->getNumItems(); ++i)
+        labels << menu->getItem(i)->getSubMenuLabel();
+    return labels;
+}
+
+} // namespace
+
+TEST(KyCustomActionLibraryPaneExtension, ScenesAndScriptsOfAnyCaseOfferACustomAction)
+{
+    const QString root = kyLibrary(QStringLiteral("custom"));
+    for (const char* name : {"a.kav", "B.KS", "c.KsB"})
+        kyWrite(root + QLatin1Char('/') + QLatin1String(name), "");
+    const QString imports = kyLibrary(QStringLiteral("customimport"));
+    kyWrite(imports + QStringLiteral("/d.obj"), "");
+    kyRunPane(root, [&](KyLibraryPane* pane) {
+        KyContentTestImporter::registerOnce();
+        kyApp->getContentMgr()->addImportDirectory(imports);
+        const struct
+        {
+            const QString& folder;
+            const char* file;
+            bool offered;
+        } cases[] = {{root, "a.kav", true}, {root, "B.KS", true}, {root, "c.KsB", true}, {imports, "d.obj", false}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.file);
+            QListWidgetItem* item = kyItem(pane, c.folder, QString::fromLatin1(c.file));
+            ASSERT_NE(item, nullptr);
+            const QStringList entries = kyFileMenu(pane, item);
+            EXPECT_EQ(entries.endsWith(QStringLiteral("Create Custom Action")), c.offered) << entries.join(QLatin1Char(',')).toStdString();
+            EXPECT_EQ(entries.count(QStringLiteral("Create Custom Action")), c.offered ? 1 : 0);
+        }
+    });
+}
+
+TEST(KyCustomActionLibraryPaneExtension, AFileGetsOneCustomActionInTheScriptsMenu)
+{
+    const QString root = kyLibrary(QStringLiteral("customone"));
+    kyWrite(root + QStringLiteral("/walk.ks"), "App.log('walked');\n");
+    kyRunPane(root, [&](KyLibraryPane* pane) {
+        KyActionMgr* actions = kyActions();
+        actions->removeAllCustomActions();
+        const QString scene = root + QStringLiteral("/it's \"a\"\\b.kav");
+        kySaveScene(scene, QStringLiteral("Quoted"));
+        const struct
+        {
+            const char* file;
+            QString script;
+            bool isFile;
+            const char* icon;
+            const char* text;
+        } cases[] = {
+            {"walk.ks", root + QStringLiteral("/walk.ks"), true, "/scripticon.png", "walk"},
+            // The menu text is the name after the last separator, of which a backslash is one.
+            {"it's \"a\"\\b.kav", KyCustomActionLibraryPaneExtension::sceneScript(scene), false, "/objecticon.png", "b"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.file);
+            const int before = actions->getNumCustomActions();
+            QListWidgetItem* item = kyItem(pane, root, QString::fromUtf8(c.file));
+            ASSERT_NE(item, nullptr);
+            KyMessageService::clearRequests();
+            kyFileMenu(pane, item, QStringLiteral("Create Custom Action"));
+            ASSERT_EQ(actions->getNumCustomActions(), before + 1);
+            EXPECT_TRUE(KyMessageService::requests().isEmpty());
+            const int index = before;
+            QString script;
+            bool isFile = !c.isFile;
+            actions->getCustomActionScript(index, script, isFile);
+            EXPECT_EQ(script, c.script);
+            EXPECT_EQ(isFile, c.isFile);
+            EXPECT_EQ(actions->getCustomActionIcon(index), KyStyle::getIconsPath() + QLatin1String(c.icon));
+            EXPECT_EQ(actions->getCustomActionText(index), QString::fromUtf8(c.text));
+            EXPECT_EQ(actions->getCustomActionDesc(index), QStringLiteral("Content Tab - New Custom Action"));
+            KyActionMenu* scripts = actions->getMenu()->findSubMenu(QStringLiteral("&Scripts"));
+            ASSERT_NE(scripts, nullptr);
+
+            // A second time adds nothing and says why, twice.
+            kyFileMenu(pane, item, QStringLiteral("Create Custom Action"));
+            EXPECT_EQ(actions->getNumCustomActions(), before + 1);
+            const QList<KyMessageService::Request> said = KyMessageService::requests();
+            ASSERT_EQ(said.size(), 2);
+            EXPECT_EQ(said.at(0).caption, QStringLiteral("New Custom Action"));
+            EXPECT_EQ(said.at(0).text, QStringLiteral("A Custom Action for the selected file already exists."));
+            EXPECT_EQ(said.at(1).caption, QStringLiteral("Information"));
+            EXPECT_EQ(said.at(1).text, QStringLiteral("A menu entry for \"%1\" already exists.").arg(QString::fromUtf8(c.text)));
+        }
+
+        // The scene's script is sound however its path is spelt, and merges the scene each time.
+        KyScript check;
+        check.setCode(KyCustomActionLibraryPaneExtension::sceneScript(scene));
+        EXPECT_TRUE(check.checkSyntax());
+        kyScene->clear();
+        const qsizetype logStart = kyLogSize();
+        for (int run = 0; run < 2; ++run) {
+            QAction* action = actions->getCustomAction(actions->getNumCustomActions() - 1);
+            ASSERT_NE(action, nullptr);
+            action->trigger();
+            QCoreApplication::processEvents();
+        }
+        // The second copy takes a label of its own.
+        EXPECT_EQ(kyNodeLabels().filter(QRegularExpression(QStringLiteral("^Quoted"))).size(), 2)
+            << kyNodeLabels().join(QLatin1Char(',')).toStdString();
+        for (const QString& line : kyLogFrom(logStart))
+            EXPECT_FALSE(line.contains(QStringLiteral("rror"))) << line.toStdString();
+        actions->removeAllCustomActions();
+    });
+}
+
+TEST(KyCustomActionLibraryPaneExtension, TheScriptsMenuGoesBeforeTheOneBeforeHelp)
+{
+    const QString root = kyLibrary(QStringLiteral("customplace"));
+    kyWrite(root + QStringLiteral("/walk.ks"), "");
+    kyRunPane(root, [&](KyLibraryPane* pane) {
+        KyActionMgr* actions = kyActions();
+        KyActionMenu* main = actions->getMenu();
+        const struct
+        {
+            QStringList menus;
+            QStringList after;
+        } cases[] = {
+            {{"&File", "&Edit", "&Window", "&Help"}, {"&File", "&Edit", "&Scripts", "&Window", "&Help"}},
+            {{"&File", "&Edit"}, {"&File", "&Edit", "&Scripts"}},
+            {{"&Help", "&File"}, {"&Help", "&File", "&Scripts"}},
+            {{}, {"&Scripts"}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.menus.join(QLatin1Char(' ')).toStdString());
+            actions->removeAllCustomActions();
+            main->clear();
+            for (const QString& label : c.menus)
+                main->insertMenu(label, new KyActionMenu, -1);
+            QListWidgetItem* item = kyItem(pane, root, QStringLiteral("walk.ks"));
+            ASSERT_NE(item, nullptr);
+            kyFileMenu(pane, item, QStringLiteral("Create Custom Action"));
+            EXPECT_EQ(kyMenuLabels(main), c.after);
+        }
+        actions->removeAllCustomActions();
     });
 }
