@@ -3,6 +3,7 @@
 #include "kyapptestcore.h"
 #include "kycontenttestimporter.h"
 #include "kymessagecatcher.h"
+#include "kyurlrecorder.h"
 
 #include "actions/kyactionmenu.h"
 #include "actions/kyactionmenuitem.h"
@@ -324,7 +325,8 @@ void kyChooseInMenu(const QString& text, QStringList* entries)
         timer->deleteLater();
         if (entries) {
             for (const QAction* action : menu->actions())
-                *entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+                *entries << (action->isSeparator() ? QStringLiteral("-")
+                                                   : action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)")));
         }
         QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
     });
@@ -1145,5 +1147,242 @@ TEST(KyCustomActionLibraryPaneExtension, TheScriptsMenuGoesBeforeTheOneBeforeHel
             EXPECT_EQ(kyMenuLabels(main), c.after);
         }
         actions->removeAllCustomActions();
+    });
+}
+
+namespace {
+
+// The library items of the pane's current folder, selected by name.
+void kySelect(KyLibraryPane* pane, const QStringList& names)
+{
+    QListWidget* view = pane->getFileView();
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->clearSelection();
+    for (int i = 0; i < view->count(); ++i) {
+        const auto* item = dynamic_cast<KyLibraryViewFile*>(view->item(i));
+        if (item && names.contains(item->getFile()->getName()))
+            view->item(i)->setSelected(true);
+    }
+}
+
+QStringList kyFilesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+KyContentFolder* kyFolderAt(const QString& path)
+{
+    return kyApp->getContentMgr()->findBaseDirectory(path, true);
+}
+
+// The folder of that name in the tree of the mapped folder root, read afresh from the disk.
+KyTSharedPointer<KyContentFolder> kySubFolder(const QString& root, const QString& name)
+{
+    KyContentFolder* base = kyFolderAt(root);
+    if (!base)
+        return {};
+    base->unloadFolders();
+    base->loadFolders();
+    for (KyContentFolder* f = base->getFirstFolder(); f; f = f->getNext()) {
+        if (f->getFolderName() == name)
+            return f;
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(KyLibraryPane, DropsAskOnceForABatchAndAgainForEachClash)
+{
+    const QString root = kyLibrary(QStringLiteral("moves"));
+    kyRunPane(root, [&](KyLibraryPane* pane) {
+        const struct
+        {
+            const char* what;
+            QStringList files;
+            // Names the target holds already.
+            QStringList clashes;
+            QList<int> answers;
+            QStringList questions;
+            QStringList moved;
+        } cases[] = {
+            {"three, No", {"a.ks", "b.ks", "c.ks"}, {}, {1}, {"Are you sure you want to move these 3 selected files to 'to'?"}, {}},
+            {"three, Yes", {"a.ks", "b.ks", "c.ks"}, {}, {0}, {"Are you sure you want to move these 3 selected files to 'to'?"},
+             {"a.ks", "b.ks", "c.ks"}},
+            {"three, Yes To All", {"a.ks", "b.ks", "c.ks"}, {"a.ks", "b.ks"}, {0, 2},
+             {"Are you sure you want to move these 3 selected files to 'to'?",
+              "The folder 'to' already contains a file named 'a.ks',\nwould you like to replace it?"},
+             {"a.ks", "b.ks", "c.ks"}},
+            {"one clash, No", {"a.ks"}, {"a.ks"}, {0, 1},
+             {"Are you sure you want to move the file a.ks from 'from' to 'to'?",
+              "The folder 'to' already contains a file named 'a.ks',\nwould you like to replace it?"},
+             {}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const QString from = root + QStringLiteral("/from");
+            const QString to = root + QStringLiteral("/to");
+            QDir(from).removeRecursively();
+            QDir(to).removeRecursively();
+            QDir().mkpath(to);
+            for (const QString& name : c.files)
+                kyWrite(from + QLatin1Char('/') + name, "new");
+            for (const QString& name : c.clashes)
+                kyWrite(to + QLatin1Char('/') + name, "old");
+            kyApp->getContentMgr()->refresh(false);
+            QCoreApplication::processEvents();
+            KyTSharedPointer<KyContentFolder> source = kySubFolder(root, QStringLiteral("from"));
+            KyTSharedPointer<KyContentFolder> target = kySubFolder(root, QStringLiteral("to"));
+            ASSERT_FALSE(source.isNull());
+            ASSERT_FALSE(target.isNull());
+            source->loadFiles();
+            target->loadFiles();
+            QList<KyContentFilePtr> files;
+            for (KyContentFile* f = source->getFirstFile(); f; f = f->getNext())
+                files.append(f);
+            KyMessageService::clearRequests();
+            KyMessageService::clearAnswers();
+            for (int answer : c.answers)
+                KyMessageService::queueAnswer(answer);
+            for (int i = 0; i < files.size(); ++i) {
+                QMetaObject::invokeMethod(pane, "moveFile", Q_ARG(KyContentFile*, files.at(i)),
+                                          Q_ARG(KyContentFolder*, target.getPointer()), Q_ARG(int, i), Q_ARG(int, int(files.size())));
+            }
+            KyMessageService::clearAnswers();
+            QStringList asked;
+            for (const KyMessageService::Request& r : KyMessageService::requests()) {
+                EXPECT_EQ(r.caption, QStringLiteral("Confirm File Move"));
+                asked << r.text;
+            }
+            EXPECT_EQ(asked, c.questions);
+            QStringList left = c.files;
+            for (const QString& name : c.moved)
+                left.removeAll(name);
+            EXPECT_EQ(kyFilesIn(from), left);
+            for (const QString& name : c.moved) {
+                QFile moved(to + QLatin1Char('/') + name);
+                ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+                EXPECT_EQ(moved.readAll(), QByteArray("new"));
+            }
+        }
+    });
+}
+
+TEST(KyLibraryPane, DeletingAsksAndTakesTheFileWithItsThumbnail)
+{
+    const QString root = kyLibrary(QStringLiteral("delete"));
+    kyWrite(root + QStringLiteral("/box/gone.ks"), "");
+    kyWrite(root + QStringLiteral("/box/gone.png"), "");
+    kyWrite(root + QStringLiteral("/box/kept.ks"), "");
+    kyRunPane(root, [&](KyLibraryPane* pane) {
+        pane->setCurrentFolder(root + QStringLiteral("/box"));
+        QCoreApplication::processEvents();
+        KyMessageService::clearRequests();
+        pane->getFileView()->clearSelection();
+        QMetaObject::invokeMethod(pane, "deleteSelection");
+        ASSERT_EQ(KyMessageService::requests().size(), 1);
+        EXPECT_EQ(KyMessageService::requests().first().caption, QStringLiteral("Delete file"));
+        EXPECT_EQ(KyMessageService::requests().first().text, QStringLiteral("You must select one or more files to delete."));
+
+        kySelect(pane, {QStringLiteral("gone.ks")});
+        for (int answer : {1, 0}) {
+            KyMessageService::clearRequests();
+            KyMessageService::queueAnswer(answer);
+            QMetaObject::invokeMethod(pane, "deleteSelection");
+            KyMessageService::clearAnswers();
+            ASSERT_EQ(KyMessageService::requests().size(), 1);
+            EXPECT_EQ(KyMessageService::requests().first().caption, QStringLiteral("Confirm file delete"));
+            EXPECT_EQ(KyMessageService::requests().first().text, QStringLiteral("Are you sure you want to delete the file:\ngone.ks"));
+            EXPECT_EQ(kyFilesIn(root + QStringLiteral("/box")),
+                      answer == 1 ? (QStringList{"gone.ks", "gone.png", "kept.ks"}) : QStringList{"kept.ks"});
+        }
+    });
+}
+
+TEST(KyLibraryPane, FoldersAreMadeRefusedDeletedAndBrowsedFromTheirMenu)
+{
+    const QString root = kyLibrary(QStringLiteral("folders"));
+    kyWrite(root + QStringLiteral("/box/a.ks"), "");
+    kyRunPane(root, [&](KyLibraryPane* pane) {
+        KyContentFolder* base = kyFolderAt(root);
+        ASSERT_NE(base, nullptr);
+        const struct
+        {
+            const char* name;
+            bool made;
+        } names[] = {{"Fresh", true}, {"../x", false}};
+        for (const auto& n : names) {
+            SCOPED_TRACE(n.name);
+            KyMessageService::clearRequests();
+            KyMessageService::queueTextAnswer(QString::fromLatin1(n.name));
+            QMetaObject::invokeMethod(pane, "createSubFolder", Q_ARG(KyContentFolder*, base));
+            KyMessageService::clearAnswers();
+            const QList<KyMessageService::Request> asked = KyMessageService::requests();
+            ASSERT_GE(asked.size(), 1);
+            EXPECT_EQ(asked.first().caption, QStringLiteral("New Folder"));
+            EXPECT_EQ(asked.first().text, QStringLiteral("Enter a name for the new folder"));
+            EXPECT_EQ(QDir(root + QLatin1Char('/') + QLatin1String(n.name)).exists(), n.made);
+            ASSERT_EQ(asked.size(), n.made ? 1 : 2);
+            if (!n.made) {
+                EXPECT_EQ(asked.at(1).caption, QStringLiteral("Error"));
+                EXPECT_EQ(asked.at(1).text, QStringLiteral("Unable to create directory: ") + root + QStringLiteral("/../x"));
+            }
+        }
+        EXPECT_FALSE(QDir(KyAppTest::home() + QStringLiteral("/library/x")).exists());
+
+        base->loadFolders();
+        KyContentFolder* fresh = nullptr;
+        for (KyContentFolder* f = base->getFirstFolder(); f; f = f->getNext()) {
+            if (f->getFolderName() == QLatin1String("Fresh"))
+                fresh = f;
+        }
+        ASSERT_NE(fresh, nullptr);
+        KyTSharedPointer<KyContentFolder> held(fresh);
+        for (int answer : {1, 0}) {
+            KyMessageService::clearRequests();
+            KyMessageService::queueAnswer(answer);
+            QMetaObject::invokeMethod(pane, "deleteFolder", Q_ARG(KyContentFolder*, fresh));
+            KyMessageService::clearAnswers();
+            ASSERT_EQ(KyMessageService::requests().size(), 1);
+            const KyMessageService::Request r = KyMessageService::requests().first();
+            EXPECT_EQ(r.caption, QStringLiteral("Confirm folder delete"));
+            EXPECT_EQ(r.text, QStringLiteral("Are you sure you want to delete the folder: Fresh?\nAll files and subfolders it "
+                                             "contains will be deleted permanently!"));
+            EXPECT_EQ(r.defaultButton, 1);
+            EXPECT_EQ(QDir(root + QStringLiteral("/Fresh")).exists(), answer == 1);
+        }
+
+        KyUrlRecorder browser;
+        QMetaObject::invokeMethod(pane, "browseToFolder", Q_ARG(QString, root + QStringLiteral("/box")));
+        EXPECT_EQ(browser.opened, QStringList{QStringLiteral("file://") + root + QStringLiteral("/box")});
+    });
+}
+
+TEST(KyLibraryPane, PasteAfterCopyCopiesOnceAndEmptiesTheClipboard)
+{
+    const QString root = kyLibrary(QStringLiteral("paste"));
+    kyWrite(root + QStringLiteral("/from/a.ks"), "a");
+    QDir().mkpath(root + QStringLiteral("/to"));
+    kyRunPane(root, [&](KyLibraryPane* pane) {
+        pane->setCurrentFolder(root + QStringLiteral("/from"));
+        QCoreApplication::processEvents();
+        kySelect(pane, {QStringLiteral("a.ks")});
+        QMetaObject::invokeMethod(pane, "copySelection");
+        KyTSharedPointer<KyContentFolder> target(new KyContentFolder(root + QStringLiteral("/to"), KyContentFolder::NATIVE_TYPE, nullptr));
+        const struct
+        {
+            const char* choice;
+            const char* paste;
+        } steps[] = {{"Paste", "Paste"}, {"", "Paste (off)"}};
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.choice);
+            QStringList entries;
+            kyChooseInMenu(QLatin1String(step.choice), &entries);
+            QMetaObject::invokeMethod(pane, "rightClickFolder", Q_ARG(KyContentFolder*, target.getPointer()));
+            EXPECT_TRUE(entries.contains(QLatin1String(step.paste))) << entries.join(QLatin1Char(',')).toStdString();
+            // Copied once, and the original stays.
+            EXPECT_EQ(kyFilesIn(root + QStringLiteral("/to")), QStringList{QStringLiteral("a.ks")});
+            EXPECT_EQ(kyFilesIn(root + QStringLiteral("/from")), QStringList{QStringLiteral("a.ks")});
+        }
     });
 }
