@@ -642,10 +642,10 @@ void KyLibraryPane::refreshFileList()
     } else {
         return;
     }
-    QListWidgetItem* previous = nullptr;
+    // Appended in the chain's order: placing each after the one before would look each up.
     int shown = 0;
     for (; file && shown < maxShownFiles; file = file->getNext(), ++shown)
-        previous = new KyLibraryViewFile(file, d->fileView, previous, d->largeIcons);
+        d->fileView->addItem(new KyLibraryViewFile(file, nullptr, nullptr, d->largeIcons));
     d->fileListDirty = false;
     if (file) {
         KyMessageService::ask(kyModalParent(), KyMessageService::Critical, tr("Error Loading Files"),
