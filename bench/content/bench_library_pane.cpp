@@ -8,21 +8,18 @@
 #include "content/kylibrarypane.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
-#include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QListWidget>
 
 #include "kybenchpeers.h"
+#include "kybenchscenefiles.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
 const int kyBenchFiles = kyBenchSize(1000, 50);
-constexpr int kyBenchSide = 91;
-
 QTemporaryDir& kyBenchHome()
 {
     static QTemporaryDir dir;
@@ -30,21 +27,6 @@ QTemporaryDir& kyBenchHome()
 }
 
 QString kyBenchFolder() { return kyBenchHome().path() + QStringLiteral("/files"); }
-
-void kyBenchMake()
-{
-    QDir().mkpath(kyBenchFolder());
-    QImage thumb(kyBenchSide, kyBenchSide, QImage::Format_RGB32);
-    for (int i = 0; i < kyBenchFiles; ++i) {
-        const QString base = kyBenchFolder() + QStringLiteral("/scene%1").arg(i, 4, 10, QLatin1Char('0'));
-        QFile file(base + QStringLiteral(".kav"));
-        if (!file.open(QIODevice::WriteOnly))
-            std::abort();
-        thumb.fill(QColor::fromHsv(i % 360, 200, 200));
-        if (!thumb.save(base + QStringLiteral(".png")))
-            std::abort();
-    }
-}
 
 void BM_LibraryPaneRefresh(benchmark::State& state)
 {
@@ -94,6 +76,6 @@ BENCHMARK(BM_PlainIconViewFill)->Arg(1000)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    kyBenchMake();
+    kyBenchMakeSceneFiles(kyBenchFolder(), kyBenchFiles);
     return kyBenchRunWithPeers(argc, argv, {{"BM_LibraryPaneRefresh/1000", "BM_PlainIconViewFill/1000"}});
 }
