@@ -2,6 +2,7 @@
 // does, and the file menu's Open and Merge.
 #include "kyapptestcore.h"
 #include "kycontenttestimporter.h"
+#include "kycontentviewtest.h"
 #include "kymessagecatcher.h"
 #include "kyurlrecorder.h"
 
@@ -36,6 +37,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
@@ -1384,5 +1386,61 @@ TEST(KyLibraryPane, PasteAfterCopyCopiesOnceAndEmptiesTheClipboard)
             EXPECT_EQ(kyFilesIn(root + QStringLiteral("/to")), QStringList{QStringLiteral("a.ks")});
             EXPECT_EQ(kyFilesIn(root + QStringLiteral("/from")), QStringList{QStringLiteral("a.ks")});
         }
+    });
+}
+
+TEST(KyLibrarySearchBar, AThousandHitsAreShownAndMoreAreRefused)
+{
+    const QString root = kyLibrary(QStringLiteral("search"));
+    kyRunPane(root, [&](KyLibraryPane*) {
+        KyViewDb db;
+        const int category = db.category("Hits");
+        // x0000 .. x0999 and x1000: "x" finds 1001, "x0" the first 1000.
+        for (int i = 0; i <= KyLibrarySearchBar::maxResults; ++i)
+            db.file(QStringLiteral("x%1.ks").arg(i, 4, 10, QLatin1Char('0')), category);
+        db.file(QStringLiteral("other.ks"), category);
+        KyLibraryPane pane;
+        pane.resize(400, 700);
+        kyScanSetting(true);
+        pane.setViewType(KyLibraryPane::Categories);
+        KyLibrarySearchBar* bar = pane.getSearchBar();
+        QSignalSpy ready(bar, &KyLibrarySearchBar::searchResultsReady);
+        const auto search = [bar](const QString& text) {
+            bar->searchField()->lineEdit()->setText(text);
+            QTest::keyClick(bar->searchField()->lineEdit(), Qt::Key_Return);
+        };
+        KyMessageService::clearRequests();
+        search(QStringLiteral("x0"));
+        EXPECT_EQ(ready.size(), 1);
+        EXPECT_TRUE(KyMessageService::requests().isEmpty());
+        EXPECT_EQ(pane.getFileView()->count(), KyLibrarySearchBar::maxResults);
+        QPointer<KyContentFile> first = bar->getSearchResults();
+        ASSERT_FALSE(first.isNull());
+        EXPECT_EQ(first->getName(), QStringLiteral("x0000.ks"));
+
+        search(QStringLiteral("x"));
+        EXPECT_EQ(ready.size(), 1);
+        ASSERT_EQ(KyMessageService::requests().size(), 1);
+        const KyMessageService::Request r = KyMessageService::requests().first();
+        EXPECT_EQ(r.caption, QStringLiteral("Search Too General"));
+        EXPECT_EQ(r.text, QStringLiteral("The search string 'x' provided more than 1000 results.\nPlease refine your search "
+                                         "and try again"));
+        EXPECT_EQ(r.buttons, QStringList{QStringLiteral("Ok")});
+        // The results shown before stay.
+        EXPECT_EQ(bar->getSearchResults(), first.data());
+        EXPECT_EQ(pane.getFileView()->count(), KyLibrarySearchBar::maxResults);
+
+        // A later search replaces the chain; the files the pane shows live until its next rebuild.
+        {
+            const QSignalBlocker quiet(bar);
+            search(QStringLiteral("other"));
+        }
+        EXPECT_NE(bar->getSearchResults(), first.data());
+        ASSERT_FALSE(first.isNull());
+        EXPECT_EQ(dynamic_cast<KyLibraryViewFile*>(pane.getFileView()->item(0))->getFile(), first.data());
+        QMetaObject::invokeMethod(&pane, "useSearchResults", Q_ARG(bool, true));
+        EXPECT_TRUE(first.isNull());
+        ASSERT_EQ(pane.getFileView()->count(), 1);
+        EXPECT_EQ(pane.getFileView()->item(0)->text(), QStringLiteral("other"));
     });
 }
