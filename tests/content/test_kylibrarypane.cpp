@@ -17,6 +17,7 @@
 #include "content/kycontentmgr.h"
 #include "content/kycustomactionlibrarypaneextension.h"
 #include "content/kycontentbrowser.h"
+#include "content/database/kycontenttablestruct.h"
 #include "content/kyfileicontooltip.h"
 #include "content/kyfileiconview.h"
 #include "content/kylibraryfavorite.h"
@@ -27,6 +28,7 @@
 #include "content/kylibraryviewfile.h"
 #include "elements/kyscene.h"
 #include "elements/kynode.h"
+#include "fileio/kysavefiltermgr.h"
 #include "general/kyscript.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypanemgr.h"
@@ -34,6 +36,7 @@
 #include "style/kystyle.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -1442,5 +1445,100 @@ TEST(KyLibrarySearchBar, AThousandHitsAreShownAndMoreAreRefused)
         EXPECT_TRUE(first.isNull());
         ASSERT_EQ(pane.getFileView()->count(), 1);
         EXPECT_EQ(pane.getFileView()->item(0)->text(), QStringLiteral("other"));
+    });
+}
+
+TEST(KyLibraryPane, TheSaveMenuSavesTheSceneIntoTheCurrentFolder)
+{
+    const QString root = kyLibrary(QStringLiteral("save"));
+    QDir().mkpath(root + QStringLiteral("/here"));
+    kyRunPane(root, [&](KyLibraryPane* pane) {
+        QMenu* saveMenu = nullptr;
+        for (QMenu* menu : pane->findChildren<QMenu*>()) {
+            if (!menu->actions().isEmpty() && menu->actions().first()->text() == QLatin1String("Scene..."))
+                saveMenu = menu;
+        }
+        ASSERT_NE(saveMenu, nullptr);
+        QStringList entries;
+        QList<int> ids;
+        for (const QAction* action : saveMenu->actions()) {
+            entries << action->text();
+            ids << action->data().toInt();
+        }
+        QStringList expected{QStringLiteral("Scene...")};
+        QList<int> expectedIds{-1};
+        for (int i = 0; i < KySaveFilterMgr::getNumFilters(); ++i) {
+            expected << KySaveFilterMgr::getFilterName(i);
+            expectedIds << i;
+        }
+        EXPECT_EQ(entries, expected);
+        EXPECT_EQ(ids, expectedIds);
+
+        // The scene's Save As starts in the current folder of a folder view, else in the
+        // load/save folder; an id past the filters does nothing.
+        const struct
+        {
+            bool folder;
+            int view;
+            QString start;
+        } cases[] = {
+            {true, KyLibraryPane::FolderList, root + QStringLiteral("/here")},
+            {false, KyLibraryPane::FolderList, kyApp->getLoadSavePath()},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.start.toStdString());
+            pane->setViewType(c.view);
+            if (c.folder)
+                pane->setCurrentFolder(root + QStringLiteral("/here"));
+            else
+                QMetaObject::invokeMethod(pane, "clearFolder");
+            QCoreApplication::processEvents();
+            KyMessageService::clearRequests();
+            QMetaObject::invokeMethod(pane, "saveAs", Q_ARG(int, -1));
+            ASSERT_EQ(KyMessageService::requests().size(), 1);
+            EXPECT_EQ(KyMessageService::requests().first().kind, KyMessageService::SaveFile);
+            EXPECT_EQ(KyMessageService::requests().first().defaultText, c.start);
+        }
+        KyMessageService::clearRequests();
+        QMetaObject::invokeMethod(pane, "saveAs", Q_ARG(int, KySaveFilterMgr::getNumFilters()));
+        EXPECT_TRUE(KyMessageService::requests().isEmpty());
+    });
+}
+
+TEST(KyLibraryPane, ARenameThatFailsShowsTheOldNameAgain)
+{
+    const QString root = kyLibrary(QStringLiteral("rename"));
+    kyWrite(root + QStringLiteral("/box/old.ks"), "");
+    kyWrite(root + QStringLiteral("/box/taken.ks"), "");
+    kyRunPane(root, [&](KyLibraryPane* pane) {
+        QListWidgetItem* item = kyItem(pane, root + QStringLiteral("/box"), QStringLiteral("old.ks"));
+        ASSERT_NE(item, nullptr);
+        // The name is taken: the file keeps its name, and the rebuilt list shows it.
+        QMetaObject::invokeMethod(pane, "renameItem", Q_ARG(QListWidgetItem*, item), Q_ARG(QString, QStringLiteral("taken")));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(kyFilesIn(root + QStringLiteral("/box")), (QStringList{"old.ks", "taken.ks"}));
+        QStringList shown;
+        for (int i = 0; i < pane->getFileView()->count(); ++i)
+            shown << pane->getFileView()->item(i)->text();
+        EXPECT_EQ(shown, (QStringList{"old", "taken"}));
+    });
+}
+
+TEST(KyLibraryPane, ASavedFileIsRegisteredUnderItsFolderWithItsCreationTime)
+{
+    const QString root = kyLibrary(QStringLiteral("registered"));
+    kyWrite(root + QStringLiteral("/made.kav"), "x");
+    kyRunPane(root, [&](KyLibraryPane* pane) {
+        KyViewDb db;
+        QMetaObject::invokeMethod(pane, "newFileCreated", Q_ARG(QString, QString()));
+        QMetaObject::invokeMethod(pane, "newFileCreated", Q_ARG(QString, root + QStringLiteral("/made.kav")));
+        QList<KyContentTableStruct> rows;
+        KyContentDBRunner::searchContent(QStringLiteral("made"), rows);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows.first().path, root + QLatin1Char('/'));
+        EXPECT_EQ(rows.first().filename, QStringLiteral("made.kav"));
+        const QFileInfo info(root + QStringLiteral("/made.kav"));
+        const QDateTime created = info.birthTime().isValid() ? info.birthTime() : info.lastModified();
+        EXPECT_EQ(rows.first().creationTimestamp, created.toString(QStringLiteral("yyyyMMdd:hhmmss")));
     });
 }
