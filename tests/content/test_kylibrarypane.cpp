@@ -11,6 +11,7 @@
 #include "actions/kyactionmgr.h"
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
+#include "base/kyauthor.h"
 #include "base/kymessageservice.h"
 #include "content/kycontentfile.h"
 #include "content/kycontentfolder.h"
@@ -28,6 +29,7 @@
 #include "content/kylibraryviewfile.h"
 #include "elements/kyscene.h"
 #include "elements/kynode.h"
+#include "fileio/kyoutfile.h"
 #include "fileio/kysavefiltermgr.h"
 #include "general/kyscript.h"
 #include "interface/kymainwindow.h"
@@ -1540,5 +1542,43 @@ TEST(KyLibraryPane, ASavedFileIsRegisteredUnderItsFolderWithItsCreationTime)
         const QFileInfo info(root + QStringLiteral("/made.kav"));
         const QDateTime created = info.birthTime().isValid() ? info.birthTime() : info.lastModified();
         EXPECT_EQ(rows.first().creationTimestamp, created.toString(QStringLiteral("yyyyMMdd:hhmmss")));
+    });
+}
+
+TEST(KyLibraryPane, TheAuthorTabShowsTheFilesAuthorAsText)
+{
+    {
+        KyAppTestCore core;
+        ASSERT_TRUE(core.init());
+        const KyAuthor author(QStringLiteral("Ann <b>Smith</b>"), QStringLiteral("ann@example.org"),
+                              QStringLiteral("file:///etc/passwd"));
+        ASSERT_TRUE(writeAuthorData(&author));
+    }
+    const QString root = kyLibrary(QStringLiteral("author"));
+    kyRunPane(root, [&](KyLibraryPane* pane) {
+        ASSERT_NE(kyApp->getCurrentAuthor(), nullptr);
+        const QString path = root + QStringLiteral("/signed.kav");
+        {
+            KyOutFile out(path, QStringLiteral("Scene"), QStringLiteral("Made <i>by hand</i>"));
+            ASSERT_EQ(out.open(true), 0u);
+            out.close();
+        }
+        QListWidgetItem* item = kyItem(pane, root, QStringLiteral("signed.kav"));
+        ASSERT_NE(item, nullptr);
+        pane->getFileView()->setCurrentItem(item);
+        auto* author = pane->findChild<QTextEdit*>(QStringLiteral("AuthorTab"));
+        ASSERT_NE(author, nullptr);
+        const QString text = author->toPlainText();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Author: Ann <b>Smith</b>"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Email: ann@example.org"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Website: file:///etc/passwd"))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("Made <i>by hand</i>"))) << text.toStdString();
+        const QString html = author->toHtml();
+        EXPECT_TRUE(html.contains(QStringLiteral("href=\"mailto:ann@example.org\""))) << html.toStdString();
+        // Only web addresses are links.
+        EXPECT_FALSE(html.contains(QStringLiteral("href=\"file:"))) << html.toStdString();
+        auto* info = pane->findChild<QTextEdit*>(QStringLiteral("InfoTab"));
+        EXPECT_TRUE(info->toPlainText().contains(QStringLiteral("Type:"))) << info->toPlainText().toStdString();
+        EXPECT_TRUE(info->toPlainText().contains(QStringLiteral("Version:")));
     });
 }
