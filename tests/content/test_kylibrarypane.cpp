@@ -17,6 +17,7 @@
 #include "content/kycontentfolder.h"
 #include "content/kycontentmgr.h"
 #include "content/kycustomactionlibrarypaneextension.h"
+#include "content/kycategoryview.h"
 #include "content/kycontentbrowser.h"
 #include "content/database/kycontenttablestruct.h"
 #include "content/kyfileicontooltip.h"
@@ -1580,5 +1581,56 @@ TEST(KyLibraryPane, TheAuthorTabShowsTheFilesAuthorAsText)
         auto* info = pane->findChild<QTextEdit*>(QStringLiteral("InfoTab"));
         EXPECT_TRUE(info->toPlainText().contains(QStringLiteral("Type:"))) << info->toPlainText().toStdString();
         EXPECT_TRUE(info->toPlainText().contains(QStringLiteral("Version:")));
+    });
+}
+
+TEST(KyLibraryPane, TheCategoriesViewOffersCategoryCommandsAndRemovesFromTheCategoryOnly)
+{
+    const QString root = kyLibrary(QStringLiteral("categories"));
+    kyRunPane(root, [&](KyLibraryPane*) {
+        KyViewDb db;
+        const int shirts = db.category("Shirts");
+        const int other = db.category("Other");
+        const int first = db.file(QStringLiteral("first.ks"), shirts);
+        const int second = db.file(QStringLiteral("second.ks"), shirts);
+        KyContentDBRunner::addItemToCategory(other, first);
+        kyScanSetting(true);
+        KyLibraryPane pane;
+        pane.resize(400, 700);
+        pane.show();
+        pane.setViewType(KyLibraryPane::Categories);
+        pane.getBrowser()->categoryView()->changeCategory(shirts);
+        QCoreApplication::processEvents();
+        ASSERT_NE(pane.getCurrentCategory(), nullptr);
+        EXPECT_EQ(pane.getCurrentCategory()->getIndex(), shirts);
+        QListWidgetItem* item = nullptr;
+        for (int i = 0; i < pane.getFileView()->count(); ++i) {
+            if (pane.getFileView()->item(i)->text() == QLatin1String("first"))
+                item = pane.getFileView()->item(i);
+        }
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(pane.getFileView()->count(), 2);
+
+        // The file menu of this view offers the category commands instead of the file ones.
+        QStringList entries = kyFileMenu(&pane, item);
+        entries = entries.mid(0, 4);
+        EXPECT_EQ(entries, (QStringList{"Load", "-", "Mark as viewed in all categories", "Categorize..."}));
+
+        pane.getFileView()->setCurrentItem(item);
+
+        KyMessageService::clearRequests();
+        KyMessageService::queueAnswer(0);
+        QMetaObject::invokeMethod(&pane, "deleteSelection");
+        KyMessageService::clearAnswers();
+        ASSERT_EQ(KyMessageService::requests().size(), 1);
+        EXPECT_EQ(KyMessageService::requests().first().caption, QStringLiteral("Confirm file removal"));
+        EXPECT_EQ(KyMessageService::requests().first().text, QStringLiteral("Are you sure you want to remove the file:\nfirst.ks"));
+        // Out of this category only.
+        QList<int> categories;
+        KyContentDBRunner::getItemCategoryIndices(first, categories);
+        EXPECT_FALSE(categories.contains(shirts));
+        EXPECT_TRUE(categories.contains(other));
+        ASSERT_EQ(pane.getFileView()->count(), 1);
+        EXPECT_EQ(pane.getFileView()->item(0)->text(), QStringLiteral("second"));
     });
 }
