@@ -75,8 +75,9 @@ struct KyLibraryPane::Private
     QTextEdit* infoTab = nullptr;
     QMenu* saveMenu = nullptr;
     KyTSharedPointer<KyContentFolder> currentFolder;
-    // The search results shown, held until the next rebuild even when a later search replaces them.
-    KyContentFilePtr shownResults;
+    // The first of the files shown, holding the chain the items point into until the next rebuild:
+    // a later search, or a folder unmapped behind the view, drops the chain's other owner.
+    KyContentFilePtr shownFiles;
     KyButtonBar* libraryBar = nullptr;
     KyBarButton* addButton = nullptr;
     KyBarButton* removeButton = nullptr;
@@ -223,8 +224,9 @@ KyLibraryPane::KyLibraryPane()
 
 KyLibraryPane::~KyLibraryPane()
 {
-    // The items point into the current folder's file list.
+    // The items point into the files held.
     d->fileView->clear();
+    d->shownFiles = nullptr;
 }
 
 QListWidget* KyLibraryPane::getFileView() const
@@ -583,6 +585,7 @@ void KyLibraryPane::activateFolder(KyContentFolder* folder)
     if (d->currentFolder) {
         // The items point into the old folder's file list, which goes now.
         d->fileView->clear();
+        d->shownFiles = nullptr;
         d->currentFolder->unloadFiles();
         disconnect(d->currentFolder.getPointer(), &KyContentFolder::fileListChanged, this, &KyLibraryPane::updateFileList);
     }
@@ -625,11 +628,10 @@ void KyLibraryPane::refreshFileList()
     QScrollBar* scroll = d->fileView->verticalScrollBar();
     const int scrollValue = scroll->value();
     d->fileView->clear();
-    d->shownResults = nullptr;
+    d->shownFiles = nullptr;
     KyContentFile* file = nullptr;
     if (d->viewType == Categories && d->useSearchResults) {
-        d->shownResults = d->searchBar->getSearchResults();
-        file = d->shownResults;
+        file = d->searchBar->getSearchResults();
     } else if (d->viewType != Categories) {
         // Without a folder the list waits, dirty, for one.
         if (!d->currentFolder)
@@ -642,6 +644,7 @@ void KyLibraryPane::refreshFileList()
     } else {
         return;
     }
+    d->shownFiles = file;
     // Appended in the chain's order: placing each after the one before would look each up.
     int shown = 0;
     for (; file && shown < maxShownFiles; file = file->getNext(), ++shown)

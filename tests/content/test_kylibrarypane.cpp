@@ -1634,3 +1634,25 @@ TEST(KyLibraryPane, TheCategoriesViewOffersCategoryCommandsAndRemovesFromTheCate
         EXPECT_EQ(pane.getFileView()->item(0)->text(), QStringLiteral("second"));
     });
 }
+
+TEST(KyLibraryPane, ARuntimeUnmappedWhileItsFolderIsShownGivesWayToAnotherFolder)
+{
+    const QString root = kyLibrary(QStringLiteral("unmap"));
+    const QString poser = kyLibrary(QStringLiteral("unmapposer"));
+    kyWrite(poser + QStringLiteral("/Runtime/Libraries/Character/fig.cr2"), "{}");
+    kyRunPane(root, [&](KyLibraryPane* pane) {
+        kyApp->getContentMgr()->addPoserDirectory(poser);
+        QListWidgetItem* item = kyItem(pane, poser + QStringLiteral("/Runtime/Libraries/Character"), QStringLiteral("fig.cr2"));
+        ASSERT_NE(item, nullptr);
+        pane->getFileView()->setCurrentItem(item);
+        kyApp->getContentMgr()->removeAllPoserDirectories();
+        const QString scripts = kyLibrary(QStringLiteral("unmapscripts"));
+        kyWrite(scripts + QStringLiteral("/hello.ks"), "");
+        kyApp->getContentMgr()->addContentDirectory(scripts);
+        pane->setCurrentFolder(scripts);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        ASSERT_EQ(pane->getFileView()->count(), 1);
+        EXPECT_EQ(pane->getFileView()->item(0)->text(), QStringLiteral("hello"));
+    });
+}
