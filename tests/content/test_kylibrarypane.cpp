@@ -1656,3 +1656,36 @@ TEST(KyLibraryPane, ARuntimeUnmappedWhileItsFolderIsShownGivesWayToAnotherFolder
         EXPECT_EQ(pane->getFileView()->item(0)->text(), QStringLiteral("hello"));
     });
 }
+
+TEST(KyLibraryPane, TheCategoryMenuOffersWhatTheClickedPlaceAllows)
+{
+    const QString root = kyLibrary(QStringLiteral("categorymenu"));
+    kyRunPane(root, [&](KyLibraryPane*) {
+        KyViewDb db;
+        const int shirts = db.category("Shirts");
+        kyScanSetting(true);
+        KyLibraryPane pane;
+        pane.resize(400, 700);
+        pane.show();
+        pane.setViewType(KyLibraryPane::Categories);
+        pane.getBrowser()->categoryView()->changeCategory(shirts);
+        QCoreApplication::processEvents();
+        KyContentCategory* category = pane.getCurrentCategory();
+        ASSERT_NE(category, nullptr);
+        const struct
+        {
+            KyContentCategory* clicked;
+            QStringList entries;
+        } cases[] = {
+            {nullptr, {"Create Category Here"}},
+            {category, {"Create Category Here", "Create Sub-Category", "Create New Category", "-", "Rename", "Delete"}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.clicked ? "a category" : "empty space");
+            QStringList entries;
+            kyChooseInMenu(QString(), &entries);
+            QMetaObject::invokeMethod(&pane, "rightClickCategory", Q_ARG(int, 1), Q_ARG(KyContentCategory*, c.clicked));
+            EXPECT_EQ(entries, c.entries);
+        }
+    });
+}
