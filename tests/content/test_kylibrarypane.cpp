@@ -1198,6 +1198,17 @@ KyTSharedPointer<KyContentFolder> kySubFolder(const QString& root, const QString
     return {};
 }
 
+// The pane shown in the categories view at the category, without the scan question.
+void kyShowCategory(KyLibraryPane& pane, int category)
+{
+    kyScanSetting(true);
+    pane.resize(400, 700);
+    pane.show();
+    pane.setViewType(KyLibraryPane::Categories);
+    pane.getBrowser()->categoryView()->changeCategory(category);
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 TEST(KyLibraryPane, DropsAskOnceForABatchAndAgainForEachClash)
@@ -1594,13 +1605,8 @@ TEST(KyLibraryPane, TheCategoriesViewOffersCategoryCommandsAndRemovesFromTheCate
         const int first = db.file(QStringLiteral("first.ks"), shirts);
         const int second = db.file(QStringLiteral("second.ks"), shirts);
         KyContentDBRunner::addItemToCategory(other, first);
-        kyScanSetting(true);
         KyLibraryPane pane;
-        pane.resize(400, 700);
-        pane.show();
-        pane.setViewType(KyLibraryPane::Categories);
-        pane.getBrowser()->categoryView()->changeCategory(shirts);
-        QCoreApplication::processEvents();
+        kyShowCategory(pane, shirts);
         ASSERT_NE(pane.getCurrentCategory(), nullptr);
         EXPECT_EQ(pane.getCurrentCategory()->getIndex(), shirts);
         QListWidgetItem* item = nullptr;
@@ -1663,13 +1669,8 @@ TEST(KyLibraryPane, TheCategoryMenuOffersWhatTheClickedPlaceAllows)
     kyRunPane(root, [&](KyLibraryPane*) {
         KyViewDb db;
         const int shirts = db.category("Shirts");
-        kyScanSetting(true);
         KyLibraryPane pane;
-        pane.resize(400, 700);
-        pane.show();
-        pane.setViewType(KyLibraryPane::Categories);
-        pane.getBrowser()->categoryView()->changeCategory(shirts);
-        QCoreApplication::processEvents();
+        kyShowCategory(pane, shirts);
         KyContentCategory* category = pane.getCurrentCategory();
         ASSERT_NE(category, nullptr);
         const struct
