@@ -67,15 +67,34 @@ protected:
         return decode(path, images);
     }
 
-    // The PNG of a texture image, read by python3 and checked whole by identify.
+    // The PNG of a texture image: its header fields read with struct, its first and last rows
+    // first pixel decoded by the renderer tests' reader, and the whole file checked by identify.
     QJsonObject png(const QString& texture, int index)
     {
         const QString path = images + QStringLiteral("/%1_%2.png").arg(texture).arg(index);
         run(QStringLiteral("identify"), {path});
-        return QJsonDocument::fromJson(
-                   run(QStringLiteral("/usr/bin/python3"),
-                       {KyTestHome::sourceDir() + QStringLiteral("/tests/u3dexport/scripts/png_rows.py"), path}))
-            .object();
+        const QString header = QStringLiteral(
+            "import struct,sys,json,os\n"
+            "d=open(sys.argv[1],'rb').read()\n"
+            "w,h,depth,colour=struct.unpack_from('>IIBB',d,16)\n"
+            "print(json.dumps(dict(width=w,height=h,depth=depth,channels={0:1,2:3,4:2,6:4}[colour],size=len(d))))\n");
+        QJsonObject out = QJsonDocument::fromJson(run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), header, path})).object();
+        const QString last = QStringLiteral("0,%1").arg(out["height"].toInt() - 1);
+        const QStringList lines = QString::fromUtf8(run(QStringLiteral("/usr/bin/python3"),
+                                                        {KyTestHome::sourceDir() + QStringLiteral("/tests/delightrenderer/png_pixels.py"),
+                                                         path, QStringLiteral("0,0"), last}))
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        auto rgb = [](const QString& line) {
+            QJsonArray a;
+            for (const QString& v : line.split(QLatin1Char(' ')).mid(1))
+                a.append(v.toInt());
+            return a;
+        };
+        if (lines.size() == 3) {
+            out["first"] = rgb(lines[1]);
+            out["last"] = rgb(lines[2]);
+        }
+        return out;
     }
 
     // A material that takes maps.
