@@ -20,6 +20,10 @@
 #include "render/kymaterial.h"
 #include "shapes/kymap.h"
 #include "shapes/kypolymesh.h"
+#include "shapes/kysubdmesh.h"
+#include "shapes/kysubdshape.h"
+#include "base/kysubdpatch.h"
+#include "elements/kyobject.h"
 
 #include <QtCore/QJsonArray>
 
@@ -284,4 +288,30 @@ TEST_F(KyU3DScene, WithLightsAndCamerasOffNoneIsWrittenNorNamed)
     EXPECT_TRUE(blocksOf(file, QStringLiteral("viewNode")).isEmpty());
     // The prop still gets the plain name.
     EXPECT_FALSE(blockNamed(file, QStringLiteral("modelNode"), QStringLiteral("Box")).isEmpty());
+}
+
+TEST_F(KyU3DScene, ASubdivisionMeshWritesEachPatchAsTwoTriangles)
+{
+    KyNode* node = addProp(QStringLiteral("Ball"),
+                           mesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}}, {{{0, 1, 2, 3}, 0}, {{1, 4, 2}, 0}}),
+                           {material(QStringLiteral("skin"))});
+    ASSERT_EQ(KySubDShape::convertToSubD(node, 1), 0u);
+    rebuild(node);
+    auto* cached = qobject_cast<KySubDMesh*>(node->getObject()->getCachedGeom());
+    ASSERT_NE(cached, nullptr);
+    const QJsonObject file = exported();
+    const QJsonObject d = blockNamed(file, QStringLiteral("clodDeclaration"), QStringLiteral("Ball"))["fields"].toObject();
+    EXPECT_EQ(d["faceCount"].toInt(), 2 * cached->getNumPatches());
+    EXPECT_EQ(d["positionCount"].toInt(), cached->getNumVertices());
+    EXPECT_EQ(d["shadings"].toArray().size(), 1);
+    const QJsonObject base = blockNamed(file, QStringLiteral("clodBase"), QStringLiteral("Ball"));
+    std::vector<int> expected;
+    for (int k = 0; k < cached->getNumPatches(); ++k) {
+        const KySubDPatch p = cached->getPatch(k);
+        for (int c : {0, 1, 2, 0, 2, 3})
+            expected.push_back(p.verts[c]);
+    }
+    EXPECT_EQ(positionsOf(base), expected);
+    for (const QJsonValue& f : fieldArray(base, "faces"))
+        EXPECT_EQ(f.toObject()["shading"].toInt(), 0);
 }
