@@ -1,6 +1,7 @@
 // Scenes exported whole through the exporter with its dialog accepted, and read back by the
 // decoder: meshes, figures, names, nodes, lights, views and the order of the blocks.
 #include "kyapptestcore.h"
+#include "kyexportmesh.h"
 #include "kyobjexporttestsupport.h"
 #include "kytesthome.h"
 #include "kyu3dtestsupport.h"
@@ -14,6 +15,8 @@
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
 #include "elements/kyspotlight.h"
+#include "shapes/kygeometry.h"
+#include "rigging/kyweld.h"
 #include "properties/kycolorproperty.h"
 #include "properties/kyenumproperty.h"
 #include "properties/kyfloatproperty.h"
@@ -35,6 +38,33 @@ using namespace KyObjExportTest;
 using namespace KyU3DTest;
 
 namespace {
+
+// A light of no kind the writer knows, lit in a colour of its own.
+class KyU3DOtherLight : public KyLight
+{
+public:
+    void create(const KyRenderSettings&, const QString&) const override {}
+    void setShadowTransform(const KyRenderSettings&, const KyCamera*) const override {}
+    void setGLShadow(int, int, int*) override {}
+    void unsetGLShadow() override {}
+    QColor getDiffuseColor() const override { return QColor(0, 255, 0); }
+    bool isOn() const override { return true; }
+    void setGL(int, int, const QRect&, int, int, bool) override {}
+    void setFocalDistance(double) override {}
+    void setFocalLength(double) override {}
+    void setProjection(const KyRenderSettings&, float, float) const override {}
+    double getFocalDistance() const override { return 1.0; }
+    double getFocalLength() const override { return 50.0; }
+    double getNearClippingPlane() const override { return 1.0; }
+    double getFarClippingPlane() const override { return 100.0; }
+    void reset() override {}
+    void aimAt(const KyVec3&) override {}
+    void frame(const KyBox3&, float) override {}
+
+protected:
+    void setGLLighting(const KyDrawStyle&, int, int) override {}
+    void unsetGLLighting(const KyDrawStyle&) override {}
+};
 
 class KyU3DScene : public ::testing::Test
 {
@@ -188,15 +218,22 @@ TEST_F(KyU3DScene, AHiddenPropIsWrittenAndAFigureIsOneWeldedModelOfItsVisibleBon
     giveShape(chest, quad(0, 1), {material(QStringLiteral("Skin"))});
     giveShape(head, quad(0, 2), {material(QStringLiteral("Skin"))});
     head->setVisible(false);
+    figure->addWeld(new KyWeld(chest, hip));
     const QJsonObject file = exported();
+    // The same preparation the OBJ writer makes, welded and without hidden bones.
+    auto* prepared = new KyExportMesh;
+    prepared->prepareFigure(figure, true, true, -1, -1);
+    ASSERT_NE(prepared->getGeometry(), nullptr);
+    const int points = prepared->getGeometry()->getNumVertices();
+    prepared->release();
     QStringList models;
     for (const QJsonValue& v : blocksOf(file, QStringLiteral("modelNode")))
         models << v.toObject()["fields"].toObject()["name"].toString();
     EXPECT_EQ(models, (QStringList{QStringLiteral("Hidden"), QStringLiteral("Figure")}));
     const QJsonObject d = blockNamed(file, QStringLiteral("clodDeclaration"), QStringLiteral("Figure"))["fields"].toObject();
-    // Two quads of the visible bones, sharing their seam: six points, four triangles.
+    // Two quads of the visible bones: four triangles over the prepared points.
     EXPECT_EQ(d["faceCount"].toInt(), 4);
-    EXPECT_LE(d["positionCount"].toInt(), 8);
+    EXPECT_EQ(d["positionCount"].toInt(), points);
     EXPECT_EQ(blockNamed(file, QStringLiteral("clodBase"), QStringLiteral("Figure"))["fields"].toObject()["faces"].toArray().size(), 4);
 }
 
@@ -214,11 +251,20 @@ TEST_F(KyU3DScene, LightsAndViewsCarryTheirTurnedWorldTransformAndFixedValues)
     distant->setName("Sun");
     distant->getIlluminationControl()->setValue(int(KyDistantLight::Off));
     kyScene->addNode(distant);
+    auto* other = new KyU3DOtherLight;
+    other->setName("Other");
+    kyScene->addNode(other);
     auto* camera = new KyBasicCamera;
     camera->setName("Cam");
     camera->setFocalLength(80);
     kyScene->addNode(camera);
     const QJsonObject file = exported(true, true);
+    const QJsonObject plain = blockNamed(file, QStringLiteral("light"), QStringLiteral("Other"))["fields"].toObject();
+    EXPECT_EQ(plain["lightType"].toInt(), 0);
+    EXPECT_EQ(plain["attenuation"].toArray(), (QJsonArray{1.0, 1.0, 1.0}));
+    EXPECT_EQ(plain["intensity"].toDouble(), 1.0);
+    EXPECT_EQ(plain["spotAngle"].toDouble(), 0.0);
+    EXPECT_EQ(plain["color"].toArray(), (QJsonArray{0.0, 1.0, 0.0, 1.0}));
 
     struct Expected
     {
@@ -270,7 +316,8 @@ TEST_F(KyU3DScene, LightsAndViewsCarryTheirTurnedWorldTransformAndFixedValues)
     EXPECT_EQ(outline(file).mid(4, 8),
               (QStringList{QStringLiteral("modifierChain:Spot"), QStringLiteral("light:Spot"), QStringLiteral("modifierChain:Point"),
                            QStringLiteral("light:Point"), QStringLiteral("modifierChain:Sun"), QStringLiteral("light:Sun"),
-                           QStringLiteral("modifierChain:Cam"), QStringLiteral("view:Cam")}));
+                           QStringLiteral("modifierChain:Other"), QStringLiteral("light:Other")}));
+    EXPECT_EQ(outline(file).mid(12), (QStringList{QStringLiteral("modifierChain:Cam"), QStringLiteral("view:Cam")}));
 }
 
 TEST_F(KyU3DScene, WithLightsAndCamerasOffNoneIsWrittenNorNamed)
