@@ -17,6 +17,9 @@
 #include "render/kymaterial.h"
 #include "shapes/kymap.h"
 #include "shapes/kypolymesh.h"
+#include "shapes/kypolyshape.h"
+#include "shapes/kyvertexmesh.h"
+#include "base/kytsharedpointer.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -24,6 +27,8 @@
 #include <QtCore/QJsonArray>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 
 using namespace KyObjExportTest;
@@ -130,4 +135,21 @@ TEST_F(KyU3DFailures, AMeshWithoutNormalsExcludesThemAndCodesNoNormalIndex)
     EXPECT_FALSE(corner.contains(QStringLiteral("normal")));
     EXPECT_EQ(corner["position"].toInt(), 3);
     EXPECT_EQ(corner["texCoords"].toArray(), (QJsonArray{3}));
+}
+
+TEST_F(KyU3DFailures, GeometryOfNoKnownKindAnswers98AndKeepsWhatWasDeclared)
+{
+    struct KyOddMesh : KyVertexMesh
+    {
+        KyVertexMesh* getModifiableGeom(bool) const override { return nullptr; }
+    };
+    KyTSharedPointer<KyGeometry> odd(new KyOddMesh);
+    const std::unique_ptr<KyPolyShape> shape(new KyPolyShape);
+    shape->addMaterial(material(QStringLiteral("M")));
+    KyU3DOutFile file;
+    EXPECT_EQ(KyU3DEncoders::encodeModel(file, odd.getPointer(), shape.get(), QStringLiteral("Odd")), 98u);
+    const QJsonObject decoded = decode(writeFile(file, QStringLiteral("odd.u3d")));
+    EXPECT_EQ(outline(decoded), (QStringList{QStringLiteral("header"), QStringLiteral("priorityUpdate:0"), QStringLiteral("litTexture:M"),
+                                             QStringLiteral("modifierChain:Odd"), QStringLiteral("material:M_mat")}));
+    EXPECT_TRUE(blocksOf(decoded, QStringLiteral("clodDeclaration")).isEmpty());
 }

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace KyObjExportTest;
 using namespace KyU3DTest;
 
@@ -175,10 +177,13 @@ TEST_F(KyU3DMaterials, EachShapeAndMaterialPairHasItsShaderAndLayersFollowTheMap
         int alphaChannels;
         int imageType;
     };
+    // The last two share the colour image: once as a colour map, once as an opacity map.
     const Case cases[] = {
         {"ColourOnly", true, false, 0x1, 0x0, 0x0E},
         {"OpacityOnly", false, true, 0x2, 0x2, 0x01},
         {"Both", true, true, 0x2, 0x2, 0x0F},
+        {"ColourToo", true, false, 0x1, 0x0, 0x0E},
+        {"ColourAsOpacity", false, true, 0x2, 0x2, 0x01},
     };
     std::vector<KyMaterial*> materials;
     for (const Case& c : cases) {
@@ -186,7 +191,7 @@ TEST_F(KyU3DMaterials, EachShapeAndMaterialPairHasItsShaderAndLayersFollowTheMap
         if (c.colour)
             m->setColorMap(colour);
         if (c.opacity)
-            m->setOpacityMap(opacity);
+            m->setOpacityMap(std::string(c.name) == "ColourAsOpacity" ? colour : opacity);
         materials.push_back(m);
     }
     addProp(QStringLiteral("A"), materials);
@@ -210,9 +215,11 @@ TEST_F(KyU3DMaterials, EachShapeAndMaterialPairHasItsShaderAndLayersFollowTheMap
         const QJsonObject declaration = blockNamed(file, QStringLiteral("textureDeclaration"), texture)["fields"].toObject();
         EXPECT_EQ(declaration["imageType"].toInt(), c.imageType) << c.name;
     }
-    // Each texture once under its own name, the colour map of the second prop shared.
-    EXPECT_EQ(textures, (QStringList{QStringLiteral("colour.png"), QStringLiteral("opacity.png"), QStringLiteral("colour.png_1")}));
-    EXPECT_EQ(blocksOf(file, QStringLiteral("textureDeclaration")).size(), 3);
+    // A colour map shared by two materials is embedded once; the same image as an opacity map
+    // and in a pair is embedded again under names of its own.
+    EXPECT_EQ(textures, (QStringList{QStringLiteral("colour.png"), QStringLiteral("opacity.png"), QStringLiteral("colour.png_1"),
+                                     QStringLiteral("colour.png"), QStringLiteral("colour.png_2")}));
+    EXPECT_EQ(blocksOf(file, QStringLiteral("textureDeclaration")).size(), 4);
     // The second prop's own shader for the same material.
     EXPECT_FALSE(blockNamed(file, QStringLiteral("litTexture"), QStringLiteral("ColourOnly_1")).isEmpty());
     const QJsonObject pair = blockNamed(file, QStringLiteral("textureDeclaration"), QStringLiteral("colour.png_1"))["fields"].toObject();
