@@ -244,6 +244,9 @@ TEST_F(KyU3DScene, LightsAndViewsCarryTheirTurnedWorldTransformAndFixedValues)
     spot->getSpreadAngleControl()->setValue(30.0f);
     spot->getDiffuseColorControl()->setColorValue(QColor(255, 51, 0));
     kyScene->addNode(spot);
+    // Placed and turned, so that the whole transform is carried.
+    spot->setWSPos(KyVec3(3, 4, 5));
+    spot->getYRotControl()->setValue(40.0f);
     auto* point = new KyPointLight;
     point->setName("Point");
     kyScene->addNode(point);
@@ -258,6 +261,8 @@ TEST_F(KyU3DScene, LightsAndViewsCarryTheirTurnedWorldTransformAndFixedValues)
     camera->setName("Cam");
     camera->setFocalLength(80);
     kyScene->addNode(camera);
+    camera->setWSPos(KyVec3(0, 150, 400));
+    camera->getXRotControl()->setValue(-10.0f);
     const QJsonObject file = exported(true, true);
     const QJsonObject plain = blockNamed(file, QStringLiteral("light"), QStringLiteral("Other"))["fields"].toObject();
     EXPECT_EQ(plain["lightType"].toInt(), 0);
@@ -296,6 +301,14 @@ TEST_F(KyU3DScene, LightsAndViewsCarryTheirTurnedWorldTransformAndFixedValues)
         EXPECT_EQ(n["resource"].toString(), QLatin1String(name));
         const QJsonArray t = n["parents"].toArray()[0].toObject()["transform"].toArray();
         const KyMatrix3 m = node->getWSTransform() * KyMatrix3::xRotation(1.5707963f);
+        if (QLatin1String(name) == QLatin1String("Cam"))
+            EXPECT_FALSE(node->getWSTransform().isIdentity());
+        if (QLatin1String(name) == QLatin1String("Spot")) {
+            // The position (3, 4, 5) in the z-up world.
+            EXPECT_NEAR(t[12].toDouble(), 3.0, 1e-5);
+            EXPECT_NEAR(t[13].toDouble(), -5.0, 1e-5);
+            EXPECT_NEAR(t[14].toDouble(), 4.0, 1e-5);
+        }
         for (int row = 0; row < 4; ++row) {
             for (int column = 0; column < 3; ++column)
                 EXPECT_FLOAT_EQ(float(t[4 * row + column].toDouble()), m.get(row, column)) << name;
