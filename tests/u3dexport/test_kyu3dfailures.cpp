@@ -14,7 +14,9 @@
 #include "u3dmodifierchain.h"
 
 #include "elements/kyscene.h"
+#include "render/kydefaultmaterial.h"
 #include "render/kymaterial.h"
+#include "render/kytexture.h"
 #include "shapes/kymap.h"
 #include "shapes/kypolymesh.h"
 #include "shapes/kypolyshape.h"
@@ -25,8 +27,13 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
+#include <QtGui/QImage>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <memory>
 
@@ -83,6 +90,42 @@ TEST_F(KyU3DFailures, AFailedExportKeepsTheFileItWouldHaveReplaced)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("old contents"));
     kept.close();
+
+    // An export that cannot write its bytes past half a megabyte: 0x62, the old file as it was
+    // and no temporary file beside it.
+    KyPolyMesh* grid = quad(0, 0);
+    auto* textured = new KyDefaultMaterial;
+    textured->setName("Noise");
+    QImage noise(1024, 1024, QImage::Format_RGB32);
+    quint32 seed = 7;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noise.setPixel(x, y, seed >> 8);
+        }
+    ASSERT_TRUE(noise.save(KyTestHome::path() + QStringLiteral("/noise.png")));
+    textured->setColorMap(new KyTexture(KyTestHome::path() + QStringLiteral("/noise.png")));
+    auto* big = new KyNode;
+    big->setName("Big");
+    giveShape(big, grid, {textured});
+    kyScene->addNode(big);
+    const QStringList before = QDir(KyTestHome::path()).entryList(QDir::Files | QDir::Hidden);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limit = saved;
+    limit.rlim_cur = 512 * 1024;
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const unsigned int result = exportScene(path, false, false, false);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_EQ(result, 0x62u);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old contents"));
+    kept.close();
+    EXPECT_EQ(QDir(KyTestHome::path()).entryList(QDir::Files | QDir::Hidden), before);
+    kyScene->removeNode(big);
+
     // A whole export replaces it.
     addProp(QStringLiteral("P"), quad(0, 0));
     ASSERT_EQ(exportScene(path, false, false), 0u);
