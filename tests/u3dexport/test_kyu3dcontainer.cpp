@@ -3,6 +3,7 @@
 #include "kyapptestcore.h"
 #include "kytesthome.h"
 #include "kyu3dtestsupport.h"
+#include "kymessagecatcher.h"
 
 #include "kyu3doutfile.h"
 #include "u3dbitstream.h"
@@ -13,6 +14,7 @@
 #include "u3dmodifierchain.h"
 #include "u3dpriorityupdate.h"
 #include "u3dstring.h"
+#include "u3dtlist.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -21,7 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <functional>
+#include <limits>
 
 using namespace KyU3DTest;
 
@@ -286,4 +291,39 @@ TEST_F(KyU3DContainer, ASinkThatFailsStopsTheWrite)
     KyMemorySink whole;
     EXPECT_EQ(file.write(whole), 0u);
     EXPECT_GT(whole.bytes.size(), 100);
+}
+
+TEST_F(KyU3DContainer, ListsWarnOfMisuseAndThrowWhenTheyCannotGrow)
+{
+    U3DTList<int> list;
+    const int items[3] = {1, 2, 3};
+    struct Case
+    {
+        std::function<void()> misuse;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {[&] { list.append(items, 0); }, "Less than one item specified for adding in U3DTList::append()"},
+        {[&] { list.removeByIndex(7, 1); }, "Invalid starting index specified in U3DTList::removeByIndex()"},
+        {[&] { list.removeByIndex(1, 9); }, "Too many items specified for removal in U3DTList::removeByIndex()"},
+        {[&] { list[5] = 9; }, "Index out of range in U3DTList::operator[]"},
+    };
+    list.append(items, 3);
+    for (const Case& c : cases) {
+        KyMessageCatcher catcher;
+        c.misuse();
+        EXPECT_EQ(catcher.warnings(), QStringList{QLatin1String(c.warning)});
+    }
+    // The removal was clamped to what was there, and the bad index wrote the first item.
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list[0], 9);
+
+    U3DTList<std::array<char, 1 << 20>> huge;
+    std::array<char, 1 << 20> one{};
+    try {
+        huge.append(&one, std::numeric_limits<int>::max());
+        ADD_FAILURE() << "a list of petabytes was allocated";
+    } catch (const QString& message) {
+        EXPECT_EQ(message, QStringLiteral("Out of Memory"));
+    }
 }
