@@ -6,6 +6,7 @@
 #include "kytesthome.h"
 #include "kyu3dtestsupport.h"
 
+#include "base/kyapp.h"
 #include "base/kymatrix3.h"
 #include "base/kyquat.h"
 #include "elements/kybasiccamera.h"
@@ -108,10 +109,32 @@ std::vector<int> positionsOf(const QJsonObject& base)
 
 } // namespace
 
-TEST_F(KyU3DScene, AnEmptySceneWritesTheHeaderOnly)
+TEST_F(KyU3DScene, AnEmptySceneWritesTheHeaderOnlyAndTheProgressStepsOncePerNode)
 {
-    const QJsonObject file = exported();
+    QList<int> started;
+    QList<int> steps;
+    QObject::connect(kyApp, &KyApp::progressStarting, [&](int total) { started << total; });
+    QObject::connect(kyApp, &KyApp::progressUpdate, [&](int current) { steps << current; });
+    // Even the scene's own camera goes, so that nothing at all is left.
+    while (kyScene->getNumNodes() > 0)
+        ASSERT_TRUE(kyScene->removeNode(kyScene->nodeListIterator().next()));
+    const QJsonObject file = exported(true, true);
     EXPECT_EQ(outline(file), QStringList{QStringLiteral("header")});
+    // Over no steps the progress is announced in the log but never started or stepped.
+    core->flushLogBuffer();
+    EXPECT_TRUE(KyAppTest::logLines().filter(QStringLiteral("Saving to U3D...")).size() == 1);
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_TRUE(steps.isEmpty());
+
+    // A figure's bones step too, though only the figure is written.
+    started.clear();
+    KyBone* hip = nullptr;
+    KyBone* chest = nullptr;
+    addFigure(&hip, &chest);
+    giveShape(hip, quad(0, 0), {material(QStringLiteral("Skin"))});
+    exported();
+    EXPECT_EQ(started, QList<int>{3});
+    EXPECT_EQ(steps, (QList<int>{1, 2, 3}));
 }
 
 TEST_F(KyU3DScene, VerticesTurnToZUpAndFacesBecomeTriangles)
