@@ -23,20 +23,6 @@ constexpr quint8 kyColorChannels =
     U3DTextureDeclaration::RedChannel | U3DTextureDeclaration::GreenChannel | U3DTextureDeclaration::BlueChannel;
 constexpr quint8 kyAlphaChannels = U3DTextureDeclaration::AlphaChannel;
 
-struct KyU3DMaterialEntry
-{
-    KyTSharedPointer<KyMaterial> material;
-    U3DString name;
-};
-
-struct KyU3DImageEntry
-{
-    KyTSharedPointer<KyTexture> color;
-    KyTSharedPointer<KyTexture> opacity;
-    U3DString name;
-    bool loaded = false;
-};
-
 // The texture's image as read, or null when it cannot be read or is empty.
 QImage loadTexture(const KyTexture* texture)
 {
@@ -65,6 +51,21 @@ QByteArray toPng(const QImage& image)
 
 struct KyU3DOutFile::Private
 {
+    struct KyU3DMaterialEntry
+    {
+        KyTSharedPointer<KyMaterial> material;
+        U3DString name;
+    };
+
+    // A texture, or a pair of them, and the name it is carried under.
+    struct KyU3DImageEntry
+    {
+        KyTSharedPointer<KyTexture> color;
+        KyTSharedPointer<KyTexture> opacity;
+        U3DString name;
+        bool loaded = false;
+    };
+
     QList<KyU3DMaterialEntry> materials;
     QList<KyU3DImageEntry> colors;
     QList<KyU3DImageEntry> opacities;
@@ -98,7 +99,7 @@ void KyU3DOutFile::addResource(U3DBlock* block)
 
 U3DString KyU3DOutFile::getMaterialResource(const KyMaterial* material)
 {
-    for (const KyU3DMaterialEntry& entry : d->materials)
+    for (const Private::KyU3DMaterialEntry& entry : d->materials)
         if (entry.material.getPointer() == material)
             return entry.name;
     const U3DString name = makeUniqueName(material->objectName() + QStringLiteral("_mat"));
@@ -119,14 +120,14 @@ bool KyU3DOutFile::getOpacityTexture(const KyTexture* texture, U3DString* name)
 
 bool KyU3DOutFile::getSingleTexture(const KyTexture* texture, bool opacity, U3DString* name)
 {
-    QList<KyU3DImageEntry>& cache = opacity ? d->opacities : d->colors;
-    for (const KyU3DImageEntry& entry : cache) {
+    QList<Private::KyU3DImageEntry>& cache = opacity ? d->opacities : d->colors;
+    for (const Private::KyU3DImageEntry& entry : cache) {
         if ((opacity ? entry.opacity : entry.color).getPointer() == texture) {
             *name = entry.name;
             return entry.loaded;
         }
     }
-    KyU3DImageEntry entry;
+    Private::KyU3DImageEntry entry;
     (opacity ? entry.opacity : entry.color) = const_cast<KyTexture*>(texture);
     entry.name = makeUniqueName(texture->objectName());
     const QImage image = d->prepare(texture, resampleMaps, maxImageSize);
@@ -148,13 +149,13 @@ bool KyU3DOutFile::getSingleTexture(const KyTexture* texture, bool opacity, U3DS
 
 bool KyU3DOutFile::getColorOpacityTexture(const KyTexture* color, const KyTexture* opacity, U3DString* name)
 {
-    for (const KyU3DImageEntry& entry : d->pairs) {
+    for (const Private::KyU3DImageEntry& entry : d->pairs) {
         if (entry.color.getPointer() == color && entry.opacity.getPointer() == opacity) {
             *name = entry.name;
             return entry.loaded;
         }
     }
-    KyU3DImageEntry entry{const_cast<KyTexture*>(color), const_cast<KyTexture*>(opacity),
+    Private::KyU3DImageEntry entry{const_cast<KyTexture*>(color), const_cast<KyTexture*>(opacity),
                           makeUniqueName(color->objectName()), false};
     const QImage image = d->prepare(color, resampleMaps, maxImageSize);
     QImage alpha = image.isNull() ? QImage() : loadTexture(opacity);
