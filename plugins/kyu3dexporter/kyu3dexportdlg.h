@@ -23,7 +23,8 @@ public slots:
     void updateLights(bool onOff);
     void updateCameras(bool onOff);
 
-protected slots:
+protected:
+    // Not a slot of its own: the base's slot reaches it.
     void accept() override;
 
 private:

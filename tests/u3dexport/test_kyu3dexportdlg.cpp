@@ -13,6 +13,7 @@
 #include "base/kymessageservice.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QMetaMethod>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -77,6 +78,17 @@ TEST_F(KyU3DExportDlgCase, ItShowsItsOptionsWithTheDefaultsOfAnEmptyStore)
         label = label || l->text() == QStringLiteral("Maximum Size:");
     EXPECT_TRUE(label);
     EXPECT_EQ(stored(), (QStringList{"-", "-", "-", "-"}));
+    // Three slots of its own, reached by scripts like any other.
+    const QMetaObject* meta = dialog.metaObject();
+    EXPECT_STREQ(meta->className(), "KyU3DExportDlg");
+    QStringList own;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+        own << QString::fromLatin1(meta->method(i).methodSignature());
+    EXPECT_EQ(own, (QStringList{"updateResample(bool)", "updateLights(bool)", "updateCameras(bool)"}));
+    EXPECT_EQ(meta->propertyCount(), meta->propertyOffset());
+    QMetaObject::invokeMethod(&dialog, "updateResample", Q_ARG(bool, false));
+    EXPECT_FALSE(size->isEnabled());
+    EXPECT_FALSE(dialog.getResampleMaps());
 }
 
 TEST_F(KyU3DExportDlgCase, TheSizeFieldFollowsResamplingAndSmallOrBadSizesBecomeTheSmallest)
