@@ -4,6 +4,7 @@
 #include "u3dstring.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -194,9 +195,9 @@ void U3DBitStream::addSymbol(quint32 context, quint32 symbol)
         m_totals[context] = 1;
     }
     if (symbol >= quint32(counts.count())) {
-        const int missing = int(symbol) + 1 - counts.count();
-        for (int i = 0; i < missing; ++i)
-            counts.append(short(0));
+        // In one step, so that a large symbol costs one growth, not one per count below it.
+        const std::vector<short> missing(size_t(int(symbol) + 1 - counts.count()), short(0));
+        counts.append(missing.data(), int(missing.size()));
     }
     ++counts[int(symbol)];
     if (++m_totals[context] < quint32(kyMaxCumulative))
