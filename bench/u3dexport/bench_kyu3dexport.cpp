@@ -25,10 +25,21 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
 namespace {
+
+// MB of output a second of the last run of each side, for the note after the ratios.
+double kyCoderSpeed = 0.0;
+double kyDeflateSpeed = 0.0;
+
+double kyMegabytesPerSecond(quint64 bytes, std::chrono::steady_clock::time_point start)
+{
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return seconds > 0.0 ? double(bytes) / 1e6 / seconds : 0.0;
+}
 
 // Takes every byte and keeps only their count.
 class KyCountingSink : public U3DIO
@@ -89,12 +100,14 @@ void BM_CodeBaseMesh(benchmark::State& state)
 {
     KyU3DPolyMeshBase base(kyBenchResource());
     quint64 bytes = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         KyCountingSink sink;
         U3DBitStream stream(sink, true);
         base.write(stream);
         bytes += stream.flush();
     }
+    kyCoderSpeed = kyMegabytesPerSecond(bytes, start);
     state.SetBytesProcessed(qint64(bytes));
     state.counters["triangles"] = double(base.getResource().faceCount);
 }
@@ -122,6 +135,7 @@ void BM_DeflateIndices(benchmark::State& state)
     const uLong in = uLong(raw.size() * sizeof(quint32));
     std::vector<Bytef> out(compressBound(in));
     quint64 bytes = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         uLongf size = uLongf(out.size());
         if (compress2(out.data(), &size, reinterpret_cast<const Bytef*>(raw.data()), in, 6) != Z_OK) {
@@ -130,6 +144,7 @@ void BM_DeflateIndices(benchmark::State& state)
         }
         bytes += size;
     }
+    kyDeflateSpeed = kyMegabytesPerSecond(bytes, start);
     state.SetBytesProcessed(qint64(bytes));
 }
 BENCHMARK(BM_DeflateIndices)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -200,5 +215,11 @@ BENCHMARK(BM_SaveImagePng)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    return kyBenchRunInCore(argc, argv, {{"BM_CodeBaseMesh", "BM_DeflateIndices"}, {"BM_PrepareTexture", "BM_SaveImagePng"}});
+    const int result =
+        kyBenchRunInCore(argc, argv, {{"BM_CodeBaseMesh", "BM_DeflateIndices"}, {"BM_PrepareTexture", "BM_SaveImagePng"}});
+    // The coder's target is set in output speed, which the time ratio above does not show.
+    if (kyCoderSpeed > 0.0 && kyDeflateSpeed > 0.0)
+        kyBenchNote("output speed BM_CodeBaseMesh %.1f MB/s / BM_DeflateIndices %.1f MB/s: %.2f", kyCoderSpeed,
+                    kyDeflateSpeed, kyCoderSpeed / kyDeflateSpeed);
+    return result;
 }
