@@ -130,7 +130,11 @@ bool KyU3DOutFile::getSingleTexture(const KyTexture* texture, bool opacity, U3DS
     Private::KyU3DImageEntry entry;
     (opacity ? entry.opacity : entry.color) = const_cast<KyTexture*>(texture);
     entry.name = makeUniqueName(texture->objectName());
-    const QImage image = d->prepare(texture, resampleMaps, maxImageSize);
+    QImage image = d->prepare(texture, resampleMaps, maxImageSize);
+    // An opacity image is declared with its one alpha channel, so it is carried with one channel,
+    // as the opacity of a colour and opacity pair is.
+    if (opacity && !image.isNull())
+        image = image.convertToFormat(QImage::Format_Grayscale8);
     if (!image.isNull()) {
         const QByteArray png = toPng(image);
         auto* declaration = new U3DTextureDeclaration(entry.name, quint32(image.width()), quint32(image.height()),

@@ -227,6 +227,14 @@ TEST_F(KyU3DMaterials, EachShapeAndMaterialPairHasItsShaderAndLayersFollowTheMap
     ASSERT_EQ(pairImages.size(), 2);
     EXPECT_EQ(pairImages[0].toObject()["channels"].toInt(), 0x0E);
     EXPECT_EQ(pairImages[1].toObject()["channels"].toInt(), 0x01);
+    // An opacity image alone is carried with the one channel it is declared with.
+    const QJsonObject alone = png(QStringLiteral("opacity.png"), 0);
+    EXPECT_EQ(alone["channels"].toInt(), 1);
+    EXPECT_EQ(alone["width"].toInt(), 16);
+    EXPECT_EQ(alone["size"].toInt(), blockNamed(file, QStringLiteral("textureDeclaration"), QStringLiteral("opacity.png"))["fields"]
+                                         .toObject()["images"].toArray()[0].toObject()["byteCount"].toInt());
+    const QJsonObject colourPng = png(QStringLiteral("colour.png"), 0);
+    EXPECT_EQ(colourPng["channels"].toInt(), 3);
     // The opacity image follows the colour image's size and holds one channel.
     const QJsonObject alpha = png(QStringLiteral("colour.png_1"), 1);
     EXPECT_EQ(alpha["width"].toInt(), 64);
