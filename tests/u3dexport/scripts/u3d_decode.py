@@ -5,7 +5,7 @@ fields of every block type the exporter writes. Prints the file as JSON; fails o
 does not add up.
 
     u3d_decode.py FILE [--images DIR]           the whole file
-    u3d_decode.py --section FILE SPEC...        one bare section, fields by SPEC:
+    u3d_decode.py --section FILE FIELD...       one bare section, field by field:
                                                 U8 U16 U32 U64 I16 F32 F64 STR or CU32:<context>
 """
 import json
@@ -406,13 +406,13 @@ def read_file(path, images=None):
     return {"fileSize": len(data), "blocks": blocks}
 
 
-def read_section(path, specs):
+def read_section(path, fields):
     with open(path, "rb") as f:
         data = f.read()
     s = Section(data)
     values = []
-    for spec in specs:
-        kind, _, context = spec.partition(":")
+    for field in fields:
+        kind, _, context = field.partition(":")
         reader = {"U8": s.u8, "U16": s.u16, "U32": s.u32, "U64": s.u64, "I16": s.i16, "F32": s.f32,
                   "F64": s.f64, "STR": s.string}.get(kind)
         values.append(s.cu32(int(context)) if kind == "CU32" else reader())
