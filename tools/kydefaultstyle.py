@@ -354,6 +354,12 @@ def draw_library_icons():
             return 0.65
         return 0.18
     toned("library_no_image.png", 91, 91, no_image)
+    # The library pane's bar, 16 x 16: add and remove a folder, search, and up a folder.
+    smooth("library_add.png", 16, 16, segment((3, 8), (13, 8), 2), segment((8, 3), (8, 13), 2))
+    smooth("library_remove.png", 16, 16, segment((3, 8), (13, 8), 2))
+    smooth("library_search.png", 16, 16, lambda x, y: 3 <= math.hypot(x - 6.5, y - 6.5) <= 4.8,
+           segment((10, 10), (14, 14), 2.2))
+    smooth("library_dir_up.png", 16, 16, polygon((8, 2), (13.5, 8), (2.5, 8)), box(6.6, 8, 9.4, 14))
 
 
 def draw_dock_icons(close_side, pin_side):
@@ -671,6 +677,8 @@ def primitives():
         "ButtonBarBtn": [("", [fill("Button")])],
         "ButtonBarRightDiv": [("", [pixmap("slant_right")])],
         "ButtonBarLeftDiv": [("", [pixmap("slant_left")])],
+        "ButtonBarVerDiv": [("", [fill("Button"), line("DrawVLine", "Mid", "Center")])],
+        "ContentSearchBar": [("", [fill("Background"), line("DrawHLine", "Mid", "Bottom")])],
         "ToggleBar": [("MouseOver", [fill("Button.light(115)")]), ("", [fill("Button")])],
         # The divider bars of every bar style: the handle as the grip, the toggle a darker strip
         # dotted along its length, darker still while pressed.
@@ -826,7 +834,7 @@ def main():
             resource("view_%s_large%s" % (name, state), [(file, color)])
     libraries = ("folder", "folder_studio", "figure", "pose", "face", "hair", "hand", "prop", "light", "camera",
                  "no_image")
-    for name in libraries:
+    for name in libraries + ("add", "remove", "search", "dir_up"):
         resource("library_" + name, [("library_%s.png" % name, "ButtonText")])
     for name in ("bone", "skeleton", "point_light", "spot_light", "distant_light", "null", "locked", "warp_field",
                  "warp_field_base", "warp_field_zone"):
@@ -862,6 +870,8 @@ def main():
                           "Nonselectable": "nonselectable", "WarpField": "warp_field",
                           "WarpFieldBase": "warp_field_base", "WarpFieldZone": "warp_field_zone"})
     style_pixmaps.update({"Library" + camel(name): "library_" + name for name in libraries})
+    style_pixmaps.update({"AddToLibrary": "library_add", "RemoveFromLibrary": "library_remove",
+                          "ContentSearchBtn": "library_search", "DirUpArrow": "library_dir_up"})
     style_pixmaps.update({"Primitive" + camel(name): "primitive_" + name for name in primitive_kinds})
     style_pixmaps.update({camel(name): "draw_" + name for name in draw_styles})
     for name, ref in style_pixmaps.items():

@@ -605,10 +605,9 @@ TEST_F(KyStyleCompile, TheShippedDefaultDefinitionLeavesEmptyOnlyWhatNothingDraw
     const QStringList primitives = {
         // Named by the system's code, drawn only when a hint enables them or by a bar nobody makes.
         QStringLiteral("ButtonBarMask"), QStringLiteral("TabOptionsButtonMask"), QStringLiteral("AHButtonMask"),
-        QStringLiteral("ButtonBarVerDiv"),
         // Named by no code of the system.
         QStringLiteral("TabBarTab"), QStringLiteral("LibraryIcon"), QStringLiteral("LibraryIconTextBox"),
-        QStringLiteral("SplashImageFrame"), QStringLiteral("ContentSearchBar"), QStringLiteral("PoseDot"),
+        QStringLiteral("SplashImageFrame"), QStringLiteral("PoseDot"),
         QStringLiteral("PoseControlPoint"), QStringLiteral("ContentCategoryTextBox")};
     for (int i = 0; i < 9; ++i)
         expected << QStringLiteral("No draw lists specified for Primitive \"Unknown\" in style definition.");
@@ -616,11 +615,11 @@ TEST_F(KyStyleCompile, TheShippedDefaultDefinitionLeavesEmptyOnlyWhatNothingDraw
         expected << QStringLiteral("No draw lists specified for Primitive \"%1\" in style definition.").arg(name);
     // The pictures no code of the system asks for.
     const QStringList pixmaps = QStringLiteral(
-        "LeftArrow RightArrow UpArrow NoObject Object Unlocked DirUpArrow AddToLibrary RemoveFromLibrary PoseButton "
+        "LeftArrow RightArrow UpArrow NoObject Object Unlocked PoseButton "
         "PoseTranslate PosePin PoseFreePin PoseMorphButton PoseGroupButton PosePlus PoseRotate PoseTrans "
         "PoseFreeRotate PinButton MouseNoBtn MouseRBtn MouseRBtnHoriz MouseRBtnVert MouseMBtn MouseMBtnHoriz "
         "MouseMBtnVert MouseLBtn MouseLBtnHoriz MouseLBtnVert SaveImage AddToAlbum CopyImage PasteImage "
-        "ContentSearchBtn BoolOn BoolOff").split(QLatin1Char(' '));
+        "BoolOn BoolOff").split(QLatin1Char(' '));
     for (const QString& name : pixmaps)
         expected << QStringLiteral("No pixmaps specified for StylePixmap \"%1\" in style definition.").arg(name);
     reported.sort();
