@@ -1,0 +1,315 @@
+// The Warpfield pane: its layout, and its commands as the user runs them from its buttons, with
+// the prompts and the list dialog answered through the message service.
+#include "kyapptestcore.h"
+
+#include "kynewwarpfielderaction.h"
+#include "kywarpfieldpane.h"
+
+#include "base/kyapp.h"
+#include "base/kymessageservice.h"
+#include "base/kyundostack.h"
+#include "elements/kynode.h"
+#include "elements/kyobject.h"
+#include "elements/kyscene.h"
+#include "general/kyscriptengine.h"
+#include "rigging/kywarpfield.h"
+#include "rigging/kywarpfieldmodifier.h"
+#include "style/kystyle.h"
+
+#include <QtQml/QJSEngine>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class KyWarpFieldPaneCase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(core.init());
+        pane = std::make_unique<KyWarpFieldPane>();
+        KyMessageService::clearRequests();
+        KyMessageService::clearAnswers();
+    }
+    void TearDown() override
+    {
+        KyMessageService::clearAnswers();
+        pane.reset();
+    }
+
+    void click(const char* name) const
+    {
+        auto* button = pane->findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_NE(button, nullptr) << name;
+        button->click();
+    }
+
+    static KyNode* addProp(const char* name)
+    {
+        auto* node = new KyNode;
+        node->setName(name);
+        node->setObject(new KyObject);
+        kyScene->addNode(node);
+        return node;
+    }
+
+    static KyWarpField* addField(const char* name)
+    {
+        auto* field = new KyWarpField;
+        field->setName(name);
+        kyScene->addNode(field);
+        return field;
+    }
+
+    static void selectOnly(std::initializer_list<KyNode*> nodes)
+    {
+        kyScene->selectAllNodes(false);
+        for (KyNode* n : nodes)
+            n->select(true);
+    }
+
+    static QStringList fieldsOn(const KyNode* node)
+    {
+        QStringList names;
+        const KyObject* object = node->getObject();
+        for (int i = 0; object && i < object->getNumModifiers(); ++i) {
+            if (auto* m = qobject_cast<KyWarpFieldModifier*>(object->getModifier(i)))
+                names << (m->getWarpField() ? m->getWarpField()->objectName() : QString());
+        }
+        return names;
+    }
+
+    static QStringList messages()
+    {
+        QStringList out;
+        for (const KyMessageService::Request& r : KyMessageService::requests())
+            out << r.caption + QStringLiteral(": ") + r.text;
+        return out;
+    }
+
+    KyAppTestCore core;
+    std::unique_ptr<KyWarpFieldPane> pane;
+};
+
+} // namespace
+
+TEST_F(KyWarpFieldPaneCase, ButtonsAndGroupStandInTheirRowsAfterAResizeAShowAndARefresh)
+{
+    EXPECT_EQ(pane->sizeHint(), QSize(260, 220));
+    EXPECT_EQ(pane->minimumSize(), QSize(200, 220));
+    const int m = KyStyle::metric(KyStyle::GeneralMargin, pane.get());
+    const int h = KyStyle::metric(KyStyle::ButtonHeight, pane.get());
+    const auto expect = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const int w = pane->width() - 2 * m;
+        const char* names[] = {"WarpFieldNew", "WarpFieldAddNode", "WarpFieldRemoveNode", "WarpFieldRemoveAll",
+                               "WarpFieldEditSpline"};
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(pane->findChild<QWidget*>(QLatin1String(names[i]))->geometry(),
+                      QRect(m, (i + 1) * m + i * h, w, h))
+                << names[i];
+        EXPECT_EQ(pane->findChild<QGroupBox*>(QStringLiteral("WarpFieldMorphSpawn"))->geometry(),
+                  QRect(m, 6 * m + 5 * h, w, 4 * h));
+    };
+    pane->show();
+    expect("show");
+    pane->resize(333, 400);
+    expect("resize");
+    pane->setGeometry(0, 0, 287, 400);
+    pane->refresh();
+    expect("refresh");
+}
+
+TEST_F(KyWarpFieldPaneCase, CreateProposesTheFirstFreeNameAndAppliesOneDeformerToEverySelectedNode)
+{
+    const struct
+    {
+        std::initializer_list<const char*> existing;
+        const char* proposal;
+    } cases[] = {{{"Warpfielder_1", "Warpfielder_2"}, "Warpfielder_3"}, {{"Warpfielder_2"}, "Warpfielder_1"}};
+    for (const auto& c : cases) {
+        kyScene->clear();
+        for (const char* name : c.existing)
+            addProp(name);
+        KyNode* light = new KyNode;
+        light->setName("Light");
+        kyScene->addNode(light);
+        KyNode* prop = addProp("Prop");
+        selectOnly({light, prop});
+        KyMessageService::clearRequests();
+        KyMessageService::queueTextAnswer(QStringLiteral("Bender"));
+        const int steps = kyUndoStack->getNumUndoItems();
+        click("WarpFieldNew");
+        ASSERT_EQ(KyMessageService::requests().size(), 1);
+        const KyMessageService::Request ask = KyMessageService::requests().at(0);
+        EXPECT_EQ(ask.caption, QStringLiteral("Create a New Warpfielder on Selected Node(s)"));
+        EXPECT_EQ(ask.text, QStringLiteral("Enter a unique Warpfielder name:"));
+        EXPECT_EQ(ask.defaultText, QLatin1String(c.proposal));
+        auto* field = qobject_cast<KyWarpField*>(kyScene->findNode(QStringLiteral("Bender")));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(fieldsOn(prop), QStringList{QStringLiteral("Bender")});
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), steps + 1);
+        EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Spawn Warpfielder"));
+    }
+    // Cancelled: nothing recorded, nothing made.
+    const int steps = kyUndoStack->getNumUndoItems();
+    const int nodes = kyScene->getNumNodes();
+    click("WarpFieldNew");
+    EXPECT_EQ(kyUndoStack->getNumUndoItems(), steps);
+    EXPECT_EQ(kyScene->getNumNodes(), nodes);
+}
+
+TEST_F(KyWarpFieldPaneCase, CommandsWarnWhenTheSelectionDoesNotFit)
+{
+    KyNode* bare = new KyNode;
+    bare->setName("Empty");
+    kyScene->addNode(bare);
+    KyNode* prop = addProp("Prop");
+    const QString item = QStringLiteral("Selection Error: This action requires an item within the scene to be selected.");
+    const QString withField = QStringLiteral(
+        "Selection Error: This action requires an item within the scene, with a Warpfielder, to be selected.");
+    const struct
+    {
+        const char* button;
+        std::initializer_list<KyNode*> selection;
+        QString message;
+    } cases[] = {
+        {"WarpFieldNew", {}, item},
+        {"WarpFieldNew", {bare}, QStringLiteral("Selection Error: This action requires an item within the scene, with "
+                                                "geometry, to be selected.")},
+        {"WarpFieldAddNode", {prop}, item},
+        {"WarpFieldRemoveNode", {prop}, withField},
+        {"WarpFieldRemoveAll", {prop}, withField},
+        {"WarpFieldEditSpline", {prop},
+         QStringLiteral("Selection Error: This action requires a Warpfielder Field within the scene to be selected.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        selectOnly(c.selection);
+        KyMessageService::clearRequests();
+        const int steps = kyUndoStack->getNumUndoItems();
+        click(c.button);
+        EXPECT_EQ(messages(), QStringList{c.message});
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), steps);
+    }
+    // Spawn Morph: nothing selected, then nothing to spawn from.
+    selectOnly({});
+    KyMessageService::clearRequests();
+    for (QPushButton* b : pane->findChildren<QPushButton*>()) {
+        if (b->text() == QStringLiteral("Spawn Morph..."))
+            b->click();
+    }
+    selectOnly({prop});
+    for (QPushButton* b : pane->findChildren<QPushButton*>()) {
+        if (b->text() == QStringLiteral("Spawn Morph..."))
+            b->click();
+    }
+    EXPECT_EQ(messages(), (QStringList{item, QStringLiteral("No WarpFields on selected nodes!: None of the selected "
+                                                            "nodes have a WarpField applied. Nothing to spawn morph from.")}));
+}
+
+TEST_F(KyWarpFieldPaneCase, AddPutsTheChosenDeformersInFrontOnceAndRemoveTakesThemOffTheSelectionOnly)
+{
+    KyNode* first = addProp("First");
+    KyNode* second = addProp("Second");
+    addField("Bend");
+    addField("Twist");
+    first->getObject()->addModifier(new KyWarpFieldModifier, 0);
+    selectOnly({first, second});
+
+    // The dialog's first row starts chosen; accepting takes it.
+    KyMessageService::queueAnswer(1);
+    click("WarpFieldAddNode");
+    const KyMessageService::Request list = KyMessageService::requests().last();
+    EXPECT_EQ(list.kind, KyMessageService::Dialog);
+    EXPECT_EQ(list.caption, QStringLiteral("Warpfielder Selection"));
+    EXPECT_EQ(fieldsOn(first), (QStringList{QStringLiteral("Bend"), QString()}));
+    EXPECT_EQ(fieldsOn(second), QStringList{QStringLiteral("Bend")});
+    EXPECT_EQ(first->getObject()->getModifier(0)->objectName(), QStringLiteral("Bend"));
+    EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Add Node(s) to Warpfielder(s)"));
+
+    // Again on a node that carries it: nothing added, and the core's stack
+    // keeps no empty step.
+    const int steps = kyUndoStack->getNumUndoItems();
+    selectOnly({second});
+    KyMessageService::queueAnswer(1);
+    click("WarpFieldAddNode");
+    EXPECT_EQ(fieldsOn(second), QStringList{QStringLiteral("Bend")});
+    EXPECT_EQ(kyUndoStack->getNumUndoItems(), steps);
+    EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Add Node(s) to Warpfielder(s)"));
+
+    // Remove from the second only; the first keeps its deformer.
+    KyMessageService::queueAnswer(1);
+    click("WarpFieldRemoveNode");
+    EXPECT_EQ(fieldsOn(second), QStringList{});
+    EXPECT_EQ(fieldsOn(first), (QStringList{QStringLiteral("Bend"), QString()}));
+    EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Remove Node(s) from Warpfielder(s)"));
+    kyUndoStack->undo();
+    EXPECT_EQ(fieldsOn(second), QStringList{QStringLiteral("Bend")});
+
+    // Remove All on both, then undo gives each stack back.
+    selectOnly({first, second});
+    click("WarpFieldRemoveAll");
+    EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Remove All Warpfielders"));
+    EXPECT_EQ(fieldsOn(first), QStringList{});
+    EXPECT_EQ(fieldsOn(second), QStringList{});
+    kyUndoStack->undo();
+    EXPECT_EQ(fieldsOn(first), (QStringList{QStringLiteral("Bend"), QString()}));
+    EXPECT_EQ(fieldsOn(second), QStringList{QStringLiteral("Bend")});
+
+    // A refused dialog records nothing.
+    const int before = kyUndoStack->getNumUndoItems();
+    KyMessageService::queueAnswer(0);
+    click("WarpFieldRemoveNode");
+    EXPECT_EQ(kyUndoStack->getNumUndoItems(), before);
+}
+
+TEST_F(KyWarpFieldPaneCase, SpawnMorphAsksAgainWhileTheNameIsTaken)
+{
+    KyNode* prop = addProp("Prop");
+    addField("Bend");
+    addField("Bend")->applyToNode(prop);
+    ASSERT_FALSE(fieldsOn(prop).isEmpty());
+    selectOnly({prop});
+    KyMessageService::clearRequests();
+    // "Bend" is the modifier's own name, so it is refused; the empty answer then cancels.
+    KyMessageService::queueTextAnswer(QStringLiteral("Bend"));
+    const int steps = kyUndoStack->getNumUndoItems();
+    for (QPushButton* b : pane->findChildren<QPushButton*>()) {
+        if (b->text() == QStringLiteral("Spawn Morph..."))
+            b->click();
+    }
+    ASSERT_EQ(KyMessageService::requests().size(), 2);
+    for (const KyMessageService::Request& r : KyMessageService::requests()) {
+        EXPECT_EQ(r.caption, QStringLiteral("Spawn Morph(s) on Selected Node(s)"));
+        EXPECT_EQ(r.text, QStringLiteral("Enter a unique Morph name:"));
+    }
+    EXPECT_EQ(kyUndoStack->getNumUndoItems(), steps);
+}
+
+TEST_F(KyWarpFieldPaneCase, TheCreateActionRunsTheSameRoutine)
+{
+    KyNode* prop = addProp("Prop");
+    selectOnly({prop});
+    KyNewWarpFielderAction action;
+    EXPECT_EQ(action.text(), QStringLiteral("New Warpfielder..."));
+    EXPECT_EQ(action.getDescription(), QStringLiteral("Create New Warpfielder"));
+    KyMessageService::queueTextAnswer(QStringLiteral("FromMenu"));
+    action.trigger();
+    EXPECT_EQ(fieldsOn(prop), QStringList{QStringLiteral("FromMenu")});
+}
+
+TEST_F(KyWarpFieldPaneCase, ScriptsNameObjectsWithSetName)
+{
+    QJSEngine* js = kyScriptEngine->getInterpreter();
+    const QJSValue result =
+        js->evaluate(QStringLiteral("var n = new KyWarpField; n.setName(\"a\\\"b\"); Scene.addNode(n); n.name"));
+    ASSERT_FALSE(result.isError()) << result.toString().toStdString();
+    EXPECT_EQ(result.toString(), QStringLiteral("a\"b"));
+    EXPECT_NE(kyScene->findNode(QStringLiteral("a\"b")), nullptr);
+}
