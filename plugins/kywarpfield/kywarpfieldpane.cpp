@@ -1,6 +1,7 @@
 #include "kywarpfieldpane.h"
 
 #include "kysplinedialog.h"
+#include "kywarpfieldparts.h"
 #include "kywarpfieldselectiondlg.h"
 
 #include "base/kyapp.h"
@@ -48,25 +49,6 @@ QList<KyNode*> kySelectedNodes()
             nodes.append(node);
     }
     return nodes;
-}
-
-QList<KyWarpFieldModifier*> kyWarpFieldModifiers(const KyObject* object)
-{
-    QList<KyWarpFieldModifier*> modifiers;
-    if (!object)
-        return modifiers;
-    for (int i = 0; i < object->getNumModifiers(); ++i) {
-        if (auto* modifier = qobject_cast<KyWarpFieldModifier*>(object->getModifier(i)))
-            modifiers.append(modifier);
-    }
-    return modifiers;
-}
-
-// The node whose object carries the modifier.
-KyNode* kyModifierNode(const KyWarpFieldModifier* modifier)
-{
-    KyElement* object = modifier ? modifier->getElementParent() : nullptr;
-    return object ? qobject_cast<KyNode*>(object->getElementParent()) : nullptr;
 }
 
 void kyRegisterHelp(QWidget* widget)
@@ -232,7 +214,7 @@ void KyWarpFieldPane::onAddNode()
             if (!object)
                 continue;
             bool carries = false;
-            for (KyWarpFieldModifier* modifier : kyWarpFieldModifiers(object))
+            for (KyWarpFieldModifier* modifier : KyWarpFieldParts::modifiers(object))
                 carries = carries || modifier->getWarpField() == field;
             if (carries)
                 continue;
@@ -251,7 +233,7 @@ void KyWarpFieldPane::onRemoveWarpField()
     QStringList names;
     std::vector<KyWarpField*> fields;
     for (KyNode* node : selected) {
-        for (KyWarpFieldModifier* modifier : kyWarpFieldModifiers(node->getObject())) {
+        for (KyWarpFieldModifier* modifier : KyWarpFieldParts::modifiers(node->getObject())) {
             KyWarpField* field = modifier->getWarpField();
             if (!field || std::find(fields.begin(), fields.end(), field) != fields.end())
                 continue;
@@ -277,7 +259,7 @@ void KyWarpFieldPane::onRemoveWarpField()
         for (int k = 0; k < field->getNumModifiers(); ++k)
             modifiers.append(field->getModifier(k));
         for (KyWarpFieldModifier* modifier : modifiers) {
-            KyNode* node = kyModifierNode(modifier);
+            KyNode* node = KyWarpFieldParts::modifierNode(modifier);
             if (node && selected.contains(node) && node->getObject())
                 node->getObject()->removeModifier(modifier);
         }
@@ -289,7 +271,7 @@ void KyWarpFieldPane::onRemoveAllWarpFields()
 {
     std::vector<std::pair<KyObject*, KyWarpFieldModifier*>> pairs;
     for (KyNode* node : kySelectedNodes()) {
-        for (KyWarpFieldModifier* modifier : kyWarpFieldModifiers(node->getObject()))
+        for (KyWarpFieldModifier* modifier : KyWarpFieldParts::modifiers(node->getObject()))
             pairs.emplace_back(node->getObject(), modifier);
     }
     if (pairs.empty()) {
@@ -311,7 +293,7 @@ void KyWarpFieldPane::onSpawnMorph()
     }
     bool any = false;
     for (KyNode* node : selected)
-        any = any || !kyWarpFieldModifiers(node->getObject()).isEmpty();
+        any = any || !KyWarpFieldParts::modifiers(node->getObject()).isEmpty();
     if (!any) {
         KyMessageService::information(QApplication::activeModalWidget(), tr("No WarpFields on selected nodes!"),
                                       tr("None of the selected nodes have a WarpField applied. Nothing to spawn morph from."));
@@ -331,7 +313,7 @@ void KyWarpFieldPane::onSpawnMorph()
     }
     kyUndoStack->beginHold();
     for (KyNode* node : selected) {
-        for (KyWarpFieldModifier* modifier : kyWarpFieldModifiers(node->getObject())) {
+        for (KyWarpFieldModifier* modifier : KyWarpFieldParts::modifiers(node->getObject())) {
             KyMorph* morph = modifier->spawnMorph(node, name);
             KySkeleton* skeleton = node->getSkeleton();
             if (!morph || !m_rootControl->isChecked() || !skeleton)

@@ -1,6 +1,8 @@
 // The plug-in library: its description, one factory for each of its classes, and the two entry
 // points that the core's plug-in loader resolves by name.
 #include "kynewwarpfielderaction.h"
+#include "kywarpfieldfilter.h"
+#include "kywarpfieldfilteraction.h"
 #include "kywarpfieldpane.h"
 #include "kywarpfieldpaneaction.h"
 
@@ -46,6 +48,18 @@ public:
     using KyTPluginClassFactory::KyTPluginClassFactory;
 };
 
+class KyWarpFieldFilterFactory : public KyTPluginClassFactory<KyWarpFieldFilter>
+{
+public:
+    using KyTPluginClassFactory::KyTPluginClassFactory;
+};
+
+class KyWarpFieldFilterActionFactory : public KyTPluginClassFactory<KyWarpFieldFilterAction>
+{
+public:
+    using KyTPluginClassFactory::KyTPluginClassFactory;
+};
+
 class KyNewWarpFielderActionFactory : public KyTPluginClassFactory<KyNewWarpFielderAction>
 {
 public:
@@ -59,8 +73,12 @@ const KyGUID kyWarpFieldPaneId = KyGUID::fromString(QStringLiteral("70C6E60D-A9C
 const KyWarpFieldPaneFactory kyWarpFieldPaneFactory(kyWarpFieldPaneId, kyWarpFieldPlugin);
 const KyGUID kyWarpFieldPaneActionId = KyGUID::fromString(QStringLiteral("51C0BFF8-A7D0-4e28-AEBB-2D117A8DD99E"));
 const KyWarpFieldPaneActionFactory kyWarpFieldPaneActionFactory(kyWarpFieldPaneActionId, kyWarpFieldPlugin);
+const KyGUID kyWarpFieldFilterId = KyGUID::fromString(QStringLiteral("F8C00D7A-CDAC-48c6-ACEC-DDE0919D1BBB"));
+const KyWarpFieldFilterFactory kyWarpFieldFilterFactory(kyWarpFieldFilterId, kyWarpFieldPlugin);
 const KyGUID kyNewWarpFielderActionId = KyGUID::fromString(QStringLiteral("1AD78F14-62A2-4078-911F-F2DA5273970F"));
 const KyNewWarpFielderActionFactory kyNewWarpFielderActionFactory(kyNewWarpFielderActionId, kyWarpFieldPlugin);
+const KyGUID kyWarpFieldFilterActionId = KyGUID::fromString(QStringLiteral("0982ABE9-6931-4fa8-B350-C946288E96D7"));
+const KyWarpFieldFilterActionFactory kyWarpFieldFilterActionFactory(kyWarpFieldFilterActionId, kyWarpFieldPlugin);
 
 } // namespace
 

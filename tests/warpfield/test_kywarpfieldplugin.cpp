@@ -43,7 +43,9 @@ TEST(KyWarpFieldPlugin, ACoreLoadsItWithItsDescriptionAndFactoriesInOrder)
     } expected[] = {
         {"KyWarpFieldPane", "70C6E60D-A9C2-4a75-BC76-5F5CF68E54DE", "KyPane"},
         {"KyWarpFieldPaneAction", "51C0BFF8-A7D0-4e28-AEBB-2D117A8DD99E", "KyPaneAction"},
+        {"KyWarpFieldFilter", "F8C00D7A-CDAC-48c6-ACEC-DDE0919D1BBB", "KySaveFilter"},
         {"KyNewWarpFielderAction", "1AD78F14-62A2-4078-911F-F2DA5273970F", "KyCreateItemAction"},
+        {"KyWarpFieldFilterAction", "0982ABE9-6931-4fa8-B350-C946288E96D7", "KySaveFilterAction"},
     };
     QList<const KyClassFactory*> factories;
     for (QListIterator<KyClassFactory*> it = plugin->getFactories(); it.hasNext();)
