@@ -61,8 +61,14 @@ float KySplineView::getBottom() const
 
 int KySplineView::getGridSteps() const
 {
-    // The step in single precision, so that a range of exactly 1 counts 9 steps.
-    return static_cast<int>((m_top - m_bottom) / 0.1F);
+    return gridSteps(m_bottom, m_top);
+}
+
+int KySplineView::gridSteps(float bottom, float top)
+{
+    // The ends and the step in single precision, the count in double, so that a range of exactly 1
+    // counts 9 steps.
+    return static_cast<int>((static_cast<double>(top) - static_cast<double>(bottom)) / static_cast<double>(0.1F));
 }
 
 int KySplineView::getMode() const

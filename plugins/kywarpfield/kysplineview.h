@@ -22,6 +22,7 @@ public:
     float getTop() const;
     float getBottom() const;
     int getGridSteps() const;
+    static int gridSteps(float bottom, float top);
     int getMode() const;
     int getSelectedPoint() const;
     bool isGridShown() const;

@@ -3,10 +3,14 @@
 #include "kytesthome.h"
 #include "kytreepaths.h"
 
+#include "actions/kyaction.h"
+#include "actions/kyactionmgr.h"
 #include "base/kyapp.h"
 #include "base/kyclassfactory.h"
 #include "base/kyguid.h"
 #include "base/kyplugin.h"
+#include "interface/kymainwindow.h"
+#include "interface/kypanemgr.h"
 
 #include <QtCore/QDir>
 
@@ -58,4 +62,29 @@ TEST(KyWarpFieldPlugin, ACoreLoadsItWithItsDescriptionAndFactoriesInOrder)
         EXPECT_TRUE(factories.at(i)->inherits(expected[i].base));
         EXPECT_EQ(factories.at(i)->createInstance(QJSValueList{QJSValue(1)}), nullptr);
     }
+}
+
+TEST(KyWarpFieldPlugin, AfterStartUpThePaneTheCreateActionAndTheSaveFilterAreOffered)
+{
+    kyWarpFieldInstallPlugin();
+    bool ran = false;
+    KyAppTestCore core({}, true, false);
+    EXPECT_TRUE(core.run([&]() {
+        ran = true;
+        KyMainWindow* window = kyApp->getInterface();
+        ASSERT_NE(window, nullptr);
+        KyPane* pane = window->getPaneMgr()->findPane("KyWarpFieldPane");
+        ASSERT_NE(pane, nullptr);
+        EXPECT_EQ(pane->objectName(), QStringLiteral("Warpfield"));
+        KyAction* create = window->getActionMgr()->findAction(QStringLiteral("KyNewWarpFielderAction"));
+        ASSERT_NE(create, nullptr);
+        EXPECT_EQ(create->text(), QStringLiteral("New Warpfielder..."));
+        EXPECT_EQ(create->getActionGroup(), QStringLiteral("Create"));
+        EXPECT_TRUE(create->getDefaultMenuPath().startsWith(QStringLiteral("&Create"))) << create->getDefaultMenuPath().toStdString();
+        EXPECT_NE(window->getActionMgr()->findAction(QStringLiteral("KyWarpFieldPaneAction")), nullptr);
+        KyAction* save = window->getActionMgr()->findAction(QStringLiteral("KyWarpFieldFilterAction"));
+        ASSERT_NE(save, nullptr);
+        EXPECT_EQ(save->text(), QStringLiteral("Warpfield Preset..."));
+    }));
+    EXPECT_TRUE(ran);
 }
