@@ -8,15 +8,24 @@
 #include "base/kyapp.h"
 #include "base/kymessageservice.h"
 #include "base/kyundostack.h"
+#include "base/kytsharedpointer.h"
+#include "elements/kybone.h"
 #include "elements/kynode.h"
 #include "elements/kyobject.h"
 #include "elements/kyscene.h"
+#include "elements/kyskeleton.h"
+#include "properties/kyerclink.h"
+#include "properties/kyfloatproperty.h"
+#include "rigging/kymorph.h"
+#include "shapes/kypolymesh.h"
+#include "shapes/kypolyshape.h"
 #include "general/kyscriptengine.h"
 #include "rigging/kywarpfield.h"
 #include "rigging/kywarpfieldmodifier.h"
 #include "style/kystyle.h"
 
 #include <QtQml/QJSEngine>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QPushButton>
 
@@ -98,12 +107,18 @@ protected:
 
 } // namespace
 
-TEST_F(KyWarpFieldPaneCase, ButtonsAndGroupStandInTheirRowsAfterAResizeAShowAndARefresh)
+// With an interface, so that the style answers its own margins and button heights.
+TEST(KyWarpFieldPaneLayout, ButtonsAndGroupStandInTheirRowsAfterAResizeAShowAndARefresh)
 {
+    KyAppTestCore core({}, true, false);
+    ASSERT_TRUE(core.init());
+    auto pane = std::make_unique<KyWarpFieldPane>();
     EXPECT_EQ(pane->sizeHint(), QSize(260, 220));
     EXPECT_EQ(pane->minimumSize(), QSize(200, 220));
     const int m = KyStyle::metric(KyStyle::GeneralMargin, pane.get());
     const int h = KyStyle::metric(KyStyle::ButtonHeight, pane.get());
+    ASSERT_GT(m, 0);
+    ASSERT_GT(h, 0);
     const auto expect = [&](const char* when) {
         SCOPED_TRACE(when);
         const int w = pane->width() - 2 * m;
@@ -312,4 +327,95 @@ TEST_F(KyWarpFieldPaneCase, ScriptsNameObjectsWithSetName)
     ASSERT_FALSE(result.isError()) << result.toString().toStdString();
     EXPECT_EQ(result.toString(), QStringLiteral("a\"b"));
     EXPECT_NE(kyScene->findNode(QStringLiteral("a\"b")), nullptr);
+}
+
+namespace {
+
+// A bone of the figure with a square of four vertices around (x, 0, 0), which a deformer there
+// moves.
+KyBone* kyAddBoneWithMesh(KySkeleton* figure, const char* name, float x)
+{
+    KyTSharedPointer<KyPolyMesh> mesh(new KyPolyMesh);
+    mesh->beginEdit(false);
+    const float uv[2] = {0, 0};
+    mesh->getUVs()->appendPnt2Value(uv);
+    for (int i = 0; i < 4; ++i)
+        mesh->addVertex(x + ((i & 1) ? 0.1f : -0.1f), (i & 2) ? 0.1f : -0.1f, 0.0f);
+    mesh->startFace();
+    for (int c : {0, 1, 3, 2})
+        mesh->addFaceEdge(c, 0);
+    mesh->finishFace();
+    mesh->finishEdit();
+    auto* bone = new KyBone;
+    bone->setName(name);
+    auto* object = new KyObject;
+    auto* shape = new KyPolyShape;
+    shape->setPolyMesh(mesh.getPointer());
+    object->addShape(shape);
+    bone->setObject(object);
+    figure->addNodeChild(bone);
+    kyScene->addNode(bone);
+    return bone;
+}
+
+} // namespace
+
+TEST_F(KyWarpFieldPaneCase, SpawnMorphOnTwoBonesSharesOneRootPropertyThatDrivesBoth)
+{
+    auto* figure = new KySkeleton;
+    figure->setName("Figure");
+    kyScene->addNode(figure);
+    KyBone* left = kyAddBoneWithMesh(figure, "left", -0.05f);
+    KyBone* right = kyAddBoneWithMesh(figure, "right", 0.05f);
+    KyWarpField* field = addField("Push");
+    field->applyToNode(left);
+    field->applyToNode(right);
+    // A zone over both squares, the deformer moved up, each modifier at full strength.
+    field->getZone()->getScaleControl()->setValue(0, 3.0f);
+    field->getYPosControl()->setValue(0, 0.5f);
+    for (KyBone* bone : {left, right}) {
+        auto* modifier = qobject_cast<KyWarpFieldModifier*>(bone->getObject()->getModifier(0));
+        ASSERT_NE(modifier, nullptr);
+        modifier->getValueChannel()->setValue(0, 1.0f);
+    }
+    selectOnly({left, right});
+    pane->findChild<QCheckBox*>()->setChecked(true);
+    KyMessageService::queueTextAnswer(QStringLiteral("Bulge"));
+    const int steps = kyUndoStack->getNumUndoItems();
+    for (QPushButton* b : pane->findChildren<QPushButton*>()) {
+        if (b->text() == QStringLiteral("Spawn Morph..."))
+            b->click();
+    }
+    EXPECT_EQ(kyUndoStack->getNumUndoItems(), steps + 1);
+    EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Spawn Morph from Warpfielder(s)"));
+    auto* root = qobject_cast<KyFloatProperty*>(figure->findProperty(QStringLiteral("Bulge")));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getPath(), QStringLiteral("/Morphs"));
+    EXPECT_FALSE(root->getDisplayAsPercent());
+    EXPECT_FLOAT_EQ(root->getDefaultValue(), 0.0f);
+    int properties = 0;
+    for (int i = 0; i < figure->getNumProperties(); ++i)
+        properties += figure->getProperty(i)->objectName() == QStringLiteral("Bulge") ? 1 : 0;
+    EXPECT_EQ(properties, 1);
+    std::vector<KyMorph*> morphs;
+    for (KyBone* bone : {left, right}) {
+        KyMorph* morph = qobject_cast<KyMorph*>(bone->getObject()->findModifier(QStringLiteral("Bulge")));
+        QStringList names;
+        for (int i = 0; i < bone->getObject()->getNumModifiers(); ++i)
+            names << bone->getObject()->getModifier(i)->objectName() + QStringLiteral(":") + QLatin1String(bone->getObject()->getModifier(i)->metaObject()->className());
+        ASSERT_NE(morph, nullptr) << bone->objectName().toStdString() << names.join(QLatin1Char(' ')).toStdString();
+        KyFloatProperty* channel = morph->getValueChannel();
+        ASSERT_GT(channel->getNumControllers(), 0);
+        auto* link = qobject_cast<KyERCLink*>(channel->getController(channel->getNumControllers() - 1));
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->objectName(), QStringLiteral("Root Morph Control"));
+        EXPECT_EQ(link->getProperty(), root);
+        EXPECT_DOUBLE_EQ(link->getScalar(), 1.0);
+        EXPECT_DOUBLE_EQ(link->getAddend(), 0.0);
+        EXPECT_EQ(link->getType(), KyERCLink::ERCDeltaAdd);
+        morphs.push_back(morph);
+    }
+    root->setValue(0, 1.0f);
+    for (KyMorph* morph : morphs)
+        EXPECT_FLOAT_EQ(float(morph->getValueChannel()->getValue()), 1.0f);
 }
