@@ -27,6 +27,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
+#include <QtGui/QImage>
 
 #include <gtest/gtest.h>
 
@@ -331,4 +332,144 @@ TEST_F(KyWarpFieldFilterCase, NamesComeBackUnchangedWhateverTheyHold)
         EXPECT_EQ(made->getBase()->objectName(), name + QStringLiteral("B"));
         EXPECT_EQ(made->getZone()->objectName(), name + QStringLiteral("Z"));
     }
+}
+
+namespace {
+
+// A figure with the bones hip and chest, each with an object, chest under hip.
+KySkeleton* kyAddFigure(const QString& name, KySkeleton* follows = nullptr)
+{
+    auto* figure = new KySkeleton;
+    static_cast<KyBase*>(figure)->setName(name);
+    kyScene->addNode(figure);
+    KyNode* parent = figure;
+    for (const char* boneName : {"hip", "chest"}) {
+        auto* bone = new KyBone;
+        bone->setName(boneName);
+        bone->setObject(new KyObject);
+        parent->addNodeChild(bone);
+        kyScene->addNode(bone);
+        parent = bone;
+    }
+    if (follows)
+        figure->setFollowTarget(follows);
+    return figure;
+}
+
+KyNode* kyBone(const KySkeleton* figure, const char* name)
+{
+    QList<KyNode*> children;
+    figure->getNodeChildren(children, true);
+    for (KyNode* child : children) {
+        if (child->objectName() == QLatin1String(name))
+            return child;
+    }
+    return nullptr;
+}
+
+KyColorProperty* kyColorProperty(const KyElement* element, const char* name)
+{
+    return qobject_cast<KyColorProperty*>(element->findProperty(QLatin1String(name)));
+}
+
+} // namespace
+
+TEST_F(KyWarpFieldFilterCase, TheAnimatedFormShiftsEveryKeyByTheTimeThePresetRuns)
+{
+    setSettings(true, true, false);
+    KyNode* prop = addProp(QStringLiteral("Prop"));
+    KyWarpField* field = addField(QStringLiteral("Bend"), prop);
+    field->getXPosControl()->setValue(0, 0.5f);
+    field->getXPosControl()->setValue(4800, 1.0f);
+    KyColorProperty* colour = kyColorProperty(field, "ColorMax");
+    ASSERT_NE(colour, nullptr);
+    colour->setCanAnimate(true);
+    // Its default is red already, and a key is set only where the colour changes.
+    colour->setColorValue(QColor(0, 0, 0));
+    colour->setColorValue(0, QColor(255, 0, 0));
+    colour->setColorValue(4800, QColor(0, 0, 255));
+    selectOnly(field);
+    const QString text = preset();
+    const QString keys = KyWarpFieldFilter::keyList(colour);
+    EXPECT_EQ(nodeCheck(text).toStdString(), std::string());
+
+    kyScene->clear();
+    selectOnly(addProp(QStringLiteral("Other")));
+    kyScene->setTime(960);
+    ASSERT_TRUE(run(text));
+    auto* made = qobject_cast<KyWarpField*>(kyScene->findNode(QStringLiteral("Bend")));
+    ASSERT_NE(made, nullptr);
+    KyFloatProperty* x = made->getXPosControl();
+    ASSERT_EQ(x->getNumKeys(), 2);
+    EXPECT_EQ(x->getKeyTime(0), 960);
+    EXPECT_EQ(x->getKeyTime(1), 5760);
+    EXPECT_FLOAT_EQ(float(x->getKeyValue(0)), 0.5f);
+    EXPECT_FLOAT_EQ(float(x->getKeyValue(1)), 1.0f);
+    // The deformer's colours cannot animate; the preset's own class keys one that can.
+    auto* holder = new KyNode;
+    holder->setName("Holder");
+    kyScene->addNode(holder);
+    auto* tint = new KyColorProperty(QStringLiteral("Tint"), true, false, QColor(0, 0, 0));
+    holder->addProperty(tint);
+    const QString classPart = text.left(text.indexOf(QStringLiteral("var warpfield;")));
+    ASSERT_TRUE(run(classPart + QStringLiteral("var t = new WarpFieldTarget();\nt.setComponent( Scene.findNode( \"Holder\" ) );\n"
+                                               "t.setPropertyKeys( \"Tint\", [%1] );\n").arg(keys)));
+    ASSERT_EQ(tint->getNumKeys(), 2) << keys.toStdString();
+    EXPECT_EQ(tint->getKeyTime(0), 960);
+    EXPECT_EQ(tint->getKeyTime(1), 5760);
+    EXPECT_EQ(QColor(QRgb(quint32(tint->getKeyValue(0)))).rgb(), QColor(255, 0, 0).rgb());
+    EXPECT_EQ(QColor(QRgb(quint32(tint->getKeyValue(1)))).rgb(), QColor(0, 0, 255).rgb());
+}
+
+TEST_F(KyWarpFieldFilterCase, AFigurePresetFindsTheBonesOfTheSameNameAndTheFiguresThatFollow)
+{
+    KySkeleton* figure = kyAddFigure(QStringLiteral("A"));
+    KySkeleton* clothes = kyAddFigure(QStringLiteral("AClothes"), figure);
+    KyWarpField* field = addField(QStringLiteral("Bend"), kyBone(figure, "chest"));
+    field->applyToNode(kyBone(clothes, "chest"));
+    selectOnly(figure);
+    const QString text = preset();
+    EXPECT_TRUE(text.contains(QStringLiteral("\ttarget.addConformerTarget( warpfield, \"chest\" );\n"))) << text.toStdString();
+    EXPECT_EQ(nodeCheck(text).toStdString(), std::string());
+
+    kyScene->clear();
+    KySkeleton* second = kyAddFigure(QStringLiteral("B"));
+    KySkeleton* follower = kyAddFigure(QStringLiteral("BClothes"), second);
+    selectOnly(second);
+    ASSERT_TRUE(run(text));
+    auto* made = qobject_cast<KyWarpField*>(kyScene->findNode(QStringLiteral("Bend")));
+    ASSERT_NE(made, nullptr);
+    KyNode* chest = kyBone(second, "chest");
+    EXPECT_EQ(made->getBase()->getNodeParent(), chest);
+    EXPECT_EQ(made->getZone()->getNodeParent(), chest);
+    EXPECT_EQ(KyWarpFieldParts::modifiers(chest->getObject()).size(), 1);
+    EXPECT_TRUE(KyWarpFieldParts::modifiers(kyBone(second, "hip")->getObject()).isEmpty());
+    // The follower's own bone of that name gets the deformer.
+    const QList<KyWarpFieldModifier*> onFollower = KyWarpFieldParts::modifiers(kyBone(follower, "chest")->getObject());
+    ASSERT_EQ(onFollower.size(), 1);
+    EXPECT_EQ(onFollower.at(0)->getWarpField(), made);
+}
+
+TEST_F(KyWarpFieldFilterCase, APresetWithAMappedPropertyRunsToItsEnd)
+{
+    const QString image = KyTestHome::path() + QStringLiteral("/map.png");
+    QImage pixels(4, 4, QImage::Format_RGB32);
+    pixels.fill(Qt::gray);
+    ASSERT_TRUE(pixels.save(image));
+    KyNode* prop = addProp(QStringLiteral("Prop"));
+    KyWarpField* field = addField(QStringLiteral("Bend"), prop);
+    KyFloatProperty* mapped = field->getXPosControl();
+    mapped->setIsMappable(true);
+    mapped->setMap(image);
+    ASSERT_TRUE(mapped->isMapped());
+    selectOnly(field);
+    const QString text = preset();
+    EXPECT_TRUE(text.contains(QStringLiteral("\ttarget.setMappedPropertyKeys( %1, [")
+                                  .arg(KyApp::scriptLiteral(mapped->objectName()))))
+        << text.toStdString();
+    EXPECT_EQ(nodeCheck(text).toStdString(), std::string());
+    kyScene->clear();
+    selectOnly(addProp(QStringLiteral("Other")));
+    ASSERT_TRUE(run(text));
+    EXPECT_NE(kyScene->findNode(QStringLiteral("Bend_Field")), nullptr) << "the lines after the mapped one ran";
 }
