@@ -21,6 +21,7 @@
 #include "rigging/kywarpfieldzone.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -33,6 +34,16 @@ QString kyNumber(double value)
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
     return QString::asprintf("%g", value);
+}
+
+void kyAppendNumber(QByteArray& out, double value)
+{
+    if (!std::isfinite(value)) {
+        out.append(kyNumber(value).toLatin1());
+        return;
+    }
+    char buffer[32];
+    out.append(buffer, std::snprintf(buffer, sizeof buffer, "%g", value));
 }
 
 QString kyColor(const QColor& color)
@@ -265,20 +276,25 @@ QString KyWarpFieldFilter::keyList(const KyNumericProperty* property)
             return QStringLiteral("0, %1").arg(intProperty->getDefaultValue());
         return QString();
     }
-    QString list;
-    list.reserve(keys * 16);
+    // Formatted into one byte buffer: a preset of many keys stays a single pass over them.
+    QByteArray list;
+    list.reserve(keys * 24);
+    char buffer[96];
     for (int i = 0; i < keys; ++i) {
         if (i > 0)
-            list += QStringLiteral(", ");
-        const QString time = QString::number(property->getKeyTime(i));
-        if (floatProperty)
-            list += time + QStringLiteral(", ") + kyNumber(floatProperty->getKeyValue(i));
-        else if (colorProperty)
-            list += time + QStringLiteral(", ") + kyColor(QColor(QRgb(quint32(colorProperty->getKeyValue(i)))));
-        else if (intProperty)
-            list += time + QStringLiteral(", ") + QString::number(intProperty->getKeyValue(i));
+            list.append(", ", 2);
+        list.append(buffer, std::snprintf(buffer, sizeof buffer, "%d, ", int(property->getKeyTime(i))));
+        if (floatProperty) {
+            kyAppendNumber(list, floatProperty->getKeyValue(i));
+        } else if (colorProperty) {
+            const QColor colour(QRgb(quint32(colorProperty->getKeyValue(i))));
+            list.append(buffer, std::snprintf(buffer, sizeof buffer, "new Color( %d, %d, %d )", colour.red(),
+                                              colour.green(), colour.blue()));
+        } else if (intProperty) {
+            list.append(buffer, std::snprintf(buffer, sizeof buffer, "%d", intProperty->getKeyValue(i)));
+        }
     }
-    return list;
+    return QString::fromLatin1(list);
 }
 
 void KyWarpFieldFilter::writeClass(KyScript& script, bool currentFrame) const
