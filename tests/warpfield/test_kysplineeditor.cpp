@@ -4,6 +4,7 @@
 
 #include "kysplinedialog.h"
 #include "kysplineview.h"
+#include "kywarpfieldpane.h"
 
 #include "base/kynaturalspline.h"
 #include "elements/kynode.h"
@@ -234,4 +235,37 @@ TEST_F(KySplineEditorCase, TheDialogGoesWithItsZoneAndRefillsForOthers)
     kyScene->clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watchCleared.isNull());
+}
+
+TEST_F(KySplineEditorCase, PasteNeedsACopyAndAZone)
+{
+    auto dialog = open();
+    KyNaturalSpline* spline = dialog->getView()->getSpline();
+    const KyPoints start = points(spline);
+    dialog->onPaste();
+    EXPECT_EQ(points(spline), start) << "nothing copied yet";
+    dialog->onCopy();
+    setPoints(spline, {{0, 1}, {1, 1}});
+    dialog->onPaste();
+    EXPECT_EQ(points(spline), start);
+    // A click outside the view's pixels picks nothing.
+    choose(dialog.get(), "Delete");
+    QTest::mouseClick(dialog->getView(), Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
+    EXPECT_EQ(points(spline), start);
+    EXPECT_EQ(dialog->getView()->getSelectedPoint(), -1);
+}
+
+TEST_F(KySplineEditorCase, ThePanesEditButtonOpensAnEditorThatGoesWhenClosed)
+{
+    KyWarpFieldPane pane;
+    pane.show();
+    QTest::mouseClick(pane.findChild<QPushButton*>(QStringLiteral("WarpFieldEditSpline")), Qt::LeftButton);
+    QPointer<KySplineDialog> dialog = pane.findChild<KySplineDialog*>();
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Warpfield Spline Editor"));
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(pane.findChild<KySplineDialog*>(), nullptr);
 }

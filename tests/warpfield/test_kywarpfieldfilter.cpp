@@ -473,3 +473,18 @@ TEST_F(KyWarpFieldFilterCase, APresetWithAMappedPropertyRunsToItsEnd)
     ASSERT_TRUE(run(text));
     EXPECT_NE(kyScene->findNode(QStringLiteral("Bend_Field")), nullptr) << "the lines after the mapped one ran";
 }
+
+TEST_F(KyWarpFieldFilterCase, ASaveWhereNothingCanBeWrittenReportsItsFailure)
+{
+    KyNode* prop = addProp(QStringLiteral("Prop"));
+    selectOnly(addField(QStringLiteral("Bend"), prop));
+    // A folder that cannot exist: its parent is a file.
+    const QString blocker = KyTestHome::path() + QStringLiteral("/blocker");
+    ASSERT_TRUE(KyTestHome::writeFile(blocker, "not a folder"));
+    KyWarpFieldFilter filter;
+    EXPECT_NE(filter.writeFile(blocker + QStringLiteral("/preset"), KyScript::TextScriptFile, KyFileIOSettings()), 0u);
+    EXPECT_EQ(KyTestHome::readFile(blocker), QByteArray("not a folder"));
+    kyApp->flushLogBuffer();
+    const QString log = QString::fromUtf8(KyTestHome::readFile(KyTestHome::path() + QStringLiteral("/log.txt")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Failed to save file: ") + blocker)) << log.toStdString();
+}

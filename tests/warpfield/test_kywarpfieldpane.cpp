@@ -4,6 +4,7 @@
 
 #include "kynewwarpfielderaction.h"
 #include "kywarpfieldpane.h"
+#include "kywarpfieldselectiondlg.h"
 
 #include "base/kyapp.h"
 #include "base/kymessageservice.h"
@@ -27,6 +28,7 @@
 #include <QtQml/QJSEngine>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
@@ -418,4 +420,45 @@ TEST_F(KyWarpFieldPaneCase, SpawnMorphOnTwoBonesSharesOneRootPropertyThatDrivesB
     root->setValue(0, 1.0f);
     for (KyMorph* morph : morphs)
         EXPECT_FLOAT_EQ(float(morph->getValueChannel()->getValue()), 1.0f);
+}
+
+TEST_F(KyWarpFieldPaneCase, TheSelectionDialogOffersTheListAndEmptiesTheRowsNotChosen)
+{
+    QStringList list{QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")};
+    for (bool multi : {true, false}) {
+        KyWarpFieldSelectionDlg dialog(nullptr, &list, QStringLiteral("Pick:"), multi);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Warpfielder Selection"));
+        EXPECT_EQ(dialog.minimumSize(), QSize(350, 300));
+        EXPECT_EQ(dialog.maximumSize(), QSize(350, 300));
+        auto* rows = dialog.findChild<QListWidget*>(QStringLiteral("WarpFieldTargets"));
+        ASSERT_NE(rows, nullptr);
+        EXPECT_EQ(rows->count(), 3);
+        EXPECT_TRUE(rows->item(0)->isSelected());
+        EXPECT_EQ(rows->selectionMode(), multi ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
+    }
+    KyWarpFieldSelectionDlg dialog(nullptr, &list, QStringLiteral("Pick:"), true);
+    dialog.findChild<QListWidget*>(QStringLiteral("WarpFieldTargets"))->item(2)->setSelected(true);
+    KyMessageService::queueAnswer(1);
+    EXPECT_EQ(KyMessageService::execDialog(&dialog), int(QDialog::Accepted));
+    EXPECT_EQ(list, (QStringList{QStringLiteral("One"), QString(), QStringLiteral("Three")}));
+}
+
+TEST_F(KyWarpFieldPaneCase, CommandsOnEmptyPartsRecordNothingAndDoNotFail)
+{
+    // A deformer without modifiers, a node whose modifier spawns no morph.
+    KyNode* prop = addProp("Prop");
+    addField("Lonely");
+    KyWarpField* idle = addField("Idle");
+    auto* modifier = new KyWarpFieldModifier;
+    modifier->setWarpField(idle);
+    prop->getObject()->addModifier(modifier, 0);
+    selectOnly({prop});
+    const int steps = kyUndoStack->getNumUndoItems();
+    KyMessageService::queueTextAnswer(QStringLiteral("Nothing"));
+    for (QPushButton* b : pane->findChildren<QPushButton*>()) {
+        if (b->text() == QStringLiteral("Spawn Morph..."))
+            b->click();
+    }
+    EXPECT_EQ(prop->getObject()->findModifier(QStringLiteral("Nothing")), nullptr);
+    EXPECT_EQ(kyUndoStack->getNumUndoItems(), steps);
 }
