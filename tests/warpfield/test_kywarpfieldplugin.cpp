@@ -39,6 +39,9 @@ TEST(KyWarpFieldPlugin, ACoreLoadsItWithItsDescriptionAndFactoriesInOrder)
     // The maker's address is not set, so the product page is plain text.
     EXPECT_EQ(plugin->getDescription(), QStringLiteral("Product Page<br><a href='%1/WarpfieldREADME.htm'>Product ReadMe</a>")
                                             .arg(kyApp->getDocumentationPath()));
+    const QString listing = KyAppTest::pluginListing(QStringLiteral("Warpfield Tool"));
+    EXPECT_TRUE(listing.contains(QStringLiteral("1.3.0.5"))) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QStringLiteral("Product Page\nProduct ReadMe"))) << listing.toStdString();
     const struct
     {
         const char* className;
