@@ -321,8 +321,11 @@ TEST_F(KyWarpFieldFilterCase, NamesComeBackUnchangedWhateverTheyHold)
         KyWarpField* field = addField(name, prop);
         static_cast<KyBase*>(field->getBase())->setName(name + QStringLiteral("B"));
         static_cast<KyBase*>(field->getZone())->setName(name + QStringLiteral("Z"));
+        field->addProperty(new KyFloatProperty(name + QStringLiteral("P"), true, false, 0.5f));
         selectOnly(field);
         const QString text = preset();
+        EXPECT_TRUE(text.contains(QStringLiteral("target.setPropertyKeys( %1, [0, 0.5] );")
+                                      .arg(KyApp::scriptLiteral(name + QStringLiteral("P")))));
         EXPECT_EQ(nodeCheck(text).toStdString(), std::string());
         kyScene->clear();
         selectOnly(addProp(QStringLiteral("Other")));
