@@ -25,7 +25,9 @@
 #include "rigging/kywarpfieldmodifier.h"
 #include "style/kystyle.h"
 
+#include <QtCore/QTimer>
 #include <QtQml/QJSEngine>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QListWidget>
@@ -461,4 +463,33 @@ TEST_F(KyWarpFieldPaneCase, CommandsOnEmptyPartsRecordNothingAndDoNotFail)
     }
     EXPECT_EQ(prop->getObject()->findModifier(QStringLiteral("Nothing")), nullptr);
     EXPECT_EQ(kyUndoStack->getNumUndoItems(), steps);
+}
+
+TEST_F(KyWarpFieldPaneCase, AddOffersDeformerLabelsAndRemoveOffersTheirNames)
+{
+    KyNode* prop = addProp("Prop");
+    KyWarpField* field = addField("Bend");
+    field->setLabel(QStringLiteral("Bend Label"));
+    selectOnly({prop});
+    // The real dialog, read and accepted as it shows.
+    QStringList offered;
+    const auto readAndAccept = [&offered]() {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* rows = dialog->findChild<QListWidget*>(QStringLiteral("WarpFieldTargets"));
+        ASSERT_NE(rows, nullptr);
+        for (int i = 0; i < rows->count(); ++i)
+            offered << rows->item(i)->text();
+        dialog->accept();
+    };
+    KyMessageService::setInteractive(true);
+    QTimer::singleShot(0, readAndAccept);
+    click("WarpFieldAddNode");
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Bend Label")});
+    offered.clear();
+    QTimer::singleShot(0, readAndAccept);
+    click("WarpFieldRemoveNode");
+    KyMessageService::setInteractive(false);
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Bend")});
+    EXPECT_TRUE(fieldsOn(prop).isEmpty());
 }
