@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "kybenchglframes.h"
 #include "kybenchpeers.h"
 
 #include <QtCore/QCoreApplication>
@@ -179,41 +180,14 @@ struct KyUVBenchViews
 
 KyUVBenchViews* kyUVViews = nullptr;
 
-// One frame into the widget's frame buffer, to its glFinish.
-template <class Widget>
-double kyTimedFrame(Widget* widget)
-{
-    widget->makeCurrent();
-    QOpenGLFunctions_2_1* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(widget->context());
-    gl->glFinish();
-    QElapsedTimer timer;
-    timer.start();
-    widget->paintGL();
-    gl->glFinish();
-    const double seconds = double(timer.nsecsElapsed()) * 1e-9;
-    widget->doneCurrent();
-    return seconds;
-}
-
-template <class Widget>
-void kyFrames(benchmark::State& state, Widget* widget)
-{
-    kyTimedFrame(widget);
-    for (auto _ : state)
-        state.SetIterationTime(kyTimedFrame(widget));
-    // A frame an item: the rate then follows the frames' own clock time, which holds the
-    // renderer's threads too, and the ratio line compares that.
-    state.SetItemsProcessed(int64_t(state.iterations()));
-}
-
 void BM_UVPaint(benchmark::State& state)
 {
-    kyFrames(state, &kyUVViews->widget);
+    kyBenchFrames(state, &kyUVViews->widget);
 }
 
 void BM_UVPaintPeer(benchmark::State& state)
 {
-    kyFrames(state, &kyUVViews->peer);
+    kyBenchFrames(state, &kyUVViews->peer);
 }
 
 } // namespace
@@ -235,26 +209,10 @@ int main(int argc, char** argv)
             views->peer.segments.push_back(set->getV(int(point)));
         }
         views->widget.setUV(set);
-        for (auto [host, widget] : {std::pair<QWidget*, QOpenGLWidget*>(&views->host, &views->widget),
-                                    std::pair<QWidget*, QOpenGLWidget*>(&views->peerHost, &views->peer)}) {
-            host->resize(kyWidth, kyHeight);
-            widget->setParent(host);
-            widget->setGeometry(0, 0, kyWidth, kyHeight);
-            host->show();
-        }
-        // A repaint draws only into a window the X server shows.
-        const auto ready = [&views]() {
-            for (QOpenGLWidget* w : {static_cast<QOpenGLWidget*>(&views->widget), static_cast<QOpenGLWidget*>(&views->peer)}) {
-                if (!w->isValid() || !w->window()->windowHandle() || !w->window()->windowHandle()->isExposed())
-                    return false;
-            }
-            return true;
-        };
-        for (int i = 0; i < 250 && !ready(); ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const bool shown = kyBenchShowWidgets({{&views->host, &views->widget}, {&views->peerHost, &views->peer}}, kyWidth, kyHeight);
         int result = 1;
         kyUVViews = views.get();
-        if (ready()) {
+        if (shown) {
             const std::string small = "BM_UVBuild/" + std::to_string(kySmallFaces);
             const std::string large = "BM_UVBuild/" + std::to_string(kyLargeFaces);
             const std::string touchSmall = "BM_UVTouch/" + std::to_string(kySmallFaces);

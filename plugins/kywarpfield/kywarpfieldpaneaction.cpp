@@ -1,0 +1,8 @@
+#include "kywarpfieldpaneaction.h"
+
+KyWarpFieldPaneAction::KyWarpFieldPaneAction()
+    : KyPaneAction("KyWarpFieldPane")
+{
+}
+
+KyWarpFieldPaneAction::~KyWarpFieldPaneAction() = default;
