@@ -59,6 +59,13 @@ void kyOrthonormalizeRotation(KyMatrix4& m)
     }
 }
 
+int kyCanvasPixel(float value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return int(std::clamp(value, -1.0e9f, 1.0e9f));
+}
+
 double kyPointDistance(int x1, int y1, int x2, int y2)
 {
     return std::sqrt(std::pow(double(x2 - x1), 2.0) + std::pow(double(y2 - y1), 2.0));

@@ -18,6 +18,9 @@ double kySolveLinearSystem(KyBlendMatrix a, KyBlendMatrix b, KyBlendMatrix* x);
 void kyOrthonormalizeRotation(KyMatrix4& m);
 
 double kyPointDistance(int x1, int y1, int x2, int y2);
+// A pose's place on the canvas in whole pixels. Places come from files too: one that is no number
+// counts as 0 and one beyond any canvas is held to a billion, so that no conversion overflows.
+int kyCanvasPixel(float value);
 
 // Leaves in the list only the properties that the poses' node data at the index hold at more
 // than one value.

@@ -452,7 +452,8 @@ void KyPuppeteerLayer::buildBlendSystem(KyBlendMatrix& a, const QList<KyPuppetee
         const KyPuppeteerPose* pi = poses.at(i);
         for (int j = i + 1; j < n; ++j) {
             const KyPuppeteerPose* pj = poses.at(j);
-            const double phi = kyPointDistance(int(pi->getX()), int(pi->getY()), int(pj->getX()), int(pj->getY()));
+            const double phi = kyPointDistance(kyCanvasPixel(pi->getX()), kyCanvasPixel(pi->getY()),
+                                               kyCanvasPixel(pj->getX()), kyCanvasPixel(pj->getY()));
             a(i, j) = a(j, i) = phi;
         }
         a(i, n) = a(n, i) = 1.0;
@@ -479,7 +480,8 @@ double KyPuppeteerLayer::interpolate(const KyBlendMatrix& c, const QList<KyPuppe
     double value = 0.0;
     for (int i = 0; i < n; ++i) {
         const KyPuppeteerPose* pose = poses.at(i);
-        value += c(i, 0) * kyPointDistance(int(qx), int(qy), int(pose->getX()), int(pose->getY()));
+        value += c(i, 0) * kyPointDistance(kyCanvasPixel(qx), kyCanvasPixel(qy), kyCanvasPixel(pose->getX()),
+                                           kyCanvasPixel(pose->getY()));
     }
     value += c(n, 0);
     if (collinear)

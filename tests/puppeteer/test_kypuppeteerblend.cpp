@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace KyPuppeteerScene;
 
@@ -351,4 +352,23 @@ TEST_F(KyPuppeteerBlendCase, DotsOnOneIntegerPositionWriteNothingThatIsNotFinite
     a(0, 0) = a(0, 1) = a(1, 0) = a(1, 1) = 1.0;
     EXPECT_EQ(kySolveLinearSystem(a, b, &x), 0.0);
     EXPECT_TRUE(std::isnan(x(0, 0)));
+}
+
+// Pose places read from a file may be anything: each becomes a pixel without overflowing.
+TEST(KyPuppeteerCanvas, PlacesBecomePixelsWithoutOverflow)
+{
+    const struct
+    {
+        float place;
+        int pixel;
+    } cases[] = {{12.7f, 12},
+                 {-12.7f, -12},
+                 {2.77299e29f, 1000000000},
+                 {-3.0e30f, -1000000000},
+                 {std::numeric_limits<float>::infinity(), 0},
+                 {std::numeric_limits<float>::quiet_NaN(), 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(kyCanvasPixel(c.place), c.pixel) << c.place;
+    // The farthest places still measure a distance, not a wrapped one.
+    EXPECT_DOUBLE_EQ(kyPointDistance(kyCanvasPixel(-3.0e30f), 0, kyCanvasPixel(3.0e30f), 0), 2.0e9);
 }
