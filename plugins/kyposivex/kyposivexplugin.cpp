@@ -1,0 +1,76 @@
+// The plug-in library: its description, the factories of its classes, the objects it makes when it
+// loads, and the two entry points that the core's plug-in loader resolves by name.
+#include "bonedynamicsset.h"
+#include "kyeasyposedata.h"
+#include "kyposivexworld.h"
+
+#include "actions/kyhelplinks.h"
+#include "base/kyapp.h"
+#include "base/kyguid.h"
+#include "base/kyplugin.h"
+#include "base/kytpluginclassfactory.h"
+
+#include <QtCore/QUrl>
+#include <QtXml/QDomDocument>
+
+#define KY_POSIVEX_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+// Text inside a single-quoted attribute: escaped so that it cannot close the quote or add markup.
+QString kyPosivexAttribute(const QString& text)
+{
+    return text.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#39;"));
+}
+
+// Only a web address becomes a link.
+QString kyPosivexProductPage()
+{
+    const QString address = KyHelpLinks::webPageAddress(QStringLiteral("/plugins/posivex"));
+    const QString scheme = QUrl(address).scheme();
+    if (address.isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return QStringLiteral("Product Page");
+    return QStringLiteral("<a href='%1'>Product Page</a>").arg(kyPosivexAttribute(address));
+}
+
+class KyPosivexPluginDescription : public KyPlugin
+{
+public:
+    KyPosivexPluginDescription()
+        : KyPlugin(QStringLiteral("Posivex"), QString(), QString(), 0)
+    {
+        const QString documentation = kyApp ? kyApp->getDocumentationPath() : QString();
+        setDescription(kyPosivexProductPage()
+                       + QStringLiteral("<br><a href='%1/KinetropeREADME.htm'>Product ReadMe</a>")
+                             .arg(kyPosivexAttribute(documentation)));
+        setAuthor(QStringLiteral("KAV Studio"));
+        setVersion(0x02000000);
+    }
+};
+
+class KyEasyPoseDataFactory : public KyTClassFactory<KyEasyPoseData>
+{
+public:
+    using KyTClassFactory::KyTClassFactory;
+    using KyTClassFactory::createInstance;
+    QObject* createInstance(const QJSValueList&) const override { return nullptr; }
+};
+
+// Initialised in this order within the one source: the document the stiffness files are parsed
+// into, the physics world, the description, then each factory after its identifier.
+QDomDocument& kyPosivexDocument = BoneDynamicsSet::sharedDocument();
+const dWorldID kyPosivexWorld = KyPosivexWorld::get();
+KyPosivexPluginDescription kyPosivexPlugin;
+const KyEasyPoseDataFactory kyEasyPoseDataFactory(2837u, kyPosivexPlugin);
+
+} // namespace
+
+KY_POSIVEX_EXPORT int getSDKVersion()
+{
+    return KY_PLUGIN_SDK_VERSION;
+}
+
+KY_POSIVEX_EXPORT KyPlugin* getPluginDefinition()
+{
+    return &kyPosivexPlugin;
+}
