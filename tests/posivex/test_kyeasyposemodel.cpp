@@ -1,16 +1,23 @@
 // The rigid-body model of a figure: its joints and limits, which bodies a drag moves, what holds
 // still, and the figure after many drag steps, checked from outside with numpy.
+#include "bonedynamicsset.h"
 #include "kyeasyposemodel.h"
 #include "kyeasyposedata.h"
 #include "kyposivextestfigure.h"
 #include "kyposivexworld.h"
 
 #include "kyapptestcore.h"
+#include "kytesthome.h"
 
 #include "elements/kybone.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
 #include "properties/kyfloatproperty.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +99,19 @@ TEST_F(KyEasyPoseModelCase, BuildingCollectsTheBonesDepthFirstAndGivesEachPoseDa
     }
     EXPECT_FLOAT_EQ(KyEasyPoseData::find(fig->forearm)->getStiffness(), 3.0f) << "data it had stays";
     EXPECT_FLOAT_EQ(KyEasyPoseData::find(fig->shin)->getStiffness(), 25.0f) << "no store: the default";
+
+    const QString file = KyTestHome::path() + QStringLiteral("/model.ksx");
+    ASSERT_TRUE(KyTestHome::writeFile(file, "<a><def_stiff>40</def_stiff><dynamics_data><base_name>SHIN</base_name>"
+                                            "<stiffness>7</stiffness></dynamics_data></a>"));
+    ASSERT_TRUE(BoneDynamicsSet::reload(file, false));
+    for (KyBone* bone : fig->bones()) {
+        KyEasyPoseData* data = KyEasyPoseData::find(bone);
+        bone->removeDataItem(data);
+        delete data;
+    }
+    model.build(fig->figure);
+    EXPECT_FLOAT_EQ(KyEasyPoseData::find(fig->shin)->getStiffness(), 7.0f) << "the store's value for its label";
+    EXPECT_FLOAT_EQ(KyEasyPoseData::find(fig->hip)->getStiffness(), 40.0f);
 }
 
 TEST_F(KyEasyPoseModelCase, ABoneClampedAboutXAndZBecomesAHingeAboutYWithoutAMotor)
@@ -223,4 +243,60 @@ TEST_F(KyEasyPoseModelCase, BothStepMethodsPullTheHandleToAReachableTarget)
         EXPECT_FALSE(far);
         EXPECT_LT((model.handlePoint(5, KyEasyPoseModel::Centre) - target).length(), 2.0f);
     }
+}
+
+TEST_F(KyEasyPoseModelCase, AfterTwoHundredDragStepsPinsHoldTheHandleArrivesAndJointsKeepTheirLimits)
+{
+    // Limits of a real arm: an elbow that bends one way, a shoulder that lifts within a range.
+    kyClamp(fig->forearm->getXRotControl(), -5.0f, 5.0f);
+    kyClamp(fig->forearm->getYRotControl(), -10.0f, 140.0f);
+    kyClamp(fig->forearm->getZRotControl(), -5.0f, 5.0f);
+    kyClamp(fig->shoulder->getZRotControl(), -40.0f, 90.0f);
+    kyClamp(fig->hand->getXRotControl(), -30.0f, 30.0f);
+    for (KyBone* bone : fig->bones())
+        bone->setRotationOrder(KyRotationOrder::XYZ);
+    model.build(fig->figure);
+    KyEasyPoseData::find(fig->thigh)->setPinned(true);
+    std::vector<KyVec3> start;
+    for (KyBone* bone : fig->bones())
+        start.push_back(bone->getWSPos());
+    startDrag(fig->hand, 0);
+    const KyVec3 target = fig->hand->getWSPos() + KyVec3(-8.0f, 9.0f, 7.0f);
+    for (int i = 0; i < 200; ++i)
+        model.advance(target, KyEasyPoseModel::Origin, 5, 0.15f, 1, i > 0);
+
+    QJsonArray bones;
+    const std::vector<KyBone*> all = fig->bones();
+    for (size_t i = 0; i < all.size(); ++i) {
+        KyBone* bone = all[i];
+        QJsonArray limits;
+        for (KyFloatProperty* control : {bone->getXRotControl(), bone->getYRotControl(), bone->getZRotControl()}) {
+            float lo = 0.0f, hi = 0.0f;
+            control->getMinMax(lo, hi);
+            limits.append(control->isClamped() ? QJsonValue(QJsonArray{lo, hi}) : QJsonValue());
+        }
+        const KyVec3 pos = bone->getWSPos();
+        const KyQuat rot = bone->getWSRot();
+        const int parent = model.getRecord(int(i)).parent;
+        bones.append(QJsonObject{{"name", bone->objectName()},
+                                 {"parent", parent},
+                                 {"pos", QJsonArray{pos.x, pos.y, pos.z}},
+                                 {"start", QJsonArray{start[i].x, start[i].y, start[i].z}},
+                                 {"rot", QJsonArray{rot.x, rot.y, rot.z, rot.w}},
+                                 {"pinned", KyEasyPoseData::find(bone)->isPinned()},
+                                 {"limits", limits}});
+    }
+    const QString in = KyTestHome::path() + QStringLiteral("/pose.json");
+    ASSERT_TRUE(KyTestHome::writeFile(in, QJsonDocument(QJsonObject{{"bones", bones},
+                                                                     {"handle", 5},
+                                                                     {"target", QJsonArray{target.x, target.y, target.z}}})
+                                              .toJson()));
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {KyTestHome::sourceDir() + QStringLiteral("/tests/posivex/kyposeinvariants.py"), in});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardOutput().toStdString()
+                                    << python.readAllStandardError().toStdString();
+    EXPECT_TRUE(python.readAllStandardError().contains("checked 8 bones"));
+    EXPECT_GT((fig->hand->getWSPos() - start[5]).length(), 5.0f) << "the hand moved";
 }
