@@ -2,6 +2,8 @@
 // loads, and the two entry points that the core's plug-in loader resolves by name.
 #include "bonedynamicsset.h"
 #include "kyeasyposedata.h"
+#include "kyeasyposingtool.h"
+#include "kyeasyposingtoolaction.h"
 #include "kyposivexworld.h"
 
 #include "actions/kyhelplinks.h"
@@ -48,6 +50,18 @@ public:
     }
 };
 
+class KyEasyPosingToolFactory : public KyTPluginClassFactory<KyEasyPosingTool>
+{
+public:
+    using KyTPluginClassFactory::KyTPluginClassFactory;
+};
+
+class KyEasyPosingToolActionFactory : public KyTPluginClassFactory<KyEasyPosingToolAction>
+{
+public:
+    using KyTPluginClassFactory::KyTPluginClassFactory;
+};
+
 class KyEasyPoseDataFactory : public KyTClassFactory<KyEasyPoseData>
 {
 public:
@@ -61,6 +75,10 @@ public:
 QDomDocument& kyPosivexDocument = BoneDynamicsSet::sharedDocument();
 const dWorldID kyPosivexWorld = KyPosivexWorld::get();
 KyPosivexPluginDescription kyPosivexPlugin;
+const KyGUID kyEasyPosingToolId = KyGUID::fromString(QStringLiteral("75EA195C-8BB1-4b3d-86C5-E9279E293717"));
+const KyEasyPosingToolFactory kyEasyPosingToolFactory(kyEasyPosingToolId, kyPosivexPlugin);
+const KyGUID kyEasyPosingToolActionId = KyGUID::fromString(QStringLiteral("05273A13-438E-4f0b-A270-80ABF6EFBA25"));
+const KyEasyPosingToolActionFactory kyEasyPosingToolActionFactory(kyEasyPosingToolActionId, kyPosivexPlugin);
 const KyEasyPoseDataFactory kyEasyPoseDataFactory(2837u, kyPosivexPlugin);
 
 } // namespace

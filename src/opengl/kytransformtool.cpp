@@ -531,6 +531,32 @@ void KyTransformTool::mouseMove(Ky3DViewport*, QMouseEvent* event)
         kyScene->update();
 }
 
+void KyTransformTool::setToolDrag(Ky3DViewport* view, const KyVec3& pivot, int handle)
+{
+    t->view = view;
+    t->handle = handle;
+    t->pivot = pivot;
+    for (int i = 0; i < 3; ++i)
+        t->axes[i] = kyUnit(i);
+    t->viewDirection = KyVec3();
+    if (KyCamera* camera = view ? view->getCamera() : nullptr) {
+        KyVec3 cameraPos;
+        KyMatrix3 cameraScale;
+        camera->getWSTransform(cameraPos, t->cameraRot, cameraScale);
+        t->viewDirection = pivot - cameraPos;
+        t->viewDirection.normalize();
+    }
+    t->dragView = view && view->makeCurrent() && view->setUpCameraGL()
+                  && KyGLUtility::readView(t->dragModelview, t->dragProjection, t->dragViewport);
+}
+
+void KyTransformTool::clearToolDrag()
+{
+    t->view = nullptr;
+    t->dragView = false;
+    t->handle = NoHandle;
+}
+
 void KyTransformTool::mouseRelease(Ky3DViewport*, QMouseEvent*)
 {
     if (t->handle == NoHandle && !t->node)

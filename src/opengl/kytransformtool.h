@@ -70,6 +70,11 @@ protected:
     // hitFound() turns false, so that the move keeps the values of the one before.
     virtual KyVec3 getHitPoint(int x, int y, float& f1, float& f2) const;
     bool hitFound() const;
+    // A drag of a derived tool's own, which moves no property itself: getHitPoint then answers
+    // for the handle about the pivot along the world's axes, through the view's matrices at this
+    // call. clearToolDrag lets the view go.
+    void setToolDrag(Ky3DViewport* view, const KyVec3& pivot, int handle);
+    void clearToolDrag();
 
     // What the drawing of the derived tools reads of the drag.
     KyNode* getDragNode() const;

@@ -44,16 +44,29 @@ TEST(KyPosivexPlugin, ACoreLoadsItWithItsDescriptionAndThePoseDataFactory)
               QStringLiteral("Product Page<br><a href='%1/KinetropeREADME.htm'>Product ReadMe</a>")
                   .arg(kyApp->getDocumentationPath().toHtmlEscaped()))
         << "without a web site the product page is plain text";
-    const KyClassFactory* poseData = nullptr;
-    for (QListIterator<KyClassFactory*> it = plugin->getFactories(); it.hasNext();) {
-        const KyClassFactory* factory = it.next();
-        if (factory->classID() == KyGUID::fromLegacyClassID(2837))
-            poseData = factory;
+    const struct
+    {
+        const char* className;
+        KyGUID id;
+        const char* base;
+    } expected[] = {
+        {"KyEasyPosingTool", KyGUID::fromString(QStringLiteral("75EA195C-8BB1-4b3d-86C5-E9279E293717")), "KyTransformTool"},
+        {"KyEasyPosingToolAction", KyGUID::fromString(QStringLiteral("05273A13-438E-4f0b-A270-80ABF6EFBA25")),
+         "KyViewToolAction"},
+        {"KyEasyPoseData", KyGUID::fromLegacyClassID(2837), "KyElementData"},
+    };
+    QList<const KyClassFactory*> factories;
+    for (QListIterator<KyClassFactory*> it = plugin->getFactories(); it.hasNext();)
+        factories.append(it.next());
+    ASSERT_EQ(factories.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(expected[i].className);
+        EXPECT_STREQ(factories.at(i)->className(), expected[i].className);
+        EXPECT_EQ(factories.at(i)->classID(), expected[i].id);
+        EXPECT_TRUE(factories.at(i)->inherits(expected[i].base));
+        EXPECT_EQ(factories.at(i)->createInstance(QJSValueList{QJSValue(1)}), nullptr);
     }
-    ASSERT_NE(poseData, nullptr);
-    EXPECT_STREQ(poseData->className(), "KyEasyPoseData");
-    EXPECT_TRUE(poseData->inherits("KyElementData"));
-    EXPECT_EQ(poseData->createInstance(QJSValueList{QJSValue(1)}), nullptr);
+    const KyClassFactory* poseData = factories.at(2);
     std::unique_ptr<QObject> data(poseData->createInstance());
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->objectName(), QStringLiteral("Kinetrope"));
