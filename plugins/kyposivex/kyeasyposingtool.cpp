@@ -75,6 +75,7 @@ struct KyEasyPosingTool::Private
     KyVec3 pressHit;
     QList<QMetaObject::Connection> connections;
     QPointer<KyViewportMgr> mgr;
+    QPointer<Ky3DViewport> trackedView;
 };
 
 KyEasyPosingTool::KyEasyPosingTool()
@@ -94,8 +95,9 @@ KyEasyPosingTool::KyEasyPosingTool()
 
 KyEasyPosingTool::~KyEasyPosingTool()
 {
-    if (Ky3DViewport* view = activeView())
-        view->setMouseTracking(false);
+    // The view the tool drew in, when it still exists: the manager may be taking its views down.
+    if (d->trackedView)
+        d->trackedView->setMouseTracking(false);
     connectScene(false);
     d->model.tearDown(KyEasyPoseModel::Everything);
     delete d->calcDepth;
@@ -109,6 +111,8 @@ KyEasyPosingTool* KyEasyPosingTool::instance()
 
 KyViewportMgr* KyEasyPosingTool::viewportMgr()
 {
+    if (kyTool() && kyTool()->d->mgr)
+        return kyTool()->d->mgr;
     KyMainWindow* window = kyApp ? kyApp->getInterface() : nullptr;
     return window ? window->getViewportMgr() : nullptr;
 }
@@ -152,7 +156,7 @@ void KyEasyPosingTool::added(KyViewportMgr* mgr)
 
 void KyEasyPosingTool::activeToolSwitched()
 {
-    KyViewportMgr* mgr = d->mgr ? d->mgr.data() : viewportMgr();
+    KyViewportMgr* mgr = viewportMgr();
     if (mgr && mgr->getActiveTool() == this) {
         connectScene(true);
         if (Ky3DViewport* view = activeView())
@@ -165,7 +169,7 @@ void KyEasyPosingTool::activeToolSwitched()
 
 void KyEasyPosingTool::updateSelection(KyNode* node)
 {
-    KyViewportMgr* mgr = d->mgr ? d->mgr.data() : viewportMgr();
+    KyViewportMgr* mgr = viewportMgr();
     if (!activeView() || (mgr && mgr->getActiveTool() != this))
         return;
     auto* bone = qobject_cast<KyBone*>(node);
@@ -264,7 +268,9 @@ bool KyEasyPosingTool::mousePress(Ky3DViewport* view, QMouseEvent* event)
         if (kyScene)
             kyScene->update();
         view->update();
-        return true;
+        // Taken: the right button that ends a drag opens no menu.
+        event->accept();
+        return false;
     }
     d->leftButton = event->buttons() & Qt::LeftButton;
     if (d->leftButton) {
@@ -294,7 +300,7 @@ void KyEasyPosingTool::dragStep(Ky3DViewport* view, const QPoint& at)
         return;
     if (d->idle) {
         d->idle = false;
-        KyViewportMgr* mgr = d->mgr ? d->mgr.data() : viewportMgr();
+        KyViewportMgr* mgr = viewportMgr();
         if (d->useManipDrawStyle && mgr) {
             mgr->startManipulation();
             ++d->manipulations;
@@ -374,7 +380,7 @@ void KyEasyPosingTool::onTransTimer()
 
 void KyEasyPosingTool::mouseRelease(Ky3DViewport*, QMouseEvent*)
 {
-    KyViewportMgr* mgr = d->mgr ? d->mgr.data() : viewportMgr();
+    KyViewportMgr* mgr = viewportMgr();
     if (d->useManipDrawStyle && mgr) {
         for (; d->manipulations > 0; --d->manipulations)
             mgr->endManipulation();
@@ -478,6 +484,7 @@ void KyEasyPosingTool::draw(const KyDrawStyle& style, Ky3DViewport* view) const
         KyPickTool::draw(style, view);
     if (view && !view->hasMouseTracking())
         view->setMouseTracking(true);
+    d->trackedView = view;
 }
 
 QWidget* KyEasyPosingTool::getPane(QWidget*) const

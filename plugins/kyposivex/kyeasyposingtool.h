@@ -27,7 +27,8 @@ public:
 
     // The process's tool, or null before one was made.
     static KyEasyPosingTool* instance();
-    // The main window's viewport manager and the 3D view of its active frame; null without them.
+    // The viewport manager the tool was added to (else the main window's) and the 3D view of its
+    // active frame; null without them.
     static KyViewportMgr* viewportMgr();
     static Ky3DViewport* activeView();
 
