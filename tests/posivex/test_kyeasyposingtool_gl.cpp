@@ -87,6 +87,25 @@ void kyPressOn(Ky3DViewport* view, QPoint at)
     press(view, at);
 }
 
+// The tool active over an arm in the drawn view, and the point of the view on the bone.
+struct KyArmView
+{
+    KyArm arm;
+    KyEasyPosingTool* tool = nullptr;
+    QPoint on;
+};
+
+KyArmView kyArmView(KyViewParts& p, KyBone* KyArm::*bone)
+{
+    KyArmView v;
+    v.arm = kyAddArm();
+    v.tool = kyActivateTool(p);
+    p.view->repaint();
+    v.on = pointOn(p.view, v.arm.*bone);
+    EXPECT_NE(v.on, QPoint(-1, -1));
+    return v;
+}
+
 void kyRegisterTool()
 {
     if (!KyViewportMgr::getClasses().contains(&kyToolFactory))
@@ -99,12 +118,12 @@ TEST(KyEasyPosingTool, ADragIsOneUndoStepAndAReleaseWithoutAMoveIsNone)
 {
     kyRegisterTool();
     run([](KyViewParts& p) {
-        KyArm arm = kyAddArm();
-        KyEasyPosingTool* tool = kyActivateTool(p);
-        ASSERT_NE(tool, nullptr);
-        p.view->repaint();
-        const QPoint onHand = pointOn(p.view, arm.hand);
-        ASSERT_NE(onHand, QPoint(-1, -1));
+        KyArmView v = kyArmView(p, &KyArm::hand);
+        ASSERT_NE(v.tool, nullptr);
+        ASSERT_NE(v.on, QPoint(-1, -1));
+        KyArm& arm = v.arm;
+        KyEasyPosingTool* tool = v.tool;
+        QPoint onHand = v.on;
         kyUndoStack->clearAll();
 
         kyPressOn(p.view, onHand);
@@ -133,12 +152,12 @@ TEST(KyEasyPosingTool, ARightPressDuringADragPutsTheFigureBackAndASecondHoldWarn
 {
     kyRegisterTool();
     run([](KyViewParts& p) {
-        KyArm arm = kyAddArm();
-        KyEasyPosingTool* tool = kyActivateTool(p);
-        ASSERT_NE(tool, nullptr);
-        p.view->repaint();
-        const QPoint onHand = pointOn(p.view, arm.hand);
-        ASSERT_NE(onHand, QPoint(-1, -1));
+        KyArmView v = kyArmView(p, &KyArm::hand);
+        ASSERT_NE(v.tool, nullptr);
+        ASSERT_NE(v.on, QPoint(-1, -1));
+        KyArm& arm = v.arm;
+        KyEasyPosingTool* tool = v.tool;
+        QPoint onHand = v.on;
         kyUndoStack->clearAll();
         const KyVec3 before = arm.hand->getWSPos();
         kyPressOn(p.view, onHand);
@@ -171,14 +190,14 @@ TEST(KyEasyPosingTool, TheTimerPullsTowardARestingPointerUntilItIsClose)
 {
     kyRegisterTool();
     run([](KyViewParts& p) {
-        KyArm arm = kyAddArm();
-        KyEasyPosingTool* tool = kyActivateTool(p);
-        ASSERT_NE(tool, nullptr);
+        KyArmView v = kyArmView(p, &KyArm::hand);
+        ASSERT_NE(v.tool, nullptr);
+        ASSERT_NE(v.on, QPoint(-1, -1));
+        KyArm& arm = v.arm;
+        KyEasyPosingTool* tool = v.tool;
+        QPoint onHand = v.on;
         tool->setDragPosition(1);
         tool->setStepSize(0.02f);
-        p.view->repaint();
-        const QPoint onHand = pointOn(p.view, arm.hand);
-        ASSERT_NE(onHand, QPoint(-1, -1));
         kyPressOn(p.view, onHand);
         move(p.view, onHand + QPoint(-40, -50));
         EXPECT_TRUE(tool->isTimerRunning()) << "one event leaves the hand far behind";
