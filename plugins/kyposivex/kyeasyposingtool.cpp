@@ -2,6 +2,7 @@
 
 #include "bonedynamicsset.h"
 #include "kyeasyposedata.h"
+#include "kypinavatar.h"
 #include "kyposivexmade.h"
 #include "kyeasyposingpane.h"
 
@@ -12,7 +13,9 @@
 #include "elements/kyskeleton.h"
 #include "interface/kymainwindow.h"
 #include "opengl/ky3dviewport.h"
+#include "elements/kycamera.h"
 #include "opengl/kydrawstyle.h"
+#include "opengl/kyglutility.h"
 #include "opengl/kyviewport.h"
 #include "properties/kyintproperty.h"
 
@@ -20,6 +23,9 @@
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QOpenGLContext>
+#include <QtOpenGL/QOpenGLFunctions_2_1>
+#include <QtOpenGL/QOpenGLVersionFunctionsFactory>
 
 #include <new>
 
@@ -485,6 +491,84 @@ void KyEasyPosingTool::draw(const KyDrawStyle& style, Ky3DViewport* view) const
     if (view && !view->hasMouseTracking())
         view->setMouseTracking(true);
     d->trackedView = view;
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    QOpenGLFunctions_2_1* gl = context ? QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context) : nullptr;
+    if (!gl || !view)
+        return;
+    const bool pick = style.shadeStyle() == KyDrawStyle::PICK;
+    if (!pick)
+        drawPins(gl, view);
+    KyNode* selected = kyScene ? kyScene->getPrimarySelection() : nullptr;
+    const int index = d->model.findRecord(selected);
+    if ((d->gizmo == 1 || d->gizmo == 2) && index >= 0) {
+        KyQuat rotation;
+        if (d->gizmo == 2)
+            rotation = selected->getWSRot();
+        static const bool shown[3] = {true, true, true};
+        drawAxesGizmoAt(style, false, d->model.handlePoint(index, d->dragPosition), rotation, shown);
+    }
+}
+
+void KyEasyPosingTool::drawPins(QOpenGLFunctions_2_1* gl, Ky3DViewport* view) const
+{
+    KyQuat cameraRot;
+    if (KyCamera* camera = view->getCamera())
+        cameraRot = camera->getWSRot();
+    KyVec3 axis(0, 0, 1);
+    float angle = 0.0f;
+    cameraRot.getValue(axis, angle);
+    const std::vector<KyVec3>& pin = KyPinAvatar::triangles();
+    gl->glPushAttrib(GL_LIGHTING_BIT | GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_POLYGON_BIT);
+    gl->glDisable(GL_LIGHTING);
+    gl->glDisable(GL_DEPTH_TEST);
+    gl->glDisable(GL_TEXTURE_2D);
+    gl->glDisable(GL_CULL_FACE);
+    gl->glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    gl->glLineWidth(1.0f);
+    for (int i = 0; i < d->model.getNumRecords(); ++i) {
+        const EpBodyData& record = d->model.getRecord(i);
+        const bool p = record.pinned;
+        const bool q = record.parent >= 0 && d->model.getRecord(record.parent).pinned;
+        if (!p && !q)
+            continue;
+        bool drawn = false;
+        switch (d->pinPosition) {
+        case 1:
+            drawn = (p && record.childCount == 0) || q;
+            break;
+        case 2:
+            drawn = p || q;
+            break;
+        default:
+            drawn = p;
+            break;
+        }
+        if (!drawn)
+            continue;
+        const bool ownAlone = p && !q;
+        const bool parentAlone = q && !p;
+        const KyNode* parentNode = record.parent >= 0 ? d->model.getRecord(record.parent).node : nullptr;
+        const bool held = d->leftButton && ((record.node == d->currentNode && ownAlone)
+                                            || (parentNode && parentNode == d->lastPressed && parentAlone));
+        if (d->paneManipulating)
+            gl->glColor3f(0.0f, 0.0f, 0.8f);
+        else if (held)
+            gl->glColor3f(0.0f, 0.8f, 0.0f);
+        else
+            gl->glColor3f(0.8f, 0.0f, 0.0f);
+        const KyVec3 at = record.node->getWSPos();
+        const float scale = KyGLUtility::displayToPerspectiveSize(3.0f, at);
+        gl->glPushMatrix();
+        gl->glTranslatef(at.x, at.y, at.z);
+        gl->glRotatef(-angle * 57.29578f, axis.x, axis.y, axis.z);
+        gl->glScalef(scale, scale, scale);
+        gl->glBegin(GL_TRIANGLES);
+        for (const KyVec3& v : pin)
+            gl->glVertex3f(v.x, v.y, v.z);
+        gl->glEnd();
+        gl->glPopMatrix();
+    }
+    gl->glPopAttrib();
 }
 
 QWidget* KyEasyPosingTool::getPane(QWidget*) const

@@ -12,6 +12,7 @@
 class KyEasyPosingPane;
 class KyIntProperty;
 class KySkeleton;
+class QOpenGLFunctions_2_1;
 class QTimer;
 
 // The view tool Kinetrope: a press on a bone of a figure and a drag pull the bone toward the
@@ -99,6 +100,8 @@ private:
     void dragStep(Ky3DViewport* view, const QPoint& at);
     void startDrag(Ky3DViewport* view, const QPoint& at);
     void colourBones(bool on);
+    // A push-pin at the origin of every bone pinned where the pin position puts it.
+    void drawPins(QOpenGLFunctions_2_1* gl, Ky3DViewport* view) const;
     void connectScene(bool on);
     void repaintActive() const;
 };

@@ -17,9 +17,12 @@
 #include "opengl/kyviewportmgr.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace KyViewToolTest;
 
@@ -56,10 +59,11 @@ KyArm kyAddArm()
     arm.figure = new KySkeleton;
     arm.figure->setLabel(QStringLiteral("Figure"));
     EXPECT_TRUE(kyScene->addNode(arm.figure));
+    // Grey boxes, so that the pins' pure colours stand apart from them.
     arm.chest = kyArmBone("chest", arm.figure, KyVec3(-60, -40, 0), KyVec3(-60, 20, 0), Qt::gray);
-    arm.upper = kyArmBone("rShldr", arm.chest, KyVec3(-60, 20, 0), KyVec3(-10, 20, 0), Qt::red);
-    arm.lower = kyArmBone("rForeArm", arm.upper, KyVec3(-10, 20, 0), KyVec3(40, 20, 0), Qt::green);
-    arm.hand = kyArmBone("rHand", arm.lower, KyVec3(40, 20, 0), KyVec3(60, 20, 0), Qt::blue);
+    arm.upper = kyArmBone("rShldr", arm.chest, KyVec3(-60, 20, 0), KyVec3(-10, 20, 0), Qt::darkGray);
+    arm.lower = kyArmBone("rForeArm", arm.upper, KyVec3(-10, 20, 0), KyVec3(40, 20, 0), Qt::gray);
+    arm.hand = kyArmBone("rHand", arm.lower, KyVec3(40, 20, 0), KyVec3(60, 20, 0), Qt::lightGray);
     return arm;
 }
 
@@ -104,6 +108,27 @@ KyArmView kyArmView(KyViewParts& p, KyBone* KyArm::*bone)
     v.on = pointOn(p.view, v.arm.*bone);
     EXPECT_NE(v.on, QPoint(-1, -1));
     return v;
+}
+
+// The pixels of the view's picture near a point of the world (up to 24 pixels up and to the left,
+// where a pin's head lies) of exactly that colour, give or take 2 in each part.
+int kyPixelsNear(Ky3DViewport* view, const KyVec3& point, const QColor& colour)
+{
+    view->repaint();
+    const QImage picture = view->grabFramebuffer();
+    const QPointF at = project(view, point);
+    int found = 0;
+    for (int y = int(at.y()) - 24; y <= int(at.y()) + 2; ++y) {
+        for (int x = int(at.x()) - 24; x <= int(at.x()) + 2; ++x) {
+            if (!picture.valid(x, y))
+                continue;
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) <= 2 && std::abs(c.green() - colour.green()) <= 2
+                && std::abs(c.blue() - colour.blue()) <= 2)
+                ++found;
+        }
+    }
+    return found;
 }
 
 void kyRegisterTool()
@@ -286,5 +311,62 @@ TEST(KyEasyPosingTool, DuringADragTheBonesShowTheirRoleInColour)
         release(p.view, onLower);
         for (const auto& r : roles)
             EXPECT_FALSE(r.bone->getManipOverColor().isValid());
+    });
+}
+
+TEST(KyEasyPosingTool, PinsAreDrawnRedGreenWhileHeldAndBlueWhileThePaneManipulates)
+{
+    kyRegisterTool();
+    run([](KyViewParts& p) {
+        KyArmView v = kyArmView(p, &KyArm::lower);
+        ASSERT_NE(v.tool, nullptr);
+        ASSERT_NE(v.on, QPoint(-1, -1));
+        v.tool->rebuildModel(v.arm.figure);
+        v.tool->setPin(v.arm.lower, true);
+        const QColor red(204, 0, 0), green(0, 204, 0), blue(0, 0, 204);
+        const KyVec3 pinned = v.arm.lower->getWSPos();
+        const KyVec3 free = v.arm.chest->getWSPos();
+        EXPECT_GT(kyPixelsNear(p.view, pinned, red), 3);
+        EXPECT_EQ(kyPixelsNear(p.view, free, red), 0) << "no pin where none is";
+
+        v.tool->setPaneManipulating(true);
+        EXPECT_GT(kyPixelsNear(p.view, pinned, blue), 3);
+        EXPECT_EQ(kyPixelsNear(p.view, pinned, red), 0);
+        v.tool->setPaneManipulating(false);
+
+        kyPressOn(p.view, v.on);
+        ASSERT_TRUE(v.tool->isDraggingFigure());
+        EXPECT_GT(kyPixelsNear(p.view, pinned, green), 3) << "the dragged bone's own pin";
+        EXPECT_EQ(kyPixelsNear(p.view, pinned, red), 0);
+        release(p.view, v.on);
+        EXPECT_GT(kyPixelsNear(p.view, pinned, red), 3);
+    });
+}
+
+TEST(KyEasyPosingTool, TheGizmosPartsArePickedWithTheirNumbers)
+{
+    kyRegisterTool();
+    run([](KyViewParts& p) {
+        KyArmView v = kyArmView(p, &KyArm::lower);
+        ASSERT_NE(v.tool, nullptr);
+        v.tool->rebuildModel(v.arm.figure);
+        kyScene->setPrimarySelection(v.arm.lower);
+        EXPECT_TRUE(scan(p.view, [&](QPoint at) { return p.view->pickOnGizmo(at) != 0; }, 4).isEmpty())
+            << "no gizmo while it is off";
+        v.tool->setGizmo(1);
+        p.view->repaint();
+        const QPointF centre = project(p.view, v.tool->getModel().handlePoint(v.tool->getModel().findRecord(v.arm.lower), 0));
+        for (int part : {6, 7, 9, 12}) {
+            SCOPED_TRACE(part);
+            const QList<QPoint> points = scan(p.view, [&](QPoint at) { return p.view->pickOnGizmo(at) == part; }, 2);
+            ASSERT_FALSE(points.isEmpty());
+            const QPoint m = middle(points);
+            if (part == 6)
+                EXPECT_GT(m.x(), centre.x() + 20) << "the X arrow points right";
+            if (part == 7)
+                EXPECT_LT(m.y(), centre.y() - 20) << "the Y arrow points up";
+            if (part == 12)
+                EXPECT_LT(std::abs(m.x() - centre.x()) + std::abs(m.y() - centre.y()), 12.0) << "the cube at the handle";
+        }
     });
 }
