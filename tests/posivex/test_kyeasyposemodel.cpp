@@ -230,10 +230,11 @@ TEST_F(KyEasyPoseModelCase, APinnedBoneAnchorsItsChainAndAHandleOnItsTargetHasAr
     EXPECT_EQ(fig->hand->getWSRot(), before);
 }
 
-TEST_F(KyEasyPoseModelCase, BothStepMethodsPullTheHandleToAReachableTarget)
+TEST_F(KyEasyPoseModelCase, EachSpeedOptionPullsTheHandleToAReachableTarget)
 {
-    for (int method : {0, 1}) {
+    for (int method : {0, 1, 2}) {
         SCOPED_TRACE(method);
+        dWorldSetQuickStepNumIterations(KyPosivexWorld::get(), 20);
         model.build(fig->figure);
         startDrag(fig->hand, 0);
         const KyVec3 target = model.handlePoint(5, KyEasyPoseModel::Centre) + KyVec3(-12.0f, 12.0f, 6.0f);
@@ -242,6 +243,8 @@ TEST_F(KyEasyPoseModelCase, BothStepMethodsPullTheHandleToAReachableTarget)
             far = model.advance(target, KyEasyPoseModel::Centre, 5, 0.15f, method, i > 0);
         EXPECT_FALSE(far);
         EXPECT_LT((model.handlePoint(5, KyEasyPoseModel::Centre) - target).length(), 2.0f);
+        // The quick stepper takes five iterations a step; the exact one leaves its setting alone.
+        EXPECT_EQ(dWorldGetQuickStepNumIterations(KyPosivexWorld::get()), method == 0 ? 5 : 20);
     }
 }
 
