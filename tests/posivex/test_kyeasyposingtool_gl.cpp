@@ -234,6 +234,18 @@ TEST(KyEasyPosingTool, TheTimerPullsTowardARestingPointerUntilItIsClose)
         QTest::qWait(100);
         EXPECT_EQ(tool->getTimerSteps(), steps) << "close enough: no more ticks";
         release(p.view, onHand + QPoint(-40, -50));
+
+        // While input keeps coming, the timer lets it go first and runs no tick.
+        kyPressOn(p.view, onHand + QPoint(-40, -50));
+        move(p.view, onHand + QPoint(30, 20));
+        ASSERT_TRUE(tool->isTimerRunning());
+        const int before = tool->getTimerSteps();
+        for (int i = 0; i < 40; ++i) {
+            move(p.view, onHand + QPoint(30 + i % 2, 20));
+            QTest::qWait(2);
+        }
+        EXPECT_EQ(tool->getTimerSteps(), before);
+        release(p.view, onHand + QPoint(30, 20));
     });
 }
 
