@@ -7,6 +7,7 @@
 #include "kyeasyposingpane.h"
 
 #include "base/kyapp.h"
+#include "base/kyorientedbox3.h"
 #include "base/kyundostackhold.h"
 #include "elements/kybone.h"
 #include "elements/kyscene.h"
@@ -543,12 +544,25 @@ void KyEasyPosingTool::drawPins(QOpenGLFunctions_2_1* gl, Ky3DViewport* view) co
             drawn = p;
             break;
         }
+        const bool dragged = d->leftButton && record.node == d->currentNode;
+        if (p && (d->idle || !d->useManipDrawStyle)) {
+            if (d->paneManipulating)
+                gl->glColor3f(0.25f, 0.25f, 1.0f);
+            else if (dragged)
+                gl->glColor3f(0.25f, 1.0f, 0.25f);
+            else
+                gl->glColor3f(1.0f, 0.25f, 0.25f);
+            gl->glEnable(GL_LINE_STIPPLE);
+            gl->glLineStipple(10, 0x5555);
+            record.node->getWSOrientedBox().glDraw(false);
+            gl->glDisable(GL_LINE_STIPPLE);
+        }
         if (!drawn)
             continue;
         const bool ownAlone = p && !q;
         const bool parentAlone = q && !p;
         const KyNode* parentNode = record.parent >= 0 ? d->model.getRecord(record.parent).node : nullptr;
-        const bool held = d->leftButton && ((record.node == d->currentNode && ownAlone)
+        const bool held = d->leftButton && ((dragged && ownAlone)
                                             || (parentNode && parentNode == d->lastPressed && parentAlone));
         if (d->paneManipulating)
             gl->glColor3f(0.0f, 0.0f, 0.8f);

@@ -100,7 +100,8 @@ private:
     void dragStep(Ky3DViewport* view, const QPoint& at);
     void startDrag(Ky3DViewport* view, const QPoint& at);
     void colourBones(bool on);
-    // A push-pin at the origin of every bone pinned where the pin position puts it.
+    // A push-pin at the origin of every bone pinned where the pin position puts it, and the
+    // pinned bones' boxes in dashed lines.
     void drawPins(QOpenGLFunctions_2_1* gl, Ky3DViewport* view) const;
     void connectScene(bool on);
     void repaintActive() const;

@@ -112,14 +112,16 @@ KyArmView kyArmView(KyViewParts& p, KyBone* KyArm::*bone)
 
 // The pixels of the view's picture near a point of the world (up to 24 pixels up and to the left,
 // where a pin's head lies) of exactly that colour, give or take 2 in each part.
-int kyPixelsNear(Ky3DViewport* view, const KyVec3& point, const QColor& colour)
+// With no point, the whole picture.
+int kyPixelsNear(Ky3DViewport* view, const KyVec3* point, const QColor& colour)
 {
     view->repaint();
     const QImage picture = view->grabFramebuffer();
-    const QPointF at = project(view, point);
+    const QPointF at = point ? project(view, *point) : QPointF();
+    const QRect area = point ? QRect(int(at.x()) - 24, int(at.y()) - 24, 27, 27) : picture.rect();
     int found = 0;
-    for (int y = int(at.y()) - 24; y <= int(at.y()) + 2; ++y) {
-        for (int x = int(at.x()) - 24; x <= int(at.x()) + 2; ++x) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
             if (!picture.valid(x, y))
                 continue;
             const QColor c = picture.pixelColor(x, y);
@@ -338,20 +340,26 @@ TEST(KyEasyPosingTool, PinsAreDrawnRedGreenWhileHeldAndBlueWhileThePaneManipulat
         const QColor red(204, 0, 0), green(0, 204, 0), blue(0, 0, 204);
         const KyVec3 pinned = v.arm.lower->getWSPos();
         const KyVec3 free = v.arm.chest->getWSPos();
-        EXPECT_GT(kyPixelsNear(p.view, pinned, red), 3);
-        EXPECT_EQ(kyPixelsNear(p.view, free, red), 0) << "no pin where none is";
+        EXPECT_GT(kyPixelsNear(p.view, &pinned, red), 3);
+        EXPECT_EQ(kyPixelsNear(p.view, &free, red), 0) << "no pin where none is";
+        const QColor boxRed(255, 64, 64), boxGreen(64, 255, 64);
+        EXPECT_GT(kyPixelsNear(p.view, nullptr, boxRed), 10) << "the pinned bone's dashed box";
 
         v.tool->setPaneManipulating(true);
-        EXPECT_GT(kyPixelsNear(p.view, pinned, blue), 3);
-        EXPECT_EQ(kyPixelsNear(p.view, pinned, red), 0);
+        EXPECT_GT(kyPixelsNear(p.view, &pinned, blue), 3);
+        EXPECT_EQ(kyPixelsNear(p.view, &pinned, red), 0);
         v.tool->setPaneManipulating(false);
 
         kyPressOn(p.view, v.on);
         ASSERT_TRUE(v.tool->isDraggingFigure());
-        EXPECT_GT(kyPixelsNear(p.view, pinned, green), 3) << "the dragged bone's own pin";
-        EXPECT_EQ(kyPixelsNear(p.view, pinned, red), 0);
-        release(p.view, v.on);
-        EXPECT_GT(kyPixelsNear(p.view, pinned, red), 3);
+        EXPECT_GT(kyPixelsNear(p.view, &pinned, green), 3) << "the dragged bone's own pin";
+        EXPECT_EQ(kyPixelsNear(p.view, &pinned, red), 0);
+        EXPECT_GT(kyPixelsNear(p.view, nullptr, boxGreen), 10) << "pressed, not yet moved: its box green";
+        move(p.view, v.on + QPoint(-5, -5));
+        EXPECT_EQ(kyPixelsNear(p.view, nullptr, boxGreen) + kyPixelsNear(p.view, nullptr, boxRed), 0)
+            << "moving with the manipulation style: no box";
+        release(p.view, v.on + QPoint(-5, -5));
+        EXPECT_GT(kyPixelsNear(p.view, nullptr, boxRed), 10);
     });
 }
 
