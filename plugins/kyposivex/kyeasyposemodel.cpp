@@ -11,6 +11,7 @@
 #include "elements/kyskeleton.h"
 #include "properties/kyfloatproperty.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -24,6 +25,8 @@ constexpr float kyArrivedDistance = 2.0f;
 constexpr float kyStrongestPull = 75.0f;
 constexpr float kyStiffnessWithoutData = 50.0f;
 constexpr int kyGrowthStep = 8;
+// The longest world step, in seconds: longer ones let the bodies fly apart.
+constexpr float kyLongestStep = 1.0f;
 
 const KyVec3 kyUnitAxes[3] = {KyVec3(1.0f, 0.0f, 0.0f), KyVec3(0.0f, 1.0f, 0.0f), KyVec3(0.0f, 0.0f, 1.0f)};
 
@@ -613,8 +616,11 @@ bool KyEasyPoseModel::bodiesFinite() const
 bool KyEasyPoseModel::advance(const KyVec3& target, int kind, int steps, float stepSize, int speedOption,
                               bool fromTimer)
 {
-    if (m_dragIndex < 0 || m_dragIndex >= int(m_records.size()) || !kyFinite(target))
+    // ODE ends the process on a world that a step blew up: what goes in stays within bounds.
+    if (m_dragIndex < 0 || m_dragIndex >= int(m_records.size()) || !kyFinite(target) || !(stepSize > 0.0f)
+        || !std::isfinite(stepSize))
         return false;
+    stepSize = std::min(stepSize, kyLongestStep);
     EpBodyData& dragged = m_records[size_t(m_dragIndex)];
     KyVec3 u = target - handlePoint(m_dragIndex, kind);
     const float n = u.normalize();

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 namespace {
@@ -302,4 +303,28 @@ TEST_F(KyEasyPoseModelCase, AfterTwoHundredDragStepsPinsHoldTheHandleArrivesAndJ
                                     << python.readAllStandardError().toStdString();
     EXPECT_TRUE(python.readAllStandardError().contains("checked 8 bones"));
     EXPECT_GT((fig->hand->getWSPos() - start[5]).length(), 5.0f) << "the hand moved";
+}
+
+TEST_F(KyEasyPoseModelCase, AStepSizeOutOfBoundsNeverReachesTheWorld)
+{
+    model.build(fig->figure);
+    startDrag(fig->hand, 0);
+    std::vector<KyQuat> before;
+    for (KyBone* bone : fig->bones())
+        before.push_back(bone->getWSRot());
+    const KyVec3 target = model.handlePoint(5, KyEasyPoseModel::Centre) + KyVec3(-40.0f, 30.0f, 0.0f);
+    for (float size : {std::nanf(""), 0.0f, -1.0f, std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(size);
+        EXPECT_FALSE(model.advance(target, KyEasyPoseModel::Centre, 5, size, 1, false));
+        for (size_t i = 0; i < before.size(); ++i)
+            EXPECT_EQ(fig->bones()[i]->getWSRot(), before[i]);
+    }
+    // A finite but absurd one steps as the longest step does, and every bone stays finite.
+    model.advance(target, KyEasyPoseModel::Centre, 5, 1e30f, 1, false);
+    for (KyBone* bone : fig->bones()) {
+        const KyQuat q = bone->getWSRot();
+        EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w));
+        const KyVec3 p = bone->getWSPos();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    }
 }

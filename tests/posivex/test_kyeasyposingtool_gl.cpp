@@ -390,3 +390,25 @@ TEST(KyEasyPosingTool, TheGizmosPartsArePickedWithTheirNumbers)
         }
     });
 }
+
+TEST(KyEasyPosingTool, APressOnANodeThatIsNoBoneOrOnNothingStartsNoDrag)
+{
+    kyRegisterTool();
+    run([](KyViewParts& p) {
+        KyArmView v = kyArmView(p, &KyArm::hand);
+        ASSERT_NE(v.tool, nullptr);
+        KyNode* prop = addBox(QStringLiteral("Prop"), KyVec3(0, -90, 0), 10, Qt::darkGray);
+        p.view->repaint();
+        const QPoint onProp = pointOn(p.view, prop);
+        ASSERT_NE(onProp, QPoint(-1, -1));
+        kyUndoStack->clearAll();
+        for (QPoint at : {onProp, QPoint(3, 3)}) {
+            SCOPED_TRACE(at.x());
+            kyPressOn(p.view, at);
+            EXPECT_FALSE(v.tool->isDraggingFigure());
+            move(p.view, at + QPoint(10, 10));
+            release(p.view, at + QPoint(10, 10));
+            EXPECT_EQ(kyUndoStack->getNumUndoItems(), 0);
+        }
+    });
+}
