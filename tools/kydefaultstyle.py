@@ -2,7 +2,10 @@
 """Writes the shipped "Default" style definition: home/styles/Default/Default.ksx and the images
 beside it, all drawn here (no picture comes from anywhere else).
 
-    tools/kydefaultstyle.py
+    tools/kydefaultstyle.py [FOLDER]
+
+FOLDER, when given, receives the files in place of the repository's folder (the tests compare
+what it writes there with what is committed).
 
 The values of the metrics and hints are the style's built-in ones, read from its sources, so that
 the definition keeps the sizes the interface was laid out for. The colours are expressions of
@@ -12,10 +15,11 @@ import math
 import os
 import re
 import struct
+import sys
 import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-OUT = os.path.join(ROOT, "home", "styles", "Default")
+OUT = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(ROOT, "home", "styles", "Default")
 
 
 def png(path, width, height, pixel):

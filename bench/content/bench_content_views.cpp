@@ -24,6 +24,7 @@
 #include <QtWidgets/QTreeWidget>
 
 #include "kybenchpeers.h"
+#include "kybenchscenefiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +32,7 @@ namespace {
 
 const int kyBenchFiles = kyBenchSize(1000, 50);
 const int kyBenchFolders = kyBenchSize(2000, 50);
-constexpr int kyBenchSide = 91;
+constexpr int kyBenchSide = kyBenchThumbSide;
 
 QTemporaryDir& kyBenchHome()
 {
@@ -44,17 +45,7 @@ QString kyBenchTreeRoot() { return kyBenchHome().path() + QStringLiteral("/tree"
 
 void kyBenchMake()
 {
-    QDir().mkpath(kyBenchFileFolder());
-    QImage thumb(kyBenchSide, kyBenchSide, QImage::Format_RGB32);
-    for (int i = 0; i < kyBenchFiles; ++i) {
-        const QString base = kyBenchFileFolder() + QStringLiteral("/scene%1").arg(i, 4, 10, QLatin1Char('0'));
-        QFile file(base + QStringLiteral(".kav"));
-        if (!file.open(QIODevice::WriteOnly))
-            std::abort();
-        thumb.fill(QColor::fromHsv(i % 360, 200, 200));
-        if (!thumb.save(base + QStringLiteral(".png")))
-            std::abort();
-    }
+    kyBenchMakeSceneFiles(kyBenchFileFolder(), kyBenchFiles);
     for (int i = 0; i < kyBenchFolders; ++i)
         QDir().mkpath(kyBenchTreeRoot() + QStringLiteral("/folder%1").arg(i, 4, 10, QLatin1Char('0')));
 }

@@ -5,6 +5,11 @@
 #include "kyeasyposingtool.h"
 #include "kyeasyposingtoolaction.h"
 #include "kyposivexworld.h"
+#include "posivex.h"
+#include "posivexdrawstyle.h"
+#include "posivexpaneaction.h"
+#include "posivexpinaction.h"
+#include "posivexunpinaction.h"
 
 #include "actions/kyhelplinks.h"
 #include "base/kyapp.h"
@@ -50,18 +55,6 @@ public:
     }
 };
 
-class KyEasyPosingToolFactory : public KyTPluginClassFactory<KyEasyPosingTool>
-{
-public:
-    using KyTPluginClassFactory::KyTPluginClassFactory;
-};
-
-class KyEasyPosingToolActionFactory : public KyTPluginClassFactory<KyEasyPosingToolAction>
-{
-public:
-    using KyTPluginClassFactory::KyTPluginClassFactory;
-};
-
 class KyEasyPoseDataFactory : public KyTClassFactory<KyEasyPoseData>
 {
 public:
@@ -71,14 +64,25 @@ public:
 };
 
 // Initialised in this order within the one source: the document the stiffness files are parsed
-// into, the physics world, the description, then each factory after its identifier.
+// into, the physics world, the description, then each factory after its identifier, each adding
+// itself to the description in the order the core routes them.
 QDomDocument& kyPosivexDocument = BoneDynamicsSet::sharedDocument();
 const dWorldID kyPosivexWorld = KyPosivexWorld::get();
 KyPosivexPluginDescription kyPosivexPlugin;
+const KyGUID kyPosivexPaneId = KyGUID::fromString(QStringLiteral("A88B36C5-EE72-4634-818B-B3CABF75308F"));
+const KyTPluginClassFactory<Posivex> kyPosivexPaneFactory(kyPosivexPaneId, kyPosivexPlugin);
+const KyGUID kyPosivexPaneActionId = KyGUID::fromString(QStringLiteral("A04487CA-560E-4fa7-94BC-E06A4CAEB722"));
+const KyTPluginClassFactory<PosivexPaneAction> kyPosivexPaneActionFactory(kyPosivexPaneActionId, kyPosivexPlugin);
+const KyGUID kyPosivexPinActionId = KyGUID::fromString(QStringLiteral("3AF0CAEA-65B8-415e-80D3-736C632D4DC9"));
+const KyTPluginClassFactory<PosivexPinAction> kyPosivexPinActionFactory(kyPosivexPinActionId, kyPosivexPlugin);
+const KyGUID kyPosivexUnPinActionId = KyGUID::fromString(QStringLiteral("38E6FE50-E5BE-44ce-A440-9033C3A0BC9B"));
+const KyTPluginClassFactory<PosivexUnPinAction> kyPosivexUnPinActionFactory(kyPosivexUnPinActionId, kyPosivexPlugin);
+const KyGUID kyPosivexDrawStyleId = KyGUID::fromString(QStringLiteral("A1DF90F5-1551-4135-9062-D055B496753C"));
+const KyTPluginClassFactory<PosivexDrawStyle> kyPosivexDrawStyleFactory(kyPosivexDrawStyleId, kyPosivexPlugin);
 const KyGUID kyEasyPosingToolId = KyGUID::fromString(QStringLiteral("75EA195C-8BB1-4b3d-86C5-E9279E293717"));
-const KyEasyPosingToolFactory kyEasyPosingToolFactory(kyEasyPosingToolId, kyPosivexPlugin);
+const KyTPluginClassFactory<KyEasyPosingTool> kyEasyPosingToolFactory(kyEasyPosingToolId, kyPosivexPlugin);
 const KyGUID kyEasyPosingToolActionId = KyGUID::fromString(QStringLiteral("05273A13-438E-4f0b-A270-80ABF6EFBA25"));
-const KyEasyPosingToolActionFactory kyEasyPosingToolActionFactory(kyEasyPosingToolActionId, kyPosivexPlugin);
+const KyTPluginClassFactory<KyEasyPosingToolAction> kyEasyPosingToolActionFactory(kyEasyPosingToolActionId, kyPosivexPlugin);
 const KyEasyPoseDataFactory kyEasyPoseDataFactory(2837u, kyPosivexPlugin);
 
 } // namespace

@@ -8,13 +8,11 @@
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
 #include "elements/kybone.h"
-#include "elements/kyobject.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
 #include "properties/kycolorproperty.h"
 #include "properties/kyfloatproperty.h"
 #include "properties/kyintproperty.h"
-#include "rigging/kymorph.h"
 
 struct KyPoseFilter::Private
 {
@@ -138,27 +136,9 @@ unsigned int KyPoseFilter::write(const QString& filename, KyScript::ScriptFileMo
         "\t\tfor( var i = 0; i < m_aNodes.length; i++ ){\n\t\t\tsetProperties( m_aNodes[ i ].getSkeleton(), m_aNodes[ i ], bRecurse );\n"
         "\t\t}\n\t\tacceptUndo( String( \"\\\"%1\\\"\" ).arg( g_sSCRIPT_NAME ) );\n\t\tclearBusyCursor();\n\t}\n\t\n"));
 
-    KyPresetGenerator::Selection selection;
+    KyPresetGenerator::Selection selection = d->saveCustom ? KyPresetGenerator::chosenOnly(getSelection())
+                                                           : KyPresetGenerator::Selection();
     selection.values = [this](KyNumericProperty* property) { return poseValues(property); };
-    if (d->saveCustom) {
-        const KySaveFilterSelection& chosen = getSelection();
-        selection.node = [&chosen](KyNode* candidate) {
-            if (!chosen.hasNode(candidate))
-                return false;
-            for (int i = 0; i < candidate->getNumProperties(); ++i) {
-                if (chosen.hasProperty(candidate->getProperty(i)))
-                    return true;
-            }
-            const KyObject* object = candidate->getObject();
-            for (int i = 0; object && i < object->getNumModifiers(); ++i) {
-                if (const auto* morph = qobject_cast<const KyMorph*>(object->getModifier(i)); morph && chosen.hasMorph(morph))
-                    return true;
-            }
-            return false;
-        };
-        selection.property = [&chosen](KyProperty* property) { return chosen.hasProperty(property); };
-        selection.morph = [&chosen](KyMorph* morph) { return chosen.hasMorph(morph); };
-    }
     KyPresetGenerator::addSetProperties(script, node, selection);
     script.addCode(KyPresetGenerator::closingText());
     return script.saveToFile(filename, mode, QStringLiteral("Pose Preset"));

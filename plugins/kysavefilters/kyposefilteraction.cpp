@@ -1,16 +1,7 @@
 #include "kyposefilteraction.h"
 
-#include "kysavefiltertooltip.h"
-
-KyPoseFilterAction::KyPoseFilterAction() : KySaveFilterAction("KyPoseFilter")
+KyPoseFilterAction::KyPoseFilterAction() : KyPresetFilterAction("KyPoseFilter")
 {
-    KySaveFilterToolTip::refresh(this);
 }
 
 KyPoseFilterAction::~KyPoseFilterAction() = default;
-
-void KyPoseFilterAction::setAccel(const QKeySequence& key)
-{
-    KySaveFilterAction::setAccel(key);
-    KySaveFilterToolTip::refresh(this);
-}

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "actions/kysavefilteraction.h"
+#include "kypresetfilteraction.h"
 
-// Saves a pose preset from the menus; its tool tip carries its key.
-class KyPoseFilterAction : public KySaveFilterAction
+// Saves a pose preset from the menus.
+class KyPoseFilterAction : public KyPresetFilterAction
 {
     Q_OBJECT
 public:
     Q_INVOKABLE KyPoseFilterAction();
     ~KyPoseFilterAction() override;
-
-protected:
-    void setAccel(const QKeySequence& key) override;
 };

@@ -90,12 +90,7 @@ KyPoseFilterFrame::KyPoseFilterFrame(QWidget* parent)
     d->menuButton = new QPushButton(dataBox);
     d->menuButton->setObjectName(QStringLiteral("PoseFilterMenu"));
     d->menuButton->setFixedSize(20, 20);
-    d->list = new QTreeWidget(dataBox);
-    d->list->setObjectName(QStringLiteral("PoseFilterList"));
-    d->list->setHeaderLabels({tr("Label"), tr("Name")});
-    d->list->setAllColumnsShowFocus(true);
-    d->list->setRootIsDecorated(true);
-    d->list->setSortingEnabled(false);
+    d->list = KySaveFilterCheckList::makeListView(dataBox, QStringLiteral("PoseFilterList"));
     dataLayout->addWidget(all, 1, 0);
     dataLayout->addWidget(custom, 2, 0);
     dataLayout->addWidget(d->menuButton, 2, 1, Qt::AlignRight);

@@ -1,8 +1,10 @@
 #include "kypresetgenerator.h"
 
+#include "kysavefilterselection.h"
 #include "kyshadermaterial.h"
 
 #include "base/kyapp.h"
+#include "base/kyappsettingsmgr.h"
 #include "content/kycontentmgr.h"
 #include "elements/kybone.h"
 #include "elements/kynode.h"
@@ -15,12 +17,14 @@
 #include "properties/kyintproperty.h"
 #include "properties/kynodeproperty.h"
 #include "properties/kynumericnodeproperty.h"
+#include "render/kydefaultmaterial.h"
 #include "render/kymaterial.h"
 #include "render/kytexture.h"
 #include "rigging/kymorph.h"
 
 #include <QtGui/QColor>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -43,6 +47,15 @@ QString valuesOf(const KyPresetGenerator::Selection& selection, const KyNumericP
 }
 
 } // namespace
+
+KyPresetGenerator::Selection KyPresetGenerator::chosenOnly(const KySaveFilterSelection& chosen)
+{
+    Selection selection;
+    selection.node = [&chosen](KyNode* candidate) { return chosen.hasNodeWithChoices(candidate); };
+    selection.property = [&chosen](KyProperty* property) { return chosen.hasProperty(property); };
+    selection.morph = [&chosen](KyMorph* morph) { return chosen.hasMorph(morph); };
+    return selection;
+}
 
 QString KyPresetGenerator::number(double value, const QString& propertyName)
 {
@@ -216,29 +229,31 @@ QString KyPresetGenerator::closingText()
     return QStringLiteral("}\n\ng_bCONTROL_PRESSED ? g_oGui.doDialog() : g_oGui.doNoDialog();");
 }
 
-QString KyPresetGenerator::materialCreation(const QString& className, int tabs)
+QString KyPresetGenerator::materialCreation(const QString& className, int tabs, bool pathByArguments,
+                                            MissingRecord record)
 {
     const QString literal = KyApp::scriptLiteral(className);
+    const QString missing = record == MissingRecord::List
+        ? QStringLiteral("\t\t\t\tm_aMissingClasses = addToArray( m_aMissingClasses, %1 );\n")
+        : QStringLiteral("\t\t\t\tm_aMissingClass = %1;\n");
     QString block;
     if (className == QLatin1String("KyDefaultMaterial")) {
         block = QStringLiteral("\t\t\toNewMaterial = new %1;\n").arg(className);
     } else if (className == QLatin1String("KyShaderMaterial")) {
-        block = QStringLiteral(
-                    "%1\t\t\tif( !bDefExists ){\n\t\t\t\tprint( String( \"\\\"%1\\\" not found.\" ).arg( m_sDefinitionFile ) );\n"
-                    "\t\t\t\treturn;\n\t\t\t}\n\t\t\telse if( oMaterial.className() == m_sMaterialType && "
-                    "oMaterial.getDefinitionFile() == m_sDefinitionFile ){\n\t\t\t\treturn;\n\t\t\t}\n\t\t\ttry{\n"
-                    "\t\t\t\toNewMaterial = new KyShaderMaterial( m_sDefinitionFile );\n\t\t\t}\n\t\t\tcatch( e ){\n"
-                    "\t\t\t\tm_aMissingClasses = addToArray( m_aMissingClasses, \"KyShaderMaterial\" );\n\t\t\t\treturn;\n"
-                    "\t\t\t}\n");
-        // The first line is put in after the fill, as its own %1 and %2 belong to the script.
-        const QString first = tabs == 5
-            ? QStringLiteral("\t\t\tvar bDefExists = new KyFile( String( \"%1/%2\" ).arg( App.getScriptsPath() ).arg( m_sDefinitionFile ) ).exists();\n")
-            : QStringLiteral("\t\t\tvar bDefExists = new KyFile( App.getScriptsPath() + \"/\" + m_sDefinitionFile ).exists();\n");
-        block.replace(0, 2, first);
+        // The placeholders of these lines belong to the script, so nothing is filled into them.
+        block = (pathByArguments
+                     ? QStringLiteral("\t\t\tvar bDefExists = new KyFile( String( \"%1/%2\" ).arg( App.getScriptsPath() ).arg( m_sDefinitionFile ) ).exists();\n")
+                     : QStringLiteral("\t\t\tvar bDefExists = new KyFile( App.getScriptsPath() + \"/\" + m_sDefinitionFile ).exists();\n"))
+            + QStringLiteral(
+                  "\t\t\tif( !bDefExists ){\n\t\t\t\tprint( String( \"\\\"%1\\\" not found.\" ).arg( m_sDefinitionFile ) );\n"
+                  "\t\t\t\treturn;\n\t\t\t}\n\t\t\telse if( oMaterial.className() == m_sMaterialType && "
+                  "oMaterial.getDefinitionFile() == m_sDefinitionFile ){\n\t\t\t\treturn;\n\t\t\t}\n\t\t\ttry{\n"
+                  "\t\t\t\toNewMaterial = new KyShaderMaterial( m_sDefinitionFile );\n\t\t\t}\n\t\t\tcatch( e ){\n")
+            + QString(missing).replace(QLatin1String("%1"), QLatin1String("\"KyShaderMaterial\""))
+            + QStringLiteral("\t\t\t\treturn;\n\t\t\t}\n");
     } else {
-        block = QStringLiteral("\t\t\ttry{\n\t\t\t\toNewMaterial = new %1;\n\t\t\t}\n\t\t\tcatch( e ){\n"
-                               "\t\t\t\tm_aMissingClasses = addToArray( m_aMissingClasses, %2 );\n\t\t\t\treturn;\n\t\t\t}\n")
-                    .arg(className, literal);
+        block = QStringLiteral("\t\t\ttry{\n\t\t\t\toNewMaterial = new %1;\n\t\t\t}\n\t\t\tcatch( e ){\n").arg(className)
+            + QString(missing).replace(QLatin1String("%1"), literal) + QStringLiteral("\t\t\t\treturn;\n\t\t\t}\n");
     }
     if (tabs > 3) {
         const QString extra(tabs - 3, QLatin1Char('\t'));
@@ -255,7 +270,7 @@ QString KyPresetGenerator::materialCreation(const QString& className, int tabs)
 void KyPresetGenerator::addMaterialClassSwitch(KyScript& script, const QStringList& classNames)
 {
     if (classNames.size() == 1) {
-        script.addCode(materialCreation(classNames.first(), 3));
+        script.addCode(materialCreation(classNames.first(), 3, false, MissingRecord::List));
         return;
     }
     if (classNames.isEmpty())
@@ -263,7 +278,7 @@ void KyPresetGenerator::addMaterialClassSwitch(KyScript& script, const QStringLi
     script.addLine(QStringLiteral("\t\t\tswitch( m_sMaterialType ){"));
     for (const QString& className : classNames) {
         script.addLine(QStringLiteral("\t\t\t\tcase %1:").arg(KyApp::scriptLiteral(className)));
-        script.addCode(materialCreation(className, 5));
+        script.addCode(materialCreation(className, 5, true, MissingRecord::List));
         script.addLine(QStringLiteral("\t\t\t\t\tbreak;"));
     }
     script.addCode(QStringLiteral(
@@ -277,26 +292,114 @@ QString KyPresetGenerator::materialFunctionHead()
                           "\t\tswitch( m_oElement.name ){\n");
 }
 
+void KyPresetGenerator::addShaderPresetCreation(KyScript& script, const KyMaterial* material)
+{
+    const QString className = QString::fromLatin1(material->metaObject()->className());
+    if (qobject_cast<const KyShaderMaterial*>(material))
+        script.addCode(materialCreation(QStringLiteral("KyShaderMaterial"), 3, true, MissingRecord::Single));
+    else if (qobject_cast<const KyDefaultMaterial*>(material))
+        script.addLine(QStringLiteral("\t\t\toNewMaterial = new %1;").arg(className));
+    else
+        script.addCode(materialCreation(className, 3, false, MissingRecord::Single));
+}
+
+void KyPresetGenerator::addMissingClassesReport(KyScript& script, const QStringList& classNames)
+{
+    if (classNames.size() < 2 && !classNames.contains(QStringLiteral("KyShaderMaterial")))
+        return;
+    script.addCode(QStringLiteral(
+        "\t\t\n\t\tif( m_aMissingClasses.length > 0 ){\n\t\t\tMessageBox.warning( \"The following types are not available:\" + "
+        "m_aMissingClasses.join( \", \" ), \"Type Error\", \"OK\", \"\" );\n\t\t}\n"));
+}
+
+QString KyPresetGenerator::switchDefault()
+{
+    return QStringLiteral("\t\t\tdefault:\n\t\t\t\tbreak;\n\t\t}\n\t}\n");
+}
+
 QString KyPresetGenerator::materialFunctionTail()
 {
-    return QStringLiteral("\t\t\tdefault:\n\t\t\t\tbreak;\n\t\t}\n\t}\n\t\n");
+    return switchDefault() + QStringLiteral("\t\n");
+}
+
+QString KyPresetGenerator::materialsLoop()
+{
+    return QStringLiteral(
+        "\t\tfor( var i = 0; i < m_aNodes.length; i++ ){\n\t\t\tm_oNode = m_aNodes[i];\n\t\t\tm_aMaterials = new Array;\n"
+        "\t\t\tm_aNewMaterials = new Array;\n\t\t\tcollectMaterials( m_oNode, bSelected, bRoot );\n"
+        "\t\t\tfor( var j = 0; j < m_aMaterials.length; j++ )\n\t\t\t\tsetMaterialProperties( m_aMaterials[j] );\n\t\t}\n"
+        "\t\tacceptUndo( String( \"\\\"%1\\\"\" ).arg( g_sSCRIPT_NAME ) );\n\t\tclearBusyCursor();\n");
 }
 
 void KyPresetGenerator::addMaterialCase(KyScript& script, const KyMaterial* material, const Selection& selection)
 {
+    script.addLine(QStringLiteral("\t\t\tcase %1:").arg(KyApp::scriptLiteral(material->objectName())));
+    addMaterialBody(script, material, selection, 4);
+    script.addLine(QStringLiteral("\t\t\t\tbreak;"));
+}
+
+void KyPresetGenerator::addMaterialBody(KyScript& script, const KyMaterial* material, const Selection& selection, int indent)
+{
     const QString className = QString::fromLatin1(material->metaObject()->className());
-    script.addCode(QStringLiteral("\t\t\tcase %1:\n\t\t\t\tm_sMaterialType = %2;\n")
-                       .arg(KyApp::scriptLiteral(material->objectName()), KyApp::scriptLiteral(className)));
+    script.addLine(QStringLiteral("m_sMaterialType = %1;").arg(KyApp::scriptLiteral(className)), indent);
     const auto* shader = qobject_cast<const KyShaderMaterial*>(material);
-    script.addLine(QStringLiteral("\t\t\t\tm_sDefinitionFile = %1;")
-                       .arg(shader ? KyApp::scriptLiteral(shader->getDefinitionFile()) : QStringLiteral("undefined")));
-    script.addLine(QStringLiteral("\t\t\t\tprepareMaterial();"));
+    script.addLine(QStringLiteral("m_sDefinitionFile = %1;")
+                       .arg(shader ? KyApp::scriptLiteral(shader->getDefinitionFile()) : QStringLiteral("undefined")),
+                   indent);
+    script.addLine(QStringLiteral("prepareMaterial();"), indent);
     for (int i = 0; i < material->getNumProperties(); ++i) {
         const KyProperty* property = material->getProperty(i);
         if (!isWritable(property) || !passes(selection.property, property))
             continue;
         const auto* numeric = qobject_cast<const KyNumericProperty*>(property);
-        addPropertyLine(script, property, numeric ? valuesOf(selection, numeric) : QString(), 4, false);
+        addPropertyLine(script, property, numeric ? valuesOf(selection, numeric) : QString(), indent, false);
     }
-    script.addLine(QStringLiteral("\t\t\t\tbreak;"));
+}
+
+int KyPresetGenerator::latestKeyTime(const QList<KyMaterial*>& materials, const Selection& selection)
+{
+    int latest = 0;
+    for (const KyMaterial* material : materials) {
+        for (int i = 0; i < material->getNumProperties(); ++i) {
+            const auto* numeric = qobject_cast<const KyNumericProperty*>(material->getProperty(i));
+            if (!isWritable(numeric) || !passes(selection.property, numeric) || numeric->getNumKeys() < 2)
+                continue;
+            latest = std::max(latest, static_cast<int>(numeric->getKeyTime(numeric->getNumKeys() - 1)));
+        }
+    }
+    return latest;
+}
+
+void KyPresetGenerator::addAnimationRangeCheck(KyScript& script, const QList<KyMaterial*>& materials,
+                                               const Selection& selection, bool currentFrameOnly)
+{
+    if (!currentFrameOnly)
+        script.addLine(QStringLiteral("\t\tcheckAnimationRange( %1 );").arg(latestKeyTime(materials, selection)));
+}
+
+void KyPresetGenerator::readMaterialFlags(const QString& group, bool& saveCustom, bool& currentFrameOnly)
+{
+    saveCustom = true;
+    currentFrameOnly = true;
+    KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr;
+    if (!settings)
+        return;
+    settings->pushPath(group);
+    saveCustom = settings->getBoolValue(QStringLiteral("SaveCustom"), true);
+    currentFrameOnly = settings->getBoolValue(QStringLiteral("SaveCurFrame"), true);
+    settings->popPath();
+}
+
+KyPresetGenerator::Selection KyPresetGenerator::materialSelection(const KySaveFilterSelection& chosen, bool saveCustom,
+                                                                  bool currentFrameOnly)
+{
+    Selection selection;
+    if (saveCustom)
+        selection.property = chosenOnly(chosen).property;
+    if (!currentFrameOnly) {
+        selection.values = [](KyNumericProperty* property) {
+            return property->getNumKeys() < 2 ? currentValue(property) : keyValues(property);
+        };
+    }
+    return selection;
 }

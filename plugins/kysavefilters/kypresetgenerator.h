@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -11,6 +12,7 @@ class KyMorph;
 class KyNode;
 class KyNumericProperty;
 class KyProperty;
+class KySaveFilterSelection;
 class KyScript;
 
 // The pieces of preset code that several save filters write: property lines with their value
@@ -29,6 +31,10 @@ public:
         // The contents between "[ " and " ]"; null gives the current value.
         std::function<QString(KyNumericProperty*)> values;
     };
+
+    // Lets through what an options page chose: a node with one chosen property or morph, and the
+    // chosen properties and morphs. The choices must outlive the selection.
+    static Selection chosenOnly(const KySaveFilterSelection& chosen);
 
     // 'g' with six significant digits; a value that is not finite is written as 0 and warned of
     // once under the property's name, since "nan" would stop the preset when it runs.
@@ -58,10 +64,30 @@ public:
 
     // Made right where the first library stops inside buildMaterial.
     static void addMaterialClassSwitch(KyScript& script, const QStringList& classNames);
+    // The creation code of the shader preset for its one material, which keeps one missing class.
+    static void addShaderPresetCreation(KyScript& script, const KyMaterial* material);
+    // The missing-class warning after the run, written when the switch can record a missing class.
+    static void addMissingClassesReport(KyScript& script, const QStringList& classNames);
     static QString materialFunctionHead();
+    // The default branch that closes setMaterialProperties' switch and the function.
+    static QString switchDefault();
     static QString materialFunctionTail();
+    // The materials and shader presets' loop over the chosen items and their collected materials.
+    static QString materialsLoop();
     static void addMaterialCase(KyScript& script, const KyMaterial* material, const Selection& selection);
+    // What a material case sets: the class, the definition file, the rebuild and the values.
+    static void addMaterialBody(KyScript& script, const KyMaterial* material, const Selection& selection, int indent);
+    // The time of the last key that the value lists write, for the preset's timeline check.
+    static int latestKeyTime(const QList<KyMaterial*>& materials, const Selection& selection);
+    // The timeline check, written only when keys are written.
+    static void addAnimationRangeCheck(KyScript& script, const QList<KyMaterial*>& materials, const Selection& selection,
+                                       bool currentFrameOnly);
+    // "SaveCustom" and "SaveCurFrame" of the materials and shader presets' settings group.
+    static void readMaterialFlags(const QString& group, bool& saveCustom, bool& currentFrameOnly);
+    // The chosen properties only with saveCustom, and keys unless currentFrameOnly.
+    static Selection materialSelection(const KySaveFilterSelection& chosen, bool saveCustom, bool currentFrameOnly);
 
 private:
-    static QString materialCreation(const QString& className, int tabs);
+    enum class MissingRecord { List, Single };
+    static QString materialCreation(const QString& className, int tabs, bool pathByArguments, MissingRecord record);
 };

@@ -1,20 +1,61 @@
 #include "kypresetlibrary.h"
 
+#include "kypresetlibraryparts.h"
+
 #include <QtCore/QStringList>
 
-extern const char kyPoseFilterFunctions[];
-
 namespace {
+
+const char* const kyCharacterFunctions1[] = {
+    kyCharacterLibHeading, kyLibScriptConstants, kyLibPoseChoices, kyLibMapChoices, kyLibObjects, kyLibSettings,
+    kyLibInterfaceHead, kyLibPosePageVars, kyLibMaterialPageVars, kyLibInterfaceHelpers, kyLibPosePage,
+    kyLibMaterialPage, kyCharacterLibInterface, kyLibActionsHead, kyLibPoseFlags, kyLibMaterialState,
+    kyCharacterLibState, kyLibActionsCommon, kyLibPoseSetters, kyLibMaterialSetters, nullptr};
+const char* const kyCharacterFunctions2[] = {kyLibBuildMaterialTail, kyCharacterLibBegin, nullptr};
+const char* const kyMaterialFunctions[] = {
+    kyMaterialsLibHeading, kyLibScriptConstants, kyLibMapChoices, kyLibObjects, kyLibSettings, kyLibInterfaceHead,
+    kyLibMaterialPageVars, kyLibInterfaceHelpers, kyLibMaterialPage, kyMaterialsLibInterface, kyLibActionsHead,
+    kyLibMaterialState, kyMaterialsLibState, kyLibActionsCommon, kyLibMaterialSetters, nullptr};
+const char* const kyMaterialFunctions2[] = {kyLibBuildMaterialTail, kyMaterialsLibBegin, nullptr};
+const char* const kyPoseFunctions[] = {
+    kyPoseLibHeading, kyLibScriptConstants, kyLibPoseChoices, kyLibObjects, kyLibSettings, kyLibInterfaceHead,
+    kyLibPosePageVars, kyLibInterfaceHelpers, kyLibPosePage, kyPoseLibInterface, kyLibActionsHead, kyLibPoseFlags,
+    kyLibActionsCommon, kyLibPoseSetters, kyLibElementMaps, kyPoseLibActions, nullptr};
+const char* const kyShaderFunctions[] = {
+    kyShaderLibHeading, kyLibScriptConstants, kyLibMapChoices, kyLibObjects, kyLibSettings, kyLibInterfaceHead,
+    kyLibMaterialPageVars, kyLibInterfaceHelpers, kyLibMaterialPage, kyMaterialsLibInterface, kyLibActionsHead,
+    kyLibMaterialState, kyShaderLibState, kyLibActionsCommon, kyLibMaterialSetters, kyShaderLibSeam, nullptr};
+const char* const kyCameraFunctions[] = {
+    kyCameraLibHeading, kyLibScriptConstants, kyLibSceneChoices, kyLibObjects, kyLibSettings, kyLibInterfaceHead,
+    kyLibInterfaceHelpers, kyLibScenePage, kyCameraLibInterface, kyLibActionsHead, kyCameraLibState,
+    kyLibActionsCommon, kyCameraLibBuild, nullptr};
+const char* const kyCameraFunctions2[] = {kyCameraLibBuildTail, kyLibSceneSetters, kyLibElementMaps, kyCameraLibBegin, nullptr};
+const char* const kyLightFunctions[] = {
+    kyLightLibHeading, kyLibScriptConstants, kyLibSceneChoices, kyLibObjects, kyLibSettings, kyLibInterfaceHead,
+    kyLibInterfaceHelpers, kyLibScenePage, kyLightLibInterface, kyLibActionsHead, kyLightLibState,
+    kyLibActionsCommon, kyLightLibBuild, nullptr};
+const char* const kyLightFunctions2[] = {kyLightLibBuildTail, kyLibSceneSetters, kyLibElementMaps, kyLightLibBegin, nullptr};
 
 struct KyPresetLibraryEntry
 {
     const char* name;
-    const char* text;
+    // The pieces of the text, one after the other.
+    const char* const* parts;
 };
 
-// Sorted by name, ended by a null name.
+// Sorted by name, ended by a null name. The second shader text is the materials one.
 const KyPresetLibraryEntry kyPresetLibraries[] = {
-    {"posefilterfunctions", kyPoseFilterFunctions},
+    {"camerafilterfunctions", kyCameraFunctions},
+    {"camerafilterfunctions2", kyCameraFunctions2},
+    {"characterfilterfunctions_1", kyCharacterFunctions1},
+    {"characterfilterfunctions_2", kyCharacterFunctions2},
+    {"lightfilterfunctions", kyLightFunctions},
+    {"lightfilterfunctions2", kyLightFunctions2},
+    {"materialfilterfunctions", kyMaterialFunctions},
+    {"materialfilterfunctions2", kyMaterialFunctions2},
+    {"posefilterfunctions", kyPoseFunctions},
+    {"shaderfilterfunctions", kyShaderFunctions},
+    {"shaderfilterfunctions2", kyMaterialFunctions2},
     {nullptr, nullptr},
 };
 
@@ -24,8 +65,10 @@ QString KyPresetLibrary::find(const QString& name)
 {
     for (const KyPresetLibraryEntry* entry = kyPresetLibraries; entry->name; ++entry) {
         if (name == QLatin1String(entry->name)) {
+            QString text;
+            for (const char* const* part = entry->parts; *part; ++part)
+                text += QString::fromLatin1(*part);
             // The texts keep their CR LF line ends in the preset, as the generated code does not.
-            QString text = QString::fromLatin1(entry->text);
             text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
             return text;
         }

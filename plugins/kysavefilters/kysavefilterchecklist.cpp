@@ -98,6 +98,17 @@ bool kyIsModified(const QTreeWidgetItem* item)
 
 } // namespace
 
+QTreeWidget* KySaveFilterCheckList::makeListView(QWidget* parent, const QString& objectName, const QStringList& extraColumns)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(objectName);
+    list->setHeaderLabels(QStringList{kyCheckListTr("Label"), kyCheckListTr("Name")} + extraColumns);
+    list->setAllColumnsShowFocus(true);
+    list->setRootIsDecorated(true);
+    list->setSortingEnabled(false);
+    return list;
+}
+
 QTreeWidgetItem* KySaveFilterCheckList::addNode(QTreeWidget* list, KyNode* node)
 {
     auto* item = new KySaveFilterNodeListItem(list, node);

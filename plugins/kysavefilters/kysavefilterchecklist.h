@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QList>
+#include <QtCore/QStringList>
 
 class KyMaterial;
 class KyNode;
@@ -20,6 +21,9 @@ public:
         SelectAllTransforms = 7, DeselectAllTransforms = 8, SelectAllModified = 10, DeselectAllModified = 11
     };
 
+    // A list view for the rows: the columns (by default "Label" and "Name"), focus on every
+    // column, a decorated root and no sorting.
+    static QTreeWidget* makeListView(QWidget* parent, const QString& objectName, const QStringList& extraColumns = {});
     // The node's row at the top of the list, and for a node of a skeleton its children below it.
     static QTreeWidgetItem* addNode(QTreeWidget* list, KyNode* node);
     // Each material's row at the top of the list, checked when the material is selected.

@@ -5,7 +5,10 @@
 #include "kysavefilternodelistitem.h"
 #include "kysavefilterpropertylistitem.h"
 
+#include "elements/kynode.h"
+#include "elements/kyobject.h"
 #include "render/kymaterial.h"
+#include "rigging/kymorph.h"
 
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QTreeWidgetItemIterator>
@@ -62,6 +65,22 @@ bool KySaveFilterSelection::hasMaterial(const KyMaterial* material) const
 {
     for (const KyTSharedPointer<KyMaterial>& held : materials) {
         if (held.getPointer() == material)
+            return true;
+    }
+    return false;
+}
+
+bool KySaveFilterSelection::hasNodeWithChoices(const KyNode* node) const
+{
+    if (!hasNode(node))
+        return false;
+    for (int i = 0; i < node->getNumProperties(); ++i) {
+        if (hasProperty(node->getProperty(i)))
+            return true;
+    }
+    const KyObject* object = node->getObject();
+    for (int i = 0; object && i < object->getNumModifiers(); ++i) {
+        if (const auto* morph = qobject_cast<const KyMorph*>(object->getModifier(i)); morph && hasMorph(morph))
             return true;
     }
     return false;

@@ -23,6 +23,8 @@ public:
     bool hasProperty(const KyProperty* property) const;
     bool hasMorph(const KyMorph* morph) const;
     bool hasMaterial(const KyMaterial* material) const;
+    // The node is chosen, and so is one of its properties or one morph of its object.
+    bool hasNodeWithChoices(const KyNode* node) const;
 
     QList<KyNode*> nodes;
     QList<KyProperty*> properties;

@@ -18,6 +18,18 @@ void KyMatrix3::setValue(const float values[12])
     std::memcpy(&m_rows, values, sizeof(m_rows));
 }
 
+KyMatrix3 KyMatrix3::xRotation(float angle)
+{
+    KyMatrix3 m;
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    m.m_rows[1][1] = c;
+    m.m_rows[1][2] = s;
+    m.m_rows[2][1] = -s;
+    m.m_rows[2][2] = c;
+    return m;
+}
+
 void KyMatrix3::makeIdentity()
 {
     for (int r = 0; r < 4; ++r) {

@@ -42,6 +42,8 @@ public:
 
     void makeIdentity();
     bool isIdentity() const;
+    // The turn about the X axis by angle radians, Y towards Z.
+    static KyMatrix3 xRotation(float angle);
 
     // This transform, then the other.
     KyMatrix3& operator*=(const KyMatrix3& other);

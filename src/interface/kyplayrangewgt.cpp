@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -39,7 +40,12 @@ struct KyPlayRangeWgt::Private
     KyTimeLineLabels labels;
     KyTime lastDragTime = 0;
     std::unique_ptr<QTimer> pauseTimer;
-    QElapsedTimer dragClock;
+    QElapsedTimer steadyClock;
+    std::function<qint64()> clock;
+    // When the previous forward drag event came, or the drag began.
+    qint64 lastEventMs = 0;
+
+    qint64 now() const { return clock ? clock() : steadyClock.elapsed(); }
     std::array<float, kyRateSamples> rateSamples{};
     int sampleIndex = 0;
 };
@@ -57,10 +63,17 @@ KyPlayRangeWgt::KyPlayRangeWgt(QWidget* parent, const char* name)
     if (!d->pauseTimer)
         throw QStringLiteral("Out of Memory");
     connect(d->pauseTimer.get(), &QTimer::timeout, this, &KyPlayRangeWgt::pauseAudio);
+    d->steadyClock.start();
     KyTimeLineMarks::followScene(this);
 }
 
 KyPlayRangeWgt::~KyPlayRangeWgt() = default;
+
+void KyPlayRangeWgt::setClock(std::function<qint64()> clock)
+{
+    d->clock = std::move(clock);
+    d->lastEventMs = d->now();
+}
 
 void KyPlayRangeWgt::applyStyleSize()
 {
@@ -175,7 +188,7 @@ void KyPlayRangeWgt::dragPlayhead(int x)
         audio->setRate(0.0);
         audio->pause();
         resetSamples();
-        d->dragClock.start();
+        d->lastEventMs = d->now();
         d->firstDragEvent = false;
         d->lastDragTime = KyTime(mouse);
         return;
@@ -198,7 +211,9 @@ void KyPlayRangeWgt::dragPlayhead(int x)
 
     // Scrubbing: the sound plays at the mean speed of the last moves, and the playhead follows
     // the sound rather than the mouse.
-    const qint64 ms = std::min<qint64>(d->dragClock.restart(), kyScrubPauseMs);
+    const qint64 now = d->now();
+    const qint64 ms = std::min<qint64>(now - d->lastEventMs, kyScrubPauseMs);
+    d->lastEventMs = now;
     if (ms != 0) {
         const qint64 realTicks = qint64(double(ms) / 1000.0 * kyTicksPerSecond);
         d->rateSamples[size_t(d->sampleIndex)] = float(delta) / float(realTicks);

@@ -4,6 +4,7 @@
 
 #include <QtWidgets/QWidget>
 
+#include <functional>
 #include <memory>
 
 // The lower strip of the time line: it spans the scene's play range and shows the scene's time as
@@ -16,6 +17,10 @@ class KYCORE_EXPORT KyPlayRangeWgt : public QWidget
 public:
     KyPlayRangeWgt(QWidget* parent = nullptr, const char* name = nullptr);
     ~KyPlayRangeWgt() override;
+
+    // The milliseconds a scrub measures the drag's speed with; an empty function puts the steady
+    // clock back.
+    void setClock(std::function<qint64()> clock);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

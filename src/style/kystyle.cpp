@@ -591,10 +591,13 @@ QPixmap KyStyle::standardPixmap(StandardPixmap standardPixmap, const QStyleOptio
         {0xFF2F7F4F, 'C'}, {0xFFD0B020, 'P'}, {0xFFE0C040, 'L'}, {0xFFC09010, 'S'},
         {0xFFC03030, 'W'}, {0xFFB06060, 'B'}, {0xFFD08080, 'Z'},
     };
-    if (const auto cached = d->plainPixmaps.constFind(number); cached != d->plainPixmaps.constEnd())
+    // Every custom number has its top bits set, so the on forms are kept under it less the top bit.
+    const bool on = (flags & QStyle::State_On) != 0;
+    const unsigned int key = on ? number & 0x7FFFFFFFu : number;
+    if (const auto cached = d->plainPixmaps.constFind(key); cached != d->plainPixmaps.constEnd())
         return *cached;
-    if (const QPixmap plain = plainPixmap(number); !plain.isNull()) {
-        d->plainPixmaps.insert(number, plain);
+    if (const QPixmap plain = plainPixmap(number, on); !plain.isNull()) {
+        d->plainPixmaps.insert(key, plain);
         return plain;
     }
     if (number < SkeletonPixmap || number > WarpFieldZonePixmap)

@@ -581,8 +581,9 @@ private:
                               const QWidget* widget) const;
     bool hoverEvent(QWidget* widget, QEvent* event);
 
-    // The plain pictures of the style's own pixmaps that the widgets show; null for the rest.
-    static QPixmap plainPixmap(unsigned int number);
+    // The plain pictures of the style's own pixmaps that the widgets show; null for the rest. The
+    // posing points and mouse marks have an on form too.
+    static QPixmap plainPixmap(unsigned int number, bool on = false);
     void drawNumericSlider(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const;
     void drawWidgetGroupBar(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
     void drawDividerBar(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const;

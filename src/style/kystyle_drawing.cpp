@@ -115,10 +115,82 @@ QPixmap kyTimePixmap(unsigned int number)
     return pixmap;
 }
 
+// The posing pane's points, 12 pixels square: a round button, a pin (its head open while the
+// figure is dragged), a diamond for morphs; the on form is lit.
+QPixmap kyPosePixmap(unsigned int number, bool on)
+{
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x20, 0x20, 0x20), 1.0));
+    switch (number) {
+    case KyStyle::PoseButtonPixmap:
+        painter.setBrush(on ? QColor(0xf0, 0xd0, 0x30) : QColor(0x50, 0x80, 0xc0));
+        painter.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+        break;
+    case KyStyle::PosePinPixmap:
+    case KyStyle::PoseFreePinPixmap:
+        painter.setBrush(on ? QColor(0xf0, 0x60, 0x40) : QColor(0xb0, 0x30, 0x30));
+        painter.drawLine(QPointF(6, 6), QPointF(6, 11.5));
+        if (number == KyStyle::PoseFreePinPixmap) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(on ? QColor(0xf0, 0x60, 0x40) : QColor(0xb0, 0x30, 0x30), 1.5));
+        }
+        painter.drawEllipse(QRectF(2, 0.5, 8, 7));
+        break;
+    case KyStyle::PoseMorphButtonPixmap: {
+        painter.setBrush(on ? QColor(0xf0, 0xd0, 0x30) : QColor(0x40, 0xa0, 0x60));
+        const QPointF points[] = {{6, 0.5}, {11.5, 6}, {6, 11.5}, {0.5, 6}};
+        painter.drawPolygon(points, 4);
+        break;
+    }
+    default:
+        return QPixmap();
+    }
+    return pixmap;
+}
+
+// The mouse marks beside the posing pane's drag labels, 24 pixels square: a mouse with the
+// pressed button filled and a double arrow for the direction.
+QPixmap kyMousePixmap(unsigned int number)
+{
+    const bool left = number == KyStyle::MouseLBtnHorizPixmap || number == KyStyle::MouseLBtnVertPixmap;
+    const bool horizontal = number == KyStyle::MouseLBtnHorizPixmap || number == KyStyle::MouseRBtnHorizPixmap;
+    if (!left && number != KyStyle::MouseRBtnHorizPixmap && number != KyStyle::MouseRBtnVertPixmap)
+        return QPixmap();
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(0x20, 0x20, 0x20);
+    painter.setPen(QPen(ink, 1.0));
+    painter.setBrush(QColor(0xf0, 0xf0, 0xf0));
+    painter.drawRoundedRect(QRectF(7.5, 5.5, 9, 13), 4, 4);
+    painter.fillRect(left ? QRectF(8, 6, 4, 5) : QRectF(12, 6, 4, 5), ink);
+    // The arrow runs beside the mouse, away from its body.
+    if (horizontal) {
+        painter.drawLine(QPointF(1, 21.5), QPointF(23, 21.5));
+        painter.drawLine(QPointF(1, 21.5), QPointF(4, 19));
+        painter.drawLine(QPointF(23, 21.5), QPointF(20, 19));
+    } else {
+        painter.drawLine(QPointF(21.5, 1), QPointF(21.5, 23));
+        painter.drawLine(QPointF(21.5, 1), QPointF(19, 4));
+        painter.drawLine(QPointF(21.5, 23), QPointF(19, 20));
+    }
+    return pixmap;
+}
+
 } // namespace
 
-QPixmap KyStyle::plainPixmap(unsigned int number)
+QPixmap KyStyle::plainPixmap(unsigned int number, bool on)
 {
+    if (number >= PoseButtonPixmap && number <= PoseMorphButtonPixmap)
+        return kyPosePixmap(number, on);
+    if (number >= MouseRBtnHorizPixmap && number <= MouseLBtnVertPixmap) {
+        if (QPixmap mouse = kyMousePixmap(number); !mouse.isNull())
+            return mouse;
+    }
     if (number == LockedPixmap) {
         // A padlock: a shackle over a body.
         QPixmap pixmap(10, 12);
@@ -519,6 +591,18 @@ void KyStyle::drawBuiltInPrimitive(PrimitiveElement element, const QStyleOption*
             painter->drawRect(c.x(), c.y() - h / 2, h, h);
             painter->drawLine(c.x() - h, c.y(), c.x(), c.y());
         }
+        break;
+    }
+    case PoseDot:
+    case PoseControlPoint: {
+        // A filled square until a definition draws them: the selected dot in the highlight, dots
+        // that the drag point blends in the dark shade, the others in the text colour.
+        QColor fill = palette.windowText().color();
+        if (option->state & State_Selected)
+            fill = palette.highlight().color();
+        else if (option->state & State_Active)
+            fill = palette.dark().color();
+        painter->fillRect(r, fill);
         break;
     }
     case AHUpButton:

@@ -124,32 +124,6 @@ struct KyFieldWriter
     void end() { ok = ok && file.endBlock(); }
 };
 
-// The byte codes of the compiled file for the toolkit's values the source records hold.
-unsigned int kyBrushCode(int style)
-{
-    return style >= 1 && style <= 14 ? unsigned(style) : 0;
-}
-
-unsigned int kyPenCode(int style)
-{
-    return style >= 1 && style <= 5 ? unsigned(style) : 0;
-}
-
-unsigned int kyCapCode(int cap)
-{
-    return cap == 0x00 ? 0 : cap == 0x20 ? 2 : 1;
-}
-
-unsigned int kyJoinCode(int join)
-{
-    return join == 0x40 ? 1 : join == 0x80 ? 2 : 0;
-}
-
-unsigned int kyPositionCode(int position, int last)
-{
-    return position >= 1 && position <= last ? unsigned(position) : 0;
-}
-
 // An image as the compiled file packs it: PNG, then compressed; no image packs no data.
 QByteArray kyPackImage(const QImage& image)
 {
@@ -859,6 +833,31 @@ bool KyStyleDefinition::writePixmap(KyBlockFile& file, const QImage& image, cons
     return out.ok;
 }
 
+unsigned int KyStyleDefinition::brushCode(int style)
+{
+    return style >= 1 && style <= 14 ? unsigned(style) : 0;
+}
+
+unsigned int KyStyleDefinition::penCode(int style)
+{
+    return style >= 1 && style <= 5 ? unsigned(style) : 0;
+}
+
+unsigned int KyStyleDefinition::capCode(int cap)
+{
+    return cap == 0x00 ? 0 : cap == 0x20 ? 2 : 1;
+}
+
+unsigned int KyStyleDefinition::joinCode(int join)
+{
+    return join == 0x40 ? 1 : join == 0x80 ? 2 : 0;
+}
+
+unsigned int KyStyleDefinition::positionCode(int position, int last)
+{
+    return position >= 1 && position <= last ? unsigned(position) : 0;
+}
+
 bool KyStyleDefinition::writeOperation(KyBlockFile& file, const KyStyleDrawTemp& op)
 {
     static const unsigned long ids[] = {FillBlock,     BorderBlock,      VLineBlock,         HLineBlock,
@@ -878,23 +877,23 @@ bool KyStyleDefinition::writeOperation(KyBlockFile& file, const KyStyleDrawTemp&
     switch (op.type) {
     case KyStyleDrawTemp::Fill:
         out.string(op.color);
-        out.u8(kyBrushCode(op.style));
+        out.u8(brushCode(op.style));
         break;
     case KyStyleDrawTemp::Border:
         out.string(op.color);
-        out.u8(kyPenCode(op.style));
-        out.u8(kyCapCode(op.capStyle));
-        out.u8(kyJoinCode(op.joinStyle));
+        out.u8(penCode(op.style));
+        out.u8(capCode(op.capStyle));
+        out.u8(joinCode(op.joinStyle));
         break;
     case KyStyleDrawTemp::VLine:
     case KyStyleDrawTemp::HLine:
         out.string(op.color);
-        out.u8(kyPenCode(op.style));
-        out.u8(kyCapCode(op.capStyle));
-        out.u8(kyPositionCode(op.position, 4));
+        out.u8(penCode(op.style));
+        out.u8(capCode(op.capStyle));
+        out.u8(positionCode(op.position, 4));
         break;
     case KyStyleDrawTemp::Pixmap:
-        out.u8(kyPositionCode(op.position, 8));
+        out.u8(positionCode(op.position, 8));
         out.i32(op.pixmapIndex);
         break;
     default:

@@ -90,6 +90,15 @@ public:
     static void compositeLayer(QImage& base, const QImage& layer);
     static void compositeLayer(QPixmap& base, const QPixmap& layer);
 
+    // The byte codes of the compiled file for the toolkit values a source's records hold. A brush
+    // outside 1 to 14, a pen outside 1 to 5, a join other than the three and a position outside
+    // 1 to last (4 for lines, 8 for pixmaps) give 0; a cap other than the three gives 1.
+    static unsigned int brushCode(int style);
+    static unsigned int penCode(int style);
+    static unsigned int capCode(int cap);
+    static unsigned int joinCode(int join);
+    static unsigned int positionCode(int position, int last);
+
     // A packed image: a byte array holding a zlib stream behind its unpacked length (the toolkit's
     // compressed form) of a PNG. Null for anything else, and for one too large.
     static QImage unpackImage(const QByteArray& packed);

@@ -23,13 +23,17 @@
 #include "properties/kynumericnodeproperty.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -111,6 +115,17 @@ void kyFreshScene()
     kyUndoStack->clearAll();
 }
 
+// The "CreateNewItems" lines of the settings file as python reads it, once the writes are out.
+QStringList kyStoredCreateOptions()
+{
+    QCoreApplication::processEvents();
+    QStringList lines;
+    for (const QString& line : KyAppTest::readSettingsWithPython())
+        if (line.startsWith(QLatin1String("CreateNewItems/")))
+            lines << line;
+    return lines;
+}
+
 } // namespace
 
 TEST(KyCreateNewItemDlg, EachCommandOpensTheDialogOfItsKindAndCancellingChangesNothing)
@@ -144,6 +159,89 @@ TEST(KyCreateNewItemDlg, EachCommandOpensTheDialogOfItsKindAndCancellingChangesN
             EXPECT_EQ(kyScene->getNumNodes(), nodes) << c.className;
             EXPECT_EQ(kyUndoStack->getNumItems(), 0) << c.className;
         }
+    });
+}
+
+// Each kind names itself in the caption, the prompt, the proposed name and its own choices; the
+// active-view choice names the camera the active view looks through; the options section opens
+// as the kind's own key says, and a creation writes that key alone.
+TEST(KyCreateNewItemDlg, EachKindNamesItselfInItsTextsAndKeepsItsOwnOptionsKey)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr*) {
+        kyFreshScene();
+        auto* shot = kyAdd<KyBasicCamera>("Shot");
+        window->getViewportMgr()->getActiveViewport()->get3DViewport()->setCamera(shot);
+        ASSERT_EQ(kyViewCamera(window), shot);
+        const struct
+        {
+            KyCreateNewItemDlg::NewItemType type;
+            const char* typeName;
+            const char* key;
+            bool replaceShown;
+            bool nullChoicesShown;
+        } kinds[] = {
+            {KyCreateNewItemDlg::BasicCamera, "Camera", "shwCamOptns", false, false},
+            {KyCreateNewItemDlg::PointLight, "PointLight", "shwPntLghtOptns", true, false},
+            {KyCreateNewItemDlg::DistantLight, "DistantLight", "shwDstLghtOptns", true, false},
+            {KyCreateNewItemDlg::SpotLight, "SpotLight", "shwSptLghtOptns", true, false},
+            {KyCreateNewItemDlg::NullNode, "Null", "shwNullOptns", false, true},
+        };
+        const char* const choiceIds[] = {"NewDefault", "NewActive", "NewCopy", "NewReplace", "NewGroup", "NewTarget"};
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(kind.typeName);
+            const QString typeName = QLatin1String(kind.typeName);
+            const QString key = QStringLiteral("CreateNewItems/%1=").arg(QLatin1String(kind.key));
+            QStringList expected = kyStoredCreateOptions();
+            {
+                KyShownDialog shown(window, kind.type);
+                EXPECT_EQ(shown.dialog.windowTitle(), QStringLiteral("Create New ") + typeName);
+                QStringList prompts;
+                for (const QLabel* label : shown.dialog.findChildren<QLabel*>())
+                    if (label->isVisibleTo(&shown.dialog) && label->text().startsWith(QLatin1String("Please")))
+                        prompts << label->text();
+                EXPECT_EQ(prompts, QStringList{QStringLiteral("Please enter a name for the new %1 :").arg(typeName)});
+                EXPECT_EQ(shown.child<QLineEdit>("NewName")->text(), typeName + QStringLiteral(" 1"));
+                EXPECT_EQ(shown.child<QRadioButton>("NewDefault")->text(), QStringLiteral("Apply &Default Settings"));
+                EXPECT_EQ(shown.child<QRadioButton>("NewActive")->text(),
+                          QStringLiteral("Apply Active &Viewport Transforms : <Shot>"));
+                EXPECT_EQ(shown.child<QRadioButton>("NewGroup")->text(),
+                          QStringLiteral("&Parent Selected Item(s) to %1").arg(typeName));
+                EXPECT_EQ(shown.child<QRadioButton>("NewTarget")->text(),
+                          QStringLiteral("&Target %1 with Selected Item(s)").arg(typeName));
+                EXPECT_EQ(shown.child<QCheckBox>("NewPersist")->text(),
+                          QStringLiteral("Create a Persistent Point At Target (&Null)"));
+                EXPECT_EQ(shown.child<QRadioButton>("NewReplace")->isHidden(), !kind.replaceShown);
+                EXPECT_EQ(shown.child<QRadioButton>("NewGroup")->isHidden(), !kind.nullChoicesShown);
+                EXPECT_EQ(shown.child<QRadioButton>("NewTarget")->isHidden(), !kind.nullChoicesShown);
+                const QButtonGroup* group = shown.child<QRadioButton>("NewDefault")->group();
+                ASSERT_NE(group, nullptr);
+                for (int id = 0; id < int(std::size(choiceIds)); ++id)
+                    EXPECT_EQ(group->id(shown.child<QRadioButton>(choiceIds[id])), id) << choiceIds[id];
+                // Never stored, the section starts hidden; shown, it is kept for the kind.
+                EXPECT_FALSE(shown.optionsShown());
+                kyToggleOptions(shown);
+                ASSERT_TRUE(shown.optionsShown());
+                shown.accept("NewDefault", typeName + QStringLiteral(" made"));
+            }
+            ASSERT_NE(kyScene->findNode(typeName + QStringLiteral(" made")), nullptr);
+            expected.removeIf([&](const QString& line) { return line.startsWith(key); });
+            expected << key + QStringLiteral("true");
+            expected.sort();
+            EXPECT_EQ(kyStoredCreateOptions(), expected);
+            KyShownDialog again(window, kind.type);
+            EXPECT_TRUE(again.optionsShown());
+        }
+
+        // Through the viewport's own camera the choice names that camera.
+        window->getViewportMgr()->getActiveViewport()->get3DViewport()->setCamera(
+            window->getViewportMgr()->getViewCamera(0));
+        KyCamera* own = kyViewCamera(window);
+        ASSERT_NE(own, nullptr);
+        ASSERT_NE(own, shot);
+        ASSERT_FALSE(own->objectName().isEmpty());
+        KyShownDialog shown(window, KyCreateNewItemDlg::PointLight);
+        EXPECT_EQ(shown.child<QRadioButton>("NewActive")->text(),
+                  QStringLiteral("Apply Active &Viewport Transforms : <") + own->objectName() + QLatin1Char('>'));
     });
 }
 
@@ -270,6 +368,111 @@ TEST(KyCreateNewItemDlg, TheCopyChoicesNameTheOneSelectedItemOfTheKind)
             EXPECT_FALSE(shown.child<QRadioButton>("NewGroup")->isHidden());
             EXPECT_FALSE(shown.child<QRadioButton>("NewGroup")->isEnabled());
             EXPECT_FALSE(shown.child<QRadioButton>("NewTarget")->isEnabled());
+        }
+    });
+}
+
+// The copy choice gives the new item the selected one's settings and leaves the selected one
+// where it is, for every kind that can be selected.
+TEST(KyCreateNewItemDlg, CopyingTheSelectedItemKeepsItAndGivesTheNewOneItsSettings)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr*) {
+        const struct
+        {
+            KyCreateNewItemDlg::NewItemType type;
+            std::function<KyNode*()> make;
+        } cases[] = {
+            {KyCreateNewItemDlg::BasicCamera, [] { return kyAdd<KyBasicCamera>("Old"); }},
+            {KyCreateNewItemDlg::SpotLight, [] { return kyAdd<KySpotLight>("Old"); }},
+            {KyCreateNewItemDlg::NullNode, [] { return kyAdd<KyNode>("Old"); }},
+        };
+        for (const auto& c : cases) {
+            kyFreshScene();
+            KyNode* old = c.make();
+            SCOPED_TRACE(old->metaObject()->className());
+            old->getXPosControl()->setValue(3.0f);
+            old->getYRotControl()->setValue(25.0f);
+            old->select(true);
+            kyUndoStack->clearAll();
+            const int nodes = kyScene->getNumNodes();
+            {
+                KyShownDialog shown(window, c.type);
+                ASSERT_TRUE(shown.child<QRadioButton>("NewCopy")->isEnabled());
+                shown.accept("NewCopy", QStringLiteral("New"));
+            }
+            KyNode* created = kyScene->findNode(QStringLiteral("New"));
+            ASSERT_NE(created, nullptr);
+            EXPECT_EQ(created->metaObject(), old->metaObject());
+            EXPECT_EQ(kyScene->findNode(QStringLiteral("Old")), old);
+            EXPECT_EQ(kyScene->getNumNodes(), nodes + 1);
+            const auto now = kyScene->getTime();
+            EXPECT_FLOAT_EQ(float(created->getXPosControl()->getValue(now)), 3.0f);
+            EXPECT_FLOAT_EQ(float(created->getYRotControl()->getValue(now)), 25.0f);
+            // Only the new item stays selected.
+            EXPECT_TRUE(created->isSelected());
+            EXPECT_FALSE(old->isSelected());
+            EXPECT_EQ(kyScene->getNumSelectedNodes(), 1);
+            EXPECT_EQ(kyUndoStack->getNumUndoItems(), 1);
+            EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Create \"New\""));
+            ASSERT_TRUE(kyUndoStack->undo());
+            EXPECT_EQ(kyScene->findNode(QStringLiteral("New")), nullptr);
+            EXPECT_EQ(kyScene->findNode(QStringLiteral("Old")), old);
+            EXPECT_EQ(kyScene->getNumNodes(), nodes);
+        }
+    });
+}
+
+// A persistent target of a copy stands where the copied item's point-at target stands; without
+// one, or when that target has left the scene, a light's target goes to its focal point and a
+// null's to the origin.
+TEST(KyCreateNewItemDlg, APersistentTargetOfACopyStandsAtTheCopiedItemsTarget)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr*) {
+        enum Aim { Aiming, NotAiming, AimGone };
+        const struct
+        {
+            const char* what;
+            KyCreateNewItemDlg::NewItemType type;
+            const char* choice;
+            Aim aim;
+            bool atAim;
+        } cases[] = {
+            {"copied light aiming", KyCreateNewItemDlg::SpotLight, "NewCopy", Aiming, true},
+            {"replaced light aiming", KyCreateNewItemDlg::PointLight, "NewReplace", Aiming, true},
+            {"copied null aiming", KyCreateNewItemDlg::NullNode, "NewCopy", Aiming, true},
+            {"copied light not aiming", KyCreateNewItemDlg::SpotLight, "NewCopy", NotAiming, false},
+            {"copied light whose target left", KyCreateNewItemDlg::SpotLight, "NewCopy", AimGone, false},
+            {"copied null whose target left", KyCreateNewItemDlg::NullNode, "NewCopy", AimGone, false},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            kyFreshScene();
+            KyNode* old = c.type == KyCreateNewItemDlg::SpotLight    ? kyAdd<KySpotLight>("Old")
+                          : c.type == KyCreateNewItemDlg::PointLight ? static_cast<KyNode*>(kyAdd<KyPointLight>("Old"))
+                                                                     : kyAdd<KyNode>("Old");
+            old->setWSPos(KyVec3(-4.0f, 1.0f, 2.0f));
+            KyNode* aim = kyAdd<KyNode>("Aim");
+            aim->setWSPos(KyVec3(5.0f, 6.0f, 7.0f));
+            if (c.aim != NotAiming)
+                old->setPointAtTarget(aim);
+            if (c.aim == AimGone)
+                kyScene->removeNode(aim);
+            old->select(true);
+            {
+                KyShownDialog shown(window, c.type);
+                shown.accept(c.choice, QStringLiteral("New"), true);
+            }
+            KyNode* created = kyScene->findNode(QStringLiteral("New"));
+            ASSERT_NE(created, nullptr);
+            KyNode* target = kyScene->findNode(QStringLiteral("New Target"));
+            ASSERT_NE(target, nullptr);
+            EXPECT_EQ(created->getPointAtControl()->getNode(), target);
+            if (c.atAim)
+                kyExpectNear(target->getWSPos(), KyVec3(5.0f, 6.0f, 7.0f));
+            else if (auto* camera = qobject_cast<KyCamera*>(created))
+                kyExpectNear(target->getWSPos(), camera->getFocalPoint());
+            else
+                kyExpectNear(target->getWSPos(), KyVec3());
         }
     });
 }
@@ -472,23 +675,15 @@ TEST(KyCreateNewItemDlg, TheSettingsFileSeenByPythonHoldsTheHiddenOptionsOfTheCa
             ASSERT_EQ(shown.optionsShown(), show);
             shown.accept("NewDefault", name);
         };
-        const auto stored = [] {
-            QCoreApplication::processEvents();
-            QStringList lines;
-            for (const QString& line : KyAppTest::readSettingsWithPython())
-                if (line.startsWith(QLatin1String("CreateNewItems/")))
-                    lines << line;
-            return lines;
-        };
         create(KyCreateNewItemDlg::BasicCamera, true, QStringLiteral("Shown"));
         create(KyCreateNewItemDlg::PointLight, true, QStringLiteral("Lamp"));
-        QStringList before = stored();
+        QStringList before = kyStoredCreateOptions();
         ASSERT_TRUE(before.contains(QStringLiteral("CreateNewItems/shwCamOptns=true")));
         ASSERT_TRUE(before.contains(QStringLiteral("CreateNewItems/shwPntLghtOptns=true")));
 
         create(KyCreateNewItemDlg::BasicCamera, false, QStringLiteral("Hidden"));
         ASSERT_NE(kyScene->findNode(QStringLiteral("Hidden")), nullptr);
         before.replaceInStrings(QStringLiteral("shwCamOptns=true"), QStringLiteral("shwCamOptns=false"));
-        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(kyStoredCreateOptions(), before);
     });
 }

@@ -30,6 +30,7 @@
 #include "base/kyapp.h"
 #include "base/kymessageservice.h"
 #include "interface/kymainwindow.h"
+#include "opengl/kyviewportmgr.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
@@ -980,5 +981,49 @@ TEST(KyCustomizeDlg, AfterImportAndRestoreDefaultsTheListPagesShowTheInterfaceAs
         for (int i = 0; i < panes->getNumToolBars(); ++i)
             live << panes->getToolBar(i)->objectName();
         EXPECT_EQ(kyTopTexts(bars), live);
+    });
+}
+
+TEST(KyCustomizeDlg, AcceptAppliesThePagesInTheOrderActionsViewShortcutsMenusToolBarsActivities)
+{
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        KyPaneMgr* panes = window->getPaneMgr();
+        KyViewportMgr* viewports = window->getViewportMgr();
+        KyAction* open = mgr->findAction(QStringLiteral("KyOpenAction"));
+        ASSERT_TRUE(panes && viewports && open);
+        const KyViewportMgr::ViewAccelerator orbit = viewports->getAccelerator(KyViewportMgr::OrbitCamera);
+        const KyViewportMgr::ViewAccelerator other =
+            orbit == KyViewportMgr::CtrlAltShiftMidClick ? KyViewportMgr::CtrlAltShiftRightClick
+                                                         : KyViewportMgr::CtrlAltShiftMidClick;
+        std::unique_ptr<KyCustomizeDlg> dialog(kyOpenDialog(window));
+        QTreeWidget* actions = kyPageList(dialog.get(), "ActionsTab");
+        ASSERT_NE(actions, nullptr);
+        QTreeWidgetItem* row = kyActionRow(actions, QStringLiteral("KyOpenAction"));
+        ASSERT_NE(row, nullptr);
+        // The two pages that change nothing unless edited get an edit each: a key on the actions
+        // page, and the view page still holds the orbit accelerator of the opening, which the
+        // manager has lost since.
+        static_cast<KyLVBaseItem*>(row)->setAccel(QKeySequence(QStringLiteral("Ctrl+Alt+F9")));
+        viewports->setAccelerator(KyViewportMgr::OrbitCamera, other);
+
+        // Each page's apply leaves its own trace; the first trace of each gives the order.
+        QStringList order;
+        QObject probe;
+        const auto trace = [&order](const char* page) {
+            return [&order, page] {
+                if (!order.contains(QLatin1String(page)))
+                    order << QLatin1String(page);
+            };
+        };
+        QObject::connect(open, &QAction::changed, &probe, trace("actions"));
+        QObject::connect(viewports, &KyViewportMgr::acceleratorsChanged, &probe, trace("view shortcuts"));
+        QObject::connect(mgr->getMenu(), &KyActionMenu::itemListChanged, &probe, trace("menus"));
+        QObject::connect(panes, &KyPaneMgr::toolbarListChanged, &probe, trace("tool bars"));
+        QObject::connect(panes, &KyPaneMgr::layoutListChanged, &probe, trace("activities"));
+        QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("AcceptDialog")), Qt::LeftButton);
+        EXPECT_EQ(order, QStringList({QStringLiteral("actions"), QStringLiteral("view shortcuts"), QStringLiteral("menus"),
+                                      QStringLiteral("tool bars"), QStringLiteral("activities")}));
+        EXPECT_EQ(open->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+F9")));
+        EXPECT_EQ(viewports->getAccelerator(KyViewportMgr::OrbitCamera), orbit);
     });
 }

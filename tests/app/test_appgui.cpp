@@ -12,6 +12,7 @@
 #include "cimpmapdialog.h"
 #include "cpickmapdialog.h"
 #include "kyprimitivedlg.h"
+#include "kyu3dexportdlg.h"
 #include "kystartupnewcontentquestiondlg.h"
 #include "kystartupviewcontentquestiondlg.h"
 #include "kystartupviewtutorialsdlg.h"
@@ -232,7 +233,7 @@ TEST(KyAppInterface, EveryBuiltInPaneAndDialogAsksTheDefaultStyleOnlyForWhatItDe
     ASSERT_TRUE(kyInstallBuiltStyle());
     ASSERT_TRUE(kyInstallPlugins({"KyStartupWizard.so", "kyalignpane.so", "kybvh.so", "kycomponents.so",
                                   "kydelightrenderer.so", "kyobjexporter.so", "kyprimitives.so", "kypz3importer.so",
-                                  "kysavefilters.so"}));
+                                  "kysavefilters.so", "kyu3dexporter.so"}));
     // The shipped layouts, so that the window starts as a user's does, its groups docked.
     const QString layouts = KyTestHome::path() + QStringLiteral("/resources/layouts");
     QDir().mkpath(layouts);
@@ -410,6 +411,7 @@ TEST(KyAppInterface, EveryBuiltInPaneAndDialogAsksTheDefaultStyleOnlyForWhatItDe
             {"CExpMapDialog", [&]() { return new CExpMapDialog(window); }},
             {"CImpMapDialog", [&]() { return new CImpMapDialog(true, window); }},
             {"CPickMapDialog", [&]() { return new CPickMapDialog(false, window); }},
+            {"KyU3DExportDlg", [&]() { return new KyU3DExportDlg(window); }},
         };
         for (const Made& dialog : dialogs) {
             std::unique_ptr<QWidget> made(dialog.make());
@@ -426,7 +428,7 @@ TEST(KyAppInterface, EveryBuiltInPaneAndDialogAsksTheDefaultStyleOnlyForWhatItDe
     EXPECT_EQ(fresh, made);
     for (const char* pane : {"KyTimePane", "KyPropertiesPane", "KyToolPane", "KyAlignPane"})
         EXPECT_TRUE(made.contains(QString::fromLatin1(pane))) << pane;
-    EXPECT_EQ(painted.size(), 35) << painted.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(painted.size(), 36) << painted.join(QStringLiteral(", ")).toStdString();
     // The recording saw the whole run: the menu bar, the activity bar's tabs, a floating title, the
     // auto-hide bar's tabs, the view's docked and minimized bars and the animation range.
     for (unsigned int primitive : {unsigned(KyStyle::MenuBarItem), unsigned(KyStyle::ActivityTabBarTab),

@@ -316,6 +316,19 @@ TEST(KyMathTypes, MatrixComposesScaleRotationTranslationAndInverts)
     EXPECT_EQ(copy.getValue()[8], 10.0f);
 }
 
+TEST(KyMathTypes, XRotationTurnsYTowardsZ)
+{
+    const KyMatrix3 quarter = KyMatrix3::xRotation(float(M_PI / 2));
+    kyMathExpectNear(quarter * KyVec3(0, 1, 0), KyVec3(0, 0, 1), 1e-6f, "y to z");
+    kyMathExpectNear(quarter * KyVec3(0, 0, 1), KyVec3(0, -1, 0), 1e-6f, "z to -y");
+    kyMathExpectNear(quarter * KyVec3(1, 2, 3), KyVec3(1, -3, 2), 1e-6f, "x stays");
+    EXPECT_TRUE(KyMatrix3::xRotation(0.0f).isIdentity());
+    // Composed after a translation, the turn moves the translation too.
+    KyMatrix3 moved(true);
+    moved.translate(KyVec3(0, 5, 0));
+    kyMathExpectNear((moved * quarter).getTranslation(), KyVec3(0, 0, 5), 1e-5f, "translation turned");
+}
+
 TEST(KyMathTypes, LineParameterOfTheNearestPoint)
 {
     const KyLine3 line(KyVec3(1, 1, 0), KyVec3(5, 1, 0));

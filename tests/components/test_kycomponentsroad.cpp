@@ -28,6 +28,7 @@
 #include "kyapptestcore.h"
 #include "kyboxman.h"
 #include "kyprivatexserver.h"
+#include "kyscreenshot.h"
 #include "kytesthome.h"
 #include "kytreepaths.h"
 #include "kyxdotool.h"
@@ -46,15 +47,6 @@
 #include <functional>
 
 namespace {
-
-// The whole screen as the X server holds it, through ImageMagick; kept in the home's "screens",
-// which a failed run leaves behind.
-QImage kyScreen(const QString& name)
-{
-    const QString file = KyTestHome::path() + QStringLiteral("/screens/") + name;
-    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
-    return QImage(file);
-}
 
 double kyDistance(const QPointF& a, const QPointF& b)
 {
@@ -173,8 +165,7 @@ TEST(KyComponentsRoad, AClickSelectsTheChestItsBendSliderBendsTheFigureAndUndoPu
     const QString plugins = KyTestHome::path() + QStringLiteral("/plugins");
     QDir().mkpath(plugins);
     ASSERT_TRUE(KyTestHome::copyFile(QString::fromUtf8(KY_COMPONENTS_PLUGIN), plugins + QStringLiteral("/kycomponents.so")));
-    ASSERT_TRUE(KyTestHome::copyFile(KyTestHome::buildHome() + QStringLiteral("/plugins/kypz3importer.so"),
-                                     plugins + QStringLiteral("/kypz3importer.so")));
+    ASSERT_TRUE(kyInstallPoserImporter());
     const QString poser = KyTestHome::path() + QStringLiteral("/poser");
     const QString cr2 = KyTestHome::path() + QStringLiteral("/scene/boxman.cr2");
     ASSERT_TRUE(KyBoxMan::write(poser, cr2));

@@ -19,12 +19,15 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -118,8 +121,13 @@ TEST(KyContentSearch, CancellingOrFindingNothingMapsNothing)
 {
     runSearch([&](KyContentMgr* content) {
         const int before = content->getNumPoserDirectories();
-        KyAppTest::whenModal([&](QWidget* modal) { button(modal, QStringLiteral("&Cancel"))->click(); });
+        int result = -1;
+        KyAppTest::whenModal([&](QWidget* modal) {
+            button(modal, QStringLiteral("&Cancel"))->click();
+            result = qobject_cast<QDialog*>(modal)->result();
+        });
         EXPECT_FALSE(content->doContentSearch());
+        EXPECT_EQ(result, QDialog::Rejected);
         EXPECT_EQ(content->getNumPoserDirectories(), before);
 
         // No drive ticked: the search ends at once, and OK hands back no folder.
@@ -221,6 +229,15 @@ TEST(KyContentSearch, TheRootsAreTheHomeFolderThenMountedVolumesAndNeverTheWhole
             }
         }
         EXPECT_EQ(dialog.minimumSize(), QSize(350, 200));
+        auto* info = dialog.findChild<QLabel*>();
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->text(), QStringLiteral("KAV Studio can search for directories that\n"
+                                               "may contain content from other programs\n"
+                                               "that KAV Studio can read. Please indicate\n"
+                                               "which drives you want KAV Studio to search.\n"
+                                               "NOTE: On large drives or network drives\n"
+                                               "this operation can take several minutes."));
+        EXPECT_EQ(info->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
         dialog.resize(350, 200);
         dialog.show();
         QCoreApplication::processEvents();
@@ -294,40 +311,65 @@ TEST(KyContentSearch, TheWalkFindsWhatGnuFindFindsWithoutFollowingLinks)
     });
 }
 
-TEST(KyContentSearch, EscapeDuringTheWalkCancelsItAndRestoresTheCursor)
+TEST(KyContentSearch, CancelOrEscapeDuringTheWalkStopsItAndRestoresTheCursor)
 {
     const QString root = KyAppTest::home() + QStringLiteral("/wide");
     for (int i = 0; i < 200; ++i)
         QDir().mkpath(root + QStringLiteral("/%1/Runtime/Libraries").arg(i));
-    KyOfferedRoots offered({root});
-    runSearch([&](KyContentMgr* content) {
-        kyApp->getAppSettingsMgr()->setBoolValue(QStringLiteral("/DidDirSearch"), false);
-        const int before = content->getNumPoserDirectories();
-        bool visibleAfter = true;
-        KyAppTest::whenModal([&](QWidget* modal) {
-            // Delivered by the walk's own event processing, as a key pressed while it runs.
-            QTimer::singleShot(0, modal, [modal] {
-                QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                QCoreApplication::sendEvent(modal, &press);
-                // Escape again once the walk has seen the first.
-                QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                QCoreApplication::sendEvent(modal, &again);
+    // Each way in, delivered by the walk's own event processing, as a user acting while it runs.
+    const struct
+    {
+        const char* way;
+        std::function<void(QWidget*)> act;
+    } cases[] = {
+        {"a click on Cancel", [](QWidget* modal) { button(modal, QStringLiteral("&Cancel"))->click(); }},
+        {"Escape",
+         [](QWidget* modal) {
+             QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QCoreApplication::sendEvent(modal, &press);
+             // Escape again once the walk has seen the first.
+             QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QCoreApplication::sendEvent(modal, &again);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        KyOfferedRoots offered({root});
+        runSearch([&](KyContentMgr* content) {
+            kyApp->getAppSettingsMgr()->setBoolValue(QStringLiteral("/DidDirSearch"), false);
+            kyApp->flushLogBuffer();
+            // This case's lines only: the log may hold those of the case before.
+            const qsizetype start = KyAppTest::logLines().size();
+            const int before = content->getNumPoserDirectories();
+            bool visibleAfter = true;
+            int result = -1;
+            int finds = -1;
+            KyAppTest::whenModal([&](QWidget* modal) {
+                QTimer::singleShot(0, modal, [modal, &c] { c.act(modal); });
+                button(modal, QStringLiteral("Do &Search"))->click();
+                visibleAfter = modal->isVisible();
+                result = qobject_cast<QDialog*>(modal)->result();
+                const QString shown = modal->findChild<QTextEdit*>()->toPlainText();
+                finds = shown.isEmpty() ? 0 : int(shown.count(QLatin1Char('\n'))) + 1;
             });
-            button(modal, QStringLiteral("Do &Search"))->click();
-            visibleAfter = modal->isVisible();
+            EXPECT_FALSE(content->doContentSearch());
+            EXPECT_FALSE(visibleAfter);
+            EXPECT_EQ(result, QDialog::Rejected);
+            // Stopped at a folder along the way, not at the end.
+            EXPECT_GE(finds, 0);
+            EXPECT_LT(finds, 200);
+            EXPECT_EQ(content->getNumPoserDirectories(), before);
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+            EXPECT_TRUE(kyApp->getAppSettingsMgr()->getBoolValue(QStringLiteral("/DidDirSearch"), false));
+            kyApp->flushLogBuffer();
+            const QStringList log = KyAppTest::logLines();
+            const qsizetype searching =
+                KyAppTest::findLine(log, QStringLiteral("Searching for content directories on ") + root, start);
+            ASSERT_GE(searching, start);
+            EXPECT_GT(KyAppTest::findLine(log, QStringLiteral("User cancelled search."), searching), searching);
+            EXPECT_LT(KyAppTest::findLine(log, QStringLiteral("Search finished, 200 content directories found."), start), 0);
         });
-        EXPECT_FALSE(content->doContentSearch());
-        EXPECT_FALSE(visibleAfter);
-        EXPECT_EQ(content->getNumPoserDirectories(), before);
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        EXPECT_TRUE(kyApp->getAppSettingsMgr()->getBoolValue(QStringLiteral("/DidDirSearch"), false));
-        kyApp->flushLogBuffer();
-        const QStringList log = KyAppTest::logLines();
-        const qsizetype searching = KyAppTest::findLine(log, QStringLiteral("Searching for content directories on ") + root);
-        ASSERT_GE(searching, 0);
-        EXPECT_GT(KyAppTest::findLine(log, QStringLiteral("User cancelled search."), searching), searching);
-        EXPECT_LT(KyAppTest::findLine(log, QStringLiteral("Search finished, 200 content directories found.")), 0);
-    });
+    }
 }
 
 TEST(KyContentSearch, TheStatusCountsTheFoldersCheckedAtMostEveryFiftyMilliseconds)

@@ -20,9 +20,15 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUrl>
 #include <QtCore/QTranslator>
+#include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QOpenGLFunctions>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTextBrowser>
 #include <QtWidgets/QTreeWidget>
 
@@ -359,4 +365,132 @@ TEST(KyAboutHardwareDlg, ACatalogueMadeByLreleaseTranslatesTheLabelsButNotTheUni
     EXPECT_EQ(kyVerdictOf(report, QStringLiteral("Shadow Map")), QStringLiteral("Not Supported"));
     EXPECT_FALSE(report.contains(QStringLiteral(">Ja<")));
     EXPECT_FALSE(report.contains(QStringLiteral(">Nein<")));
+}
+
+TEST(KyAboutHardwareDlg, TheEightExplanationsFollowTheTableUnderTheirAnchors)
+{
+    const struct
+    {
+        const char* anchor;
+        const char* heading;
+        const char* text;
+    } explained[] = {
+        {"multitex", "MultiTexturing Support:",
+         "MultiTexturing support is necessary for KAV Studio to display objects that have more than one image map "
+         "applied in the 3D view. For example, if a material has a texture map applied and a transparency map "
+         "applied, multitexturing is required to display the material correctly - if it is not available only one "
+         "of the maps will be applied."},
+        {"shadow", "Shadow Map Support:",
+         "Shadow Map support is necessary for rendering and applying shadow maps in hardware renders. If this "
+         "feature is not supported on your hardware, no shadows will be rendered in the hardware render."},
+        {"antialias", "Hardware Antialiasing support:",
+         "Hardware Antialiasing - also called MultiSampling - performs antialising on the graphics card. If enabled, "
+         "both the interactive viewports and hardware renders will be antialiased by the hardware."},
+        {"shading", "OpenGL Shading Language (GLSL) support:",
+         "GLSL support is necessary for view and render styles that use OpenGL shaders. For example, the Cartoon "
+         "display style, and the Default material harware render shader. These features will not be available if "
+         "your hardware does not support GLSL."},
+        {"pbuffers", "Pixel Buffer support:",
+         "Pixel Buffer support allows off screen rendering to a buffer up to the maximum texture size on the video "
+         "card. KAV Studio uses this feature for improved shadows in hardware renders, generating large hardware "
+         "renders, etc. If your hardware supports this feature you will see improved performance in these areas."},
+        {"maxlights", "Maximum Number of Lights:",
+         "This number is the maximum number of lights that can be active in the OpenGL view at a given time. If you "
+         "add more than this number of lights to the scene, they will not contribute to the lighting in the "
+         "interactive view. They will however contribute to lighting in rendered images."},
+        {"maxtexunits", "Number of Texture Units:",
+         "The maximum number of texture units that can be active on the card. This is the maximum number of images "
+         "that can be used when drawing a single material. For example, a texture map would require a unit, a "
+         "transparency map would require a unit, a shadow map would require a unit, and a bump map would require a "
+         "unit - totalling 4 texture units - if your card supports less than this number, than some of these maps "
+         "will not be applied in the interactive view, or hardware renders."},
+        {"maxtexsize", "Maximum Texture Size:",
+         "This is the maximum size for texture images stored on the card. Maps that are larger than this must be "
+         "resampled down to be applied in the interactive view and hardware renders. A larger number means that "
+         "texture, transparency, and shadow detail will be better in the interactive view and hardware renders."},
+    };
+    const QString report = KyAboutHardwareDlg::reportText(KyAboutHardwareDlg::Features());
+    // After the table, each block in turn, and nothing after the last.
+    qsizetype at = report.indexOf(QLatin1String("</table>"));
+    ASSERT_GE(at, 0);
+    at += 8;
+    for (const auto& e : explained) {
+        const QString block = QStringLiteral("<br><br><a name=\"%1\"></a><b><u>%2</b></u><br>%3")
+                                  .arg(QLatin1String(e.anchor), QLatin1String(e.heading), QLatin1String(e.text));
+        EXPECT_EQ(report.mid(at, block.size()), block) << e.anchor;
+        at += block.size();
+    }
+    EXPECT_EQ(at, report.size());
+}
+
+TEST(KyAboutHardwareDlg, BothPixelBufferLinksScrollToThePixelBufferExplanation)
+{
+    kyRunInterface([](KyMainWindow* window) {
+        KyAboutHardwareDlg dialog(window);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        auto* browser = dialog.findChild<QTextBrowser*>(QStringLiteral("HardwareBrowser"));
+        ASSERT_NE(browser, nullptr);
+        QScrollBar* bar = browser->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0) << "the report is longer than its browser";
+        // Where following the link of a feature's label leaves the report, clicked as a user does.
+        const auto follow = [&](const QString& label) {
+            bar->setValue(0);
+            QTextCursor found = browser->document()->find(label);
+            while (!found.isNull() && !found.charFormat().isAnchor())
+                found = browser->document()->find(label, found);
+            EXPECT_FALSE(found.isNull()) << label.toStdString();
+            found.setPosition(found.selectionStart() + 1);
+            const QPoint point = browser->cursorRect(found).center();
+            QTest::mouseClick(browser->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+            QCoreApplication::processEvents();
+            return bar->value();
+        };
+        const QTextCursor heading = browser->document()->find(QStringLiteral("Pixel Buffer support:"));
+        ASSERT_FALSE(heading.isNull());
+        const int size = follow(QStringLiteral("Pixel Buffer Size"));
+        // The explanation's heading is at the top of the browser, or the report at its end.
+        const int top = browser->cursorRect(heading).top();
+        if (size < bar->maximum())
+            EXPECT_LE(std::abs(top), 30) << top;
+        else
+            EXPECT_GE(top, -30) << top;
+        EXPECT_LT(top, browser->viewport()->height() / 2);
+        const int buffer = follow(QStringLiteral("Pixel Buffer"));
+        EXPECT_GT(size, 0);
+        EXPECT_EQ(buffer, size);
+        // Another link goes elsewhere.
+        EXPECT_NE(follow(QStringLiteral("MultiTexturing")), size);
+    });
+}
+
+TEST(KyAboutDialogs, ThePluginsDialogCanBeResizedAndTheHardwareReportCannot)
+{
+    kyRunInterface([](KyMainWindow* window) {
+        KyAboutPluginsDlg plugins(window);
+        KyAboutHardwareDlg hardware(window);
+        const struct
+        {
+            QDialog* dialog;
+            bool resizable;
+        } cases[] = {{&plugins, true}, {&hardware, false}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.dialog->windowTitle().toStdString());
+            c.dialog->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(c.dialog));
+            const QSize first = c.dialog->size();
+            const QSize larger = first + QSize(150, 120);
+            c.dialog->resize(larger);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(c.dialog->size() == larger, c.resizable);
+            EXPECT_EQ(c.dialog->minimumSize() != c.dialog->maximumSize(), c.resizable);
+            if (c.resizable) {
+                // Smaller again, down to the least size it was given.
+                c.dialog->resize(500, 500);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(c.dialog->size(), QSize(500, 500).expandedTo(c.dialog->minimumSizeHint()));
+            }
+            c.dialog->hide();
+        }
+    });
 }

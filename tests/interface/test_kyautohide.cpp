@@ -82,6 +82,17 @@ QList<KyPane*> panesOnBar(const KyAutoHideTabBar* bar)
     return shown;
 }
 
+// What a fold or a showing left pending can arrive late on a busy machine and put the old size
+// back: a size counts once it has held through a turn of the event loop.
+bool resizeUntilHeld(QWidget* widget, const QSize& size)
+{
+    return KyAppTest::waitFor([&]() {
+        widget->resize(size);
+        QTest::qWait(150);
+        return widget->size() == size;
+    }, 5000);
+}
+
 void sendEnter(QWidget* widget)
 {
     QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), widget->mapToGlobal(QPointF(1, 1)));
@@ -273,7 +284,7 @@ TEST(KyAutoHide, ATabShowsItsGroupAfterTheRestOrOnAClickAndHidesItWhenThePointer
         ASSERT_TRUE(KyAppTest::waitFor([&]() { return first->isVisible() && second->isVisible(); }));
         // Once the server has told all it had to tell about the group's last showing.
         KyAppTest::waitFor([]() { return false; }, 300);
-        group->resize(240, 200);
+        ASSERT_TRUE(resizeUntilHeld(group, QSize(240, 200))) << group->width() << " x " << group->height();
         // Far from the bar, the tabs and the place where the group will show.
         const QPoint away = window->getViewportMgr()->mapToGlobal(QPoint(window->getViewportMgr()->width() - 5, 5));
         QCursor::setPos(away);
@@ -867,14 +878,7 @@ TEST(KyAutoHide, AGroupTallerThanTheRoomUnderATopTabRisesToEndAtTheViewportsBott
         const int underTab = tab->mapToGlobal(QPoint(0, tab->height())).y();
         ASSERT_GT(bottom - underTab, 100);
         const int tall = bottom - underTab + 120;
-        // What the fold left pending can arrive late on a busy machine and put the old size back:
-        // the size counts once it has held through a turn of the event loop.
-        const bool held = KyAppTest::waitFor([&]() {
-            group->resize(240, tall);
-            QTest::qWait(150);
-            return group->height() == tall;
-        }, 5000);
-        ASSERT_TRUE(held) << group->height();
+        ASSERT_TRUE(resizeUntilHeld(group, QSize(240, tall))) << group->height();
 
         ASSERT_TRUE(clickWithPointer(tab));
         ASSERT_TRUE(KyAppTest::waitFor([&]() { return group->isVisible(); }, 3000));

@@ -1,10 +1,13 @@
 // The camera pane in a core with an interface: its buttons, which follow the active view's
 // camera, and the drags that move that camera, through real mouse events on the buttons.
 #include "kyapptestcore.h"
+#include "kycamerashownlayout.h"
+#include "kywithoutclasses.h"
 
 #include "actions/kyaction.h"
 #include "actions/kyactionmgr.h"
 #include "base/kyapp.h"
+#include "base/kymatrix3.h"
 #include "base/kyquat.h"
 #include "base/kyundostack.h"
 #include "base/kyvec3.h"
@@ -40,6 +43,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -75,10 +79,20 @@ struct KyCameraPaneParts
     }
 };
 
-void kyRunCameraPane(const std::function<void(KyCameraPaneParts&)>& body)
+// The body runs in a core whose interface lacks the actions of the classes left out.
+void kyRunCameraPane(const std::function<void(KyCameraPaneParts&)>& body, const QStringList& leftOut = {})
 {
     bool ran = false;
     KyAppTestCore core({}, true, false);
+    std::optional<KyWithoutClasses> without;
+    if (!leftOut.isEmpty()) {
+        ASSERT_TRUE(core.init());
+        without.emplace(KyActionMgr::getClasses(), leftOut);
+        // Every core's init adds its classes again, so a class may stand in the list more than once.
+        QStringList taken = without->taken();
+        taken.removeDuplicates();
+        ASSERT_EQ(taken.size(), leftOut.size());
+    }
     EXPECT_TRUE(core.run([&] {
         ran = true;
         KyCameraPaneParts parts;
@@ -154,11 +168,130 @@ TEST(KyCameraPane, NineButtonsStandAtTheirPlacesUnderTheStylesMargin)
             KyAction* target = p.window->getActionMgr()->findAction(QLatin1String(action));
             ASSERT_NE(target, nullptr) << action;
             int triggered = 0;
-            QObject::connect(target, &QAction::triggered, p.pane, [&triggered] { ++triggered; });
+            QObject listener;
+            QObject::connect(target, &QAction::triggered, &listener, [&triggered] { ++triggered; });
             p.button(name)->click();
             EXPECT_EQ(triggered, 1) << name;
         }
     });
+}
+
+// The click buttons step the active view's camera through their actions. In an interface whose
+// extensions brought none of those actions the pane is built all the same, and a click on them
+// leaves the camera and the undo stack alone.
+TEST(KyCameraPane, ClickButtonsStepTheCameraThroughTheirActionsAndDoNothingWithoutThem)
+{
+    const struct
+    {
+        const char* button;
+        const char* action;
+        const char* caption;
+    } rows[] = {
+        {"FrameSelection", "KyFrameCameraAction", "Frame Selection"},
+        {"AimAtSelection", "KyAimCameraAction", "Aim Camera"},
+        {"ResetCamera", "KyResetCameraAction", "Reset Camera"},
+    };
+    QStringList actions;
+    for (const auto& row : rows)
+        actions << QLatin1String(row.action);
+    for (const bool present : {true, false}) {
+        SCOPED_TRACE(present ? "with the actions" : "without the actions");
+        kyRunCameraPane([&](KyCameraPaneParts& p) {
+            EXPECT_EQ(p.pane->findChildren<KyMouseButton*>().size(), 9);
+            p.window->getPaneMgr()->showPane(p.pane);
+            QApplication::processEvents();
+            auto* shot = new KyBasicCamera;
+            ASSERT_TRUE(kyScene->addNode(shot));
+            p.viewports->getViewport(0)->get3DViewport()->setCamera(shot);
+            // Something selected away from the camera, so that framing and aiming have work.
+            auto* lamp = new KyPointLight;
+            ASSERT_TRUE(kyScene->addNode(lamp));
+            lamp->setWSPos(KyVec3(120.0f, 40.0f, -80.0f));
+            kyScene->setPrimarySelection(lamp);
+            for (const auto& row : rows) {
+                SCOPED_TRACE(row.button);
+                EXPECT_EQ(p.window->getActionMgr()->findAction(QLatin1String(row.action)) != nullptr, present);
+                KyMouseButton* button = p.button(row.button);
+                ASSERT_NE(button, nullptr);
+                ASSERT_TRUE(button->isEnabled());
+                int clicks = 0;
+                QObject listener;
+                QObject::connect(button, &QAbstractButton::clicked, &listener, [&clicks] { ++clicks; });
+                // Each click starts from a camera off its reset place, so that each action moves it.
+                shot->setWSPos(KyVec3(300.0f, 250.0f, 400.0f));
+                const KyMatrix3 before = shot->getWSTransform();
+                const int steps = kyUndoStack->getNumUndoItems();
+                QTest::mouseClick(button, Qt::LeftButton);
+                QApplication::processEvents();
+                EXPECT_EQ(clicks, 1);
+                if (present) {
+                    EXPECT_NE(shot->getWSTransform(), before);
+                    ASSERT_EQ(kyUndoStack->getNumUndoItems(), steps + 1);
+                    EXPECT_EQ(kyUndoStack->getUndoCaption(), QLatin1String(row.caption));
+                } else {
+                    EXPECT_EQ(shot->getWSTransform(), before);
+                    EXPECT_EQ(kyUndoStack->getNumUndoItems(), steps);
+                }
+            }
+        }, present ? QStringList() : actions);
+        // The missing actions are named in the log, once per button.
+        const QStringList log = KyAppTest::logLines();
+        for (const auto& row : rows) {
+            const QString line = QStringLiteral("WARNING: No action %1 for the camera pane's button %2")
+                                     .arg(QLatin1String(row.action), QLatin1String(row.button));
+            EXPECT_EQ(log.count(line), present ? 0 : 1) << row.button;
+        }
+    }
+}
+
+// A drag step or an end without a press moves nothing; a pane with no viewport to drive takes
+// every press, drag and release on its buttons without a change or an undo step.
+TEST(KyCameraPane, WithoutAnOperationOrAViewTheButtonsChangeNothing)
+{
+    kyRunCameraPane([](KyCameraPaneParts& p) {
+        auto* camera = new KyBasicCamera;
+        ASSERT_TRUE(kyScene->addNode(camera));
+        p.viewports->getViewport(0)->get3DViewport()->setCamera(camera);
+        camera->setLocalPos(KyVec3(1, 2, 30));
+        kyUndoStack->clearAll();
+        ASSERT_TRUE(QMetaObject::invokeMethod(p.pane, "drag", Q_ARG(QPoint, QPoint(100, 0))));
+        ASSERT_TRUE(QMetaObject::invokeMethod(p.pane, "endOperation"));
+        kyExpectNear(camera->getLocalPos(), KyVec3(1, 2, 30), "no operation");
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), 0);
+        // The same drag with a press moves it: the camera is the one the pane drives.
+        p.drag("PanCamera", {{100, 0}});
+        kyExpectNear(camera->getLocalPos(), KyVec3(-9, 2, 30), "pressed");
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), 1);
+    });
+
+    // A core without an interface has no viewport for the pane to drive.
+    KyAppTestCore core({}, true, false);
+    ASSERT_TRUE(core.init());
+    ASSERT_EQ(core->getInterface(), nullptr);
+    KyCameraPane pane;
+    pane.resize(240, 120);
+    pane.show();
+    QApplication::processEvents();
+    const QPointF centre = pane.mapToGlobal(QPointF(pane.rect().center()));
+    for (KyMouseButton* button : pane.findChildren<KyMouseButton*>()) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        ASSERT_TRUE(button->isEnabled());
+        int pressed = 0;
+        QObject listener;
+        QObject::connect(button, qOverload<>(&QAbstractButton::pressed), &listener, [&pressed] { ++pressed; });
+        const QPointF local(button->width() / 2.0, button->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, local, button->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(button, &press);
+        QMouseEvent move(QEvent::MouseMove, local, centre + QPointF(60, 40), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(button, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, button->mapToGlobal(local), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &release);
+        EXPECT_EQ(pressed, 1);
+        EXPECT_EQ(kyUndoStack->getNumItems(), 0);
+    }
 }
 
 TEST(KyCameraPane, TurningButtonsFollowTheProjectionOfTheActiveViewsCamera)
@@ -275,7 +408,10 @@ TEST(KyCameraPane, ShowingAndHidingAnnounceTheVisibilityAndTheViewPaneActionFoll
         KyAction* action = p.window->getActionMgr()->findAction(QStringLiteral("KyViewPaneAction"));
         ASSERT_NE(action, nullptr);
         QList<bool> seen;
-        QObject::connect(p.pane, &KyPane::visibilityChanged, p.pane, [&seen](bool on) { seen << on; });
+        // The listener goes before the list does: the pane still announces its hiding when the
+        // core shuts down.
+        QObject listener;
+        QObject::connect(p.pane, &KyPane::visibilityChanged, &listener, [&seen](bool on) { seen << on; });
         panes->hidePane(p.pane);
         QApplication::processEvents();
         seen.clear();
@@ -295,15 +431,7 @@ TEST(KyCameraPane, ShowingAndHidingAnnounceTheVisibilityAndTheViewPaneActionFoll
         ASSERT_TRUE(QDir().mkpath(QFileInfo(layout).absolutePath()));
         QFile file(layout);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("<KavStudioLayout Version=\"1.0.0.0\">\n"
-                   " <ActiveLayout Name=\"Camera\"/>\n"
-                   " <Layout Label=\"Camera\">\n"
-                   "  <Description></Description>\n"
-                   "  <PaneGroup AutoHidden=\"no\" Location=\"Undocked\" Left=\"100\" Top=\"100\" Width=\"300\" Height=\"200\">\n"
-                   "   <Pane Class=\"KyCameraPane\" Current=\"yes\"/>\n"
-                   "  </PaneGroup>\n"
-                   " </Layout>\n"
-                   "</KavStudioLayout>\n");
+        file.write(kyCameraShownLayout());
         file.close();
         panes->hidePane(p.pane);
         QApplication::processEvents();

@@ -4,6 +4,7 @@
 #include "kyscreenreport.h"
 #include "kytesthome.h"
 #include "kytestprogram.h"
+#include "kycamerashownlayout.h"
 
 #include "base/kyapp.h"
 
@@ -1657,32 +1658,91 @@ TEST(KavStudioMainWindow, TheTimePanesFieldsTakeTypedEntriesAndRefuseTheOnesThat
     ASSERT_TRUE(endWithCtrlQ(display, program, run.window));
 }
 
-TEST(KavStudioMainWindow, TheCameraPaneShownByThePaneManagerAnnouncesItAndItsActionIsChecked)
+namespace {
+
+// Starts KavStudio from a fresh home of that name with the RunOnce script made for that home,
+// waits for a log line with the text, lets check read the home's log, and ends the program.
+void kyCameraRunOnce(const QString& name, const std::function<QByteArray(const QString&)>& script,
+                     const QString& until, const std::function<void(const QString&)>& check)
 {
     KyOwnDisplay display(false);
     ASSERT_FALSE(display.display().isEmpty());
-    const QString home = KyTestHome::makeProgramHome(QStringLiteral("camerapane"));
-    ASSERT_TRUE(KyTestHome::writeFile(
-        home + QStringLiteral("/resources/RunOnce/camera.ks"),
-        "var panes = MainWindow.getPaneMgr();\n"
-        "var pane = panes.findPane('KyCameraPane');\n"
-        "var action = MainWindow.getActionMgr().findAction('KyViewPaneAction');\n"
-        "pane.visibilityChanged.connect(function (on) { App.log('camera pane visible ' + on); });\n"
-        "panes.hidePane('KyCameraPane');\n"
-        "App.log('camera pane hidden, checked ' + action.checked);\n"
-        "panes.showPane('KyCameraPane');\n"
-        "App.log('camera pane shown, checked ' + action.checked);\n"));
+    const QString home = KyTestHome::makeProgramHome(name);
+    ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/camera.ks"), script(home)));
     QProcess program;
     program.setProcessEnvironment(display.environment());
     program.start(home + QStringLiteral("/KavStudio"), {});
     ASSERT_TRUE(program.waitForStarted(10000));
     const QString window = findMainWindow(display, program);
     ASSERT_FALSE(window.isEmpty()) << QString::fromLocal8Bit(program.readAllStandardError()).toStdString();
-    ASSERT_TRUE(waitUntil([&]() { return !logLinesWith(home, QStringLiteral("camera pane shown")).isEmpty(); }, 60000));
-    EXPECT_EQ(logLinesWith(home, QStringLiteral("camera pane hidden")), QStringList{QStringLiteral("camera pane hidden, checked false")});
-    EXPECT_EQ(logLinesWith(home, QStringLiteral("camera pane shown")), QStringList{QStringLiteral("camera pane shown, checked true")});
-    const QStringList announced = logLinesWith(home, QStringLiteral("camera pane visible"));
-    ASSERT_FALSE(announced.isEmpty());
-    EXPECT_EQ(announced.last(), QStringLiteral("camera pane visible true"));
+    ASSERT_TRUE(waitUntil([&]() { return !logLinesWith(home, until).isEmpty(); }, 60000));
+    check(home);
     EXPECT_TRUE(endWithCtrlQ(display, program, window));
+}
+
+} // namespace
+
+TEST(KavStudioMainWindow, TheCameraPaneShownByThePaneManagerAnnouncesItAndItsActionIsChecked)
+{
+    kyCameraRunOnce(
+        QStringLiteral("camerapane"),
+        [](const QString&) {
+            return QByteArray("var panes = MainWindow.getPaneMgr();\n"
+                              "var pane = panes.findPane('KyCameraPane');\n"
+                              "var action = MainWindow.getActionMgr().findAction('KyViewPaneAction');\n"
+                              "pane.visibilityChanged.connect(function (on) { App.log('camera pane visible ' + on); });\n"
+                              "panes.hidePane('KyCameraPane');\n"
+                              "App.log('camera pane hidden, checked ' + action.checked);\n"
+                              "panes.showPane('KyCameraPane');\n"
+                              "App.log('camera pane shown, checked ' + action.checked);\n");
+        },
+        QStringLiteral("camera pane shown"),
+        [](const QString& home) {
+            EXPECT_EQ(logLinesWith(home, QStringLiteral("camera pane hidden")),
+                      QStringList{QStringLiteral("camera pane hidden, checked false")});
+            EXPECT_EQ(logLinesWith(home, QStringLiteral("camera pane shown")),
+                      QStringList{QStringLiteral("camera pane shown, checked true")});
+            const QStringList announced = logLinesWith(home, QStringLiteral("camera pane visible"));
+            ASSERT_FALSE(announced.isEmpty());
+            EXPECT_EQ(announced.last(), QStringLiteral("camera pane visible true"));
+        });
+}
+
+// A layout restore shows the camera pane without going through its pane action; the action's
+// check mark follows all the same.
+TEST(KavStudioMainWindow, TheCameraPaneShownByALayoutRestoreChecksItsAction)
+{
+    kyCameraRunOnce(
+        QStringLiteral("camerarestore"),
+        [](const QString& home) {
+            const QString layout = home + QStringLiteral("/layouts-test/CameraShown.ksx");
+            EXPECT_TRUE(KyTestHome::writeFile(layout, kyCameraShownLayout()));
+            return "var panes = MainWindow.getPaneMgr();\n"
+                   "var pane = panes.findPane('KyCameraPane');\n"
+                   "var action = MainWindow.getActionMgr().findAction('KyViewPaneAction');\n"
+                   "panes.hidePane('KyCameraPane');\n"
+                   "App.log('camera pane hidden, checked ' + action.checked);\n"
+                   // The action sets its mark without announcing it, at the pane's signal, whose
+                   // earlier receiver it is.
+                   "pane.visibilityChanged.connect(function (on) {\n"
+                   "    App.log('camera pane visible ' + on + ', checked ' + action.checked);\n"
+                   "});\n"
+                   "App.log('camera pane restored ' + panes.restoreLayout('"
+                + layout.toUtf8() + "'));\n";
+        },
+        QStringLiteral("camera pane restored"),
+        [](const QString& home) {
+            EXPECT_EQ(logLinesWith(home, QStringLiteral("camera pane hidden")),
+                      QStringList{QStringLiteral("camera pane hidden, checked false")});
+            EXPECT_EQ(logLinesWith(home, QStringLiteral("camera pane restored")),
+                      QStringList{QStringLiteral("camera pane restored 0")});
+            const QStringList announced = logLinesWith(home, QStringLiteral("camera pane visible"));
+            ASSERT_FALSE(announced.isEmpty());
+            EXPECT_EQ(announced.first(), QStringLiteral("camera pane visible true, checked true"));
+            // Whatever the program's own start does later, the mark stays with the pane.
+            for (const QString& line : announced)
+                EXPECT_TRUE(line == QLatin1String("camera pane visible true, checked true") ||
+                            line == QLatin1String("camera pane visible false, checked false"))
+                    << line.toStdString();
+        });
 }

@@ -2,6 +2,7 @@
 // chooser's tree, the change-parent dialog with the hierarchy pane's parent-in-place switch, and
 // the fit-to dialog's menu of figures.
 #include "kyapptestcore.h"
+#include "kywithoutclasses.h"
 
 #include "base/kyapp.h"
 #include "base/kyundostack.h"
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -74,10 +76,21 @@ struct KyNodeDlgScene
     }
 };
 
-void kyRunNodeDialogs(const std::function<void(KyMainWindow*, KyNodeDlgScene&)>& body)
+// The body runs in a core whose interface lacks the panes of the classes left out.
+void kyRunNodeDialogs(const std::function<void(KyMainWindow*, KyNodeDlgScene&)>& body,
+                      const QStringList& leftOut = {})
 {
     bool ran = false;
     KyAppTestCore core({}, true, false);
+    std::optional<KyWithoutClasses> without;
+    if (!leftOut.isEmpty()) {
+        ASSERT_TRUE(core.init());
+        without.emplace(KyPaneMgr::getClasses(), leftOut);
+        // Every core's init adds its classes again, so a class may stand in the list more than once.
+        QStringList taken = without->taken();
+        taken.removeDuplicates();
+        ASSERT_EQ(taken.size(), leftOut.size());
+    }
     EXPECT_TRUE(core.run([&]() {
         ran = true;
         // A cleared scene gets a camera of its own: it goes too.
@@ -307,6 +320,56 @@ TEST(KyChangeParentDlg, AChoiceReparentsInOneStepAndTheBoxIsTheHierarchysSwitch)
         EXPECT_TRUE(hierarchy->parentInPlace());
         EXPECT_EQ(kyUndoStack->getNumUndoItems(), 0);
     });
+}
+
+// In an interface without a hierarchy pane the box starts checked every time, as there is no
+// switch to start from or to keep the last choice, and a choice still re-parents in one step.
+TEST(KyChangeParentDlg, WithoutAHierarchyPaneTheBoxStartsChecked)
+{
+    kyRunNodeDialogs([](KyMainWindow* window, KyNodeDlgScene& s) {
+        ASSERT_EQ(kyDlgHierarchy(window), nullptr);
+        const KyVec3 world = s.prop->getWSPos();
+        const auto box = [](KyChangeParentDlg& dialog) {
+            return dialog.findChild<QCheckBox*>(QStringLiteral("ParentInPlace"));
+        };
+        const struct
+        {
+            const char* row;
+            bool uncheck;
+            KyNode* parent;
+            KyVec3 position;
+        } cases[] = {
+            // Left checked: a root where it stood.
+            {"None", false, nullptr, world},
+            // Unchecked by the user: it keeps its local place under the box.
+            {"Box", true, s.box, KyVec3(11, 2, 3)},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.row);
+            KyChangeParentDlg dialog(window, s.prop);
+            ASSERT_NE(box(dialog), nullptr);
+            EXPECT_TRUE(box(dialog)->isChecked());
+            kyDlgExec<KyChangeParentDlg>(
+                dialog,
+                [&](KyChangeParentDlg& shown) {
+                    auto* tree = shown.findChild<QTreeWidget*>(QStringLiteral("NewParentList"));
+                    tree->setCurrentItem(kyDlgRow(tree, QLatin1String(c.row)));
+                    if (c.uncheck)
+                        box(shown)->click();
+                },
+                QStringLiteral("Accept"));
+            EXPECT_EQ(s.prop->getNodeParent(), c.parent);
+            kyDlgExpectNear(s.prop->getWSPos(), c.position);
+            EXPECT_EQ(kyUndoStack->getNumUndoItems(), 1);
+            EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Change Parent"));
+            kyUndoStack->undo();
+            EXPECT_EQ(s.prop->getNodeParent(), s.hand);
+            kyUndoStack->clearAll();
+        }
+        // The unchecked box of the last dialog is not kept.
+        KyChangeParentDlg again(window, s.prop);
+        EXPECT_TRUE(box(again)->isChecked());
+    }, {QStringLiteral("KyHierarchyPane")});
 }
 
 namespace {

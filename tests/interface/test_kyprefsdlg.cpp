@@ -18,13 +18,16 @@
 #include "interface/kyenumslider.h"
 #include "interface/kygeneralframe.h"
 #include "interface/kyinterfaceframe.h"
+#include "interface/kyintslider.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypanemgr.h"
 #include "interface/kyprefsdlg.h"
 #include "interface/kysceneframe.h"
 #include "interface/kystaticbrowser.h"
+#include "opengl/ky3dviewport.h"
 #include "opengl/kyopengl.h"
 #include "opengl/kypbuffer.h"
+#include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
 
 #include <QtCore/QDir>
@@ -525,9 +528,18 @@ TEST(KyInterfaceFrame, InSafeModeTheMissingCapabilitiesAreLabelledAndLeftAlone)
             for (QLabel* label : page->findChildren<QLabel*>())
                 labels += label->text() == QStringLiteral("<Not supported by your OpenGL driver>");
             EXPECT_EQ(labels, 3);
+            const bool multisample = kyOGL->isMultisampleEnabled();
+            const bool optimisation = kyOGL->isDisplayOptimizationEnabled();
+            int switched = 0;
+            QObject context;
+            QObject::connect(kyOGL, &KyOpenGL::multisampleEnabled, &context, [&switched] { ++switched; });
+            QObject::connect(kyOGL, &KyOpenGL::displayOptimizationEnabled, &context, [&switched] { ++switched; });
             KyAppTest::findButton(&dialog, QStringLiteral("Accept"))->click();
             EXPECT_TRUE(kySettings()->getBoolValue(QStringLiteral("OpenGL/PixelBuffer"), false));
             EXPECT_EQ(kySettings()->getIntValue(QStringLiteral("OpenGL/PBufferMaxSize")), 2048);
+            EXPECT_EQ(kyOGL->isMultisampleEnabled(), multisample);
+            EXPECT_EQ(kyOGL->isDisplayOptimizationEnabled(), optimisation);
+            EXPECT_EQ(switched, 0);
         },
         {QStringLiteral("-safe")});
 }
@@ -780,5 +792,245 @@ TEST(KyContentFrame, AFolderChosenThroughALinkIsListedAsTheFolderItself)
         // Cancelling the chooser adds nothing.
         KyAppTest::findButton(page, QStringLiteral("A&dd..."))->click();
         EXPECT_EQ(list->count(), before + 1);
+    });
+}
+
+namespace {
+
+// Counts the paint events a widget receives.
+class KyPaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(KyInterfaceFrame, ApplyingSetsTheTextureQualityAndRedrawsEachOfTheFourViewports)
+{
+    kyRunPrefs([](KyMainWindow* window) {
+        KyViewportMgr* viewports = window->getViewportMgr();
+        ASSERT_NE(viewports, nullptr);
+        viewports->setLayout(KyViewportMgr::FOUR_PANE);
+        window->show();
+        Ky3DViewport* views[4] = {};
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_NE(viewports->getViewport(i), nullptr) << i;
+            views[i] = viewports->getViewport(i)->get3DViewport();
+            ASSERT_NE(views[i], nullptr) << i;
+        }
+        ASSERT_TRUE(KyAppTest::waitFor([&] {
+            return std::all_of(std::begin(views), std::end(views), [](Ky3DViewport* v) { return v->isVisible() && v->isValid(); });
+        })) << "four shown viewports with their contexts";
+        KyPaintCounter counters[4];
+        for (int i = 0; i < 4; ++i)
+            views[i]->installEventFilter(&counters[i]);
+        // A window whose last frame is still on its way paints nothing at once: let the views'
+        // first frames through before counting.
+        const auto settle = [&] {
+            for (KyPaintCounter& counter : counters)
+                counter.paints = 0;
+            for (Ky3DViewport* view : views)
+                view->update();
+            EXPECT_TRUE(KyAppTest::waitFor([&] {
+                return std::all_of(std::begin(counters), std::end(counters), [](const KyPaintCounter& c) { return c.paints > 0; });
+            }));
+            KyAppTest::waitFor([] { return false; }, 300);
+            for (KyPaintCounter& counter : counters)
+                counter.paints = 0;
+        };
+        KyPrefsDlg dialog(window);
+        QList<int> told;
+        QObject context;
+        QObject::connect(kyOGL, &KyOpenGL::textureQualityChanged, &context,
+                         [&told](KyOpenGL::OGLTexQuality quality) { told << int(quality); });
+        const auto textureSlider = [&dialog]() -> KyIntSlider* {
+            for (KyIntSlider* slider : dialog.findChild<KyInterfaceFrame*>()->findChildren<KyIntSlider*>())
+                if (slider->getMin() == 0 && slider->getMax() == 3)
+                    return slider;
+            return nullptr;
+        };
+        // Left alone, the views draw nothing more; an Apply that changes nothing still has each
+        // of the four draw again with its OpenGL options.
+        dialog.show();
+        settle();
+        KyAppTest::waitFor([] { return false; }, 300);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(counters[i].paints, 0) << "idle viewport " << i;
+        settle();
+        KyAppTest::findButton(&dialog, QStringLiteral("Apply"))->click();
+        KyAppTest::waitFor([] { return false; }, 300);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_GE(counters[i].paints, 1) << "viewport " << i;
+        EXPECT_TRUE(told.isEmpty());
+
+        const int first = (int(kyOGL->getTextureQuality()) + 1) % 4;
+        for (int step = 0; step < 4; ++step) {
+            const int quality = (first + step) % 4;
+            SCOPED_TRACE(quality);
+            dialog.hide();
+            dialog.show();
+            KyIntSlider* slider = textureSlider();
+            ASSERT_NE(slider, nullptr);
+            // Each show reads the quality in force.
+            EXPECT_EQ(slider->getValue(), int(kyOGL->getTextureQuality()));
+            slider->setValue(quality);
+            KyAppTest::findButton(&dialog, QStringLiteral("Apply"))->click();
+            EXPECT_EQ(int(kyOGL->getTextureQuality()), quality);
+        }
+        EXPECT_EQ(told, (QList<int>{first, (first + 1) % 4, (first + 2) % 4, (first + 3) % 4}));
+        for (int i = 0; i < 4; ++i)
+            views[i]->removeEventFilter(&counters[i]);
+    });
+}
+
+TEST(KyContentFrame, TheTenDirectoriesWarningComesOnlyAfterAnEditIsReplayed)
+{
+    const QString home = KyAppTest::home();
+    QDir().mkpath(home + QStringLiteral("/more"));
+    kyRunPrefs([&](KyMainWindow* window) {
+        KyContentMgr* content = kyApp->getContentMgr();
+        kySettings()->setBoolValue(QStringLiteral("WarnDirs"), true);
+        while (content->getNumContentDirectories() + content->getNumPoserDirectories() +
+                   content->getNumImportDirectories() < 10)
+            content->addImportDirectory(QStringLiteral("/import/%1").arg(content->getNumImportDirectories()));
+        const auto warnings = [] {
+            int n = 0;
+            for (const KyMessageService::Request& request : KyMessageService::requests())
+                n += request.text.startsWith(QStringLiteral("You now have 10 or more 'Content Directories'"));
+            return n;
+        };
+        KyPrefsDlg dialog(window);
+        dialog.show();
+        auto* page = dialog.findChild<KyContentFrame*>();
+        ASSERT_NE(page, nullptr);
+        KyMessageService::clearRequests();
+        // Nothing to replay: no check, though ten folders are mapped.
+        KyAppTest::findButton(&dialog, QStringLiteral("Apply"))->click();
+        EXPECT_EQ(warnings(), 0);
+        // Only the refresh switch changed: still nothing replayed.
+        auto* refresh = page->findChild<QCheckBox*>(QStringLiteral("DirAutoRefresh"));
+        refresh->setChecked(!refresh->isChecked());
+        KyAppTest::findButton(&dialog, QStringLiteral("Apply"))->click();
+        EXPECT_EQ(warnings(), 0);
+        // One addition replayed: the check runs and warns. "&OK" keeps the warning on.
+        KyMessageService::queueTextAnswer(home + QStringLiteral("/more"));
+        KyAppTest::findButton(page, QStringLiteral("A&dd..."))->click();
+        KyMessageService::queueAnswer(0);
+        KyAppTest::findButton(&dialog, QStringLiteral("Apply"))->click();
+        EXPECT_EQ(warnings(), 1);
+        // A removal replayed is a replay too.
+        auto* list = page->findChild<QListWidget*>(QStringLiteral("DirMappedList"));
+        list->item(list->count() - 1)->setSelected(true);
+        KyAppTest::findButton(page, QStringLiteral("&Remove"))->click();
+        KyMessageService::queueAnswer(0);
+        KyAppTest::findButton(&dialog, QStringLiteral("Apply"))->click();
+        EXPECT_EQ(warnings(), 2);
+        // And the Apply after it replays nothing again.
+        KyAppTest::findButton(&dialog, QStringLiteral("Accept"))->click();
+        EXPECT_EQ(warnings(), 2);
+    });
+}
+
+TEST(KyGeneralFrame, TheUpdateCheckChoiceFollowsAutoUpdateWhichIsOneUnlessStored)
+{
+    const struct
+    {
+        int stored; // -1: never stored
+        int shown;
+        int chosen;
+    } cases[] = {{-1, 1, 3}, {0, 0, 2}, {1, 1, 0}, {2, 2, 1}, {3, 3, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        kyRunPrefs([&](KyMainWindow* window) {
+            KyAppSettingsMgr* settings = kySettings();
+            if (c.stored < 0)
+                settings->removeValue(QStringLiteral("AutoUpdate"));
+            else
+                settings->setIntValue(QStringLiteral("AutoUpdate"), c.stored);
+            if (c.stored < 0)
+                ASSERT_EQ(settings->getIntValue(QStringLiteral("AutoUpdate"), -7), -7) << "nothing stored";
+            KyPrefsDlg dialog(window);
+            dialog.show();
+            auto* update = dialog.findChild<QComboBox*>(QStringLiteral("GenUpdateCheck"));
+            ASSERT_NE(update, nullptr);
+            EXPECT_EQ(update->count(), 4);
+            EXPECT_EQ(update->currentIndex(), c.shown);
+            kyChoose(update, c.chosen);
+            KyAppTest::findButton(&dialog, QStringLiteral("Accept"))->click();
+            EXPECT_EQ(settings->getIntValue(QStringLiteral("AutoUpdate")), c.chosen);
+        });
+        EXPECT_TRUE(kyPageOptions().contains(QStringLiteral("General/AutoUpdate=%1").arg(c.chosen)))
+            << kyPageOptions().join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+TEST(KyInterfaceFrame, ApplyingSetsTheOptionsInTheirOrder)
+{
+    kyRunPrefs([](KyMainWindow* window) {
+        KyViewportMgr* viewports = window->getViewportMgr();
+        KyPaneMgr* panes = window->getPaneMgr();
+        ASSERT_TRUE(viewports && panes && kyOGL && kyOGL->getPBuffer());
+        KyPrefsDlg dialog(window);
+        dialog.show();
+        auto* page = dialog.findChild<KyInterfaceFrame*>();
+        auto* tips = page->findChild<QCheckBox*>(QStringLiteral("InterfaceToolTips"));
+        auto* drawStyle = page->findChild<QComboBox*>(QStringLiteral("InterfaceOGL"));
+        auto* activity = page->findChild<QComboBox*>(QStringLiteral("ActivityImage"));
+        ASSERT_TRUE(tips && drawStyle && activity);
+        // Multisampling, the pixel buffer and display optimisation, in the page's order.
+        const QList<KyBoolButton*> buttons = page->findChildren<KyBoolButton*>();
+        ASSERT_EQ(buttons.size(), 3);
+        KyIntSlider* texture = nullptr;
+        for (KyIntSlider* slider : page->findChildren<KyIntSlider*>())
+            if (slider->getMin() == 0 && slider->getMax() == 3)
+                texture = slider;
+        ASSERT_NE(texture, nullptr);
+        ASSERT_GE(activity->count(), 2);
+
+        // Every option changed, so that each step is seen.
+        const bool tipsOn = !tips->isChecked();
+        tips->setChecked(tipsOn);
+        const int mode = (drawStyle->currentIndex() + 1) % 3;
+        drawStyle->setCurrentIndex(mode);
+        kyChoose(activity, (activity->currentIndex() + 1) % activity->count());
+        const QString image = activity->currentText();
+        const bool multisample = !kyOGL->isMultisampleEnabled();
+        const bool pixelBuffer = !KyPBuffer::isEnabled();
+        const bool optimisation = !kyOGL->isDisplayOptimizationEnabled();
+        for (KyBoolButton* b : buttons)
+            b->click();
+        const int quality = (int(kyOGL->getTextureQuality()) + 1) % 4;
+        texture->setValue(quality);
+
+        // What each step finds already done tells the order.
+        QStringList seen;
+        QObject context;
+        QObject::connect(viewports, &KyViewportMgr::quickDrawModeChanged, &context, [&] {
+            seen << QStringLiteral("draw style after tool tips: %1").arg(window->areToolTipsEnabled() == tipsOn);
+        });
+        QObject::connect(kyOGL, &KyOpenGL::multisampleEnabled, &context, [&] {
+            seen << QStringLiteral("multisampling after draw style and activity image: %1")
+                        .arg(kySettings()->getIntValue(QStringLiteral("QuickDraw")) == mode &&
+                             panes->getActivityBarImage() == image);
+        });
+        QObject::connect(kyOGL, &KyOpenGL::textureQualityChanged, &context, [&] {
+            seen << QStringLiteral("texture quality after multisampling: %1").arg(kyOGL->isMultisampleEnabled() == multisample);
+        });
+        QObject::connect(kyOGL, &KyOpenGL::displayOptimizationEnabled, &context, [&] {
+            seen << QStringLiteral("display optimisation after texture quality and pixel buffer: %1")
+                        .arg(int(kyOGL->getTextureQuality()) == quality && KyPBuffer::isEnabled() == pixelBuffer);
+        });
+        KyAppTest::findButton(&dialog, QStringLiteral("Apply"))->click();
+        EXPECT_EQ(seen, (QStringList{QStringLiteral("draw style after tool tips: 1"),
+                                     QStringLiteral("multisampling after draw style and activity image: 1"),
+                                     QStringLiteral("texture quality after multisampling: 1"),
+                                     QStringLiteral("display optimisation after texture quality and pixel buffer: 1")}));
+        EXPECT_EQ(kyOGL->isDisplayOptimizationEnabled(), optimisation);
     });
 }

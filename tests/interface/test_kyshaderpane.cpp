@@ -44,6 +44,8 @@
 #include "style/kystyle.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QHash>
+#include <QtCore/QTranslator>
 #include <QtGui/QHelpEvent>
 #include <QtGui/QMouseEvent>
 #include <QtQml/QJSEngine>
@@ -305,6 +307,41 @@ TEST(KySurfaces, BasicFormShowsTheFourRowsOfItsProperties)
         EXPECT_EQ(pane.getMaterialArea()->widget(0), basic);
         EXPECT_EQ(pane.getMaterialArea()->tabText(1), QStringLiteral("Advanced"));
         EXPECT_EQ(pane.getMaterialArea()->widget(1), pane.getMaterialArea()->getAdvanced());
+    });
+}
+
+namespace {
+
+// Turns every text it is asked for into one that no source text equals.
+class KySurfEveryTextTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char*, const char* sourceText, const char*, int) const override
+    {
+        return QStringLiteral("[%1]").arg(QString::fromUtf8(sourceText));
+    }
+};
+
+} // namespace
+
+// The four row labels read the same in every language, while the page tabs follow it.
+TEST(KySurfaces, BasicFormRowLabelsAreNotTranslated)
+{
+    kyRunSurfaces([](KyShaderPane&) {
+        KySurfEveryTextTranslator translator;
+        ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
+        ASSERT_EQ(QCoreApplication::translate("KyMaterialArea", "Basic"), QStringLiteral("[Basic]"));
+        KyMaterialArea area(nullptr, "TranslatedArea");
+        QCoreApplication::removeTranslator(&translator);
+        QStringList labels;
+        for (const QLabel* label : area.getBasic()->findChildren<QLabel*>())
+            labels << label->text();
+        labels.sort();
+        EXPECT_EQ(labels, QStringList({QStringLiteral("Color | Diffuse"), QStringLiteral("Highlight | Specular"),
+                                       QStringLiteral("Opacity"), QStringLiteral("Shadow | Ambient")}));
+        EXPECT_EQ(area.tabText(0), QStringLiteral("[Basic]"));
+        EXPECT_EQ(area.tabText(1), QStringLiteral("[Advanced]"));
     });
 }
 
@@ -615,8 +652,10 @@ TEST(KySurfaces, SelectionGoesBothWays)
         kySurfSettle();
         pane.closeAll();
         int selects = 0;
+        // Gone with the count, before the materials are deselected at shutdown.
+        QObject listener;
         for (KyMaterial* m : {a, b, c})
-            QObject::connect(m, &KyMaterial::selectionStateChanged, list, [&]() { ++selects; });
+            QObject::connect(m, &KyMaterial::selectionStateChanged, &listener, [&]() { ++selects; });
         kySurfEval(QStringLiteral("Scene.findNodeByLabel('Ball').getObject().getCurrentShape().getMaterial(1).select(true)"));
         EXPECT_EQ(selects, 1);
         kySurfSettle();
@@ -773,6 +812,67 @@ TEST(KySurfaces, CopyAndPasteReachEveryPickedMaterial)
     });
 }
 
+// Among several nodes with picked materials the copy comes from the last one in scene order,
+// whatever the order of the picks, and from the first material picked in that node's current
+// shape; a pick on a shape that is not current does not count.
+TEST(KySurfaces, CopyComesFromTheLastNodeWithAPick)
+{
+    kyRunSurfaces([](KyShaderPane& pane) {
+        QHash<QString, KyDefaultMaterial*> materials;
+        const auto made = [&](const char* name) {
+            KyDefaultMaterial* material = kySurfMaterial(name);
+            // Each material's own colour tells which one the copy came from.
+            material->setDiffuseColor(QColor::fromHsv(int(materials.size()) * 40, 200, 200));
+            materials.insert(QLatin1String(name), material);
+            return material;
+        };
+        kySurfNode(QStringLiteral("First"), {{made("f1"), made("f2")}});
+        // The middle node's second shape is not current.
+        kySurfNode(QStringLiteral("Middle"), {{made("m1"), made("m2")}, {made("mh")}});
+        kySurfNode(QStringLiteral("Last"), {{made("l1"), made("l2")}});
+        // A node without an object closes the scene; the walk from the end passes over it.
+        auto* bare = new KyNode;
+        bare->setLabel(QStringLiteral("Bare"));
+        kyScene->addNode(bare);
+        kySurfSettle();
+
+        struct Case
+        {
+            QStringList picks;
+            const char* source;
+        };
+        const Case cases[] = {
+            {{"f1", "m1", "l1"}, "l1"},
+            // Picked first, the last node's material still wins.
+            {{"l1", "m2", "f1"}, "l1"},
+            // Within the shape the first pick counts, not the first slot.
+            {{"f1", "l2", "l1"}, "l2"},
+            {{"f2", "m2"}, "m2"},
+            {{"mh", "f2"}, "f2"},
+            {{"mh"}, nullptr},
+        };
+        for (const Case& c : cases) {
+            const QString trace = c.picks.join(QLatin1Char(','));
+            for (KyDefaultMaterial* material : std::as_const(materials))
+                material->select(false);
+            for (const QString& pick : c.picks)
+                materials.value(pick)->select(true);
+            kySurfSettle();
+            QMetaObject::invokeMethod(&pane, "copyFromSelection");
+            KyMaterial* copy = pane.getMaterialCopy();
+            if (!c.source) {
+                EXPECT_EQ(copy, nullptr) << trace.toStdString();
+                continue;
+            }
+            ASSERT_NE(copy, nullptr) << trace.toStdString();
+            const KyDefaultMaterial* source = materials.value(QLatin1String(c.source));
+            EXPECT_NE(copy, source) << trace.toStdString();
+            EXPECT_EQ(copy->getDiffuseColor(), source->getDiffuseColor())
+                << trace.toStdString() << " gave " << copy->getDiffuseColor().name().toStdString();
+        }
+    });
+}
+
 // Saved keys, and what restoring odd values does.
 TEST(KySurfaces, SettingsKeepThePageAndTheListSize)
 {
@@ -827,6 +927,42 @@ TEST(KySurfaces, SettingsKeepThePageAndTheListSize)
         EXPECT_EQ(int(KyShaderPane::SortNone), -1);
         EXPECT_EQ(int(KyShaderPane::SortDescending), 0);
         EXPECT_EQ(int(KyShaderPane::SortAscending), 1);
+    });
+}
+
+// Each sort type is saved under its name and comes back from it on a fresh pane; a name the
+// pane does not know means no sorting.
+TEST(KySurfaces, SortingIsSavedByName)
+{
+    const struct
+    {
+        KyShaderPane::SortType type;
+        const char* name;
+        bool sorted;
+    } cases[] = {
+        {KyShaderPane::SortAscending, "Ascending", true},
+        {KyShaderPane::SortDescending, "Descending", true},
+        {KyShaderPane::SortNone, "None", false},
+    };
+    kyRunSurfaces([&](KyShaderPane& pane) {
+        for (const auto& c : cases) {
+            pane.sort(c.type);
+            KyPaneSettings settings;
+            pane.saveSettings(settings);
+            EXPECT_EQ(settings.getStringValue(QStringLiteral("Sorting"), QString()), QLatin1String(c.name));
+            KyShaderPane fresh;
+            fresh.restoreSettings(settings);
+            EXPECT_EQ(fresh.sortType(), c.type) << c.name;
+            EXPECT_EQ(kySurfList(fresh)->isSortingEnabled(), c.sorted) << c.name;
+        }
+        // Names are matched exactly: a sorted pane given one in lower case stops sorting.
+        KyPaneSettings odd;
+        odd.setStringValue(QStringLiteral("Sorting"), QStringLiteral("ascending"));
+        KyShaderPane sorted;
+        sorted.sort(KyShaderPane::SortAscending);
+        sorted.restoreSettings(odd);
+        EXPECT_EQ(sorted.sortType(), KyShaderPane::SortNone);
+        EXPECT_FALSE(kySurfList(sorted)->isSortingEnabled());
     });
 }
 

@@ -50,6 +50,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -852,6 +853,142 @@ TEST_F(KyTimeLineTest, DraggingForwardOverTheSoundPlaysItAndThePlayheadFollowsIt
     QTest::mouseRelease(&strip, Qt::LeftButton, {}, QPoint(100, 8));
     EXPECT_FALSE(clip->playing);
     kyScene->setAudio(nullptr);
+}
+
+namespace {
+
+// The x of frame k's tick on a play strip 310 px wide over the play range 10 to 40 (10 px a frame
+// behind the inset of 5).
+int kyTickX(int frame)
+{
+    return 5 + 10 * (frame - 10);
+}
+
+} // namespace
+
+TEST_F(KyTimeLineTest, TheFirstDragEventPutsTheSoundUnderThePlayheadPausedAndSilent)
+{
+    // The sound starting before the pressed frame, and after it.
+    const struct {
+        int startFrame;
+        KyTime position;
+    } cases[] = {{10, 5 * kyStep}, {20, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.startFrame);
+        auto* clip = new KyTestClip;
+        clip->playing = true;
+        kyScene->setAudio(clip, c.startFrame);
+        KyPlayRangeWgt strip;
+        strip.resize(310, 16);
+        paint(&strip, KyStyle::PlayHead);
+        QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(kyTickX(15), 8));
+        EXPECT_EQ(kyScene->getTime(), 15 * kyStep);
+        EXPECT_EQ(clip->getCurrentPosition(), c.position);
+        EXPECT_EQ(clip->getRate(), 0.0);
+        EXPECT_FALSE(clip->playing);
+        QTest::mouseRelease(&strip, Qt::LeftButton, {}, QPoint(kyTickX(15), 8));
+        kyScene->setAudio(nullptr);
+    }
+}
+
+namespace {
+
+// A drag pressed on frame 12 of a play strip with a still sound track from frame 10 to 30, timed
+// by a clock that the test moves.
+struct KyScrubbing
+{
+    KyTestClip* clip = new KyTestClip;
+    KyPlayRangeWgt strip;
+    qint64 now = 1000;
+    int frame = 12;
+
+    KyScrubbing()
+    {
+        kyScene->setAudio(clip, 10);
+        strip.setClock([this] { return now; });
+        strip.resize(310, 16);
+        // A paint gives the strip its width of a frame.
+        QPixmap target(strip.size());
+        strip.render(&target);
+        QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(kyTickX(frame), 8));
+    }
+    ~KyScrubbing()
+    {
+        QTest::mouseRelease(&strip, Qt::LeftButton, {}, QPoint(kyTickX(frame), 8));
+        EXPECT_FALSE(clip->playing);
+        kyScene->setAudio(nullptr);
+    }
+    void move(qint64 ms, int frames)
+    {
+        now += ms;
+        frame += frames;
+        QTest::mouseMove(&strip, QPoint(kyTickX(frame), 8));
+    }
+};
+
+} // namespace
+
+TEST_F(KyTimeLineTest, TheSoundPlaysAtTheMeanSpeedOfTheLastTenForwardEvents)
+{
+    // Each move: the milliseconds since the one before, and the frames it goes forward. The rate
+    // is in scene ticks per real tick, so 1.0 is real time and 10 ms hold 48 ticks.
+    struct Move
+    {
+        qint64 ms;
+        int frames;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Move> moves;
+        double rate;
+    };
+    const std::vector<Move> tenForward(10, Move{10, 1});
+    std::vector<Move> eleven = tenForward;
+    eleven.push_back({200, 1});
+    const Case cases[] = {
+        {"ten forward events of 160 ticks, 10 ms apart", tenForward, 160.0 / 48.0},
+        {"an eleventh event takes the place of the first", eleven, (9 * 160.0 / 48.0 + 160.0 / 960.0) / 10.0},
+        {"one of them: a tenth of its speed", {{10, 1}}, 160.0 / 48.0 / 10.0},
+        {"an event in the same millisecond adds no sample", {{10, 1}, {0, 1}}, 160.0 / 48.0 / 10.0},
+        {"a gap of 500 ms counts as 200 ms", {{500, 1}}, 160.0 / 960.0 / 10.0},
+        {"a gap of 200 ms", {{200, 1}}, 160.0 / 960.0 / 10.0},
+        {"a gap of 199 ms", {{199, 1}}, 160.0 / 955.0 / 10.0},
+        {"three frames in 10 ms", {{10, 3}}, 480.0 / 48.0 / 10.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KyScrubbing drag;
+        for (const Move& move : c.moves) {
+            drag.move(move.ms, move.frames);
+            EXPECT_TRUE(drag.clip->playing);
+            // The sound stands still, so the playhead stays one frame past it.
+            EXPECT_EQ(kyScene->getTime(), 13 * kyStep);
+        }
+        EXPECT_NEAR(drag.clip->getRate(), c.rate, 1e-5);
+    }
+}
+
+TEST_F(KyTimeLineTest, ASoundThatRanPastItsEndPausesAtItsLengthAndThePlayheadStandsBehindIt)
+{
+    KyScrubbing drag;
+    drag.move(10, 1);
+    ASSERT_TRUE(drag.clip->playing);
+    ASSERT_EQ(kyScene->getTime(), 13 * kyStep);
+
+    // The sound of 20 frames came back to its start: following it would move the playhead back.
+    drag.clip->reset();
+    drag.move(10, 1);
+    EXPECT_FALSE(drag.clip->playing);
+    EXPECT_EQ(drag.clip->getCurrentPosition(), drag.clip->getLength());
+    EXPECT_EQ(kyScene->getTime(), (20 + 10 + 1) * kyStep);
+
+    // That move did not count as the mouse's last place: the next, now past the sound, moves the
+    // time by its distance from frame 13, and the sound stays paused under it.
+    drag.move(10, 2);
+    EXPECT_FALSE(drag.clip->playing);
+    EXPECT_EQ(kyScene->getTime(), 34 * kyStep);
+    EXPECT_EQ(drag.clip->getCurrentPosition(), 24 * kyStep);
 }
 
 TEST_F(KyTimeLineTest, PlainStyleDrawsTheTransportIconsAndLoopShowsTheScenesState)

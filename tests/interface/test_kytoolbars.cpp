@@ -10,6 +10,7 @@
 #include "actions/kyaction.h"
 #include "actions/kyactionmgr.h"
 #include "base/kyapp.h"
+#include "elements/kycamera.h"
 #include "general/kyscriptengine.h"
 #include "interface/kyactivityactionitem.h"
 #include "interface/kycurtainwgt.h"
@@ -514,6 +515,18 @@ bool kyWriteText(const QString& path, const QString& text)
     return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) == text.toUtf8().size();
 }
 
+// Reads a layout file of "A" and these layouts, the named one active; it must be the first of them.
+void kyRestoreLayouts(KyPaneMgr* panes, const QString& layouts, const QString& active = QStringLiteral("B"))
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("in.ksx"));
+    ASSERT_TRUE(kyWriteText(path, kyLayoutFile(layouts, active)));
+    ASSERT_EQ(panes->restoreLayout(path), 0u);
+    ASSERT_EQ(panes->getActiveLayoutIndex(), 1);
+    QCoreApplication::processEvents();
+}
+
 QString kyReadText(const QString& path)
 {
     QFile file(path);
@@ -737,13 +750,7 @@ TEST(KyPaneLayout, RestoringDocksFloatsAndFoldsTheGroups)
             "<ToolBar Name=\"NoSuchBar\" Index=\"0\" Location=\"Top\"/>"
             "<Pane Class=\"NoSuchPane\"/></Layout>\n")
                                    .arg(cls(0), cls(1), cls(2), cls(3));
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("in.ksx"));
-        ASSERT_TRUE(kyWriteText(path, kyLayoutFile(layout, QStringLiteral("B"))));
-        ASSERT_EQ(panes->restoreLayout(path), 0u);
-        ASSERT_EQ(panes->getActiveLayoutIndex(), 1);
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(kyRestoreLayouts(panes, layout));
 
         KyDockArea* right = window->getRightDockArea();
         ASSERT_EQ(right->getNumColumns(), 2);
@@ -758,6 +765,158 @@ TEST(KyPaneLayout, RestoringDocksFloatsAndFoldsTheGroups)
         EXPECT_FALSE(floating->isDocked());
         EXPECT_EQ(floating->geometry(), QRect(300, 200, 360, 420));
         EXPECT_EQ(floating->getCurrentPane(), panes->getPane(3));
+    });
+}
+
+TEST(KyPaneLayout, RestoringMinimisesTheColumnsSetsTheLengthsAndSkipsRecordsBeyondTheGroups)
+{
+    runBars([](KyMainWindow* window, KyPaneMgr* panes) {
+        window->resize(1200, 1000);
+        window->show();
+        QCoreApplication::processEvents();
+        ASSERT_GE(panes->getNumPanes(), 4);
+        const int groups = panes->getNumPaneGroups();
+        ASSERT_GE(groups, 4);
+        const auto cls = [&](int i) { return QLatin1String(panes->getPane(i)->metaObject()->className()); };
+        const auto docked = [](int column, int index, int length, const char* minimize, const QString& pane) {
+            return QStringLiteral("<PaneGroup AutoHidden=\"no\" Location=\"Left\" Column=\"%1\" Index=\"%2\" "
+                                  "PreferredDepth=\"240\" MinimizeColumn=\"%3\" PreferredLength=\"%4\">"
+                                  "<Pane Class=\"%5\" Current=\"yes\"/></PaneGroup>")
+                .arg(column)
+                .arg(index)
+                .arg(QLatin1String(minimize))
+                .arg(length)
+                .arg(pane);
+        };
+        // Two groups of an open column, one of a folded column; then empty records up to the
+        // number of groups, and one more, beyond them, that would dock a fourth pane on the right.
+        QString layout = QStringLiteral("<Layout Label=\"B\">") + docked(0, 0, 400, "no", cls(0)) +
+                         docked(0, 1, 350, "no", cls(1)) + docked(1, 0, 210, "yes", cls(2));
+        for (int n = 3; n < groups; ++n)
+            layout += QStringLiteral("<PaneGroup AutoHidden=\"no\" Location=\"Undocked\"/>");
+        layout += QStringLiteral("<PaneGroup AutoHidden=\"no\" Location=\"Right\" Column=\"0\" Index=\"0\" "
+                                 "PreferredDepth=\"300\" MinimizeColumn=\"no\" PreferredLength=\"150\">"
+                                 "<Pane Class=\"%1\" Current=\"yes\"/></PaneGroup></Layout>\n")
+                      .arg(cls(3));
+        ASSERT_NO_FATAL_FAILURE(kyRestoreLayouts(panes, layout));
+
+        KyDockArea* left = window->getLeftDockArea();
+        ASSERT_EQ(left->getNumColumns(), 2);
+        EXPECT_EQ(left->getColumnWindows(0), (QList<KyDockWindow*>{panes->getPaneGroup(0), panes->getPaneGroup(1)}));
+        EXPECT_EQ(left->getColumnWindows(1), QList<KyDockWindow*>{panes->getPaneGroup(2)});
+        EXPECT_FALSE(left->getColumn(0)->isMinimized());
+        EXPECT_TRUE(left->getColumn(1)->isMinimized());
+        EXPECT_EQ(left->getColumn(1)->getPreferredDepth(), 240);
+        // The lengths come after the whole edge is docked, so each group keeps its own (above its
+        // minimum, which would win).
+        ASSERT_LT(panes->getPaneGroup(0)->getMinimumLength(), 400);
+        ASSERT_LT(panes->getPaneGroup(1)->getMinimumLength(), 350);
+        EXPECT_EQ(panes->getPaneGroup(0)->getLength(), 400);
+        EXPECT_EQ(panes->getPaneGroup(1)->getLength(), 350);
+
+        EXPECT_EQ(window->getRightDockArea()->getNumColumns(), 0);
+        EXPECT_FALSE(panes->getPane(3)->isVisible());
+        for (int n = 0; n < groups; ++n) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(panes->getPaneGroup(n)->getNumPanes() > 0, n < 3);
+        }
+    });
+}
+
+TEST(KyPaneLayout, RestoringLeavesTheToolAndTheCameraWhenTheLayoutNamesOnesThatAreGone)
+{
+    runBars([](KyMainWindow* window, KyPaneMgr* panes) {
+        KyViewportMgr* views = window->getViewportMgr();
+        ASSERT_NE(views, nullptr);
+        ASSERT_GE(views->getNumTools(), 2);
+        ASSERT_NE(views->getViewport(0), nullptr);
+        Ky3DViewport* view = views->getViewport(0)->get3DViewport();
+        ASSERT_NE(view, nullptr);
+        QList<KyCamera*> cameras;
+        for (QListIterator<KyCamera*> it = views->getViewportCameras(); it.hasNext();)
+            cameras << it.next();
+        ASSERT_GE(cameras.size(), 2);
+        views->setActiveTool(views->getTool(0));
+        view->setCamera(cameras.at(0));
+        const QString tool1 = QLatin1String(views->getTool(1)->metaObject()->className());
+
+        // In turn: each case finds the view as the one before left it.
+        const struct {
+            const char* name;
+            QString tool;
+            QString camera;
+            int toolAfter;
+            int cameraAfter;
+        } cases[] = {
+            {"both there", tool1, cameras.at(1)->objectName(), 1, 1},
+            {"both gone", QStringLiteral("KyNoSuchTool"), QStringLiteral("No Such Camera"), 1, 1},
+            {"none named", QString(), QString(), 1, 1},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            ASSERT_NO_FATAL_FAILURE(kyRestoreLayouts(panes, QStringLiteral("<Layout Label=\"B\"><ViewTool>%1</ViewTool>"
+                                                                           "<Viewports><View Index=\"0\" Camera=\"%2\"/>"
+                                                                           "</Viewports></Layout>\n")
+                                                                .arg(c.tool, c.camera)));
+            EXPECT_EQ(views->getActiveTool(), views->getTool(c.toolAfter));
+            EXPECT_EQ(view->getCamera(), cameras.at(c.cameraAfter));
+        }
+    });
+}
+
+TEST(KyPaneLayout, DockedToolBarRecordsLandInTheirAreaAtTheirIndex)
+{
+    runBars([](KyMainWindow* window, KyPaneMgr* panes) {
+        window->resize(1200, 900);
+        window->show();
+        // Made in this order, each in the top area, and each with a button so that it has a width.
+        for (const char* name : {"One", "Two", "Three", "Four"}) {
+            KyToolBar* bar = panes->createToolBar(QLatin1String(name));
+            ASSERT_NE(bar, nullptr);
+            bar->insertAction(QStringLiteral("KyOpenAction"));
+        }
+        QCoreApplication::processEvents();
+        const QString layout = QStringLiteral(
+            "<Layout Label=\"B\">"
+            "<ToolBar Name=\"One\" Index=\"2\" Location=\"Top\"/>"
+            "<ToolBar Name=\"Four\" Index=\"0\" Location=\"Left\"/>"
+            "<ToolBar Name=\"Two\" Index=\"0\" Location=\"Top\"/>"
+            "<ToolBar Name=\"Three\" Index=\"1\" Location=\"Top\"/>"
+            "</Layout>\n");
+        ASSERT_NO_FATAL_FAILURE(kyRestoreLayouts(panes, layout));
+
+        const auto bar = [panes](const char* name) { return panes->findToolBar(QLatin1String(name)); };
+        for (const char* name : {"One", "Two", "Three"}) {
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(bar(name)->isVisible());
+            EXPECT_EQ(window->toolBarArea(bar(name)), Qt::TopToolBarArea);
+            EXPECT_EQ(bar(name)->orientation(), Qt::Horizontal);
+        }
+        EXPECT_LT(bar("Two")->x(), bar("Three")->x());
+        EXPECT_LT(bar("Three")->x(), bar("One")->x());
+        EXPECT_TRUE(bar("Four")->isVisible());
+        EXPECT_EQ(window->toolBarArea(bar("Four")), Qt::LeftToolBarArea);
+        EXPECT_EQ(bar("Four")->orientation(), Qt::Vertical);
+
+        // Memorised again, each stands at its index.
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("out.ksx"));
+        ASSERT_EQ(panes->saveLayout(path), 0u);
+        QDomDocument doc;
+        const QDomElement written = kyWrittenLayout(doc, path);
+        QStringList records;
+        for (QDomElement e = written.firstChildElement(QStringLiteral("ToolBar")); !e.isNull();
+             e = e.nextSiblingElement(QStringLiteral("ToolBar"))) {
+            const QString name = e.attribute(QStringLiteral("Name"));
+            if (name == QLatin1String("One") || name == QLatin1String("Two") || name == QLatin1String("Three") ||
+                name == QLatin1String("Four"))
+                records << name + QLatin1Char(':') + e.attribute(QStringLiteral("Location")) +
+                               e.attribute(QStringLiteral("Index"));
+        }
+        records.sort();
+        EXPECT_EQ(records, (QStringList{QStringLiteral("Four:Left0"), QStringLiteral("One:Top2"),
+                                        QStringLiteral("Three:Top1"), QStringLiteral("Two:Top0")}));
     });
 }
 
@@ -802,13 +961,7 @@ TEST(KyPaneLayout, ASwitchBetweenDockedLayoutsNeverPutsAGroupOnScreenAsAWindow)
             QStringLiteral("<Layout Label=\"C\">") + group("Left", 0, cls(0)) + group("Left", 1, cls(1))
             + group("Right", 0, cls(2)) + QStringLiteral("</Layout>\n<Layout Label=\"D\">") + group("Right", 0, cls(0))
             + group("Bottom", 0, cls(1)) + group("Left", 0, cls(2)) + QStringLiteral("</Layout>\n");
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("in.ksx"));
-        ASSERT_TRUE(kyWriteText(path, kyLayoutFile(layouts, QStringLiteral("C"))));
-        ASSERT_EQ(panes->restoreLayout(path), 0u);
-        ASSERT_EQ(panes->getActiveLayoutIndex(), 1);
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(kyRestoreLayouts(panes, layouts, QStringLiteral("C")));
 
         KyGroupWindowCounter counter;
         qApp->installEventFilter(&counter);

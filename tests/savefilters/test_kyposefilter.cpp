@@ -24,6 +24,7 @@
 #include "properties/kyfloatproperty.h"
 
 #include "kyapptestcore.h"
+#include "kypresettest.h"
 #include "kymessagecatcher.h"
 #include "kytesthome.h"
 
@@ -51,95 +52,11 @@
 
 namespace {
 
-class KyPoseFilterTest : public ::testing::Test
+class KyPoseFilterTest : public KyPresetTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(core.init());
-        KyMessageService::clearAnswers();
-        KyMessageService::clearRequests();
-    }
-    void TearDown() override { KyMessageService::clearAnswers(); }
-
-    static void setSetting(const QString& group, const QString& key, bool value)
-    {
-        KyAppSettingsMgr* settings = kyApp->getAppSettingsMgr();
-        settings->pushPath(group);
-        settings->setBoolValue(key, value);
-        settings->popPath();
-    }
-
     // Saves through the manager as a script does, without the options dialog.
-    static unsigned int saveThroughScript(const QString& path, int mode = 1)
-    {
-        setSetting(QStringLiteral("FileIODialog"), QStringLiteral("KyPoseFilter"), false);
-        return KyScript::evaluate(QStringLiteral("App.getSaveFilterMgr().writeFile( %1, %2, \"KyPoseFilter\" )")
-                                      .arg(mode)
-                                      .arg(KyApp::scriptLiteral(path)))
-            .toUInt();
-    }
-
-    static bool runPreset(const QString& path)
-    {
-        KyScript script;
-        if (!script.loadFromFile(path))
-            return false;
-        const bool ok = script.execute();
-        EXPECT_TRUE(ok) << script.errorMessage().toStdString();
-        return ok;
-    }
-
-    static KyNode* addProp(const QString& name)
-    {
-        auto* node = new KyNode;
-        node->setObjectName(name);
-        kyScene->addNode(node);
-        return node;
-    }
-
-    static QString nodeCheck(const QString& path)
-    {
-        const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-        if (node.isEmpty())
-            return QStringLiteral("no node");
-        // node takes only script file extensions it knows.
-        const QString copy = path + QStringLiteral(".js");
-        QFile::remove(copy);
-        if (!QFile::copy(path, copy))
-            return QStringLiteral("no copy");
-        QProcess check;
-        check.start(node, {QStringLiteral("--check"), copy});
-        check.waitForFinished(60000);
-        QFile::remove(copy);
-        return check.exitCode() == 0 ? QString() : QString::fromUtf8(check.readAllStandardError());
-    }
-
-    // A figure whose root and bones are in the scene, the bones one below the other.
-    static KySkeleton* addFigure(const QString& name, const QStringList& bones)
-    {
-        auto* skeleton = new KySkeleton;
-        skeleton->setObjectName(name);
-        kyScene->addNode(skeleton);
-        KyNode* parent = skeleton;
-        for (const QString& boneName : bones) {
-            auto* bone = new KyBone;
-            bone->setObjectName(boneName);
-            parent->addNodeChild(bone);
-            kyScene->addNode(bone);
-            parent = bone;
-        }
-        return skeleton;
-    }
-
-    static QRadioButton* radio(QWidget* page, const QString& text)
-    {
-        for (QRadioButton* button : page->findChildren<QRadioButton*>()) {
-            if (button->text() == text)
-                return button;
-        }
-        return nullptr;
-    }
+    static unsigned int saveThroughScript(const QString& path, int mode = 1) { return save("KyPoseFilter", path, mode); }
 
     // Accepts a page as the user does: the choices, then applyChanges.
     static void acceptPage(bool animated, bool custom, const QString& start = QString(), const QString& end = QString())
@@ -155,9 +72,6 @@ protected:
         frame.applyChanges();
     }
 
-    QString presetPath(const QString& name) const { return KyTestHome::path() + QLatin1Char('/') + name; }
-
-    KyAppTestCore core;
 };
 
 } // namespace

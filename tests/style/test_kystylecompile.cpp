@@ -21,14 +21,21 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtGui/QPainter>
 #include <QtQml/QJSEngine>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyleOption>
+#include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -323,6 +330,36 @@ TEST_F(KyStyleCompile, TheCompiledFileHoldsTheParsedRecordsInItsOrder)
     EXPECT_TRUE(icons[1].value(QStringLiteral("entries")).toArray().isEmpty());
 }
 
+// What a record holds that no byte code names: the parser never records such values, so the
+// writer's mapping is asked directly.
+TEST(KyStyleFileCodes, ValuesWithoutACodeAreWrittenAsTheFallbackByte)
+{
+    enum Field { Brush, Pen, Cap, Join, LinePosition, PixmapPosition };
+    const std::function<unsigned int(int)> writers[] = {
+        KyStyleDefinition::brushCode, KyStyleDefinition::penCode, KyStyleDefinition::capCode,
+        KyStyleDefinition::joinCode, [](int v) { return KyStyleDefinition::positionCode(v, 4); },
+        [](int v) { return KyStyleDefinition::positionCode(v, 8); }};
+    struct Case
+    {
+        Field field;
+        int value;
+        unsigned int code;
+    } const cases[] = {
+        {Brush, 0, 0},           {Brush, 1, 1},         {Brush, 14, 14},        {Brush, 15, 0},
+        {Brush, 24, 0},          {Brush, -1, 0},        {Pen, 0, 0},            {Pen, 1, 1},
+        {Pen, 5, 5},             {Pen, 6, 0},           {Pen, -3, 0},           {Cap, 0x00, 0},
+        {Cap, 0x10, 1},          {Cap, 0x20, 2},        {Cap, 0x30, 1},         {Cap, 1, 1},
+        {Cap, -1, 1},            {Join, 0x00, 0},       {Join, 0x40, 1},        {Join, 0x80, 2},
+        {Join, 0xC0, 0},         {Join, 7, 0},          {LinePosition, 0, 0},   {LinePosition, 1, 1},
+        {LinePosition, 4, 4},    {LinePosition, 5, 0},  {LinePosition, -1, 0},  {PixmapPosition, 8, 8},
+        {PixmapPosition, 5, 5},  {PixmapPosition, 9, 0}, {PixmapPosition, -2, 0},
+    };
+    for (const Case& c : cases) {
+        const unsigned int code = writers[c.field](c.value);
+        EXPECT_EQ(code, c.code) << "field " << int(c.field) << ", value " << c.value;
+    }
+}
+
 TEST_F(KyStyleCompile, TheCompiledFileReadsBackIntoAStyle)
 {
     const QString output = KyStyleTest::styleFolder() + QStringLiteral("/Every.style");
@@ -592,4 +629,99 @@ TEST_F(KyStyleCompile, TheShippedDefaultDefinitionLeavesEmptyOnlyWhatNothingDraw
     // The two the system draws in states of its own are among the defined ones.
     EXPECT_GT(records.getPrimitive(KyStyle::PropertyTieIndicator)->getNumDrawLists(), 0);
     EXPECT_GT(records.getStylePixmap(KyStyle::ReturnToCirranePixmap)->getNumPixmaps(), 0);
+}
+
+// Every file of the shipped definition is one the repository's script writes: run again into a
+// folder of the test's, it writes the same files, byte for byte, and no other.
+TEST_F(KyStyleCompile, EveryFileOfTheShippedDefinitionIsWrittenByTheRepositorysScript)
+{
+    const QString shipped = QString::fromUtf8(kySourcePath("home/styles/Default"));
+    const QString regenerated = folder + QStringLiteral("/regenerated");
+    QProcess script;
+    script.start(QStringLiteral("/usr/bin/python3"), {QString::fromUtf8(kySourcePath("tools/kydefaultstyle.py")), regenerated});
+    ASSERT_TRUE(script.waitForFinished(120000));
+    ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    const QStringList files = QDir(shipped).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(QDir(regenerated).entryList(QDir::Files, QDir::Name), files);
+    EXPECT_TRUE(files.contains(QStringLiteral("Default.ksx")));
+    int images = 0;
+    for (const QString& name : files) {
+        QFile mine(regenerated + QLatin1Char('/') + name);
+        QFile committed(shipped + QLatin1Char('/') + name);
+        ASSERT_TRUE(mine.open(QIODevice::ReadOnly)) << name.toStdString();
+        ASSERT_TRUE(committed.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_TRUE(mine.readAll() == committed.readAll()) << name.toStdString();
+        images += name.endsWith(QStringLiteral(".png"));
+    }
+    EXPECT_GT(images, 0);
+    // Every image the source names is among them.
+    QFile source(shipped + QStringLiteral("/Default.ksx"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(source.readAll());
+    QRegularExpression named(QStringLiteral("<File>([^<]+)</File>|File=\"([^\"]+)\""));
+    int references = 0;
+    for (auto it = named.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString file = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+        EXPECT_TRUE(files.contains(file)) << file.toStdString();
+        ++references;
+    }
+    EXPECT_GT(references, 0);
+}
+
+namespace {
+
+// A small window of the standard controls: a button, a field with text, a list with a selected
+// row, over the window's background.
+QImage kyControlsShot()
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->addWidget(new QPushButton(QStringLiteral("Button")));
+    auto* field = new QLineEdit(QStringLiteral("Some text"));
+    column->addWidget(field);
+    auto* list = new QListWidget;
+    list->addItems({QStringLiteral("First"), QStringLiteral("Second")});
+    list->setCurrentRow(0);
+    column->addWidget(list);
+    window.resize(200, 200);
+    window.show();
+    QCoreApplication::processEvents();
+    return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+// The shipped definition's colours are expressions of its interface colours: changing any one of
+// them changes how the standard controls look.
+TEST_F(KyStyleCompile, ChangingOneInterfaceColourOfTheShippedDefinitionChangesTheLook)
+{
+    const QString built = KyTestHome::buildHome() + QStringLiteral("/resources/style/Default.style");
+    const QString copy = KyStyleTest::styleFolder() + QStringLiteral("/Default.style");
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(built, copy));
+    ASSERT_TRUE(core->setStyleDefinition(QStringLiteral("Default")));
+    const int colours = core->getStyle()->getNumInterfaceColors();
+    ASSERT_GE(colours, 3);
+    const QImage before = kyControlsShot();
+    for (int i = 0; i < colours; ++i) {
+        KyStyle* style = core->getStyle();
+        const QString name = style->getInterfaceColorDescription(i);
+        SCOPED_TRACE(name.toStdString());
+        const QColor was = style->getInterfaceColor(i);
+        // Far from every default, which are greys and one blue.
+        style->setInterfaceColor(i, QColor(250, 30, 160));
+        QCoreApplication::sendPostedEvents();
+        ASSERT_NE(core->getStyle(), style);
+        const QImage after = kyControlsShot();
+        ASSERT_EQ(after.size(), before.size());
+        int changed = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                changed += after.pixel(x, y) != before.pixel(x, y);
+        EXPECT_GE(changed, 20);
+        core->getStyle()->setInterfaceColor(i, was);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(kyControlsShot(), before);
+    }
 }

@@ -7,6 +7,8 @@
 #include "interface/kydividerbar.h"
 #include "interface/kydockwindow.h"
 #include "interface/kydockwindowtitlebar.h"
+#include "interface/kyintslider.h"
+#include "interface/kywidgetgroupbar.h"
 #include "style/kystyle.h"
 
 #include <QtGui/QBitmap>
@@ -58,6 +60,12 @@ const QRgb kyArrowRight = qRgb(20, 90, 160);
 const QRgb kyComboArrow = qRgb(160, 90, 20);
 const QRgb kyOptionsButton = qRgb(70, 140, 210);
 const QRgb kyOptionsButtonOver = qRgb(210, 140, 70);
+const QRgb kySliderInfinite = qRgb(40, 160, 80);
+const QRgb kySliderFull = qRgb(160, 40, 80);
+const QRgb kySliderEmpty = qRgb(80, 40, 160);
+const QRgb kySliderIndicator = qRgb(250, 250, 10);
+const QRgb kySliderIndicatorInf = qRgb(10, 250, 250);
+const QRgb kyGroupBar = qRgb(230, 230, 250);
 
 QString kyRgb(QRgb c)
 {
@@ -88,8 +96,13 @@ QByteArray kyControlsDefinition()
     metric(29, 11);
     metric(30, 9);
     metric(71, 14);
-    // The push buttons' text in black.
-    for (int id : {2, 3})
+    // The numeric slider: its caps, its indicator and its thickness, with an indicator shown.
+    metric(57, 10);
+    metric(58, 4);
+    metric(11, 12);
+    blocks += R"({"kind": "hint", "id": 45, "value": 1}, )";
+    // The push buttons' and the widget group bars' text in black.
+    for (int id : {2, 3, 15})
         blocks += QStringLiteral(R"j({"kind": "textstyle", "id": %1, "entries": [
             {"flags": 0, "expr": "RGB(0, 0, 0)", "family": "Sans", "point": 10, "weight": 50}]}, )j")
                       .arg(id)
@@ -101,7 +114,10 @@ QByteArray kyControlsDefinition()
                                      std::pair{1, kyCommand}, std::pair{2, kyDefaultButton}, std::pair{8, kyArrow},
                                      std::pair{15, kyCheckIndicator}, std::pair{17, kyRadioIndicator},
                                      std::pair{62, kyGrip}, std::pair{63, kyClose}, std::pair{84, kyMenuItem},
-                                     std::pair{9, kyArrowRight}, std::pair{111, kyComboArrow}})
+                                     std::pair{9, kyArrowRight}, std::pair{111, kyComboArrow},
+                                     std::pair{76, kySliderInfinite}, std::pair{77, kySliderFull},
+                                     std::pair{78, kySliderEmpty}, std::pair{79, kySliderIndicator},
+                                     std::pair{80, kySliderIndicatorInf}, std::pair{105, kyGroupBar}})
         blocks += KyStyleTest::fillPrimitive(id, kyRgb(colour)) + ", ";
     // The slider drawn one way while enabled and another without; the handle with its edge.
     blocks += QStringLiteral(R"({"kind": "primitive", "id": 42, "lists": [
@@ -744,4 +760,119 @@ TEST_F(KyStyleControls, ComboBoxesPlaceTheirEditFieldAndArrow)
     EXPECT_EQ(image.pixel(103, 8), kyCommand);
     EXPECT_EQ(image.pixel(112, 15), kyCommand);
     EXPECT_EQ(image.pixel(104, 7), kyCommand);
+}
+
+TEST_F(KyStyleControls, ANumericSliderFillsItsBarUpToTheIndicatorOrShowsItUnbounded)
+{
+    KyIntSlider slider;
+    slider.setStyle(&style);
+    slider.setTextVisible(false);
+    slider.setMinMax(0, 100);
+    slider.resize(200, std::max(12, slider.minimumHeight()));
+    slider.show();
+    QCoreApplication::processEvents();
+    QStyleOptionComplex option;
+    option.initFrom(&slider);
+    option.subControls = QStyle::SC_All;
+    const auto sub = [&](unsigned int part) {
+        return style.subControlRect(QStyle::ComplexControl(KyStyle::CC_NumericSlider), &option,
+                                    QStyle::SubControl(part), &slider);
+    };
+    // The caps are SliderEndWidth wide, and every part is SliderThickness high.
+    const QRect r = slider.getSliderRect();
+    ASSERT_TRUE(r.isValid());
+    ASSERT_LE(r.right(), slider.width() - 1) << r.width() << " in " << slider.width();
+    const QRect bar = sub(KyStyle::SC_NumericSliderBar);
+    EXPECT_EQ(bar, QRect(r.left() + 10, r.top(), r.width() - 20, 12));
+    EXPECT_EQ(sub(KyStyle::SC_NumericSliderNudgeLeft), QRect(r.left(), r.top(), 10, 12));
+    EXPECT_EQ(sub(KyStyle::SC_NumericSliderNudgeRight), QRect(r.right() - 9, r.top(), 10, 12));
+    const int room = bar.width() - 4;
+    ASSERT_GT(room, 100);
+
+    struct Case
+    {
+        bool clamped;
+        int value;
+        // Columns of each part along the bar's middle row.
+        int full, indicator, empty, infinite, indicatorInf;
+    } const cases[] = {
+        {true, 100, room, 4, 0, 0, 0}, // at position 1 the empty part is 0 wide
+        {true, 0, 0, 4, room, 0, 0},
+        {true, 50, room / 2, 4, room - room / 2, 0, 0},
+        {false, 100, 0, 0, 0, room, 4}, // unclamped: the unbounded bar and its own indicator
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.clamped ? "clamped " : "unclamped ") << c.value);
+        slider.setClamped(c.clamped);
+        slider.setValue(c.value);
+        option.initFrom(&slider);
+        option.subControls = QStyle::SC_All;
+        QImage image(slider.size(), QImage::Format_RGB32);
+        image.fill(qRgb(255, 255, 255));
+        {
+            QPainter painter(&image);
+            style.drawComplexControl(QStyle::ComplexControl(KyStyle::CC_NumericSlider), &option, &painter, &slider);
+        }
+        const int y = bar.center().y();
+        const QImage row = image.copy(bar.left(), y, bar.width(), 1);
+        EXPECT_EQ(kyCountOnRow(row, 0, kySliderFull), c.full);
+        EXPECT_EQ(kyCountOnRow(row, 0, kySliderIndicator), c.indicator);
+        EXPECT_EQ(kyCountOnRow(row, 0, kySliderEmpty), c.empty);
+        EXPECT_EQ(kyCountOnRow(row, 0, kySliderIndicatorInf), c.indicatorInf);
+        // The unbounded bar lies under its indicator, which covers 4 of its columns.
+        EXPECT_EQ(kyCountOnRow(row, 0, kySliderInfinite), c.infinite);
+        const int at = std::clamp(int(float(room) * slider.getPosition()), 0, room);
+        const QRgb marker = c.clamped ? kySliderIndicator : kySliderIndicatorInf;
+        EXPECT_EQ(image.pixel(bar.left() + at, y), marker);
+        EXPECT_EQ(image.pixel(bar.left() + at + 3, y), marker);
+        if (c.clamped && at > 0)
+            EXPECT_EQ(image.pixel(bar.left() + at - 1, y), kySliderFull);
+        if (c.clamped && at < room)
+            EXPECT_EQ(image.pixel(bar.left() + at + 4, y), kySliderEmpty);
+    }
+}
+
+TEST_F(KyStyleControls, AWidgetGroupBarPutsItsArrowAfterTheIndentAndItsTextAfterTheArrow)
+{
+    struct Case
+    {
+        int indent;
+        bool open;
+        QRgb arrow;
+    } const cases[] = {
+        {0, true, kyArrow}, // ArrowDown while open
+        {6, true, kyArrow},
+        {13, false, kyArrowRight}, // ArrowRight while closed
+    };
+    const int h = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.indent);
+        KyWidgetGroupBar bar(QStringLiteral("Group"), nullptr, c.indent);
+        if (bar.isOpen() != c.open)
+            bar.toggle();
+        bar.resize(200, h);
+        QStyleOption option;
+        option.initFrom(&bar);
+        option.rect = bar.rect();
+        QImage image(bar.size(), QImage::Format_RGB32);
+        image.fill(qRgb(255, 255, 255));
+        {
+            QPainter painter(&image);
+            style.drawControl(QStyle::ControlElement(KyStyle::CE_WidgetGroupBar), &option, &painter, &bar);
+        }
+        // The arrow fills the square (indent, 0, h, h); the bar's primitive the rest.
+        for (int y : {0, h / 2, h - 1}) {
+            EXPECT_EQ(kyCountOnRow(image.copy(c.indent, 0, h, h), y, c.arrow), h) << y;
+            if (c.indent > 0)
+                EXPECT_EQ(image.pixel(c.indent - 1, y), kyGroupBar) << y;
+            EXPECT_EQ(image.pixel(c.indent + h, y), kyGroupBar) << y;
+        }
+        // The text starts at h + indent + 2, less nothing and plus at most a glyph's bearing.
+        const QImage after = image.copy(c.indent + h, 0, image.width() - c.indent - h, h);
+        const QRect ink = kyInk(after).translated(c.indent + h, 0);
+        ASSERT_TRUE(ink.isValid());
+        EXPECT_GE(ink.left(), h + c.indent + 2);
+        EXPECT_LE(ink.left(), h + c.indent + 2 + 3);
+        EXPECT_LE(std::abs(ink.center().y() - h / 2), 3);
+    }
 }

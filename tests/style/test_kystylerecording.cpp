@@ -156,4 +156,33 @@ TEST_F(KyStyleRecording, TheDefaultPicturesKeepTheBuiltInSizes)
     }
 }
 
+// Without a definition the posing pane's points and mouse marks have plain pictures: each point
+// lit in its on form, the pin apart from the pin of a drag.
+TEST_F(KyStyleRecording, ThePosingPicturesHavePlainFormsOnAndOff)
+{
+    KyRecordingStyle builtIn;
+    const auto picture = [&builtIn](unsigned int number, bool on) {
+        QStyleOption option;
+        option.state = on ? QStyle::State_On : QStyle::State_None;
+        return builtIn.standardPixmap(QStyle::StandardPixmap(number), &option).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    for (unsigned int number : {KyStyle::PoseButtonPixmap, KyStyle::PosePinPixmap, KyStyle::PoseFreePinPixmap,
+                                KyStyle::PoseMorphButtonPixmap}) {
+        ASSERT_FALSE(picture(number, false).isNull()) << std::hex << number;
+        EXPECT_NE(picture(number, true), picture(number, false)) << std::hex << number;
+        // Asked again, the cached forms stay apart.
+        EXPECT_NE(picture(number, true), picture(number, false)) << std::hex << number;
+    }
+    EXPECT_NE(picture(KyStyle::PosePinPixmap, false), picture(KyStyle::PoseFreePinPixmap, false));
+    QList<QImage> marks;
+    for (unsigned int number : {KyStyle::MouseLBtnHorizPixmap, KyStyle::MouseLBtnVertPixmap, KyStyle::MouseRBtnHorizPixmap,
+                                KyStyle::MouseRBtnVertPixmap}) {
+        const QImage mark = picture(number, false);
+        ASSERT_FALSE(mark.isNull()) << std::hex << number;
+        for (const QImage& other : std::as_const(marks))
+            EXPECT_NE(mark, other) << std::hex << number;
+        marks << mark;
+    }
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "kytesthome.h"
 #include "kytestprogram.h"
 #include "kytreepaths.h"
+#include "kywizardtest.h"
 
 #include "kystartupcontentmgr.h"
 #include "kystartupnewcontentquestiondlg.h"
@@ -42,34 +43,16 @@ namespace {
 
 const QString kyListing = QStringLiteral("KAV Studio Tutorial Listing");
 
-QString kyTutorials()
-{
-    return KyTestHome::path() + QStringLiteral("/content/Tutorials");
-}
-
 void kyWizardInstall(const QString& home = KyTestHome::path())
 {
     QDir().mkpath(home + QStringLiteral("/plugins"));
     ASSERT_TRUE(KyTestHome::copyFile(QString::fromUtf8(KY_WIZARD_PLUGIN), home + QStringLiteral("/plugins/KyStartupWizard.so")));
 }
 
-// The two questions as the test sets them (the suite's fresh settings switch both off).
-void kyWizardKeys(bool dontShowList, bool dontShowNew)
-{
-    QSettings settings(KyTestHome::settingsFile(), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("Wizard/DontShowStartupWizardDlg"), dontShowList);
-    settings.setValue(QStringLiteral("Wizard/DontShowNewContentDlg"), dontShowNew);
-}
-
 bool kyWizardKey(const char* key)
 {
     QSettings settings(KyTestHome::settingsFile(), QSettings::IniFormat);
     return settings.value(QStringLiteral("Wizard/") + QLatin1String(key)).toBool();
-}
-
-void kyWrite(const QString& path, const QByteArray& text)
-{
-    ASSERT_TRUE(KyTestHome::writeFile(path, text));
 }
 
 // The dialogs one start of a core with its main window asked, by caption; body runs in it once

@@ -9,6 +9,8 @@
 // folder. A class that reads sections joins by a row in kyFuzzRoots() and, when it offers values
 // that the evaluation does not reach yet, by a few lines in kyFuzzEvaluate().
 
+#include "kydynlodhandler.h"
+
 #include "base/ky3dspline.h"
 #include "base/kybase.h"
 #include "base/kycolorgradient.h"
@@ -825,6 +827,17 @@ const std::vector<KyFuzzRoot>& kyFuzzRoots()
                  mesh->setUVList(uvs);
                  mesh->addUVSet(new KyVertexMap);
              }
+         }},
+        {"KyDynLodHandler", kyFuzzMake<KyDynLodHandler>,
+         [](KyBase* root, QObject*) {
+             // Advanced, with manipulation and a level of each kind set apart from the defaults.
+             auto* handler = static_cast<KyDynLodHandler*>(root);
+             handler->setDynLodType(1);
+             handler->setManip(true, 2);
+             handler->setSimpleMeshIds(1, 2);
+             handler->setAdvancedDist(300, 200, 100);
+             handler->setAdvancedMeshIds(3, 2, 1);
+             handler->setActiveState(1, 2);
          }},
         {"KyBackdrop", kyFuzzMake<KyBackdrop>,
          [](KyBase* root, QObject*) {

@@ -1,0 +1,8 @@
+#include "posivexpaneaction.h"
+
+PosivexPaneAction::PosivexPaneAction()
+    : KyPaneAction("Posivex")
+{
+}
+
+PosivexPaneAction::~PosivexPaneAction() = default;

@@ -1,0 +1,13 @@
+#include "kycontrolinsertkeyundoitem.h"
+
+KyControlInsertKeyUndoItem::~KyControlInsertKeyUndoItem() = default;
+
+void KyControlInsertKeyUndoItem::undo()
+{
+    removeStoredKey();
+}
+
+void KyControlInsertKeyUndoItem::redo()
+{
+    insertStoredKey();
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QtCore/QPointF>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QFrame>
+
+class KyPuppeteerLayer;
+class KyPuppeteerPose;
+
+// The canvas of one layer: its pose dots on a grid and, while the pane previews or records, the
+// drag point. Canvas units are the poses' positions; y points down as on the widget.
+class KyPuppeteerLayerView : public QFrame
+{
+    Q_OBJECT
+public:
+    KyPuppeteerLayerView(KyPuppeteerLayer* layer, QWidget* parent, const char* name);
+    ~KyPuppeteerLayerView() override;
+
+    KyPuppeteerLayer* getLayer() const { return m_layer; }
+    bool isDragging() const { return m_dragging; }
+    float getZoom() const { return m_zoom; }
+    QPointF getOrigin() const { return QPointF(m_originX, m_originY); }
+
+    QPoint worldToView(float x, float y) const;
+    QPointF viewToWorld(float px, float py) const;
+    // The first pose within 8 canvas units on both axes.
+    KyPuppeteerPose* poseAt(float x, float y) const;
+
+public slots:
+    void setOrigin(float x, float y);
+    // Keeps the canvas point under the pixel where it is.
+    void setZoom(float z, int px, int py);
+    void reset();
+    void fitToPoses(bool zoom, bool centre);
+    // The chosen entry's index, -1 when nothing was chosen or there is no action manager.
+    int doContextMenu(int globalX, int globalY, int kind);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    bool isEditMode() const;
+
+    KyPuppeteerLayer* m_layer;
+    bool m_pressBusy = false;
+    bool m_dragging = false;
+    bool m_zooming = false;
+    bool m_panning = false;
+    // Whether the press opened a manipulation that the release has to close.
+    bool m_manipulating = false;
+    float m_zoom = 1.0f;
+    float m_pressZoom = 1.0f;
+    float m_originX = 0.0f;
+    float m_originY = 0.0f;
+    float m_pressOriginX = 0.0f;
+    float m_pressOriginY = 0.0f;
+    QPoint m_pressPosition;
+    // The double buffer, kept between paints so that ticking does not allocate one each time.
+    QPixmap m_buffer;
+};

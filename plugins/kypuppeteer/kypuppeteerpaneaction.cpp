@@ -1,0 +1,8 @@
+#include "kypuppeteerpaneaction.h"
+
+KyPuppeteerPaneAction::KyPuppeteerPaneAction()
+    : KyPaneAction("KyPuppeteerPane")
+{
+}
+
+KyPuppeteerPaneAction::~KyPuppeteerPaneAction() = default;

@@ -1,0 +1,7 @@
+#include "kycamerafilteraction.h"
+
+KyCameraFilterAction::KyCameraFilterAction() : KyPresetFilterAction("KyCameraFilter")
+{
+}
+
+KyCameraFilterAction::~KyCameraFilterAction() = default;

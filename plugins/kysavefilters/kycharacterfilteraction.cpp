@@ -1,0 +1,7 @@
+#include "kycharacterfilteraction.h"
+
+KyCharacterFilterAction::KyCharacterFilterAction() : KyPresetFilterAction("KyCharacterFilter")
+{
+}
+
+KyCharacterFilterAction::~KyCharacterFilterAction() = default;

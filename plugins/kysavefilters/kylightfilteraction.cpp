@@ -1,0 +1,7 @@
+#include "kylightfilteraction.h"
+
+KyLightFilterAction::KyLightFilterAction() : KyPresetFilterAction("KyLightFilter")
+{
+}
+
+KyLightFilterAction::~KyLightFilterAction() = default;

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "kyargumentlessfactory.h"
+#include "kylightfilter.h"
+
+class KyLightFilterFactory : public KyArgumentlessFactory<KyLightFilter>
+{
+public:
+    using KyArgumentlessFactory<KyLightFilter>::KyArgumentlessFactory;
+};

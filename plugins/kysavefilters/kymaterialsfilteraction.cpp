@@ -1,0 +1,7 @@
+#include "kymaterialsfilteraction.h"
+
+KyMaterialsFilterAction::KyMaterialsFilterAction() : KyPresetFilterAction("KyMaterialsFilter")
+{
+}
+
+KyMaterialsFilterAction::~KyMaterialsFilterAction() = default;

@@ -1,0 +1,58 @@
+#pragma once
+
+// The pieces that the preset libraries share, in the order a library puts them: its header lines,
+// the script's constants and choices, the settings and dialog objects, and the actions object
+// with the setters the generated code calls.
+extern const char kyLibScriptConstants[];
+extern const char kyLibPoseChoices[];
+extern const char kyLibMapChoices[];
+extern const char kyLibObjects[];
+extern const char kyLibSettings[];
+extern const char kyLibInterfaceHead[];
+extern const char kyLibPosePageVars[];
+extern const char kyLibMaterialPageVars[];
+extern const char kyLibInterfaceHelpers[];
+extern const char kyLibPosePage[];
+extern const char kyLibMaterialPage[];
+extern const char kyLibActionsHead[];
+extern const char kyLibPoseFlags[];
+extern const char kyLibMaterialState[];
+extern const char kyLibActionsCommon[];
+extern const char kyLibPoseSetters[];
+// Its last function, buildMaterial, stops where a new material of the stored class is made.
+extern const char kyLibMaterialSetters[];
+extern const char kyLibBuildMaterialTail[];
+extern const char kyLibElementMaps[];
+
+// The pieces that one library alone has, defined beside their library.
+extern const char kyPoseLibHeading[];
+extern const char kyPoseLibInterface[];
+extern const char kyPoseLibActions[];
+extern const char kyCharacterLibHeading[];
+extern const char kyCharacterLibInterface[];
+extern const char kyCharacterLibState[];
+extern const char kyCharacterLibBegin[];
+extern const char kyMaterialsLibHeading[];
+extern const char kyShaderLibHeading[];
+extern const char kyMaterialsLibInterface[];
+extern const char kyMaterialsLibState[];
+extern const char kyShaderLibState[];
+extern const char kyShaderLibSeam[];
+extern const char kyMaterialsLibBegin[];
+
+// The pieces that the camera and light libraries share, defined beside them.
+extern const char kyLibSceneChoices[];
+extern const char kyLibScenePage[];
+extern const char kyLibSceneSetters[];
+extern const char kyCameraLibHeading[];
+extern const char kyCameraLibInterface[];
+extern const char kyCameraLibState[];
+extern const char kyCameraLibBuild[];
+extern const char kyCameraLibBuildTail[];
+extern const char kyCameraLibBegin[];
+extern const char kyLightLibHeading[];
+extern const char kyLightLibInterface[];
+extern const char kyLightLibState[];
+extern const char kyLightLibBuild[];
+extern const char kyLightLibBuildTail[];
+extern const char kyLightLibBegin[];

@@ -1,0 +1,7 @@
+#include "kyshaderfilteraction.h"
+
+KyShaderFilterAction::KyShaderFilterAction() : KyPresetFilterAction("KyShaderFilter")
+{
+}
+
+KyShaderFilterAction::~KyShaderFilterAction() = default;

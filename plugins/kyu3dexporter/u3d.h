@@ -1,0 +1,6 @@
+#pragma once
+
+// The common root of the U3D writer's classes.
+class U3D
+{
+};

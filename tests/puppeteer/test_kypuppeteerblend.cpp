@@ -1,0 +1,354 @@
+// Blending a layer's poses by its drag point: the system's two forms, agreement with numpy and
+// scipy, rotations blended as matrices, properties some poses lack, what Preview and Record key
+// and clear, and systems without a solution.
+#include "kyapptestcore.h"
+#include "kypuppeteerscene.h"
+#include "kytreepaths.h"
+
+#include "kyblendmatrix.h"
+#include "kypointcontrol.h"
+#include "kypuppeteerblend.h"
+#include "kypuppeteerlayer.h"
+#include "kypuppeteernodedata.h"
+#include "kypuppeteerpose.h"
+
+#include "base/kymatrix4.h"
+#include "base/kyquat.h"
+#include "elements/kynode.h"
+#include "elements/kyscene.h"
+#include "properties/kyfloatproperty.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtCore/QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace KyPuppeteerScene;
+
+namespace {
+
+QJsonObject kyReference(const QJsonObject& request)
+{
+    QProcess process;
+    process.start(QStringLiteral("/usr/bin/python3"), {QString::fromUtf8(KY_BLEND_REFERENCE)});
+    process.write(QJsonDocument(request).toJson(QJsonDocument::Compact));
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000)) {
+        ADD_FAILURE() << "the reference did not finish";
+        return {};
+    }
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+}
+
+QList<KyTime> kyKeyTimes(const KyFloatProperty* property)
+{
+    QList<KyTime> times;
+    for (int i = 0; i < property->getNumKeys(); ++i)
+        times << property->getKeyTime(i);
+    return times;
+}
+
+} // namespace
+
+class KyPuppeteerBlendCase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(core.init());
+        prop = addProp(QStringLiteral("Ball"), nullptr, &bend);
+        layer.setNode(prop);
+    }
+
+    // A pose at the position with the prop's x position and bend at those values.
+    KyPuppeteerPose* pose(int x, int y, float xPos, float bendValue)
+    {
+        prop->getXPosControl()->setValue(xPos);
+        bend->setValue(bendValue);
+        return layer.addPose(x, y);
+    }
+
+    // The blended value of one channel at the drag point, the system solved afresh.
+    double blendAt(float x, float y, const QList<double>& values)
+    {
+        layer.getDragPoint()->setPosition(x, y);
+        KyBlendMatrix a;
+        bool collinear = false;
+        double t = 0.0;
+        buildSystem(a, collinear, t);
+        KyBlendMatrix b(a.rows(), 1);
+        for (int i = 0; i < values.size(); ++i)
+            b(i, 0) = values.at(i);
+        KyBlendMatrix c;
+        return layer.evaluateBlend(a, b, c, layer.getPoses(), collinear, t);
+    }
+
+    void buildSystem(KyBlendMatrix& a, bool& collinear, double& t)
+    {
+        layer.buildBlendSystem(a, layer.getPoses(), collinear, t);
+    }
+
+    KyAppTestCore core;
+    KyNode* prop = nullptr;
+    KyFloatProperty* bend = nullptr;
+    KyPuppeteerLayer layer;
+};
+
+TEST_F(KyPuppeteerBlendCase, TwoPosesUseTheCollinearFormAndGiveEachPoseOnItsDot)
+{
+    pose(10, 20, 1.0f, 0.5f);
+    pose(60, 45, 4.0f, -2.0f);
+    KyBlendMatrix a;
+    bool collinear = false;
+    double t = 0.0;
+    buildSystem(a, collinear, t);
+    EXPECT_TRUE(collinear);
+    EXPECT_EQ(a.rows(), 4);
+    EXPECT_NEAR(blendAt(10, 20, {1.0, 4.0}), 1.0, 1e-9);
+    EXPECT_NEAR(blendAt(60, 45, {1.0, 4.0}), 4.0, 1e-9);
+
+    layer.getDragPoint()->setPosition(60, 45);
+    layer.blendPoses();
+    EXPECT_FLOAT_EQ(prop->getXPosControl()->getValue(), 4.0f);
+    EXPECT_FLOAT_EQ(bend->getValue(), -2.0f);
+}
+
+TEST_F(KyPuppeteerBlendCase, AThirdDotOffTheLineSwitchesToTheGeneralForm)
+{
+    struct Case {
+        int x, y;
+        bool collinear;
+    };
+    // Through (0, 0) and (100, 0): 1 - cos is 0.0025 at (100, 7) and 0.29 at (50, 40).
+    const Case cases[] = {{200, 0, true}, {-50, 0, true}, {100, 7, true}, {50, 40, false}, {0, 100, false}};
+    for (const Case& c : cases) {
+        layer.clearPoses();
+        pose(0, 0, 0.0f, 0.0f);
+        pose(100, 0, 1.0f, 1.0f);
+        pose(c.x, c.y, 2.0f, 3.0f);
+        KyBlendMatrix a;
+        bool collinear = !c.collinear;
+        double t = 0.0;
+        buildSystem(a, collinear, t);
+        EXPECT_EQ(collinear, c.collinear) << c.x << "," << c.y;
+        EXPECT_EQ(a.rows(), c.collinear ? 5 : 6);
+    }
+}
+
+TEST_F(KyPuppeteerBlendCase, TheGeneralFormMatchesScipysLinearRadialBasisInterpolation)
+{
+    const int dots[][2] = {{0, 0}, {100, 10}, {30, 80}, {-40, 50}, {70, -60}};
+    QJsonArray dotList;
+    QJsonArray values;
+    QRandomGenerator random(17);
+    QList<QList<double>> channels(3);
+    for (const auto& dot : dots) {
+        pose(dot[0], dot[1], 0.0f, 0.0f);
+        dotList << QJsonArray{dot[0], dot[1]};
+        QJsonArray row;
+        for (QList<double>& channel : channels) {
+            channel << random.bounded(-50, 50) / 4.0;
+            row << channel.last();
+        }
+        values << row;
+    }
+    const int points[][2] = {{10, 10}, {55, 33}, {-20, 70}, {100, 10}, {0, -30}};
+    QJsonArray pointList;
+    for (const auto& point : points)
+        pointList << QJsonArray{point[0], point[1]};
+    const QJsonArray expected = kyReference(
+        {{QStringLiteral("interpolate"),
+          QJsonObject{{QStringLiteral("dots"), dotList}, {QStringLiteral("values"), values}, {QStringLiteral("points"), pointList}}}})
+        [u"interpolate"].toArray();
+    ASSERT_EQ(expected.size(), 5);
+    KyBlendMatrix a;
+    bool collinear = true;
+    double t = 0.0;
+    buildSystem(a, collinear, t);
+    ASSERT_FALSE(collinear);
+    for (int p = 0; p < 5; ++p) {
+        for (int c = 0; c < 3; ++c) {
+            const double reference = expected.at(p).toArray().at(c).toDouble();
+            const double value = blendAt(float(points[p][0]), float(points[p][1]), channels.at(c));
+            EXPECT_NEAR(value, reference, 1e-9 * std::max(1.0, std::fabs(reference))) << p << " " << c;
+        }
+    }
+}
+
+TEST_F(KyPuppeteerBlendCase, TheSolverAgreesWithNumpy)
+{
+    QRandomGenerator random(5);
+    QJsonArray systems;
+    QList<KyBlendMatrix> as, bs;
+    for (int size : {1, 3, 6, 9}) {
+        KyBlendMatrix a(size, size), b(size, 1);
+        QJsonArray rows, rhs;
+        for (int i = 0; i < size; ++i) {
+            QJsonArray row;
+            for (int j = 0; j < size; ++j) {
+                a(i, j) = random.generateDouble() * 20.0 - 10.0;
+                row << a(i, j);
+            }
+            rows << row;
+            b(i, 0) = random.generateDouble() * 4.0 - 2.0;
+            rhs << b(i, 0);
+        }
+        systems << QJsonObject{{QStringLiteral("a"), rows}, {QStringLiteral("b"), rhs}};
+        as << a;
+        bs << b;
+    }
+    const QJsonArray expected = kyReference({{QStringLiteral("solve"), systems}})[u"solve"].toArray();
+    ASSERT_EQ(expected.size(), as.size());
+    for (int s = 0; s < as.size(); ++s) {
+        KyBlendMatrix x;
+        const double det = kySolveLinearSystem(as.at(s), bs.at(s), &x);
+        const double reference = expected.at(s)[u"det"].toDouble();
+        EXPECT_NEAR(det, reference, 1e-9 * std::fabs(reference)) << s;
+        const QJsonArray solution = expected.at(s)[u"x"].toArray();
+        for (int i = 0; i < as.at(s).rows(); ++i)
+            EXPECT_NEAR(x(i, 0), solution.at(i).toDouble(), 1e-9 * std::max(1.0, std::fabs(solution.at(i).toDouble())));
+    }
+}
+
+TEST_F(KyPuppeteerBlendCase, OrthonormalizingGivesARotationBack)
+{
+    KyMatrix4 m = kyRotationMatrix(KyQuat(KyRotationOrder::XYZ, KyVec3(0.3f, -1.1f, 2.0f)));
+    QRandomGenerator random(3);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column)
+            m(row, column) += float(random.generateDouble() * 0.2 - 0.1);
+    }
+    kyOrthonormalizeRotation(m);
+    // Unit rows, and the rounds' own measure of the rows' products within 1e-5.
+    double products = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = i; j < 3; ++j) {
+            double dot = 0.0;
+            for (int k = 0; k < 3; ++k)
+                dot += double(m(i, k)) * m(j, k);
+            if (i == j)
+                EXPECT_NEAR(dot, 1.0, 1e-5) << i;
+            else
+                products += dot * dot;
+        }
+    }
+    EXPECT_LT(products, 1e-5);
+    EXPECT_EQ(m(3, 3), 1.0f) << "the fourth row is left alone";
+    // The matrix and quaternion conversions are each other's inverse.
+    const KyQuat q(KyRotationOrder::ZXY, KyVec3(0.4f, 1.2f, -2.5f));
+    const KyQuat back = kyRotationFromMatrix(kyRotationMatrix(q));
+    const double sign = back.w * q.w + back.x * q.x + back.y * q.y + back.z * q.z < 0.0 ? -1.0 : 1.0;
+    EXPECT_NEAR(back.x * sign, q.x, 1e-5);
+    EXPECT_NEAR(back.y * sign, q.y, 1e-5);
+    EXPECT_NEAR(back.z * sign, q.z, 1e-5);
+    EXPECT_NEAR(back.w * sign, q.w, 1e-5);
+}
+
+TEST_F(KyPuppeteerBlendCase, RotationsOfPlusAndMinus170DegreesBlendThrough180)
+{
+    prop->getZRotControl()->setValue(170.0f);
+    layer.addPose(0, 0);
+    prop->getZRotControl()->setValue(-170.0f);
+    layer.addPose(100, 0);
+    layer.getDragPoint()->setPosition(50.0f, 0.0f);
+    layer.blendPoses();
+    EXPECT_NEAR(std::fabs(prop->getZRotControl()->getValue()), 180.0f, 1e-2);
+}
+
+TEST_F(KyPuppeteerBlendCase, APropertyOnePoseLacksCountsAsZeroForThatPose)
+{
+    pose(0, 0, 0.0f, 1.0f);
+    pose(100, 0, 0.0f, 2.0f);
+    KyPuppeteerPose* lacking = pose(200, 0, 0.0f, 5.0f);
+    // Data as a preset leaves them: this pose stores no bend.
+    lacking->setNodeData(QStringLiteral("Ball"), KyVec3(0, 0, 0), KyVec3(1, 1, 1), 1.0, KyQuat());
+    layer.updateNodeFlags();
+    ASSERT_TRUE(layer.getPropertyFlags().value(0));
+    layer.getDragPoint()->setPosition(200.0f, 0.0f);
+    layer.blendPoses();
+    EXPECT_NEAR(bend->getValue(), 0.0f, 1e-6);
+    layer.getDragPoint()->setPosition(100.0f, 0.0f);
+    layer.blendPoses();
+    EXPECT_NEAR(bend->getValue(), 2.0f, 1e-6);
+}
+
+TEST_F(KyPuppeteerBlendCase, PreviewKeysAtTheKeyTimeAndClearsNothing)
+{
+    pose(0, 0, 0.0f, 0.0f);
+    pose(100, 0, 10.0f, 4.0f);
+    prop->getXPosControl()->setValue(500, 3.0f);
+    bend->setValue(500, 1.0f);
+    layer.getDragPoint()->setKey(1000);
+    kyScene->setTime(990);
+    layer.setKeyTime(1000);
+    layer.getDragPoint()->setPosition(100.0f, 0.0f);
+    layer.blendPoses();
+    // The poses were captured at time 0, which keyed the controls there.
+    EXPECT_EQ(kyKeyTimes(prop->getXPosControl()), (QList<KyTime>{0, 500, 1000}));
+    EXPECT_EQ(kyKeyTimes(bend), (QList<KyTime>{0, 500, 1000}));
+    EXPECT_FLOAT_EQ(prop->getXPosControl()->getRawValue(1000), 10.0f);
+    ASSERT_NE(layer.getDragPoint()->findKey(1000), nullptr);
+    EXPECT_EQ(layer.getDragPoint()->findKey(1000)->getX(), 100.0f);
+    EXPECT_EQ(layer.getDragPoint()->getKeys().size(), 1);
+}
+
+TEST_F(KyPuppeteerBlendCase, RecordClearsFromTheSceneTimeToTheKeyTimeBeforeKeying)
+{
+    pose(0, 0, 0.0f, 0.0f);
+    pose(100, 0, 10.0f, 4.0f);
+    for (KyTime time : {100, 102, 105, 110}) {
+        prop->getXPosControl()->setValue(time, 1.0f);
+        bend->setValue(time, 1.0f);
+        layer.getDragPoint()->setKey(time);
+    }
+    kyScene->setTime(100);
+    layer.setRecording(true);
+    layer.setKeyTime(105);
+    layer.getDragPoint()->setPosition(100.0f, 0.0f);
+    layer.blendPoses();
+    // The poses were captured at time 0, which keyed the controls there.
+    const QList<KyTime> kept{0, 100, 105, 110};
+    EXPECT_EQ(kyKeyTimes(prop->getXPosControl()), kept);
+    EXPECT_EQ(kyKeyTimes(bend), kept);
+    EXPECT_FLOAT_EQ(bend->getRawValue(105), 4.0f);
+    QList<KyTime> pointKeys;
+    for (const KyPointKey* key : layer.getDragPoint()->getKeys())
+        pointKeys << key->getTime();
+    EXPECT_EQ(pointKeys, (QList<KyTime>{100, 105, 110}));
+}
+
+TEST_F(KyPuppeteerBlendCase, DotsOnOneIntegerPositionWriteNothingThatIsNotFinite)
+{
+    struct Case {
+        float twinX, twinY;
+        bool solvable;
+    };
+    // Apart by less than a unit the line coordinates still tell the dots apart; on one point the
+    // system has no solution and the values stay as they were.
+    const Case cases[] = {{10.4f, 10.6f, true}, {10.0f, 10.0f, false}};
+    for (const Case& c : cases) {
+        layer.clearPoses();
+        pose(10, 10, 1.0f, 1.0f);
+        KyPuppeteerPose* twin = pose(10, 10, 5.0f, 3.0f);
+        twin->setPosition(c.twinX, c.twinY);
+        prop->getXPosControl()->setValue(2.5f);
+        bend->setValue(0.75f);
+        layer.getDragPoint()->setPosition(10.0f, 10.0f);
+        layer.blendPoses();
+        EXPECT_TRUE(std::isfinite(prop->getXPosControl()->getValue()));
+        EXPECT_TRUE(std::isfinite(bend->getValue()));
+        EXPECT_FLOAT_EQ(prop->getXPosControl()->getValue(), c.solvable ? 1.0f : 2.5f) << c.twinX;
+        EXPECT_FLOAT_EQ(bend->getValue(), c.solvable ? 1.0f : 0.75f) << c.twinX;
+    }
+
+    KyBlendMatrix a(2, 2), b(2, 1), x;
+    a(0, 0) = a(0, 1) = a(1, 0) = a(1, 1) = 1.0;
+    EXPECT_EQ(kySolveLinearSystem(a, b, &x), 0.0);
+    EXPECT_TRUE(std::isnan(x(0, 0)));
+}

@@ -1,0 +1,200 @@
+// A layer's canvas on the offscreen platform: where dots are drawn, zooming with the wheel, the
+// grid at small zooms, clicks that select rather than add, the context menus without an action
+// manager, and fitting the view to the dots.
+#include "kyapptestcore.h"
+#include "kymessagecatcher.h"
+#include "kypuppeteerscene.h"
+
+#include "kypuppeteerlayer.h"
+#include "kypuppeteerlayergroup.h"
+#include "kypuppeteerlayerview.h"
+#include "kypuppeteerpane.h"
+#include "kypuppeteerpose.h"
+
+#include "elements/kynode.h"
+#include "style/kystyle.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace KyPuppeteerScene;
+
+class KyPuppeteerViewCase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(core.init());
+        prop = addProp(QStringLiteral("Ball"));
+        pane = std::make_unique<KyPuppeteerPane>();
+        layer = pane->getLayerGroupByNode(prop)->getCurrentLayer();
+        ASSERT_NE(layer, nullptr);
+        view = layer->getView();
+        style = std::make_unique<KyStyle>(QStringLiteral("Missing"), nullptr);
+        view->setStyle(style.get());
+        view->setParent(nullptr);
+        view->resize(200, 160);
+    }
+
+    void TearDown() override
+    {
+        pane.reset();
+    }
+
+    QImage shot() { return view->grab().toImage(); }
+
+    void click(const QPoint& at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), view->mapToGlobal(QPointF(at)), button, button,
+                          Qt::NoModifier);
+        QApplication::sendEvent(view, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), view->mapToGlobal(QPointF(at)), button,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &release);
+    }
+
+    KyAppTestCore core;
+    KyNode* prop = nullptr;
+    std::unique_ptr<KyPuppeteerPane> pane;
+    std::unique_ptr<KyStyle> style;
+    KyPuppeteerLayer* layer = nullptr;
+    KyPuppeteerLayerView* view = nullptr;
+};
+
+TEST_F(KyPuppeteerViewCase, APoseIsDrawnAroundItsPixel)
+{
+    layer->addPose(10, 10);
+    layer->setSelectedPose(nullptr);
+    const int extent = view->style()->pixelMetric(QStyle::PixelMetric(KyStyle::PoseDotExtent), nullptr, view);
+    ASSERT_GT(extent, 2);
+    const QImage image = shot();
+    const QColor dot = view->palette().color(QPalette::WindowText);
+    EXPECT_EQ(image.pixelColor(10, 10), dot);
+    EXPECT_EQ(image.pixelColor(10 - extent / 2, 10 - extent / 2), dot);
+    EXPECT_NE(image.pixelColor(10 + extent, 10), dot);
+    EXPECT_NE(image.pixelColor(60, 60), dot);
+
+    layer->setSelectedPose(layer->getPose(0));
+    EXPECT_EQ(shot().pixelColor(10, 10), view->palette().color(QPalette::Highlight)) << "the selected dot";
+}
+
+TEST_F(KyPuppeteerViewCase, TheWheelZoomsAboutTheCentre)
+{
+    view->setOrigin(-30.0f, 12.0f);
+    const QPointF centre = view->viewToWorld(100.0f, 80.0f);
+    QWheelEvent wheel(QPointF(20, 20), view->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &wheel);
+    EXPECT_NEAR(view->getZoom(), std::pow(2.0, -0.18), 1e-6);
+    const QPointF after = view->viewToWorld(100.0f, 80.0f);
+    EXPECT_NEAR(after.x(), centre.x(), 1e-3);
+    EXPECT_NEAR(after.y(), centre.y(), 1e-3);
+}
+
+TEST_F(KyPuppeteerViewCase, BelowAZoomOf005TheGridIsDrawnAtOnePixel)
+{
+    const QRgb grid = view->palette().color(QPalette::Window).darker(130).rgb();
+    view->setZoom(0.04f, 0, 0);
+    const QImage dense = shot();
+    for (const QPoint& p : {QPoint(50, 50), QPoint(51, 77), QPoint(120, 33)})
+        EXPECT_EQ(dense.pixel(p), grid) << p.x() << "," << p.y();
+    view->setZoom(1.0f, 0, 0);
+    view->setOrigin(0.0f, 0.0f);
+    const QImage normal = shot();
+    EXPECT_EQ(normal.pixel(40, 50), grid) << "a line every 20 pixels";
+    EXPECT_NE(normal.pixel(50, 50), grid);
+}
+
+TEST_F(KyPuppeteerViewCase, AClickWithinEightCanvasUnitsSelectsTheDot)
+{
+    view->setZoom(4.0f, 0, 0);
+    layer->addPose(10, 10);
+    layer->setSelectedPose(nullptr);
+    struct Case {
+        int px;
+        int poses;
+        bool selectsFirst;
+    };
+    // The dot is at pixel 40; 8 units are 32 pixels at zoom 4.
+    const Case cases[] = {{40 + 31, 1, true}, {40 - 32, 1, true}, {40 + 36, 2, false}};
+    for (const Case& c : cases) {
+        click(QPoint(c.px, 40));
+        EXPECT_EQ(layer->getNumPoses(), c.poses) << c.px;
+        EXPECT_EQ(layer->getSelectedPose() == layer->getPose(0), c.selectsFirst) << c.px;
+    }
+}
+
+TEST_F(KyPuppeteerViewCase, ARightClickOnADotWithoutAChoiceRestoresTheSelection)
+{
+    KyPuppeteerPose* first = layer->addPose(10, 10);
+    KyPuppeteerPose* second = layer->addPose(100, 100);
+    ASSERT_EQ(layer->getSelectedPose(), second);
+    KyMessageCatcher catcher;
+    click(QPoint(10, 10), Qt::RightButton);
+    EXPECT_EQ(layer->getSelectedPose(), second);
+    EXPECT_NE(layer->getSelectedPose(), first);
+    EXPECT_TRUE(catcher.hasWarning(QStringLiteral("No Action Manager found in KyPuppeteerLayerView::doContextMenu()")));
+}
+
+TEST_F(KyPuppeteerViewCase, ContextMenusWithoutAnActionManagerWarnAndShowNothing)
+{
+    for (int kind : {0, 1, 2, 7}) {
+        KyMessageCatcher catcher;
+        EXPECT_EQ(view->doContextMenu(0, 0, kind), -1);
+        EXPECT_TRUE(catcher.hasWarning(QStringLiteral("No Action Manager found in KyPuppeteerLayerView::doContextMenu()")));
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+}
+
+TEST_F(KyPuppeteerViewCase, ZoomOutToFitNeverZoomsInAndAlwaysCentres)
+{
+    layer->addPose(0, 0);
+    layer->addPose(100, 40);
+    layer->zoomToFit();
+    const float fit = view->getZoom();
+    EXPECT_NEAR(fit, std::min(200.0f / 132.0f, 160.0f / 72.0f), 1e-5);
+
+    view->setZoom(0.1f, 0, 0);
+    view->setOrigin(500.0f, 500.0f);
+    layer->zoomOutToFit();
+    EXPECT_FLOAT_EQ(view->getZoom(), 0.1f);
+    // Centred: the middle of the dots' box at the middle of the widget.
+    const QPointF middle = view->viewToWorld(100.0f, 80.0f);
+    EXPECT_NEAR(middle.x(), 50.0, 1e-3);
+    EXPECT_NEAR(middle.y(), 20.0, 1e-3);
+
+    view->setZoom(5.0f, 0, 0);
+    layer->zoomOutToFit();
+    EXPECT_NEAR(view->getZoom(), fit, 1e-5) << "zoomed in further than the fit, it fits";
+    layer->resetView();
+    EXPECT_EQ(view->getZoom(), 1.0f);
+    EXPECT_EQ(view->getOrigin(), QPointF(0, 0));
+}
+
+TEST_F(KyPuppeteerViewCase, WithoutANodeAPressDoesNothingAndTheWheelStillZooms)
+{
+    KyPuppeteerLayer* loose = pane->getLayerGroupByNode(nullptr)->getCurrentLayer();
+    ASSERT_NE(loose, nullptr);
+    KyPuppeteerLayerView* nodeless = loose->getView();
+    nodeless->setParent(nullptr);
+    nodeless->resize(200, 160);
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        KyMessageCatcher catcher;
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 50), nodeless->mapToGlobal(QPointF(50, 50)), button,
+                          button, Qt::NoModifier);
+        QApplication::sendEvent(nodeless, &press);
+        EXPECT_EQ(loose->getNumPoses(), 0);
+        EXPECT_TRUE(catcher.isEmpty()) << "no menu was asked for";
+    }
+    QWheelEvent wheel(QPointF(20, 20), nodeless->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(nodeless, &wheel);
+    EXPECT_NEAR(nodeless->getZoom(), std::pow(2.0, 0.18), 1e-6);
+}
