@@ -1,6 +1,7 @@
 #include "kyeasyposingtool.h"
 
 #include "bonedynamicsset.h"
+#include "cposeeditor.h"
 #include "kyeasyposedata.h"
 #include "kypinavatar.h"
 #include "kyposivexmade.h"
@@ -41,6 +42,14 @@ QPointer<KyEasyPosingTool>& kyTool()
 // The pick part of free movement in the view's plane.
 constexpr int kyFreeMovement = KyTransformTool::TranslateView;
 constexpr int kyTimerMs = 10;
+
+// The pane shows the pins the tool sets, so that both say the same.
+void pinAndMark(KyBone* bone, KyEasyPoseData* data, bool state)
+{
+    data->setPinned(state);
+    if (CPoseEditor* editor = CPoseEditor::instance())
+        editor->setPinMark(bone, state);
+}
 
 } // namespace
 
@@ -443,7 +452,7 @@ void KyEasyPosingTool::togglePins(Ky3DViewport* view)
         for (int i = 0; i < kyScene->getNumSelectedNodes(); ++i) {
             auto* bone = qobject_cast<KyBone*>(kyScene->getSelectedNode(i));
             if (KyEasyPoseData* data = bone ? KyEasyPoseData::find(bone) : nullptr)
-                data->setPinned(!data->isPinned());
+                pinAndMark(bone, data, !data->isPinned());
         }
     }
     d->model.refreshPins();
@@ -457,7 +466,7 @@ void KyEasyPosingTool::unPinAll(Ky3DViewport* view)
         for (int i = 0; i < kyScene->getNumNodes(); ++i) {
             auto* bone = qobject_cast<KyBone*>(kyScene->getNode(i));
             if (KyEasyPoseData* data = bone ? KyEasyPoseData::find(bone) : nullptr)
-                data->setPinned(false);
+                pinAndMark(bone, data, false);
         }
     }
     d->model.refreshPins();

@@ -11,6 +11,7 @@
 #include "actions/kyactionmgr.h"
 #include "base/kyapp.h"
 #include "base/kyclassfactory.h"
+#include "base/kyelementdata.h"
 #include "base/kyguid.h"
 #include "base/kyplugin.h"
 #include "base/kyundostack.h"
@@ -148,6 +149,56 @@ TEST(KyPosivexPlugin, ACoreLoadsItWithItsDescriptionAndFactoriesInOrder)
     EXPECT_FLOAT_EQ(stiffness, 25.0f);
 }
 
+TEST(KyPosivexPlugin, ASceneWithKinetropeDataLoadsThroughItsLegacyIdentifier)
+{
+    kyPosivexInstall();
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    ASSERT_EQ(core->getNumPlugins(), 1);
+    const KyClassFactory* poseData = nullptr;
+    for (QListIterator<KyClassFactory*> it = core->getPlugin(0)->getFactories(); it.hasNext();) {
+        const KyClassFactory* factory = it.next();
+        if (factory->classID() == KyGUID::fromLegacyClassID(2837))
+            poseData = factory;
+    }
+    ASSERT_NE(poseData, nullptr);
+    auto* skeleton = new KySkeleton;
+    skeleton->setName("boxman_1");
+    kyScene->addNode(skeleton);
+    const struct
+    {
+        const char* name;
+        bool pinned;
+    } bones[] = {{"boxHip", true}, {"boxChest", false}};
+    for (const auto& b : bones) {
+        auto* bone = new KyBone;
+        bone->setName(b.name);
+        skeleton->addNodeChild(bone);
+        kyScene->addNode(bone);
+        // The plug-in's own class, which the test's copy cannot cast to: driven by name.
+        auto* data = qobject_cast<KyElementData*>(poseData->createInstance());
+        ASSERT_NE(data, nullptr);
+        ASSERT_TRUE(QMetaObject::invokeMethod(data, "setPinned", Q_ARG(bool, b.pinned)));
+        bone->addDataItem(data);
+    }
+    const QString file = KyTestHome::path() + QStringLiteral("/pinned.kav");
+    ASSERT_EQ(kyScene->saveScene(file), 0u);
+    kyScene->clear();
+    ASSERT_EQ(kyScene->findNode(QStringLiteral("boxHip")), nullptr);
+    ASSERT_EQ(kyScene->loadScene(file, KyScene::OpenNew), 0u);
+    for (const auto& b : bones) {
+        SCOPED_TRACE(b.name);
+        KyNode* bone = kyScene->findNode(QLatin1String(b.name));
+        ASSERT_NE(bone, nullptr);
+        QObject* data = bone->findDataItem(QStringLiteral("Kinetrope"));
+        ASSERT_NE(data, nullptr);
+        EXPECT_STREQ(data->metaObject()->className(), "KyEasyPoseData");
+        bool pinned = !b.pinned;
+        ASSERT_TRUE(QMetaObject::invokeMethod(data, "isPinned", Q_RETURN_ARG(bool, pinned)));
+        EXPECT_EQ(pinned, b.pinned);
+    }
+}
+
 TEST(KyPosivexPlugin, TheDrawStyleActionStartsOnAndKeepsInStepWithThePaneAndItsMenu)
 {
     kyPosivexInMainWindow([](KyMainWindow* window, KyPane* pane) {
@@ -205,6 +256,51 @@ TEST(KyPosivexPlugin, ThePinActionsDoNothingWhileAnotherToolIsActive)
             EXPECT_TRUE(bone->isSelected()) << name;
             EXPECT_EQ(QLatin1String(viewports->getActiveTool()->metaObject()->className()), active) << name;
         }
+    });
+}
+
+TEST(KyPosivexPlugin, WhileKinetropeIsActiveThePinActionsPinAndFreeTheSelectedBones)
+{
+    kyPosivexInMainWindow([](KyMainWindow* window, KyPane*) {
+        auto* skeleton = new KySkeleton;
+        skeleton->setName("boxman_1");
+        skeleton->setLabel(QStringLiteral("Boxman"));
+        auto* bone = new KyBone;
+        bone->setName("boxHip");
+        bone->setLabel(QStringLiteral("Hip"));
+        skeleton->addNodeChild(bone);
+        // The figure added is selected: the pane has the tool build its model for it, which
+        // gives the bone its pose data.
+        kyScene->addNode(skeleton);
+        kyScene->addNode(bone);
+        kyScene->setPrimarySelection(bone);
+        bone->select(true);
+        // The plug-in's own pose data, which the test's copy cannot cast to: asked by name.
+        const auto pinned = [](KyNode* node) {
+            QObject* data = node ? node->findDataItem(QStringLiteral("Kinetrope")) : nullptr;
+            bool on = false;
+            EXPECT_NE(data, nullptr);
+            if (data)
+                EXPECT_TRUE(QMetaObject::invokeMethod(data, "isPinned", Q_RETURN_ARG(bool, on)));
+            return on;
+        };
+        EXPECT_FALSE(pinned(bone));
+        KyViewportMgr* viewports = window->getViewportMgr();
+        KyViewTool* kinetrope = viewports->findTool("KyEasyPosingTool");
+        ASSERT_NE(kinetrope, nullptr);
+        viewports->setActiveTool(kinetrope);
+        ASSERT_EQ(viewports->getActiveTool(), kinetrope);
+        KyAction* pin = window->getActionMgr()->findAction(QStringLiteral("PosivexPinAction"));
+        KyAction* unPin = window->getActionMgr()->findAction(QStringLiteral("PosivexUnPinAction"));
+        ASSERT_NE(pin, nullptr);
+        ASSERT_NE(unPin, nullptr);
+        pin->trigger();
+        EXPECT_TRUE(pinned(bone));
+        pin->trigger();
+        EXPECT_FALSE(pinned(bone));
+        pin->trigger();
+        unPin->trigger();
+        EXPECT_FALSE(pinned(bone));
     });
 }
 
