@@ -169,6 +169,13 @@ TEST_F(KyPosivexKinetrope, PinsSetInEitherOneShowInTheOther)
         EXPECT_FALSE(pinned(b)) << b->getLabel().toStdString();
         EXPECT_FALSE(marked(b)) << b->getLabel().toStdString();
     }
+    // A figure shown again brings the pins it has with it.
+    KyEasyPoseData::find(chest)->setPinned(true);
+    editor->primSelNode(bone(dog, QStringLiteral("Hip")));
+    EXPECT_FALSE(marked(bone(dog, QStringLiteral("Chest"))));
+    editor->primSelNode(hip);
+    EXPECT_TRUE(marked(chest));
+    EXPECT_FALSE(marked(hip));
 }
 
 TEST_F(KyPosivexKinetrope, TheToolKnowsWhileThePaneTurnsABoneButNotWhileItDrivesAMorph)
