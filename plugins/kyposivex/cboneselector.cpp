@@ -1,6 +1,7 @@
 #include "cboneselector.h"
 
 #include "ctemplatesetlist.h"
+#include "kyeasyposedata.h"
 
 #include "elements/kybone.h"
 #include "elements/kyobject.h"
@@ -256,7 +257,9 @@ void CBoneSelector::setFigure(KySkeleton* figure)
             for (CSSelPointData& point : d->bonePoints) {
                 if (nameMatches(point.name, label)) {
                     point.node = node;
-                    point.pinned = false;
+                    // The pin the posing tool keeps for the bone, so that the picture shows it.
+                    const KyEasyPoseData* data = qobject_cast<KyBone*>(node) ? KyEasyPoseData::find(node) : nullptr;
+                    point.pinned = data && data->isPinned();
                     break;
                 }
             }

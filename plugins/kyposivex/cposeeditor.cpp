@@ -1,6 +1,7 @@
 #include "cposeeditor.h"
 
 #include "cboneselector.h"
+#include "kyeasyposingtool.h"
 #include "posivex.h"
 
 #include "actions/kyaction.h"
@@ -240,13 +241,16 @@ void CPoseEditor::selectFigure(const QString& label, bool rebuildModel)
     if (d->busy)
         return;
     KyBusy busy(d->busy);
-    // Nothing to rebuild without the posing tool's model.
-    Q_UNUSED(rebuildModel);
     KySkeleton* figure = !label.isEmpty() && kyScene ? kyScene->findSkeletonByLabel(label) : nullptr;
     d->figure = figure;
     d->selector->setFigure(figure);
     if (d->pane)
         d->pane->figureChanged(figure, figure && kyScene ? kyScene->getPrimarySelection() : nullptr);
+    // After the pane, so that the model's new pose data take the stiffness file of the figure's set.
+    if (rebuildModel) {
+        if (KyEasyPosingTool* tool = KyEasyPosingTool::instance())
+            tool->rebuildModel(figure);
+    }
     d->figureLabel = figure ? label : QString();
     if (!kyScene)
         return;
@@ -334,8 +338,8 @@ void CPoseEditor::pinBtnPressd()
 void CPoseEditor::chgPinState(KyNode* node, bool state)
 {
     // The posing tool keeps the pins; without it the mark is all there is.
-    Q_UNUSED(node);
-    Q_UNUSED(state);
+    if (KyEasyPosingTool* tool = KyEasyPosingTool::instance())
+        tool->setPin(node, state);
 }
 
 void CPoseEditor::horizMouseStr(QString left, QString right)
@@ -376,6 +380,11 @@ void CPoseEditor::mouseRotIsActive()
         if (KyViewportMgr* viewports = kyViewports())
             viewports->startManipulation();
     }
+    // The tool draws its pins in the pane's colour while the pane turns a bone.
+    if (d->mode == 1) {
+        if (KyEasyPosingTool* tool = KyEasyPosingTool::instance())
+            tool->setPaneManipulating(true);
+    }
 }
 
 void CPoseEditor::mouseRotMoved(int x, int y, int z)
@@ -402,6 +411,8 @@ void CPoseEditor::mouseRotStopped(int x, int y, int z)
             viewports->endManipulation();
     }
     if (d->mode == 1) {
+        if (KyEasyPosingTool* tool = KyEasyPosingTool::instance())
+            tool->setPaneManipulating(false);
         for (int i = 0; i < 3; ++i)
             d->startValues[i] = d->rotations[i] ? d->rotations[i]->getValue() : 0;
     } else if (d->mode == 2 && d->morphValue) {

@@ -2,6 +2,7 @@
 
 #include "cboneselector.h"
 #include "cposeeditor.h"
+#include "bonedynamicsset.h"
 #include "ctemplatesetlist.h"
 
 #include "actions/kyaction.h"
@@ -53,6 +54,7 @@ Posivex::Posivex()
         if (!d->initialFile.isEmpty())
             d->initialLabel = d->sets.getLabelInSet(d->sets.getDefaultSet(), d->initialFile);
         d->stiffnessFile = d->sets.getDefaultStiffnessFile();
+        BoneDynamicsSet::reload(d->stiffnessFile, true);
     }
     createEditor();
     setMinimumSize(200, 300);
@@ -151,8 +153,10 @@ void Posivex::figureChanged(KySkeleton* figure, KyNode* node)
         d->currentLabel = d->sets.getLabelForFigure(d->stem, file);
         retitle();
         const QString stiffness = d->sets.getStiffnessFileForFigure(d->stem);
-        if (stiffness != d->stiffnessFile)
+        if (stiffness != d->stiffnessFile) {
             d->stiffnessFile = stiffness;
+            BoneDynamicsSet::reload(stiffness, true);
+        }
     }
     if (node && d->editor)
         d->editor->getSelector()->selectNode(node);

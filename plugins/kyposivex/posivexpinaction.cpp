@@ -1,11 +1,11 @@
 #include "posivexpinaction.h"
 
+#include "kyeasyposingtool.h"
+
 #include "base/kyapp.h"
 #include "interface/kymainwindow.h"
 #include "opengl/kyviewportmgr.h"
 #include "opengl/kyviewtool.h"
-
-#include <QtCore/QMetaObject>
 
 PosivexPinAction::PosivexPinAction()
     : KyAction(tr("Toggle Pins"), tr("Toggle the pins of all selected figure nodes"))
@@ -19,16 +19,17 @@ QString PosivexPinAction::getActionGroup() const
     return tr("Posivex");
 }
 
-KyViewTool* PosivexPinAction::activePosingTool()
+KyEasyPosingTool* PosivexPinAction::activePosingTool()
 {
     KyMainWindow* window = kyApp ? kyApp->getInterface() : nullptr;
     KyViewportMgr* viewports = window ? window->getViewportMgr() : nullptr;
-    KyViewTool* tool = viewports ? viewports->findTool("KyEasyPosingTool") : nullptr;
-    return tool && viewports->getActiveTool() == tool ? tool : nullptr;
+    KyViewTool* found = viewports ? viewports->findTool("KyEasyPosingTool") : nullptr;
+    KyEasyPosingTool* tool = KyEasyPosingTool::instance();
+    return tool && found && viewports->getActiveTool() == found ? tool : nullptr;
 }
 
 void PosivexPinAction::executeAction()
 {
-    if (KyViewTool* tool = activePosingTool())
-        QMetaObject::invokeMethod(tool, "togglePins");
+    if (KyEasyPosingTool* tool = activePosingTool())
+        tool->togglePins(KyEasyPosingTool::activeView());
 }

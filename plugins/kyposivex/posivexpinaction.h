@@ -2,7 +2,7 @@
 
 #include "actions/kyaction.h"
 
-class KyViewTool;
+class KyEasyPosingTool;
 
 // "Toggle Pins": flips the pins of the selected bones while the posing tool is the active tool.
 class PosivexPinAction : public KyAction
@@ -15,7 +15,7 @@ public:
     QString getActionGroup() const override;
 
     // The posing tool when it is the active view tool of the main window, else null.
-    static KyViewTool* activePosingTool();
+    static KyEasyPosingTool* activePosingTool();
 
 protected slots:
     void executeAction() override;

@@ -1,10 +1,7 @@
 #include "posivexunpinaction.h"
 
+#include "kyeasyposingtool.h"
 #include "posivexpinaction.h"
-
-#include "opengl/kyviewtool.h"
-
-#include <QtCore/QMetaObject>
 
 PosivexUnPinAction::PosivexUnPinAction()
     : KyAction(tr("Clear Pins"), tr("Remove all the pins of the selected figure"))
@@ -20,6 +17,6 @@ QString PosivexUnPinAction::getActionGroup() const
 
 void PosivexUnPinAction::executeAction()
 {
-    if (KyViewTool* tool = PosivexPinAction::activePosingTool())
-        QMetaObject::invokeMethod(tool, "unPinAll");
+    if (KyEasyPosingTool* tool = PosivexPinAction::activePosingTool())
+        tool->unPinAll(KyEasyPosingTool::activeView());
 }

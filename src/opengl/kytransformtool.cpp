@@ -531,6 +531,32 @@ void KyTransformTool::mouseMove(Ky3DViewport*, QMouseEvent* event)
         kyScene->update();
 }
 
+void KyTransformTool::setToolDrag(Ky3DViewport* view, const KyVec3& pivot, int handle)
+{
+    t->view = view;
+    t->handle = handle;
+    t->pivot = pivot;
+    for (int i = 0; i < 3; ++i)
+        t->axes[i] = kyUnit(i);
+    t->viewDirection = KyVec3();
+    if (KyCamera* camera = view ? view->getCamera() : nullptr) {
+        KyVec3 cameraPos;
+        KyMatrix3 cameraScale;
+        camera->getWSTransform(cameraPos, t->cameraRot, cameraScale);
+        t->viewDirection = pivot - cameraPos;
+        t->viewDirection.normalize();
+    }
+    t->dragView = view && view->makeCurrent() && view->setUpCameraGL()
+                  && KyGLUtility::readView(t->dragModelview, t->dragProjection, t->dragViewport);
+}
+
+void KyTransformTool::clearToolDrag()
+{
+    t->view = nullptr;
+    t->dragView = false;
+    t->handle = NoHandle;
+}
+
 void KyTransformTool::mouseRelease(Ky3DViewport*, QMouseEvent*)
 {
     if (t->handle == NoHandle && !t->node)
@@ -713,10 +739,22 @@ void KyTransformTool::drawAxesGizmo(const KyDrawStyle& style, bool scaling) cons
     QOpenGLFunctions_2_1* gl = kyToolGL();
     if (!node || !gl)
         return;
-    const bool pick = style.shadeStyle() == KyDrawStyle::PICK;
     const int first = scaling ? SX : TX;
     const bool shown[3] = {!kyControl(node, first)->isHidden(), !kyControl(node, first + 1)->isHidden(),
                            !kyControl(node, first + 2)->isHidden()};
+    KyQuat parentRot;
+    if (KyNode* parent = node->getNodeParent())
+        parentRot = parent->getWSRot();
+    drawAxesGizmoAt(style, scaling, node->getWSPos(), parentRot, shown);
+}
+
+void KyTransformTool::drawAxesGizmoAt(const KyDrawStyle& style, bool scaling, const KyVec3& position,
+                                      const KyQuat& rotation, const bool shown[3]) const
+{
+    QOpenGLFunctions_2_1* gl = kyToolGL();
+    if (!gl)
+        return;
+    const bool pick = style.shadeStyle() == KyDrawStyle::PICK;
     const int axisHandle = scaling ? ScaleX : TranslateX;
     const int planeHandle = scaling ? ScaleXY : TranslateXY;
     const int cubeHandle = scaling ? ScaleGeneral : TranslateView;
@@ -728,14 +766,10 @@ void KyTransformTool::drawAxesGizmo(const KyDrawStyle& style, bool scaling) cons
     gl->glDisable(GL_DEPTH_TEST);
     gl->glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     gl->glLineWidth(pick ? pickLineWidth() : 1.0f);
-    const KyVec3 position = node->getWSPos();
     const float S = KyGLUtility::displayToPerspectiveSize(80.0f, position);
-    KyQuat parentRot;
-    if (KyNode* parent = node->getNodeParent())
-        parentRot = parent->getWSRot();
     KyVec3 axis;
     float angle = 0.0f;
-    parentRot.getValue(axis, angle);
+    rotation.getValue(axis, angle);
     gl->glTranslatef(position.x, position.y, position.z);
     gl->glRotatef(-angle * kyDegreesPerRadian, axis.x, axis.y, axis.z);
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 class KyNode;
+class KyQuat;
 
 // The base of the tools that move, turn and scale the primary selected node by the handles of
 // a manipulator drawn at its origin. Each handle has a number; in the view's pick pass a tool
@@ -70,6 +71,11 @@ protected:
     // hitFound() turns false, so that the move keeps the values of the one before.
     virtual KyVec3 getHitPoint(int x, int y, float& f1, float& f2) const;
     bool hitFound() const;
+    // A drag of a derived tool's own, which moves no property itself: getHitPoint then answers
+    // for the handle about the pivot along the world's axes, through the view's matrices at this
+    // call. clearToolDrag lets the view go.
+    void setToolDrag(Ky3DViewport* view, const KyVec3& pivot, int handle);
+    void clearToolDrag();
 
     // What the drawing of the derived tools reads of the drag.
     KyNode* getDragNode() const;
@@ -88,6 +94,10 @@ protected:
     // visible handle in its colour, or in its pick colour in the pick pass. A handle whose
     // property is hidden is neither drawn nor pickable.
     void drawAxesGizmo(const KyDrawStyle& style, bool scaling) const;
+    // The same gizmo at a point of the world, its axes turned by rotation, with the parts of the
+    // axes shown.
+    void drawAxesGizmoAt(const KyDrawStyle& style, bool scaling, const KyVec3& position, const KyQuat& rotation,
+                         const bool shown[3]) const;
     // The help text of the tool's key.
     static QString helpText(const char* key);
     // The width of the pick pass's lines: wide, so that a thin handle is easy to hit.

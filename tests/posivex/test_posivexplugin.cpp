@@ -11,6 +11,7 @@
 #include "actions/kyactionmgr.h"
 #include "base/kyapp.h"
 #include "base/kyclassfactory.h"
+#include "base/kyelementdata.h"
 #include "base/kyguid.h"
 #include "base/kyplugin.h"
 #include "base/kyundostack.h"
@@ -95,24 +96,29 @@ TEST(KyPosivexPlugin, ACoreLoadsItWithItsDescriptionAndFactoriesInOrder)
     KyPlugin* plugin = core->getPlugin(0);
     EXPECT_EQ(plugin->getName(), QStringLiteral("Posivex"));
     EXPECT_EQ(plugin->getVersionString(), QStringLiteral("2.0.0.0"));
-    EXPECT_EQ(plugin->getDescription(), QStringLiteral("Product Page<br><a href=\"%1/KinetropeREADME.htm\">Product ReadMe</a>")
-                                            .arg(kyApp->getDocumentationPath().toHtmlEscaped()));
+    EXPECT_EQ(plugin->getDescription(),
+              QStringLiteral("Product Page<br><a href='%1/KinetropeREADME.htm'>Product ReadMe</a>")
+                  .arg(kyApp->getDocumentationPath().toHtmlEscaped()))
+        << "without a web site the product page is plain text";
     const struct
     {
         const char* className;
-        const char* id;
+        KyGUID id;
         const char* base;
         const char* text;
         const char* description;
     } expected[] = {
-        {"Posivex", "A88B36C5-EE72-4634-818B-B3CABF75308F", "KyPane", nullptr, nullptr},
-        {"PosivexPaneAction", "A04487CA-560E-4fa7-94BC-E06A4CAEB722", "KyPaneAction", nullptr, nullptr},
-        {"PosivexPinAction", "3AF0CAEA-65B8-415e-80D3-736C632D4DC9", "KyAction", "Toggle Pins",
+        {"Posivex", KyGUID::fromString(QStringLiteral("A88B36C5-EE72-4634-818B-B3CABF75308F")), "KyPane", nullptr, nullptr},
+        {"PosivexPaneAction", KyGUID::fromString(QStringLiteral("A04487CA-560E-4fa7-94BC-E06A4CAEB722")), "KyPaneAction", nullptr, nullptr},
+        {"PosivexPinAction", KyGUID::fromString(QStringLiteral("3AF0CAEA-65B8-415e-80D3-736C632D4DC9")), "KyAction", "Toggle Pins",
          "Toggle the pins of all selected figure nodes"},
-        {"PosivexUnPinAction", "38E6FE50-E5BE-44ce-A440-9033C3A0BC9B", "KyAction", "Clear Pins",
+        {"PosivexUnPinAction", KyGUID::fromString(QStringLiteral("38E6FE50-E5BE-44ce-A440-9033C3A0BC9B")), "KyAction", "Clear Pins",
          "Remove all the pins of the selected figure"},
-        {"PosivexDrawStyle", "A1DF90F5-1551-4135-9062-D055B496753C", "KyAction", "Use Manipulation Draw Style",
+        {"PosivexDrawStyle", KyGUID::fromString(QStringLiteral("A1DF90F5-1551-4135-9062-D055B496753C")), "KyAction", "Use Manipulation Draw Style",
          "Enable or disable the use of the 'Manipulation Draw Style' in Posivex"},
+        {"KyEasyPosingTool", KyGUID::fromString(QStringLiteral("75EA195C-8BB1-4b3d-86C5-E9279E293717")), "KyTransformTool", nullptr, nullptr},
+        {"KyEasyPosingToolAction", KyGUID::fromString(QStringLiteral("05273A13-438E-4f0b-A270-80ABF6EFBA25")), "KyViewToolAction", nullptr, nullptr},
+        {"KyEasyPoseData", KyGUID::fromLegacyClassID(2837), "KyElementData", nullptr, nullptr},
     };
     QList<const KyClassFactory*> factories;
     for (QListIterator<KyClassFactory*> it = plugin->getFactories(); it.hasNext();)
@@ -121,7 +127,7 @@ TEST(KyPosivexPlugin, ACoreLoadsItWithItsDescriptionAndFactoriesInOrder)
     for (int i = 0; i < factories.size(); ++i) {
         SCOPED_TRACE(expected[i].className);
         EXPECT_STREQ(factories.at(i)->className(), expected[i].className);
-        EXPECT_EQ(factories.at(i)->classID(), KyGUID::fromString(QLatin1String(expected[i].id)));
+        EXPECT_EQ(factories.at(i)->classID(), expected[i].id);
         EXPECT_TRUE(factories.at(i)->inherits(expected[i].base));
         EXPECT_EQ(factories.at(i)->createInstance(QJSValueList{QJSValue(1)}), nullptr);
         if (!expected[i].text)
@@ -132,6 +138,64 @@ TEST(KyPosivexPlugin, ACoreLoadsItWithItsDescriptionAndFactoriesInOrder)
         EXPECT_EQ(action->text(), QLatin1String(expected[i].text));
         EXPECT_EQ(action->getDescription(), QLatin1String(expected[i].description));
         EXPECT_EQ(action->getActionGroup(), QStringLiteral("Posivex"));
+    }
+    // Scenes with Kinetrope data read it through this factory: data named as the scene file
+    // names it, with the stiffness a bone has before any file gives it one.
+    std::unique_ptr<QObject> data(factories.last()->createInstance());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->objectName(), QStringLiteral("Kinetrope"));
+    float stiffness = 0.0f;
+    ASSERT_TRUE(QMetaObject::invokeMethod(data.get(), "getStiffness", Q_RETURN_ARG(float, stiffness)));
+    EXPECT_FLOAT_EQ(stiffness, 25.0f);
+}
+
+TEST(KyPosivexPlugin, ASceneWithKinetropeDataLoadsThroughItsLegacyIdentifier)
+{
+    kyPosivexInstall();
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    ASSERT_EQ(core->getNumPlugins(), 1);
+    const KyClassFactory* poseData = nullptr;
+    for (QListIterator<KyClassFactory*> it = core->getPlugin(0)->getFactories(); it.hasNext();) {
+        const KyClassFactory* factory = it.next();
+        if (factory->classID() == KyGUID::fromLegacyClassID(2837))
+            poseData = factory;
+    }
+    ASSERT_NE(poseData, nullptr);
+    auto* skeleton = new KySkeleton;
+    skeleton->setName("boxman_1");
+    kyScene->addNode(skeleton);
+    const struct
+    {
+        const char* name;
+        bool pinned;
+    } bones[] = {{"boxHip", true}, {"boxChest", false}};
+    for (const auto& b : bones) {
+        auto* bone = new KyBone;
+        bone->setName(b.name);
+        skeleton->addNodeChild(bone);
+        kyScene->addNode(bone);
+        // The plug-in's own class, which the test's copy cannot cast to: driven by name.
+        auto* data = qobject_cast<KyElementData*>(poseData->createInstance());
+        ASSERT_NE(data, nullptr);
+        ASSERT_TRUE(QMetaObject::invokeMethod(data, "setPinned", Q_ARG(bool, b.pinned)));
+        bone->addDataItem(data);
+    }
+    const QString file = KyTestHome::path() + QStringLiteral("/pinned.kav");
+    ASSERT_EQ(kyScene->saveScene(file), 0u);
+    kyScene->clear();
+    ASSERT_EQ(kyScene->findNode(QStringLiteral("boxHip")), nullptr);
+    ASSERT_EQ(kyScene->loadScene(file, KyScene::OpenNew), 0u);
+    for (const auto& b : bones) {
+        SCOPED_TRACE(b.name);
+        KyNode* bone = kyScene->findNode(QLatin1String(b.name));
+        ASSERT_NE(bone, nullptr);
+        QObject* data = bone->findDataItem(QStringLiteral("Kinetrope"));
+        ASSERT_NE(data, nullptr);
+        EXPECT_STREQ(data->metaObject()->className(), "KyEasyPoseData");
+        bool pinned = !b.pinned;
+        ASSERT_TRUE(QMetaObject::invokeMethod(data, "isPinned", Q_RETURN_ARG(bool, pinned)));
+        EXPECT_EQ(pinned, b.pinned);
     }
 }
 
@@ -192,6 +256,51 @@ TEST(KyPosivexPlugin, ThePinActionsDoNothingWhileAnotherToolIsActive)
             EXPECT_TRUE(bone->isSelected()) << name;
             EXPECT_EQ(QLatin1String(viewports->getActiveTool()->metaObject()->className()), active) << name;
         }
+    });
+}
+
+TEST(KyPosivexPlugin, WhileKinetropeIsActiveThePinActionsPinAndFreeTheSelectedBones)
+{
+    kyPosivexInMainWindow([](KyMainWindow* window, KyPane*) {
+        auto* skeleton = new KySkeleton;
+        skeleton->setName("boxman_1");
+        skeleton->setLabel(QStringLiteral("Boxman"));
+        auto* bone = new KyBone;
+        bone->setName("boxHip");
+        bone->setLabel(QStringLiteral("Hip"));
+        skeleton->addNodeChild(bone);
+        // The figure added is selected: the pane has the tool build its model for it, which
+        // gives the bone its pose data.
+        kyScene->addNode(skeleton);
+        kyScene->addNode(bone);
+        kyScene->setPrimarySelection(bone);
+        bone->select(true);
+        // The plug-in's own pose data, which the test's copy cannot cast to: asked by name.
+        const auto pinned = [](KyNode* node) {
+            QObject* data = node ? node->findDataItem(QStringLiteral("Kinetrope")) : nullptr;
+            bool on = false;
+            EXPECT_NE(data, nullptr);
+            if (data)
+                EXPECT_TRUE(QMetaObject::invokeMethod(data, "isPinned", Q_RETURN_ARG(bool, on)));
+            return on;
+        };
+        EXPECT_FALSE(pinned(bone));
+        KyViewportMgr* viewports = window->getViewportMgr();
+        KyViewTool* kinetrope = viewports->findTool("KyEasyPosingTool");
+        ASSERT_NE(kinetrope, nullptr);
+        viewports->setActiveTool(kinetrope);
+        ASSERT_EQ(viewports->getActiveTool(), kinetrope);
+        KyAction* pin = window->getActionMgr()->findAction(QStringLiteral("PosivexPinAction"));
+        KyAction* unPin = window->getActionMgr()->findAction(QStringLiteral("PosivexUnPinAction"));
+        ASSERT_NE(pin, nullptr);
+        ASSERT_NE(unPin, nullptr);
+        pin->trigger();
+        EXPECT_TRUE(pinned(bone));
+        pin->trigger();
+        EXPECT_FALSE(pinned(bone));
+        pin->trigger();
+        unPin->trigger();
+        EXPECT_FALSE(pinned(bone));
     });
 }
 

@@ -1,0 +1,414 @@
+// The Kinetrope tool in a real view on the virtual X server: a figure dragged with mouse events
+// sent to the view, its undo step, the right button taking it back, the timer that keeps pulling
+// toward a resting pointer, pins by key and double click, the gizmo key and the drag's colours.
+#include "kyeasyposedata.h"
+#include "kyeasyposingtool.h"
+
+#include "kymessagecatcher.h"
+#include "kyviewtooltest.h"
+
+#include "base/kyguid.h"
+#include "base/kytclassfactory.h"
+#include "base/kyundostack.h"
+#include "elements/kybone.h"
+#include "elements/kyscene.h"
+#include "elements/kyskeleton.h"
+#include "opengl/ky3dviewport.h"
+#include "opengl/kyviewportmgr.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace KyViewToolTest;
+
+namespace {
+
+const KyTClassFactory<KyEasyPosingTool> kyToolFactory(KyGUID::fromString(QStringLiteral("75EA195C-8BB1-4b3d-86C5-E9279E293717")));
+
+// An arm reaching right from a chest, boxes on every bone, near the view's centre.
+struct KyArm
+{
+    KySkeleton* figure = nullptr;
+    KyBone* chest = nullptr;
+    KyBone* upper = nullptr;
+    KyBone* lower = nullptr;
+    KyBone* hand = nullptr;
+};
+
+KyBone* kyArmBone(const char* name, KyNode* parent, const KyVec3& origin, const KyVec3& end, const QColor& colour)
+{
+    auto* bone = new KyBone;
+    bone->setObjectName(QLatin1String(name));
+    bone->setLabel(QLatin1String(name));
+    parent->addNodeChild(bone);
+    EXPECT_TRUE(kyScene->addNode(bone));
+    bone->setOrigin(origin);
+    bone->setEndPoint(end);
+    giveBox(bone, (origin + end) * 0.5f, 8.0f, colour);
+    return bone;
+}
+
+KyArm kyAddArm()
+{
+    KyArm arm;
+    arm.figure = new KySkeleton;
+    arm.figure->setLabel(QStringLiteral("Figure"));
+    EXPECT_TRUE(kyScene->addNode(arm.figure));
+    // Grey boxes, so that the pins' pure colours stand apart from them.
+    arm.chest = kyArmBone("chest", arm.figure, KyVec3(-60, -40, 0), KyVec3(-60, 20, 0), Qt::gray);
+    arm.upper = kyArmBone("rShldr", arm.chest, KyVec3(-60, 20, 0), KyVec3(-10, 20, 0), Qt::darkGray);
+    arm.lower = kyArmBone("rForeArm", arm.upper, KyVec3(-10, 20, 0), KyVec3(40, 20, 0), Qt::gray);
+    arm.hand = kyArmBone("rHand", arm.lower, KyVec3(40, 20, 0), KyVec3(60, 20, 0), Qt::lightGray);
+    return arm;
+}
+
+KyEasyPosingTool* kyActivateTool(KyViewParts& p)
+{
+    activate(p.mgr, "KyEasyPosingTool");
+    auto* tool = qobject_cast<KyEasyPosingTool*>(p.mgr->getActiveTool());
+    EXPECT_NE(tool, nullptr);
+    return tool;
+}
+
+void kyKey(Ky3DViewport* view, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &release);
+}
+
+// The pointer comes over the point first, as a hand on the mouse does, so that the bone under
+// it is highlighted before the press.
+void kyPressOn(Ky3DViewport* view, QPoint at)
+{
+    move(view, at, Qt::NoButton);
+    press(view, at);
+}
+
+// The tool active over an arm in the drawn view, and the point of the view on the bone.
+struct KyArmView
+{
+    KyArm arm;
+    KyEasyPosingTool* tool = nullptr;
+    QPoint on;
+};
+
+KyArmView kyArmView(KyViewParts& p, KyBone* KyArm::*bone)
+{
+    KyArmView v;
+    v.arm = kyAddArm();
+    v.tool = kyActivateTool(p);
+    p.view->repaint();
+    v.on = pointOn(p.view, v.arm.*bone);
+    EXPECT_NE(v.on, QPoint(-1, -1));
+    return v;
+}
+
+// The pixels of the view's picture near a point of the world (up to 24 pixels up and to the left,
+// where a pin's head lies) of exactly that colour, give or take 2 in each part.
+// With no point, the whole picture.
+int kyPixelsNear(Ky3DViewport* view, const KyVec3* point, const QColor& colour)
+{
+    view->repaint();
+    const QImage picture = view->grabFramebuffer();
+    const QPointF at = point ? project(view, *point) : QPointF();
+    const QRect area = point ? QRect(int(at.x()) - 24, int(at.y()) - 24, 27, 27) : picture.rect();
+    int found = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (!picture.valid(x, y))
+                continue;
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) <= 2 && std::abs(c.green() - colour.green()) <= 2
+                && std::abs(c.blue() - colour.blue()) <= 2)
+                ++found;
+        }
+    }
+    return found;
+}
+
+void kyRegisterTool()
+{
+    if (!KyViewportMgr::getClasses().contains(&kyToolFactory))
+        KyViewportMgr::addClass(&kyToolFactory);
+}
+
+} // namespace
+
+TEST(KyEasyPosingTool, ADragIsOneUndoStepAndAReleaseWithoutAMoveIsNone)
+{
+    kyRegisterTool();
+    run([](KyViewParts& p) {
+        KyArmView v = kyArmView(p, &KyArm::hand);
+        ASSERT_NE(v.tool, nullptr);
+        ASSERT_NE(v.on, QPoint(-1, -1));
+        KyArm& arm = v.arm;
+        KyEasyPosingTool* tool = v.tool;
+        QPoint onHand = v.on;
+        kyUndoStack->clearAll();
+
+        kyPressOn(p.view, onHand);
+        EXPECT_EQ(kyScene->getPrimarySelection(), arm.hand) << "the press picks the bone";
+        EXPECT_TRUE(tool->isDraggingFigure());
+        release(p.view, onHand);
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), 0) << "no move: no undo step";
+        EXPECT_FALSE(tool->isDraggingFigure());
+
+        const KyVec3 before = arm.hand->getWSPos();
+        const KyVec3 chestBefore = arm.chest->getWSPos();
+        kyPressOn(p.view, onHand);
+        for (int i = 1; i <= 10; ++i)
+            move(p.view, onHand + QPoint(-3 * i, -4 * i));
+        release(p.view, onHand + QPoint(-30, -40));
+        EXPECT_GT((arm.hand->getWSPos() - before).length(), 5.0f) << "the hand followed the pointer";
+        EXPECT_LT((arm.chest->getWSPos() - chestBefore).length(), 0.01f) << "the root held";
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), 1);
+        EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Kinetrope"));
+        kyUndoStack->undo();
+        EXPECT_LT((arm.hand->getWSPos() - before).length(), 0.01f);
+    });
+}
+
+TEST(KyEasyPosingTool, ARightPressDuringADragPutsTheFigureBackAndASecondHoldWarns)
+{
+    kyRegisterTool();
+    run([](KyViewParts& p) {
+        KyArmView v = kyArmView(p, &KyArm::hand);
+        ASSERT_NE(v.tool, nullptr);
+        ASSERT_NE(v.on, QPoint(-1, -1));
+        KyArm& arm = v.arm;
+        KyEasyPosingTool* tool = v.tool;
+        QPoint onHand = v.on;
+        kyUndoStack->clearAll();
+        const KyVec3 before = arm.hand->getWSPos();
+        kyPressOn(p.view, onHand);
+        for (int i = 1; i <= 8; ++i)
+            move(p.view, onHand + QPoint(-4 * i, -4 * i));
+        ASSERT_GT((arm.hand->getWSPos() - before).length(), 3.0f);
+        press(p.view, onHand + QPoint(-32, -32), Qt::RightButton);
+        EXPECT_LT((arm.hand->getWSPos() - before).length(), 0.01f) << "the cancelled hold restored it";
+        release(p.view, onHand + QPoint(-32, -32), Qt::RightButton);
+        release(p.view, onHand + QPoint(-32, -32));
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), 0);
+
+        p.view->repaint();
+        kyPressOn(p.view, onHand);
+        move(p.view, onHand + QPoint(-10, -10));
+        {
+            KyMessageCatcher catcher;
+            press(p.view, onHand + QPoint(-10, -10));
+            move(p.view, onHand + QPoint(-20, -20));
+            EXPECT_TRUE(catcher.hasWarning(QStringLiteral("Undo Stack hold already started in KyEasyPosingTool::mousePress()!")))
+                << catcher.warnings().join(QLatin1Char('\n')).toStdString();
+        }
+        release(p.view, onHand + QPoint(-20, -20));
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), 1);
+        (void)tool;
+    });
+}
+
+TEST(KyEasyPosingTool, TheTimerPullsTowardARestingPointerUntilItIsClose)
+{
+    kyRegisterTool();
+    run([](KyViewParts& p) {
+        KyArmView v = kyArmView(p, &KyArm::hand);
+        ASSERT_NE(v.tool, nullptr);
+        ASSERT_NE(v.on, QPoint(-1, -1));
+        KyArm& arm = v.arm;
+        KyEasyPosingTool* tool = v.tool;
+        QPoint onHand = v.on;
+        tool->setDragPosition(1);
+        tool->setStepSize(0.02f);
+        kyPressOn(p.view, onHand);
+        move(p.view, onHand + QPoint(-40, -50));
+        EXPECT_TRUE(tool->isTimerRunning()) << "one event leaves the hand far behind";
+        const KyVec3 afterMove = arm.hand->getWSPos();
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return !tool->isTimerRunning(); }, 20000));
+        EXPECT_GT(tool->getTimerSteps(), 0);
+        EXPECT_GT((arm.hand->getWSPos() - afterMove).length(), 1.0f) << "the ticks moved it on";
+        const int steps = tool->getTimerSteps();
+        QTest::qWait(100);
+        EXPECT_EQ(tool->getTimerSteps(), steps) << "close enough: no more ticks";
+        release(p.view, onHand + QPoint(-40, -50));
+
+        // While input keeps coming, the timer lets it go first and runs no tick.
+        kyPressOn(p.view, onHand + QPoint(-40, -50));
+        move(p.view, onHand + QPoint(30, 20));
+        ASSERT_TRUE(tool->isTimerRunning());
+        const int before = tool->getTimerSteps();
+        for (int i = 0; i < 40; ++i) {
+            move(p.view, onHand + QPoint(30 + i % 2, 20));
+            QTest::qWait(2);
+        }
+        EXPECT_EQ(tool->getTimerSteps(), before);
+        release(p.view, onHand + QPoint(30, 20));
+    });
+}
+
+TEST(KyEasyPosingTool, KeysAndADoubleClickSetPinsAndTheGizmo)
+{
+    kyRegisterTool();
+    run([](KyViewParts& p) {
+        KyArm arm = kyAddArm();
+        KyArm other = kyAddArm();
+        KyEasyPosingTool* tool = kyActivateTool(p);
+        ASSERT_NE(tool, nullptr);
+        tool->rebuildModel(other.figure);
+        tool->rebuildModel(arm.figure);
+        kyScene->selectAllNodes(false);
+        arm.lower->select(true);
+        arm.hand->select(true);
+        kyKey(p.view, Qt::Key_Space);
+        EXPECT_TRUE(KyEasyPoseData::find(arm.lower)->isPinned());
+        EXPECT_TRUE(KyEasyPoseData::find(arm.hand)->isPinned());
+        EXPECT_FALSE(KyEasyPoseData::find(arm.upper)->isPinned());
+        arm.hand->select(false);
+        kyKey(p.view, Qt::Key_Space);
+        EXPECT_FALSE(KyEasyPoseData::find(arm.lower)->isPinned());
+        EXPECT_TRUE(KyEasyPoseData::find(arm.hand)->isPinned());
+        KyEasyPoseData::find(other.upper)->setPinned(true);
+
+        const struct
+        {
+            int from, to;
+        } gizmo[] = {{0, 1}, {1, 0}, {2, 2}};
+        for (const auto& g : gizmo) {
+            tool->setGizmo(g.from);
+            kyKey(p.view, Qt::Key_Shift);
+            EXPECT_EQ(tool->getGizmo(), g.to) << g.from;
+        }
+        tool->setGizmo(0);
+
+        kyScene->selectAllNodes(false);
+        ASSERT_EQ(kyScene->getPrimarySelection(), nullptr);
+        p.view->repaint();
+        doubleClick(p.view, QPoint(5, 5));
+        EXPECT_FALSE(KyEasyPoseData::find(arm.hand)->isPinned());
+        EXPECT_FALSE(KyEasyPoseData::find(other.upper)->isPinned()) << "every figure";
+    });
+}
+
+TEST(KyEasyPosingTool, DuringADragTheBonesShowTheirRoleInColour)
+{
+    kyRegisterTool();
+    run([](KyViewParts& p) {
+        KyArm arm = kyAddArm();
+        KyEasyPosingTool* tool = kyActivateTool(p);
+        ASSERT_NE(tool, nullptr);
+        tool->rebuildModel(arm.figure);
+        KyEasyPoseData::find(arm.chest)->setPinned(true);
+        p.view->repaint();
+        const QPoint onLower = pointOn(p.view, arm.lower);
+        ASSERT_NE(onLower, QPoint(-1, -1));
+        kyPressOn(p.view, onLower);
+        ASSERT_EQ(kyScene->getPrimarySelection(), arm.lower);
+        const struct
+        {
+            KyBone* bone;
+            QColor colour;
+        } roles[] = {
+            {arm.lower, QColor(0, 255, 0).lighter(150)},
+            {arm.chest, QColor(255, 0, 0).lighter(150)},
+            {arm.upper, QColor(0, 0, 255).lighter(150)},
+            {arm.hand, QColor(128, 128, 128).lighter(150)},
+        };
+        for (const auto& r : roles) {
+            SCOPED_TRACE(r.bone->getLabel().toStdString());
+            EXPECT_EQ(r.bone->getManipOverColor(), r.colour);
+        }
+        release(p.view, onLower);
+        for (const auto& r : roles)
+            EXPECT_FALSE(r.bone->getManipOverColor().isValid());
+    });
+}
+
+TEST(KyEasyPosingTool, PinsAreDrawnRedGreenWhileHeldAndBlueWhileThePaneManipulates)
+{
+    kyRegisterTool();
+    run([](KyViewParts& p) {
+        KyArmView v = kyArmView(p, &KyArm::lower);
+        ASSERT_NE(v.tool, nullptr);
+        ASSERT_NE(v.on, QPoint(-1, -1));
+        v.tool->rebuildModel(v.arm.figure);
+        v.tool->setPin(v.arm.lower, true);
+        const QColor red(204, 0, 0), green(0, 204, 0), blue(0, 0, 204);
+        const KyVec3 pinned = v.arm.lower->getWSPos();
+        const KyVec3 free = v.arm.chest->getWSPos();
+        EXPECT_GT(kyPixelsNear(p.view, &pinned, red), 3);
+        EXPECT_EQ(kyPixelsNear(p.view, &free, red), 0) << "no pin where none is";
+        const QColor boxRed(255, 64, 64), boxGreen(64, 255, 64);
+        EXPECT_GT(kyPixelsNear(p.view, nullptr, boxRed), 10) << "the pinned bone's dashed box";
+
+        v.tool->setPaneManipulating(true);
+        EXPECT_GT(kyPixelsNear(p.view, &pinned, blue), 3);
+        EXPECT_EQ(kyPixelsNear(p.view, &pinned, red), 0);
+        v.tool->setPaneManipulating(false);
+
+        kyPressOn(p.view, v.on);
+        ASSERT_TRUE(v.tool->isDraggingFigure());
+        EXPECT_GT(kyPixelsNear(p.view, &pinned, green), 3) << "the dragged bone's own pin";
+        EXPECT_EQ(kyPixelsNear(p.view, &pinned, red), 0);
+        EXPECT_GT(kyPixelsNear(p.view, nullptr, boxGreen), 10) << "pressed, not yet moved: its box green";
+        move(p.view, v.on + QPoint(-5, -5));
+        EXPECT_EQ(kyPixelsNear(p.view, nullptr, boxGreen) + kyPixelsNear(p.view, nullptr, boxRed), 0)
+            << "moving with the manipulation style: no box";
+        release(p.view, v.on + QPoint(-5, -5));
+        EXPECT_GT(kyPixelsNear(p.view, nullptr, boxRed), 10);
+    });
+}
+
+TEST(KyEasyPosingTool, TheGizmosPartsArePickedWithTheirNumbers)
+{
+    kyRegisterTool();
+    run([](KyViewParts& p) {
+        KyArmView v = kyArmView(p, &KyArm::lower);
+        ASSERT_NE(v.tool, nullptr);
+        v.tool->rebuildModel(v.arm.figure);
+        kyScene->setPrimarySelection(v.arm.lower);
+        EXPECT_TRUE(scan(p.view, [&](QPoint at) { return p.view->pickOnGizmo(at) != 0; }, 4).isEmpty())
+            << "no gizmo while it is off";
+        v.tool->setGizmo(1);
+        p.view->repaint();
+        const QPointF centre = project(p.view, v.tool->getModel().handlePoint(v.tool->getModel().findRecord(v.arm.lower), 0));
+        for (int part : {6, 7, 9, 12}) {
+            SCOPED_TRACE(part);
+            const QList<QPoint> points = scan(p.view, [&](QPoint at) { return p.view->pickOnGizmo(at) == part; }, 2);
+            ASSERT_FALSE(points.isEmpty());
+            const QPoint m = middle(points);
+            if (part == 6)
+                EXPECT_GT(m.x(), centre.x() + 20) << "the X arrow points right";
+            if (part == 7)
+                EXPECT_LT(m.y(), centre.y() - 20) << "the Y arrow points up";
+            if (part == 12)
+                EXPECT_LT(std::abs(m.x() - centre.x()) + std::abs(m.y() - centre.y()), 12.0) << "the cube at the handle";
+        }
+    });
+}
+
+TEST(KyEasyPosingTool, APressOnANodeThatIsNoBoneOrOnNothingStartsNoDrag)
+{
+    kyRegisterTool();
+    run([](KyViewParts& p) {
+        KyArmView v = kyArmView(p, &KyArm::hand);
+        ASSERT_NE(v.tool, nullptr);
+        KyNode* prop = addBox(QStringLiteral("Prop"), KyVec3(0, -90, 0), 10, Qt::darkGray);
+        p.view->repaint();
+        const QPoint onProp = pointOn(p.view, prop);
+        ASSERT_NE(onProp, QPoint(-1, -1));
+        kyUndoStack->clearAll();
+        for (QPoint at : {onProp, QPoint(3, 3)}) {
+            SCOPED_TRACE(at.x());
+            kyPressOn(p.view, at);
+            EXPECT_FALSE(v.tool->isDraggingFigure());
+            move(p.view, at + QPoint(10, 10));
+            release(p.view, at + QPoint(10, 10));
+            EXPECT_EQ(kyUndoStack->getNumUndoItems(), 0);
+        }
+    });
+}
