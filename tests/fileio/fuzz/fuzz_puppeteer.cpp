@@ -19,6 +19,7 @@
 #include <QtCore/QPointer>
 
 #include "kyfuzzcore.h"
+#include "kyfuzzroot.h"
 
 #include <csignal>
 
@@ -30,45 +31,7 @@ const KyTClassFactory<KyPuppeteerPose> kyFuzzPoseFactory(0x10000016u);
 const KyTClassFactory<KyPuppeteerNodeData> kyFuzzNodeDataFactory(0x10000017u);
 
 // The root of a file: the node and its element data, which the file defines.
-class KyFuzzPuppeteerRoot : public KyBase
-{
-public:
-    QPointer<KyNode> node;
-    QPointer<KyPuppeteerElementData> data;
-    void save(KyOutFile* file) const override
-    {
-        file->writePointerSection(1, node.data(), 0);
-        file->writePointerSection(2, data.data(), 0);
-    }
-    void loadSection(KyInFile* file, short sectionId) override
-    {
-        if (sectionId == 1 || sectionId == 2)
-            file->readPointer();
-    }
-    void setPointer(const KyInFile*, short sectionId, short, KyBase* target) override
-    {
-        if (sectionId == 1)
-            node = qobject_cast<KyNode*>(target);
-        else if (sectionId == 2)
-            data = qobject_cast<KyPuppeteerElementData*>(target);
-    }
-};
-
-QString& kyFuzzFolder()
-{
-    static QString folder;
-    return folder;
-}
-
-unsigned int kyFuzzWriteRoot(const KyBase* root, const QString& path)
-{
-    KyOutFile out(path, QStringLiteral("Scene"), QString());
-    unsigned int result = out.open(true);
-    if (result == 0)
-        result = out.write(root);
-    out.close();
-    return result;
-}
+using KyFuzzPuppeteerRoot = KyFuzzRoot<KyNode, KyPuppeteerElementData>;
 
 // A prop with a morph and one layer of three poses, and element data without layers.
 void kyFuzzWriteSeeds(const QString& folder)
@@ -94,13 +57,13 @@ void kyFuzzWriteSeeds(const QString& folder)
     }
     data->setLoadedLayers({layer});
     KyFuzzPuppeteerRoot root;
-    root.node = prop;
-    root.data = data;
+    root.first = prop;
+    root.second = data;
     kyFuzzWriteRoot(&root, folder + QStringLiteral("/layer.kav"));
     delete data;
-    root.data = new KyPuppeteerElementData;
+    root.second = new KyPuppeteerElementData;
     kyFuzzWriteRoot(&root, folder + QStringLiteral("/empty.kav"));
-    delete root.data.data();
+    delete root.second.data();
     delete prop;
 }
 
@@ -114,26 +77,26 @@ void kyFuzzRead(const QString& path)
             return;
         QObject finishing;
         QObject::connect(&in, &KyInFile::readFinished, &finishing, [&root, &in] {
-            if (!root.data)
+            if (!root.second)
                 return;
-            for (KyPuppeteerLayer* layer : root.data->getLoadedLayers()) {
+            for (KyPuppeteerLayer* layer : root.second->getLoadedLayers()) {
                 for (KyPuppeteerPose* pose : layer->getPoses())
                     pose->postLoadFile(&in);
                 layer->postLoadFile(&in);
             }
-            root.data->postLoadFile(&in);
+            root.second->postLoadFile(&in);
         });
         const bool whole = in.read(&root, false) == 0;
         in.close();
         if (!whole) {
-            delete root.data.data();
-            delete root.node.data();
+            delete root.second.data();
+            delete root.first.data();
             return;
         }
     }
     // What came back is used as a layer uses it: blended at a dot, then written again.
-    if (root.data) {
-        for (KyPuppeteerLayer* layer : root.data->getLoadedLayers()) {
+    if (root.second) {
+        for (KyPuppeteerLayer* layer : root.second->getLoadedLayers()) {
             if (KyPuppeteerPose* pose = layer->getPose(0)) {
                 layer->blendPoses();
                 pose->applyToNode();
@@ -141,8 +104,8 @@ void kyFuzzRead(const QString& path)
         }
     }
     kyFuzzWriteRoot(&root, kyFuzzFolder() + QStringLiteral("/written_%1.kav").arg(qint64(getpid())));
-    delete root.data.data();
-    delete root.node.data();
+    delete root.second.data();
+    delete root.first.data();
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <QtCore/QPointer>
 
 #include "kyfuzzcore.h"
+#include "kyfuzzroot.h"
 
 #include <csignal>
 
@@ -30,47 +31,8 @@ const KyRSLShaderFactory kyFuzzRSLShaderFactory(KyGUID::fromLegacyClassID(1967))
 const KyShaderMaterialFactory kyFuzzShaderMaterialFactory(KyGUID::fromLegacyClassID(2323));
 const KyShaderLightFactory kyFuzzShaderLightFactory(KyGUID::fromLegacyClassID(1923));
 
-// The root of a file, as a scene is: it points at one material and one light that the file
-// defines.
-class KyFuzzShaderRoot : public KyBase
-{
-public:
-    QPointer<KyShaderMaterial> material;
-    QPointer<KyShaderLight> light;
-    void save(KyOutFile* file) const override
-    {
-        file->writePointerSection(1, material.data(), 0);
-        file->writePointerSection(2, light.data(), 0);
-    }
-    void loadSection(KyInFile* file, short sectionId) override
-    {
-        if (sectionId == 1 || sectionId == 2)
-            file->readPointer();
-    }
-    void setPointer(const KyInFile*, short sectionId, short, KyBase* target) override
-    {
-        if (sectionId == 1)
-            material = qobject_cast<KyShaderMaterial*>(target);
-        else if (sectionId == 2)
-            light = qobject_cast<KyShaderLight*>(target);
-    }
-};
-
-QString& kyFuzzFolder()
-{
-    static QString folder;
-    return folder;
-}
-
-unsigned int kyFuzzWriteRoot(const KyBase* root, const QString& path)
-{
-    KyOutFile out(path, QStringLiteral("Scene"), QString());
-    unsigned int result = out.open(true);
-    if (result == 0)
-        result = out.write(root);
-    out.close();
-    return result;
-}
+// The root of a file: one material and one light that the file defines.
+using KyFuzzShaderRoot = KyFuzzRoot<KyShaderMaterial, KyShaderLight>;
 
 // A material with two shaders and a binding of every kind, and one without shaders.
 void kyFuzzWriteSeeds(const QString& folder)
@@ -99,14 +61,14 @@ void kyFuzzWriteSeeds(const QString& folder)
     lightShader->setShaderType(KyRSLShader::Light);
     lightShader->addShaderProperty(light->getIntensityControl(), QStringLiteral("intensity"));
     KyFuzzShaderRoot root;
-    root.material = material;
-    root.light = light;
+    root.first = material;
+    root.second = light;
     kyFuzzWriteRoot(&root, folder + QStringLiteral("/material.kav"));
-    root.light = nullptr;
+    root.second = nullptr;
     delete light;
-    root.material = new KyShaderMaterial;
+    root.first = new KyShaderMaterial;
     kyFuzzWriteRoot(&root, folder + QStringLiteral("/plain.kav"));
-    delete root.material.data();
+    delete root.first.data();
     delete material;
 }
 
@@ -120,10 +82,10 @@ void kyFuzzRead(const QString& path)
             return;
         QObject finishing;
         QObject::connect(&in, &KyInFile::readFinished, &finishing, [&root, &in] {
-            if (root.material)
-                root.material->postLoadFile(&in);
-            if (root.light)
-                root.light->postLoadFile(&in);
+            if (root.first)
+                root.first->postLoadFile(&in);
+            if (root.second)
+                root.second->postLoadFile(&in);
         });
         const bool whole = in.read(&root, false) == 0;
         in.close();
@@ -131,20 +93,20 @@ void kyFuzzRead(const QString& path)
             return;
     }
     // The light is asked what a render asks of it, and goes with the root.
-    if (KyShaderLight* light = root.light) {
+    if (KyShaderLight* light = root.second) {
         (void)light->isOn();
         (void)light->getDiffuseColor();
         (void)light->getFocalDistance();
         for (int i = 0; i < light->getNumShaders(); ++i)
             (void)light->getShader(i)->getNumBindings();
     }
-    if (!root.material) {
+    if (!root.first) {
         kyFuzzWriteRoot(&root, kyFuzzFolder() + QStringLiteral("/written_%1.kav").arg(qint64(getpid())));
-        delete root.light.data();
+        delete root.second.data();
         return;
     }
     // What came back is used as a scene would use it: its bindings asked, and the file written.
-    KyShaderMaterial* material = root.material;
+    KyShaderMaterial* material = root.first;
     for (int i = 0; i < material->getNumShaders(); ++i) {
         const KyRSLShader* shader = material->getShader(i);
         for (int b = 0; b < shader->getNumBindings(); ++b) {
@@ -159,7 +121,7 @@ void kyFuzzRead(const QString& path)
     }
     kyFuzzWriteRoot(&root, kyFuzzFolder() + QStringLiteral("/written_%1.kav").arg(qint64(getpid())));
     delete material;
-    delete root.light.data();
+    delete root.second.data();
 }
 
 } // namespace
