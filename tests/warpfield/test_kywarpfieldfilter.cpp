@@ -295,6 +295,74 @@ TEST_F(KyWarpFieldFilterCase, APropPresetRecreatesTheDeformerOnAnotherPropAsOneU
     EXPECT_EQ(kyScene->findNode(QStringLiteral("Bend")), nullptr);
 }
 
+// Two transforms agree when they carry the origin and the three unit points to the same places.
+static double transformGap(const KyMatrix3& a, const KyMatrix3& b)
+{
+    double gap = 0.0;
+    for (const KyVec3& point : {KyVec3(0, 0, 0), KyVec3(1, 0, 0), KyVec3(0, 1, 0), KyVec3(0, 0, 1)})
+        gap = std::max(gap, double((a * point - b * point).length()));
+    return gap;
+}
+
+TEST_F(KyWarpFieldFilterCase, APresetPutsBaseAndZoneUnderThePropWhereTheyStoodUnderTheSource)
+{
+    KyNode* prop = addProp(QStringLiteral("Prop"));
+    prop->getXPosControl()->setValue(0, 2.0f);
+    KyWarpField* field = addField(QStringLiteral("Bend"), prop);
+    field->getBase()->getYPosControl()->setValue(0, 1.5f);
+    field->getBase()->getZRotControl()->setValue(0, 30.0f);
+    field->getZone()->getZPosControl()->setValue(0, -0.75f);
+    field->getZone()->getScaleControl()->setValue(0, 2.0f);
+    const KyMatrix3 baseLocal = field->getBase()->getLocalTransform();
+    const KyMatrix3 zoneLocal = field->getZone()->getLocalTransform();
+    selectOnly(field);
+    const QString text = preset();
+    kyScene->clear();
+    KyNode* other = addProp(QStringLiteral("Other"));
+    other->getXPosControl()->setValue(0, -4.0f);
+    other->getYRotControl()->setValue(0, 90.0f);
+    selectOnly(other);
+    ASSERT_TRUE(run(text));
+    auto* made = qobject_cast<KyWarpField*>(kyScene->findNode(QStringLiteral("Bend")));
+    ASSERT_NE(made, nullptr);
+    // The moved, turned prop carries base and zone along as they were placed under the saved one.
+    const struct {
+        const KyNode* node;
+        KyMatrix3 local;
+    } cases[] = {{made->getBase(), baseLocal}, {made->getZone(), zoneLocal}};
+    for (const auto& c : cases) {
+        ASSERT_NE(c.node, nullptr);
+        SCOPED_TRACE(c.node->objectName().toStdString());
+        EXPECT_EQ(c.node->getNodeParent(), other);
+        EXPECT_LT(transformGap(c.node->getWSTransform(), c.local * other->getWSTransform()), 1e-4);
+        EXPECT_GT(transformGap(c.node->getWSTransform(), c.local), 0.5);
+    }
+}
+
+TEST_F(KyWarpFieldFilterCase, AddingAChildInPlaceFromAScriptKeepsItsWorldTransform)
+{
+    KyNode* parent = addProp(QStringLiteral("Parent"));
+    parent->getXPosControl()->setValue(0, 3.0f);
+    parent->getYRotControl()->setValue(0, 45.0f);
+    const struct {
+        const char* call;
+        bool keeps;
+    } cases[] = {{"parent.addNodeChild( child, true );", true}, {"parent.addNodeChild( child );", false}};
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        const QString name = QStringLiteral("Child%1").arg(made++);
+        KyNode* child = addProp(name);
+        child->getYPosControl()->setValue(0, 1.0f);
+        const KyMatrix3 before = child->getWSTransform();
+        ASSERT_TRUE(run(QStringLiteral("var parent = Scene.findNode( \"Parent\" );\n"
+                                       "var child = Scene.findNode( \"%1\" );\n%2")
+                            .arg(name, QLatin1String(c.call))));
+        EXPECT_EQ(child->getNodeParent(), parent);
+        EXPECT_EQ(transformGap(child->getWSTransform(), before) < 1e-4, c.keeps);
+    }
+}
+
 TEST_F(KyWarpFieldFilterCase, WithNothingSelectedAPresetWarnsAndChangesNothing)
 {
     KyNode* prop = addProp(QStringLiteral("Prop"));
