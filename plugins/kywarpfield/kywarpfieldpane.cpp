@@ -10,6 +10,7 @@
 #include "elements/kynode.h"
 #include "elements/kyobject.h"
 #include "elements/kyscene.h"
+#include "elements/kysceneprimselectundoitem.h"
 #include "elements/kyskeleton.h"
 #include "interface/kyhelpmgr.h"
 #include "properties/kyerclink.h"
@@ -205,6 +206,7 @@ void KyWarpFieldPane::onAddNode()
         return;
     const QList<KyNode*> selected = kySelectedNodes();
     kyUndoStack->beginHold();
+    bool added = false;
     for (int i = 0; i < labels.size(); ++i) {
         if (labels.at(i).isEmpty())
             continue;
@@ -222,8 +224,14 @@ void KyWarpFieldPane::onAddNode()
             modifier->setName(field->objectName().toUtf8().constData());
             modifier->setWarpField(field);
             object->addModifier(modifier, 0);
+            added = true;
         }
     }
+    // The stack drops a hold that recorded nothing, yet the command is still a step the user can
+    // see in Undo when every chosen node carried its deformer already. The primary selection is
+    // the one state the step may hold without changing it, so undoing the step changes nothing.
+    if (!added && kyScene && kyUndoStack->canPushItems())
+        kyUndoStack->push(new KyScenePrimSelectUndoItem(kyScene));
     kyUndoStack->accept(tr("Add Node(s) to Warpfielder(s)"));
 }
 

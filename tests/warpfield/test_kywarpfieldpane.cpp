@@ -252,15 +252,23 @@ TEST_F(KyWarpFieldPaneCase, AddPutsTheChosenDeformersInFrontOnceAndRemoveTakesTh
     EXPECT_EQ(first->getObject()->getModifier(0)->objectName(), QStringLiteral("Bend"));
     EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Add Node(s) to Warpfielder(s)"));
 
-    // Again on a node that carries it: nothing added, and the core's stack
-    // keeps no empty step.
+    // Again on a node that carries it: nothing added, yet the step is recorded, and undoing it
+    // changes neither the stacks nor the selection.
     const int steps = kyUndoStack->getNumUndoItems();
     selectOnly({second});
     KyMessageService::queueAnswer(1);
     click("WarpFieldAddNode");
     EXPECT_EQ(fieldsOn(second), QStringList{QStringLiteral("Bend")});
-    EXPECT_EQ(kyUndoStack->getNumUndoItems(), steps);
+    EXPECT_EQ(kyUndoStack->getNumUndoItems(), steps + 1);
     EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Add Node(s) to Warpfielder(s)"));
+    kyUndoStack->undo();
+    EXPECT_EQ(kyUndoStack->getNumUndoItems(), steps);
+    EXPECT_EQ(fieldsOn(first), (QStringList{QStringLiteral("Bend"), QString()}));
+    EXPECT_EQ(fieldsOn(second), QStringList{QStringLiteral("Bend")});
+    EXPECT_EQ(kyScene->getPrimarySelection(), second);
+    EXPECT_TRUE(second->isSelected());
+    kyUndoStack->redo();
+    EXPECT_EQ(fieldsOn(second), QStringList{QStringLiteral("Bend")});
 
     // Remove from the second only; the first keeps its deformer.
     KyMessageService::queueAnswer(1);
