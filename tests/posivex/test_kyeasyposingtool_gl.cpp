@@ -2,6 +2,8 @@
 // sent to the view, its undo step, the right button taking it back, the timer that keeps pulling
 // toward a resting pointer, pins by key and double click, the gizmo key and the drag's colours.
 #include "kyeasyposedata.h"
+#include "epbodydata.h"
+#include "kyeasyposemodel.h"
 #include "kyeasyposingtool.h"
 
 #include "kymessagecatcher.h"
@@ -172,6 +174,61 @@ TEST(KyEasyPosingTool, ADragIsOneUndoStepAndAReleaseWithoutAMoveIsNone)
         EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Kinetrope"));
         kyUndoStack->undo();
         EXPECT_LT((arm.hand->getWSPos() - before).length(), 0.01f);
+    });
+}
+
+TEST(KyEasyPosingTool, GizmoTwoPullsTowardTheTargetTakenInTheParentsFrame)
+{
+    kyRegisterTool();
+    run([](KyViewParts& p) {
+        KyArmView v = kyArmView(p, &KyArm::hand);
+        KyEasyPosingTool* tool = v.tool;
+        ASSERT_TRUE(tool && v.on != QPoint(-1, -1));
+        // The pointer never leaves the press point, so the world target is the handle itself:
+        // gizmo 0 has nothing to pull toward, while gizmo 2 reads it as a point of the forearm's
+        // frame and pulls toward the forearm's body carried by that offset.
+        const struct {
+            int gizmo;
+            bool moves;
+        } cases[] = {{0, false}, {2, true}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.gizmo);
+            kyUndoStack->clearAll();
+            tool->setGizmo(c.gizmo);
+            p.view->repaint();
+            const KyVec3 before = v.arm.hand->getWSPos();
+            kyPressOn(p.view, v.on);
+            ASSERT_TRUE(tool->isDraggingFigure());
+            KyEasyPoseModel& model = tool->getModel();
+            const int hand = model.findRecord(v.arm.hand);
+            const int lower = model.findRecord(v.arm.lower);
+            ASSERT_GE(hand, 0);
+            ASSERT_EQ(model.getRecord(hand).parent, lower);
+            const KyVec3 handle = model.handlePoint(hand, tool->getDragPosition());
+            const dReal* at = dBodyGetPosition(model.getRecord(lower).body);
+            const KyQuat turn = KyEasyPoseModel::fromOde(dBodyGetQuaternion(model.getRecord(lower).body));
+            const KyVec3 target = KyVec3(float(at[0]), float(at[1]), float(at[2]))
+                                  + turn.multVec(v.arm.lower->getWSScale() * handle);
+            ASSERT_GT((target - handle).length(), 10.0f) << "the two readings of the target lie apart";
+            for (int i = 0; i < 3; ++i)
+                move(p.view, v.on);
+            const KyVec3 handleAfter = model.handlePoint(hand, tool->getDragPosition());
+            release(p.view, v.on);
+            const KyVec3 moved = handleAfter - handle;
+            if (c.moves) {
+                ASSERT_GT(moved.length(), 1.0f);
+                const KyVec3 toward = target - handle;
+                EXPECT_GT(moved.dot(toward) / (moved.length() * toward.length()), 0.7f)
+                    << moved.x << ' ' << moved.y << ' ' << moved.z;
+                EXPECT_LT((handleAfter - target).length(), (handle - target).length());
+                ASSERT_EQ(kyUndoStack->getNumUndoItems(), 1);
+                kyUndoStack->undo();
+            } else {
+                EXPECT_LT(moved.length(), 0.1f);
+            }
+            EXPECT_LT((v.arm.hand->getWSPos() - before).length(), 0.01f);
+        }
+        tool->setGizmo(0);
     });
 }
 
