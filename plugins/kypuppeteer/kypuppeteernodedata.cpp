@@ -9,6 +9,8 @@
 #include "properties/kyfloatproperty.h"
 #include "properties/kytpropertyhelpers.h"
 
+#include <utility>
+
 KyPuppeteerNodeData::KyPuppeteerNodeData()
     : KyPuppeteerNodeData(KyVec3(0.0f, 0.0f, 0.0f), KyVec3(1.0f, 1.0f, 1.0f), 1.0, KyQuat())
 {
@@ -77,10 +79,13 @@ void KyPuppeteerNodeData::loadSection(KyInFile* file, short sectionId)
     case kyPuppeteerNodeDataPropertiesSection: {
         m_loadBuffer.clear();
         int count = 0;
-        if (file->readInt(count) != 0)
+        if (const unsigned int error = file->readInt(count)) {
+            m_loadError = error;
             return;
-        // A count the section cannot hold is damage: nothing of it is taken.
-        if (count < 0 || qint64(count) * (8 + kyPuppeteerPointerBytes) > file->getSectionBytesLeft())
+        }
+        // A count the section cannot hold is damage: nothing of it is taken, and the load says so.
+        m_loadError = kyPuppeteerCountError(count, 8 + kyPuppeteerPointerBytes, file->getSectionBytesLeft());
+        if (m_loadError)
             return;
         for (int i = 0; i < count; ++i) {
             double value = 0.0;
@@ -95,6 +100,14 @@ void KyPuppeteerNodeData::loadSection(KyInFile* file, short sectionId)
     default:
         KyBase::loadSection(file, sectionId);
     }
+}
+
+unsigned int KyPuppeteerNodeData::finishLoad(const KyInFile* file)
+{
+    // Each read reports its own damage only.
+    if (const unsigned int error = std::exchange(m_loadError, 0u))
+        return error;
+    return KyBase::finishLoad(file);
 }
 
 void KyPuppeteerNodeData::setPointer(const KyInFile* file, short sectionId, short pointerId, KyBase* target)

@@ -31,6 +31,8 @@ public:
 
     void loadSection(KyInFile* file, short sectionId) override;
     void setPointer(const KyInFile* file, short sectionId, short pointerId, KyBase* target) override;
+    // The damage the last read found in a count, once: 0x202 or 0x204.
+    unsigned int finishLoad(const KyInFile* file) override;
     void save(KyOutFile* file) const override;
 
 public slots:
@@ -50,4 +52,5 @@ private:
     QMap<KyFloatProperty*, double> m_values;
     // The values of the property section until their properties are resolved.
     KyTSimpleArray<double> m_loadBuffer;
+    unsigned int m_loadError = 0;
 };

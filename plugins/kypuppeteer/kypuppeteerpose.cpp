@@ -13,6 +13,8 @@
 #include "properties/kyfloatproperty.h"
 #include "properties/kytpropertyhelpers.h"
 
+#include <utility>
+
 namespace {
 
 constexpr double kyDegreesToRadians = 0.017453292519943295;
@@ -236,10 +238,13 @@ void KyPuppeteerPose::loadSection(KyInFile* file, short sectionId)
         return;
     case kyPuppeteerPoseNodeDataSection: {
         int count = 0;
-        if (file->readInt(count) != 0)
+        if (const unsigned int error = file->readInt(count)) {
+            m_loadError = error;
             return;
-        // A count the section cannot hold is damage: nothing of it is taken.
-        if (count < 0 || qint64(count) * kyPuppeteerPointerBytes > file->getSectionBytesLeft())
+        }
+        // A count the section cannot hold is damage: nothing of it is taken, and the load says so.
+        m_loadError = kyPuppeteerCountError(count, kyPuppeteerPointerBytes, file->getSectionBytesLeft());
+        if (m_loadError)
             return;
         clearNodeData();
         m_nodeData.resize(count, nullptr);
@@ -250,6 +255,14 @@ void KyPuppeteerPose::loadSection(KyInFile* file, short sectionId)
     default:
         KyBase::loadSection(file, sectionId);
     }
+}
+
+unsigned int KyPuppeteerPose::finishLoad(const KyInFile* file)
+{
+    // Each read reports its own damage only.
+    if (const unsigned int error = std::exchange(m_loadError, 0u))
+        return error;
+    return KyBase::finishLoad(file);
 }
 
 void KyPuppeteerPose::setPointer(const KyInFile* file, short sectionId, short pointerId, KyBase* target)

@@ -41,6 +41,8 @@ public:
 
     void loadSection(KyInFile* file, short sectionId) override;
     void setPointer(const KyInFile* file, short sectionId, short pointerId, KyBase* target) override;
+    // The damage the last read found in a count, once: 0x202 or 0x204.
+    unsigned int finishLoad(const KyInFile* file) override;
     void postLoadFile(const KyInFile* file) override;
     void save(KyOutFile* file) const override;
 
@@ -58,4 +60,5 @@ private:
     QPointer<KyNode> m_node;
     QVector<KyPuppeteerNodeData*> m_nodeData;
     bool m_legacy = true;
+    unsigned int m_loadError = 0;
 };

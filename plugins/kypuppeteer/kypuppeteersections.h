@@ -1,5 +1,9 @@
 #pragma once
 
+#include "base/kyerrorcodes.h"
+
+#include <QtCore/QtGlobal>
+
 // Section identifiers of the Puppeteer's data classes in the native file.
 enum KyPuppeteerSection : short {
     kyPuppeteerDataNodeSection = 0x200,
@@ -21,3 +25,12 @@ enum KyPuppeteerSection : short {
 // A pointer as the file stores it (kind, index and object number), for checking counts against
 // the bytes a section holds.
 constexpr int kyPuppeteerPointerBytes = 8;
+
+// What a count read from a section says of the file: 0 when the section holds that many entries
+// of entryBytes each, 0x204 for a negative count, 0x202 for more entries than the section holds.
+inline unsigned int kyPuppeteerCountError(int count, qint64 entryBytes, qint64 bytesLeft)
+{
+    if (count < 0)
+        return KY_FILE_FORMAT_INVALID;
+    return qint64(count) * entryBytes > bytesLeft ? unsigned(KY_SECTION_LENGTH_EXCEEDED) : 0u;
+}

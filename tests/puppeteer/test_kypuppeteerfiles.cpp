@@ -14,6 +14,7 @@
 #include "kypuppeteersections.h"
 
 #include "base/kyapp.h"
+#include "base/kyerrorcodes.h"
 #include "base/kytclassfactory.h"
 #include "elements/kynode.h"
 #include "elements/kyscene.h"
@@ -293,6 +294,7 @@ TEST_F(KyPuppeteerFilesCase, CountsBeyondTheSectionAndBadBufferIndicesAreRefused
         std::function<void(KyOutFile*, const KyBase* target, const KyBase* property)> sections;
         bool nodeData;
         const char* warning;
+        unsigned int error;
     };
     const Case cases[] = {
         {"node data counted beyond the section",
@@ -302,7 +304,7 @@ TEST_F(KyPuppeteerFilesCase, CountsBeyondTheSectionAndBadBufferIndicesAreRefused
              file->writePointer(target, 0);
              file->endSection();
          },
-         false, nullptr},
+         false, nullptr, KY_SECTION_LENGTH_EXCEEDED},
         {"a negative node-data count",
          [](KyOutFile* file, const KyBase* target, const KyBase*) {
              file->startSection(kyPuppeteerPoseNodeDataSection);
@@ -310,7 +312,16 @@ TEST_F(KyPuppeteerFilesCase, CountsBeyondTheSectionAndBadBufferIndicesAreRefused
              file->writePointer(target, 0);
              file->endSection();
          },
-         false, nullptr},
+         false, nullptr, KY_FILE_FORMAT_INVALID},
+        {"a negative property count",
+         [](KyOutFile* file, const KyBase*, const KyBase* property) {
+             file->startSection(kyPuppeteerNodeDataPropertiesSection);
+             file->writeInt(-3);
+             file->writeDouble(1.0);
+             file->writePointer(property, 0);
+             file->endSection();
+         },
+         true, nullptr, KY_FILE_FORMAT_INVALID},
         {"property values counted beyond the section",
          [](KyOutFile* file, const KyBase*, const KyBase* property) {
              file->startSection(kyPuppeteerNodeDataPropertiesSection);
@@ -319,7 +330,7 @@ TEST_F(KyPuppeteerFilesCase, CountsBeyondTheSectionAndBadBufferIndicesAreRefused
              file->writePointer(property, 0);
              file->endSection();
          },
-         true, nullptr},
+         true, nullptr, KY_SECTION_LENGTH_EXCEEDED},
         {"a load-buffer index beyond the values",
          [](KyOutFile* file, const KyBase*, const KyBase* property) {
              file->startSection(kyPuppeteerNodeDataPropertiesSection);
@@ -328,7 +339,7 @@ TEST_F(KyPuppeteerFilesCase, CountsBeyondTheSectionAndBadBufferIndicesAreRefused
              file->writePointer(property, 5);
              file->endSection();
          },
-         true, "Illegal array index in KyTSimpleArray::at()"},
+         true, "Illegal array index in KyTSimpleArray::at()", KY_NO_ERROR},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -345,7 +356,7 @@ TEST_F(KyPuppeteerFilesCase, CountsBeyondTheSectionAndBadBufferIndicesAreRefused
 
         KyMessageCatcher catcher;
         KyPuppeteerFileRoot readBack;
-        readRoot(readBack);
+        EXPECT_EQ(readRoot(readBack), c.error) << "the load reports a bad count as damage";
         ASSERT_FALSE(readBack.read.isEmpty());
         if (c.nodeData) {
             auto* loaded = qobject_cast<KyPuppeteerNodeData*>(readBack.read.first());
