@@ -194,6 +194,19 @@ TEST_F(KyU3DFailures, AnAllocationThatFailsAnywhereGives0x65AndNoFile)
         EXPECT_EQ(KyAppTest::logLines().mid(logged).filter(QStringLiteral("Error exporting file: Out of Memory")).size(), 1);
     }
 
+    // Given up on by a throw rather than a failed write, the export still keeps the file it
+    // would have replaced.
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old contents");
+    }
+    EXPECT_EQ(exportRefusing(path, allocations).first, 0x65u);
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old contents"));
+    kept.close();
+
     // Nothing was left half-made that a later export would trip over.
     ASSERT_EQ(exportRefusing(path, 0).first, 0u);
     EXPECT_EQ(outline(decode(path)).value(2), QStringLiteral("litTexture:M"));
