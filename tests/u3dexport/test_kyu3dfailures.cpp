@@ -33,15 +33,50 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <csignal>
-
 #include <memory>
+#include <new>
 
 
 using namespace KyObjExportTest;
 using namespace KyU3DTest;
 
 namespace {
+
+// Counts the allocations asked for without throwing, as the writer's lists ask for theirs, and
+// refuses the one a test picks, so that a real failed allocation can be met at any point of an
+// export. Only armed while a test runs an export; otherwise it counts and refuses nothing.
+std::atomic<bool> g_nothrowArmed{false};
+std::atomic<long> g_nothrowCount{0};
+std::atomic<long> g_nothrowRefused{0};
+
+} // namespace
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (g_nothrowArmed.load() && ++g_nothrowCount == g_nothrowRefused.load())
+        return nullptr;
+    try {
+        return ::operator new[](size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+namespace {
+
+// Runs an export with the refused'th allocation refused (0: none refused) and gives its result
+// and the allocations counted during it.
+std::pair<unsigned int, long> exportRefusing(const QString& path, long refused)
+{
+    g_nothrowCount = 0;
+    g_nothrowRefused = refused;
+    g_nothrowArmed = true;
+    const unsigned int result = exportScene(path, false, false);
+    g_nothrowArmed = false;
+    return {result, g_nothrowCount.load()};
+}
 
 class KyU3DFailures : public ::testing::Test
 {
@@ -129,6 +164,51 @@ TEST_F(KyU3DFailures, AFailedExportKeepsTheFileItWouldHaveReplaced)
     // A whole export replaces it.
     addProp(QStringLiteral("P"), quad(0, 0));
     ASSERT_EQ(exportScene(path, false, false), 0u);
+    EXPECT_EQ(outline(decode(path)).value(2), QStringLiteral("litTexture:M"));
+}
+
+TEST_F(KyU3DFailures, AnAllocationThatFailsAnywhereGives0x65AndNoFile)
+{
+    addProp(QStringLiteral("P"), quad(0, 0));
+    addProp(QStringLiteral("Q"), quad(2, 0));
+    const QString path = KyTestHome::path() + QStringLiteral("/refused.u3d");
+    const QStringList before = QDir(KyTestHome::path()).entryList(QDir::Files | QDir::Hidden);
+    const auto [whole, allocations] = exportRefusing(path, 0);
+    ASSERT_EQ(whole, 0u);
+    ASSERT_GT(allocations, 1);
+    ASSERT_TRUE(QFile::remove(path));
+
+    // Allocations refused across the whole export, from the first list made before any byte is
+    // written to the last symbol count grown in the open file; those counts alone ask for
+    // thousands, so refusing every one in turn would take minutes.
+    QList<long> refusals;
+    for (long refused = 1; refused < allocations; refused += allocations / 64 + 1)
+        refusals.append(refused);
+    refusals.append(allocations);
+    for (long refused : std::as_const(refusals)) {
+        SCOPED_TRACE(refused);
+        const qsizetype logged = KyAppTest::logLines().size();
+        EXPECT_EQ(exportRefusing(path, refused).first, 0x65u);
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_EQ(QDir(KyTestHome::path()).entryList(QDir::Files | QDir::Hidden), before);
+        EXPECT_EQ(KyAppTest::logLines().mid(logged).filter(QStringLiteral("Error exporting file: Out of Memory")).size(), 1);
+    }
+
+    // Given up on by a throw rather than a failed write, the export still keeps the file it
+    // would have replaced.
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old contents");
+    }
+    EXPECT_EQ(exportRefusing(path, allocations).first, 0x65u);
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old contents"));
+    kept.close();
+
+    // Nothing was left half-made that a later export would trip over.
+    ASSERT_EQ(exportRefusing(path, 0).first, 0u);
     EXPECT_EQ(outline(decode(path)).value(2), QStringLiteral("litTexture:M"));
 }
 
