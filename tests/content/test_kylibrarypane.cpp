@@ -17,9 +17,14 @@
 #include "content/kycontentfolder.h"
 #include "content/kycontentmgr.h"
 #include "content/kycustomactionlibrarypaneextension.h"
+#include "content/kycategorylistbox.h"
 #include "content/kycategoryview.h"
 #include "content/kycontentbrowser.h"
 #include "content/database/kycontenttablestruct.h"
+#include "content/database/kydbcontent.h"
+#include "content/database/kytblcategoriescontent.h"
+#include "content/kycontentfiledrag.h"
+#include "content/kynodelistdrag.h"
 #include "content/kyfileicontooltip.h"
 #include "content/kyfileiconview.h"
 #include "content/kylibraryfavorite.h"
@@ -43,11 +48,15 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QMimeData>
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
+#include <QtGui/QDrag>
+#include <QtGui/QDragMoveEvent>
 #include <QtGui/QImage>
+#include <QtGui/QKeyEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -310,7 +319,8 @@ namespace {
 
 // Chooses the entry of that text in the next popup menu to show; entries receives what it
 // offered, separators as "-". An empty text closes the menu without a choice.
-void kyChooseInMenu(const QString& text, QStringList* entries)
+// The watch that waits for the menu; a caller whose menu may never open stops it itself.
+QPointer<QTimer> kyChooseInMenu(const QString& text, QStringList* entries)
 {
     auto* timer = new QTimer;
     timer->setInterval(10);
@@ -339,6 +349,7 @@ void kyChooseInMenu(const QString& text, QStringList* entries)
         QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
     });
     timer->start();
+    return timer;
 }
 
 // The file's item, right-clicked, with its menu's entries; choice is chosen in it.
@@ -348,6 +359,34 @@ QStringList kyFileMenu(KyLibraryPane* pane, QListWidgetItem* item, const QString
     kyChooseInMenu(choice, &entries);
     QMetaObject::invokeMethod(pane, "rightClickItem", Q_ARG(QListWidgetItem*, item), Q_ARG(QPoint, QPoint(100, 100)));
     return entries;
+}
+
+// A scene changed since its saving, holding one figure; its labels.
+QStringList kyChangedScene()
+{
+    kyScene->clear();
+    auto* figure = new KyNode;
+    figure->setLabel(QStringLiteral("Figure"));
+    kyScene->addNode(figure);
+    EXPECT_TRUE(kyScene->needsSave());
+    return kyNodeLabels();
+}
+
+// Whether the question to save was asked, and the scene after a load from the changed scene
+// before: merged with the saved one, kept, or replaced by it.
+void kyExpectLoad(bool asked, bool merged, bool sceneKept, const QStringList& before, const QStringList& saved)
+{
+    const QList<KyMessageService::Request> requests = KyMessageService::requests();
+    ASSERT_EQ(requests.size(), asked ? 1 : 0);
+    if (asked)
+        EXPECT_EQ(requests.first().text, QStringLiteral("Save changes before clearing the scene?"));
+    const QStringList after = kyNodeLabels();
+    if (merged)
+        EXPECT_EQ(after, before + QStringList{QStringLiteral("Saved")});
+    else if (sceneKept)
+        EXPECT_EQ(after, before);
+    else
+        EXPECT_EQ(after, saved);
 }
 
 } // namespace
@@ -373,12 +412,7 @@ TEST(KyLibraryPane, OpenAsksToSaveAChangedSceneAndMergeAsksNothing)
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.choice) + " " + std::to_string(c.answer));
-            kyScene->clear();
-            auto* figure = new KyNode;
-            figure->setLabel(QStringLiteral("Figure"));
-            kyScene->addNode(figure);
-            ASSERT_TRUE(kyScene->needsSave());
-            const QStringList before = kyNodeLabels();
+            const QStringList before = kyChangedScene();
             KyLibraryViewFile* item = kyItem(pane, root, QStringLiteral("scene.kav"));
             ASSERT_NE(item, nullptr);
             KyMessageService::clearRequests();
@@ -387,17 +421,7 @@ TEST(KyLibraryPane, OpenAsksToSaveAChangedSceneAndMergeAsksNothing)
                 KyMessageService::queueAnswer(c.answer);
             kyFileMenu(pane, item, QLatin1String(c.choice));
             KyMessageService::clearAnswers();
-            const QList<KyMessageService::Request> asked = KyMessageService::requests();
-            ASSERT_EQ(asked.size(), c.asked ? 1 : 0);
-            if (c.asked)
-                EXPECT_EQ(asked.first().text, QStringLiteral("Save changes before clearing the scene?"));
-            const QStringList after = kyNodeLabels();
-            if (c.merged)
-                EXPECT_EQ(after, before + QStringList{QStringLiteral("Saved")});
-            else if (c.sceneKept)
-                EXPECT_EQ(after, before);
-            else
-                EXPECT_EQ(after, saved);
+            kyExpectLoad(c.asked, c.merged, c.sceneKept, before, saved);
         }
     });
 }
@@ -1673,20 +1697,294 @@ TEST(KyLibraryPane, TheCategoryMenuOffersWhatTheClickedPlaceAllows)
         kyShowCategory(pane, shirts);
         KyContentCategory* category = pane.getCurrentCategory();
         ASSERT_NE(category, nullptr);
+        // The files of no category, with new content and without.
+        KyContentCategory unassignedNew(nullptr, 0, false, QStringLiteral("Un-categorized"), false, 0, QString());
+        unassignedNew.setNew(true);
+        KyContentCategory unassignedSeen(nullptr, 0, false, QStringLiteral("Un-categorized"), false, 0, QString());
+        unassignedSeen.setNew(false);
         const struct
         {
+            const char* place;
             KyContentCategory* clicked;
             QStringList entries;
         } cases[] = {
-            {nullptr, {"Create Category Here"}},
-            {category, {"Create Category Here", "Create Sub-Category", "Create New Category", "-", "Rename", "Delete"}},
+            {"empty space", nullptr, {"Create Category Here"}},
+            {"a category", category, {"Create Category Here", "Create Sub-Category", "Create New Category", "-", "Rename", "Delete"}},
+            {"index 0 with new content", &unassignedNew, {"Mark as Viewed"}},
+            // No menu opens at all.
+            {"index 0 without new content", &unassignedSeen, {}},
         };
         for (const auto& c : cases) {
-            SCOPED_TRACE(c.clicked ? "a category" : "empty space");
+            SCOPED_TRACE(c.place);
             QStringList entries;
-            kyChooseInMenu(QString(), &entries);
+            QPointer<QTimer> watch = kyChooseInMenu(QString(), &entries);
             QMetaObject::invokeMethod(&pane, "rightClickCategory", Q_ARG(int, 1), Q_ARG(KyContentCategory*, c.clicked));
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            delete watch;
             EXPECT_EQ(entries, c.entries);
+        }
+    });
+}
+
+TEST(KyLibraryPane, AFileSavedInTheCategoriesViewJoinsTheCurrentCategoryAndIsShown)
+{
+    const QString root = kyLibrary(QStringLiteral("registeredcategory"));
+    kyWrite(root + QStringLiteral("/made.kav"), "x");
+    kyRunPane(root, [&](KyLibraryPane*) {
+        KyViewDb db;
+        const int shirts = db.category("Shirts");
+        db.file(QStringLiteral("old.ks"), shirts);
+        KyLibraryPane pane;
+        kyShowCategory(pane, shirts);
+        ASSERT_EQ(pane.getFileView()->count(), 1);
+        QMetaObject::invokeMethod(&pane, "newFileCreated", Q_ARG(QString, root + QStringLiteral("/made.kav")));
+        QCoreApplication::processEvents();
+        QList<KyContentTableStruct> rows;
+        KyContentDBRunner::searchContent(QStringLiteral("made"), rows);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows.first().path, root + QLatin1Char('/'));
+        QList<int> categories;
+        KyContentDBRunner::getItemCategoryIndices(rows.first().id, categories);
+        EXPECT_EQ(categories, QList<int>{shirts});
+        QStringList shown;
+        for (int i = 0; i < pane.getFileView()->count(); ++i)
+            shown << pane.getFileView()->item(i)->text();
+        shown.sort();
+        EXPECT_EQ(shown, (QStringList{"made", "old"}));
+    });
+}
+
+namespace {
+
+// A content row of the category with its new mark set, as a scan after the first links it.
+int kyNewFile(KyViewDb& db, const QString& name, int holder, int category)
+{
+    const int id = db.file(name, holder);
+    Ky_DB_Content* content = KyContentDBRunner::database();
+    QString text;
+    EXPECT_TRUE(content->GetCategoriesContentTable()->CreateCategoryContentRelationship(*content, category, id, 1, text))
+        << text.toStdString();
+    return id;
+}
+
+} // namespace
+
+TEST(KyLibraryPane, SelectingANewFileClearsItsMarkAndTheLastOneRefreshesTheCategories)
+{
+    const QString root = kyLibrary(QStringLiteral("newmark"));
+    kyRunPane(root, [&](KyLibraryPane*) {
+        KyViewDb db;
+        const int seen = db.category("Seen");
+        const int shirts = db.category("Shirts");
+        const int first = kyNewFile(db, QStringLiteral("first.ks"), seen, shirts);
+        const int second = kyNewFile(db, QStringLiteral("second.ks"), seen, shirts);
+        ASSERT_TRUE(KyContentDBRunner::isItemNew(shirts, first));
+        KyLibraryPane pane;
+        kyShowCategory(pane, shirts);
+        KyContentCategory* category = pane.getCurrentCategory();
+        ASSERT_NE(category, nullptr);
+        ASSERT_EQ(pane.getFileView()->count(), 2);
+        EXPECT_TRUE(category->isNew());
+
+        // The second file is seen behind the view: only a refresh of the categories would show it.
+        KyContentDBRunner::markItemViewedInCategory(shirts, second);
+        kySelect(&pane, {QStringLiteral("first.ks")});
+        EXPECT_FALSE(KyContentDBRunner::isItemNew(shirts, first));
+        // Its mark in the other category is not this one's to clear.
+        QList<int> categories;
+        KyContentDBRunner::getItemCategoryIndices(first, categories);
+        EXPECT_TRUE(categories.contains(seen));
+        // A shown file is still new, so the categories were left alone.
+        EXPECT_TRUE(category->isNew());
+
+        kySelect(&pane, {QStringLiteral("second.ks")});
+        EXPECT_FALSE(category->isNew());
+        for (int i = 0; i < pane.getFileView()->count(); ++i) {
+            auto* item = dynamic_cast<KyLibraryViewFile*>(pane.getFileView()->item(i));
+            ASSERT_NE(item, nullptr);
+            EXPECT_FALSE(item->getFile()->isNew()) << item->text().toStdString();
+        }
+    });
+}
+
+TEST(KyLibraryPane, TheCategoryListIsReadAfreshWhetherTheScanQuestionShowsOrNot)
+{
+    const QString root = kyLibrary(QStringLiteral("scanrepopulate"));
+    kyRunPane(root, [&](KyLibraryPane*) {
+        KyViewDb db;
+        const struct
+        {
+            bool dontShow;
+            const char* top;
+            const char* sub;
+        } cases[] = {{true, "Hats", "Brims"}, {false, "Shirts", "Sleeves"}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.top);
+            kyScanSetting(c.dontShow);
+            const int top = db.category(c.top);
+            {
+                // Read once without its sub-category, which is then remembered until a fresh reading.
+                KyContentCategory seen(nullptr, top, false, QLatin1String(c.top), false, 0, QString());
+                ASSERT_FALSE(seen.hasSubCategories());
+            }
+            db.category(c.sub, top);
+            KyLibraryPane pane;
+            pane.resize(400, 700);
+            pane.show();
+            KyMessageService::clearRequests();
+            pane.setViewType(KyLibraryPane::Categories);
+            EXPECT_EQ(kyDialogsCaptioned(QStringLiteral("Scan for Content")), c.dontShow ? 0 : 1);
+            KyCategoryListBox* box = pane.getBrowser()->categoryView()->box(0);
+            ASSERT_NE(box, nullptr);
+            KyContentCategory* shown = nullptr;
+            for (int i = 0; i < box->count(); ++i) {
+                auto* category = dynamic_cast<KyContentCategory*>(box->item(i));
+                if (category && category->getIndex() == top)
+                    shown = category;
+            }
+            ASSERT_NE(shown, nullptr);
+            EXPECT_TRUE(shown->hasSubCategories());
+        }
+    });
+}
+
+namespace {
+
+void kyHoldShift(bool held)
+{
+    QObject receiver;
+    QKeyEvent event(held ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Shift,
+                    held ? Qt::ShiftModifier : Qt::NoModifier);
+    QCoreApplication::sendEvent(&receiver, &event);
+}
+
+} // namespace
+
+TEST(KyCustomActionLibraryPaneExtension, WithShiftHeldTheSceneActionAsksToSaveAndOpensTheSceneAsNew)
+{
+    const QString root = kyLibrary(QStringLiteral("customshift"));
+    kyRunPane(root, [&](KyLibraryPane* pane) {
+        KyActionMgr* actions = kyActions();
+        actions->removeAllCustomActions();
+        const QString scene = root + QStringLiteral("/shift.kav");
+        const QStringList saved = kySaveScene(scene, QStringLiteral("Saved"));
+        QListWidgetItem* item = kyItem(pane, root, QStringLiteral("shift.kav"));
+        ASSERT_NE(item, nullptr);
+        kyFileMenu(pane, item, QStringLiteral("Create Custom Action"));
+        ASSERT_EQ(actions->getNumCustomActions(), 1);
+        const struct
+        {
+            const char* name;
+            bool shift;
+            // The answer to the question to save: 1 No, 2 Cancel; -1 where none is wanted.
+            int answer;
+            bool asked;
+            bool sceneKept;
+            bool merged;
+        } cases[] = {
+            {"shift, No", true, 1, true, false, false},
+            {"shift, Cancel", true, 2, true, true, false},
+            {"no shift", false, -1, false, true, true},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const QStringList before = kyChangedScene();
+            KyMessageService::clearRequests();
+            KyMessageService::clearAnswers();
+            if (c.answer >= 0)
+                KyMessageService::queueAnswer(c.answer);
+            const qsizetype logStart = kyLogSize();
+            kyHoldShift(c.shift);
+            QAction* action = actions->getCustomAction(actions->getNumCustomActions() - 1);
+            ASSERT_NE(action, nullptr);
+            action->trigger();
+            QCoreApplication::processEvents();
+            kyHoldShift(false);
+            KyMessageService::clearAnswers();
+            kyExpectLoad(c.asked, c.merged, c.sceneKept, before, saved);
+            for (const QString& line : kyLogFrom(logStart))
+                EXPECT_FALSE(line.contains(QStringLiteral("rror"))) << line.toStdString();
+        }
+        actions->removeAllCustomActions();
+    });
+}
+
+namespace {
+
+// Rests a drag of this process carrying data on the widget's point for the time, as a user holding
+// it still does; false when no drag could be got under way. The platform may end a drag before its
+// first turn of the loop; then it is made again.
+bool kyRestDrag(QWidget* target, QWidget* source, const QPoint& at, const QMimeData* data, int ms)
+{
+    bool rested = false;
+    for (int attempt = 0; attempt < 5 && !rested; ++attempt) {
+        auto* drag = new QDrag(source);
+        drag->setMimeData(new QMimeData);
+        bool sent = false;
+        QTimer::singleShot(0, source, [&]() {
+            sent = true;
+            QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &enter);
+            if (enter.source()) {
+                rested = true;
+                QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(target, &move);
+                QTest::qWait(ms);
+                QDragLeaveEvent leave;
+                QCoreApplication::sendEvent(target, &leave);
+            }
+            QDrag::cancel();
+        });
+        drag->exec(Qt::CopyAction | Qt::MoveAction);
+        while (!sent)
+            QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    return rested;
+}
+
+} // namespace
+
+TEST(KyLibrarySearchBar, AContentDragRestingOnTheBackButtonGoesBackOnceASecond)
+{
+    const QString root = kyLibrary(QStringLiteral("draghover"));
+    for (const char* name : {"a", "b", "c"})
+        QDir().mkpath(root + QLatin1Char('/') + QLatin1String(name));
+    kyRunPane(root, [&](KyLibraryPane*) {
+        kyScanSetting(true);
+        KyLibraryPane pane;
+        pane.resize(400, 700);
+        pane.show();
+        auto* back = pane.getSearchBar()->findChild<QPushButton*>(QStringLiteral("BackButton"));
+        ASSERT_NE(back, nullptr);
+        KyContentBrowser* browser = pane.getBrowser();
+        const struct
+        {
+            const char* name;
+            QString type;
+            int presses;
+        } cases[] = {
+            {"scene nodes", KyNodeListDrag::mimeType(), 0},
+            // Pressed at one and two seconds.
+            {"content", KyContentFileDrag::mimeType(), 2},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            for (const char* name : {"a", "b", "c"}) {
+                pane.setCurrentFolder(root + QLatin1Char('/') + QLatin1String(name));
+                QCoreApplication::processEvents();
+            }
+            const int visited = browser->historyIndex();
+            ASSERT_GE(visited, 2);
+            QMimeData data;
+            data.setData(c.type, QByteArray("1"));
+            QSignalSpy pressed(back, &QPushButton::clicked);
+            ASSERT_TRUE(kyRestDrag(pane.getSearchBar(), pane.getFileView(), back->geometry().center(), &data, 2500));
+            EXPECT_EQ(pressed.size(), c.presses);
+            EXPECT_EQ(browser->historyIndex(), visited - c.presses);
+            ASSERT_NE(pane.getCurrentFolder(), nullptr);
+            EXPECT_EQ(pane.getCurrentFolder()->getFullPath().toStdString(),
+                      browser->history().at(visited - c.presses).toStdString());
         }
     });
 }
