@@ -1,6 +1,9 @@
-// What the character, materials and shader presets do with what they cannot use: nothing to write,
-// names that need escaping, missing maps, and undo taking a whole run back.
+// What the presets do with what they cannot use: nothing to write, names that need escaping,
+// missing maps, memory that runs out, and undo taking a whole run back.
+#include "kycamerafilter.h"
 #include "kycharacterfilter.h"
+#include "kyfailingallocations.h"
+#include "kylightfilter.h"
 #include "kymaterialsfilter.h"
 #include "kypresettest.h"
 #include "kyshaderfilter.h"
@@ -8,7 +11,10 @@
 
 #include "base/kymessageservice.h"
 #include "base/kyundostack.h"
+#include "elements/kybasiccamera.h"
+#include "elements/kydistantlight.h"
 #include "elements/kyscene.h"
+#include "fileio/kyfileioframe.h"
 #include "properties/kycolorproperty.h"
 #include "properties/kyfloatproperty.h"
 #include "render/kydefaultmaterial.h"
@@ -16,6 +22,9 @@
 #include "elements/kyobject.h"
 
 #include <QtCore/QFile>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -111,5 +120,42 @@ TEST_F(KyPresetTest, UndoTakesAWholeMaterialsOrShaderRunBack)
         ASSERT_TRUE(kyUndoStack->undo()) << filter;
         EXPECT_EQ(surface(ring), plainBand) << filter;
         EXPECT_FALSE(kyUndoStack->canUndo()) << filter << ": one step";
+    }
+}
+
+TEST_F(KyPresetTest, MemoryRunningOutWhileACameraOrLightPageIsBuiltIsOutOfMemory)
+{
+    addLabelled(new KyBasicCamera, QStringLiteral("Cam"));
+    addLabelled(new KyDistantLight, QStringLiteral("Sun"));
+    const struct { const char* name; std::function<KySaveFilter*()> make; } cases[] = {
+        {"camera", [] { return new KyCameraFilter; }},
+        {"light", [] { return new KyLightFilter; }},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<KySaveFilter> filter(c.make());
+        int made = 0;
+        {
+            KyFailingAllocations counting;
+            std::unique_ptr<KyFileIOFrame> page(filter->getOptionsFrame());
+            ASSERT_NE(page, nullptr) << c.name;
+            made = counting.count();
+        }
+        // The page, its record and its widgets at least.
+        ASSERT_GE(made, 10) << c.name;
+        for (int failAt = 1; failAt <= made; ++failAt) {
+            QString thrown;
+            KyFailingAllocations failing(failAt);
+            try {
+                std::unique_ptr<KyFileIOFrame> page(filter->getOptionsFrame());
+            } catch (const QString& text) {
+                thrown = text;
+            } catch (const std::bad_alloc&) {
+                thrown = QStringLiteral("std::bad_alloc");
+            }
+            EXPECT_TRUE(failing.failed()) << c.name << " " << failAt;
+            EXPECT_EQ(thrown.toStdString(), "Out of Memory") << c.name << ": allocation " << failAt << " of " << made;
+        }
+        std::unique_ptr<KyFileIOFrame> page(filter->getOptionsFrame());
+        EXPECT_NE(page, nullptr) << c.name << ": pages are made again once memory is there";
     }
 }
