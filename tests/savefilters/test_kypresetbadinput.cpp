@@ -9,12 +9,14 @@
 #include "kyshaderfilter.h"
 #include "kyshadermaterial.h"
 
+#include "base/kyapp.h"
 #include "base/kymessageservice.h"
 #include "base/kyundostack.h"
 #include "elements/kybasiccamera.h"
 #include "elements/kydistantlight.h"
 #include "elements/kyscene.h"
 #include "fileio/kyfileioframe.h"
+#include "general/kyscript.h"
 #include "properties/kycolorproperty.h"
 #include "properties/kyfloatproperty.h"
 #include "render/kydefaultmaterial.h"
@@ -22,6 +24,7 @@
 #include "elements/kyobject.h"
 
 #include <QtCore/QFile>
+#include <QtWidgets/QDialog>
 
 #include <functional>
 #include <memory>
@@ -158,4 +161,49 @@ TEST_F(KyPresetTest, MemoryRunningOutWhileACameraOrLightPageIsBuiltIsOutOfMemory
         std::unique_ptr<KyFileIOFrame> page(filter->getOptionsFrame());
         EXPECT_NE(page, nullptr) << c.name << ": pages are made again once memory is there";
     }
+}
+
+TEST_F(KyPresetTest, OutOfMemoryFromACameraPageEndsTheScriptThatSavedAtTheCoresCatchSite)
+{
+    addLabelled(new KyBasicCamera, QStringLiteral("Cam"));
+    const QString path = presetPath(QStringLiteral("never.ks"));
+    setSetting(QStringLiteral("FileIODialog"), QStringLiteral("KyCameraFilter"), true);
+    KyScript script;
+    script.setCode(QStringLiteral("App.log( 'returned ' + App.getSaveFilterMgr().writeFile( 1, %1, 'KyCameraFilter' ) );")
+                       .arg(KyApp::scriptLiteral(path)));
+    // Where the page's last allocation falls: the dialog that shows it is the core's own.
+    KyMessageService::setInteractive(true);
+    int lastOfPage = 0;
+    {
+        KyFailingAllocations counting;
+        KyAppTest::whenModal([&](QWidget* dialog) {
+            lastOfPage = counting.count();
+            if (auto* box = qobject_cast<QDialog*>(dialog))
+                box->reject();
+        });
+        ASSERT_TRUE(script.execute());
+    }
+    ASSERT_GT(lastOfPage, 0);
+    ASSERT_TRUE(log().contains(QStringLiteral("returned 100"))) << "a cancelled page cancels the save";
+    bool failed = false;
+    bool ran = true;
+    {
+        KyFailingAllocations failing(lastOfPage);
+        KyAppTest::whenModal([](QWidget* dialog) {
+            ADD_FAILURE() << "a dialog showed";
+            if (auto* box = qobject_cast<QDialog*>(dialog))
+                box->reject();
+        });
+        ran = script.execute();
+        failed = failing.failed();
+    }
+    KyMessageService::setInteractive(false);
+    setSetting(QStringLiteral("FileIODialog"), QStringLiteral("KyCameraFilter"), false);
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(log().contains(QStringLiteral("Unhandled error while executing KAV Script."))) << log().right(600).toStdString();
+    EXPECT_EQ(log().count(QStringLiteral("returned ")), 1) << "the failed save returned nothing to the script";
+    EXPECT_FALSE(QFile::exists(path));
+    script.setCode(QStringLiteral("App.log( 'still working' );"));
+    EXPECT_TRUE(script.execute());
 }
