@@ -40,7 +40,9 @@ protected:
     // The help keys that the test home's help file gives the texts "tip <key>" and "what <key>".
     static QList<const char*> helpKeys()
     {
-        return {"PresetOptionTab", "PresetCameraAction", "PresetCameraList", "PresetLightAction", "PresetLightList"};
+        return {"PresetOptionTab", "PresetCameraAction", "PresetCameraList", "PresetLightAction", "PresetLightList",
+                "PresetPrefTab", "PresetPrefOnAccept", "PresetSetPref", "PresetReadPref", "PresetRestoreDef", "PresetNotes",
+                "AcceptDialog", "CancelDialog"};
     }
 
     // The page's radio button of that text, for clicking it as the user does.

@@ -36,6 +36,8 @@ QString helpFor(const char* key)
 struct KySceneDialogSeen
 {
     QString tab, label, combo, list;
+    // The Preferences tab and the dialog's buttons: what each showed against what its key gives.
+    QStringList shared, sharedExpected;
     QString action;
     bool recordOnExec = false;
 };
@@ -59,6 +61,24 @@ void useSceneDialog(QWidget* dialog, KySceneDialogSeen& seen, const QString& act
         if (box->title() == QStringLiteral("From List :"))
             seen.list = helpOf(box);
     }
+    if (tabs->tabText(1) == QStringLiteral("Preferences")) {
+        seen.shared << helpOf(tabs->widget(1));
+        seen.sharedExpected << helpFor("PresetPrefTab");
+    }
+    const struct { const char* text; const char* key; } buttons[] = {
+        {"Set Preferred Options on Accept", "PresetPrefOnAccept"}, {"&Set Preferred Options", "PresetSetPref"},
+        {"&Read Preferred Options", "PresetReadPref"}, {"Restore &Default Options", "PresetRestoreDef"},
+        {"&Accept", "AcceptDialog"}, {"&Cancel", "CancelDialog"},
+    };
+    for (const auto& b : buttons) {
+        seen.shared << helpOf(KyAppTest::findButton(dialog, QString::fromLatin1(b.text)));
+        seen.sharedExpected << helpFor(b.key);
+    }
+    bool notes = false;
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        notes = notes || label->text() == QStringLiteral("what PresetNotes");
+    seen.shared << (notes ? QStringLiteral("notes") : QStringLiteral("no notes"));
+    seen.sharedExpected << QStringLiteral("notes");
     seen.action = combo->currentText();
     seen.recordOnExec = record->isChecked();
     if (!action.isEmpty()) {
@@ -162,6 +182,8 @@ TEST_F(KyPresetTest, CameraAndLightDialogsShowTheirHelpAndKeepTheirPreferredOpti
         EXPECT_EQ(first.label.toStdString(), helpFor(c.actionHelp).toStdString()) << c.filter;
         EXPECT_EQ(first.combo.toStdString(), helpFor(c.actionHelp).toStdString()) << c.filter;
         EXPECT_EQ(first.list.toStdString(), helpFor(c.listHelp).toStdString()) << c.filter;
+        EXPECT_EQ(first.shared.join(QLatin1Char('\n')).toStdString(), first.sharedExpected.join(QLatin1Char('\n')).toStdString())
+            << c.filter;
         EXPECT_EQ(first.action, QStringLiteral("Replace All")) << c.filter;
         EXPECT_FALSE(first.recordOnExec) << c.filter;
         EXPECT_EQ(count(), before + 1) << c.filter << ": the chosen action was taken";
