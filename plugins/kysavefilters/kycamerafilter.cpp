@@ -2,8 +2,11 @@
 
 #include "kycamerafilterframe.h"
 
+#include "content/kyoutofmemory.h"
 #include "elements/kycamera.h"
 #include "elements/kyscene.h"
+
+#include <new>
 
 KyCameraFilter::KyCameraFilter() : KyScenePresetFilter(tr("Camera(s) Preset..."), getKind(), getShared())
 {
@@ -30,7 +33,7 @@ const KyScenePresetFilter::Kind& KyCameraFilter::getKind()
 KyFileIOFrame* KyCameraFilter::getOptionsFrame() const
 {
     getShared().itemsSelected = kyScene && kyScene->getNumSelectedCameras() >= 1;
-    return new KyCameraFilterFrame;
+    return kyMadeOrThrow(new (std::nothrow) KyCameraFilterFrame);
 }
 
 int KyCameraFilter::sceneCount() const

@@ -5,9 +5,12 @@
 #include "kyshaderlight.h"
 
 #include "base/kyapp.h"
+#include "content/kyoutofmemory.h"
 #include "elements/kylight.h"
 #include "elements/kyscene.h"
 #include "properties/kyfloatproperty.h"
+
+#include <new>
 
 namespace {
 
@@ -54,7 +57,7 @@ QString KyLightFilter::typeWord(int lightType)
 KyFileIOFrame* KyLightFilter::getOptionsFrame() const
 {
     getShared().itemsSelected = kyScene && kyScene->getNumSelectedLights() >= 1;
-    return new KyLightFilterFrame;
+    return kyMadeOrThrow(new (std::nothrow) KyLightFilterFrame);
 }
 
 int KyLightFilter::sceneCount() const

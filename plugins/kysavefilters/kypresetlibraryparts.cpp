@@ -153,6 +153,9 @@ const char kyLibInterfaceHelpers[] = R"KYLIB(
 		wRow.flat = true;
 		var wLabel = new KyLabel( wRow );
 		wLabel.text = sLabel;
+		// Right and vertically centred, against its combo box; what's-this on either says the same.
+		wLabel.alignment = 0x82;
+		help( wLabel, sHelp );
 		var wCombo = new KyComboBox( wRow );
 		for( var i = 0; i < aItems.length; i++ )
 			wCombo.insertItem( aItems[ i ] );

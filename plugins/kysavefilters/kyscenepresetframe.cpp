@@ -2,6 +2,7 @@
 
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
+#include "content/kyoutofmemory.h"
 #include "elements/kyscene.h"
 #include "interface/kyhelpmgr.h"
 
@@ -28,7 +29,8 @@ struct KyScenePresetFrame::Private
 
 KyScenePresetFrame::KyScenePresetFrame(const Texts& texts, const char* group, KyScenePresetFilter::Shared& shared,
                                        const char* className)
-    : KyFileIOFrame(tr(texts.label), nullptr, className), d(new Private{group, shared})
+    : KyFileIOFrame(tr(texts.label), nullptr, className)
+    , d(kyMadeOrThrow(new (std::nothrow) Private{group, shared}))
 {
     try {
         build(texts);

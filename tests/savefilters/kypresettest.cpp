@@ -26,6 +26,13 @@
 
 void KyPresetTest::SetUp()
 {
+    // Read once at start-up: texts that say which key a preset's widget was helped by.
+    QByteArray help("<KavStudioHelpMgr>\n");
+    for (const char* key : helpKeys())
+        help += QByteArray(" <HelpText Name=\"") + key + "\"><ToolTip>tip " + key + "</ToolTip><WhatsThis>what " + key +
+                "</WhatsThis></HelpText>\n";
+    help += "</KavStudioHelpMgr>\n";
+    ASSERT_TRUE(KyTestHome::writeFile(KyTestHome::path() + QStringLiteral("/resources/presets.ksh"), help));
     ASSERT_TRUE(core.init());
     KyMessageService::clearAnswers();
     KyMessageService::clearRequests();

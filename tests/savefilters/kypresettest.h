@@ -37,6 +37,14 @@ protected:
     // Some request of the message service had this text (and this caption, when given).
     static bool wasAsked(const QString& text, const QString& caption = QString());
 
+    // The help keys that the test home's help file gives the texts "tip <key>" and "what <key>".
+    static QList<const char*> helpKeys()
+    {
+        return {"PresetOptionTab", "PresetCameraAction", "PresetCameraList", "PresetLightAction", "PresetLightList",
+                "PresetPrefTab", "PresetPrefOnAccept", "PresetSetPref", "PresetReadPref", "PresetRestoreDef", "PresetNotes",
+                "AcceptDialog", "CancelDialog"};
+    }
+
     // The page's radio button of that text, for clicking it as the user does.
     static QRadioButton* radio(QWidget* page, const QString& text);
 

@@ -1,14 +1,22 @@
-// What the character, materials and shader presets do with what they cannot use: nothing to write,
-// names that need escaping, missing maps, and undo taking a whole run back.
+// What the presets do with what they cannot use: nothing to write, names that need escaping,
+// missing maps, memory that runs out, and undo taking a whole run back.
+#include "kycamerafilter.h"
 #include "kycharacterfilter.h"
+#include "kyfailingallocations.h"
+#include "kylightfilter.h"
 #include "kymaterialsfilter.h"
 #include "kypresettest.h"
 #include "kyshaderfilter.h"
 #include "kyshadermaterial.h"
 
+#include "base/kyapp.h"
 #include "base/kymessageservice.h"
 #include "base/kyundostack.h"
+#include "elements/kybasiccamera.h"
+#include "elements/kydistantlight.h"
 #include "elements/kyscene.h"
+#include "fileio/kyfileioframe.h"
+#include "general/kyscript.h"
 #include "properties/kycolorproperty.h"
 #include "properties/kyfloatproperty.h"
 #include "render/kydefaultmaterial.h"
@@ -16,6 +24,10 @@
 #include "elements/kyobject.h"
 
 #include <QtCore/QFile>
+#include <QtWidgets/QDialog>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -112,4 +124,86 @@ TEST_F(KyPresetTest, UndoTakesAWholeMaterialsOrShaderRunBack)
         EXPECT_EQ(surface(ring), plainBand) << filter;
         EXPECT_FALSE(kyUndoStack->canUndo()) << filter << ": one step";
     }
+}
+
+TEST_F(KyPresetTest, MemoryRunningOutWhileACameraOrLightPageIsBuiltIsOutOfMemory)
+{
+    addLabelled(new KyBasicCamera, QStringLiteral("Cam"));
+    addLabelled(new KyDistantLight, QStringLiteral("Sun"));
+    const struct { const char* name; std::function<KySaveFilter*()> make; } cases[] = {
+        {"camera", [] { return new KyCameraFilter; }},
+        {"light", [] { return new KyLightFilter; }},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<KySaveFilter> filter(c.make());
+        int made = 0;
+        {
+            KyFailingAllocations counting;
+            std::unique_ptr<KyFileIOFrame> page(filter->getOptionsFrame());
+            ASSERT_NE(page, nullptr) << c.name;
+            made = counting.count();
+        }
+        // The page, its record and its widgets at least.
+        ASSERT_GE(made, 10) << c.name;
+        for (int failAt = 1; failAt <= made; ++failAt) {
+            QString thrown;
+            KyFailingAllocations failing(failAt);
+            try {
+                std::unique_ptr<KyFileIOFrame> page(filter->getOptionsFrame());
+            } catch (const QString& text) {
+                thrown = text;
+            } catch (const std::bad_alloc&) {
+                thrown = QStringLiteral("std::bad_alloc");
+            }
+            EXPECT_TRUE(failing.failed()) << c.name << " " << failAt;
+            EXPECT_EQ(thrown.toStdString(), "Out of Memory") << c.name << ": allocation " << failAt << " of " << made;
+        }
+        std::unique_ptr<KyFileIOFrame> page(filter->getOptionsFrame());
+        EXPECT_NE(page, nullptr) << c.name << ": pages are made again once memory is there";
+    }
+}
+
+TEST_F(KyPresetTest, OutOfMemoryFromACameraPageEndsTheScriptThatSavedAtTheCoresCatchSite)
+{
+    addLabelled(new KyBasicCamera, QStringLiteral("Cam"));
+    const QString path = presetPath(QStringLiteral("never.ks"));
+    setSetting(QStringLiteral("FileIODialog"), QStringLiteral("KyCameraFilter"), true);
+    KyScript script;
+    script.setCode(QStringLiteral("App.log( 'returned ' + App.getSaveFilterMgr().writeFile( 1, %1, 'KyCameraFilter' ) );")
+                       .arg(KyApp::scriptLiteral(path)));
+    // Where the page's last allocation falls: the dialog that shows it is the core's own.
+    KyMessageService::setInteractive(true);
+    int lastOfPage = 0;
+    {
+        KyFailingAllocations counting;
+        KyAppTest::whenModal([&](QWidget* dialog) {
+            lastOfPage = counting.count();
+            if (auto* box = qobject_cast<QDialog*>(dialog))
+                box->reject();
+        });
+        ASSERT_TRUE(script.execute());
+    }
+    ASSERT_GT(lastOfPage, 0);
+    ASSERT_TRUE(log().contains(QStringLiteral("returned 100"))) << "a cancelled page cancels the save";
+    bool failed = false;
+    bool ran = true;
+    {
+        KyFailingAllocations failing(lastOfPage);
+        KyAppTest::whenModal([](QWidget* dialog) {
+            ADD_FAILURE() << "a dialog showed";
+            if (auto* box = qobject_cast<QDialog*>(dialog))
+                box->reject();
+        });
+        ran = script.execute();
+        failed = failing.failed();
+    }
+    KyMessageService::setInteractive(false);
+    setSetting(QStringLiteral("FileIODialog"), QStringLiteral("KyCameraFilter"), false);
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(log().contains(QStringLiteral("Unhandled error while executing KAV Script."))) << log().right(600).toStdString();
+    EXPECT_EQ(log().count(QStringLiteral("returned ")), 1) << "the failed save returned nothing to the script";
+    EXPECT_FALSE(QFile::exists(path));
+    script.setCode(QStringLiteral("App.log( 'still working' );"));
+    EXPECT_TRUE(script.execute());
 }
