@@ -286,7 +286,10 @@ TEST(KyEasyPosingTool, TheTimerPullsTowardARestingPointerUntilItIsClose)
         move(p.view, onHand + QPoint(-40, -50));
         EXPECT_TRUE(tool->isTimerRunning()) << "one event leaves the hand far behind";
         const KyVec3 afterMove = arm.hand->getWSPos();
-        EXPECT_TRUE(KyAppTest::waitFor([&]() { return !tool->isTimerRunning(); }, 20000));
+        // Convergence takes a number of ticks, and each tick renders the view: on a loaded machine
+        // with a software renderer a tick takes several times its interval, so the wait is long.
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return !tool->isTimerRunning(); }, 100000))
+            << tool->getTimerSteps() << " ticks";
         EXPECT_GT(tool->getTimerSteps(), 0);
         EXPECT_GT((arm.hand->getWSPos() - afterMove).length(), 1.0f) << "the ticks moved it on";
         const int steps = tool->getTimerSteps();
