@@ -21,8 +21,6 @@
 #include "kyfuzzcore.h"
 #include "kyfuzzroot.h"
 
-#include <csignal>
-
 namespace {
 
 const KyTClassFactory<KyPuppeteerElementData> kyFuzzElementDataFactory(0x10000014u);
@@ -113,15 +111,7 @@ void kyFuzzRead(const QString& path)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     QString home;
-    // The core puts its own fault handler in place of the sanitizer's, which would then neither
-    // report a fault nor keep the input that caused it.
-    struct sigaction previous[4];
-    const int faults[4] = {SIGSEGV, SIGFPE, SIGILL, SIGBUS};
-    for (int i = 0; i < 4; ++i)
-        sigaction(faults[i], nullptr, &previous[i]);
-    kyFuzzFolder() = kyFuzzStartCore(argc, argv, "puppeteerhome", &home);
-    for (int i = 0; i < 4; ++i)
-        sigaction(faults[i], &previous[i], nullptr);
+    kyFuzzFolder() = kyFuzzStartCoreKeepingFaults(argc, argv, "puppeteerhome", &home);
     kyFuzzStart(kyFuzzWriteSeeds, QStringLiteral("kav"));
     return 0;
 }

@@ -23,8 +23,6 @@
 #include "kyfuzzcore.h"
 #include "kyfuzzroot.h"
 
-#include <csignal>
-
 namespace {
 
 const KyRSLShaderFactory kyFuzzRSLShaderFactory(KyGUID::fromLegacyClassID(1967));
@@ -129,15 +127,7 @@ void kyFuzzRead(const QString& path)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     QString home;
-    // The core puts its own fault handler in place of the sanitizer's, which would then neither
-    // report a fault nor keep the input that caused it.
-    struct sigaction previous[4];
-    const int faults[4] = {SIGSEGV, SIGFPE, SIGILL, SIGBUS};
-    for (int i = 0; i < 4; ++i)
-        sigaction(faults[i], nullptr, &previous[i]);
-    kyFuzzFolder() = kyFuzzStartCore(argc, argv, "shadershome", &home);
-    for (int i = 0; i < 4; ++i)
-        sigaction(faults[i], &previous[i], nullptr);
+    kyFuzzFolder() = kyFuzzStartCoreKeepingFaults(argc, argv, "shadershome", &home);
     kyFuzzStart(kyFuzzWriteSeeds, QStringLiteral("kav"));
     return 0;
 }

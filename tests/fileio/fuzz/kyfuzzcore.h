@@ -13,6 +13,7 @@
 
 #include "kyfuzzstart.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -29,5 +30,19 @@ inline QString kyFuzzStartCore(int* argc, char*** argv, const char* prefix, QStr
         std::fprintf(stderr, "The core did not start\n");
         std::abort();
     }
+    return folder;
+}
+
+// The same, keeping the sanitizer's fault handlers: the core puts its own in their place, and the
+// sanitizer would then neither report a fault nor keep the input that caused it.
+inline QString kyFuzzStartCoreKeepingFaults(int* argc, char*** argv, const char* prefix, QString* home)
+{
+    struct sigaction previous[4];
+    const int faults[4] = {SIGSEGV, SIGFPE, SIGILL, SIGBUS};
+    for (int i = 0; i < 4; ++i)
+        sigaction(faults[i], nullptr, &previous[i]);
+    const QString folder = kyFuzzStartCore(argc, argv, prefix, home);
+    for (int i = 0; i < 4; ++i)
+        sigaction(faults[i], &previous[i], nullptr);
     return folder;
 }
