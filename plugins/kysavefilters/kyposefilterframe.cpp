@@ -1,6 +1,7 @@
 #include "kyposefilterframe.h"
 
 #include "kyposefilter.h"
+#include "kypresetrangeedits.h"
 #include "kysavefilterchecklist.h"
 #include "kysavefilterselection.h"
 
@@ -134,12 +135,6 @@ QTreeWidget* KyPoseFilterFrame::getListView() const
 
 void KyPoseFilterFrame::resetOptions()
 {
-    KyTimeRange play(0, 0);
-    KyTime step = 160;
-    if (kyScene) {
-        play = kyScene->getPlayRange();
-        step = kyScene->getTimeStep();
-    }
     bool curFrame = true;
     bool custom = true;
     if (KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr) {
@@ -152,10 +147,7 @@ void KyPoseFilterFrame::resetOptions()
     dataEnabled(d->data->checkedId());
     d->range->button(curFrame ? 0 : 1)->setChecked(true);
     rangeEnabled(d->range->checkedId());
-    if (step == 0)
-        step = 1;
-    d->start->setText(QString::number(play.start / step));
-    d->end->setText(QString::number(play.end / step));
+    KyPresetRangeEdits::showPlayRange(d->start, d->end);
 }
 
 void KyPoseFilterFrame::applyChanges()
@@ -168,11 +160,7 @@ void KyPoseFilterFrame::applyChanges()
         settings->setBoolValue(QStringLiteral("SaveCustom"), custom);
         settings->popPath();
     }
-    const KyTime step = kyScene ? kyScene->getTimeStep() : 160;
-    // Text that is not a number reads as 0.
-    KyTimeRange& range = KyPoseFilter::getPoseRange();
-    range.start = d->start->text().trimmed().toInt() * step;
-    range.end = d->end->text().trimmed().toInt() * step;
+    KyPoseFilter::getPoseRange() = KyPresetRangeEdits::readRange(d->start, d->end);
     if (custom)
         KyPoseFilter::getSelection().fill(d->list);
 }
