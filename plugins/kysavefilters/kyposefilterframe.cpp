@@ -1,6 +1,7 @@
 #include "kyposefilterframe.h"
 
 #include "kyposefilter.h"
+#include "kypresetgenerator.h"
 #include "kypresetrangeedits.h"
 #include "kysavefilterchecklist.h"
 #include "kysavefilterselection.h"
@@ -137,12 +138,7 @@ void KyPoseFilterFrame::resetOptions()
 {
     bool curFrame = true;
     bool custom = true;
-    if (KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr) {
-        settings->pushPath(QStringLiteral("PoseFilter"));
-        curFrame = settings->getBoolValue(QStringLiteral("SaveCurFrame"), true);
-        custom = settings->getBoolValue(QStringLiteral("SaveCustom"), true);
-        settings->popPath();
-    }
+    KyPresetGenerator::readSaveFlags(QStringLiteral("PoseFilter"), custom, curFrame);
     d->data->button(custom ? 1 : 0)->setChecked(true);
     dataEnabled(d->data->checkedId());
     d->range->button(curFrame ? 0 : 1)->setChecked(true);
