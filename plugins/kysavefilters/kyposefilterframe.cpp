@@ -21,7 +21,6 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTreeWidget>
@@ -195,8 +194,5 @@ bool KyPoseFilterFrame::populateListview()
 
 void KyPoseFilterFrame::showAdvOptions()
 {
-    QMenu* menu = KySaveFilterCheckList::makeMenu(this);
-    if (QAction* chosen = menu->exec(d->menuButton->mapToGlobal(QPoint(0, d->menuButton->height()))))
-        KySaveFilterCheckList::applyMenu(d->list, chosen->data().toInt());
-    delete menu;
+    KySaveFilterCheckList::runMenu(this, d->menuButton, d->list);
 }
