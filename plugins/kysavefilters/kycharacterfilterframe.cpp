@@ -12,7 +12,6 @@
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
-#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTreeWidget>
@@ -169,8 +168,5 @@ void KyCharacterFilterFrame::populateListview()
 
 void KyCharacterFilterFrame::showAdvOptions()
 {
-    QMenu* menu = KySaveFilterCheckList::makeMenu(this);
-    if (QAction* chosen = menu->exec(d->menuButton->mapToGlobal(QPoint(0, d->menuButton->height()))))
-        KySaveFilterCheckList::applyMenu(d->poseList, chosen->data().toInt());
-    delete menu;
+    KySaveFilterCheckList::runMenu(this, d->menuButton, d->poseList);
 }

@@ -57,7 +57,7 @@ QString KyMaterialsFilter::getPreIOErrorString()
 
 unsigned int KyMaterialsFilter::write(const QString& filename, KyScript::ScriptFileMode mode, const KyFileIOSettings&)
 {
-    KyPresetGenerator::readMaterialFlags(QStringLiteral("MaterialsFilter"), d->saveCustom, d->saveCurrentFrameOnly);
+    KyPresetGenerator::readSaveFlags(QStringLiteral("MaterialsFilter"), d->saveCustom, d->saveCurrentFrameOnly);
     if (d->materials.isEmpty())
         return 0x62;
 

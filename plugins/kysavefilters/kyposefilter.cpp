@@ -110,12 +110,7 @@ QString KyPoseFilter::poseValues(const KyNumericProperty* property) const
 
 unsigned int KyPoseFilter::write(const QString& filename, KyScript::ScriptFileMode mode, const KyFileIOSettings&)
 {
-    if (KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr) {
-        settings->pushPath(QStringLiteral("PoseFilter"));
-        d->saveCustom = settings->getBoolValue(QStringLiteral("SaveCustom"), true);
-        d->saveCurFrame = settings->getBoolValue(QStringLiteral("SaveCurFrame"), true);
-        settings->popPath();
-    }
+    KyPresetGenerator::readSaveFlags(QStringLiteral("PoseFilter"), d->saveCustom, d->saveCurFrame);
     KyTimeRange& range = getPoseRange();
     if (!d->saveCurFrame && kyScene) {
         const KyTimeRange animation = kyScene->getAnimRange();

@@ -1,6 +1,8 @@
 #include "kyposefilterframe.h"
 
 #include "kyposefilter.h"
+#include "kypresetgenerator.h"
+#include "kypresetrangeedits.h"
 #include "kysavefilterchecklist.h"
 #include "kysavefilterselection.h"
 
@@ -19,7 +21,6 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTreeWidget>
@@ -134,28 +135,14 @@ QTreeWidget* KyPoseFilterFrame::getListView() const
 
 void KyPoseFilterFrame::resetOptions()
 {
-    KyTimeRange play(0, 0);
-    KyTime step = 160;
-    if (kyScene) {
-        play = kyScene->getPlayRange();
-        step = kyScene->getTimeStep();
-    }
     bool curFrame = true;
     bool custom = true;
-    if (KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr) {
-        settings->pushPath(QStringLiteral("PoseFilter"));
-        curFrame = settings->getBoolValue(QStringLiteral("SaveCurFrame"), true);
-        custom = settings->getBoolValue(QStringLiteral("SaveCustom"), true);
-        settings->popPath();
-    }
+    KyPresetGenerator::readSaveFlags(QStringLiteral("PoseFilter"), custom, curFrame);
     d->data->button(custom ? 1 : 0)->setChecked(true);
     dataEnabled(d->data->checkedId());
     d->range->button(curFrame ? 0 : 1)->setChecked(true);
     rangeEnabled(d->range->checkedId());
-    if (step == 0)
-        step = 1;
-    d->start->setText(QString::number(play.start / step));
-    d->end->setText(QString::number(play.end / step));
+    KyPresetRangeEdits::showPlayRange(d->start, d->end);
 }
 
 void KyPoseFilterFrame::applyChanges()
@@ -168,11 +155,7 @@ void KyPoseFilterFrame::applyChanges()
         settings->setBoolValue(QStringLiteral("SaveCustom"), custom);
         settings->popPath();
     }
-    const KyTime step = kyScene ? kyScene->getTimeStep() : 160;
-    // Text that is not a number reads as 0.
-    KyTimeRange& range = KyPoseFilter::getPoseRange();
-    range.start = d->start->text().trimmed().toInt() * step;
-    range.end = d->end->text().trimmed().toInt() * step;
+    KyPoseFilter::getPoseRange() = KyPresetRangeEdits::readRange(d->start, d->end);
     if (custom)
         KyPoseFilter::getSelection().fill(d->list);
 }
@@ -211,8 +194,5 @@ bool KyPoseFilterFrame::populateListview()
 
 void KyPoseFilterFrame::showAdvOptions()
 {
-    QMenu* menu = KySaveFilterCheckList::makeMenu(this);
-    if (QAction* chosen = menu->exec(d->menuButton->mapToGlobal(QPoint(0, d->menuButton->height()))))
-        KySaveFilterCheckList::applyMenu(d->list, chosen->data().toInt());
-    delete menu;
+    KySaveFilterCheckList::runMenu(this, d->menuButton, d->list);
 }

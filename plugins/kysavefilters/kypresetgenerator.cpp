@@ -377,7 +377,7 @@ void KyPresetGenerator::addAnimationRangeCheck(KyScript& script, const QList<KyM
         script.addLine(QStringLiteral("\t\tcheckAnimationRange( %1 );").arg(latestKeyTime(materials, selection)));
 }
 
-void KyPresetGenerator::readMaterialFlags(const QString& group, bool& saveCustom, bool& currentFrameOnly)
+void KyPresetGenerator::readSaveFlags(const QString& group, bool& saveCustom, bool& currentFrameOnly)
 {
     saveCustom = true;
     currentFrameOnly = true;

@@ -82,8 +82,9 @@ public:
     // The timeline check, written only when keys are written.
     static void addAnimationRangeCheck(KyScript& script, const QList<KyMaterial*>& materials, const Selection& selection,
                                        bool currentFrameOnly);
-    // "SaveCustom" and "SaveCurFrame" of the materials and shader presets' settings group.
-    static void readMaterialFlags(const QString& group, bool& saveCustom, bool& currentFrameOnly);
+    // "SaveCustom" and "SaveCurFrame" of a pose, materials or shader preset's settings group; both
+    // true without a settings store.
+    static void readSaveFlags(const QString& group, bool& saveCustom, bool& currentFrameOnly);
     // The chosen properties only with saveCustom, and keys unless currentFrameOnly.
     static Selection materialSelection(const KySaveFilterSelection& chosen, bool saveCustom, bool currentFrameOnly);
 

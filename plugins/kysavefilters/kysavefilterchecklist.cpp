@@ -190,6 +190,14 @@ QMenu* KySaveFilterCheckList::makeMenu(QWidget* parent)
     return menu;
 }
 
+void KySaveFilterCheckList::runMenu(QWidget* parent, const QWidget* button, QTreeWidget* list)
+{
+    QMenu* menu = makeMenu(parent);
+    if (QAction* chosen = menu->exec(button->mapToGlobal(QPoint(0, button->height()))))
+        applyMenu(list, chosen->data().toInt());
+    delete menu;
+}
+
 void KySaveFilterCheckList::applyMenu(QTreeWidget* list, int id)
 {
     const bool on = id == SelectAllChannels || id == SelectAllMorphs || id == SelectAllTransforms || id == SelectAllModified;

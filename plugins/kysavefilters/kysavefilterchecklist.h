@@ -31,6 +31,8 @@ public:
     // The ids and texts of the selection menu; each action carries its id as data.
     static QMenu* makeMenu(QWidget* parent);
     static void applyMenu(QTreeWidget* list, int id);
+    // The selection menu, dropped below button, and the chosen entry applied to the list.
+    static void runMenu(QWidget* parent, const QWidget* button, QTreeWidget* list);
 
 private:
     static void addEntries(QTreeWidgetItem* nodeItem, KyNode* node);

@@ -1,5 +1,7 @@
 #include "kyscenepresetframe.h"
 
+#include "kypresetrangeedits.h"
+
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
 #include "content/kyoutofmemory.h"
@@ -132,12 +134,6 @@ QLineEdit* KyScenePresetFrame::getEndEdit() const
 
 void KyScenePresetFrame::resetOptions()
 {
-    KyTimeRange play(0, 0);
-    KyTime step = 160;
-    if (kyScene) {
-        play = kyScene->getPlayRange();
-        step = kyScene->getTimeStep();
-    }
     bool saveAll = false;
     bool currentFrameOnly = true;
     KyScenePresetFilter::readFlags(d->group, false, saveAll, currentFrameOnly);
@@ -148,10 +144,7 @@ void KyScenePresetFrame::resetOptions()
     d->data->button(1)->setEnabled(d->shared.itemsSelected);
     d->range->button(currentFrameOnly ? 0 : 1)->setChecked(true);
     rangeEnabled(d->range->checkedId());
-    if (step == 0)
-        step = 1;
-    d->start->setText(QString::number(play.start / step));
-    d->end->setText(QString::number(play.end / step));
+    KyPresetRangeEdits::showPlayRange(d->start, d->end);
 }
 
 void KyScenePresetFrame::applyChanges()
@@ -162,10 +155,7 @@ void KyScenePresetFrame::applyChanges()
         settings->setBoolValue(QStringLiteral("SaveCurFrame"), d->range->checkedId() == 0);
         settings->popPath();
     }
-    const KyTime step = kyScene ? kyScene->getTimeStep() : 160;
-    // Text that is not a number reads as 0.
-    d->shared.range.start = d->start->text().trimmed().toInt() * step;
-    d->shared.range.end = d->end->text().trimmed().toInt() * step;
+    d->shared.range = KyPresetRangeEdits::readRange(d->start, d->end);
 }
 
 void KyScenePresetFrame::rangeEnabled(int which)

@@ -56,7 +56,7 @@ QString KyShaderFilter::getPreIOErrorString()
 
 unsigned int KyShaderFilter::write(const QString& filename, KyScript::ScriptFileMode mode, const KyFileIOSettings&)
 {
-    KyPresetGenerator::readMaterialFlags(QStringLiteral("ShaderFilter"), d->saveCustom, d->saveCurrentFrameOnly);
+    KyPresetGenerator::readSaveFlags(QStringLiteral("ShaderFilter"), d->saveCustom, d->saveCurrentFrameOnly);
     if (d->materials.size() != 1)
         return 0x62;
     const KyMaterial* material = d->materials.first().getPointer();
