@@ -26,55 +26,23 @@ public:
     }
 };
 
-class KyPuppeteerPaneFactory : public KyTPluginClassFactory<KyPuppeteerPane>
-{
-public:
-    using KyTPluginClassFactory::KyTPluginClassFactory;
-};
-
-class KyPuppeteerPaneActionFactory : public KyTPluginClassFactory<KyPuppeteerPaneAction>
-{
-public:
-    using KyTPluginClassFactory::KyTPluginClassFactory;
-};
-
-class KyPuppeteerElementDataFactory : public KyTPluginClassFactory<KyPuppeteerElementData>
-{
-public:
-    using KyTPluginClassFactory::KyTPluginClassFactory;
-};
-
-class KyPuppeteerLayerFactory : public KyTPluginClassFactory<KyPuppeteerLayer>
-{
-public:
-    using KyTPluginClassFactory::KyTPluginClassFactory;
-};
-
-class KyPuppeteerPoseFactory : public KyTPluginClassFactory<KyPuppeteerPose>
-{
-public:
-    using KyTPluginClassFactory::KyTPluginClassFactory;
-};
-
-class KyPuppeteerNodeDataFactory : public KyTPluginClassFactory<KyPuppeteerNodeData>
-{
-public:
-    using KyTPluginClassFactory::KyTPluginClassFactory;
-};
-
 // Initialised in this order within the one source: the description, then each factory after its
 // identifier, each adding itself to the description.
 KyPuppeteerPluginDescription kyPuppeteerPlugin;
 const KyGUID kyPuppeteerPaneId = KyGUID::fromString(QStringLiteral("89F86E80-ADA4-433a-97E4-0C349C8D3E34"));
-const KyPuppeteerPaneFactory kyPuppeteerPaneFactory(kyPuppeteerPaneId, kyPuppeteerPlugin);
+const KyTPluginClassFactory<KyPuppeteerPane> kyPuppeteerPaneFactory(kyPuppeteerPaneId, kyPuppeteerPlugin);
 const KyGUID kyPuppeteerPaneActionId = KyGUID::fromString(QStringLiteral("2CE6D0DA-9ACF-4322-A86D-C40D6C75C386"));
-const KyPuppeteerPaneActionFactory kyPuppeteerPaneActionFactory(kyPuppeteerPaneActionId, kyPuppeteerPlugin);
+const KyTPluginClassFactory<KyPuppeteerPaneAction> kyPuppeteerPaneActionFactory(kyPuppeteerPaneActionId,
+                                                                                 kyPuppeteerPlugin);
 // The stored classes keep the identifiers that scene files know them by.
-const KyPuppeteerElementDataFactory kyPuppeteerElementDataFactory(KyGUID::fromLegacyClassID(0x10000014),
-                                                                  kyPuppeteerPlugin);
-const KyPuppeteerLayerFactory kyPuppeteerLayerFactory(KyGUID::fromLegacyClassID(0x10000015), kyPuppeteerPlugin);
-const KyPuppeteerPoseFactory kyPuppeteerPoseFactory(KyGUID::fromLegacyClassID(0x10000016), kyPuppeteerPlugin);
-const KyPuppeteerNodeDataFactory kyPuppeteerNodeDataFactory(KyGUID::fromLegacyClassID(0x10000017), kyPuppeteerPlugin);
+const KyTPluginClassFactory<KyPuppeteerElementData> kyPuppeteerElementDataFactory(KyGUID::fromLegacyClassID(0x10000014),
+                                                                                  kyPuppeteerPlugin);
+const KyTPluginClassFactory<KyPuppeteerLayer> kyPuppeteerLayerFactory(KyGUID::fromLegacyClassID(0x10000015),
+                                                                      kyPuppeteerPlugin);
+const KyTPluginClassFactory<KyPuppeteerPose> kyPuppeteerPoseFactory(KyGUID::fromLegacyClassID(0x10000016),
+                                                                    kyPuppeteerPlugin);
+const KyTPluginClassFactory<KyPuppeteerNodeData> kyPuppeteerNodeDataFactory(KyGUID::fromLegacyClassID(0x10000017),
+                                                                            kyPuppeteerPlugin);
 
 } // namespace
 
