@@ -9,16 +9,10 @@
 
 namespace {
 
-// Further wizards cannot be made by a script with arguments.
-class KyStartupWizardFactory : public KyTPluginClassFactory<KyStartupWizard>
-{
-public:
-    using KyTPluginClassFactory::KyTPluginClassFactory;
-};
-
 KyStartupWizard kyStartupWizard;
 const KyGUID kyStartupWizardId = KyGUID::fromString(QStringLiteral("1C17DD96-3B11-4b86-B433-8D35CFB523C4"));
-const KyStartupWizardFactory kyStartupWizardFactory(kyStartupWizardId, kyStartupWizard);
+// Further wizards cannot be made by a script with arguments.
+const KyTPluginClassFactory<KyStartupWizard> kyStartupWizardFactory(kyStartupWizardId, kyStartupWizard);
 
 } // namespace
 

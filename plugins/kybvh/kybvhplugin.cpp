@@ -24,26 +24,13 @@ public:
     }
 };
 
-// Neither class can be made by a script with arguments.
-class CBvhInFactory : public KyTPluginClassFactory<CBvhIn>
-{
-public:
-    using KyTPluginClassFactory::KyTPluginClassFactory;
-};
-
-class CBvhOutFactory : public KyTPluginClassFactory<CBvhOut>
-{
-public:
-    using KyTPluginClassFactory::KyTPluginClassFactory;
-};
-
 // Initialised in this order within the one source: the description, then each factory after its
 // identifier, each adding itself to the description.
 CBvhPluginDescription bvhPlugin;
 const KyGUID bvhInId = KyGUID::fromLegacyClassID(0x10000006);
-const CBvhInFactory bvhInFactory(bvhInId, bvhPlugin);
+const KyTPluginClassFactory<CBvhIn> bvhInFactory(bvhInId, bvhPlugin);
 const KyGUID bvhOutId = KyGUID::fromLegacyClassID(0x10000007);
-const CBvhOutFactory bvhOutFactory(bvhOutId, bvhPlugin);
+const KyTPluginClassFactory<CBvhOut> bvhOutFactory(bvhOutId, bvhPlugin);
 
 } // namespace
 

@@ -23,24 +23,11 @@ public:
     }
 };
 
-// Neither class can be made by a script with arguments.
-class KyDynLodActionFactory : public KyTPluginClassFactory<KyDynLodAction>
-{
-public:
-    using KyTPluginClassFactory::KyTPluginClassFactory;
-};
-
-class KyDynLodHandlerFactory : public KyTPluginClassFactory<KyDynLodHandler>
-{
-public:
-    using KyTPluginClassFactory::KyTPluginClassFactory;
-};
-
 KyDynLodPluginDescription kyDynLodPlugin;
 const KyGUID kyDynLodActionId = KyGUID::fromString(QStringLiteral("6DB1D4AA-8E46-47b6-98DF-E95F6BCF62FF"));
-const KyDynLodActionFactory kyDynLodActionFactory(kyDynLodActionId, kyDynLodPlugin);
+const KyTPluginClassFactory<KyDynLodAction> kyDynLodActionFactory(kyDynLodActionId, kyDynLodPlugin);
 const KyGUID kyDynLodHandlerId = KyGUID::fromString(QStringLiteral("11215869-29F8-4e77-8EF5-2A12EAE449DB"));
-const KyDynLodHandlerFactory kyDynLodHandlerFactory(kyDynLodHandlerId, kyDynLodPlugin);
+const KyTPluginClassFactory<KyDynLodHandler> kyDynLodHandlerFactory(kyDynLodHandlerId, kyDynLodPlugin);
 
 } // namespace
 

@@ -12,12 +12,6 @@
 
 namespace {
 
-// A link while the address is known; plain text otherwise, so that nothing leads nowhere.
-QString kyPrimitivesLink(const QString& address, const QString& label)
-{
-    return address.isEmpty() ? label : QStringLiteral("<a href=\"%1\">%2</a>").arg(address.toHtmlEscaped(), label);
-}
-
 class KyPrimitivesPluginDescription : public KyPlugin
 {
 public:
@@ -27,26 +21,19 @@ public:
         setAuthor(QStringLiteral("KAV Studio"));
         setVersion(16973825);
         const QString documentation = kyApp ? kyApp->getDocumentationPath() : QString();
-        setDescription(kyPrimitivesLink(KyHelpLinks::webPageAddress(QStringLiteral("/plugins/shapewell")),
-                                        QStringLiteral("Product Page"))
+        setDescription(KyHelpLinks::linkOrLabel(KyHelpLinks::webPageAddress(QStringLiteral("/plugins/shapewell")),
+                                                QStringLiteral("Product Page"))
                        + QStringLiteral("<br>")
-                       + kyPrimitivesLink(QStringLiteral("%1/ShapewellREADME.htm").arg(documentation),
-                                          QStringLiteral("Product ReadMe"))
+                       + KyHelpLinks::linkOrLabel(QStringLiteral("%1/ShapewellREADME.htm").arg(documentation),
+                                                  QStringLiteral("Product ReadMe"))
                        + QStringLiteral("<br><br>This plugin provides the ability to create new primitive objects. The "
                                         "creatable types include cubes, cylinders, cones, spheres, torus and planes."));
     }
 };
 
-// The action cannot be made by a script with arguments.
-class KyPrimitiveActionFactory : public KyTPluginClassFactory<KyPrimitiveAction>
-{
-public:
-    using KyTPluginClassFactory::KyTPluginClassFactory;
-};
-
 KyPrimitivesPluginDescription kyPrimitivesPlugin;
 const KyGUID kyPrimitiveActionId = KyGUID::fromString(QStringLiteral("3DF66B38-05EF-42d4-B660-3ADD905ACD4F"));
-const KyPrimitiveActionFactory kyPrimitiveActionFactory(kyPrimitiveActionId, kyPrimitivesPlugin);
+const KyTPluginClassFactory<KyPrimitiveAction> kyPrimitiveActionFactory(kyPrimitiveActionId, kyPrimitivesPlugin);
 
 } // namespace
 

@@ -32,13 +32,17 @@ KyPuppeteerPluginDescription kyPuppeteerPlugin;
 const KyGUID kyPuppeteerPaneId = KyGUID::fromString(QStringLiteral("89F86E80-ADA4-433a-97E4-0C349C8D3E34"));
 const KyTPluginClassFactory<KyPuppeteerPane> kyPuppeteerPaneFactory(kyPuppeteerPaneId, kyPuppeteerPlugin);
 const KyGUID kyPuppeteerPaneActionId = KyGUID::fromString(QStringLiteral("2CE6D0DA-9ACF-4322-A86D-C40D6C75C386"));
-const KyTPluginClassFactory<KyPuppeteerPaneAction> kyPuppeteerPaneActionFactory(kyPuppeteerPaneActionId, kyPuppeteerPlugin);
+const KyTPluginClassFactory<KyPuppeteerPaneAction> kyPuppeteerPaneActionFactory(kyPuppeteerPaneActionId,
+                                                                                 kyPuppeteerPlugin);
 // The stored classes keep the identifiers that scene files know them by.
 const KyTPluginClassFactory<KyPuppeteerElementData> kyPuppeteerElementDataFactory(KyGUID::fromLegacyClassID(0x10000014),
                                                                                   kyPuppeteerPlugin);
-const KyTPluginClassFactory<KyPuppeteerLayer> kyPuppeteerLayerFactory(KyGUID::fromLegacyClassID(0x10000015), kyPuppeteerPlugin);
-const KyTPluginClassFactory<KyPuppeteerPose> kyPuppeteerPoseFactory(KyGUID::fromLegacyClassID(0x10000016), kyPuppeteerPlugin);
-const KyTPluginClassFactory<KyPuppeteerNodeData> kyPuppeteerNodeDataFactory(KyGUID::fromLegacyClassID(0x10000017), kyPuppeteerPlugin);
+const KyTPluginClassFactory<KyPuppeteerLayer> kyPuppeteerLayerFactory(KyGUID::fromLegacyClassID(0x10000015),
+                                                                      kyPuppeteerPlugin);
+const KyTPluginClassFactory<KyPuppeteerPose> kyPuppeteerPoseFactory(KyGUID::fromLegacyClassID(0x10000016),
+                                                                    kyPuppeteerPlugin);
+const KyTPluginClassFactory<KyPuppeteerNodeData> kyPuppeteerNodeDataFactory(KyGUID::fromLegacyClassID(0x10000017),
+                                                                            kyPuppeteerPlugin);
 
 } // namespace
 

@@ -24,15 +24,9 @@ public:
 
 // The exporter has no meta-object of its own, so its factory carries the exporter base's and the
 // core hands it to the export manager by that. A script's call with arguments gets nothing.
-class KyU3DExporterFactory : public KyTPluginClassFactory<KyU3DExporter>
-{
-public:
-    using KyTPluginClassFactory::KyTPluginClassFactory;
-};
-
 KyU3DPluginDescription kyU3DPlugin;
 const KyGUID kyU3DExporterId = KyGUID::fromString(QStringLiteral("3915FA51-E6A4-4da0-9267-D0B6502E5FC3"));
-const KyU3DExporterFactory kyU3DExporterFactory(kyU3DExporterId, kyU3DPlugin);
+const KyTPluginClassFactory<KyU3DExporter> kyU3DExporterFactory(kyU3DExporterId, kyU3DPlugin);
 
 } // namespace
 

@@ -24,61 +24,30 @@ public:
     {
         setAuthor(QStringLiteral("KAV Studio"));
         setVersion(16973829);
-        // A link only while the maker's address is known, so that nothing leads nowhere.
-        const QString page = KyHelpLinks::webPageAddress(QStringLiteral("/redirects/warpfield.php"));
-        const QString productPage = page.isEmpty()
-            ? QStringLiteral("Product Page")
-            : QStringLiteral("<a href=\"%1\">Product Page</a>").arg(page.toHtmlEscaped());
+        const QString productPage = KyHelpLinks::linkOrLabel(
+            KyHelpLinks::webPageAddress(QStringLiteral("/redirects/warpfield.php")), QStringLiteral("Product Page"));
         const QString documentation = kyApp ? kyApp->getDocumentationPath() : QString();
         setDescription(productPage + QStringLiteral("<br>")
                        + QStringLiteral("<a href='%1/WarpfieldREADME.htm'>Product ReadMe</a>").arg(documentation));
     }
 };
 
-// None of the classes can be made by a script with arguments.
-class KyWarpFieldPaneFactory : public KyTPluginClassFactory<KyWarpFieldPane>
-{
-public:
-    using KyTPluginClassFactory::KyTPluginClassFactory;
-};
-
-class KyWarpFieldPaneActionFactory : public KyTPluginClassFactory<KyWarpFieldPaneAction>
-{
-public:
-    using KyTPluginClassFactory::KyTPluginClassFactory;
-};
-
-class KyWarpFieldFilterFactory : public KyTPluginClassFactory<KyWarpFieldFilter>
-{
-public:
-    using KyTPluginClassFactory::KyTPluginClassFactory;
-};
-
-class KyWarpFieldFilterActionFactory : public KyTPluginClassFactory<KyWarpFieldFilterAction>
-{
-public:
-    using KyTPluginClassFactory::KyTPluginClassFactory;
-};
-
-class KyNewWarpFielderActionFactory : public KyTPluginClassFactory<KyNewWarpFielderAction>
-{
-public:
-    using KyTPluginClassFactory::KyTPluginClassFactory;
-};
-
 // Initialised in this order within the one source: the description, then each factory after its
 // identifier, each adding itself to the description.
 KyWarpFieldPluginDescription kyWarpFieldPlugin;
 const KyGUID kyWarpFieldPaneId = KyGUID::fromString(QStringLiteral("70C6E60D-A9C2-4a75-BC76-5F5CF68E54DE"));
-const KyWarpFieldPaneFactory kyWarpFieldPaneFactory(kyWarpFieldPaneId, kyWarpFieldPlugin);
+const KyTPluginClassFactory<KyWarpFieldPane> kyWarpFieldPaneFactory(kyWarpFieldPaneId, kyWarpFieldPlugin);
 const KyGUID kyWarpFieldPaneActionId = KyGUID::fromString(QStringLiteral("51C0BFF8-A7D0-4e28-AEBB-2D117A8DD99E"));
-const KyWarpFieldPaneActionFactory kyWarpFieldPaneActionFactory(kyWarpFieldPaneActionId, kyWarpFieldPlugin);
+const KyTPluginClassFactory<KyWarpFieldPaneAction> kyWarpFieldPaneActionFactory(kyWarpFieldPaneActionId,
+                                                                                kyWarpFieldPlugin);
 const KyGUID kyWarpFieldFilterId = KyGUID::fromString(QStringLiteral("F8C00D7A-CDAC-48c6-ACEC-DDE0919D1BBB"));
-const KyWarpFieldFilterFactory kyWarpFieldFilterFactory(kyWarpFieldFilterId, kyWarpFieldPlugin);
+const KyTPluginClassFactory<KyWarpFieldFilter> kyWarpFieldFilterFactory(kyWarpFieldFilterId, kyWarpFieldPlugin);
 const KyGUID kyNewWarpFielderActionId = KyGUID::fromString(QStringLiteral("1AD78F14-62A2-4078-911F-F2DA5273970F"));
-const KyNewWarpFielderActionFactory kyNewWarpFielderActionFactory(kyNewWarpFielderActionId, kyWarpFieldPlugin);
+const KyTPluginClassFactory<KyNewWarpFielderAction> kyNewWarpFielderActionFactory(kyNewWarpFielderActionId,
+                                                                                  kyWarpFieldPlugin);
 const KyGUID kyWarpFieldFilterActionId = KyGUID::fromString(QStringLiteral("0982ABE9-6931-4fa8-B350-C946288E96D7"));
-const KyWarpFieldFilterActionFactory kyWarpFieldFilterActionFactory(kyWarpFieldFilterActionId, kyWarpFieldPlugin);
+const KyTPluginClassFactory<KyWarpFieldFilterAction> kyWarpFieldFilterActionFactory(kyWarpFieldFilterActionId,
+                                                                                    kyWarpFieldPlugin);
 
 } // namespace
 

@@ -38,6 +38,11 @@ QString KyHelpLinks::webPageAddress(const QString& page)
     return site.isEmpty() ? site : site + page;
 }
 
+QString KyHelpLinks::linkOrLabel(const QString& address, const QString& label)
+{
+    return address.isEmpty() ? label : QStringLiteral("<a href=\"%1\">%2</a>").arg(address.toHtmlEscaped(), label);
+}
+
 void KyHelpLinks::openOnlineHelp()
 {
     kyShow(onlineHelpAddress());

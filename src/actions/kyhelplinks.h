@@ -14,6 +14,9 @@ public:
     static QString onlineHelpAddress();
     // The "WebSite" setting followed by page; empty while the setting is.
     static QString webPageAddress(const QString& page);
+    // A link to address labelled label, or the bare label while the address is empty, so that
+    // nothing in a description leads nowhere.
+    static QString linkOrLabel(const QString& address, const QString& label);
 
     static void openOnlineHelp();
     // The documentation folder's file (a name beginning with "/") when it exists, else the

@@ -6,6 +6,7 @@
 
 #include "actions/kyaction.h"
 #include "actions/kyactionmgr.h"
+#include "actions/kyhelplinks.h"
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
 #include "base/kymessageservice.h"
@@ -131,6 +132,23 @@ TEST(KyHelpActions, WebCommandsOpenTheSitesPagesAndNothingWhileNoSiteIsSet)
         for (const auto& c : cases)
             EXPECT_EQ(recorder.opened(mgr->findAction(QLatin1String(c.className))), QStringList()) << c.className;
     });
+}
+
+TEST(KyHelpActions, ADescriptionLinkIsTheBareLabelWhileItsAddressIsEmptyAndItsAddressIsEscaped)
+{
+    const struct
+    {
+        const char* address;
+        const char* expected;
+    } cases[] = {
+        {"", "Product Page"},
+        {"http://www.example.test/plugins/a", "<a href=\"http://www.example.test/plugins/a\">Product Page</a>"},
+        {"http://x.test/?a=1&b=\"><b>", "<a href=\"http://x.test/?a=1&amp;b=&quot;&gt;&lt;b&gt;\">Product Page</a>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KyHelpLinks::linkOrLabel(QString::fromUtf8(c.address), QStringLiteral("Product Page")),
+                  QString::fromUtf8(c.expected))
+            << c.address;
 }
 
 TEST(KyHelpActions, AnAddressOfAnotherSchemeOpensNothingAndWarns)
