@@ -1,9 +1,8 @@
 #include "kypropertiespane.h"
 
-#include "kycomponentsmake.h"
-
 #include "actions/kyactionmenu.h"
 #include "base/kyapp.h"
+#include "content/kyoutofmemory.h"
 #include "elements/kybone.h"
 #include "elements/kynode.h"
 #include "elements/kyscene.h"
@@ -37,7 +36,7 @@ void kyInsertCommands(KyActionMenu* menu, std::initializer_list<const char*> nam
 
 void kyInsertSubMenu(KyActionMenu* menu, const char* title, std::initializer_list<const char*> names)
 {
-    auto* sub = kyMake(new (std::nothrow) KyActionMenu);
+    auto* sub = kyMadeOrThrow(new (std::nothrow) KyActionMenu);
     kyInsertCommands(sub, names);
     menu->insertMenu(QString::fromLatin1(title), sub, -1);
 }
@@ -63,12 +62,12 @@ KyPropertiesPane::KyPropertiesPane()
     if (!d)
         throw QStringLiteral("Out of Memory");
     const int m = KyStyle::metric(KyStyle::GeneralMargin, this);
-    auto* layout = kyMake(new (std::nothrow) QGridLayout(this));
+    auto* layout = kyMadeOrThrow(new (std::nothrow) QGridLayout(this));
     layout->setContentsMargins(m, m, m, m);
     layout->setSpacing(m);
-    d->captionLabel = kyMake(new (std::nothrow) QLabel(tr("Selected Item:"), this));
-    d->nameLabel = kyMake(new (std::nothrow) QLabel(this));
-    d->listView = kyMake(new (std::nothrow) KyPropertyListView(this, "PropertiesList"));
+    d->captionLabel = kyMadeOrThrow(new (std::nothrow) QLabel(tr("Selected Item:"), this));
+    d->nameLabel = kyMadeOrThrow(new (std::nothrow) QLabel(this));
+    d->listView = kyMadeOrThrow(new (std::nothrow) KyPropertyListView(this, "PropertiesList"));
     d->listView->setMinimumSize(200, 150);
     layout->addWidget(d->captionLabel, 0, 0);
     layout->addWidget(d->nameLabel, 0, 1);
@@ -164,7 +163,7 @@ void KyPropertiesPane::updateSelection()
 {
     if (d->refreshBlocked || d->pendingRefresh || !kyApp || !kyApp->isRunning())
         return;
-    d->pendingRefresh = kyMake(new (std::nothrow) KyPrivateRefreshEvent);
+    d->pendingRefresh = kyMadeOrThrow(new (std::nothrow) KyPrivateRefreshEvent);
     QCoreApplication::postEvent(this, d->pendingRefresh);
 }
 
@@ -236,7 +235,7 @@ void KyPropertiesPane::buildOptionsMenu(KyActionMenu* menu) const
         const char* verb;
     } families[] = {{"Memorize", "Memorize"}, {"Restore", "Restore"}, {"Zero", "Zero"}, {"Clear Animation", "ClearKeys"}};
     for (const auto& family : families) {
-        auto* sub = kyMake(new (std::nothrow) KyActionMenu);
+        auto* sub = kyMadeOrThrow(new (std::nothrow) KyActionMenu);
         for (const char* object : {"Figure", "FigurePose", "FigureMorphs", "-", "SelectedItems", "Transforms"}) {
             if (qstrcmp(object, "-") == 0)
                 sub->insertSeparator(-1);

@@ -1,9 +1,9 @@
 #include "kytoolpane.h"
 
-#include "kycomponentsmake.h"
 #include "kytoolactionmenu.h"
 
 #include "base/kyapp.h"
+#include "content/kyoutofmemory.h"
 #include "interface/kymainwindow.h"
 #include "opengl/kyviewportmgr.h"
 #include "opengl/kyviewtool.h"
@@ -35,24 +35,24 @@ struct KyToolPane::Private
 
 KyToolPane::KyToolPane()
     : KyPane(QStringLiteral("Tool"))
-    , d(kyMake(new (std::nothrow) Private))
+    , d(kyMadeOrThrow(new (std::nothrow) Private))
 {
     const int m = KyStyle::metric(KyStyle::GeneralMargin, this);
     if (KyViewportMgr* viewports = kyToolPaneViewports())
         connect(viewports, &KyViewportMgr::activeToolSwitched, this, &KyToolPane::toolSwitched);
-    auto* layout = kyMake(new (std::nothrow) QVBoxLayout(this));
+    auto* layout = kyMadeOrThrow(new (std::nothrow) QVBoxLayout(this));
     layout->setObjectName(QStringLiteral("ToolPaneVBoxLayout"));
     layout->setContentsMargins(m, m, m, m);
     layout->setSpacing(m);
     // The options widgets decide their own sizes; the pane does not hold them to the layout's.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
-    d->toolLabel = kyMake(new (std::nothrow) QLabel(this));
-    d->stack = kyMake(new (std::nothrow) QStackedWidget(this));
+    d->toolLabel = kyMadeOrThrow(new (std::nothrow) QLabel(this));
+    d->stack = kyMadeOrThrow(new (std::nothrow) QStackedWidget(this));
     d->stack->setObjectName(QStringLiteral("Tool Pane Widget Stack"));
     layout->addWidget(d->toolLabel, 0);
     layout->addWidget(d->stack, 2);
     // Keeps the label and the options at the top of a tall pane.
-    layout->addItem(kyMake(new (std::nothrow) QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding)));
+    layout->addItem(kyMadeOrThrow(new (std::nothrow) QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding)));
     setMinimumHeight(150);
     setMinimumWidth(200);
     // The manager made its first tool active before any pane could hear of it, and nothing else
@@ -84,8 +84,8 @@ void KyToolPane::refresh()
     } else {
         d->stack->hide();
     }
-    setOptionsMenu(toolMenu ? kyMake(new (std::nothrow) KyToolActionMenu(this, *toolMenu))
-                            : kyMake(new (std::nothrow) KyToolActionMenu(this)));
+    setOptionsMenu(toolMenu ? kyMadeOrThrow(new (std::nothrow) KyToolActionMenu(this, *toolMenu))
+                            : kyMadeOrThrow(new (std::nothrow) KyToolActionMenu(this)));
     d->needsRefresh = false;
 }
 

@@ -1,8 +1,8 @@
 #include "kyuvview.h"
 
-#include "kycomponentsmake.h"
 #include "kyuvwgt.h"
 
+#include "content/kyoutofmemory.h"
 #include "elements/kybone.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
@@ -43,11 +43,11 @@ KyUVView::KyUVView() : KyView(QStringLiteral("KyUVView")), d(new (std::nothrow) 
 {
     if (!d)
         throw QStringLiteral("Out of Memory");
-    auto* layout = kyMake(new (std::nothrow) QVBoxLayout(this));
+    auto* layout = kyMadeOrThrow(new (std::nothrow) QVBoxLayout(this));
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(getToolBar(), 0);
     createViewModeButton();
-    d->uvWidget = kyMake(new (std::nothrow) KyUVWgt(this));
+    d->uvWidget = kyMadeOrThrow(new (std::nothrow) KyUVWgt(this));
     layout->addWidget(d->uvWidget, 100);
     if (kyScene) {
         connect(kyScene, &KyScene::sceneLoadStarting, this, &KyUVView::blockRefreshEvents);
@@ -61,7 +61,7 @@ KyUVView::~KyUVView() = default;
 void KyUVView::createViewModeButton()
 {
     const QByteArray name = objectName().toLatin1();
-    d->viewModeButton = kyMake(new (std::nothrow) KyMenuButton(this, name.constData(), QString()));
+    d->viewModeButton = kyMadeOrThrow(new (std::nothrow) KyMenuButton(this, name.constData(), QString()));
     d->viewModeButton->setButtonStyle(KyStyledButton::BtnBevel);
     d->viewModeButton->setFixedSize(110 + KyStyle::metric(KyStyle::ComboBoxArrowExtent, this),
                                     KyStyle::metric(KyStyle::ViewPaletteExtent, this));
@@ -115,7 +115,7 @@ void KyUVView::postRefreshEvent()
     if (!isVisible() || d->refreshFlag)
         return;
     d->refreshFlag = true;
-    QCoreApplication::postEvent(this, kyMake(new (std::nothrow) QEvent(QEvent::Type(RefreshEvent))));
+    QCoreApplication::postEvent(this, kyMadeOrThrow(new (std::nothrow) QEvent(QEvent::Type(RefreshEvent))));
 }
 
 void KyUVView::customEvent(QEvent* event)

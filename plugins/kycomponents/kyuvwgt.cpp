@@ -1,9 +1,9 @@
 #include "kyuvwgt.h"
 
-#include "kycomponentsmake.h"
 #include "kyuvset.h"
 #include "kyuvview.h"
 
+#include "content/kyoutofmemory.h"
 #include "elements/kynode.h"
 #include "elements/kyobject.h"
 #include "render/kymaterial.h"
@@ -26,7 +26,7 @@ KyVertexMesh* kyGeometryOf(KyNode* node)
 
 KyUVSet* kyNewSet(KyVertexMesh* geometry)
 {
-    return kyMake(new (std::nothrow) KyUVSet(geometry));
+    return kyMadeOrThrow(new (std::nothrow) KyUVSet(geometry));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "base/kyapp.h"
 #include "base/kymessageservice.h"
 #include "content/database/kycontentdbrunner.h"
+#include "content/database/kycontentsearch.h"
 #include "content/kycategorylistbox.h"
 #include "content/kycontenthistoryentry.h"
 #include "content/kycontentfile.h"
@@ -12,7 +13,6 @@
 #include "style/kystyle.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QLineEdit>
@@ -445,11 +445,8 @@ void KyCategoryView::addFolderFile(KyContentFile* file, int categoryIndex)
 {
     const QString path = file->getFullPath();
     const int split = qMax(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/'))) + 1;
-    const QFileInfo info(path);
-    QDateTime created = info.birthTime();
-    if (!created.isValid())
-        created = info.lastModified();
-    KyContentDBRunner::addContentFile(path.left(split), path.mid(split), created.toString(QStringLiteral("yyyyMMdd:hhmmss")),
+    KyContentDBRunner::addContentFile(path.left(split), path.mid(split),
+                                      Ky_ContentSearch::FormatFileCreationTimestamp(path.mid(split), path.left(split)),
                                       categoryIndex);
 }
 

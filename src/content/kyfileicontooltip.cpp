@@ -2,6 +2,7 @@
 
 #include "base/kyapp.h"
 #include "base/kyauthor.h"
+#include "content/database/kycontentsearch.h"
 #include "content/kycontentfile.h"
 #include "content/kyfileiconview.h"
 #include "content/kylibraryviewfile.h"
@@ -157,10 +158,7 @@ QString KyFileIconToolTip::tooltipText(KyContentFile* file)
         text += QStringLiteral("<tr><td>%1</td><td><b>%2</b></td></tr>").arg(kyTr("Type:"), type.toHtmlEscaped());
     if (version != 0)
         text += row.arg(kyTr("Version:"), versionText(version));
-    QDateTime created = info.birthTime();
-    if (!created.isValid())
-        created = info.lastModified();
-    text += row.arg(kyTr("Created:"), kyDateText(created));
+    text += row.arg(kyTr("Created:"), kyDateText(Ky_ContentSearch::FileCreationTime(info)));
     text += row.arg(kyTr("Modified:"), kyDateText(info.lastModified()));
     text += row.arg(kyTr("Size:"), sizeText(info.exists() ? info.size() : 0));
     text += QStringLiteral("</table>");

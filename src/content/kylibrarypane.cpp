@@ -7,6 +7,7 @@
 #include "base/kymessageservice.h"
 #include "base/kytsharedpointer.h"
 #include "content/database/kycontentdbrunner.h"
+#include "content/database/kycontentsearch.h"
 #include "content/kycategorizefilesdlg.h"
 #include "content/kycontentbrowser.h"
 #include "content/kycontentcategory.h"
@@ -117,14 +118,6 @@ void kyRefreshContent()
 {
     if (KyContentMgr* content = kyApp ? kyApp->getContentMgr() : nullptr)
         content->refresh(false);
-}
-
-// A date of a file as the information tab and the content database keep it: the birth time where
-// the file system has one.
-QDateTime kyCreated(const QFileInfo& info)
-{
-    const QDateTime born = info.birthTime();
-    return born.isValid() ? born : info.lastModified();
 }
 
 } // namespace
@@ -741,7 +734,7 @@ void KyLibraryPane::showFileInfo(KyContentFile* file)
     if (version != 0)
         text += row.arg(tr("Version:"), KyFileIconToolTip::versionText(version));
     const QString format = QStringLiteral("dddd, MMMM d yyyy h:mm ap");
-    text += row.arg(tr("Created:"), kyCreated(info).toString(format));
+    text += row.arg(tr("Created:"), Ky_ContentSearch::FileCreationTime(info).toString(format));
     text += row.arg(tr("Modified:"), info.lastModified().toString(format));
     text += row.arg(tr("Size:"), KyFileIconToolTip::sizeText(info.exists() ? info.size() : 0));
     text += QStringLiteral("</table>");
@@ -1266,7 +1259,7 @@ void KyLibraryPane::newFileCreated(const QString& filename)
     KyContentCategory* category = d->browser->getCurrentCategory();
     const int index = d->viewType == Categories && category ? category->getIndex() : 0;
     KyContentDBRunner::addContentFile(KyFileIO::getFilePath(filename) + QLatin1Char('/'), QFileInfo(filename).fileName(),
-                                      kyCreated(QFileInfo(filename)).toString(QStringLiteral("yyyyMMdd:hhmmss")), index);
+                                      Ky_ContentSearch::FileCreationTime(QFileInfo(filename)).toString(QStringLiteral("yyyyMMdd:hhmmss")), index);
     if (d->viewType == Categories)
         updateFileList();
 }

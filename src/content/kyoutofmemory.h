@@ -2,8 +2,8 @@
 
 #include <QtCore/QString>
 
-// What a failed "new (std::nothrow)" of the library's widgets and records becomes: the message
-// the application's handler shows.
+// What a failed "new (std::nothrow)" of a widget or record becomes, in the core and the plug-ins:
+// the message the application's handler shows.
 template <class T>
 T* kyMadeOrThrow(T* object)
 {

@@ -425,11 +425,14 @@ QString Ky_ContentSearch::GetLastFolder(const QString& path)
     return name;
 }
 
+QDateTime Ky_ContentSearch::FileCreationTime(const QFileInfo& info)
+{
+    const QDateTime born = info.birthTime();
+    return born.isValid() ? born : info.lastModified();
+}
+
 QString Ky_ContentSearch::FormatFileCreationTimestamp(const QString& fileName, const QString& path)
 {
-    const QFileInfo info(path + fileName);
-    QDateTime time = info.birthTime();
-    if (!time.isValid())
-        time = info.lastModified();
+    const QDateTime time = FileCreationTime(QFileInfo(path + fileName));
     return time.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char(':') + time.toString(QStringLiteral("hhmmss"));
 }

@@ -8,6 +8,8 @@
 #include <functional>
 
 class Ky_DB_Content;
+class QDateTime;
+class QFileInfo;
 
 // Fills the content database from the disk: walks one content folder, records every file of the
 // given extensions and gives each file without a category one, from its content map file or
@@ -39,8 +41,10 @@ public:
 
     // The last folder name of a path, without separators.
     static QString GetLastFolder(const QString& path);
-    // "yyyyMMdd:hhmmss" of the file's birth time, or of its modification time where the file
-    // system keeps no birth time.
+    // The file's birth time, or its modification time where the file system keeps no birth time:
+    // what the database records and the library shows as the file's creation.
+    static QDateTime FileCreationTime(const QFileInfo& info);
+    // "yyyyMMdd:hhmmss" of the file's creation time.
     static QString FormatFileCreationTimestamp(const QString& fileName, const QString& path);
 
 private:
