@@ -16,15 +16,22 @@
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
 #include "opengl/ky3dviewport.h"
+#include "opengl/kypickstyle.h"
 #include "opengl/kyviewportmgr.h"
 
+#include <QtCore/QMap>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QImage>
+#include <QtGui/QOpenGLContext>
+#include <QtOpenGL/QOpenGLFramebufferObject>
+#include <QtOpenGL/QOpenGLFunctions_2_1>
+#include <QtOpenGL/QOpenGLVersionFunctionsFactory>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 using namespace KyViewToolTest;
 
@@ -42,9 +49,22 @@ struct KyArm
     KyBone* hand = nullptr;
 };
 
+// A bone that counts the edits finished on it: the tool finishes one on the dragged bone when a
+// drag that moved ends.
+class KyFinishCountingBone : public KyBone
+{
+public:
+    int finished = 0;
+    void finishEdit() override
+    {
+        ++finished;
+        KyBone::finishEdit();
+    }
+};
+
 KyBone* kyArmBone(const char* name, KyNode* parent, const KyVec3& origin, const KyVec3& end, const QColor& colour)
 {
-    auto* bone = new KyBone;
+    auto* bone = new KyFinishCountingBone;
     bone->setObjectName(QLatin1String(name));
     bone->setLabel(QLatin1String(name));
     parent->addNodeChild(bone);
@@ -135,6 +155,67 @@ int kyPixelsNear(Ky3DViewport* view, const KyVec3* point, const QColor& colour)
     return found;
 }
 
+// The tool's own picking pass, drawn as the view draws its pick picture (into a frame buffer of
+// its own without multisampling, blending, dithering or lighting, through the view's camera) and
+// read back: the view's points by the red of the part drawn there, and the number of points drawn
+// in any other colour than a tool handle's (green 0, blue 128, red 6 to 12).
+struct KyToolPickPass
+{
+    QMap<int, QList<QPoint>> parts;
+    int strays = 0;
+};
+
+KyToolPickPass kyToolPickPass(Ky3DViewport* view, KyViewTool* tool)
+{
+    KyToolPickPass pass;
+    const qreal ratio = view->devicePixelRatioF();
+    const int W = int(view->width() * ratio);
+    const int H = int(view->height() * ratio);
+    if (!view->makeCurrent()) {
+        ADD_FAILURE() << "no context";
+        return pass;
+    }
+    auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(QOpenGLContext::currentContext());
+    QOpenGLFramebufferObjectFormat format;
+    format.setAttachment(QOpenGLFramebufferObject::Depth);
+    format.setSamples(0);
+    QOpenGLFramebufferObject target(W, H, format);
+    if (!gl || !target.bind()) {
+        ADD_FAILURE() << "no frame buffer";
+        return pass;
+    }
+    gl->glPushAttrib(GL_ALL_ATTRIB_BITS);
+    for (GLenum capability : {GL_MULTISAMPLE, GL_BLEND, GL_DITHER, GL_LIGHTING, GL_TEXTURE_2D, GL_FOG})
+        gl->glDisable(capability);
+    gl->glViewport(0, 0, W, H);
+    gl->glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    EXPECT_TRUE(view->setUpCameraGL());
+    auto* style = new KyPickStyle(KyDrawStyle::PICK_NODES);
+    style->ref();
+    tool->draw(*style, view);
+    style->unref();
+    gl->glFinish();
+    std::vector<unsigned char> rgba(size_t(W) * size_t(H) * 4);
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl->glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    gl->glPopAttrib();
+    target.release();
+    for (int y = 0; y < view->height(); ++y) {
+        for (int x = 0; x < view->width(); ++x) {
+            // The bottom row comes first.
+            const unsigned char* c = &rgba[(size_t(H - 1 - int(y * ratio)) * size_t(W) + size_t(x * ratio)) * 4];
+            if (c[0] == 0 && c[1] == 0 && c[2] == 0)
+                continue;
+            if (c[0] < 6 || c[0] > 12 || c[1] != 0 || c[2] != 128)
+                ++pass.strays;
+            else
+                pass.parts[c[0]].append(QPoint(x, y));
+        }
+    }
+    return pass;
+}
+
 void kyRegisterTool()
 {
     if (!KyViewportMgr::getClasses().contains(&kyToolFactory))
@@ -153,6 +234,7 @@ TEST(KyEasyPosingTool, ADragIsOneUndoStepAndAReleaseWithoutAMoveIsNone)
         KyArm& arm = v.arm;
         KyEasyPosingTool* tool = v.tool;
         QPoint onHand = v.on;
+        auto* counted = static_cast<KyFinishCountingBone*>(arm.hand);
         kyUndoStack->clearAll();
 
         kyPressOn(p.view, onHand);
@@ -160,6 +242,7 @@ TEST(KyEasyPosingTool, ADragIsOneUndoStepAndAReleaseWithoutAMoveIsNone)
         EXPECT_TRUE(tool->isDraggingFigure());
         release(p.view, onHand);
         EXPECT_EQ(kyUndoStack->getNumUndoItems(), 0) << "no move: no undo step";
+        EXPECT_EQ(counted->finished, 0) << "no move: no edit finished";
         EXPECT_FALSE(tool->isDraggingFigure());
 
         const KyVec3 before = arm.hand->getWSPos();
@@ -170,6 +253,7 @@ TEST(KyEasyPosingTool, ADragIsOneUndoStepAndAReleaseWithoutAMoveIsNone)
         release(p.view, onHand + QPoint(-30, -40));
         EXPECT_GT((arm.hand->getWSPos() - before).length(), 5.0f) << "the hand followed the pointer";
         EXPECT_LT((arm.chest->getWSPos() - chestBefore).length(), 0.01f) << "the root held";
+        EXPECT_EQ(counted->finished, 1) << "the drag finished its edit once";
         EXPECT_EQ(kyUndoStack->getNumUndoItems(), 1);
         EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Kinetrope"));
         kyUndoStack->undo();
@@ -431,15 +515,21 @@ TEST(KyEasyPosingTool, TheGizmosPartsArePickedWithTheirNumbers)
         ASSERT_NE(v.tool, nullptr);
         v.tool->rebuildModel(v.arm.figure);
         kyScene->setPrimarySelection(v.arm.lower);
-        EXPECT_TRUE(scan(p.view, [&](QPoint at) { return p.view->pickOnGizmo(at) != 0; }, 4).isEmpty())
-            << "no gizmo while it is off";
+        const KyToolPickPass off = kyToolPickPass(p.view, v.tool);
+        EXPECT_TRUE(off.parts.isEmpty() && off.strays == 0) << "no gizmo while it is off";
         v.tool->setGizmo(1);
         p.view->repaint();
+        const KyToolPickPass pass = kyToolPickPass(p.view, v.tool);
+        EXPECT_EQ(pass.strays, 0) << "every pixel the pass draws is red 6 to 12, green 0, blue 128";
         const QPointF centre = project(p.view, v.tool->getModel().handlePoint(v.tool->getModel().findRecord(v.arm.lower), 0));
         for (int part : {6, 7, 9, 12}) {
             SCOPED_TRACE(part);
-            const QList<QPoint> points = scan(p.view, [&](QPoint at) { return p.view->pickOnGizmo(at) == part; }, 2);
+            const QList<QPoint> points = pass.parts.value(part);
             ASSERT_FALSE(points.isEmpty());
+            int answered = 0;
+            for (const QPoint& at : points)
+                answered += p.view->pickOnGizmo(at) == part ? 1 : 0;
+            EXPECT_EQ(answered, points.size()) << "the view picks the part where the pass drew it";
             const QPoint m = middle(points);
             if (part == 6)
                 EXPECT_GT(m.x(), centre.x() + 20) << "the X arrow points right";
