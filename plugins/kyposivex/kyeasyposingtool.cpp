@@ -375,7 +375,8 @@ void KyEasyPosingTool::onTransTimer()
 {
     if (!d->timerWidget)
         return;
-    // Input that came in since the last tick goes first: the figure moves on at the next one.
+    // Input goes first: the figure moves on at the next tick. The toolkit cannot tell whether input
+    // still waits in its queue, so input that arrived since the last tick stands for it.
     if (d->inputSinceTick) {
         d->inputSinceTick = false;
         return;

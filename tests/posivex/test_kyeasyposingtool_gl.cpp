@@ -1,13 +1,16 @@
 // The Kinetrope tool in a real view on the virtual X server: a figure dragged with mouse events
-// sent to the view, its undo step, the right button taking it back, the timer that keeps pulling
-// toward a resting pointer, pins by key and double click, the gizmo key and the drag's colours.
+// sent to the view, its undo step and finished edit, the right button taking it back, the timer
+// that keeps pulling toward a resting pointer and lets real pointer motion go first, pins by key
+// and double click, the gizmo key, the gizmo's colours in the picking pass and the drag's colours.
 #include "kyeasyposedata.h"
 #include "epbodydata.h"
 #include "kyeasyposemodel.h"
 #include "kyeasyposingtool.h"
 
 #include "kymessagecatcher.h"
+#include "kyprivatexserver.h"
 #include "kyviewtooltest.h"
+#include "kyxdotool.h"
 
 #include "base/kyguid.h"
 #include "base/kytclassfactory.h"
@@ -20,6 +23,8 @@
 #include "opengl/kyviewportmgr.h"
 
 #include <QtCore/QMap>
+#include <QtCore/QProcess>
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QImage>
 #include <QtGui/QOpenGLContext>
@@ -154,6 +159,51 @@ int kyPixelsNear(Ky3DViewport* view, const KyVec3* point, const QColor& colour)
     }
     return found;
 }
+
+// At each timeout of the drag's timer, whether a pointer move reached the application since the one
+// before and whether the tool ran a tick then. The tool's own watch on the input is installed at the
+// press, before this one, so this one sees every event first.
+class KyTickWatch : public QObject
+{
+public:
+    struct Tick
+    {
+        bool afterInput = false;
+        bool ran = false;
+        int inputsBefore = 0;
+    };
+
+    KyTickWatch(KyEasyPosingTool* tool, QTimer* timer)
+        : steps(tool->getTimerSteps())
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        connect(timer, &QTimer::timeout, this, [this, tool]() {
+            const int now = tool->getTimerSteps();
+            ticks.append({input, now != steps, inputs});
+            steps = now;
+            input = false;
+        });
+    }
+    ~KyTickWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    QList<Tick> ticks;
+    int inputs = 0;
+
+protected:
+    // While it watches, the pointer only moves.
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove) {
+            input = true;
+            ++inputs;
+        }
+        return false;
+    }
+
+private:
+    int steps = 0;
+    bool input = false;
+};
 
 // The tool's own picking pass, drawn as the view draws its pick picture (into a frame buffer of
 // its own without multisampling, blending, dithering or lighting, through the view's camera) and
@@ -392,6 +442,73 @@ TEST(KyEasyPosingTool, TheTimerPullsTowardARestingPointerUntilItIsClose)
         }
         EXPECT_EQ(tool->getTimerSteps(), before);
         release(p.view, onHand + QPoint(30, 20));
+    });
+}
+
+TEST(KyEasyPosingTool, RealPointerMotionGoesBeforeTheTimersTicksWhichRunOnceItStops)
+{
+    kyRegisterTool();
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    run([](KyViewParts& p) {
+        p.host->move(100, 80);
+        p.host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(p.host));
+        KyArmView v = kyArmView(p, &KyArm::hand);
+        ASSERT_NE(v.tool, nullptr);
+        ASSERT_NE(v.on, QPoint(-1, -1));
+        // Small steps toward a far target: the figure is still far behind when the motion stops.
+        v.tool->setDragPosition(1);
+        v.tool->setStepSize(0.005f);
+        const QPoint on = p.view->mapToGlobal(v.on);
+        const QPoint far = on + QPoint(-60, -70);
+        KyMoveWatch seen(p.view);
+        ASSERT_TRUE(kyMoveTo(on));
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return seen.last == on; }, 5000));
+        ASSERT_TRUE(kyXdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return v.tool->isDraggingFigure(); }, 5000));
+        ASSERT_TRUE(kyMoveTo(far));
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return seen.last == far && v.tool->isTimerRunning(); }, 5000));
+        QTimer* timer = nullptr;
+        for (QTimer* t : v.tool->findChildren<QTimer*>())
+            if (t->isActive() && t->interval() == 10)
+                timer = t;
+        ASSERT_NE(timer, nullptr);
+
+        KyTickWatch watch(v.tool, timer);
+        // A stream of real motion a pixel to and fro about the far point, every 2 ms.
+        QStringList stream;
+        for (int i = 0; i < 150; ++i)
+            stream << QStringLiteral("mousemove") << QString::number(far.x() + i % 2) << QString::number(far.y())
+                   << QStringLiteral("sleep") << QStringLiteral("0.002");
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"), stream);
+        ASSERT_TRUE(xdotool.waitForStarted(5000));
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return xdotool.state() == QProcess::NotRunning; }, 30000));
+        ASSERT_EQ(xdotool.exitCode(), 0);
+        EXPECT_TRUE(KyAppTest::waitFor(
+            [&]() {
+                int calm = 0;
+                for (const KyTickWatch::Tick& t : watch.ticks)
+                    calm += t.inputsBefore == watch.inputs && t.ran ? 1 : 0;
+                return calm >= 3;
+            },
+            30000))
+            << "once the motion stops, the ticks run";
+        ASSERT_TRUE(v.tool->isTimerRunning()) << "the figure was still far behind";
+        ASSERT_TRUE(kyXdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return !v.tool->isDraggingFigure(); }, 5000));
+
+        int skipped = 0;
+        // The first timeout's input came before the watch began.
+        for (qsizetype i = 1; i < watch.ticks.size(); ++i) {
+            SCOPED_TRACE(i);
+            const KyTickWatch::Tick& t = watch.ticks[i];
+            EXPECT_EQ(t.ran, !t.afterInput) << "a tick runs exactly when no input came since the timeout before";
+            skipped += t.afterInput && !t.ran ? 1 : 0;
+        }
+        EXPECT_GE(skipped, 3) << "while the motion came, ticks were let go; " << watch.inputs << " inputs, "
+                              << watch.ticks.size() << " timeouts";
     });
 }
 
