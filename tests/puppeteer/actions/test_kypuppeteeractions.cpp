@@ -175,30 +175,31 @@ void kyCloseMenu(QMenu* menu)
     menu->close();
 }
 
+// A press and release of the button at the widget's point.
+void kyClick(QWidget* widget, const QPoint& at, Qt::MouseButton button)
+{
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button,
+                          type == QEvent::MouseButtonPress ? button : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    }
+}
+
 // A click of the left button on the item of that action, as the pointer gives it.
 void kyClickItem(QMenu* menu, const char* className)
 {
     for (QAction* action : menu->actions()) {
-        if (qstrcmp(action->metaObject()->className(), className) != 0)
-            continue;
-        const QPoint at = menu->actionGeometry(action).center();
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, QPointF(at), menu->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(menu, &event);
+        if (qstrcmp(action->metaObject()->className(), className) == 0) {
+            kyClick(menu, menu->actionGeometry(action).center(), Qt::LeftButton);
+            return;
         }
-        return;
     }
     menu->close();
 }
 
 void kyRightClick(QWidget* view, const QPoint& at)
 {
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, QPointF(at), view->mapToGlobal(QPointF(at)), Qt::RightButton,
-                          type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(view, &event);
-    }
+    kyClick(view, at, Qt::RightButton);
 }
 
 } // namespace
