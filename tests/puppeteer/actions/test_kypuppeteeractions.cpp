@@ -5,6 +5,7 @@
 #include "kyapptestcore.h"
 #include "kymessagecatcher.h"
 #include "kypuppeteerscene.h"
+#include "kyxdotool.h"
 
 #include "kypointcontrol.h"
 #include "kypuppeteeraddlayeraction.h"
@@ -152,7 +153,7 @@ std::optional<QStringList> kyWhenPopupShows(const std::function<void()>& open, c
     waited.start();
     QObject::connect(poll, &QTimer::timeout, [&]() {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu && waited.elapsed() < 5000)
+        if (!menu && waited.elapsed() < 20000)
             return;
         poll->stop();
         if (!menu)
@@ -500,5 +501,48 @@ TEST(KyPuppeteerActions, TheOptionsMenuHoldsTheActionsInOrder)
         EXPECT_TRUE(items.at(0)->isChecked());
         EXPECT_FALSE(items.at(1)->isChecked()) << "Fill Skipped Frames shows the pane's option";
         EXPECT_TRUE(items.at(2)->isChecked());
+    });
+}
+
+TEST(KyPuppeteerActions, ARealRightClickOnADotOffersThePoseCommandsAndRunsTheOneClicked)
+{
+    KyAppTest::runOnPrivateDisplay([&]() {
+        KyMainWindow* window = kyApp->getInterface();
+        auto* pane = qobject_cast<KyPuppeteerPane*>(window->getPaneMgr()->findPane("KyPuppeteerPane"));
+        ASSERT_NE(pane, nullptr);
+        KyNode* prop = addProp(QStringLiteral("Ball"));
+        kyScene->setPrimarySelection(prop);
+        window->getPaneMgr()->tearOffPane(QStringLiteral("KyPuppeteerPane"), 60, 60);
+        KyPuppeteerLayer* layer = pane->getActiveLayer();
+        ASSERT_NE(layer, nullptr);
+        KyPuppeteerLayerView* view = layer->getView();
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return view->isVisible() && view->width() > 160 && view->height() > 60; }, 20000));
+        layer->addPose(40, 40);
+        layer->addPose(140, 40);
+        ASSERT_EQ(layer->getSelectedPose(), layer->getPose(1));
+
+        QStringList texts;
+        const std::optional<QStringList> shown = kyWhenPopupShows(
+            [&]() {
+                const QPoint dot = view->mapToGlobal(QPoint(40, 40));
+                ASSERT_TRUE(kyXdotool({QStringLiteral("mousemove"), QString::number(dot.x()), QString::number(dot.y()),
+                                       QStringLiteral("click"), QStringLiteral("3")}));
+            },
+            [&](QMenu* menu) {
+                for (const QAction* action : menu->actions())
+                    texts << action->text();
+                const QList<QAction*> items = menu->actions();
+                const auto target = std::find_if(items.cbegin(), items.cend(), [](const QAction* action) {
+                    return action->text() == QStringLiteral("Delete Selected Pose");
+                });
+                if (target == items.cend() || !kyClickAt(menu->mapToGlobal(menu->actionGeometry(*target).center())))
+                    menu->close();
+                // The chosen item ends the menu's own loop, which runs within this one.
+                KyAppTest::waitFor([&]() { return !menu->isVisible(); }, 20000);
+            });
+        ASSERT_TRUE(shown.has_value()) << "a menu showed under the pointer";
+        EXPECT_EQ(texts, (QStringList{QStringLiteral("Delete Selected Pose"), QStringLiteral("Update Selected Pose")}));
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return layer->getNumPoses() == 1; }, 20000));
+        EXPECT_EQ(layer->getPose(0)->getX(), 140.0f) << "the dot under the pointer went, not the one selected before";
     });
 }
