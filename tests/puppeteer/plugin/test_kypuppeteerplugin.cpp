@@ -7,6 +7,7 @@
 #include "kytreepaths.h"
 
 #include "actions/kyaction.h"
+#include "actions/kyactionmgr.h"
 #include "base/kyapp.h"
 #include "base/kyclassfactory.h"
 #include "base/kyguid.h"
@@ -133,19 +134,21 @@ TEST(KyPuppeteerPlugin, ACoreLoadsItWithItsDescriptionAndAllFactoriesInOrder)
 TEST(KyPuppeteerPlugin, ThePresetFilterAndItsActionAreNamedPuppeteerPreset)
 {
     kyPuppeteerInstallPlugin();
-    KyAppTestCore core;
-    ASSERT_TRUE(core.init());
-    const int index = KySaveFilterMgr::findFilter(QStringLiteral("KyPuppeteerFilter"));
-    ASSERT_GE(index, 0) << "the filter is in the save-filter manager";
-    EXPECT_EQ(KySaveFilterMgr::getFilterName(index), QStringLiteral("Puppeteer Preset"));
-    const KyClassFactory* factory =
-        kyApp->findClassFactory(KyGUID::fromString(QStringLiteral("CBC5A459-AE74-41f9-A049-7C79DA052661")));
-    ASSERT_NE(factory, nullptr);
-    std::unique_ptr<KyAction> action(qobject_cast<KyAction*>(factory->createInstance()));
-    ASSERT_NE(action, nullptr);
-    EXPECT_EQ(action->text(), QStringLiteral("Puppeteer Preset"));
-    EXPECT_EQ(action->getDescription(), QStringLiteral("Save as a Puppeteer Preset"));
-    EXPECT_EQ(action->toolTip(), QStringLiteral("Save as a Puppeteer Preset"));
+    KyAppTestCore core({}, true, false);
+    EXPECT_TRUE(core.run([&]() {
+        const int index = KySaveFilterMgr::findFilter(QStringLiteral("KyPuppeteerFilter"));
+        ASSERT_GE(index, 0) << "the filter is in the save-filter manager";
+        EXPECT_EQ(KySaveFilterMgr::getFilterName(index), QStringLiteral("Puppeteer Preset"));
+        KyActionMgr* actions = kyApp->getInterface()->getActionMgr();
+        KyAction* action = actions->findAction(QStringLiteral("KyPuppeteerFilterAction"));
+        ASSERT_NE(action, nullptr);
+        EXPECT_TRUE(action->inherits("KySaveFilterAction"));
+        EXPECT_EQ(action->text(), QStringLiteral("Puppeteer Preset"));
+        EXPECT_EQ(action->getDescription(), QStringLiteral("Save as a Puppeteer Preset"));
+        EXPECT_EQ(action->toolTip(), QStringLiteral("Save as a Puppeteer Preset"));
+        actions->setAccel(QStringLiteral("KyPuppeteerFilterAction"), QStringLiteral("Ctrl+Alt+F9"));
+        EXPECT_EQ(action->toolTip(), QStringLiteral("Save as a Puppeteer Preset (Ctrl+Alt+F9)"));
+    }));
 }
 
 TEST(KyPuppeteerPlugin, ASceneWithLayersLoadsThroughThePluginsClasses)
