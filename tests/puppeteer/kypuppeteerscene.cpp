@@ -45,4 +45,17 @@ KyNode* addProp(const QString& name, KyMorph** morph, KyFloatProperty** bend)
     return prop;
 }
 
+QStringList optionsMenuEntries()
+{
+    return QStringList{QStringLiteral("KyPuppeteerPlayAudioAction"), QStringLiteral("KyPuppeteerFillFramesAction"),
+                       QStringLiteral("KyPuppeteerExtendFramesAction"), QStringLiteral("-"),
+                       QStringLiteral("KyPuppeteerZoomToFitAction"), QStringLiteral("KyPuppeteerCenterViewAction"),
+                       QStringLiteral("KyPuppeteerResetViewAction"), QStringLiteral("-"),
+                       QStringLiteral("KyPuppeteerAddLayerAction"), QStringLiteral("KyPuppeteerDeleteLayerAction"),
+                       QStringLiteral("KyPuppeteerRenameLayerAction"), QStringLiteral("KyPuppeteerClearLayerAction"),
+                       QStringLiteral("-"), QStringLiteral("KyPuppeteerClearLayerAnimationAction"),
+                       QStringLiteral("-"), QStringLiteral("KyPuppeteerDeletePoseAction"),
+                       QStringLiteral("KyPuppeteerUpdatePoseAction")};
+}
+
 } // namespace KyPuppeteerScene

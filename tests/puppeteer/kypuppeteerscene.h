@@ -15,5 +15,7 @@ namespace KyPuppeteerScene {
 KySkeleton* addFigure(const QString& name, const QStringList& bones);
 // A prop with an object carrying one morph, and a visible animatable float property "Bend".
 KyNode* addProp(const QString& name, KyMorph** morph = nullptr, KyFloatProperty** bend = nullptr);
+// The pane's options menu as the class names of its actions, "-" for a separator.
+QStringList optionsMenuEntries();
 
 } // namespace KyPuppeteerScene

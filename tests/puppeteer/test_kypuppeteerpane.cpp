@@ -206,14 +206,6 @@ TEST_F(KyPuppeteerPaneCase, TheOptionsMenuListsTheActionsInOrder)
     QStringList entries;
     for (const KyActionMenuItem* item : menu.itemListIterator())
         entries << (item->type() == KyActionMenuItem::Separator ? QStringLiteral("-") : item->getAction());
-    EXPECT_EQ(entries, (QStringList{QStringLiteral("KyPuppeteerPlayAudioAction"), QStringLiteral("KyPuppeteerFillFramesAction"),
-                                    QStringLiteral("KyPuppeteerExtendFramesAction"), QStringLiteral("-"),
-                                    QStringLiteral("KyPuppeteerZoomToFitAction"), QStringLiteral("KyPuppeteerCenterViewAction"),
-                                    QStringLiteral("KyPuppeteerResetViewAction"), QStringLiteral("-"),
-                                    QStringLiteral("KyPuppeteerAddLayerAction"), QStringLiteral("KyPuppeteerDeleteLayerAction"),
-                                    QStringLiteral("KyPuppeteerRenameLayerAction"), QStringLiteral("KyPuppeteerClearLayerAction"),
-                                    QStringLiteral("-"), QStringLiteral("KyPuppeteerClearLayerAnimationAction"),
-                                    QStringLiteral("-"), QStringLiteral("KyPuppeteerDeletePoseAction"),
-                                    QStringLiteral("KyPuppeteerUpdatePoseAction")}));
+    EXPECT_EQ(entries, optionsMenuEntries());
     EXPECT_EQ(pane->getOptionsMenuVersion(), 1);
 }

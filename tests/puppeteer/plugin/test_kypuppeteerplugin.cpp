@@ -6,12 +6,15 @@
 #include "kymessagecatcher.h"
 #include "kytreepaths.h"
 
+#include "actions/kyaction.h"
+#include "actions/kyactionmgr.h"
 #include "base/kyapp.h"
 #include "base/kyclassfactory.h"
 #include "base/kyguid.h"
 #include "base/kyelementdata.h"
 #include "base/kyplugin.h"
 #include "elements/kynode.h"
+#include "fileio/kysavefiltermgr.h"
 #include "elements/kyscene.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypane.h"
@@ -23,6 +26,9 @@
 #include <QtWidgets/QTabWidget>
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <memory>
 
 namespace {
 
@@ -62,7 +68,7 @@ QObject* kyLayerTitled(const KyPane* pane, const QString& title)
 
 } // namespace
 
-TEST(KyPuppeteerPlugin, ACoreLoadsItWithItsDescriptionAndFirstFactories)
+TEST(KyPuppeteerPlugin, ACoreLoadsItWithItsDescriptionAndAllFactoriesInOrder)
 {
     EXPECT_EQ(kyExportedFunctions(QString::fromUtf8(KY_PUPPETEER_PLUGIN)),
               (QStringList{QStringLiteral("getPluginDefinition"), QStringLiteral("getSDKVersion")}));
@@ -75,30 +81,74 @@ TEST(KyPuppeteerPlugin, ACoreLoadsItWithItsDescriptionAndFirstFactories)
     EXPECT_EQ(plugin->getVersionString(), QStringLiteral("1.5.0.0"));
     EXPECT_EQ(plugin->getDescription(), QString());
     EXPECT_EQ(plugin->getAuthor(), QStringLiteral("KAV Studio"));
+    const auto text = [](const char* id) { return KyGUID::fromString(QString::fromLatin1(id)); };
     const struct {
         const char* className;
         KyGUID id;
         const char* base;
     } expected[] = {
-        {"KyPuppeteerPane", KyGUID::fromString(QStringLiteral("89F86E80-ADA4-433a-97E4-0C349C8D3E34")), "KyPane"},
-        {"KyPuppeteerPaneAction", KyGUID::fromString(QStringLiteral("2CE6D0DA-9ACF-4322-A86D-C40D6C75C386")), "KyPaneAction"},
+        {"KyPuppeteerPane", text("89F86E80-ADA4-433a-97E4-0C349C8D3E34"), "KyPane"},
+        {"KyPuppeteerPaneAction", text("2CE6D0DA-9ACF-4322-A86D-C40D6C75C386"), "KyPaneAction"},
+        {"KyPuppeteerFilter", text("EA89B7C3-9109-4c84-8F98-C9D48D50B90D"), "KySaveFilter"},
+        {"KyPuppeteerFilterAction", text("CBC5A459-AE74-41f9-A049-7C79DA052661"), "KySaveFilterAction"},
+        {"KyPuppeteerPlayAudioAction", text("64E8F611-84C7-4277-8153-600833FAECB3"), "KyPuppeteerActionBase"},
+        {"KyPuppeteerFillFramesAction", text("6CD6BFA9-98B3-413f-8E3C-2B05FDD3434A"), "KyPuppeteerActionBase"},
+        {"KyPuppeteerExtendFramesAction", text("DEDC61FB-1458-4520-BD81-0CB343A25E05"), "KyPuppeteerActionBase"},
+        {"KyPuppeteerZoomToFitAction", text("2270F250-C4D1-423c-B05E-465A0F829DC0"), "KyPuppeteerActionBase"},
+        {"KyPuppeteerResetViewAction", text("A5C6BB7C-ECB5-4dc0-BCFD-70ADA2A12346"), "KyPuppeteerActionBase"},
+        {"KyPuppeteerCenterViewAction", text("D6BC9429-4CCA-4ff4-8E41-6B5B18D5E3C3"), "KyPuppeteerActionBase"},
+        {"KyPuppeteerAddLayerAction", text("91E71A1D-6B9A-4a8c-AD44-CC002F041D52"), "KyPuppeteerActionBase"},
+        {"KyPuppeteerDeleteLayerAction", text("80F42C66-C33B-4bf1-8E00-6BF8EFBCEE66"), "KyPuppeteerActionBase"},
+        {"KyPuppeteerRenameLayerAction", text("E03CB85D-3FDE-400e-A69B-CB48AACDD5C0"), "KyPuppeteerActionBase"},
+        {"KyPuppeteerClearLayerAction", text("FCF8BFA4-4639-4ed6-BE22-0CA729050728"), "KyPuppeteerActionBase"},
+        {"KyPuppeteerClearLayerAnimationAction", text("985E8CCB-EE41-44bd-A74A-760AE268A963"), "KyPuppeteerActionBase"},
+        {"KyPuppeteerDeletePoseAction", text("D9383834-AB55-4f9d-BF97-B1D641A8614B"), "KyPuppeteerActionBase"},
+        {"KyPuppeteerUpdatePoseAction", text("83499F83-A54D-4bf0-981B-BB3559B5FF5E"), "KyPuppeteerActionBase"},
         {"KyPuppeteerElementData", KyGUID::fromLegacyClassID(0x10000014), "KyElementData"},
         {"KyPuppeteerLayer", KyGUID::fromLegacyClassID(0x10000015), "KyBase"},
         {"KyPuppeteerPose", KyGUID::fromLegacyClassID(0x10000016), "KyBase"},
         {"KyPuppeteerNodeData", KyGUID::fromLegacyClassID(0x10000017), "KyBase"},
     };
+    // The mixed letter case of the texts is only their writing: the identifiers are numbers.
+    EXPECT_EQ(text("2270F250-C4D1-423c-B05E-465A0F829DC0"), text("2270F250-C4D1-423C-B05E-465A0F829DC0"));
+    QStringList listed;
     QList<const KyClassFactory*> factories;
-    for (QListIterator<KyClassFactory*> it = plugin->getFactories(); it.hasNext();)
+    for (QListIterator<KyClassFactory*> it = plugin->getFactories(); it.hasNext();) {
         factories.append(it.next());
-    ASSERT_EQ(factories.size(), 6);
-    for (int i = 0; i < 6; ++i) {
+        listed << QString::fromLatin1(factories.last()->className());
+    }
+    QStringList wanted;
+    for (const auto& row : expected)
+        wanted << QString::fromLatin1(row.className);
+    ASSERT_EQ(listed.join(QStringLiteral(", ")).toStdString(), wanted.join(QStringLiteral(", ")).toStdString());
+    for (int i = 0; i < int(std::size(expected)); ++i) {
         SCOPED_TRACE(expected[i].className);
-        EXPECT_STREQ(factories.at(i)->className(), expected[i].className);
         EXPECT_EQ(factories.at(i)->classID(), expected[i].id);
+        EXPECT_FALSE(factories.at(i)->classID().isNull());
         EXPECT_TRUE(factories.at(i)->inherits(expected[i].base));
         EXPECT_EQ(kyApp->findClassFactory(expected[i].id), factories.at(i));
         EXPECT_EQ(factories.at(i)->createInstance(QJSValueList{QJSValue(1)}), nullptr);
     }
+}
+
+TEST(KyPuppeteerPlugin, ThePresetFilterAndItsActionAreNamedPuppeteerPreset)
+{
+    kyPuppeteerInstallPlugin();
+    KyAppTestCore core({}, true, false);
+    EXPECT_TRUE(core.run([&]() {
+        const int index = KySaveFilterMgr::findFilter(QStringLiteral("KyPuppeteerFilter"));
+        ASSERT_GE(index, 0) << "the filter is in the save-filter manager";
+        EXPECT_EQ(KySaveFilterMgr::getFilterName(index), QStringLiteral("Puppeteer Preset"));
+        KyActionMgr* actions = kyApp->getInterface()->getActionMgr();
+        KyAction* action = actions->findAction(QStringLiteral("KyPuppeteerFilterAction"));
+        ASSERT_NE(action, nullptr);
+        EXPECT_TRUE(action->inherits("KySaveFilterAction"));
+        EXPECT_EQ(action->text(), QStringLiteral("Puppeteer Preset"));
+        EXPECT_EQ(action->getDescription(), QStringLiteral("Save as a Puppeteer Preset"));
+        EXPECT_EQ(action->toolTip(), QStringLiteral("Save as a Puppeteer Preset"));
+        actions->setAccel(QStringLiteral("KyPuppeteerFilterAction"), QStringLiteral("Ctrl+Alt+F9"));
+        EXPECT_EQ(action->toolTip(), QStringLiteral("Save as a Puppeteer Preset (Ctrl+Alt+F9)"));
+    }));
 }
 
 TEST(KyPuppeteerPlugin, ASceneWithLayersLoadsThroughThePluginsClasses)
