@@ -1,6 +1,7 @@
 // The plug-in library: its description, one factory for each class it brings, and the two entry
 // points that the core's plug-in loader resolves by name.
 #include "kypuppeteerelementdata.h"
+#include "kypuppeteerfilter.h"
 #include "kypuppeteerlayer.h"
 #include "kypuppeteernodedata.h"
 #include "kypuppeteerpane.h"
@@ -34,6 +35,8 @@ const KyTPluginClassFactory<KyPuppeteerPane> kyPuppeteerPaneFactory(kyPuppeteerP
 const KyGUID kyPuppeteerPaneActionId = KyGUID::fromString(QStringLiteral("2CE6D0DA-9ACF-4322-A86D-C40D6C75C386"));
 const KyTPluginClassFactory<KyPuppeteerPaneAction> kyPuppeteerPaneActionFactory(kyPuppeteerPaneActionId,
                                                                                  kyPuppeteerPlugin);
+const KyGUID kyPuppeteerFilterId = KyGUID::fromString(QStringLiteral("EA89B7C3-9109-4c84-8F98-C9D48D50B90D"));
+const KyTPluginClassFactory<KyPuppeteerFilter> kyPuppeteerFilterFactory(kyPuppeteerFilterId, kyPuppeteerPlugin);
 // The stored classes keep the identifiers that scene files know them by.
 const KyTPluginClassFactory<KyPuppeteerElementData> kyPuppeteerElementDataFactory(KyGUID::fromLegacyClassID(0x10000014),
                                                                                   kyPuppeteerPlugin);

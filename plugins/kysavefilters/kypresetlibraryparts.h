@@ -7,7 +7,6 @@ extern const char kyLibScriptConstants[];
 extern const char kyLibPoseChoices[];
 extern const char kyLibMapChoices[];
 extern const char kyLibObjects[];
-extern const char kyLibSettings[];
 extern const char kyLibInterfaceHead[];
 extern const char kyLibPosePageVars[];
 extern const char kyLibMaterialPageVars[];
@@ -18,6 +17,8 @@ extern const char kyLibActionsHead[];
 extern const char kyLibPoseFlags[];
 extern const char kyLibMaterialState[];
 extern const char kyLibActionsCommon[];
+// Follows the core's array helpers (kyPresetArrayScript).
+extern const char kyLibActionsNodes[];
 extern const char kyLibPoseSetters[];
 // Its last function, buildMaterial, stops where a new material of the stored class is made.
 extern const char kyLibMaterialSetters[];

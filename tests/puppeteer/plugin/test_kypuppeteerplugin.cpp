@@ -82,6 +82,7 @@ TEST(KyPuppeteerPlugin, ACoreLoadsItWithItsDescriptionAndFirstFactories)
     } expected[] = {
         {"KyPuppeteerPane", KyGUID::fromString(QStringLiteral("89F86E80-ADA4-433a-97E4-0C349C8D3E34")), "KyPane"},
         {"KyPuppeteerPaneAction", KyGUID::fromString(QStringLiteral("2CE6D0DA-9ACF-4322-A86D-C40D6C75C386")), "KyPaneAction"},
+        {"KyPuppeteerFilter", KyGUID::fromString(QStringLiteral("EA89B7C3-9109-4c84-8F98-C9D48D50B90D")), "KySaveFilter"},
         {"KyPuppeteerElementData", KyGUID::fromLegacyClassID(0x10000014), "KyElementData"},
         {"KyPuppeteerLayer", KyGUID::fromLegacyClassID(0x10000015), "KyBase"},
         {"KyPuppeteerPose", KyGUID::fromLegacyClassID(0x10000016), "KyBase"},
@@ -90,8 +91,8 @@ TEST(KyPuppeteerPlugin, ACoreLoadsItWithItsDescriptionAndFirstFactories)
     QList<const KyClassFactory*> factories;
     for (QListIterator<KyClassFactory*> it = plugin->getFactories(); it.hasNext();)
         factories.append(it.next());
-    ASSERT_EQ(factories.size(), 6);
-    for (int i = 0; i < 6; ++i) {
+    ASSERT_EQ(factories.size(), int(std::size(expected)));
+    for (int i = 0; i < int(std::size(expected)); ++i) {
         SCOPED_TRACE(expected[i].className);
         EXPECT_STREQ(factories.at(i)->className(), expected[i].className);
         EXPECT_EQ(factories.at(i)->classID(), expected[i].id);

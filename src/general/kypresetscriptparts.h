@@ -1,0 +1,13 @@
+#pragma once
+
+#include "base/kycoreexport.h"
+
+// Script texts that the preset libraries of every plug-in carry alike, so that a preset behaves
+// the same whichever plug-in wrote it.
+
+// `KsSettings`: set(path, name, value) and get(path, name, default) on the application's
+// settings, by the script type of the value.
+extern KYCORE_EXPORT const char kyPresetSettingsScript[];
+// The array and text helpers of a preset's `KsActions` (addToArray, isInArray, isInArrayByName,
+// stripSpaces), as inner functions: the text stands inside the constructor.
+extern KYCORE_EXPORT const char kyPresetArrayScript[];
