@@ -207,7 +207,7 @@ function KsInterface(){
 		var oWhatsThisAction = ( typeof MainWindow != "undefined" && MainWindow ) ?
 			MainWindow.getActionMgr().findAction( "KyWhatsThisAction" ) : undefined;
 		if( oWhatsThisAction )
-			connect( wWhatsThis, "clicked()", oWhatsThisAction, "activate()" );
+			connect( wWhatsThis, "clicked()", oWhatsThisAction, "trigger()" );
 		wButtonGrid.addWidget( wWhatsThis, 0, 0 );
 		wButtonGrid.setColStretch( 1, 1 );
 		var wAccept = smallButton( wButtonBox, "&Accept", "Click to accept this dialog", "<b>Accept:</b><br>" +

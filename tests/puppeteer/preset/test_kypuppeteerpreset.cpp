@@ -13,6 +13,7 @@
 #include "kypuppeteernodedata.h"
 #include "kypuppeteerpane.h"
 #include "kypuppeteerpose.h"
+#include "kypuppeteerpresetlibrary.h"
 #include "kypuppetnodes.h"
 
 #include "base/kyapp.h"
@@ -71,27 +72,31 @@ QStringList kySections(const QStringList& body)
     return start < 0 ? QStringList{QStringLiteral("no createLayers")} : body.mid(start + 1);
 }
 
-bool kySame(double a, double b)
+// What a pose holds: its place, then each node data's transform and stored values.
+QList<double> kyPoseValues(const KyPuppeteerPose* pose)
 {
-    return QString::number(a, 'g', 6) == QString::number(b, 'g', 6) || std::fabs(a - b) <= 5e-6 * std::max(1.0, std::fabs(b));
-}
-
-// What a pose holds, written out so that two poses compare as texts.
-QString kyPoseText(const KyPuppeteerPose* pose)
-{
-    QString text = QStringLiteral("%1,%2:").arg(pose->getX()).arg(pose->getY());
+    QList<double> values{pose->getX(), pose->getY()};
     for (int i = 0; i < pose->getNumNodeData(); ++i) {
         const KyPuppeteerNodeData* data = pose->getNodeData(i);
         const KyQuat q = data->getRot();
-        const double values[] = {data->getPos().x, data->getPos().y, data->getPos().z, data->getScale().x, data->getScale().y,
-                                 data->getScale().z, data->getGeneralScale(), q.x, q.y, q.z, q.w};
-        for (double value : values)
-            text += QString::number(value, 'g', 5) + QLatin1Char(' ');
+        values << data->getPos().x << data->getPos().y << data->getPos().z << data->getScale().x << data->getScale().y
+               << data->getScale().z << data->getGeneralScale() << q.x << q.y << q.z << q.w;
         for (auto it = data->getPropertyValues().cbegin(); it != data->getPropertyValues().cend(); ++it)
-            text += it.key()->getName() + QLatin1Char('=') + QString::number(it.value(), 'g', 5) + QLatin1Char(' ');
-        text += QLatin1Char('|');
+            values << it.value();
     }
-    return text;
+    return values;
+}
+
+// Equal to what six significant digits keep.
+bool kySameValues(const QList<double>& a, const QList<double>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (std::fabs(a.at(i) - b.at(i)) > 5e-6 * std::max(1.0, std::fabs(b.at(i))))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -343,6 +348,367 @@ TEST_F(KyPuppeteerPresetCase, TitlesAndNamesAreEscapedLiteralsThatComeBackUnchan
             for (const QString& title : titles)
                 pane->addLayer(prop, title)->addPose(5, 5);
             choose();
+        }
+    });
+}
+
+TEST_F(KyPuppeteerPresetCase, SavingRefusesWithoutASelectionAPaneOrALayerGroup)
+{
+    inCore([&]() {
+        KyNode* prop = addProp(QStringLiteral("Ball"));
+        pane->addLayer(prop, QStringLiteral("Walk"));
+        choose();
+        kyScene->setPrimarySelection(nullptr);
+        const QString none = path(QStringLiteral("none.ks"));
+        EXPECT_EQ(save(none), 0x64u);
+        EXPECT_TRUE(KyPresetTest::wasAsked(QStringLiteral("Please select an item in the scene.")));
+        EXPECT_FALSE(QFile::exists(none));
+
+        // The pane no longer knows the item: it has no layer group.
+        kyScene->setPrimarySelection(prop);
+        pane->nodeRemoved(prop);
+        ASSERT_EQ(pane->getLayerGroupByNode(prop), nullptr);
+        const QString ungrouped = path(QStringLiteral("ungrouped.ks"));
+        EXPECT_EQ(save(ungrouped), 0x62u);
+        EXPECT_FALSE(QFile::exists(ungrouped));
+    });
+}
+
+TEST(KyPuppeteerPresetCore, WithoutAPaneNothingIsWrittenAndAPresetSaysSo)
+{
+    static const KyTClassFactory<KyPuppeteerFilter> filterFactory(
+        KyGUID::fromString(QStringLiteral("EA89B7C3-9109-4c84-8F98-C9D48D50B90D")));
+    KySaveFilterMgr::addClass(&filterFactory);
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    KyMessageService::clearRequests();
+    KyNode* prop = addProp(QStringLiteral("Ball"));
+    kyScene->setPrimarySelection(prop);
+    const QString file = KyTestHome::path() + QStringLiteral("/nopane.ks");
+    EXPECT_EQ(KyPresetTest::save("KyPuppeteerFilter", file), 0x61u);
+    EXPECT_FALSE(QFile::exists(file));
+
+    // A preset written where the pane was, run where it is not.
+    QString text = QString::fromLatin1("// KAV Studio version 2.0.0.16 filetype Puppeteer Preset\n\n");
+    text += KyPuppeteerPresetLibrary::head() + QStringLiteral("\t\t\"Walk\"\n") + KyPuppeteerPresetLibrary::tail() +
+            KyPuppeteerPresetLibrary::createLayersHead() + QStringLiteral("\t}\n}\n\n");
+    const QString preset = KyTestHome::path() + QStringLiteral("/walk.ks");
+    ASSERT_TRUE(KyTestHome::writeFile(preset, text.toUtf8()));
+    EXPECT_EQ(KyPresetTest::nodeCheck(preset), QString());
+    const struct {
+        const char* name;
+        KyNode* selected;
+        const char* text;
+    } cases[] = {
+        {"no selection", nullptr, "This action requires an item within the scene to be selected."},
+        {"no pane", prop, "Cannot find Puppeteer Pane. Loading will be aborted."},
+    };
+    for (const auto& c : cases) {
+        kyScene->selectAllNodes(false);
+        if (c.selected)
+            kyScene->setPrimarySelection(c.selected);
+        ASSERT_EQ(kyScene->getPrimarySelection(), c.selected) << c.name;
+        KyMessageService::clearRequests();
+        ASSERT_TRUE(KyPresetTest::runPreset(preset)) << c.name;
+        bool seen = false;
+        for (const KyMessageService::Request& request : KyMessageService::requests()) {
+            if (request.text == QLatin1String(c.text)) {
+                seen = true;
+                EXPECT_EQ(request.caption, QStringLiteral("Selection Error")) << c.name;
+                EXPECT_EQ(request.buttons.value(0), QStringLiteral("&OK")) << c.name;
+            }
+        }
+        EXPECT_TRUE(seen) << c.name;
+    }
+}
+
+TEST_F(KyPuppeteerPresetCase, WithoutTheDialogTheLastAcceptedChoiceIsWritten)
+{
+    inCore([&]() {
+        KyNode* prop = addProp(QStringLiteral("Ball"));
+        kyScene->setPrimarySelection(prop);
+        pane->getLayerGroupByNode(prop)->deleteAllLayers();
+        pane->addLayer(prop, QStringLiteral("Walk"));
+        pane->addLayer(prop, QStringLiteral("Run"));
+        const QString file = path(QStringLiteral("chosen.ks"));
+        ASSERT_EQ(save(file), 0u);
+        EXPECT_EQ(kyArrayLines(kyBody(file)), QStringList()) << "nothing chosen before the first dialog";
+        EXPECT_EQ(kySections(kyBody(file)).count(QStringLiteral("\t\t// Layer Section")), 0);
+
+        // The dialog, accepted through the message service, applies its page: every layer.
+        KyPresetTest::setSetting(QStringLiteral("FileIODialog"), QStringLiteral("KyPuppeteerFilter"), true);
+        KyMessageService::queueAnswer(1);
+        const unsigned int result =
+            KyScript::evaluate(QStringLiteral("App.getSaveFilterMgr().writeFile( 1, %1, \"KyPuppeteerFilter\" )").arg(KyApp::scriptLiteral(file)))
+                .toUInt();
+        ASSERT_EQ(result, 0u);
+        EXPECT_EQ(kyArrayLines(kyBody(file)), (QStringList{QStringLiteral("\t\t\"Walk\","), QStringLiteral("\t\t\"Run\"")}));
+
+        pane->addLayer(prop, QStringLiteral("Jump"));
+        ASSERT_EQ(save(file), 0u);
+        EXPECT_EQ(kyArrayLines(kyBody(file)), (QStringList{QStringLiteral("\t\t\"Walk\","), QStringLiteral("\t\t\"Run\",")}))
+            << "the layer added after the dialog was not chosen";
+    });
+}
+
+TEST_F(KyPuppeteerPresetCase, TheOptionsPageListsTheSelectedItemsLayersAllChecked)
+{
+    inCore([&]() {
+        KyNode* prop = addProp(QStringLiteral("Ball"));
+        {
+            KyPuppeteerFilterFrame empty;
+            EXPECT_EQ(empty.getLayerList()->topLevelItemCount(), 0) << "no selection, no layers";
+        }
+        kyScene->setPrimarySelection(prop);
+        pane->getLayerGroupByNode(prop)->deleteAllLayers();
+        pane->addLayer(prop, QStringLiteral("Walk"));
+        pane->addLayer(prop, QStringLiteral("Run"));
+        KyPuppeteerFilter filter;
+        std::unique_ptr<KyFileIOFrame> page(filter.getOptionsFrame());
+        auto* frame = qobject_cast<KyPuppeteerFilterFrame*>(page.get());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->getLabel(), QStringLiteral("Puppeteer Preset Options"));
+        QTreeWidget* list = frame->findChild<QTreeWidget*>(QStringLiteral("layerListView"));
+        ASSERT_EQ(list, frame->getLayerList());
+        EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("Index"));
+        EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("Name"));
+        EXPECT_EQ(frame->minimumHeight(), 150);
+        ASSERT_EQ(list->topLevelItemCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(list->topLevelItem(i)->text(0), QString::number(i));
+            EXPECT_EQ(list->topLevelItem(i)->text(1), i == 0 ? QStringLiteral("Walk") : QStringLiteral("Run"));
+            EXPECT_EQ(list->topLevelItem(i)->checkState(0), Qt::Checked);
+        }
+        EXPECT_TRUE(frame->getSaveAllButton()->isChecked());
+        EXPECT_EQ(KyPresetTest::radio(frame, QStringLiteral("Save All Layers")), frame->getSaveAllButton());
+        QRadioButton* fromList = KyPresetTest::radio(frame, QStringLiteral("Save from List"));
+        ASSERT_NE(fromList, nullptr);
+        EXPECT_FALSE(list->isEnabled());
+        fromList->click();
+        EXPECT_TRUE(list->isEnabled());
+        frame->getSaveAllButton()->click();
+        EXPECT_FALSE(list->isEnabled());
+    });
+}
+
+TEST_F(KyPuppeteerPresetCase, AFailedAllocationOfThePageIsOutOfMemory)
+{
+    inCore([&]() {
+        KyNode* prop = addProp(QStringLiteral("Ball"));
+        kyScene->setPrimarySelection(prop);
+        pane->addLayer(prop, QStringLiteral("Walk"));
+        KyPuppeteerFilter filter;
+        int made = 0;
+        {
+            KyFailingAllocations counting;
+            std::unique_ptr<KyFileIOFrame> page(filter.getOptionsFrame());
+            ASSERT_NE(page, nullptr);
+            made = counting.count();
+        }
+        // The page, its record, its widgets and its rows at least.
+        ASSERT_GE(made, 6);
+        for (int failAt = 1; failAt <= made; ++failAt) {
+            QString thrown;
+            KyFailingAllocations failing(failAt);
+            try {
+                std::unique_ptr<KyFileIOFrame> page(filter.getOptionsFrame());
+            } catch (const QString& text) {
+                thrown = text;
+            } catch (const std::bad_alloc&) {
+                thrown = QStringLiteral("std::bad_alloc");
+            }
+            EXPECT_TRUE(failing.failed()) << failAt;
+            EXPECT_EQ(thrown.toStdString(), "Out of Memory") << "allocation " << failAt << " of " << made;
+        }
+        std::unique_ptr<KyFileIOFrame> page(filter.getOptionsFrame());
+        EXPECT_NE(page, nullptr);
+    });
+}
+
+class KyPuppeteerPresetRunCase : public KyPuppeteerPresetCase
+{
+protected:
+    // A prop with the layers Walk and Run of one pose each, saved whole; the prop then left
+    // without layers and a second prop selected, as fresh as a new item is.
+    void saveWalkAndRun()
+    {
+        KyNode* source = addProp(QStringLiteral("Ball"));
+        kyScene->setPrimarySelection(source);
+        pane->getLayerGroupByNode(source)->deleteAllLayers();
+        pane->addLayer(source, QStringLiteral("Walk"))->addPose(10, 20);
+        pane->addLayer(source, QStringLiteral("Run"))->addPose(30, 40);
+        choose();
+        ASSERT_EQ(save(preset), 0u);
+        target = addProp(QStringLiteral("Other"));
+        kyScene->setPrimarySelection(target);
+        ASSERT_EQ(titles(pane->getLayerGroupByNode(target)), QStringList{QStringLiteral("Layer 1")});
+    }
+
+    QStringList targetTitles() const { return titles(pane->getLayerGroupByNode(target)); }
+
+    static void storeAction(const QString& action)
+    {
+        KyPresetTest::setStringSetting(QStringLiteral("PuppeteerPreset"), QStringLiteral("cbAction"), action);
+    }
+
+    static QString storedAction()
+    {
+        KyAppSettingsMgr* settings = kyApp->getAppSettingsMgr();
+        settings->pushPath(QStringLiteral("PuppeteerPreset"));
+        const QString value = settings->getStringValue(QStringLiteral("cbAction"), QStringLiteral("none"));
+        settings->popPath();
+        return value;
+    }
+
+    QString preset = path(QStringLiteral("walkrun.ks"));
+    KyNode* target = nullptr;
+};
+
+TEST_F(KyPuppeteerPresetRunCase, WithoutModifiersItAddsAndShiftAppliesTheStoredAction)
+{
+    inCore([&]() {
+        saveWalkAndRun();
+        ASSERT_TRUE(run(preset));
+        EXPECT_EQ(targetTitles(), (QStringList{QStringLiteral("Walk"), QStringLiteral("Run")})) << "the empty Layer 1 dropped";
+        EXPECT_EQ(pane->getLayerGroupByNode(target)->getLayer(1)->getNumPoses(), 1);
+        EXPECT_EQ(pane->getLayerGroupByNode(target)->getLayer(1)->getPose(0)->getX(), 30.0f);
+        ASSERT_TRUE(run(preset));
+        EXPECT_EQ(targetTitles(), (QStringList{QStringLiteral("Walk"), QStringLiteral("Run"), QStringLiteral("Walk"),
+                                               QStringLiteral("Run")}));
+
+        // A stored "Replace All Layers" is ignored without Shift, and applied with it.
+        storeAction(QStringLiteral("Replace All Layers"));
+        ASSERT_TRUE(run(preset));
+        EXPECT_EQ(targetTitles().size(), 6);
+        ASSERT_TRUE(run(preset, Qt::Key_Shift));
+        EXPECT_EQ(targetTitles(), (QStringList{QStringLiteral("Walk"), QStringLiteral("Run")}));
+        storeAction(QStringLiteral("Add to Layers"));
+        ASSERT_TRUE(run(preset, Qt::Key_Shift));
+        EXPECT_EQ(targetTitles().size(), 4);
+    });
+}
+
+TEST_F(KyPuppeteerPresetRunCase, CtrlShowsTheDialogWhoseListPicksTheLayers)
+{
+    inCore([&]() {
+        saveWalkAndRun();
+        KyMessageService::setInteractive(true);
+        struct {
+            QStringList rows;
+            QString caption;
+        } seen;
+        // Cancelled after every choice was changed: nothing is made and nothing recorded.
+        KyAppTest::whenModal([&](QWidget* dialog) {
+            auto* list = dialog->findChild<QTreeWidget*>();
+            for (int i = 0; list && i < list->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* row = list->topLevelItem(i);
+                seen.rows << QStringLiteral("%1 %2 %3").arg(row->text(0), row->text(1)).arg(row->checkState(0) == Qt::Checked);
+            }
+            seen.caption = dialog->windowTitle();
+            if (QAbstractButton* record = KyAppTest::findButton(dialog, QStringLiteral("Set &Preferred Options on Accept")))
+                record->click();
+            if (QAbstractButton* cancel = KyAppTest::findButton(dialog, QStringLiteral("&Cancel")))
+                cancel->click();
+        });
+        ASSERT_TRUE(run(preset, Qt::Key_Control));
+        EXPECT_EQ(seen.rows, (QStringList{QStringLiteral("0 Walk 1"), QStringLiteral("1 Run 1")}));
+        EXPECT_EQ(seen.caption, QStringLiteral("Puppeteer Preset (walkrun.ks)"));
+        EXPECT_EQ(targetTitles(), QStringList{QStringLiteral("Layer 1")});
+        EXPECT_EQ(storedAction(), QStringLiteral("none"));
+
+        // Run unchecked, "From List :" checked: every saved layer but Run.
+        KyAppTest::whenModal([&](QWidget* dialog) {
+            auto* list = dialog->findChild<QTreeWidget*>();
+            for (int i = 0; list && i < list->topLevelItemCount(); ++i) {
+                if (list->topLevelItem(i)->text(1) == QStringLiteral("Run"))
+                    list->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+            }
+            for (QGroupBox* box : dialog->findChildren<QGroupBox*>()) {
+                if (box->title() == QStringLiteral("From List :"))
+                    box->setChecked(true);
+            }
+            if (QAbstractButton* accept = KyAppTest::findButton(dialog, QStringLiteral("&Accept")))
+                accept->click();
+        });
+        ASSERT_TRUE(run(preset, Qt::Key_Control));
+        EXPECT_EQ(targetTitles(), QStringList{QStringLiteral("Walk")});
+        EXPECT_EQ(storedAction(), QStringLiteral("none")) << "recorded only with its box checked";
+    });
+}
+
+TEST_F(KyPuppeteerPresetCase, AFigureRoundTripsInEveryFormAndSavesTheSameAgain)
+{
+    inCore([&]() {
+        KySkeleton* figure = addFigure(QStringLiteral("Bob"), {QStringLiteral("hip"), QStringLiteral("chest")});
+        auto* object = new KyObject;
+        figure->setObject(object);
+        auto* smile = new KyMorph;
+        smile->setName("Smile");
+        object->addModifier(smile);
+        KyBone* hip = figure->findBone(QStringLiteral("hip"));
+        KyBone* chest = figure->findBone(QStringLiteral("chest"));
+        kyScene->setPrimarySelection(chest);
+        KyPuppeteerLayerGroup* group = pane->getLayerGroupByNode(figure);
+        group->deleteAllLayers();
+        const QStringList names = {QStringLiteral("Walk"), QStringLiteral("Run")};
+        QList<QList<double>> stored;
+        for (int l = 0; l < 2; ++l) {
+            KyPuppeteerLayer* layer = pane->addLayer(figure, names.at(l));
+            for (int p = 0; p < 3; ++p) {
+                hip->getXRotControl()->setValue(10.0f * (p + 1) + l);
+                chest->getZRotControl()->setValue(-7.5f * p);
+                figure->getYPosControl()->setValue(0.25f * p + l);
+                smile->getValueChannel()->setValue(0.3f * p + 0.1f * l);
+                layer->addPose(20 * p, 15 * l + 5 * p);
+            }
+            for (int p = 0; p < 3; ++p)
+                stored << kyPoseValues(layer->getPose(p));
+        }
+        const QString first = path(QStringLiteral("figure.ks"));
+        choose();
+        ASSERT_EQ(save(first), 0u);
+        const QStringList firstBody = kyBody(first);
+        ASSERT_EQ(kyArrayLines(firstBody), (QStringList{QStringLiteral("\t\t\"Walk\","), QStringLiteral("\t\t\"Run\"")}));
+
+        const struct {
+            const char* name;
+            int mode;
+        } forms[] = {{"figure.ks", 1}, {"figure.ksb", 2}, {"figure_enc.ksb", 3}};
+        for (const auto& form : forms) {
+            const QString file = path(QString::fromLatin1(form.name));
+            if (form.mode != 1)
+                ASSERT_EQ(save(file, form.mode), 0u) << form.name;
+            pane->deleteAllLayers(figure);
+            ASSERT_TRUE(run(file)) << form.name;
+            QList<QList<double>> restored;
+            for (int i = 0; i < group->count(); ++i) {
+                const KyPuppeteerLayer* layer = group->getLayer(i);
+                if (!names.contains(layer->getTitle()))
+                    continue;
+                for (int p = 0; p < layer->getNumPoses(); ++p)
+                    restored << kyPoseValues(layer->getPose(p));
+                const KyPuppeteerLayerView* view = layer->getView();
+                ASSERT_NE(view, nullptr);
+                for (const KyPuppeteerPose* pose : layer->getPoses())
+                    EXPECT_TRUE(view->rect().contains(view->worldToView(pose->getX(), pose->getY())))
+                        << form.name << ": every dot in sight once zoomed out";
+            }
+            ASSERT_EQ(restored.size(), stored.size()) << form.name;
+            for (qsizetype p = 0; p < stored.size(); ++p)
+                EXPECT_TRUE(kySameValues(restored.at(p), stored.at(p))) << form.name << ": pose " << p;
+
+            QList<int> rows;
+            for (int i = 0; i < group->count(); ++i) {
+                if (names.contains(group->getLayer(i)->getTitle()))
+                    rows << i;
+            }
+            choose(rows, false);
+            const QString again = path(QStringLiteral("again.ks"));
+            ASSERT_EQ(save(again), 0u) << form.name;
+            const QStringList againBody = kyBody(again);
+            EXPECT_EQ(kyArrayLines(againBody), kyArrayLines(firstBody)) << form.name;
+            EXPECT_EQ(kySections(againBody).join(QLatin1Char('\n')).toStdString(), kySections(firstBody).join(QLatin1Char('\n')).toStdString())
+                << form.name;
         }
     });
 }
