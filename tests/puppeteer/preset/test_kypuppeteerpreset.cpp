@@ -712,3 +712,98 @@ TEST_F(KyPuppeteerPresetCase, AFigureRoundTripsInEveryFormAndSavesTheSameAgain)
         }
     });
 }
+
+TEST_F(KyPuppeteerPresetCase, APoseWithFewerNodeDataThanPuppetNodesIsWrittenWithoutReadingPastThem)
+{
+    inCore([&]() {
+        KySkeleton* figure = addFigure(QStringLiteral("Bob"), {QStringLiteral("hip")});
+        kyScene->setPrimarySelection(figure);
+        pane->getLayerGroupByNode(figure)->deleteAllLayers();
+        KyPuppeteerLayer* layer = pane->addLayer(figure, QStringLiteral("Walk"));
+        KyPuppeteerPose* shorter = layer->addPose(10, 10);
+        KyPuppeteerPose* gapped = layer->addPose(50, 10);
+        ASSERT_EQ(shorter->getNumNodeData(), 2) << "hip and the figure";
+        // The figure gains two bones after its poses were stored; one pose then gets data for
+        // the last puppet node alone, which leaves an entry between without any.
+        KyBone* hip = figure->findBone(QStringLiteral("hip"));
+        for (const char* name : {"chest", "neck"}) {
+            auto* bone = new KyBone;
+            bone->setObjectName(QString::fromLatin1(name));
+            hip->addNodeChild(bone);
+            kyScene->addNode(bone);
+            hip = bone;
+        }
+        QList<KyNode*> nodes;
+        kyPuppetNodes(nodes, figure);
+        ASSERT_EQ(nodes.size(), 4);
+        gapped->setNodeData(nodes.at(3)->getName(), KyVec3(1, 2, 3), KyVec3(1, 1, 1), 2.0, KyQuat());
+        ASSERT_EQ(gapped->getNumNodeData(), 4);
+        ASSERT_EQ(gapped->getNodeData(2), nullptr);
+
+        choose();
+        const QString file = path(QStringLiteral("short.ks"));
+        const qsizetype warnings = KyPresetTest::log().count(QStringLiteral("Index out of range"));
+        ASSERT_EQ(save(file), 0u);
+        EXPECT_EQ(KyPresetTest::log().count(QStringLiteral("Index out of range")), warnings);
+        const QStringList sections = kySections(kyBody(file));
+        QStringList written;
+        for (const QString& line : sections) {
+            if (line.startsWith(QLatin1String("\t\t\tvar sNodeName = new String( ")) || line == QLatin1String("\t\t\t// Pose Section"))
+                written << line.trimmed();
+        }
+        const QString pose = QStringLiteral("// Pose Section");
+        const auto named = [](const QString& name) { return QStringLiteral("var sNodeName = new String( \"%1\" );").arg(name); };
+        EXPECT_EQ(written, (QStringList{pose, named(nodes.at(0)->getName()), named(nodes.at(1)->getName()), pose,
+                                        named(nodes.at(0)->getName()), named(nodes.at(1)->getName()), named(nodes.at(3)->getName())}));
+        EXPECT_EQ(KyPresetTest::nodeCheck(file), QString());
+    });
+}
+
+TEST_F(KyPuppeteerPresetCase, ARunSkipsSectionsWhoseNameDiffersAndDataWhoseNodeIsMissing)
+{
+    inCore([&]() {
+        KySkeleton* bob = addFigure(QStringLiteral("Bob"), {QStringLiteral("hip")});
+        kyScene->setPrimarySelection(bob);
+        pane->getLayerGroupByNode(bob)->deleteAllLayers();
+        bob->findBone(QStringLiteral("hip"))->getXRotControl()->setValue(40.0f);
+        pane->addLayer(bob, QStringLiteral("Walk"))->addPose(10, 10);
+        pane->addLayer(bob, QStringLiteral("Run"))->addPose(20, 20);
+        choose();
+        const QString file = path(QStringLiteral("bob.ks"));
+        ASSERT_EQ(save(file), 0u);
+        const QString text = KyPresetTest::text(file);
+
+        // A figure without the saved bone: the pose keeps what newPose gave it.
+        KySkeleton* ann = addFigure(QStringLiteral("Ann"), {QStringLiteral("spine")});
+        kyScene->setPrimarySelection(ann);
+        ASSERT_TRUE(run(file));
+        const KyPuppeteerLayerGroup* group = pane->getLayerGroupByNode(ann);
+        ASSERT_EQ(titles(group), (QStringList{QStringLiteral("Walk"), QStringLiteral("Run")}));
+        KyPuppeteerPose fresh(0, 0, ann, false);
+        for (int i = 0; i < 2; ++i) {
+            const KyPuppeteerPose* made = group->getLayer(i)->getPose(0);
+            ASSERT_NE(made, nullptr);
+            QList<double> expected = kyPoseValues(&fresh);
+            expected[0] = made->getX();
+            expected[1] = made->getY();
+            EXPECT_TRUE(kySameValues(kyPoseValues(made), expected)) << i;
+        }
+
+        const struct {
+            const char* name;
+            QString from, to;
+        } cases[] = {
+            {"name differs", QStringLiteral("if( aLayerNames[1] == \"Run\" ){"), QStringLiteral("if( aLayerNames[1] == \"Runs\" ){")},
+            {"entry missing", QStringLiteral("\t\t\"Walk\",\n\t\t\"Run\"\n"), QStringLiteral("\t\t\"Walk\"\n")},
+        };
+        for (const auto& c : cases) {
+            ASSERT_TRUE(text.contains(c.from)) << c.name;
+            const QString changed = path(QStringLiteral("changed.ks"));
+            ASSERT_TRUE(KyTestHome::writeFile(changed, QString(text).replace(c.from, c.to).toUtf8()));
+            kyScene->setPrimarySelection(bob);
+            pane->deleteAllLayers(bob);
+            ASSERT_TRUE(run(changed)) << c.name;
+            EXPECT_EQ(titles(pane->getLayerGroupByNode(bob)), QStringList{QStringLiteral("Walk")}) << c.name;
+        }
+    });
+}
