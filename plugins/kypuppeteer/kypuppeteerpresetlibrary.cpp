@@ -28,11 +28,11 @@ const char kyPuppeteerLibInterface[] = R"KYLIB(// The preset's dialog, built whe
 // preferred options are recorded from, each under its key.
 function KsInterface(){
 	var m_aCheckBoxes = [];
-	var m_aCheckNames = [];
-	var m_aTextFields = [];
-	var m_aTextNames = [];
-	var m_aComboBoxes = [];
-	var m_aComboNames = [];
+	var m_aCheckKeys = [];
+	var m_aTexts = [];
+	var m_aTextKeys = [];
+	var m_aCombos = [];
+	var m_aComboKeys = [];
 	var m_wDialog, m_wTabs, m_wOptionsPage, m_wPrefsPage;
 	var m_wAction, m_wFromList, m_wLayerList, m_wRecord;
 	var m_aListItems = [];
@@ -94,7 +94,7 @@ function KsInterface(){
 		// Right-aligned and vertically centred against its combo box.
 		wActionLabel.alignment = 0x82;
 		wActionLabel.whatsThis = sActionHelp;
-		m_wAction = register( m_aComboBoxes, m_aComboNames, new KyComboBox( wActionBox ), "cbAction" );
+		m_wAction = register( m_aCombos, m_aComboKeys, new KyComboBox( wActionBox ), "cbAction" );
 		m_wAction.insertItem( g_sADD );
 		m_wAction.insertItem( g_sREPLACE_ALL );
 		m_wAction.minWidth = g_nWIDGET_WIDTH;
@@ -122,9 +122,9 @@ function KsInterface(){
 		var wPrefs = new KyVGroupBox( m_wPrefsPage );
 		wPrefs.insideMargin = g_nMARGIN;
 		wPrefs.insideSpacing = g_nSPACING;
-		m_wRecord = register( m_aCheckBoxes, m_aCheckNames, new KyCheckBox( wPrefs ), "rcrdOnExec" );
-		m_wRecord.text = "Set &Preferred Options on Accept";
-		m_wRecord.whatsThis = prefHelp( m_wRecord.text,
+		m_wRecordOnExec = register( m_aCheckBoxes, m_aCheckKeys, new KyCheckBox( wPrefs ), "rcrdOnExec" );
+		m_wRecordOnExec.text = "Set &Preferred Options on Accept";
+		m_wRecordOnExec.whatsThis = prefHelp( m_wRecordOnExec.text,
 			"If this box is checked when you press the Accept button, all of your options are recorded. " +
 			"Recorded options include the state of this box as well, so unless this box is unchecked later, " +
 			"the recorded options will continue to update with each execution." );
@@ -151,7 +151,7 @@ function KsInterface(){
 	function setDefaults(){
 		selectText( m_wAction, g_sADD );
 		m_wFromList.checked = false;
-		m_wRecord.checked = false;
+		m_wRecordOnExec.checked = false;
 	}
 
 	// "dddd, MMMM d yyyy h:mm ap"
@@ -230,53 +230,9 @@ function KsInterface(){
 			oItem.on = true;
 			m_aListItems.push( oItem );
 		}
-		m_wDialog.maxWidth = m_wDialog.minWidth;
-		m_wDialog.maxHeight = m_wDialog.minHeight;
-		getOptions();
-		if( m_wDialog.exec() ){
-			if( m_wRecord.checked )
-				setOptions();
-			g_oACTIONS.begin();
-		}
-	}
+)KYLIB";
 
-	function doNoDialog(){
-		doCommon();
-		if( g_bSHIFT_PRESSED )
-			getOptions();
-		g_oACTIONS.begin();
-	}
-
-	// Selects the first item of that text; none leaves the box as it is.
-	function selectText( wCombo, sText ){
-		for( var i = 0; i < wCombo.count; i++ ){
-			if( wCombo.text( i ) == sText ){
-				wCombo.currentItem = i;
-				return;
-			}
-		}
-	}
-
-	function getOptions(){
-		var sGroup = g_oACTIONS.stripSpaces( g_sTOOL_NAME );
-		for( var i = 0; i < m_aCheckBoxes.length; i++ )
-			m_aCheckBoxes[ i ].checked = g_oSETTINGS.get( sGroup, m_aCheckNames[ i ], m_aCheckBoxes[ i ].checked );
-		for( var j = 0; j < m_aTextFields.length; j++ )
-			m_aTextFields[ j ].text = g_oSETTINGS.get( sGroup, m_aTextNames[ j ], m_aTextFields[ j ].text );
-		for( var k = 0; k < m_aComboBoxes.length; k++ )
-			selectText( m_aComboBoxes[ k ], g_oSETTINGS.get( sGroup, m_aComboNames[ k ], m_aComboBoxes[ k ].currentText ) );
-	}
-
-	function setOptions(){
-		var sGroup = g_oACTIONS.stripSpaces( g_sTOOL_NAME );
-		for( var i = 0; i < m_aCheckBoxes.length; i++ )
-			g_oSETTINGS.set( sGroup, m_aCheckNames[ i ], m_aCheckBoxes[ i ].checked );
-		for( var j = 0; j < m_aTextFields.length; j++ )
-			g_oSETTINGS.set( sGroup, m_aTextNames[ j ], m_aTextFields[ j ].text );
-		for( var k = 0; k < m_aComboBoxes.length; k++ )
-			g_oSETTINGS.set( sGroup, m_aComboNames[ k ], m_aComboBoxes[ k ].currentText );
-	}
-
+const char kyPuppeteerLibInterfaceTail[] = R"KYLIB(
 	// By each row's index: its layer name when it is checked, else nothing.
 	function getSelectedItems(){
 		var aItems = [];
@@ -346,8 +302,13 @@ function createLayers( aLayerNames, bReplace ){
 
 QString KyPuppeteerPresetLibrary::head()
 {
+    // The dialog's run and its option record are those of every preset, on this library's names
+    // of the settings and actions objects.
+    const QString run = QString::fromLatin1(kyPresetDialogRunScript)
+                            .replace(QLatin1String("g_oSettings."), QLatin1String("g_oSETTINGS."))
+                            .replace(QLatin1String("g_oActions."), QLatin1String("g_oACTIONS."));
     return QString::fromLatin1(kyPuppeteerLibConstants) + QString::fromLatin1(kyPresetSettingsScript)
-           + QString::fromLatin1(kyPuppeteerLibInterface);
+           + QString::fromLatin1(kyPuppeteerLibInterface) + run + QString::fromLatin1(kyPuppeteerLibInterfaceTail);
 }
 
 QString KyPuppeteerPresetLibrary::tail()

@@ -10,6 +10,7 @@ extern const char kyLibObjects[];
 extern const char kyLibInterfaceHead[];
 extern const char kyLibPosePageVars[];
 extern const char kyLibMaterialPageVars[];
+// Ends inside doDialog, where the core's kyPresetDialogRunScript runs the dialog.
 extern const char kyLibInterfaceHelpers[];
 extern const char kyLibPosePage[];
 extern const char kyLibMaterialPage[];

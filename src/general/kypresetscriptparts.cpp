@@ -80,3 +80,51 @@ const char kyPresetArrayScript[] = R"KYLIB(
 	}
 
 )KYLIB";
+
+const char kyPresetDialogRunScript[] = R"KYLIB(		m_wDialog.maxWidth = m_wDialog.minWidth;
+		m_wDialog.maxHeight = m_wDialog.minHeight;
+		getOptions();
+		if( m_wDialog.exec() ){
+			if( m_wRecordOnExec.checked )
+				setOptions();
+			g_oActions.begin();
+		}
+	}
+
+	function doNoDialog(){
+		doCommon();
+		if( g_bSHIFT_PRESSED )
+			getOptions();
+		g_oActions.begin();
+	}
+
+	function selectText( wCombo, sText ){
+		for( var i = 0; i < wCombo.count; i++ ){
+			if( wCombo.text( i ) == sText ){
+				wCombo.currentItem = i;
+				return true;
+			}
+		}
+		return false;
+	}
+
+	function getOptions(){
+		var sPath = g_oActions.stripSpaces( g_sTOOL_NAME );
+		for( var i = 0; i < m_aCheckBoxes.length; i++ )
+			m_aCheckBoxes[ i ].checked = g_oSettings.get( sPath, m_aCheckKeys[ i ], m_aCheckBoxes[ i ].checked );
+		for( var j = 0; j < m_aTexts.length; j++ )
+			m_aTexts[ j ].text = g_oSettings.get( sPath, m_aTextKeys[ j ], m_aTexts[ j ].text );
+		for( var k = 0; k < m_aCombos.length; k++ )
+			selectText( m_aCombos[ k ], g_oSettings.get( sPath, m_aComboKeys[ k ], m_aCombos[ k ].currentText ) );
+	}
+
+	function setOptions(){
+		var sPath = g_oActions.stripSpaces( g_sTOOL_NAME );
+		for( var i = 0; i < m_aCheckBoxes.length; i++ )
+			g_oSettings.set( sPath, m_aCheckKeys[ i ], m_aCheckBoxes[ i ].checked );
+		for( var j = 0; j < m_aTexts.length; j++ )
+			g_oSettings.set( sPath, m_aTextKeys[ j ], m_aTexts[ j ].text );
+		for( var k = 0; k < m_aCombos.length; k++ )
+			g_oSettings.set( sPath, m_aComboKeys[ k ], m_aCombos[ k ].currentText );
+	}
+)KYLIB";

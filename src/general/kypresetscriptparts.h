@@ -11,3 +11,8 @@ extern KYCORE_EXPORT const char kyPresetSettingsScript[];
 // The array and text helpers of a preset's `KsActions` (addToArray, isInArray, isInArrayByName,
 // stripSpaces), as inner functions: the text stands inside the constructor.
 extern KYCORE_EXPORT const char kyPresetArrayScript[];
+// The end of a preset's `KsInterface`: the rest of doDialog from the dialog's size on (run it,
+// record the options on Accept when asked, begin), doNoDialog, selectText, getOptions and
+// setOptions over the registered check boxes, texts and combo boxes. It names the settings and
+// actions objects g_oSettings and g_oActions.
+extern KYCORE_EXPORT const char kyPresetDialogRunScript[];
