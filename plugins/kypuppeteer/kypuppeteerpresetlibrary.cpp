@@ -154,20 +154,6 @@ function KsInterface(){
 		m_wRecordOnExec.checked = false;
 	}
 
-	// "dddd, MMMM d yyyy h:mm ap"
-	function dateText( oDate ){
-		if( !oDate || isNaN( oDate.getTime() ) )
-			return "";
-		var aDayNames = [ "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday" ];
-		var aMonthNames = [ "January", "February", "March", "April", "May", "June", "July", "August",
-			"September", "October", "November", "December" ];
-		var nHours = oDate.getHours();
-		var sMinutes = String( 100 + oDate.getMinutes() ).substring( 1 );
-		return String( "%1, %2 %3 %4 %5:%6 %7" ).arg( aDayNames[ oDate.getDay() ] ).arg( aMonthNames[ oDate.getMonth() ] )
-			.arg( oDate.getDate() ).arg( oDate.getFullYear() ).arg( ( nHours + 11 ) % 12 + 1 ).arg( sMinutes )
-			.arg( nHours < 12 ? "am" : "pm" );
-	}
-
 	function smallButton( wParent, sText, sToolTip, sWhatsThis ){
 		var wButton = new KyPushButton( wParent );
 		wButton.text = sText;
@@ -178,16 +164,9 @@ function KsInterface(){
 		return wButton;
 	}
 
-	function doDialog(){
-		doCommon();
-		m_wDialog.caption = String( "%1 (%2)" ).arg( g_sTOOL_NAME ).arg( g_sSCRIPT_NAME );
-		m_wDialog.whatsThis = String( "<b>File : </b> %1<br>" ).arg( g_sSCRIPT_NAME ) +
-			String( "<b>Type : </b> %1<br>" ).arg( getScriptType() ) +
-			String( "<b>Size : </b> %1<br>" ).arg( g_oFILE.sizeStr() ) +
-			String( "<b>Version : </b> %1<br>" ).arg( getScriptVersionString() ) +
-			String( "<b>Created : </b> %1<br>" ).arg( dateText( g_oFILE.created() ) ) +
-			String( "<b>Modified : </b> %1" ).arg( dateText( g_oFILE.lastModified() ) );
-		var wDialogGrid = new KyGridLayout( m_wDialog );
+)KYLIB";
+
+const char kyPuppeteerLibDialogLayout[] = R"KYLIB(		var wDialogGrid = new KyGridLayout( m_wDialog );
 		wDialogGrid.margin = g_nMARGIN;
 		wDialogGrid.spacing = g_nSPACING;
 		wDialogGrid.addMultiCellWidget( m_wTabs, 0, 0, 0, 2 );
@@ -308,7 +287,8 @@ QString KyPuppeteerPresetLibrary::head()
                             .replace(QLatin1String("g_oSettings."), QLatin1String("g_oSETTINGS."))
                             .replace(QLatin1String("g_oActions."), QLatin1String("g_oACTIONS."));
     return QString::fromLatin1(kyPuppeteerLibConstants) + QString::fromLatin1(kyPresetSettingsScript)
-           + QString::fromLatin1(kyPuppeteerLibInterface) + run + QString::fromLatin1(kyPuppeteerLibInterfaceTail);
+           + QString::fromLatin1(kyPuppeteerLibInterface) + QString::fromLatin1(kyPresetDialogInfoScript)
+           + QString::fromLatin1(kyPuppeteerLibDialogLayout) + run + QString::fromLatin1(kyPuppeteerLibInterfaceTail);
 }
 
 QString KyPuppeteerPresetLibrary::tail()

@@ -145,30 +145,9 @@ const char kyLibInterfaceHelpers[] = R"KYLIB(
 		return m_wPrefPage;
 	}
 
-	// "dddd, MMMM d yyyy h:mm ap"
-	function formatDate( oDate ){
-		if( !oDate || isNaN( oDate.getTime() ) )
-			return "";
-		var aDays = [ "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday" ];
-		var aMonths = [ "January", "February", "March", "April", "May", "June", "July", "August",
-			"September", "October", "November", "December" ];
-		var nHour = oDate.getHours() % 12;
-		var nMinutes = oDate.getMinutes();
-		return aDays[ oDate.getDay() ] + ", " + aMonths[ oDate.getMonth() ] + " " + oDate.getDate() + " " +
-			oDate.getFullYear() + " " + ( nHour == 0 ? 12 : nHour ) + ":" + ( nMinutes < 10 ? "0" : "" ) + nMinutes +
-			( oDate.getHours() < 12 ? " am" : " pm" );
-	}
+)KYLIB";
 
-	function doDialog(){
-		doCommon();
-		m_wDialog.caption = String( "%1 (%2)" ).arg( g_sTOOL_NAME ).arg( g_sSCRIPT_NAME );
-		m_wDialog.whatsThis = String( "<b>File : </b> %1<br>" ).arg( g_sSCRIPT_NAME ) +
-			String( "<b>Type : </b> %1<br>" ).arg( getScriptType() ) +
-			String( "<b>Size : </b> %1<br>" ).arg( g_oFILE.sizeStr() ) +
-			String( "<b>Version : </b> %1<br>" ).arg( getScriptVersionString() ) +
-			String( "<b>Created : </b> %1<br>" ).arg( formatDate( g_oFILE.created() ) ) +
-			String( "<b>Modified : </b> %1" ).arg( formatDate( g_oFILE.lastModified() ) );
-		var wGrid = new KyGridLayout( m_wDialog );
+const char kyLibDialogLayout[] = R"KYLIB(		var wGrid = new KyGridLayout( m_wDialog );
 		wGrid.margin = m_nMARGIN;
 		wGrid.spacing = m_nSPACING;
 		wGrid.addMultiCellWidget( m_wTabs, 0, 0, 0, 3 );

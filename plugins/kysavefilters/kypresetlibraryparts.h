@@ -10,8 +10,10 @@ extern const char kyLibObjects[];
 extern const char kyLibInterfaceHead[];
 extern const char kyLibPosePageVars[];
 extern const char kyLibMaterialPageVars[];
-// Ends inside doDialog, where the core's kyPresetDialogRunScript runs the dialog.
+// Followed by the core's kyPresetDialogInfoScript, which opens doDialog; kyLibDialogLayout then
+// lays the dialog out, and the core's kyPresetDialogRunScript runs it.
 extern const char kyLibInterfaceHelpers[];
+extern const char kyLibDialogLayout[];
 extern const char kyLibPosePage[];
 extern const char kyLibMaterialPage[];
 extern const char kyLibActionsHead[];

@@ -128,3 +128,28 @@ const char kyPresetDialogRunScript[] = R"KYLIB(		m_wDialog.maxWidth = m_wDialog.
 			g_oSettings.set( sPath, m_aComboKeys[ k ], m_aCombos[ k ].currentText );
 	}
 )KYLIB";
+
+const char kyPresetDialogInfoScript[] = R"KYLIB(	// "dddd, MMMM d yyyy h:mm ap"
+	function formatDate( oDate ){
+		if( !oDate || isNaN( oDate.getTime() ) )
+			return "";
+		var aDays = [ "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday" ];
+		var aMonths = [ "January", "February", "March", "April", "May", "June", "July", "August",
+			"September", "October", "November", "December" ];
+		var nHour = oDate.getHours() % 12;
+		var nMinutes = oDate.getMinutes();
+		return aDays[ oDate.getDay() ] + ", " + aMonths[ oDate.getMonth() ] + " " + oDate.getDate() + " " +
+			oDate.getFullYear() + " " + ( nHour == 0 ? 12 : nHour ) + ":" + ( nMinutes < 10 ? "0" : "" ) + nMinutes +
+			( oDate.getHours() < 12 ? " am" : " pm" );
+	}
+
+	function doDialog(){
+		doCommon();
+		m_wDialog.caption = String( "%1 (%2)" ).arg( g_sTOOL_NAME ).arg( g_sSCRIPT_NAME );
+		m_wDialog.whatsThis = String( "<b>File : </b> %1<br>" ).arg( g_sSCRIPT_NAME ) +
+			String( "<b>Type : </b> %1<br>" ).arg( getScriptType() ) +
+			String( "<b>Size : </b> %1<br>" ).arg( g_oFILE.sizeStr() ) +
+			String( "<b>Version : </b> %1<br>" ).arg( getScriptVersionString() ) +
+			String( "<b>Created : </b> %1<br>" ).arg( formatDate( g_oFILE.created() ) ) +
+			String( "<b>Modified : </b> %1" ).arg( formatDate( g_oFILE.lastModified() ) );
+)KYLIB";

@@ -11,6 +11,9 @@ extern KYCORE_EXPORT const char kyPresetSettingsScript[];
 // The array and text helpers of a preset's `KsActions` (addToArray, isInArray, isInArrayByName,
 // stripSpaces), as inner functions: the text stands inside the constructor.
 extern KYCORE_EXPORT const char kyPresetArrayScript[];
+// formatDate ("dddd, MMMM d yyyy h:mm ap") and the opening of a preset's doDialog: doCommon(),
+// then the dialog's caption and its what's-this about the script's file.
+extern KYCORE_EXPORT const char kyPresetDialogInfoScript[];
 // The end of a preset's `KsInterface`: the rest of doDialog from the dialog's size on (run it,
 // record the options on Accept when asked, begin), doNoDialog, selectText, getOptions and
 // setOptions over the registered check boxes, texts and combo boxes. It names the settings and
