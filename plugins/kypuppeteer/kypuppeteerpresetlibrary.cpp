@@ -27,6 +27,10 @@ var g_oACTIONS = new KsActions();
 const char kyPuppeteerLibInterface[] = R"KYLIB(// The preset's dialog, built whether it is shown or not, with the option widgets that the
 // preferred options are recorded from, each under its key.
 function KsInterface(){
+	var m_nMARGIN = g_nMARGIN;
+	var m_nSPACING = g_nSPACING;
+	var m_nMIN_BTN_WIDTH = g_nMIN_BTN_WIDTH;
+	var m_nMAX_BTN_HEIGHT = g_nMAX_BTN_HEIGHT;
 	var m_aCheckBoxes = [];
 	var m_aCheckKeys = [];
 	var m_aTexts = [];
@@ -154,14 +158,31 @@ function KsInterface(){
 		m_wRecordOnExec.checked = false;
 	}
 
-	function smallButton( wParent, sText, sToolTip, sWhatsThis ){
-		var wButton = new KyPushButton( wParent );
-		wButton.text = sText;
-		wButton.minWidth = g_nMIN_BTN_WIDTH;
-		wButton.maxHeight = g_nMAX_BTN_HEIGHT;
-		wButton.toolTip = sToolTip;
-		wButton.whatsThis = sWhatsThis;
-		return wButton;
+	// The texts of the dialog's buttons, by the keys that the button bar asks for.
+	function help( wWidget, sKey ){
+		switch( sKey ){
+			case "WhatsThis":
+				wWidget.toolTip = "Click for interactive help";
+				wWidget.whatsThis = "<b>What\'s This\?:</b><br>" +
+					"This tool is used to provide brief descriptions for the different elements in the KAV Studio<sup>TM</sup> " +
+					"interface. To use it, simply click this button (or use the keyboard shortcut) and with the \"What\'s This\?\" " +
+					"cursor, select an interface element to find out more about it.";
+				break;
+			case "AcceptDialog":
+				wWidget.toolTip = "Click to accept this dialog";
+				wWidget.whatsThis = "<b>Accept:</b><br>" +
+					"Click here to accept this dialog.<br><br>" +
+					"Accepting this dialog will commit the affect of the settings in this dialog, and close it.";
+				break;
+			case "CancelDialog":
+				wWidget.toolTip = "Click to cancel this dialog";
+				wWidget.whatsThis = "<b>Cancel:</b><br>" +
+					"Click here to cancel this dialog.<br><br>" +
+					"Canceling this dialog will revert any changes made to the settings in this dialog, and close it.";
+				break;
+			default:
+				break;
+		}
 	}
 
 )KYLIB";
@@ -170,36 +191,9 @@ const char kyPuppeteerLibDialogLayout[] = R"KYLIB(		var wDialogGrid = new KyGrid
 		wDialogGrid.margin = g_nMARGIN;
 		wDialogGrid.spacing = g_nSPACING;
 		wDialogGrid.addMultiCellWidget( m_wTabs, 0, 0, 0, 2 );
-		var wButtonBox = new KyGroupBox( m_wDialog );
-		wButtonBox.flat = true;
-		var wButtonGrid = new KyGridLayout( wButtonBox );
-		wButtonGrid.margin = g_nMARGIN;
-		wButtonGrid.spacing = g_nSPACING;
-		var wWhatsThis = new KyPushButton( wButtonBox );
-		wWhatsThis.pixmap = new Pixmap( String( "%1/images/icons/whatsthissmallicon.png" ).arg( App.getResourcesPath() ) );
-		wWhatsThis.maxHeight = g_nMAX_BTN_HEIGHT;
-		wWhatsThis.toolTip = "Click for interactive help";
-		wWhatsThis.whatsThis = "<b>What\'s This\?:</b><br>" +
-			"This tool is used to provide brief descriptions for the different elements in the KAV Studio<sup>TM</sup> " +
-			"interface. To use it, simply click this button (or use the keyboard shortcut) and with the \"What\'s This\?\" " +
-			"cursor, select an interface element to find out more about it.";
-		var oWhatsThisAction = ( typeof MainWindow != "undefined" && MainWindow ) ?
-			MainWindow.getActionMgr().findAction( "KyWhatsThisAction" ) : undefined;
-		if( oWhatsThisAction )
-			connect( wWhatsThis, "clicked()", oWhatsThisAction, "trigger()" );
-		wButtonGrid.addWidget( wWhatsThis, 0, 0 );
-		wButtonGrid.setColStretch( 1, 1 );
-		var wAccept = smallButton( wButtonBox, "&Accept", "Click to accept this dialog", "<b>Accept:</b><br>" +
-			"Click here to accept this dialog.<br><br>" +
-			"Accepting this dialog will commit the affect of the settings in this dialog, and close it." );
-		m_wDialog.setAcceptButton( wAccept );
-		wButtonGrid.addWidget( wAccept, 0, 2 );
-		var wCancel = smallButton( wButtonBox, "&Cancel", "Click to cancel this dialog", "<b>Cancel:</b><br>" +
-			"Click here to cancel this dialog.<br><br>" +
-			"Canceling this dialog will revert any changes made to the settings in this dialog, and close it." );
-		m_wDialog.setRejectButton( wCancel );
-		wButtonGrid.addWidget( wCancel, 0, 3 );
-		wDialogGrid.addMultiCellWidget( wButtonBox, 1, 1, 0, 2 );
+)KYLIB";
+
+const char kyPuppeteerLibDialogLayoutEnd[] = R"KYLIB(		wDialogGrid.addMultiCellWidget( wButtons, 1, 1, 0, 2 );
 
 		var aNames = g_oACTIONS.getLayerNames();
 		for( var i = 0; i < aNames.length; i++ ){
@@ -288,7 +282,8 @@ QString KyPuppeteerPresetLibrary::head()
                             .replace(QLatin1String("g_oActions."), QLatin1String("g_oACTIONS."));
     return QString::fromLatin1(kyPuppeteerLibConstants) + QString::fromLatin1(kyPresetSettingsScript)
            + QString::fromLatin1(kyPuppeteerLibInterface) + QString::fromLatin1(kyPresetDialogInfoScript)
-           + QString::fromLatin1(kyPuppeteerLibDialogLayout) + run + QString::fromLatin1(kyPuppeteerLibInterfaceTail);
+           + QString::fromLatin1(kyPuppeteerLibDialogLayout) + QString::fromLatin1(kyPresetDialogButtonsScript)
+           + QString::fromLatin1(kyPuppeteerLibDialogLayoutEnd) + run + QString::fromLatin1(kyPuppeteerLibInterfaceTail);
 }
 
 QString KyPuppeteerPresetLibrary::tail()

@@ -151,36 +151,9 @@ const char kyLibDialogLayout[] = R"KYLIB(		var wGrid = new KyGridLayout( m_wDial
 		wGrid.margin = m_nMARGIN;
 		wGrid.spacing = m_nSPACING;
 		wGrid.addMultiCellWidget( m_wTabs, 0, 0, 0, 3 );
-		var wButtons = new KyGroupBox( m_wDialog );
-		wButtons.flat = true;
-		var wButtonGrid = new KyGridLayout( wButtons );
-		wButtonGrid.margin = m_nMARGIN;
-		wButtonGrid.spacing = m_nSPACING;
-		var wHelp = new KyPushButton( wButtons );
-		wHelp.pixmap = new Pixmap( String( "%1/images/icons/whatsthissmallicon.png" ).arg( App.getResourcesPath() ) );
-		wHelp.maxHeight = m_nMAX_BTN_HEIGHT;
-		help( wHelp, "WhatsThis" );
-		var oWhatsThis = ( typeof MainWindow != "undefined" && MainWindow ) ?
-			MainWindow.getActionMgr().findAction( "KyWhatsThisAction" ) : undefined;
-		if( oWhatsThis )
-			connect( wHelp, "clicked()", oWhatsThis, "activate()" );
-		wButtonGrid.addWidget( wHelp, 0, 0 );
-		wButtonGrid.setColStretch( 1, 1 );
-		var wAccept = new KyPushButton( wButtons );
-		wAccept.text = "&Accept";
-		wAccept.minWidth = m_nMIN_BTN_WIDTH;
-		wAccept.maxHeight = m_nMAX_BTN_HEIGHT;
-		help( wAccept, "AcceptDialog" );
-		m_wDialog.setAcceptButton( wAccept );
-		wButtonGrid.addWidget( wAccept, 0, 2 );
-		var wCancel = new KyPushButton( wButtons );
-		wCancel.text = "&Cancel";
-		wCancel.minWidth = m_nMIN_BTN_WIDTH;
-		wCancel.maxHeight = m_nMAX_BTN_HEIGHT;
-		help( wCancel, "CancelDialog" );
-		m_wDialog.setRejectButton( wCancel );
-		wButtonGrid.addWidget( wCancel, 0, 3 );
-		wGrid.addMultiCellWidget( wButtons, 1, 1, 0, 3 );
+)KYLIB";
+
+const char kyLibDialogLayoutEnd[] = R"KYLIB(		wGrid.addMultiCellWidget( wButtons, 1, 1, 0, 3 );
 )KYLIB";
 
 const char kyLibPosePage[] = R"KYLIB(

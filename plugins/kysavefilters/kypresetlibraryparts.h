@@ -11,9 +11,11 @@ extern const char kyLibInterfaceHead[];
 extern const char kyLibPosePageVars[];
 extern const char kyLibMaterialPageVars[];
 // Followed by the core's kyPresetDialogInfoScript, which opens doDialog; kyLibDialogLayout then
-// lays the dialog out, and the core's kyPresetDialogRunScript runs it.
+// lays the dialog out round the core's button bar, and the core's kyPresetDialogRunScript runs it.
 extern const char kyLibInterfaceHelpers[];
 extern const char kyLibDialogLayout[];
+// After the core's button bar (kyPresetDialogButtonsScript).
+extern const char kyLibDialogLayoutEnd[];
 extern const char kyLibPosePage[];
 extern const char kyLibMaterialPage[];
 extern const char kyLibActionsHead[];

@@ -153,3 +153,34 @@ const char kyPresetDialogInfoScript[] = R"KYLIB(	// "dddd, MMMM d yyyy h:mm ap"
 			String( "<b>Created : </b> %1<br>" ).arg( formatDate( g_oFILE.created() ) ) +
 			String( "<b>Modified : </b> %1" ).arg( formatDate( g_oFILE.lastModified() ) );
 )KYLIB";
+
+const char kyPresetDialogButtonsScript[] = R"KYLIB(		var wButtons = new KyGroupBox( m_wDialog );
+		wButtons.flat = true;
+		var wButtonGrid = new KyGridLayout( wButtons );
+		wButtonGrid.margin = m_nMARGIN;
+		wButtonGrid.spacing = m_nSPACING;
+		var wHelp = new KyPushButton( wButtons );
+		wHelp.pixmap = new Pixmap( String( "%1/images/icons/whatsthissmallicon.png" ).arg( App.getResourcesPath() ) );
+		wHelp.maxHeight = m_nMAX_BTN_HEIGHT;
+		help( wHelp, "WhatsThis" );
+		var oWhatsThis = ( typeof MainWindow != "undefined" && MainWindow ) ?
+			MainWindow.getActionMgr().findAction( "KyWhatsThisAction" ) : undefined;
+		if( oWhatsThis )
+			connect( wHelp, "clicked()", oWhatsThis, "trigger()" );
+		wButtonGrid.addWidget( wHelp, 0, 0 );
+		wButtonGrid.setColStretch( 1, 1 );
+		var wAccept = new KyPushButton( wButtons );
+		wAccept.text = "&Accept";
+		wAccept.minWidth = m_nMIN_BTN_WIDTH;
+		wAccept.maxHeight = m_nMAX_BTN_HEIGHT;
+		help( wAccept, "AcceptDialog" );
+		m_wDialog.setAcceptButton( wAccept );
+		wButtonGrid.addWidget( wAccept, 0, 2 );
+		var wCancel = new KyPushButton( wButtons );
+		wCancel.text = "&Cancel";
+		wCancel.minWidth = m_nMIN_BTN_WIDTH;
+		wCancel.maxHeight = m_nMAX_BTN_HEIGHT;
+		help( wCancel, "CancelDialog" );
+		m_wDialog.setRejectButton( wCancel );
+		wButtonGrid.addWidget( wCancel, 0, 3 );
+)KYLIB";
