@@ -4,6 +4,7 @@
 #include "kyfailingallocations.h"
 #include "kypresettest.h"
 #include "kypuppeteerscene.h"
+#include "kyxdotool.h"
 
 #include "kypuppeteerfilter.h"
 #include "kypuppeteerfilterframe.h"
@@ -34,7 +35,9 @@
 #include "kytesthome.h"
 
 #include <QtCore/QFile>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTreeWidget>
@@ -596,6 +599,9 @@ TEST_F(KyPuppeteerPresetRunCase, CtrlShowsTheDialogWhoseListPicksTheLayers)
         struct {
             QStringList rows;
             QString caption;
+            QStringList actions;
+            QString acceptTip;
+            bool fromList = true;
         } seen;
         // Cancelled after every choice was changed: nothing is made and nothing recorded.
         KyAppTest::whenModal([&](QWidget* dialog) {
@@ -605,6 +611,16 @@ TEST_F(KyPuppeteerPresetRunCase, CtrlShowsTheDialogWhoseListPicksTheLayers)
                 seen.rows << QStringLiteral("%1 %2 %3").arg(row->text(0), row->text(1)).arg(row->checkState(0) == Qt::Checked);
             }
             seen.caption = dialog->windowTitle();
+            if (auto* combo = dialog->findChild<QComboBox*>()) {
+                for (int i = 0; i < combo->count(); ++i)
+                    seen.actions << combo->itemText(i) + (i == combo->currentIndex() ? QStringLiteral(" *") : QString());
+            }
+            if (QAbstractButton* accept = KyAppTest::findButton(dialog, QStringLiteral("&Accept")))
+                seen.acceptTip = accept->toolTip();
+            for (QGroupBox* box : dialog->findChildren<QGroupBox*>()) {
+                if (box->title() == QStringLiteral("From List :"))
+                    seen.fromList = box->isChecked();
+            }
             if (QAbstractButton* record = KyAppTest::findButton(dialog, QStringLiteral("Set &Preferred Options on Accept")))
                 record->click();
             if (QAbstractButton* cancel = KyAppTest::findButton(dialog, QStringLiteral("&Cancel")))
@@ -613,6 +629,9 @@ TEST_F(KyPuppeteerPresetRunCase, CtrlShowsTheDialogWhoseListPicksTheLayers)
         ASSERT_TRUE(run(preset, Qt::Key_Control));
         EXPECT_EQ(seen.rows, (QStringList{QStringLiteral("0 Walk 1"), QStringLiteral("1 Run 1")}));
         EXPECT_EQ(seen.caption, QStringLiteral("Puppeteer Preset (walkrun.ks)"));
+        EXPECT_EQ(seen.actions, (QStringList{QStringLiteral("Add to Layers *"), QStringLiteral("Replace All Layers")}));
+        EXPECT_EQ(seen.acceptTip, QStringLiteral("Click to accept this dialog"));
+        EXPECT_FALSE(seen.fromList);
         EXPECT_EQ(targetTitles(), QStringList{QStringLiteral("Layer 1")});
         EXPECT_EQ(storedAction(), QStringLiteral("none"));
 
@@ -659,7 +678,8 @@ TEST_F(KyPuppeteerPresetCase, AFigureRoundTripsInEveryFormAndSavesTheSameAgain)
                 chest->getZRotControl()->setValue(-7.5f * p);
                 figure->getYPosControl()->setValue(0.25f * p + l);
                 smile->getValueChannel()->setValue(0.3f * p + 0.1f * l);
-                layer->addPose(20 * p, 15 * l + 5 * p);
+                // Far apart, so that only a zoomed-out canvas shows every dot.
+                layer->addPose(900 * p - 400, 15 * l + 300 * p);
             }
             for (int p = 0; p < 3; ++p)
                 stored << kyPoseValues(layer->getPose(p));
@@ -805,5 +825,24 @@ TEST_F(KyPuppeteerPresetCase, ARunSkipsSectionsWhoseNameDiffersAndDataWhoseNodeI
             ASSERT_TRUE(run(changed)) << c.name;
             EXPECT_EQ(titles(pane->getLayerGroupByNode(bob)), QStringList{QStringLiteral("Walk")}) << c.name;
         }
+    });
+}
+
+TEST(KyPuppeteerPresetUser, ClickingSaveFromListEnablesTheLayerList)
+{
+    KyAppTest::runOnPrivateDisplay([&]() {
+        KyPuppeteerFilterFrame frame;
+        frame.resize(300, 240);
+        frame.move(60, 60);
+        frame.show();
+        frame.activateWindow();
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return QApplication::activeWindow() == &frame; }, 20000));
+        QRadioButton* fromList = frame.getSaveFromListButton();
+        ASSERT_FALSE(frame.getLayerList()->isEnabled());
+        ASSERT_TRUE(kyClickAt(fromList->mapToGlobal(QPoint(8, fromList->height() / 2))));
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return frame.getLayerList()->isEnabled(); }, 20000));
+        QRadioButton* all = frame.getSaveAllButton();
+        ASSERT_TRUE(kyClickAt(all->mapToGlobal(QPoint(8, all->height() / 2))));
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return !frame.getLayerList()->isEnabled(); }, 20000));
     });
 }
