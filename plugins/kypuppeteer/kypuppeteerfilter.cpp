@@ -141,7 +141,7 @@ KyNode* KyPuppeteerFilter::getSelectedItem()
 
 QString KyPuppeteerFilter::layerKey(const QString& title, int index)
 {
-    return QStringLiteral("%1_%2").arg(title).arg(index);
+    return QStringLiteral("%1_%2").arg(title, QString::number(index));
 }
 
 QStringList& KyPuppeteerFilter::getChosenLayers()

@@ -214,6 +214,8 @@ TEST_F(KyPuppeteerPresetCase, TheLayerNameArrayListsTheChosenLayersByTitleAndTab
         choose();
         EXPECT_EQ(KyPuppeteerFilter::getChosenLayers(),
                   (QStringList{QStringLiteral("Walk_0"), QStringLiteral("Run_1"), QStringLiteral("Walk_2")}));
+        // A title that reads like a placeholder is still told apart by its tab.
+        EXPECT_EQ(KyPuppeteerFilter::layerKey(QStringLiteral("50%1 %2"), 3), QStringLiteral("50%1 %2_3"));
         group->getLayer(2)->addPose(10, 10);
         choose({2}, false);
         const QString file = path(QStringLiteral("second.ks"));
