@@ -207,7 +207,19 @@ TEST_F(KyPuppeteerPresetCase, TheLayerNameArrayListsTheChosenLayersByTitleAndTab
                     << c.name << " " << n;
         }
 
-        // Two layers of one title: only the second tab's is chosen.
+        // Two layers of one title on the tabs 0 and 1 of another item.
+        KyNode* twin = addProp(QStringLiteral("Twin"));
+        kyScene->setPrimarySelection(twin);
+        pane->getLayerGroupByNode(twin)->deleteAllLayers();
+        pane->addLayer(twin, QStringLiteral("Walk"));
+        pane->addLayer(twin, QStringLiteral("Walk"));
+        choose();
+        EXPECT_EQ(KyPuppeteerFilter::getChosenLayers(), (QStringList{QStringLiteral("Walk_0"), QStringLiteral("Walk_1")}));
+        choose({1}, false);
+        EXPECT_EQ(KyPuppeteerFilter::getChosenLayers(), QStringList{QStringLiteral("Walk_1")});
+        kyScene->setPrimarySelection(prop);
+
+        // Three tabs, two of one title: only the last tab's is chosen.
         pane->addLayer(prop, QStringLiteral("Walk"));
         choose({2}, false);
         EXPECT_EQ(KyPuppeteerFilter::getChosenLayers(), QStringList{QStringLiteral("Walk_2")});
