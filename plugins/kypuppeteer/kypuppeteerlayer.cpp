@@ -11,6 +11,7 @@
 #include "kypuppeteersections.h"
 #include "kypuppetnodes.h"
 
+#include "base/kyscriptownership.h"
 #include "base/kyapp.h"
 #include "base/kymatrix4.h"
 #include "base/kyundostackhold.h"
@@ -345,6 +346,8 @@ KyPuppeteerPose* KyPuppeteerLayer::addPose(KyPuppeteerPose* pose, bool backwardC
 {
     if (!pose || m_poses.contains(pose))
         return pose;
+    // A pose that a preset made with newPose is the layer's from here on, not the collector's.
+    KyScriptOwnership::take(pose);
     updateNodeFlags(pose);
     m_poses.append(pose);
     if (backwardCompatible)

@@ -9,6 +9,7 @@
 #include "kypuppeteerelementdata.h"
 #include "kypuppeteerextendframesaction.h"
 #include "kypuppeteerfillframesaction.h"
+#include "kypuppeteerfilter.h"
 #include "kypuppeteerfilteraction.h"
 #include "kypuppeteerlayer.h"
 #include "kypuppeteernodedata.h"
@@ -48,6 +49,8 @@ const KyTPluginClassFactory<KyPuppeteerPane> kyPuppeteerPaneFactory(kyPuppeteerP
 const KyGUID kyPuppeteerPaneActionId = KyGUID::fromString(QStringLiteral("2CE6D0DA-9ACF-4322-A86D-C40D6C75C386"));
 const KyTPluginClassFactory<KyPuppeteerPaneAction> kyPuppeteerPaneActionFactory(kyPuppeteerPaneActionId,
                                                                                  kyPuppeteerPlugin);
+const KyGUID kyPuppeteerFilterId = KyGUID::fromString(QStringLiteral("EA89B7C3-9109-4c84-8F98-C9D48D50B90D"));
+const KyTPluginClassFactory<KyPuppeteerFilter> kyPuppeteerFilterFactory(kyPuppeteerFilterId, kyPuppeteerPlugin);
 const KyGUID kyPuppeteerFilterActionId = KyGUID::fromString(QStringLiteral("CBC5A459-AE74-41f9-A049-7C79DA052661"));
 const KyTPluginClassFactory<KyPuppeteerFilterAction> kyPuppeteerFilterActionFactory(kyPuppeteerFilterActionId,
                                                                                     kyPuppeteerPlugin);

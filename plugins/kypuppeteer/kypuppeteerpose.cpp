@@ -76,8 +76,12 @@ KyPuppeteerPose::KyPuppeteerPose(float x, float y, KyNode* node, bool capture)
     }
     QList<KyNode*> nodes;
     kyPuppetNodes(nodes, node);
-    for (qsizetype i = 0; i < nodes.size(); ++i)
-        m_nodeData.append(new KyPuppeteerNodeData);
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        auto* data = new KyPuppeteerNodeData;
+        // The pose's own, also once a preset has held it through findNodeData.
+        data->setParent(this);
+        m_nodeData.append(data);
+    }
 }
 
 KyPuppeteerPose::~KyPuppeteerPose()
@@ -127,6 +131,7 @@ void KyPuppeteerPose::captureFromNode()
         kyPuppetProperties(properties, node);
         for (KyFloatProperty* property : std::as_const(properties))
             data->setPropertyValue(property, property->getRawValue());
+        data->setParent(this);
         m_nodeData.append(data);
     }
 }
@@ -196,6 +201,7 @@ void KyPuppeteerPose::setNodeData(const QString& nodeName, const KyVec3& pos, co
             m_nodeData.resize(i + 1, nullptr);
         delete m_nodeData.at(i);
         m_nodeData[i] = new KyPuppeteerNodeData(pos, scale, genScale, rot);
+        m_nodeData[i]->setParent(this);
     }
 }
 

@@ -7,17 +7,23 @@ extern const char kyLibScriptConstants[];
 extern const char kyLibPoseChoices[];
 extern const char kyLibMapChoices[];
 extern const char kyLibObjects[];
-extern const char kyLibSettings[];
 extern const char kyLibInterfaceHead[];
 extern const char kyLibPosePageVars[];
 extern const char kyLibMaterialPageVars[];
+// Followed by the core's kyPresetDialogInfoScript, which opens doDialog; kyLibDialogLayout then
+// lays the dialog out round the core's button bar, and the core's kyPresetDialogRunScript runs it.
 extern const char kyLibInterfaceHelpers[];
+extern const char kyLibDialogLayout[];
+// After the core's button bar (kyPresetDialogButtonsScript).
+extern const char kyLibDialogLayoutEnd[];
 extern const char kyLibPosePage[];
 extern const char kyLibMaterialPage[];
 extern const char kyLibActionsHead[];
 extern const char kyLibPoseFlags[];
 extern const char kyLibMaterialState[];
 extern const char kyLibActionsCommon[];
+// Follows the core's array helpers (kyPresetArrayScript).
+extern const char kyLibActionsNodes[];
 extern const char kyLibPoseSetters[];
 // Its last function, buildMaterial, stops where a new material of the stored class is made.
 extern const char kyLibMaterialSetters[];

@@ -23,6 +23,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+public:
+    // Shared with the presets of other plug-ins, whose tests run cores of their own.
     static void setSetting(const QString& group, const QString& key, bool value);
     static void setStringSetting(const QString& group, const QString& key, const QString& value);
     static void removeSettings(const QString& group, const QStringList& keys);
@@ -74,6 +76,8 @@ protected:
     // The material on a shape of the node: the node's first shape, or a new one with newShape.
     static KyMaterial* addSurface(KyNode* node, KyMaterial* material, const QString& name, bool newShape = false);
     static KyMaterial* surface(const KyNode* node, int shape = 0, int index = 0);
+
+protected:
 
     // A shader definition in the test home's "scripts": a float "Glossiness" beside the colour.
     static QString definitionFile() { return QStringLiteral("testgloss.ks"); }
