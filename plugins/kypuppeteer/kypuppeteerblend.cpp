@@ -49,7 +49,10 @@ void kyOrthonormalizeRotation(KyMatrix4& m)
         const float d01 = r[0].dot(r[1]);
         const float d12 = r[1].dot(r[2]);
         const float d20 = r[2].dot(r[0]);
-        if (d01 * d01 + d12 * d12 + d20 * d20 < 1e-6f)
+        // A blended rotation should come back orthonormal to float precision: a sum below 1e-10
+        // holds every row product within 1e-5, which the rounds reach well before their end
+        // (1e-6 would let each product stay as large as 1e-3).
+        if (d01 * d01 + d12 * d12 + d20 * d20 < 1e-10f)
             break;
     }
     for (int row = 0; row < 3; ++row) {

@@ -163,15 +163,20 @@ int KyPuppeteerLayerView::doContextMenu(int globalX, int globalY, int kind)
     return chosen ? int(menu.actions().indexOf(const_cast<QAction*>(chosen))) : -1;
 }
 
-void KyPuppeteerLayerView::paintEvent(QPaintEvent* event)
+bool KyPuppeteerLayerView::updateBackground()
 {
-    const int controlExtent = style()->pixelMetric(QStyle::PixelMetric(KyStyle::PoseControlPointExtent), nullptr, this);
-    const int dotExtent = style()->pixelMetric(QStyle::PixelMetric(KyStyle::PoseDotExtent), nullptr, this);
-    if (m_buffer.size() != size())
-        m_buffer = QPixmap(size());
     const QColor background = palette().color(QPalette::Window);
-    m_buffer.fill(background.lighter(120));
-    QPainter painter(&m_buffer);
+    if (m_background.size() == size() && m_backgroundColour == background && m_backgroundZoom == m_zoom
+        && m_backgroundOriginX == m_originX && m_backgroundOriginY == m_originY)
+        return false;
+    m_backgroundColour = background;
+    m_backgroundZoom = m_zoom;
+    m_backgroundOriginX = m_originX;
+    m_backgroundOriginY = m_originY;
+    if (m_background.size() != size())
+        m_background = QPixmap(size());
+    m_background.fill(background.lighter(120));
+    QPainter painter(&m_background);
     painter.setPen(background.darker(130));
     const float spacing = std::max(1.0f, m_zoom * 20.0f);
     const QPoint zero = worldToView(0.0f, 0.0f);
@@ -189,9 +194,72 @@ void KyPuppeteerLayerView::paintEvent(QPaintEvent* event)
         painter.drawLine(0, int(y), width(), int(y));
     for (float x = startX; x < float(width()); x += spacing)
         painter.drawLine(int(x), 0, int(x), height());
+    return true;
+}
 
+void KyPuppeteerLayerView::updateFramed(bool backgroundChanged)
+{
+    // What the style draws the frame from: the same option draws the same frame.
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    if (!backgroundChanged && !m_framed.isNull() && m_frameStyle == style() && option.rect == m_frameOption.rect
+        && option.state == m_frameOption.state && option.palette == m_frameOption.palette
+        && option.lineWidth == m_frameOption.lineWidth && option.midLineWidth == m_frameOption.midLineWidth
+        && option.features == m_frameOption.features && option.frameShape == m_frameOption.frameShape
+        && option.direction == m_frameOption.direction)
+        return;
+    m_frameOption = option;
+    m_frameStyle = style();
+    m_framed = m_background.copy();
+    QPainter painter(&m_framed);
+    drawFrame(&painter);
+}
+
+void KyPuppeteerLayerView::changeEvent(QEvent* event)
+{
+    // A style may draw otherwise after it changed, under the same option.
+    if (event->type() == QEvent::StyleChange)
+        m_framed = QPixmap();
+    QFrame::changeEvent(event);
+}
+
+void KyPuppeteerLayerView::paintEvent(QPaintEvent* event)
+{
+    const int controlExtent = style()->pixelMetric(QStyle::PixelMetric(KyStyle::PoseControlPointExtent), nullptr, this);
+    const int dotExtent = style()->pixelMetric(QStyle::PixelMetric(KyStyle::PoseDotExtent), nullptr, this);
     const KyPuppeteerPane* pane = m_layer ? m_layer->getPane() : nullptr;
     const bool active = pane && pane->mode() != 0;
+    const auto dotRect = [&](const KyPuppeteerPose* pose) {
+        const QPoint at = worldToView(pose->getX(), pose->getY());
+        return QRect(at.x() - dotExtent / 2, at.y() - dotExtent / 2, dotExtent, dotExtent);
+    };
+    QRect control;
+    if (m_layer && active) {
+        const KyPointControl* point = m_layer->getDragPoint();
+        control = QRect(0, 0, controlExtent, controlExtent);
+        control.moveCenter(worldToView(point->getX(), point->getY()) - QPoint(1, 1));
+    }
+
+    // The frame goes on top of the dots: drawn ahead with the background only when none of them
+    // reaches into it.
+    const QRect inside = contentsRect();
+    const QRect outside = frameRect();
+    const auto reachesFrame = [&](const QRect& r) { return r.intersects(outside) && !inside.contains(r); };
+    bool frameLast = !control.isNull() && reachesFrame(control);
+    if (m_layer) {
+        for (const KyPuppeteerPose* pose : m_layer->getPoses()) {
+            if (frameLast)
+                break;
+            frameLast = reachesFrame(dotRect(pose));
+        }
+    }
+    const bool backgroundChanged = updateBackground();
+    if (!frameLast)
+        updateFramed(backgroundChanged);
+
+    // Straight onto the widget: the toolkit's backing store is the double buffer already.
+    QPainter painter(this);
+    painter.drawPixmap(event->rect(), frameLast ? m_background : m_framed, event->rect());
     if (m_layer) {
         QStyleOption option;
         option.initFrom(this);
@@ -201,23 +269,17 @@ void KyPuppeteerLayerView::paintEvent(QPaintEvent* event)
                 option.state |= QStyle::State_Active;
             else if (pose == m_layer->getSelectedPose())
                 option.state |= QStyle::State_Selected;
-            const QPoint at = worldToView(pose->getX(), pose->getY());
-            option.rect = QRect(at.x() - dotExtent / 2, at.y() - dotExtent / 2, dotExtent, dotExtent);
+            option.rect = dotRect(pose);
             style()->drawPrimitive(QStyle::PrimitiveElement(KyStyle::PoseDot), &option, &painter, this);
         }
         if (active) {
-            const KyPointControl* point = m_layer->getDragPoint();
-            QRect square(0, 0, controlExtent, controlExtent);
-            square.moveCenter(worldToView(point->getX(), point->getY()) - QPoint(1, 1));
             option.state = QStyle::State_None;
-            option.rect = square;
+            option.rect = control;
             style()->drawPrimitive(QStyle::PrimitiveElement(KyStyle::PoseControlPoint), &option, &painter, this);
         }
     }
-    drawFrame(&painter);
-    painter.end();
-    QPainter widgetPainter(this);
-    widgetPainter.drawPixmap(event->rect(), m_buffer, event->rect());
+    if (frameLast)
+        drawFrame(&painter);
 }
 
 void KyPuppeteerLayerView::mousePressEvent(QMouseEvent* event)

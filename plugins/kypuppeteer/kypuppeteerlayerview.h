@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QtCore/QPointF>
+#include <QtGui/QColor>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QStyleOptionFrame>
 #include <QtWidgets/QFrame>
 
 class KyPuppeteerLayer;
@@ -36,6 +38,7 @@ public slots:
     int doContextMenu(int globalX, int globalY, int kind);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -44,6 +47,9 @@ protected:
 
 private:
     bool isEditMode() const;
+    // Each gives whether it had to draw its pixmap again.
+    bool updateBackground();
+    void updateFramed(bool backgroundChanged);
 
     KyPuppeteerLayer* m_layer;
     bool m_pressBusy = false;
@@ -59,6 +65,16 @@ private:
     float m_pressOriginX = 0.0f;
     float m_pressOriginY = 0.0f;
     QPoint m_pressPosition;
-    // The double buffer, kept between paints so that ticking does not allocate one each time.
-    QPixmap m_buffer;
+    // The background and grid as the last paint drew them, redrawn only when the size, zoom,
+    // origin or window colour has changed: a tick repaints the dots far more often than that.
+    QPixmap m_background;
+    QColor m_backgroundColour;
+    float m_backgroundZoom = 0.0f;
+    float m_backgroundOriginX = 0.0f;
+    float m_backgroundOriginY = 0.0f;
+    // The same with the frame drawn on it, for paints whose dots all stay clear of the frame;
+    // stroking the frame costs more than everything else of a paint.
+    QPixmap m_framed;
+    QStyleOptionFrame m_frameOption;
+    const QStyle* m_frameStyle = nullptr;
 };

@@ -21,8 +21,13 @@ QString KySaveFilter::getDescription() const
 unsigned int KySaveFilter::writeFile(const QString& filename, KyScript::ScriptFileMode mode)
 {
     KyFileIOSettings options;
-    if (!getOptions(options, showOptions()))
-        return KY_OPERATION_CANCELLED;
+    // A page that cannot be built fails the save as a writer's throw does, before anything is
+    // written, so that neither a script nor the event loop sees the exception.
+    const unsigned int asked = reportedRun([&] {
+        return getOptions(options, showOptions()) ? 0u : unsigned(KY_OPERATION_CANCELLED);
+    });
+    if (asked != 0)
+        return asked;
     return writeFile(filename, mode, options);
 }
 
@@ -39,12 +44,18 @@ unsigned int KySaveFilter::writeFile(const QString& filename, KyScript::ScriptFi
     const QString path = changeFileExtension(QDir::toNativeSeparators(filename),
                                              mode == KyScript::TextScriptFile ? QStringLiteral("ks")
                                                                               : QStringLiteral("ksb"));
+    const unsigned int result = reportedRun([&] { return write(path, mode, options); });
+    info((result == 0 ? tr("Saved file: ") : tr("Failed to save file: ")) + path);
+    return result;
+}
+
+unsigned int KySaveFilter::reportedRun(const std::function<unsigned int()>& body)
+{
     startIO();
     KyFileIOThrown thrown;
-    const unsigned int result = kyFileIOCatch([&] { return write(path, mode, options); }, thrown);
+    const unsigned int result = kyFileIOCatch(body, thrown);
     // The filter's own text is what the user needs to see here.
     reportThrown(thrown, thrown.text, QString(), tr("Unknown error occured while attempting to save file"));
     finishIO();
-    info((result == 0 ? tr("Saved file: ") : tr("Failed to save file: ")) + path);
     return result;
 }

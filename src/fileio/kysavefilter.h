@@ -6,6 +6,8 @@
 
 #include <QtCore/QString>
 
+#include <functional>
+
 // Base of every save filter: writes part of the scene (a pose, materials, lights ...) as a preset
 // script that recreates it when run. The save-filter manager receives every factory whose class
 // derives from it and makes one filter for each call.
@@ -33,5 +35,8 @@ protected:
                                const KyFileIOSettings& options) = 0;
 
 private:
+    // Runs body as one file operation: what it throws becomes 0x65 and is shown to the user.
+    unsigned int reportedRun(const std::function<unsigned int()>& body);
+
     QString m_description;
 };

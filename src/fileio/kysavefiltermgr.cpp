@@ -9,6 +9,7 @@
 #include "content/kycontentmgr.h"
 #include "elements/kyscene.h"
 #include "fileio/kyfilefilter.h"
+#include "fileio/kyfileiocatch.h"
 #include "fileio/kysavefilter.h"
 #include "interface/kymainwindow.h"
 
@@ -22,7 +23,18 @@ const QString kyScriptSaveTypeKey = QStringLiteral("ScriptSaveType");
 
 KySaveFilter* kySaveFilterMgrMake(const KyClassFactory* factory)
 {
-    QObject* made = factory ? factory->createInstance() : nullptr;
+    // A filter that cannot be made ("Out of Memory") must not unwind through a script's
+    // interpreter, which cannot pass exceptions on, nor through the event loop.
+    QObject* made = nullptr;
+    KyFileIOThrown thrown;
+    kyFileIOCatch([&] {
+        made = factory ? factory->createInstance() : nullptr;
+        return 0u;
+    }, thrown);
+    if (thrown.kind != KyFileIOThrown::Nothing)
+        KyMessageService::information(
+            QApplication::activeModalWidget(), KySaveFilterMgr::tr("Error"),
+            kyFileIOThrownMessage(thrown, KySaveFilterMgr::tr("Unknown error occured while attempting to save file")));
     KySaveFilter* filter = qobject_cast<KySaveFilter*>(made);
     if (!filter)
         delete made;
@@ -170,11 +182,15 @@ unsigned int KySaveFilterMgr::writeFile(int mode, const QString& fileName, const
     }
     std::unique_ptr<KySaveFilter> filter;
     if (!filterName.isEmpty()) {
-        filter.reset(kySaveFilterMgrMake(kySaveFilterMgrByName(filterName)));
-        if (!filter) {
+        const KyClassFactory* factory = kySaveFilterMgrByName(filterName);
+        if (!factory) {
             qWarning("The save filter name passed to KySaveFilterMgr::writeFile() could not be found.");
             return KY_OPERATION_FAILED;
         }
+        // One that cannot be made has been reported already.
+        filter.reset(kySaveFilterMgrMake(factory));
+        if (!filter)
+            return KY_OPERATION_FAILED;
     } else {
         QStringList names;
         for (const KyClassFactory* factory : getClasses())

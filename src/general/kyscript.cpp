@@ -23,6 +23,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <exception>
 #include <typeinfo>
 #include <cstring>
 
@@ -31,6 +32,36 @@ static const short kyScriptPlainCodeSection = 16;
 static const short kyScriptEncipheredCodeSection = 17;
 // zlib gives at most about 1032 bytes for each byte of its stream.
 static const qint64 kyScriptMaxInflation = 1032;
+
+// The text of the exception being handled, when what was thrown carries one.
+static QString kyScriptThrownText()
+{
+    try {
+        throw;
+    } catch (const QString& text) {
+        return text;
+    } catch (const char* text) {
+        return QString::fromUtf8(text ? text : "");
+    } catch (const std::exception& error) {
+        return QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        return QString();
+    }
+}
+
+// Called inside a catch block: the fixed warning, then the thrown text on its own line, since
+// "Out of Memory" and the like tell the user far more than the warning does.
+static void kyScriptReportUnhandled(const char* warning, bool toLog)
+{
+    const QString text = kyScriptThrownText();
+    const QString lines[] = {QString::fromLatin1(warning), QLatin1Char('\t') + text};
+    for (int i = 0; i < (text.isEmpty() ? 1 : 2); ++i) {
+        if (!toLog)
+            qWarning("%s", qPrintable(lines[i]));
+        else if (kyApp)
+            kyApp->log(lines[i]);
+    }
+}
 
 struct KyScript::Private
 {
@@ -163,7 +194,7 @@ bool KyScript::execute(const QStringList& args)
         d->context->setArguments(args);
         succeeded = takeOutcome(builtins->execute(code, d->context.get()), transient);
     } catch (...) {
-        qWarning("Unhandled error while executing KAV Script.");
+        kyScriptReportUnhandled("Unhandled error while executing KAV Script.", false);
     }
     handBack(interpreter, nullptr);
     return succeeded;
@@ -199,7 +230,7 @@ void KyScript::handBack(QJSEngine* interpreter, QObject* projectScript)
         if (projectScript)
             kyScriptEngine->freeExecuteScript(static_cast<KyScriptEngine::ProjectScript*>(projectScript));
     } catch (...) {
-        qWarning("Unhandled error while executing KAV Script.");
+        kyScriptReportUnhandled("Unhandled error while executing KAV Script.", false);
     }
     d->executing = false;
 }
@@ -252,8 +283,7 @@ bool KyScript::call(const QString& function, const QJSValueList& args)
         }
         succeeded = takeOutcome(outcome, transient);
     } catch (...) {
-        if (kyApp)
-            kyApp->log(QStringLiteral("Unhandled error while executing KAV Script."));
+        kyScriptReportUnhandled("Unhandled error while executing KAV Script.", true);
     }
     handBack(interpreter, project);
     return succeeded;
@@ -276,8 +306,7 @@ QJSValue KyScript::evaluate(const QString& code, QObject* context)
         else
             value = transient ? kyScriptDetached(outcome.value) : outcome.value;
     } catch (...) {
-        if (kyApp)
-            kyApp->log(QStringLiteral("Unhandled error while evaluating KAV Script."));
+        kyScriptReportUnhandled("Unhandled error while evaluating KAV Script.", true);
     }
     kyScriptEngine->freeExecuteInterpreter(interpreter);
     return value;

@@ -29,6 +29,9 @@
 #include <QtQml/QJSEngine>
 #include <QtWidgets/QLabel>
 
+#include <functional>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -325,25 +328,57 @@ namespace {
 
 class KyScriptFailingPreparation : public KyScript
 {
+public:
+    explicit KyScriptFailingPreparation(std::function<void()> failure) : m_failure(std::move(failure)) {}
+
 protected:
-    void prepareInterpreter(QJSEngine*) override { throw QString(QStringLiteral("preparation failed")); }
+    void prepareInterpreter(QJSEngine*) override { m_failure(); }
+
+private:
+    std::function<void()> m_failure;
 };
 
 } // namespace
 
-TEST(KyScriptEngine, AnExceptionWhilePreparingIsReportedAndTheCodeDoesNotRun)
+TEST(KyScriptEngine, AnExceptionWhilePreparingIsReportedWithItsTextAndTheCodeDoesNotRun)
 {
     KyAppTestCore core;
     ASSERT_TRUE(core.init());
-    KyScriptFailingPreparation script;
-    script.setCode(QStringLiteral("App.log('ran');"));
-    KyMessageCatcher catcher;
-    EXPECT_FALSE(script.execute());
-    EXPECT_EQ(catcher.warnings(), QStringList{QStringLiteral("Unhandled error while executing KAV Script.")});
-    EXPECT_FALSE(kyScriptEngine->isRunning()) << "the interpreter was handed back";
-    KyScript next;
-    next.setCode(QStringLiteral("1"));
-    EXPECT_TRUE(next.execute());
+    const struct {
+        const char* what;
+        std::function<void()> failure;
+        QStringList warnings;
+    } cases[] = {
+        {"a thrown text", [] { throw QString(QStringLiteral("preparation failed")); },
+         {QStringLiteral("Unhandled error while executing KAV Script."), QStringLiteral("\tpreparation failed")}},
+        {"a thrown C string", [] { throw "no room"; },
+         {QStringLiteral("Unhandled error while executing KAV Script."), QStringLiteral("\tno room")}},
+        {"something without a text", [] { throw 7; },
+         {QStringLiteral("Unhandled error while executing KAV Script.")}},
+    };
+    for (const auto& c : cases) {
+        KyScriptFailingPreparation script(c.failure);
+        script.setCode(QStringLiteral("App.log('ran');"));
+        KyMessageCatcher catcher;
+        EXPECT_FALSE(script.execute()) << c.what;
+        EXPECT_EQ(catcher.warnings(), c.warnings) << c.what;
+        EXPECT_FALSE(kyScriptEngine->isRunning()) << c.what << ": the interpreter was handed back";
+        KyScript next;
+        next.setCode(QStringLiteral("1"));
+        EXPECT_TRUE(next.execute()) << c.what;
+
+        // A call writes the same lines to the log.
+        core.app().flushLogBuffer();
+        const qsizetype before = KyAppTest::logLines().size();
+        script.setCode(QStringLiteral("function f() { App.log('ran'); }"));
+        EXPECT_FALSE(script.call(QStringLiteral("f"), QJSValueList())) << c.what;
+        core.app().flushLogBuffer();
+        const QStringList logged = KyAppTest::logLines().mid(before);
+        const qsizetype at = KyAppTest::findLine(logged, c.warnings.first());
+        ASSERT_GE(at, 0) << c.what;
+        EXPECT_EQ(logged.mid(at, c.warnings.size()), c.warnings) << c.what;
+        EXPECT_EQ(KyAppTest::findLine(logged, QStringLiteral("ran")), -1) << c.what << ": the code did not run";
+    }
 }
 
 TEST(KyScriptEngine, AnErrorOfAConnectedFunctionIsLoggedAfterTheRun)

@@ -219,61 +219,60 @@ TEST_F(KyPuppeteerBlendCase, TheSolverAgreesWithNumpy)
 
 TEST_F(KyPuppeteerBlendCase, OrthonormalizingGivesARotationBack)
 {
-    // The rounds stop once the squared row products sum below 1e-6 in single precision, so the
-    // rows come back unit within 1e-5 but each product is only bound by the root of that, 1e-3.
+    // Row products and unit rows within 1e-5, a determinant of 1, from every noise level a blend
+    // of rotations can give.
     struct Case {
         const char* what;
         double noise;
-        quint32 seed;
     };
     const Case cases[] = {
-        {"a rotation already", 0.0, 1},
-        {"slight noise", 0.01, 2},
-        {"the noise of a blend", 0.1, 3},
-        {"heavy noise", 0.25, 4},
+        {"a rotation already", 0.0},
+        {"slight noise", 0.01},
+        {"the noise of a blend", 0.1},
+        {"heavy noise", 0.25},
+        {"very heavy noise", 0.4},
     };
+    const KyVec3 angles[] = {KyVec3(0.3f, -1.1f, 2.0f), KyVec3(-2.9f, 0.05f, 0.7f), KyVec3(1.5f, 1.5f, -1.5f)};
+    quint32 seed = 1;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const KyMatrix4 rotation = kyRotationMatrix(KyQuat(KyRotationOrder::XYZ, KyVec3(0.3f, -1.1f, 2.0f)));
-        KyMatrix4 m = rotation;
-        QRandomGenerator random(c.seed);
-        for (int row = 0; row < 3; ++row) {
-            for (int column = 0; column < 3; ++column)
-                m(row, column) += float((random.generateDouble() * 2.0 - 1.0) * c.noise);
-            m(row, 3) = float(row + 1) * 0.25f;
-            m(3, row) = float(row + 1) * 7.0f;
-        }
-        kyOrthonormalizeRotation(m);
-        float measure = 0.0f;
-        for (int i = 0; i < 3; ++i) {
-            for (int j = i; j < 3; ++j) {
-                double dot = 0.0;
-                for (int k = 0; k < 3; ++k)
-                    dot += double(m(i, k)) * m(j, k);
-                if (i == j) {
-                    EXPECT_NEAR(dot, 1.0, 1e-5) << "row " << i;
-                } else {
-                    EXPECT_LT(std::fabs(dot), 1e-3) << "rows " << i << " and " << j;
-                    measure += float(dot) * float(dot);
+        for (const KyVec3& angle : angles) {
+            for (int draw = 0; draw < 20; ++draw, ++seed) {
+                SCOPED_TRACE(testing::Message() << c.what << ", seed " << seed);
+                const KyMatrix4 rotation = kyRotationMatrix(KyQuat(KyRotationOrder::XYZ, angle));
+                KyMatrix4 m = rotation;
+                QRandomGenerator random(seed);
+                for (int row = 0; row < 3; ++row) {
+                    for (int column = 0; column < 3; ++column)
+                        m(row, column) += float((random.generateDouble() * 2.0 - 1.0) * c.noise);
+                    m(row, 3) = float(row + 1) * 0.25f;
+                    m(3, row) = float(row + 1) * 7.0f;
                 }
+                kyOrthonormalizeRotation(m);
+                for (int i = 0; i < 3; ++i) {
+                    for (int j = i; j < 3; ++j) {
+                        double dot = 0.0;
+                        for (int k = 0; k < 3; ++k)
+                            dot += double(m(i, k)) * m(j, k);
+                        EXPECT_NEAR(dot, i == j ? 1.0 : 0.0, 1e-5) << "rows " << i << " and " << j;
+                    }
+                }
+                double det = 0.0;
+                for (int k = 0; k < 3; ++k)
+                    det += double(m(0, k)) * (double(m(1, (k + 1) % 3)) * m(2, (k + 2) % 3) - double(m(1, (k + 2) % 3)) * m(2, (k + 1) % 3));
+                EXPECT_NEAR(det, 1.0, 2e-5) << "a rotation, not a reflection";
+                if (c.noise == 0.0) {
+                    for (int row = 0; row < 3; ++row) {
+                        for (int column = 0; column < 3; ++column)
+                            EXPECT_NEAR(m(row, column), rotation(row, column), 1e-6) << "a rotation is kept";
+                    }
+                }
+                for (int row = 0; row < 3; ++row) {
+                    EXPECT_EQ(m(row, 3), float(row + 1) * 0.25f) << "only the first three columns are used";
+                    EXPECT_EQ(m(3, row), float(row + 1) * 7.0f) << "the fourth row is left alone";
+                }
+                EXPECT_EQ(m(3, 3), 1.0f);
             }
         }
-        EXPECT_LT(measure, 1e-6f) << "the rounds' own stopping measure";
-        double det = 0.0;
-        for (int k = 0; k < 3; ++k)
-            det += double(m(0, k)) * (double(m(1, (k + 1) % 3)) * m(2, (k + 2) % 3) - double(m(1, (k + 2) % 3)) * m(2, (k + 1) % 3));
-        EXPECT_NEAR(det, 1.0, 2e-3) << "a rotation, not a reflection";
-        if (c.noise == 0.0) {
-            for (int row = 0; row < 3; ++row) {
-                for (int column = 0; column < 3; ++column)
-                    EXPECT_NEAR(m(row, column), rotation(row, column), 1e-6) << "a rotation is kept";
-            }
-        }
-        for (int row = 0; row < 3; ++row) {
-            EXPECT_EQ(m(row, 3), float(row + 1) * 0.25f) << "only the first three columns are used";
-            EXPECT_EQ(m(3, row), float(row + 1) * 7.0f) << "the fourth row is left alone";
-        }
-        EXPECT_EQ(m(3, 3), 1.0f);
     }
     // The matrix and quaternion conversions are each other's inverse.
     const KyQuat q(KyRotationOrder::ZXY, KyVec3(0.4f, 1.2f, -2.5f));

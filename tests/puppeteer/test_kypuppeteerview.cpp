@@ -5,6 +5,7 @@
 #include "kymessagecatcher.h"
 #include "kypuppeteerscene.h"
 
+#include "kypointcontrol.h"
 #include "kypuppeteerlayer.h"
 #include "kypuppeteerlayergroup.h"
 #include "kypuppeteerlayerview.h"
@@ -17,11 +18,15 @@
 #include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWheelEvent>
+#include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/qdrawutil.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace KyPuppeteerScene;
@@ -197,4 +202,126 @@ TEST_F(KyPuppeteerViewCase, WithoutANodeAPressDoesNothingAndTheWheelStillZooms)
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(nodeless, &wheel);
     EXPECT_NEAR(nodeless->getZoom(), std::pow(2.0, 0.18), 1e-6);
+}
+
+namespace {
+
+// The canvas as plain QPainter calls draw it: the lightened window colour, the grid in its dark
+// shade every 20 canvas units (at least every pixel), the dots and the drag point as squares in
+// the style's colours, and the two-pixel box of the frame on top.
+QImage kyPlainCanvas(const KyPuppeteerLayerView* view, const KyPuppeteerLayer* layer, bool active)
+{
+    const QPalette palette = view->palette();
+    QImage image(view->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(palette.color(QPalette::Window).lighter(120));
+    QPainter painter(&image);
+    painter.setPen(palette.color(QPalette::Window).darker(130));
+    const float spacing = std::max(1.0f, view->getZoom() * 20.0f);
+    const QPoint zero = view->worldToView(0.0f, 0.0f);
+    // Stepped from the canvas's zero line to the last line at or before the edge, in float, so
+    // that fractional spacings land on the same pixels.
+    const auto firstLine = [spacing](float at) {
+        while (at < 0.0f)
+            at += spacing;
+        while (at > 0.0f)
+            at -= spacing;
+        return at;
+    };
+    const float startX = firstLine(float(zero.x()));
+    const float startY = firstLine(float(zero.y()));
+    for (float y = startY; y < float(image.height()); y += spacing)
+        painter.drawLine(0, int(y), image.width(), int(y));
+    for (float x = startX; x < float(image.width()); x += spacing)
+        painter.drawLine(int(x), 0, int(x), image.height());
+    const int dot = view->style()->pixelMetric(QStyle::PixelMetric(KyStyle::PoseDotExtent), nullptr, view);
+    for (const KyPuppeteerPose* pose : layer->getPoses()) {
+        const QPoint at = view->worldToView(pose->getX(), pose->getY());
+        const QColor colour = active ? palette.color(QPalette::Dark)
+                            : pose == layer->getSelectedPose() ? palette.color(QPalette::Highlight)
+                                                               : palette.color(QPalette::WindowText);
+        painter.fillRect(at.x() - dot / 2, at.y() - dot / 2, dot, dot, colour);
+    }
+    if (active) {
+        const int control = view->style()->pixelMetric(QStyle::PixelMetric(KyStyle::PoseControlPointExtent), nullptr, view);
+        QRect square(0, 0, control, control);
+        square.moveCenter(view->worldToView(layer->getDragPoint()->getX(), layer->getDragPoint()->getY()) - QPoint(1, 1));
+        painter.fillRect(square, palette.color(QPalette::WindowText));
+    }
+    qDrawPlainRect(&painter, image.rect(), palette.color(QPalette::WindowText), view->lineWidth());
+    return image;
+}
+
+} // namespace
+
+TEST_F(KyPuppeteerViewCase, TheCanvasIsPaintedPixelForPixelAsPlainPaintingDrawsIt)
+{
+    for (int i = 0; i < 12; ++i)
+        layer->addPose(17 * (i % 4) + 30, 29 * (i / 4) + 30);
+    layer->setSelectedPose(layer->getPose(5));
+    // Each step changes what the last paint drew from, so nothing of it may be reused; the frame
+    // is drawn over the dots whether or not one of them reaches into it.
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool active;
+        bool dotOnFrame;
+    } steps[] = {
+        {"the first paint", [] {}, false, false},
+        {"painted again unchanged", [] {}, false, false},
+        {"another dot selected", [&] { layer->setSelectedPose(layer->getPose(2)); }, false, false},
+        {"a dot added", [&] { layer->addPose(150, 120); }, false, false},
+        {"a thicker frame", [&] { view->setLineWidth(4); }, false, false},
+        {"another window colour", [&] {
+             QPalette palette = view->palette();
+             palette.setColor(QPalette::Window, QColor(30, 90, 60));
+             view->setPalette(palette);
+         }, false, false},
+        {"another text colour", [&] {
+             QPalette palette = view->palette();
+             palette.setColor(QPalette::WindowText, QColor(200, 40, 90));
+             view->setPalette(palette);
+         }, false, false},
+        {"previewing", [&] {
+             pane->setMode(1);
+             layer->getDragPoint()->setPosition(40.0f, 25.0f);
+         }, true, false},
+        {"the drag point on the frame", [&] { layer->getDragPoint()->setPosition(100.0f, 158.0f); }, true, true},
+        {"back in Edit", [&] { pane->setMode(0); }, false, false},
+        {"a dot on the frame", [&] { layer->addPose(2, 80); }, false, true},
+        {"zoomed in", [&] { view->setZoom(2.5f, 30, 40); }, false, true},
+        {"moved", [&] { view->setOrigin(-13.5f, 7.25f); }, false, true},
+        {"zoomed far out", [&] { view->setZoom(0.03f, 100, 80); }, false, false},
+        {"a fractional zoom", [&] { view->setZoom(0.737f, 0, 0); view->setOrigin(3.3f, -41.0f); }, false, true},
+        {"resized", [&] { view->resize(233, 101); }, false, true},
+        {"all dots clear again", [&] { view->setZoom(1.0f, 0, 0); view->setOrigin(-20.0f, 0.0f); view->resize(200, 160); }, false, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        ASSERT_EQ(pane->mode() != 0, step.active);
+        const int dot = view->style()->pixelMetric(QStyle::PixelMetric(KyStyle::PoseDotExtent), nullptr, view);
+        bool onFrame = false;
+        for (const KyPuppeteerPose* pose : layer->getPoses()) {
+            const QPoint at = view->worldToView(pose->getX(), pose->getY());
+            const QRect square(at.x() - dot / 2, at.y() - dot / 2, dot, dot);
+            onFrame = onFrame || (square.intersects(view->rect()) && !view->contentsRect().contains(square));
+        }
+        if (step.active) {
+            const QPoint at = view->worldToView(layer->getDragPoint()->getX(), layer->getDragPoint()->getY());
+            onFrame = onFrame || !view->contentsRect().contains(at);
+        }
+        ASSERT_EQ(onFrame, step.dotOnFrame) << "the step shows what it says";
+        const QImage painted = shot().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage plain = kyPlainCanvas(view, layer, step.active);
+        ASSERT_EQ(painted.size(), plain.size());
+        int differing = 0;
+        QPoint first(-1, -1);
+        for (int y = 0; y < plain.height(); ++y) {
+            for (int x = 0; x < plain.width(); ++x) {
+                if (painted.pixel(x, y) != plain.pixel(x, y) && differing++ == 0)
+                    first = QPoint(x, y);
+            }
+        }
+        EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y();
+    }
 }

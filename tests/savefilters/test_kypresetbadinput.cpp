@@ -10,12 +10,14 @@
 #include "kyshadermaterial.h"
 
 #include "base/kyapp.h"
+#include "base/kyerrorcodes.h"
 #include "base/kymessageservice.h"
 #include "base/kyundostack.h"
 #include "elements/kybasiccamera.h"
 #include "elements/kydistantlight.h"
 #include "elements/kyscene.h"
 #include "fileio/kyfileioframe.h"
+#include "fileio/kysavefiltermgr.h"
 #include "general/kyscript.h"
 #include "properties/kycolorproperty.h"
 #include "properties/kyfloatproperty.h"
@@ -163,47 +165,95 @@ TEST_F(KyPresetTest, MemoryRunningOutWhileACameraOrLightPageIsBuiltIsOutOfMemory
     }
 }
 
-TEST_F(KyPresetTest, OutOfMemoryFromACameraPageEndsTheScriptThatSavedAtTheCoresCatchSite)
+namespace {
+
+// The error box of a failed save with that text was asked for.
+bool kyErrorShown(const QString& text)
+{
+    for (const KyMessageService::Request& request : KyMessageService::requests()) {
+        if (request.caption == QStringLiteral("Error") && request.text == text)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(KyPresetTest, OutOfMemoryWhileACameraOrLightPageIsBuiltFailsTheSaveWithThatTextAndTheProgramGoesOn)
 {
     addLabelled(new KyBasicCamera, QStringLiteral("Cam"));
-    const QString path = presetPath(QStringLiteral("never.ks"));
-    setSetting(QStringLiteral("FileIODialog"), QStringLiteral("KyCameraFilter"), true);
-    KyScript script;
-    script.setCode(QStringLiteral("App.log( 'returned ' + App.getSaveFilterMgr().writeFile( 1, %1, 'KyCameraFilter' ) );")
-                       .arg(KyApp::scriptLiteral(path)));
-    // Where the page's last allocation falls: the dialog that shows it is the core's own.
-    KyMessageService::setInteractive(true);
-    int lastOfPage = 0;
-    {
-        KyFailingAllocations counting;
-        KyAppTest::whenModal([&](QWidget* dialog) {
-            lastOfPage = counting.count();
-            if (auto* box = qobject_cast<QDialog*>(dialog))
-                box->reject();
-        });
+    addLabelled(new KyDistantLight, QStringLiteral("Sun"));
+    const QString outOfMemory = QStringLiteral("Out of Memory");
+    const QString unknown = QStringLiteral("Unknown error occured while attempting to save file");
+    const struct { const char* name; std::function<KySaveFilter*()> make; } cases[] = {
+        {"KyCameraFilter", [] { return new KyCameraFilter; }},
+        {"KyLightFilter", [] { return new KyLightFilter; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString filterName = QString::fromLatin1(c.name);
+        const QString path = presetPath(filterName + QStringLiteral(".ks"));
+        setSetting(QStringLiteral("FileIODialog"), filterName, true);
+        int filterAllocations = 0;
+        int pageAllocations = 0;
+        {
+            KyFailingAllocations countingFilter;
+            std::unique_ptr<KySaveFilter> filter(c.make());
+            filterAllocations = countingFilter.count();
+            KyFailingAllocations counting;
+            std::unique_ptr<KyFileIOFrame> page(filter->getOptionsFrame());
+            pageAllocations = counting.count();
+        }
+        ASSERT_GE(pageAllocations, 10) << "the page, its record and its widgets at least";
+
+        // A script saving as the user's scripts do; the page's dialog is cancelled.
+        KyScript script;
+        script.setCode(QStringLiteral("App.getSaveFilterMgr().writeFile( 1, %1, '%2' );")
+                           .arg(KyApp::scriptLiteral(path), filterName));
         ASSERT_TRUE(script.execute());
+        ASSERT_EQ(script.result().toInt(), 0x64) << "a cancelled page cancels the save";
+        int saveAllocations = 0;
+        {
+            KyFailingAllocations counting;
+            ASSERT_TRUE(script.execute());
+            saveAllocations = counting.count();
+        }
+        ASSERT_EQ(saveAllocations, filterAllocations + pageAllocations) << "the save made the filter and its page";
+
+        // Every allocation of the save fails once in turn, from a script and from C++ as the File
+        // menu's command calls the manager. Each failure is shown and fails the save; those of the
+        // page show "Out of Memory" and are the save's 0x65.
+        for (const bool fromScript : {true, false}) {
+            SCOPED_TRACE(fromScript ? "from a script" : "from C++");
+            for (int failAt = 1; failAt <= saveAllocations; ++failAt) {
+                KyMessageService::clearRequests();
+                unsigned int result = 0;
+                bool failed = false;
+                {
+                    KyFailingAllocations failing(failAt);
+                    if (fromScript) {
+                        ASSERT_TRUE(script.execute()) << "allocation " << failAt << ": the script ran to its end";
+                        result = script.result().toUInt();
+                    } else {
+                        result = kyApp->getSaveFilterMgr()->writeFile(1, path, filterName);
+                    }
+                    failed = failing.failed();
+                }
+                EXPECT_TRUE(failed) << failAt;
+                EXPECT_FALSE(QFile::exists(path)) << failAt;
+                if (failAt <= filterAllocations) {
+                    EXPECT_EQ(result, unsigned(KY_OPERATION_FAILED)) << failAt << ": no filter";
+                    EXPECT_TRUE(kyErrorShown(outOfMemory) || kyErrorShown(unknown)) << failAt;
+                } else {
+                    EXPECT_EQ(result, unsigned(KY_UNHANDLED_EXCEPTION)) << failAt;
+                    EXPECT_TRUE(kyErrorShown(outOfMemory)) << failAt << ": page allocation " << failAt - filterAllocations;
+                }
+            }
+        }
+
+        // Once memory is there again the same save writes its preset.
+        setSetting(QStringLiteral("FileIODialog"), filterName, false);
+        EXPECT_EQ(kyApp->getSaveFilterMgr()->writeFile(1, path, filterName), 0u);
+        EXPECT_TRUE(QFile::exists(path));
     }
-    ASSERT_GT(lastOfPage, 0);
-    ASSERT_TRUE(log().contains(QStringLiteral("returned 100"))) << "a cancelled page cancels the save";
-    bool failed = false;
-    bool ran = true;
-    {
-        KyFailingAllocations failing(lastOfPage);
-        KyAppTest::whenModal([](QWidget* dialog) {
-            ADD_FAILURE() << "a dialog showed";
-            if (auto* box = qobject_cast<QDialog*>(dialog))
-                box->reject();
-        });
-        ran = script.execute();
-        failed = failing.failed();
-    }
-    KyMessageService::setInteractive(false);
-    setSetting(QStringLiteral("FileIODialog"), QStringLiteral("KyCameraFilter"), false);
-    EXPECT_TRUE(failed);
-    EXPECT_FALSE(ran);
-    EXPECT_TRUE(log().contains(QStringLiteral("Unhandled error while executing KAV Script."))) << log().right(600).toStdString();
-    EXPECT_EQ(log().count(QStringLiteral("returned ")), 1) << "the failed save returned nothing to the script";
-    EXPECT_FALSE(QFile::exists(path));
-    script.setCode(QStringLiteral("App.log( 'still working' );"));
-    EXPECT_TRUE(script.execute());
 }
