@@ -335,6 +335,8 @@ TEST_F(KyPuppeteerPresetCase, TitlesAndNamesAreEscapedLiteralsThatComeBackUnchan
         kyScene->setPrimarySelection(prop);
         const QString titles[] = {QStringLiteral("a \"quoted\" \\ title"), QStringLiteral("two\nlines\r\ttab"),
                                   QStringLiteral("caf\u00e9 \u2028 \u65e5")};
+        // Without the new item's empty "Layer 1", the preset holds exactly the titles under test.
+        pane->getLayerGroupByNode(prop)->deleteAllLayers();
         for (const QString& title : titles)
             pane->addLayer(prop, title)->addPose(5, 5);
         choose();
@@ -352,13 +354,9 @@ TEST_F(KyPuppeteerPresetCase, TitlesAndNamesAreEscapedLiteralsThatComeBackUnchan
             QStringList expected;
             for (const QString& title : titles)
                 expected << title;
-            // The placeholder that deleting every layer leaves is kept by "Add to Layers".
-            QStringList seen = this->titles(pane->getLayerGroupByNode(prop));
-            if (!seen.isEmpty() && seen.first() == QStringLiteral("Layer 1"))
-                seen.removeFirst();
-            EXPECT_EQ(seen, expected) << mode;
+            EXPECT_EQ(this->titles(pane->getLayerGroupByNode(prop)), expected) << mode;
             const KyPuppeteerLayerGroup* group = pane->getLayerGroupByNode(prop);
-            for (int i = group->count() - int(std::size(titles)); i < group->count(); ++i) {
+            for (int i = 0; i < group->count(); ++i) {
                 EXPECT_EQ(group->getLayer(i)->getNumPoses(), 1) << "the pose found its node by the escaped name";
             }
             pane->getLayerGroupByNode(prop)->deleteAllLayers();
