@@ -2,20 +2,25 @@
 // scipy, rotations blended as matrices, properties some poses lack, what Preview and Record key
 // and clear, and systems without a solution.
 #include "kyapptestcore.h"
+#include "kymessagecatcher.h"
 #include "kypuppeteerscene.h"
 #include "kytreepaths.h"
 
 #include "kyblendmatrix.h"
+#include "kyblendsolver.h"
 #include "kypointcontrol.h"
 #include "kypuppeteerblend.h"
 #include "kypuppeteerlayer.h"
 #include "kypuppeteernodedata.h"
 #include "kypuppeteerpose.h"
+#include "kypuppetnodes.h"
 
 #include "base/kymatrix4.h"
 #include "base/kyquat.h"
+#include "elements/kybone.h"
 #include "elements/kynode.h"
 #include "elements/kyscene.h"
+#include "elements/kyskeleton.h"
 #include "properties/kyfloatproperty.h"
 
 #include <QtCore/QJsonArray>
@@ -26,8 +31,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 using namespace KyPuppeteerScene;
 
@@ -126,8 +134,11 @@ TEST_F(KyPuppeteerBlendCase, AThirdDotOffTheLineSwitchesToTheGeneralForm)
         int x, y;
         bool collinear;
     };
-    // Through (0, 0) and (100, 0): 1 - cos is 0.0025 at (100, 7) and 0.29 at (50, 40).
-    const Case cases[] = {{200, 0, true}, {-50, 0, true}, {100, 7, true}, {50, 40, false}, {0, 100, false}};
+    // Through (0, 0) and (100, 0): 1 - cos is 0.0025 at (100, 7), 0.0985 at (100, 48) and
+    // 0.1020 at (100, 49) on either side of the limit 0.1, and 0.22 at (50, 40).
+    const Case cases[] = {{200, 0, true},   {-50, 0, true},    {100, 7, true},   {100, 48, true},
+                          {100, 49, false}, {-100, -48, true}, {-100, 49, false}, {50, 40, false},
+                          {0, 100, false}};
     for (const Case& c : cases) {
         layer.clearPoses();
         pose(0, 0, 0.0f, 0.0f);
@@ -214,6 +225,111 @@ TEST_F(KyPuppeteerBlendCase, TheSolverAgreesWithNumpy)
         const QJsonArray solution = expected.at(s)[u"x"].toArray();
         for (int i = 0; i < as.at(s).rows(); ++i)
             EXPECT_NEAR(x(i, 0), solution.at(i).toDouble(), 1e-9 * std::max(1.0, std::fabs(solution.at(i).toDouble())));
+    }
+}
+
+namespace {
+
+// Gaussian elimination with scaled partial pivoting as written out by hand: the right-hand side is
+// eliminated together with the rows, every system solved from the start, no pivot tested.
+double kyEliminateAlong(KyBlendMatrix a, KyBlendMatrix b, std::vector<double>& x)
+{
+    const int n = a.rows();
+    std::vector<double> s(static_cast<size_t>(n), 0.0);
+    std::vector<int> p(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        p[size_t(i)] = i;
+        for (int j = 0; j < n; ++j)
+            s[size_t(i)] = std::max(s[size_t(i)], std::fabs(a(i, j)));
+    }
+    double sign = 1.0;
+    for (int k = 0; k < n - 1; ++k) {
+        int chosen = k;
+        for (int j = k + 1; j < n; ++j) {
+            if (std::fabs(a(p[size_t(j)], k)) / s[size_t(p[size_t(j)])]
+                > std::fabs(a(p[size_t(chosen)], k)) / s[size_t(p[size_t(chosen)])])
+                chosen = j;
+        }
+        if (chosen != k) {
+            std::swap(p[size_t(chosen)], p[size_t(k)]);
+            sign = -sign;
+        }
+        const int pk = p[size_t(k)];
+        for (int i = k + 1; i < n; ++i) {
+            const int pi = p[size_t(i)];
+            const double m = a(pi, k) / a(pk, k);
+            for (int c = k + 1; c < n; ++c)
+                a(pi, c) -= m * a(pk, c);
+            a(pi, k) = m;
+            b(pi, 0) -= m * b(pk, 0);
+        }
+    }
+    double det = sign;
+    for (int i = 0; i < n; ++i)
+        det *= a(p[size_t(i)], i);
+    x.assign(size_t(n), 0.0);
+    for (int i = n - 1; i >= 0; --i) {
+        double sum = 0.0;
+        for (int j = i + 1; j < n; ++j)
+            sum += a(p[size_t(i)], j) * x[size_t(j)];
+        x[size_t(i)] = (b(p[size_t(i)], 0) - sum) / a(p[size_t(i)], i);
+    }
+    return det;
+}
+
+bool kySameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace
+
+TEST_F(KyPuppeteerBlendCase, RegularSystemsSolveToTheBitAsPlainEliminationDoes)
+{
+    // Random systems of every size a blend builds, and the blend's own systems of both forms, each
+    // with many right-hand sides: solved one by one and from one factoring, the same bits.
+    QRandomGenerator random(23);
+    QList<KyBlendMatrix> systems;
+    for (int size : {1, 2, 4, 5, 8, 11}) {
+        KyBlendMatrix a(size, size);
+        for (int i = 0; i < size; ++i) {
+            for (int j = 0; j < size; ++j)
+                a(i, j) = random.generateDouble() * 200.0 - 100.0;
+        }
+        systems << a;
+    }
+    for (bool collinear : {true, false}) {
+        layer.clearPoses();
+        const int dots[][2] = {{0, 0}, {100, 10}, {30, 80}, {-40, 50}, {70, -60}, {-15, -35}};
+        for (const auto& dot : dots)
+            pose(dot[0], collinear ? dot[0] / 10 : dot[1], 0.0f, 0.0f);
+        KyBlendMatrix a;
+        bool isCollinear = !collinear;
+        double t = 0.0;
+        buildSystem(a, isCollinear, t);
+        ASSERT_EQ(isCollinear, collinear);
+        systems << a;
+    }
+    for (const KyBlendMatrix& a : systems) {
+        SCOPED_TRACE(testing::Message() << "size " << a.rows());
+        KyBlendSolver solver;
+        ASSERT_TRUE(solver.factor(a));
+        for (int round = 0; round < 20; ++round) {
+            KyBlendMatrix b(a.rows(), 1);
+            for (int i = 0; i < a.rows(); ++i)
+                b(i, 0) = random.generateDouble() * 20.0 - 10.0;
+            std::vector<double> plain;
+            const double plainDet = kyEliminateAlong(a, b, plain);
+            KyBlendMatrix afresh, factored;
+            const double det = kySolveLinearSystem(a, b, &afresh);
+            ASSERT_TRUE(solver.solve(b, &factored));
+            EXPECT_TRUE(kySameBits(det, plainDet)) << det << " " << plainDet;
+            EXPECT_TRUE(kySameBits(solver.determinant(), plainDet));
+            for (int i = 0; i < a.rows(); ++i) {
+                EXPECT_TRUE(kySameBits(afresh(i, 0), plain[size_t(i)])) << i << ": " << afresh(i, 0) << " " << plain[size_t(i)];
+                EXPECT_TRUE(kySameBits(factored(i, 0), plain[size_t(i)])) << i;
+            }
+        }
     }
 }
 
@@ -316,31 +432,51 @@ TEST_F(KyPuppeteerBlendCase, PreviewKeysAtTheKeyTimeAndClearsNothing)
 {
     pose(0, 0, 0.0f, 0.0f);
     pose(100, 0, 10.0f, 4.0f);
-    prop->getXPosControl()->setValue(500, 3.0f);
-    bend->setValue(500, 1.0f);
+    // Keys before, between the scene time and the key time (where Record would clear), and at it.
+    for (KyTime time : {500, 995}) {
+        prop->getXPosControl()->setValue(time, 3.0f);
+        bend->setValue(time, 1.0f);
+        layer.getDragPoint()->setKey(time);
+    }
     layer.getDragPoint()->setKey(1000);
     kyScene->setTime(990);
     layer.setKeyTime(1000);
     layer.getDragPoint()->setPosition(100.0f, 0.0f);
     layer.blendPoses();
     // The poses were captured at time 0, which keyed the controls there.
-    EXPECT_EQ(kyKeyTimes(prop->getXPosControl()), (QList<KyTime>{0, 500, 1000}));
-    EXPECT_EQ(kyKeyTimes(bend), (QList<KyTime>{0, 500, 1000}));
+    EXPECT_EQ(kyKeyTimes(prop->getXPosControl()), (QList<KyTime>{0, 500, 995, 1000}));
+    EXPECT_EQ(kyKeyTimes(bend), (QList<KyTime>{0, 500, 995, 1000}));
     EXPECT_FLOAT_EQ(prop->getXPosControl()->getRawValue(1000), 10.0f);
+    EXPECT_FLOAT_EQ(bend->getRawValue(1000), 4.0f);
+    EXPECT_FLOAT_EQ(prop->getXPosControl()->getRawValue(995), 3.0f);
     ASSERT_NE(layer.getDragPoint()->findKey(1000), nullptr);
     EXPECT_EQ(layer.getDragPoint()->findKey(1000)->getX(), 100.0f);
-    EXPECT_EQ(layer.getDragPoint()->getKeys().size(), 1);
+    QList<KyTime> pointKeys;
+    for (const KyPointKey* key : layer.getDragPoint()->getKeys())
+        pointKeys << key->getTime();
+    EXPECT_EQ(pointKeys, (QList<KyTime>{500, 995, 1000}));
 }
 
 TEST_F(KyPuppeteerBlendCase, RecordClearsFromTheSceneTimeToTheKeyTimeBeforeKeying)
 {
     pose(0, 0, 0.0f, 0.0f);
     pose(100, 0, 10.0f, 4.0f);
+    // The morph is the same in both poses: not blended, so its keys stay.
+    KyFloatProperty* smile = nullptr;
+    QList<KyFloatProperty*> properties;
+    kyPuppetProperties(properties, prop);
+    for (KyFloatProperty* property : std::as_const(properties)) {
+        if (property != bend)
+            smile = property;
+    }
+    ASSERT_NE(smile, nullptr);
     for (KyTime time : {100, 102, 105, 110}) {
         prop->getXPosControl()->setValue(time, 1.0f);
         bend->setValue(time, 1.0f);
+        smile->setValue(time, 0.5f);
         layer.getDragPoint()->setKey(time);
     }
+    const QList<KyTime> smileKeys = kyKeyTimes(smile);
     kyScene->setTime(100);
     layer.setRecording(true);
     layer.setKeyTime(105);
@@ -350,11 +486,72 @@ TEST_F(KyPuppeteerBlendCase, RecordClearsFromTheSceneTimeToTheKeyTimeBeforeKeyin
     const QList<KyTime> kept{0, 100, 105, 110};
     EXPECT_EQ(kyKeyTimes(prop->getXPosControl()), kept);
     EXPECT_EQ(kyKeyTimes(bend), kept);
+    EXPECT_EQ(kyKeyTimes(smile), smileKeys) << "a property the poses hold alike is left alone";
     EXPECT_FLOAT_EQ(bend->getRawValue(105), 4.0f);
     QList<KyTime> pointKeys;
     for (const KyPointKey* key : layer.getDragPoint()->getKeys())
         pointKeys << key->getTime();
     EXPECT_EQ(pointKeys, (QList<KyTime>{100, 105, 110}));
+}
+
+TEST_F(KyPuppeteerBlendCase, RecordClearsOnlyTheNodesThePosesMove)
+{
+    KySkeleton* bob = addFigure(QStringLiteral("Bob"), {QStringLiteral("hip"), QStringLiteral("chest")});
+    KyBone* hip = bob->findBone(QStringLiteral("hip"));
+    KyBone* chest = bob->findBone(QStringLiteral("chest"));
+    KyPuppeteerLayer figureLayer;
+    figureLayer.setNode(bob);
+    chest->getXRotControl()->setValue(10.0f);
+    figureLayer.addPose(0, 0);
+    chest->getXRotControl()->setValue(40.0f);
+    figureLayer.addPose(100, 0);
+    ASSERT_EQ(figureLayer.getTransformFlags(), (QVector<bool>{false, true, false}));
+    for (KyTime time : {100, 102, 110}) {
+        hip->getXRotControl()->setValue(time, 5.0f);
+        chest->getXRotControl()->setValue(time, 5.0f);
+    }
+    kyScene->setTime(100);
+    figureLayer.setRecording(true);
+    figureLayer.setKeyTime(105);
+    figureLayer.getDragPoint()->setPosition(100.0f, 0.0f);
+    figureLayer.blendPoses();
+    EXPECT_EQ(kyKeyTimes(chest->getXRotControl()), (QList<KyTime>{0, 100, 105, 110}));
+    EXPECT_NEAR(chest->getXRotControl()->getRawValue(105), 40.0f, 1e-3);
+    EXPECT_EQ(kyKeyTimes(hip->getXRotControl()), (QList<KyTime>{100, 102, 110})) << "the hip is the same in both poses";
+}
+
+TEST_F(KyPuppeteerBlendCase, APoseWithoutDataForANodeLeavesThatNodeOut)
+{
+    // Two poses stored while the figure had one bone; a third once a bone more made the skeleton
+    // the third puppet node.
+    KySkeleton* bob = addFigure(QStringLiteral("Bob"), {QStringLiteral("hip")});
+    KyPuppeteerLayer figureLayer;
+    figureLayer.setNode(bob);
+    bob->getXRotControl()->setValue(10.0f);
+    auto* older = new KyPuppeteerPose(0.0f, 0.0f, bob, true);
+    auto* chest = new KyBone;
+    chest->setObjectName(QStringLiteral("chest"));
+    bob->findBone(QStringLiteral("hip"))->addNodeChild(chest);
+    kyScene->addNode(chest);
+    bob->getXRotControl()->setValue(20.0f);
+    chest->getYRotControl()->setValue(15.0f);
+    figureLayer.addPose(100, 0);
+    bob->getXRotControl()->setValue(30.0f);
+    chest->getYRotControl()->setValue(45.0f);
+    figureLayer.addPose(200, 0);
+    figureLayer.addPose(older, false);
+    figureLayer.updateNodeFlags(figureLayer.getPose(0));
+    ASSERT_EQ(older->getNumNodeData(), 2);
+    ASSERT_TRUE(figureLayer.getTransformFlags().value(2)) << "the skeleton differs between the newer poses";
+
+    bob->getXRotControl()->setValue(-7.0f);
+    chest->getYRotControl()->setValue(0.0f);
+    figureLayer.getDragPoint()->setPosition(200.0f, 0.0f);
+    KyMessageCatcher catcher;
+    figureLayer.blendPoses();
+    EXPECT_TRUE(catcher.hasWarning(QStringLiteral("Index out of range in KyTArray::operator[]")));
+    EXPECT_FLOAT_EQ(bob->getXRotControl()->getValue(), -7.0f) << "no pose's data of another node stands in";
+    EXPECT_NEAR(chest->getYRotControl()->getValue(), 45.0f, 1e-3) << "the nodes every pose holds are blended";
 }
 
 TEST_F(KyPuppeteerBlendCase, DotsOnOneIntegerPositionWriteNothingThatIsNotFinite)

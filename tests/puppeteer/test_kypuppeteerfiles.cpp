@@ -65,9 +65,18 @@ public:
     void save(KyOutFile* file) const override { kyCraftedSections(file); }
 };
 
+class KyCraftedElementData : public KyPuppeteerElementData
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE KyCraftedElementData() = default;
+    void save(KyOutFile* file) const override { kyCraftedSections(file); }
+};
+
 const KyTClassFactory<KyCraftedPose> kyCraftedPoseFactory(0x7E000001u);
 const KyTClassFactory<KyCraftedLayer> kyCraftedLayerFactory(0x7E000002u);
 const KyTClassFactory<KyCraftedNodeData> kyCraftedNodeDataFactory(0x7E000003u);
+const KyTClassFactory<KyCraftedElementData> kyCraftedElementDataFactory(0x7E000004u);
 
 // The root of a file of its own: one pointer section to the objects, which it keeps when read.
 class KyPuppeteerFileRoot : public KyBase
@@ -146,6 +155,10 @@ protected:
         smile->getValueChannel()->setValue(0.25f);
         layer->addPose(10, 20);
         prop->getXPosControl()->setValue(3.0f);
+        prop->getYRotControl()->setValue(30.0f);
+        prop->getZRotControl()->setValue(-12.5f);
+        prop->getZScaleControl()->setValue(1.5f);
+        prop->getScaleControl()->setValue(0.8f);
         smile->getValueChannel()->setValue(0.75f);
         layer->addPose(50, 20);
         data->setLoadedLayers({layer});
@@ -185,7 +198,13 @@ protected:
 
 TEST_F(KyPuppeteerFilesCase, SectionsAreWrittenInOrderAndSurviveALoadAndASaveWithoutAPane)
 {
-    puppetProp();
+    const KyPuppeteerNodeData* saved = dataOf(puppetProp()->getName())->getLoadedLayers().first()->getPose(1)->getNodeData(0);
+    const KyQuat savedRot = saved->getRot();
+    const KyVec3 savedScale = saved->getScale();
+    const double savedGeneralScale = saved->getGeneralScale();
+    ASSERT_NE(savedRot.w, 1.0);
+    ASSERT_NE(savedScale.z, 1.0f);
+    ASSERT_NE(savedGeneralScale, 1.0);
     ASSERT_EQ(kyScene->saveScene(path), 0u);
     QStringList payloads;
     const QMultiMap<int, QList<int>> first = walk(path, &payloads);
@@ -213,6 +232,13 @@ TEST_F(KyPuppeteerFilesCase, SectionsAreWrittenInOrderAndSurviveALoadAndASaveWit
     ASSERT_EQ(layer->getPose(1)->getNumNodeData(), 1);
     const KyPuppeteerNodeData* nodeData = layer->getPose(1)->getNodeData(0);
     EXPECT_EQ(nodeData->getPos().x, 3.0f);
+    // The rotation keeps all four doubles, normalised once more on the way in.
+    EXPECT_DOUBLE_EQ(nodeData->getRot().x, savedRot.x);
+    EXPECT_DOUBLE_EQ(nodeData->getRot().y, savedRot.y);
+    EXPECT_DOUBLE_EQ(nodeData->getRot().z, savedRot.z);
+    EXPECT_DOUBLE_EQ(nodeData->getRot().w, savedRot.w);
+    EXPECT_EQ(nodeData->getScale(), savedScale);
+    EXPECT_EQ(nodeData->getGeneralScale(), savedGeneralScale);
     ASSERT_EQ(nodeData->getPropertyValues().size(), 2);
     // Ordered by property address: the morph's channel and the bend, in either order.
     QList<double> values = nodeData->getPropertyValues().values();
@@ -262,28 +288,78 @@ TEST_F(KyPuppeteerFilesCase, APoseReadWithoutItsLegacySectionIsConvertedAfterThe
 
 TEST_F(KyPuppeteerFilesCase, AReferenceOfTheWrongClassAbortsTheLoadAndAttachesNothing)
 {
+    // Every pointer section of the four classes, each naming an object of another class.
     KyCraftedLayer layer;
-    KyPuppeteerNodeData notAPose;
-    kyCraftedSections = [&](KyOutFile* file) {
-        file->writeStringSection(kyPuppeteerLayerTitleSection, QStringLiteral("Broken"));
-        file->startSection(kyPuppeteerLayerPosesSection);
-        file->writePointer(&notAPose, 0);
+    KyCraftedPose pose;
+    KyCraftedNodeData nodeData;
+    KyCraftedElementData elementData;
+    KyPuppeteerNodeData notAPoseOrNode;
+    KyPuppeteerPose notNodeData;
+    const auto pointerList = [](KyOutFile* file, short id, const KyBase* target, bool counted) {
+        file->startSection(id);
+        if (counted)
+            file->writeInt(1);
+        if (id == kyPuppeteerNodeDataPropertiesSection)
+            file->writeDouble(0.5);
+        file->writePointer(target, 0);
         file->endSection();
     };
-    KyPuppeteerFileRoot root;
-    root.written << &layer;
-    ASSERT_EQ(writeRoot(root), 0u);
+    struct Case {
+        const char* what;
+        const KyBase* crafted;
+        std::function<void(KyOutFile*)> sections;
+        std::function<bool(KyBase*)> holdsNothing;
+    };
+    const Case cases[] = {
+        {"a layer's poses", &layer,
+         [&](KyOutFile* file) {
+             file->writeStringSection(kyPuppeteerLayerTitleSection, QStringLiteral("Broken"));
+             pointerList(file, kyPuppeteerLayerPosesSection, &notAPoseOrNode, false);
+         },
+         [](KyBase* read) { return qobject_cast<KyPuppeteerLayer*>(read)->getNumPoses() == 0; }},
+        {"a layer's node", &layer,
+         [&](KyOutFile* file) { file->writePointerSection(kyPuppeteerLayerNodeSection, &notAPoseOrNode, 0); },
+         [](KyBase* read) { return qobject_cast<KyPuppeteerLayer*>(read)->getNode() == nullptr; }},
+        {"a pose's node", &pose,
+         [&](KyOutFile* file) { file->writePointerSection(kyPuppeteerPoseNodeSection, &notAPoseOrNode, 0); },
+         [](KyBase* read) { return qobject_cast<KyPuppeteerPose*>(read)->getNode() == nullptr; }},
+        {"a pose's node data", &pose,
+         [&](KyOutFile* file) { pointerList(file, kyPuppeteerPoseNodeDataSection, &notNodeData, true); },
+         [](KyBase* read) {
+             const auto* loaded = qobject_cast<KyPuppeteerPose*>(read);
+             return loaded->getNumNodeData() == 0 || loaded->getNodeData(0) == nullptr;
+         }},
+        {"a node data's properties", &nodeData,
+         [&](KyOutFile* file) { pointerList(file, kyPuppeteerNodeDataPropertiesSection, &notAPoseOrNode, true); },
+         [](KyBase* read) { return qobject_cast<KyPuppeteerNodeData*>(read)->getPropertyValues().isEmpty(); }},
+        {"the element data's node", &elementData,
+         [&](KyOutFile* file) { file->writePointerSection(kyPuppeteerDataNodeSection, &notAPoseOrNode, 0); },
+         [](KyBase* read) { return qobject_cast<KyPuppeteerElementData*>(read)->getNode() == nullptr; }},
+        {"the element data's layers", &elementData,
+         [&](KyOutFile* file) { pointerList(file, kyPuppeteerDataLayersSection, &notAPoseOrNode, false); },
+         [](KyBase* read) { return qobject_cast<KyPuppeteerElementData*>(read)->getLoadedLayers().isEmpty(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kyCraftedSections = c.sections;
+        KyPuppeteerFileRoot root;
+        root.written << c.crafted;
+        ASSERT_EQ(writeRoot(root), 0u);
 
-    KyMessageCatcher catcher(true);
-    KyPuppeteerFileRoot readBack;
-    EXPECT_NE(readRoot(readBack), 0u);
-    const QString log = QString::fromUtf8(KyTestHome::readFile(KyTestHome::path() + QStringLiteral("/log.txt")));
-    EXPECT_TRUE(log.contains(QStringLiteral("KyBase pointer cast assertion failed!"))
-                || catcher.all().join(QLatin1Char('\n')).contains(QStringLiteral("KyBase pointer cast assertion failed!")))
-        << log.right(2000).toStdString();
-    for (KyBase* object : std::as_const(readBack.read)) {
-        if (auto* loaded = qobject_cast<KyPuppeteerLayer*>(object))
-            EXPECT_EQ(loaded->getNumPoses(), 0);
+        const QString logPath = KyTestHome::path() + QStringLiteral("/log.txt");
+        const qsizetype logged = KyTestHome::readFile(logPath).size();
+        KyMessageCatcher catcher(true);
+        KyPuppeteerFileRoot readBack;
+        EXPECT_EQ(readRoot(readBack), unsigned(KY_UNHANDLED_EXCEPTION)) << "the load is aborted";
+        const QString log = QString::fromUtf8(KyTestHome::readFile(logPath).mid(logged));
+        EXPECT_TRUE(log.contains(QStringLiteral("KyBase pointer cast assertion failed!"))
+                    || catcher.all().join(QLatin1Char('\n')).contains(QStringLiteral("KyBase pointer cast assertion failed!")))
+            << log.right(2000).toStdString();
+        // The root's reference comes first, so the object was read before its own reference threw.
+        ASSERT_EQ(readBack.read.size(), 1);
+        ASSERT_TRUE(readBack.read.first()->inherits(c.crafted->metaObject()->superClass()->className()));
+        EXPECT_TRUE(c.holdsNothing(readBack.read.first()));
+        delete readBack.read.first();
     }
 }
 

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 using namespace KyPuppeteerScene;
@@ -123,6 +124,43 @@ TEST_F(KyPuppeteerPoseCase, ACapturedPoseAppliedBringsTheControlsBack)
     EXPECT_FLOAT_EQ(bob->getYScaleControl()->getValue(), 2.0f);
     EXPECT_FLOAT_EQ(bob->getScaleControl()->getValue(), 0.5f);
     EXPECT_NEAR(bob->getXRotControl()->getValue(), 0.0f, 1e-4);
+}
+
+TEST_F(KyPuppeteerPoseCase, RotationsGoThroughTheNodesRotationOrder)
+{
+    // Angles whose rotation differs from order to order: a pose that ignored the node's order would
+    // store and give back another rotation than the controls show.
+    const KyVec3 degrees(20.0f, -35.0f, 50.0f);
+    const KyVec3 radians(float(degrees.x * 0.017453292519943295), float(degrees.y * 0.017453292519943295),
+                         float(degrees.z * 0.017453292519943295));
+    const KyQuat wrong(KyRotationOrder::XYZ, radians);
+    const auto near = [](const KyQuat& a, const KyQuat& b) {
+        const double sign = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w < 0.0 ? -1.0 : 1.0;
+        return std::fabs(a.x - sign * b.x) < 1e-6 && std::fabs(a.y - sign * b.y) < 1e-6
+            && std::fabs(a.z - sign * b.z) < 1e-6 && std::fabs(a.w - sign * b.w) < 1e-6;
+    };
+    for (KyRotationOrder order : {KyRotationOrder::ZXY, KyRotationOrder::YZX}) {
+        KyNode* prop = addProp(QStringLiteral("Ball"));
+        prop->setRotationOrder(order);
+        const KyQuat expected(order, radians);
+        ASSERT_FALSE(near(expected, wrong)) << "the angles tell the orders apart";
+
+        prop->getXRotControl()->setValue(degrees.x);
+        prop->getYRotControl()->setValue(degrees.y);
+        prop->getZRotControl()->setValue(degrees.z);
+        KyPuppeteerPose captured(0.0f, 0.0f, prop, true);
+        EXPECT_TRUE(near(captured.getNodeData(0)->getRot(), expected)) << "captured in the node's order";
+
+        KyPuppeteerPose stored(0.0f, 0.0f, prop, false);
+        stored.setNodeData(QStringLiteral("Ball"), KyVec3(0, 0, 0), KyVec3(1, 1, 1), 1.0, expected);
+        for (KyFloatProperty* control : {prop->getXRotControl(), prop->getYRotControl(), prop->getZRotControl()})
+            control->setValue(0.0f);
+        stored.applyToNode();
+        EXPECT_NEAR(prop->getXRotControl()->getValue(), degrees.x, 1e-3) << "Euler angles of the node's order";
+        EXPECT_NEAR(prop->getYRotControl()->getValue(), degrees.y, 1e-3);
+        EXPECT_NEAR(prop->getZRotControl()->getValue(), degrees.z, 1e-3);
+        kyScene->removeNode(prop);
+    }
 }
 
 TEST_F(KyPuppeteerPoseCase, FindNodeDataFallsBackToTheSkeletonOnlyAtTopLevel)

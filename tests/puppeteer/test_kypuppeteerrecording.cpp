@@ -24,6 +24,8 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtGui/QMouseEvent>
+#include <QtMultimedia/QAudioDevice>
+#include <QtMultimedia/QMediaDevices>
 #include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
@@ -227,6 +229,11 @@ TEST_F(KyPuppeteerRecordingCase, PlayAudioStartsTheClipAtTheSceneTimeAndTheDragG
     mouse(QEvent::MouseButtonPress, QPoint(0, 0));
     EXPECT_EQ(clip->getCurrentPosition(), 160 + 160 * 3) << "the scene time and three frames of the start";
     EXPECT_TRUE(clip->isPlaying());
+    if (QMediaDevices::defaultAudioOutput().isNull()) {
+        EXPECT_TRUE(catcher.hasWarning(
+            QStringLiteral("No audio output device: playback of \"%1\" is skipped").arg(clip->getFilename())))
+            << catcher.all().join(u'\n').toStdString();
+    }
     mouse(QEvent::MouseMove, QPoint(100, 0));
     layer->timerUpdate();
     mouse(QEvent::MouseButtonRelease, QPoint(100, 0));

@@ -451,6 +451,7 @@ TEST(KyPuppeteerActions, TheCanvasContextMenusHoldTheirActionsByKind)
             ASSERT_TRUE(shown.has_value()) << "a menu showed";
             EXPECT_EQ(*shown, c.entries);
             EXPECT_EQ(layer->getNumPoses(), 2) << "a closed menu adds and removes nothing";
+            EXPECT_EQ(layer->getSelectedPose(), layer->getPose(1)) << "a closed menu leaves the selection it found";
         }
         pane->setMode(0);
         // Each entry is the manager's action itself: choosing one runs it.
