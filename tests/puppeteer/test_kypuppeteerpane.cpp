@@ -3,6 +3,7 @@
 // removal, the mode on clearing, the options and their configuration lines, and the options menu.
 #include "kyapptestcore.h"
 #include "kypuppeteerscene.h"
+#include "kytesthome.h"
 
 #include "kypuppeteerelementdata.h"
 #include "kypuppeteerlayer.h"
@@ -12,6 +13,7 @@
 
 #include "actions/kyactionmenu.h"
 #include "actions/kyactionmenuitem.h"
+#include "base/kyapp.h"
 #include "base/kymessageservice.h"
 #include "elements/kybasiccamera.h"
 #include "elements/kybone.h"
@@ -186,17 +188,24 @@ TEST_F(KyPuppeteerPaneCase, TheConfigurationLinesHoldTheOptions)
     pane->setPlayAudio(false);
     pane->setFillFrames(false);
     pane->setExtendFrames(false);
+    const QString lines = QStringLiteral("/*********************************************************************/\n"
+                                         "// Puppeteer Tab State:\n\n"
+                                         "var o_puppeteerPane = MainWindow.getPaneMgr().findPane( \"KyPuppeteerPane\" );\n"
+                                         "if( o_puppeteerPane != undefined ) {\n"
+                                         "\to_puppeteerPane.setPlayAudio( false )\n"
+                                         "\to_puppeteerPane.setFillFrames( false )\n"
+                                         "\to_puppeteerPane.setExtendFrames( false )\n"
+                                         "}\n\n");
     KyScript script(nullptr);
     pane->saveStateScript(&script);
-    EXPECT_EQ(script.getCode(),
-              QStringLiteral("/*********************************************************************/\n"
-                             "// Puppeteer Tab State:\n\n"
-                             "var o_puppeteerPane = MainWindow.getPaneMgr().findPane( \"KyPuppeteerPane\" );\n"
-                             "if( o_puppeteerPane != undefined ) {\n"
-                             "\to_puppeteerPane.setPlayAudio( false )\n"
-                             "\to_puppeteerPane.setFillFrames( false )\n"
-                             "\to_puppeteerPane.setExtendFrames( false )\n"
-                             "}\n\n"));
+    EXPECT_EQ(script.getCode(), lines);
+
+    // As the application writes its configuration script at exit, the pane answering its signal.
+    const QString path = KyTestHome::path() + QStringLiteral("/StartupScript.ks");
+    ASSERT_TRUE(kyApp->writeConfigScript(path));
+    const QString written = QString::fromUtf8(KyTestHome::readFile(path));
+    EXPECT_EQ(written.count(QStringLiteral("// Puppeteer Tab State:")), 1);
+    EXPECT_TRUE(written.contains(lines)) << written.toStdString();
 }
 
 TEST_F(KyPuppeteerPaneCase, TheOptionsMenuListsTheActionsInOrder)

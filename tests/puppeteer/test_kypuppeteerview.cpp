@@ -20,6 +20,7 @@
 #include <QtGui/QWheelEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QStyleOption>
 #include <QtWidgets/qdrawutil.h>
 
 #include <gtest/gtest.h>
@@ -88,6 +89,40 @@ TEST_F(KyPuppeteerViewCase, APoseIsDrawnAroundItsPixel)
 
     layer->setSelectedPose(layer->getPose(0));
     EXPECT_EQ(shot().pixelColor(10, 10), view->palette().color(QPalette::Highlight)) << "the selected dot";
+}
+
+TEST_F(KyPuppeteerViewCase, TheStylesPoseNumbersDrawTheDotsAndAnswerTheirExtents)
+{
+    // The numbers another plug-in or a style definition uses: the primitives counted from the
+    // toolkit's custom base, the extents as they are numbered everywhere.
+    const int indicator = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view);
+    for (unsigned int metric : {0xF0000041u, 0xF0000042u})
+        EXPECT_EQ(style->pixelMetric(QStyle::PixelMetric(metric), nullptr, view), indicator) << std::hex << metric;
+    const QPalette palette = view->palette();
+    const struct {
+        unsigned int primitive;
+        QStyle::State state;
+        QColor colour;
+    } cases[] = {
+        {0x0F00003Du, QStyle::State_Enabled, palette.color(QPalette::WindowText)},
+        {0x0F00003Du, QStyle::State_Enabled | QStyle::State_Selected, palette.color(QPalette::Highlight)},
+        {0x0F00003Du, QStyle::State_Enabled | QStyle::State_Active, palette.color(QPalette::Dark)},
+        {0x0F00003Eu, QStyle::State_None, palette.color(QPalette::WindowText)},
+    };
+    for (const auto& c : cases) {
+        QImage image(12, 12, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        QStyleOption option;
+        option.initFrom(view);
+        option.state = c.state;
+        option.rect = QRect(2, 2, 8, 8);
+        style->drawPrimitive(QStyle::PrimitiveElement(c.primitive), &option, &painter, view);
+        painter.end();
+        EXPECT_EQ(image.pixel(2, 2), c.colour.rgba()) << std::hex << c.primitive << " " << int(c.state);
+        EXPECT_EQ(image.pixel(9, 9), c.colour.rgba());
+        EXPECT_EQ(qAlpha(image.pixel(10, 10)), 0) << "only the square";
+    }
 }
 
 TEST_F(KyPuppeteerViewCase, TheWheelZoomsAboutTheCentre)

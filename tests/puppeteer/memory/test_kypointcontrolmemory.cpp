@@ -4,11 +4,18 @@
 
 #include "kypointcontrol.h"
 #include "kypuppeteerlayer.h"
+#include "kypuppeteerpane.h"
+
+#include "elements/kynode.h"
+#include "elements/kyscene.h"
+#include "properties/kyfloatproperty.h"
 
 #include "base/kyundostack.h"
 #include "base/kyundostackhold.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 TEST(KyPointControlMemory, StepsOfADeletedPointDoNothing)
 {
@@ -54,4 +61,39 @@ TEST(KyPointControlMemory, StepsOfADeletedLayerDoNothing)
     EXPECT_TRUE(kyUndoStack->undo());
     EXPECT_TRUE(kyUndoStack->redo());
     EXPECT_TRUE(kyUndoStack->undo());
+}
+
+TEST(KyPointControlMemory, AFillStepOfADeletedLayerDoesNothing)
+{
+    // Frames filled while scrubbing, their step still open when the layer goes.
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    auto* prop = new KyNode;
+    prop->setObjectName(QStringLiteral("Ball"));
+    kyScene->addNode(prop);
+    auto pane = std::make_unique<KyPuppeteerPane>();
+    kyScene->setPrimarySelection(prop);
+    KyPuppeteerLayer* layer = pane->getActiveLayer();
+    ASSERT_NE(layer, nullptr);
+    prop->getXPosControl()->setValue(0.0f);
+    layer->addPose(0, 0);
+    prop->getXPosControl()->setValue(10.0f);
+    layer->addPose(100, 0);
+    kyScene->setAnimRange(KyTimeRange(0, 480));
+    kyScene->setPlayRange(KyTimeRange(0, 480));
+    layer->getDragPoint()->setPosition(0.0f, 0.0f);
+    layer->getDragPoint()->setKey(0);
+    layer->getDragPoint()->setPosition(100.0f, 0.0f);
+    layer->getDragPoint()->setKey(480);
+    pane->setMode(1);
+    kyScene->setTime(160);
+    kyScene->setTime(320);
+    ASSERT_TRUE(layer->hasOpenHold());
+    pane->deleteLayer();
+    ASSERT_EQ(pane->getActiveLayer(), nullptr);
+    EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Puppeteer Fill Frames"));
+    EXPECT_TRUE(kyUndoStack->undo());
+    EXPECT_TRUE(kyUndoStack->redo());
+    EXPECT_TRUE(kyUndoStack->undo());
+    pane.reset();
 }
