@@ -554,6 +554,36 @@ TEST_F(KyPuppeteerBlendCase, APoseWithoutDataForANodeLeavesThatNodeOut)
     EXPECT_NEAR(chest->getYRotControl()->getValue(), 45.0f, 1e-3) << "the nodes every pose holds are blended";
 }
 
+TEST_F(KyPuppeteerBlendCase, ANodeBeyondTheFlagsIsLeftOut)
+{
+    // A bone added after the flags were sized, and data given to every pose for the skeleton that
+    // now stands beyond them: no flag says whether the skeleton takes part, so it does not.
+    KySkeleton* bob = addFigure(QStringLiteral("Bob"), {QStringLiteral("hip")});
+    KyPuppeteerLayer figureLayer;
+    figureLayer.setNode(bob);
+    bob->getXRotControl()->setValue(10.0f);
+    figureLayer.addPose(0, 0);
+    bob->getXRotControl()->setValue(50.0f);
+    figureLayer.addPose(100, 0);
+    ASSERT_EQ(figureLayer.getTransformFlags(), (QVector<bool>{false, true}));
+    auto* chest = new KyBone;
+    chest->setObjectName(QStringLiteral("chest"));
+    bob->findBone(QStringLiteral("hip"))->addNodeChild(chest);
+    kyScene->addNode(chest);
+    for (int p = 0; p < figureLayer.getNumPoses(); ++p)
+        figureLayer.getPose(p)->setNodeData(QStringLiteral("Bob"), KyVec3(float(p), 0, 0), KyVec3(1, 1, 1), 1.0, KyQuat());
+    ASSERT_EQ(figureLayer.getPose(0)->getNumNodeData(), 3);
+    ASSERT_EQ(figureLayer.getTransformFlags().size(), 2);
+
+    bob->getXPosControl()->setValue(-4.0f);
+    figureLayer.getDragPoint()->setPosition(100.0f, 0.0f);
+    KyMessageCatcher catcher;
+    figureLayer.blendPoses();
+    EXPECT_FLOAT_EQ(bob->getXPosControl()->getValue(), -4.0f);
+    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+    ASSERT_NE(figureLayer.getDragPoint()->findKey(0), nullptr) << "the drag point is keyed all the same";
+}
+
 TEST_F(KyPuppeteerBlendCase, DotsOnOneIntegerPositionWriteNothingThatIsNotFinite)
 {
     struct Case {
