@@ -55,6 +55,25 @@ QJsonObject kyReference(const QJsonObject& request)
     return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
 }
 
+// A bone more under the parent, after poses were stored.
+KyBone* kyAddBone(KyNode* parent, const QString& name)
+{
+    auto* bone = new KyBone;
+    bone->setObjectName(name);
+    parent->addNodeChild(bone);
+    kyScene->addNode(bone);
+    return bone;
+}
+
+// Poses at (0, 0) and (100, 0) that differ in one control only.
+void kyPosesAtTwoValues(KyPuppeteerLayer& layer, KyFloatProperty* control, float first, float second)
+{
+    control->setValue(first);
+    layer.addPose(0, 0);
+    control->setValue(second);
+    layer.addPose(100, 0);
+}
+
 QList<KyTime> kyKeyTimes(const KyFloatProperty* property)
 {
     QList<KyTime> times;
@@ -501,10 +520,7 @@ TEST_F(KyPuppeteerBlendCase, RecordClearsOnlyTheNodesThePosesMove)
     KyBone* chest = bob->findBone(QStringLiteral("chest"));
     KyPuppeteerLayer figureLayer;
     figureLayer.setNode(bob);
-    chest->getXRotControl()->setValue(10.0f);
-    figureLayer.addPose(0, 0);
-    chest->getXRotControl()->setValue(40.0f);
-    figureLayer.addPose(100, 0);
+    kyPosesAtTwoValues(figureLayer, chest->getXRotControl(), 10.0f, 40.0f);
     ASSERT_EQ(figureLayer.getTransformFlags(), (QVector<bool>{false, true, false}));
     for (KyTime time : {100, 102, 110}) {
         hip->getXRotControl()->setValue(time, 5.0f);
@@ -529,10 +545,7 @@ TEST_F(KyPuppeteerBlendCase, APoseWithoutDataForANodeLeavesThatNodeOut)
     figureLayer.setNode(bob);
     bob->getXRotControl()->setValue(10.0f);
     auto* older = new KyPuppeteerPose(0.0f, 0.0f, bob, true);
-    auto* chest = new KyBone;
-    chest->setObjectName(QStringLiteral("chest"));
-    bob->findBone(QStringLiteral("hip"))->addNodeChild(chest);
-    kyScene->addNode(chest);
+    KyBone* chest = kyAddBone(bob->findBone(QStringLiteral("hip")), QStringLiteral("chest"));
     bob->getXRotControl()->setValue(20.0f);
     chest->getYRotControl()->setValue(15.0f);
     figureLayer.addPose(100, 0);
@@ -561,15 +574,9 @@ TEST_F(KyPuppeteerBlendCase, ANodeBeyondTheFlagsIsLeftOut)
     KySkeleton* bob = addFigure(QStringLiteral("Bob"), {QStringLiteral("hip")});
     KyPuppeteerLayer figureLayer;
     figureLayer.setNode(bob);
-    bob->getXRotControl()->setValue(10.0f);
-    figureLayer.addPose(0, 0);
-    bob->getXRotControl()->setValue(50.0f);
-    figureLayer.addPose(100, 0);
+    kyPosesAtTwoValues(figureLayer, bob->getXRotControl(), 10.0f, 50.0f);
     ASSERT_EQ(figureLayer.getTransformFlags(), (QVector<bool>{false, true}));
-    auto* chest = new KyBone;
-    chest->setObjectName(QStringLiteral("chest"));
-    bob->findBone(QStringLiteral("hip"))->addNodeChild(chest);
-    kyScene->addNode(chest);
+    kyAddBone(bob->findBone(QStringLiteral("hip")), QStringLiteral("chest"));
     for (int p = 0; p < figureLayer.getNumPoses(); ++p)
         figureLayer.getPose(p)->setNodeData(QStringLiteral("Bob"), KyVec3(float(p), 0, 0), KyVec3(1, 1, 1), 1.0, KyQuat());
     ASSERT_EQ(figureLayer.getPose(0)->getNumNodeData(), 3);
