@@ -153,6 +153,26 @@ protected:
 
     static unsigned int save(const QString& file, int mode = 1) { return KyPresetTest::save("KyPuppeteerFilter", file, mode); }
 
+    // Saves in the text form with the options dialog on, answered with answer (1 accepts, 0 cancels).
+    static unsigned int saveThroughDialog(const QString& file, int answer)
+    {
+        KyPresetTest::setSetting(QStringLiteral("FileIODialog"), QStringLiteral("KyPuppeteerFilter"), true);
+        KyMessageService::queueAnswer(answer);
+        return KyScript::evaluate(QStringLiteral("App.getSaveFilterMgr().writeFile( 1, %1, \"KyPuppeteerFilter\" )").arg(KyApp::scriptLiteral(file)))
+            .toUInt();
+    }
+
+    // A new prop "Ball", selected, whose only layers are Walk and Run on the tabs 0 and 1.
+    KyNode* selectedWalkAndRun()
+    {
+        KyNode* prop = addProp(QStringLiteral("Ball"));
+        kyScene->setPrimarySelection(prop);
+        pane->getLayerGroupByNode(prop)->deleteAllLayers();
+        pane->addLayer(prop, QStringLiteral("Walk"));
+        pane->addLayer(prop, QStringLiteral("Run"));
+        return prop;
+    }
+
     static bool run(const QString& file, int key = 0)
     {
         if (!key)
@@ -277,31 +297,89 @@ TEST_F(KyPuppeteerPresetCase, SectionsOfABoneAndAPropFollowTheirTemplatesLineFor
         KyPuppeteerLayer* roll = pane->addLayer(prop, QStringLiteral("Roll"));
         smile->getValueChannel()->setValue(0.5f);
         bend->setValue(-2.25f);
+        prop->getXPosControl()->setValue(1.5f);
+        prop->getZPosControl()->setValue(-0.25f);
         roll->addPose(3, 4);
         choose();
         const QString propFile = path(QStringLiteral("prop.ks"));
         ASSERT_EQ(save(propFile), 0u);
-        sections = kySections(kyBody(propFile));
-        const qsizetype ballAt = sections.indexOf(QStringLiteral("\t\t\tvar sNodeName = new String( \"Ball\" );"));
-        ASSERT_GT(ballAt, 0) << sections.join(QLatin1Char('\n')).toStdString();
-        const QStringList expected = {QStringLiteral("\t\t\t// Node Data  Section"), QStringLiteral("\t\t\tvar sNodeName = new String( \"Ball\" );"),
-                                      QStringLiteral("\t\t\tvar oNodeData = 0;"), QStringLiteral("\t\t\tvar oCurrNode = 0;"),
-                                      QStringLiteral("\t\t\toCurrNode = oNode;"),
-                                      QStringLiteral("\t\t\toNodeData = oPose.findNodeData( sNodeName, true );"),
-                                      QStringLiteral("\t\t\tif( oNodeData && oCurrNode ){"),
-                                      QStringLiteral("\t\t\t\t// Bone Data Transform Section")};
-        EXPECT_EQ(sections.mid(ballAt - 1, 8), expected);
-        const qsizetype props = sections.indexOf(QStringLiteral("\t\t\t\t// Bone Data Property Section"));
-        ASSERT_GT(props, ballAt);
-        EXPECT_EQ(sections.mid(props + 1, 3),
-                  (QStringList{QStringLiteral("\t\t\t\toNodeData.addPropVal( oCurrNode, \"Smile\", 0.5 );"),
-                               QStringLiteral("\t\t\t\toNodeData.addPropVal( oCurrNode, \"Bend\", -2.25 );"), QStringLiteral("\t\t\t}")}));
-        EXPECT_EQ(sections.mid(props + 4, 5),
-                  (QStringList{QStringLiteral("\t\t\toLayer.addPose( oPose, false );"), QStringLiteral("\t\t\toLayer.zoomOutToFit();"),
-                               QStringLiteral("\t\t}"), QStringLiteral("\t}"), QStringLiteral("}")}));
+        // Everything after the deletion call of createLayers, to the end of the file.
+        EXPECT_EQ(kySections(kyBody(propFile)).join(QLatin1Char('\n')).toStdString(),
+                  QStringList({QStringLiteral("\t\t// Layer Section"), QStringLiteral("\t\tif( aLayerNames[0] == \"Roll\" ){"),
+                               QStringLiteral("\t\t\tvar oLayer = oPuppeteerPane.addLayer( oNode, \"Roll\" );"),
+                               QStringLiteral("\t\t\t// Pose Section"), QStringLiteral("\t\t\tvar oPose = oLayer.newPose( 3, 4 );"),
+                               QStringLiteral("\t\t\t// Node Data  Section"), QStringLiteral("\t\t\tvar sNodeName = new String( \"Ball\" );"),
+                               QStringLiteral("\t\t\tvar oNodeData = 0;"), QStringLiteral("\t\t\tvar oCurrNode = 0;"),
+                               QStringLiteral("\t\t\toCurrNode = oNode;"),
+                               QStringLiteral("\t\t\toNodeData = oPose.findNodeData( sNodeName, true );"),
+                               QStringLiteral("\t\t\tif( oNodeData && oCurrNode ){"),
+                               QStringLiteral("\t\t\t\t// Bone Data Transform Section"),
+                               QStringLiteral("\t\t\t\toNodeData.setPos( new KyVec3( 1.5, 0, -0.25 ) );"),
+                               QStringLiteral("\t\t\t\toNodeData.setScale( new KyVec3( 1, 1, 1 ), 1 );"),
+                               QStringLiteral("\t\t\t\toNodeData.setRot( new KyQuat( 0, 0, 0, 1 ) );"),
+                               QStringLiteral("\t\t\t\t// Bone Data Property Section"),
+                               QStringLiteral("\t\t\t\toNodeData.addPropVal( oCurrNode, \"Smile\", 0.5 );"),
+                               QStringLiteral("\t\t\t\toNodeData.addPropVal( oCurrNode, \"Bend\", -2.25 );"), QStringLiteral("\t\t\t}"),
+                               QStringLiteral("\t\t\toLayer.addPose( oPose, false );"), QStringLiteral("\t\t\toLayer.zoomOutToFit();"),
+                               QStringLiteral("\t\t}"), QStringLiteral("\t}"), QStringLiteral("}"), QString(), QString()})
+                      .join(QLatin1Char('\n'))
+                      .toStdString());
         EXPECT_TRUE(KyPresetTest::text(propFile).endsWith(QStringLiteral("\n\t}\n}\n\n")));
         EXPECT_TRUE(KyPresetTest::text(propFile).startsWith(QStringLiteral("// KAV Studio version ")));
         EXPECT_TRUE(KyPresetTest::text(propFile).contains(QStringLiteral(" filetype Puppeteer Preset\n")));
+    });
+}
+
+TEST_F(KyPuppeteerPresetCase, TheFixedTextsStandAroundTheArrayAndTheStartLineBeforeCreateLayers)
+{
+    inCore([&]() {
+        selectedWalkAndRun();
+        choose();
+        const QString file = path(QStringLiteral("blocks.ks"));
+        ASSERT_EQ(save(file), 0u);
+        const QStringList body = kyBody(file);
+
+        // The preset's settings, sizes and action names, each once and before the objects that use them.
+        const qsizetype objects = body.indexOf(QStringLiteral("var g_oSETTINGS = new KsSettings();"));
+        ASSERT_GT(objects, 0);
+        EXPECT_EQ(body.mid(objects, 3), (QStringList{QStringLiteral("var g_oSETTINGS = new KsSettings();"),
+                                                     QStringLiteral("var g_oUI = new KsInterface();"),
+                                                     QStringLiteral("var g_oACTIONS = new KsActions();")}));
+        for (const char* constant : {"var g_sTOOL_NAME = \"Puppeteer Preset\";", "var g_oFILE = new KyFile( getScriptFileName() );",
+                                     "var g_bSHIFT_PRESSED = shiftPressed();", "var g_bCONTROL_PRESSED = ctrlPressed();",
+                                     "var g_nMARGIN = 5;", "var g_nSPACING = 5;", "var g_nMIN_BTN_WIDTH = 80;",
+                                     "var g_nMAX_BTN_HEIGHT = 20;", "var g_nWIDGET_WIDTH = 190;",
+                                     "var g_sREPLACE_ALL = \"Replace All Layers\";", "var g_sADD = \"Add to Layers\";"}) {
+            const qsizetype at = body.indexOf(QString::fromLatin1(constant));
+            EXPECT_TRUE(at >= 0 && at < objects) << constant;
+            EXPECT_EQ(body.count(QString::fromLatin1(constant)), 1) << constant;
+        }
+
+        // The array is the first local of KsActions; its entries stand between the head's "[" and the tail's "];".
+        const qsizetype actions = body.indexOf(QStringLiteral("function KsActions(){"));
+        ASSERT_GT(actions, objects);
+        EXPECT_EQ(body.mid(actions + 1, 5),
+                  (QStringList{QStringLiteral("\tvar m_aLayerNames = "), QStringLiteral("\t["), QStringLiteral("\t\t\"Walk\","),
+                               QStringLiteral("\t\t\"Run\""), QStringLiteral("\t];")}));
+
+        // The rest of KsActions, an empty line, the start line and an empty line; then createLayers,
+        // which the start line reaches through begin() although it stands after it.
+        const QString start = QStringLiteral("g_bCONTROL_PRESSED ? g_oUI.doDialog() : g_oUI.doNoDialog();");
+        ASSERT_EQ(body.count(start), 1);
+        const qsizetype at = body.indexOf(start);
+        EXPECT_EQ(body.mid(at - 2, 4), (QStringList{QStringLiteral("}"), QString(), start, QString()}));
+        const qsizetype create = body.indexOf(QStringLiteral("function createLayers( aLayerNames, bReplace ){"));
+        EXPECT_GT(create, at);
+        for (qsizetype i = actions; i < at - 2; ++i)
+            EXPECT_FALSE(body.at(i).startsWith(QLatin1Char('}'))) << "KsActions closes right before the start line: " << i;
+        for (qsizetype i = at + 2; i < create; ++i)
+            EXPECT_TRUE(body.at(i).startsWith(QLatin1String("//"))) << "only a comment between: " << body.at(i).toStdString();
+        // The head of createLayers ends inside the branch that found the item and the pane.
+        EXPECT_EQ(body.mid(create + 12, 5),
+                  (QStringList{QStringLiteral("\telse{"), QStringLiteral("\t\tif( bReplace )"),
+                               QStringLiteral("\t\t\toPuppeteerPane.deleteAllLayers( oNode );"), QStringLiteral("\t\telse"),
+                               QStringLiteral("\t\t\toPuppeteerPane.deleteEmptyDefaultLayer( oNode );")}));
+        EXPECT_EQ(body.value(create + 17), QStringLiteral("\t\t// Layer Section"));
     });
 }
 
@@ -440,29 +518,26 @@ TEST(KyPuppeteerPresetCore, WithoutAPaneNothingIsWrittenAndAPresetSaysSo)
 TEST_F(KyPuppeteerPresetCase, WithoutTheDialogTheLastAcceptedChoiceIsWritten)
 {
     inCore([&]() {
-        KyNode* prop = addProp(QStringLiteral("Ball"));
-        kyScene->setPrimarySelection(prop);
-        pane->getLayerGroupByNode(prop)->deleteAllLayers();
-        pane->addLayer(prop, QStringLiteral("Walk"));
-        pane->addLayer(prop, QStringLiteral("Run"));
+        KyNode* prop = selectedWalkAndRun();
         const QString file = path(QStringLiteral("chosen.ks"));
         ASSERT_EQ(save(file), 0u);
         EXPECT_EQ(kyArrayLines(kyBody(file)), QStringList()) << "nothing chosen before the first dialog";
         EXPECT_EQ(kySections(kyBody(file)).count(QStringLiteral("\t\t// Layer Section")), 0);
 
         // The dialog, accepted through the message service, applies its page: every layer.
-        KyPresetTest::setSetting(QStringLiteral("FileIODialog"), QStringLiteral("KyPuppeteerFilter"), true);
-        KyMessageService::queueAnswer(1);
-        const unsigned int result =
-            KyScript::evaluate(QStringLiteral("App.getSaveFilterMgr().writeFile( 1, %1, \"KyPuppeteerFilter\" )").arg(KyApp::scriptLiteral(file)))
-                .toUInt();
-        ASSERT_EQ(result, 0u);
+        ASSERT_EQ(saveThroughDialog(file, 1), 0u);
         EXPECT_EQ(kyArrayLines(kyBody(file)), (QStringList{QStringLiteral("\t\t\"Walk\","), QStringLiteral("\t\t\"Run\"")}));
 
         pane->addLayer(prop, QStringLiteral("Jump"));
         ASSERT_EQ(save(file), 0u);
         EXPECT_EQ(kyArrayLines(kyBody(file)), (QStringList{QStringLiteral("\t\t\"Walk\","), QStringLiteral("\t\t\"Run\",")}))
             << "the layer added after the dialog was not chosen";
+
+        // A cancelled dialog, whose page would choose all three, leaves the choice as it was.
+        saveThroughDialog(file, 0);
+        EXPECT_EQ(KyPuppeteerFilter::getChosenLayers(), (QStringList{QStringLiteral("Walk_0"), QStringLiteral("Run_1")}));
+        ASSERT_EQ(save(file), 0u);
+        EXPECT_EQ(kyArrayLines(kyBody(file)), (QStringList{QStringLiteral("\t\t\"Walk\","), QStringLiteral("\t\t\"Run\",")}));
     });
 }
 
@@ -816,6 +891,28 @@ TEST_F(KyPuppeteerPresetCase, ARunSkipsSectionsWhoseNameDiffersAndDataWhoseNodeI
             const KyPuppeteerPose* made = group->getLayer(i)->getPose(0);
             ASSERT_NE(made, nullptr);
             QList<double> expected = kyPoseValues(&fresh);
+            expected[0] = made->getX();
+            expected[1] = made->getY();
+            EXPECT_TRUE(kySameValues(kyPoseValues(made), expected)) << i;
+        }
+
+        // A figure whose hip follows another figure's: the bone is found, but a new pose keeps no
+        // data of that name for it, so its section changes nothing.
+        KySkeleton* cy = addFigure(QStringLiteral("Cy"), {QStringLiteral("spine"), QStringLiteral("hip")});
+        cy->setFollowTarget(bob);
+        ASSERT_NE(cy->findBone(QStringLiteral("hip"))->getFollowBone(), nullptr);
+        kyScene->setPrimarySelection(cy);
+        ASSERT_TRUE(run(file));
+        const KyPuppeteerLayerGroup* following = pane->getLayerGroupByNode(cy);
+        ASSERT_EQ(titles(following), (QStringList{QStringLiteral("Walk"), QStringLiteral("Run")}));
+        KyPuppeteerPose freshCy(0, 0, cy, false);
+        ASSERT_EQ(freshCy.findNodeData(QStringLiteral("hip")), nullptr);
+        ASSERT_NE(freshCy.findNodeData(QStringLiteral("spine")), nullptr);
+        for (int i = 0; i < 2; ++i) {
+            const KyPuppeteerPose* made = following->getLayer(i)->getPose(0);
+            ASSERT_NE(made, nullptr);
+            EXPECT_EQ(made->findNodeData(QStringLiteral("hip")), nullptr) << i;
+            QList<double> expected = kyPoseValues(&freshCy);
             expected[0] = made->getX();
             expected[1] = made->getY();
             EXPECT_TRUE(kySameValues(kyPoseValues(made), expected)) << i;
