@@ -158,8 +158,12 @@ protected:
     {
         KyPresetTest::setSetting(QStringLiteral("FileIODialog"), QStringLiteral("KyPuppeteerFilter"), true);
         KyMessageService::queueAnswer(answer);
-        return KyScript::evaluate(QStringLiteral("App.getSaveFilterMgr().writeFile( 1, %1, \"KyPuppeteerFilter\" )").arg(KyApp::scriptLiteral(file)))
-            .toUInt();
+        const unsigned int result =
+            KyScript::evaluate(QStringLiteral("App.getSaveFilterMgr().writeFile( 1, %1, \"KyPuppeteerFilter\" )").arg(KyApp::scriptLiteral(file)))
+                .toUInt();
+        if (result == 0)
+            EXPECT_EQ(KyPresetTest::nodeCheck(file).toStdString(), std::string()) << file.toStdString();
+        return result;
     }
 
     // A new prop "Ball", selected, whose only layers are Walk and Run on the tabs 0 and 1.
@@ -412,7 +416,7 @@ TEST_F(KyPuppeteerPresetCase, TitlesAndNamesAreEscapedLiteralsThatComeBackUnchan
         KyNode* prop = addProp(name);
         kyScene->setPrimarySelection(prop);
         const QString titles[] = {QStringLiteral("a \"quoted\" \\ title"), QStringLiteral("two\nlines\r\ttab"),
-                                  QStringLiteral("caf\u00e9 \u2028 \u65e5")};
+                                  QStringLiteral("caf\u00e9 \u2028 \u65e5"), QStringLiteral("50%1 %2")};
         // Without the new item's empty "Layer 1", the preset holds exactly the titles under test.
         pane->getLayerGroupByNode(prop)->deleteAllLayers();
         for (const QString& title : titles)
