@@ -32,9 +32,13 @@
 #include "properties/kyfloatproperty.h"
 #include "rigging/kymorph.h"
 
+#include "kyscreenshot.h"
 #include "kytesthome.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QSet>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionViewItem>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
@@ -957,5 +961,88 @@ TEST(KyPuppeteerPresetUser, ClickingSaveFromListEnablesTheLayerList)
         QRadioButton* all = frame.getSaveAllButton();
         ASSERT_TRUE(kyClickAt(all->mapToGlobal(QPoint(8, all->height() / 2))));
         EXPECT_TRUE(KyAppTest::waitFor([&]() { return !frame.getLayerList()->isEnabled(); }, 20000));
+    });
+}
+
+TEST_F(KyPuppeteerPresetCase, TheOptionsDialogTakesRealClicksAndSavesTheLayersLeftChecked)
+{
+    KyAppTest::runOnPrivateDisplay([&]() {
+        pane = KyPuppeteerPane::find();
+        ASSERT_NE(pane, nullptr);
+        selectedWalkAndRun();
+        KyMessageService::clearAnswers();
+        KyMessageService::setInteractive(true);
+        KyPresetTest::setSetting(QStringLiteral("FileIODialog"), QStringLiteral("KyPuppeteerFilter"), true);
+        struct {
+            QString title;
+            QStringList rows;
+            bool listEnabledAtFirst = true;
+            bool listEnabled = false;
+            bool runUnchecked = false;
+            int colours = 0;
+            bool closed = false;
+        } seen;
+        KyAppTest::whenModal([&](QWidget* dialog) {
+            dialog->activateWindow();
+            KyAppTest::waitFor([&]() { return QApplication::activeWindow() == dialog; }, 20000);
+            seen.title = dialog->windowTitle();
+            auto* frame = dialog->findChild<KyPuppeteerFilterFrame*>();
+            if (!frame) {
+                dialog->close();
+                return;
+            }
+            QTreeWidget* list = frame->getLayerList();
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* row = list->topLevelItem(i);
+                seen.rows << QStringLiteral("%1 %2 %3").arg(row->text(0), row->text(1)).arg(row->checkState(0) == Qt::Checked);
+            }
+            seen.listEnabledAtFirst = list->isEnabled();
+            QRadioButton* fromList = frame->getSaveFromListButton();
+            kyClickAt(fromList->mapToGlobal(QPoint(8, fromList->height() / 2)));
+            seen.listEnabled = KyAppTest::waitFor([&]() { return list->isEnabled(); }, 20000);
+
+            // The check box of the row "1 Run", where the list's style draws it.
+            QStyleOptionViewItem option;
+            option.initFrom(list->viewport());
+            option.rect = list->visualRect(list->model()->index(1, 0));
+            option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+            option.checkState = Qt::Checked;
+            option.text = list->topLevelItem(1)->text(0);
+            const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+            kyClickAt(list->viewport()->mapToGlobal(box.center()));
+            seen.runUnchecked = KyAppTest::waitFor([&]() { return list->topLevelItem(1)->checkState(0) == Qt::Unchecked; }, 20000);
+
+            const QImage screen = kyScreen(QStringLiteral("puppeteer_preset_options.png"));
+            const QRect area = dialog->frameGeometry().intersected(screen.rect());
+            QSet<QRgb> colours;
+            for (int y = area.top(); y <= area.bottom(); y += 2) {
+                for (int x = area.left(); x <= area.right(); x += 2)
+                    colours.insert(screen.pixel(x, y));
+            }
+            seen.colours = int(colours.size());
+
+            kyXdotool({QStringLiteral("key"), QStringLiteral("Return")});
+            seen.closed = KyAppTest::waitFor([&]() { return !dialog->isVisible(); }, 20000);
+            if (!seen.closed)
+                dialog->close();
+        });
+        const QString file = path(QStringLiteral("clicked.ks"));
+        const unsigned int result =
+            KyScript::evaluate(QStringLiteral("App.getSaveFilterMgr().writeFile( 1, %1, \"KyPuppeteerFilter\" )").arg(KyApp::scriptLiteral(file)))
+                .toUInt();
+        KyMessageService::setInteractive(false);
+        EXPECT_EQ(seen.title, QStringLiteral("Puppeteer Preset Options"));
+        EXPECT_EQ(seen.rows, (QStringList{QStringLiteral("0 Walk 1"), QStringLiteral("1 Run 1")}));
+        EXPECT_FALSE(seen.listEnabledAtFirst);
+        EXPECT_TRUE(seen.listEnabled) << "a click on Save from List enables the list";
+        EXPECT_TRUE(seen.runUnchecked) << "a click on Run's box unchecks it";
+        EXPECT_GT(seen.colours, 8) << "a page with its buttons and list on the screen";
+        ASSERT_TRUE(seen.closed) << "Return accepts the dialog";
+        ASSERT_EQ(result, 0u);
+        EXPECT_EQ(KyPresetTest::nodeCheck(file), QString());
+        const QStringList body = kyBody(file);
+        EXPECT_EQ(kyArrayLines(body), QStringList{QStringLiteral("\t\t\"Walk\",")});
+        EXPECT_EQ(kySections(body).count(QStringLiteral("\t\t// Layer Section")), 1);
+        EXPECT_TRUE(kySections(body).contains(QStringLiteral("\t\tif( aLayerNames[0] == \"Walk\" ){")));
     });
 }
