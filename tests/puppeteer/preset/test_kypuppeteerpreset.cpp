@@ -38,6 +38,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QSet>
 #include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionGroupBox>
 #include <QtWidgets/QStyleOptionViewItem>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QAbstractButton>
@@ -104,6 +105,18 @@ bool kySameValues(const QList<double>& a, const QList<double>& b)
             return false;
     }
     return true;
+}
+
+// Where a tree's style draws the check box of the row's column 0, in the tree's viewport.
+QPoint kyRowCheckBox(const QTreeWidget* list, int row)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.rect = list->visualRect(list->model()->index(row, 0));
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.checkState = list->topLevelItem(row)->checkState(0);
+    option.text = list->topLevelItem(row)->text(0);
+    return list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list).center();
 }
 
 } // namespace
@@ -1001,15 +1014,7 @@ TEST_F(KyPuppeteerPresetCase, TheOptionsDialogTakesRealClicksAndSavesTheLayersLe
             kyClickAt(fromList->mapToGlobal(QPoint(8, fromList->height() / 2)));
             seen.listEnabled = KyAppTest::waitFor([&]() { return list->isEnabled(); }, 20000);
 
-            // The check box of the row "1 Run", where the list's style draws it.
-            QStyleOptionViewItem option;
-            option.initFrom(list->viewport());
-            option.rect = list->visualRect(list->model()->index(1, 0));
-            option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-            option.checkState = Qt::Checked;
-            option.text = list->topLevelItem(1)->text(0);
-            const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
-            kyClickAt(list->viewport()->mapToGlobal(box.center()));
+            kyClickAt(list->viewport()->mapToGlobal(kyRowCheckBox(list, 1)));
             seen.runUnchecked = KyAppTest::waitFor([&]() { return list->topLevelItem(1)->checkState(0) == Qt::Unchecked; }, 20000);
 
             const QImage screen = kyScreen(QStringLiteral("puppeteer_preset_options.png"));
@@ -1044,5 +1049,72 @@ TEST_F(KyPuppeteerPresetCase, TheOptionsDialogTakesRealClicksAndSavesTheLayersLe
         EXPECT_EQ(kyArrayLines(body), QStringList{QStringLiteral("\t\t\"Walk\",")});
         EXPECT_EQ(kySections(body).count(QStringLiteral("\t\t// Layer Section")), 1);
         EXPECT_TRUE(kySections(body).contains(QStringLiteral("\t\tif( aLayerNames[0] == \"Walk\" ){")));
+    });
+}
+
+TEST_F(KyPuppeteerPresetRunCase, ARealCtrlOpensThePresetDialogWhoseClickedListLeavesOutTheUncheckedLayer)
+{
+    KyAppTest::runOnPrivateDisplay([&]() {
+        pane = KyPuppeteerPane::find();
+        ASSERT_NE(pane, nullptr);
+        saveWalkAndRun();
+        QWidget* window = kyApp->getInterface();
+        window->activateWindow();
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return QApplication::activeWindow() == window; }, 20000));
+        ASSERT_TRUE(kyXdotool({QStringLiteral("keydown"), QStringLiteral("ctrl")}));
+        const bool held = KyAppTest::waitFor([]() { return (kyApp->modifierKeyState() & 0x400000) != 0; }, 20000);
+        KyMessageService::setInteractive(true);
+        struct {
+            QStringList rows;
+            bool runUnchecked = false;
+            bool fromList = false;
+            bool closed = false;
+        } seen;
+        KyAppTest::whenModal([&](QWidget* dialog) {
+            kyXdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")});
+            dialog->activateWindow();
+            KyAppTest::waitFor([&]() { return QApplication::activeWindow() == dialog; }, 20000);
+            auto* list = dialog->findChild<QTreeWidget*>();
+            QGroupBox* fromList = nullptr;
+            for (QGroupBox* box : dialog->findChildren<QGroupBox*>()) {
+                if (box->title() == QStringLiteral("From List :"))
+                    fromList = box;
+            }
+            QAbstractButton* accept = KyAppTest::findButton(dialog, QStringLiteral("&Accept"));
+            if (!list || !fromList || !accept || list->topLevelItemCount() != 2) {
+                dialog->close();
+                return;
+            }
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* row = list->topLevelItem(i);
+                seen.rows << QStringLiteral("%1 %2 %3").arg(row->text(0), row->text(1)).arg(row->checkState(0) == Qt::Checked);
+            }
+            // The group's own check box first: the list in it takes clicks once it is on.
+            QStyleOptionGroupBox option;
+            option.initFrom(fromList);
+            option.text = fromList->title();
+            option.subControls = QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel;
+            option.features = QStyleOptionFrame::None;
+            option.state |= QStyle::State_Off;
+            const QRect box = fromList->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, fromList);
+            kyClickAt(fromList->mapToGlobal(box.center()));
+            seen.fromList = KyAppTest::waitFor([&]() { return fromList->isChecked(); }, 20000);
+            kyClickAt(list->viewport()->mapToGlobal(kyRowCheckBox(list, 1)));
+            seen.runUnchecked = KyAppTest::waitFor([&]() { return list->topLevelItem(1)->checkState(0) == Qt::Unchecked; }, 20000);
+            kyClickAt(accept->mapToGlobal(accept->rect().center()));
+            seen.closed = KyAppTest::waitFor([&]() { return !dialog->isVisible(); }, 20000);
+            if (!seen.closed)
+                dialog->close();
+        });
+        const bool ran = run(preset);
+        kyXdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")});
+        KyMessageService::setInteractive(false);
+        ASSERT_TRUE(held) << "the core saw Ctrl go down";
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(seen.rows, (QStringList{QStringLiteral("0 Walk 1"), QStringLiteral("1 Run 1")}));
+        EXPECT_TRUE(seen.fromList) << "a click on its box turns From List : on";
+        EXPECT_TRUE(seen.runUnchecked) << "a click on Run's box unchecks it";
+        ASSERT_TRUE(seen.closed) << "a click on Accept closes the dialog";
+        EXPECT_EQ(targetTitles(), QStringList{QStringLiteral("Walk")});
     });
 }
