@@ -472,11 +472,26 @@ TEST_F(KyPuppeteerPresetCase, SavingRefusesWithoutASelectionAPaneOrALayerGroup)
         KyNode* prop = addProp(QStringLiteral("Ball"));
         pane->addLayer(prop, QStringLiteral("Walk"));
         choose();
-        kyScene->setPrimarySelection(nullptr);
-        const QString none = path(QStringLiteral("none.ks"));
-        EXPECT_EQ(save(none), 0x64u);
-        EXPECT_TRUE(KyPresetTest::wasAsked(QStringLiteral("Please select an item in the scene.")));
-        EXPECT_FALSE(QFile::exists(none));
+        // A bone stands for its skeleton; one without a skeleton stands for nothing.
+        auto* stray = new KyBone;
+        stray->setObjectName(QStringLiteral("stray"));
+        kyScene->addNode(stray);
+        ASSERT_EQ(stray->getSkeleton(), nullptr);
+        const struct {
+            const char* name;
+            KyNode* selected;
+        } cases[] = {{"nothing selected", nullptr}, {"a bone without a skeleton", stray}};
+        for (const auto& c : cases) {
+            kyScene->selectAllNodes(false);
+            if (c.selected)
+                kyScene->setPrimarySelection(c.selected);
+            ASSERT_EQ(kyScene->getPrimarySelection(), c.selected) << c.name;
+            KyMessageService::clearRequests();
+            const QString none = path(QStringLiteral("none.ks"));
+            EXPECT_EQ(save(none), 0x64u) << c.name;
+            EXPECT_TRUE(KyPresetTest::wasAsked(QStringLiteral("Please select an item in the scene."))) << c.name;
+            EXPECT_FALSE(QFile::exists(none)) << c.name;
+        }
 
         // The pane no longer knows the item: it has no layer group.
         kyScene->setPrimarySelection(prop);
