@@ -107,6 +107,16 @@ bool kySameValues(const QList<double>& a, const QList<double>& b)
     return true;
 }
 
+// Leaves node (or nothing, for null) the scene's only selection; false when the scene did not take it.
+bool kySelectOnly(KyNode* node)
+{
+    kyScene->selectAllNodes(false);
+    if (node)
+        kyScene->setPrimarySelection(node);
+    KyMessageService::clearRequests();
+    return kyScene->getPrimarySelection() == node;
+}
+
 // Where a tree's style draws the check box of the row's column 0, in the tree's viewport.
 QPoint kyRowCheckBox(const QTreeWidget* list, int row)
 {
@@ -482,11 +492,7 @@ TEST_F(KyPuppeteerPresetCase, SavingRefusesWithoutASelectionAPaneOrALayerGroup)
             KyNode* selected;
         } cases[] = {{"nothing selected", nullptr}, {"a bone without a skeleton", stray}};
         for (const auto& c : cases) {
-            kyScene->selectAllNodes(false);
-            if (c.selected)
-                kyScene->setPrimarySelection(c.selected);
-            ASSERT_EQ(kyScene->getPrimarySelection(), c.selected) << c.name;
-            KyMessageService::clearRequests();
+            ASSERT_TRUE(kySelectOnly(c.selected)) << c.name;
             const QString none = path(QStringLiteral("none.ks"));
             EXPECT_EQ(save(none), 0x64u) << c.name;
             EXPECT_TRUE(KyPresetTest::wasAsked(QStringLiteral("Please select an item in the scene."))) << c.name;
@@ -533,11 +539,7 @@ TEST(KyPuppeteerPresetCore, WithoutAPaneNothingIsWrittenAndAPresetSaysSo)
         {"no pane", prop, "Cannot find Puppeteer Pane. Loading will be aborted."},
     };
     for (const auto& c : cases) {
-        kyScene->selectAllNodes(false);
-        if (c.selected)
-            kyScene->setPrimarySelection(c.selected);
-        ASSERT_EQ(kyScene->getPrimarySelection(), c.selected) << c.name;
-        KyMessageService::clearRequests();
+        ASSERT_TRUE(kySelectOnly(c.selected)) << c.name;
         ASSERT_TRUE(KyPresetTest::runPreset(preset)) << c.name;
         bool seen = false;
         for (const KyMessageService::Request& request : KyMessageService::requests()) {
