@@ -38,7 +38,7 @@ function KsInterface(){
 	var m_aCombos = [];
 	var m_aComboKeys = [];
 	var m_wDialog, m_wTabs, m_wOptionsPage, m_wPrefsPage;
-	var m_wAction, m_wFromList, m_wLayerList, m_wRecord;
+	var m_wAction, m_wFromList, m_wLayerList, m_wRecordOnExec;
 	var m_aListItems = [];
 
 	this.doCommon = doCommon;

@@ -32,9 +32,14 @@
 #include "properties/kyfloatproperty.h"
 #include "rigging/kymorph.h"
 
+#include "kyscreenshot.h"
 #include "kytesthome.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QSet>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionGroupBox>
+#include <QtWidgets/QStyleOptionViewItem>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
@@ -102,6 +107,28 @@ bool kySameValues(const QList<double>& a, const QList<double>& b)
     return true;
 }
 
+// Leaves node (or nothing, for null) the scene's only selection; false when the scene did not take it.
+bool kySelectOnly(KyNode* node)
+{
+    kyScene->selectAllNodes(false);
+    if (node)
+        kyScene->setPrimarySelection(node);
+    KyMessageService::clearRequests();
+    return kyScene->getPrimarySelection() == node;
+}
+
+// Where a tree's style draws the check box of the row's column 0, in the tree's viewport.
+QPoint kyRowCheckBox(const QTreeWidget* list, int row)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.rect = list->visualRect(list->model()->index(row, 0));
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.checkState = list->topLevelItem(row)->checkState(0);
+    option.text = list->topLevelItem(row)->text(0);
+    return list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list).center();
+}
+
 } // namespace
 
 class KyPuppeteerPresetCase : public ::testing::Test
@@ -152,6 +179,30 @@ protected:
     }
 
     static unsigned int save(const QString& file, int mode = 1) { return KyPresetTest::save("KyPuppeteerFilter", file, mode); }
+
+    // Saves in the text form with the options dialog on, answered with answer (1 accepts, 0 cancels).
+    static unsigned int saveThroughDialog(const QString& file, int answer)
+    {
+        KyPresetTest::setSetting(QStringLiteral("FileIODialog"), QStringLiteral("KyPuppeteerFilter"), true);
+        KyMessageService::queueAnswer(answer);
+        const unsigned int result =
+            KyScript::evaluate(QStringLiteral("App.getSaveFilterMgr().writeFile( 1, %1, \"KyPuppeteerFilter\" )").arg(KyApp::scriptLiteral(file)))
+                .toUInt();
+        if (result == 0)
+            EXPECT_EQ(KyPresetTest::nodeCheck(file).toStdString(), std::string()) << file.toStdString();
+        return result;
+    }
+
+    // A new prop "Ball", selected, whose only layers are Walk and Run on the tabs 0 and 1.
+    KyNode* selectedWalkAndRun()
+    {
+        KyNode* prop = addProp(QStringLiteral("Ball"));
+        kyScene->setPrimarySelection(prop);
+        pane->getLayerGroupByNode(prop)->deleteAllLayers();
+        pane->addLayer(prop, QStringLiteral("Walk"));
+        pane->addLayer(prop, QStringLiteral("Run"));
+        return prop;
+    }
 
     static bool run(const QString& file, int key = 0)
     {
@@ -277,31 +328,89 @@ TEST_F(KyPuppeteerPresetCase, SectionsOfABoneAndAPropFollowTheirTemplatesLineFor
         KyPuppeteerLayer* roll = pane->addLayer(prop, QStringLiteral("Roll"));
         smile->getValueChannel()->setValue(0.5f);
         bend->setValue(-2.25f);
+        prop->getXPosControl()->setValue(1.5f);
+        prop->getZPosControl()->setValue(-0.25f);
         roll->addPose(3, 4);
         choose();
         const QString propFile = path(QStringLiteral("prop.ks"));
         ASSERT_EQ(save(propFile), 0u);
-        sections = kySections(kyBody(propFile));
-        const qsizetype ballAt = sections.indexOf(QStringLiteral("\t\t\tvar sNodeName = new String( \"Ball\" );"));
-        ASSERT_GT(ballAt, 0) << sections.join(QLatin1Char('\n')).toStdString();
-        const QStringList expected = {QStringLiteral("\t\t\t// Node Data  Section"), QStringLiteral("\t\t\tvar sNodeName = new String( \"Ball\" );"),
-                                      QStringLiteral("\t\t\tvar oNodeData = 0;"), QStringLiteral("\t\t\tvar oCurrNode = 0;"),
-                                      QStringLiteral("\t\t\toCurrNode = oNode;"),
-                                      QStringLiteral("\t\t\toNodeData = oPose.findNodeData( sNodeName, true );"),
-                                      QStringLiteral("\t\t\tif( oNodeData && oCurrNode ){"),
-                                      QStringLiteral("\t\t\t\t// Bone Data Transform Section")};
-        EXPECT_EQ(sections.mid(ballAt - 1, 8), expected);
-        const qsizetype props = sections.indexOf(QStringLiteral("\t\t\t\t// Bone Data Property Section"));
-        ASSERT_GT(props, ballAt);
-        EXPECT_EQ(sections.mid(props + 1, 3),
-                  (QStringList{QStringLiteral("\t\t\t\toNodeData.addPropVal( oCurrNode, \"Smile\", 0.5 );"),
-                               QStringLiteral("\t\t\t\toNodeData.addPropVal( oCurrNode, \"Bend\", -2.25 );"), QStringLiteral("\t\t\t}")}));
-        EXPECT_EQ(sections.mid(props + 4, 5),
-                  (QStringList{QStringLiteral("\t\t\toLayer.addPose( oPose, false );"), QStringLiteral("\t\t\toLayer.zoomOutToFit();"),
-                               QStringLiteral("\t\t}"), QStringLiteral("\t}"), QStringLiteral("}")}));
+        // Everything after the deletion call of createLayers, to the end of the file.
+        EXPECT_EQ(kySections(kyBody(propFile)).join(QLatin1Char('\n')).toStdString(),
+                  QStringList({QStringLiteral("\t\t// Layer Section"), QStringLiteral("\t\tif( aLayerNames[0] == \"Roll\" ){"),
+                               QStringLiteral("\t\t\tvar oLayer = oPuppeteerPane.addLayer( oNode, \"Roll\" );"),
+                               QStringLiteral("\t\t\t// Pose Section"), QStringLiteral("\t\t\tvar oPose = oLayer.newPose( 3, 4 );"),
+                               QStringLiteral("\t\t\t// Node Data  Section"), QStringLiteral("\t\t\tvar sNodeName = new String( \"Ball\" );"),
+                               QStringLiteral("\t\t\tvar oNodeData = 0;"), QStringLiteral("\t\t\tvar oCurrNode = 0;"),
+                               QStringLiteral("\t\t\toCurrNode = oNode;"),
+                               QStringLiteral("\t\t\toNodeData = oPose.findNodeData( sNodeName, true );"),
+                               QStringLiteral("\t\t\tif( oNodeData && oCurrNode ){"),
+                               QStringLiteral("\t\t\t\t// Bone Data Transform Section"),
+                               QStringLiteral("\t\t\t\toNodeData.setPos( new KyVec3( 1.5, 0, -0.25 ) );"),
+                               QStringLiteral("\t\t\t\toNodeData.setScale( new KyVec3( 1, 1, 1 ), 1 );"),
+                               QStringLiteral("\t\t\t\toNodeData.setRot( new KyQuat( 0, 0, 0, 1 ) );"),
+                               QStringLiteral("\t\t\t\t// Bone Data Property Section"),
+                               QStringLiteral("\t\t\t\toNodeData.addPropVal( oCurrNode, \"Smile\", 0.5 );"),
+                               QStringLiteral("\t\t\t\toNodeData.addPropVal( oCurrNode, \"Bend\", -2.25 );"), QStringLiteral("\t\t\t}"),
+                               QStringLiteral("\t\t\toLayer.addPose( oPose, false );"), QStringLiteral("\t\t\toLayer.zoomOutToFit();"),
+                               QStringLiteral("\t\t}"), QStringLiteral("\t}"), QStringLiteral("}"), QString(), QString()})
+                      .join(QLatin1Char('\n'))
+                      .toStdString());
         EXPECT_TRUE(KyPresetTest::text(propFile).endsWith(QStringLiteral("\n\t}\n}\n\n")));
         EXPECT_TRUE(KyPresetTest::text(propFile).startsWith(QStringLiteral("// KAV Studio version ")));
         EXPECT_TRUE(KyPresetTest::text(propFile).contains(QStringLiteral(" filetype Puppeteer Preset\n")));
+    });
+}
+
+TEST_F(KyPuppeteerPresetCase, TheFixedTextsStandAroundTheArrayAndTheStartLineBeforeCreateLayers)
+{
+    inCore([&]() {
+        selectedWalkAndRun();
+        choose();
+        const QString file = path(QStringLiteral("blocks.ks"));
+        ASSERT_EQ(save(file), 0u);
+        const QStringList body = kyBody(file);
+
+        // The preset's settings, sizes and action names, each once and before the objects that use them.
+        const qsizetype objects = body.indexOf(QStringLiteral("var g_oSETTINGS = new KsSettings();"));
+        ASSERT_GT(objects, 0);
+        EXPECT_EQ(body.mid(objects, 3), (QStringList{QStringLiteral("var g_oSETTINGS = new KsSettings();"),
+                                                     QStringLiteral("var g_oUI = new KsInterface();"),
+                                                     QStringLiteral("var g_oACTIONS = new KsActions();")}));
+        for (const char* constant : {"var g_sTOOL_NAME = \"Puppeteer Preset\";", "var g_oFILE = new KyFile( getScriptFileName() );",
+                                     "var g_bSHIFT_PRESSED = shiftPressed();", "var g_bCONTROL_PRESSED = ctrlPressed();",
+                                     "var g_nMARGIN = 5;", "var g_nSPACING = 5;", "var g_nMIN_BTN_WIDTH = 80;",
+                                     "var g_nMAX_BTN_HEIGHT = 20;", "var g_nWIDGET_WIDTH = 190;",
+                                     "var g_sREPLACE_ALL = \"Replace All Layers\";", "var g_sADD = \"Add to Layers\";"}) {
+            const qsizetype at = body.indexOf(QString::fromLatin1(constant));
+            EXPECT_TRUE(at >= 0 && at < objects) << constant;
+            EXPECT_EQ(body.count(QString::fromLatin1(constant)), 1) << constant;
+        }
+
+        // The array is the first local of KsActions; its entries stand between the head's "[" and the tail's "];".
+        const qsizetype actions = body.indexOf(QStringLiteral("function KsActions(){"));
+        ASSERT_GT(actions, objects);
+        EXPECT_EQ(body.mid(actions + 1, 5),
+                  (QStringList{QStringLiteral("\tvar m_aLayerNames = "), QStringLiteral("\t["), QStringLiteral("\t\t\"Walk\","),
+                               QStringLiteral("\t\t\"Run\""), QStringLiteral("\t];")}));
+
+        // The rest of KsActions, an empty line, the start line and an empty line; then createLayers,
+        // which the start line reaches through begin() although it stands after it.
+        const QString start = QStringLiteral("g_bCONTROL_PRESSED ? g_oUI.doDialog() : g_oUI.doNoDialog();");
+        ASSERT_EQ(body.count(start), 1);
+        const qsizetype at = body.indexOf(start);
+        EXPECT_EQ(body.mid(at - 2, 4), (QStringList{QStringLiteral("}"), QString(), start, QString()}));
+        const qsizetype create = body.indexOf(QStringLiteral("function createLayers( aLayerNames, bReplace ){"));
+        EXPECT_GT(create, at);
+        for (qsizetype i = actions; i < at - 2; ++i)
+            EXPECT_FALSE(body.at(i).startsWith(QLatin1Char('}'))) << "KsActions closes right before the start line: " << i;
+        for (qsizetype i = at + 2; i < create; ++i)
+            EXPECT_TRUE(body.at(i).startsWith(QLatin1String("//"))) << "only a comment between: " << body.at(i).toStdString();
+        // The head of createLayers ends inside the branch that found the item and the pane.
+        EXPECT_EQ(body.mid(create + 12, 5),
+                  (QStringList{QStringLiteral("\telse{"), QStringLiteral("\t\tif( bReplace )"),
+                               QStringLiteral("\t\t\toPuppeteerPane.deleteAllLayers( oNode );"), QStringLiteral("\t\telse"),
+                               QStringLiteral("\t\t\toPuppeteerPane.deleteEmptyDefaultLayer( oNode );")}));
+        EXPECT_EQ(body.value(create + 17), QStringLiteral("\t\t// Layer Section"));
     });
 }
 
@@ -334,7 +443,7 @@ TEST_F(KyPuppeteerPresetCase, TitlesAndNamesAreEscapedLiteralsThatComeBackUnchan
         KyNode* prop = addProp(name);
         kyScene->setPrimarySelection(prop);
         const QString titles[] = {QStringLiteral("a \"quoted\" \\ title"), QStringLiteral("two\nlines\r\ttab"),
-                                  QStringLiteral("caf\u00e9 \u2028 \u65e5")};
+                                  QStringLiteral("caf\u00e9 \u2028 \u65e5"), QStringLiteral("50%1 %2")};
         // Without the new item's empty "Layer 1", the preset holds exactly the titles under test.
         pane->getLayerGroupByNode(prop)->deleteAllLayers();
         for (const QString& title : titles)
@@ -373,11 +482,22 @@ TEST_F(KyPuppeteerPresetCase, SavingRefusesWithoutASelectionAPaneOrALayerGroup)
         KyNode* prop = addProp(QStringLiteral("Ball"));
         pane->addLayer(prop, QStringLiteral("Walk"));
         choose();
-        kyScene->setPrimarySelection(nullptr);
-        const QString none = path(QStringLiteral("none.ks"));
-        EXPECT_EQ(save(none), 0x64u);
-        EXPECT_TRUE(KyPresetTest::wasAsked(QStringLiteral("Please select an item in the scene.")));
-        EXPECT_FALSE(QFile::exists(none));
+        // A bone stands for its skeleton; one without a skeleton stands for nothing.
+        auto* stray = new KyBone;
+        stray->setObjectName(QStringLiteral("stray"));
+        kyScene->addNode(stray);
+        ASSERT_EQ(stray->getSkeleton(), nullptr);
+        const struct {
+            const char* name;
+            KyNode* selected;
+        } cases[] = {{"nothing selected", nullptr}, {"a bone without a skeleton", stray}};
+        for (const auto& c : cases) {
+            ASSERT_TRUE(kySelectOnly(c.selected)) << c.name;
+            const QString none = path(QStringLiteral("none.ks"));
+            EXPECT_EQ(save(none), 0x64u) << c.name;
+            EXPECT_TRUE(KyPresetTest::wasAsked(QStringLiteral("Please select an item in the scene."))) << c.name;
+            EXPECT_FALSE(QFile::exists(none)) << c.name;
+        }
 
         // The pane no longer knows the item: it has no layer group.
         kyScene->setPrimarySelection(prop);
@@ -419,11 +539,7 @@ TEST(KyPuppeteerPresetCore, WithoutAPaneNothingIsWrittenAndAPresetSaysSo)
         {"no pane", prop, "Cannot find Puppeteer Pane. Loading will be aborted."},
     };
     for (const auto& c : cases) {
-        kyScene->selectAllNodes(false);
-        if (c.selected)
-            kyScene->setPrimarySelection(c.selected);
-        ASSERT_EQ(kyScene->getPrimarySelection(), c.selected) << c.name;
-        KyMessageService::clearRequests();
+        ASSERT_TRUE(kySelectOnly(c.selected)) << c.name;
         ASSERT_TRUE(KyPresetTest::runPreset(preset)) << c.name;
         bool seen = false;
         for (const KyMessageService::Request& request : KyMessageService::requests()) {
@@ -440,29 +556,26 @@ TEST(KyPuppeteerPresetCore, WithoutAPaneNothingIsWrittenAndAPresetSaysSo)
 TEST_F(KyPuppeteerPresetCase, WithoutTheDialogTheLastAcceptedChoiceIsWritten)
 {
     inCore([&]() {
-        KyNode* prop = addProp(QStringLiteral("Ball"));
-        kyScene->setPrimarySelection(prop);
-        pane->getLayerGroupByNode(prop)->deleteAllLayers();
-        pane->addLayer(prop, QStringLiteral("Walk"));
-        pane->addLayer(prop, QStringLiteral("Run"));
+        KyNode* prop = selectedWalkAndRun();
         const QString file = path(QStringLiteral("chosen.ks"));
         ASSERT_EQ(save(file), 0u);
         EXPECT_EQ(kyArrayLines(kyBody(file)), QStringList()) << "nothing chosen before the first dialog";
         EXPECT_EQ(kySections(kyBody(file)).count(QStringLiteral("\t\t// Layer Section")), 0);
 
         // The dialog, accepted through the message service, applies its page: every layer.
-        KyPresetTest::setSetting(QStringLiteral("FileIODialog"), QStringLiteral("KyPuppeteerFilter"), true);
-        KyMessageService::queueAnswer(1);
-        const unsigned int result =
-            KyScript::evaluate(QStringLiteral("App.getSaveFilterMgr().writeFile( 1, %1, \"KyPuppeteerFilter\" )").arg(KyApp::scriptLiteral(file)))
-                .toUInt();
-        ASSERT_EQ(result, 0u);
+        ASSERT_EQ(saveThroughDialog(file, 1), 0u);
         EXPECT_EQ(kyArrayLines(kyBody(file)), (QStringList{QStringLiteral("\t\t\"Walk\","), QStringLiteral("\t\t\"Run\"")}));
 
         pane->addLayer(prop, QStringLiteral("Jump"));
         ASSERT_EQ(save(file), 0u);
         EXPECT_EQ(kyArrayLines(kyBody(file)), (QStringList{QStringLiteral("\t\t\"Walk\","), QStringLiteral("\t\t\"Run\",")}))
             << "the layer added after the dialog was not chosen";
+
+        // A cancelled dialog, whose page would choose all three, leaves the choice as it was.
+        saveThroughDialog(file, 0);
+        EXPECT_EQ(KyPuppeteerFilter::getChosenLayers(), (QStringList{QStringLiteral("Walk_0"), QStringLiteral("Run_1")}));
+        ASSERT_EQ(save(file), 0u);
+        EXPECT_EQ(kyArrayLines(kyBody(file)), (QStringList{QStringLiteral("\t\t\"Walk\","), QStringLiteral("\t\t\"Run\",")}));
     });
 }
 
@@ -821,6 +934,28 @@ TEST_F(KyPuppeteerPresetCase, ARunSkipsSectionsWhoseNameDiffersAndDataWhoseNodeI
             EXPECT_TRUE(kySameValues(kyPoseValues(made), expected)) << i;
         }
 
+        // A figure whose hip follows another figure's: the bone is found, but a new pose keeps no
+        // data of that name for it, so its section changes nothing.
+        KySkeleton* cy = addFigure(QStringLiteral("Cy"), {QStringLiteral("spine"), QStringLiteral("hip")});
+        cy->setFollowTarget(bob);
+        ASSERT_NE(cy->findBone(QStringLiteral("hip"))->getFollowBone(), nullptr);
+        kyScene->setPrimarySelection(cy);
+        ASSERT_TRUE(run(file));
+        const KyPuppeteerLayerGroup* following = pane->getLayerGroupByNode(cy);
+        ASSERT_EQ(titles(following), (QStringList{QStringLiteral("Walk"), QStringLiteral("Run")}));
+        KyPuppeteerPose freshCy(0, 0, cy, false);
+        ASSERT_EQ(freshCy.findNodeData(QStringLiteral("hip")), nullptr);
+        ASSERT_NE(freshCy.findNodeData(QStringLiteral("spine")), nullptr);
+        for (int i = 0; i < 2; ++i) {
+            const KyPuppeteerPose* made = following->getLayer(i)->getPose(0);
+            ASSERT_NE(made, nullptr);
+            EXPECT_EQ(made->findNodeData(QStringLiteral("hip")), nullptr) << i;
+            QList<double> expected = kyPoseValues(&freshCy);
+            expected[0] = made->getX();
+            expected[1] = made->getY();
+            EXPECT_TRUE(kySameValues(kyPoseValues(made), expected)) << i;
+        }
+
         const struct {
             const char* name;
             QString from, to;
@@ -856,5 +991,147 @@ TEST(KyPuppeteerPresetUser, ClickingSaveFromListEnablesTheLayerList)
         QRadioButton* all = frame.getSaveAllButton();
         ASSERT_TRUE(kyClickAt(all->mapToGlobal(QPoint(8, all->height() / 2))));
         EXPECT_TRUE(KyAppTest::waitFor([&]() { return !frame.getLayerList()->isEnabled(); }, 20000));
+    });
+}
+
+TEST_F(KyPuppeteerPresetCase, TheOptionsDialogTakesRealClicksAndSavesTheLayersLeftChecked)
+{
+    KyAppTest::runOnPrivateDisplay([&]() {
+        pane = KyPuppeteerPane::find();
+        ASSERT_NE(pane, nullptr);
+        selectedWalkAndRun();
+        KyMessageService::clearAnswers();
+        KyMessageService::setInteractive(true);
+        KyPresetTest::setSetting(QStringLiteral("FileIODialog"), QStringLiteral("KyPuppeteerFilter"), true);
+        struct {
+            QString title;
+            QStringList rows;
+            bool listEnabledAtFirst = true;
+            bool listEnabled = false;
+            bool runUnchecked = false;
+            int colours = 0;
+            bool closed = false;
+        } seen;
+        KyAppTest::whenModal([&](QWidget* dialog) {
+            dialog->activateWindow();
+            KyAppTest::waitFor([&]() { return QApplication::activeWindow() == dialog; }, 20000);
+            seen.title = dialog->windowTitle();
+            auto* frame = dialog->findChild<KyPuppeteerFilterFrame*>();
+            if (!frame) {
+                dialog->close();
+                return;
+            }
+            QTreeWidget* list = frame->getLayerList();
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* row = list->topLevelItem(i);
+                seen.rows << QStringLiteral("%1 %2 %3").arg(row->text(0), row->text(1)).arg(row->checkState(0) == Qt::Checked);
+            }
+            seen.listEnabledAtFirst = list->isEnabled();
+            QRadioButton* fromList = frame->getSaveFromListButton();
+            kyClickAt(fromList->mapToGlobal(QPoint(8, fromList->height() / 2)));
+            seen.listEnabled = KyAppTest::waitFor([&]() { return list->isEnabled(); }, 20000);
+
+            kyClickAt(list->viewport()->mapToGlobal(kyRowCheckBox(list, 1)));
+            seen.runUnchecked = KyAppTest::waitFor([&]() { return list->topLevelItem(1)->checkState(0) == Qt::Unchecked; }, 20000);
+
+            const QImage screen = kyScreen(QStringLiteral("puppeteer_preset_options.png"));
+            const QRect area = dialog->frameGeometry().intersected(screen.rect());
+            QSet<QRgb> colours;
+            for (int y = area.top(); y <= area.bottom(); y += 2) {
+                for (int x = area.left(); x <= area.right(); x += 2)
+                    colours.insert(screen.pixel(x, y));
+            }
+            seen.colours = int(colours.size());
+
+            kyXdotool({QStringLiteral("key"), QStringLiteral("Return")});
+            seen.closed = KyAppTest::waitFor([&]() { return !dialog->isVisible(); }, 20000);
+            if (!seen.closed)
+                dialog->close();
+        });
+        const QString file = path(QStringLiteral("clicked.ks"));
+        const unsigned int result =
+            KyScript::evaluate(QStringLiteral("App.getSaveFilterMgr().writeFile( 1, %1, \"KyPuppeteerFilter\" )").arg(KyApp::scriptLiteral(file)))
+                .toUInt();
+        KyMessageService::setInteractive(false);
+        EXPECT_EQ(seen.title, QStringLiteral("Puppeteer Preset Options"));
+        EXPECT_EQ(seen.rows, (QStringList{QStringLiteral("0 Walk 1"), QStringLiteral("1 Run 1")}));
+        EXPECT_FALSE(seen.listEnabledAtFirst);
+        EXPECT_TRUE(seen.listEnabled) << "a click on Save from List enables the list";
+        EXPECT_TRUE(seen.runUnchecked) << "a click on Run's box unchecks it";
+        EXPECT_GT(seen.colours, 8) << "a page with its buttons and list on the screen";
+        ASSERT_TRUE(seen.closed) << "Return accepts the dialog";
+        ASSERT_EQ(result, 0u);
+        EXPECT_EQ(KyPresetTest::nodeCheck(file), QString());
+        const QStringList body = kyBody(file);
+        EXPECT_EQ(kyArrayLines(body), QStringList{QStringLiteral("\t\t\"Walk\",")});
+        EXPECT_EQ(kySections(body).count(QStringLiteral("\t\t// Layer Section")), 1);
+        EXPECT_TRUE(kySections(body).contains(QStringLiteral("\t\tif( aLayerNames[0] == \"Walk\" ){")));
+    });
+}
+
+TEST_F(KyPuppeteerPresetRunCase, ARealCtrlOpensThePresetDialogWhoseClickedListLeavesOutTheUncheckedLayer)
+{
+    KyAppTest::runOnPrivateDisplay([&]() {
+        pane = KyPuppeteerPane::find();
+        ASSERT_NE(pane, nullptr);
+        saveWalkAndRun();
+        QWidget* window = kyApp->getInterface();
+        window->activateWindow();
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return QApplication::activeWindow() == window; }, 20000));
+        ASSERT_TRUE(kyXdotool({QStringLiteral("keydown"), QStringLiteral("ctrl")}));
+        const bool held = KyAppTest::waitFor([]() { return (kyApp->modifierKeyState() & 0x400000) != 0; }, 20000);
+        KyMessageService::setInteractive(true);
+        struct {
+            QStringList rows;
+            bool runUnchecked = false;
+            bool fromList = false;
+            bool closed = false;
+        } seen;
+        KyAppTest::whenModal([&](QWidget* dialog) {
+            kyXdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")});
+            dialog->activateWindow();
+            KyAppTest::waitFor([&]() { return QApplication::activeWindow() == dialog; }, 20000);
+            auto* list = dialog->findChild<QTreeWidget*>();
+            QGroupBox* fromList = nullptr;
+            for (QGroupBox* box : dialog->findChildren<QGroupBox*>()) {
+                if (box->title() == QStringLiteral("From List :"))
+                    fromList = box;
+            }
+            QAbstractButton* accept = KyAppTest::findButton(dialog, QStringLiteral("&Accept"));
+            if (!list || !fromList || !accept || list->topLevelItemCount() != 2) {
+                dialog->close();
+                return;
+            }
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* row = list->topLevelItem(i);
+                seen.rows << QStringLiteral("%1 %2 %3").arg(row->text(0), row->text(1)).arg(row->checkState(0) == Qt::Checked);
+            }
+            // The group's own check box first: the list in it takes clicks once it is on.
+            QStyleOptionGroupBox option;
+            option.initFrom(fromList);
+            option.text = fromList->title();
+            option.subControls = QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel;
+            option.features = QStyleOptionFrame::None;
+            option.state |= QStyle::State_Off;
+            const QRect box = fromList->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, fromList);
+            kyClickAt(fromList->mapToGlobal(box.center()));
+            seen.fromList = KyAppTest::waitFor([&]() { return fromList->isChecked(); }, 20000);
+            kyClickAt(list->viewport()->mapToGlobal(kyRowCheckBox(list, 1)));
+            seen.runUnchecked = KyAppTest::waitFor([&]() { return list->topLevelItem(1)->checkState(0) == Qt::Unchecked; }, 20000);
+            kyClickAt(accept->mapToGlobal(accept->rect().center()));
+            seen.closed = KyAppTest::waitFor([&]() { return !dialog->isVisible(); }, 20000);
+            if (!seen.closed)
+                dialog->close();
+        });
+        const bool ran = run(preset);
+        kyXdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")});
+        KyMessageService::setInteractive(false);
+        ASSERT_TRUE(held) << "the core saw Ctrl go down";
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(seen.rows, (QStringList{QStringLiteral("0 Walk 1"), QStringLiteral("1 Run 1")}));
+        EXPECT_TRUE(seen.fromList) << "a click on its box turns From List : on";
+        EXPECT_TRUE(seen.runUnchecked) << "a click on Run's box unchecks it";
+        ASSERT_TRUE(seen.closed) << "a click on Accept closes the dialog";
+        EXPECT_EQ(targetTitles(), QStringList{QStringLiteral("Walk")});
     });
 }
