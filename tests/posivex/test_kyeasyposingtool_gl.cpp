@@ -266,6 +266,30 @@ KyToolPickPass kyToolPickPass(Ky3DViewport* view, KyViewTool* tool)
     return pass;
 }
 
+// The paint events a widget receives.
+class KyPaintCount : public QObject
+{
+public:
+    explicit KyPaintCount(QWidget* widget)
+        : m_widget(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    ~KyPaintCount() override { m_widget->removeEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+};
+
 void kyRegisterTool()
 {
     if (!KyViewportMgr::getClasses().contains(&kyToolFactory))
@@ -669,9 +693,14 @@ TEST(KyEasyPosingTool, APressOnANodeThatIsNoBoneOrOnNothingStartsNoDrag)
         const QPoint onProp = pointOn(p.view, prop);
         ASSERT_NE(onProp, QPoint(-1, -1));
         kyUndoStack->clearAll();
+        KyPaintCount painted(p.view);
         for (QPoint at : {onProp, QPoint(3, 3)}) {
             SCOPED_TRACE(at.x());
-            kyPressOn(p.view, at);
+            move(p.view, at, Qt::NoButton);
+            QTest::qWait(100);
+            painted.count = 0;
+            press(p.view, at);
+            EXPECT_TRUE(KyAppTest::waitFor([&]() { return painted.count > 0; }, 5000)) << "the view still repaints";
             EXPECT_FALSE(v.tool->isDraggingFigure());
             move(p.view, at + QPoint(10, 10));
             release(p.view, at + QPoint(10, 10));
