@@ -219,6 +219,14 @@ TEST_F(KyCameraFilterTest, CurrentFrameOnlyWritesValuesAndKeysOtherwise)
     QString script = saved();
     EXPECT_FALSE(script.contains(QRegularExpression(QStringLiteral("checkAnimationRange\\( \\d"))));
     EXPECT_TRUE(script.contains(QStringLiteral("setNumericProperty( \"Focal Length\", [ 35 ] );"))) << script.toStdString();
+    // The value at the scene's time, not the first key's; an unkeyed property its one value.
+    camera->getXPosControl()->setValue(0, 6.5f);
+    kyScene->setTime(kyScene->getTimeStep() * 4);
+    script = saved();
+    EXPECT_TRUE(script.contains(QStringLiteral("setNumericProperty( \"Focal Length\", [ 80 ] );"))) << script.toStdString();
+    EXPECT_TRUE(script.contains(QRegularExpression(QStringLiteral("set\\w+Property\\( \"XTranslate\", \\[ 6.5 \\] \\);"))))
+        << script.toStdString();
+    kyScene->setTime(0);
 
     setSetting(QStringLiteral("CameraFilter"), QStringLiteral("SaveCurFrame"), false);
     ASSERT_EQ(kyScene->getAnimRange().start, 0);

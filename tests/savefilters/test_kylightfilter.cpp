@@ -272,9 +272,12 @@ TEST_F(KyLightFilterTest, RunningMakesTheSavedLightsWithTheirLimitsInEveryForm)
     color(sun)->setColorValue(0, QColor(200, 100, 50));
     intensity(sun)->setValue(0, 0.4f);
     intensity(spot)->setIsClamped(false);
+    intensity(spot)->setMin(-1.5f);
     intensity(spot)->setMax(5.0f);
     intensity(spot)->setValue(0, 3.5f);
     spot->getXPosControl()->setValue(0, -20.0f);
+    color(spot)->setColorValue(0, QColor(10, 220, 130));
+    sun->getYPosControl()->setValue(0, 75.0f);
     for (int mode : {1, 0, 2}) {
         const QString path = presetPath(mode == 1 ? QStringLiteral("round.ks") : QStringLiteral("round%1.ksb").arg(mode));
         ASSERT_EQ(save("KyLightFilter", path, mode), 0u) << mode;
@@ -290,7 +293,11 @@ TEST_F(KyLightFilterTest, RunningMakesTheSavedLightsWithTheirLimitsInEveryForm)
         EXPECT_EQ(color(newSun)->getColorValue(), QColor(200, 100, 50)) << mode;
         EXPECT_FLOAT_EQ(intensity(newSun)->getValue(), 0.4f) << mode;
         EXPECT_FALSE(intensity(newSpot)->isClamped()) << mode;
+        EXPECT_FLOAT_EQ(float(intensity(newSpot)->getMin()), -1.5f) << mode;
         EXPECT_FLOAT_EQ(float(intensity(newSpot)->getMax()), 5.0f) << mode;
+        EXPECT_TRUE(intensity(newSun)->isClamped()) << mode;
+        EXPECT_EQ(color(newSpot)->getColorValue(), QColor(10, 220, 130)) << mode;
+        EXPECT_FLOAT_EQ(newSun->getYPosControl()->getValue(), 75.0f) << mode;
         EXPECT_FLOAT_EQ(intensity(newSpot)->getValue(), 3.5f) << mode;
         EXPECT_FLOAT_EQ(newSpot->getXPosControl()->getValue(), -20.0f) << mode;
         EXPECT_EQ(newLamp->getDefinitionFile(), QStringLiteral("lamp.ks")) << mode;
