@@ -8,6 +8,7 @@
 #include "elements/kybone.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
+#include "fileio/kyoutfile.h"
 
 #include <QtCore/QTemporaryDir>
 
@@ -19,6 +20,18 @@ namespace {
 
 // Scenes holding the data load only where its factory is known, as the plug-in's is.
 const KyTClassFactory<KyEasyPoseData> kyPoseDataFactory(2837u);
+
+// Pose data as the scene files of older releases hold it, whatever it was given: the pin (on) in
+// section 16 and the stiffness (61.5) in section 17, written here by number.
+class KyNumberedPoseData : public KyEasyPoseData
+{
+public:
+    void save(KyOutFile* file) const override
+    {
+        file->writeBoolSection(16, true);
+        file->writeFloatSection(17, 61.5f);
+    }
+};
 
 } // namespace
 
@@ -35,14 +48,15 @@ TEST(KyEasyPoseData, PinAndStiffnessComeBackFromASceneFileAndTheMassDoesNot)
         const char* name;
         bool pinned;
         float stiffness;
-    } bones[] = {{"lForearm", true, 61.5f}, {"lHand", false, 0.25f}};
+        bool numbered;
+    } bones[] = {{"lForearm", true, 61.5f, false}, {"lHand", false, 0.25f, false}, {"lShin", true, 61.5f, true}};
     for (const auto& b : bones) {
         auto* bone = new KyBone();
         bone->setObjectName(QString::fromLatin1(b.name));
         bone->setLabel(QString::fromLatin1(b.name));
         kyScene->addNode(bone);
         figure->addNodeChild(bone);
-        auto* data = new KyEasyPoseData();
+        auto* data = b.numbered ? new KyNumberedPoseData() : new KyEasyPoseData();
         data->setPinned(b.pinned);
         data->setStiffness(b.stiffness);
         data->setMass(7.0f);

@@ -3,6 +3,7 @@
 #include "bonedynamicsset.h"
 #include "kyeasyposemodel.h"
 #include "kyeasyposedata.h"
+#include "kyodestepspy.h"
 #include "kyposivextestfigure.h"
 #include "kyposivexworld.h"
 
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -211,6 +213,51 @@ TEST_F(KyEasyPoseModelCase, TheDepthAddsTheDirectChildrenOfThePath)
     EXPECT_EQ(activeBones().count(QStringLiteral("lHand")), 0u) << "held: the dragged bone's children stay out";
 }
 
+TEST_F(KyEasyPoseModelCase, AtDepthZeroOnlyThePathMovesAndAtDepthOneItsChildrenToo)
+{
+    const auto turns = [](const KyBone* bone) {
+        return std::vector<float>{bone->getXRotControl()->getValue(), bone->getYRotControl()->getValue(),
+                                  bone->getZRotControl()->getValue()};
+    };
+    const auto turned = [](const std::vector<float>& a, const std::vector<float>& b) {
+        float most = 0.0f;
+        for (size_t k = 0; k < a.size(); ++k)
+            most = std::max(most, std::fabs(a[k] - b[k]));
+        return most;
+    };
+    model.build(fig->figure);
+    model.options().holdDrag = false;
+    const struct
+    {
+        int depth;
+        std::vector<KyBone*> still;
+    } cases[] = {
+        {0, {fig->hand, fig->thigh, fig->shin}},
+        {1, {fig->shin}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.depth);
+        for (KyBone* bone : fig->bones())
+            for (KyFloatProperty* control : {bone->getXRotControl(), bone->getYRotControl(), bone->getZRotControl()})
+                control->setValue(0.0f);
+        std::vector<std::vector<float>> before;
+        for (KyBone* bone : fig->bones())
+            before.push_back(turns(bone));
+        startDrag(fig->forearm, c.depth);
+        const KyVec3 target = model.handlePoint(4, KyEasyPoseModel::Centre) + KyVec3(-10.0f, 12.0f, 8.0f);
+        for (int i = 0; i < 30; ++i)
+            model.advance(target, KyEasyPoseModel::Centre, 5, 0.15f, 1, i > 0);
+        const std::vector<KyBone*> all = fig->bones();
+        for (size_t i = 0; i < all.size(); ++i) {
+            const bool still = std::find(c.still.begin(), c.still.end(), all[i]) != c.still.end();
+            if (still)
+                EXPECT_LT(turned(turns(all[i]), before[i]), 1e-4f) << all[i]->objectName().toStdString();
+        }
+        EXPECT_GT(turned(turns(fig->forearm), before[4]) + turned(turns(fig->shoulder), before[3]), 1.0f)
+            << "the path turned";
+    }
+}
+
 TEST_F(KyEasyPoseModelCase, APinnedBoneAnchorsItsChainAndAHandleOnItsTargetHasArrived)
 {
     model.build(fig->figure);
@@ -240,9 +287,14 @@ TEST_F(KyEasyPoseModelCase, EachSpeedOptionPullsTheHandleToAReachableTarget)
         startDrag(fig->hand, 0);
         const KyVec3 target = model.handlePoint(5, KyEasyPoseModel::Centre) + KyVec3(-12.0f, 12.0f, 6.0f);
         bool far = true;
-        for (int i = 0; i < 200 && far; ++i)
+        int events = 0;
+        KyOdeStepSpy::reset();
+        for (int i = 0; i < 200 && far; ++i, ++events)
             far = model.advance(target, KyEasyPoseModel::Centre, 5, 0.15f, method, i > 0);
         EXPECT_FALSE(far);
+        // Option 0 takes the quick stepper, the others the exact one: five steps an event.
+        EXPECT_EQ(KyOdeStepSpy::quickSteps(), method == 0 ? 5 * events : 0);
+        EXPECT_EQ(KyOdeStepSpy::exactSteps(), method == 0 ? 0 : 5 * events);
         EXPECT_LT((model.handlePoint(5, KyEasyPoseModel::Centre) - target).length(), 2.0f);
         // The quick stepper takes five iterations a step; the exact one leaves its setting alone.
         EXPECT_EQ(dWorldGetQuickStepNumIterations(KyPosivexWorld::get()), method == 0 ? 5 : 20);
@@ -303,6 +355,40 @@ TEST_F(KyEasyPoseModelCase, AfterTwoHundredDragStepsPinsHoldTheHandleArrivesAndJ
                                     << python.readAllStandardError().toStdString();
     EXPECT_TRUE(python.readAllStandardError().contains("checked 8 bones"));
     EXPECT_GT((fig->hand->getWSPos() - start[5]).length(), 5.0f) << "the hand moved";
+}
+
+// ODE itself stops the process on a rotation that is not finite, so the body's position is what
+// goes wrong here; the event takes no step, so only the check after the steps sees it.
+TEST_F(KyEasyPoseModelCase, ABodyThatIsNotFiniteWritesNothingBackAndTheModelStartsAgainFromTheBones)
+{
+    model.build(fig->figure);
+    startDrag(fig->hand, 0);
+    const int forearm = model.findRecord(fig->forearm);
+    ASSERT_GE(forearm, 0);
+    ASSERT_TRUE(model.getRecord(forearm).active);
+    std::vector<KyQuat> turns;
+    std::vector<KyVec3> origins;
+    for (KyBone* bone : fig->bones()) {
+        turns.push_back(bone->getWSRot());
+        origins.push_back(bone->getWSPos());
+    }
+    const KyVec3 target = model.handlePoint(5, KyEasyPoseModel::Centre) + KyVec3(-10.0f, 12.0f, 0.0f);
+    dBodySetPosition(model.getRecord(forearm).body, std::nan(""), 0.0, 0.0);
+    EXPECT_FALSE(model.advance(target, KyEasyPoseModel::Centre, 0, 0.15f, 1, false));
+    for (size_t i = 0; i < turns.size(); ++i) {
+        SCOPED_TRACE(fig->bones()[i]->objectName().toStdString());
+        EXPECT_EQ(fig->bones()[i]->getWSRot(), turns[i]);
+        EXPECT_EQ(fig->bones()[i]->getWSPos(), origins[i]);
+    }
+    const dReal* at = dBodyGetPosition(model.getRecord(forearm).body);
+    const KyVec3 origin = fig->forearm->getWSPos();
+    EXPECT_NEAR(at[0], origin.x, 1e-4) << "the body was put back where its bone is";
+    EXPECT_NEAR(at[1], origin.y, 1e-4);
+    EXPECT_NEAR(at[2], origin.z, 1e-4);
+    // The drag goes on from there.
+    for (int i = 0; i < 10; ++i)
+        model.advance(target, KyEasyPoseModel::Centre, 5, 0.15f, 1, i > 0);
+    EXPECT_GT((fig->hand->getWSPos() - origins[5]).length(), 1.0f);
 }
 
 TEST_F(KyEasyPoseModelCase, AStepSizeOutOfBoundsNeverReachesTheWorld)

@@ -266,6 +266,30 @@ KyToolPickPass kyToolPickPass(Ky3DViewport* view, KyViewTool* tool)
     return pass;
 }
 
+// The paint events a widget receives.
+class KyPaintCount : public QObject
+{
+public:
+    explicit KyPaintCount(QWidget* widget)
+        : m_widget(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    ~KyPaintCount() override { m_widget->removeEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+};
+
 void kyRegisterTool()
 {
     if (!KyViewportMgr::getClasses().contains(&kyToolFactory))
@@ -417,8 +441,19 @@ TEST(KyEasyPosingTool, TheTimerPullsTowardARestingPointerUntilItIsClose)
         tool->setDragPosition(1);
         tool->setStepSize(0.02f);
         kyPressOn(p.view, onHand);
+        // The pointer moves the target in the plane through the handle that faces the camera.
+        KyEasyPoseModel& model = tool->getModel();
+        const int handRecord = model.findRecord(arm.hand);
+        ASSERT_GE(handRecord, 0);
+        const KyVec3 handle = model.handlePoint(handRecord, tool->getDragPosition());
+        const QPointF at = project(p.view, handle);
+        const QPointF perX = project(p.view, handle + KyVec3(1.0f, 0.0f, 0.0f)) - at;
+        const QPointF perY = project(p.view, handle + KyVec3(0.0f, 1.0f, 0.0f)) - at;
+        ASSERT_TRUE(std::abs(perX.x()) > 0.1 && std::abs(perY.y()) > 0.1);
+        const KyVec3 target = handle + KyVec3(float(-40.0 / perX.x()), float(-50.0 / perY.y()), 0.0f);
         move(p.view, onHand + QPoint(-40, -50));
         EXPECT_TRUE(tool->isTimerRunning()) << "one event leaves the hand far behind";
+        EXPECT_GT((model.handlePoint(handRecord, tool->getDragPosition()) - target).length(), 2.0f);
         const KyVec3 afterMove = arm.hand->getWSPos();
         // Convergence takes a number of ticks, and each tick renders the view: on a loaded machine
         // with a software renderer a tick takes several times its interval, so the wait is long.
@@ -426,6 +461,8 @@ TEST(KyEasyPosingTool, TheTimerPullsTowardARestingPointerUntilItIsClose)
             << tool->getTimerSteps() << " ticks";
         EXPECT_GT(tool->getTimerSteps(), 0);
         EXPECT_GT((arm.hand->getWSPos() - afterMove).length(), 1.0f) << "the ticks moved it on";
+        EXPECT_LE((model.handlePoint(handRecord, tool->getDragPosition()) - target).length(), 2.0f)
+            << "the ticks stopped with the handle within 2 units of the target";
         const int steps = tool->getTimerSteps();
         QTest::qWait(100);
         EXPECT_EQ(tool->getTimerSteps(), steps) << "close enough: no more ticks";
@@ -669,9 +706,14 @@ TEST(KyEasyPosingTool, APressOnANodeThatIsNoBoneOrOnNothingStartsNoDrag)
         const QPoint onProp = pointOn(p.view, prop);
         ASSERT_NE(onProp, QPoint(-1, -1));
         kyUndoStack->clearAll();
+        KyPaintCount painted(p.view);
         for (QPoint at : {onProp, QPoint(3, 3)}) {
             SCOPED_TRACE(at.x());
-            kyPressOn(p.view, at);
+            move(p.view, at, Qt::NoButton);
+            QTest::qWait(100);
+            painted.count = 0;
+            press(p.view, at);
+            EXPECT_TRUE(KyAppTest::waitFor([&]() { return painted.count > 0; }, 5000)) << "the view still repaints";
             EXPECT_FALSE(v.tool->isDraggingFigure());
             move(p.view, at + QPoint(10, 10));
             release(p.view, at + QPoint(10, 10));

@@ -171,6 +171,25 @@ TEST_F(KyCameraFilterTest, TwoClassesGiveASwitchInFirstSeenOrderAndTheReport)
     EXPECT_TRUE(wasAsked(QStringLiteral("The following types are not available:KyTestCamera"), QStringLiteral("Type Error")));
 }
 
+TEST_F(KyCameraFilterTest, OneOtherClassIsGuardedAndItsLossIsNotReported)
+{
+    addCamera(QStringLiteral("Test"), new KyTestCamera);
+    const QString script = saved();
+    EXPECT_TRUE(script.contains(QStringLiteral(
+        "return false;\t\ttry{\n\t\t\tm_oElement = new KyTestCamera;\n\t\t}\n\t\tcatch( e ){\n"
+        "\t\t\tm_aMissingClasses = addToArray( m_aMissingClasses, \"KyTestCamera\" );\n")))
+        << script.toStdString();
+    EXPECT_FALSE(script.contains(QStringLiteral("switch( m_aNewCameras[ nCamera ][ 1 ] )")));
+    EXPECT_FALSE(script.contains(QStringLiteral("Type Error")));
+
+    kyScene->removeAllCameras();
+    KyMessageService::clearRequests();
+    ASSERT_TRUE(runPreset(presetPath(QStringLiteral("cameras.ks"))));
+    EXPECT_EQ(kyScene->getNumCameras(), 0);
+    for (const KyMessageService::Request& request : KyMessageService::requests())
+        EXPECT_NE(request.caption, QStringLiteral("Type Error"));
+}
+
 TEST_F(KyCameraFilterTest, LabelsLoseTheirCountAndTheArrayItsLastComma)
 {
     const struct { const char* label; const char* written; } cases[] = {
@@ -183,9 +202,10 @@ TEST_F(KyCameraFilterTest, LabelsLoseTheirCountAndTheArrayItsLastComma)
     addCamera(QStringLiteral("Camera (x1)"));
     addCamera(QStringLiteral("Say \"hi\\"));
     const QString script = saved();
-    EXPECT_TRUE(script.contains(QStringLiteral("var m_aNewCameras = [\n\t\t[ \"Camera 2\", \"KyBasicCamera\" ],\n"
+    EXPECT_TRUE(script.contains(QStringLiteral("\t}\n\t\n\tvar m_aNewCameras = [\n\t\t[ \"Camera 2\", \"KyBasicCamera\" ],\n"
                                                "\t\t[ \"Camera (x1)\", \"KyBasicCamera\" ],\n"
-                                               "\t\t[ \"Say \\\"hi\\\\\", \"KyBasicCamera\" ]\n\t\t];\n")))
+                                               "\t\t[ \"Say \\\"hi\\\\\", \"KyBasicCamera\" ]\n\t\t];\n\t\n"
+                                               "\tfunction createCamera( nCamera ){\n\t\tswitch( nCamera ){\n")))
         << script.toStdString();
 }
 
@@ -199,6 +219,14 @@ TEST_F(KyCameraFilterTest, CurrentFrameOnlyWritesValuesAndKeysOtherwise)
     QString script = saved();
     EXPECT_FALSE(script.contains(QRegularExpression(QStringLiteral("checkAnimationRange\\( \\d"))));
     EXPECT_TRUE(script.contains(QStringLiteral("setNumericProperty( \"Focal Length\", [ 35 ] );"))) << script.toStdString();
+    // The value at the scene's time, not the first key's; an unkeyed property its one value.
+    camera->getXPosControl()->setValue(0, 6.5f);
+    kyScene->setTime(kyScene->getTimeStep() * 4);
+    script = saved();
+    EXPECT_TRUE(script.contains(QStringLiteral("setNumericProperty( \"Focal Length\", [ 80 ] );"))) << script.toStdString();
+    EXPECT_TRUE(script.contains(QRegularExpression(QStringLiteral("set\\w+Property\\( \"XTranslate\", \\[ 6.5 \\] \\);"))))
+        << script.toStdString();
+    kyScene->setTime(0);
 
     setSetting(QStringLiteral("CameraFilter"), QStringLiteral("SaveCurFrame"), false);
     ASSERT_EQ(kyScene->getAnimRange().start, 0);

@@ -18,6 +18,7 @@
 #include "properties/kycolorproperty.h"
 #include "properties/kyenumproperty.h"
 #include "properties/kyfloatproperty.h"
+#include "properties/kyimageproperty.h"
 #include "properties/kyintproperty.h"
 
 #include "kytesthome.h"
@@ -114,6 +115,28 @@ TEST_F(KyLightFilterTest, RefusesASceneWithoutLightsAndAnEmptySelection)
     EXPECT_EQ(KyLightFilter::getShared().range.start, 0);
     EXPECT_EQ(KyLightFilter::getShared().range.end, 2 * kyScene->getTimeStep());
     EXPECT_EQ(KyCameraFilter::getShared().range.start, 700) << "the camera filter keeps its own range";
+
+    // With a light selected the page reads its own "SaveAll", false when unset; the camera
+    // filter's, stored true, changes nothing.
+    static_cast<KyNode*>(kyScene->getLight(0))->select(true);
+    const struct { const char* name; int saveAll; const char* checked; } selected[] = {
+        {"SaveAll unset", -1, "Selected Light(s)"}, {"SaveAll true", 1, "All Lights"}, {"SaveAll false", 0, "Selected Light(s)"},
+    };
+    for (const auto& c : selected) {
+        if (c.saveAll < 0)
+            removeSettings(QStringLiteral("LightFilter"), {QStringLiteral("SaveAll")});
+        else
+            setSetting(QStringLiteral("LightFilter"), QStringLiteral("SaveAll"), c.saveAll == 1);
+        KyLightFilter selectedFilter;
+        std::unique_ptr<KyFileIOFrame> selectedPage(selectedFilter.getOptionsFrame());
+        EXPECT_TRUE(radio(selectedPage.get(), QString::fromLatin1(c.checked))->isChecked()) << c.name;
+        EXPECT_TRUE(radio(selectedPage.get(), QStringLiteral("Selected Light(s)"))->isEnabled()) << c.name;
+    }
+    // The writer's default is all lights: nothing selected and "SaveAll" unset still saves.
+    static_cast<KyNode*>(kyScene->getLight(0))->select(false);
+    removeSettings(QStringLiteral("LightFilter"), {QStringLiteral("SaveAll")});
+    EXPECT_EQ(save("KyLightFilter", path), 0u);
+    EXPECT_TRUE(QFile::exists(path));
 }
 
 TEST_F(KyLightFilterTest, TheClassesDecideTheGuardsAndTheReport)
@@ -151,6 +174,42 @@ TEST_F(KyLightFilterTest, TheClassesDecideTheGuardsAndTheReport)
                                                 "\t\t\t\tm_nType = KyShaderLight.SpotLight;\n\t\t\t\tif( buildLight( nLight ) ){\n")));
 }
 
+TEST_F(KyLightFilterTest, AClassThatCannotBeMadeIsSkippedAndReportedOnlyWhereTheReportWasWritten)
+{
+    // The test lamp is unknown to scripts: its guarded case leaves its entry without a light.
+    const struct { const char* name; std::function<void()> scene; QStringList made; bool reported; } cases[] = {
+        {"beside a distant light",
+         [] { addLight<KyDistantLight>(QStringLiteral("a")); addLight<KyTestLamp>(QStringLiteral("lamp")); },
+         {QStringLiteral("a")}, false},
+        {"beside the three plain classes",
+         [] {
+             addLight<KyDistantLight>(QStringLiteral("a")); addLight<KySpotLight>(QStringLiteral("b"));
+             addLight<KyPointLight>(QStringLiteral("c")); addLight<KyTestLamp>(QStringLiteral("lamp"));
+         },
+         {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, true},
+    };
+    for (const auto& c : cases) {
+        kyScene->removeAllLights();
+        c.scene();
+        const QString path = presetPath(QStringLiteral("unmade.ks"));
+        ASSERT_EQ(save("KyLightFilter", path), 0u) << c.name;
+        kyScene->removeAllLights();
+        KyMessageService::clearRequests();
+        ASSERT_TRUE(runPreset(path)) << c.name;
+        QStringList made;
+        for (int i = 0; i < kyScene->getNumLights(); ++i)
+            made << static_cast<KyElement*>(kyScene->getLight(i))->getLabel();
+        EXPECT_EQ(made, c.made) << c.name;
+        EXPECT_EQ(wasAsked(QStringLiteral("The following types are not available :KyTestLamp"), QStringLiteral("Type Error")),
+                  c.reported)
+            << c.name;
+        int boxes = 0;
+        for (const KyMessageService::Request& request : KyMessageService::requests())
+            boxes += request.caption == QStringLiteral("Type Error") ? 1 : 0;
+        EXPECT_EQ(boxes, c.reported ? 1 : 0) << c.name;
+    }
+}
+
 TEST_F(KyLightFilterTest, TypeWordsAndIntensityLimits)
 {
     const struct { int type; const char* word; } words[] = {
@@ -166,7 +225,16 @@ TEST_F(KyLightFilterTest, TypeWordsAndIntensityLimits)
     KyTestLamp* lamp = addLight<KyTestLamp>(QStringLiteral("Lamp"));
     intensity(lamp)->setObjectName(QStringLiteral("Brightness"));
     ASSERT_EQ(lamp->addProperty(new KyIntProperty(QStringLiteral("Intensity"), false, true, 3)), 0u);
+    // So is an image.
+    KyTestLamp* pictured = addLight<KyTestLamp>(QStringLiteral("Pictured"));
+    intensity(pictured)->setObjectName(QStringLiteral("Brightness"));
+    ASSERT_EQ(pictured->addProperty(new KyImageProperty(QStringLiteral("Intensity"), false)), 0u);
     const QString script = saved();
+    const qsizetype image = script.indexOf(QStringLiteral("setImageProperty( \"Intensity\""));
+    ASSERT_GT(image, 0) << script.toStdString();
+    const qsizetype imageLine = script.lastIndexOf(QLatin1Char('\n'), image);
+    EXPECT_FALSE(script.mid(script.lastIndexOf(QLatin1Char('\n'), imageLine - 1), image - imageLine).contains(
+        QStringLiteral("setIntensityParameter")));
     EXPECT_TRUE(script.contains(QStringLiteral(
         "\t\t\t\t\tsetIntensityParameter( \"isClamped\", 1 );\n\t\t\t\t\tsetIntensityParameter( \"min\", 0 );\n"
         "\t\t\t\t\tsetIntensityParameter( \"max\", 2 );\n\t\t\t\t\tsetNumericProperty( \"Intensity\", [ 0.75 ] );\n")));
@@ -176,6 +244,7 @@ TEST_F(KyLightFilterTest, TypeWordsAndIntensityLimits)
     const qsizetype previous = script.lastIndexOf(QLatin1Char('\n'), lineStart - 1);
     EXPECT_FALSE(script.mid(previous, lineStart - previous).contains(QStringLiteral("setIntensityParameter")));
     EXPECT_EQ(script.count(QStringLiteral("setIntensityParameter( \"isClamped\"")), 1) << "the float intensity alone";
+    EXPECT_EQ(script.count(QStringLiteral("setIntensityParameter( \"max\"")), 1);
 }
 
 TEST_F(KyLightFilterTest, QuotesBackslashesAndLineBreaksComeBackUnchanged)
@@ -203,9 +272,12 @@ TEST_F(KyLightFilterTest, RunningMakesTheSavedLightsWithTheirLimitsInEveryForm)
     color(sun)->setColorValue(0, QColor(200, 100, 50));
     intensity(sun)->setValue(0, 0.4f);
     intensity(spot)->setIsClamped(false);
+    intensity(spot)->setMin(-1.5f);
     intensity(spot)->setMax(5.0f);
     intensity(spot)->setValue(0, 3.5f);
     spot->getXPosControl()->setValue(0, -20.0f);
+    color(spot)->setColorValue(0, QColor(10, 220, 130));
+    sun->getYPosControl()->setValue(0, 75.0f);
     for (int mode : {1, 0, 2}) {
         const QString path = presetPath(mode == 1 ? QStringLiteral("round.ks") : QStringLiteral("round%1.ksb").arg(mode));
         ASSERT_EQ(save("KyLightFilter", path, mode), 0u) << mode;
@@ -221,7 +293,11 @@ TEST_F(KyLightFilterTest, RunningMakesTheSavedLightsWithTheirLimitsInEveryForm)
         EXPECT_EQ(color(newSun)->getColorValue(), QColor(200, 100, 50)) << mode;
         EXPECT_FLOAT_EQ(intensity(newSun)->getValue(), 0.4f) << mode;
         EXPECT_FALSE(intensity(newSpot)->isClamped()) << mode;
+        EXPECT_FLOAT_EQ(float(intensity(newSpot)->getMin()), -1.5f) << mode;
         EXPECT_FLOAT_EQ(float(intensity(newSpot)->getMax()), 5.0f) << mode;
+        EXPECT_TRUE(intensity(newSun)->isClamped()) << mode;
+        EXPECT_EQ(color(newSpot)->getColorValue(), QColor(10, 220, 130)) << mode;
+        EXPECT_FLOAT_EQ(newSun->getYPosControl()->getValue(), 75.0f) << mode;
         EXPECT_FLOAT_EQ(intensity(newSpot)->getValue(), 3.5f) << mode;
         EXPECT_FLOAT_EQ(newSpot->getXPosControl()->getValue(), -20.0f) << mode;
         EXPECT_EQ(newLamp->getDefinitionFile(), QStringLiteral("lamp.ks")) << mode;

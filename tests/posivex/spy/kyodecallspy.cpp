@@ -2,6 +2,8 @@
 // the two calls that start ODE are the ones a library loaded later binds to. Each call is noted as
 // one line in the file that KY_ODE_CALLS names, the call and the file name of the library that made
 // it, and handed on to ODE's own definition, which comes after this library's.
+#include "kyodenext.h"
+
 #include <ode/ode.h>
 
 #include <dlfcn.h>
@@ -29,31 +31,18 @@ void kyNote(const char* call, const void* from)
     }
 }
 
-template <typename F> F kyOde(const char* name)
-{
-    static_assert(sizeof(F) == sizeof(void*));
-    void* symbol = dlsym(RTLD_NEXT, name);
-    if (!symbol) {
-        std::fprintf(stderr, "ODE's %s is not loaded\n", name);
-        std::abort();
-    }
-    F function;
-    std::memcpy(&function, &symbol, sizeof(F));
-    return function;
-}
-
 } // namespace
 
 KY_SPY_EXPORT int dInitODE2(unsigned int flags)
 {
     kyNote("dInitODE2", __builtin_return_address(0));
-    static const auto ode = kyOde<int (*)(unsigned int)>("dInitODE2");
+    static const auto ode = kyOdeNext<int (*)(unsigned int)>("dInitODE2");
     return ode(flags);
 }
 
 KY_SPY_EXPORT dWorldID dWorldCreate()
 {
     kyNote("dWorldCreate", __builtin_return_address(0));
-    static const auto ode = kyOde<dWorldID (*)()>("dWorldCreate");
+    static const auto ode = kyOdeNext<dWorldID (*)()>("dWorldCreate");
     return ode();
 }
