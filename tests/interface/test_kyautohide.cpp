@@ -778,7 +778,7 @@ TEST(KyAutoHide, AClickWithTheRealPointerShowsTheGroupAtOnceBesideTheTabFramedFo
             ASSERT_NE(tab, nullptr);
             ASSERT_TRUE(KyAppTest::waitFor([&]() { return tab->isVisible(); }));
             QTest::qWait(300);
-            group->resize(240, 200);
+            ASSERT_TRUE(resizeUntilHeld(group, QSize(240, 200))) << group->width() << " x " << group->height();
             ASSERT_FALSE(group->isVisible());
 
             // The click shows the group while the rest the pointer began on the tab still runs.
