@@ -2,11 +2,11 @@
 
 #include "bonedynamicsset.h"
 #include "kyeasyposedata.h"
-#include "kyposivexmade.h"
 #include "kyeasyposingtool.h"
 
 #include "base/kyapp.h"
 #include "base/kymessageservice.h"
+#include "content/kyoutofmemory.h"
 #include "elements/kybone.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
@@ -51,7 +51,7 @@ float kyStoreStiffness(const QString& label)
 
 QWidget* kyRow(QWidget* parent, const QString& whatsThis, std::initializer_list<std::pair<QWidget*, int>> parts)
 {
-    auto* row = kyPosivexMade(new (std::nothrow) QWidget(parent));
+    auto* row = kyMadeOrThrow(new (std::nothrow) QWidget(parent));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     for (const auto& part : parts)
@@ -63,14 +63,14 @@ QWidget* kyRow(QWidget* parent, const QString& whatsThis, std::initializer_list<
 
 QComboBox* kyCombo(QWidget* parent, const QStringList& items)
 {
-    auto* combo = kyPosivexMade(new (std::nothrow) QComboBox(parent));
+    auto* combo = kyMadeOrThrow(new (std::nothrow) QComboBox(parent));
     combo->addItems(items);
     return combo;
 }
 
 QPushButton* kyButton(QWidget* parent, const QString& text, const QString& whatsThis)
 {
-    auto* button = kyPosivexMade(new (std::nothrow) QPushButton(text, parent));
+    auto* button = kyMadeOrThrow(new (std::nothrow) QPushButton(text, parent));
     button->setWhatsThis(whatsThis);
     button->setFixedHeight(kyRowHeight);
     return button;
@@ -83,15 +83,15 @@ KyEasyPosingPane::KyEasyPosingPane(KyEasyPosingTool* tool, QWidget* parent)
     , m_tool(tool)
 {
     setObjectName(QStringLiteral("KinetropeOptions"));
-    m_scroll = kyPosivexMade(new (std::nothrow) QScrollArea(this));
+    m_scroll = kyMadeOrThrow(new (std::nothrow) QScrollArea(this));
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_contents = kyPosivexMade(new (std::nothrow) QWidget);
+    m_contents = kyMadeOrThrow(new (std::nothrow) QWidget);
     m_scroll->setWidget(m_contents);
     const char* titles[4] = {QT_TR_NOOP("Pinning Options"), QT_TR_NOOP("Dragging Options"),
                              QT_TR_NOOP("Drawing Options"), QT_TR_NOOP("Selected Bone Stiffness Properties")};
     QVBoxLayout* layouts[4];
     for (int i = 0; i < 4; ++i) {
-        m_groups[i] = kyPosivexMade(new (std::nothrow) QGroupBox(tr(titles[i]), m_contents));
+        m_groups[i] = kyMadeOrThrow(new (std::nothrow) QGroupBox(tr(titles[i]), m_contents));
         layouts[i] = new QVBoxLayout(m_groups[i]);
     }
 
@@ -112,7 +112,7 @@ KyEasyPosingPane::KyEasyPosingPane(KyEasyPosingTool* tool, QWidget* parent)
            "the pin position at the bone origin; the joint.</li><li><b>Pin at End:</b> Sets the pin position at the bone "
            "end; typically the child joint.</li><li><b>Pin at Both:</b> Sets the pin position at both, bone origin and "
            "end.</li></ul>"),
-        {{kyPosivexMade(new (std::nothrow) QLabel(tr("Pin Position:"), g)), 0}, {m_pinPosition, 1}}));
+        {{kyMadeOrThrow(new (std::nothrow) QLabel(tr("Pin Position:"), g)), 0}, {m_pinPosition, 1}}));
 
     g = m_groups[1];
     m_dragPosition = kyCombo(g, {tr("Drag at Center"), tr("Drag at Origin"), tr("Drag at End")});
@@ -122,20 +122,20 @@ KyEasyPosingPane::KyEasyPosingPane(KyEasyPosingTool* tool, QWidget* parent)
            "Center:</b> Drag the bone from the center of its bounding box.</li><li><b>Drag at Origin:</b> Drag the bone "
            "from its origin; the joint.</li><li><b>Drag at End:</b> Drag the bone from its end; typically the child "
            "joint.</li></ul>"),
-        {{kyPosivexMade(new (std::nothrow) QLabel(tr("Drag Position:"), g)), 0}, {m_dragPosition, 1}}));
+        {{kyMadeOrThrow(new (std::nothrow) QLabel(tr("Drag Position:"), g)), 0}, {m_dragPosition, 1}}));
     layouts[1]->addWidget(kyRow(g,
         tr("<b>Transform Gizmo:</b><br>Click here to choose whether to display the transform gizmo.<ul><li><b>None:</b> "
            "Do not display the transform gizmo.</li><li><b>Translate:</b> Displays the translation gizmo, allowing you "
            "to selectively constrain movement to a specific world space axis or plane (comprised of two "
            "axes).</li></ul>"),
-        {{kyPosivexMade(new (std::nothrow) QLabel(tr("Transform Gizmo:"), g)), 0}, {m_gizmo, 1}}));
+        {{kyMadeOrThrow(new (std::nothrow) QLabel(tr("Transform Gizmo:"), g)), 0}, {m_gizmo, 1}}));
 
     g = m_groups[2];
-    m_speed = kyPosivexMade(new (std::nothrow) KyIntSlider(g));
+    m_speed = kyMadeOrThrow(new (std::nothrow) KyIntSlider(g));
     m_speed->setMinMax(1, 100);
     m_speed->setClamped(true);
     m_speed->setTextVisible(false);
-    auto* fast = kyPosivexMade(new (std::nothrow) QLabel(tr("Fast  "), g));
+    auto* fast = kyMadeOrThrow(new (std::nothrow) QLabel(tr("Fast  "), g));
     fast->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layouts[2]->addWidget(kyRow(g,
         tr("<b>Accurate/Fast Slider:</b><br>This slider controls how much the bones move for each update of the figure "
@@ -143,8 +143,8 @@ KyEasyPosingPane::KyEasyPosingPane(KyEasyPosingTool* tool, QWidget* parent)
            "can also be less accurate since the difference between bone positions for each movement are larger, and "
            "inaccuracies can arise. Moving the slider more toward \"Accurate\" will give more accurate control, though "
            "movements may seem slow."),
-        {{kyPosivexMade(new (std::nothrow) QLabel(tr("Accurate"), g)), 2}, {m_speed, 3}, {fast, 2}}));
-    m_manipStyle = kyPosivexMade(new (std::nothrow) QCheckBox(tr("Use Manipulation Draw Style"), g));
+        {{kyMadeOrThrow(new (std::nothrow) QLabel(tr("Accurate"), g)), 2}, {m_speed, 3}, {fast, 2}}));
+    m_manipStyle = kyMadeOrThrow(new (std::nothrow) QCheckBox(tr("Use Manipulation Draw Style"), g));
     m_manipStyle->setWhatsThis(
         tr("<b>Use Manipulation Draw Style:</b><br>This checkbox controls whether the figure is automatically shown "
            "only as simple smooth-shaded, or wire frame boxes while a bone is being dragged.<br><br>This significantly "
@@ -155,7 +155,7 @@ KyEasyPosingPane::KyEasyPosingPane(KyEasyPosingTool* tool, QWidget* parent)
     layouts[2]->addWidget(m_manipStyle);
 
     g = m_groups[3];
-    m_stiffness = kyPosivexMade(new (std::nothrow) KyFloatSlider(g));
+    m_stiffness = kyMadeOrThrow(new (std::nothrow) KyFloatSlider(g));
     m_stiffness->setMinMax(0.001f, 200.0f);
     m_stiffness->setSensitivity(1.0f);
     m_stiffness->setTextEditable(true);

@@ -4,12 +4,12 @@
 #include "cposeeditor.h"
 #include "kyeasyposedata.h"
 #include "kypinavatar.h"
-#include "kyposivexmade.h"
 #include "kyeasyposingpane.h"
 
 #include "base/kyapp.h"
 #include "base/kyorientedbox3.h"
 #include "base/kyundostackhold.h"
+#include "content/kyoutofmemory.h"
 #include "elements/kybone.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
@@ -98,13 +98,13 @@ KyEasyPosingTool::KyEasyPosingTool()
     : KyTransformTool("Kinetrope")
     , d(new (std::nothrow) Private)
 {
-    kyPosivexMade(d.get());
-    d->calcDepth = kyPosivexMade(new (std::nothrow) KyIntProperty(QStringLiteral("Calc Depth"), false, false, 0));
+    kyMadeOrThrow(d.get());
+    d->calcDepth = kyMadeOrThrow(new (std::nothrow) KyIntProperty(QStringLiteral("Calc Depth"), false, false, 0));
     d->calcDepth->setMinMax(0, 10);
     d->calcDepth->setIsClamped(true);
     if (!BoneDynamicsSet::instance())
         BoneDynamicsSet::reload(QStringLiteral("bipedDynamics.ksx"), true);
-    d->pane = kyPosivexMade(new (std::nothrow) KyEasyPosingPane(this));
+    d->pane = kyMadeOrThrow(new (std::nothrow) KyEasyPosingPane(this));
     kyTool() = this;
     connectScene(true);
 }
@@ -239,7 +239,7 @@ void KyEasyPosingTool::startDrag(Ky3DViewport* view, const QPoint& at)
     float f1 = 0.0f, f2 = 0.0f;
     d->pressHit = getHitPoint(at.x(), at.y(), f1, f2);
     delete d->timer;
-    d->timer = kyPosivexMade(new (std::nothrow) QTimer(this));
+    d->timer = kyMadeOrThrow(new (std::nothrow) QTimer(this));
     connect(d->timer, &QTimer::timeout, this, &KyEasyPosingTool::onTransTimer);
     d->timer->start(kyTimerMs);
     d->inputSinceTick = false;
@@ -326,7 +326,7 @@ void KyEasyPosingTool::dragStep(Ky3DViewport* view, const QPoint& at)
             qWarning("Undo Stack hold already started in KyEasyPosingTool::mousePress()!");
             d->hold.reset();
         }
-        d->hold.reset(kyPosivexMade(new (std::nothrow) KyUndoStackHold));
+        d->hold.reset(kyMadeOrThrow(new (std::nothrow) KyUndoStackHold));
     }
     float f1 = 0.0f, f2 = 0.0f;
     const KyVec3 hit = getHitPoint(at.x(), at.y(), f1, f2);
