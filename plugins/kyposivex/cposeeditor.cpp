@@ -17,6 +17,7 @@
 #include "style/kystyle.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QScopedValueRollback>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -35,23 +36,6 @@ KyViewportMgr* kyViewports()
     KyMainWindow* window = kyApp ? kyApp->getInterface() : nullptr;
     return window ? window->getViewportMgr() : nullptr;
 }
-
-// Keeps the busy flag set for a scope, as it was before when the scope ends.
-class KyBusy
-{
-public:
-    explicit KyBusy(bool& flag)
-        : m_flag(flag)
-        , m_was(flag)
-    {
-        m_flag = true;
-    }
-    ~KyBusy() { m_flag = m_was; }
-
-private:
-    bool& m_flag;
-    bool m_was;
-};
 
 } // namespace
 
@@ -240,7 +224,7 @@ void CPoseEditor::selectFigure(const QString& label, bool rebuildModel)
 {
     if (d->busy)
         return;
-    KyBusy busy(d->busy);
+    const QScopedValueRollback<bool> busy(d->busy, true);
     KySkeleton* figure = !label.isEmpty() && kyScene ? kyScene->findSkeletonByLabel(label) : nullptr;
     d->figure = figure;
     d->selector->setFigure(figure);
@@ -303,7 +287,7 @@ void CPoseEditor::newSSelect(KyNode* node)
         d->rotations[2] = node->getZRotControl();
         d->mode = 1;
         if (!d->busy && kyScene) {
-            KyBusy busy(d->busy);
+            const QScopedValueRollback<bool> busy(d->busy, true);
             kyScene->selectAllNodes(false);
             node->select(true);
         }
@@ -313,7 +297,7 @@ void CPoseEditor::newSSelect(KyNode* node)
         rotation = nullptr;
     d->mode = 0;
     if (!d->busy && kyScene) {
-        KyBusy busy(d->busy);
+        const QScopedValueRollback<bool> busy(d->busy, true);
         kyScene->selectAllNodes(false);
     }
 }
