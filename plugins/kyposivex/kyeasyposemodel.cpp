@@ -58,6 +58,12 @@ KyQuat kyConjugate(KyQuat q)
     return q;
 }
 
+// The centre of the bone's own box, in the world: the centre handle.
+KyVec3 kyBoxCentre(KyBone* bone)
+{
+    return bone->getWSTransform() * bone->getLocalBoundingBox().getCenter();
+}
+
 // The mean of the node children's world origins; false without children.
 bool kyChildrenCentre(const KyNode* node, KyVec3& centre)
 {
@@ -69,11 +75,6 @@ bool kyChildrenCentre(const KyNode* node, KyVec3& centre)
         sum += node->getNodeChild(i)->getWSPos();
     centre = sum / float(count);
     return true;
-}
-
-void kySetHingeParam(dJointID joint, int parameter, dReal value)
-{
-    dJointSetHingeParam(joint, parameter, value);
 }
 
 } // namespace
@@ -211,9 +212,8 @@ void KyEasyPoseModel::computeOffsets(int index)
 {
     EpBodyData& record = m_records[size_t(index)];
     KyBone* bone = record.node;
-    const KyBox3 box = bone->getLocalBoundingBox();
     const KyVec3 position = bone->getWSPos();
-    const KyVec3 centre = bone->getWSTransform() * ((box.getMin() + box.getMax()) * 0.5f);
+    const KyVec3 centre = kyBoxCentre(bone);
     dVector3 local;
     const KyVec3 toCentre = centre - position;
     dBodyVectorFromWorld(record.body, toCentre.x, toCentre.y, toCentre.z, local);
@@ -428,14 +428,14 @@ void KyEasyPoseModel::updateMotor(int index, bool withReference)
             axis = 2;
         const KyVec3& a = worldAxes[axis];
         dJointSetHingeAxis(record.joint, a.x, a.y, a.z);
-        kySetHingeParam(record.joint, dParamLoStop, -dInfinity);
-        kySetHingeParam(record.joint, dParamHiStop, record.upper[axis] - record.reference[axis]);
-        kySetHingeParam(record.joint, dParamLoStop, record.lower[axis] - record.reference[axis]);
-        kySetHingeParam(record.joint, dParamFudgeFactor, 1.0);
-        kySetHingeParam(record.joint, dParamVel, 0.0);
-        kySetHingeParam(record.joint, dParamFMax, stiffness);
-        kySetHingeParam(record.joint, dParamStopERP, m_options.erp);
-        kySetHingeParam(record.joint, dParamStopCFM, m_options.cfm);
+        dJointSetHingeParam(record.joint, dParamLoStop, -dInfinity);
+        dJointSetHingeParam(record.joint, dParamHiStop, record.upper[axis] - record.reference[axis]);
+        dJointSetHingeParam(record.joint, dParamLoStop, record.lower[axis] - record.reference[axis]);
+        dJointSetHingeParam(record.joint, dParamFudgeFactor, 1.0);
+        dJointSetHingeParam(record.joint, dParamVel, 0.0);
+        dJointSetHingeParam(record.joint, dParamFMax, stiffness);
+        dJointSetHingeParam(record.joint, dParamStopERP, m_options.erp);
+        dJointSetHingeParam(record.joint, dParamStopCFM, m_options.cfm);
     }
 }
 
@@ -463,17 +463,7 @@ bool KyEasyPoseModel::activate(KyNode* dragged, int depth)
         const bool p = record.pinned && record.node != pressed;
         const EpBodyData* parent = record.parent >= 0 ? &m_records[size_t(record.parent)] : nullptr;
         const bool q = parent && parent->pinned && parent->node != pressed;
-        switch (m_options.pinPosition) {
-        case 1:
-            record.anchored = (p && record.childCount == 0) || q;
-            break;
-        case 2:
-            record.anchored = p || q;
-            break;
-        default:
-            record.anchored = p;
-            break;
-        }
+        record.anchored = pinHolds(m_options.pinPosition, p, q, record.childCount == 0);
         if (parent && parent->node->getFollowBone())
             record.anchored = true;
         if (record.anchored) {
@@ -570,10 +560,7 @@ void KyEasyPoseModel::resync()
 KyVec3 KyEasyPoseModel::handlePoint(int index, int kind) const
 {
     KyBone* bone = m_records[size_t(index)].node;
-    const KyVec3 centre = [bone]() {
-        const KyBox3 box = bone->getLocalBoundingBox();
-        return bone->getWSTransform() * ((box.getMin() + box.getMax()) * 0.5f);
-    }();
+    const KyVec3 centre = kyBoxCentre(bone);
     switch (kind) {
     case Origin:
         return bone->getWSPos();
@@ -715,6 +702,18 @@ void KyEasyPoseModel::writeBack(bool updateScene)
     }
     if (updateScene && kyScene)
         kyScene->update();
+}
+
+bool KyEasyPoseModel::pinHolds(int pinPosition, bool ownPin, bool parentPin, bool endBone)
+{
+    switch (pinPosition) {
+    case 1:
+        return (ownPin && endBone) || parentPin;
+    case 2:
+        return ownPin || parentPin;
+    default:
+        return ownPin;
+    }
 }
 
 int KyEasyPoseModel::findRecord(const KyNode* node) const

@@ -69,6 +69,9 @@ public:
     bool hasPinChain() const;
     // The limits of the bone as the model takes them, from its rotation properties.
     static void computeLimits(const KyBone* bone, float lower[3], float upper[3]);
+    // Whether a bone is tied to the world under the pin position (0 at the origin, 1 at the end,
+    // 2 at both), from its own pin, its parent's, and whether it ends its branch.
+    static bool pinHolds(int pinPosition, bool ownPin, bool parentPin, bool endBone);
     // How a rotation of the core's passes to the physics world, and back.
     static void toOde(const KyQuat& q, dQuaternion out);
     static KyQuat fromOde(const dReal* q);

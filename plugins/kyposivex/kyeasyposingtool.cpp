@@ -542,18 +542,7 @@ void KyEasyPosingTool::drawPins(QOpenGLFunctions_2_1* gl, Ky3DViewport* view) co
         const bool q = record.parent >= 0 && d->model.getRecord(record.parent).pinned;
         if (!p && !q)
             continue;
-        bool drawn = false;
-        switch (d->pinPosition) {
-        case 1:
-            drawn = (p && record.childCount == 0) || q;
-            break;
-        case 2:
-            drawn = p || q;
-            break;
-        default:
-            drawn = p;
-            break;
-        }
+        const bool drawn = KyEasyPoseModel::pinHolds(d->pinPosition, p, q, record.childCount == 0);
         const bool dragged = d->leftButton && record.node == d->currentNode;
         if (p && (d->idle || !d->useManipDrawStyle)) {
             if (d->paneManipulating)
