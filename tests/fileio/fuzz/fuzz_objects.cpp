@@ -10,6 +10,7 @@
 // that the evaluation does not reach yet, by a few lines in kyFuzzEvaluate().
 
 #include "kydynlodhandler.h"
+#include "kyeasyposedata.h"
 
 #include "base/ky3dspline.h"
 #include "base/kybase.h"
@@ -323,6 +324,8 @@ void kyFuzzEvaluate(QObject* object, int depth)
     }
     if (auto* data = qobject_cast<KySimpleElementData*>(object))
         sink = data->getSettings()->toString().size();
+    if (auto* pose = qobject_cast<KyEasyPoseData*>(object))
+        sink = pose->getStiffness() + pose->getMass() + (pose->isPinned() ? 1 : 0);
     if (auto* source = qobject_cast<KyGeomSourceFileData*>(object))
         sink = source->getGroupName().size();
     if (auto* node = qobject_cast<KyNode*>(object)) {
@@ -838,6 +841,13 @@ const std::vector<KyFuzzRoot>& kyFuzzRoots()
              handler->setAdvancedDist(300, 200, 100);
              handler->setAdvancedMeshIds(3, 2, 1);
              handler->setActiveState(1, 2);
+         }},
+        {"KyEasyPoseData", kyFuzzMake<KyEasyPoseData>,
+         [](KyBase* root, QObject*) {
+             // Pinned, with a stiffness apart from the default.
+             auto* data = static_cast<KyEasyPoseData*>(root);
+             data->setPinned(true);
+             data->setStiffness(12.5f);
          }},
         {"KyBackdrop", kyFuzzMake<KyBackdrop>,
          [](KyBase* root, QObject*) {
