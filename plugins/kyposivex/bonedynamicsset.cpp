@@ -123,6 +123,12 @@ float BoneDynamicsSet::stiffnessFor(const QString& label) const
     return m_defaultStiffness;
 }
 
+float BoneDynamicsSet::storeStiffnessFor(const QString& label)
+{
+    const BoneDynamicsSet* store = instance();
+    return store ? store->stiffnessFor(label) : initialDefaultStiffness;
+}
+
 QString BoneDynamicsSet::getVersion() const
 {
     return m_version;

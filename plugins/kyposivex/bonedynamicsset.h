@@ -36,6 +36,8 @@ public:
     // The first entry in file order whose base name the label contains, else one of whose
     // patterns matches in it, case-insensitively; the default stiffness when none fits.
     float stiffnessFor(const QString& label) const;
+    // The process's store's stiffness for the label; the initial default while there is no store.
+    static float storeStiffnessFor(const QString& label);
 
     QString getVersion() const;
     QString getFileName() const;

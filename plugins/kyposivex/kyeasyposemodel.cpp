@@ -6,6 +6,7 @@
 
 #include "base/kybox3.h"
 #include "base/kymatrix3.h"
+#include "content/kyoutofmemory.h"
 #include "elements/kybone.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
@@ -258,12 +259,8 @@ void KyEasyPoseModel::makeBody(int index)
     dBodySetMass(record.body, &mass);
     dBodySetData(record.body, reinterpret_cast<void*>(qintptr(index)));
     if (!bone->findDataItem(QStringLiteral("Kinetrope"))) {
-        const BoneDynamicsSet* store = BoneDynamicsSet::instance();
-        auto* data = new (std::nothrow) KyEasyPoseData(store ? store->stiffnessFor(bone->getLabel())
-                                                             : BoneDynamicsSet::initialDefaultStiffness);
-        if (!data)
-            throw QString(QStringLiteral("Out of Memory"));
-        bone->addDataItem(data);
+        bone->addDataItem(
+            kyMadeOrThrow(new (std::nothrow) KyEasyPoseData(BoneDynamicsSet::storeStiffnessFor(bone->getLabel()))));
     }
 }
 

@@ -43,10 +43,13 @@ QList<KyEasyPoseData*> kySelectedPoseData()
     return found;
 }
 
-float kyStoreStiffness(const QString& label)
+// The node's pose data, when it has any, takes the store's stiffness for its label back.
+void kyResetStiffness(KyNode* node)
 {
-    const BoneDynamicsSet* store = BoneDynamicsSet::instance();
-    return store ? store->stiffnessFor(label) : BoneDynamicsSet::initialDefaultStiffness;
+    KyEasyPoseData* data = KyEasyPoseData::find(node);
+    const float s = data ? BoneDynamicsSet::storeStiffnessFor(node->getLabel()) : 0.0f;
+    if (s > 0.0f)
+        data->setStiffness(s);
 }
 
 QWidget* kyRow(QWidget* parent, const QString& whatsThis, std::initializer_list<std::pair<QWidget*, int>> parts)
@@ -372,13 +375,8 @@ void KyEasyPosingPane::resetBoneStiffness()
 {
     if (!m_tool)
         return;
-    for (int i = 0; kyScene && i < kyScene->getNumSelectedNodes(); ++i) {
-        KyNode* node = kyScene->getSelectedNode(i);
-        KyEasyPoseData* data = KyEasyPoseData::find(node);
-        const float s = data ? kyStoreStiffness(node->getLabel()) : 0.0f;
-        if (s > 0.0f)
-            data->setStiffness(s);
-    }
+    for (int i = 0; kyScene && i < kyScene->getNumSelectedNodes(); ++i)
+        kyResetStiffness(kyScene->getSelectedNode(i));
     update();
 }
 
@@ -393,12 +391,8 @@ void KyEasyPosingPane::resetFigrStiffness()
             continue;
         QList<KyBone*> bones;
         figure->getAllBones(bones);
-        for (KyBone* bone : bones) {
-            KyEasyPoseData* data = KyEasyPoseData::find(bone);
-            const float s = data ? kyStoreStiffness(bone->getLabel()) : 0.0f;
-            if (s > 0.0f)
-                data->setStiffness(s);
-        }
+        for (KyBone* bone : bones)
+            kyResetStiffness(bone);
     }
     update();
 }
