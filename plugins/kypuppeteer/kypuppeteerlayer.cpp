@@ -652,8 +652,10 @@ void KyPuppeteerLayer::setPointer(const KyInFile* file, short sectionId, short p
 void KyPuppeteerLayer::postLoadFile(const KyInFile* file)
 {
     KyBase::postLoadFile(file);
-    for (KyPuppeteerPose* pose : std::as_const(m_poses))
-        updateNodeFlags(pose);
+    // Each call sets every flag afresh against its reference, so the last pose's call is the one
+    // that counts, as when the poses were added one by one.
+    if (!m_poses.isEmpty())
+        updateNodeFlags(m_poses.last());
 }
 
 void KyPuppeteerLayer::save(KyOutFile* file) const
