@@ -74,8 +74,9 @@ KyBlendFixture& kyFixture()
         fixture.layer->addPose(dot[0], dot[1]);
     }
     fixture.layer->getDragPoint()->setPosition(17.0f, 23.0f);
-    // 23 transform channels per node and one per morph.
-    const int channelCount = 70 * 23 + 20;
+    // 16 transform channels per node (position, scales and the rotation's 3 × 3 block) and one per
+    // morph.
+    const int channelCount = 70 * 16 + 20;
     for (int c = 0; c < channelCount; ++c) {
         std::vector<double> values;
         for (int p = 0; p < 6; ++p)

@@ -3,10 +3,6 @@
 #include "kypuppeteerlayer.h"
 #include "kypuppeteerpane.h"
 
-#include "base/kyapp.h"
-#include "interface/kymainwindow.h"
-#include "interface/kypanemgr.h"
-
 KyPuppeteerActionBase::KyPuppeteerActionBase(const QString& text, const QString& description, bool toggle)
     : KyAction(text, description)
 {
@@ -22,9 +18,7 @@ QString KyPuppeteerActionBase::getActionGroup() const
 
 KyPuppeteerPane* KyPuppeteerActionBase::getPuppeteerPane() const
 {
-    KyMainWindow* window = kyApp ? kyApp->getInterface() : nullptr;
-    KyPaneMgr* panes = window ? window->getPaneMgr() : nullptr;
-    return panes ? qobject_cast<KyPuppeteerPane*>(panes->findPane("KyPuppeteerPane")) : nullptr;
+    return KyPuppeteerPane::find();
 }
 
 void KyPuppeteerActionBase::finishConstruction()

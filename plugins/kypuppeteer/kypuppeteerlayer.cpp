@@ -559,12 +559,16 @@ void KyPuppeteerLayer::blendPoses()
             QVector<KyMatrix4> rotations(n);
             for (int j = 0; j < n; ++j)
                 rotations[j] = kyRotationMatrix(data[j]->getRot());
-            float entries[16];
+            // Only the upper-left 3 × 3 block is a rotation's: the rest of each matrix is the
+            // same in every pose and is read by neither the orthonormalizing nor the conversion.
+            KyMatrix4 m;
             bool rotationFinite = true;
-            for (int k = 0; k < 16; ++k) {
-                const double value = blend([&](int j) { return double(rotations[j][k]); });
-                rotationFinite = rotationFinite && std::isfinite(value);
-                entries[k] = float(value);
+            for (int row = 0; row < 3; ++row) {
+                for (int column = 0; column < 3; ++column) {
+                    const double value = blend([&](int j) { return double(rotations[j](row, column)); });
+                    rotationFinite = rotationFinite && std::isfinite(value);
+                    m(row, column) = float(value);
+                }
             }
             if (recording)
                 node->clearAnimData(range);
@@ -576,7 +580,6 @@ void KyPuppeteerLayer::blendPoses()
             keyIfFinite(node->getZScaleControl(), sz);
             keyIfFinite(node->getScaleControl(), gs);
             if (rotationFinite) {
-                KyMatrix4 m(entries);
                 kyOrthonormalizeRotation(m);
                 KyVec3 angles;
                 kyRotationFromMatrix(m).getValue(node->getRotationOrder(), angles);
@@ -649,8 +652,10 @@ void KyPuppeteerLayer::setPointer(const KyInFile* file, short sectionId, short p
 void KyPuppeteerLayer::postLoadFile(const KyInFile* file)
 {
     KyBase::postLoadFile(file);
-    for (KyPuppeteerPose* pose : std::as_const(m_poses))
-        updateNodeFlags(pose);
+    // Each call sets every flag afresh against its reference, so the last pose's call is the one
+    // that counts, as when the poses were added one by one.
+    if (!m_poses.isEmpty())
+        updateNodeFlags(m_poses.last());
 }
 
 void KyPuppeteerLayer::save(KyOutFile* file) const

@@ -20,15 +20,7 @@ KyPuppeteerLayerGroup::KyPuppeteerLayerGroup(KyPuppeteerPane* pane, KyNode* node
 
 KyPuppeteerLayerGroup::~KyPuppeteerLayerGroup()
 {
-    while (count() > 0) {
-        auto* view = qobject_cast<KyPuppeteerLayerView*>(widget(0));
-        removeTab(0);
-        if (view) {
-            KyPuppeteerLayer* layer = view->getLayer();
-            delete view;
-            delete layer;
-        }
-    }
+    deleteAllLayers();
 }
 
 KyPuppeteerLayer* KyPuppeteerLayerGroup::getLayer(int index) const

@@ -17,12 +17,11 @@
 #include "fileio/kywinaudioclip.h"
 #include "kymessagecatcher.h"
 #include "kytesthome.h"
+#include "kytestwav.h"
 #include "properties/kyfloatproperty.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDataStream>
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QFile>
 #include <QtGui/QMouseEvent>
 #include <QtMultimedia/QAudioDevice>
 #include <QtMultimedia/QMediaDevices>
@@ -195,24 +194,14 @@ TEST_F(KyPuppeteerRecordingCase, DeletingALayerWithAnOpenFillKeepsTheFillsAsOneS
 
 namespace {
 
-// One second of silence at 4800 samples per second (one a tick), 16-bit mono.
-QString kyWriteSilence(const QString& path)
+// One second at 4800 samples per second (one a tick), 16-bit mono.
+QString kyWriteSecond(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    QDataStream out(&file);
-    out.setByteOrder(QDataStream::LittleEndian);
-    const quint32 bytes = 9600;
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + bytes);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(4800) << quint32(9600) << quint16(2) << quint16(16);
-    out.writeRawData("data", 4);
-    out << bytes;
-    const QByteArray samples(int(bytes), '\0');
-    out.writeRawData(samples.constData(), samples.size());
-    return path;
+    KyTestWav wav;
+    wav.channels = 1;
+    wav.samplesPerSecond = 4800;
+    wav.dataBytes = 9600;
+    return wav.write(path) ? path : QString();
 }
 
 } // namespace
@@ -221,7 +210,7 @@ TEST_F(KyPuppeteerRecordingCase, PlayAudioStartsTheClipAtTheSceneTimeAndTheDragG
 {
     auto* clip = new KyWinAudioClip;
     KyTSharedPointer<KyAudioClip> held(clip);
-    ASSERT_EQ(clip->openFile(kyWriteSilence(KyTestHome::path() + QStringLiteral("/silence.wav"))), 0u);
+    ASSERT_EQ(clip->openFile(kyWriteSecond(KyTestHome::path() + QStringLiteral("/second.wav"))), 0u);
     kyScene->setAudio(clip, 3);
     pane->setMode(1);
     kyScene->setTime(160);
