@@ -233,26 +233,15 @@ KyMRMShape* KyDynLodAction::ensureMRMShape(KyObject* object, bool* converted)
     return mrm;
 }
 
-void KyDynLodAction::attachHandlerToShape(KyNode* node, KyMRMShape* shape)
+void KyDynLodAction::attachHandler(KyElement* owner, KyMRMShape* shape, KyNode* node)
 {
     auto* handler = new KyDynLodHandler;
     handler->setLodNode(node);
-    if (shape->addDataItem(handler) != 0) {
+    if (owner->addDataItem(handler) != 0) {
         delete handler;
         return;
     }
     handler->connectSignals(shape, node);
-}
-
-void KyDynLodAction::attachHandlerToSkeleton(KySkeleton* skeleton)
-{
-    auto* handler = new KyDynLodHandler;
-    handler->setLodNode(skeleton);
-    if (skeleton->addDataItem(handler) != 0) {
-        delete handler;
-        return;
-    }
-    handler->connectSignals(nullptr, skeleton);
 }
 
 void KyDynLodAction::rebuildLevelItems(KyNode* node, KyEnumProperty* property)
@@ -281,7 +270,7 @@ void KyDynLodAction::addPropLevel(KyNode* node, KyPolyShape* shape, QString name
     KyDynLodMeshBuilder::buildPropLevel(shape, mrm, name);
     KyEnumProperty* control = mrm->getMRMControl();
     control->setLabel(kyLevelLabel);
-    attachHandlerToShape(node, mrm);
+    attachHandler(mrm, mrm, node);
     rebuildLevelItems(node, control);
     KyDynLodHandler::refreshPropertiesPane();
     control->setValue(control->getMax());
@@ -302,7 +291,7 @@ void KyDynLodAction::addFigureLevel(KySkeleton* skeleton, KyPolyShape* shape, QS
         property->addItem(QStringLiteral("(Use)"));
         property->addItem(QStringLiteral("Base"));
         property->setValue(1);
-        attachHandlerToSkeleton(skeleton);
+        attachHandler(skeleton, nullptr, skeleton);
     } else {
         property->setLabel(kyLevelLabel);
     }
@@ -316,7 +305,7 @@ void KyDynLodAction::addFigureLevel(KySkeleton* skeleton, KyPolyShape* shape, QS
             continue;
         KyDynLodMeshBuilder::buildBoneLevel(shape, mrm, bone->objectName(), name);
         mrm->getMRMControl()->setLabel(kyLevelLabel);
-        attachHandlerToShape(bone, mrm);
+        attachHandler(mrm, mrm, bone);
     }
     if (converted)
         static_cast<KyBase*>(skeleton)->setName(QStringLiteral("%1_mrm").arg(skeleton->objectName()));

@@ -3,6 +3,7 @@
 #include "actions/kyeditaction.h"
 
 class KyDynLodHandler;
+class KyElement;
 class KyEnumProperty;
 class KyFileIOSettings;
 class KyGeometryImporter;
@@ -57,8 +58,8 @@ private:
     // The object's multi-resolution shape, a polygon shape being converted first; converted tells
     // whether it was.
     static KyMRMShape* ensureMRMShape(KyObject* object, bool* converted);
-    static void attachHandlerToShape(KyNode* node, KyMRMShape* shape);
-    static void attachHandlerToSkeleton(KySkeleton* skeleton);
+    // A new handler on the owner, the shape's or the skeleton's (shape null), switching for node.
+    static void attachHandler(KyElement* owner, KyMRMShape* shape, KyNode* node);
     static void rebuildLevelItems(KyNode* node, KyEnumProperty* property);
     QString addFromShape(KyNode* dstNode, KyShape* shape, const QString& label);
 };

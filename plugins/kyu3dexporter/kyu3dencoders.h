@@ -2,6 +2,8 @@
 
 #include "u3dstring.h"
 
+#include "base/kyerrorcodes.h"
+
 class KyGeometry;
 class KyMaterial;
 class KyNode;
@@ -14,10 +16,10 @@ class KyU3DOutFile;
 namespace KyU3DEncoders {
 
 // What the dispatch does not know how to write.
-constexpr unsigned int kyUnsupportedGeometry = 98;
+constexpr unsigned int kyUnsupportedGeometry = KY_OPERATION_FAILED;
 
-// The node chain of a model with its shaders, then its mesh resource; 98 when the geometry is
-// neither a polygon nor a subdivision mesh (what was declared stays).
+// The node chain of a model with its shaders, then its mesh resource; kyUnsupportedGeometry when
+// the geometry is neither a polygon nor a subdivision mesh (what was declared stays).
 unsigned int encodeModel(KyU3DOutFile& file, KyGeometry* geometry, KyShape* shape, const QString& name);
 unsigned int encodeLight(KyNode* light, KyU3DOutFile& file);
 unsigned int encodeView(KyNode* camera, KyU3DOutFile& file);

@@ -5,18 +5,13 @@
 #include "kyu3doutfile.h"
 
 #include "base/kyapp.h"
+#include "base/kyerrorcodes.h"
 #include "base/kymessageservice.h"
 #include "elements/kybone.h"
 #include "elements/kyscene.h"
 #include "interface/kymainwindow.h"
 
 #include <memory>
-
-namespace {
-
-constexpr unsigned int kyU3DCancelled = 0x64;
-
-} // namespace
 
 KyU3DExporter::KyU3DExporter()
     : KyExporter(QStringLiteral("u3d"))
@@ -48,7 +43,7 @@ unsigned int KyU3DExporter::write(const QString& filename, const KyFileIOSetting
     {
         KyU3DExportDlg dialog(kyApp ? kyApp->getInterface() : nullptr);
         if (KyMessageService::execDialog(&dialog) != QDialog::Accepted)
-            return kyU3DCancelled;
+            return KY_OPERATION_CANCELLED;
         file->resampleMaps = dialog.getResampleMaps();
         file->maxImageSize = dialog.getMaxImageSize();
         file->exportLights = dialog.getExportLights();

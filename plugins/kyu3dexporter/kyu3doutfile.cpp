@@ -8,6 +8,7 @@
 #include "u3dtexturedeclaration.h"
 
 #include "base/kyapp.h"
+#include "base/kyerrorcodes.h"
 #include "base/kytsharedpointer.h"
 #include "render/kyimagemgr.h"
 #include "render/kymaterial.h"
@@ -189,7 +190,7 @@ unsigned int KyU3DOutFile::write(const QString& path)
 {
     KyU3DIO io(path);
     if (!io.isOpen())
-        return kyCannotOpen;
+        return KY_UNABLE_TO_OPEN_FILE;
     // The file owns the resources from here on.
     for (U3DBlock* block : std::as_const(d->resources))
         addDeclaration(block);

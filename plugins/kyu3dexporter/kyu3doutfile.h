@@ -13,8 +13,6 @@ class QString;
 class KyU3DOutFile : public U3DFile
 {
 public:
-    static constexpr unsigned int kyCannotOpen = 0x200;
-
     KyU3DOutFile();
     ~KyU3DOutFile() override;
 

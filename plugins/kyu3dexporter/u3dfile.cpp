@@ -60,23 +60,14 @@ void U3DFile::addContinuation(U3DBlock* block)
     m_lastContinuation = block;
 }
 
-bool U3DFile::isRegistered(const QByteArray& name) const
-{
-    for (int i = 0; i < m_names.count(); ++i)
-        if (m_names[i].toByteArray() == name)
-            return true;
-    return false;
-}
-
 U3DString U3DFile::makeUniqueName(const U3DString& name)
 {
     const QByteArray base = name.toByteArray();
     QByteArray unique = base;
-    for (unsigned int n = 1; isRegistered(unique); ++n)
+    for (unsigned int n = 1; m_taken.contains(unique); ++n)
         unique = base + '_' + QByteArray::number(n);
-    U3DString result(unique);
-    m_names.append(result);
-    return result;
+    m_taken.insert(unique);
+    return U3DString(unique);
 }
 
 U3DString U3DFile::makeUniqueName(const QString& name)

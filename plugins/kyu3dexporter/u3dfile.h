@@ -2,6 +2,8 @@
 
 #include "u3dstringlist.h"
 
+#include <QtCore/QByteArray>
+#include <QtCore/QSet>
 #include <QtCore/QtGlobal>
 
 class U3DBlock;
@@ -32,7 +34,6 @@ public:
 
 private:
     bool writeBlock(U3DIO& io, U3DBlock* block, quint64& fullSize);
-    bool isRegistered(const QByteArray& name) const;
 
     U3DHeaderBlock* m_header;
     U3DBlock* m_declarations = nullptr;
@@ -40,6 +41,8 @@ private:
     U3DBlock* m_continuations = nullptr;
     U3DBlock* m_lastContinuation = nullptr;
     quint32 m_nextPriority = 1;
-    U3DStringList m_names;
+    // The names taken, byte for byte. A figure's bones share material names, so a shader name
+    // probes many suffixes: each probe is a look-up, not a scan of every name so far.
+    QSet<QByteArray> m_taken;
     bool m_compressed = true;
 };

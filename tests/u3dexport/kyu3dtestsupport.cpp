@@ -1,6 +1,7 @@
 #include "kyu3dtestsupport.h"
 
 #include "kytesthome.h"
+#include "kytestprogram.h"
 #include "kyu3dexporter.h"
 #include "kyu3doutfile.h"
 
@@ -11,7 +12,6 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
-#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -37,13 +37,11 @@ void flatten(const QJsonArray& blocks, QJsonArray& out)
 
 QByteArray run(const QString& program, const QStringList& arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(120000)) << program.toStdString();
-    const QByteArray errors = process.readAllStandardError();
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << errors.toStdString();
-    return process.readAllStandardOutput();
+    const KyProgramRun result = KyTestProgram::runProgram(program, arguments, {}, 120000);
+    EXPECT_FALSE(result.timedOut) << program.toStdString();
+    EXPECT_FALSE(result.crashed) << program.toStdString();
+    EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    return result.standardOutput.toUtf8();
 }
 
 QJsonObject decode(const QString& path, const QString& imageDir)
