@@ -1,10 +1,11 @@
 #pragma once
 
-#include "kyargumentlessfactory.h"
 #include "kycamerafilteraction.h"
 
-class KyCameraFilterActionFactory : public KyArgumentlessFactory<KyCameraFilterAction>
+#include "base/kytpluginclassfactory.h"
+
+class KyCameraFilterActionFactory : public KyTPluginClassFactory<KyCameraFilterAction>
 {
 public:
-    using KyArgumentlessFactory<KyCameraFilterAction>::KyArgumentlessFactory;
+    using KyTPluginClassFactory<KyCameraFilterAction>::KyTPluginClassFactory;
 };

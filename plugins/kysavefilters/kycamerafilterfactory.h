@@ -1,10 +1,11 @@
 #pragma once
 
-#include "kyargumentlessfactory.h"
 #include "kycamerafilter.h"
 
-class KyCameraFilterFactory : public KyArgumentlessFactory<KyCameraFilter>
+#include "base/kytpluginclassfactory.h"
+
+class KyCameraFilterFactory : public KyTPluginClassFactory<KyCameraFilter>
 {
 public:
-    using KyArgumentlessFactory<KyCameraFilter>::KyArgumentlessFactory;
+    using KyTPluginClassFactory<KyCameraFilter>::KyTPluginClassFactory;
 };

@@ -33,6 +33,19 @@ KySaveFilterSelection& KyCharacterFilter::getSelection()
     return selection;
 }
 
+void KyCharacterFilter::readFlags(bool& customPose, bool& customMaterial)
+{
+    customPose = true;
+    customMaterial = true;
+    KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr;
+    if (!settings)
+        return;
+    settings->pushPath(QStringLiteral("CharacterFilter"));
+    customPose = settings->getBoolValue(QStringLiteral("SaveCustomPose"), true);
+    customMaterial = settings->getBoolValue(QStringLiteral("SaveCustomMaterial"), true);
+    settings->popPath();
+}
+
 KyFileIOFrame* KyCharacterFilter::getOptionsFrame() const
 {
     return new KyCharacterFilterFrame;
@@ -66,12 +79,7 @@ QString KyCharacterFilter::getPreIOErrorString()
 
 unsigned int KyCharacterFilter::write(const QString& filename, KyScript::ScriptFileMode mode, const KyFileIOSettings&)
 {
-    if (KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr) {
-        settings->pushPath(QStringLiteral("CharacterFilter"));
-        d->saveCustomPose = settings->getBoolValue(QStringLiteral("SaveCustomPose"), true);
-        d->saveCustomMaterial = settings->getBoolValue(QStringLiteral("SaveCustomMaterial"), true);
-        settings->popPath();
-    }
+    readFlags(d->saveCustomPose, d->saveCustomMaterial);
     KyNode* node = KyPresetMaterials::selectionRoot();
     if (!node || d->materials.isEmpty())
         return 0x62;

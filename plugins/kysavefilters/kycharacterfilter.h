@@ -21,6 +21,8 @@ public:
 
     // Left by the last accepted options page for the writers of later saves.
     static KySaveFilterSelection& getSelection();
+    // "SaveCustomPose" and "SaveCustomMaterial" of the settings; both true without a store.
+    static void readFlags(bool& customPose, bool& customMaterial);
 
 protected:
     QString getPreIOErrorString() override;

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "kyargumentlessfactory.h"
 #include "kycharacterfilteraction.h"
 
-class KyCharacterFilterActionFactory : public KyArgumentlessFactory<KyCharacterFilterAction>
+#include "base/kytpluginclassfactory.h"
+
+class KyCharacterFilterActionFactory : public KyTPluginClassFactory<KyCharacterFilterAction>
 {
 public:
-    using KyArgumentlessFactory<KyCharacterFilterAction>::KyArgumentlessFactory;
+    using KyTPluginClassFactory<KyCharacterFilterAction>::KyTPluginClassFactory;
 };

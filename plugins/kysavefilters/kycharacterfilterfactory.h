@@ -1,10 +1,11 @@
 #pragma once
 
-#include "kyargumentlessfactory.h"
 #include "kycharacterfilter.h"
 
-class KyCharacterFilterFactory : public KyArgumentlessFactory<KyCharacterFilter>
+#include "base/kytpluginclassfactory.h"
+
+class KyCharacterFilterFactory : public KyTPluginClassFactory<KyCharacterFilter>
 {
 public:
-    using KyArgumentlessFactory<KyCharacterFilter>::KyArgumentlessFactory;
+    using KyTPluginClassFactory<KyCharacterFilter>::KyTPluginClassFactory;
 };

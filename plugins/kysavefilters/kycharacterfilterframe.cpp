@@ -114,12 +114,7 @@ void KyCharacterFilterFrame::resetOptions()
 {
     bool customPose = true;
     bool customMaterial = true;
-    if (KyAppSettingsMgr* settings = kyApp ? kyApp->getAppSettingsMgr() : nullptr) {
-        settings->pushPath(QStringLiteral("CharacterFilter"));
-        customPose = settings->getBoolValue(QStringLiteral("SaveCustomPose"), true);
-        customMaterial = settings->getBoolValue(QStringLiteral("SaveCustomMaterial"), true);
-        settings->popPath();
-    }
+    KyCharacterFilter::readFlags(customPose, customMaterial);
     d->pose->button(customPose ? 1 : 0)->setChecked(true);
     customPoseEnabled(d->pose->checkedId());
     d->materials->button(customMaterial ? 1 : 0)->setChecked(true);

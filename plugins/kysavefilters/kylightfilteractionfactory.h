@@ -1,10 +1,11 @@
 #pragma once
 
-#include "kyargumentlessfactory.h"
 #include "kylightfilteraction.h"
 
-class KyLightFilterActionFactory : public KyArgumentlessFactory<KyLightFilterAction>
+#include "base/kytpluginclassfactory.h"
+
+class KyLightFilterActionFactory : public KyTPluginClassFactory<KyLightFilterAction>
 {
 public:
-    using KyArgumentlessFactory<KyLightFilterAction>::KyArgumentlessFactory;
+    using KyTPluginClassFactory<KyLightFilterAction>::KyTPluginClassFactory;
 };

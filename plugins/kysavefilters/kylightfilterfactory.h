@@ -1,10 +1,11 @@
 #pragma once
 
-#include "kyargumentlessfactory.h"
 #include "kylightfilter.h"
 
-class KyLightFilterFactory : public KyArgumentlessFactory<KyLightFilter>
+#include "base/kytpluginclassfactory.h"
+
+class KyLightFilterFactory : public KyTPluginClassFactory<KyLightFilter>
 {
 public:
-    using KyArgumentlessFactory<KyLightFilter>::KyArgumentlessFactory;
+    using KyTPluginClassFactory<KyLightFilter>::KyTPluginClassFactory;
 };

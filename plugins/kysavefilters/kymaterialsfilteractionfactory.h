@@ -1,10 +1,11 @@
 #pragma once
 
-#include "kyargumentlessfactory.h"
 #include "kymaterialsfilteraction.h"
 
-class KyMaterialsFilterActionFactory : public KyArgumentlessFactory<KyMaterialsFilterAction>
+#include "base/kytpluginclassfactory.h"
+
+class KyMaterialsFilterActionFactory : public KyTPluginClassFactory<KyMaterialsFilterAction>
 {
 public:
-    using KyArgumentlessFactory<KyMaterialsFilterAction>::KyArgumentlessFactory;
+    using KyTPluginClassFactory<KyMaterialsFilterAction>::KyTPluginClassFactory;
 };

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "kyargumentlessfactory.h"
 #include "kymaterialsfilter.h"
 
-class KyMaterialsFilterFactory : public KyArgumentlessFactory<KyMaterialsFilter>
+#include "base/kytpluginclassfactory.h"
+
+class KyMaterialsFilterFactory : public KyTPluginClassFactory<KyMaterialsFilter>
 {
 public:
-    using KyArgumentlessFactory<KyMaterialsFilter>::KyArgumentlessFactory;
+    using KyTPluginClassFactory<KyMaterialsFilter>::KyTPluginClassFactory;
 };

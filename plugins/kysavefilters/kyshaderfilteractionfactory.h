@@ -1,10 +1,11 @@
 #pragma once
 
-#include "kyargumentlessfactory.h"
 #include "kyshaderfilteraction.h"
 
-class KyShaderFilterActionFactory : public KyArgumentlessFactory<KyShaderFilterAction>
+#include "base/kytpluginclassfactory.h"
+
+class KyShaderFilterActionFactory : public KyTPluginClassFactory<KyShaderFilterAction>
 {
 public:
-    using KyArgumentlessFactory<KyShaderFilterAction>::KyArgumentlessFactory;
+    using KyTPluginClassFactory<KyShaderFilterAction>::KyTPluginClassFactory;
 };

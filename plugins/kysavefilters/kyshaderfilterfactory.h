@@ -1,10 +1,11 @@
 #pragma once
 
-#include "kyargumentlessfactory.h"
 #include "kyshaderfilter.h"
 
-class KyShaderFilterFactory : public KyArgumentlessFactory<KyShaderFilter>
+#include "base/kytpluginclassfactory.h"
+
+class KyShaderFilterFactory : public KyTPluginClassFactory<KyShaderFilter>
 {
 public:
-    using KyArgumentlessFactory<KyShaderFilter>::KyArgumentlessFactory;
+    using KyTPluginClassFactory<KyShaderFilter>::KyTPluginClassFactory;
 };

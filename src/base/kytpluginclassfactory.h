@@ -8,10 +8,7 @@ template <typename T>
 class KyTPluginClassFactory : public KyTClassFactory<T>
 {
 public:
-    KyTPluginClassFactory(const KyGUID& classId, KyPlugin& plugin)
-        : KyTClassFactory<T>(classId, plugin)
-    {
-    }
+    using KyTClassFactory<T>::KyTClassFactory;
     using KyTClassFactory<T>::createInstance;
     QObject* createInstance(const QJSValueList&) const override { return nullptr; }
 };

@@ -105,9 +105,15 @@ QString KyPresetTest::nodeCheck(const QString& path)
         return QStringLiteral("no copy");
     QProcess check;
     check.start(node, {QStringLiteral("--check"), copy});
-    check.waitForFinished(60000);
+    const bool finished = check.waitForFinished(60000);
     QFile::remove(copy);
-    return check.exitCode() == 0 ? QString() : QString::fromUtf8(check.readAllStandardError());
+    // A node that hangs or dies must not read as a file that parses.
+    if (!finished || check.exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("node did not finish");
+    if (check.exitCode() == 0)
+        return QString();
+    const QString said = QString::fromUtf8(check.readAllStandardError());
+    return said.isEmpty() ? QStringLiteral("node exited with %1").arg(check.exitCode()) : said;
 }
 
 QString KyPresetTest::text(const QString& path)

@@ -1,13 +1,12 @@
 // A light preset seen from outside: KavStudio saves a distant light with a keyed colour through
 // the save-filter manager, removes the light, runs the preset and logs the new light's colour
 // keys; node parses the file it wrote.
+#include "kypresettest.h"
 #include "kytesthome.h"
 #include "kytestprogram.h"
 #include "kytreepaths.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QFile>
-#include <QtCore/QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -55,11 +54,6 @@ TEST(KyLightPresetProgram, AKeyedColourSavedAndRunInTheProgramComesBackWithItsKe
                              "plugin Save Filters 1.4.0.0", "actions 6"})
         EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n" << run.log.toStdString();
 
-    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-    ASSERT_FALSE(node.isEmpty()) << "nodejs is one of the tools the tests install";
-    const QString copy = home + QStringLiteral("/lights.js");
-    ASSERT_TRUE(QFile::copy(preset, copy));
-    const KyProgramRun check = KyTestProgram::runProgram(node, {QStringLiteral("--check"), copy}, {}, 60000);
-    EXPECT_EQ(check.exitCode, 0) << check.standardError.toStdString();
+    EXPECT_EQ(KyPresetTest::nodeCheck(preset).toStdString(), std::string()) << "node parses the preset";
     EXPECT_TRUE(QString::fromLatin1(KyTestHome::readFile(preset)).contains(QStringLiteral("filetype Light Preset")));
 }

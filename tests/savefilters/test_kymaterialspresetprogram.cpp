@@ -1,6 +1,7 @@
 // A materials preset seen from outside: KavStudio imports an OBJ square with a red material, saves
 // its materials through the save-filter manager with the options dialog off, changes the colour
 // and strength, runs the preset and logs them; node parses the preset it wrote.
+#include "kypresettest.h"
 #include "kytesthome.h"
 #include "kytestprogram.h"
 #include "kytreepaths.h"
@@ -8,8 +9,6 @@
 #include "base/kyapp.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QFile>
-#include <QtCore/QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -75,10 +74,5 @@ TEST(KyMaterialsPresetProgram, ASquaresRedMaterialSavedAndRunInTheProgramComesBa
         EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\n" << run.log.toStdString();
     EXPECT_FALSE(lines.contains(QStringLiteral("changed ") + material)) << "the change was real";
 
-    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-    ASSERT_FALSE(node.isEmpty()) << "nodejs is one of the tools the tests install";
-    const QString copy = home + QStringLiteral("/red.js");
-    ASSERT_TRUE(QFile::copy(preset, copy));
-    const KyProgramRun check = KyTestProgram::runProgram(node, {QStringLiteral("--check"), copy}, {}, 60000);
-    EXPECT_EQ(check.exitCode, 0) << check.standardError.toStdString();
+    EXPECT_EQ(KyPresetTest::nodeCheck(preset).toStdString(), std::string()) << "node parses the preset";
 }

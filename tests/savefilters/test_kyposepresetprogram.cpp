@@ -1,12 +1,11 @@
 // A pose preset seen from outside: KavStudio saves the selected prop's pose through the save-filter
 // manager, resets the prop, runs the preset and logs the values; node parses the file it wrote.
+#include "kypresettest.h"
 #include "kytesthome.h"
 #include "kytestprogram.h"
 #include "kytreepaths.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QFile>
-#include <QtCore/QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -44,10 +43,5 @@ TEST(KyPosePresetProgram, APropsPoseSavedAndRunInTheProgramComesBack)
     for (const char* line : {"saved 0", "reset 0 0", "loaded true", "ran true", "values 33.5 0.25"})
         EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n" << run.log.toStdString();
 
-    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-    ASSERT_FALSE(node.isEmpty()) << "nodejs is one of the tools the tests install";
-    const QString copy = home + QStringLiteral("/pose.js");
-    ASSERT_TRUE(QFile::copy(preset, copy));
-    const KyProgramRun check = KyTestProgram::runProgram(node, {QStringLiteral("--check"), copy}, {}, 60000);
-    EXPECT_EQ(check.exitCode, 0) << check.standardError.toStdString();
+    EXPECT_EQ(KyPresetTest::nodeCheck(preset).toStdString(), std::string()) << "node parses the preset";
 }
