@@ -43,6 +43,24 @@ QProcessEnvironment kyTestProgramEnvironment(const QStringList& extraEnvironment
 
 KyProgramRun KyTestProgram::runProgram(const QString& program, const QStringList& arguments,
                                        const QStringList& extraEnvironment, int timeoutMs,
+KyProgramRun KyTestProgram::runOnVirtualDisplay(const QString& home, const QStringList& arguments,
+                                                const QStringList& extraEnvironment, int timeoutMs)
+{
+    const QStringList serverArguments = QStringList{QStringLiteral("-a"), QStringLiteral("-s"),
+                                                    QStringLiteral("-screen 0 1280x1024x24 +extension GLX -noreset"),
+                                                    home + QStringLiteral("/KavStudio")}
+                                        + arguments;
+    const QStringList environment = QStringList{QStringLiteral("QT_QPA_PLATFORM=")} + extraEnvironment;
+    KyProgramRun result;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        result = runProgram(QStringLiteral("xvfb-run"), serverArguments, environment, timeoutMs,
+                            home + QStringLiteral("/log.txt"));
+        if (!result.standardError.contains(QLatin1String("Xvfb failed to start")))
+            break;
+    }
+    return result;
+}
+
                                        const QString& logPath)
 {
     KyProgramRun result;

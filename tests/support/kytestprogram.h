@@ -27,6 +27,11 @@ public:
     // ("NAME=value"; "NAME=" with nothing after it removes NAME).
     static KyProgramRun run(const QString& home, const QStringList& arguments = {},
                             const QStringList& extraEnvironment = {}, int timeoutMs = 60000);
+    // Runs <home>/KavStudio like run, on a virtual X server of its own with GLX and without the
+    // platform the test chose. Two servers started at once may pick the same free display; the one
+    // that lost is started again, up to three times in all.
+    static KyProgramRun runOnVirtualDisplay(const QString& home, const QStringList& arguments = {},
+                                            const QStringList& extraEnvironment = {}, int timeoutMs = 60000);
     // Runs any program the same way; log is read from logPath when given.
     static KyProgramRun runProgram(const QString& program, const QStringList& arguments,
                                    const QStringList& extraEnvironment, int timeoutMs,
