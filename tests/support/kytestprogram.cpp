@@ -4,9 +4,11 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QSocketNotifier>
+#include <QtCore/QStandardPaths>
 
 #include <algorithm>
 #include <csignal>
@@ -41,8 +43,6 @@ QProcessEnvironment kyTestProgramEnvironment(const QStringList& extraEnvironment
 
 } // namespace
 
-KyProgramRun KyTestProgram::runProgram(const QString& program, const QStringList& arguments,
-                                       const QStringList& extraEnvironment, int timeoutMs,
 KyProgramRun KyTestProgram::runOnVirtualDisplay(const QString& home, const QStringList& arguments,
                                                 const QStringList& extraEnvironment, int timeoutMs)
 {
@@ -61,6 +61,8 @@ KyProgramRun KyTestProgram::runOnVirtualDisplay(const QString& home, const QStri
     return result;
 }
 
+KyProgramRun KyTestProgram::runProgram(const QString& program, const QStringList& arguments,
+                                       const QStringList& extraEnvironment, int timeoutMs,
                                        const QString& logPath)
 {
     KyProgramRun result;
@@ -83,6 +85,22 @@ KyProgramRun KyTestProgram::runOnVirtualDisplay(const QString& home, const QStri
     if (!logPath.isEmpty())
         result.log = QString::fromUtf8(KyTestHome::readFile(logPath));
     return result;
+}
+
+QString KyTestProgram::nodeCheck(const QString& path)
+{
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    if (node.isEmpty())
+        return QStringLiteral("no node");
+    const QString copy = path + QStringLiteral(".js");
+    QFile::remove(copy);
+    if (!QFile::copy(path, copy))
+        return QStringLiteral("no copy");
+    QProcess check;
+    check.start(node, {QStringLiteral("--check"), copy});
+    check.waitForFinished(60000);
+    QFile::remove(copy);
+    return check.exitCode() == 0 ? QString() : QString::fromUtf8(check.readAllStandardError());
 }
 
 QStringList KyTestProgram::lines(const QString& log)

@@ -36,6 +36,9 @@ public:
     static KyProgramRun runProgram(const QString& program, const QStringList& arguments,
                                    const QStringList& extraEnvironment, int timeoutMs,
                                    const QString& logPath = QString());
+    // An empty text when node parses the script file, else what it said. node checks only files
+    // of extensions it knows, so it is handed a copy ending in ".js".
+    static QString nodeCheck(const QString& path);
     // The lines of a log, without their line ends.
     static QStringList lines(const QString& log);
 
