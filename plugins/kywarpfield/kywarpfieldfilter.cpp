@@ -249,11 +249,7 @@ bool KyWarpFieldFilter::collect()
 
 void KyWarpFieldFilter::takeModifiers(KyNode* node)
 {
-    const KyObject* object = node ? node->getObject() : nullptr;
-    for (int i = 0; object && i < object->getNumModifiers(); ++i) {
-        auto* modifier = qobject_cast<KyWarpFieldModifier*>(object->getModifier(i));
-        if (!modifier)
-            continue;
+    for (KyWarpFieldModifier* modifier : KyWarpFieldParts::modifiers(node ? node->getObject() : nullptr)) {
         if (KyWarpField* field = modifier->getWarpField(); field && !m_fields.contains(field))
             m_fields.append(field);
         if (!m_nodes.contains(node))

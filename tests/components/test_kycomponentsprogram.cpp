@@ -24,17 +24,7 @@ TEST(KyComponentsProgram, AScriptFindsTheParametersPaneAndShowsHiddenProperties)
                           "                App.getPlugin(i).getVersionString());\n"
                           "    App.quit();\n"
                           "});\n");
-    KyProgramRun run;
-    // Two servers started at once may pick the same free display; the one that lost tries again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        run = KyTestProgram::runProgram(
-            QStringLiteral("xvfb-run"),
-            {QStringLiteral("-a"), QStringLiteral("-s"),
-             QStringLiteral("-screen 0 1280x1024x24 +extension GLX -noreset"), home + QStringLiteral("/KavStudio")},
-            {QStringLiteral("QT_QPA_PLATFORM=")}, 60000, home + QStringLiteral("/log.txt"));
-        if (!run.standardError.contains(QLatin1String("Xvfb failed to start")))
-            break;
-    }
+    const KyProgramRun run = KyTestProgram::runOnVirtualDisplay(home);
     ASSERT_FALSE(run.timedOut) << run.standardError.toStdString();
     EXPECT_FALSE(run.crashed);
     EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();

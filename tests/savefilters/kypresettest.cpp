@@ -14,12 +14,11 @@
 #include "shapes/kypolyshape.h"
 
 #include "kytesthome.h"
+#include "kytestprogram.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QProcess>
-#include <QtCore/QStandardPaths>
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QRadioButton>
@@ -95,25 +94,7 @@ bool KyPresetTest::runPreset(const QString& path)
 
 QString KyPresetTest::nodeCheck(const QString& path)
 {
-    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-    if (node.isEmpty())
-        return QStringLiteral("no node");
-    // node takes only script file extensions it knows.
-    const QString copy = path + QStringLiteral(".js");
-    QFile::remove(copy);
-    if (!QFile::copy(path, copy))
-        return QStringLiteral("no copy");
-    QProcess check;
-    check.start(node, {QStringLiteral("--check"), copy});
-    const bool finished = check.waitForFinished(60000);
-    QFile::remove(copy);
-    // A node that hangs or dies must not read as a file that parses.
-    if (!finished || check.exitStatus() != QProcess::NormalExit)
-        return QStringLiteral("node did not finish");
-    if (check.exitCode() == 0)
-        return QString();
-    const QString said = QString::fromUtf8(check.readAllStandardError());
-    return said.isEmpty() ? QStringLiteral("node exited with %1").arg(check.exitCode()) : said;
+    return KyTestProgram::nodeCheck(path);
 }
 
 QString KyPresetTest::text(const QString& path)

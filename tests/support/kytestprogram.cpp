@@ -4,9 +4,11 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QSocketNotifier>
+#include <QtCore/QStandardPaths>
 
 #include <algorithm>
 #include <csignal>
@@ -41,6 +43,24 @@ QProcessEnvironment kyTestProgramEnvironment(const QStringList& extraEnvironment
 
 } // namespace
 
+KyProgramRun KyTestProgram::runOnVirtualDisplay(const QString& home, const QStringList& arguments,
+                                                const QStringList& extraEnvironment, int timeoutMs)
+{
+    const QStringList serverArguments = QStringList{QStringLiteral("-a"), QStringLiteral("-s"),
+                                                    QStringLiteral("-screen 0 1280x1024x24 +extension GLX -noreset"),
+                                                    home + QStringLiteral("/KavStudio")}
+                                        + arguments;
+    const QStringList environment = QStringList{QStringLiteral("QT_QPA_PLATFORM=")} + extraEnvironment;
+    KyProgramRun result;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        result = runProgram(QStringLiteral("xvfb-run"), serverArguments, environment, timeoutMs,
+                            home + QStringLiteral("/log.txt"));
+        if (!result.standardError.contains(QLatin1String("Xvfb failed to start")))
+            break;
+    }
+    return result;
+}
+
 KyProgramRun KyTestProgram::runProgram(const QString& program, const QStringList& arguments,
                                        const QStringList& extraEnvironment, int timeoutMs,
                                        const QString& logPath)
@@ -65,6 +85,28 @@ KyProgramRun KyTestProgram::runProgram(const QString& program, const QStringList
     if (!logPath.isEmpty())
         result.log = QString::fromUtf8(KyTestHome::readFile(logPath));
     return result;
+}
+
+QString KyTestProgram::nodeCheck(const QString& path)
+{
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    if (node.isEmpty())
+        return QStringLiteral("no node");
+    const QString copy = path + QStringLiteral(".js");
+    QFile::remove(copy);
+    if (!QFile::copy(path, copy))
+        return QStringLiteral("no copy");
+    QProcess check;
+    check.start(node, {QStringLiteral("--check"), copy});
+    const bool finished = check.waitForFinished(60000);
+    QFile::remove(copy);
+    // A node that hangs or dies must not read as a file that parses.
+    if (!finished || check.exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("node did not finish");
+    if (check.exitCode() == 0)
+        return QString();
+    const QString said = QString::fromUtf8(check.readAllStandardError());
+    return said.isEmpty() ? QStringLiteral("node exited with %1").arg(check.exitCode()) : said;
 }
 
 QStringList KyTestProgram::lines(const QString& log)

@@ -27,10 +27,18 @@ public:
     // ("NAME=value"; "NAME=" with nothing after it removes NAME).
     static KyProgramRun run(const QString& home, const QStringList& arguments = {},
                             const QStringList& extraEnvironment = {}, int timeoutMs = 60000);
+    // Runs <home>/KavStudio like run, on a virtual X server of its own with GLX and without the
+    // platform the test chose. Two servers started at once may pick the same free display; the one
+    // that lost is started again, up to three times in all.
+    static KyProgramRun runOnVirtualDisplay(const QString& home, const QStringList& arguments = {},
+                                            const QStringList& extraEnvironment = {}, int timeoutMs = 60000);
     // Runs any program the same way; log is read from logPath when given.
     static KyProgramRun runProgram(const QString& program, const QStringList& arguments,
                                    const QStringList& extraEnvironment, int timeoutMs,
                                    const QString& logPath = QString());
+    // An empty text when node parses the script file, else what it said. node checks only files
+    // of extensions it knows, so it is handed a copy ending in ".js".
+    static QString nodeCheck(const QString& path);
     // The lines of a log, without their line ends.
     static QStringList lines(const QString& log);
 

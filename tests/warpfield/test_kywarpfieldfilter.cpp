@@ -2,6 +2,7 @@
 // real scene in the script engine.
 #include "kyapptestcore.h"
 #include "kytesthome.h"
+#include "kytestprogram.h"
 
 #include "kywarpfieldfilter.h"
 #include "kywarpfieldparts.h"
@@ -25,8 +26,6 @@
 #include "rigging/kywarpfieldzone.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QProcess>
-#include <QtCore/QStandardPaths>
 #include <QtGui/QImage>
 
 #include <gtest/gtest.h>
@@ -102,20 +101,10 @@ protected:
 
     static QString nodeCheck(const QString& code)
     {
-        const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-        if (node.isEmpty())
-            return QStringLiteral("no node");
-        // node checks only files whose extension it knows.
-        const QString path = KyTestHome::path() + QStringLiteral("/preset.js");
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
+        const QString path = KyTestHome::path() + QStringLiteral("/preset.ks");
+        if (!KyTestHome::writeFile(path, code.toUtf8()))
             return QStringLiteral("no file");
-        file.write(code.toUtf8());
-        file.close();
-        QProcess check;
-        check.start(node, {QStringLiteral("--check"), path});
-        check.waitForFinished(60000);
-        return check.exitCode() == 0 ? QString() : QString::fromUtf8(check.readAllStandardError());
+        return KyTestProgram::nodeCheck(path);
     }
 
     static bool run(const QString& code)

@@ -4,6 +4,7 @@
 
 #include "kynewwarpfielderaction.h"
 #include "kywarpfieldpane.h"
+#include "kywarpfieldparts.h"
 #include "kywarpfieldselectiondlg.h"
 
 #include "base/kyapp.h"
@@ -89,11 +90,8 @@ protected:
     static QStringList fieldsOn(const KyNode* node)
     {
         QStringList names;
-        const KyObject* object = node->getObject();
-        for (int i = 0; object && i < object->getNumModifiers(); ++i) {
-            if (auto* m = qobject_cast<KyWarpFieldModifier*>(object->getModifier(i)))
-                names << (m->getWarpField() ? m->getWarpField()->objectName() : QString());
-        }
+        for (const KyWarpFieldModifier* m : KyWarpFieldParts::modifiers(node->getObject()))
+            names << (m->getWarpField() ? m->getWarpField()->objectName() : QString());
         return names;
     }
 

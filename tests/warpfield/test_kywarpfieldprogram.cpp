@@ -17,8 +17,6 @@
 #include "rigging/kywarpfield.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QProcess>
-#include <QtCore/QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -43,14 +41,7 @@ TEST(KyWarpFieldProgram, KavStudioRunsAWrittenPresetAndFindsTheDeformer)
     }
     const QString written = preset + QStringLiteral(".ks");
     ASSERT_TRUE(QFile::exists(written));
-    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-    ASSERT_FALSE(node.isEmpty()) << "nodejs is in tools/packages.txt";
-    const QString copy = preset + QStringLiteral(".js");
-    ASSERT_TRUE(QFile::copy(written, copy));
-    QProcess check;
-    check.start(node, {QStringLiteral("--check"), copy});
-    ASSERT_TRUE(check.waitForFinished(60000));
-    ASSERT_EQ(check.exitCode(), 0) << check.readAllStandardError().toStdString();
+    ASSERT_EQ(KyTestProgram::nodeCheck(written), QString());
 
     const QString home = KyTestHome::makeProgramHome(QStringLiteral("warpfield"));
     ASSERT_TRUE(KyTestHome::copyFile(QString::fromUtf8(KY_WARPFIELD_PLUGIN), home + QStringLiteral("/plugins/kywarpfield.so")));
@@ -68,17 +59,7 @@ TEST(KyWarpFieldProgram, KavStudioRunsAWrittenPresetAndFindsTheDeformer)
                                          "});\n")
                               .arg(KyApp::scriptLiteral(written))
                               .toUtf8());
-    KyProgramRun run;
-    // Two servers started at once may pick the same free display; the one that lost tries again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        run = KyTestProgram::runProgram(
-            QStringLiteral("xvfb-run"),
-            {QStringLiteral("-a"), QStringLiteral("-s"),
-             QStringLiteral("-screen 0 1280x1024x24 +extension GLX -noreset"), home + QStringLiteral("/KavStudio")},
-            {QStringLiteral("QT_QPA_PLATFORM=")}, 60000, home + QStringLiteral("/log.txt"));
-        if (!run.standardError.contains(QLatin1String("Xvfb failed to start")))
-            break;
-    }
+    const KyProgramRun run = KyTestProgram::runOnVirtualDisplay(home);
     ASSERT_FALSE(run.timedOut) << run.standardError.toStdString();
     EXPECT_FALSE(run.crashed);
     EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
