@@ -1246,8 +1246,9 @@ void KyLibraryPane::newFileCreated(const QString& filename)
         return;
     KyContentCategory* category = d->browser->getCurrentCategory();
     const int index = d->viewType == Categories && category ? category->getIndex() : 0;
-    KyContentDBRunner::addContentFile(KyFileIO::getFilePath(filename) + QLatin1Char('/'), QFileInfo(filename).fileName(),
-                                      Ky_ContentSearch::FileCreationTime(QFileInfo(filename)).toString(QStringLiteral("yyyyMMdd:hhmmss")), index);
+    const QString folder = KyFileIO::getFilePath(filename) + QLatin1Char('/');
+    const QString name = QFileInfo(filename).fileName();
+    KyContentDBRunner::addContentFile(folder, name, Ky_ContentSearch::FormatFileCreationTimestamp(name, folder), index);
     if (d->viewType == Categories)
         updateFileList();
 }
