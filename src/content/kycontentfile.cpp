@@ -13,6 +13,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtGui/QImage>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOption>
@@ -43,6 +44,12 @@ struct KyContentFile::Private
 {
     QString name;
     QImage icon;
+    // The icon's pictures as the views draw them, made at the first ask after the icon was read:
+    // each rebuild of a file list asks again for every file.
+    mutable QPixmap iconPixmap;
+    mutable QPixmap smallIconPixmap;
+    mutable qint64 iconPixmapKey = 0;
+    mutable qint64 smallIconPixmapKey = 0;
     KyTSharedPointer<KyContentFolder> folder;
     int contentIndex = -1;
     QString path;
@@ -188,13 +195,22 @@ QPixmap KyContentFile::getIcon() const
 {
     if (d->icon.isNull())
         return kyNoImagePixmap();
-    return QPixmap::fromImage(d->icon);
+    if (d->iconPixmapKey != d->icon.cacheKey()) {
+        d->iconPixmap = QPixmap::fromImage(d->icon);
+        d->iconPixmapKey = d->icon.cacheKey();
+    }
+    return d->iconPixmap;
 }
 
 QPixmap KyContentFile::getSmallIcon() const
 {
-    if (!d->icon.isNull())
-        return QPixmap::fromImage(d->icon.scaled(30, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    if (!d->icon.isNull()) {
+        if (d->smallIconPixmapKey != d->icon.cacheKey()) {
+            d->smallIconPixmap = QPixmap::fromImage(d->icon.scaled(30, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            d->smallIconPixmapKey = d->icon.cacheKey();
+        }
+        return d->smallIconPixmap;
+    }
     static const QPixmap none = [] {
         const QPixmap plain = kyNoImagePixmap();
         return plain.isNull() ? plain : plain.scaled(30, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation);

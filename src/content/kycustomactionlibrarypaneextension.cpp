@@ -15,29 +15,6 @@ namespace {
 
 KyCustomActionLibraryPaneExtension kyCustomActionExtension;
 
-// The path as a script string literal, so that no character of it ends the literal or the line.
-QString kyCustomActionLiteral(const QString& text)
-{
-    QString out = QStringLiteral("\"");
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '"': out += QStringLiteral("\\\""); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
-        case 0x2028: out += QStringLiteral("\\u2028"); break;
-        case 0x2029: out += QStringLiteral("\\u2029"); break;
-        default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
-        }
-    }
-    return out + QLatin1Char('"');
-}
-
 QString kyExtensionTr(const char* text)
 {
     return QCoreApplication::translate("KyCustomActionLibraryPaneExtension", text);
@@ -67,7 +44,7 @@ QString KyCustomActionLibraryPaneExtension::sceneScript(const QString& path)
                           "\t\tif( Scene.needsSave() && !MainWindow.askSaveChanges() )\n\t\t\tbreak;\n\t\tScene.clear();\n"
                           "\tcase Scene.MergeFile:\n\t\tScene.loadScene( g_sFILE, g_nMETHOD );\n\tdefault:\n\t\tbreak;\n}\n"
                           "clearBusyCursor();\n}")
-        .arg(kyCustomActionLiteral(path));
+        .arg(KyApp::scriptLiteral(path));
 }
 
 void KyCustomActionLibraryPaneExtension::contentContext(KyMenu* menu, KyContentFile* file)

@@ -29,11 +29,6 @@ QString kyTr(const char* text)
     return QCoreApplication::translate("KyFileIconToolTip", text);
 }
 
-QString kyDateText(const QDateTime& time)
-{
-    return time.toString(QStringLiteral("dddd, MMMM d yyyy h:mm ap"));
-}
-
 // The author of a native file that opens and names one; empty otherwise.
 QString kyAuthorBlock(KyContentFile* file, QString* type, unsigned int* version)
 {
@@ -54,21 +49,11 @@ QString kyAuthorBlock(KyContentFile* file, QString* type, unsigned int* version)
         block = kyTr("<table cellspacing=0 cellpadding=0>");
         block += kyTr("<tr><td>Author:</td><td><b>%1</b></td></tr>").arg(author->getName().toHtmlEscaped());
         const QString email = author->getEmail();
-        if (!email.isEmpty()) {
-            const QString shown = email.toHtmlEscaped();
-            block += kyTr("<tr><td>Email:</td><td><i><a href=\"mailto:%1\">%2</a></i></td></tr>")
-                         .arg(QString::fromLatin1(QUrl::toPercentEncoding(email, "@.+-_")), shown);
-        }
+        if (!email.isEmpty())
+            block += kyTr("<tr><td>Email:</td><td><i>%1</i></td></tr>").arg(KyFileIconToolTip::emailLink(email));
         const QString web = author->getUrl();
-        if (!web.isEmpty()) {
-            const QUrl url(web);
-            const bool linked = url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
-            if (linked)
-                block += kyTr("<tr><td>Website:</td><td><a href=\"%1\">%2</a></td></tr>")
-                             .arg(QString::fromLatin1(url.toEncoded()).toHtmlEscaped(), web.toHtmlEscaped());
-            else
-                block += QStringLiteral("<tr><td>Website:</td><td>%1</td></tr>").arg(web.toHtmlEscaped());
-        }
+        if (!web.isEmpty())
+            block += kyTr("<tr><td>Website:</td><td>%1</td></tr>").arg(KyFileIconToolTip::webLink(web));
         block += kyTr("</table>");
         if (!comment.isNull()) {
             block += QStringLiteral("<br/><b><u>Comments:</u></b>");
@@ -140,6 +125,26 @@ QString KyFileIconToolTip::versionText(unsigned int version)
     return QStringLiteral("%1.%2.%3.%4").arg(version >> 24).arg((version >> 16) & 0xFF).arg((version >> 8) & 0xFF).arg(version & 0xFF);
 }
 
+QString KyFileIconToolTip::dateText(const QDateTime& time)
+{
+    return time.toString(QStringLiteral("dddd, MMMM d yyyy h:mm ap"));
+}
+
+QString KyFileIconToolTip::emailLink(const QString& email)
+{
+    return QStringLiteral("<a href=\"mailto:%1\">%2</a>")
+        .arg(QString::fromLatin1(QUrl::toPercentEncoding(email, "@.+-_")), email.toHtmlEscaped());
+}
+
+QString KyFileIconToolTip::webLink(const QString& address)
+{
+    const QUrl url(address);
+    const bool linked = url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+    if (!linked)
+        return address.toHtmlEscaped();
+    return QStringLiteral("<a href=\"%1\">%2</a>").arg(QString::fromLatin1(url.toEncoded()).toHtmlEscaped(), address.toHtmlEscaped());
+}
+
 QString KyFileIconToolTip::tooltipText(KyContentFile* file)
 {
     const QFileInfo info(file->getFullPath());
@@ -158,8 +163,8 @@ QString KyFileIconToolTip::tooltipText(KyContentFile* file)
         text += QStringLiteral("<tr><td>%1</td><td><b>%2</b></td></tr>").arg(kyTr("Type:"), type.toHtmlEscaped());
     if (version != 0)
         text += row.arg(kyTr("Version:"), versionText(version));
-    text += row.arg(kyTr("Created:"), kyDateText(Ky_ContentSearch::FileCreationTime(info)));
-    text += row.arg(kyTr("Modified:"), kyDateText(info.lastModified()));
+    text += row.arg(kyTr("Created:"), dateText(Ky_ContentSearch::FileCreationTime(info)));
+    text += row.arg(kyTr("Modified:"), dateText(info.lastModified()));
     text += row.arg(kyTr("Size:"), sizeText(info.exists() ? info.size() : 0));
     text += QStringLiteral("</table>");
     return text;

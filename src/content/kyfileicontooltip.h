@@ -8,6 +8,7 @@
 
 class KyContentFile;
 class KyFileIconView;
+class QDateTime;
 class QListWidgetItem;
 class QTextBrowser;
 
@@ -33,6 +34,13 @@ public:
     static QString sizeText(qint64 size);
     // A version word as its four bytes from the most significant down: "1.2.3.4".
     static QString versionText(unsigned int version);
+    // A date as the descriptions of files show it: "Monday, January 5 2026 3:04 pm".
+    static QString dateText(const QDateTime& time);
+    // An author's mail address as a mail link whose text is the address shown as plain text.
+    static QString emailLink(const QString& email);
+    // An author's web address as a link when it is an http or https address, else as plain text:
+    // no other kind of address is followed from a file's description.
+    static QString webLink(const QString& address);
     // Where a window of the size goes for the cursor: 10 pixels below and right of it, moved back
     // inside the available area so that it ends one pixel inside its edges.
     static QPoint placement(const QPoint& cursor, const QSize& size, const QRect& available);

@@ -46,7 +46,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QUrl>
 #include <QtGui/QCursor>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
@@ -703,21 +702,11 @@ void KyLibraryPane::showFileInfo(KyContentFile* file)
                 // web address is a link that the tab follows.
                 author = tr("Author:") + QStringLiteral(" <b>%1</b><br>").arg(record->getName().toHtmlEscaped());
                 const QString email = record->getEmail();
-                if (!email.isEmpty()) {
-                    author += tr("Email:") + QStringLiteral(" <i><a href=\"mailto:%1\">%2</a></i><br>")
-                                                 .arg(QString::fromLatin1(QUrl::toPercentEncoding(email, "@.+-_")),
-                                                      email.toHtmlEscaped());
-                }
+                if (!email.isEmpty())
+                    author += tr("Email:") + QStringLiteral(" <i>%1</i><br>").arg(KyFileIconToolTip::emailLink(email));
                 const QString web = record->getUrl();
-                if (!web.isEmpty()) {
-                    const QUrl url(web);
-                    const bool linked = url.isValid() && (url.scheme() == QLatin1String("http") ||
-                                                          url.scheme() == QLatin1String("https"));
-                    author += tr("Website:") +
-                              (linked ? QStringLiteral(" <a href=\"%1\">%2</a>")
-                                            .arg(QString::fromLatin1(url.toEncoded()).toHtmlEscaped(), web.toHtmlEscaped())
-                                      : QStringLiteral(" %1").arg(web.toHtmlEscaped()));
-                }
+                if (!web.isEmpty())
+                    author += tr("Website:") + QLatin1Char(' ') + KyFileIconToolTip::webLink(web);
                 author += QStringLiteral("<hr>") + in.getAuthorComment().toHtmlEscaped();
             }
         }
@@ -733,9 +722,8 @@ void KyLibraryPane::showFileInfo(KyContentFile* file)
         text += QStringLiteral("<tr><td>%1</td><td><b>%2</b></td></tr>").arg(tr("Type:"), type.toHtmlEscaped());
     if (version != 0)
         text += row.arg(tr("Version:"), KyFileIconToolTip::versionText(version));
-    const QString format = QStringLiteral("dddd, MMMM d yyyy h:mm ap");
-    text += row.arg(tr("Created:"), Ky_ContentSearch::FileCreationTime(info).toString(format));
-    text += row.arg(tr("Modified:"), info.lastModified().toString(format));
+    text += row.arg(tr("Created:"), KyFileIconToolTip::dateText(Ky_ContentSearch::FileCreationTime(info)));
+    text += row.arg(tr("Modified:"), KyFileIconToolTip::dateText(info.lastModified()));
     text += row.arg(tr("Size:"), KyFileIconToolTip::sizeText(info.exists() ? info.size() : 0));
     text += QStringLiteral("</table>");
     d->infoTab->setHtml(text);
@@ -1258,8 +1246,9 @@ void KyLibraryPane::newFileCreated(const QString& filename)
         return;
     KyContentCategory* category = d->browser->getCurrentCategory();
     const int index = d->viewType == Categories && category ? category->getIndex() : 0;
-    KyContentDBRunner::addContentFile(KyFileIO::getFilePath(filename) + QLatin1Char('/'), QFileInfo(filename).fileName(),
-                                      Ky_ContentSearch::FileCreationTime(QFileInfo(filename)).toString(QStringLiteral("yyyyMMdd:hhmmss")), index);
+    const QString folder = KyFileIO::getFilePath(filename) + QLatin1Char('/');
+    const QString name = QFileInfo(filename).fileName();
+    KyContentDBRunner::addContentFile(folder, name, Ky_ContentSearch::FormatFileCreationTimestamp(name, folder), index);
     if (d->viewType == Categories)
         updateFileList();
 }

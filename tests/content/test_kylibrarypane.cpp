@@ -4,6 +4,7 @@
 #include "kycontenttestimporter.h"
 #include "kycontentviewtest.h"
 #include "kymessagecatcher.h"
+#include "kytesthome.h"
 #include "kyurlrecorder.h"
 
 #include "actions/kyactionmenu.h"
@@ -88,10 +89,7 @@ public:
 
 void kyWrite(const QString& path, const QByteArray& text)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
+    ASSERT_TRUE(KyTestHome::writeFile(path, text)) << path.toStdString();
 }
 
 QString kyLibrary(const QString& name)
