@@ -2053,23 +2053,39 @@ unsigned int KyScene::saveScene(const QString& filename)
     if (filename.isEmpty() && d->filename.isEmpty())
         return KY_ILLEGAL_ARGUMENT;
     const QString target = filename.isEmpty() ? d->filename : filename;
-    const QString temp = target + QStringLiteral(".tmp");
-    KyOutFile out(temp, QStringLiteral("Scene"), QString());
-    if (out.open(true) != 0)
+    // The writer makes a temporary file of its own beside the target: a name chosen here could
+    // be a link that someone else put there, or the temporary file of another save.
+    KyOutFile out(target, QStringLiteral("Scene"), QString());
+    if (out.open(true) != 0) {
+        if (kyApp)
+            kyApp->statusLine(tr("Unable to save file \"%1\": %2").arg(target, out.getErrorString()));
         return KY_OPERATION_FAILED;
+    }
     const QString shortName = KyFileIO::getShortFileName(target);
     if (kyApp)
         kyApp->startProgress(tr("Saving file: ") + shortName, 0, false);
     QElapsedTimer clock;
     clock.start();
     unsigned int result = out.write(this);
-    out.close();
-    if (result == 0 && !out.isCommitted())
-        result = out.getWriteError() ? out.getWriteError() : KY_OPERATION_FAILED;
-    if (result == 0 && std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
+    // A scene whose assets could not all be written would refer to files that hold nothing of it:
+    // the old file, whose assets are whole, stays.
+    if (result == 0)
+        out.close();
+    else
+        out.discard();
+    if (result == 0 && out.renameFailed()) {
         if (kyApp)
-            kyApp->statusLine(tr("Unable to rename temp file \"%1\" to \"%2\"").arg(temp, target));
+            kyApp->statusLine(tr("Unable to rename temp file \"%1\" to \"%2\"").arg(out.getTemporaryFilename(), target));
         result = KY_UNABLE_TO_OPEN_FILE;
+    } else if (result != 0 || !out.isCommitted()) {
+        if (result == 0)
+            result = out.getWriteError() ? out.getWriteError() : KY_OPERATION_FAILED;
+        QString reason = out.getErrorString();
+        if (reason.isEmpty())
+            reason = out.hasUnsavedStorables() ? tr("an asset it refers to could not be written, see the log")
+                                               : getErrorMessage(result);
+        if (kyApp)
+            kyApp->statusLine(tr("Unable to save file \"%1\": %2").arg(target, reason));
     }
     if (result == 0) {
         if (!filename.isEmpty() && filename != d->filename) {
@@ -2078,8 +2094,6 @@ unsigned int KyScene::saveScene(const QString& filename)
         }
         d->changed = false;
         d->savedTo = true;
-    } else {
-        QFile::remove(temp);
     }
     if (kyApp) {
         kyApp->finishProgress();

@@ -11,6 +11,7 @@
 #include "base/kymatrix3.h"
 #include "base/kymatrix4.h"
 #include "base/kyquat.h"
+#include "base/kyreplacingfile.h"
 #include "base/kystorable.h"
 #include "base/kytimerange.h"
 #include "base/kyvec3.h"
@@ -18,7 +19,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
-#include <QtCore/QSaveFile>
 #include <QtCore/QtEndian>
 
 #include <cmath>
@@ -106,7 +106,11 @@ struct KyOutFile::Private
     QString fileName;
     QString fileType;
     QString comment;
-    std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<KyReplacingFile> file;
+    // Why the last open or close failed, and the temporary name a failed rename left behind.
+    QString errorString;
+    QString temporaryName;
+    bool renameFailed = false;
     // Bytes not yet handed to the file; bufferStart is the file position of the first of them.
     QByteArray buffer;
     qint64 bufferStart = 0;
@@ -128,8 +132,7 @@ struct KyOutFile::Private
         if (buffer.isEmpty())
             return writeError == 0;
         if (writeError == 0) {
-            const qint64 written = file->write(buffer.constData(), buffer.size());
-            if (written != buffer.size())
+            if (!file->write(buffer.constData(), buffer.size()))
                 writeError = KY_OPERATION_FAILED;
         }
         bufferStart += buffer.size();
@@ -180,9 +183,7 @@ struct KyOutFile::Private
         }
         if (!flush())
             return false;
-        if (!file->seek(at) || file->write(reinterpret_cast<const char*>(&le), 4) != 4)
-            writeError = KY_OPERATION_FAILED;
-        if (!file->seek(bufferStart))
+        if (!file->writeAt(at, reinterpret_cast<const char*>(&le), 4))
             writeError = KY_OPERATION_FAILED;
         return writeError == 0;
     }
@@ -261,8 +262,12 @@ unsigned int KyOutFile::open(bool allowLocalReferences)
         }
     }
 
-    d->file = std::make_unique<QSaveFile>(getFullFilename());
-    if (!d->file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    d->errorString.clear();
+    d->temporaryName.clear();
+    d->renameFailed = false;
+    d->file = std::make_unique<KyReplacingFile>(getFullFilename());
+    if (!d->file->create()) {
+        d->errorString = d->file->errorString();
         d->file.reset();
         return KY_OPERATION_FAILED;
     }
@@ -311,17 +316,37 @@ void KyOutFile::close()
     if (d->open != Private::Section::None)
         endSection();
     d->flush();
+    d->temporaryName = d->file->temporaryName();
     if (d->writeError != 0) {
-        d->file->cancelWriting();
-        d->file->commit();
+        d->errorString = d->file->errorString();
+        d->file->cancel();
         d->committed = false;
     } else {
         d->committed = d->file->commit();
-        if (!d->committed)
+        if (!d->committed) {
             d->writeError = KY_OPERATION_FAILED;
+            d->errorString = d->file->errorString();
+            d->renameFailed = d->file->renameFailed();
+        }
     }
+    if (d->committed || !d->renameFailed)
+        d->temporaryName.clear();
     d->file.reset();
     d->open = Private::Section::None;
+}
+
+void KyOutFile::discard()
+{
+    if (!d->file)
+        return;
+    d->errorString = d->file->errorString();
+    d->renameFailed = false;
+    d->temporaryName.clear();
+    d->file->cancel();
+    d->file.reset();
+    d->committed = false;
+    d->open = Private::Section::None;
+    d->buffer.resize(0);
 }
 
 bool KyOutFile::isOpen() const
@@ -342,6 +367,21 @@ bool KyOutFile::hasUnsavedStorables() const
 bool KyOutFile::isCommitted() const
 {
     return d->committed;
+}
+
+QString KyOutFile::getErrorString() const
+{
+    return d->errorString;
+}
+
+bool KyOutFile::renameFailed() const
+{
+    return d->renameFailed;
+}
+
+QString KyOutFile::getTemporaryFilename() const
+{
+    return d->temporaryName;
 }
 
 unsigned int KyOutFile::getWriteError() const

@@ -20,9 +20,10 @@ class KyVec3;
 // the root object and a definition section for every object that is referenced by pointer, so a
 // whole graph of objects lands in one file.
 //
-// The file is written to a temporary file that close() renames over the target only when every
-// write succeeded; a save that fails part-way leaves the old file as it was. Every write reports a
-// failed write with 0x62, and the writer remembers the first failure.
+// The file is written to a temporary file of its own, made exclusively beside the target, that
+// close() renames over the target only when every write succeeded; a save that fails part-way
+// leaves the old file as it was. Every write reports a failed write with 0x62, and the writer
+// remembers the first failure.
 class KYCORE_EXPORT KyOutFile : public QObject
 {
     Q_OBJECT
@@ -35,9 +36,18 @@ public:
     unsigned int open(bool allowLocalReferences);
     // Commits the file when nothing failed, else discards it; the writer stays closed.
     void close();
+    // Drops what was written, also when every write succeeded: the target stays as it was.
+    void discard();
     bool isOpen() const;
     // Whether the last close() put the file in place.
     bool isCommitted() const;
+    // Why the last open() or close() failed at the file itself, in the system's words; empty when
+    // it did not.
+    QString getErrorString() const;
+    // Whether the last close() wrote the whole file but could not rename it over the target, and
+    // the temporary name it had then.
+    bool renameFailed() const;
+    QString getTemporaryFilename() const;
     // The first failure of a write (0 while none).
     unsigned int getWriteError() const;
     // A storable this file refers to could not write its own file. The reference is still

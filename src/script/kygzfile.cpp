@@ -1,6 +1,6 @@
 #include "script/kygzfile.h"
 
-#include "script/kyreplacingfile.h"
+#include "base/kyreplacingfile.h"
 #include "script/kyscriptcopy.h"
 #include "script/kyscripttext.h"
 

@@ -1,7 +1,8 @@
 #include "script/kyzipfile.h"
 
 #include "fileio/kyfileio.h"
-#include "script/kyreplacingfile.h"
+#include "base/kyfilename.h"
+#include "base/kyreplacingfile.h"
 #include "script/kyscriptcopy.h"
 
 #include <QtCore/QDateTime>
@@ -272,7 +273,7 @@ bool KyZipFile::compressAll(const QString& path, bool recursive)
     KyReplacingFile archive(fileName());
     if (!archive.create())
         return false;
-    zipFile zip = zipOpen64(QFile::encodeName(archive.temporaryName()).constData(), APPEND_STATUS_CREATE);
+    zipFile zip = zipOpen64(KyFileName::toNative(archive.temporaryName()).constData(), APPEND_STATUS_CREATE);
     if (!zip)
         return false;
     // The archive does not take itself in, neither the old one nor the one being written.

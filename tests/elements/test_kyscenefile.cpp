@@ -42,6 +42,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const QString kyDefaultCamera = QStringLiteral("Default Camera");
@@ -361,13 +363,15 @@ TEST_F(KySceneFile, SavingReplacesTheOldFileOnlyWhenTheNewOneIsWhole)
                      line.endsWith(QStringLiteral(" seconds"));
     EXPECT_TRUE(savedLine);
 
-    // Saves that cannot complete: the temporary file cannot be made (a folder stands in its
-    // place), or it cannot be put over the target (a folder holding a file is the target). The
-    // old target stays as it was, and so do the scene's name and changes.
+    // Saves that cannot complete: the temporary file cannot be made (a file stands where its
+    // folder would be), or it cannot be put over the target (a folder holding a file is the
+    // target). The old target stays as it was, and so do the scene's name and changes; the status
+    // line says which file and why.
     kyScene->addNode(kyNamedNode(QStringLiteral("Second")));
     ASSERT_TRUE(kyScene->needsSave());
-    const QString blockedTemp = folder + QStringLiteral("/blocked.kav");
-    ASSERT_TRUE(QDir().mkpath(blockedTemp + QStringLiteral(".tmp/inside")));
+    const QString blocker = folder + QStringLiteral("/blocker");
+    ASSERT_TRUE(QFile(blocker).open(QIODevice::WriteOnly));
+    const QString blockedTemp = blocker + QStringLiteral("/blocked.kav");
     const QString folderTarget = folder + QStringLiteral("/folder.kav");
     ASSERT_TRUE(QDir().mkpath(folderTarget + QStringLiteral("/inside")));
     struct Case
@@ -383,15 +387,54 @@ TEST_F(KySceneFile, SavingReplacesTheOldFileOnlyWhenTheNewOneIsWhole)
         EXPECT_EQ(kyScene->getFilename(), file) << "a failed save takes no name";
         EXPECT_TRUE(QFileInfo(folderTarget).isDir());
     }
-    EXPECT_FALSE(QFile::exists(folderTarget + QStringLiteral(".tmp"))) << "the temporary file is removed";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList({QStringLiteral("blocker"), QStringLiteral("scene.kav")}))
+        << "the temporary files are removed";
     core->flushLogBuffer();
-    EXPECT_GE(KyAppTest::findLine(KyAppTest::logLines(),
-                                  QStringLiteral("Unable to rename temp file \"%1.tmp\" to \"%1\"").arg(folderTarget)),
-              0);
+    const QStringList lines = KyAppTest::logLines();
+    EXPECT_GE(KyAppTest::findLine(lines, QStringLiteral("Unable to save file \"%1\": ").arg(blockedTemp)), 0);
+    const auto renamed = std::find_if(lines.cbegin(), lines.cend(), [&](const QString& line) {
+        return line.startsWith(QStringLiteral("Unable to rename temp file \"%1/.folder.kav.").arg(folder)) &&
+               line.endsWith(QStringLiteral(".part\" to \"%1\"").arg(folderTarget));
+    });
+    EXPECT_NE(renamed, lines.cend()) << lines.join(QLatin1Char('\n')).toStdString();
 
     ASSERT_EQ(kyScene->saveScene(), 0u);
     EXPECT_NE(kyReadFile(file), before);
     EXPECT_FALSE(kyScene->needsSave());
+}
+
+// The temporary file is a new one that the save makes itself: a link standing at any name the
+// save might have chosen is never written through, and the target becomes a regular, whole file.
+TEST_F(KySceneFile, ASaveNeverWritesThroughALinkAtATemporaryName)
+{
+    const QString folder = path("linked");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString outside = path("outside.txt");
+    const QByteArray untouched("someone else's file\n");
+    {
+        QFile out(outside);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(untouched), untouched.size());
+    }
+    const QString file = folder + QStringLiteral("/s.kav");
+    for (const QString& temp : {file + QStringLiteral(".tmp"), file + QStringLiteral(".part"),
+                                folder + QStringLiteral("/.s.kav.part")})
+        ASSERT_TRUE(QFile::link(outside, temp)) << temp.toStdString();
+    kyScene->addNode(kyNamedNode(QStringLiteral("Linked")));
+    for (int save = 0; save < 2; ++save) {
+        ASSERT_EQ(kyScene->saveScene(file), 0u);
+        EXPECT_EQ(kyReadFile(outside), untouched);
+        const QFileInfo saved(file);
+        EXPECT_FALSE(saved.isSymLink());
+        EXPECT_TRUE(saved.isFile());
+        EXPECT_TRUE(kyReadFile(file).startsWith("KAVB"));
+    }
+    kyScene->clear();
+    ASSERT_EQ(kyScene->loadScene(file, KyScene::OpenNew), 0u);
+    EXPECT_NE(kyScene->findNode(QStringLiteral("Linked")), nullptr);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 4)
+        << "the scene and the three links, no temporary file";
 }
 
 TEST_F(KySceneFile, BadNamesAndDamagedFilesLeaveTheSceneWhole)

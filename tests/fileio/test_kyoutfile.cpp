@@ -9,6 +9,7 @@
 #include "kytesthome.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
@@ -304,7 +305,36 @@ TEST_F(KyOutFileTest, FailedWriteIsReportedAndKeepsTheOldFile)
     EXPECT_EQ(error, unsigned(KY_OPERATION_FAILED));
     EXPECT_FALSE(committed);
     EXPECT_EQ(KyTestHome::readFile(file), QByteArray("old contents"));
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1) << "no temporary file is left";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file is left";
+}
+
+// Each writer makes a temporary file of its own beside the target: two writes of one file at the
+// same time never share one, a name of the longest kind still leaves room for it, and what is
+// left in the folder is the target alone.
+TEST_F(KyOutFileTest, WritersOfOneTargetEachHaveTheirOwnTemporaryFile)
+{
+    const QString longest = folder + QLatin1Char('/') + QString(251, QLatin1Char('Z')) + QStringLiteral(".kav");
+    ASSERT_EQ(QFile::encodeName(QFileInfo(longest).fileName()).size(), 255);
+    for (const QString& file : {folder + QStringLiteral("/twice.kav"), longest}) {
+        SCOPED_TRACE(file.size());
+        for (int round = 0; round < 2; ++round) {
+            KyOutFile first(file, QStringLiteral("Scene"), QString());
+            KyOutFile second(file, QStringLiteral("Scene"), QString());
+            ASSERT_EQ(first.open(true), 0u) << first.getErrorString().toStdString();
+            ASSERT_EQ(second.open(true), 0u) << second.getErrorString().toStdString();
+            EXPECT_EQ(first.writeIntSection(7, 1), 0u);
+            EXPECT_EQ(second.writeIntSection(7, 2), 0u);
+            first.close();
+            EXPECT_TRUE(first.isCommitted()) << first.getErrorString().toStdString();
+            EXPECT_EQ(body(file), QByteArray("\x06\x00\x00\x00\x07\x00\x01\x00\x00\x00", 10));
+            second.close();
+            EXPECT_TRUE(second.isCommitted()) << second.getErrorString().toStdString();
+            EXPECT_EQ(body(file), QByteArray("\x06\x00\x00\x00\x07\x00\x02\x00\x00\x00", 10))
+                << "the later write replaced the whole file, round " << round;
+        }
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2)
+        << QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).join(' ').toStdString();
 }
 
 TEST_F(KyOutFileTest, LongStringsAreCutBetweenCharacters)

@@ -10,6 +10,9 @@
 #include <functional>
 #include <cstring>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 #include "kytreepaths.h"
 
 using namespace rikittest;
@@ -540,4 +543,55 @@ TEST(Transmission, OsCountsTheOpacityAloneAndShaderTheOpacityMapToo)
             EXPECT_GT(n.inside, 40) << shadow;
         }
     }
+}
+
+// The library's writers of shadow maps and textures make a temporary file of their own beside the
+// target: a link left at a name they might take is never written through, and the target becomes
+// a regular, whole file. The links stand at the names a pid-numbered or fixed temporary file
+// would have had.
+TEST(WrittenFiles, NeverGoThroughALinkAtATemporaryName)
+{
+    TempDir d;
+    const std::string outside = d / "outside.txt";
+    writeFile(outside, "someone else's file\n");
+    rikit::ShadowMapData m;
+    m.width = m.height = 1;
+    m.offsets = {0, 1};
+    m.nodes = {RikitDeepNode{2.0f, {0.5f, 0.5f, 0.5f}}};
+    rikit::TexturePicture p;
+    p.width = p.height = 4;
+    p.channels = 3;
+    p.data.assign(4 * 4 * 3, 9);
+    const std::function<bool(const std::string&, std::string&)> writers[] = {
+        [&](const std::string& path, std::string& why) { return m.save(path, why); },
+        [&](const std::string& path, std::string& why) {
+            return rikit::writeTextureFile(path, p, rikit::TextureWrap::Periodic, 4, why);
+        },
+    };
+    const char* names[] = {"map.shd", "map.tdl"};
+    for (int i = 0; i < 2; ++i) {
+        const std::string target = d / names[i];
+        for (const std::string& temp : {target + ".tmp" + std::to_string(::getpid()), target + ".tmp",
+                                        d / (std::string(".") + names[i] + ".part")})
+            ASSERT_EQ(::symlink(outside.c_str(), temp.c_str()), 0) << temp;
+        for (int round = 0; round < 2; ++round) {
+            std::string why;
+            ASSERT_TRUE(writers[i](target, why)) << why;
+            EXPECT_EQ(readFile(outside), "someone else's file\n");
+            struct stat st;
+            ASSERT_EQ(::lstat(target.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode)) << target;
+        }
+    }
+    std::string why;
+    rikit::ShadowMapData back;
+    EXPECT_TRUE(back.load(d / "map.shd", why)) << why;
+    EXPECT_EQ(back.nodes.size(), 1u);
+    EXPECT_GT(readFile(d / "map.tdl").size(), 4u * 4u * 3u);
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(d.path)) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1 + 2 + 2 * 3) << "the files, the outside file and the links; no temporary file";
 }

@@ -1,5 +1,7 @@
 #include "shadowmapfile.h"
 
+#include "replacingfile.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -117,14 +119,8 @@ bool ShadowMapData::load(const std::string& path, std::string& error)
 
 bool ShadowMapData::save(const std::string& path, std::string& error) const
 {
-    const std::string tmp = path + ".tmp" + std::to_string(::getpid());
     const std::string bytes = encode();
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f && std::fclose(f) != 0)
-        ok = false;
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
+    if (!replaceFileContents(path, bytes.data(), bytes.size())) {
         error = "cannot write " + path;
         return false;
     }

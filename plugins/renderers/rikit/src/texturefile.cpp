@@ -1,5 +1,7 @@
 #include "texturefile.h"
 
+#include "replacingfile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -211,13 +213,12 @@ bool writeTextureFile(const std::string& path, const TexturePicture& picture, Te
         error = "the picture has impossible sizes";
         return false;
     }
-    const std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-        error = std::string("cannot create ") + tmp + ": " + std::strerror(errno);
+    ReplacingFile file(path);
+    if (!file.create()) {
+        error = file.error();
         return false;
     }
-    const int fd = fileno(f);
+    const int fd = file.fd();
     const std::string head = h.encode();
     bool ok = writeAll(fd, reinterpret_cast<const unsigned char*>(head.data()), head.size());
     const size_t texel = size_t(h.channels) * h.bytesPerChannel;
@@ -247,18 +248,13 @@ bool writeTextureFile(const std::string& path, const TexturePicture& picture, Te
             ok = writeAll(fd, band.data(), band.size());
         }
     }
-    if (std::fclose(f) != 0)
-        ok = false;
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
-        error = std::string("cannot rename ") + tmp + " to " + path + ": " + std::strerror(errno);
-        std::remove(tmp.c_str());
+    if (!ok)
+        file.fail("cannot write " + file.temporaryPath());
+    if (!file.commit()) {
+        error = file.error();
         return false;
     }
-    if (!ok) {
-        error = std::string("cannot write ") + tmp + ": " + std::strerror(errno);
-        std::remove(tmp.c_str());
-    }
-    return ok;
+    return true;
 }
 
 } // namespace rikit

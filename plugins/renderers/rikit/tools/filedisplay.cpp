@@ -1,5 +1,6 @@
 // The "file" display driver: writes the image as an uncompressed TIFF under the display's name,
 // through a temporary file renamed at close.
+#include "replacingfile.h"
 #include "rikitdspy.h"
 
 #include <cstdint>
@@ -66,16 +67,7 @@ bool writeTiff(const Image& im)
     if (im.channels == 4)
         entry(338, 3, 1, 1); // associated (premultiplied) alpha
     put32(b, 0);
-    const std::string tmp = im.path + ".tmp" + std::to_string(getpid());
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool ok = std::fwrite(b.data(), 1, b.size(), f) == b.size();
-    if (std::fclose(f) != 0 || !ok || std::rename(tmp.c_str(), im.path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+    return rikit::replaceFileContents(im.path, b.data(), b.size());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // reported on standard error and skipped. Exit code 0 when every file was found, else 1.
 // Nothing is written outside <dir>; a copy replaces an older file through a temporary file.
 #include "ribcollector.h"
+#include "replacingfile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -50,16 +51,7 @@ bool readAll(const std::string& p, std::string& out)
 // Writes through a temporary file in the same folder, renamed over the target.
 bool writeReplacing(const std::string& path, const std::string& bytes)
 {
-    const std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (std::fclose(f) != 0 || !ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+    return rikit::replaceFileContents(path, bytes.data(), bytes.size());
 }
 
 std::string folderOf(const std::string& p)

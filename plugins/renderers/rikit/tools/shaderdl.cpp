@@ -1,5 +1,6 @@
 // shaderdl: checks a Shading Language source and writes its description "<dir>/<name>.sdl".
 //   shaderdl <source> [-d <dir>] [-I <dir>]...
+#include "replacingfile.h"
 #include "slcompiler.h"
 
 #include <cstdio>
@@ -63,18 +64,11 @@ int main(int argc, char** argv)
     if (dot != std::string::npos && dot > 0)
         base = base.substr(0, dot);
     const std::string out = dir + "/" + base + ".sdl";
-    const std::string tmp = out + ".tmp" + std::to_string(getpid());
     {
         const std::string text = writeSdl(r.shader);
-        FILE* f = std::fopen(tmp.c_str(), "wb");
-        if (!f) {
-            std::fprintf(stderr, "%s: cannot write the description\n", out.c_str());
-            return 1;
-        }
-        const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-        if (std::fclose(f) != 0 || !ok || std::rename(tmp.c_str(), out.c_str()) != 0) {
-            std::remove(tmp.c_str());
-            std::fprintf(stderr, "%s: cannot write the description\n", out.c_str());
+        std::string why;
+        if (!rikit::replaceFileContents(out, text.data(), text.size(), &why)) {
+            std::fprintf(stderr, "%s: cannot write the description (%s)\n", out.c_str(), why.c_str());
             return 1;
         }
     }
