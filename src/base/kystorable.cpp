@@ -35,10 +35,20 @@ QString kyStorableStrip(const QString& name, const QString& folder)
 
 } // namespace
 
+// Whether anything stands at the name, a link that leads nowhere included.
+bool kyStorableNameUsed(const QString& name)
+{
+    const QFileInfo info(name);
+    return info.exists() || info.isSymLink();
+}
+
 struct KyStorable::Private
 {
     QString fullName;
     int fileVersion = 0;
+    // Named by the free-name rule and not yet written: a file found at the name then is another
+    // object's.
+    bool claimed = false;
 };
 
 KyStorable::KyStorable()
@@ -123,8 +133,28 @@ void KyStorable::setFilename(const QString& fileName, bool mark)
     if (fileName == d->fullName)
         return;
     d->fullName = fileName;
+    d->claimed = false;
     if (mark)
         m_changed = true;
+}
+
+void KyStorable::claimFilename(const QString& path, const QString& stem, const QString& suffix)
+{
+    // Another object's file, or the name another storable in memory holds and has yet to write,
+    // is taken: one scene's save must never change what another scene reads.
+    const auto taken = [this](const QString& name) {
+        if (kyStorableNameUsed(name))
+            return true;
+        const KyStorable* holder = find(name);
+        return holder && holder != this;
+    };
+    QString name = storableFileName(path, stem + suffix);
+    // The folder and the stem as the cleaned name has them; the suffix is never cleaned away.
+    const QString start = name.chopped(suffix.size());
+    for (int n = 2; taken(name); ++n)
+        name = start + QString::number(n) + suffix;
+    setFilename(name, true);
+    d->claimed = true;
 }
 
 KyStorable* KyStorable::find(const QString& fileName)
@@ -169,11 +199,7 @@ void KyStorable::setStorablePaths(const QString& path)
 {
     if (hasFilename())
         return;
-    const QString name = storableFileName(path, KyFileIO::fixName(objectName()) + QLatin1Char('.') + getExtension());
-    if (name != d->fullName) {
-        d->fullName = name;
-        m_changed = true;
-    }
+    claimFilename(path, KyFileIO::fixName(objectName()), QLatin1Char('.') + getExtension());
 }
 
 void KyStorable::save(KyOutFile* file) const
@@ -210,17 +236,33 @@ void KyStorable::save(KyOutFile* file) const
         return;
     }
 
+    // A file that appeared under a name claimed but not yet written holds another object's data.
+    // The name is let go, so that the next save claims a free one.
+    if (d->claimed && kyStorableNameUsed(fullName)) {
+        refuse();
+        qWarning("The file \"%s\" holds another object's data; storable \"%s\" gets a free name at its next save.",
+                 qPrintable(fullName), qPrintable(objectName()));
+        d->fullName.clear();
+        d->claimed = false;
+        return;
+    }
+
     KyOutFile out(fullName, getFiletype(), QString());
     if (out.open(false) != 0) {
         refuse();
+        qWarning("%s", qPrintable(out.getErrorString()));
         return;
     }
     writeData(&out);
     out.close();
-    if (out.isCommitted())
+    if (out.isCommitted()) {
         m_changed = false;
-    else
+        d->claimed = false;
+    } else {
         refuse();
+        if (!out.getErrorString().isEmpty())
+            qWarning("%s", qPrintable(out.getErrorString()));
+    }
     // A storable that this one refers to and that could not be written is missing from the
     // whole as much as this one would be.
     if (out.isCommitted() && out.hasUnsavedStorables() && file)

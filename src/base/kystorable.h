@@ -61,6 +61,11 @@ protected:
     // owner without a name adds an empty folder and "content//a.kso" would be stored as the
     // absolute "/a.kso" and not be found again.
     static QString storableFileName(const QString& path, const QString& leaf);
+    // Names this storable, which has no file yet, as storableFileName(path, stem + suffix) when no
+    // other object's file or storable holds that name, else with 2, 3, ... after the stem,
+    // whichever is free first. The name stays claimed for this storable's first write, which
+    // never replaces a file that appeared under it in the meantime.
+    void claimFilename(const QString& path, const QString& stem, const QString& suffix);
     virtual void writeData(KyOutFile* file) const;
 
 private:

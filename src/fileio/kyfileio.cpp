@@ -12,6 +12,7 @@
 #include "interface/kymainwindow.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QApplication>
@@ -397,6 +398,58 @@ QString KyFileIO::changeFileExtension(const QString& name, const QString& extens
     return (dot >= 0 ? name.left(dot) : name) + QLatin1Char('.') + extension;
 }
 
+namespace {
+
+// The bytes a name made safe may take of a file name's 255: the rest stays for an extension, a
+// count, a free-name number and the temporary name a writer makes beside the file.
+constexpr qsizetype kyFixedNameMaxBytes = 200;
+// "~" and eight hexadecimal digits.
+constexpr qsizetype kyFixedNameSuffixBytes = 9;
+
+qsizetype kyUtf8Bytes(QStringView text, qsizetype i, qsizetype* units)
+{
+    const char16_t u = text.at(i).unicode();
+    *units = 1;
+    if (u < 0x80)
+        return 1;
+    if (u < 0x800)
+        return 2;
+    if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        *units = 2;
+        return 4;
+    }
+    return 3;
+}
+
+// A name too long for one component of a file name: its longest beginning of whole characters
+// that leaves room for "~" and the start of a digest of the whole name, so that two long names
+// alike in their first 191 bytes stay apart, and the same name always gives the same result.
+QString kyShortenedName(const QString& fixed, const QString& name)
+{
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < fixed.size();) {
+        qsizetype units = 1;
+        bytes += kyUtf8Bytes(fixed, i, &units);
+        i += units;
+    }
+    if (bytes <= kyFixedNameMaxBytes)
+        return fixed;
+    qsizetype kept = 0;
+    bytes = 0;
+    while (kept < fixed.size()) {
+        qsizetype units = 1;
+        const qsizetype n = kyUtf8Bytes(fixed, kept, &units);
+        if (bytes + n > kyFixedNameMaxBytes - kyFixedNameSuffixBytes)
+            break;
+        bytes += n;
+        kept += units;
+    }
+    const QByteArray digest = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
+    return fixed.left(kept) + QLatin1Char('~') + QString::fromLatin1(digest);
+}
+
+} // namespace
+
 QString KyFileIO::fixName(const QString& name)
 {
     // "." and ".." as a whole would leave their folder when used as a path component.
@@ -416,7 +469,7 @@ QString KyFileIO::fixName(const QString& name)
         else
             fixed += c;
     }
-    return fixed;
+    return kyShortenedName(fixed, name);
 }
 
 bool KyFileIO::isInsideFolder(const QString& path, const QString& folder, bool canonical)

@@ -78,6 +78,9 @@ public:
     static QString changeFileExtension(const QString& name, const QString& extension);
     // A name made safe as one component of a file name: the characters that file names cannot
     // hold and the control characters become "{XX}" escapes, and "." and ".." are escaped whole.
+    // The result takes at most 200 bytes of UTF-8, leaving room for what is added to it within
+    // the file system's 255: a longer one keeps its beginning and ends in "~" and eight digits
+    // of a digest of the whole name.
     static QString fixName(const QString& name);
 
     // Whether path lies below folder once "." and ".." are resolved; with canonical, symbolic

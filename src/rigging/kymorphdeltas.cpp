@@ -104,9 +104,8 @@ void KyMorphDeltas::setStorablePaths(const QString& path)
     // The count appears in the name so that a re-made morph does not overwrite a file another
     // scene still names. Built piece by piece: a chained arg() would fill the count into the
     // extension's place as well.
-    const QString name = storableFileName(path, KyFileIO::fixName(objectName()) + QLatin1Char('_') +
-                                                    QString::number(d->deltas.count()) + QLatin1Char('.') + getExtension());
-    setFilename(name, true);
+    claimFilename(path, KyFileIO::fixName(objectName()),
+                  QLatin1Char('_') + QString::number(d->deltas.count()) + QLatin1Char('.') + getExtension());
 }
 
 const KyMorphDelta* KyMorphDeltas::getDeltas() const

@@ -99,6 +99,33 @@ TEST(KyFileNames, FixedNameHoldsNoNul)
     EXPECT_EQ(KyFileIO::fixName(name), QStringLiteral("before{00}{2F}..{2F}after"));
 }
 
+// Names too long for one component of a file name are cut between characters and end in a
+// digest of the whole name: stable, apart from each other, and with room left for what writers
+// add.
+TEST(KyFileNames, FixNameKeepsEveryNameWithinAComponent)
+{
+    const QString zs(300, QLatin1Char('Z'));
+    const QString zsToo = QString(299, QLatin1Char('Z')) + QLatin1Char('Y');
+    const QString slashes(70, QLatin1Char('/'));
+    const QString accents(150, QChar(0xE9));
+    const QString faces = QString(60, QLatin1Char('a')) + QString::fromUtf8("\xF0\x9F\x98\x80").repeated(40);
+    const QString fits(200, QLatin1Char('x'));
+    for (const QString& name : {zs, zsToo, slashes, accents, faces}) {
+        SCOPED_TRACE(name.left(8).toStdString());
+        const QString fixed = KyFileIO::fixName(name);
+        const QByteArray bytes = fixed.toUtf8();
+        EXPECT_LE(bytes.size(), 200);
+        EXPECT_GE(bytes.size(), 190);
+        EXPECT_EQ(QString::fromUtf8(bytes), fixed) << "no character is cut in two";
+        EXPECT_EQ(KyFileIO::fixName(name), fixed);
+        EXPECT_EQ(fixed.at(fixed.size() - 9), QLatin1Char('~'));
+        EXPECT_FALSE(fixed.contains(QLatin1Char('/')));
+    }
+    EXPECT_NE(KyFileIO::fixName(zs), KyFileIO::fixName(zsToo));
+    EXPECT_TRUE(KyFileIO::fixName(slashes).startsWith(QStringLiteral("{2F}{2F}")));
+    EXPECT_EQ(KyFileIO::fixName(fits), fits) << "a name that fits stays as it is";
+}
+
 TEST(KyFileNames, PathExistsMakesTheWholeChain)
 {
     const QString root = KyTestHome::path() + QStringLiteral("/made");

@@ -13,6 +13,7 @@
 #include "kytesthome.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
@@ -148,6 +149,55 @@ TEST_F(KyStorableTest, StorablePaths)
     named->setStorablePaths(QStringLiteral("data/"));
     EXPECT_EQ(named->getFullFilename(), content + QStringLiteral("/kept.kso"));
     EXPECT_FALSE(named->hasChanged());
+}
+
+// A name that another object's file or another storable in memory holds is taken: the storable
+// gets the first free one of name2, name3, ... A file that appears under a name claimed but not
+// yet written is left alone, the save is refused with the file's name, and the next naming finds
+// a free name.
+TEST_F(KyStorableTest, NamesTakenByOtherObjectsAreNeverWrittenOver)
+{
+    mapFolders();
+    const QString folder = content + QStringLiteral("/plain/");
+    ASSERT_TRUE(KyTestHome::writeFile(folder + QStringLiteral("geometry.kso"), QByteArray("another scene's")));
+    ASSERT_TRUE(QFile::link(home + QStringLiteral("/nowhere"), folder + QStringLiteral("geometry3.kso")));
+    const KyTSharedPointer<KyStorable> first = make(QString());
+    const KyTSharedPointer<KyStorable> second = make(QString());
+    const KyTSharedPointer<KyStorable> third = make(QString());
+    for (const auto& s : {first, second, third}) {
+        s->setObjectName(QStringLiteral("geometry"));
+        s->setStorablePaths(QStringLiteral("plain/"));
+    }
+    EXPECT_EQ(first->getFullFilename(), folder + QStringLiteral("geometry2.kso")) << "the file is another's";
+    EXPECT_EQ(second->getFullFilename(), folder + QStringLiteral("geometry4.kso"))
+        << "a storable in memory holds 2, and a link stands at 3";
+    EXPECT_EQ(third->getFullFilename(), folder + QStringLiteral("geometry5.kso"));
+
+    // Something else wrote the second's name after it was claimed.
+    ASSERT_TRUE(KyTestHome::writeFile(second->getFullFilename(), QByteArray("written meanwhile")));
+    KyMessageCatcher catcher;
+    for (const auto& s : {first, second, third})
+        s->save(nullptr);
+    EXPECT_EQ(KyTestHome::readFile(folder + QStringLiteral("geometry.kso")), QByteArray("another scene's"));
+    EXPECT_EQ(KyTestHome::readFile(folder + QStringLiteral("geometry4.kso")), QByteArray("written meanwhile"));
+    EXPECT_TRUE(catcher.hasWarning(QStringLiteral(
+        "The file \"%1geometry4.kso\" holds another object's data; storable \"geometry\" gets a free name at its next save.")
+                                       .arg(folder)))
+        << catcher.all().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(second->hasChanged());
+    EXPECT_FALSE(second->hasFilename());
+    EXPECT_TRUE(KyTestHome::readFile(folder + QStringLiteral("geometry2.kso")).startsWith("KAVB"));
+    EXPECT_TRUE(KyTestHome::readFile(folder + QStringLiteral("geometry5.kso")).startsWith("KAVB"));
+    second->setStorablePaths(QStringLiteral("plain/"));
+    EXPECT_EQ(second->getFullFilename(), folder + QStringLiteral("geometry6.kso"));
+    second->save(nullptr);
+    EXPECT_FALSE(second->hasChanged());
+
+    // A written name is the storable's own: saving it again replaces it.
+    first->markChanged();
+    first->save(nullptr);
+    EXPECT_FALSE(first->hasChanged());
+    EXPECT_EQ(first->getFullFilename(), folder + QStringLiteral("geometry2.kso"));
 }
 
 TEST_F(KyStorableTest, LoadFromFileClearsTheChangedFlag)

@@ -543,6 +543,165 @@ TEST_F(KyPolyShapeCase, OnlyPolygonMeshesAreRendered)
 // ---------------------------------------------------------------------------------------------
 // In a scene file
 
+// A prop as a user's scene holds it: node, object and shape of that name, and a mesh "geometry"
+// of count vertices joined in a fan of triangles.
+KyNode* kyProp(const QString& name, int count)
+{
+    KyPolyMeshBuild b(count);
+    for (int i = 1; i + 1 < count; ++i)
+        b.face({0, i, i + 1});
+    b.mesh->finishEdit();
+    b.mesh->setObjectName(QStringLiteral("geometry"));
+    auto* shape = new KyPolyShape();
+    shape->setObjectName(name);
+    shape->setPolyMesh(b.mesh);
+    KyNode* node = kyNodeWith(shape);
+    node->setObjectName(name);
+    node->setLabel(name);
+    node->getObject()->setObjectName(name);
+    return node;
+}
+
+// The vertex counts of the meshes of the scene's props, in node order.
+std::vector<int> kyPropVertexCounts()
+{
+    std::vector<int> counts;
+    for (int i = 0; i < kyScene->getNumNodes(); ++i) {
+        const KyObject* object = kyScene->getNode(i)->getObject();
+        const auto* shape = object && object->getNumShapes() > 0 ? qobject_cast<KyPolyShape*>(object->getShape(0)) : nullptr;
+        if (shape && shape->getPolyMesh())
+            counts.push_back(shape->getPolyMesh()->getNumVertices());
+    }
+    return counts;
+}
+
+// Saves a new scene of those props into file and empties the scene again, so that nothing of it
+// stays in memory.
+unsigned int kySavePropScene(const QString& file, const std::vector<std::pair<QString, int>>& props)
+{
+    kyScene->clear();
+    for (const auto& [name, count] : props)
+        kyScene->addNode(kyProp(name, count));
+    const unsigned int result = kyScene->saveScene(file);
+    kyScene->clear();
+    return result;
+}
+
+// The assets below the content folder, relative to it.
+QStringList kyContentAssets()
+{
+    const QString content = QDir::cleanPath(KyAppTest::home() + QStringLiteral("/content"));
+    QStringList files;
+    for (QDirIterator it(content, {QStringLiteral("*.kso")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext();)
+        files << QDir(content).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// Two unrelated scenes, each with its own prop "plain", saved one after the other in either
+// order: neither save changes what the other scene reads back.
+TEST_F(KyPolyShapeCase, OneScenesSaveNeverChangesWhatAnotherSceneReads)
+{
+    const QString content = QDir::cleanPath(KyAppTest::home() + QStringLiteral("/content"));
+    const QString a = KyPropertyTestFiles::path(QStringLiteral("one/a.kav"));
+    const QString b = KyPropertyTestFiles::path(QStringLiteral("two/b.kav"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(a).path()));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(b).path()));
+    const QString plain = QStringLiteral("plain");
+    for (const bool aFirst : {true, false}) {
+        SCOPED_TRACE(aFirst ? "A, then B" : "B, then A");
+        ASSERT_TRUE(QDir(content + QStringLiteral("/plain")).removeRecursively());
+        if (aFirst) {
+            ASSERT_EQ(kySavePropScene(a, {{plain, 4}}), 0u);
+            ASSERT_EQ(kySavePropScene(b, {{plain, 7}}), 0u);
+        } else {
+            ASSERT_EQ(kySavePropScene(b, {{plain, 7}}), 0u);
+            ASSERT_EQ(kySavePropScene(a, {{plain, 4}}), 0u);
+        }
+        EXPECT_EQ(kyContentAssets(), QStringList({QStringLiteral("plain/plain/geometry.kso"),
+                                                  QStringLiteral("plain/plain/geometry2.kso")}));
+        for (const auto& [file, count] : {std::pair{a, 4}, std::pair{b, 7}}) {
+            kyScene->clear();
+            ASSERT_EQ(kyScene->loadScene(file, KyScene::OpenNew), 0u) << file.toStdString();
+            EXPECT_EQ(kyPropVertexCounts(), std::vector<int>({count})) << file.toStdString();
+        }
+        kyScene->clear();
+    }
+
+    // The same scene saved again, also under another name, writes its own assets again and no
+    // new ones.
+    ASSERT_TRUE(QDir(content + QStringLiteral("/plain")).removeRecursively());
+    kyScene->addNode(kyProp(plain, 5));
+    ASSERT_EQ(kyScene->saveScene(a), 0u);
+    const QStringList once = kyContentAssets();
+    ASSERT_EQ(once, QStringList({QStringLiteral("plain/plain/geometry.kso")}));
+    const KyNode* node = kyScene->findNode(plain);
+    ASSERT_NE(node, nullptr);
+    const KyObject* object = node->getObject();
+    KyPolyMesh* mesh = qobject_cast<KyPolyShape*>(object->getShape(0))->getPolyMesh();
+    mesh->beginEdit();
+    mesh->addVertex(9.0f, 9.0f, 9.0f);
+    mesh->finishEdit();
+    ASSERT_TRUE(mesh->hasChanged());
+    ASSERT_EQ(kyScene->saveScene(a), 0u);
+    ASSERT_EQ(kyScene->saveScene(b), 0u);
+    EXPECT_EQ(kyContentAssets(), once);
+    kyScene->clear();
+    ASSERT_EQ(kyScene->loadScene(b, KyScene::OpenNew), 0u);
+    EXPECT_EQ(kyPropVertexCounts(), std::vector<int>({6})) << "the second save replaced the scene's own asset";
+    kyScene->clear();
+}
+
+// Props without names would all be named by the same empty names: each keeps a file of its own.
+TEST_F(KyPolyShapeCase, UnnamedMeshesStayApart)
+{
+    const QString file = KyPropertyTestFiles::path(QStringLiteral("unnamed.kav"));
+    kyScene->clear();
+    for (const int count : {4, 7}) {
+        KyNode* node = kyProp(QString(), count);
+        qobject_cast<KyPolyShape*>(node->getObject()->getShape(0))->getPolyMesh()->setObjectName(QString());
+        kyScene->addNode(node);
+    }
+    ASSERT_EQ(kyScene->saveScene(file), 0u);
+    kyScene->clear();
+    ASSERT_EQ(kyScene->loadScene(file, KyScene::OpenNew), 0u);
+    std::vector<int> counts = kyPropVertexCounts();
+    std::sort(counts.begin(), counts.end());
+    EXPECT_EQ(counts, std::vector<int>({4, 7}));
+    kyScene->clear();
+}
+
+// A name longer than a file name may be, or one that escapes to more than that, still saves: its
+// file and folder names are shortened, apart from each other, and the object keeps its name.
+TEST_F(KyPolyShapeCase, EveryNameCanBeSaved)
+{
+    const QString content = QDir::cleanPath(KyAppTest::home() + QStringLiteral("/content"));
+    const QString file = KyPropertyTestFiles::path(QStringLiteral("long.kav"));
+    const QString zs(300, QLatin1Char('Z'));
+    const QString slashes(70, QLatin1Char('/'));
+    // Alike in their first 250 characters: shortened, they must still differ.
+    const QString zsToo = QString(299, QLatin1Char('Z')) + QLatin1Char('Y');
+    ASSERT_EQ(kySavePropScene(file, {{zs, 4}, {slashes, 5}, {zsToo, 6}}), 0u);
+    const QStringList assets = kyContentAssets();
+    EXPECT_EQ(assets.size(), 3) << assets.join(' ').toStdString();
+    for (QDirIterator it(content, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString entry = QFileInfo(it.next()).fileName();
+        EXPECT_LE(entry.toUtf8().size(), 255) << entry.toStdString();
+    }
+    ASSERT_EQ(kyScene->loadScene(file, KyScene::OpenNew), 0u);
+    EXPECT_EQ(kyPropVertexCounts(), std::vector<int>({4, 5, 6}));
+    for (const auto& [name, count] : {std::pair{zs, 4}, std::pair{slashes, 5}, std::pair{zsToo, 6}}) {
+        const KyNode* node = kyScene->findNode(name);
+        ASSERT_NE(node, nullptr) << count;
+        ASSERT_NE(node->getObject(), nullptr);
+        EXPECT_EQ(node->getObject()->objectName(), name);
+        EXPECT_EQ(node->getObject()->getShape(0)->objectName(), name);
+    }
+    kyScene->clear();
+}
+
 TEST_F(KyPolyShapeCase, ASceneKeepsItsMeshesUVSetsAndWorldModifiers)
 {
     KyTSharedPointer<KyPolyMesh> mesh =
