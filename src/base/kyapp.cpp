@@ -75,6 +75,9 @@ KyApp::KyApp(int& argc, char** argv, bool gui, bool slave)
     if (!d)
         throw kyAppOutOfMemory();
     d->gui = gui;
+    // The toolkit took its own options out of argv already.
+    for (int i = 0; i < argc; ++i)
+        d->nativeArguments.append(QByteArray(argv[i]));
     if (!gui)
         KyMessageService::setInteractive(false);
     setObjectName(QStringLiteral("App"));

@@ -77,6 +77,9 @@ struct KyApp::Private
     // quit() has ended the run: the main window is not painted again.
     bool quitting = false;
     QString openFileName;
+    // The command line as the system gave it: the toolkit's own list cannot name a file whose
+    // name is not UTF-8.
+    QList<QByteArray> nativeArguments;
     QString configFolder;
     bool safeOpenGL = false;
     int modifierState = 0;

@@ -3,6 +3,7 @@
 
 #include "base/kyapp_p.h"
 #include "base/kyappsettingsmgr.h"
+#include "base/kyfilename.h"
 #include "base/kyreplacefile.h"
 #include "base/kyscriptownership.h"
 #include "base/kytextcodec.h"
@@ -17,7 +18,11 @@ static QString kyAppConfigScriptName()
 
 bool KyApp::parseArguments()
 {
-    const QStringList args = arguments();
+    QStringList args = arguments();
+    if (d->nativeArguments.size() == args.size()) {
+        for (qsizetype i = 0; i < args.size(); ++i)
+            args[i] = KyFileName::fromNative(d->nativeArguments.at(i));
+    }
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& arg = args.at(i);
         if (arg == QLatin1String("-resetDefaults")) {

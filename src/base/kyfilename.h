@@ -24,7 +24,8 @@ public:
     // The name with every kept byte shown as the replacement character, for messages and matching.
     static QString displayName(const QString& name);
     // Opens the file by the bytes of its name when the name keeps raw bytes, else as the file
-    // itself does; the file keeps its name.
+    // itself does. A file opened by its bytes forgets its name: the caller names it again before
+    // it opens it anew.
     static bool open(QFile& file, QIODevice::OpenMode mode);
     // The names of the folder's entries that keep raw bytes, in the order the folder gives them.
     static QStringList rawEntries(const QString& folder);

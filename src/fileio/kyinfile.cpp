@@ -6,6 +6,7 @@
 #include "base/kyclassfactory.h"
 #include "base/kycorefactories.h"
 #include "base/kyerrorcodes.h"
+#include "base/kyfilename.h"
 #include "base/kyguid.h"
 #include "base/kylocalcipher.h"
 #include "base/kymatrix3.h"
@@ -288,7 +289,7 @@ unsigned int KyInFile::open()
 {
     close();
     d->file.setFileName(d->fileName);
-    if (d->fileName.isEmpty() || !d->file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (d->fileName.isEmpty() || !KyFileName::open(d->file, QIODevice::ReadOnly | QIODevice::Unbuffered))
         return KY_OPERATION_FAILED;
     d->isOpen = true;
     d->fileSize = d->file.size();

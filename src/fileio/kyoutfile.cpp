@@ -235,8 +235,11 @@ unsigned int KyOutFile::open(bool allowLocalReferences)
 {
     if (d->file)
         return KY_ILLEGAL_OPERATION;
-    if (d->path.isEmpty())
+    d->errorString.clear();
+    if (d->path.isEmpty()) {
+        d->errorString = tr("the file has no folder");
         return KY_OPERATION_FAILED;
+    }
 
     // Make every missing folder level from the nearest existing ancestor down.
     const QString folder = d->path.left(d->path.size() - 1);
@@ -244,8 +247,10 @@ unsigned int KyOutFile::open(bool allowLocalReferences)
         QString existing = folder;
         for (;;) {
             const qsizetype cut = existing.lastIndexOf(QLatin1Char('/'));
-            if (cut < 0)
+            if (cut < 0) {
+                d->errorString = tr("no folder of \"%1\" exists").arg(folder);
                 return KY_OPERATION_FAILED;
+            }
             existing = existing.left(cut);
             if (existing.isEmpty() || QFileInfo(existing).isDir())
                 break;
@@ -256,13 +261,14 @@ unsigned int KyOutFile::open(bool allowLocalReferences)
             if (next < 0)
                 next = folder.size();
             const QString level = folder.left(next);
-            if (!QFileInfo(level).isDir() && !QDir().mkdir(level))
+            if (!QFileInfo(level).isDir() && !QDir().mkdir(level)) {
+                d->errorString = tr("the folder \"%1\" cannot be made").arg(level);
                 return KY_OPERATION_FAILED;
+            }
             done = next;
         }
     }
 
-    d->errorString.clear();
     d->temporaryName.clear();
     d->renameFailed = false;
     d->file = std::make_unique<KyReplacingFile>(getFullFilename());

@@ -1,5 +1,6 @@
 #include "script/kyfile.h"
 
+#include "base/kyfilename.h"
 #include "script/kyscripttext.h"
 
 #include <QtCore/QFile>
@@ -29,8 +30,11 @@ bool KyFile::open(int accessMode)
 {
     if (d->file.isOpen())
         d->file.close();
+    // A file opened by the bytes of its name forgot the name.
+    d->file.setFileName(fileName());
     d->warned = false;
-    return d->file.open(QIODevice::OpenMode(accessMode));
+    // A name listed with bytes that are not UTF-8 opens by those very bytes.
+    return KyFileName::open(d->file, QIODevice::OpenMode(accessMode));
 }
 
 void KyFile::close()

@@ -12,6 +12,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
@@ -19,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -364,7 +367,9 @@ TEST(KavStudio, AStopSignalAmidSavesLeavesTheSceneFileWhole)
     kyAppExpectInOrder(lines, {QStringLiteral("SIGTERM received: KAV Studio is shutting down."), QStringLiteral("playback ended"),
                                QLatin1String(kyAppExitLine), QStringLiteral("~")});
     // No save was cut short: no temporary file is left, and the next run opens the scene.
-    EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".tmp")));
+    EXPECT_EQ(QDir(home).entryList({QStringLiteral(".saved.kav.*"), QStringLiteral("saved.kav.*")},
+                                   QDir::AllEntries | QDir::Hidden | QDir::System),
+              QStringList());
     KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/open.ks"),
                           QStringLiteral("App.log(\"opened \" + Scene.loadScene(%1, 1));\n"
                                          "var cam = Scene.findNode(\"barCam\");\n"
@@ -391,6 +396,49 @@ TEST(KavStudio, AScriptNamedOnTheCommandLineRunsOnceStartUpHasEnded)
                        {QStringLiteral("Creating interface"), QStringLiteral("KAV Studio Started"),
                         QStringLiteral("opened by event"),
                         QStringLiteral("--------------- KAV Studio 2.0.0.16  exited ------------------")});
+}
+
+// A scene whose file name is not UTF-8 opens from the command line: the name reaches the program
+// as the system's bytes, which the toolkit's own conversion would turn into another name.
+TEST(KavStudio, ASceneWhoseNameIsNotUtf8OpensFromTheCommandLine)
+{
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("rawname"));
+    const QString saved = home + QStringLiteral("/plain.kav");
+    KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/save.ks"),
+                          QStringLiteral("var cam = new KyBasicCamera();\n"
+                                         "cam.objectName = \"rawCam\";\n"
+                                         "Scene.addNode(cam);\n"
+                                         "App.log(\"saved \" + Scene.saveScene(%1));\n"
+                                         "App.quit();\n")
+                              .arg(KyApp::scriptLiteral(saved))
+                              .toUtf8());
+    const KyProgramRun first = KyTestProgram::run(home);
+    ASSERT_FALSE(first.timedOut);
+    ASSERT_GE(KyTestProgram::lines(first.log).indexOf(QStringLiteral("saved 0")), 0) << first.log.toStdString();
+    const QByteArray raw = QFile::encodeName(home) + QByteArray("/bad\xff\xfename.kav");
+    ASSERT_EQ(::rename(QFile::encodeName(saved).constData(), raw.constData()), 0);
+
+    KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/check.ks"),
+                          "Scene.sceneLoaded.connect(function () {\n"
+                          "    var cam = Scene.findNode(\"rawCam\");\n"
+                          "    App.log(\"opened \" + (cam ? cam.objectName : \"nothing\"));\n"
+                          "    App.quit();\n"
+                          "});\n");
+    // The shell hands the program the bytes themselves; a test's own arguments are text.
+    QByteArray octal;
+    for (const char c : raw)
+        octal += QByteArray("\\") + QByteArray::number(uchar(c), 8).rightJustified(3, '0');
+    const KyProgramRun run = KyTestProgram::runProgram(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf \"$1\")\""), home + QStringLiteral("/KavStudio"),
+         QString::fromLatin1(octal)},
+        {}, 30000, home + QStringLiteral("/log.txt"));
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    const QStringList lines = KyTestProgram::lines(run.log);
+    EXPECT_GE(lines.indexOf(QStringLiteral("opened rawCam")), 0) << run.log.toStdString();
+    EXPECT_FALSE(std::any_of(lines.cbegin(), lines.cend(),
+                             [](const QString& line) { return line.startsWith(QStringLiteral("Error reading file")); }));
 }
 
 TEST(KavStudio, AScriptReadsTheContentTreesAndCannotMakeAFolderOutsideThem)

@@ -392,7 +392,10 @@ TEST_F(KySceneFile, SavingReplacesTheOldFileOnlyWhenTheNewOneIsWhole)
         << "the temporary files are removed";
     core->flushLogBuffer();
     const QStringList lines = KyAppTest::logLines();
-    EXPECT_GE(KyAppTest::findLine(lines, QStringLiteral("Unable to save file \"%1\": ").arg(blockedTemp)), 0);
+    EXPECT_GE(KyAppTest::findLine(lines, QStringLiteral("Unable to save file \"%1\": the folder \"%2\" cannot be made")
+                                             .arg(blockedTemp, blocker)),
+              0)
+        << lines.join(QLatin1Char('\n')).toStdString();
     const auto renamed = std::find_if(lines.cbegin(), lines.cend(), [&](const QString& line) {
         return line.startsWith(QStringLiteral("Unable to rename temp file \"%1/.folder.kav.").arg(folder)) &&
                line.endsWith(QStringLiteral(".part\" to \"%1\"").arg(folderTarget));

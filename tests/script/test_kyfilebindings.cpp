@@ -1,6 +1,7 @@
 // The script's file information, plain files and folders, driven through scripts.
 #include "kyscriptbindingtest.h"
 
+#include "base/kyfilename.h"
 #include "kymessagecatcher.h"
 #include "kytesthome.h"
 
@@ -9,6 +10,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -276,6 +279,43 @@ TEST_F(KyFileBindings, MkdirsMakesEachFolderInsideTheLastAndFailsOnWhatIsInTheWa
     }
 }
 
+// The folders mkdirs makes stay inside its own: a name that climbs out with "..", or one that
+// leads through a link out of the folder, answers false and makes nothing anywhere; a link that
+// stays inside is followed.
+TEST_F(KyFileBindings, MkdirsNeverMakesAFolderOutsideItsOwn)
+{
+    const QString outside = path(QStringLiteral("outside"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    const struct
+    {
+        const char* name;
+        const char* dirName;
+        bool result;
+        QStringList tree;
+    } cases[] = {
+        {"climbing out", "a/../../../x", false, {"in", "inner/", "out"}},
+        {"climbing out at once", "../x", false, {"in", "inner/", "out"}},
+        {"climbing back in", "a/../a", false, {"in", "inner/", "out"}},
+        {"through a link out", "out/x/y", false, {"in", "inner/", "out"}},
+        {"through a link that stays inside", "in/x", true, {"in", "inner/", "inner/x/", "out"}},
+        {"dots that stay", "./a/./b", true, {"a/", "a/b/", "in", "inner/", "out"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = path(QStringLiteral("deep/er/k%1").arg(n++));
+        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/inner")));
+        ASSERT_TRUE(QFile::link(outside, folder + QStringLiteral("/out")));
+        ASSERT_TRUE(QFile::link(folder + QStringLiteral("/inner"), folder + QStringLiteral("/in")));
+        const QJSValue answer = run(QStringLiteral("return new Dir(%1).mkdirs(%2);").arg(lit(folder), lit(QString::fromLatin1(c.dirName))));
+        EXPECT_EQ(answer.toBool(), c.result);
+        EXPECT_EQ(tree(folder), c.tree);
+        EXPECT_EQ(tree(outside), QStringList()) << "nothing is made through the link";
+        EXPECT_FALSE(QFileInfo::exists(QDir::cleanPath(folder + QStringLiteral("/a/../../../x"))));
+        EXPECT_FALSE(QFileInfo::exists(QDir::cleanPath(folder + QStringLiteral("/../x"))));
+    }
+}
+
 TEST_F(KyFileBindings, CopyAndMoveOntoTheSameFileLeaveIt)
 {
     ASSERT_TRUE(write(path(QStringLiteral("same.txt")), "same"));
@@ -391,6 +431,42 @@ TEST_F(KyFileBindings, ListingsFilterAndSortAsTheToolkitDoes)
     EXPECT_FALSE(answer.property(8).toBool());
     EXPECT_EQ(answer.property(9).toString(), QStringLiteral("work"));
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("Folder"))).isDir()) << "rmdirs removes nothing";
+}
+
+// Names that are not UTF-8 are listed like any other, in their place by name, and the names a
+// listing gives open the files.
+TEST_F(KyFileBindings, ANameThatIsNotUtf8IsListedAndOpens)
+{
+    const QByteArray raw = QFile::encodeName(work) + "/bad\xff\xfename.kav";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "inside", 6), 6);
+    ::close(fd);
+    ASSERT_EQ(::mkdir((QFile::encodeName(work) + "/sub\xff").constData(), 0755), 0);
+    for (const char* name : {"a.kav", "c.kav", "z.txt"})
+        ASSERT_TRUE(write(path(QLatin1String(name)), "x"));
+    const QJSValue answer = run(QStringLiteral(
+        "var d = new Dir(%1);"
+        "var kav = d.entryList('*.kav', Dir.Files);"
+        "var f = new File(d.filePath(kav[1]));"
+        "var opened = f.open(File.ReadOnly);"
+        "var text = f.read();"
+        "f.close();"
+        "var again = f.open(File.ReadOnly) && f.read() == 'inside';"
+        "f.close();"
+        "return [d.entryList('*').length, kav.length, kav[1], opened, text, d.entryList('*', Dir.Dirs).length,"
+        "        d.entryList('bad*').length, d.entryList('*', Dir.Files, Dir.Name | Dir.Reversed)[2], again];")
+                                    .arg(lit(work)));
+    EXPECT_EQ(answer.property(0).toInt(), 7) << ". and .. and the five names";
+    EXPECT_EQ(answer.property(1).toInt(), 3);
+    EXPECT_EQ(KyFileName::toNative(answer.property(2).toString()), QByteArray("bad\xff\xfename.kav"));
+    EXPECT_TRUE(answer.property(3).toBool());
+    EXPECT_EQ(answer.property(4).toString(), QStringLiteral("inside"));
+    EXPECT_EQ(answer.property(5).toInt(), 3);
+    EXPECT_EQ(answer.property(6).toInt(), 1);
+    EXPECT_EQ(KyFileName::toNative(answer.property(7).toString()), QByteArray("bad\xff\xfename.kav"))
+        << "z.txt, c.kav, then it";
+    EXPECT_TRUE(answer.property(8).toBool()) << "the same file object opens it again";
 }
 
 TEST_F(KyFileBindings, FoldersAreMadeRemovedEnteredAndRenamed)
