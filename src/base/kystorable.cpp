@@ -33,14 +33,14 @@ QString kyStorableStrip(const QString& name, const QString& folder)
     return name.mid(folder.size() + 1);
 }
 
-} // namespace
-
 // Whether anything stands at the name, a link that leads nowhere included.
 bool kyStorableNameUsed(const QString& name)
 {
     const QFileInfo info(name);
     return info.exists() || info.isSymLink();
 }
+
+} // namespace
 
 struct KyStorable::Private
 {
