@@ -33,6 +33,7 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QSet>
@@ -780,23 +781,28 @@ TEST(KyPresetActions, SavedStyleNamesStayInTheStyleFolder)
 TEST(KyPresetActions, SavingAPresetThatCannotBeWrittenSaysSoAndMakesNoEntry)
 {
     KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
-        // A name longer than any file name the system allows.
-        const QString name(300, QLatin1Char('n'));
+        // A folder stands where the file the action writes would go. The style's script is the
+        // file the name chose, so the question whether to replace it comes first.
+        const QString name = QStringLiteral("blocked");
         const struct
         {
             const char* action;
             const char* caption;
             QString file;
-        } cases[] = {{"KySaveLayoutAction", "Save Layout", kyApp->getResourcesPath() + "/layouts/custom/" + name + ".ksx"},
-                     {"KySaveStyleAction", "Save Style", kyApp->getScriptsPath() + "/styles/" + name + ".ks"}};
+            bool asks;
+        } cases[] = {{"KySaveLayoutAction", "Save Layout", kyApp->getResourcesPath() + "/layouts/custom/" + name + ".ksx", false},
+                     {"KySaveStyleAction", "Save Style", kyApp->getScriptsPath() + "/styles/" + name + ".ks", true}};
         for (const auto& c : cases) {
             SCOPED_TRACE(c.action);
+            ASSERT_TRUE(QDir().mkpath(c.file + QStringLiteral("/inside")));
             KyMessageService::clearRequests();
             KyMessageService::queueTextAnswer(name);
+            if (c.asks)
+                KyMessageService::queueAnswer(0);
             mgr->findAction(QLatin1String(c.action))->trigger();
             EXPECT_EQ(mgr->getNumCustomActions(), 0);
             // The warning box with the error's text, after the name was asked for.
-            ASSERT_EQ(KyMessageService::requests().size(), 2);
+            ASSERT_EQ(KyMessageService::requests().size(), c.asks ? 3 : 2);
             const KyMessageService::Request box = KyMessageService::requests().last();
             EXPECT_EQ(box.icon, KyMessageService::Warning);
             EXPECT_EQ(box.caption, QLatin1String(c.caption));
@@ -804,7 +810,21 @@ TEST(KyPresetActions, SavingAPresetThatCannotBeWrittenSaysSoAndMakesNoEntry)
             kyApp->flushLogBuffer();
             const QString log = KyAppTest::readLog();
             EXPECT_TRUE(log.contains(QStringLiteral("Unable to write %1: ").arg(c.file))) << log.right(400).toStdString();
+            EXPECT_TRUE(QFileInfo(c.file).isDir());
         }
+
+        // A name longer than a file name may be is shortened in the file's name and saves.
+        const QString longName(300, QLatin1Char('n'));
+        KyMessageService::clearRequests();
+        KyMessageService::queueTextAnswer(longName);
+        mgr->findAction(QStringLiteral("KySaveLayoutAction"))->trigger();
+        ASSERT_EQ(mgr->getNumCustomActions(), 1);
+        EXPECT_EQ(mgr->getCustomActionText(0), longName);
+        EXPECT_TRUE(QFileInfo::exists(kyApp->getResourcesPath() + QStringLiteral("/layouts/custom/") +
+                                      KyFileIO::fixName(longName) + QStringLiteral(".ksx")));
+        EXPECT_TRUE(QFileInfo::exists(mgr->getCustomActionFile(0)));
+        while (mgr->getNumCustomActions() > 0)
+            mgr->removeCustomAction(0);
     });
 }
 

@@ -294,17 +294,23 @@ TEST(KyFileCommands, AFailedSaveSaysSoAndKeepsTheOldFileAndTheChanges)
         EXPECT_FALSE(window->doFileSaveAs());
         expectBox("save as");
 
-        // Saved once, then its folder refuses the new file beside the old one.
+        // Saved once, then the new file beside the old one cannot be written whole: the disk
+        // takes no more than the old file's size.
         const QString dir = folder(QStringLiteral("saved"));
         KyMessageService::queueTextAnswer(dir + QStringLiteral("/b"));
         ASSERT_TRUE(window->doFileSaveAs());
         const QByteArray old = KyTestHome::readFile(dir + QStringLiteral("/b.kav"));
         ASSERT_FALSE(old.isEmpty());
-        ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/b.kav.tmp/blocked")));
         addNode();
         KyMessageService::clearRequests();
-        EXPECT_FALSE(window->doFileSave());
+        {
+            const KyAppWritesFail limit(old.size());
+            EXPECT_FALSE(window->doFileSave());
+        }
         expectBox("save");
+        EXPECT_EQ(QDir(dir).entryList({QStringLiteral("b.kav*"), QStringLiteral(".b.kav*")}, QDir::Files | QDir::Hidden),
+                  (QStringList{QStringLiteral("b.kav"), QStringLiteral("b.kav.png")}))
+            << "the scene and its picture, no temporary file";
         EXPECT_EQ(KyTestHome::readFile(dir + QStringLiteral("/b.kav")), old);
     });
 }
