@@ -283,6 +283,14 @@ bool ImageDecoder::decodeTiff(const unsigned char* bytes, size_t size, TexturePi
         return false;
     const size_t row = out.rowBytes();
     if (!native) {
+        // libtiff's conversion reads whole strips or tiles at the file's own depth, up to 64 bits
+        // a sample: what one of them claims is checked against the file before libtiff sets
+        // room aside for it.
+        const uint64_t chunk = TIFFIsTiled(tif) ? TIFFTileSize64(tif) : TIFFStripSize64(tif);
+        if (chunk == 0 || chunk > (compression != COMPRESSION_NONE ? uint64_t(size) * kMaxRatio : uint64_t(size))) {
+            error = "the image claims more data than the file holds";
+            return false;
+        }
         // Palettes, other depths and orientations: libtiff's own conversion to 8-bit RGBA.
         std::vector<uint32_t> rgba(size_t(w) * h);
         if (!TIFFReadRGBAImageOriented(tif, w, h, rgba.data(), ORIENTATION_TOPLEFT, 0)) {
