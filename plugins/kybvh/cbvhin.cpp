@@ -516,8 +516,9 @@ void CBvhIn::alignRestPose()
             bone->getRotationOrder().getAxisOrder(first, second, third);
             target = KyVec3(first == 0 ? -1.0f : 0.0f, first == 1 ? -1.0f : 0.0f, first == 2 ? -1.0f : 0.0f);
         }
-        KyQuat q = figDir.getRotationTo(target);
-        q.invert();
+        // The turn that takes the figure's bone onto the file's, applied after the bone's own
+        // world rotation (a product applies its left side first).
+        const KyQuat q = figDir.getRotationTo(target);
         KyQuat rot = bone->getWSRot(t);
         rot *= q;
         bone->setWSRot(t, rot);

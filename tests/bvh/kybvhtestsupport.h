@@ -6,6 +6,8 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
+#include <functional>
+
 class KyNode;
 class KySkeleton;
 struct CBvhHeader;
@@ -21,6 +23,9 @@ KyNode* addBone(const QString& label, KyNode* parent, const KyVec3& origin = KyV
 // A figure in the scene: hip, abdomen, chest, neck, head, and on each side Collar, Shoulder,
 // Forearm, Hand under the chest and Thigh, Shin, Foot, Toe under the hip ("Left Thigh").
 KySkeleton* addTwentyBoneFigure();
+// The twenty-bone figure in its T-pose, its limbs posed by the initial values of their channels as
+// figures come: arms lowered, elbows and knees bent, legs a little apart, one axis a bone.
+KySkeleton* addPosedTwentyBoneFigure();
 // A figure whose bones are the given labels, each below the one before.
 KySkeleton* addChain(const QStringList& labels);
 KyNode* findBone(KyNode* figure, const QString& label);
@@ -43,9 +48,22 @@ CBvhHeader* jointRecord(const QString& name);
 // A skeleton whose joints name the bones of the twenty-bone figure.
 QByteArray twentyBoneHierarchy();
 
+// The hierarchy of the figure's rest geometry: a joint for each bone, named after its label without
+// blanks, at its origin relative to its parent's, the top one with six channels, the others with
+// three; a bone without children ends in an End Site at its end point. bend may turn each offset:
+// it gets the label of the bone whose segment the offset spans (the parent joint's, or the bone's
+// own for its End Site).
+QByteArray figureHierarchy(KyNode* figure, const std::function<KyVec3(const QString&, const KyVec3&)>& bend = {});
+// The number of channels figureHierarchy writes for the figure.
+int figureChannels(KyNode* figure);
+
 // Degrees to the quaternion of the angles composed in the order.
 KyQuat euler(int order, float xDegrees, float yDegrees, float zDegrees);
 // How far two rotations lie apart; q and -q are the same rotation.
 double quatDistance(const KyQuat& a, const KyQuat& b);
+// The angle in degrees of the turn that takes one rotation to the other.
+double rotationAngle(const KyQuat& a, const KyQuat& b);
+// The angle in degrees between two directions.
+double directionAngle(const KyVec3& a, const KyVec3& b);
 
 } // namespace KyBvhTest

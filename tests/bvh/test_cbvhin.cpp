@@ -33,6 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 using namespace KyBvhTest;
 
 namespace {
@@ -308,6 +311,66 @@ TEST_F(CBvhInTest, AShoulderAlongZTurnsTheHipAQuarterTurn)
         EXPECT_FLOAT_EQ(in.yawCorrection(), c.yaw);
         const KyQuat expected = c.alongX ? KyQuat() : KyQuat(KyVec3(0, 1, 0), c.yaw);
         EXPECT_LT(quatDistance(findBone(figure, QStringLiteral("hip"))->getLocalRot(0), expected), 1e-4);
+        kyScene->selectAllNodes(false);
+    }
+}
+
+// The limb bones that the rest pose turns, each with the child whose direction it is given.
+QList<std::pair<KyNode*, KyNode*>> limbBones(KyNode* figure)
+{
+    QList<std::pair<KyNode*, KyNode*>> limbs;
+    for (const char* side : {"Left ", "Right "})
+        for (const char* part : {"Collar", "Shoulder", "Forearm", "Thigh", "Shin"}) {
+            KyNode* bone = findBone(figure, QLatin1String(side) + QLatin1String(part));
+            limbs.append(std::make_pair(bone, bone->getNodeChild(0)));
+        }
+    return limbs;
+}
+
+// A motion line of the figure's channels whose rotations all lie within 0.2 degrees of zero.
+QByteArray nearRestLine(KyNode* figure)
+{
+    QByteArray line = "0 0 0";
+    const char* small[] = {"0.1", "-0.15", "0.05", "-0.2", "0.18"};
+    for (int i = 3; i < figureChannels(figure); ++i)
+        line += QByteArray(" ") + small[i % 5];
+    return line;
+}
+
+// A figure whose channels carry a pose, and a file whose OFFSETs give its rest pose: the import
+// turns each limb so that it points along the file's bone, whatever pose the figure had.
+TEST_F(CBvhInTest, TheLimbsTurnOntoTheFilesRestPose)
+{
+    constexpr float down = 30.0f * 0.01745329252f;
+    const auto armsDown = [down](const QString& label, const KyVec3& offset) {
+        if (!label.contains(QLatin1String("Shoulder")) && !label.contains(QLatin1String("Forearm"))
+            && !label.contains(QLatin1String("Hand")))
+            return offset;
+        return KyVec3(offset.x * std::cos(down), -std::fabs(offset.x) * std::sin(down), offset.z);
+    };
+    const struct {
+        const char* what;
+        std::function<KyVec3(const QString&, const KyVec3&)> bend;
+    } cases[] = {{"the figure's own T-pose", {}}, {"the arms 30 degrees down", armsDown}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KySkeleton* figure = addPosedTwentyBoneFigure();
+        ASSERT_EQ(import(figure, bvh(figureHierarchy(figure, c.bend), {nearRestLine(figure)})), 0u);
+        for (const auto& [bone, child] : limbBones(figure)) {
+            KyVec3 expected = child->getOrigin() - bone->getOrigin();
+            if (c.bend)
+                expected = c.bend(bone->getLabel(), expected);
+            const KyVec3 actual = child->getWSPos(0) - bone->getWSPos(0);
+            EXPECT_LT(directionAngle(actual, expected), 1.5) << bone->getLabel().toStdString();
+        }
+        if (c.bend) {
+            // Thirty degrees below the horizontal, on both sides.
+            for (const char* arm : {"Left Shoulder", "Right Forearm"}) {
+                KyNode* bone = findBone(figure, QLatin1String(arm));
+                const KyVec3 actual = bone->getNodeChild(0)->getWSPos(0) - bone->getWSPos(0);
+                EXPECT_NEAR(std::asin(-actual.y / actual.length()) * 180.0 / M_PI, 30.0, 1.5) << arm;
+            }
+        }
         kyScene->selectAllNodes(false);
     }
 }

@@ -415,6 +415,44 @@ TEST_F(CBvhOutTest, OurRoundTripGivesEveryRotationBack)
             EXPECT_LT(quatDistance(copied[b]->getLocalRot(f * frame), bones[b]->getLocalRot(f * frame)), 1e-4) << f << " " << b;
 }
 
+// A posed and animated figure exported and imported onto a fresh copy of itself, whose channels
+// carry the same pose as the figure came with: every bone gets its rotation back at every frame.
+TEST_F(CBvhOutTest, ARoundTripOntoAFreshPosedCopyKeepsEveryRotation)
+{
+    KySkeleton* figure = addPosedTwentyBoneFigure();
+    QList<KyBone*> bones;
+    figure->getAllBones(bones);
+    ASSERT_EQ(bones.size(), 21);
+    for (int f = 0; f <= 30; ++f)
+        for (int b = 0; b < bones.size(); ++b)
+            bones[b]->setLocalRot(f * frame, euler(2, float((b * 7 + f * 3) % 50 - 25), float((b * 11 + f) % 40 - 20),
+                                                   float((b * 5 + 2 * f) % 60 - 30)));
+    ASSERT_EQ(exportFigure(figure, path("posed.bvh")), 0u);
+    const QStringList lines = readLines(path("posed.bvh"));
+    // The frame count and the root's offset as the exporter gives them: the range's length, and
+    // the top bone's origin relative to the figure node.
+    EXPECT_TRUE(lines.contains(QStringLiteral("Frames:\t30")));
+    EXPECT_EQ(lines.value(3), QStringLiteral("\tOFFSET 0.000000 10.000000 0.000000"));
+
+    KySkeleton* copy = addPosedTwentyBoneFigure();
+    kyScene->selectAllNodes(false);
+    copy->getNodeChild(0)->select(true);
+    KyMessageService::queueAnswer(1);
+    CBvhIn in;
+    ASSERT_EQ(in.readFile(path("posed.bvh"), KyFileIOSettings()), 0u);
+    QList<KyBone*> copied;
+    copy->getAllBones(copied);
+    ASSERT_EQ(copied.size(), bones.size());
+    double worst = 0.0;
+    for (int f = 0; f < 30; ++f)
+        for (int b = 0; b < bones.size(); ++b) {
+            const double angle = rotationAngle(copied[b]->getLocalRot(f * frame), bones[b]->getLocalRot(f * frame));
+            worst = std::max(worst, angle);
+            EXPECT_LT(angle, 0.01) << bones[b]->getLabel().toStdString() << " at frame " << f;
+        }
+    EXPECT_LT(worst, 0.01);
+}
+
 // What assimp's command-line tool reads of a file: the rotation keys of each joint as x y z w,
 // and the animation's tick rate.
 struct KyAssimpAnimation
