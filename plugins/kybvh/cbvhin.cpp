@@ -123,6 +123,40 @@ struct CBvhIn::Private
     {
         CBvhHeader* record = nullptr;
         KyRotationOrder order;
+        // The file's joint the channel belongs to, counted in file order.
+        int joint = 0;
+        // The bone it drives, as an index into the bones the motion moves.
+        int bone = 0;
+    };
+
+    // What one motion line gives one bone. Joints of the file that share a bone (a joint without
+    // a bone of its own is carried to its parent's) compose their rotations, the earlier joint's
+    // outermost, as the file's hierarchy composes them.
+    struct BonePending
+    {
+        const CBvhHeader* record = nullptr;
+        int joint = -1;
+        KyRotationOrder order;
+        KyVec3 pos, rot, scale;
+        bool hasPos = false, hasRot = false, hasScale = false;
+        KyQuat composed;
+        bool hasComposed = false;
+
+        // The rotation of the joint whose values rot holds, composed onto those before it.
+        void closeJoint()
+        {
+            if (!hasRot)
+                return;
+            KyQuat q(order, rot);
+            hasRot = false;
+            rot = KyVec3();
+            if (q.isIdentity())
+                return;
+            if (hasComposed)
+                q *= composed;
+            composed = q;
+            hasComposed = true;
+        }
     };
 
     float yawCorrection = 0.0f;
@@ -141,6 +175,8 @@ struct CBvhIn::Private
     KyTime time = 0;
     bool sceneSetUp = false;
     std::vector<Channel> channels;
+    // One entry for each bone the channels drive, in the order the file first names it.
+    std::vector<BonePending> pending;
     // The composition order of every channel record, for a rotation applied from outside the walk.
     std::unordered_map<const CBvhHeader*, KyRotationOrder> orders;
 };
@@ -331,6 +367,7 @@ unsigned int CBvhIn::read(const QString& filename, const KyFileIOSettings&)
     restoreLimits();
     shared.clearRecords();
     d->channels.clear();
+    d->pending.clear();
     d->orders.clear();
     if (d->sceneSetUp)
         kyScene->setTime(d->startTime);
@@ -418,16 +455,28 @@ void CBvhIn::setupScene()
         axes.clear();
         runStart = end;
     };
+    int joint = -1;
+    std::vector<KyNode*> driven;
     for (const auto& record : shared.joints) {
-        if (record->kind == CBvhHeader::Joint)
+        if (record->kind == CBvhHeader::Joint) {
             closeRun(d->channels.size());
+            ++joint;
+        }
         if (record->kind < CBvhHeader::Xposition || record->kind > CBvhHeader::Zscale)
             continue;
         if (isRotation(record->kind))
             axes.push_back(record->kind - CBvhHeader::Xrotation);
-        d->channels.push_back({record.get(), KyRotationOrder()});
+        int bone = -1;
+        if (record->mappedNode) {
+            const auto found = std::find(driven.begin(), driven.end(), record->mappedNode);
+            bone = int(found - driven.begin());
+            if (found == driven.end())
+                driven.push_back(record->mappedNode);
+        }
+        d->channels.push_back({record.get(), KyRotationOrder(), joint, bone});
     }
     closeRun(d->channels.size());
+    d->pending.assign(driven.size(), Private::BonePending());
     d->orders.clear();
     for (const Private::Channel& channel : d->channels)
         d->orders.emplace(channel.record, channel.order);
@@ -592,61 +641,65 @@ void CBvhIn::applyMotionLine(const QByteArray& line)
     if (!isFrameInRange())
         return;
     const QList<float> values = CBvhReader::motionValues(line);
-    KyVec3 pos, rot, scale;
-    bool hasPos = false, hasRot = false, hasScale = false;
-    const CBvhHeader* current = nullptr;
-    KyRotationOrder currentOrder;
-    const auto flush = [&]() {
-        if (!current)
-            return;
-        if (hasPos)
-            applyPosition(*current, pos);
-        if (hasRot)
-            applyRotationInOrder(*current, rot, currentOrder);
-        if (hasScale)
-            applyScale(*current, scale);
-        hasPos = hasRot = hasScale = false;
-    };
+    for (Private::BonePending& bone : d->pending)
+        bone = Private::BonePending();
+    // The bones in the order the line first gives them a value.
+    std::vector<Private::BonePending*> order;
+    order.reserve(d->pending.size());
     qsizetype next = 0;
     for (const Private::Channel& channel : d->channels) {
         if (next >= values.size())
             break;
         const float value = values.at(next++);
-        CBvhHeader& record = *channel.record;
-        if (!record.mappedNode || !record.enabled)
+        const CBvhHeader& record = *channel.record;
+        if (!record.mappedNode || !record.enabled || channel.bone < 0)
             continue;
-        if (!current || current->mappedNode != record.mappedNode) {
-            flush();
-            current = &record;
-            currentOrder = channel.order;
+        Private::BonePending& bone = d->pending[size_t(channel.bone)];
+        if (!bone.record) {
+            bone.record = &record;
+            order.push_back(&bone);
+        }
+        if (bone.joint != channel.joint) {
+            bone.closeJoint();
+            bone.joint = channel.joint;
+            bone.order = channel.order;
         }
         switch (record.kind) {
         case CBvhHeader::Xposition:
-            pos.x = d->moveX ? value : 0.0f;
-            hasPos = hasPos || d->moveX;
+            bone.pos.x = d->moveX ? value : 0.0f;
+            bone.hasPos = bone.hasPos || d->moveX;
             break;
         case CBvhHeader::Yposition:
             if (!d->baseYSet) {
                 d->baseY = value;
                 d->baseYSet = true;
             }
-            pos.y = d->moveY ? value - d->baseY : 0.0f;
-            hasPos = hasPos || d->moveY;
+            bone.pos.y = d->moveY ? value - d->baseY : 0.0f;
+            bone.hasPos = bone.hasPos || d->moveY;
             break;
         case CBvhHeader::Zposition:
-            pos.z = d->moveZ ? value : 0.0f;
-            hasPos = hasPos || d->moveZ;
+            bone.pos.z = d->moveZ ? value : 0.0f;
+            bone.hasPos = bone.hasPos || d->moveZ;
             break;
-        case CBvhHeader::Xrotation: rot.x = value * degreesToRadians; hasRot = true; break;
-        case CBvhHeader::Yrotation: rot.y = value * degreesToRadians; hasRot = true; break;
-        case CBvhHeader::Zrotation: rot.z = value * degreesToRadians; hasRot = true; break;
-        case CBvhHeader::Xscale: scale.x = value; hasScale = true; break;
-        case CBvhHeader::Yscale: scale.y = value; hasScale = true; break;
-        case CBvhHeader::Zscale: scale.z = value; hasScale = true; break;
+        case CBvhHeader::Xrotation: bone.rot.x = value * degreesToRadians; bone.hasRot = true; break;
+        case CBvhHeader::Yrotation: bone.rot.y = value * degreesToRadians; bone.hasRot = true; break;
+        case CBvhHeader::Zrotation: bone.rot.z = value * degreesToRadians; bone.hasRot = true; break;
+        case CBvhHeader::Xscale: bone.scale.x = value; bone.hasScale = true; break;
+        case CBvhHeader::Yscale: bone.scale.y = value; bone.hasScale = true; break;
+        case CBvhHeader::Zscale: bone.scale.z = value; bone.hasScale = true; break;
         default: break;
         }
     }
-    flush();
+    for (Private::BonePending* bone : order) {
+        if (bone->hasPos)
+            applyPosition(*bone->record, bone->pos);
+        const bool rotated = bone->hasRot || bone->hasComposed;
+        bone->closeJoint();
+        if (rotated)
+            applyRotationQuat(*bone->record, bone->hasComposed ? bone->composed : KyQuat());
+        if (bone->hasScale)
+            applyScale(*bone->record, bone->scale);
+    }
     nextFrame();
 }
 
@@ -670,8 +723,12 @@ void CBvhIn::applyRotation(const CBvhHeader& record, const KyVec3& r)
 
 void CBvhIn::applyRotationInOrder(const CBvhHeader& record, const KyVec3& r, KyRotationOrder order)
 {
+    applyRotationQuat(record, KyQuat(order, r));
+}
+
+void CBvhIn::applyRotationQuat(const CBvhHeader& record, KyQuat q)
+{
     KyNode* bone = record.mappedNode;
-    KyQuat q(order, r);
     const KyQuat& a = record.restLocalRot;
     KyQuat rest = a;
     rest.invert();

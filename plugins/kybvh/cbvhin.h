@@ -2,6 +2,7 @@
 
 #include "cbvhheader.h"
 
+#include "base/kyquat.h"
 #include "base/kyrotationorder.h"
 #include "base/kytime.h"
 #include "base/kyvec3.h"
@@ -63,6 +64,8 @@ private:
     // The warning of a file that cannot be imported, its reason on a second line, and the code.
     unsigned int refuseFile(const QString& reason);
     void applyRotationInOrder(const CBvhHeader& record, const KyVec3& r, KyRotationOrder order);
+    // The file's rotation of the record's joint, taken through the joint's rest orientations.
+    void applyRotationQuat(const CBvhHeader& record, KyQuat q);
     void unwrapTopRotation(KyNode* bone);
 
     struct Private;

@@ -84,8 +84,17 @@ KySkeleton* addPosedTwentyBoneFigure()
 
 namespace {
 
-void appendJoint(QByteArray& out, KyNode* bone, int depth, const std::function<KyVec3(const QString&, const KyVec3&)>& bend)
+void appendJoint(QByteArray& out, KyNode* bone, int depth, const std::function<KyVec3(const QString&, const KyVec3&)>& bend,
+                 const QString& dummyAbove)
 {
+    if (depth > 0 && bone->getLabel() == dummyAbove) {
+        const QByteArray tabs(depth, '\t');
+        out += tabs + "JOINT Dummy\n" + tabs + "{\n" + tabs + "\tOFFSET 0 0 0\n" + tabs
+            + "\tCHANNELS 3 Zrotation Xrotation Yrotation\n";
+        appendJoint(out, bone, depth + 1, bend, QString());
+        out += tabs + "}\n";
+        return;
+    }
     const QByteArray tabs(depth, '\t');
     KyNode* parent = bone->getNodeParent();
     KyVec3 offset = bone->getOrigin();
@@ -107,7 +116,7 @@ void appendJoint(QByteArray& out, KyNode* bone, int depth, const std::function<K
         if (!bone->getNodeChild(i)->inherits("KyBone"))
             continue;
         leaf = false;
-        appendJoint(out, bone->getNodeChild(i), depth + 1, bend);
+        appendJoint(out, bone->getNodeChild(i), depth + 1, bend, dummyAbove);
     }
     if (leaf) {
         KyVec3 end = bone->getEndPoint() - bone->getOrigin();
@@ -120,10 +129,11 @@ void appendJoint(QByteArray& out, KyNode* bone, int depth, const std::function<K
 
 } // namespace
 
-QByteArray figureHierarchy(KyNode* figure, const std::function<KyVec3(const QString&, const KyVec3&)>& bend)
+QByteArray figureHierarchy(KyNode* figure, const std::function<KyVec3(const QString&, const KyVec3&)>& bend,
+                           const QString& dummyAbove)
 {
     QByteArray out;
-    appendJoint(out, figure->getNodeChild(0), 0, bend);
+    appendJoint(out, figure->getNodeChild(0), 0, bend, dummyAbove);
     return out;
 }
 

@@ -52,8 +52,10 @@ QByteArray twentyBoneHierarchy();
 // blanks, at its origin relative to its parent's, the top one with six channels, the others with
 // three; a bone without children ends in an End Site at its end point. bend may turn each offset:
 // it gets the label of the bone whose segment the offset spans (the parent joint's, or the bone's
-// own for its End Site).
-QByteArray figureHierarchy(KyNode* figure, const std::function<KyVec3(const QString&, const KyVec3&)>& bend = {});
+// own for its End Site). With a label for it, a joint of no bone of its own, "Dummy", stands in
+// the parent's place right above that bone's joint.
+QByteArray figureHierarchy(KyNode* figure, const std::function<KyVec3(const QString&, const KyVec3&)>& bend = {},
+                           const QString& dummyAbove = QString());
 // The number of channels figureHierarchy writes for the figure.
 int figureChannels(KyNode* figure);
 

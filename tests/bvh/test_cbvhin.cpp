@@ -142,6 +142,38 @@ TEST_F(CBvhInTest, MotionLinesBecomeKeysOnTheBonesTheirJointsDrive)
     EXPECT_TRUE(CBvhShared::instance().bones.empty());
 }
 
+// A joint of the file that no bone of the figure stands for is carried to its parent's bone: its
+// rotation composes onto the parent joint's there, and a joint that does not turn leaves it be.
+TEST_F(CBvhInTest, AJointWithoutABoneOfItsOwnComposesOntoItsParent)
+{
+    const struct {
+        const char* what;
+        const char* dummy;
+        KyQuat chest;
+    } cases[] = {
+        {"a dummy that keeps still", "0 0 0", euler(YXZ, 20, 30, 10)},
+        // The chest's own turn outermost, the dummy's inside it.
+        {"a dummy that turns", "0 0 15", [] {
+             KyQuat q = euler(YXZ, 0, 15, 0);
+             q *= euler(YXZ, 20, 30, 10);
+             return q;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KySkeleton* figure = addTwentyBoneFigure();
+        // hip, abdomen, chest, the dummy, neck, head, then the limbs.
+        QByteArray line = "0 0 0 0 0 0 0 0 0 10 20 30 " + QByteArray(c.dummy) + " 0 0 5";
+        for (int i = 18; i < figureChannels(figure) + 3; ++i)
+            line += " 0";
+        ASSERT_EQ(import(figure, bvh(figureHierarchy(figure, {}, QStringLiteral("neck")), {line})), 0u);
+        EXPECT_LT(rotationAngle(findBone(figure, QStringLiteral("chest"))->getLocalRot(0), c.chest), 1e-3);
+        EXPECT_LT(rotationAngle(findBone(figure, QStringLiteral("neck"))->getLocalRot(0), euler(YXZ, 0, 5, 0)), 1e-3);
+        EXPECT_LT(rotationAngle(findBone(figure, QStringLiteral("abdomen"))->getLocalRot(0), KyQuat()), 1e-3);
+        kyScene->selectAllNodes(false);
+    }
+}
+
 TEST_F(CBvhInTest, InPlaceKeepsTheHeightOnly)
 {
     for (const bool inPlace : {false, true}) {
