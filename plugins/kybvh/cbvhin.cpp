@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -506,10 +507,24 @@ void CBvhIn::restoreLimits()
         if (!node || node == last)
             continue;
         last = node;
-        node->getXRotControl()->setIsClamped(shared.savedRotationLimit);
-        node->getYRotControl()->setIsClamped(shared.savedRotationLimit);
-        node->getZRotControl()->setIsClamped(shared.savedRotationLimit);
+        for (KyFloatProperty* property : {node->getXRotControl(), node->getYRotControl(), node->getZRotControl()})
+            restoreLimit(property, shared.savedRotationLimit, !shared.limitJointRotation);
     }
+}
+
+void CBvhIn::restoreLimit(KyFloatProperty* property, bool clamped, bool keepKeys)
+{
+    if (!clamped || !keepKeys || property->isClamped()) {
+        property->setIsClamped(clamped);
+        return;
+    }
+    // Switching limits on clamps the stored keys; the user chose to keep the motion as read, so
+    // the limits stand open for the moment of the switch and nothing lies outside them.
+    const float minimum = float(property->getMin());
+    const float maximum = float(property->getMax());
+    property->setMinMax(std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max());
+    property->setIsClamped(true);
+    property->setMinMax(minimum, maximum);
 }
 
 void CBvhIn::alignRestPose()

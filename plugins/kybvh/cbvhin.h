@@ -67,6 +67,8 @@ private:
     // The file's rotation of the record's joint, taken through the joint's rest orientations.
     void applyRotationQuat(const CBvhHeader& record, KyQuat q);
     void unwrapTopRotation(KyNode* bone);
+    // Puts a rotation channel's limits back; keepKeys leaves its keys as the motion set them.
+    static void restoreLimit(KyFloatProperty* property, bool clamped, bool keepKeys);
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -147,6 +147,23 @@ int figureChannels(KyNode* figure)
     return 6 + 3 * (bones - 1);
 }
 
+int firstChannel(KyNode* figure, const QString& label)
+{
+    // The joints in the order the hierarchy writes them: a bone, then its children's branches.
+    QList<KyNode*> order;
+    const std::function<void(KyNode*)> walk = [&](KyNode* bone) {
+        order.append(bone);
+        for (int i = 0; i < bone->getNumNodeChildren(); ++i)
+            if (bone->getNodeChild(i)->inherits("KyBone"))
+                walk(bone->getNodeChild(i));
+    };
+    walk(figure->getNodeChild(0));
+    for (qsizetype i = 0; i < order.size(); ++i)
+        if (order.at(i)->getLabel() == label)
+            return i == 0 ? 0 : int(6 + 3 * (i - 1));
+    return -1;
+}
+
 KySkeleton* addChain(const QStringList& labels)
 {
     auto* figure = new KySkeleton();

@@ -58,6 +58,8 @@ QByteArray figureHierarchy(KyNode* figure, const std::function<KyVec3(const QStr
                            const QString& dummyAbove = QString());
 // The number of channels figureHierarchy writes for the figure.
 int figureChannels(KyNode* figure);
+// The index on a motion line of figureHierarchy's first channel of the bone with that label.
+int firstChannel(KyNode* figure, const QString& label);
 
 // Degrees to the quaternion of the angles composed in the order.
 KyQuat euler(int order, float xDegrees, float yDegrees, float zDegrees);

@@ -248,6 +248,31 @@ TEST_F(CBvhInTest, TheTopBonesAnglesStayContinuousUnlessLimited)
     }
 }
 
+// A forearm limited to 20 degrees and a file that bends it 27: with "Limit Joint Rotation" off
+// the key keeps the file's angle after the limits are back on, with it on the key is held to 20.
+TEST_F(CBvhInTest, LimitsBackOnKeepTheMotionAsReadUnlessTheUserChoseThem)
+{
+    for (const bool limits : {false, true}) {
+        SCOPED_TRACE(limits);
+        KySkeleton* figure = addTwentyBoneFigure();
+        KyFloatProperty* bend = findBone(figure, QStringLiteral("Left Forearm"))->getYRotControl();
+        bend->setMinMax(-20.0f, 20.0f);
+        bend->setIsClamped(true);
+        setOption("Limits Opt", limits);
+        QList<QByteArray> values(figureChannels(figure), "0");
+        // Zrotation, Xrotation, Yrotation.
+        values[firstChannel(figure, QStringLiteral("Left Forearm")) + 2] = "27";
+        ASSERT_EQ(import(figure, bvh(figureHierarchy(figure), {values.join(' ')})), 0u);
+        EXPECT_TRUE(bend->isClamped());
+        ASSERT_EQ(bend->getNumKeys(), 1);
+        EXPECT_NEAR(bend->getKeyValue(0), limits ? 20.0 : 27.0, 1e-3);
+        EXPECT_NEAR(bend->getValue(0), limits ? 20.0 : 27.0, 1e-3);
+        EXPECT_FLOAT_EQ(bend->getMin(), -20.0f);
+        EXPECT_FLOAT_EQ(bend->getMax(), 20.0f);
+        kyScene->selectAllNodes(false);
+    }
+}
+
 // The scene's step and ranges before and after a file at a frame time.
 TEST_F(CBvhInTest, TheSceneTakesTheFilesRateAndLengthWhenAsked)
 {
