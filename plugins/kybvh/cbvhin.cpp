@@ -175,6 +175,9 @@ struct CBvhIn::Private
     KyTime step = kyDefaultTimeStep;
     KyTime time = 0;
     bool sceneSetUp = false;
+    // The file's line that the motion reads, and the first whose numbers were not all finite.
+    qint64 lineNumber = 0;
+    qint64 nonFiniteLine = 0;
     std::vector<Channel> channels;
     // One entry for each bone the channels drive, in the order the file first names it.
     std::vector<BonePending> pending;
@@ -293,16 +296,16 @@ unsigned int CBvhIn::read(const QString& filename, const KyFileIOSettings&)
     QFile file(filename);
     if (!file.open(QIODevice::ReadOnly))
         return cannotOpen();
-    const QFileInfo info(filename);
+    const QFileInfo fileInfo(filename);
     if (kyApp && kyApp->getImportMgr())
-        kyApp->getImportMgr()->setImportPath(info.absolutePath());
+        kyApp->getImportMgr()->setImportPath(fileInfo.absolutePath());
     qint64 totalLines = 0;
     while (CBvhReader::readLine(file))
         ++totalLines;
     file.close();
     if (!file.open(QIODevice::ReadOnly))
         return cannotOpen();
-    shared.fileName = info.fileName();
+    shared.fileName = fileInfo.fileName();
 
     if (kyApp)
         kyApp->startProgress(tr("BVH Import [%1]").arg(shared.fileName), int(std::min<qint64>(totalLines, INT_MAX)), false);
@@ -316,6 +319,7 @@ unsigned int CBvhIn::read(const QString& filename, const KyFileIOSettings&)
     CBvhJointMatcher matcher(shared.bones, shared.joints, figure);
     reader.setMatchHook([&](CBvhHeader& current) { matcher.matchJoint(current); });
     d->sceneSetUp = false;
+    d->nonFiniteLine = 0;
     qint64 lineNumber = 0;
     int pendingSteps = 0;
     while (const std::optional<QByteArray> line = CBvhReader::readLine(file)) {
@@ -325,13 +329,22 @@ unsigned int CBvhIn::read(const QString& filename, const KyFileIOSettings&)
             pendingSteps = 0;
         }
         if (!reader.inHierarchy()) {
+            d->lineNumber = lineNumber;
             applyMotionLine(*line);
             continue;
         }
         reader.parseHierarchyLine(*line);
         if (reader.inHierarchy())
             continue;
-        const QString fault = reader.hierarchyFault(totalLines - lineNumber, kyScene->getTime(), kyScene->getTimeStep());
+        QString fault = reader.hierarchyFault(totalLines - lineNumber, kyScene->getTime(), kyScene->getTimeStep());
+        if (fault.isEmpty()) {
+            // Every frame is checked before anything in the scene changes: a line of the wrong
+            // length would give its numbers to the wrong channels.
+            const int channels = int(std::count_if(shared.joints.begin(), shared.joints.end(), [](const auto& record) {
+                return record->kind >= CBvhHeader::Xposition && record->kind <= CBvhHeader::Zscale;
+            }));
+            fault = CBvhReader::frameLinesFault(file, lineNumber + 1, reader.frameCount(), channels);
+        }
         if (!fault.isEmpty()) {
             finishProgress();
             return refuseFile(fault);
@@ -365,6 +378,9 @@ unsigned int CBvhIn::read(const QString& filename, const KyFileIOSettings&)
     }
     if (pendingSteps > 0 && kyApp)
         kyApp->stepProgress(pendingSteps);
+    const qint64 nonFinite = reader.nonFiniteLine() > 0 ? reader.nonFiniteLine() : d->nonFiniteLine;
+    if (nonFinite > 0)
+        info(tr("A number that is no finite value was read as 0 on line %1 in %2").arg(nonFinite).arg(filename));
     restoreLimits();
     shared.clearRecords();
     d->channels.clear();
@@ -655,7 +671,10 @@ void CBvhIn::applyMotionLine(const QByteArray& line)
 {
     if (!isFrameInRange())
         return;
-    const QList<float> values = CBvhReader::motionValues(line);
+    bool nonFinite = false;
+    const QList<float> values = CBvhReader::motionValues(line, &nonFinite);
+    if (nonFinite && d->nonFiniteLine == 0)
+        d->nonFiniteLine = d->lineNumber;
     for (Private::BonePending& bone : d->pending)
         bone = Private::BonePending();
     // The bones in the order the line first gives them a value.

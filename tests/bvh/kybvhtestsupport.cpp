@@ -207,6 +207,11 @@ QByteArray bvh(const QByteArray& hierarchy, const QList<QByteArray>& lines, cons
     return text;
 }
 
+QByteArray zeroLine(int channels)
+{
+    return QList<QByteArray>(channels, "0").join(' ');
+}
+
 QByteArray joint(const char* keyword, const char* name, const char* channels, const QByteArray& children, const char* offset)
 {
     return QByteArray(keyword) + ' ' + name + "\n{\n\tOFFSET " + offset + "\n\tCHANNELS " + channels + "\n"

@@ -34,6 +34,8 @@ KyNode* findBone(KyNode* figure, const QString& label);
 QString writeFile(const QString& name, const QByteArray& text);
 // "HIERARCHY" + hierarchy + the motion section with these lines at the frame time.
 QByteArray bvh(const QByteArray& hierarchy, const QList<QByteArray>& lines, const char* frameTime = "0.0333333");
+// A motion line of that many channels, every value 0.
+QByteArray zeroLine(int channels);
 // A JOINT (or ROOT) block at the offset with a CHANNELS line and the children, or an End Site.
 QByteArray joint(const char* keyword, const char* name, const char* channels, const QByteArray& children = {},
                  const char* offset = "0 1 0");
@@ -45,7 +47,7 @@ void readHierarchy(KyNode* figure, const QByteArray& hierarchy);
 QStringList jointNames();
 // The first record of the joint of that name.
 CBvhHeader* jointRecord(const QString& name);
-// A skeleton whose joints name the bones of the twenty-bone figure.
+// A skeleton whose joints name the bones of the twenty-bone figure, with 66 channels.
 QByteArray twentyBoneHierarchy();
 
 // The hierarchy of the figure's rest geometry: a joint for each bone, named after its label without

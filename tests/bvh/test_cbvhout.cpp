@@ -288,7 +288,7 @@ TEST_F(CBvhOutTest, AnImportThenAnExportStartWithEmptyRecordsAndNoMapName)
     figure->getNodeChild(0)->select(true);
     KyMessageService::queueAnswer(1);
     CBvhIn in;
-    ASSERT_EQ(in.readFile(writeFile(QStringLiteral("in.bvh"), bvh(twentyBoneHierarchy(), {"0"})), KyFileIOSettings()), 0u);
+    ASSERT_EQ(in.readFile(writeFile(QStringLiteral("in.bvh"), bvh(twentyBoneHierarchy(), {zeroLine(66)})), KyFileIOSettings()), 0u);
     CBvhShared::instance().mapName = QStringLiteral("walk");
     size_t bonesAtStart = 99, jointsAtStart = 99;
     QString mapAtStart = QStringLiteral("?");
