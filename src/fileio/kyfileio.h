@@ -79,6 +79,10 @@ public:
     // A name made safe as one component of a file name: the characters that file names cannot
     // hold and the control characters become "{XX}" escapes, and "." and ".." are escaped whole.
     static QString fixName(const QString& name);
+    // A name as a text format writes it, so that it stays one token of its statement: every
+    // control character and line separator becomes "_", and with oneWord (where the format reads
+    // the name as one word) every blank and brace too.
+    static QString tokenName(const QString& name, bool oneWord);
 
     // Whether path lies below folder once "." and ".." are resolved; with canonical, symbolic
     // links are followed as far as the path exists.
