@@ -72,6 +72,14 @@ QStringList kyLines(const QString& path)
     return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// The OBJ importer's plug-in in the test home, for the core made next to load.
+bool kyInstallImporter()
+{
+    const QString plugins = KyTestHome::path() + QStringLiteral("/plugins");
+    QDir().mkpath(plugins);
+    return KyTestHome::copyFile(QString::fromUtf8(KY_PZ3_PLUGIN), plugins + QStringLiteral("/kypz3importer.so"));
+}
+
 } // namespace
 
 TEST(KyObjOutsideReaders, TinyobjloaderAndAssimpReadTheFilesAndTheirMaps)
@@ -177,9 +185,7 @@ TEST(KyObjOutsideReaders, TinyobjloaderAndAssimpReadTheFilesAndTheirMaps)
 
 TEST(KyObjOutsideReaders, TheImporterReadsAnExportBackAtItsOwnScale)
 {
-    const QString plugins = KyTestHome::path() + QStringLiteral("/plugins");
-    QDir().mkpath(plugins);
-    ASSERT_TRUE(KyTestHome::copyFile(QString::fromUtf8(KY_PZ3_PLUGIN), plugins + QStringLiteral("/kypz3importer.so")));
+    ASSERT_TRUE(kyInstallImporter());
     KyAppTestCore core;
     ASSERT_TRUE(core.init());
 
@@ -236,9 +242,7 @@ TEST(KyObjOutsideReaders, TheImporterReadsAnExportBackAtItsOwnScale)
 // one material, and nothing that the names held.
 TEST(KyObjOutsideReaders, NamesThatCouldWriteLinesStayOneTokenOfTheirStatements)
 {
-    const QString plugins = KyTestHome::path() + QStringLiteral("/plugins");
-    QDir().mkpath(plugins);
-    ASSERT_TRUE(KyTestHome::copyFile(QString::fromUtf8(KY_PZ3_PLUGIN), plugins + QStringLiteral("/kypz3importer.so")));
+    ASSERT_TRUE(kyInstallImporter());
     KyAppTestCore core;
     ASSERT_TRUE(core.init());
     std::unique_ptr<KyImporter> importer(KyImportMgr::findImporter(QStringLiteral("/x/in.obj")));
