@@ -80,6 +80,26 @@ bool kyInstallImporter()
     return KyTestHome::copyFile(QString::fromUtf8(KY_PZ3_PLUGIN), plugins + QStringLiteral("/kypz3importer.so"));
 }
 
+// The shape of the node that importing the file with the importer's defaults adds to the scene;
+// null when the import fails or adds none.
+KyShape* kyImportShape(KyImporter& importer, const QString& path)
+{
+    QList<KyNode*> before;
+    for (QListIterator<KyNode*> it = kyScene->nodeListIterator(); it.hasNext();)
+        before.append(it.next());
+    KyFileIOSettings options;
+    importer.getDefaultOptions(options);
+    if (importer.readFile(path, options) != 0)
+        return nullptr;
+    KyShape* shape = nullptr;
+    for (QListIterator<KyNode*> it = kyScene->nodeListIterator(); it.hasNext();) {
+        KyNode* node = it.next();
+        if (!before.contains(node) && node->getObject())
+            shape = node->getObject()->getCurrentShape();
+    }
+    return shape;
+}
+
 } // namespace
 
 TEST(KyObjOutsideReaders, TinyobjloaderAndAssimpReadTheFilesAndTheirMaps)
@@ -295,18 +315,7 @@ TEST(KyObjOutsideReaders, NamesThatCouldWriteLinesStayOneTokenOfTheirStatements)
             EXPECT_TRUE(mtl.filter(QRegularExpression(QStringLiteral("^map_"))).isEmpty()) << mtl.join(QLatin1Char('\n')).toStdString();
 
             // The importer reads the one quad back with its one material.
-            QList<KyNode*> before;
-            for (QListIterator<KyNode*> it = kyScene->nodeListIterator(); it.hasNext();)
-                before.append(it.next());
-            KyFileIOSettings importOptions;
-            importer->getDefaultOptions(importOptions);
-            ASSERT_EQ(importer->readFile(path, importOptions), 0u);
-            KyShape* shape = nullptr;
-            for (QListIterator<KyNode*> it = kyScene->nodeListIterator(); it.hasNext();) {
-                KyNode* node = it.next();
-                if (!before.contains(node) && node->getObject())
-                    shape = node->getObject()->getCurrentShape();
-            }
+            KyShape* shape = kyImportShape(*importer, path);
             ASSERT_NE(shape, nullptr);
             EXPECT_EQ(shape->getGeometry()->getNumVertices(), 4);
             ASSERT_EQ(shape->getNumMaterials(), 1);
@@ -320,5 +329,52 @@ TEST(KyObjOutsideReaders, NamesThatCouldWriteLinesStayOneTokenOfTheirStatements)
             EXPECT_TRUE(info.contains(QLatin1Char('\'') + QString::fromUtf8(c.materialWord) + QLatin1Char('\''))) << info.toStdString();
             EXPECT_FALSE(info.contains(QStringLiteral("Texture Refs"))) << info.toStdString();
         }
+    }
+}
+
+// A texture in a folder with a blank, its path written as it is or its copy collected beside the
+// file: the importer opens the map again on reading the export back, and assimp names the same file.
+TEST(KyObjOutsideReaders, MapPathsWithBlanksReadBack)
+{
+    ASSERT_TRUE(kyInstallImporter());
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    std::unique_ptr<KyImporter> importer(KyImportMgr::findImporter(QStringLiteral("/x/in.obj")));
+    ASSERT_NE(importer, nullptr);
+    const QString texture = KyTestHome::path() + QStringLiteral("/my textures/skin tone.png");
+    QDir().mkpath(QFileInfo(texture).absolutePath());
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(QColor(200, 150, 120));
+    ASSERT_TRUE(picture.save(texture));
+    const QString folder = KyTestHome::path() + QStringLiteral("/out dir");
+    QDir().mkpath(folder);
+    for (const bool collect : {false, true}) {
+        SCOPED_TRACE(collect ? "collected" : "as it is");
+        kyScene->clear();
+        auto* box = new KyNode;
+        box->setName("Box");
+        giveShape(box, quad(0, 0), {kyMapped("skin", texture)});
+        kyScene->addNode(box);
+        KyObjExporter exporter;
+        KyFileIOSettings options;
+        options.setIntValue(QStringLiteral("RunSilent"), 1);
+        options.setBoolValue(QStringLiteral("CollectMaps"), collect);
+        const QString path = folder + (collect ? QStringLiteral("/collected.obj") : QStringLiteral("/plain.obj"));
+        ASSERT_EQ(exporter.writeFile(path, options), 0u);
+        const QString expected = collect ? folder + QStringLiteral("/Maps/skin tone.jpg") : texture;
+        const QString written = collect ? QStringLiteral("Maps/skin tone.jpg") : texture;
+        EXPECT_TRUE(kyLines(QFileInfo(path).path() + QLatin1Char('/') + QFileInfo(path).completeBaseName() + QStringLiteral(".mtl"))
+                        .contains(QStringLiteral("map_Kd ") + written));
+
+        KyShape* shape = kyImportShape(*importer, path);
+        ASSERT_NE(shape, nullptr);
+        ASSERT_EQ(shape->getNumMaterials(), 1);
+        const KyTexture* map = shape->getMaterial(0)->getColorMap();
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(QDir::cleanPath(map->getFilename()), expected);
+
+        const QString info = kyRun(QStringLiteral("assimp"), {QStringLiteral("info"), path});
+        ASSERT_FALSE(info.startsWith(QStringLiteral("<failed>"))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QLatin1Char('\'') + written + QLatin1Char('\''))) << info.toStdString();
     }
 }

@@ -2,10 +2,12 @@
 // file dialog of a missing file with what the answers teach the rest of the import, a light set
 // imported through the import manager from the loaded plug-in, the camera a scene file points the
 // active view at, a figure drawn in the view, and the limits question of a pose.
+#include "kyobjimporter.h"
 #include "kypz3testsupport.h"
 
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
+#include "base/kyfileiosettings.h"
 #include "base/kymessageservice.h"
 #include "base/kyundostack.h"
 #include "content/kycontentmgr.h"
@@ -22,11 +24,16 @@
 #include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
 #include "properties/kyfloatproperty.h"
+#include "render/kydefaultmaterial.h"
+#include "render/kytexture.h"
+#include "shapes/kyshape.h"
 
 #include "kyapptestcore.h"
 #include "kytesthome.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QTreeWidgetItemIterator>
@@ -34,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include "kytreepaths.h"
 
@@ -109,6 +117,37 @@ TEST(KyPz3Interface, APoseWithNothingSelectedAsksForANode)
         for (const char* name : {"set.lt2", "set.cm2"})
             EXPECT_EQ(importer.import(KyPz3Test::write(QString::fromLatin1(name), "* set\nactor UNIVERSE\n")), 0u) << name;
         EXPECT_EQ(KyPz3Test::countRequests(KyMessageService::Dialog, QStringLiteral("Select an item from the scene")), 0);
+    });
+}
+
+// A map of an OBJ file's library that is not there is asked for, as every missing texture is; the
+// file the user locates becomes the map.
+TEST(KyPz3Interface, AMissingMapOfAMaterialLibraryIsAskedFor)
+{
+    kyPz3WithWindow([] {
+        QImage picture(2, 2, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        const QString found = KyTestHome::path() + QStringLiteral("/elsewhere/my skin.png");
+        QDir().mkpath(QFileInfo(found).absolutePath());
+        ASSERT_TRUE(picture.save(found));
+        KyPz3Test::write(QStringLiteral("lib/box.mtl"), "newmtl skin\nmap_Kd tex dir/my skin.png\n");
+        const QString obj = KyPz3Test::write(QStringLiteral("lib/box.obj"), "mtllib box.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl skin\nf 1 2 3\n");
+        KyMessageService::queueAnswer(0);
+        KyMessageService::queueTextAnswer(found);
+        KyShape* shape = nullptr;
+        KyObjImporter importer;
+        KyFileIOSettings options;
+        importer.getDefaultOptions(options);
+        ASSERT_EQ(importer.readShapeFile(obj, &shape, options), 0u);
+        const std::unique_ptr<KyShape> held(shape);
+        const QList<KyMessageService::Request> requests = KyMessageService::requests();
+        ASSERT_GE(requests.size(), 1);
+        EXPECT_EQ(requests.at(0).caption, QStringLiteral("Unable to locate file"));
+        EXPECT_EQ(requests.at(0).text, QStringLiteral("Could not find file: tex dir/my skin.png"));
+        auto* skin = qobject_cast<KyDefaultMaterial*>(shape->findMaterial(QStringLiteral("skin")));
+        ASSERT_NE(skin, nullptr);
+        ASSERT_NE(skin->getColorMap(), nullptr);
+        EXPECT_EQ(QDir::cleanPath(skin->getColorMap()->getFilename()), found);
     });
 }
 
