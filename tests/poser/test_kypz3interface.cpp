@@ -24,6 +24,8 @@
 #include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
 #include "properties/kyfloatproperty.h"
+#include "render/kyrenderdata.h"
+#include "render/kyrenderhandler.h"
 #include "render/kydefaultmaterial.h"
 #include "render/kytexture.h"
 #include "shapes/kyshape.h"
@@ -34,6 +36,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QTreeWidgetItemIterator>
@@ -61,6 +64,30 @@ void kyPz3WithWindow(const std::function<void()>& body)
     EXPECT_TRUE(ran);
 }
 
+
+// The one frame of a render, put together from the blocks it comes in.
+class KyPz3Frame : public KyRenderHandler
+{
+public:
+    explicit KyPz3Frame(const QSize& size) : image(size, QImage::Format_ARGB32) { image.fill(Qt::white); }
+
+    void beginRender() override {}
+    void finishRender() override {}
+    void beginFrame(int) override {}
+    void finishFrame() override {}
+    void passData(const KyRenderData& data) override
+    {
+        if (!data.data() || data.getWidth() <= 0 || data.getHeight() <= 0)
+            return;
+        const QImage block(data.data(), data.getWidth(), data.getHeight(), QImage::Format_ARGB32);
+        QPainter(&image).drawImage(data.getX(), data.getY(), block);
+    }
+    QSize getSize() const override { return image.size(); }
+    int getStartingTime() const override { return 0; }
+    int getNumFrames() const override { return 1; }
+
+    QImage image;
+};
 
 } // namespace
 
@@ -337,16 +364,28 @@ TEST(KyPz3Interface, AnImportedFigureIsDrawnInTheViewport)
         ASSERT_FALSE(before.isNull());
         EXPECT_EQ(orangePixels(before), 0);
 
+        // The figure node carries an object without vertices, as figure files give it their BODY.
+        QByteArray figure = KyPz3Test::manFigure();
+        figure.replace("actor BODY:1\n\t{\n\tname BODY\n\tparent UNIVERSE\n",
+                       "actor BODY:1\n\t{\n\tname BODY\n\tparent UNIVERSE\n\tgeomCustom\n\t\t{\n\t\tnumbVerts 0\n"
+                       "\t\tnumbTVerts 0\n\t\tnumbTSets 0\n\t\tnumbElems 0\n\t\tnumbSets 0\n\t\t}\n");
         KyPz3Probe importer;
-        ASSERT_EQ(importer.import(KyPz3Test::write(QStringLiteral("man.cr2"), KyPz3Test::manFigure())), 0u);
+        ASSERT_EQ(importer.import(KyPz3Test::write(QStringLiteral("man.cr2"), figure)), 0u);
         QListIterator<KySkeleton*> figures = kyScene->skeletonListIterator();
         ASSERT_TRUE(figures.hasNext());
-        kyScene->setPrimarySelection(figures.next());
+        KySkeleton* man = figures.next();
+        ASSERT_NE(man->getObject(), nullptr);
+        // Selected as the user selects a figure to import motion onto.
+        kyScene->selectAllNodes(false);
+        man->select(true);
         view->frameCamera();
         const QImage after = view->captureImage();
         ASSERT_EQ(after.size(), before.size());
-        // The framed figure covers a good part of the view.
+        // The framed figure covers a good part of the view, and of a render of it.
         EXPECT_GT(orangePixels(after), after.width() * after.height() / 50);
+        KyPz3Frame render(after.size());
+        ASSERT_TRUE(view->hardwareRender(&render));
+        EXPECT_GT(orangePixels(render.image), render.image.width() * render.image.height() / 50);
     });
 }
 
