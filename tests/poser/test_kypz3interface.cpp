@@ -5,6 +5,8 @@
 #include "kyobjimporter.h"
 #include "kypz3testsupport.h"
 
+#include "actions/kyaction.h"
+#include "actions/kyactionmgr.h"
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
 #include "base/kyfileiosettings.h"
@@ -375,10 +377,14 @@ TEST(KyPz3Interface, AnImportedFigureIsDrawnInTheViewport)
         ASSERT_TRUE(figures.hasNext());
         KySkeleton* man = figures.next();
         ASSERT_NE(man->getObject(), nullptr);
-        // Selected as the user selects a figure to import motion onto.
+        // Selected as the user selects a figure to import motion onto, then framed as the menu
+        // command frames it.
         kyScene->selectAllNodes(false);
         man->select(true);
-        view->frameCamera();
+        KyAction* frame = kyApp->getInterface()->getActionMgr()->findAction(QStringLiteral("KyFrameCameraAction"));
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(viewports->getActiveViewport()->get3DViewport(), view);
+        frame->trigger();
         const QImage after = view->captureImage();
         ASSERT_EQ(after.size(), before.size());
         // The framed figure covers a good part of the view, and of a render of it.
