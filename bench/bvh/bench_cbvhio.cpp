@@ -119,7 +119,7 @@ QString kyBenchFile(int frames)
         text += QByteArray(j ? "JOINT j" : "ROOT j") + QByteArray::number(j) + "\n{\nOFFSET 0 " + QByteArray::number(j ? 1 : 0)
             + " 0\nCHANNELS " + (j ? "3" : "6 Xposition Yposition Zposition") + " Zrotation Xrotation Yrotation\n";
     }
-    text += "End Site\n{\nOFFSET 0 1 0\n}\n" + QByteArray(kyBenchJoints, '}') + "\nMOTION\nFrames: "
+    text += "End Site\n{\nOFFSET 0 1 0\n}\n" + QList<QByteArray>(kyBenchJoints, "}").join('\n') + "\nMOTION\nFrames: "
         + QByteArray::number(frames) + "\nFrame Time: 0.0333333\n";
     char buffer[32];
     for (int f = 0; f < frames; ++f) {

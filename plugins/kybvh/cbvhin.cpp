@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -123,6 +124,40 @@ struct CBvhIn::Private
     {
         CBvhHeader* record = nullptr;
         KyRotationOrder order;
+        // The file's joint the channel belongs to, counted in file order.
+        int joint = 0;
+        // The bone it drives, as an index into the bones the motion moves.
+        int bone = 0;
+    };
+
+    // What one motion line gives one bone. Joints of the file that share a bone (a joint without
+    // a bone of its own is carried to its parent's) compose their rotations, the earlier joint's
+    // outermost, as the file's hierarchy composes them.
+    struct BonePending
+    {
+        const CBvhHeader* record = nullptr;
+        int joint = -1;
+        KyRotationOrder order;
+        KyVec3 pos, rot, scale;
+        bool hasPos = false, hasRot = false, hasScale = false;
+        KyQuat composed;
+        bool hasComposed = false;
+
+        // The rotation of the joint whose values rot holds, composed onto those before it.
+        void closeJoint()
+        {
+            if (!hasRot)
+                return;
+            KyQuat q(order, rot);
+            hasRot = false;
+            rot = KyVec3();
+            if (q.isIdentity())
+                return;
+            if (hasComposed)
+                q *= composed;
+            composed = q;
+            hasComposed = true;
+        }
     };
 
     float yawCorrection = 0.0f;
@@ -140,7 +175,12 @@ struct CBvhIn::Private
     KyTime step = kyDefaultTimeStep;
     KyTime time = 0;
     bool sceneSetUp = false;
+    // The file's line that the motion reads, and the first whose numbers were not all finite.
+    qint64 lineNumber = 0;
+    qint64 nonFiniteLine = 0;
     std::vector<Channel> channels;
+    // One entry for each bone the channels drive, in the order the file first names it.
+    std::vector<BonePending> pending;
     // The composition order of every channel record, for a rotation applied from outside the walk.
     std::unordered_map<const CBvhHeader*, KyRotationOrder> orders;
 };
@@ -256,16 +296,16 @@ unsigned int CBvhIn::read(const QString& filename, const KyFileIOSettings&)
     QFile file(filename);
     if (!file.open(QIODevice::ReadOnly))
         return cannotOpen();
-    const QFileInfo info(filename);
+    const QFileInfo fileInfo(filename);
     if (kyApp && kyApp->getImportMgr())
-        kyApp->getImportMgr()->setImportPath(info.absolutePath());
+        kyApp->getImportMgr()->setImportPath(fileInfo.absolutePath());
     qint64 totalLines = 0;
     while (CBvhReader::readLine(file))
         ++totalLines;
     file.close();
     if (!file.open(QIODevice::ReadOnly))
         return cannotOpen();
-    shared.fileName = info.fileName();
+    shared.fileName = fileInfo.fileName();
 
     if (kyApp)
         kyApp->startProgress(tr("BVH Import [%1]").arg(shared.fileName), int(std::min<qint64>(totalLines, INT_MAX)), false);
@@ -279,6 +319,7 @@ unsigned int CBvhIn::read(const QString& filename, const KyFileIOSettings&)
     CBvhJointMatcher matcher(shared.bones, shared.joints, figure);
     reader.setMatchHook([&](CBvhHeader& current) { matcher.matchJoint(current); });
     d->sceneSetUp = false;
+    d->nonFiniteLine = 0;
     qint64 lineNumber = 0;
     int pendingSteps = 0;
     while (const std::optional<QByteArray> line = CBvhReader::readLine(file)) {
@@ -288,13 +329,22 @@ unsigned int CBvhIn::read(const QString& filename, const KyFileIOSettings&)
             pendingSteps = 0;
         }
         if (!reader.inHierarchy()) {
+            d->lineNumber = lineNumber;
             applyMotionLine(*line);
             continue;
         }
         reader.parseHierarchyLine(*line);
         if (reader.inHierarchy())
             continue;
-        const QString fault = reader.hierarchyFault(totalLines - lineNumber, kyScene->getTime(), kyScene->getTimeStep());
+        QString fault = reader.hierarchyFault(totalLines - lineNumber, kyScene->getTime(), kyScene->getTimeStep());
+        if (fault.isEmpty()) {
+            // Every frame is checked before anything in the scene changes: a line of the wrong
+            // length would give its numbers to the wrong channels.
+            const int channels = int(std::count_if(shared.joints.begin(), shared.joints.end(), [](const auto& record) {
+                return record->kind >= CBvhHeader::Xposition && record->kind <= CBvhHeader::Zscale;
+            }));
+            fault = CBvhReader::frameLinesFault(file, lineNumber + 1, reader.frameCount(), channels);
+        }
         if (!fault.isEmpty()) {
             finishProgress();
             return refuseFile(fault);
@@ -328,9 +378,13 @@ unsigned int CBvhIn::read(const QString& filename, const KyFileIOSettings&)
     }
     if (pendingSteps > 0 && kyApp)
         kyApp->stepProgress(pendingSteps);
+    const qint64 nonFinite = reader.nonFiniteLine() > 0 ? reader.nonFiniteLine() : d->nonFiniteLine;
+    if (nonFinite > 0)
+        info(tr("A number that is no finite value was read as 0 on line %1 in %2").arg(nonFinite).arg(filename));
     restoreLimits();
     shared.clearRecords();
     d->channels.clear();
+    d->pending.clear();
     d->orders.clear();
     if (d->sceneSetUp)
         kyScene->setTime(d->startTime);
@@ -418,16 +472,28 @@ void CBvhIn::setupScene()
         axes.clear();
         runStart = end;
     };
+    int joint = -1;
+    std::vector<KyNode*> driven;
     for (const auto& record : shared.joints) {
-        if (record->kind == CBvhHeader::Joint)
+        if (record->kind == CBvhHeader::Joint) {
             closeRun(d->channels.size());
+            ++joint;
+        }
         if (record->kind < CBvhHeader::Xposition || record->kind > CBvhHeader::Zscale)
             continue;
         if (isRotation(record->kind))
             axes.push_back(record->kind - CBvhHeader::Xrotation);
-        d->channels.push_back({record.get(), KyRotationOrder()});
+        int bone = -1;
+        if (record->mappedNode) {
+            const auto found = std::find(driven.begin(), driven.end(), record->mappedNode);
+            bone = int(found - driven.begin());
+            if (found == driven.end())
+                driven.push_back(record->mappedNode);
+        }
+        d->channels.push_back({record.get(), KyRotationOrder(), joint, bone});
     }
     closeRun(d->channels.size());
+    d->pending.assign(driven.size(), Private::BonePending());
     d->orders.clear();
     for (const Private::Channel& channel : d->channels)
         d->orders.emplace(channel.record, channel.order);
@@ -457,10 +523,24 @@ void CBvhIn::restoreLimits()
         if (!node || node == last)
             continue;
         last = node;
-        node->getXRotControl()->setIsClamped(shared.savedRotationLimit);
-        node->getYRotControl()->setIsClamped(shared.savedRotationLimit);
-        node->getZRotControl()->setIsClamped(shared.savedRotationLimit);
+        for (KyFloatProperty* property : {node->getXRotControl(), node->getYRotControl(), node->getZRotControl()})
+            restoreLimit(property, shared.savedRotationLimit, !shared.limitJointRotation);
     }
+}
+
+void CBvhIn::restoreLimit(KyFloatProperty* property, bool clamped, bool keepKeys)
+{
+    if (!clamped || !keepKeys || property->isClamped()) {
+        property->setIsClamped(clamped);
+        return;
+    }
+    // Switching limits on clamps the stored keys; the user chose to keep the motion as read, so
+    // the limits stand open for the moment of the switch and nothing lies outside them.
+    const float minimum = float(property->getMin());
+    const float maximum = float(property->getMax());
+    property->setMinMax(std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max());
+    property->setIsClamped(true);
+    property->setMinMax(minimum, maximum);
 }
 
 void CBvhIn::alignRestPose()
@@ -516,8 +596,9 @@ void CBvhIn::alignRestPose()
             bone->getRotationOrder().getAxisOrder(first, second, third);
             target = KyVec3(first == 0 ? -1.0f : 0.0f, first == 1 ? -1.0f : 0.0f, first == 2 ? -1.0f : 0.0f);
         }
-        KyQuat q = figDir.getRotationTo(target);
-        q.invert();
+        // The turn that takes the figure's bone onto the file's, applied after the bone's own
+        // world rotation (a product applies its left side first).
+        const KyQuat q = figDir.getRotationTo(target);
         KyQuat rot = bone->getWSRot(t);
         rot *= q;
         bone->setWSRot(t, rot);
@@ -590,62 +671,69 @@ void CBvhIn::applyMotionLine(const QByteArray& line)
 {
     if (!isFrameInRange())
         return;
-    const QList<float> values = CBvhReader::motionValues(line);
-    KyVec3 pos, rot, scale;
-    bool hasPos = false, hasRot = false, hasScale = false;
-    const CBvhHeader* current = nullptr;
-    KyRotationOrder currentOrder;
-    const auto flush = [&]() {
-        if (!current)
-            return;
-        if (hasPos)
-            applyPosition(*current, pos);
-        if (hasRot)
-            applyRotationInOrder(*current, rot, currentOrder);
-        if (hasScale)
-            applyScale(*current, scale);
-        hasPos = hasRot = hasScale = false;
-    };
+    bool nonFinite = false;
+    const QList<float> values = CBvhReader::motionValues(line, &nonFinite);
+    if (nonFinite && d->nonFiniteLine == 0)
+        d->nonFiniteLine = d->lineNumber;
+    for (Private::BonePending& bone : d->pending)
+        bone = Private::BonePending();
+    // The bones in the order the line first gives them a value.
+    std::vector<Private::BonePending*> order;
+    order.reserve(d->pending.size());
     qsizetype next = 0;
     for (const Private::Channel& channel : d->channels) {
         if (next >= values.size())
             break;
         const float value = values.at(next++);
-        CBvhHeader& record = *channel.record;
-        if (!record.mappedNode || !record.enabled)
+        const CBvhHeader& record = *channel.record;
+        if (!record.mappedNode || !record.enabled || channel.bone < 0)
             continue;
-        if (!current || current->mappedNode != record.mappedNode) {
-            flush();
-            current = &record;
-            currentOrder = channel.order;
+        Private::BonePending& bone = d->pending[size_t(channel.bone)];
+        if (!bone.record) {
+            bone.record = &record;
+            order.push_back(&bone);
+        }
+        if (bone.joint != channel.joint) {
+            bone.closeJoint();
+            bone.joint = channel.joint;
+            bone.order = channel.order;
         }
         switch (record.kind) {
         case CBvhHeader::Xposition:
-            pos.x = d->moveX ? value : 0.0f;
-            hasPos = hasPos || d->moveX;
+            bone.pos.x = d->moveX ? value : 0.0f;
+            bone.hasPos = bone.hasPos || d->moveX;
             break;
         case CBvhHeader::Yposition:
             if (!d->baseYSet) {
                 d->baseY = value;
                 d->baseYSet = true;
             }
-            pos.y = d->moveY ? value - d->baseY : 0.0f;
-            hasPos = hasPos || d->moveY;
+            bone.pos.y = d->moveY ? value - d->baseY : 0.0f;
+            bone.hasPos = bone.hasPos || d->moveY;
             break;
         case CBvhHeader::Zposition:
-            pos.z = d->moveZ ? value : 0.0f;
-            hasPos = hasPos || d->moveZ;
+            bone.pos.z = d->moveZ ? value : 0.0f;
+            bone.hasPos = bone.hasPos || d->moveZ;
             break;
-        case CBvhHeader::Xrotation: rot.x = value * degreesToRadians; hasRot = true; break;
-        case CBvhHeader::Yrotation: rot.y = value * degreesToRadians; hasRot = true; break;
-        case CBvhHeader::Zrotation: rot.z = value * degreesToRadians; hasRot = true; break;
-        case CBvhHeader::Xscale: scale.x = value; hasScale = true; break;
-        case CBvhHeader::Yscale: scale.y = value; hasScale = true; break;
-        case CBvhHeader::Zscale: scale.z = value; hasScale = true; break;
+        case CBvhHeader::Xrotation: bone.rot.x = value * degreesToRadians; bone.hasRot = true; break;
+        case CBvhHeader::Yrotation: bone.rot.y = value * degreesToRadians; bone.hasRot = true; break;
+        case CBvhHeader::Zrotation: bone.rot.z = value * degreesToRadians; bone.hasRot = true; break;
+        case CBvhHeader::Xscale: bone.scale.x = value; bone.hasScale = true; break;
+        case CBvhHeader::Yscale: bone.scale.y = value; bone.hasScale = true; break;
+        case CBvhHeader::Zscale: bone.scale.z = value; bone.hasScale = true; break;
         default: break;
         }
     }
-    flush();
+    for (Private::BonePending* bone : order) {
+        if (bone->hasPos)
+            applyPosition(*bone->record, bone->pos);
+        const bool rotated = bone->hasRot || bone->hasComposed;
+        bone->closeJoint();
+        if (rotated)
+            applyRotationQuat(*bone->record, bone->hasComposed ? bone->composed : KyQuat());
+        if (bone->hasScale)
+            applyScale(*bone->record, bone->scale);
+    }
     nextFrame();
 }
 
@@ -669,8 +757,12 @@ void CBvhIn::applyRotation(const CBvhHeader& record, const KyVec3& r)
 
 void CBvhIn::applyRotationInOrder(const CBvhHeader& record, const KyVec3& r, KyRotationOrder order)
 {
+    applyRotationQuat(record, KyQuat(order, r));
+}
+
+void CBvhIn::applyRotationQuat(const CBvhHeader& record, KyQuat q)
+{
     KyNode* bone = record.mappedNode;
-    KyQuat q(order, r);
     const KyQuat& a = record.restLocalRot;
     KyQuat rest = a;
     rest.invert();

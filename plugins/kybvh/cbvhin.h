@@ -2,6 +2,7 @@
 
 #include "cbvhheader.h"
 
+#include "base/kyquat.h"
 #include "base/kyrotationorder.h"
 #include "base/kytime.h"
 #include "base/kyvec3.h"
@@ -63,7 +64,11 @@ private:
     // The warning of a file that cannot be imported, its reason on a second line, and the code.
     unsigned int refuseFile(const QString& reason);
     void applyRotationInOrder(const CBvhHeader& record, const KyVec3& r, KyRotationOrder order);
+    // The file's rotation of the record's joint, taken through the joint's rest orientations.
+    void applyRotationQuat(const CBvhHeader& record, KyQuat q);
     void unwrapTopRotation(KyNode* bone);
+    // Puts a rotation channel's limits back; keepKeys leaves its keys as the motion set them.
+    static void restoreLimit(KyFloatProperty* property, bool clamped, bool keepKeys);
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -12,6 +12,7 @@
 #include "elements/kynode.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
+#include "fileio/kyfileio.h"
 #include "interface/kymainwindow.h"
 
 #include <QtCore/QFileInfo>
@@ -48,14 +49,16 @@ void appendLine(QByteArray& out, int tabs, const QByteArray& text)
     out.append('\n');
 }
 
-// The joint name a record is written under; an empty one would make a line readers refuse.
+// The joint name a record is written under, one word of its line as readers take it: a line
+// feed, a blank or a brace in it would end the name or the hierarchy's structure. An empty name
+// would make a line readers refuse.
 QByteArray jointName(const CSkelHeader& record)
 {
     if (!record.exportName.isEmpty())
-        return record.exportName.toUtf8();
+        return KyFileIO::tokenName(record.exportName, true).toUtf8();
     if (kyApp)
         kyApp->warning(QStringLiteral("BVH export: the bone '%1' has no export name; its own name is written.").arg(record.name));
-    return record.node ? record.node->getName().toUtf8() : record.name.toUtf8();
+    return KyFileIO::tokenName(record.node ? record.node->getName() : record.name, true).toUtf8();
 }
 
 } // namespace

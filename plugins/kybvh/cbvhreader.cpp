@@ -8,6 +8,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -19,8 +21,9 @@ bool isBlank(char c)
 }
 
 // The whole token as a decimal number with an optional sign; anything else, and a value beyond
-// single precision, reads as 0.
-float parseNumber(const char* begin, const char* end)
+// single precision, reads as 0. nonFinite is set for a number that is no finite value (infinity,
+// not a number, or too large for single precision); a value too small for it is only 0.
+float parseNumber(const char* begin, const char* end, bool& nonFinite)
 {
     if (begin < end && *begin == '+') {
         ++begin;
@@ -29,9 +32,54 @@ float parseNumber(const char* begin, const char* end)
     }
     float value = 0.0f;
     const std::from_chars_result result = std::from_chars(begin, end, value);
-    if (result.ec != std::errc() || result.ptr != end || begin == end || !std::isfinite(value))
-        return 0.0f;
-    return value;
+    if (result.ec == std::errc() && result.ptr == end && begin != end && std::isfinite(value)) [[likely]]
+        return value;
+    if (result.ptr == end && begin != end) {
+        if (result.ec == std::errc())
+            nonFinite = true;
+        else if (result.ec == std::errc::result_out_of_range)
+            nonFinite = nonFinite || std::isinf(std::strtod(std::string(begin, end).c_str(), nullptr));
+    }
+    return 0.0f;
+}
+
+bool isChannelName(const QByteArray& token, int& kind)
+{
+    static const char* const names[] = {"Xposition", "Yposition", "Zposition", "Xrotation", "Yrotation",
+                                        "Zrotation", "Xscale",    "Yscale",    "Zscale"};
+    for (int k = 0; k < 9; ++k) {
+        if (token == names[k]) {
+            kind = CBvhHeader::Xposition + k;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A whole token that reads as a number, finite or not.
+bool isNumber(const QByteArray& token)
+{
+    const char* begin = token.constData();
+    const char* const end = begin + token.size();
+    if (begin < end && *begin == '+')
+        ++begin;
+    if (begin == end || *begin == '+')
+        return false;
+    float value = 0.0f;
+    const std::from_chars_result result = std::from_chars(begin, end, value);
+    return result.ptr == end && (result.ec == std::errc() || result.ec == std::errc::result_out_of_range);
+}
+
+// A whole token of decimal digits, with a sign.
+bool isCount(const QByteArray& token)
+{
+    const qsizetype first = token.startsWith('-') || token.startsWith('+') ? 1 : 0;
+    if (token.size() <= first)
+        return false;
+    for (qsizetype i = first; i < token.size(); ++i)
+        if (token.at(i) < '0' || token.at(i) > '9')
+            return false;
+    return true;
 }
 
 } // namespace
@@ -64,8 +112,57 @@ struct CBvhReader::Private
     // The last joint record appended at each depth: the parent that a later record one level
     // deeper gets, found without walking the list back.
     QHash<int, CBvhHeader*> lastJointAtDepth;
-    // The first CHANNELS line whose count runs past its names, as written.
-    QByteArray shortChannelsLine;
+    // The structure of the hierarchy as read so far, checked against what a BVH hierarchy is:
+    // each ROOT, JOINT and End Site opens a block with "{", each block starts with its OFFSET, a
+    // joint's block gives its CHANNELS before its children, and "}" closes it.
+    struct Block
+    {
+        bool endSite = false;
+        bool sawOffset = false;
+        bool sawChannels = false;
+        QString name;
+        qint64 line = 0;
+    };
+    void fail(const QString& text)
+    {
+        if (fault.isEmpty())
+            fault = QStringLiteral("Line %1: %2").arg(lineNumber).arg(text);
+    }
+    // Whether a joint's name stays one piece of its line.
+    void checkJointName(const QString& name)
+    {
+        if (name.isEmpty())
+            fail(QStringLiteral("a joint without a name."));
+        else if (name.contains(QLatin1Char('{')) || name.contains(QLatin1Char('}')))
+            fail(QStringLiteral("the joint name '%1' holds a brace.").arg(name.left(80)));
+    }
+    // A joint whose children come before any CHANNELS line has none.
+    void noChannels(const Block& block)
+    {
+        if (fault.isEmpty())
+            fault = QStringLiteral("Line %1: the joint '%2' has no channels.").arg(block.line).arg(block.name.left(80));
+    }
+    void closeBlock()
+    {
+        const Block block = blocks.back();
+        blocks.pop_back();
+        if (!block.sawOffset)
+            fail(block.endSite ? QStringLiteral("an End Site without an OFFSET.")
+                               : QStringLiteral("the joint '%1' has no OFFSET.").arg(block.name.left(80)));
+        else if (!block.endSite && !block.sawChannels)
+            noChannels(block);
+    }
+    // A header (ROOT, JOINT, End Site) waits for the "{" of its block.
+    std::optional<Block> opening;
+    std::vector<Block> blocks;
+    qint64 lineNumber = 0;
+    qint64 framesLine = 0;
+    qint64 nonFiniteLine = 0;
+    bool sawHierarchy = false;
+    bool sawRoot = false;
+    bool sawMotion = false;
+    bool sawFrames = false;
+    QString fault;
 };
 
 CBvhReader::CBvhReader(CBvhHeaderList& records)
@@ -113,7 +210,8 @@ QList<QByteArray> CBvhReader::splitLine(const QByteArray& line)
 
 float CBvhReader::parseFloat(const QByteArray& token)
 {
-    return parseNumber(token.constData(), token.constData() + token.size());
+    bool nonFinite = false;
+    return parseNumber(token.constData(), token.constData() + token.size(), nonFinite);
 }
 
 int CBvhReader::parseCount(const QByteArray& token)
@@ -137,8 +235,9 @@ int CBvhReader::parseCount(const QByteArray& token)
     return int(value);
 }
 
-QList<float> CBvhReader::motionValues(const QByteArray& line)
+QList<float> CBvhReader::motionValues(const QByteArray& line, bool* nonFinite)
 {
+    bool anyNonFinite = false;
     // Split in place: a motion line is the bulk of a file, hundreds of numbers a frame.
     QList<float> values;
     const char* p = line.constData();
@@ -150,8 +249,10 @@ QList<float> CBvhReader::motionValues(const QByteArray& line)
         while (p < end && !isBlank(*p))
             ++p;
         if (p > start)
-            values.append(parseNumber(start, p));
+            values.append(parseNumber(start, p, anyNonFinite));
     }
+    if (nonFinite)
+        *nonFinite = anyNonFinite;
     return values;
 }
 
@@ -178,23 +279,59 @@ void CBvhReader::reset()
     d->frameTime = 0.0f;
     d->frameTimeText.clear();
     d->sawFrameTime = false;
-    d->shortChannelsLine.clear();
+    d->opening.reset();
+    d->blocks.clear();
+    d->lineNumber = 0;
+    d->framesLine = 0;
+    d->nonFiniteLine = 0;
+    d->sawHierarchy = false;
+    d->sawRoot = false;
+    d->sawMotion = false;
+    d->sawFrames = false;
+    d->fault.clear();
 }
 
 void CBvhReader::parseHierarchyLine(const QByteArray& line)
 {
     static const char* const channelNames[] = {"Xposition", "Yposition", "Zposition", "Xrotation", "Yrotation",
                                                "Zrotation", "Xscale",    "Yscale",    "Zscale"};
+    ++d->lineNumber;
     const QList<QByteArray> tokens = splitLine(line);
     const qsizetype count = tokens.size();
     const auto token = [&](qsizetype i) { return i < count ? tokens.at(i) : QByteArray(); };
+    Private& p = *d;
+    // A keyword that stands where a block's "{" is due, or outside the block it belongs in.
+    const auto expectOpen = [&](const QByteArray& keyword) {
+        if (p.opening) {
+            p.fail(QStringLiteral("'%1' where the '{' of '%2' was expected.")
+                       .arg(QString::fromUtf8(keyword.left(40)), p.opening->endSite ? QStringLiteral("End Site") : p.opening->name.left(80)));
+            return true;
+        }
+        return false;
+    };
+    const auto inJoint = [&](const char* keyword) {
+        if (p.blocks.empty() || p.blocks.back().endSite) {
+            p.fail(QStringLiteral("'%1' outside a joint's block.").arg(QLatin1String(keyword)));
+            return false;
+        }
+        return true;
+    };
     qsizetype i = 0;
     while (i < count) {
         const QByteArray& t = tokens.at(i);
         if (t.contains("HIERARCHY")) {
+            if (p.sawHierarchy || p.sawRoot)
+                p.fail(QStringLiteral("a second 'HIERARCHY'."));
+            p.sawHierarchy = true;
             d->inHierarchy = true;
             i += 1;
         } else if (t.contains('}')) {
+            if (!expectOpen(t)) {
+                if (p.blocks.empty())
+                    p.fail(QStringLiteral("a '}' that closes no block."));
+                else
+                    p.closeBlock();
+            }
             if (d->inEndSite) {
                 addRecord(CBvhHeader::EndSite);
                 d->resetCurrent(false);
@@ -203,35 +340,91 @@ void CBvhReader::parseHierarchyLine(const QByteArray& line)
             d->current.depth -= 1;
             i += 1;
         } else if (t.contains('{')) {
+            if (!p.opening) {
+                p.fail(QStringLiteral("a '{' that opens no block."));
+            } else {
+                p.blocks.push_back(*p.opening);
+                p.opening.reset();
+            }
             d->current.depth += 1;
             i += 1;
         } else if (t.contains("ROOT") || t.contains("JOINT")) {
-            d->resetCurrent(t.contains("ROOT"));
+            const bool root = t.contains("ROOT");
+            d->resetCurrent(root);
             d->current.kind = CBvhHeader::Joint;
             d->current.name = QString::fromUtf8(tokens.mid(i + 1).join(' ')).trimmed();
+            if (!expectOpen(t)) {
+                if (root && !p.sawHierarchy)
+                    p.fail(QStringLiteral("'ROOT' before 'HIERARCHY'."));
+                else if (root && (!p.blocks.empty() || p.sawMotion))
+                    p.fail(QStringLiteral("'ROOT' inside the hierarchy of another root."));
+                else if (!root && inJoint("JOINT") && !p.blocks.back().sawChannels)
+                    p.noChannels(p.blocks.back());
+                p.checkJointName(d->current.name);
+            }
+            p.opening = Private::Block{false, false, false, d->current.name, p.lineNumber};
+            p.sawRoot = p.sawRoot || root;
             i = count;
         } else if (t.contains("End")) {
-            if (token(i + 1).contains("Site")) {
+            const bool site = token(i + 1).contains("Site");
+            if (site) {
                 d->resetCurrent(false);
                 d->inEndSite = true;
                 d->current.kind = CBvhHeader::EndSite;
             }
+            if (!expectOpen(t)) {
+                if (!site)
+                    p.fail(QStringLiteral("'End' without 'Site'."));
+                else if (inJoint("End Site") && !p.blocks.back().sawChannels)
+                    p.noChannels(p.blocks.back());
+            }
+            p.opening = Private::Block{true, false, false, QString(), p.lineNumber};
             i += 2;
         } else if (t.contains("OFFSET")) {
-            d->current.offset = KyVec3(parseFloat(token(i + 1)), parseFloat(token(i + 2)), parseFloat(token(i + 3)));
+            bool nonFinite = false;
+            const auto value = [&](qsizetype k) {
+                const QByteArray v = token(k);
+                return parseNumber(v.constData(), v.constData() + v.size(), nonFinite);
+            };
+            d->current.offset = KyVec3(value(i + 1), value(i + 2), value(i + 3));
+            if (nonFinite && p.nonFiniteLine == 0)
+                p.nonFiniteLine = p.lineNumber;
+            if (!expectOpen(t)) {
+                if (p.blocks.empty())
+                    p.fail(QStringLiteral("'OFFSET' outside a block."));
+                else if (p.blocks.back().sawOffset)
+                    p.fail(QStringLiteral("a second 'OFFSET' in one block."));
+                else if (!isNumber(token(i + 1)) || !isNumber(token(i + 2)) || !isNumber(token(i + 3)))
+                    p.fail(QStringLiteral("'OFFSET' needs three numbers."));
+                if (!p.blocks.empty())
+                    p.blocks.back().sawOffset = true;
+            }
             addRecord(0);
             i += 4;
         } else if (t.contains("CHANNELS")) {
             const int n = parseCount(token(i + 1));
+            const qsizetype named = count - (i + 2);
+            if (!expectOpen(t) && inJoint("CHANNELS")) {
+                Private::Block& block = p.blocks.back();
+                if (!block.sawOffset)
+                    p.fail(QStringLiteral("'CHANNELS' before the OFFSET of '%1'.").arg(block.name.left(80)));
+                else if (block.sawChannels)
+                    p.fail(QStringLiteral("a second 'CHANNELS' for '%1'.").arg(block.name.left(80)));
+                else if (n <= 0)
+                    p.fail(QStringLiteral("the joint '%1' has no channels.").arg(block.name.left(80)));
+                else if (named < n)
+                    p.fail(QStringLiteral("the CHANNELS line names fewer channels than its count %1.").arg(n));
+                block.sawChannels = true;
+            }
             if (n <= 0) {
                 i += 2;
                 continue;
             }
-            const qsizetype named = count - (i + 2);
-            if (named < n && d->shortChannelsLine.isEmpty())
-                d->shortChannelsLine = line.simplified();
             const qsizetype last = i + 2 + std::min<qsizetype>(n, named);
             for (qsizetype c = i + 2; c < last; ++c) {
+                int kind = 0;
+                if (!isChannelName(tokens.at(c), kind))
+                    p.fail(QStringLiteral("'%1' is no channel.").arg(QString::fromUtf8(tokens.at(c).left(40))));
                 for (int k = 0; k < 9; ++k) {
                     if (tokens.at(c).contains(channelNames[k])) {
                         addRecord(CBvhHeader::Xposition + k);
@@ -241,13 +434,30 @@ void CBvhReader::parseHierarchyLine(const QByteArray& line)
             }
             i = last;
         } else if (t.contains("MOTION")) {
+            if (!expectOpen(t)) {
+                if (!p.blocks.empty())
+                    p.fail(QStringLiteral("'MOTION' inside the block of '%1'.").arg(p.blocks.back().endSite ? QStringLiteral("End Site") : p.blocks.back().name.left(80)));
+                else if (!p.sawRoot)
+                    p.fail(QStringLiteral("'MOTION' before any joint."));
+                else if (p.sawMotion)
+                    p.fail(QStringLiteral("a second 'MOTION'."));
+            }
+            p.sawMotion = true;
             addRecord(0);
             i += 1;
         } else if (t.contains("Frames:")) {
+            if (!p.sawMotion)
+                p.fail(QStringLiteral("'Frames:' before 'MOTION'."));
+            else if (!isCount(token(i + 1)))
+                p.fail(QStringLiteral("'Frames:' without a count."));
+            p.sawFrames = true;
+            p.framesLine = p.lineNumber;
             d->frameCount = parseCount(token(i + 1));
             i += 2;
         } else if (t.contains("Frame")) {
             if (token(i + 1).contains("Time:")) {
+                if (!p.sawFrames)
+                    p.fail(QStringLiteral("'Frame Time:' before 'Frames:'."));
                 d->frameTimeText = token(i + 2);
                 d->frameTime = parseFloat(d->frameTimeText);
                 d->sawFrameTime = true;
@@ -257,6 +467,7 @@ void CBvhReader::parseHierarchyLine(const QByteArray& line)
             }
             d->inHierarchy = false;
         } else {
+            p.fail(QStringLiteral("'%1' is no part of a hierarchy.").arg(QString::fromUtf8(t.left(40))));
             i += 1;
         }
     }
@@ -313,27 +524,78 @@ const CBvhHeader& CBvhReader::current() const
 
 QString CBvhReader::hierarchyFault(qint64 motionLines, KyTime startTime, KyTime sceneStep) const
 {
+    if (!d->fault.isEmpty())
+        return d->fault;
     if (d->inHierarchy)
-        return QStringLiteral("No 'Frame Time:' line was found.");
-    if (!d->shortChannelsLine.isEmpty())
-        return QStringLiteral("The line '%1' names fewer channels than its count.")
-            .arg(QString::fromUtf8(d->shortChannelsLine.left(200)));
+        return QStringLiteral("Line %1: the file ends before its 'Frame Time:' line.").arg(d->lineNumber);
     if (d->frameCount < 0)
-        return QStringLiteral("The frame count %1 is negative.").arg(d->frameCount);
+        return QStringLiteral("Line %1: the frame count %2 is negative.").arg(d->framesLine).arg(d->frameCount);
     if (d->frameCount > motionLines)
-        return QStringLiteral("The file names %1 frames but holds only %2 motion lines.")
+        return QStringLiteral("Line %1: the file names %2 frames but holds only %3 motion lines.")
+            .arg(d->framesLine)
             .arg(d->frameCount)
             .arg(motionLines);
     const QString timeText = QString::fromUtf8(d->frameTimeText.left(40));
     if (!d->sawFrameTime || !(d->frameTime > 0.0f))
-        return QStringLiteral("The frame time '%1' is no positive number of seconds.").arg(timeText);
+        return QStringLiteral("Line %1: the frame time '%2' is no positive number of seconds.").arg(d->lineNumber).arg(timeText);
     const qint64 fileStep = stepFor(d->frameTime);
     if (fileStep < 1)
-        return QStringLiteral("The frame time '%1' is shorter than one tick.").arg(timeText);
+        return QStringLiteral("Line %1: the frame time '%2' is shorter than one tick.").arg(d->lineNumber).arg(timeText);
     // The motion may run at the file's step or at the scene's, as the options choose.
     const qint64 step = std::max<qint64>(fileStep, sceneStep);
     const qint64 last = qint64(startTime) + qint64(d->frameCount) * step;
     if (step > std::numeric_limits<KyTime>::max() || last > std::numeric_limits<KyTime>::max())
-        return QStringLiteral("%1 frames of %2 seconds do not fit the time line.").arg(d->frameCount).arg(timeText);
+        return QStringLiteral("Line %1: %2 frames of %3 seconds do not fit the time line.")
+            .arg(d->lineNumber)
+            .arg(d->frameCount)
+            .arg(timeText);
     return QString();
+}
+
+qint64 CBvhReader::lineNumber() const
+{
+    return d->lineNumber;
+}
+
+qint64 CBvhReader::nonFiniteLine() const
+{
+    return d->nonFiniteLine;
+}
+
+QString CBvhReader::frameLinesFault(QIODevice& device, qint64 firstLine, int frames, int channels)
+{
+    const qint64 start = device.pos();
+    QString fault;
+    for (int frame = 0; frame < frames && fault.isEmpty(); ++frame) {
+        const std::optional<QByteArray> line = readLine(device);
+        if (!line) {
+            fault = QStringLiteral("Line %1: the file ends before frame %2.").arg(firstLine + frame).arg(frame + 1);
+            break;
+        }
+        const qsizetype numbers = countValues(*line);
+        if (numbers != channels)
+            fault = QStringLiteral("Line %1: a frame of %2 numbers, where the hierarchy has %3 channels.")
+                        .arg(firstLine + frame)
+                        .arg(numbers)
+                        .arg(channels);
+    }
+    device.seek(start);
+    return fault;
+}
+
+qsizetype CBvhReader::countValues(const QByteArray& line)
+{
+    qsizetype values = 0;
+    const char* p = line.constData();
+    const char* const end = p + line.size();
+    while (p < end) {
+        while (p < end && isBlank(*p))
+            ++p;
+        if (p == end)
+            break;
+        ++values;
+        while (p < end && !isBlank(*p))
+            ++p;
+    }
+    return values;
 }

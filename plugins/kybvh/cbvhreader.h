@@ -41,8 +41,15 @@ public:
     static float parseFloat(const QByteArray& token);
     // A count token's value, held to the range of int; a malformed count reads as 0.
     static int parseCount(const QByteArray& token);
-    // Every number of a motion line in order.
-    static QList<float> motionValues(const QByteArray& line);
+    // Every number of a motion line in order; nonFinite tells whether one of them was no finite
+    // value (and so reads as 0).
+    static QList<float> motionValues(const QByteArray& line, bool* nonFinite = nullptr);
+    // How many blank-separated values the line holds.
+    static qsizetype countValues(const QByteArray& line);
+    // Why the next frames lines of the device are no frames of a hierarchy with that many
+    // channels (a line with too few or too many numbers, or too few lines), naming the line, the
+    // first being line firstLine; empty when they are sound. The device is left where it was.
+    static QString frameLinesFault(QIODevice& device, qint64 firstLine, int frames, int channels);
     // The time step a frame time gives: whole ticks, rounded.
     static qint64 stepFor(float frameTime);
 
@@ -59,9 +66,16 @@ public:
     const CBvhHeader& current() const;
 
     // Why the file cannot be imported, checked when the hierarchy has ended and before anything
-    // in the scene changes; empty when its counts and times are sound. motionLines is the number
-    // of lines after the one that ended the hierarchy, startTime and sceneStep the scene's.
+    // in the scene changes: the first line that breaks the hierarchy's structure (a block not
+    // opened or not closed, a joint without OFFSET or channels, a name holding a brace, a word no
+    // hierarchy has), then its counts and times, each with its line; empty when it is sound.
+    // motionLines is the number of lines after the one that ended the hierarchy, startTime and
+    // sceneStep the scene's.
     QString hierarchyFault(qint64 motionLines, KyTime startTime, KyTime sceneStep) const;
+    // The lines given to parseHierarchyLine since the reset.
+    qint64 lineNumber() const;
+    // The first line whose OFFSET held a number that is no finite value; 0 when none did.
+    qint64 nonFiniteLine() const;
 
 private:
     struct Private;

@@ -280,8 +280,9 @@ unsigned int KyObjExporter::write(const QString& filename, const KyFileIOSetting
         library = std::make_unique<KyObjMaterialLibrary>();
         d->library = library.get();
         const QFileInfo info(filename);
+        // The name the "mtllib" statement gives, one word of it.
         const QString libraryName =
-            KyFileIO::changeFileExtension(info.fileName().replace(QLatin1Char(' '), QLatin1Char('_')), QStringLiteral("mtl"));
+            KyFileIO::changeFileExtension(KyFileIO::tokenName(info.fileName(), true), QStringLiteral("mtl"));
         bool haveLibrary = false;
         if (d->writeMtllib) {
             const QString libraryPath = info.path() + QLatin1Char('/') + libraryName;
@@ -377,7 +378,8 @@ void KyObjExporter::Private::writeNode(KyNode* node, bool figure)
         prepared->prepareFigure(static_cast<KySkeleton*>(node), ignoreInvisible, weldSeams, lodLevel, uvSet);
     else
         prepared->prepareNode(node, ignoreInvisible, weldSeams, lodLevel, uvSet);
-    out.append(writeO ? "\no " : "\n# ").append(node->objectName().toUtf8()).append('\n');
+    // A comment keeps the name's blanks; an object statement reads one word.
+    out.append(writeO ? "\no " : "\n# ").append(KyFileIO::tokenName(node->objectName(), writeO).toUtf8()).append('\n');
     std::unique_ptr<KyNodeGroupMap> single;
     const KyGroupMap* groups = prepared->getGroupMap();
     if (groupMode == 3) {
@@ -501,7 +503,8 @@ void KyObjExporter::Private::groupAndMaterial(int material, KyShape* shape, cons
     const QString name = groupMode == 2 ? currentMaterial : group;
     if (writeG && name != lastGroup) {
         lastGroup = name;
-        out.append("g ").append(name.toUtf8()).append('\n');
+        // A group statement reads every word as a group of its own.
+        out.append("g ").append(KyFileIO::tokenName(name, true).toUtf8()).append('\n');
     }
     if (writeUsemtl && currentMaterial != previous)
         out.append("usemtl ").append(currentMaterial.toUtf8()).append('\n');

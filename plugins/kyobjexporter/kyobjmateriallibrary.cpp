@@ -84,8 +84,9 @@ struct KyObjMaterialLibrary::Private
         for (const KyObjMapEntry& e : std::as_const(list))
             if (e.source == source)
                 return e.name;
+        // The copy's name is the one the library's line gives: a line feed cannot stand in either.
         const QString name = kyObjFreeFileName(
-            KyFileIO::changeFileExtension(KyFileIO::getShortFileName(source), extension), list);
+            KyFileIO::changeFileExtension(KyFileIO::tokenName(KyFileIO::getShortFileName(source), false), extension), list);
         list.append({KyTSharedPointer<KyTexture>(texture), source, name});
         return name;
     }
@@ -97,7 +98,8 @@ struct KyObjMaterialLibrary::Private
             return QStringLiteral("Maps/%1").arg(name);
         // Written bare: readers take the rest of the line as the path, blanks included.
         const QString source = texture->getFilename();
-        return QStringLiteral("%1/%2").arg(KyFileIO::getFilePath(source), KyFileIO::getShortFileName(source));
+        return KyFileIO::tokenName(QStringLiteral("%1/%2").arg(KyFileIO::getFilePath(source), KyFileIO::getShortFileName(source)),
+                                   false);
     }
 
     QString convertedPath(KyTexture* texture)
@@ -145,10 +147,11 @@ KyObjMaterialLibrary::KyObjMaterialLibrary()
             KyMaterial* material = shape->getMaterial(i);
             if (!material || d->materials.contains(material))
                 continue;
-            QString name = material->objectName();
+            // One word of its "newmtl" and "usemtl" statements, made so before names are compared.
+            QString name = KyFileIO::tokenName(material->objectName(), true);
             if (d->names.contains(name)) {
                 KyNode* owner = qobject_cast<KyBone*>(node) && node->getSkeleton() ? node->getSkeleton() : node;
-                const QString labelled = name + QLatin1Char('_') + owner->getLabel().replace(QLatin1Char(' '), QLatin1Char('_'));
+                const QString labelled = name + QLatin1Char('_') + KyFileIO::tokenName(owner->getLabel(), true);
                 name = labelled;
                 for (int k = 1; d->names.contains(name); ++k)
                     name = labelled + QLatin1Char('_') + QString::number(k);

@@ -87,10 +87,14 @@ struct KyObjectBounds
         hi[1] = std::max(hi[1], y);
         hi[2] = std::max(hi[2], z);
     }
+    // The lower and the upper bounds each by their own side: an empty other, whose bounds lie
+    // at the far ends, changes nothing.
     void include(const KyObjectBounds& other)
     {
-        include(other.lo[0], other.lo[1], other.lo[2]);
-        include(other.hi[0], other.hi[1], other.hi[2]);
+        for (int c = 0; c < 3; ++c) {
+            lo[c] = std::min(lo[c], other.lo[c]);
+            hi[c] = std::max(hi[c], other.hi[c]);
+        }
     }
     KyBox3 box() const { return KyBox3(KyVec3(lo[0], lo[1], lo[2]), KyVec3(hi[0], hi[1], hi[2])); }
 };
@@ -128,6 +132,8 @@ struct KyObjectLanes
         hi[1] = _mm_max_ps(hi[1], y);
         hi[2] = _mm_max_ps(hi[2], z);
     }
+    // Lanes that took no point keep their far-end bounds, which widen nothing: a mesh of fewer
+    // than four points fills none of them.
     void into(KyObjectBounds& bounds) const
     {
         alignas(16) float l[3][4], h[3][4];
@@ -136,8 +142,12 @@ struct KyObjectLanes
             _mm_store_ps(h[c], hi[c]);
         }
         for (int k = 0; k < 4; ++k) {
-            bounds.include(l[0][k], l[1][k], l[2][k]);
-            bounds.include(h[0][k], h[1][k], h[2][k]);
+            KyObjectBounds lane;
+            for (int c = 0; c < 3; ++c) {
+                lane.lo[c] = l[c][k];
+                lane.hi[c] = h[c][k];
+            }
+            bounds.include(lane);
         }
     }
 };

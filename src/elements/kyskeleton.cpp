@@ -1,6 +1,7 @@
 #include "elements/kyskeleton.h"
 
 #include "elements/kybone.h"
+#include "elements/kyobject.h"
 #include "fileio/kyfittobc.h"
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
@@ -9,6 +10,7 @@
 #include "properties/kyskeletonproperty.h"
 #include "properties/kytpropertyhelpers.h"
 #include "rigging/kyweld.h"
+#include "shapes/kyvertexmesh.h"
 #include "style/kystyle.h"
 
 #include <QtCore/QPointer>
@@ -369,9 +371,25 @@ QPixmap KySkeleton::getIcon() const
     return QApplication::style()->standardPixmap(QStyle::StandardPixmap(KyStyle::SkeletonPixmap), &option);
 }
 
+namespace {
+
+// Whether the node's own object holds geometry of its own: a figure file often gives the figure
+// node an object whose mesh has no vertex, whose box is a point at the origin.
+bool kySkeletonHasOwnGeometry(KyNode* node)
+{
+    node->update(false);
+    const KyObject* object = node->getObject();
+    const KyVertexMesh* geometry = object && object->getNumShapes() > 0 ? object->getCachedGeom() : nullptr;
+    return geometry && geometry->getNumVertices() > 0;
+}
+
+} // namespace
+
 KyBox3 KySkeleton::getLocalBoundingBox()
 {
     KyBox3 box;
+    if (kySkeletonHasOwnGeometry(this))
+        box = getObject()->getLocalBoundingBox();
     QList<KyBone*> bones;
     getAllBones(bones);
     if (bones.isEmpty())
@@ -379,6 +397,18 @@ KyBox3 KySkeleton::getLocalBoundingBox()
     const KyMatrix3 toSkeleton = getWSTransform().inverse();
     for (KyBone* bone : std::as_const(bones))
         box.include(bone->getWSBoundingBox() * toSkeleton);
+    return box;
+}
+
+KyBox3 KySkeleton::getWSBoundingBox()
+{
+    KyBox3 box;
+    if (kySkeletonHasOwnGeometry(this))
+        box = getObject()->getBoundingBox();
+    QList<KyBone*> bones;
+    getAllBones(bones);
+    for (KyBone* bone : std::as_const(bones))
+        box.include(bone->getWSBoundingBox());
     return box;
 }
 

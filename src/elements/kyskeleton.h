@@ -37,9 +37,14 @@ public:
     void save(KyOutFile* file) const override;
 
     QPixmap getIcon() const override;
-    // The bones' world boxes in the skeleton's frame; empty without bones.
+    // The bones' world boxes in the skeleton's frame, with the geometry of the skeleton's own
+    // object where it has any; empty without either.
     KyBox3 getLocalBoundingBox() override;
     KyOrientedBox3 getLocalOrientedBox() override;
+    // The bones' world boxes together, with the geometry of the skeleton's own object where it
+    // has any: a figure's box is its bones' whatever the figure node carries (often an object
+    // without vertices from its file).
+    KyBox3 getWSBoundingBox() override;
 
     // Every bone below the skeleton, children first to last, each bone followed by its own bones;
     // a child that is no bone is passed over with everything below it.

@@ -472,6 +472,22 @@ QString KyFileIO::fixName(const QString& name)
     return kyShortenedName(fixed, name);
 }
 
+QString KyFileIO::tokenName(const QString& name, bool oneWord)
+{
+    QString fixed = name;
+    for (QChar& c : fixed) {
+        const QChar::Category category = c.category();
+        // Line and paragraph separators end a line for some readers too.
+        bool replace = category == QChar::Other_Control || category == QChar::Separator_Line
+                       || category == QChar::Separator_Paragraph;
+        if (oneWord)
+            replace = replace || c.isSpace() || c == QLatin1Char('{') || c == QLatin1Char('}');
+        if (replace)
+            c = QLatin1Char('_');
+    }
+    return fixed;
+}
+
 bool KyFileIO::isInsideFolder(const QString& path, const QString& folder, bool canonical)
 {
     if (path.isEmpty() || folder.isEmpty())

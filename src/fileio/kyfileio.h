@@ -82,6 +82,10 @@ public:
     // the file system's 255: a longer one keeps its beginning and ends in "~" and eight digits
     // of a digest of the whole name.
     static QString fixName(const QString& name);
+    // A name as a text format writes it, so that it stays one token of its statement: every
+    // control character and line separator becomes "_", and with oneWord (where the format reads
+    // the name as one word) every blank and brace too.
+    static QString tokenName(const QString& name, bool oneWord);
 
     // Whether path lies below folder once "." and ".." are resolved; with canonical, symbolic
     // links are followed as far as the path exists.

@@ -33,6 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 using namespace KyBvhTest;
 
 namespace {
@@ -94,9 +97,13 @@ protected:
     CBvhIn importer;
 };
 
-// ROOT with six channels, a chest with the usual order and a neck whose rotations read Z Y X.
-QByteArray threeJoints(const QList<QByteArray>& lines, const char* frameTime = "0.0333333")
+// ROOT with six channels, a chest with the usual order and a neck whose rotations read Z Y X;
+// each line is filled with zeros to the twelve channels.
+QByteArray threeJoints(QList<QByteArray> lines, const char* frameTime = "0.0333333")
 {
+    for (QByteArray& line : lines)
+        for (qsizetype n = line.split(' ').size(); n < 12; ++n)
+            line += " 0";
     return bvh(joint("ROOT", "Hips", "6 Xposition Yposition Zposition Zrotation Xrotation Yrotation",
                      joint("JOINT", "Chest", "3 Zrotation Xrotation Yrotation",
                            joint("JOINT", "Neck", "3 Zrotation Yrotation Xrotation"))),
@@ -107,8 +114,8 @@ TEST_F(CBvhInTest, MotionLinesBecomeKeysOnTheBonesTheirJointsDrive)
 {
     KySkeleton* figure = addTwentyBoneFigure();
     ASSERT_EQ(import(figure, threeJoints({"0 35 0 10 20 30 1 2 3 4 5 6",
-                                          "1 40 2 0 0 0 7 8",
-                                          "0 35 0 0 0 0 0 0 0 9 9 9 99 99"})), 0u);
+                                          "1 40 2 0 0 0 7 8 0 0 0 0",
+                                          "0 35 0 0 0 0 0 0 0 9 9 9"})), 0u);
     KyNode* hip = findBone(figure, QStringLiteral("hip"));
     KyNode* chest = findBone(figure, QStringLiteral("chest"));
     KyNode* neck = findBone(figure, QStringLiteral("neck"));
@@ -122,7 +129,6 @@ TEST_F(CBvhInTest, MotionLinesBecomeKeysOnTheBonesTheirJointsDrive)
         // Z Y X channels compose as X, then Y, then Z.
         {neck, 0, euler(XYZ, 6, 5, 4)},
         {hip, frame, KyQuat()},
-        // A short line: the chest takes the two values it gets.
         {chest, frame, euler(YXZ, 8, 0, 7)},
         {neck, 2 * frame, euler(XYZ, 9, 9, 9)},
     };
@@ -132,11 +138,42 @@ TEST_F(CBvhInTest, MotionLinesBecomeKeysOnTheBonesTheirJointsDrive)
     EXPECT_EQ(hip->getLocalPos(0), KyVec3(0, 0, 0));
     EXPECT_EQ(hip->getLocalPos(frame), KyVec3(1, 5, 2));
     int index = 0;
-    EXPECT_FALSE(neck->getZRotControl()->isKey(frame, index)) << "the short line leaves the neck";
     EXPECT_TRUE(neck->getZRotControl()->isKey(2 * frame, index));
     EXPECT_EQ(kyScene->getTime(), 0);
     EXPECT_TRUE(CBvhShared::instance().joints.empty());
     EXPECT_TRUE(CBvhShared::instance().bones.empty());
+}
+
+// A joint of the file that no bone of the figure stands for is carried to its parent's bone: its
+// rotation composes onto the parent joint's there, and a joint that does not turn leaves it be.
+TEST_F(CBvhInTest, AJointWithoutABoneOfItsOwnComposesOntoItsParent)
+{
+    const struct {
+        const char* what;
+        const char* dummy;
+        KyQuat chest;
+    } cases[] = {
+        {"a dummy that keeps still", "0 0 0", euler(YXZ, 20, 30, 10)},
+        // The chest's own turn outermost, the dummy's inside it.
+        {"a dummy that turns", "0 0 15", [] {
+             KyQuat q = euler(YXZ, 0, 15, 0);
+             q *= euler(YXZ, 20, 30, 10);
+             return q;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KySkeleton* figure = addTwentyBoneFigure();
+        // hip, abdomen, chest, the dummy, neck, head, then the limbs.
+        QByteArray line = "0 0 0 0 0 0 0 0 0 10 20 30 " + QByteArray(c.dummy) + " 0 0 5";
+        for (int i = 18; i < figureChannels(figure) + 3; ++i)
+            line += " 0";
+        ASSERT_EQ(import(figure, bvh(figureHierarchy(figure, {}, QStringLiteral("neck")), {line})), 0u);
+        EXPECT_LT(rotationAngle(findBone(figure, QStringLiteral("chest"))->getLocalRot(0), c.chest), 1e-3);
+        EXPECT_LT(rotationAngle(findBone(figure, QStringLiteral("neck"))->getLocalRot(0), euler(YXZ, 0, 5, 0)), 1e-3);
+        EXPECT_LT(rotationAngle(findBone(figure, QStringLiteral("abdomen"))->getLocalRot(0), KyQuat()), 1e-3);
+        kyScene->selectAllNodes(false);
+    }
 }
 
 TEST_F(CBvhInTest, InPlaceKeepsTheHeightOnly)
@@ -210,6 +247,31 @@ TEST_F(CBvhInTest, TheTopBonesAnglesStayContinuousUnlessLimited)
         EXPECT_EQ(kyScene->getTime(), frame);
         kyScene->selectAllNodes(false);
         kyScene->setTime(0);
+    }
+}
+
+// A forearm limited to 20 degrees and a file that bends it 27: with "Limit Joint Rotation" off
+// the key keeps the file's angle after the limits are back on, with it on the key is held to 20.
+TEST_F(CBvhInTest, LimitsBackOnKeepTheMotionAsReadUnlessTheUserChoseThem)
+{
+    for (const bool limits : {false, true}) {
+        SCOPED_TRACE(limits);
+        KySkeleton* figure = addTwentyBoneFigure();
+        KyFloatProperty* bend = findBone(figure, QStringLiteral("Left Forearm"))->getYRotControl();
+        bend->setMinMax(-20.0f, 20.0f);
+        bend->setIsClamped(true);
+        setOption("Limits Opt", limits);
+        QList<QByteArray> values(figureChannels(figure), "0");
+        // Zrotation, Xrotation, Yrotation.
+        values[firstChannel(figure, QStringLiteral("Left Forearm")) + 2] = "27";
+        ASSERT_EQ(import(figure, bvh(figureHierarchy(figure), {values.join(' ')})), 0u);
+        EXPECT_TRUE(bend->isClamped());
+        ASSERT_EQ(bend->getNumKeys(), 1);
+        EXPECT_NEAR(bend->getKeyValue(0), limits ? 20.0 : 27.0, 1e-3);
+        EXPECT_NEAR(bend->getValue(0), limits ? 20.0 : 27.0, 1e-3);
+        EXPECT_FLOAT_EQ(bend->getMin(), -20.0f);
+        EXPECT_FLOAT_EQ(bend->getMax(), 20.0f);
+        kyScene->selectAllNodes(false);
     }
 }
 
@@ -312,6 +374,66 @@ TEST_F(CBvhInTest, AShoulderAlongZTurnsTheHipAQuarterTurn)
     }
 }
 
+// The limb bones that the rest pose turns, each with the child whose direction it is given.
+QList<std::pair<KyNode*, KyNode*>> limbBones(KyNode* figure)
+{
+    QList<std::pair<KyNode*, KyNode*>> limbs;
+    for (const char* side : {"Left ", "Right "})
+        for (const char* part : {"Collar", "Shoulder", "Forearm", "Thigh", "Shin"}) {
+            KyNode* bone = findBone(figure, QLatin1String(side) + QLatin1String(part));
+            limbs.append(std::make_pair(bone, bone->getNodeChild(0)));
+        }
+    return limbs;
+}
+
+// A motion line of the figure's channels whose rotations all lie within 0.2 degrees of zero.
+QByteArray nearRestLine(KyNode* figure)
+{
+    QByteArray line = "0 0 0";
+    const char* small[] = {"0.1", "-0.15", "0.05", "-0.2", "0.18"};
+    for (int i = 3; i < figureChannels(figure); ++i)
+        line += QByteArray(" ") + small[i % 5];
+    return line;
+}
+
+// A figure whose channels carry a pose, and a file whose OFFSETs give its rest pose: the import
+// turns each limb so that it points along the file's bone, whatever pose the figure had.
+TEST_F(CBvhInTest, TheLimbsTurnOntoTheFilesRestPose)
+{
+    constexpr float down = 30.0f * 0.01745329252f;
+    const auto armsDown = [down](const QString& label, const KyVec3& offset) {
+        if (!label.contains(QLatin1String("Shoulder")) && !label.contains(QLatin1String("Forearm"))
+            && !label.contains(QLatin1String("Hand")))
+            return offset;
+        return KyVec3(offset.x * std::cos(down), -std::fabs(offset.x) * std::sin(down), offset.z);
+    };
+    const struct {
+        const char* what;
+        std::function<KyVec3(const QString&, const KyVec3&)> bend;
+    } cases[] = {{"the figure's own T-pose", {}}, {"the arms 30 degrees down", armsDown}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KySkeleton* figure = addPosedTwentyBoneFigure();
+        ASSERT_EQ(import(figure, bvh(figureHierarchy(figure, c.bend), {nearRestLine(figure)})), 0u);
+        for (const auto& [bone, child] : limbBones(figure)) {
+            KyVec3 expected = child->getOrigin() - bone->getOrigin();
+            if (c.bend)
+                expected = c.bend(bone->getLabel(), expected);
+            const KyVec3 actual = child->getWSPos(0) - bone->getWSPos(0);
+            EXPECT_LT(directionAngle(actual, expected), 1.5) << bone->getLabel().toStdString();
+        }
+        if (c.bend) {
+            // Thirty degrees below the horizontal, on both sides.
+            for (const char* arm : {"Left Shoulder", "Right Forearm"}) {
+                KyNode* bone = findBone(figure, QLatin1String(arm));
+                const KyVec3 actual = bone->getNodeChild(0)->getWSPos(0) - bone->getWSPos(0);
+                EXPECT_NEAR(std::asin(-actual.y / actual.length()) * 180.0 / M_PI, 30.0, 1.5) << arm;
+            }
+        }
+        kyScene->selectAllNodes(false);
+    }
+}
+
 TEST_F(CBvhInTest, TheLegScaleComparesTheFiguresLegWithTheFiles)
 {
     auto* figure = new KySkeleton();
@@ -350,9 +472,11 @@ TEST_F(CBvhInTest, EveryEndingOfAnImportGivesItsCodeAndEmptiesTheLists)
         {"chooser cancelled", good, false, 0, KY_OPERATION_CANCELLED, nullptr},
         {"dialog cancelled", good, true, 0, KY_OPERATION_CANCELLED, "BVH File Importer: Import operation aborted by user."},
         {"no frame time", "HIERARCHY\nROOT Hips\n{\nOFFSET 0 0 0\nCHANNELS 1 Xposition\n}\nMOTION\nFrames: 1\n", true, 1,
-         KY_FILE_FORMAT_INVALID, "BVH File Importer: The selected file is not a valid BVH file.\nNo 'Frame Time:' line was found."},
+         KY_FILE_FORMAT_INVALID,
+         "BVH File Importer: The selected file is not a valid BVH file.\nLine 8: the file ends before its 'Frame Time:' line."},
         {"too many frames", threeJoints({"1 0 0 0 0 0"}).replace("Frames: 1", "Frames: 9"), true, 1, KY_FILE_FORMAT_INVALID,
-         "BVH File Importer: The selected file is not a valid BVH file.\nThe file names 9 frames but holds only 1 motion lines."},
+         "BVH File Importer: The selected file is not a valid BVH file.\nLine 22: the file names 9 frames but holds only 1 "
+         "motion lines."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -373,6 +497,99 @@ TEST_F(CBvhInTest, EveryEndingOfAnImportGivesItsCodeAndEmptiesTheLists)
     figure->getNodeChild(0)->select(true);
     EXPECT_EQ(importer.readFile(KyTestHome::path() + QStringLiteral("/missing.bvh"), KyFileIOSettings()), KY_UNABLE_TO_OPEN_FILE);
     EXPECT_TRUE(shown().contains(QStringLiteral("BVH File Importer: The selected file can not be opened.")));
+}
+
+// A file whose hierarchy does not parse, a joint without channels, and a frame line of the wrong
+// length: each is refused with the line it breaks on, before anything in the scene changes.
+TEST_F(CBvhInTest, ABrokenFileIsRefusedWithItsLineAndChangesNothing)
+{
+    // Line 6 is "JOINT Chest", 7 its "{", 9 its CHANNELS, 16 the End Site's OFFSET, 20 the root's
+    // "}", 21 MOTION, and the frames are lines 24 and 25.
+    const QByteArray good = threeJoints({"1 0 0 0 0 0", "2 0 0 0 0 0"});
+    const QByteArray lastFrame = "2 0 0 0 0 0 0 0 0 0 0 0\n";
+    const auto lines = [&](int from, int count, const QByteArray& with) {
+        QList<QByteArray> all = good.split('\n');
+        all.remove(from - 1, count);
+        if (!with.isNull())
+            all.insert(from - 1, with);
+        return all.join('\n');
+    };
+    const struct {
+        const char* what;
+        QByteArray text;
+        const char* reason;
+    } cases[] = {
+        {"a block opened without its brace", lines(7, 1, {}), "Line 7: 'OFFSET' where the '{' of 'Chest' was expected."},
+        {"a brace that closes nothing", lines(21, 0, "}"), "Line 21: a '}' that closes no block."},
+        {"a block left open", lines(20, 1, {}), "Line 20: 'MOTION' inside the block of 'Hips'."},
+        {"a name that holds a brace", lines(6, 1, "JOINT torso { JOINT x"),
+         "Line 6: the joint name 'torso { JOINT x' holds a brace."},
+        {"a name that breaks its line", lines(6, 1, "JOINT }\nMOTION"), "Line 6: the joint name '}' holds a brace."},
+        {"a word no hierarchy has", lines(8, 1, "OFFSET 1 2 3 junk"), "Line 8: 'junk' is no part of a hierarchy."},
+        {"an offset short of a number", lines(8, 1, "OFFSET 1 2"), "Line 8: 'OFFSET' needs three numbers."},
+        {"an End Site without its offset", lines(16, 1, {}), "Line 16: an End Site without an OFFSET."},
+        {"an unknown channel", lines(9, 1, "CHANNELS 3 ZRotation Xrotation Yrotation"), "Line 9: 'ZRotation' is no channel."},
+        {"a joint whose count gives no channels", lines(9, 1, "CHANNELS 0"), "Line 9: the joint 'Chest' has no channels."},
+        {"a joint without a CHANNELS line", lines(9, 1, {}), "Line 6: the joint 'Chest' has no channels."},
+        {"a frame of too few numbers", QByteArray(good).replace(lastFrame, "2 0 0\n"),
+         "Line 25: a frame of 3 numbers, where the hierarchy has 12 channels."},
+        {"a frame of too many numbers", QByteArray(good).replace(lastFrame, "2 0 0 0 0 0 0 0 0 0 0 0 0\n"),
+         "Line 25: a frame of 13 numbers, where the hierarchy has 12 channels."},
+        {"an empty frame", QByteArray(good).replace(lastFrame, "\n"), "Line 25: a frame of 0 numbers, where the hierarchy has 12 channels."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KySkeleton* figure = addTwentyBoneFigure();
+        const KyTimeRange range = kyScene->getAnimRange();
+        KyMessageService::clearRequests();
+        EXPECT_EQ(import(figure, c.text), KY_FILE_FORMAT_INVALID) << c.text.toStdString();
+        EXPECT_TRUE(shown().contains(QStringLiteral("BVH File Importer: The selected file is not a valid BVH file.\n")
+                                     + QString::fromUtf8(c.reason)))
+            << shown().join(QLatin1Char('\n')).toStdString();
+        QList<KyBone*> bones;
+        figure->getAllBones(bones);
+        for (KyBone* bone : bones)
+            for (KyFloatProperty* channel : {bone->getXPosControl(), bone->getXRotControl(), bone->getZRotControl()})
+                EXPECT_EQ(channel->getNumKeys(), 0) << bone->getLabel().toStdString();
+        EXPECT_EQ(kyScene->getAnimRange().end, range.end);
+        EXPECT_EQ(kyScene->getTimeStep(), frame);
+        EXPECT_TRUE(CBvhShared::instance().joints.empty());
+        KyMessageService::clearAnswers();
+        kyScene->selectAllNodes(false);
+    }
+    // The sound file is imported.
+    EXPECT_EQ(import(addTwentyBoneFigure(), good), 0u);
+}
+
+// A number that is no finite value reads as 0; one line of the log names the first line that had one.
+TEST_F(CBvhInTest, ANonFiniteNumberReadsAsZeroWithOneWarning)
+{
+    const struct {
+        const char* what;
+        QByteArray text;
+        int line;
+    } cases[] = {
+        {"in the frames", threeJoints({"1 nan 0 0 0 0", "inf 0 1e999 0 0 0"}), 24},
+        {"in an offset", threeJoints({"1 0 0 0 0 0", "inf 0 0 0 0 0"}).replace("OFFSET 0 1 0\n\tCHANNELS 3 Zrotation Xrotation",
+                                                                             "OFFSET 0 -inf 0\n\tCHANNELS 3 Zrotation Xrotation"),
+         8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KySkeleton* figure = addTwentyBoneFigure();
+        // A file of its own for each case: the log keeps what the cases before wrote.
+        const QString path = writeFile(QStringLiteral("finite%1.bvh").arg(c.line), c.text);
+        figure->getNodeChild(0)->select(true);
+        KyMessageService::queueAnswer(1);
+        ASSERT_EQ(importer.readFile(path, KyFileIOSettings()), 0u);
+        KyFloatProperty* x = findBone(figure, QStringLiteral("hip"))->getXPosControl();
+        EXPECT_NEAR(x->getRawValue(0), 1.0, 1e-6);
+        EXPECT_EQ(x->getRawValue(frame), 0.0);
+        kyApp->flushLogBuffer();
+        EXPECT_EQ(KyAppTest::logLines().filter(QStringLiteral("no finite value")).filter(path),
+                  QStringList{QStringLiteral("A number that is no finite value was read as 0 on line %1 in %2").arg(c.line).arg(path)});
+        kyScene->selectAllNodes(false);
+    }
 }
 
 TEST_F(CBvhInTest, AChoiceWithoutAFigureIsAnInvalidSelection)

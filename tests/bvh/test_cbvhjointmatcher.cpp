@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 class CBvhJointMatcherTest : public ::testing::Test
@@ -68,12 +71,19 @@ protected:
         CBvhJointMatcher matcher(bones, joints, figure);
         reader.setMatchHook([&](CBvhHeader& current) { matcher.matchJoint(current); });
         while (const std::optional<QByteArray> line = CBvhReader::readLine(device)) {
+            reader.parseHierarchyLine(*line);
             if (!reader.inHierarchy())
                 break;
-            reader.parseHierarchyLine(*line);
         }
         frameCount = reader.frameCount();
         frameTime = reader.frameTime();
+        fault = reader.hierarchyFault(std::numeric_limits<qint64>::max(), 0, 160);
+        if (fault.isEmpty()) {
+            const int channels = int(std::count_if(joints.begin(), joints.end(), [](const auto& record) {
+                return record->kind >= CBvhHeader::Xposition && record->kind <= CBvhHeader::Zscale;
+            }));
+            fault = CBvhReader::frameLinesFault(device, reader.lineNumber() + 1, frameCount, channels);
+        }
         matcher.completeMapping();
         QMap<QString, QString> result;
         for (const auto& record : joints) {
@@ -93,6 +103,8 @@ protected:
     }
 
     KyAppTestCore core;
+    // Why the file read last could not be imported; empty when it could.
+    QString fault;
     int frameCount = 0;
     float frameTime = 0.0f;
     KySkeleton* figure = nullptr;
@@ -184,6 +196,7 @@ TEST_F(CBvhJointMatcherTest, ARealFileMapsEveryJoint)
     EXPECT_EQ(mapped, expected);
     EXPECT_EQ(mapped.size(), 21);
     EXPECT_EQ(frameCount, 3069);
+    EXPECT_EQ(fault.toStdString(), "");
 }
 
 TEST_F(CBvhJointMatcherTest, RealFilesGiveTheirJointsFramesAndTimes)
@@ -197,6 +210,8 @@ TEST_F(CBvhJointMatcherTest, RealFilesGiveTheirJointsFramesAndTimes)
         const QMap<QString, QString> mapped = matchFrom(file);
         EXPECT_EQ(mapped.size(), 31);
         EXPECT_EQ(frameCount, frames);
+        // Their hierarchy and every frame line are sound.
+        EXPECT_EQ(fault.toStdString(), "");
         EXPECT_FLOAT_EQ(frameTime, 0.0083333f);
         EXPECT_EQ(CBvhReader::stepFor(frameTime), 40);
     }

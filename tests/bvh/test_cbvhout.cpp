@@ -4,6 +4,7 @@
 #include "cbvhin.h"
 #include "cbvhout.h"
 #include "cbvhshared.h"
+#include "cbvhreader.h"
 #include "cexpmapdialog.h"
 
 #include "base/kyapp.h"
@@ -288,7 +289,7 @@ TEST_F(CBvhOutTest, AnImportThenAnExportStartWithEmptyRecordsAndNoMapName)
     figure->getNodeChild(0)->select(true);
     KyMessageService::queueAnswer(1);
     CBvhIn in;
-    ASSERT_EQ(in.readFile(writeFile(QStringLiteral("in.bvh"), bvh(twentyBoneHierarchy(), {"0"})), KyFileIOSettings()), 0u);
+    ASSERT_EQ(in.readFile(writeFile(QStringLiteral("in.bvh"), bvh(twentyBoneHierarchy(), {zeroLine(66)})), KyFileIOSettings()), 0u);
     CBvhShared::instance().mapName = QStringLiteral("walk");
     size_t bonesAtStart = 99, jointsAtStart = 99;
     QString mapAtStart = QStringLiteral("?");
@@ -415,6 +416,44 @@ TEST_F(CBvhOutTest, OurRoundTripGivesEveryRotationBack)
             EXPECT_LT(quatDistance(copied[b]->getLocalRot(f * frame), bones[b]->getLocalRot(f * frame)), 1e-4) << f << " " << b;
 }
 
+// A posed and animated figure exported and imported onto a fresh copy of itself, whose channels
+// carry the same pose as the figure came with: every bone gets its rotation back at every frame.
+TEST_F(CBvhOutTest, ARoundTripOntoAFreshPosedCopyKeepsEveryRotation)
+{
+    KySkeleton* figure = addPosedTwentyBoneFigure();
+    QList<KyBone*> bones;
+    figure->getAllBones(bones);
+    ASSERT_EQ(bones.size(), 21);
+    for (int f = 0; f <= 30; ++f)
+        for (int b = 0; b < bones.size(); ++b)
+            bones[b]->setLocalRot(f * frame, euler(2, float((b * 7 + f * 3) % 50 - 25), float((b * 11 + f) % 40 - 20),
+                                                   float((b * 5 + 2 * f) % 60 - 30)));
+    ASSERT_EQ(exportFigure(figure, path("posed.bvh")), 0u);
+    const QStringList lines = readLines(path("posed.bvh"));
+    // The frame count and the root's offset as the exporter gives them: the range's length, and
+    // the top bone's origin relative to the figure node.
+    EXPECT_TRUE(lines.contains(QStringLiteral("Frames:\t30")));
+    EXPECT_EQ(lines.value(3), QStringLiteral("\tOFFSET 0.000000 10.000000 0.000000"));
+
+    KySkeleton* copy = addPosedTwentyBoneFigure();
+    kyScene->selectAllNodes(false);
+    copy->getNodeChild(0)->select(true);
+    KyMessageService::queueAnswer(1);
+    CBvhIn in;
+    ASSERT_EQ(in.readFile(path("posed.bvh"), KyFileIOSettings()), 0u);
+    QList<KyBone*> copied;
+    copy->getAllBones(copied);
+    ASSERT_EQ(copied.size(), bones.size());
+    double worst = 0.0;
+    for (int f = 0; f < 30; ++f)
+        for (int b = 0; b < bones.size(); ++b) {
+            const double angle = rotationAngle(copied[b]->getLocalRot(f * frame), bones[b]->getLocalRot(f * frame));
+            worst = std::max(worst, angle);
+            EXPECT_LT(angle, 0.01) << bones[b]->getLabel().toStdString() << " at frame " << f;
+        }
+    EXPECT_LT(worst, 0.01);
+}
+
 // What assimp's command-line tool reads of a file: the rotation keys of each joint as x y z w,
 // and the animation's tick rate.
 struct KyAssimpAnimation
@@ -456,6 +495,30 @@ KyAssimpAnimation assimpDump(const QString& file)
     return animation;
 }
 
+// Each node of the tree that assimp's info draws, with its parent's name (empty for the top):
+// two columns a level, the name after the branch mark.
+QMap<QString, QString> assimpParents(const QString& info)
+{
+    QMap<QString, QString> parents;
+    QStringList atDepth;
+    bool inTree = false;
+    for (const QString& line : info.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("Node hierarchy:"))) {
+            inTree = true;
+            continue;
+        }
+        if (!inTree || line.trimmed().isEmpty())
+            continue;
+        const qsizetype mark = line.indexOf(QChar(0x2574));
+        const int depth = mark < 0 ? 0 : int(mark + 1) / 2;
+        const QString name = (mark < 0 ? line : line.mid(mark + 1)).section(QStringLiteral(" ("), 0, 0).trimmed();
+        atDepth.resize(depth + 1);
+        atDepth[depth] = name;
+        parents.insert(name, depth > 0 ? atDepth.at(depth - 1) : QString());
+    }
+    return parents;
+}
+
 // Twenty bones with origins apart, named without blanks.
 KySkeleton* addAssimpFigure()
 {
@@ -490,24 +553,7 @@ TEST_F(CBvhOutTest, AssimpReadsTheExportedFileJointsAndRotations)
     const KyProgramRun info = KyTestProgram::runProgram(QStringLiteral("/usr/bin/assimp"), {QStringLiteral("info"), file}, {}, 60000);
     EXPECT_EQ(info.exitCode, 0) << info.standardError.toStdString();
     EXPECT_TRUE(info.standardOutput.contains(QStringLiteral("Animation Channels: 20"))) << info.standardOutput.toStdString();
-    // The node tree as assimp draws it: two columns a level, the name after the branch mark.
-    QMap<QString, QString> parents;
-    QStringList atDepth;
-    bool inTree = false;
-    for (const QString& line : info.standardOutput.split(QLatin1Char('\n'))) {
-        if (line.startsWith(QStringLiteral("Node hierarchy:"))) {
-            inTree = true;
-            continue;
-        }
-        if (!inTree || line.trimmed().isEmpty())
-            continue;
-        const qsizetype mark = line.indexOf(QChar(0x2574));
-        const int depth = mark < 0 ? 0 : int(mark + 1) / 2;
-        const QString name = (mark < 0 ? line : line.mid(mark + 1)).section(QStringLiteral(" ("), 0, 0).trimmed();
-        atDepth.resize(depth + 1);
-        atDepth[depth] = name;
-        parents.insert(name, depth > 0 ? atDepth.at(depth - 1) : QString());
-    }
+    const QMap<QString, QString> parents = assimpParents(info.standardOutput);
     QMap<QString, QString> expected;
     for (KyBone* bone : bones) {
         if (bone->getName() == QStringLiteral("head"))
@@ -590,6 +636,80 @@ TEST_F(CBvhOutTest, AChannelOrderOtherThanOursImportsAsAssimpReadsIt)
         for (int f = 0; f < 30; f += 10)
             EXPECT_LT(quatDistance(a.at(f), b.at(f)), 1e-4) << names[j] << " " << f;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Bone names that hold line ends, blanks and braces: each joint name stays one word of its line,
+// so the file's hierarchy has the figure's tree as our reader and assimp read it, and the
+// importer takes the file.
+TEST_F(CBvhOutTest, NamesThatCouldBreakTheHierarchyStayOneWordOfTheirLine)
+{
+    auto* figure = new KySkeleton();
+    kyScene->addNode(figure);
+    KyNode* hip = addBone(QStringLiteral("hip"), figure, KyVec3(0, 10, 0), KyVec3(0, 11, 0));
+    KyNode* torso = addBone(QStringLiteral("torso { JOINT x"), hip, KyVec3(0, 11, 0), KyVec3(0, 13, 0));
+    addBone(QStringLiteral("}\nMOTION"), torso, KyVec3(0, 13, 0), KyVec3(0, 14, 0));
+    KyNode* arm = addBone(QStringLiteral("left arm"), hip, KyVec3(1, 10, 0), KyVec3(2, 10, 0));
+    addBone(QStringLiteral("tab\there\r") + QChar(0x2028), arm, KyVec3(2, 10, 0), KyVec3(3, 10, 0));
+    QList<KyBone*> bones;
+    figure->getAllBones(bones);
+    kyScene->setAnimRange(KyTimeRange(0, 10 * frame));
+    for (int f = 0; f <= 10; ++f)
+        for (int b = 0; b < bones.size(); ++b)
+            bones[b]->setLocalRot(f * frame, euler(2, float(f + b), float(2 * f - b), float(b * 3)));
+    const QString file = path("names.bvh");
+    ASSERT_EQ(exportFigure(figure, file), 0u);
+
+    const QMap<QString, QString> tree = {{QStringLiteral("hip"), QString()},
+                                         {QStringLiteral("torso___JOINT_x"), QStringLiteral("hip")},
+                                         {QStringLiteral("__MOTION"), QStringLiteral("torso___JOINT_x")},
+                                         {QStringLiteral("left_arm"), QStringLiteral("hip")},
+                                         {QStringLiteral("tab_here__"), QStringLiteral("left_arm")}};
+    // Our reader finds that tree, and the file sound to its last frame.
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    CBvhHeaderList records;
+    CBvhReader reader(records);
+    reader.reset();
+    while (reader.inHierarchy()) {
+        const std::optional<QByteArray> line = CBvhReader::readLine(in);
+        ASSERT_TRUE(line.has_value());
+        reader.parseHierarchyLine(*line);
+    }
+    EXPECT_EQ(reader.hierarchyFault(reader.frameCount(), 0, frame).toStdString(), "");
+    EXPECT_EQ(CBvhReader::frameLinesFault(in, reader.lineNumber() + 1, reader.frameCount(), 6 + 3 * 4).toStdString(), "");
+    EXPECT_EQ(reader.frameCount(), 10);
+    QMap<QString, QString> read;
+    for (const auto& record : records)
+        if (record->kind == CBvhHeader::Joint)
+            read.insert(record->name, record->parent ? record->parent->name : QString());
+    EXPECT_EQ(read, tree);
+
+    // The importer takes it.
+    KySkeleton* copy = addChain({QStringLiteral("hip"), QStringLiteral("torso")});
+    kyScene->selectAllNodes(false);
+    copy->getNodeChild(0)->select(true);
+    KyMessageService::queueAnswer(1);
+    CBvhIn importer;
+    EXPECT_EQ(importer.readFile(file, KyFileIOSettings()), 0u);
+
+    // assimp reads the same joints, each leaf with its End Site, and the ten frames.
+    if (!assimpAvailable())
+        GTEST_SKIP() << "assimp's command-line tool is not installed";
+    const KyProgramRun info = KyTestProgram::runProgram(QStringLiteral("/usr/bin/assimp"), {QStringLiteral("info"), file}, {}, 60000);
+    ASSERT_EQ(info.exitCode, 0) << info.standardError.toStdString();
+    EXPECT_TRUE(info.standardOutput.contains(QStringLiteral("Animation Channels: 5"))) << info.standardOutput.toStdString();
+    QMap<QString, QString> expected = tree;
+    expected.insert(QStringLiteral("EndSite___MOTION"), QStringLiteral("__MOTION"));
+    expected.insert(QStringLiteral("EndSite_tab_here__"), QStringLiteral("tab_here__"));
+    EXPECT_EQ(assimpParents(info.standardOutput), expected) << info.standardOutput.toStdString();
+    const KyAssimpAnimation animation = assimpDump(file);
+    ASSERT_EQ(animation.rotations.size(), 5u);
+    for (const auto& [name, keys] : animation.rotations)
+        EXPECT_EQ(keys.size(), 10) << name.toStdString();
 }
 
 } // namespace

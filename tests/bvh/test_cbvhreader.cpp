@@ -271,15 +271,15 @@ TEST_F(CBvhReaderTest, CountsAndTimesAreCheckedWhenTheHierarchyEnds)
         {"Frames: 2\nFrame Time: 0.0333333\n0\n0\n", 0, true, ""},
         {"Frames: 1\nFrame Time: 0.0333333\n0\n0\n", 0, true, ""},
         {"Frames: 0\nFrame Time: 0.0333333\n", 0, true, ""},
-        {"Frames: 2\n", 0, false, "No 'Frame Time:' line was found."},
+        {"Frames: 2\n", 0, false, "Line 22: the file ends before its 'Frame Time:' line."},
         {"Frames: -1\nFrame Time: 0.0333333\n", 0, false, "negative"},
-        {"Frames: 3\nFrame Time: 0.0333333\n0\n0\n", 0, false, "holds only 2 motion lines"},
+        {"Frames: 3\nFrame Time: 0.0333333\n0\n0\n", 0, false, "Line 22: the file names 3 frames but holds only 2 motion lines"},
         {"Frames: 1\nFrame Time: 0\n0\n", 0, false, "no positive number"},
         {"Frames: 1\nFrame Time: -0.1\n0\n", 0, false, "no positive number"},
         {"Frames: 1\nFrame Time: abc\n0\n", 0, false, "'abc' is no positive number"},
         {"Frames: 1\nFrame Time: nan\n0\n", 0, false, "no positive number"},
         {"Frames: 1\nFrame Time:\n0\n", 0, false, "no positive number"},
-        {"Frames: 1\nFrame Rate: 30\n0\n", 0, false, "no positive number"},
+        {"Frames: 1\nFrame Rate: 30\n0\n", 0, false, "Line 23: '30' is no part of a hierarchy."},
         {"Frames: 1\nFrame Time: 0.0001\n0\n", 0, false, "shorter than one tick"},
         {"Frames: 1\nFrame Time: 0.000105\n0\n", 0, true, ""},
         {"Frames: 1\nFrame Time: 1e9\n0\n", 0, false, "do not fit"},
@@ -298,25 +298,27 @@ TEST_F(CBvhReaderTest, CountsAndTimesAreCheckedWhenTheHierarchyEnds)
     shortChannels.replace("CHANNELS 3 Zrotation Xrotation Yrotation\n\t\tJOINT Neck",
                           "CHANNELS 4 Zrotation Xrotation Yrotation\n\t\tJOINT Neck");
     const qint64 left = parse(shortChannels + "Frames: 0\nFrame Time: 0.0333333\n");
-    EXPECT_TRUE(reader.hierarchyFault(left, 0, 160).contains(QStringLiteral("names fewer channels than its count")));
+    EXPECT_EQ(reader.hierarchyFault(left, 0, 160), QStringLiteral("Line 9: the CHANNELS line names fewer channels than its count 4."));
 }
 
 TEST_F(CBvhReaderTest, BrokenHierarchiesEndWithoutHarm)
 {
-    const std::vector<QByteArray> texts = {
-        "HIERARCHY\njunk junk\n{ OFFSET\n",
-        "HIERARCHY\nROOT a\n{\nOFFSET 1 2\nJOINT b\n",
-        "HIERARCHY\n}\n}\nJOINT b\n{\nOFFSET 1 1 1\n",
-        "HIERARCHY\nROOT a {\nOFFSET 1 2 3\nCHANNELS 999999999 Xrotation\nEnd\n",
-        "HIERARCHY\nEnd Site\n}\n}\nEnd Site\nOFFSET 0 0 0\n}\n",
-        QByteArray("HIERARCHY\0ROOT\0\n", 16),
+    // Each text with the first fault the reader finds in it.
+    const std::vector<std::pair<QByteArray, const char*>> texts = {
+        {"HIERARCHY\njunk junk\n{ OFFSET\n", "Line 2: 'junk' is no part of a hierarchy."},
+        {"HIERARCHY\nROOT a\n{\nOFFSET 1 2\nJOINT b\n", "Line 4: 'OFFSET' needs three numbers."},
+        {"HIERARCHY\n}\n}\nJOINT b\n{\nOFFSET 1 1 1\n", "Line 2: a '}' that closes no block."},
+        {"HIERARCHY\nROOT a {\nOFFSET 1 2 3\nCHANNELS 999999999 Xrotation\nEnd\n", "Line 2: the joint name 'a {' holds a brace."},
+        {"HIERARCHY\nEnd Site\n}\n}\nEnd Site\nOFFSET 0 0 0\n}\n", "Line 2: 'End Site' outside a joint's block."},
+        {QByteArray("HIERARCHY\0ROOT\0\n", 16), "Line 1: the file ends before its 'Frame Time:' line."},
+        {"HIERARCHY\nROOT a\n{\nOFFSET 0 0 0\nCHANNELS 1 Xrotation\n}\n", "Line 6: the file ends before its 'Frame Time:' line."},
     };
-    for (const QByteArray& text : texts) {
+    for (const auto& [text, fault] : texts) {
         SCOPED_TRACE(text.toStdString());
         const qint64 left = parse(text);
         EXPECT_EQ(left, 0);
         EXPECT_TRUE(reader.inHierarchy());
-        EXPECT_EQ(reader.hierarchyFault(left, 0, 160), QStringLiteral("No 'Frame Time:' line was found."));
+        EXPECT_EQ(reader.hierarchyFault(left, 0, 160), QString::fromUtf8(fault));
     }
     // The stray braces leave "JOINT b" at depth -1: it finds no parent and keeps a zero position.
     parse("HIERARCHY\n}\n}\nJOINT b\n{\nOFFSET 1 1 1\n");

@@ -173,7 +173,7 @@ TEST_F(CImpMapDialogTest, OptionsStartFromTheirDefaultsAndAreStoredWhenClicked)
         KyAppTest::findButton(window, QStringLiteral("Cancel"))->click();
     });
     CBvhIn importer;
-    const QString path = writeFile(QStringLiteral("opts.bvh"), bvh(twentyBoneHierarchy(), {"0"}));
+    const QString path = writeFile(QStringLiteral("opts.bvh"), bvh(twentyBoneHierarchy(), {zeroLine(66)}));
     EXPECT_EQ(importer.readFile(path, KyFileIOSettings()), KY_OPERATION_CANCELLED);
     settings()->pushPath(QStringLiteral("BVHIO"));
     bool ok = false;

@@ -7,6 +7,7 @@
 #include "kytestbytes.h"
 
 #include "elements/kybone.h"
+#include "elements/kyobject.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
 #include "fileio/kyfittobc.h"
@@ -16,6 +17,8 @@
 #include "properties/kyfloatproperty.h"
 #include "properties/kyskeletonproperty.h"
 #include "rigging/kyweld.h"
+#include "shapes/kypolymesh.h"
+#include "shapes/kypolyshape.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -459,6 +462,35 @@ TEST_F(KyNodeCase, TheSkeletonBoundsItsBonesAndHandsDownVisibility)
     const KyBox3 got = f.skeleton->getLocalBoundingBox();
     EXPECT_TRUE(kyNodeNear(got.getMin(), KyVec3(-5, -14, -10), 1e-4));
     EXPECT_TRUE(kyNodeNear(got.getMax(), KyVec3(15, 10, 10), 1e-4));
+    // In the world the bones' boxes together, the skeleton moved by 2 in x.
+    KyBox3 world = f.skeleton->getWSBoundingBox();
+    EXPECT_TRUE(kyNodeNear(world.getMin(), KyVec3(-3, -14, -10), 1e-4));
+    EXPECT_TRUE(kyNodeNear(world.getMax(), KyVec3(17, 10, 10), 1e-4));
+    // An object of the figure node without vertices, as figure files give it, changes neither box;
+    // one with geometry joins both.
+    auto* object = new KyObject;
+    auto* shape = new KyPolyShape;
+    shape->setPolyMesh(new KyPolyMesh);
+    object->addShape(shape);
+    f.skeleton->setObject(object);
+    EXPECT_TRUE(kyNodeNear(f.skeleton->getWSBoundingBox().getMin(), world.getMin(), 1e-4));
+    EXPECT_TRUE(kyNodeNear(f.skeleton->getWSBoundingBox().getMax(), world.getMax(), 1e-4));
+    EXPECT_TRUE(kyNodeNear(f.skeleton->getLocalBoundingBox().getMax(), got.getMax(), 1e-4));
+    KyPolyMesh* mesh = shape->getPolyMesh();
+    for (const KyVec3& p : {KyVec3(0, 50, 0), KyVec3(1, 50, 0), KyVec3(0, 49, 0)})
+        mesh->addVertex(p);
+    mesh->beginEdit();
+    mesh->activateMaterial(0);
+    mesh->startFace();
+    for (int c = 0; c < 3; ++c)
+        mesh->addFaceEdge(c, c);
+    mesh->finishFace();
+    mesh->finishEdit();
+    object->invalidateCache();
+    world = f.skeleton->getWSBoundingBox();
+    EXPECT_TRUE(kyNodeNear(world.getMin(), KyVec3(-3, -14, -10), 1e-4));
+    EXPECT_TRUE(kyNodeNear(world.getMax(), KyVec3(17, 50, 10), 1e-4));
+    EXPECT_NEAR(f.skeleton->getLocalBoundingBox().getMax().y, 50.0f, 1e-4);
 
     f.skeleton->setVisible(false);
     f.skeleton->setSelectable(false);

@@ -51,6 +51,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -68,12 +69,13 @@ bool kyLightWriteHeader(const QString& path, unsigned int version)
 }
 
 // A node with an object of one triangle, which the scene's box of objects takes in.
-KyNode* kyTriangleNode()
+// A triangle whose corners reach the far ends of the float range: a box without a finite size.
+KyNode* kyUnboundedTriangleNode()
 {
     auto* mesh = new KyPolyMesh();
     mesh->beginEdit(false);
-    mesh->addVertex(-20.0f, 0.0f, 0.0f);
-    mesh->addVertex(20.0f, 0.0f, 0.0f);
+    mesh->addVertex(-std::numeric_limits<float>::max(), 0.0f, 0.0f);
+    mesh->addVertex(std::numeric_limits<float>::max(), 0.0f, 0.0f);
     mesh->addVertex(0.0f, 30.0f, 0.0f);
     mesh->activateMaterial(0);
     mesh->startFace();
@@ -760,9 +762,8 @@ TEST_F(KyLightGL, TheShadowMapIsTheSmallestPowerOfTwoThatHalvesTheViewport)
 TEST_F(KyLightGL, ASceneBoxOfNothingOrWithoutBoundsMakesNoDistantShadowMap)
 {
     for (bool unbounded : {false, true}) {
-        // This node's object reports a box without bounds (its mesh has no material).
         if (unbounded)
-            kyScene->addNode(kyTriangleNode());
+            kyScene->addNode(kyUnboundedTriangleNode());
         KyDistantLight light;
         int size = -1;
         light.setGLShadow(0, 1, &size);

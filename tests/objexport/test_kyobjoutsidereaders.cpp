@@ -18,9 +18,12 @@
 #include "fileio/kyimporter.h"
 #include "fileio/kyimportmgr.h"
 #include "render/kydefaultmaterial.h"
+#include "render/kymaterial.h"
 #include "render/kytexture.h"
 #include "rigging/kyweld.h"
+#include "shapes/kygeometry.h"
 #include "shapes/kypolymesh.h"
+#include "shapes/kyshape.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -67,6 +70,34 @@ QStringList kyLines(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The OBJ importer's plug-in in the test home, for the core made next to load.
+bool kyInstallImporter()
+{
+    const QString plugins = KyTestHome::path() + QStringLiteral("/plugins");
+    QDir().mkpath(plugins);
+    return KyTestHome::copyFile(QString::fromUtf8(KY_PZ3_PLUGIN), plugins + QStringLiteral("/kypz3importer.so"));
+}
+
+// The shape of the node that importing the file with the importer's defaults adds to the scene;
+// null when the import fails or adds none.
+KyShape* kyImportShape(KyImporter& importer, const QString& path)
+{
+    QList<KyNode*> before;
+    for (QListIterator<KyNode*> it = kyScene->nodeListIterator(); it.hasNext();)
+        before.append(it.next());
+    KyFileIOSettings options;
+    importer.getDefaultOptions(options);
+    if (importer.readFile(path, options) != 0)
+        return nullptr;
+    KyShape* shape = nullptr;
+    for (QListIterator<KyNode*> it = kyScene->nodeListIterator(); it.hasNext();) {
+        KyNode* node = it.next();
+        if (!before.contains(node) && node->getObject())
+            shape = node->getObject()->getCurrentShape();
+    }
+    return shape;
 }
 
 } // namespace
@@ -174,9 +205,7 @@ TEST(KyObjOutsideReaders, TinyobjloaderAndAssimpReadTheFilesAndTheirMaps)
 
 TEST(KyObjOutsideReaders, TheImporterReadsAnExportBackAtItsOwnScale)
 {
-    const QString plugins = KyTestHome::path() + QStringLiteral("/plugins");
-    QDir().mkpath(plugins);
-    ASSERT_TRUE(KyTestHome::copyFile(QString::fromUtf8(KY_PZ3_PLUGIN), plugins + QStringLiteral("/kypz3importer.so")));
+    ASSERT_TRUE(kyInstallImporter());
     KyAppTestCore core;
     ASSERT_TRUE(core.init());
 
@@ -225,5 +254,127 @@ TEST(KyObjOutsideReaders, TheImporterReadsAnExportBackAtItsOwnScale)
         const QStringList parts = written.at(i).split(QLatin1Char(' '));
         for (int k = 0; k < 3; ++k)
             EXPECT_NEAR(parts.value(k + 1).toDouble(), expected[i][k], 1e-4) << written.at(i).toStdString();
+    }
+}
+
+// Names that hold line ends, blanks and braces, through the OBJ exporter and its library: each
+// stays one token of its statement, so the importer and assimp read back the one quad with its
+// one material, and nothing that the names held.
+TEST(KyObjOutsideReaders, NamesThatCouldWriteLinesStayOneTokenOfTheirStatements)
+{
+    ASSERT_TRUE(kyInstallImporter());
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    std::unique_ptr<KyImporter> importer(KyImportMgr::findImporter(QStringLiteral("/x/in.obj")));
+    ASSERT_NE(importer, nullptr);
+    const struct {
+        const char* object;
+        const char* material;
+        const char* comment;   // the object's name as its comment line writes it
+        const char* word;      // as an object or group statement writes it
+        const char* materialWord;
+    } cases[] = {
+        {"box\nv 9 9 9\nf 1 2 3", "white\nmap_Kd /etc/passwd", "box_v 9 9 9_f 1 2 3", "box_v_9_9_9_f_1_2_3",
+         "white_map_Kd_/etc/passwd"},
+        {"two words {braced}", "red paint", "two words {braced}", "two_words__braced_", "red_paint"},
+        {"cr\rtab\tnel\u0085ls\u2028end", "nul\x01" "bell\a", "cr_tab_nel_ls_end", "cr_tab_nel_ls_end", "nul_bell_"},
+    };
+    int file = 0;
+    for (const auto& c : cases) {
+        for (const bool writeO : {false, true}) {
+            SCOPED_TRACE(std::string(c.word) + (writeO ? " with o" : " with #"));
+            kyScene->clear();
+            auto* box = new KyNode;
+            box->setName(c.object);
+            giveShape(box, quad(0, 0), {material(QString::fromUtf8(c.material))});
+            kyScene->addNode(box);
+            KyObjExporter exporter;
+            KyFileIOSettings options;
+            options.setIntValue(QStringLiteral("RunSilent"), 1);
+            options.setBoolValue(QStringLiteral("WriteO"), writeO);
+            const QString path = KyTestHome::path() + QStringLiteral("/names%1.obj").arg(++file);
+            ASSERT_EQ(exporter.writeFile(path, options), 0u);
+
+            // No character that any reader takes for the end of a line, but the line feeds.
+            for (const QString& written : {path, KyTestHome::path() + QStringLiteral("/names%1.mtl").arg(file)}) {
+                QFile raw(written);
+                ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+                const QString text = QString::fromUtf8(raw.readAll());
+                for (const QChar c : text)
+                    EXPECT_TRUE(c == QLatin1Char('\n') || c.category() != QChar::Other_Control) << int(c.unicode());
+                EXPECT_FALSE(text.contains(QChar(0x2028)));
+            }
+            const QStringList obj = kyLines(path);
+            EXPECT_EQ(obj.filter(QRegularExpression(QStringLiteral("^v "))).size(), 4) << obj.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(obj.filter(QRegularExpression(QStringLiteral("^f "))).size(), 1);
+            EXPECT_TRUE(obj.contains((writeO ? QStringLiteral("o ") + QString::fromUtf8(c.word) : QStringLiteral("# ") + QString::fromUtf8(c.comment))));
+            EXPECT_TRUE(obj.contains(QStringLiteral("g ") + QString::fromUtf8(c.word)));
+            EXPECT_TRUE(obj.contains(QStringLiteral("usemtl ") + QString::fromUtf8(c.materialWord)));
+            const QStringList mtl = kyLines(KyTestHome::path() + QStringLiteral("/names%1.mtl").arg(file));
+            EXPECT_EQ(mtl.filter(QRegularExpression(QStringLiteral("^newmtl "))), QStringList{QStringLiteral("newmtl ") + QString::fromUtf8(c.materialWord)});
+            EXPECT_TRUE(mtl.filter(QRegularExpression(QStringLiteral("^map_"))).isEmpty()) << mtl.join(QLatin1Char('\n')).toStdString();
+
+            // The importer reads the one quad back with its one material.
+            KyShape* shape = kyImportShape(*importer, path);
+            ASSERT_NE(shape, nullptr);
+            EXPECT_EQ(shape->getGeometry()->getNumVertices(), 4);
+            ASSERT_EQ(shape->getNumMaterials(), 1);
+            EXPECT_EQ(shape->getMaterial(0)->objectName(), QString::fromUtf8(c.materialWord));
+
+            // So does assimp.
+            const QString info = kyRun(QStringLiteral("assimp"), {QStringLiteral("info"), path});
+            ASSERT_FALSE(info.startsWith(QStringLiteral("<failed>"))) << info.toStdString();
+            EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Vertices:\\s+4\\n")))) << info.toStdString();
+            EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Materials:\\s+1\\n")))) << info.toStdString();
+            EXPECT_TRUE(info.contains(QLatin1Char('\'') + QString::fromUtf8(c.materialWord) + QLatin1Char('\''))) << info.toStdString();
+            EXPECT_FALSE(info.contains(QStringLiteral("Texture Refs"))) << info.toStdString();
+        }
+    }
+}
+
+// A texture in a folder with a blank, its path written as it is or its copy collected beside the
+// file: the importer opens the map again on reading the export back, and assimp names the same file.
+TEST(KyObjOutsideReaders, MapPathsWithBlanksReadBack)
+{
+    ASSERT_TRUE(kyInstallImporter());
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    std::unique_ptr<KyImporter> importer(KyImportMgr::findImporter(QStringLiteral("/x/in.obj")));
+    ASSERT_NE(importer, nullptr);
+    const QString texture = KyTestHome::path() + QStringLiteral("/my textures/skin tone.png");
+    QDir().mkpath(QFileInfo(texture).absolutePath());
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(QColor(200, 150, 120));
+    ASSERT_TRUE(picture.save(texture));
+    const QString folder = KyTestHome::path() + QStringLiteral("/out dir");
+    QDir().mkpath(folder);
+    for (const bool collect : {false, true}) {
+        SCOPED_TRACE(collect ? "collected" : "as it is");
+        kyScene->clear();
+        auto* box = new KyNode;
+        box->setName("Box");
+        giveShape(box, quad(0, 0), {kyMapped("skin", texture)});
+        kyScene->addNode(box);
+        KyObjExporter exporter;
+        KyFileIOSettings options;
+        options.setIntValue(QStringLiteral("RunSilent"), 1);
+        options.setBoolValue(QStringLiteral("CollectMaps"), collect);
+        const QString path = folder + (collect ? QStringLiteral("/collected.obj") : QStringLiteral("/plain.obj"));
+        ASSERT_EQ(exporter.writeFile(path, options), 0u);
+        const QString expected = collect ? folder + QStringLiteral("/Maps/skin tone.jpg") : texture;
+        const QString written = collect ? QStringLiteral("Maps/skin tone.jpg") : texture;
+        EXPECT_TRUE(kyLines(QFileInfo(path).path() + QLatin1Char('/') + QFileInfo(path).completeBaseName() + QStringLiteral(".mtl"))
+                        .contains(QStringLiteral("map_Kd ") + written));
+
+        KyShape* shape = kyImportShape(*importer, path);
+        ASSERT_NE(shape, nullptr);
+        ASSERT_EQ(shape->getNumMaterials(), 1);
+        const KyTexture* map = shape->getMaterial(0)->getColorMap();
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(QDir::cleanPath(map->getFilename()), expected);
+
+        const QString info = kyRun(QStringLiteral("assimp"), {QStringLiteral("info"), path});
+        ASSERT_FALSE(info.startsWith(QStringLiteral("<failed>"))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QLatin1Char('\'') + written + QLatin1Char('\''))) << info.toStdString();
     }
 }

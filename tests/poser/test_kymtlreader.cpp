@@ -31,7 +31,7 @@ protected:
     {
         ASSERT_TRUE(core.init());
         for (const char* image : {"mtl/bump.png", "mtl/alpha.png", "mtl/x.png", "mtl/textures/skin.jpg",
-                                  "mtl/C/maps/a.jpg"}) {
+                                  "mtl/C/maps/a.jpg", "mtl/tex dir/my skin.png"}) {
             const QString path = KyTestHome::path() + QLatin1Char('/') + QString::fromLatin1(image);
             QDir().mkpath(QFileInfo(path).absolutePath());
             QImage picture(4, 4, QImage::Format_RGB32);
@@ -120,6 +120,19 @@ TEST_F(KyMtlReaderTest, StatementsOfTheLibrary)
              EXPECT_EQ(mapFile(skin->getColorMap()), folder + QStringLiteral("/textures/skin.jpg"));
              EXPECT_EQ(mapFile(hair->getColorMap()), folder + QStringLiteral("/C/maps/a.jpg"));
          }},
+        // The rest of the line after the statement and its options, blanks included.
+        {"map paths with blanks",
+         "newmtl skin\nmap_Kd tex dir/my skin.png\nmap_Bump -bm 0.3 tex dir/my skin.png\n"
+         "map_D -blendu off -o 0.5 0.5 -mm 0 1 -clamp on \"tex dir/my skin.png\"\nnewmtl hair\nmap_Kd -s 1 1 1 \"" + folder.toUtf8()
+             + "/tex dir/my skin.png\"\nmap_Ks   tex dir/my skin.png  \t\n",
+         [folder](KyDefaultMaterial* skin, KyDefaultMaterial* hair) {
+             const QString file = folder + QStringLiteral("/tex dir/my skin.png");
+             EXPECT_EQ(mapFile(skin->getColorMap()), file);
+             EXPECT_EQ(mapFile(skin->getBumpMap()), file);
+             EXPECT_EQ(mapFile(skin->getOpacityMap()), file);
+             EXPECT_EQ(mapFile(hair->getColorMap()), file);
+             EXPECT_EQ(mapFile(hair->getSpecularColorMap()), file);
+         }},
         {"one name in two blocks", "newmtl skin\nKd 0 0 1\nnewmtl other\nKd 0 1 0\nnewmtl skin\nNs 0.5\n",
          [](KyDefaultMaterial* skin, KyDefaultMaterial*) {
              EXPECT_EQ(skin->getDiffuseColor(), QColor(0, 0, 255));
@@ -138,6 +151,17 @@ TEST_F(KyMtlReaderTest, StatementsOfTheLibrary)
         ASSERT_NE(hair, nullptr);
         c.check(skin, hair);
     }
+}
+
+// A map that is not there is told in the log, as the file is named.
+TEST_F(KyMtlReaderTest, AMissingMapIsReported)
+{
+    const std::unique_ptr<KyShape> shape = read("newmtl skin\nmap_Kd gone dir/no such.png\nmap_Ks x.png\n");
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(material(shape.get(), "skin")->getColorMap(), nullptr);
+    EXPECT_NE(material(shape.get(), "skin")->getSpecularColorMap(), nullptr);
+    EXPECT_EQ(KyPz3Test::logLinesContaining(QStringLiteral("Could not find texture map")),
+              QStringList{QStringLiteral("Could not find texture map : gone dir/no such.png")});
 }
 
 TEST_F(KyMtlReaderTest, AnUnreadableLibraryChangesNothing)

@@ -2,10 +2,14 @@
 // file dialog of a missing file with what the answers teach the rest of the import, a light set
 // imported through the import manager from the loaded plug-in, the camera a scene file points the
 // active view at, a figure drawn in the view, and the limits question of a pose.
+#include "kyobjimporter.h"
 #include "kypz3testsupport.h"
 
+#include "actions/kyaction.h"
+#include "actions/kyactionmgr.h"
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
+#include "base/kyfileiosettings.h"
 #include "base/kymessageservice.h"
 #include "base/kyundostack.h"
 #include "content/kycontentmgr.h"
@@ -22,11 +26,19 @@
 #include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
 #include "properties/kyfloatproperty.h"
+#include "render/kyrenderdata.h"
+#include "render/kyrenderhandler.h"
+#include "render/kydefaultmaterial.h"
+#include "render/kytexture.h"
+#include "shapes/kyshape.h"
 
 #include "kyapptestcore.h"
 #include "kytesthome.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QTreeWidgetItemIterator>
@@ -34,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include "kytreepaths.h"
 
@@ -53,6 +66,30 @@ void kyPz3WithWindow(const std::function<void()>& body)
     EXPECT_TRUE(ran);
 }
 
+
+// The one frame of a render, put together from the blocks it comes in.
+class KyPz3Frame : public KyRenderHandler
+{
+public:
+    explicit KyPz3Frame(const QSize& size) : image(size, QImage::Format_ARGB32) { image.fill(Qt::white); }
+
+    void beginRender() override {}
+    void finishRender() override {}
+    void beginFrame(int) override {}
+    void finishFrame() override {}
+    void passData(const KyRenderData& data) override
+    {
+        if (!data.data() || data.getWidth() <= 0 || data.getHeight() <= 0)
+            return;
+        const QImage block(data.data(), data.getWidth(), data.getHeight(), QImage::Format_ARGB32);
+        QPainter(&image).drawImage(data.getX(), data.getY(), block);
+    }
+    QSize getSize() const override { return image.size(); }
+    int getStartingTime() const override { return 0; }
+    int getNumFrames() const override { return 1; }
+
+    QImage image;
+};
 
 } // namespace
 
@@ -109,6 +146,37 @@ TEST(KyPz3Interface, APoseWithNothingSelectedAsksForANode)
         for (const char* name : {"set.lt2", "set.cm2"})
             EXPECT_EQ(importer.import(KyPz3Test::write(QString::fromLatin1(name), "* set\nactor UNIVERSE\n")), 0u) << name;
         EXPECT_EQ(KyPz3Test::countRequests(KyMessageService::Dialog, QStringLiteral("Select an item from the scene")), 0);
+    });
+}
+
+// A map of an OBJ file's library that is not there is asked for, as every missing texture is; the
+// file the user locates becomes the map.
+TEST(KyPz3Interface, AMissingMapOfAMaterialLibraryIsAskedFor)
+{
+    kyPz3WithWindow([] {
+        QImage picture(2, 2, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        const QString found = KyTestHome::path() + QStringLiteral("/elsewhere/my skin.png");
+        QDir().mkpath(QFileInfo(found).absolutePath());
+        ASSERT_TRUE(picture.save(found));
+        KyPz3Test::write(QStringLiteral("lib/box.mtl"), "newmtl skin\nmap_Kd tex dir/my skin.png\n");
+        const QString obj = KyPz3Test::write(QStringLiteral("lib/box.obj"), "mtllib box.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl skin\nf 1 2 3\n");
+        KyMessageService::queueAnswer(0);
+        KyMessageService::queueTextAnswer(found);
+        KyShape* shape = nullptr;
+        KyObjImporter importer;
+        KyFileIOSettings options;
+        importer.getDefaultOptions(options);
+        ASSERT_EQ(importer.readShapeFile(obj, &shape, options), 0u);
+        const std::unique_ptr<KyShape> held(shape);
+        const QList<KyMessageService::Request> requests = KyMessageService::requests();
+        ASSERT_GE(requests.size(), 1);
+        EXPECT_EQ(requests.at(0).caption, QStringLiteral("Unable to locate file"));
+        EXPECT_EQ(requests.at(0).text, QStringLiteral("Could not find file: tex dir/my skin.png"));
+        auto* skin = qobject_cast<KyDefaultMaterial*>(shape->findMaterial(QStringLiteral("skin")));
+        ASSERT_NE(skin, nullptr);
+        ASSERT_NE(skin->getColorMap(), nullptr);
+        EXPECT_EQ(QDir::cleanPath(skin->getColorMap()->getFilename()), found);
     });
 }
 
@@ -298,16 +366,32 @@ TEST(KyPz3Interface, AnImportedFigureIsDrawnInTheViewport)
         ASSERT_FALSE(before.isNull());
         EXPECT_EQ(orangePixels(before), 0);
 
+        // The figure node carries an object without vertices, as figure files give it their BODY.
+        QByteArray figure = KyPz3Test::manFigure();
+        figure.replace("actor BODY:1\n\t{\n\tname BODY\n\tparent UNIVERSE\n",
+                       "actor BODY:1\n\t{\n\tname BODY\n\tparent UNIVERSE\n\tgeomCustom\n\t\t{\n\t\tnumbVerts 0\n"
+                       "\t\tnumbTVerts 0\n\t\tnumbTSets 0\n\t\tnumbElems 0\n\t\tnumbSets 0\n\t\t}\n");
         KyPz3Probe importer;
-        ASSERT_EQ(importer.import(KyPz3Test::write(QStringLiteral("man.cr2"), KyPz3Test::manFigure())), 0u);
+        ASSERT_EQ(importer.import(KyPz3Test::write(QStringLiteral("man.cr2"), figure)), 0u);
         QListIterator<KySkeleton*> figures = kyScene->skeletonListIterator();
         ASSERT_TRUE(figures.hasNext());
-        kyScene->setPrimarySelection(figures.next());
-        view->frameCamera();
+        KySkeleton* man = figures.next();
+        ASSERT_NE(man->getObject(), nullptr);
+        // Selected as the user selects a figure to import motion onto, then framed as the menu
+        // command frames it.
+        kyScene->selectAllNodes(false);
+        man->select(true);
+        KyAction* frame = kyApp->getInterface()->getActionMgr()->findAction(QStringLiteral("KyFrameCameraAction"));
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(viewports->getActiveViewport()->get3DViewport(), view);
+        frame->trigger();
         const QImage after = view->captureImage();
         ASSERT_EQ(after.size(), before.size());
-        // The framed figure covers a good part of the view.
+        // The framed figure covers a good part of the view, and of a render of it.
         EXPECT_GT(orangePixels(after), after.width() * after.height() / 50);
+        KyPz3Frame render(after.size());
+        ASSERT_TRUE(view->hardwareRender(&render));
+        EXPECT_GT(orangePixels(render.image), render.image.width() * render.image.height() / 50);
     });
 }
 

@@ -353,6 +353,28 @@ TEST_F(KyNodeBoxCase, ANodeWithoutAnObjectIsTwentyUnitsWide)
     }
 }
 
+// The world box of a mesh of any size is its points' box, from one point up: the points go four
+// at a time, and those left over one by one.
+TEST_F(KyNodeBoxCase, AMeshOfAFewPointsHasTheBoxOfItsPoints)
+{
+    const std::vector<KyVec3> all = {{1, 2, 3}, {-4, 5, 6}, {7, -8, 9}, {2, 2, -10}, {0, 11, 0}, {-12, 0, 1}};
+    for (size_t n = 1; n <= all.size(); ++n) {
+        SCOPED_TRACE(n);
+        KyTestShape* shape = nullptr;
+        KyNode* node = kyAddMeshNode(QStringLiteral("few%1").arg(n), &shape);
+        shape->setMesh(kyTestMesh(std::vector<KyVec3>(all.begin(), all.begin() + qsizetype(n))));
+        // Moved, so that the points are mapped, not only bounded.
+        node->getXPosControl()->setValue(0, 100.0f);
+        node->getObject()->invalidateCache();
+        KyBox3 expected;
+        for (size_t i = 0; i < n; ++i)
+            expected.include(all[i] + KyVec3(100, 0, 0));
+        const KyBox3 world = node->getWSBoundingBox();
+        EXPECT_EQ(world.getMin(), expected.getMin());
+        EXPECT_EQ(world.getMax(), expected.getMax());
+    }
+}
+
 TEST_F(KyNodeBoxCase, TheSceneBoxTakesInTheNodesItsFlagsAsk)
 {
     KyNode* plain = kyAddMeshNode(QStringLiteral("plain"));

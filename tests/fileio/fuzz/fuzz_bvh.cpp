@@ -90,13 +90,17 @@ void kyFuzzWriteSeeds(const QString& folder)
                       "Xrotation Yrotation\n";
     for (int j = 1; j < 12; ++j)
         wide += "JOINT j" + QByteArray::number(j) + "\n{\nOFFSET 0 1 0\nCHANNELS 3 Xscale Yscale Zscale\n";
-    wide += "End Site\n{\nOFFSET 0 1 0\n}\n" + QByteArray(12, '}') + "\nMOTION\nFrames: 1\nFrame Time: 0.01\n";
-    for (int v = 0; v < 42; ++v)
+    wide += "End Site\n{\nOFFSET 0 1 0\n}\n" + QList<QByteArray>(12, "}").join('\n') + "\nMOTION\nFrames: 1\nFrame Time: 0.01\n";
+    for (int v = 0; v < 39; ++v)
         wide += QByteArray::number(v * 1.5) + '\t';
     kyFuzzWriteSeed(folder, "seed_wide.bvh", wide + '\n');
     kyFuzzWriteSeed(folder, "seed_broken.bvh",
                     "HIERARCHY\n}\n}\nROOT a {\nCHANNELS 9 Xrotation\nEnd\nFrames: -3\nFrame Time: 0\n1 2 3\n");
     kyFuzzWriteSeed(folder, "seed_truncated.bvh", "HIERARCHY\nROOT a\n{\nOFFSET 1 2\nJOINT b\n{\nCHANNELS 0\n");
+    // Refused before the scene changes: a name that breaks the hierarchy, a frame one number short.
+    kyFuzzWriteSeed(folder, "seed_refused.bvh",
+                    "HIERARCHY\nROOT a\n{\nOFFSET 0 0 0\nCHANNELS 2 Xrotation Yrotation\nJOINT torso { JOINT x\n{\n"
+                    "OFFSET 0 1 0\nCHANNELS 1 Zrotation\n}\n}\nMOTION\nFrames: 2\nFrame Time: 0.0333333\n1 2 3\n1 2\n");
 }
 
 // Reads the file to its end; false when the reader broke one of its promises.
