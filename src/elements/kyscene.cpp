@@ -1852,6 +1852,7 @@ unsigned int KyScene::loadScene(const QString& filename, KyScene::KyOpenMethod m
     KyViewportMgr* mgr = kySceneViewportMgr();
     bool locked = false;
     bool busy = false;
+    bool started = false;
     try {
         if (mgr) {
             mgr->lockRedraws();
@@ -1863,6 +1864,7 @@ unsigned int KyScene::loadScene(const QString& filename, KyScene::KyOpenMethod m
         KyApp::setBusyCursor();
         busy = true;
         emit sceneLoadStarting();
+        started = true;
         result = readSceneFile(filename, file, merge);
         if (kyApp)
             kyApp->log(tr("File read time: %1").arg(kySceneMinutesSeconds(clock.elapsed())));
@@ -1884,6 +1886,9 @@ unsigned int KyScene::loadScene(const QString& filename, KyScene::KyOpenMethod m
         if (busy)
             KyApp::clearBusyCursor();
     }
+    // What waits for the end of a load must not wait for ever.
+    if (started && result != 0)
+        emit sceneLoadFailed();
     if (kyApp) {
         kyApp->finishProgress();
         kyApp->log(tr("File loaded in %1").arg(kySceneMinutesSeconds(total.elapsed())));

@@ -238,6 +238,8 @@ signals:
     void sceneCleared();
     void sceneLoadStarting();
     void sceneLoaded();
+    // A load that began with sceneLoadStarting ended without a scene: the one there before stays.
+    void sceneLoadFailed();
     void sceneFilenameChanged(const QString& filename);
     void timeChanging(KyTime time);
     void timeChanged(KyTime time);
