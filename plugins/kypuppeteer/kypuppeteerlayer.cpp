@@ -32,6 +32,7 @@
 #include <QtWidgets/QWidget>
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -533,7 +534,9 @@ void KyPuppeteerLayer::blendPoses()
     };
     // A channel whose blend is no finite float keeps its keys: a record leaves its range alone
     // and nothing is keyed, where clearing first would lose that animation.
-    const auto finite = [](double value) { return std::isfinite(float(value)); };
+    const auto finite = [](double value) {
+        return std::isfinite(value) && std::fabs(value) <= double(std::numeric_limits<float>::max());
+    };
     const auto keepKeys = [&](KyFloatProperty* property, KyNode* node) {
         if (m_nonFiniteWarned)
             return;
