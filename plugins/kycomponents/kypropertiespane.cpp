@@ -78,6 +78,7 @@ KyPropertiesPane::KyPropertiesPane()
         connect(kyScene, &KyScene::nodeSelectionListChanged, this, &KyPropertiesPane::updateSelection);
         connect(kyScene, &KyScene::sceneLoadStarting, this, &KyPropertiesPane::blockRefresh);
         connect(kyScene, &KyScene::sceneLoaded, this, &KyPropertiesPane::unblockRefresh);
+        connect(kyScene, &KyScene::sceneLoadFailed, this, &KyPropertiesPane::unblockRefresh);
     }
     if (KyHelpMgr* help = kyApp ? kyApp->getHelpMgr() : nullptr)
         help->setOnlineHelp(d->listView);

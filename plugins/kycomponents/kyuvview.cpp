@@ -52,6 +52,7 @@ KyUVView::KyUVView() : KyView(QStringLiteral("KyUVView")), d(new (std::nothrow) 
     if (kyScene) {
         connect(kyScene, &KyScene::sceneLoadStarting, this, &KyUVView::blockRefreshEvents);
         connect(kyScene, &KyScene::sceneLoaded, this, &KyUVView::unblockRefreshEvents);
+        connect(kyScene, &KyScene::sceneLoadFailed, this, &KyUVView::unblockRefreshEvents);
     }
     refreshUVList();
 }

@@ -138,6 +138,7 @@ CPoseEditor::CPoseEditor(Posivex* pane, const QString& templateFile, QWidget* pa
         connect(kyScene, &KyScene::sceneCleared, this, &CPoseEditor::sceneCleared);
         connect(kyScene, &KyScene::sceneLoadStarting, this, &CPoseEditor::blockRefresh);
         connect(kyScene, &KyScene::sceneLoaded, this, &CPoseEditor::unblockRefresh);
+        connect(kyScene, &KyScene::sceneLoadFailed, this, &CPoseEditor::unblockRefresh);
         connect(kyScene, &KyScene::primarySelectionChanged, this, &CPoseEditor::primSelNode);
     }
     connect(d->selector, &CBoneSelector::newSSelection, this, &CPoseEditor::newSSelect);

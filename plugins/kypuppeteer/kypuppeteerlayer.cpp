@@ -28,9 +28,12 @@
 #include "properties/kytpropertyhelpers.h"
 
 #include <QtCore/QTimer>
+#include <QtCore/QVarLengthArray>
 #include <QtWidgets/QWidget>
 
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -198,6 +201,7 @@ void KyPuppeteerLayer::beginPuppeteerEdit()
         walkEdit(true);
     m_hold.reset();
     m_hold = std::make_unique<KyUndoStackHold>();
+    m_nonFiniteWarned = false;
 }
 
 void KyPuppeteerLayer::finishPuppeteerEdit(const QString& caption)
@@ -528,9 +532,17 @@ void KyPuppeteerLayer::blendPoses()
             return std::nan("");
         return interpolate(c, poses, collinear, t);
     };
-    const auto keyIfFinite = [&](KyFloatProperty* property, double value) {
-        if (std::isfinite(value))
-            property->setValue(m_keyTime, float(value));
+    // A channel whose blend is no finite float keeps its keys: a record leaves its range alone
+    // and nothing is keyed, where clearing first would lose that animation.
+    const auto finite = [](double value) {
+        return std::isfinite(value) && std::fabs(value) <= double(std::numeric_limits<float>::max());
+    };
+    const auto keepKeys = [&](KyFloatProperty* property, KyNode* node) {
+        if (m_nonFiniteWarned)
+            return;
+        m_nonFiniteWarned = true;
+        qWarning("The blend of %s of %s is no finite value: its keys were kept as they were",
+                 qPrintable(property->getLabel()), qPrintable(node->getLabel()));
     };
 
     QList<KyNode*> nodes;
@@ -548,6 +560,8 @@ void KyPuppeteerLayer::blendPoses()
         if (!complete)
             continue;
         KyNode* node = nodes.at(i);
+        // Every channel of the node that takes part, with its blended value.
+        QVarLengthArray<std::pair<KyFloatProperty*, double>, 16> channels;
         if (m_transformFlags.at(i)) {
             const double px = blend([&](int j) { return double(data[j]->getPos().x); });
             const double py = blend([&](int j) { return double(data[j]->getPos().y); });
@@ -570,34 +584,56 @@ void KyPuppeteerLayer::blendPoses()
                     m(row, column) = float(value);
                 }
             }
-            if (recording)
-                node->clearAnimData(range);
-            keyIfFinite(node->getXPosControl(), px);
-            keyIfFinite(node->getYPosControl(), py);
-            keyIfFinite(node->getZPosControl(), pz);
-            keyIfFinite(node->getXScaleControl(), sx);
-            keyIfFinite(node->getYScaleControl(), sy);
-            keyIfFinite(node->getZScaleControl(), sz);
-            keyIfFinite(node->getScaleControl(), gs);
+            KyVec3 angles(std::nanf(""), std::nanf(""), std::nanf(""));
             if (rotationFinite) {
                 kyOrthonormalizeRotation(m);
-                KyVec3 angles;
                 kyRotationFromMatrix(m).getValue(node->getRotationOrder(), angles);
-                keyIfFinite(node->getXRotControl(), angles.x * kyBlendRadiansToDegrees);
-                keyIfFinite(node->getYRotControl(), angles.y * kyBlendRadiansToDegrees);
-                keyIfFinite(node->getZRotControl(), angles.z * kyBlendRadiansToDegrees);
             }
+            channels.append({node->getXPosControl(), px});
+            channels.append({node->getYPosControl(), py});
+            channels.append({node->getZPosControl(), pz});
+            channels.append({node->getXScaleControl(), sx});
+            channels.append({node->getYScaleControl(), sy});
+            channels.append({node->getZScaleControl(), sz});
+            channels.append({node->getScaleControl(), gs});
+            channels.append({node->getXRotControl(), angles.x * kyBlendRadiansToDegrees});
+            channels.append({node->getYRotControl(), angles.y * kyBlendRadiansToDegrees});
+            channels.append({node->getZRotControl(), angles.z * kyBlendRadiansToDegrees});
         }
         if (m_propertyFlags.at(i)) {
             QList<KyFloatProperty*> properties;
             kyPuppetProperties(properties, node);
             kyRemoveUnchangedProperties(properties, poses, i);
-            for (KyFloatProperty* property : std::as_const(properties)) {
-                const double value = blend([&](int j) { return data[j]->getPropertyValues().value(property, 0.0); });
-                if (recording)
-                    property->deleteKeys(range);
-                keyIfFinite(property, value);
+            for (KyFloatProperty* property : std::as_const(properties))
+                channels.append(
+                    {property, blend([&](int j) { return data[j]->getPropertyValues().value(property, 0.0); })});
+        }
+        if (recording) {
+            const auto kept = [&](const KyProperty* property) {
+                for (const auto& [channel, value] : channels) {
+                    if (channel == property)
+                        return !finite(value);
+                }
+                return false;
+            };
+            // A blended transform replaces the node's whole animation in the range, a blended
+            // property its own; the channels that keep their keys are left out of both.
+            if (m_transformFlags.at(i)) {
+                for (int p = 0; p < node->getNumProperties(); ++p) {
+                    if (KyProperty* property = node->getProperty(p); !kept(property))
+                        property->deleteKeys(range);
+                }
             }
+            for (const auto& [channel, value] : channels) {
+                if (finite(value))
+                    channel->deleteKeys(range);
+            }
+        }
+        for (const auto& [channel, value] : channels) {
+            if (finite(value))
+                channel->setValue(m_keyTime, float(value));
+            else
+                keepKeys(channel, node);
         }
     }
     m_dragPoint->removeKeys(range);

@@ -138,6 +138,8 @@ private:
     // Whether the nodes and properties were told an edit began, so that they are told it ended
     // only then: each end of an edit that never began is an unmatched end of a manipulation.
     bool m_editBegun = false;
+    // Whether this edit said already that a blended value was no finite number.
+    bool m_nonFiniteWarned = false;
     float m_viewZoom = 1.0f;
     float m_viewOriginX = 0.0f;
     float m_viewOriginY = 0.0f;

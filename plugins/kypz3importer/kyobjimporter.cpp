@@ -6,6 +6,7 @@
 #include "base/kyerrorcodes.h"
 #include "fileio/kytextinputfile.h"
 #include "render/kydefaultmaterial.h"
+#include "shapes/kygeometry.h"
 #include "shapes/kymap.h"
 #include "shapes/kypolymesh.h"
 #include "shapes/kypolyshape.h"
@@ -44,7 +45,16 @@ struct KyObjText
     }
 };
 
-// The file's text, inflated when compressed; false when the file cannot be opened.
+// How much of the bytes is text: a NUL byte is never OBJ text, so the text ends before the first.
+// A file of zeros or one with a binary tail is not read past that point.
+qint64 kyObjTextLength(const char* bytes, qint64 size)
+{
+    const void* nul = std::memchr(bytes, 0, size_t(size));
+    return nul ? static_cast<const char*>(nul) - bytes : size;
+}
+
+// The file's text, inflated when compressed, up to its first NUL byte; false when the file cannot
+// be opened.
 bool kyObjLoadText(const QString& filename, bool compressed, KyObjText& text)
 {
     if (compressed) {
@@ -65,6 +75,10 @@ bool kyObjLoadText(const QString& filename, bool compressed, KyObjText& text)
                 // A damaged stream ends the text where it became unreadable.
                 if (n <= 0)
                     break;
+                if (const void* nul = std::memchr(text.data + text.size, 0, size_t(n))) {
+                    text.size = static_cast<const char*>(nul) - text.data;
+                    break;
+                }
                 text.size += n;
             }
         } catch (...) {
@@ -84,7 +98,7 @@ bool kyObjLoadText(const QString& filename, bool compressed, KyObjText& text)
     if (expected > 0) {
         if (const uchar* mapped = file.map(0, expected)) {
             text.view = reinterpret_cast<const char*>(mapped);
-            text.size = expected;
+            text.size = kyObjTextLength(text.view, expected);
             return true;
         }
     }
@@ -93,7 +107,10 @@ bool kyObjLoadText(const QString& filename, bool compressed, KyObjText& text)
         const qint64 n = file.read(text.data + text.size, expected - text.size);
         if (n <= 0)
             break;
-        text.size += n;
+        const qint64 kept = kyObjTextLength(text.data + text.size, n);
+        text.size += kept;
+        if (kept < n)
+            break;
     }
     text.view = text.data;
     return true;
@@ -170,7 +187,12 @@ void KyObjImporter::setReadThreads(int threads, qint64 minPiece)
 unsigned int KyObjImporter::read(const QString& filename, KyShape** shape, const KyFileIOSettings& options)
 {
     KyShape* made = nullptr;
-    const unsigned int result = readShapeFile(filename, &made, options);
+    unsigned int result = readShapeFile(filename, &made, options);
+    // A file without a single vertex is no geometry, whatever else it held.
+    if (result == 0 && (!made || !made->getGeometry() || made->getGeometry()->getNumVertices() == 0)) {
+        error(tr("The file %1 holds no geometry").arg(filename));
+        result = KY_FILE_FORMAT_INVALID;
+    }
     if (result != 0) {
         // A mesh cut short is not placed in the scene.
         delete made;

@@ -55,7 +55,8 @@ public:
     void setReadThreads(int threads, qint64 minPiece = 1 << 20);
 
 protected:
-    // readShapeFile; a shape whose reading failed is released.
+    // readShapeFile; a shape whose reading failed is released, and a file without a vertex is
+    // refused (0x204) with a box that names it.
     unsigned int read(const QString& filename, KyShape** shape, const KyFileIOSettings& options) override;
 
 private:

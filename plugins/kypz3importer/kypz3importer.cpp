@@ -531,6 +531,12 @@ unsigned int KyPZ3Importer::read(const QString& filename, const KyFileIOSettings
         replaced.emplace();
     }
 
+    // What a file that fails added goes again: the nodes there are now stay, the rest go. The
+    // lights and cameras taken away below count as there, so that those given back stay.
+    QSet<const KyNode*> nodesBefore;
+    for (int i = 0; kyScene && i < kyScene->getNumNodes(); ++i)
+        nodesBefore.insert(kyScene->getNode(i));
+
     // 8. What a scene, light set or camera set replaces.
     if (kyScene) {
         if (m_fileKind == SceneFile || m_fileKind == LightSetFile)
@@ -538,10 +544,6 @@ unsigned int KyPZ3Importer::read(const QString& filename, const KyFileIOSettings
         if (m_fileKind == SceneFile || m_fileKind == CameraSetFile)
             kyScene->removeAllCameras();
     }
-    // What a file that fails added goes again: the nodes there are now stay, the rest go.
-    QSet<const KyNode*> nodesBefore;
-    for (int i = 0; kyScene && i < kyScene->getNumNodes(); ++i)
-        nodesBefore.insert(kyScene->getNode(i));
     // Without a hold of the import's own nothing it does is recorded, the scene's kept removals
     // included.
     if (replaced)
@@ -627,6 +629,12 @@ unsigned int KyPZ3Importer::read(const QString& filename, const KyFileIOSettings
         rollBack();
         info(tr("Nothing of %1 was kept: its reading stopped in the block \"%2\"").arg(m_fileName, block));
         return KY_OPERATION_FAILED;
+    }
+    // Refused as a whole before anything of it is kept or taken away.
+    if (const QString refusal = unfinishedFileRefusal(); !refusal.isEmpty()) {
+        rollBack();
+        error(tr("The file %1 is not a whole Poser file: %2").arg(filename, refusal));
+        return KY_FILE_FORMAT_INVALID;
     }
     if (replaced) {
         // The lights and cameras the file replaces go now, each kind one step as before.

@@ -291,6 +291,9 @@ protected:
     QString openBlockName() const;
     // A file that ended inside a block says so; the nodes of an unfinished item block go.
     void leaveOutUnfinishedBlock();
+    // Why a file that was read to its end is refused all the same, or empty: a scene, light set or
+    // camera set takes the place of the scene's lights or cameras only when it was read whole.
+    QString unfinishedFileRefusal() const;
     bool dispatchLine(char** tokens, int count);
     // What a block does when its "}" is read, chosen by the mode being left.
     void closeBlock();

@@ -123,6 +123,16 @@ QString KyPZ3Importer::openBlockName() const
     return QStringLiteral("{");
 }
 
+QString KyPZ3Importer::unfinishedFileRefusal() const
+{
+    if (m_fileKind != SceneFile && m_fileKind != LightSetFile && m_fileKind != CameraSetFile)
+        return QString();
+    const bool itemOpen = m_mode == NodeBody || m_modeStack.contains(NodeBody);
+    if (m_modeStack.size() <= 1 && !itemOpen)
+        return QString();
+    return tr("it ends inside the block \"%1\"").arg(openBlockName());
+}
+
 void KyPZ3Importer::leaveOutUnfinishedBlock()
 {
     // A complete file leaves only the mode stack's outermost level and the top-level mode; an

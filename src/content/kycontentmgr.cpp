@@ -494,11 +494,12 @@ bool KyContentMgr::openNativeFile(const QString& filename, bool merge)
         if (script.loadFromFile(filename))
             script.execute();
     } else if (!kyScene || kyScene->loadScene(filename, merge ? KyScene::MergeFile : KyScene::OpenNew) != 0) {
-        // The box names the file; why it could not be read is in the log.
+        // The box names the file and why the reader gave up, as the log does.
+        const QString why = kyScene ? kyScene->getLoadFailureText() : QString();
+        const QString details = tr("An error occured while reading the file, see the log file for more details.");
         KyMessageService::ask(QApplication::activeModalWidget(), KyMessageService::Warning, tr("Error opening file"),
-                              tr("File : %1\n%2")
-                                  .arg(filename, tr("An error occured while reading the file, see the log file for "
-                                                    "more details.")),
+                              why.isEmpty() ? tr("File : %1\n%2").arg(filename, details)
+                                            : tr("File : %1\n%2\n%3").arg(filename, why, details),
                               {tr("&OK")});
         if (kyScene)
             kyScene->update();

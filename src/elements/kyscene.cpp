@@ -229,6 +229,8 @@ Ky3DViewport* kySceneView(int i)
 struct KyScene::Private
 {
     QString filename;
+    // The reason the last load gave up, for the box that names the file.
+    QString loadFailure;
     bool savedTo = false;
     bool changed = false;
 
@@ -1837,9 +1839,11 @@ unsigned int KyScene::loadScene(const QString& filename, KyScene::KyOpenMethod m
     const QString shortName = KyFileIO::getShortFileName(filename);
     if (kyApp)
         kyApp->statusLine((merge ? tr("Merging file %1...") : tr("Opening file %1...")).arg(shortName));
+    d->loadFailure.clear();
     KyInFile file(filename);
     if (const unsigned int refused = file.open(); refused != 0) {
         // Not a file of the format, or not one to be read: the log says why.
+        d->loadFailure = tr("At offset 0 (the header): %1").arg(getErrorMessage(refused));
         if (kyApp)
             kyApp->log(tr("Error reading file %1 at offset 0 (the header): %2").arg(filename, getErrorMessage(refused)));
         return KY_UNABLE_TO_OPEN_FILE;
@@ -1852,6 +1856,7 @@ unsigned int KyScene::loadScene(const QString& filename, KyScene::KyOpenMethod m
     KyViewportMgr* mgr = kySceneViewportMgr();
     bool locked = false;
     bool busy = false;
+    bool started = false;
     try {
         if (mgr) {
             mgr->lockRedraws();
@@ -1863,6 +1868,7 @@ unsigned int KyScene::loadScene(const QString& filename, KyScene::KyOpenMethod m
         KyApp::setBusyCursor();
         busy = true;
         emit sceneLoadStarting();
+        started = true;
         result = readSceneFile(filename, file, merge);
         if (kyApp)
             kyApp->log(tr("File read time: %1").arg(kySceneMinutesSeconds(clock.elapsed())));
@@ -1884,6 +1890,14 @@ unsigned int KyScene::loadScene(const QString& filename, KyScene::KyOpenMethod m
         if (busy)
             KyApp::clearBusyCursor();
     }
+    if (result != 0) {
+        d->loadFailure = file.getFailureText();
+        if (d->loadFailure.isEmpty())
+            d->loadFailure = getErrorMessage(result);
+    }
+    // What waits for the end of a load must not wait for ever.
+    if (started && result != 0)
+        emit sceneLoadFailed();
     if (kyApp) {
         kyApp->finishProgress();
         kyApp->log(tr("File loaded in %1").arg(kySceneMinutesSeconds(total.elapsed())));
@@ -1895,6 +1909,11 @@ unsigned int KyScene::loadScene(const QString& filename, KyScene::KyOpenMethod m
             kyApp->statusLine(tr("Error loading file %1.").arg(filename));
     }
     return result;
+}
+
+QString KyScene::getLoadFailureText() const
+{
+    return d->loadFailure;
 }
 
 unsigned int KyScene::readSceneFile(const QString& filename, KyInFile& file, bool merge)

@@ -127,6 +127,9 @@ public slots:
     unsigned int saveScene(const QString& filename = QString());
     // Opens the file into the scene or merges it into the nodes already there; never clears.
     unsigned int loadScene(const QString& filename, KyScene::KyOpenMethod method);
+    // Why the last load failed, where the reader says: "At offset 120 (...): Read Error". Empty
+    // after a load that read the file.
+    QString getLoadFailureText() const;
     // A 91 x 91 picture of the active view.
     void saveThumbnail(const QString& filename);
     void selectAllNodes(bool onOff);
@@ -238,6 +241,8 @@ signals:
     void sceneCleared();
     void sceneLoadStarting();
     void sceneLoaded();
+    // A load that began with sceneLoadStarting ended without a scene: the one there before stays.
+    void sceneLoadFailed();
     void sceneFilenameChanged(const QString& filename);
     void timeChanging(KyTime time);
     void timeChanged(KyTime time);

@@ -206,8 +206,14 @@ QString KyFileIO::getPreIOErrorString()
 
 void KyFileIO::error(const QString& message)
 {
+    error(message, QString());
+}
+
+void KyFileIO::error(const QString& message, const QString& detail)
+{
     if (d->showNextError) {
-        KyMessageService::information(QApplication::activeModalWidget(), tr("Error"), message);
+        KyMessageService::information(QApplication::activeModalWidget(), tr("Error"),
+                                      detail.isEmpty() ? message : message + QLatin1Char('\n') + detail);
         if (d->inOperation)
             d->showNextError = false;
     } else {

@@ -46,6 +46,9 @@ protected:
     // A box for the first error of an operation, a summary at its end, every text in the status
     // line and the log.
     void error(const QString& message);
+    // The same with a line of detail under the message in the box only, where the status line
+    // and the log say it their own way.
+    void error(const QString& message, const QString& detail);
     void info(const QString& message);
     // Shows getPreIOErrorString() in a warning box when it is not empty; true then, and nothing
     // may be written.

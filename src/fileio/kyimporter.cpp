@@ -56,9 +56,9 @@ unsigned int KyImporter::runRead(const QString& filename, bool lockRedraws, cons
     if (viewports)
         viewports->unlockRedraws();
     if (result != 0 && result != KY_OPERATION_CANCELLED) {
-        // A failure that no box of the importer's own showed is shown now, naming the file;
-        // after such a box the line goes to the status line and the log only.
-        error(tr("Failed to import: ") + filename);
+        // A failure that no box of the importer's own showed is shown now, naming the file and
+        // the reason; after such a box the line goes to the status line and the log only.
+        error(tr("Failed to import: ") + filename, getErrorMessage(result));
         if (kyApp)
             kyApp->log(QLatin1Char('\t') + getErrorMessage(result));
         return result;

@@ -120,14 +120,17 @@ struct KyInFile::Private
     qint64 left() const { return sectionEnd - pos; }
 
     // Writes why a read fails to the log, with the place in the file.
+    // The first failure in words, for the box that tells the user.
+    QString firstFailure;
+
     void logFailure(unsigned int code, qint64 offset, const QString& where, const QString& reason = QString())
     {
+        const QString why = reason.isEmpty() ? getErrorMessage(code) : reason;
+        if (firstFailure.isEmpty())
+            firstFailure = tr("At offset %1 (%2): %3").arg(offset).arg(where, why);
         if (!kyApp || ++failures > kyInFileLoggedFailures)
             return;
-        kyApp->log(tr("Error reading file %1 at offset %2 (%3): %4")
-                       .arg(fileName)
-                       .arg(offset)
-                       .arg(where, reason.isEmpty() ? getErrorMessage(code) : reason));
+        kyApp->log(tr("Error reading file %1 at offset %2 (%3): %4").arg(fileName).arg(offset).arg(where, why));
     }
 
     void seek(qint64 to) { pos = to; }
@@ -276,6 +279,11 @@ KyInFile::~KyInFile()
 
 // ---------------------------------------------------------------------------------------------
 // Header and file information
+
+QString KyInFile::getFailureText() const
+{
+    return d->firstFailure;
+}
 
 unsigned int KyInFile::openQuietly()
 {
@@ -457,6 +465,7 @@ unsigned int KyInFile::read(KyBase* root, bool merge)
     }
     d->missingFiles = false;
     d->merge = merge;
+    d->firstFailure.clear();
 
     const qint64 size = d->fileSize;
     bool progress = false;

@@ -73,6 +73,9 @@ public:
     // Opens as open() does, but says nothing of a file too old or too new to read: the views that
     // only describe files ask about many of them.
     unsigned int openQuietly();
+    // Where the last read first failed and why, as the log says it: "At offset 120 (a section of
+    // the root (KyScene)): Read Error". Empty while nothing failed.
+    QString getFailureText() const;
 
 public slots:
     unsigned int open();

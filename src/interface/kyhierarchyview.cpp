@@ -145,6 +145,7 @@ void KyHierarchyView::initialize()
         connect(kyScene, &KyScene::nodeSelectionListChanged, this, &KyHierarchyView::updateSelection);
         connect(kyScene, &KyScene::sceneLoadStarting, this, &KyHierarchyView::blockRefresh);
         connect(kyScene, &KyScene::sceneLoaded, this, &KyHierarchyView::unblockRefresh);
+        connect(kyScene, &KyScene::sceneLoadFailed, this, &KyHierarchyView::unblockRefresh);
         QListIterator<KyNode*> nodes = kyScene->nodeListIterator();
         while (nodes.hasNext())
             connectNode(nodes.next());

@@ -114,6 +114,7 @@ KyShaderPane::KyShaderPane()
         connect(kyScene, &KyScene::nodeRemoved, this, &KyShaderPane::removeNode);
         connect(kyScene, &KyScene::sceneLoadStarting, this, &KyShaderPane::blockRefresh);
         connect(kyScene, &KyScene::sceneLoaded, this, &KyShaderPane::unblockRefresh);
+        connect(kyScene, &KyScene::sceneLoadFailed, this, &KyShaderPane::unblockRefresh);
     }
     if (KyHelpMgr* help = kyApp ? kyApp->getHelpMgr() : nullptr) {
         for (QWidget* w : {static_cast<QWidget*>(d->shaderLabel), static_cast<QWidget*>(d->materialButton),

@@ -368,6 +368,9 @@ void KyIntProperty::setDefaultValue(int value)
         value = clampValue(value);
     if (value == d->defaultValue)
         return;
+    // Memorize writes the defaults of int and bool properties beside the float ones; all of them
+    // go back with its step.
+    d->state.pushSnapshot(this);
     d->defaultValue = value;
     d->state.emitWholeChange(this);
 }

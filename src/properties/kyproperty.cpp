@@ -15,6 +15,7 @@
 #include "properties/kycontroller.h"
 #include "properties/kyerclink.h"
 #include "properties/kynumericproperty.h"
+#include "properties/kypropertyattributeundoitem.h"
 #include "properties/kypropertyclipboard.h"
 #include "properties/kypropertygroup.h"
 #include "properties/kypropertygrouptree.h"
@@ -97,6 +98,13 @@ KyProperty::~KyProperty()
 unsigned long KyProperty::getFlags() const
 {
     return d->flags;
+}
+
+void KyProperty::recordAttribute(int attribute)
+{
+    if (kyUndoStack && kyUndoStack->canPushItems())
+        kyUndoStack->push(kyPropertyNew<KyPropertyAttributeUndoItem>(
+            this, KyPropertyAttributeUndoItem::Attribute(attribute)));
 }
 
 void KyProperty::setFlag(unsigned int flag, bool onOff)
@@ -189,6 +197,7 @@ void KyProperty::lock(bool onOff)
 {
     if (isLocked() == onOff)
         return;
+    recordAttribute(KyPropertyAttributeUndoItem::Locked);
     setFlag(LockedFlag, onOff);
     emit lockStateChanged();
 }
@@ -291,6 +300,7 @@ void KyProperty::setLabel(const QString& label)
 {
     if (label == d->label)
         return;
+    recordAttribute(KyPropertyAttributeUndoItem::Label);
     d->label = label;
     emit labelChanged(label);
 }
@@ -317,6 +327,7 @@ void KyProperty::setHidden(bool onOff)
 {
     if (isHidden() == onOff)
         return;
+    recordAttribute(KyPropertyAttributeUndoItem::Hidden);
     setFlag(HiddenFlag, onOff);
     emit hiddenChanged(onOff);
 }

@@ -204,6 +204,8 @@ private:
     void regroup(KyPropertyGroupTree* tree);
     void followSceneTime(bool follow);
     void setFlag(unsigned int flag, bool onOff);
+    // Pushes the state of a KyPropertyAttributeUndoItem::Attribute before it changes.
+    void recordAttribute(int attribute);
     void emitControllerChange();
 
     struct Private;

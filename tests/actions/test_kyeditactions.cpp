@@ -5,6 +5,7 @@
 #include "kymessagecatcher.h"
 #include "kyprivatexserver.h"
 #include "kytesthome.h"
+#include "kyxdotool.h"
 
 #include "actions/kyaction.h"
 #include "actions/kyactionmgr.h"
@@ -14,6 +15,7 @@
 #include "base/kymessageservice.h"
 #include "base/kyundostack.h"
 #include "base/kyundostackhold.h"
+#include "content/kycontentmgr.h"
 #include "elements/kybasiccamera.h"
 #include "elements/kybone.h"
 #include "elements/kyelementclipboard.h"
@@ -24,9 +26,20 @@
 #include "elements/kyskeleton.h"
 #include "general/kyscript.h"
 #include "general/kyscriptengine.h"
+#include "interface/kyboolbutton.h"
+#include "interface/kyfloatpropertywgt.h"
 #include "interface/kyfloatslider.h"
+#include "interface/kyhierarchyitem.h"
+#include "interface/kyhierarchypane.h"
+#include "interface/kyhierarchyview.h"
+#include "interface/kymainwindow.h"
+#include "interface/kypanemgr.h"
+#include "interface/kypropertydlg.h"
+#include "interface/kypropertylistview.h"
 #include "interface/kyslideredit.h"
+#include "properties/kyboolproperty.h"
 #include "properties/kyfloatproperty.h"
+#include "properties/kyintproperty.h"
 #include "rigging/kymorph.h"
 #include "shapes/kypolyshape.h"
 
@@ -37,7 +50,9 @@
 #include <QtGui/QTextCursor>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTextEdit>
+#include <QtWidgets/QTreeWidgetItemIterator>
 
 #include <functional>
 
@@ -378,16 +393,6 @@ TEST(KyEditActions, TheSettingsClipboardLetsGoOfWhatItHoldsWhenTheApplicationClo
     EXPECT_FALSE(kyCopyData.hasClipboard());
 }
 
-namespace {
-
-// Real keys or clicks on the X server, through xdotool; true when it succeeded.
-bool kyXdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-} // namespace
-
 TEST(KyEditActions, TextFieldsTakeTheEditingKeysWhichOutsideThemRunTheEditCommands)
 {
     // Real keys on a server of this test's own, where no other test's window takes the focus.
@@ -673,7 +678,7 @@ TEST(KyEditActions, TheLimitsScriptsReachOnlyTheBonesOfTheSelectedFigure)
     });
 }
 
-TEST(KyEditActions, LockCommandsLockTheirScopeOfTheSelectedNodesWithoutAnUndoStep)
+TEST(KyEditActions, LockCommandsLockTheirScopeOfTheSelectedNodesInOneUndoStep)
 {
     KyActionTest::runInterface([](KyMainWindow*, KyActionMgr* mgr) {
         kyScene->clear();
@@ -714,12 +719,25 @@ TEST(KyEditActions, LockCommandsLockTheirScopeOfTheSelectedNodesWithoutAnUndoSte
 
         prop->select(true);
         figure->select(true);
-        kyUndoStack->clearAll();
+        // A command that locks or unlocks anything is one step under its text, which undo takes
+        // back and redo brings again; one that changes nothing leaves none.
         const auto run = [&](const char* className) {
             KyAction* action = mgr->findAction(QLatin1String(className));
             ASSERT_NE(action, nullptr) << className;
+            kyUndoStack->clearAll();
+            const int before = kyLocked(all) + kyLocked(boneProperties);
             action->trigger();
-            EXPECT_EQ(kyUndoStack->getNumItems(), 0) << className;
+            const int after = kyLocked(all) + kyLocked(boneProperties);
+            if (after == before) {
+                EXPECT_EQ(kyUndoStack->getNumItems(), 0) << className;
+                return;
+            }
+            ASSERT_EQ(kyUndoStack->getNumItems(), 1) << className;
+            EXPECT_EQ(kyUndoStack->getUndoCaption(), action->text()) << className;
+            ASSERT_TRUE(kyUndoStack->undo());
+            EXPECT_EQ(kyLocked(all) + kyLocked(boneProperties), before) << className;
+            ASSERT_TRUE(kyUndoStack->redo());
+            EXPECT_EQ(kyLocked(all) + kyLocked(boneProperties), after) << className;
         };
 
         // An already locked control stays locked.
@@ -755,5 +773,161 @@ TEST(KyEditActions, LockCommandsLockTheirScopeOfTheSelectedNodesWithoutAnUndoSte
         kyScene->selectAllNodes(false);
         run("KyLockNodeAction");
         EXPECT_EQ(kyLocked(all), 0);
+    });
+}
+
+namespace {
+
+// The nodes the scene list shows a row for.
+QList<const KyNode*> kyHierarchyRows(KyMainWindow* window)
+{
+    QList<const KyNode*> nodes;
+    auto* pane = qobject_cast<KyHierarchyPane*>(window->getPaneMgr()->findPane("KyHierarchyPane"));
+    if (!pane)
+        return nodes;
+    for (QTreeWidgetItemIterator it(pane->getView()); *it; ++it) {
+        if ((*it)->type() == KyHierarchyItem::RowType)
+            nodes << static_cast<KyHierarchyItem*>(*it)->getNode();
+    }
+    return nodes;
+}
+
+// The centre of the widget on the screen.
+QPoint kyCentre(const QWidget* widget)
+{
+    return widget->mapToGlobal(widget->rect().center());
+}
+
+} // namespace
+
+TEST(KyEditActions, EveryEditACommandMakesIsOneStepThatCtrlZTakesBack)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    KyActionTest::runInterface([](KyMainWindow* window, KyActionMgr* mgr) {
+        kyScene->clear();
+        KyNode* ball = kyAddNode(new KyNode, "Ball");
+        auto* bulge = new KyFloatProperty(QStringLiteral("bulge"), true, true, 0.0f);
+        bulge->setLabel(QStringLiteral("Bulge"));
+        ball->addProperty(bulge);
+        auto* count = new KyIntProperty(QStringLiteral("count"), true, true, 2);
+        ball->addProperty(count);
+        auto* shiny = new KyBoolProperty(QStringLiteral("shiny"), true, true, false);
+        ball->addProperty(shiny);
+        KyNode* cap = kyAddNode(new KyNode, "Cap");
+        kyUndoStack->clearAll();
+
+        window->activateWindow();
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return QApplication::activeWindow() == window; }));
+        const QString id = QString::number(window->winId());
+        const auto undoKey = [&]() {
+            const int steps = kyUndoStack->getNumUndoItems();
+            ASSERT_TRUE(kyXdotool({QStringLiteral("key"), QStringLiteral("--window"), id, QStringLiteral("ctrl+z")}));
+            ASSERT_TRUE(KyAppTest::waitFor([&]() { return kyUndoStack->getNumUndoItems() == steps - 1; }, 5000));
+        };
+
+        // The property dialog, opened by a double click on the editor, renames, hides and locks in
+        // one "Property Edit" step, with real clicks and keys in the dialog.
+        auto* list = new KyPropertyListView(window);
+        ASSERT_TRUE(list->addProperty(bulge));
+        list->setGeometry(40, 80, 300, 200);
+        list->show();
+        list->raise();
+        auto* editor = list->findChild<KyFloatPropertyWgt*>();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return editor->isVisible(); }, 5000));
+        QPoint spot(-1, -1);
+        for (int y = 0; y < editor->height() && spot.x() < 0; ++y)
+            for (int x = 0; x < editor->width() && spot.x() < 0; ++x)
+                if (!editor->childAt(x, y))
+                    spot = QPoint(x, y);
+        ASSERT_GE(spot.x(), 0);
+        bool edited = false;
+        KyMessageService::setInteractive(true);
+        KyAppTest::whenModal([&](QWidget* modal) {
+            KyMessageService::setInteractive(false);
+            auto* dlg = qobject_cast<KyPropertyDlg*>(modal);
+            auto* name = modal->findChild<QLineEdit*>(QStringLiteral("PropName"));
+            auto* hidden = modal->findChild<KyBoolButton*>(QStringLiteral("PropHidden"));
+            auto* locked = modal->findChild<KyBoolButton*>(QStringLiteral("PropLocked"));
+            auto* accept = modal->findChild<QPushButton*>(QStringLiteral("AcceptDialog"));
+            if (!dlg || !name || !hidden || !locked || !accept) {
+                if (auto* shown = qobject_cast<QDialog*>(modal))
+                    shown->reject();
+                return;
+            }
+            ASSERT_TRUE(KyAppTest::waitFor([&]() { return accept->isVisible(); }, 5000));
+            kyXdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(modal->winId())});
+            kyClickAt(kyCentre(name));
+            kyXdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+            kyXdotool({QStringLiteral("type"), QStringLiteral("Girth")});
+            ASSERT_TRUE(KyAppTest::waitFor([&]() { return name->text() == QStringLiteral("Girth"); }, 5000))
+                << name->text().toStdString();
+            kyClickAt(kyCentre(hidden));
+            ASSERT_TRUE(KyAppTest::waitFor([&]() { return hidden->getState() == KyBoolButton::BStOn; }, 5000));
+            kyClickAt(kyCentre(locked));
+            ASSERT_TRUE(KyAppTest::waitFor([&]() { return locked->getState() == KyBoolButton::BStOn; }, 5000));
+            edited = true;
+            kyClickAt(kyCentre(accept));
+        });
+        kyMoveTo(editor->mapToGlobal(spot));
+        ASSERT_TRUE(kyXdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                               QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")}));
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return kyUndoStack->getNumUndoItems() == 1; }, 20000));
+        KyMessageService::setInteractive(false);
+        ASSERT_TRUE(edited);
+        EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Property Edit"));
+        EXPECT_EQ(bulge->getLabel(), QStringLiteral("Girth"));
+        EXPECT_TRUE(bulge->isHidden());
+        EXPECT_TRUE(bulge->isLocked());
+        window->activateWindow();
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return QApplication::activeWindow() == window; }));
+        undoKey();
+        EXPECT_EQ(bulge->getLabel(), QStringLiteral("Bulge"));
+        EXPECT_FALSE(bulge->isHidden());
+        EXPECT_FALSE(bulge->isLocked());
+        EXPECT_FALSE(kyUndoStack->canUndo());
+        delete list;
+
+        // Memorize takes the values as defaults for every kind of number, and its one step gives
+        // every default back.
+        bulge->setValue(0.75f);
+        count->setValue(5);
+        shiny->setBoolValue(true);
+        kyScene->selectAllNodes(false);
+        ball->select(true);
+        mgr->findAction(QStringLiteral("KyMemorizeSelectedItemsAction"))->trigger();
+        ASSERT_EQ(kyUndoStack->getNumUndoItems(), 1);
+        EXPECT_EQ(kyUndoStack->getUndoCaption(), QStringLiteral("Memorize Selected Items"));
+        EXPECT_FLOAT_EQ(float(bulge->getDefaultValue()), 0.75f);
+        EXPECT_EQ(count->getDefaultValue(), 5);
+        EXPECT_TRUE(shiny->getDefaultBoolValue());
+        undoKey();
+        EXPECT_FLOAT_EQ(float(bulge->getDefaultValue()), 0.0f);
+        EXPECT_EQ(count->getDefaultValue(), 2);
+        EXPECT_FALSE(shiny->getDefaultBoolValue());
+        EXPECT_FALSE(kyUndoStack->canUndo());
+
+        // A node deleted, a scene that fails to open, and Ctrl+Z: the node has its row again.
+        window->getPaneMgr()->showPane(QStringLiteral("KyHierarchyPane"));
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return kyHierarchyRows(window).contains(cap); }, 5000));
+        kyScene->selectAllNodes(false);
+        cap->select(true);
+        ASSERT_TRUE(kyXdotool({QStringLiteral("key"), QStringLiteral("--window"), id, QStringLiteral("Delete")}));
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return kyScene->findNodeIndex(cap) < 0; }, 5000));
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return !kyHierarchyRows(window).contains(cap); }, 5000));
+        const QString damaged = KyAppTest::home() + QStringLiteral("/content/cut.kav");
+        ASSERT_EQ(kyScene->saveScene(damaged), 0u);
+        const QByteArray whole = KyTestHome::readFile(damaged);
+        ASSERT_TRUE(KyTestHome::writeFile(damaged, whole.left(whole.size() / 2)));
+        EXPECT_FALSE(kyApp->getContentMgr()->openFile(damaged, false));
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), 1);
+        window->activateWindow();
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return QApplication::activeWindow() == window; }));
+        undoKey();
+        ASSERT_GE(kyScene->findNodeIndex(cap), 0);
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return kyHierarchyRows(window).contains(cap); }, 5000))
+            << "no row for the node brought back";
+        EXPECT_TRUE(kyHierarchyRows(window).contains(ball));
     });
 }

@@ -440,11 +440,7 @@ TEST(KyMemoryActions, EveryCommandActsOnItsNodesAndScopeAsOneUndoStepNamedAfterI
             ASSERT_TRUE(kyUndoStack->undo());
             QStringList notBack;
             for (KyProperty* prop : numeric) {
-                KyPropertyState back = kyState(prop);
-                // A whole-number property's default is set without an undo item, so undo leaves
-                // the memorized one in place.
-                if (row.operation == Memorize && !qobject_cast<KyFloatProperty*>(prop))
-                    back.defaultValue = before.value(prop).defaultValue;
+                const KyPropertyState back = kyState(prop);
                 if (!(back == before.value(prop)))
                     notBack << prop->objectName() + QStringLiteral(": ") + kyState(prop).text() +
                                    QStringLiteral(", was ") + before.value(prop).text();

@@ -441,6 +441,47 @@ TEST(KavStudio, ASceneWhoseNameIsNotUtf8OpensFromTheCommandLine)
                              [](const QString& line) { return line.startsWith(QStringLiteral("Error reading file")); }));
 }
 
+TEST(KavStudio, TheBoxOfAFailedOpenFromTheCommandLineNamesWhereAndWhyTheReadingFailed)
+{
+    // A scene the program saved, cut in half.
+    const QString home = kyAppProgramHome(QStringLiteral("failedopen"), QByteArray());
+    const QString scene = home + QStringLiteral("/content/cut.kav");
+    ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/save.ks"),
+                                      QStringLiteral("App.log('saved ' + Scene.saveScene(%1));\nApp.quit();\n")
+                                          .arg(KyApp::scriptLiteral(scene))
+                                          .toUtf8()));
+    const KyProgramRun saving = KyTestProgram::run(home);
+    ASSERT_FALSE(saving.timedOut);
+    ASSERT_TRUE(KyTestProgram::lines(saving.log).contains(QStringLiteral("saved 0"))) << saving.log.toStdString();
+    const QByteArray whole = KyTestHome::readFile(scene);
+    ASSERT_GT(whole.size(), 200);
+    ASSERT_TRUE(KyTestHome::writeFile(scene, whole.left(whole.size() / 2)));
+
+    // The run ends once the open has failed and its box has been answered.
+    ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/quit.ks"),
+                                      "Scene.sceneLoadFailed.connect(function () { App.quit(); });\n"));
+    const KyProgramRun run = KyTestProgram::run(home, {scene}, {QStringLiteral("KY_MESSAGE_ANSWERS=0")});
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_FALSE(run.crashed);
+    const QStringList lines = KyTestProgram::lines(run.log);
+    // The reader's first line in the log says where and why; the box says the same under the file.
+    const QRegularExpression reader(QStringLiteral("^Error reading file %1 at offset (\\d+) \\((.+)\\): (.+)$")
+                                        .arg(QRegularExpression::escape(scene)));
+    QRegularExpressionMatch first;
+    for (const QString& line : lines) {
+        if ((first = reader.match(line)).hasMatch())
+            break;
+    }
+    ASSERT_TRUE(first.hasMatch()) << run.log.toStdString();
+    const qsizetype box = lines.indexOf(QStringLiteral("Message box \"Error opening file\": File : ") + scene);
+    ASSERT_GE(box, 0) << run.log.toStdString();
+    ASSERT_LT(box + 2, lines.size());
+    EXPECT_EQ(lines.at(box + 1).toStdString(),
+              QStringLiteral("At offset %1 (%2): %3").arg(first.captured(1), first.captured(2), first.captured(3)).toStdString());
+    EXPECT_EQ(lines.at(box + 2).toStdString(),
+              "An error occured while reading the file, see the log file for more details.");
+}
+
 TEST(KavStudio, AScriptReadsTheContentTreesAndCannotMakeAFolderOutsideThem)
 {
     const QString library = KyTestHome::path() + QStringLiteral("/mapped/library");

@@ -123,6 +123,9 @@ TEST(KavStudioContent, TheDatabaseSearchOfARunRecordsWhatFindListsOfTheLibrary)
     const QStringList lines = KyTestProgram::lines(run.log);
     EXPECT_TRUE(lines.contains(QStringLiteral("content search while running true"))) << run.log.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("content search returned true"))) << run.log.toStdString();
+    // A first run makes its database without a word of the tables it did not have yet.
+    const QStringList reports = lines.filter(QStringLiteral("DB_ERROR"));
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('\n')).toStdString();
     // The question was put, and answered by the run's answers rather than shown.
     EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [](const QString& line) {
         return line.contains(QStringLiteral("Dialog \"Scan for Content\""));

@@ -128,6 +128,10 @@ TEST(KyContentRunner, OpeningMakesTheFileAndImportsTheStoreCategories)
         EXPECT_EQ(kyStoredContentSetting("FirstRun"), QStringLiteral("true"));
         EXPECT_EQ(f.sql(QStringLiteral("SELECT [index] || ':' || name FROM Categories ORDER BY [index];")),
                   QStringLiteral("0:Unassigned 1:Root 5:Furniture"));
+        // The tables a new file lacks are the normal case: nothing is reported.
+        kyApp->flushLogBuffer();
+        EXPECT_TRUE(KyAppTest::logLines().filter(QStringLiteral("DB_ERROR")).isEmpty())
+            << KyAppTest::logLines().filter(QStringLiteral("DB_ERROR")).join(QLatin1Char('\n')).toStdString();
         KyAppSettingsMgr* settings = kyApp->getAppSettingsMgr();
         settings->pushPath(QStringLiteral("ContentManager"));
         // An existing file is opened as it is, and the setting read again.

@@ -387,10 +387,10 @@ TEST(KyFileCommands, OpeningACorruptSceneSaysSoAndGoesOn)
             const QList<KyMessageService::Request> boxes = asked(KyMessageService::MessageBox);
             ASSERT_FALSE(boxes.isEmpty());
             EXPECT_EQ(boxes.last().caption, QStringLiteral("Error opening file"));
-            // The box names the file, above its own sentence.
+            // The box names the file and the reader's refusal, above its own sentence.
             EXPECT_EQ(boxes.last().text,
-                      QStringLiteral("File : %1\nAn error occured while reading the file, see the log file for more "
-                                     "details.")
+                      QStringLiteral("File : %1\nAt offset 0 (the header): File Format Invalid\nAn error occured while "
+                                     "reading the file, see the log file for more details.")
                           .arg(bad));
             EXPECT_EQ(boxes.last().buttons, QStringList{QStringLiteral("&OK")});
         }

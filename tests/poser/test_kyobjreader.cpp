@@ -22,6 +22,7 @@
 #include "kytesthome.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 
 #include <gtest/gtest.h>
 
@@ -268,11 +269,21 @@ TEST_F(KyObjReaderTest, AClosingBraceEndsTheReadingInsideAnOpenFile)
     EXPECT_STREQ(tokens[0], "after");
 }
 
-TEST(KyObjImport, AFileAndItsCompressedFormImportAsOneNode)
+namespace {
+
+// The built plug-in in the test home's plug-ins, for a core started after it.
+bool kyObjInstallPlugin()
 {
     const QString folder = KyTestHome::path() + QStringLiteral("/plugins");
     QDir().mkpath(folder);
-    ASSERT_TRUE(KyTestHome::copyFile(QString::fromUtf8(KY_PZ3_PLUGIN), folder + QStringLiteral("/kypz3importer.so")));
+    return KyTestHome::copyFile(QString::fromUtf8(KY_PZ3_PLUGIN), folder + QStringLiteral("/kypz3importer.so"));
+}
+
+} // namespace
+
+TEST(KyObjImport, AFileAndItsCompressedFormImportAsOneNode)
+{
+    ASSERT_TRUE(kyObjInstallPlugin());
     KyAppTestCore withPlugin;
     ASSERT_TRUE(withPlugin.init());
     KyMessageService::clearAnswers();
@@ -305,6 +316,61 @@ TEST(KyObjImport, AFileAndItsCompressedFormImportAsOneNode)
     EXPECT_EQ(read->objectName().toStdString(), "m");
     unpacked.meshName = plain.meshName;
     EXPECT_EQ(unpacked, plain);
+}
+
+TEST(KyObjImport, AFileWithoutAVertexIsRefusedAndItsTextEndsAtTheFirstNulByte)
+{
+    ASSERT_TRUE(kyObjInstallPlugin());
+    KyAppTestCore withPlugin;
+    ASSERT_TRUE(withPlugin.init());
+    KyMessageService::clearAnswers();
+    const QByteArray triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    KyPz3Test::write(QStringLiteral("obj/empty.obj"), QByteArray());
+    KyPz3Test::write(QStringLiteral("obj/remarks.obj"), "# nothing but names\ng part\nusemtl skin\nmtllib none.mtl\n");
+    KyPz3Test::write(QStringLiteral("obj/tail.obj"), triangle + QByteArray(4096, '\0') + "v 9 9 9\nf 1 2 4\n");
+    KyPz3Test::gzip(KyPz3Test::write(QStringLiteral("obj/nuls.raw"), QByteArray(1 << 20, '\0')), QStringLiteral("nuls.obz"));
+    // 2 GB of zero bytes, as a file made by truncate is: its reading must stop at the first.
+    {
+        QFile zeros(KyTestHome::path() + QStringLiteral("/obj/zeros.obj"));
+        ASSERT_TRUE(zeros.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(zeros.resize(qint64(2) << 30));
+    }
+    const struct
+    {
+        const char* name;
+        unsigned int result;
+        int vertices;
+    } cases[] = {
+        {"empty.obj", KY_FILE_FORMAT_INVALID, 0}, {"remarks.obj", KY_FILE_FORMAT_INVALID, 0},
+        {"zeros.obj", KY_FILE_FORMAT_INVALID, 0}, {"nuls.obz", KY_FILE_FORMAT_INVALID, 0},
+        {"tail.obj", 0u, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = KyTestHome::path() + QStringLiteral("/obj/") + QString::fromLatin1(c.name);
+        const int nodes = kyScene->getNumNodes();
+        KyMessageService::clearRequests();
+        // The options dialog is accepted as it opens, with the defaults.
+        KyMessageService::queueAnswer(1);
+        EXPECT_EQ(kyApp->getImportMgr()->readFile(path), c.result);
+        QStringList boxes;
+        for (const KyMessageService::Request& request : KyMessageService::requests()) {
+            if (request.kind == KyMessageService::MessageBox)
+                boxes.append(request.text);
+        }
+        if (c.result != 0) {
+            EXPECT_EQ(kyScene->getNumNodes(), nodes) << "no empty prop";
+            EXPECT_EQ(boxes, QStringList{QStringLiteral("The file %1 holds no geometry").arg(path)});
+            continue;
+        }
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+        KyNode* node = kyScene->findNode(QStringLiteral("tail"));
+        ASSERT_NE(node, nullptr);
+        ASSERT_EQ(node->getObject()->getNumShapes(), 1);
+        const KyObjMeshSummary read = KyObjTest::summary(node->getObject()->getShape(0));
+        EXPECT_EQ(int(read.vertices.size()) / 3, c.vertices) << "nothing after the first NUL byte";
+        EXPECT_EQ(read.tris.size(), 1u);
+    }
 }
 
 TEST_F(KyObjReaderTest, AThrownErrorIsReportedWithItsLineAndPlacesNothing)
@@ -398,11 +464,13 @@ TEST_F(KyObjReaderTest, LinesOfEveryShapeNeverBreakTheReader)
     while (longLine.size() < 5000)
         longLine += " 1.5";
     QByteArray text = "v 1 2 3\r\nv 4 5 6\rv 7 8 9\n" + longLine + "\n";
+    text += "\xff\xfe\nf 1 2 3 \\\r\n\\\n4\nf \\\n";
+    // A line of UTF-16 text ends the text at its first NUL byte: the face after it is not read.
     text += QByteArray("\xff\xfe" "v\0 \0" "1\0", 8);
-    text += "\nf 1 2 3 \\\r\n\\\n4\nf \\";
+    text += "\nf 1 2 3 4\n";
     const KyObjMeshSummary s = KyObjTest::summary(read(text, {"Scale=1"}));
-    // The three lines and the long line's first part; its other parts and the UTF-16 line begin
-    // with no statement.
+    // The three lines and the long line's first part; its other parts and the bytes that are no
+    // text begin with no statement.
     ASSERT_EQ(s.vertices.size(), 12u);
     EXPECT_EQ(std::vector<float>(s.vertices.begin(), s.vertices.begin() + 9),
               (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9}));

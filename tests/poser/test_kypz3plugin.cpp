@@ -231,6 +231,12 @@ TEST(KyPz3Plugin, AnImportThatIsRefusedOrFailsChangesNothing)
         x = x * 1103515245u + 12345u;
         noise.append(char(x >> 24));
     }
+    // 100 KB of closing braces, then blocks that never close: no file of any kind may take the
+    // scene's lights or cameras away for it.
+    QByteArray unclosed;
+    for (int i = 0; i < 10; ++i)
+        unclosed += QByteArray(3000, '}') + '\n';
+    unclosed += "{\nactor x\n{\nname " + QByteArray(70000, 'A');
     struct Case
     {
         const char* name;
@@ -239,6 +245,18 @@ TEST(KyPz3Plugin, AnImportThatIsRefusedOrFailsChangesNothing)
         // How the box of the failure begins, after the file's path where it names it.
         const char* box;
     } const cases[] = {
+        {"unclosed.pz3", unclosed, KY_FILE_FORMAT_INVALID,
+         "The file %1 is not a whole Poser file: it ends inside the block \"actor x\""},
+        // In a light or camera set an actor is no item of its own: the block is the brace's.
+        {"unclosed.lt2", unclosed, KY_FILE_FORMAT_INVALID,
+         "The file %1 is not a whole Poser file: it ends inside the block \"{\""},
+        {"unclosed.cm2", unclosed, KY_FILE_FORMAT_INVALID,
+         "The file %1 is not a whole Poser file: it ends inside the block \"{\""},
+        // Whole items before a block that does not close: still not a whole file.
+        {"cut.cm2", "camera NEW_CAM\n{\n}\nlight Lamp\n{\n}\n{\ncamera LATE\n{\n", KY_FILE_FORMAT_INVALID,
+         "The file %1 is not a whole Poser file: it ends inside the block \"camera LATE\""},
+        {"stop.lt2", "light Lamp\n{\n}\nfigureResFile :Runtime:Geometries:gone.obj\n", KY_OPERATION_FAILED,
+         "Error loading figureResFile on line 4 in %1"},
         {"garbage.pz3", noise, KY_FILE_FORMAT_INVALID, "The file %1 is not a Poser file: line "},
         {"stub.pz3", "{", KY_FILE_FORMAT_INVALID,
          "The file %1 is not a Poser file: it ends before its first actor, figure or prop"},

@@ -430,9 +430,14 @@ TEST_F(KyIntUndo, EachChangeRecordsWhatItChanges)
     EXPECT_EQ(kyFloatRecorded([&] { p.setValue(100, 2); }), QList<int>{kyIntTestCurveItem(1)});
     EXPECT_EQ(kyFloatRecorded([&] { p.setKeyValue(1, 5); }), QList<int>{kyIntTestSmallItem});
     EXPECT_EQ(kyFloatRecorded([&] { p.setMinMax(0, 3); }), QList<int>{kyIntTestSmallItem});
-    EXPECT_EQ(kyFloatRecorded([&] { p.setDefaultValue(2); }), QList<int>{}) << "the default value is not recorded";
+    EXPECT_EQ(kyFloatRecorded([&] { p.setDefaultValue(2); }), QList<int>{kyIntTestCurveItem(2)})
+        << "the default value is recorded as the float property's is";
+    EXPECT_EQ(kyFloatRecorded([&] { p.setDefaultValue(2); }), QList<int>{}) << "an unchanged default is no change";
     EXPECT_EQ(kyFloatRecorded([&] { p.setKeyValue(1, 5); }), QList<int>{}) << "an unchanged value is no change";
 
+    ASSERT_TRUE(kyUndoStack->undo());
+    EXPECT_EQ(p.getDefaultValue(), 0);
+    EXPECT_EQ(kyIntKeysOf(p), (KyIntTestKeys{{0, 1}, {100, 5}}));
     ASSERT_TRUE(kyUndoStack->undo());
     EXPECT_EQ(p.getMin(), kyIntTestLowest);
     EXPECT_EQ(p.getMax(), kyIntTestHighest);
@@ -443,8 +448,10 @@ TEST_F(KyIntUndo, EachChangeRecordsWhatItChanges)
     ASSERT_TRUE(kyUndoStack->redo());
     ASSERT_TRUE(kyUndoStack->redo());
     ASSERT_TRUE(kyUndoStack->redo());
+    ASSERT_TRUE(kyUndoStack->redo());
     EXPECT_EQ(kyIntKeysOf(p), (KyIntTestKeys{{0, 1}, {100, 5}}));
     EXPECT_EQ(p.getMax(), 3);
+    EXPECT_EQ(p.getDefaultValue(), 2);
 }
 
 TEST_F(KyIntUndo, OneStepKeepsOnlyItsFirstSnapshot)

@@ -409,6 +409,78 @@ TEST(KyPropertyPlaces, AGroupChangeIsOneStepThatUndoesAndRedoes)
     EXPECT_EQ(item.size(), 8);
 }
 
+TEST(KyPropertyAttributes, LabelHiddenAndLockAreStepsThatUndoAndRedoWithTheirSignals)
+{
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    struct Case
+    {
+        const char* what;
+        std::function<void(KyProperty&, bool)> set;
+        std::function<QString(const KyProperty&)> state;
+    };
+    const Case cases[] = {
+        {"label", [](KyProperty& p, bool on) { p.setLabel(on ? QStringLiteral("Girth") : QStringLiteral("Bend")); },
+         [](const KyProperty& p) { return p.getLabel(); }},
+        {"hidden", [](KyProperty& p, bool on) { p.setHidden(on); },
+         [](const KyProperty& p) { return p.isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"); }},
+        {"locked", [](KyProperty& p, bool on) { p.lock(on); },
+         [](const KyProperty& p) { return p.isLocked() ? QStringLiteral("locked") : QStringLiteral("free"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kyUndoStack->clearAll();
+        KyTestProperty p(QStringLiteral("Bend"), true, false);
+        int told = 0;
+        QObject::connect(&p, &KyProperty::labelChanged, [&] { ++told; });
+        QObject::connect(&p, &KyProperty::hiddenChanged, [&] { ++told; });
+        QObject::connect(&p, &KyProperty::lockStateChanged, [&] { ++told; });
+        const QString before = c.state(p);
+
+        // Outside a hold nothing is recorded; inside one, the same value again records nothing.
+        c.set(p, true);
+        c.set(p, false);
+        EXPECT_FALSE(kyUndoStack->canUndo());
+        {
+            KyUndoStackHold hold;
+            c.set(p, false);
+            hold.accept(QStringLiteral("Same"));
+        }
+        EXPECT_FALSE(kyUndoStack->canUndo());
+
+        {
+            KyUndoStackHold hold;
+            c.set(p, true);
+            hold.accept(QStringLiteral("Property Edit"));
+        }
+        const QString after = c.state(p);
+        ASSERT_NE(after, before);
+        ASSERT_EQ(kyUndoStack->getNumUndoItems(), 1);
+        told = 0;
+        ASSERT_TRUE(kyUndoStack->undo());
+        EXPECT_EQ(c.state(p), before);
+        ASSERT_TRUE(kyUndoStack->redo());
+        EXPECT_EQ(c.state(p), after);
+        EXPECT_EQ(told, 2) << "each swap tells the editors";
+
+        // A hold given up puts the state back.
+        {
+            KyUndoStackHold hold;
+            c.set(p, false);
+        }
+        EXPECT_EQ(c.state(p), after);
+    }
+    // A property gone before its step is undone leaves nothing to restore.
+    {
+        auto* gone = new KyTestProperty(QStringLiteral("Gone"), true, false);
+        KyUndoStackHold hold;
+        gone->setLabel(QStringLiteral("Renamed"));
+        hold.accept(QStringLiteral("Rename"));
+        delete gone;
+    }
+    EXPECT_TRUE(kyUndoStack->undo());
+}
+
 TEST(KyPropertyPlaces, MisuseOfPlacesIsReportedAndChangesNothing)
 {
     KyTestProperty p;

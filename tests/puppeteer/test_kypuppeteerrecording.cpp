@@ -8,6 +8,8 @@
 #include "kypuppeteerlayer.h"
 #include "kypuppeteerlayergroup.h"
 #include "kypuppeteerlayerview.h"
+#include "kypuppeteernodedata.h"
+#include "kypuppeteerpose.h"
 #include "kypuppeteerpane.h"
 
 #include "base/kytsharedpointer.h"
@@ -29,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace KyPuppeteerScene;
@@ -234,4 +238,63 @@ TEST_F(KyPuppeteerRecordingCase, PlayAudioStartsTheClipAtTheSceneTimeAndTheDragG
     drag(QPoint(50, 0), 1);
     EXPECT_EQ(clip->getCurrentPosition(), 0) << "Play Audio off leaves the clip alone";
     kyScene->setAudio(nullptr);
+}
+
+TEST_F(KyPuppeteerRecordingCase, ARecordKeepsTheKeysOfEveryChannelWhoseBlendIsNoFiniteValue)
+{
+    // The second pose holds an endless height and bend, as a damaged preset may: the height and
+    // the bend blend to no finite value, the sideways position to one.
+    KyFloatProperty* bend = qobject_cast<KyFloatProperty*>(prop->findProperty(QStringLiteral("Bend")));
+    ASSERT_NE(bend, nullptr);
+    const float endless = std::numeric_limits<float>::infinity();
+    KyPuppeteerNodeData* second = layer->getPose(1)->getNodeData(0);
+    ASSERT_NE(second, nullptr);
+    second->setPos(KyVec3(10.0f, endless, 0.0f));
+    second->setPropertyValue(bend, endless);
+    layer->getPose(0)->getNodeData(0)->setPropertyValue(bend, 0.0);
+    layer->updateNodeFlags(nullptr);
+    ASSERT_TRUE(layer->getPropertyFlags().value(0));
+
+    KyFloatProperty* x = prop->getXPosControl();
+    KyFloatProperty* y = prop->getYPosControl();
+    for (KyTime t : {160, 320}) {
+        x->setValue(t, 1.0f);
+        y->setValue(t, t == 160 ? 7.0f : 8.0f);
+        bend->setValue(t, t == 160 ? 0.25f : 0.5f);
+    }
+    kyScene->setTime(0);
+    pane->setMode(2);
+    KyMessageCatcher catcher;
+    drag(QPoint(100, 0), 2);
+    EXPECT_EQ(pointKeyTimes(), (QList<KyTime>{480, 960}));
+
+    // The position that blends is recorded over what was there; the others keep their keys.
+    const auto keyTimes = [](const KyFloatProperty* property) {
+        QList<KyTime> times;
+        for (int i = 0; i < property->getNumKeys(); ++i)
+            times << property->getKeyTime(i);
+        return times;
+    };
+    EXPECT_EQ(keyTimes(x), (QList<KyTime>{0, 480, 960}));
+    EXPECT_FLOAT_EQ(x->getRawValue(960), 10.0f);
+    EXPECT_EQ(keyTimes(y), (QList<KyTime>{160, 320}));
+    EXPECT_FLOAT_EQ(y->getRawValue(160), 7.0f);
+    EXPECT_FLOAT_EQ(y->getRawValue(320), 8.0f);
+    EXPECT_EQ(keyTimes(bend), (QList<KyTime>{160, 320}));
+    EXPECT_FLOAT_EQ(bend->getRawValue(320), 0.5f);
+    for (int i = 0; i < bend->getNumKeys(); ++i)
+        EXPECT_TRUE(std::isfinite(bend->getKeyValue(i)));
+
+    // Said once for the whole drag.
+    QStringList said;
+    for (const QString& warning : catcher.warnings()) {
+        if (warning.contains(QLatin1String("no finite value")))
+            said << warning;
+    }
+    EXPECT_EQ(said.size(), 1) << said.join(u'\n').toStdString();
+
+    // The drag is one step, which gives the keys back as they were.
+    ASSERT_TRUE(kyUndoStack->undo());
+    EXPECT_EQ(keyTimes(x), (QList<KyTime>{0, 160, 320}));
+    EXPECT_EQ(keyTimes(y), (QList<KyTime>{160, 320}));
 }

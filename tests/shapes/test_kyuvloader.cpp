@@ -249,7 +249,8 @@ TEST(KyUVLoader, ASingleNodeGetsTheSetOrIsToldWhyNot)
             EXPECT_EQ(run.result, c.result);
             EXPECT_EQ(run.asked, c.asked);
             if (run.asked.contains(QStringLiteral("Error")))
-                EXPECT_TRUE(run.texts.contains(QStringLiteral("Failed to import: ") + missing)) << run.texts.join(QLatin1Char('\n')).toStdString();
+                EXPECT_TRUE(run.texts.contains(QStringLiteral("Failed to import: %1\nOperation failed").arg(missing)))
+                    << run.texts.join(QLatin1Char('\n')).toStdString();
             if (c.logged)
                 EXPECT_TRUE(run.log.contains(QString::fromLatin1(c.logged))) << run.log.join(QLatin1Char('\n')).toStdString();
             EXPECT_EQ(target->getNumUVSets(), own);

@@ -34,6 +34,25 @@ bool kyBlankTail(const char* tail)
     return true;
 }
 
+// Whether the schema of the open database answers that it holds no table of that name; false
+// when it cannot answer (no connection, a file that is no database).
+bool kyIsTableMissing(sqlite3* connection, const char* table)
+{
+    if (!connection)
+        return false;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(connection, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1;", -1,
+                           &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return false;
+    }
+    bool missing = false;
+    if (sqlite3_bind_text(statement, 1, table, -1, SQLITE_STATIC) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+        missing = sqlite3_column_int(statement, 0) == 0;
+    sqlite3_finalize(statement);
+    return missing;
+}
+
 QString kyFail(QString& text, const char* prefix, const QString& reason)
 {
     text = QLatin1String(prefix) + reason;
@@ -432,7 +451,16 @@ bool Ky_ExecuteSQL::Execute_ISDATABASECONSTRUCTED(QString& text)
 {
     QString lockText;
     d->db->B_LockDatabase(lockText);
-    const bool ok = RunSimple(SSL::DB_ANALYZE_Categories, text);
+    // A new database has no tables, which is no failure: it is answered without a report, in
+    // the words SQLite would use, and the caller makes the schema. Anything else SQLite says
+    // about the file, and every other outcome, goes the statement's reported way.
+    bool ok = false;
+    if (kyIsTableMissing(d->db->B_GetDatabaseConnectionPtr(), "Categories")) {
+        text = QStringLiteral("DB_ERROR: Ky_ExecuteSQL::Execute_ISDATABASECONSTRUCTED( )->SQLite error: no such table: "
+                              "Categories;");
+    } else {
+        ok = RunSimple(SSL::DB_ANALYZE_Categories, text);
+    }
     d->db->B_UnlockDatabase(lockText);
     return ok;
 }

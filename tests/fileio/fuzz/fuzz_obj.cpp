@@ -64,6 +64,18 @@ void kyFuzzWriteSeeds(const QString& folder)
         if (f.open(QIODevice::WriteOnly))
             f.write(seed);
     }
+    // A file of zero bytes, read plain and compressed, and a text with a tail of them: the text
+    // ends at the first.
+    const QByteArray zeros[] = {
+        QByteArray(8000, '\0'),
+        "\x02" + QByteArray(8000, '\0'),
+        "\x01v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n" + QByteArray(4000, '\0') + "v 9 9 9\nf 1 2 4\n",
+    };
+    for (const QByteArray& seed : zeros) {
+        QFile f(folder + QStringLiteral("/seed_zeros_%1").arg(i++));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(seed);
+    }
 }
 
 bool kyFuzzWrite(const QString& path, const QByteArray& text, bool compressed)

@@ -104,6 +104,14 @@ void kyFuzzWriteSeeds(const QString& folder)
         if (f.open(QIODevice::WriteOnly))
             f.write(seed);
     }
+    // A scene of closing braces, then blocks that never close, as a damaged file ends.
+    QByteArray unclosed("\x01");
+    for (int line = 0; line < 10; ++line)
+        unclosed += QByteArray(600, '}') + '\n';
+    unclosed += "{\nactor x\n{\nname " + QByteArray(1000, 'A');
+    QFile f(folder + QStringLiteral("/seed_unclosed"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(unclosed);
 }
 
 // The input as the file of the kind its first byte picks; the rest is the file's text.
