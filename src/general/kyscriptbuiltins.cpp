@@ -54,6 +54,7 @@ const char* const kyScriptPrelude = R"JS(
         return ky.quat(Number(x || 0), Number(y || 0), Number(z || 0), w === undefined ? 1 : Number(w));
     };
     global.print = function print(text) { ky.print(String(text)); };
+    global.gc = function gc() { ky.collectGarbage(); };
     var methodName = function(signature) {
         var text = String(signature), open = text.indexOf('(');
         return open < 0 ? text : text.substring(0, open);
@@ -388,6 +389,13 @@ void KyScriptBuiltins::print(const QString& text)
             kyApp->log(text);
         return QJSValue();
     });
+}
+
+void KyScriptBuiltins::collectGarbage()
+{
+    // What the collector frees it frees the program's way, through deferred deletes, which run
+    // once the script has returned to the event loop.
+    m_engine->collectGarbage();
 }
 
 QJSValue KyScriptBuiltins::className(const QJSValue& object)
