@@ -64,16 +64,25 @@ const char* const kyScriptPrelude = R"JS(
         if (!handle || typeof handle.connect !== 'function')
             throw new TypeError('connect: ' + signal + ' is no signal of the sender');
         var target = slot === undefined ? undefined : receiver;
-        var fn = slot === undefined ? receiver : (typeof slot === 'function' ? slot : (receiver ? receiver[methodName(slot)] : undefined));
+        var name = slot === undefined || typeof slot === 'function' ? undefined : methodName(slot);
+        var fn = slot === undefined ? receiver : (name === undefined ? slot : (receiver ? receiver[name] : undefined));
         if (typeof fn !== 'function')
             throw new TypeError('connect: no function or slot to call');
-        handle.connect(function() {
+        // A receiver of the application's that is gone ends the connection, as between two of its
+        // own objects; its slot is looked up on it at each call, never called apart from it.
+        var held = ky.isObject(target);
+        var relay = function() {
             try {
-                return fn.apply(target, arguments);
+                if (held && !ky.isObject(target)) {
+                    handle.disconnect(relay);
+                    return undefined;
+                }
+                return (name === undefined ? fn : target[name]).apply(target, arguments);
             } catch (error) {
                 ky.reportError(error);
             }
-        });
+        };
+        handle.connect(relay);
     };
     var kept = Object.create(null);
     return {
