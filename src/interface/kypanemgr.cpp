@@ -32,9 +32,9 @@ QList<const KyClassFactory*>& kyPaneMgrClasses()
     return classes;
 }
 
-// Lists the item until it goes, whoever deletes it (the window it lies in, a script's
-// deleteLater): the lists never hand out a pane, group or bar that is gone. The connection lives
-// as long as the context.
+// Lists the item until it goes, whoever deletes it (the window it lies in, the group that holds
+// a pane): the lists never hand out a pane, group or bar that is gone. The connection lives as
+// long as the context.
 template <typename T>
 void kyPaneMgrList(QList<T*>& list, T* item, QObject* context)
 {
