@@ -68,7 +68,8 @@ struct KyEasyPosingTool::Private
     float cfm = 0.0001f;
     KyViewportMgr::QDMode quickDrawMode = KyViewportMgr::QDOff;
     KyIntProperty* calcDepth = nullptr;
-    // The tool pane that shows the options pane deletes it when it goes itself; scripts reach it too.
+    // The tool's own, handed to scripts too; the tool pane that shows it deletes it when that pane
+    // goes, so the tool watches it.
     QPointer<KyEasyPosingPane> pane;
     KyEasyPoseModel model;
 
