@@ -8,6 +8,7 @@
 
 #include "base/kyapp.h"
 #include "base/kyorientedbox3.h"
+#include "base/kyscriptownership.h"
 #include "base/kyundostackhold.h"
 #include "content/kyoutofmemory.h"
 #include "elements/kybone.h"
@@ -67,7 +68,9 @@ struct KyEasyPosingTool::Private
     float cfm = 0.0001f;
     KyViewportMgr::QDMode quickDrawMode = KyViewportMgr::QDOff;
     KyIntProperty* calcDepth = nullptr;
-    KyEasyPosingPane* pane = nullptr;
+    // The tool's own, handed to scripts too; the tool pane that shows it deletes it when that pane
+    // goes, so the tool watches it.
+    QPointer<KyEasyPosingPane> pane;
     KyEasyPoseModel model;
 
     QPointer<Ky3DViewport> view;
@@ -104,7 +107,7 @@ KyEasyPosingTool::KyEasyPosingTool()
     d->calcDepth->setIsClamped(true);
     if (!BoneDynamicsSet::instance())
         BoneDynamicsSet::reload(QStringLiteral("bipedDynamics.ksx"), true);
-    d->pane = kyMadeOrThrow(new (std::nothrow) KyEasyPosingPane(this));
+    d->pane = KyScriptOwnership::kept(kyMadeOrThrow(new (std::nothrow) KyEasyPosingPane(this)));
     kyTool() = this;
     connectScene(true);
 }
@@ -117,7 +120,7 @@ KyEasyPosingTool::~KyEasyPosingTool()
     connectScene(false);
     d->model.tearDown(KyEasyPoseModel::Everything);
     delete d->calcDepth;
-    delete d->pane;
+    delete d->pane.data();
 }
 
 KyEasyPosingTool* KyEasyPosingTool::instance()

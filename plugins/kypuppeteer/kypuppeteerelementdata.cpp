@@ -100,6 +100,17 @@ void KyPuppeteerElementData::postLoadFile(const KyInFile* file)
     KyElementData::postLoadFile(file);
     if (!m_node)
         return;
+    // A pane gives every node it hears of an empty item of its own, also a node that the file
+    // being read brings with its saved one; the node then refused the saved one by its name. The
+    // saved one takes the empty one's place, or it would belong to nobody and never be freed.
+    if (!getOwner()) {
+        auto* empty = qobject_cast<KyPuppeteerElementData*>(m_node->findDataItem(objectName()));
+        if (empty && empty != this && empty->m_loadedLayers.isEmpty()) {
+            m_node->removeDataItem(empty);
+            delete empty;
+            m_node->addDataItem(this);
+        }
+    }
     if (KyElementData* spatial = m_node->findDataItem(QStringLiteral("Spatial Data"))) {
         m_node->removeDataItem(spatial);
         delete spatial;

@@ -1,5 +1,7 @@
 #include "kyshadersupportscript.h"
 
+#include "base/kyscriptownership.h"
+
 #include <QtQml/QJSEngine>
 
 KyShaderSupportScript::KyShaderSupportScript(QObject* target, const QString& variableName)
@@ -15,7 +17,7 @@ void KyShaderSupportScript::prepareInterpreter(QJSEngine* interpreter)
         return;
     // The target belongs to its owner in C++; the engine must never collect it.
     if (m_target)
-        QJSEngine::setObjectOwnership(m_target, QJSEngine::CppOwnership);
+        KyScriptOwnership::keep(m_target);
     interpreter->globalObject().setProperty(m_variableName,
                                             m_target ? interpreter->newQObject(m_target) : QJSValue(QJSValue::NullValue));
 }

@@ -24,6 +24,8 @@
 #include "shapes/kyshape.h"
 #include "shapes/kysubdmesh.h"
 
+#include <memory>
+
 namespace KyU3DEncoders {
 
 namespace {
@@ -35,13 +37,13 @@ template <typename NodeBlock>
 U3DString declarePlacedNode(KyNode* node, KyU3DOutFile& file)
 {
     const U3DString name = file.makeUniqueName(node->objectName());
-    auto* chain = new U3DModifierChain(name, U3DModifierChain::NodeChain);
-    auto* block = new NodeBlock(name);
+    auto chain = std::make_unique<U3DModifierChain>(name, U3DModifierChain::NodeChain);
+    auto block = std::make_unique<NodeBlock>(name);
     U3DNode::Parent parent;
     convertedTransform(node, parent.transform);
     block->addParent(parent);
-    chain->addModifier(block);
-    file.addDeclaration(chain);
+    chain->addModifier(block.release());
+    file.addDeclaration(chain.release());
     return name;
 }
 
@@ -63,7 +65,7 @@ U3DClodBase::MeshResource declareMesh(KyU3DOutFile& file, const U3DString& name,
     r.texCoordCount = quint32(uvCount(mesh));
     // Without UV values no texture coordinate is indexed; without normals none is declared.
     r.textureLayers = r.texCoordCount > 0 ? 1 : 0;
-    auto* declaration = new U3DClodDeclaration(name);
+    auto declaration = std::make_unique<U3DClodDeclaration>(name);
     declaration->meshAttributes = r.normalCount > 0 ? 0 : U3DClodDeclaration::kyExcludeNormals;
     declaration->faceCount = faces;
     declaration->positionCount = quint32(mesh->getNumVertices());
@@ -71,9 +73,9 @@ U3DClodBase::MeshResource declareMesh(KyU3DOutFile& file, const U3DString& name,
     declaration->texCoordCount = r.texCoordCount;
     for (int i = 0; i < shadings; ++i)
         declaration->addShading({0, r.textureLayers, quint32(i)});
-    auto* chain = new U3DModifierChain(name, U3DModifierChain::ModelResourceChain);
-    chain->addModifier(declaration);
-    file.addDeclaration(chain);
+    auto chain = std::make_unique<U3DModifierChain>(name, U3DModifierChain::ModelResourceChain);
+    chain->addModifier(declaration.release());
+    file.addDeclaration(chain.release());
     return r;
 }
 
@@ -108,7 +110,7 @@ unsigned int encodeSubDMesh(KyU3DOutFile& file, const U3DString& name, KySubDMes
 
 unsigned int encodeMaterial(const U3DString& shaderName, const KyMaterial* material, KyU3DOutFile& file)
 {
-    auto* shader = new U3DLitTexture(shaderName, file.getMaterialResource(material));
+    auto shader = std::make_unique<U3DLitTexture>(shaderName, file.getMaterialResource(material));
     const KyTexture* color = material->getColorMap();
     const KyTexture* opacity = material->getOpacityMap();
     U3DLitTexture::TextureInfo layer;
@@ -127,18 +129,18 @@ unsigned int encodeMaterial(const U3DString& shaderName, const KyMaterial* mater
     // A texture whose image did not load has no declaration, so no shader names it.
     if (loaded)
         shader->addLayer(layer);
-    file.addDeclaration(shader);
+    file.addDeclaration(shader.release());
     return 0;
 }
 
 unsigned int encodeModel(KyU3DOutFile& file, KyGeometry* geometry, KyShape* shape, const QString& name)
 {
     const U3DString nodeName = file.makeUniqueName(name);
-    auto* chain = new U3DModifierChain(nodeName, U3DModifierChain::NodeChain);
-    auto* node = new U3DModelNode(nodeName);
+    auto chain = std::make_unique<U3DModifierChain>(nodeName, U3DModifierChain::NodeChain);
+    auto node = std::make_unique<U3DModelNode>(nodeName);
     node->addParent(U3DNode::Parent());
-    chain->addModifier(node);
-    auto* shading = new U3DShadingModifier(nodeName);
+    chain->addModifier(node.release());
+    auto shading = std::make_unique<U3DShadingModifier>(nodeName);
     for (int i = 0, n = shape->getNumMaterials(); i < n; ++i) {
         const KyMaterial* material = shape->getMaterial(i);
         const U3DString shaderName = file.makeUniqueName(material ? material->objectName() : QString());
@@ -148,8 +150,8 @@ unsigned int encodeModel(KyU3DOutFile& file, KyGeometry* geometry, KyShape* shap
         if (material)
             encodeMaterial(shaderName, material, file);
     }
-    chain->addModifier(shading);
-    file.addDeclaration(chain);
+    chain->addModifier(shading.release());
+    file.addDeclaration(chain.release());
     if (auto* poly = qobject_cast<KyPolyMesh*>(geometry))
         return encodePolyMesh(file, nodeName, poly);
     if (auto* subd = qobject_cast<KySubDMesh*>(geometry))
@@ -164,7 +166,7 @@ unsigned int encodeLight(KyNode* node, KyU3DOutFile& file)
         return 0;
     const U3DString name = declarePlacedNode<U3DLightNode>(node, file);
 
-    auto* resource = new U3DLight(name);
+    auto resource = std::make_unique<U3DLight>(name);
     resource->enabled = light->isOn();
     const QColor colour = light->getDiffuseColor();
     resource->color[0] = float(colour.red()) / 255.0f;
@@ -185,7 +187,7 @@ unsigned int encodeLight(KyNode* node, KyU3DOutFile& file)
     } else if (distant) {
         resource->lightType = U3DLight::Directional;
     }
-    file.addDeclaration(resource);
+    file.addDeclaration(resource.release());
     return 0;
 }
 

@@ -18,6 +18,8 @@
 #include <QtCore/QList>
 #include <QtGui/QImage>
 
+#include <memory>
+
 namespace {
 
 constexpr quint8 kyColorChannels =
@@ -95,7 +97,9 @@ KyU3DOutFile::~KyU3DOutFile()
 
 void KyU3DOutFile::addResource(U3DBlock* block)
 {
+    std::unique_ptr<U3DBlock> owned(block);
     d->resources.append(block);
+    owned.release();
 }
 
 U3DString KyU3DOutFile::getMaterialResource(const KyMaterial* material)
@@ -138,13 +142,14 @@ bool KyU3DOutFile::getSingleTexture(const KyTexture* texture, bool opacity, U3DS
         image = image.convertToFormat(QImage::Format_Grayscale8);
     if (!image.isNull()) {
         const QByteArray png = toPng(image);
-        auto* declaration = new U3DTextureDeclaration(entry.name, quint32(image.width()), quint32(image.height()),
-                                                      opacity ? U3DTextureDeclaration::Alpha : U3DTextureDeclaration::Rgb);
+        auto declaration = std::make_unique<U3DTextureDeclaration>(
+            entry.name, quint32(image.width()), quint32(image.height()),
+            opacity ? U3DTextureDeclaration::Alpha : U3DTextureDeclaration::Rgb);
         declaration->addImage({0x02, opacity ? kyAlphaChannels : kyColorChannels, quint32(png.size()), false});
         addContinuation(new U3DTextureContinuation(entry.name, 0, png));
-        auto* chain = new U3DModifierChain(entry.name, U3DModifierChain::TextureResourceChain);
-        chain->addModifier(declaration);
-        addResource(chain);
+        auto chain = std::make_unique<U3DModifierChain>(entry.name, U3DModifierChain::TextureResourceChain);
+        chain->addModifier(declaration.release());
+        addResource(chain.release());
         entry.loaded = true;
     }
     cache.append(entry);
@@ -170,15 +175,15 @@ bool KyU3DOutFile::getColorOpacityTexture(const KyTexture* color, const KyTextur
                     .convertToFormat(QImage::Format_Grayscale8);
         const QByteArray colorPng = toPng(image);
         const QByteArray alphaPng = toPng(alpha);
-        auto* declaration = new U3DTextureDeclaration(entry.name, quint32(image.width()), quint32(image.height()),
-                                                      U3DTextureDeclaration::Rgba);
+        auto declaration = std::make_unique<U3DTextureDeclaration>(entry.name, quint32(image.width()),
+                                                                   quint32(image.height()), U3DTextureDeclaration::Rgba);
         declaration->addImage({0x02, kyColorChannels, quint32(colorPng.size()), false});
         declaration->addImage({0x02, kyAlphaChannels, quint32(alphaPng.size()), false});
         addContinuation(new U3DTextureContinuation(entry.name, 0, colorPng));
         addContinuation(new U3DTextureContinuation(entry.name, 1, alphaPng));
-        auto* chain = new U3DModifierChain(entry.name, U3DModifierChain::TextureResourceChain);
-        chain->addModifier(declaration);
-        addResource(chain);
+        auto chain = std::make_unique<U3DModifierChain>(entry.name, U3DModifierChain::TextureResourceChain);
+        chain->addModifier(declaration.release());
+        addResource(chain.release());
         entry.loaded = true;
     }
     d->pairs.append(entry);
@@ -191,10 +196,9 @@ unsigned int KyU3DOutFile::write(const QString& path)
     KyU3DIO io(path);
     if (!io.isOpen())
         return KY_UNABLE_TO_OPEN_FILE;
-    // The file owns the resources from here on.
-    for (U3DBlock* block : std::as_const(d->resources))
-        addDeclaration(block);
-    d->resources.clear();
+    // The file owns the resources from here on, each taken from the queue as it is handed over.
+    while (!d->resources.isEmpty())
+        addDeclaration(d->resources.takeFirst());
     const unsigned int result = U3DFile::write(io);
     if (result != 0)
         return result;

@@ -28,6 +28,7 @@ public:
     bool getColorTexture(const KyTexture* texture, U3DString* name);
     bool getOpacityTexture(const KyTexture* texture, U3DString* name);
     bool getColorOpacityTexture(const KyTexture* color, const KyTexture* opacity, U3DString* name);
+    // Owned from the call on, also when the call throws.
     void addResource(U3DBlock* block);
 
     // 0x200 when the file cannot be made, else as U3DFile::write; a file is left only on success.

@@ -8,13 +8,15 @@
 
 #include <QtCore/QString>
 
+#include <memory>
+
 namespace {
 
+// A chain deletes the blocks nested in it.
 void deleteList(U3DBlock* block)
 {
     while (block) {
         U3DBlock* next = block->getNext();
-        deleteList(block->getModifiers());
         delete block;
         block = next;
     }
@@ -41,22 +43,26 @@ U3DFile::~U3DFile()
 
 void U3DFile::addDeclaration(U3DBlock* block)
 {
+    // Owned from here on, also when the update that opens the section cannot be made.
+    std::unique_ptr<U3DBlock> owned(block);
     if (!m_declarations) {
         m_declarations = new U3DPriorityUpdate(0);
         m_lastDeclaration = m_declarations;
     }
-    m_lastDeclaration->setNext(block);
+    m_lastDeclaration->setNext(owned.release());
     m_lastDeclaration = block;
 }
 
 void U3DFile::addContinuation(U3DBlock* block)
 {
-    auto* update = new U3DPriorityUpdate(m_nextPriority++);
+    std::unique_ptr<U3DBlock> owned(block);
+    auto* update = new U3DPriorityUpdate(m_nextPriority);
+    ++m_nextPriority;
     if (m_lastContinuation)
         m_lastContinuation->setNext(update);
     else
         m_continuations = update;
-    update->setNext(block);
+    update->setNext(owned.release());
     m_lastContinuation = block;
 }
 

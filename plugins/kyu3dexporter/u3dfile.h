@@ -23,6 +23,7 @@ public:
     U3DFile& operator=(const U3DFile&) = delete;
 
     U3DHeaderBlock* getHeader() const { return m_header; }
+    // The file owns the block from the call on, also when the call throws.
     void addDeclaration(U3DBlock* block);
     void addContinuation(U3DBlock* block);
     // The name itself when free, else name_1, name_2, ...; the result is taken.

@@ -9,6 +9,15 @@ U3DModifierChain::U3DModifierChain(const U3DString& name, ChainType chainType)
 {
 }
 
+U3DModifierChain::~U3DModifierChain()
+{
+    for (U3DBlock* block = m_first; block;) {
+        U3DBlock* next = block->getNext();
+        delete block;
+        block = next;
+    }
+}
+
 unsigned int U3DModifierChain::write(U3DBitStream& stream)
 {
     stream.writeString(m_name);

@@ -11,8 +11,12 @@ public:
     enum ChainType : quint32 { NodeChain = 0, ModelResourceChain = 1, TextureResourceChain = 2 };
 
     U3DModifierChain(const U3DString& name, ChainType chainType);
+    ~U3DModifierChain() override;
+    U3DModifierChain(const U3DModifierChain&) = delete;
+    U3DModifierChain& operator=(const U3DModifierChain&) = delete;
     unsigned int write(U3DBitStream& stream) override;
     U3DBlock* getModifiers() const override;
+    // The chain owns the modifier from the call on.
     void addModifier(U3DBlock* modifier);
     int getNumModifiers() const { return m_count; }
 

@@ -58,7 +58,7 @@ void KyActionMenu::setUp()
 {
     // The bar, a pane, a view tool or a parent menu owns every menu, also when a script holds it.
     KyScriptOwnership::keep(this);
-    d->popup = new QMenu;
+    d->popup = KyScriptOwnership::kept(new QMenu);
     connect(d->popup, &QMenu::aboutToShow, this, &KyActionMenu::checkForUpdates);
     if (KyActionMgr* mgr = getActionMgr())
         connect(mgr, &KyActionMgr::customActionRemoved, this, &KyActionMenu::removeCustomAction);

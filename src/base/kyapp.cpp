@@ -42,15 +42,6 @@
 
 KyApp* kyApp = nullptr;
 
-// The settings store and the managers reach scripts through the application's getters; they are
-// the application's.
-template <class T>
-static T* kyAppKeepFromScripts(T* object)
-{
-    KyScriptOwnership::keep(object);
-    return object;
-}
-
 // Made before the toolkit application: the toolkit reads these while it is constructed.
 static int& kyAppPrepareToolkit(int& argc, bool gui)
 {
@@ -95,7 +86,13 @@ KyApp::KyApp(int& argc, char** argv, bool gui, bool slave)
 
 KyApp::~KyApp()
 {
-    // The interface goes first: its panes may come from plug-ins, and its views use the scene and
+    // No script hears the shutdown: the interface, the scene and the managers signal while they
+    // go (time, selection, lists), and a script connected to them would run against objects half
+    // destroyed. Scripts' connections end with their interpreters; what scripts made and no holder
+    // took goes with them.
+    delete kyScriptEngine;
+    kyScriptEngine = nullptr;
+    // The interface goes next: its panes may come from plug-ins, and its views use the scene and
     // the OpenGL state. The progress dialog is one of its children.
     if (d->mainWindow) {
         delete d->mainWindow;
@@ -110,8 +107,6 @@ KyApp::~KyApp()
     kyScene = nullptr;
     delete kyOGL;
     kyOGL = nullptr;
-    delete kyScriptEngine;
-    kyScriptEngine = nullptr;
     // Widgets among them cannot be destroyed once the toolkit application is gone.
     KyBase::deletePersistentChildren();
 
@@ -163,7 +158,7 @@ bool KyApp::init(bool gui, const QString& configFolder)
     if (d->initialised)
         return true;
 
-    d->settings = kyAppKeepFromScripts(make<KyAppSettingsMgr>());
+    d->settings = KyScriptOwnership::kept(make<KyAppSettingsMgr>());
 
     if (d->slave) {
         QString home = d->settings->getStringValue(QStringLiteral("InstallPath"));
@@ -287,20 +282,20 @@ bool KyApp::createManagers()
     statusLine(tr("Creating managers"));
     d->settings->setIntValue(QStringLiteral("CurrentVersion"), int(getVersion()));
 
-    d->importMgr = kyAppKeepFromScripts(make<KyImportMgr>(d->settings));
-    d->exportMgr = kyAppKeepFromScripts(make<KyExportMgr>(d->settings));
-    d->saveFilterMgr = kyAppKeepFromScripts(make<KySaveFilterMgr>(d->settings));
-    d->imageMgr = kyAppKeepFromScripts(make<KyImageMgr>(d->settings));
-    d->helpMgr = kyAppKeepFromScripts(make<KyHelpMgr>());
-    d->multiMediaMgr = kyAppKeepFromScripts(make<KyMultiMediaMgr>(d->settings));
-    d->contentMgr = kyAppKeepFromScripts(make<KyContentMgr>());
+    d->importMgr = KyScriptOwnership::kept(make<KyImportMgr>(d->settings));
+    d->exportMgr = KyScriptOwnership::kept(make<KyExportMgr>(d->settings));
+    d->saveFilterMgr = KyScriptOwnership::kept(make<KySaveFilterMgr>(d->settings));
+    d->imageMgr = KyScriptOwnership::kept(make<KyImageMgr>(d->settings));
+    d->helpMgr = KyScriptOwnership::kept(make<KyHelpMgr>());
+    d->multiMediaMgr = KyScriptOwnership::kept(make<KyMultiMediaMgr>(d->settings));
+    d->contentMgr = KyScriptOwnership::kept(make<KyContentMgr>());
 
     if (!d->contentMgr->startup(d->settings)) {
         qDebug("Failed to initialize KyContentMgr");
         return false;
     }
 
-    d->renderMgr = kyAppKeepFromScripts(make<KyRenderMgr>());
+    d->renderMgr = KyScriptOwnership::kept(make<KyRenderMgr>());
     return true;
 }
 

@@ -17,8 +17,10 @@ void KyScriptOwnership::giveToScript(QObject* object)
 
 void KyScriptOwnership::take(QObject* object)
 {
-    // Reading the ownership makes no interpreter record for an object that has none.
-    if (isScripts(object))
+    // Without a parent, a stored object that nobody marked would become the interpreter's the
+    // first time a slot hands it to a script, and its collector would then delete it under its
+    // holder. Reading the ownership makes no interpreter record for an object that has none.
+    if (object && (!object->parent() || isScripts(object)))
         QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
 }
 

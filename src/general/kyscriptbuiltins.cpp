@@ -54,6 +54,7 @@ const char* const kyScriptPrelude = R"JS(
         return ky.quat(Number(x || 0), Number(y || 0), Number(z || 0), w === undefined ? 1 : Number(w));
     };
     global.print = function print(text) { ky.print(String(text)); };
+    global.gc = function gc() { ky.collectGarbage(); };
     var methodName = function(signature) {
         var text = String(signature), open = text.indexOf('(');
         return open < 0 ? text : text.substring(0, open);
@@ -63,16 +64,25 @@ const char* const kyScriptPrelude = R"JS(
         if (!handle || typeof handle.connect !== 'function')
             throw new TypeError('connect: ' + signal + ' is no signal of the sender');
         var target = slot === undefined ? undefined : receiver;
-        var fn = slot === undefined ? receiver : (typeof slot === 'function' ? slot : (receiver ? receiver[methodName(slot)] : undefined));
+        var name = slot === undefined || typeof slot === 'function' ? undefined : methodName(slot);
+        var fn = slot === undefined ? receiver : (name === undefined ? slot : (receiver ? receiver[name] : undefined));
         if (typeof fn !== 'function')
             throw new TypeError('connect: no function or slot to call');
-        handle.connect(function() {
+        // A receiver of the application's that is gone ends the connection, as between two of its
+        // own objects; its slot is looked up on it at each call, never called apart from it.
+        var held = ky.isObject(target);
+        var relay = function() {
             try {
-                return fn.apply(target, arguments);
+                if (held && !ky.isObject(target)) {
+                    handle.disconnect(relay);
+                    return undefined;
+                }
+                return (name === undefined ? fn : target[name]).apply(target, arguments);
             } catch (error) {
                 ky.reportError(error);
             }
-        });
+        };
+        handle.connect(relay);
     };
     var kept = Object.create(null);
     return {
@@ -388,6 +398,13 @@ void KyScriptBuiltins::print(const QString& text)
             kyApp->log(text);
         return QJSValue();
     });
+}
+
+void KyScriptBuiltins::collectGarbage()
+{
+    // What the collector frees it frees the program's way, through deferred deletes, which run
+    // once the script has returned to the event loop.
+    m_engine->collectGarbage();
 }
 
 QJSValue KyScriptBuiltins::className(const QJSValue& object)

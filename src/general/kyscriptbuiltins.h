@@ -21,9 +21,9 @@ struct KyScriptOutcome
 };
 
 // What one interpreter offers every script besides the application's objects: the constructors
-// Color, Pixmap, KyVec3 and KyQuat, print, connect, String's arg, className, inherits and name on
-// every object, and the runners through which a script's code runs against its context. One
-// lives in each prepared interpreter, as its child.
+// Color, Pixmap, KyVec3 and KyQuat, print, gc (a garbage collection now), connect, String's arg,
+// className, inherits and name on every object, and the runners through which a script's code
+// runs against its context. One lives in each prepared interpreter, as its child.
 class KYCORE_EXPORT KyScriptBuiltins : public QObject
 {
     Q_OBJECT
@@ -69,6 +69,7 @@ public:
     Q_INVOKABLE QJSValue vec3(double x, double y, double z);
     Q_INVOKABLE QJSValue quat(double x, double y, double z, double w);
     Q_INVOKABLE void print(const QString& text);
+    Q_INVOKABLE void collectGarbage();
     Q_INVOKABLE QJSValue className(const QJSValue& object);
     Q_INVOKABLE bool inherits(const QJSValue& object, const QString& name);
     Q_INVOKABLE bool isObject(const QJSValue& object);

@@ -1,11 +1,11 @@
 #include "interface/kymenu.h"
 
 #include "actions/kyaction.h"
+#include "base/kyscriptownership.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtGui/QCursor>
-#include <QtQml/QJSEngine>
 
 #include <new>
 #include <vector>
@@ -31,7 +31,7 @@ KyMenu::KyMenu()
         throw QStringLiteral("Out of Memory");
     d->menus.push_back(this);
     // Its makers keep it (on the stack, mostly) while listeners and scripts fill it.
-    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    KyScriptOwnership::keep(this);
     connect(this, &QMenu::triggered, this, &KyMenu::entryTriggered);
 }
 

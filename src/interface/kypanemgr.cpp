@@ -32,6 +32,16 @@ QList<const KyClassFactory*>& kyPaneMgrClasses()
     return classes;
 }
 
+// Lists the item until it goes, whoever deletes it (the window it lies in, the group that holds
+// a pane): the lists never hand out a pane, group or bar that is gone. The connection lives as
+// long as the context.
+template <typename T>
+void kyPaneMgrList(QList<T*>& list, T* item, QObject* context)
+{
+    list.append(item);
+    QObject::connect(item, &QObject::destroyed, context, [&list, item]() { list.removeAll(item); });
+}
+
 template <typename T>
 QList<QObject*> kyPaneMgrObjects(const QList<T*>& list)
 {
@@ -61,6 +71,9 @@ struct KyPaneMgr::Private
     KyCurtainWgt* curtain = nullptr;
     bool activityBarEnabled = true;
     QString sessionLayout;
+    // The context of the connections that keep the lists above; the last member, so that it goes
+    // first and no connection outlives the lists.
+    QObject listed;
 };
 
 KyPaneMgr::KyPaneMgr(KyMainWindow* mainWindow)
@@ -101,11 +114,11 @@ unsigned int KyPaneMgr::startup(KyAppSettingsMgr* settings)
             // Until a group takes it the pane waits, hidden, with the manager.
             pane->setParent(this);
             pane->hide();
-            d->panes.append(pane);
+            kyPaneMgrList(d->panes, pane, &d->listed);
         }
         auto* group = new KyPaneGroup(d->mainWindow, this);
         group->hide();
-        d->groups.append(group);
+        kyPaneMgrList(d->groups, group, &d->listed);
     }
     setActivityBarImage(settings ? settings->getStringValue(QStringLiteral("ActivityImage"), QStringLiteral("Default"))
                                  : QStringLiteral("Default"));
@@ -470,7 +483,7 @@ KyToolBar* KyPaneMgr::createToolBar(const QString& label)
     // The layouts decide which bars are shown. The bar gets no native window of its own ahead of
     // time: one native child makes the whole window native, and the views then lose their GL surface.
     bar->hide();
-    d->toolBars.append(bar);
+    kyPaneMgrList(d->toolBars, bar, &d->listed);
     emit toolbarListChanged();
     return bar;
 }

@@ -4,6 +4,7 @@
 #include "base/kyappsettingsmgr.h"
 #include "base/kygldiagnostics.h"
 #include "base/kymessageservice.h"
+#include "base/kyscriptownership.h"
 #include "elements/kybackdrop.h"
 #include "elements/kycamera.h"
 #include "elements/kylight.h"
@@ -24,7 +25,6 @@
 #include <QtOpenGL/QOpenGLFramebufferObject>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
 #include <QtOpenGL/QOpenGLVersionFunctionsFactory>
-#include <QtQml/QJSEngine>
 #include <QtWidgets/QApplication>
 
 #include <GL/glu.h>
@@ -83,7 +83,7 @@ KyPBuffer::KyPBuffer()
     if (!d)
         throw QString(QStringLiteral("Out of Memory"));
     // The OpenGL object keeps the pixel buffer; no script engine may collect it.
-    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    KyScriptOwnership::keep(this);
     kyPBufferSupported = QOpenGLContext::currentContext() && QOpenGLFramebufferObject::hasOpenGLFramebufferObjects();
     if (QCoreApplication::instance())
         QCoreApplication::postEvent(this, new QEvent(kyPBufferInitEvent));

@@ -2,6 +2,7 @@
 
 #include "base/kybox3.h"
 #include "base/kygldiagnostics.h"
+#include "base/kyscriptownership.h"
 #include "elements/kybackdrop.h"
 #include "elements/kybasiccamera.h"
 #include "elements/kylight.h"
@@ -15,7 +16,6 @@
 
 #include <QtGui/QOpenGLContext>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
-#include <QtQml/QJSEngine>
 
 #include <GL/glu.h>
 
@@ -44,7 +44,7 @@ KyPBuffer* kyViewPBuffer()
 void kyKeepStyle(KyDrawStyle* style)
 {
     style->ref();
-    QJSEngine::setObjectOwnership(style, QJSEngine::CppOwnership);
+    KyScriptOwnership::keep(style);
 }
 
 } // namespace

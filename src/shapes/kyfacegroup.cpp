@@ -2,6 +2,7 @@
 
 #include "base/kypolygon.h"
 #include "base/kyquad.h"
+#include "base/kyscriptownership.h"
 #include "base/kytblockarray.h"
 #include "base/kytriangle.h"
 #include "shapes/kyedgeruns.h"
@@ -62,6 +63,8 @@ KyFaceGroup::KyFaceGroup(KyPolyMesh* owner, const QString& name)
 {
     if (!owner)
         qWarning("NULL owner specifed in KyFaceGroup::KyFaceGroup()");
+    // The group list of its mesh frees it, never a parent: scripts only look at it.
+    KyScriptOwnership::keep(this);
     d->owner = owner;
     setObjectName(name);
 }
@@ -75,6 +78,7 @@ KyFaceGroup::KyFaceGroup(const KyFaceGroup& other)
     *d->quads = *other.d->quads;
     *d->polys = *other.d->polys;
     d->useVBO = other.d->useVBO;
+    KyScriptOwnership::keep(this);
     setObjectName(other.objectName());
 }
 

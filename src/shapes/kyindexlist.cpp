@@ -1,14 +1,19 @@
 #include "shapes/kyindexlist.h"
 
+#include "base/kyscriptownership.h"
+
+// A list is a group of its mesh, which frees it, never by a parent: scripts only look at it.
 KyIndexList::KyIndexList()
     : KyBase(nullptr, nullptr)
 {
+    KyScriptOwnership::keep(this);
 }
 
 KyIndexList::KyIndexList(const KyIndexList& other)
     : KyBase(nullptr, nullptr)
     , m_indices(other.m_indices)
 {
+    KyScriptOwnership::keep(this);
 }
 
 KyIndexList& KyIndexList::operator=(const KyIndexList& other)

@@ -1,4 +1,5 @@
 #include "style/kystyle.h"
+#include "base/kyscriptownership.h"
 #include "style/kystyle_p.h"
 
 #include "base/kyapp.h"
@@ -11,7 +12,6 @@
 #include <QtGui/QBitmap>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
-#include <QtQml/QJSEngine>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QStyleFactory>
@@ -66,7 +66,6 @@ constexpr unsigned int kyOwnFlagBits = 0x3DFFFF;
 constexpr unsigned int kyFlagButtonDefault = 0x20000;
 constexpr unsigned int kyFlagMouseOver = 0x2000;
 constexpr unsigned int kyFlagEnabled = 0x1;
-
 
 // Where a size that the style leaves at 0 is taken from instead.
 enum SizeSource : int {
@@ -171,7 +170,6 @@ KyTextStyle widgetTextStyle(const QWidget* widget)
     return KyTextStyle{widgetFont(widget), palette.color(QPalette::WindowText)};
 }
 
-
 } // namespace
 
 KyStyle::Private::~Private()
@@ -184,7 +182,7 @@ KyStyle::KyStyle(const QString& definitionName, KyAppSettingsMgr* settings)
 {
     setObjectName(QStringLiteral("Style"));
     // The application keeps its style: a script that asks for it never owns it.
-    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    KyScriptOwnership::keep(this);
     d->settings = settings;
     for (int i = 0; i < 48; ++i)
         QColorDialog::setStandardColor(i, QColor::fromRgb(kyStandardColors[i]));
@@ -201,7 +199,7 @@ KyStyle::KyStyle(KyAppSettingsMgr* settings)
     : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), d(std::make_unique<Private>())
 {
     setObjectName(QStringLiteral("Style"));
-    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    KyScriptOwnership::keep(this);
     d->settings = settings;
     setDefaults();
 }

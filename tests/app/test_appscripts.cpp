@@ -225,6 +225,34 @@ TEST(KyAppScriptObjects, ManagersHandedToScriptsStayWithTheApplication)
     EXPECT_TRUE(KyAppTest::readLog().endsWith(QStringLiteral("\n~\n")));
 }
 
+// Scripts connected to what the scene signals while it goes (time, selection, lists, its clearing)
+// hear nothing of the shutdown: the interpreters go before the scene does.
+TEST(KyAppScriptObjects, NoScriptHearsTheShutdown)
+{
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    KyScript script;
+    script.setCode(QStringLiteral(
+        "var signals = ['timeChanged', 'sceneClearStarting', 'sceneCleared', 'nodeRemoved', 'aboutToRemoveNode',\n"
+        "               'nodeListChanged', 'primarySelectionChanged', 'nodeSelectionListChanged', 'drawnDataChanged'];\n"
+        "signals.forEach(function(name) {\n"
+        "    connect(Scene, name, function() { App.log('heard ' + name); });\n"
+        "});\n"
+        "var node = new KyNode(); node.setName('Heard'); Scene.addNode(node); Scene.setPrimarySelection(node);\n"
+        "Scene.setTime(Scene.getTimeStep() * 3);\n"));
+    ASSERT_TRUE(script.execute()) << script.errorMessage().toStdString();
+    core->log(QStringLiteral("shutting down"));
+    core->flushLogBuffer();
+    const QStringList before = KyAppTest::logLines();
+    ASSERT_GE(KyAppTest::findLine(before, QStringLiteral("heard timeChanged")), 0) << "the handlers run while the scene lives";
+    core.destroy();
+    const QStringList lines = KyAppTest::logLines();
+    const qsizetype down = KyAppTest::findLine(lines, QStringLiteral("shutting down"));
+    ASSERT_GE(down, 0);
+    EXPECT_EQ(lines.mid(down).filter(QStringLiteral("heard ")), QStringList());
+    EXPECT_EQ(lines.last(), QStringLiteral("~"));
+}
+
 TEST(KyAppConfigScript, AFailedWriteIsLoggedAndKeepsTheOldFile)
 {
     KyAppTestCore core;

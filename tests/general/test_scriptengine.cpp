@@ -413,6 +413,20 @@ TEST(KyScriptEngine, AnErrorOfAConnectedFunctionIsLoggedAfterTheRun)
     ASSERT_TRUE(script.execute()) << script.errorMessage().toStdString();
     sender.setObjectName(QStringLiteral("C"));
     EXPECT_EQ(target.calls, QStringList{QStringLiteral("C")});
+
+    // A receiver that goes, even before its slot ever ran, ends its connection: the next signals
+    // reach the others and call nothing of what is gone.
+    auto* going = new KyScriptTestTarget;
+    going->setObjectName(QStringLiteral("Going"));
+    kyScriptEngine->addObject(going);
+    script.setCode(QStringLiteral("connect(Sender, 'objectNameChanged(QString)', Going, 'record(QString)');"));
+    ASSERT_TRUE(script.execute()) << script.errorMessage().toStdString();
+    delete going;
+    KyMessageCatcher after(true);
+    sender.setObjectName(QStringLiteral("D"));
+    sender.setObjectName(QStringLiteral("E"));
+    EXPECT_EQ(target.calls, (QStringList{QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E")}));
+    EXPECT_EQ(after.warnings(), QStringList());
 }
 
 TEST(KyScriptEngine, EvaluateGivesTheValueAndKeepsNoError)

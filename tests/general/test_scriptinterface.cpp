@@ -5,8 +5,10 @@
 #include "kymessagecatcher.h"
 #include "kytesthome.h"
 
+#include "actions/kyactionmenu.h"
 #include "base/kyapp.h"
 #include "base/kyscriptownership.h"
+#include "base/kysimpleelementdata.h"
 #include "content/kycontentfolder.h"
 #include "content/kycontentmgr.h"
 #include "elements/kynode.h"
@@ -21,6 +23,7 @@
 #include <QtCore/QPointer>
 #include <QtGui/QImage>
 #include <QtQml/QJSEngine>
+#include <QtWidgets/QMenu>
 
 #include <gtest/gtest.h>
 
@@ -316,4 +319,58 @@ TEST_F(KyScriptInterfaceTest, WhatTheApplicationKeepsOutlivesEveryScriptThatWasH
     EXPECT_EQ(watchedChild->getFolderName(), QStringLiteral("Figures"));
     EXPECT_FALSE(KyScriptOwnership::isScripts(root));
     EXPECT_FALSE(KyScriptOwnership::isScripts(watchedChild));
+}
+
+// What C++ makes and keeps without a parent (a mesh's groups, a data item, a menu's pop-up), reached
+// by scripts through the slots that hand it out: the collector runs after every run and leaves it
+// to its holder, which frees it once.
+TEST_F(KyScriptInterfaceTest, WhatAHolderMakesAndKeepsOutlivesTheScriptsItWasHandedTo)
+{
+    // The mesh is a script's, given to the scene; its groups are made by the mesh itself.
+    ASSERT_EQ(kyInterfaceRun(QStringLiteral(
+                  "var mesh = new KyPolyMesh(); mesh.beginEdit();"
+                  "for (var i = 0; i < 4; ++i) mesh.addVertex(i % 2, i < 2 ? 0 : 1, 0);"
+                  "mesh.activateFaceGroup('Lid'); mesh.activateVertexGroup('Rim');"
+                  "mesh.startFace(); mesh.addFaceEdge(0, 0); mesh.addFaceEdge(1, 0); mesh.addFaceEdge(3, 0);"
+                  "mesh.addFaceEdge(2, 0); mesh.finishFace(); mesh.finishEdit();"
+                  "var shape = new KyPolyShape(); shape.setPolyMesh(mesh); var object = new KyObject();"
+                  "object.addShape(shape); var node = new KyNode(); node.setName('Crate'); node.setObject(object);"
+                  "Scene.addNode(node); return [mesh.getNumFaceGroups(), mesh.getNumVertexGroups()].join();")),
+              QStringLiteral("1,1"));
+    KyNode* crate = kyScene->findNode(QStringLiteral("Crate"));
+    ASSERT_NE(crate, nullptr);
+    ASSERT_EQ(crate->addDataItem(new KySimpleElementData("Notes", true)), 0u);
+    KyActionMenu menu;
+    const struct
+    {
+        const char* reach;
+        QObject* context;
+    } cases[] = {
+        {"Scene.findNode('Crate').getObject().getShape(0).getPolyMesh().getFaceGroup(0)", nullptr},
+        {"Scene.findNode('Crate').getObject().getShape(0).getPolyMesh().getActiveFaceGroup(0)", nullptr},
+        {"Scene.findNode('Crate').getObject().getShape(0).getPolyMesh().getVertexGroup(0)", nullptr},
+        {"Scene.findNode('Crate').getDataItem(0)", nullptr},
+        {"Scene.findNode('Crate').findDataItem('Notes')", nullptr},
+        {"getMenu()", &menu},
+    };
+    QList<QPointer<QObject>> handed;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reach);
+        QPointer<QObject> object = KyScript::evaluate(QString::fromLatin1(c.reach), c.context).toQObject();
+        ASSERT_FALSE(object.isNull());
+        EXPECT_FALSE(KyScriptOwnership::isScripts(object));
+        kyInterfaceCollect();
+        EXPECT_FALSE(object.isNull());
+        handed << object;
+    }
+    // Handed out again and collected again, each is still whole.
+    for (const auto& c : cases)
+        EXPECT_FALSE(KyScript::evaluate(QStringLiteral("%1.objectName").arg(QLatin1String(c.reach)), c.context).isUndefined()) << c.reach;
+    kyInterfaceCollect();
+    // The holders free them, once.
+    kyScene->clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (qsizetype i = 0; i + 1 < handed.size(); ++i)
+        EXPECT_TRUE(handed.at(i).isNull()) << cases[i].reach;
+    EXPECT_EQ(handed.last().data(), menu.getMenu());
 }

@@ -399,6 +399,51 @@ TEST(KyPaneMgr, ScriptCallsAnswerCodesAndWarnings)
     });
 }
 
+// A pane, a group or a bar that goes by another hand than the manager's (the window it lies in,
+// the group that holds the pane) is listed no more; a script that still holds it gets an error
+// naming its call.
+TEST(KyPaneMgr, WhatGoesByAnotherHandIsListedNoMore)
+{
+    runPanes([](KyMainWindow*, KyPaneMgr* panes) {
+        ASSERT_FALSE(evaluatePanes(QStringLiteral("var panes = MainWindow.getPaneMgr();"
+                                                  "var heldPane = panes.findPane('KyWinTestThirdPane');"
+                                                  "var heldBar = panes.createToolBar('Passing');"))
+                         .isError());
+        QPointer<KyPane> third = paneOf<KyWinTestThirdPane>(panes);
+        ASSERT_FALSE(third.isNull());
+        ASSERT_EQ(evaluatePanes(QStringLiteral("panes.showPane(heldPane)")).toInt(), 0);
+        QPointer<KyPaneGroup> group = third->getPaneGroup();
+        ASSERT_FALSE(group.isNull());
+        const int numPanes = panes->getNumPanes();
+        const int numGroups = panes->getNumPaneGroups();
+        const int numBars = panes->getNumToolBars();
+        ASSERT_NE(panes->findToolBar(QStringLiteral("Passing")), nullptr);
+        // The group takes its pane along.
+        delete panes->findToolBar(QStringLiteral("Passing"));
+        delete group.data();
+        ASSERT_TRUE(third.isNull());
+        EXPECT_EQ(panes->getNumPanes(), numPanes - 1);
+        EXPECT_EQ(panes->getNumPaneGroups(), numGroups - 1);
+        EXPECT_EQ(panes->getNumToolBars(), numBars - 1);
+        EXPECT_EQ(panes->findPane("KyWinTestThirdPane"), nullptr);
+        EXPECT_EQ(panes->findToolBar(QStringLiteral("Passing")), nullptr);
+        for (const KyPane* pane : panes->paneListIterator())
+            EXPECT_NE(pane, nullptr);
+        panes->refreshAll();
+        panes->hideAllPaneGroups();
+        EXPECT_TRUE(evaluatePanes(QStringLiteral("panes.getPaneList().every(function(p) { return p.objectName !== undefined; })"
+                                                 " && panes.getPaneGroupList().length == panes.getNumPaneGroups()"))
+                        .toBool());
+        for (const char* call : {"refresh", "getPaneGroup", "hasItems"}) {
+            const QString code = QStringLiteral("%1.%2()").arg(QLatin1String(call[0] == 'h' ? "heldBar" : "heldPane"),
+                                                               QLatin1String(call));
+            const QJSValue result = evaluatePanes(code);
+            EXPECT_TRUE(result.isError()) << code.toStdString();
+            EXPECT_TRUE(result.toString().contains(QLatin1String(call))) << result.toString().toStdString();
+        }
+    });
+}
+
 TEST(KyPaneMgr, TearingOffMovesTheOnlyPanesGroupOrTheOneAmongOthers)
 {
     runPanes([](KyMainWindow* window, KyPaneMgr* panes) {

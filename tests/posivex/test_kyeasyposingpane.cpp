@@ -20,8 +20,11 @@
 #include "interface/kyfloatslider.h"
 #include "interface/kyintslider.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QPointer>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QStackedWidget>
 
 #include <gtest/gtest.h>
 
@@ -38,7 +41,6 @@ protected:
         tool = std::make_unique<KyEasyPosingTool>();
         pane = qobject_cast<KyEasyPosingPane*>(tool->getPane());
         ASSERT_NE(pane, nullptr);
-        KyScriptOwnership::keep(pane);
         QJSEngine* js = kyScriptEngine->getInterpreter();
         js->globalObject().setProperty(QStringLiteral("o_kinetropePane"), js->newQObject(pane));
         KyMessageService::clearRequests();
@@ -222,4 +224,37 @@ TEST_F(KyEasyPosingPaneCase, TheConfigurationScriptHoldsTheToolsSettings)
     };
     EXPECT_TRUE(code.contains(expected.join(QLatin1Char('\n')) + QLatin1Char('\n'))) << code.toStdString();
     EXPECT_EQ(code.count(QStringLiteral("Kinetrope Tool State")), 1);
+}
+
+// The tool keeps its options pane whatever scripts do with it: the collector leaves it alone after
+// the start-up script's way to it (the tool's getPane()). The tool pane that shows it deletes it
+// when it goes itself; the tool then hands out nothing, deletes nothing twice, and a script that
+// still holds the pane gets an error naming its call.
+TEST_F(KyEasyPosingPaneCase, TheToolKeepsItsOptionsPaneAndHearsWhenTheToolPaneTakesItDown)
+{
+    tool->setObjectName(QStringLiteral("Kinetrope"));
+    kyScriptEngine->addObject(tool.get());
+    QPointer<QWidget> watched = tool->getPane();
+    run(QStringLiteral("var held = Kinetrope.getPane(); (function() { Kinetrope.getPane().objectName; })();"));
+    run(QStringLiteral("o_kinetropePane = null; gc();"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(watched.isNull());
+    EXPECT_FALSE(KyScriptOwnership::isScripts(watched));
+    run(QStringLiteral("held.setSpeedOption( 40 );"));
+    EXPECT_FLOAT_EQ(tool->getStepSize(), 0.11f);
+
+    // As the tool pane's stack does with the options it shows.
+    {
+        QStackedWidget stack;
+        stack.addWidget(tool->getPane());
+    }
+    ASSERT_TRUE(watched.isNull());
+    EXPECT_EQ(tool->getPane(), nullptr);
+    EXPECT_EQ(tool->getPane(nullptr), nullptr);
+    const QJSValue stale = kyScriptEngine->getInterpreter()->evaluate(QStringLiteral("held.setSpeedOption( 20 )"));
+    EXPECT_TRUE(stale.isError());
+    EXPECT_TRUE(stale.toString().contains(QLatin1String("setSpeedOption"))) << stale.toString().toStdString();
+    EXPECT_TRUE(kyScriptEngine->getInterpreter()->evaluate(QStringLiteral("Kinetrope.getPane() === null")).toBool());
+    EXPECT_FLOAT_EQ(tool->getStepSize(), 0.11f);
+    tool.reset();
 }

@@ -30,6 +30,7 @@
 #include "rigging/kymorph.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 #include <QtQml/QJSEngine>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
@@ -65,10 +66,16 @@ QString kyStateLine()
     return QString();
 }
 
-// Runs body in a core with its main window and the plug-in loaded, with the window and the pane.
+// Runs body in a core with its main window and the plug-in loaded, with the window and the pane,
+// on the X server the tests run under, as a user's program runs: the window is painted whenever
+// events go through, also during a scene load.
 void kyPosivexInMainWindow(const std::function<void(KyMainWindow*, KyPane*)>& body)
 {
     kyPosivexInstall();
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    const auto restore = qScopeGuard([&]() { qputenv("QT_QPA_PLATFORM", platform); });
     bool ran = false;
     KyAppTestCore core({}, true, false);
     EXPECT_TRUE(core.run([&]() {
@@ -151,52 +158,52 @@ TEST(KyPosivexPlugin, ACoreLoadsItWithItsDescriptionAndFactoriesInOrder)
 
 TEST(KyPosivexPlugin, ASceneWithKinetropeDataLoadsThroughItsLegacyIdentifier)
 {
-    kyPosivexInstall();
-    KyAppTestCore core;
-    ASSERT_TRUE(core.init());
-    ASSERT_EQ(core->getNumPlugins(), 1);
-    const KyClassFactory* poseData = nullptr;
-    for (QListIterator<KyClassFactory*> it = core->getPlugin(0)->getFactories(); it.hasNext();) {
-        const KyClassFactory* factory = it.next();
-        if (factory->classID() == KyGUID::fromLegacyClassID(2837))
-            poseData = factory;
-    }
-    ASSERT_NE(poseData, nullptr);
-    auto* skeleton = new KySkeleton;
-    skeleton->setName("boxman_1");
-    kyScene->addNode(skeleton);
-    const struct
-    {
-        const char* name;
-        bool pinned;
-    } bones[] = {{"boxHip", true}, {"boxChest", false}};
-    for (const auto& b : bones) {
-        auto* bone = new KyBone;
-        bone->setName(b.name);
-        skeleton->addNodeChild(bone);
-        kyScene->addNode(bone);
-        // The plug-in's own class, which the test's copy cannot cast to: driven by name.
-        auto* data = qobject_cast<KyElementData*>(poseData->createInstance());
-        ASSERT_NE(data, nullptr);
-        ASSERT_TRUE(QMetaObject::invokeMethod(data, "setPinned", Q_ARG(bool, b.pinned)));
-        bone->addDataItem(data);
-    }
-    const QString file = KyTestHome::path() + QStringLiteral("/pinned.kav");
-    ASSERT_EQ(kyScene->saveScene(file), 0u);
-    kyScene->clear();
-    ASSERT_EQ(kyScene->findNode(QStringLiteral("boxHip")), nullptr);
-    ASSERT_EQ(kyScene->loadScene(file, KyScene::OpenNew), 0u);
-    for (const auto& b : bones) {
-        SCOPED_TRACE(b.name);
-        KyNode* bone = kyScene->findNode(QLatin1String(b.name));
-        ASSERT_NE(bone, nullptr);
-        QObject* data = bone->findDataItem(QStringLiteral("Kinetrope"));
-        ASSERT_NE(data, nullptr);
-        EXPECT_STREQ(data->metaObject()->className(), "KyEasyPoseData");
-        bool pinned = !b.pinned;
-        ASSERT_TRUE(QMetaObject::invokeMethod(data, "isPinned", Q_RETURN_ARG(bool, pinned)));
-        EXPECT_EQ(pinned, b.pinned);
-    }
+    kyPosivexInMainWindow([](KyMainWindow*, KyPane*) {
+        ASSERT_EQ(kyApp->getNumPlugins(), 1);
+        const KyClassFactory* poseData = nullptr;
+        for (QListIterator<KyClassFactory*> it = kyApp->getPlugin(0)->getFactories(); it.hasNext();) {
+            const KyClassFactory* factory = it.next();
+            if (factory->classID() == KyGUID::fromLegacyClassID(2837))
+                poseData = factory;
+        }
+        ASSERT_NE(poseData, nullptr);
+        auto* skeleton = new KySkeleton;
+        skeleton->setName("boxman_1");
+        kyScene->addNode(skeleton);
+        const struct
+        {
+            const char* name;
+            bool pinned;
+        } bones[] = {{"boxHip", true}, {"boxChest", false}};
+        for (const auto& b : bones) {
+            auto* bone = new KyBone;
+            bone->setName(b.name);
+            skeleton->addNodeChild(bone);
+            kyScene->addNode(bone);
+            // The plug-in's own class, which the test's copy cannot cast to: driven by name.
+            auto* data = qobject_cast<KyElementData*>(poseData->createInstance());
+            ASSERT_NE(data, nullptr);
+            ASSERT_TRUE(QMetaObject::invokeMethod(data, "setPinned", Q_ARG(bool, b.pinned)));
+            bone->addDataItem(data);
+        }
+        const QString file = KyTestHome::path() + QStringLiteral("/pinned.kav");
+        ASSERT_EQ(kyScene->saveScene(file), 0u);
+        kyScene->clear();
+        ASSERT_EQ(kyScene->findNode(QStringLiteral("boxHip")), nullptr);
+        // The load lets events through, which paint the window while the scene fills.
+        ASSERT_EQ(kyScene->loadScene(file, KyScene::OpenNew), 0u);
+        for (const auto& b : bones) {
+            SCOPED_TRACE(b.name);
+            KyNode* bone = kyScene->findNode(QLatin1String(b.name));
+            ASSERT_NE(bone, nullptr);
+            QObject* data = bone->findDataItem(QStringLiteral("Kinetrope"));
+            ASSERT_NE(data, nullptr);
+            EXPECT_STREQ(data->metaObject()->className(), "KyEasyPoseData");
+            bool pinned = !b.pinned;
+            ASSERT_TRUE(QMetaObject::invokeMethod(data, "isPinned", Q_RETURN_ARG(bool, pinned)));
+            EXPECT_EQ(pinned, b.pinned);
+        }
+    });
 }
 
 TEST(KyPosivexPlugin, TheDrawStyleActionStartsOnAndKeepsInStepWithThePaneAndItsMenu)

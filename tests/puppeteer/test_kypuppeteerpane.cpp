@@ -22,6 +22,7 @@
 #include "elements/kyskeleton.h"
 #include "general/kyscript.h"
 
+#include <QtCore/QPointer>
 #include <QtTest/QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -79,6 +80,32 @@ TEST_F(KyPuppeteerPaneCase, EveryNonBoneNodeGetsATabWidgetWithAnEmptyLayer1AndDa
         EXPECT_EQ(pane->getLayerGroupByNode(bone), nullptr);
         EXPECT_EQ(bone->findDataItem(QStringLiteral("PuppeteerData")), nullptr);
     }
+}
+
+// A scene read while the pane is open: the pane gives each node it hears of an empty item, but the
+// one the file saved is the node's afterwards; the empty one is freed, and no item is left that
+// belongs to nobody. (The layers it brings back are the plug-in test's, with a pane in a window.)
+TEST_F(KyPuppeteerPaneCase, ANodeReadFromAFileKeepsItsSavedDataAndTheEmptyOneGoes)
+{
+    ASSERT_NE(pane->addLayer(prop, QStringLiteral("Walk")), nullptr);
+    const QString path = KyTestHome::path() + QStringLiteral("/walk.kav");
+    ASSERT_EQ(kyScene->saveScene(path), 0u);
+    kyScene->clear();
+    QList<QPointer<QObject>> made;
+    QObject::connect(kyScene, &KyScene::nodeAdded, pane.get(), [&made](KyNode* node) {
+        if (node->getName() == QLatin1String("Ball"))
+            made << node->findDataItem(QStringLiteral("PuppeteerData"));
+    });
+    ASSERT_EQ(kyScene->loadScene(path, KyScene::OpenNew), 0u);
+    KyNode* ball = kyScene->findNode(QStringLiteral("Ball"));
+    ASSERT_NE(ball, nullptr);
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_TRUE(made.first().isNull()) << "the pane's empty item is freed";
+    auto* data = qobject_cast<KyPuppeteerElementData*>(ball->findDataItem(QStringLiteral("PuppeteerData")));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->getOwner(), ball);
+    EXPECT_EQ(data->getNode(), ball);
+    EXPECT_EQ(ball->getNumDataItems(), 1);
 }
 
 TEST_F(KyPuppeteerPaneCase, SelectingABoneShowsItsFiguresTabWidget)

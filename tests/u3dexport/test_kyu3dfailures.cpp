@@ -57,11 +57,9 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 {
     if (g_nothrowArmed.load() && ++g_nothrowCount == g_nothrowRefused.load())
         return nullptr;
-    try {
-        return ::operator new[](size);
-    } catch (...) {
-        return nullptr;
-    }
+    // The plain form that does not throw either: the leak checker's allocator ends the process on
+    // a refused size that the throwing form asks for.
+    return ::operator new(size, std::nothrow);
 }
 
 namespace {
@@ -180,7 +178,8 @@ TEST_F(KyU3DFailures, AnAllocationThatFailsAnywhereGives0x65AndNoFile)
 
     // Allocations refused across the whole export, from the first list made before any byte is
     // written to the last symbol count grown in the open file; those counts alone ask for
-    // thousands, so refusing every one in turn would take minutes.
+    // thousands, so refusing every one in turn would take minutes. Whatever blocks the export had
+    // made by then are freed: the leak checker that ends the case finds none.
     QList<long> refusals;
     for (long refused = 1; refused < allocations; refused += allocations / 64 + 1)
         refusals.append(refused);

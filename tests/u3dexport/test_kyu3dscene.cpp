@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cmath>
 
 using namespace KyObjExportTest;
@@ -241,7 +243,9 @@ TEST_F(KyU3DScene, AHiddenPropIsWrittenAndAFigureIsOneWeldedModelOfItsVisibleBon
     giveShape(chest, quad(0, 1), {material(QStringLiteral("Skin"))});
     giveShape(head, quad(0, 2), {material(QStringLiteral("Skin"))});
     head->setVisible(false);
-    figure->addWeld(new KyWeld(chest, hip));
+    // The figure lists its welds but does not own them.
+    const auto weld = std::make_unique<KyWeld>(chest, hip);
+    figure->addWeld(weld.get());
     const QJsonObject file = exported();
     // The same preparation the OBJ writer makes, welded and without hidden bones.
     auto* prepared = new KyExportMesh;
