@@ -7,6 +7,7 @@
 #                                                 wrote into the folder
 #   kyhomecheck.sh list <folder>...               runs every program of the folders with the flag
 #                                                 that lists its cases (benchmarks: bench_*)
+#   kyhomecheck.sh list-one <program>             one program of such a list
 set -u
 
 run_one() {
@@ -28,30 +29,36 @@ run)
     run_one "$@"
     exit $?
     ;;
+list-one)
+    # One program of a list run: with the flag that lists its cases (benchmarks: bench_*).
+    program=$2
+    case $(basename "$program") in
+    bench_*) flag=--benchmark_list_tests ;;
+    *) flag=--gtest_list_tests ;;
+    esac
+    # A helper program that knows no list flag runs as it would for its tests; it ends when its
+    # standard input closes or within the minute.
+    label=$program
+    output=$(run_one timeout -k 5 60 "$program" "$flag" 2>&1)
+    if echo "$output" | grep -q "wrote into the home and settings folder"; then
+        echo "$output" | grep -A50 "wrote into the home and settings folder"
+        exit 1
+    fi
+    exit 0
+    ;;
 list)
     shift
-    failed=0
-    for folder in "$@"; do
+    programs=$(for folder in "$@"; do
         for program in "$folder"/*; do
-            [ -f "$program" ] && [ -x "$program" ] || continue
-            case $(basename "$program") in
-            bench_*) flag=--benchmark_list_tests ;;
-            *) flag=--gtest_list_tests ;;
-            esac
-            # A helper program that knows no list flag runs as it would for its tests; it ends
-            # when its standard input closes or within the minute.
-            label=$program
-            output=$(run_one timeout -k 5 60 "$program" "$flag" 2>&1)
-            if echo "$output" | grep -q "wrote into the home and settings folder"; then
-                echo "$output" | grep -A50 "wrote into the home and settings folder"
-                failed=1
-            fi
-            checked=$((${checked:-0} + 1))
+            [ -f "$program" ] && [ -x "$program" ] && echo "$program"
         done
-    done
-    echo "checked ${checked:-0} programs"
-    [ "${checked:-0}" -gt 0 ] || failed=1
-    exit $failed
+    done)
+    checked=$(echo "$programs" | grep -c .)
+    echo "checking $checked programs"
+    [ "$checked" -gt 0 ] || exit 1
+    # Four at a time: most of each run is the program's start.
+    echo "$programs" | xargs -P 4 -n 1 sh "$0" list-one
+    exit $?
     ;;
 *)
     echo "usage: kyhomecheck.sh run <program> [arguments...] | list <folder>..." >&2
