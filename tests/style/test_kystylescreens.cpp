@@ -85,9 +85,13 @@ KyMainWindowOnScreen kyMainWindow(QProcess& program, const QString& shotFile)
 // Ends the program as the user would, with Ctrl+Q in its main window.
 void kyQuit(QProcess& program, const QString& window)
 {
-    kyTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    kyTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("ctrl+q")});
-    if (!program.waitForFinished(30000)) {
+    // A key sent to a window that does not hold the focus is lost now and then: the key goes once
+    // the X server reports the focus there, as a real key press.
+    EXPECT_TRUE(KyTestProgram::focusWindow(program, window));
+    kyTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+q")});
+    const bool quit = program.waitForFinished(30000);
+    EXPECT_TRUE(quit) << "Ctrl+Q did not end the program";
+    if (!quit) {
         program.kill();
         program.waitForFinished(5000);
     }
