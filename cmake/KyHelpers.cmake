@@ -32,3 +32,19 @@ function(ky_add_plugin name)
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
+
+# ky_link_own_home(<dir>): every program made in <dir> or below it gets the objects of kyownhome,
+# which move it into a home and settings location of its own before anything else of it runs.
+function(ky_link_own_home dir)
+    get_property(_ky_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(_ky_target ${_ky_targets})
+        get_target_property(_ky_type ${_ky_target} TYPE)
+        if(_ky_type STREQUAL "EXECUTABLE")
+            target_sources(${_ky_target} PRIVATE $<TARGET_OBJECTS:kyownhome>)
+        endif()
+    endforeach()
+    get_property(_ky_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(_ky_subdir ${_ky_subdirs})
+        ky_link_own_home(${_ky_subdir})
+    endforeach()
+endfunction()

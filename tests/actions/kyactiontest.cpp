@@ -2,6 +2,7 @@
 
 #include "kyapptestcore.h"
 #include "kymessagecatcher.h"
+#include "kynextmenu.h"
 #include "kytesthome.h"
 
 #include "actions/kyaction.h"
@@ -92,30 +93,11 @@ QStringList KyActionTest::keys(const KyActionMgr* mgr)
 
 bool KyActionTest::withPopup(const std::function<void()>& open, const std::function<void(QMenu*)>& act)
 {
-    bool seen = false;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&timer, &act, &seen] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            timer.stop();
-            seen = true;
-            act(menu);
-        }
-    });
-    timer.start();
-    open();
-    return seen;
+    return KyNextMenu::during(open, act);
 }
 
 void KyActionTest::chooseEntry(QMenu* menu, const QString& entry)
 {
-    for (QAction* action : menu->actions()) {
-        if (action->text() == entry) {
-            menu->setActiveAction(action);
-            QTest::keyClick(menu, Qt::Key_Return);
-            return;
-        }
-    }
-    ADD_FAILURE() << "no entry " << entry.toStdString();
-    menu->close();
+    if (!KyNextMenu::choose(menu, entry))
+        ADD_FAILURE() << "no entry " << entry.toStdString();
 }

@@ -4,6 +4,7 @@
 #include "kycontenttestimporter.h"
 #include "kycontentviewtest.h"
 #include "kymessagecatcher.h"
+#include "kynextmenu.h"
 #include "kytesthome.h"
 #include "kyurlrecorder.h"
 
@@ -317,37 +318,19 @@ namespace {
 
 // Chooses the entry of that text in the next popup menu to show; entries receives what it
 // offered, separators as "-". An empty text closes the menu without a choice.
-// The watch that waits for the menu; a caller whose menu may never open stops it itself.
-QPointer<QTimer> kyChooseInMenu(const QString& text, QStringList* entries)
+// The watch that waits for the menu; a caller whose menu may never open deletes it itself.
+QPointer<KyNextMenu> kyChooseInMenu(const QString& text, QStringList* entries)
 {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, text, entries]() {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || !menu->isVisible())
-            return;
-        QAction* chosen = nullptr;
-        for (QAction* action : menu->actions()) {
-            if (!action->isSeparator() && action->text() == text)
-                chosen = action;
-        }
-        // Chosen as a user does, so the menu reports the choice itself; the key goes only once
-        // the menu has taken the entry as its active one.
-        if (chosen && menu->activeAction() != chosen) {
-            menu->setActiveAction(chosen);
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        if (entries) {
-            for (const QAction* action : menu->actions())
-                *entries << (action->isSeparator() ? QStringLiteral("-")
-                                                   : action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)")));
-        }
-        QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
-    });
-    timer->start();
-    return timer;
+    return new KyNextMenu(
+        [text, entries](QMenu* menu) {
+            if (entries) {
+                for (const QAction* action : menu->actions())
+                    *entries << (action->isSeparator() ? QStringLiteral("-")
+                                                       : action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)")));
+            }
+            KyNextMenu::choose(menu, text);
+        },
+        true);
 }
 
 // The file's item, right-clicked, with its menu's entries; choice is chosen in it.
@@ -1715,7 +1698,7 @@ TEST(KyLibraryPane, TheCategoryMenuOffersWhatTheClickedPlaceAllows)
         for (const auto& c : cases) {
             SCOPED_TRACE(c.place);
             QStringList entries;
-            QPointer<QTimer> watch = kyChooseInMenu(QString(), &entries);
+            QPointer<KyNextMenu> watch = kyChooseInMenu(QString(), &entries);
             QMetaObject::invokeMethod(&pane, "rightClickCategory", Q_ARG(int, 1), Q_ARG(KyContentCategory*, c.clicked));
             EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
             delete watch;

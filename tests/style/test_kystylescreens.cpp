@@ -7,9 +7,9 @@
 #include "kytestprogram.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QThread>
 #include <QtGui/QImage>
 
 #include <gtest/gtest.h>
@@ -44,38 +44,54 @@ struct KyMainWindowOnScreen
     QRect rect;
 };
 
-KyMainWindowOnScreen kyMainWindow(QProcess& program)
+// The window's part of a screenshot.
+QImage kyWindowShot(const QString& file, const QRect& rect)
+{
+    return kyScreenshot(file).copy(rect);
+}
+
+KyMainWindowOnScreen kyMainWindow(QProcess& program, const QString& shotFile)
 {
     KyMainWindowOnScreen found;
-    QElapsedTimer clock;
-    clock.start();
-    while (found.id.isEmpty() && clock.elapsed() < 60000 && program.state() == QProcess::Running) {
-        found.id = kyTool(QStringLiteral("xdotool"),
-                          {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                           QStringLiteral("--pid"), QString::number(program.processId()), QStringLiteral("--name"),
-                           QStringLiteral("^KAV Studio 2")})
-                       .section(QLatin1Char('\n'), 0, 0);
-        if (found.id.isEmpty())
-            QThread::msleep(200);
-    }
+    found.id = KyTestProgram::findWindow(program, QStringLiteral("^KAV Studio 2"));
     if (found.id.isEmpty())
         return found;
-    // Let it paint what it shows first.
-    QThread::msleep(2000);
     const QString info = kyTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), found.id});
     const auto number = [&info](const char* label) {
         return QRegularExpression(QLatin1String(label) + QStringLiteral(":\\s+(-?\\d+)")).match(info).captured(1).toInt();
     };
     found.rect = QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+    // What it shows first is painted once it has started, and two screenshots in a row show the
+    // window alike and not of one colour, as it is before it paints.
+    KyTestProgram::waitForLogLine(program, QFileInfo(shotFile).absolutePath() + QStringLiteral("/log.txt"),
+                                  QStringLiteral("KAV Studio Started"));
+    const auto painted = [](const QImage& shot) {
+        return !shot.isNull() && std::any_of(reinterpret_cast<const QRgb*>(shot.constBits()),
+                                             reinterpret_cast<const QRgb*>(shot.constBits()) + shot.width() * shot.height(),
+                                             [&shot](QRgb pixel) { return pixel != shot.pixel(0, 0); });
+    };
+    QImage last = kyWindowShot(shotFile, found.rect);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 30000 && program.state() == QProcess::Running) {
+        const QImage now = kyWindowShot(shotFile, found.rect);
+        if (painted(now) && now == last)
+            break;
+        last = now;
+    }
     return found;
 }
 
 // Ends the program as the user would, with Ctrl+Q in its main window.
 void kyQuit(QProcess& program, const QString& window)
 {
-    kyTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    kyTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("ctrl+q")});
-    if (!program.waitForFinished(30000)) {
+    // A key sent to a window that does not hold the focus is lost now and then: the key goes once
+    // the X server reports the focus there, as a real key press.
+    EXPECT_TRUE(KyTestProgram::focusWindow(program, window));
+    kyTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+q")});
+    const bool quit = program.waitForFinished(30000);
+    EXPECT_TRUE(quit) << "Ctrl+Q did not end the program";
+    if (!quit) {
         program.kill();
         program.waitForFinished(5000);
     }
@@ -131,7 +147,7 @@ KyProgramScreen kyRunKavStudio(const QString& homeName, const QString& styleName
     program.setProcessEnvironment(env);
     program.start(home + QStringLiteral("/KavStudio"), {});
     EXPECT_TRUE(program.waitForStarted(10000));
-    const KyMainWindowOnScreen window = kyMainWindow(program);
+    const KyMainWindowOnScreen window = kyMainWindow(program, home + QStringLiteral("/screen.png"));
     EXPECT_FALSE(window.id.isEmpty()) << QString::fromLocal8Bit(program.readAllStandardError()).toStdString();
     if (!window.id.isEmpty()) {
         result.window = window.rect;
@@ -201,12 +217,18 @@ TEST(KyStyleScreens, AButtonOfTheTestDefinitionShowsItsFill)
     const QStringList report = QString::fromLocal8Bit(program.readLine()).trimmed().split(QLatin1Char(' '));
     ASSERT_EQ(report.size(), 3);
     EXPECT_EQ(report.at(2), QStringLiteral("Test"));
-    QThread::msleep(500);
-    const QImage screen = kyScreenshot(home + QStringLiteral("/screen.png"));
+    const QPoint centre(report.at(0).toInt(), report.at(1).toInt());
+    // Painted once two screenshots in a row are alike.
+    QImage screen = kyScreenshot(home + QStringLiteral("/screen.png"));
+    QElapsedTimer clock;
+    clock.start();
+    for (QImage last; clock.elapsed() < 30000 && screen != last;) {
+        last = screen;
+        screen = kyScreenshot(home + QStringLiteral("/screen.png"));
+    }
     program.closeWriteChannel();
     program.waitForFinished(20000);
     ASSERT_FALSE(screen.isNull());
-    const QPoint centre(report.at(0).toInt(), report.at(1).toInt());
     EXPECT_EQ(screen.pixel(centre) & 0xffffff, 0x0ac81eu) << std::hex << screen.pixel(centre);
     // The fill covers the button, and only it.
     EXPECT_EQ(kyCount(screen, QRect(centre - QPoint(59, 19), QSize(118, 38)), qRgb(10, 200, 30)), 118 * 38);
