@@ -20,6 +20,7 @@
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWhatsThis>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -314,7 +315,13 @@ void CImpMapDialog::showDetails(bool shown)
     d->detailsButton->setText(shown ? tr("Hide Details<<") : tr("Show Details>>"));
     for (QWidget* widget : std::as_const(d->detailWidgets))
         widget->setVisible(shown);
-    setFixedHeight(shown ? 550 : 150);
+    // The heights keep the dialog compact, but never below what its rows need: the four options
+    // crushed into slivers could not be read.
+    if (QLayout* rows = layout()) {
+        rows->invalidate();
+        rows->activate();
+    }
+    setFixedHeight(std::max(shown ? 550 : 150, sizeHint().height()));
 }
 
 void CImpMapDialog::fillLists()

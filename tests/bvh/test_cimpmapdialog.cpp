@@ -15,12 +15,17 @@
 #include "kyapptestcore.h"
 #include "kybvhtestsupport.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 using namespace KyBvhTest;
 
@@ -72,17 +77,48 @@ protected:
     KySkeleton* figure = nullptr;
 };
 
+namespace {
+
+// Whether a layout of its parent places the widget (a view's own header and scroll bars are
+// placed by the view).
+bool kyLaidOut(QWidget* widget)
+{
+    const std::function<bool(QLayout*)> holds = [&](QLayout* layout) {
+        for (int i = 0; layout && i < layout->count(); ++i) {
+            QLayoutItem* item = layout->itemAt(i);
+            if (item->widget() == widget || holds(item->layout()))
+                return true;
+        }
+        return false;
+    };
+    return widget->parentWidget() && holds(widget->parentWidget()->layout());
+}
+
+} // namespace
+
 TEST_F(CImpMapDialogTest, ItOpensSmallAndShowsItsDetailsOnRequest)
 {
     CBvhShared::instance().fileName = QStringLiteral("walk.bvh");
     CImpMapDialog dialog(false);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("BVH Importer Options"));
-    EXPECT_EQ(dialog.height(), 150);
+    // Compact, but never below what its rows need: every control shown gets its size.
+    const auto fits = [&dialog](const char* when) {
+        dialog.show();
+        QCoreApplication::processEvents();
+        for (QWidget* child : dialog.findChildren<QWidget*>()) {
+            if (child->isVisible() && !child->isWindow() && kyLaidOut(child))
+                EXPECT_GE(child->height(), child->minimumSizeHint().height())
+                    << when << ": " << child->metaObject()->className() << " " << child->objectName().toStdString();
+        }
+    };
+    EXPECT_EQ(dialog.height(), std::max(150, dialog.sizeHint().height()));
     EXPECT_EQ(dialog.detailsButton()->text(), QStringLiteral("Show Details>>"));
     EXPECT_TRUE(dialog.fileList()->isHidden());
     EXPECT_TRUE(KyAppTest::findButton(&dialog, QStringLiteral("Load Map"))->isHidden());
+    fits("details hidden");
     dialog.detailsButton()->click();
-    EXPECT_EQ(dialog.height(), 550);
+    EXPECT_EQ(dialog.height(), std::max(550, dialog.sizeHint().height()));
+    fits("details shown");
     EXPECT_EQ(dialog.detailsButton()->text(), QStringLiteral("Hide Details<<"));
     EXPECT_FALSE(dialog.fileList()->isHidden());
     EXPECT_FALSE(KyAppTest::findButton(&dialog, QStringLiteral("Save Map"))->isHidden());
