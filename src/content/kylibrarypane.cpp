@@ -621,6 +621,7 @@ void KyLibraryPane::refreshFileList()
     const int scrollValue = scroll->value();
     d->fileView->clear();
     d->shownFiles = nullptr;
+    d->fileView->setEmptyText(QString());
     KyContentFile* file = nullptr;
     if (d->viewType == Categories && d->useSearchResults) {
         file = d->searchBar->getSearchResults();
@@ -630,6 +631,11 @@ void KyLibraryPane::refreshFileList()
             return;
         d->currentFolder->loadFiles();
         file = d->currentFolder->getFirstFile();
+        // A folder with neither files nor folders says so, rather than leaving the user to
+        // wonder whether it was read.
+        d->currentFolder->loadFolders();
+        if (!file && !d->currentFolder->getFirstFolder())
+            d->fileView->setEmptyText(tr("%1 holds no content.").arg(d->currentFolder->getLabel()));
     } else if (KyContentCategory* category = d->browser->getCurrentCategory()) {
         category->loadFiles();
         file = category->getFirstFile();
