@@ -1257,6 +1257,11 @@ void KyLibraryPane::newFileCreated(const QString& filename)
     KyContentDBRunner::addContentFile(folder, name, Ky_ContentSearch::FormatFileCreationTimestamp(name, folder), index);
     if (d->viewType == Categories)
         updateFileList();
+    // The folder shown reads its files again, so that the new one appears in it at once.
+    else if (d->currentFolder
+             && QDir::cleanPath(d->currentFolder->getFullPath()).compare(QDir::cleanPath(KyFileIO::getFilePath(filename)),
+                                                                        Qt::CaseInsensitive) == 0)
+        d->currentFolder->refresh(false);
 }
 
 KyContentFile* KyLibraryPane::fileOf(const QListWidgetItem* item)
