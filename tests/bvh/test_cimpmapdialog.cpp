@@ -14,10 +14,10 @@
 
 #include "kyapptestcore.h"
 #include "kybvhtestsupport.h"
+#include "kylaidout.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QAbstractButton>
-#include <QtWidgets/QLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
@@ -25,7 +25,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 
 using namespace KyBvhTest;
 
@@ -76,25 +75,6 @@ protected:
     KyAppTestCore core;
     KySkeleton* figure = nullptr;
 };
-
-namespace {
-
-// Whether a layout of its parent places the widget (a view's own header and scroll bars are
-// placed by the view).
-bool kyLaidOut(QWidget* widget)
-{
-    const std::function<bool(QLayout*)> holds = [&](QLayout* layout) {
-        for (int i = 0; layout && i < layout->count(); ++i) {
-            QLayoutItem* item = layout->itemAt(i);
-            if (item->widget() == widget || holds(item->layout()))
-                return true;
-        }
-        return false;
-    };
-    return widget->parentWidget() && holds(widget->parentWidget()->layout());
-}
-
-} // namespace
 
 TEST_F(CImpMapDialogTest, ItOpensSmallAndShowsItsDetailsOnRequest)
 {

@@ -1,5 +1,7 @@
 // A plug-in of the first-screen test: a pane of one flat colour and, once the main window has
 // painted, a report of where things are on the screen, with the viewport's own picture beside it.
+#include "kylaidout.h"
+
 #include "actions/kyaction.h"
 #include "actions/kyactionmgr.h"
 #include "base/kyapp.h"
@@ -257,28 +259,13 @@ QString kyScreenActivityTabs(KyMainWindow* window)
     return text;
 }
 
-// Whether a layout of its parent places the widget (a view's own header and scroll bars are
-// placed by the view, a combo box's list by the box).
-bool kyScreenLaidOut(QWidget* widget)
-{
-    const std::function<bool(QLayout*)> holds = [&](QLayout* layout) {
-        for (int i = 0; layout && i < layout->count(); ++i) {
-            QLayoutItem* item = layout->itemAt(i);
-            if (item->widget() == widget || holds(item->layout()))
-                return true;
-        }
-        return false;
-    };
-    return widget->parentWidget() && holds(widget->parentWidget()->layout());
-}
-
 // The laid-out controls of a window that are shown smaller than their minimum size hint, each as
 // "<class>:<object name or text> <w>x<h><<mw>x<mh>".
 QStringList kyScreenUndersized(QWidget* window)
 {
     QStringList found;
     for (QWidget* child : window->findChildren<QWidget*>()) {
-        if (!child->isVisible() || child->isWindow() || !kyScreenLaidOut(child))
+        if (!child->isVisible() || child->isWindow() || !kyLaidOut(child))
             continue;
         const QSize hint = child->minimumSizeHint();
         if (!hint.isValid() || (child->width() >= hint.width() && child->height() >= hint.height()))
