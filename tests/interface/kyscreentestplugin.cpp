@@ -495,12 +495,14 @@ private:
 
     void walkNext()
     {
-        if (m_walk.isEmpty()) {
-            QFile file(kyApp->getTempPath() + QStringLiteral("/dialogs.txt"));
-            if (file.open(QIODevice::WriteOnly))
-                file.write((m_walked + QStringLiteral("done\n")).toUtf8());
-            return;
+        // What is walked so far is in the file at every step, for a walk that gets stuck.
+        QSaveFile file(kyApp->getTempPath() + QStringLiteral("/dialogs.txt"));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write((m_walked + (m_walk.isEmpty() ? QStringLiteral("done\n") : QStringLiteral("next %1\n").arg(m_walk.value(0)))).toUtf8());
+            file.commit();
         }
+        if (m_walk.isEmpty())
+            return;
         const QString command = m_walk.takeFirst();
         m_seen = false;
         m_shownAt.invalidate();

@@ -134,6 +134,8 @@ public:
         if (!KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/road.ks"), whole))
             return false;
         QFile::remove(home + QStringLiteral("/temp/live.txt"));
+        m_seq = 0;
+        last.clear();
         QProcessEnvironment environment = display.environment();
         environment.remove(QStringLiteral("KY_MESSAGE_ANSWERS"));
         program.setProcessEnvironment(environment);
@@ -242,10 +244,27 @@ public:
         QDir().mkpath(home + QStringLiteral("/screens"));
         return display.screenshot(home + QStringLiteral("/screens/") + name);
     }
+    // Ctrl+Q, answering "No" when the program asks whether to save the scene first.
     bool quit()
     {
         focusMain();
-        return endWithCtrlQ(display, program, window);
+        tool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("ctrl+q")});
+        KyLiveItem no;
+        const bool ended = waitUntil(
+            [&]() {
+                if (program.state() != QProcess::Running || program.waitForFinished(300))
+                    return true;
+                const QString r = QString::fromUtf8(KyTestHome::readFile(home + QStringLiteral("/temp/live.txt")));
+                if (kyLiveItem(r, QStringLiteral("modal"), QStringLiteral("Save_changes")).found &&
+                    (no = kyLiveItem(r, QStringLiteral("button"), QStringLiteral("No"))).found) {
+                    click(no.rect.center());
+                    QThread::msleep(500);
+                }
+                return false;
+            },
+            60000);
+        program.waitForFinished(5000);
+        return ended && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
     }
 
     KyOwnDisplay display;
@@ -445,5 +464,366 @@ TEST(KavStudioUserRoad, SaveLastRenderProposesAFreeNameAndTheTypedExtensionChoos
     file.start(QStringLiteral("file"), {QStringLiteral("-b"), saved});
     ASSERT_TRUE(file.waitForFinished(10000));
     EXPECT_TRUE(file.readAllStandardOutput().startsWith("PNG image data"));
+    EXPECT_TRUE(road.quit());
+}
+
+namespace {
+
+// The shipped layout with a wider content pane, as a user drags it, so that the folder list shows
+// its columns side by side.
+void kyWidenContentPane(const QString& home)
+{
+    const QString path = home + QStringLiteral("/resources/layouts/basic.ksx");
+    QByteArray layout = KyTestHome::readFile(path);
+    layout.replace("Location=\"Left\" Column=\"0\" Index=\"0\" PreferredDepth=\"240\"",
+                   "Location=\"Left\" Column=\"0\" Index=\"0\" PreferredDepth=\"420\"");
+    QFile::remove(path);
+    EXPECT_TRUE(KyTestHome::writeFile(path, layout));
+}
+
+// The library's folder whose tool tip (its full path) is the path given.
+KyLiveItem kyLibraryFolder(const QString& report, const QString& path)
+{
+    for (const KyLiveItem& item : kyLiveItems(report, QStringLiteral("libfolder"))) {
+        if (QDir::cleanPath(item.text).compare(QDir::cleanPath(path), Qt::CaseInsensitive) == 0)
+            return item;
+    }
+    return {};
+}
+
+} // namespace
+
+// The main road of posing: a figure double-clicked in the library is what the panes work on, the
+// posing pane's dots select and bend its parts, and a pose saved as a preset into a library folder
+// shows there and puts the pose back, by double-click or by File > Merge, in one undo step.
+TEST(KavStudioUserRoad, ALoadedFigureIsPosedInThePosingPaneAndItsPosePresetPutsThePoseBack)
+{
+    KyRoad road(QStringLiteral("presetroad"));
+    ASSERT_FALSE(road.display.display().isEmpty());
+    kyWidenContentPane(road.home);
+    const QString poser = road.home + QStringLiteral("/poser");
+    ASSERT_TRUE(KyBoxMan::write(poser, poser + QStringLiteral("/Runtime/Libraries/character/boxman.cr2")));
+    const QString library = road.home + QStringLiteral("/library");
+    ASSERT_TRUE(QDir().mkpath(library + QStringLiteral("/Poses")));
+    ASSERT_TRUE(road.start("    App.getContentMgr().addPoserDirectory('" + poser.toUtf8() + "');\n"
+                           "    App.getContentMgr().addContentDirectory('" + library.toUtf8() + "');\n"));
+
+    // The figure, double-clicked in the Poser folder's figures, becomes the selection.
+    KyLiveItem item;
+    ASSERT_TRUE(road.waitLive([&](const QString& r) { return (item = kyLibraryFolder(r, poser)).found; })) << road.last.toStdString();
+    road.click(item.rect.center());
+    ASSERT_TRUE(road.waitLive([&](const QString& r) { return (item = kyLiveItem(r, QStringLiteral("libfolder"), QStringLiteral("Figures"))).found; }));
+    road.click(item.rect.center());
+    ASSERT_TRUE(road.waitLive([&](const QString& r) { return (item = kyLiveItem(r, QStringLiteral("libfile"), QStringLiteral("boxman"))).found; }));
+    road.click(item.rect.center(), 2);
+    ASSERT_TRUE(road.waitLive([](const QString& r) { return kyLiveValue(r, QStringLiteral("primary")).startsWith(QLatin1String("boxman")); }))
+        << road.last.toStdString();
+
+    // The posing pane from View > Tabs: its chest dot selects the chest, a drag down bends it.
+    ASSERT_TRUE(road.menu(QStringLiteral("View"), {QStringLiteral("Tabs"), QStringLiteral("Posivex")}));
+    ASSERT_TRUE(road.waitLive([&](const QString& r) { return (item = kyLiveItem(r, QStringLiteral("selector"), QStringLiteral("-"))).found; }));
+    QThread::msleep(700);
+    item = kyLiveItem(road.live(), QStringLiteral("selector"), QStringLiteral("-"));
+    // Where the shipped body template puts the chest.
+    const QPoint chestDot = item.rect.topLeft() + QPoint(90, 85);
+    road.click(chestDot);
+    ASSERT_TRUE(road.waitLive([](const QString& r) { return kyLiveValue(r, QStringLiteral("primary")) == QLatin1String("chest"); }))
+        << road.last.toStdString();
+    road.drag(chestDot, chestDot + QPoint(0, 30));
+    ASSERT_TRUE(road.waitLive([](const QString& r) { return std::abs(kyBend(r, QStringLiteral("chest")) - 30.0) < 0.01; }))
+        << road.last.toStdString();
+    EXPECT_TRUE(road.waitLive([](const QString& r) { return kyLiveValue(r, QStringLiteral("undo")) == QLatin1String("Posivex"); }))
+        << "the drag is one undo step: " << kyLiveValue(road.last, QStringLiteral("undo")).toStdString();
+    road.screenshot(QStringLiteral("posed.png"));
+
+    // Into the library's poses folder, saved as a pose preset; its page shows what it records.
+    ASSERT_TRUE(road.waitLive([&](const QString& r) { return (item = kyLibraryFolder(r, library)).found; }));
+    road.click(item.rect.center());
+    ASSERT_TRUE(road.waitLive([&](const QString& r) { return (item = kyLiveItem(r, QStringLiteral("libfolder"), QStringLiteral("Poses"))).found; }));
+    road.click(item.rect.center());
+    ASSERT_TRUE(road.menu(QStringLiteral("File"), {QStringLiteral("Save_As"), QStringLiteral("Pose_Preset...")}));
+    ASSERT_TRUE(road.waitModal(QStringLiteral("Filtered_Save")));
+    road.key(QStringLiteral("ctrl+a"));
+    road.type(library + QStringLiteral("/Poses/mypose"));
+    road.key(QStringLiteral("Return"));
+    ASSERT_TRUE(road.waitModal(QStringLiteral("Save_Pose_Preset_Options")));
+    const QList<KyLiveItem> rows = kyLiveItems(road.last, QStringLiteral("treeitem"));
+    ASSERT_FALSE(rows.isEmpty()) << road.last.toStdString();
+    EXPECT_EQ(rows.first().text.toStdString(), "checked") << "the figure's row records everything below it";
+    road.screenshot(QStringLiteral("preset-options.png"));
+    const KyLiveItem accept = kyLiveItem(road.last, QStringLiteral("button"), QStringLiteral("AcceptDialog"));
+    ASSERT_TRUE(accept.found);
+    road.click(accept.rect.center());
+    ASSERT_TRUE(road.waitLive([&](const QString& r) { return (item = kyLiveItem(r, QStringLiteral("libfile"), QStringLiteral("mypose"))).found; }))
+        << "the saved preset shows in its folder: " << road.last.toStdString();
+
+    // Back to the rest pose; a double-click on the preset bends the chest again, in one step.
+    road.focusMain();
+    road.key(QStringLiteral("ctrl+z"));
+    ASSERT_TRUE(road.waitLive([](const QString& r) { return std::abs(kyBend(r, QStringLiteral("chest"))) < 0.01; }));
+    road.click(item.rect.center(), 2);
+    ASSERT_TRUE(road.waitLive([](const QString& r) { return std::abs(kyBend(r, QStringLiteral("chest")) - 30.0) < 0.01; }))
+        << road.last.toStdString();
+    road.screenshot(QStringLiteral("preset-applied.png"));
+    road.focusMain();
+    road.key(QStringLiteral("ctrl+z"));
+    ASSERT_TRUE(road.waitLive([](const QString& r) { return std::abs(kyBend(r, QStringLiteral("chest"))) < 0.01; }))
+        << "one undo step takes the whole preset back";
+
+    // File > Merge of the preset does the same.
+    ASSERT_TRUE(road.menu(QStringLiteral("File"), {QStringLiteral("Merge...")}));
+    ASSERT_TRUE(road.waitModal(QStringLiteral("Open_File")));
+    road.key(QStringLiteral("ctrl+a"));
+    road.type(library + QStringLiteral("/Poses/mypose.ksb"));
+    road.key(QStringLiteral("Return"));
+    EXPECT_TRUE(road.waitLive([](const QString& r) { return std::abs(kyBend(r, QStringLiteral("chest")) - 30.0) < 0.01; }))
+        << road.last.toStdString();
+    EXPECT_TRUE(road.quit());
+}
+
+// The rotate tool's rings stand on the joint the part turns about, not in the middle of the part.
+TEST(KavStudioUserRoad, TheRotateRingsAreCentredOnTheJointOfTheSelectedPart)
+{
+    KyRoad road(QStringLiteral("rings"));
+    ASSERT_FALSE(road.display.display().isEmpty());
+    const QString cr2 = road.home + QStringLiteral("/poser/Runtime/Libraries/character/boxman.cr2");
+    ASSERT_TRUE(KyBoxMan::write(road.home + QStringLiteral("/poser"), cr2));
+    const QString report = road.home + QStringLiteral("/temp/screen.txt");
+    ASSERT_TRUE(road.start("    App.getContentMgr().addPoserDirectory('" + road.home.toUtf8() + "/poser');\n"
+                           "    App.getImportMgr().readFile('" + cr2.toUtf8() + "');\n"
+                           "    Scene.selectAllNodes(false);\n"
+                           "    probe.scheduleReport();\n"));
+    QString text;
+    ASSERT_TRUE(waitUntil([&]() { return (text = QString::fromUtf8(KyTestHome::readFile(report))).endsWith(QLatin1String("done\n")); },
+                          60000));
+    QPoint origin(-1, -1);
+    QPoint middle(-1, -1);
+    QRect rotate;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QStringList parts = line.split(QLatin1Char(' '));
+        if (parts.size() == 4 && parts.at(0) == QLatin1String("origin") && parts.at(1) == QLatin1String("head"))
+            origin = QPoint(parts.at(2).toInt(), parts.at(3).toInt());
+        if (parts.size() == 8 && parts.at(0) == QLatin1String("node") && parts.at(1) == QLatin1String("head"))
+            middle = QPoint(parts.at(2).toInt(), parts.at(3).toInt());
+        if (parts.size() >= 7 && parts.at(0) == QLatin1String("tool") && parts.at(6) == QLatin1String("Rotate"))
+            rotate = QRect(parts.at(1).toInt(), parts.at(2).toInt(), parts.at(3).toInt(), parts.at(4).toInt());
+    }
+    ASSERT_NE(origin, QPoint(-1, -1)) << text.toStdString();
+    ASSERT_FALSE(rotate.isNull()) << text.toStdString();
+    // The head's joint lies at its bottom, well apart from its middle on the screen.
+    ASSERT_GT((middle - origin).manhattanLength(), 8);
+
+    road.click(rotate.center());
+    road.click(middle);
+    ASSERT_TRUE(road.waitLive([](const QString& r) { return kyLiveValue(r, QStringLiteral("primary")) == QLatin1String("head"); }))
+        << road.last.toStdString();
+    QThread::msleep(500);
+    const QImage screen = road.screenshot(QStringLiteral("rings.png"));
+    ASSERT_FALSE(screen.isNull());
+    // The ring about Z faces the camera whole: its blue circle's middle is the ring's centre.
+    QRect blue;
+    const QRect around(origin - QPoint(150, 150), QSize(300, 300));
+    for (const QPoint& p : KyBoxMan::screenPixels(screen, around, [](QRgb c) {
+             return qRed(c) < 90 && qGreen(c) < 90 && qBlue(c) > 150;
+         }))
+        blue = blue.isNull() ? QRect(p, QSize(1, 1)) : blue.united(QRect(p, QSize(1, 1)));
+    ASSERT_GT(blue.width(), 20) << "no ring drawn";
+    EXPECT_LE((blue.center() - origin).manhattanLength(), 5)
+        << "rings at " << blue.center().x() << "," << blue.center().y() << ", joint at " << origin.x() << "," << origin.y();
+    EXPECT_TRUE(road.quit());
+}
+
+// F1 and Help > Quick Start answer, also where no help is installed; the start offers no
+// tutorials when there are none.
+TEST(KavStudioUserRoad, HelpSaysWhatIsMissingAndTheStartOffersNoTutorialsWhenThereAreNone)
+{
+    KyRoad road(QStringLiteral("nohelp"));
+    ASSERT_FALSE(road.display.display().isEmpty());
+    ASSERT_TRUE(road.start());
+    EXPECT_TRUE(processWindows(road.display, road.program.processId(), QStringLiteral("Tutorial")).isEmpty());
+    road.focusMain();
+    road.key(QStringLiteral("F1"));
+    ASSERT_TRUE(road.waitModal(QStringLiteral("KAV_Studio_Help")));
+    EXPECT_TRUE(road.last.contains(QStringLiteral("No_help_is_installed"))) << road.last.toStdString();
+    EXPECT_TRUE(road.last.contains(QStringLiteral("\"DocumentationSite\""))) << road.last.toStdString();
+    const QImage screen = road.screenshot(QStringLiteral("f1.png"));
+    const KyLiveItem box = kyLiveItem(road.last, QStringLiteral("modal"), QStringLiteral("KAV_Studio_Help"));
+    EXPECT_GT(kyDrawnSpan(screen, box.rect.adjusted(10, 10, -10, -40)), box.rect.width() / 2) << "the box's text on the screen";
+    road.key(QStringLiteral("Return"));
+    ASSERT_TRUE(road.waitLive([](const QString& r) { return !kyLiveItem(r, QStringLiteral("modal"), QStringLiteral(".*")).found; }));
+    ASSERT_TRUE(road.menu(QStringLiteral("Help"), {QStringLiteral("KAV_Studio_Quick_Start...")}));
+    ASSERT_TRUE(road.waitModal(QStringLiteral("KAV_Studio_Help")));
+    EXPECT_TRUE(road.last.contains(QStringLiteral("QuickStart.pdf"))) << road.last.toStdString();
+    road.key(QStringLiteral("Return"));
+    EXPECT_TRUE(road.quit());
+    EXPECT_TRUE(QString::fromUtf8(KyTestHome::readFile(road.home + QStringLiteral("/log.txt")))
+                    .contains(QStringLiteral("No tutorials are installed: the start offers none.")));
+}
+
+TEST(KavStudioUserRoad, TheStartOffersTheTutorialsThatAreInstalledAndListsThem)
+{
+    KyRoad road(QStringLiteral("tutorials"));
+    ASSERT_FALSE(road.display.display().isEmpty());
+    const QString tutorials = road.home + QStringLiteral("/content/Tutorials");
+    ASSERT_TRUE(KyTestHome::writeFile(tutorials + QStringLiteral("/intro.ks"), "App.log('intro');\n"));
+    ASSERT_TRUE(KyTestHome::writeFile(tutorials + QStringLiteral("/TutorialsDB.xml"),
+                                      "<Tutorials><Tutorial><Filename>intro.ks</Filename>"
+                                      "<Description>Introduction</Description></Tutorial></Tutorials>\n"));
+    ASSERT_TRUE(road.start("    App.getContentMgr().addContentDirectory('" + road.home.toUtf8() + "/content');\n"));
+    ASSERT_TRUE(road.waitModal(QStringLiteral("KAV_Studio_Tutorial_Listing")));
+    const KyLiveItem yes = kyLiveItem(road.last, QStringLiteral("button"), QStringLiteral("Yes"));
+    ASSERT_TRUE(yes.found) << road.last.toStdString();
+    road.click(yes.rect.center());
+    ASSERT_TRUE(road.waitLive([](const QString& r) { return kyLiveItem(r, QStringLiteral("listitem"), QStringLiteral("Introduction")).found; }))
+        << road.last.toStdString();
+    road.key(QStringLiteral("Escape"));
+    ASSERT_TRUE(road.waitLive([](const QString& r) { return !kyLiveItem(r, QStringLiteral("modal"), QStringLiteral(".*")).found; }));
+    EXPECT_TRUE(road.quit());
+}
+
+// Two mapped folders of one name show what tells them apart, an empty folder says that it holds
+// nothing, and the folder list keeps the height its divider is dragged to.
+TEST(KavStudioUserRoad, TheLibraryTellsItsFoldersApartAndKeepsTheHeightOfItsFolderList)
+{
+    KyRoad road(QStringLiteral("roots"));
+    ASSERT_FALSE(road.display.display().isEmpty());
+    kyWidenContentPane(road.home);
+    const QString a = road.home + QStringLiteral("/a/content");
+    const QString b = road.home + QStringLiteral("/b/content");
+    const QString empty = road.home + QStringLiteral("/nothing/empty");
+    for (const QString& folder : {a, b})
+        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/Runtime/Libraries/pose")));
+    ASSERT_TRUE(QDir().mkpath(empty));
+    ASSERT_TRUE(road.start("    App.getContentMgr().addPoserDirectory('" + a.toUtf8() + "');\n"
+                           "    App.getContentMgr().addPoserDirectory('" + b.toUtf8() + "');\n"
+                           "    App.getContentMgr().addContentDirectory('" + empty.toUtf8() + "');\n"));
+    ASSERT_TRUE(road.waitLive([&](const QString& r) { return kyLibraryFolder(r, a).found && kyLibraryFolder(r, b).found; }))
+        << road.last.toStdString();
+    EXPECT_EQ(kyLibraryFolder(road.last, a).name.toStdString(), "content_(a)");
+    EXPECT_EQ(kyLibraryFolder(road.last, b).name.toStdString(), "content_(b)");
+
+    // The empty folder, clicked, says so in the file view.
+    KyLiveItem folder;
+    ASSERT_TRUE(road.waitLive([&](const QString& r) { return (folder = kyLibraryFolder(r, empty)).found; }));
+    // The list may hold it below its visible rows; the keyboard walks down to it.
+    road.click(kyLibraryFolder(road.last, a).rect.center());
+    KyLiveItem view;
+    for (int i = 0; i < 8; ++i) {
+        if ((view = kyLiveItem(road.live(), QStringLiteral("fileview"), QStringLiteral(".*holds_no_content\\."))).found)
+            break;
+        road.key(QStringLiteral("Down"));
+    }
+    ASSERT_TRUE(view.found) << road.last.toStdString();
+    const QImage screen = road.screenshot(QStringLiteral("empty.png"));
+    const QRect band(view.rect.left(), view.rect.center().y() - 20, view.rect.width(), 40);
+    EXPECT_GT(kyDrawnSpan(screen, band), 60) << "the words on the screen";
+
+    // The divider under the folder list, dragged down, makes the list taller, and so it stays.
+    const KyLiveItem divider = kyLiveItem(road.last, QStringLiteral("divider"), QStringLiteral("-"));
+    const KyLiveItem browser = kyLiveItem(road.last, QStringLiteral("browser"), QStringLiteral("-"));
+    ASSERT_TRUE(divider.found && browser.found) << road.last.toStdString();
+    road.drag(QPoint(divider.rect.left() + 20, divider.rect.center().y()), QPoint(divider.rect.left() + 20, divider.rect.center().y() + 150));
+    KyLiveItem taller;
+    ASSERT_TRUE(road.waitLive([&](const QString& r) {
+        taller = kyLiveItem(r, QStringLiteral("browser"), QStringLiteral("-"));
+        return taller.rect.height() > browser.rect.height() + 100;
+    })) << road.last.toStdString();
+    ASSERT_TRUE(road.quit());
+    ASSERT_TRUE(road.start());
+    EXPECT_TRUE(road.waitLive([&](const QString& r) {
+        return std::abs(kyLiveItem(r, QStringLiteral("browser"), QStringLiteral("-")).rect.height() - taller.rect.height()) <= 2;
+    })) << road.last.toStdString();
+    EXPECT_TRUE(road.quit());
+}
+
+// The first click on "Choose" in the folder chooser chooses, also while the name typed completes.
+TEST(KavStudioUserRoad, TheFirstClickOnChooseChoosesTheFolderTyped)
+{
+    KyRoad road(QStringLiteral("choose"));
+    ASSERT_FALSE(road.display.display().isEmpty());
+    const QString target = road.home + QStringLiteral("/more/target");
+    ASSERT_TRUE(QDir().mkpath(target));
+    ASSERT_TRUE(QDir().mkpath(road.home + QStringLiteral("/more/targets")));
+    ASSERT_TRUE(road.start());
+    road.focusMain();
+    road.key(QStringLiteral("F2"));
+    ASSERT_TRUE(road.waitModal(QStringLiteral("Preferences")));
+    const KyLiveItem tab = kyLiveItem(road.last, QStringLiteral("tab"), QStringLiteral("Directories"));
+    ASSERT_TRUE(tab.found) << road.last.toStdString();
+    road.click(tab.rect.center());
+    KyLiveItem add;
+    ASSERT_TRUE(road.waitLive([&](const QString& r) { return (add = kyLiveItem(r, QStringLiteral("button"), QStringLiteral("DirAdd"))).found; }));
+    road.click(add.rect.center());
+    ASSERT_TRUE(road.waitModal(QStringLiteral("Choose_a_directory")));
+    const KyLiveItem name = kyLiveItem(road.last, QStringLiteral("field"), QStringLiteral("fileNameEdit"));
+    const KyLiveItem choose = kyLiveItem(road.last, QStringLiteral("button"), QStringLiteral("Choose"));
+    ASSERT_TRUE(name.found && choose.found) << road.last.toStdString();
+    road.click(name.rect.center());
+    road.type(target);
+    QThread::msleep(500);
+    road.screenshot(QStringLiteral("typed.png"));
+    road.click(choose.rect.center());
+    EXPECT_TRUE(road.waitLive([](const QString& r) { return kyLiveItem(r, QStringLiteral("modal"), QStringLiteral("Preferences")).found; }, 5000))
+        << "the first click did not choose: " << road.last.toStdString();
+    EXPECT_TRUE(road.waitLive([&](const QString& r) {
+        for (const KyLiveItem& item : kyLiveItems(r, QStringLiteral("listitem")))
+            if (QDir::cleanPath(item.name) == QDir::cleanPath(target))
+                return true;
+        return false;
+    }, 5000)) << road.last.toStdString();
+    road.key(QStringLiteral("Escape"));
+    EXPECT_TRUE(road.quit());
+}
+
+// Every dialog the program opens from its menus and commands, at its default size: no control a
+// layout places is smaller than its minimum size hint.
+TEST(KavStudioUserRoad, EveryDialogLaysOutItsControlsAtTheirSize)
+{
+    KyRoad road(QStringLiteral("dialogs"));
+    ASSERT_FALSE(road.display.display().isEmpty());
+    const QString cr2 = road.home + QStringLiteral("/poser/Runtime/Libraries/character/boxman.cr2");
+    ASSERT_TRUE(KyBoxMan::write(road.home + QStringLiteral("/poser"), cr2));
+    // A motion of the figure's three joints, for the BVH import's options.
+    const QString bvh = road.home + QStringLiteral("/scene/bend.bvh");
+    ASSERT_TRUE(KyTestHome::writeFile(bvh, "HIERARCHY\nROOT hip\n{\n\tOFFSET 0 90 0\n\tCHANNELS 6 Xposition Yposition Zposition "
+                                           "Zrotation Xrotation Yrotation\n\tJOINT chest\n\t{\n\t\tOFFSET 0 10 0\n\t\tCHANNELS 3 "
+                                           "Zrotation Xrotation Yrotation\n\t\tJOINT head\n\t\t{\n\t\t\tOFFSET 0 33 0\n\t\t\tCHANNELS 3 "
+                                           "Zrotation Xrotation Yrotation\n\t\t\tEnd Site\n\t\t\t{\n\t\t\t\tOFFSET 0 20 0\n\t\t\t}\n\t\t}"
+                                           "\n\t}\n}\nMOTION\nFrames: 2\nFrame Time: 0.033333\n0 90 0 0 0 0 0 10 0 0 0 0\n"
+                                           "0 90 0 0 0 0 0 20 0 0 0 0\n"));
+    const QStringList commands = {
+        QStringLiteral("KyPreferencesAction"),    QStringLiteral("KyCustomizeAction"),     QStringLiteral("KyCustomColorsAction"),
+        QStringLiteral("KyBackdropAction"),       QStringLiteral("KyAudioAction"),         QStringLiteral("KyRenderSettingsAction"),
+        QStringLiteral("KyAboutHardwareAction"),  QStringLiteral("KyAboutPluginsAction"),  QStringLiteral("KyAddLayoutAction"),
+        QStringLiteral("KySelectLayoutAction"),   QStringLiteral("KySelectStyleAction"),   QStringLiteral("KyNewCameraAction"),
+        QStringLiteral("KyNewDistantLightAction"), QStringLiteral("KyNewPointLightAction"), QStringLiteral("KyNewSpotLightAction"),
+        QStringLiteral("KyNewNodeAction"),        QStringLiteral("KyPrimitiveAction"),     QStringLiteral("KyOpenAction"),
+        QStringLiteral("KyMergeAction"),          QStringLiteral("KyImportAction"),        QStringLiteral("KyExportAction"),
+        QStringLiteral("KySaveAsSceneAction"),    QStringLiteral("KyPoseFilterAction"),    QStringLiteral("import:") + bvh,
+    };
+    QByteArray list;
+    for (const QString& command : commands)
+        list += (list.isEmpty() ? "'" : ", '") + command.toUtf8() + "'";
+    const QString report = road.home + QStringLiteral("/temp/dialogs.txt");
+    ASSERT_TRUE(road.start("    App.getContentMgr().addPoserDirectory('" + road.home.toUtf8() + "/poser');\n"
+                           "    App.getImportMgr().readFile('" + cr2.toUtf8() + "');\n"
+                           "    probe.walkDialogs([" + list + "]);\n"));
+    QString text;
+    ASSERT_TRUE(waitUntil([&]() { return (text = QString::fromUtf8(KyTestHome::readFile(report))).endsWith(QLatin1String("done\n")); },
+                          200000))
+        << QString::fromUtf8(KyTestHome::readFile(report)).toStdString();
+    int walked = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!line.startsWith(QLatin1String("dialog ")))
+            continue;
+        ++walked;
+        const QString command = line.section(QLatin1Char(' '), 1, 1);
+        const QString shown = line.section(QLatin1Char('|'), 0, 0).section(QLatin1Char(' '), 2);
+        const QString undersized = line.section(QLatin1Char('|'), 1);
+        EXPECT_NE(undersized, QLatin1String("none")) << command.toStdString() << " showed no dialog";
+        EXPECT_TRUE(undersized.isEmpty() || undersized == QLatin1String("none"))
+            << command.toStdString() << " (" << shown.toStdString() << "): " << undersized.toStdString();
+    }
+    EXPECT_EQ(walked, commands.size());
     EXPECT_TRUE(road.quit());
 }
