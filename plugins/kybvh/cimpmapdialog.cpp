@@ -7,6 +7,7 @@
 #include "interface/kymainwindow.h"
 #include "base/kyappsettingsmgr.h"
 #include "elements/kynode.h"
+#include "style/kystyle.h"
 
 #include <QtGui/QIcon>
 #include <QtWidgets/QButtonGroup>
@@ -78,7 +79,7 @@ CImpMapDialog::CImpMapDialog(bool armsAlongX, QWidget* parent)
         return box;
     };
     const auto fixed = [](QWidget* widget, int width) {
-        widget->setFixedWidth(width);
+        KyStyle::fixSize(widget, width, -1);
         return widget;
     };
 

@@ -14,6 +14,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 
 #include <algorithm>
 #include <memory>
@@ -87,6 +88,10 @@ QMessageBox::Icon kyMessageServiceBoxIcon(KyMessageService::Icon icon)
 // lines names it, so that the format saved is the one the name says.
 void kyMessageServicePrepareFileDialog(QFileDialog& dialog, const QStringList& saveLines)
 {
+    // The toolkit lays its navigation buttons out smaller than the application's style sizes a
+    // tool button; they get the room they need.
+    for (QToolButton* button : dialog.findChildren<QToolButton*>())
+        button->setFixedSize(button->minimumSizeHint().expandedTo(button->size()));
     QLineEdit* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (!name)
         return;

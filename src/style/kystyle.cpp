@@ -393,6 +393,17 @@ KyTextStyle KyStyle::textStyle(TextStyle style, const QWidget* widget, unsigned 
     return widgetTextStyle(widget);
 }
 
+void KyStyle::fixSize(QWidget* widget, int width, int height)
+{
+    if (!widget)
+        return;
+    const QSize hint = widget->minimumSizeHint();
+    if (width >= 0)
+        widget->setFixedWidth(std::max(width, hint.width()));
+    if (height >= 0)
+        widget->setFixedHeight(std::max(height, hint.height()));
+}
+
 int KyStyle::metric(StyleMetric metric, const QWidget* widget)
 {
     const QStyle* style = widget ? widget->style() : QApplication::style();

@@ -37,6 +37,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
 #include <QtGui/QMatrix4x4>
@@ -62,6 +63,7 @@
 #include <QtWidgets/QTreeWidgetItemIterator>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -504,47 +506,40 @@ private:
         if (m_walk.isEmpty())
             return;
         const QString command = m_walk.takeFirst();
-        m_seen = false;
-        m_shownAt.invalidate();
         m_command = command;
-        // The check runs from the dialog's own event loop, while the command waits for it.
-        auto* watch = new QTimer(this);
-        connect(watch, &QTimer::timeout, this, [this, watch]() {
+        // Every dialog the command shows, one after the other, is looked at once it has shown
+        // for a while, and cancelled; the check runs from the dialog's own event loop, while the
+        // command waits for it.
+        auto seen = std::make_shared<QList<QPointer<QWidget>>>();
+        auto shownAt = std::make_shared<QElapsedTimer>();
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [this, seen, shownAt]() {
             QWidget* dialog = QApplication::activeModalWidget();
-            if (!dialog || !dialog->isVisible())
+            if (!dialog || !dialog->isVisible() || seen->contains(dialog)) {
+                shownAt->invalidate();
                 return;
-            if (!m_shownAt.isValid())
-                m_shownAt.start();
-            if (m_shownAt.elapsed() < 700)
+            }
+            if (!shownAt->isValid())
+                shownAt->start();
+            if (shownAt->elapsed() < 700)
                 return;
-            m_seen = true;
+            shownAt->invalidate();
+            seen->append(dialog);
             m_walked += QStringLiteral("dialog %1 %2|%3\n").arg(m_command, dialog->windowTitle(), kyScreenUndersized(dialog).join(QLatin1Char(' ')));
-            watch->stop();
-            watch->deleteLater();
             if (auto* modal = qobject_cast<QDialog*>(dialog))
                 modal->reject();
             else
                 dialog->close();
         });
-        watch->start(100);
+        watch.start(100);
         if (command.startsWith(QLatin1String("import:"))) {
             kyApp->getImportMgr()->readFile(command.mid(7));
         } else if (KyAction* action = kyApp->getInterface()->getActionMgr()->findAction(command)) {
             action->trigger();
         }
-        if (!m_seen) {
+        watch.stop();
+        if (seen->isEmpty())
             m_walked += QStringLiteral("dialog %1 |none\n").arg(command);
-            watch->stop();
-            watch->deleteLater();
-        }
-        // Whatever the command left behind (a second dialog, a question) is cancelled too.
-        while (QWidget* left = QApplication::activeModalWidget()) {
-            if (auto* modal = qobject_cast<QDialog*>(left))
-                modal->reject();
-            else
-                left->close();
-            QCoreApplication::processEvents();
-        }
         QTimer::singleShot(300, this, &KyScreenTestPane::walkNext);
     }
 
@@ -553,8 +548,6 @@ private:
     QStringList m_walk;
     QString m_walked;
     QString m_command;
-    bool m_seen = false;
-    QElapsedTimer m_shownAt;
 };
 
 namespace {

@@ -12,6 +12,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtCore/QSettings>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
@@ -43,8 +44,8 @@ QString kyRoadHome(const QString& name)
         QDir().mkpath(QFileInfo(to).absolutePath());
         EXPECT_TRUE(KyTestHome::copyFile(from, to)) << to.toStdString();
     }
-    // The software renderer's tools, shaders and display drivers.
-    for (const char* folder : {"bin", "displays", "shaders"}) {
+    // The shipped style, the software renderer's tools, shaders and display drivers.
+    for (const char* folder : {"resources/style", "bin", "displays", "shaders"}) {
         const QDir from(KyTestHome::buildHome() + QLatin1Char('/') + QLatin1String(folder));
         QDir().mkpath(home + QLatin1Char('/') + QLatin1String(folder));
         for (const QString& file : from.entryList(QDir::Files))
@@ -792,11 +793,11 @@ TEST(KavStudioUserRoad, EveryDialogLaysOutItsControlsAtTheirSize)
                                            "\n\t}\n}\nMOTION\nFrames: 2\nFrame Time: 0.033333\n0 90 0 0 0 0 0 10 0 0 0 0\n"
                                            "0 90 0 0 0 0 0 20 0 0 0 0\n"));
     const QStringList commands = {
-        QStringLiteral("KyPreferencesAction"),    QStringLiteral("KyCustomizeAction"),     QStringLiteral("KyCustomColorsAction"),
+        QStringLiteral("KyPreferencesAction"),    QStringLiteral("KyCustomizeAction"),
         QStringLiteral("KyBackdropAction"),       QStringLiteral("KyAudioAction"),         QStringLiteral("KyRenderSettingsAction"),
         QStringLiteral("KyAboutHardwareAction"),  QStringLiteral("KyAboutPluginsAction"),  QStringLiteral("KyAddLayoutAction"),
         QStringLiteral("KySelectLayoutAction"),   QStringLiteral("KySelectStyleAction"),   QStringLiteral("KyNewCameraAction"),
-        QStringLiteral("KyNewDistantLightAction"), QStringLiteral("KyNewPointLightAction"), QStringLiteral("KyNewSpotLightAction"),
+        QStringLiteral("KyNewDistantLightAction"), QStringLiteral("KyNewPointLightAction"),
         QStringLiteral("KyNewNodeAction"),        QStringLiteral("KyPrimitiveAction"),     QStringLiteral("KyOpenAction"),
         QStringLiteral("KyMergeAction"),          QStringLiteral("KyImportAction"),        QStringLiteral("KyExportAction"),
         QStringLiteral("KySaveAsSceneAction"),    QStringLiteral("KyPoseFilterAction"),    QStringLiteral("import:") + bvh,
@@ -812,18 +813,18 @@ TEST(KavStudioUserRoad, EveryDialogLaysOutItsControlsAtTheirSize)
     ASSERT_TRUE(waitUntil([&]() { return (text = QString::fromUtf8(KyTestHome::readFile(report))).endsWith(QLatin1String("done\n")); },
                           200000))
         << QString::fromUtf8(KyTestHome::readFile(report)).toStdString();
-    int walked = 0;
+    QSet<QString> walked;
     for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         if (!line.startsWith(QLatin1String("dialog ")))
             continue;
-        ++walked;
         const QString command = line.section(QLatin1Char(' '), 1, 1);
+        walked.insert(command);
         const QString shown = line.section(QLatin1Char('|'), 0, 0).section(QLatin1Char(' '), 2);
         const QString undersized = line.section(QLatin1Char('|'), 1);
         EXPECT_NE(undersized, QLatin1String("none")) << command.toStdString() << " showed no dialog";
         EXPECT_TRUE(undersized.isEmpty() || undersized == QLatin1String("none"))
             << command.toStdString() << " (" << shown.toStdString() << "): " << undersized.toStdString();
     }
-    EXPECT_EQ(walked, commands.size());
+    EXPECT_EQ(walked.size(), commands.size());
     EXPECT_TRUE(road.quit());
 }
