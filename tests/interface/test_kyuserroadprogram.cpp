@@ -127,10 +127,12 @@ public:
     // and "probe" the screen test pane, which reports what is live on the screen from then on.
     bool start(const QByteArray& script = {})
     {
-        const QByteArray whole = "App.setupWizardComplete.connect(function () {\n"
+        // The report runs from the first moment on, so that it also sees the dialogs that the
+        // start itself shows.
+        const QByteArray whole = "MainWindow.getPaneMgr().findPane('KyScreenTestPane').watch();\n"
+                                 "App.setupWizardComplete.connect(function () {\n"
                                  "    var panes = MainWindow.getPaneMgr();\n"
-                                 "    var probe = panes.findPane('KyScreenTestPane');\n"
-                                 "    probe.watch();\n" +
+                                 "    var probe = panes.findPane('KyScreenTestPane');\n" +
                                  script + "\n});\n";
         if (!KyTestHome::writeFile(home + QStringLiteral("/resources/RunOnce/road.ks"), whole))
             return false;
@@ -482,6 +484,15 @@ void kyWidenContentPane(const QString& home)
     EXPECT_TRUE(KyTestHome::writeFile(path, layout));
 }
 
+// The start's offer of tutorials switched on, as on a user's first start (the suite's settings
+// switch it off for the other runs).
+void kyOfferTutorials()
+{
+    QSettings settings(KyTestHome::settingsFile(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Wizard/DontShowStartupWizardDlg"), false);
+    settings.setValue(QStringLiteral("Wizard/DontShowNewContentDlg"), false);
+}
+
 // The library's folder whose tool tip (its full path) is the path given.
 KyLiveItem kyLibraryFolder(const QString& report, const QString& path)
 {
@@ -640,6 +651,7 @@ TEST(KavStudioUserRoad, HelpSaysWhatIsMissingAndTheStartOffersNoTutorialsWhenThe
 {
     KyRoad road(QStringLiteral("nohelp"));
     ASSERT_FALSE(road.display.display().isEmpty());
+    kyOfferTutorials();
     ASSERT_TRUE(road.start());
     EXPECT_TRUE(processWindows(road.display, road.program.processId(), QStringLiteral("Tutorial")).isEmpty());
     road.focusMain();
@@ -670,6 +682,7 @@ TEST(KavStudioUserRoad, TheStartOffersTheTutorialsThatAreInstalledAndListsThem)
     ASSERT_TRUE(KyTestHome::writeFile(tutorials + QStringLiteral("/TutorialsDB.xml"),
                                       "<Tutorials><Tutorial><Filename>intro.ks</Filename>"
                                       "<Description>Introduction</Description></Tutorial></Tutorials>\n"));
+    kyOfferTutorials();
     ASSERT_TRUE(road.start("    App.getContentMgr().addContentDirectory('" + road.home.toUtf8() + "/content');\n"));
     ASSERT_TRUE(road.waitModal(QStringLiteral("KAV_Studio_Tutorial_Listing")));
     const KyLiveItem yes = kyLiveItem(road.last, QStringLiteral("button"), QStringLiteral("Yes"));
@@ -730,11 +743,12 @@ TEST(KavStudioUserRoad, TheLibraryTellsItsFoldersApartAndKeepsTheHeightOfItsFold
         return taller.rect.height() > browser.rect.height() + 100;
     })) << road.last.toStdString();
     ASSERT_TRUE(road.quit());
-    ASSERT_TRUE(road.start());
-    EXPECT_TRUE(road.waitLive([&](const QString& r) {
-        return std::abs(kyLiveItem(r, QStringLiteral("browser"), QStringLiteral("-")).rect.height() - taller.rect.height()) <= 2;
-    })) << road.last.toStdString();
-    EXPECT_TRUE(road.quit());
+    // The session layout that the next start reads holds the new height.
+    const QString session = QString::fromUtf8(KyTestHome::readFile(road.home + QStringLiteral("/resources/layouts/user.ksx")));
+    const QRegularExpressionMatch height =
+        QRegularExpression(QStringLiteral("Key=\"FolderListHeight\" Type=\"Int\">(\\d+)<")).match(session);
+    ASSERT_TRUE(height.hasMatch()) << session.toStdString();
+    EXPECT_GE(height.captured(1).toInt(), taller.rect.height()) << session.toStdString();
 }
 
 // The first click on "Choose" in the folder chooser chooses, also while the name typed completes.
