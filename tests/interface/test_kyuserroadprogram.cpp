@@ -515,7 +515,8 @@ TEST(KavStudioUserRoad, ALoadedFigureIsPosedInThePosingPaneAndItsPosePresetPutsT
     kyWidenContentPane(road.home);
     const QString poser = road.home + QStringLiteral("/poser");
     ASSERT_TRUE(KyBoxMan::write(poser, poser + QStringLiteral("/Runtime/Libraries/character/boxman.cr2")));
-    const QString library = road.home + QStringLiteral("/library");
+    // Labelled by the folder above it, "alib" sorts first among the roots, in sight of the list.
+    const QString library = road.home + QStringLiteral("/alib/library");
     ASSERT_TRUE(QDir().mkpath(library + QStringLiteral("/Poses")));
     ASSERT_TRUE(road.start("    App.getContentMgr().addPoserDirectory('" + poser.toUtf8() + "');\n"
                            "    App.getContentMgr().addContentDirectory('" + library.toUtf8() + "');\n"));
