@@ -2,6 +2,7 @@
 
 #include "kystartupcontentmgr.h"
 #include "kystartupnewcontentquestiondlg.h"
+#include "kystartuptutorialcontent.h"
 #include "kystartupviewcontentquestiondlg.h"
 
 #include "base/kyapp.h"
@@ -9,6 +10,7 @@
 #include "base/kymessageservice.h"
 #include "interface/kymainwindow.h"
 
+#include <QtGui/QPixmap>
 #include <QtWidgets/QMessageBox>
 
 namespace {
@@ -55,7 +57,16 @@ void KyStartupWizard::launchDialogs()
     }
     KyAppSettingsMgr* settings = kyApp->getAppSettingsMgr();
     bool listShown = false;
-    if (!kyWizardSetting(settings, "DontShowStartupWizardDlg")) {
+    // The offer to list tutorials is made only when the list would hold one: an empty list after
+    // a "Yes" tells the user nothing.
+    KyStartupTutorialContent listing;
+    QString path;
+    QPixmap icon;
+    QString description;
+    const bool tutorials = listing.loadTutorialList() && listing.nextTutorial(&path, &icon, &description);
+    if (!tutorials)
+        kyApp->log(tr("No tutorials are installed: the start offers none."));
+    if (tutorials && !kyWizardSetting(settings, "DontShowStartupWizardDlg")) {
         KyMessageService::execDialog(new KyStartupViewContentQuestionDlg(window));
         listShown = true;
     }

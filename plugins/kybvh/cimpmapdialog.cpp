@@ -7,6 +7,7 @@
 #include "interface/kymainwindow.h"
 #include "base/kyappsettingsmgr.h"
 #include "elements/kynode.h"
+#include "style/kystyle.h"
 
 #include <QtGui/QIcon>
 #include <QtWidgets/QButtonGroup>
@@ -20,6 +21,7 @@
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWhatsThis>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -77,7 +79,7 @@ CImpMapDialog::CImpMapDialog(bool armsAlongX, QWidget* parent)
         return box;
     };
     const auto fixed = [](QWidget* widget, int width) {
-        widget->setFixedWidth(width);
+        KyStyle::fixSize(widget, width, -1);
         return widget;
     };
 
@@ -314,7 +316,13 @@ void CImpMapDialog::showDetails(bool shown)
     d->detailsButton->setText(shown ? tr("Hide Details<<") : tr("Show Details>>"));
     for (QWidget* widget : std::as_const(d->detailWidgets))
         widget->setVisible(shown);
-    setFixedHeight(shown ? 550 : 150);
+    // The heights keep the dialog compact, but never below what its rows need: the four options
+    // crushed into slivers could not be read.
+    if (QLayout* rows = layout()) {
+        rows->invalidate();
+        rows->activate();
+    }
+    setFixedHeight(std::max(shown ? 550 : 150, sizeHint().height()));
 }
 
 void CImpMapDialog::fillLists()

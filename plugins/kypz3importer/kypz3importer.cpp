@@ -22,6 +22,7 @@
 #include "elements/kylight.h"
 #include "elements/kynode.h"
 #include "elements/kyscene.h"
+#include "elements/kyskeleton.h"
 #include "interface/kymainwindow.h"
 #include "interface/kynodedlg.h"
 #include "properties/kyproperty.h"
@@ -658,8 +659,10 @@ unsigned int KyPZ3Importer::read(const QString& filename, const KyFileIOSettings
         askAddFramesToPlayRange();
     applySmartParent();
     applySubdivisionRequests();
-    if (!m_isPoseFile)
+    if (!m_isPoseFile) {
         addSourceFileData(filename);
+        selectLoadedItem();
+    }
     leaveOutUnfinishedBlock();
 
     // 16.
@@ -699,6 +702,24 @@ void KyPZ3Importer::applySubdivisionRequests()
 {
     for (const KyPz3SubDNode& request : std::as_const(m_subdRequests))
         KySubDShape::convertToSubD(request.node, request.level);
+}
+
+void KyPZ3Importer::selectLoadedItem()
+{
+    if (!kyScene)
+        return;
+    KyNode* chosen = nullptr;
+    for (int i = 0; i < m_sceneItems.count() && !qobject_cast<KySkeleton*>(chosen); ++i) {
+        const KyPz3SceneItem& item = m_sceneItems.at(i);
+        if (!item.node || !item.madeByImport || kyScene->findNodeIndex(item.node) < 0)
+            continue;
+        if (!chosen || qobject_cast<KySkeleton*>(item.node))
+            chosen = item.node;
+    }
+    if (!chosen)
+        return;
+    kyScene->selectAllNodes(false);
+    kyScene->setPrimarySelection(chosen);
 }
 
 void KyPZ3Importer::addSourceFileData(const QString& filename)

@@ -375,6 +375,9 @@ protected:
     void applySmartParent(KyPz3NodeItem* item);
     void applySubdivisionRequests();
     void addSourceFileData(const QString& filename);
+    // The first figure the import made, else its first item, becomes the only selection, so that
+    // what was loaded is what the panes and tools work on next.
+    void selectLoadedItem();
 
     // The state of one import.
     int m_fileKind = OtherFile;

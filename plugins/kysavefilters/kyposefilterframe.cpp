@@ -189,6 +189,10 @@ bool KyPoseFilterFrame::populateListview()
     if (qobject_cast<KyBone*>(node) && node->getSkeleton())
         node = node->getSkeleton();
     KySaveFilterCheckList::addNode(d->list, node);
+    // "Record Custom" starts with every row ticked: the page shows what the preset records, and
+    // a preset saved as it opens holds the pose instead of nothing.
+    KySaveFilterCheckList::applyMenu(d->list, KySaveFilterCheckList::SelectAllChannels);
+    d->list->resizeColumnToContents(0);
     return true;
 }
 

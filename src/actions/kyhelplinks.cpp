@@ -2,7 +2,11 @@
 
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
+#include "base/kymessageservice.h"
+#include "interface/kymainwindow.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
 
@@ -22,6 +26,22 @@ void kyShow(const QString& address)
 {
     if (kyApp && !address.isEmpty())
         kyApp->showURL(address);
+}
+
+// A command with nowhere to go says so, and names the setting that would give it a place; a
+// command that silently does nothing looks broken.
+void kyTellMissing(const QString& text)
+{
+    if (!kyApp)
+        return;
+    kyApp->log(text);
+    KyMessageService::information(kyApp->getInterface(), QCoreApplication::translate("KyHelpLinks", "KAV Studio Help"), text);
+}
+
+QString kyOnlineHelpMissing()
+{
+    return QCoreApplication::translate(
+        "KyHelpLinks", "No online documentation is set: the setting \"DocumentationSite\" names the site it is read from.");
 }
 
 } // namespace
@@ -45,7 +65,10 @@ QString KyHelpLinks::linkOrLabel(const QString& address, const QString& label)
 
 void KyHelpLinks::openOnlineHelp()
 {
-    kyShow(onlineHelpAddress());
+    const QString address = onlineHelpAddress();
+    if (address.isEmpty())
+        kyTellMissing(kyOnlineHelpMissing());
+    kyShow(address);
 }
 
 void KyHelpLinks::openLocalOrOnline(const QString& file)
@@ -56,11 +79,20 @@ void KyHelpLinks::openLocalOrOnline(const QString& file)
     if (QFileInfo(path).isFile())
         // Encoded, so that a folder with blanks or "#" in its name still makes one address.
         kyShow(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+    else if (onlineHelpAddress().isEmpty())
+        kyTellMissing(QCoreApplication::translate("KyHelpLinks", "No help is installed: the documentation folder %1 holds no "
+                                                                 "\"%2\", and no online documentation is set (the setting "
+                                                                 "\"DocumentationSite\" names the site it is read from).")
+                          .arg(QDir::toNativeSeparators(kyApp->getDocumentationPath()), file.mid(1)));
     else
         openOnlineHelp();
 }
 
 void KyHelpLinks::openWebPage(const QString& page)
 {
-    kyShow(webPageAddress(page));
+    const QString address = webPageAddress(page);
+    if (address.isEmpty())
+        kyTellMissing(QCoreApplication::translate("KyHelpLinks",
+                                                  "No web site is set: the setting \"WebSite\" names the site this page is on."));
+    kyShow(address);
 }

@@ -2,6 +2,7 @@
 
 #include "base/kyapp.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 #include <QtGui/QGuiApplication>
@@ -13,8 +14,10 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 
 namespace {
@@ -79,6 +82,51 @@ QMessageBox::Icon kyMessageServiceBoxIcon(KyMessageService::Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// The name field of the toolkit's file dialog: no completion pop-up, which took the first click on
+// the dialog's buttons only to close itself (the list still marks the names that match what is
+// typed). In a save dialog the type list follows the extension typed, when one of the filter
+// lines names it, so that the format saved is the one the name says.
+void kyMessageServicePrepareFileDialog(QFileDialog& dialog, const QStringList& saveLines)
+{
+    // The toolkit lays its navigation buttons out smaller than the application's style sizes a
+    // tool button; they get the room they need.
+    for (QToolButton* button : dialog.findChildren<QToolButton*>())
+        button->setFixedSize(button->minimumSizeHint().expandedTo(button->size()));
+    QLineEdit* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!name)
+        return;
+    name->setCompleter(nullptr);
+    if (saveLines.isEmpty())
+        return;
+    const auto following = std::make_shared<bool>(false);
+    QObject::connect(name, &QLineEdit::textEdited, &dialog, [&dialog, name, saveLines, following](const QString& text) {
+        const QString extension = QFileInfo(text).suffix().toLower();
+        if (*following || extension.isEmpty())
+            return;
+        const QString pattern = QStringLiteral("*.") + extension;
+        for (const QString& line : saveLines) {
+            const qsizetype open = line.lastIndexOf(QLatin1Char('('));
+            const QStringList patterns =
+                line.mid(open + 1).remove(QLatin1Char(')')).toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (!patterns.contains(pattern))
+                continue;
+            if (line != dialog.selectedNameFilter()) {
+                // Choosing a filter rewrites the name's extension to the filter's first one; the
+                // name stays as typed.
+                *following = true;
+                const int cursor = name->cursorPosition();
+                dialog.selectNameFilter(line);
+                if (name->text() != text) {
+                    name->setText(text);
+                    name->setCursorPosition(cursor);
+                }
+                *following = false;
+            }
+            return;
+        }
+    });
+}
+
 KyMessageService::Answer kyMessageServiceShow(QWidget* parent, const KyMessageService::Request& r)
 {
     KyMessageService::Answer answer;
@@ -95,27 +143,38 @@ KyMessageService::Answer kyMessageServiceShow(QWidget* parent, const KyMessageSe
                                 .split(QStringLiteral(";;"), Qt::SkipEmptyParts);
         for (QString& line : lines)
             line.replace(QStringLiteral("; *"), QStringLiteral(" *"));
-        QString selected = r.defaultButton >= 0 ? lines.value(r.defaultButton) : QString();
-        const QString filter = lines.join(QStringLiteral(";;"));
-        const QFileDialog::Options options = QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite;
-        answer.text = r.kind == KyMessageService::OpenFile
-                          ? QFileDialog::getOpenFileName(parent, r.caption, r.defaultText, filter,
-                                                         &selected, options)
-                          : QFileDialog::getSaveFileName(parent, r.caption, r.defaultText, filter,
-                                                         &selected, options);
-        answer.button = int(lines.indexOf(selected));
+        const bool save = r.kind == KyMessageService::SaveFile;
+        QFileDialog dialog(parent, r.caption, r.defaultText, lines.join(QStringLiteral(";;")));
+        dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        if (r.defaultButton >= 0 && r.defaultButton < lines.size())
+            dialog.selectNameFilter(lines.at(r.defaultButton));
+        kyMessageServicePrepareFileDialog(dialog, save ? lines : QStringList());
+        const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+        answer.text = chosen ? dialog.selectedFiles().constFirst() : QString();
+        answer.button = int(lines.indexOf(dialog.selectedNameFilter()));
         if (answer.button < 0 && r.text.isEmpty())
             answer.button = 0;
         return answer;
     }
-    case KyMessageService::Directory:
-        answer.text = QFileDialog::getExistingDirectory(parent, r.caption, r.defaultText);
+    case KyMessageService::Directory: {
+        QFileDialog dialog(parent, r.caption, r.defaultText);
+        dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
+        dialog.setFileMode(QFileDialog::Directory);
+        kyMessageServicePrepareFileDialog(dialog, {});
+        const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+        answer.text = chosen ? dialog.selectedFiles().constFirst() : QString();
         return answer;
-    case KyMessageService::OpenFiles:
-        answer.text = QFileDialog::getOpenFileNames(parent, r.caption, r.defaultText, r.text, nullptr,
-                                                    QFileDialog::DontUseNativeDialog)
-                          .join(QLatin1Char('\t'));
+    }
+    case KyMessageService::OpenFiles: {
+        QFileDialog dialog(parent, r.caption, r.defaultText, r.text);
+        dialog.setOptions(QFileDialog::DontUseNativeDialog);
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        kyMessageServicePrepareFileDialog(dialog, {});
+        answer.text = dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().join(QLatin1Char('\t')) : QString();
         return answer;
+    }
     case KyMessageService::List: {
         bool ok = false;
         const QString item = QInputDialog::getItem(parent, r.caption, r.text, r.buttons,

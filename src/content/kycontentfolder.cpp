@@ -11,6 +11,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QSaveFile>
@@ -19,6 +20,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOption>
+
+#include <algorithm>
 
 namespace {
 
@@ -623,6 +626,48 @@ bool KyContentFolder::isFolderOf(KyContentFile* file) const
     const QString own = QFileInfo(getFullPath()).canonicalFilePath();
     const QString its = QFileInfo(KyFileIO::getFilePath(file->getFullPath())).canonicalFilePath();
     return !own.isEmpty() && own == its;
+}
+
+QStringList KyContentFolder::distinctLabels(const QList<KyContentFolder*>& roots)
+{
+    QStringList own;
+    QHash<QString, QList<qsizetype>> byLabel;
+    for (qsizetype i = 0; i < roots.size(); ++i) {
+        own << (roots.at(i) ? roots.at(i)->getLabel() : QString());
+        if (roots.at(i))
+            byLabel[own.last()] << i;
+    }
+    QStringList labels = own;
+    for (auto group = byLabel.cbegin(); group != byLabel.cend(); ++group) {
+        const QList<qsizetype>& same = group.value();
+        if (same.size() < 2)
+            continue;
+        // The folders above the label's own component of each path, outermost first.
+        QList<QStringList> above;
+        qsizetype depth = 0;
+        for (qsizetype i : same) {
+            QStringList parts = QDir::cleanPath(roots.at(i)->getFullPath()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+            const qsizetype at = parts.lastIndexOf(group.key());
+            parts = parts.mid(0, at < 0 ? parts.size() : at);
+            depth = std::max(depth, parts.size());
+            above << parts;
+        }
+        // As few of the nearest of them as tell every root of the group apart.
+        QStringList shown;
+        bool apart = false;
+        for (qsizetype n = 1; n <= depth && !apart; ++n) {
+            shown.clear();
+            for (const QStringList& parts : std::as_const(above))
+                shown << parts.mid(std::max<qsizetype>(0, parts.size() - n)).join(QLatin1Char('/'));
+            apart = QSet<QString>(shown.cbegin(), shown.cend()).size() == shown.size();
+        }
+        for (qsizetype k = 0; k < same.size(); ++k) {
+            const qsizetype i = same.at(k);
+            const QString where = apart ? shown.at(k) : QDir::toNativeSeparators(roots.at(i)->getFullPath());
+            labels[i] = QStringLiteral("%1 (%2)").arg(group.key(), where);
+        }
+    }
+    return labels;
 }
 
 bool KyContentFolder::isPlainName(const QString& name)

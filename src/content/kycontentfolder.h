@@ -63,6 +63,10 @@ public:
     // Whether a name is one plain component that stays inside its folder: not empty, not "." or
     // "..", without "/" or "\\".
     static bool isPlainName(const QString& name);
+    // The labels under which roots are shown side by side: each root's own label, and for roots
+    // that share one, the folders above it that tell them apart ("content (a)", "content (b)"),
+    // or the whole path when nothing shorter does. In the order of the roots given.
+    static QStringList distinctLabels(const QList<KyContentFolder*>& roots);
 
 public slots:
     void refresh();

@@ -246,6 +246,11 @@ static bool kyContentMgrAdd(KyContentMgrList& list, const QString& directory, co
     if (list.paths().contains(folder))
         return false;
     list.roots.append(KyTSharedPointer<KyContentFolder>(new KyContentFolder(folder, list.type, nullptr)));
+    // A folder the user adds that holds nothing would show as an empty list without a word.
+    if (kyApp && kyApp->isRunning() && QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        kyApp->statusLine(QCoreApplication::translate("KyContentMgr", "The folder %1 holds no content.")
+                              .arg(QDir::toNativeSeparators(folder)),
+                          true);
     return true;
 }
 
@@ -398,6 +403,19 @@ QString KyContentMgr::getPoserDirectoryPath(int which) const
 KyContentFolder* KyContentMgr::getPoserDirectory(int which) const
 {
     return kyContentMgrRoot(d->poser, which);
+}
+
+QList<KyContentFolder*> KyContentMgr::getRootFolders() const
+{
+    QList<KyContentFolder*> roots;
+    for (int i = 0; i < getNumContentDirectories(); ++i)
+        roots << getContentDirectory(i);
+    for (int i = 0; i < getNumImportDirectories(); ++i)
+        roots << getImportDirectory(i);
+    for (int i = 0; i < getNumPoserDirectories(); ++i)
+        roots << getPoserDirectory(i);
+    roots.removeAll(nullptr);
+    return roots;
 }
 
 QString KyContentMgr::getRelativePath(const QString& absolutePath, bool useImportFolders) const

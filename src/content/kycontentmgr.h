@@ -37,6 +37,8 @@ public:
     // The period of the change check while auto refresh is on (ten seconds unless a test makes it
     // shorter).
     void setRefreshInterval(int milliseconds);
+    // Every root folder, as the library shows them: content, then import, then Poser directories.
+    QList<KyContentFolder*> getRootFolders() const;
 
 public slots:
     // Each list keeps its folders in the order added, once per name (backslashes become "/", one

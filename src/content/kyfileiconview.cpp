@@ -51,6 +51,7 @@ struct KyFileIconView::Private
     // Compared only, never followed.
     QListWidgetItem* hoveredItem = nullptr;
     bool fileTooltipOn = false;
+    QString emptyText;
 };
 
 KyFileIconView::KyFileIconView(QWidget* parent, const char* name)
@@ -95,6 +96,29 @@ QTimer* KyFileIconView::tooltipTimer() const { return d->tooltipTimer; }
 void KyFileIconView::stopTooltipTimer()
 {
     d->tooltipTimer->stop();
+}
+
+void KyFileIconView::setEmptyText(const QString& text)
+{
+    if (text == d->emptyText)
+        return;
+    d->emptyText = text;
+    viewport()->update();
+}
+
+QString KyFileIconView::getEmptyText() const
+{
+    return d->emptyText;
+}
+
+void KyFileIconView::paintEvent(QPaintEvent* event)
+{
+    QListWidget::paintEvent(event);
+    if (count() > 0 || d->emptyText.isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, d->emptyText);
 }
 
 void KyFileIconView::leaveEvent(QEvent* event)

@@ -27,6 +27,9 @@ public:
     QTimer* tooltipTimer() const;
     // A drag of the selected library files in entry order; one without locations when none is.
     virtual QDrag* dragObject();
+    // The words the view shows while it holds no file (none: it stays blank).
+    void setEmptyText(const QString& text);
+    QString getEmptyText() const;
 
 public slots:
     void stopTooltipTimer();
@@ -35,6 +38,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     struct Private;

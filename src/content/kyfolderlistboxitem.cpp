@@ -33,6 +33,11 @@ KyFolderListBoxItem::~KyFolderListBoxItem()
 
 KyContentFolder* KyFolderListBoxItem::getFolder() const { return d->folder; }
 QString KyFolderListBoxItem::getLabel() const { return d->label; }
+void KyFolderListBoxItem::setLabel(const QString& label)
+{
+    d->label = label;
+    setText(label);
+}
 bool KyFolderListBoxItem::hasSubFolders() const { return d->folder->getFirstFolder() != nullptr; }
 void KyFolderListBoxItem::refreshIcon() { d->icon = d->folder->getIcon(); }
 int KyFolderListBoxItem::itemHeight() const { return qMax(d->icon.height(), 16); }

@@ -20,6 +20,8 @@ public:
 
     KyContentFolder* getFolder() const;
     QString getLabel() const;
+    // The text shown in place of the folder's own label (a root among others of that label).
+    void setLabel(const QString& label);
     bool hasSubFolders() const;
     // Reads the folder's picture again, after a change of style.
     void refreshIcon();

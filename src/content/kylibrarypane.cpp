@@ -621,6 +621,7 @@ void KyLibraryPane::refreshFileList()
     const int scrollValue = scroll->value();
     d->fileView->clear();
     d->shownFiles = nullptr;
+    d->fileView->setEmptyText(QString());
     KyContentFile* file = nullptr;
     if (d->viewType == Categories && d->useSearchResults) {
         file = d->searchBar->getSearchResults();
@@ -630,6 +631,11 @@ void KyLibraryPane::refreshFileList()
             return;
         d->currentFolder->loadFiles();
         file = d->currentFolder->getFirstFile();
+        // A folder with neither files nor folders says so, rather than leaving the user to
+        // wonder whether it was read.
+        d->currentFolder->loadFolders();
+        if (!file && !d->currentFolder->getFirstFolder())
+            d->fileView->setEmptyText(tr("%1 holds no content.").arg(d->currentFolder->getLabel()));
     } else if (KyContentCategory* category = d->browser->getCurrentCategory()) {
         category->loadFiles();
         file = category->getFirstFile();
@@ -1251,6 +1257,11 @@ void KyLibraryPane::newFileCreated(const QString& filename)
     KyContentDBRunner::addContentFile(folder, name, Ky_ContentSearch::FormatFileCreationTimestamp(name, folder), index);
     if (d->viewType == Categories)
         updateFileList();
+    // The folder shown reads its files again, so that the new one appears in it at once.
+    else if (d->currentFolder
+             && QDir::cleanPath(d->currentFolder->getFullPath()).compare(QDir::cleanPath(KyFileIO::getFilePath(filename)),
+                                                                        Qt::CaseInsensitive) == 0)
+        d->currentFolder->refresh(false);
 }
 
 KyContentFile* KyLibraryPane::fileOf(const QListWidgetItem* item)

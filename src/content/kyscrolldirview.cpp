@@ -7,29 +7,13 @@
 #include "content/kyfolderlistbox.h"
 #include "content/kyfolderlistboxitem.h"
 
+#include <QtCore/QDir>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
 
 #include <new>
 
 namespace {
-
-// The root folders the content manager maps: content, then import, then Poser directories.
-QList<KyContentFolder*> kyRootFolders()
-{
-    QList<KyContentFolder*> roots;
-    KyContentMgr* mgr = kyApp ? kyApp->getContentMgr() : nullptr;
-    if (!mgr)
-        return roots;
-    for (int i = 0; i < mgr->getNumContentDirectories(); ++i)
-        roots << mgr->getContentDirectory(i);
-    for (int i = 0; i < mgr->getNumImportDirectories(); ++i)
-        roots << mgr->getImportDirectory(i);
-    for (int i = 0; i < mgr->getNumPoserDirectories(); ++i)
-        roots << mgr->getPoserDirectory(i);
-    roots.removeAll(nullptr);
-    return roots;
-}
 
 KyContentFolder* kyFolderOf(QListWidgetItem* item)
 {
@@ -115,8 +99,15 @@ void KyScrollDirView::loadFolders()
 {
     KyFolderListBox* box = getNextBox();
     const QSignalBlocker blocker(box);
-    for (KyContentFolder* root : kyRootFolders())
-        box->addItem(new KyFolderListBoxItem(root));
+    KyContentMgr* mgr = kyApp ? kyApp->getContentMgr() : nullptr;
+    const QList<KyContentFolder*> roots = mgr ? mgr->getRootFolders() : QList<KyContentFolder*>();
+    const QStringList labels = KyContentFolder::distinctLabels(roots);
+    for (qsizetype i = 0; i < roots.size(); ++i) {
+        auto* item = new KyFolderListBoxItem(roots.at(i));
+        item->setLabel(labels.at(i));
+        item->setToolTip(QDir::toNativeSeparators(roots.at(i)->getFullPath()));
+        box->addItem(item);
+    }
     box->sortItems(Qt::AscendingOrder);
     box->setCurrentItem(nullptr);
 }

@@ -8,6 +8,7 @@
 #include "content/kyfolderlistviewitem.h"
 #include "content/kyscrolldirview.h"
 
+#include <QtCore/QDir>
 #include <QtGui/QDropEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QHeaderView>
@@ -84,16 +85,13 @@ void KyTreeDirView::loadFolders()
     if (!mgr)
         return;
     const QSignalBlocker blocker(this);
-    const auto add = [this](KyContentFolder* folder) {
-        if (folder)
-            new KyFolderListViewItem(this, folder);
-    };
-    for (int i = 0; i < mgr->getNumContentDirectories(); ++i)
-        add(mgr->getContentDirectory(i));
-    for (int i = 0; i < mgr->getNumImportDirectories(); ++i)
-        add(mgr->getImportDirectory(i));
-    for (int i = 0; i < mgr->getNumPoserDirectories(); ++i)
-        add(mgr->getPoserDirectory(i));
+    const QList<KyContentFolder*> roots = mgr->getRootFolders();
+    const QStringList labels = KyContentFolder::distinctLabels(roots);
+    for (qsizetype i = 0; i < roots.size(); ++i) {
+        auto* item = new KyFolderListViewItem(this, roots.at(i));
+        item->setText(0, labels.at(i));
+        item->setToolTip(0, QDir::toNativeSeparators(roots.at(i)->getFullPath()));
+    }
 }
 
 void KyTreeDirView::goUp()

@@ -167,6 +167,9 @@ unsigned int KySaveFilterMgr::doSave(int filterIndex, QString dir)
     filter.reset();
 
     if (result == 0) {
+        // The library shows the preset with a picture of the scene it was saved from.
+        if (kyScene)
+            kyScene->saveThumbnail(fileName + QStringLiteral(".png"));
         kyApp->setLoadSavePath(KyFileIO::getFilePath(fileName));
         if (KyContentMgr* content = kyApp->getContentMgr())
             content->fileCreated(fileName);

@@ -25,6 +25,7 @@
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QStyleOption>
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -188,6 +189,7 @@ void KyActivityBar::setActiveLayout(int which)
         }
         ++next;
         button->setAction(action);
+        width = std::max(width, button->widthFor(width));
         button->setGeometry(x, y, width, buttonSize);
         button->show();
         x += width + spacing;

@@ -11,7 +11,20 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QStyleOption>
 
+#include <algorithm>
 #include <new>
+
+namespace {
+
+// The action's text as a button shows it: the menu's mnemonic marks and ellipsis left out.
+QString kyActivityButtonText(const QAction* action)
+{
+    QString text = action->iconText();
+    text.remove(QStringLiteral("..."));
+    return text.trimmed();
+}
+
+} // namespace
 
 struct KyActivityButton::Private
 {
@@ -57,6 +70,14 @@ QAction* KyActivityButton::getAction() const
     return d->action;
 }
 
+int KyActivityButton::widthFor(int square) const
+{
+    QAction* action = d->action;
+    if (!action || !action->icon().isNull())
+        return square;
+    return std::max(square, fontMetrics().horizontalAdvance(kyActivityButtonText(action)) + square / 2);
+}
+
 void KyActivityButton::activate()
 {
     QAction* action = d->action;
@@ -98,8 +119,12 @@ void KyActivityButton::paintEvent(QPaintEvent*)
     option.state = state;
     style()->drawPrimitive(QStyle::PrimitiveElement(KyStyle::ActivityToolBtn), &option, &painter, this);
     const QIcon icon = action->icon();
-    if (icon.isNull())
+    if (icon.isNull()) {
+        // Without an icon the button would be a blank square that nobody can tell apart.
+        painter.setPen(option.palette.buttonText().color());
+        painter.drawText(rect(), Qt::AlignCenter, kyActivityButtonText(action));
         return;
+    }
     const int extent = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
     const QPixmap pixmap = icon.pixmap(QSize(extent, extent), devicePixelRatio(), mode, iconState);
     const QSize size = pixmap.deviceIndependentSize().toSize();

@@ -8,8 +8,8 @@
 
 class QAction;
 
-// A small tool button of the activity bar's row, drawn by the style: the icon of its action, or
-// a divider when it has none. The bar keeps its buttons and hands them the actions of the layout
+// A small tool button of the activity bar's row, drawn by the style: the icon of its action (its
+// text where it has no icon), or a divider when it has none. The bar keeps its buttons and hands them the actions of the layout
 // in use; the button does not own its action.
 class KYCORE_EXPORT KyActivityButton : public QPushButton
 {
@@ -21,6 +21,9 @@ public:
     // The action's tips become the button's; null makes a divider.
     void setAction(QAction* action);
     QAction* getAction() const;
+    // The width the button takes at the row's square size: the square for an icon, the whole
+    // text of an action without one.
+    int widthFor(int square) const;
 
 public slots:
     // Runs the action (a toggle action changes its state); nothing without an action.

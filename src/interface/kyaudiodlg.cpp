@@ -73,7 +73,7 @@ KyAudioDlg::KyAudioDlg(QWidget* parent)
     d->browse = new QPushButton(tr("..."), box);
     // The field's name as well, so that both share one help entry.
     d->browse->setObjectName(QStringLiteral("AudioFile"));
-    d->browse->setFixedSize(30, h);
+    KyStyle::fixSize(d->browse, 30, h);
     fileRow->addWidget(d->browse);
 
     QHBoxLayout* playRow = kyAudioDlgRow(box, m);
@@ -88,7 +88,7 @@ KyAudioDlg::KyAudioDlg(QWidget* parent)
     frameRow->addWidget(new QLabel(tr("Start Audio on Frame :"), box));
     d->startFrame = new QLineEdit(box);
     d->startFrame->setObjectName(QStringLiteral("AudioStartFrame"));
-    d->startFrame->setFixedSize(50, h);
+    KyStyle::fixSize(d->startFrame, 50, h);
     d->startFrame->setAlignment(Qt::AlignCenter);
     frameRow->addWidget(d->startFrame);
     frameRow->addStretch(1);

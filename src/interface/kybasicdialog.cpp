@@ -5,6 +5,9 @@
 #include "style/kystyle.h"
 
 #include <QtCore/QEvent>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QPushButton>
@@ -180,6 +183,21 @@ void KyBasicDialog::changeEvent(QEvent* event)
     if (event->type() == QEvent::StyleChange && d)
         updateHelpPixmap();
     QDialog::changeEvent(event);
+}
+
+void KyBasicDialog::keyPressEvent(QKeyEvent* event)
+{
+    // The field has already taken its text when the key reaches the dialog; the default button
+    // would close the dialog in the middle of an edit of its other fields.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    QWidget* focus = focusWidget();
+    const bool field = qobject_cast<QLineEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus)
+                       || (focus && qobject_cast<QAbstractSpinBox*>(focus->parentWidget()));
+    if (enter && field && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void KyBasicDialog::updateHelpPixmap()

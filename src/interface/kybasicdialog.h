@@ -57,6 +57,8 @@ public:
 protected:
     // The help button's image is the style's, so it follows a change of style.
     void changeEvent(QEvent* event) override;
+    // Enter in an entry field commits that field and leaves the dialog open.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void updateHelpPixmap();

@@ -282,7 +282,7 @@ KyGeneralRenderTab::KyGeneralRenderTab(QWidget* parent, KyRenderOptions* options
     };
     const auto fileButton = [h](QWidget* parent) {
         auto* button = new QPushButton(QStringLiteral("..."), parent);
-        button->setFixedSize(30, h);
+        KyStyle::fixSize(button, 30, h);
         return button;
     };
     const auto fileField = [](QWidget* parent) {
@@ -353,7 +353,7 @@ KyGeneralRenderTab::KyGeneralRenderTab(QWidget* parent, KyRenderOptions* options
             auto* edit = new QLineEdit(group);
             edit->setObjectName(QLatin1String(name));
             edit->setAlignment(Qt::AlignCenter);
-            edit->setFixedHeight(h);
+            KyStyle::fixSize(edit, -1, h);
             return edit;
         };
         const auto between = [group](const char* text) {

@@ -16,7 +16,9 @@
 #include "render/kyimagemgr.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
 
 namespace {
 
@@ -56,6 +58,18 @@ void kyFileNativeFilter(KyFileFilter& filter, bool open)
 }
 
 // The dialog has gone from the screen before the long work starts.
+// The folder a save dialog for an image starts in: the image save folder when it exists, else the
+// user's pictures folder, else the home folder. A start in a folder that does not exist would
+// open its parent with the missing folder's name proposed as the file name.
+QString kyImageSaveFolder(const QString& folder)
+{
+    for (const QString& candidate : {folder, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)}) {
+        if (!candidate.isEmpty() && QFileInfo(candidate).isDir())
+            return candidate;
+    }
+    return QDir::homePath();
+}
+
 void kyFileSettle()
 {
     QCoreApplication::processEvents();
@@ -119,8 +133,13 @@ bool KyMainWindow::runFileDialog(bool open, const QString& caption, const QStrin
     QString chosen = answer.text;
     chosen.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const int index = answer.button >= 0 && answer.button < filter.getNumFilters() ? answer.button : -1;
-    if (!open && index >= 0 && !filter.getExtensions(index).isEmpty())
-        chosen = KyFileIO::changeFileExtension(chosen, filter.getExtensions(index).first());
+    // A save takes the chosen filter's first extension, unless the name already ends in one the
+    // filter names: "x.jpeg" stays, as the user typed it, and "x" or "x.txt" gets ".jpg".
+    if (!open && index >= 0 && !filter.getExtensions(index).isEmpty()) {
+        const QStringList extensions = filter.getExtensions(index);
+        if (!extensions.contains(KyFileIO::getFileExtension(chosen), Qt::CaseInsensitive))
+            chosen = KyFileIO::changeFileExtension(chosen, extensions.first());
+    }
     fileName = chosen;
     if (selectedFilter)
         *selectedFilter = index;
@@ -356,7 +375,7 @@ bool KyMainWindow::doImageDialog(bool open, QString& path, QWidget* parent, cons
     KyImageMgr* images = kyApp ? kyApp->getImageMgr() : nullptr;
     QString start = startFolder;
     if (start.isEmpty() && images)
-        start = open ? images->getImageOpenPath() : images->getImageSavePath();
+        start = open ? images->getImageOpenPath() : kyImageSaveFolder(images->getImageSavePath());
     if (!parent && kyApp)
         parent = kyApp->getInterface();
     KyFileFilter filter;
@@ -410,9 +429,20 @@ bool KyMainWindow::doImageSaveAs(const QImage& image, QWidget* parent)
     KyImageMgr* images = kyApp ? kyApp->getImageMgr() : nullptr;
     if (!images)
         return false;
+    // A name is proposed in the start folder, in the format saved last (else the first one), that
+    // no file there has yet.
+    QString extension = kyFileSetting(QStringLiteral("ImageSaveType")).toLower();
+    if (extension.isEmpty() && KyImageMgr::getNumExporters() > 0) {
+        QString description;
+        KyImageMgr::getExporterInfo(0, extension, description);
+    }
+    const QDir folder(kyImageSaveFolder(images->getImageSavePath()));
+    QString proposed = QStringLiteral("render.") + extension;
+    for (int n = 1; folder.exists(proposed); ++n)
+        proposed = QStringLiteral("render%1.").arg(n) + extension;
     QString name;
     do {
-        if (!doImageDialog(false, name, parent, QString()))
+        if (!doImageDialog(false, name, parent, folder.filePath(proposed)))
             return false;
     } while (!checkExistingFile(name));
     kyFileSettle();

@@ -5,6 +5,8 @@
 #include "interface/kyrendersettingswgt.h"
 #include "style/kystyle.h"
 
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QPushButton>
 
 #include <algorithm>
@@ -35,6 +37,18 @@ KyRenderDlg::KyRenderDlg(QWidget* parent)
         help->setOnlineHelp(d->render);
     const QSize hint = minimumSizeHint();
     setFixedSize(std::max(0, hint.width()), std::max(0, hint.height()));
+    // The dialog's own minimum can fall a pixel short of what its group boxes ask for; it grows
+    // by what the shortest of them lacks, so that none is cut.
+    if (QLayout* main = layout()) {
+        main->activate();
+        int lacking = 0;
+        for (QGroupBox* group : findChildren<QGroupBox*>()) {
+            if (!group->isHidden())
+                lacking = std::max(lacking, group->minimumSizeHint().height() - group->height());
+        }
+        if (lacking > 0)
+            setFixedHeight(height() + lacking);
+    }
 }
 
 KyRenderDlg::~KyRenderDlg() = default;

@@ -391,6 +391,17 @@ KyTextStyle KyStyle::textStyle(TextStyle style, const QWidget* widget, unsigned 
     return widgetTextStyle(widget);
 }
 
+void KyStyle::fixSize(QWidget* widget, int width, int height)
+{
+    if (!widget)
+        return;
+    const QSize hint = widget->minimumSizeHint();
+    if (width >= 0)
+        widget->setFixedWidth(std::max(width, hint.width()));
+    if (height >= 0)
+        widget->setFixedHeight(std::max(height, hint.height()));
+}
+
 int KyStyle::metric(StyleMetric metric, const QWidget* widget)
 {
     const QStyle* style = widget ? widget->style() : QApplication::style();
@@ -700,8 +711,14 @@ QSize KyStyle::sizeFromContents(ContentsType type, const QStyleOption* option, c
         switch (type) {
         case CT_PushButton:
             return QSize((size.width() + 22) * 5 / 4, std::max(size.height() + 6, 21));
-        case CT_ToolButton:
-            return QSize(32, 32);
+        case CT_ToolButton: {
+            // The square holds an icon; a button that shows its text (an action without an icon,
+            // or a bar that asks for text) grows to the whole text rather than cutting it.
+            const auto* tool = qstyleoption_cast<const QStyleOptionToolButton*>(option);
+            if (!tool || tool->toolButtonStyle == Qt::ToolButtonIconOnly)
+                return QSize(32, 32);
+            return QSize(std::max(32, size.width()), std::max(32, size.height()));
+        }
         case CT_TabBarTab:
             return size + QSize(20, 2);
         case CT_MenuItem:

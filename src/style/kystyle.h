@@ -504,6 +504,10 @@ public:
     // A custom metric of the style that draws the widget (the application's without one), with
     // the size rule of KyStyle wherever that style is a KyStyle.
     static int metric(StyleMetric metric, const QWidget* widget = nullptr);
+    // Fixes a control's width and height (one below 0 is left free) at the numbers given, or at
+    // the control's minimum size hint where that is more, so that a size taken from a metric
+    // never cuts what the control shows.
+    static void fixSize(QWidget* widget, int width, int height);
     // A text style of the widget's style; the widget's own font and colour under any other style.
     static KyTextStyle textStyleOf(TextStyle style, const QWidget* widget = nullptr);
     // The same for the style flags given, with the widget's enabled state added.

@@ -512,6 +512,8 @@ TEST(KyAppInterface, AFullSceneAndLibraryAskTheDefaultStyleOnlyForWhatItDefines)
         ASSERT_NE(chest, nullptr);
         ASSERT_GT(chest->getNumProperties(), 0);
         chest->getProperty(0)->lock(true);
+        // The import selected the figure; the chest alone is selected here.
+        kyScene->selectAllNodes(false);
         kyScene->setPrimarySelection(chest);
 
         KyPaneMgr* paneMgr = window->getPaneMgr();

@@ -14,13 +14,17 @@
 
 #include "kyapptestcore.h"
 #include "kybvhtestsupport.h"
+#include "kylaidout.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace KyBvhTest;
 
@@ -77,12 +81,24 @@ TEST_F(CImpMapDialogTest, ItOpensSmallAndShowsItsDetailsOnRequest)
     CBvhShared::instance().fileName = QStringLiteral("walk.bvh");
     CImpMapDialog dialog(false);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("BVH Importer Options"));
-    EXPECT_EQ(dialog.height(), 150);
+    // Compact, but never below what its rows need: every control shown gets its size.
+    const auto fits = [&dialog](const char* when) {
+        dialog.show();
+        QCoreApplication::processEvents();
+        for (QWidget* child : dialog.findChildren<QWidget*>()) {
+            if (child->isVisible() && !child->isWindow() && kyLaidOut(child))
+                EXPECT_GE(child->height(), child->minimumSizeHint().height())
+                    << when << ": " << child->metaObject()->className() << " " << child->objectName().toStdString();
+        }
+    };
+    EXPECT_EQ(dialog.height(), std::max(150, dialog.sizeHint().height()));
     EXPECT_EQ(dialog.detailsButton()->text(), QStringLiteral("Show Details>>"));
     EXPECT_TRUE(dialog.fileList()->isHidden());
     EXPECT_TRUE(KyAppTest::findButton(&dialog, QStringLiteral("Load Map"))->isHidden());
+    fits("details hidden");
     dialog.detailsButton()->click();
-    EXPECT_EQ(dialog.height(), 550);
+    EXPECT_EQ(dialog.height(), std::max(550, dialog.sizeHint().height()));
+    fits("details shown");
     EXPECT_EQ(dialog.detailsButton()->text(), QStringLiteral("Hide Details<<"));
     EXPECT_FALSE(dialog.fileList()->isHidden());
     EXPECT_FALSE(KyAppTest::findButton(&dialog, QStringLiteral("Save Map"))->isHidden());

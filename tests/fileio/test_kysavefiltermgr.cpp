@@ -145,7 +145,9 @@ TEST(KySaveFilterDialog, TheStoredFormIsPreselectedAndEachFormWritesItsFile)
                                                           QStringLiteral("KAV Script Plain Text (*.ks)")}));
             EXPECT_EQ(dialogs.at(0).defaultText, folder);
             const QString file = folder + QLatin1Char('/') + QString::fromLatin1(c.written);
-            EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QString::fromLatin1(c.written)}) << "and no thumbnail";
+            // The preset and the scene's picture under its whole name, which the library shows with it.
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files),
+                      (QStringList{QString::fromLatin1(c.written), QString::fromLatin1(c.written) + QStringLiteral(".png")}));
             EXPECT_EQ(kySaveType().toStdString(), c.storedType);
             EXPECT_EQ(kyApp->getLoadSavePath(), folder);
             EXPECT_EQ(created, QStringList{file});

@@ -536,7 +536,15 @@ TEST(KyActivityBar, ButtonsFollowTheActiveLayoutAndAreReused)
         ASSERT_EQ(bar->findChildren<KyActivityButton*>().size(), 8);
         ASSERT_EQ(shown().size(), 8);
         const int y = (kyToolBarHeight - kyToolBtnSize) / 2 - kyTabBarOverlap + kyTabHeight;
-        EXPECT_EQ(shown().last()->geometry(), QRect(kyToolSpacing + 7 * (kyToolBtnSize + kyToolSpacing), y, kyToolBtnSize, kyToolBtnSize));
+        // Side by side from the left, each the square of the row, or as wide as its text where its
+        // action has no icon.
+        int left = kyToolSpacing;
+        for (KyActivityButton* button : shown()) {
+            EXPECT_EQ(button->geometry(), QRect(left, y, button->widthFor(kyToolBtnSize), kyToolBtnSize));
+            if (button->getAction() && button->getAction()->icon().isNull())
+                EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->getAction()->iconText()));
+            left += button->width() + kyToolSpacing;
+        }
         EXPECT_EQ(statusStart(bar), shown().last()->geometry().right());
 
         evaluate(QStringLiteral("MainWindow.getPaneMgr().setActiveLayout(1)"));
@@ -546,7 +554,7 @@ TEST(KyActivityBar, ButtonsFollowTheActiveLayoutAndAreReused)
         ASSERT_EQ(three.size(), 3);
         // The missing actions leave no gap.
         int x = kyToolSpacing;
-        const int widths[] = {kyToolBtnSize, kyToolDivExtent, kyToolBtnSize};
+        const int widths[] = {three.at(0)->widthFor(kyToolBtnSize), kyToolDivExtent, three.at(2)->widthFor(kyToolBtnSize)};
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(three.at(i)->geometry(), QRect(x, y, widths[i], kyToolBtnSize)) << i;
             x += widths[i] + kyToolSpacing;

@@ -12,6 +12,7 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QWhatsThis>
 
@@ -297,6 +298,31 @@ TEST_F(KyBasicDialogTest, RoadsThroughTheDialog)
     kyButton(&dialog, "WhatsThis")->click();
     EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
     QWhatsThis::leaveWhatsThisMode();
+}
+
+// Enter in an entry field of the content area commits that field; the dialog stays open until a
+// button (or Enter on one) closes it.
+TEST_F(KyBasicDialogTest, EnterInAFieldCommitsTheFieldAndLeavesTheDialogOpen)
+{
+    KyRecordingDialog dialog(parent.get());
+    auto* field = new QLineEdit(&dialog);
+    dialog.addWidget(field);
+    QStringList committed;
+    QObject::connect(field, &QLineEdit::returnPressed, [&]() { committed << field->text(); });
+    bool stillOpen = false;
+    KyAppTest::whenModal([&](QWidget* modal) {
+        field->setFocus();
+        field->setText(QStringLiteral("640"));
+        pressKey(field, Qt::Key_Return);
+        pressKey(field, Qt::Key_Enter);
+        stillOpen = modal->isVisible();
+        kyButton(modal, "AcceptDialog")->setFocus();
+        pressKey(modal->focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(committed, (QStringList{QStringLiteral("640"), QStringLiteral("640")}));
+    EXPECT_EQ(dialog.calls, QStringList{"apply"});
 }
 
 TEST_F(KyBasicDialogTest, ANullParentIsLoggedAndTheDialogStillWorks)

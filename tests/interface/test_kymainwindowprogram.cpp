@@ -5,6 +5,7 @@
 #include "kytesthome.h"
 #include "kytestprogram.h"
 #include "kycamerashownlayout.h"
+#include "kyowndisplay.h"
 
 #include "base/kyapp.h"
 
@@ -38,134 +39,9 @@ using KyBoxMan::objVertex;
 using KyBoxMan::screenPixels;
 using KyScreenReport::readRects;
 using KyScreenReport::waitUntil;
+using namespace KyProgramScreen;
 
 const QString kyExitLine = QStringLiteral("--------------- KAV Studio 2.0.0.16  exited ------------------");
-
-// An X server of 1280 x 1024 for one test, optionally with openbox managing its windows.
-class KyOwnDisplay
-{
-public:
-    explicit KyOwnDisplay(bool windowManager)
-    {
-        for (int n = 140 + getpid() % 200; n < 1000 && m_display.isEmpty(); n += 7) {
-            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
-                QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            m_server.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                                                   QStringLiteral("1280x1024x24"), QStringLiteral("+extension"),
-                                                   QStringLiteral("GLX"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                                   QStringLiteral("-noreset")});
-            if (!m_server.waitForStarted(5000))
-                return;
-            QElapsedTimer clock;
-            clock.start();
-            while (clock.elapsed() < 10000 && m_server.state() == QProcess::Running &&
-                   !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-                QThread::msleep(50);
-            if (m_server.state() == QProcess::Running)
-                m_display = QStringLiteral(":%1").arg(n);
-        }
-        if (!m_display.isEmpty() && windowManager) {
-            m_manager.setProcessEnvironment(environment());
-            m_manager.start(QStringLiteral("openbox"), {});
-            m_manager.waitForStarted(5000);
-            QThread::msleep(1000);
-        }
-    }
-    ~KyOwnDisplay()
-    {
-        for (QProcess* process : {&m_manager, &m_server}) {
-            if (process->state() == QProcess::Running) {
-                process->terminate();
-                if (!process->waitForFinished(5000))
-                    process->kill();
-                process->waitForFinished(2000);
-            }
-        }
-    }
-    QString display() const { return m_display; }
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), m_display);
-        env.remove(QStringLiteral("XAUTHORITY"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("KY_MESSAGE_ANSWERS"), QString());
-        return env;
-    }
-    // The standard output of a tool run on this display; empty when it failed.
-    QString tool(const QString& program, const QStringList& arguments, bool* ran = nullptr) const
-    {
-        QProcess process;
-        process.setProcessEnvironment(environment());
-        process.start(program, arguments);
-        const bool ok = process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit &&
-                        process.exitCode() == 0;
-        if (ran)
-            *ran = ok;
-        return ok ? QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed() : QString();
-    }
-    // Asks the window manager to add or take away the maximised state, as its own title bar would.
-    bool setMaximized(const QString& window, bool on) const
-    {
-        bool ran = false;
-        tool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), window, QStringLiteral("-b"),
-                                       (on ? QStringLiteral("add") : QStringLiteral("remove")) +
-                                           QStringLiteral(",maximized_vert,maximized_horz")},
-             &ran);
-        return ran;
-    }
-    // A screenshot of the whole screen, saved as the file given and read back.
-    QImage screenshot(const QString& file) const
-    {
-        tool(QStringLiteral("import"), {QStringLiteral("-display"), m_display, QStringLiteral("-window"), QStringLiteral("root"), file});
-        return QImage(file);
-    }
-
-private:
-    QProcess m_server;
-    QProcess m_manager;
-    QString m_display;
-};
-
-// The program's main window once it shows.
-QString findMainWindow(const KyOwnDisplay& display, QProcess& program)
-{
-    QString window;
-    waitUntil(
-        [&]() {
-            window = display
-                         .tool(QStringLiteral("xdotool"),
-                               {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                QStringLiteral("--pid"), QString::number(program.processId()), QStringLiteral("--name"),
-                                QStringLiteral("^KAV Studio 2")})
-                         .section(QLatin1Char('\n'), 0, 0);
-            return !window.isEmpty() || program.state() != QProcess::Running;
-        },
-        60000);
-    return window;
-}
-
-bool endWithCtrlQ(const KyOwnDisplay& display, QProcess& program, const QString& window)
-{
-    display.tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    display.tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("ctrl+q")});
-    const bool ended = program.waitForFinished(30000);
-    if (!ended) {
-        program.kill();
-        program.waitForFinished(5000);
-    }
-    return ended;
-}
-
-// The visible windows of a process whose names match the pattern, as xdotool finds them.
-QStringList processWindows(const KyOwnDisplay& display, qint64 pid, const QString& name)
-{
-    return display
-        .tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                          QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), name})
-        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
 
 // A window's place and size on the screen from xwininfo's description of it.
 QRect windowGeometry(const QString& info)

@@ -172,8 +172,12 @@ TEST_F(KyPz3FigureTest, AFigureFileBuildsASkeletonOfBonesOverItsGeometry)
     EXPECT_EQ(figure->findBone(QStringLiteral("chest"))->getObject()->getShape(0)->findMaterial(QStringLiteral("skin")),
               figureSkin);
 
-    EXPECT_EQ(kyScene->getPrimarySelection(), nullptr);
-    EXPECT_FALSE(kyScene->selectedNodeListIterator().hasNext());
+    // The figure loaded is the one selection, so that the panes and tools work on it next.
+    EXPECT_EQ(kyScene->getPrimarySelection(), figure);
+    QListIterator<KyNode*> selected = kyScene->selectedNodeListIterator();
+    ASSERT_TRUE(selected.hasNext());
+    EXPECT_EQ(selected.next(), figure);
+    EXPECT_FALSE(selected.hasNext());
     EXPECT_EQ(kyUndoStack->getNumItems(), stepsBefore);
 
     // The same file again: a second figure of the same name under the next free label.

@@ -328,11 +328,12 @@ TEST(KyPosivexPlugin, ResetPoseRestoresTheFigureThenItsMorphsEachOneStep)
         smile->getValueChannel()->setDefaultValue(0.1f);
         head->getObject()->addModifier(smile);
         kyScene->setPrimarySelection(head);
-        // The body template's head point leads to the head template, which has the smile.
+        // The body template's point for the head page leads to the head template, which has the
+        // smile.
         auto* selector = pane->findChild<QWidget*>(QStringLiteral("BoneSelector"));
         ASSERT_NE(selector, nullptr);
         for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent click(type, QPointF(90, 28), QPointF(selector->mapToGlobal(QPoint(90, 28))), Qt::LeftButton,
+            QMouseEvent click(type, QPointF(160, 20), QPointF(selector->mapToGlobal(QPoint(160, 20))), Qt::LeftButton,
                               type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(selector, &click);
         }

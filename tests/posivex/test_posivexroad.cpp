@@ -48,6 +48,10 @@ TEST(KyPosivexRoad, TheBoxManTakesTheBipedBodyAndADownwardDragBendsItsChest)
     ASSERT_NE(chest, nullptr);
     KySkeleton* figure = chest->getSkeleton();
     ASSERT_NE(figure, nullptr);
+    // The import selected the figure; from an empty selection the chest's selection brings the
+    // figure's template with the chest's point chosen.
+    kyScene->selectAllNodes(false);
+    kyScene->setPrimarySelection(nullptr);
     kyScene->setPrimarySelection(chest);
 
     EXPECT_EQ(pane.getFigureNameStem(), QStringLiteral("boxman"));

@@ -59,10 +59,15 @@ protected:
     static unsigned int saveThroughScript(const QString& path, int mode = 1) { return save("KyPoseFilter", path, mode); }
 
     // Accepts a page as the user does: the choices, then applyChanges.
-    static void acceptPage(bool animated, bool custom, const QString& start = QString(), const QString& end = QString())
+    // An options page accepted as the user leaves it; unticked, every row of its check-list is
+    // taken off first (a page opens with every row ticked).
+    static void acceptPage(bool animated, bool custom, const QString& start = QString(), const QString& end = QString(),
+                           bool unticked = false)
     {
         KyPoseFilterFrame frame;
         ASSERT_TRUE(frame.hasCheckList());
+        if (unticked)
+            KySaveFilterCheckList::applyMenu(frame.getListView(), KySaveFilterCheckList::DeselectAllChannels);
         radio(&frame, animated ? QStringLiteral("Animated Range :") : QStringLiteral("Current Frame Only"))->click();
         radio(&frame, custom ? QStringLiteral("Record Custom") : QStringLiteral("Record All"))->click();
         if (!start.isNull())
@@ -389,7 +394,7 @@ TEST_F(KyPoseFilterTest, RecordCustomWithNothingCheckedWritesOnlyTheDefaultBranc
 {
     KyNode* box = addProp(QStringLiteral("box"));
     kyScene->setPrimarySelection(box);
-    acceptPage(false, true);
+    acceptPage(false, true, QString(), QString(), true);
     const QString path = presetPath(QStringLiteral("empty.ks"));
     ASSERT_EQ(saveThroughScript(path), 0u);
     const QString code = QString::fromUtf8(KyTestHome::readFile(path));
@@ -420,8 +425,8 @@ TEST_F(KyPoseFilterTest, AnOptionsPageAnsweredThroughTheMessageServiceIsApplied)
     EXPECT_EQ(KyPoseFilter::getPoseRange().end, 4800);
     EXPECT_TRUE(QString::fromUtf8(KyTestHome::readFile(path)).contains(QStringLiteral("checkAnimationRange( 4800 );")));
 
-    // Record Custom, accepted the same way, fills the selection from the page: nothing was
-    // checked, so nothing is selected and only the default branch is written.
+    // Record Custom, accepted the same way, fills the selection from the page: the page opens
+    // with every row ticked, so the node is selected and written.
     setSetting(QStringLiteral("PoseFilter"), QStringLiteral("SaveCustom"), true);
     KyPoseFilter::getSelection().nodes.append(box);
     KyMessageService::queueAnswer(QDialog::Accepted);
@@ -429,8 +434,8 @@ TEST_F(KyPoseFilterTest, AnOptionsPageAnsweredThroughTheMessageServiceIsApplied)
                                      .arg(KyApp::scriptLiteral(path)))
                   .toUInt(),
               0u);
-    EXPECT_TRUE(KyPoseFilter::getSelection().nodes.isEmpty()) << "the page emptied the lists";
-    EXPECT_FALSE(QString::fromUtf8(KyTestHome::readFile(path)).contains(QStringLiteral("case sSkeleton:")));
+    EXPECT_EQ(KyPoseFilter::getSelection().nodes, QList<KyNode*>{box}) << "the page emptied the lists and refilled them";
+    EXPECT_TRUE(QString::fromUtf8(KyTestHome::readFile(path)).contains(QStringLiteral("case sSkeleton:")));
 }
 
 TEST_F(KyPoseFilterTest, TheCheckListFillsTheSelectionOfAnAcceptedPage)
@@ -465,8 +470,12 @@ TEST_F(KyPoseFilterTest, TheCheckListFillsTheSelectionOfAnAcceptedPage)
     EXPECT_EQ(groupB->child(0)->text(1), QStringLiteral("Bend"));
     EXPECT_EQ(groupB->child(1)->text(1), QStringLiteral("Twist"));
 
-    // Select All Modified: only Twist differs from its default.
+    // The page opens with every row ticked; the user takes them off, then Select All Modified:
+    // only Twist differs from its default.
+    EXPECT_EQ(list->topLevelItem(0)->checkState(0), Qt::Checked);
+    EXPECT_EQ(groupB->child(0)->checkState(0), Qt::Checked);
     radio(&frame, QStringLiteral("Record Custom"))->click();
+    KySaveFilterCheckList::applyMenu(list, KySaveFilterCheckList::DeselectAllChannels);
     KySaveFilterCheckList::applyMenu(list, KySaveFilterCheckList::SelectAllModified);
     EXPECT_EQ(groupB->child(0)->checkState(0), Qt::Unchecked);
     EXPECT_EQ(groupB->child(1)->checkState(0), Qt::Checked);

@@ -123,17 +123,38 @@ TEST(KyStartupWizardPlugin, ACoreLoadsItWithItsDescriptionAndFactory)
     EXPECT_EQ(static_cast<KyPlugin*>(another.get())->getName(), QStringLiteral("KAV Studio Startup Wizard"));
 }
 
+namespace {
+
+// A listing of one tutorial, the script given, in the tutorials folder at that path.
+void kyWriteListing(const QString& folder, const char* script)
+{
+    kyWrite(folder + QStringLiteral("/TutorialsDB.xml"), QByteArray("<Tutorials><Tutorial><Filename>") + script +
+                                                            "</Filename><Description>One</Description></Tutorial></Tutorials>\n");
+}
+
+} // namespace
+
 TEST(KyStartupWizardFlow, TheListQuestionComesAtEveryStartAndTheNoticeNever)
 {
     kyWizardInstall();
     kyWizardKeys(false, false);
     kyWrite(kyTutorials() + QStringLiteral("/first.ks"), "App.log('first');\n");
+    kyWriteListing(kyTutorials(), "first.ks");
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);
         EXPECT_EQ(kyStartOnce(), QStringList{kyListing});
         // The notice would have saved the announced names first: it never came.
         EXPECT_FALSE(QFile::exists(kyTutorials() + QStringLiteral("/CurrentContent.xml")));
     }
+}
+
+TEST(KyStartupWizardFlow, WithoutAListingOfTutorialsTheListQuestionIsNotAsked)
+{
+    kyWizardInstall();
+    kyWizardKeys(false, false);
+    QDir().mkpath(kyTutorials());
+    EXPECT_TRUE(kyStartOnce().isEmpty()) << "an empty list would tell the user nothing";
+    EXPECT_TRUE(KyAppTest::logLines().contains(QStringLiteral("No tutorials are installed: the start offers none.")));
 }
 
 TEST(KyStartupWizardFlow, NewScriptsAreAnnouncedOnceAndRecorded)
@@ -275,6 +296,7 @@ TEST(KyStartupWizardProgram, KavStudioAsksOnlyWhenTheListQuestionIsOn)
     const QString home = KyTestHome::makeProgramHome(QStringLiteral("wizard"));
     kyWizardInstall(home);
     kyWrite(home + QStringLiteral("/content/Tutorials/walk.ks"), "App.log('walk');\n");
+    kyWriteListing(home + QStringLiteral("/content/Tutorials"), "walk.ks");
     const auto start = [&]() {
         kyWrite(home + QStringLiteral("/resources/RunOnce/quit.ks"), "App.log('scripts ran');\nApp.quit();\n");
         return KyTestProgram::run(home, {}, {QStringLiteral("KY_MESSAGE_ANSWERS=0")}, 120000);
@@ -316,6 +338,8 @@ TEST(KyStartupWizardFlow, AnsweringYesListsTheTutorialsAndTheBoxSwitchesTheQuest
 {
     kyWizardInstall();
     kyWizardKeys(false, true);
+    kyWrite(kyTutorials() + QStringLiteral("/walk.ks"), "App.log('walk');\n");
+    kyWriteListing(kyTutorials(), "walk.ks");
     // Yes to the question, then nothing for the list it opens (which closes it).
     KyMessageService::clearAnswers();
     QStringList dialogs;
