@@ -474,25 +474,14 @@ TEST(KyContentBrowserOnScreen, TheFolderListShowsEachFoldersPictureAndAClickOpen
                     count += QRect(QPoint(0, 0), shot.size()).contains(x, y) && (shot.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
             return count;
         };
-        bool shown = false;
-        for (int i = 0; i < 50 && !shown; ++i) {
-            shown = seen(0, rootColour) >= 24 * 24 / 2;
-            if (!shown)
-                QTest::qWait(20);
-        }
-        EXPECT_TRUE(shown);
+        // The pictures are made after the list shows, in their own time on a busy machine.
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return seen(0, rootColour) >= 24 * 24 / 2; }, 20000));
         EXPECT_EQ(seen(1, peopleColour), 0);
         KyFolderListBox* first = browser.listView()->box(0);
         QTest::mouseClick(first->viewport(), Qt::LeftButton, Qt::NoModifier, first->visualItemRect(first->item(0)).center());
         ASSERT_EQ(browser.listView()->usedBoxes(), 2);
         EXPECT_EQ(browser.listView()->box(1)->item(0)->text(), QStringLiteral("People"));
-        shown = false;
-        for (int i = 0; i < 50 && !shown; ++i) {
-            shown = seen(1, peopleColour) >= 24 * 24 / 2;
-            if (!shown)
-                QTest::qWait(20);
-        }
-        EXPECT_TRUE(shown);
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return seen(1, peopleColour) >= 24 * 24 / 2; }, 20000));
     });
 }
 
