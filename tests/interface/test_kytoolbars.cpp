@@ -88,6 +88,14 @@ QString itemsOf(const KyToolBar* bar)
     return parts.join(QLatin1Char(','));
 }
 
+// The part of the X server's screen, kept in the home under the name.
+QImage kyShootScreen(const QString& name, const QRect& part)
+{
+    const QString file = QDir::home().filePath(name);
+    EXPECT_EQ(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file}), 0);
+    return QImage(file).convertToFormat(QImage::Format_RGB32).copy(part);
+}
+
 QDomElement barElement(QDomDocument& doc, const QString& text)
 {
     EXPECT_TRUE(bool(doc.setContent(text)));
@@ -437,11 +445,7 @@ TEST(KyPaneMgr, TheCurtainShowsTheWindowAsItWasWhileTheNewLayoutSettles)
         panes->createLayout(QStringLiteral("Old"), QString());
         panes->createLayout(QStringLiteral("New"), QString());
         const QRect frame = window->geometry();
-        const auto shoot = [&](const QString& name) {
-            const QString file = QDir::home().filePath(name);
-            EXPECT_EQ(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file}), 0);
-            return QImage(file).convertToFormat(QImage::Format_RGB32).copy(frame);
-        };
+        const auto shoot = [&](const QString& name) { return kyShootScreen(name, frame); };
         const QImage before = shoot(QStringLiteral("curtain-before.png"));
         QImage during;
         QObject::connect(panes, &KyPaneMgr::activeLayoutChanged, window, [&]() {
@@ -1327,11 +1331,7 @@ TEST(KyPaneMgr, ANewLayoutStartsFromTheWindowAsItIs)
         ASSERT_NE(activities, nullptr);
         const QPoint barEnd = activities->mapToGlobal(QPoint(0, activities->height()));
         const QRect frame(QPoint(window->geometry().left(), barEnd.y()), window->geometry().bottomRight());
-        const auto shoot = [&](const QString& name) {
-            const QString file = QDir::home().filePath(name);
-            EXPECT_EQ(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file}), 0);
-            return QImage(file).convertToFormat(QImage::Format_RGB32).copy(frame);
-        };
+        const auto shoot = [&](const QString& name) { return kyShootScreen(name, frame); };
         const QImage before = shoot(QStringLiteral("layout-before.png"));
 
         // No layout left: the first new one is active at once.
