@@ -64,6 +64,16 @@ KyLibraryPane* kyShowContentPane(const QString& root, const QRect& place)
     return pane;
 }
 
+// The pane's folders as a list, once it shows the one root folder.
+KyScrollDirView* kyShowFolderList(KyLibraryPane* pane)
+{
+    pane->setViewType(KyLibraryPane::FolderList);
+    KyScrollDirView* list = pane->getBrowser()->listView();
+    const bool shown = KyAppTest::waitFor([&]() { return list->isVisible() && list->box(0) && list->box(0)->count() == 1; });
+    EXPECT_TRUE(shown);
+    return shown ? list : nullptr;
+}
+
 // The whole screen as the X server has it.
 QImage kyScreenshot(const QString& name)
 {
@@ -165,9 +175,8 @@ TEST(KyLibraryPaneOnScreen, TheFolderListShowsTheMappedFoldersPictureAndAClickOp
     KyAppTest::runOnPrivateDisplay([&]() {
         KyLibraryPane* pane = kyShowContentPane(root, QRect(100, 80, 520, 640));
         ASSERT_TRUE(pane);
-        pane->setViewType(KyLibraryPane::FolderList);
-        KyScrollDirView* list = pane->getBrowser()->listView();
-        ASSERT_TRUE(KyAppTest::waitFor([&]() { return list->isVisible() && list->box(0) && list->box(0)->count() == 1; }));
+        KyScrollDirView* list = kyShowFolderList(pane);
+        ASSERT_TRUE(list);
         KyAppTest::waitFor([]() { return false; }, 300);
         const auto column = [&](int i) {
             return QRect(list->viewport()->mapToGlobal(QPoint(i * list->boxWidth() - list->horizontalScrollBar()->value(), 0)),
@@ -200,9 +209,8 @@ TEST(KyLibraryPaneOnScreen, BackInTheFolderListGoesToTheFolderTheUserWasIn)
     KyAppTest::runOnPrivateDisplay([&]() {
         KyLibraryPane* pane = kyShowContentPane(root, QRect(100, 80, 520, 640));
         ASSERT_TRUE(pane);
-        pane->setViewType(KyLibraryPane::FolderList);
-        KyScrollDirView* list = pane->getBrowser()->listView();
-        ASSERT_TRUE(KyAppTest::waitFor([&]() { return list->isVisible() && list->box(0) && list->box(0)->count() == 1; }));
+        KyScrollDirView* list = kyShowFolderList(pane);
+        ASSERT_TRUE(list);
         const auto shown = [&]() { return list->currentFolder() ? list->currentFolder()->getFullPath() : QString(); };
         for (const QString& folder : {a, b}) {
             pane->setCurrentFolder(folder);
