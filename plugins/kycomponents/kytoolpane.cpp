@@ -9,6 +9,7 @@
 #include "opengl/kyviewtool.h"
 #include "style/kystyle.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSpacerItem>
@@ -30,6 +31,8 @@ struct KyToolPane::Private
 {
     QLabel* toolLabel = nullptr;
     QStackedWidget* stack = nullptr;
+    // The page raised for the active tool, which the tool may take away.
+    QPointer<QWidget> shown;
     bool needsRefresh = true;
 };
 
@@ -49,6 +52,9 @@ KyToolPane::KyToolPane()
     d->toolLabel = kyMadeOrThrow(new (std::nothrow) QLabel(this));
     d->stack = kyMadeOrThrow(new (std::nothrow) QStackedWidget(this));
     d->stack->setObjectName(QStringLiteral("Tool Pane Widget Stack"));
+    // A tool may delete its own options widget while it is active: the stack would then raise
+    // another tool's page under this tool's name.
+    connect(d->stack, &QStackedWidget::widgetRemoved, this, &KyToolPane::pageRemoved);
     layout->addWidget(d->toolLabel, 0);
     layout->addWidget(d->stack, 2);
     // Keeps the label and the options at the top of a tall pane.
@@ -63,6 +69,7 @@ KyToolPane::KyToolPane()
 KyToolPane::~KyToolPane()
 {
     // The tools' widgets go while the pane is still whole, before the base's children do.
+    d->stack->blockSignals(true);
     delete d->stack;
     d->stack = nullptr;
 }
@@ -84,6 +91,7 @@ void KyToolPane::refresh()
     } else {
         d->stack->hide();
     }
+    d->shown = options;
     setOptionsMenu(toolMenu ? kyMadeOrThrow(new (std::nothrow) KyToolActionMenu(this, *toolMenu))
                             : kyMadeOrThrow(new (std::nothrow) KyToolActionMenu(this)));
     d->needsRefresh = false;
@@ -93,4 +101,16 @@ void KyToolPane::toolSwitched()
 {
     d->needsRefresh = true;
     refresh();
+}
+
+void KyToolPane::pageRemoved()
+{
+    // Only the loss of the page that shows matters.
+    if (d->stack->isHidden() || (d->shown && d->stack->indexOf(d->shown) >= 0))
+        return;
+    // The active tool's page went: nothing shows until the tool is asked again, once its widget
+    // is gone for good (it may be in the middle of deleting it now).
+    d->stack->hide();
+    d->needsRefresh = true;
+    QMetaObject::invokeMethod(this, &KyToolPane::refresh, Qt::QueuedConnection);
 }

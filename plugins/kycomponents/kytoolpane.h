@@ -20,6 +20,7 @@ public slots:
 
 private slots:
     void toolSwitched();
+    void pageRemoved();
 
 private:
     struct Private;

@@ -43,6 +43,22 @@ KyShape* currentShape(const KyNode* node)
     return object ? object->getCurrentShape() : nullptr;
 }
 
+// The node whose mesh the levels of a target share: a figure's first bone, else the target.
+const KyNode* kyMeshNode(const KyNode* target)
+{
+    if (const auto* skeleton = qobject_cast<const KySkeleton*>(target)) {
+        const QList<KyBone*> bones = KyDynLodHandler::bonesOf(skeleton);
+        return bones.isEmpty() ? nullptr : bones.first();
+    }
+    return target;
+}
+
+// The node that takes the levels added to the node: a bone's figure, else the node itself.
+KyNode* kyLevelTarget(KyNode* node)
+{
+    return qobject_cast<KyBone*>(node) ? node->getSkeleton() : node;
+}
+
 const QString kyLevelLabel = QStringLiteral("Level of Detail Settings");
 const QString kyNamePrompt = QStringLiteral("Enter a name for the new mesh level:");
 
@@ -91,7 +107,8 @@ void KyDynLodAction::executeAction()
     if (!window || !node)
         return;
     KyShape* imported = nullptr;
-    if (!window->doGeometryImport(&imported) || !imported)
+    // Read as the base mesh was, so that the level lines up with it.
+    if (!window->doGeometryImport(&imported, currentShape(kyMeshNode(node))) || !imported)
         return;
     if (auto* poly = qobject_cast<KyPolyShape*>(imported)) {
         addLodLevel(node, poly);
@@ -140,7 +157,12 @@ QString KyDynLodAction::addLodLevel(KyNode* dstNode, const QString& filePath, co
     KyImportMgr* imports = kyApp ? kyApp->getImportMgr() : nullptr;
     if (!dstNode || filePath.isEmpty() || !imports)
         return QString();
-    return addFromShape(dstNode, imports->readGeometry(filePath, -1), label);
+    KyShape* shape = nullptr;
+    if (imports->readGeometryLike(filePath, &shape, currentShape(kyMeshNode(kyLevelTarget(dstNode)))) != 0) {
+        delete shape;
+        shape = nullptr;
+    }
+    return addFromShape(dstNode, shape, label);
 }
 
 QString KyDynLodAction::addLodLevel(KyNode* dstNode, const QString& filePath, const QString& label,
@@ -180,12 +202,7 @@ QString KyDynLodAction::addLodLevel(KyNode* dstNode, KyPolyShape* shape, const Q
 
 QString KyDynLodAction::makeUniqueLevelName(KyNode* target, const QString& label) const
 {
-    const KyNode* meshNode = target;
-    if (const auto* skeleton = qobject_cast<const KySkeleton*>(target)) {
-        const QList<KyBone*> bones = KyDynLodHandler::bonesOf(skeleton);
-        meshNode = bones.isEmpty() ? nullptr : bones.first();
-    }
-    const auto* shape = qobject_cast<const KyPolyShape*>(currentShape(meshNode));
+    const auto* shape = qobject_cast<const KyPolyShape*>(currentShape(kyMeshNode(target)));
     const KyPolyMesh* mesh = shape ? shape->getPolyMesh() : nullptr;
     if (!mesh)
         return QString();

@@ -1,6 +1,7 @@
 #include "kydynlodmeshbuilder.h"
 
 #include "base/kypnt3.h"
+#include "fileio/kyreadoptionsdata.h"
 #include "base/kypolygon.h"
 #include "base/kyquad.h"
 #include "base/kytriangle.h"
@@ -149,6 +150,8 @@ KyMRMShape* KyDynLodMeshBuilder::convertToMRMShape(const KyPolyShape* polyShape)
     auto* shape = new KyMRMShape;
     auto* mesh = new KyMRMMesh;
     shape->setMRMMesh(mesh);
+    // The levels still to come are read as the base mesh was.
+    KyReadOptionsData::copy(polyShape, shape);
     const KyPolyMesh* source = polyShape ? polyShape->getPolyMesh() : nullptr;
     if (!source)
         return shape;

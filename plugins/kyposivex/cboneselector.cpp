@@ -156,6 +156,7 @@ struct CBoneSelector::Private
     bool dragging = false;
     bool crossCursor = false;
     bool cursorOverridden = false;
+    bool isPicture = false;
     QPixmap pixmaps[PixmapCount][2];
 };
 
@@ -168,15 +169,22 @@ CBoneSelector::CBoneSelector(QWidget* parent, const QString& name, Qt::WindowFla
         d->pixmaps[i][0] = stylePixmap(kyPointPixmapIds[i], false);
         d->pixmaps[i][1] = stylePixmap(kyPointPixmapIds[i], true);
     }
-    if (loadTemplate(templateFile)) {
+    if (loadTemplate(templateFile))
         setFigure(nullptr);
-        setFixedSize(d->background.size());
-        setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
-        setLineWidth(1);
-        setMidLineWidth(1);
-        setFocusPolicy(Qt::StrongFocus);
-        setMouseTracking(true);
-    }
+}
+
+void CBoneSelector::becomePicture()
+{
+    // A first template that failed left a bare frame: the first picture that loads, whenever it
+    // comes, makes the frame one that takes the pointer and the keys.
+    if (d->isPicture)
+        return;
+    d->isPicture = true;
+    setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    setLineWidth(1);
+    setMidLineWidth(1);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
 }
 
 CBoneSelector::~CBoneSelector()
@@ -234,6 +242,7 @@ bool CBoneSelector::loadTemplate(const QString& file)
     d->backgroundFile = background;
     d->background = picture;
     setFixedSize(picture.size());
+    becomePicture();
     update();
     return true;
 }

@@ -88,4 +88,5 @@ private:
     void setCursorShape(Qt::CursorShape shape);
     void restoreCursor();
     void updateHover(const QPoint& pos, bool ctrl);
+    void becomePicture();
 };

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 namespace {
@@ -28,6 +29,8 @@ constexpr float kyStiffnessWithoutData = 50.0f;
 constexpr int kyGrowthStep = 8;
 // The longest world step, in seconds: longer ones let the bodies fly apart.
 constexpr float kyLongestStep = 1.0f;
+// Lower than any stop, for the moment in which a joint's stops move past each other.
+constexpr dReal kyBelowEveryStop = -1.0e6;
 
 const KyVec3 kyUnitAxes[3] = {KyVec3(1.0f, 0.0f, 0.0f), KyVec3(0.0f, 1.0f, 0.0f), KyVec3(0.0f, 0.0f, 1.0f)};
 
@@ -53,16 +56,75 @@ bool kyFinite(const KyVec3& v)
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// Finite also as the floats the bones take.
+bool kyFinite(const dReal* v, int count)
+{
+    for (int k = 0; k < count; ++k)
+        if (!(std::fabs(v[k]) <= dReal(std::numeric_limits<float>::max())))
+            return false;
+    return true;
+}
+
+// ODE ends the process on a value that is not finite and on a rotation or an axis of no length:
+// every value on its way there passes one of these, which refuse it instead.
+[[noreturn]] void kyRefuse(const char* what)
+{
+    throw KyOdeFault(std::string(what) + " that is not finite", false);
+}
+
+void kyNeedFinite(const KyVec3& v, const char* what)
+{
+    if (!kyFinite(v))
+        kyRefuse(what);
+}
+
+void kyNeedFinite(double value, const char* what)
+{
+    if (!std::isfinite(value))
+        kyRefuse(what);
+}
+
+void kyNeedDirection(const KyVec3& v, const char* what)
+{
+    if (!kyFinite(v) || !(v.length() > 1e-6f))
+        kyRefuse(what);
+}
+
+void kyNeedRotation(const dQuaternion q, const char* what)
+{
+    if (!kyFinite(q, 4) || !(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3] > 1e-12))
+        kyRefuse(what);
+}
+
+// The tool's error reduction and constraint force mixing as the world can take them.
+float kyErp(float erp)
+{
+    return std::isfinite(erp) && erp >= 0.0f && erp <= 1.0f ? erp : 0.5f;
+}
+
+float kyCfm(float cfm)
+{
+    return std::isfinite(cfm) && cfm >= 0.0f ? cfm : 0.0001f;
+}
+
 KyQuat kyConjugate(KyQuat q)
 {
     q.invert();
     return q;
 }
 
-// The centre of the bone's own box, in the world: the centre handle.
+// The centre of the bone's own box, in the world: the centre handle. A bone without geometry has
+// an empty box, whose centre is the bone's own origin.
 KyVec3 kyBoxCentre(KyBone* bone)
 {
     return bone->getWSTransform() * bone->getLocalBoundingBox().getCenter();
+}
+
+// The box's diagonal, which sizes the body's sphere of mass; 1 for a box that is empty or flat.
+float kyMassSize(const KyBox3& box)
+{
+    const float size = box.getSize();
+    return size > 0.0f && std::isfinite(size) ? size : 1.0f;
 }
 
 // The mean of the node children's world origins; false without children.
@@ -79,6 +141,34 @@ bool kyChildrenCentre(const KyNode* node, KyVec3& centre)
 }
 
 } // namespace
+
+template <class Work>
+bool KyEasyPoseModel::guarded(Work work)
+{
+    try {
+        work();
+        return true;
+    } catch (const KyOdeFault& fault) {
+        fail(fault);
+        return false;
+    }
+}
+
+void KyEasyPoseModel::fail(const KyOdeFault& fault)
+{
+    const QByteArray figure = m_figure ? m_figure->getLabel().toUtf8() : QByteArray();
+    qWarning("The Kinetrope physics of the figure \"%s\" was torn down: %s. The figure keeps its last pose.",
+             figure.constData(), fault.what());
+    if (fault.isInWorld()) {
+        // The bodies and joints stay with the world ODE failed in, which is not touched again.
+        for (EpBodyData& record : m_records) {
+            record.body = nullptr;
+            record.joint = record.motor = record.pinBall = record.pinFixed = nullptr;
+        }
+        KyPosivexWorld::replace();
+    }
+    tearDown(Everything);
+}
 
 KyEasyPoseModel::KyEasyPoseModel() = default;
 
@@ -115,8 +205,11 @@ void KyEasyPoseModel::computeLimits(const KyBone* bone, float lower[3], float up
         if (control && control->isClamped()) {
             float lo = 0.0f, hi = 0.0f;
             control->getMinMax(lo, hi);
-            minimum = lo;
-            maximum = hi;
+            // Limits that are no numbers hold nothing.
+            if (std::isfinite(lo) && std::isfinite(hi)) {
+                minimum = lo;
+                maximum = hi;
+            }
         }
         const float a = minimum * kyDegreesToModel, b = maximum * kyDegreesToModel;
         const float centre = (a + b) * 0.5f, half = (b - a) * 0.5f;
@@ -160,12 +253,14 @@ void KyEasyPoseModel::build(KySkeleton* figure)
         for (int i = bone->getNumNodeChildren() - 1; i >= 0; --i)
             stack.push_back({bone->getNodeChild(i), index});
     }
-    refreshPins();
-    for (int i = 0; i < int(m_records.size()); ++i)
-        makeBody(i);
-    for (int i = 0; i < int(m_records.size()); ++i)
-        makeJoint(i);
-    attachAll();
+    guarded([this]() {
+        refreshPins();
+        for (int i = 0; i < int(m_records.size()); ++i)
+            makeBody(i);
+        for (int i = 0; i < int(m_records.size()); ++i)
+            makeJoint(i);
+        attachRecords();
+    });
 }
 
 void KyEasyPoseModel::tearDown(int what)
@@ -215,24 +310,30 @@ void KyEasyPoseModel::computeOffsets(int index)
     KyBone* bone = record.node;
     const KyVec3 position = bone->getWSPos();
     const KyVec3 centre = kyBoxCentre(bone);
+    kyNeedFinite(position, "a bone origin");
+    kyNeedFinite(centre, "a bone centre");
     dVector3 local;
     const KyVec3 toCentre = centre - position;
     dBodyVectorFromWorld(record.body, toCentre.x, toCentre.y, toCentre.z, local);
     record.centreOffset = kyToVec(local);
     KyVec3 end;
     if (kyChildrenCentre(bone, end)) {
+        kyNeedFinite(end, "a bone end");
         const KyVec3 toEnd = end - position;
         dBodyVectorFromWorld(record.body, toEnd.x, toEnd.y, toEnd.z, local);
         record.endOffset = kyToVec(local);
     } else {
         record.endOffset = record.centreOffset;
     }
+    kyNeedFinite(record.centreOffset, "a centre offset");
+    kyNeedFinite(record.endOffset, "an end offset");
 }
 
 void KyEasyPoseModel::bodyRotationFromBone(int index, dQuaternion out) const
 {
     const KyBone* bone = m_records[size_t(index)].node;
     toOde(product(bone->getOrientation(), bone->getWSRot()), out);
+    kyNeedRotation(out, "a bone rotation");
 }
 
 void KyEasyPoseModel::makeBody(int index)
@@ -242,8 +343,8 @@ void KyEasyPoseModel::makeBody(int index)
         dBodyDestroy(record.body);
     record.body = dBodyCreate(KyPosivexWorld::get());
     KyBone* bone = record.node;
-    const KyBox3 box = bone->getLocalBoundingBox();
     const KyVec3 position = bone->getWSPos();
+    kyNeedFinite(position, "a bone origin");
     dBodySetPosition(record.body, position.x, position.y, position.z);
     dQuaternion q;
     bodyRotationFromBone(index, q);
@@ -251,10 +352,7 @@ void KyEasyPoseModel::makeBody(int index)
     computeOffsets(index);
     dMass mass;
     dMassSetZero(&mass);
-    float size = (box.getMax() - box.getMin()).length();
-    if (!(size > 0.0f))
-        size = 1.0f;
-    dMassSetSphere(&mass, record.mass, size);
+    dMassSetSphere(&mass, record.mass, kyMassSize(bone->getLocalBoundingBox()));
     dMassAdjust(&mass, record.mass);
     dBodySetMass(record.body, &mass);
     dBodySetData(record.body, reinterpret_cast<void*>(qintptr(index)));
@@ -287,6 +385,11 @@ void KyEasyPoseModel::makeJoint(int index)
 
 void KyEasyPoseModel::attachAll()
 {
+    guarded([this]() { attachRecords(); });
+}
+
+void KyEasyPoseModel::attachRecords()
+{
     tearDown(Pins);
     for (int i = 0; i < int(m_records.size()); ++i)
         attach(i);
@@ -302,6 +405,7 @@ void KyEasyPoseModel::attach(int index)
     const dReal* position = dBodyGetPosition(record.body);
     if (record.parent < 0) {
         record.anchor = kyToVec(position);
+        kyNeedFinite(record.anchor, "a pin anchor");
         if (pins) {
             record.pinBall = dJointCreateBall(world, nullptr);
             dJointAttach(record.pinBall, record.body, nullptr);
@@ -324,6 +428,7 @@ void KyEasyPoseModel::attach(int index)
         return;
     }
     record.anchor = kyToVec(position);
+    kyNeedFinite(record.anchor, "a joint anchor");
     if (record.active && parent.active) {
         dJointAttach(record.joint, parent.body, record.body);
         if (record.hinge)
@@ -381,16 +486,23 @@ void KyEasyPoseModel::updateMotor(int index, bool withReference)
     float angles[3];
     jointAngles(index, angles);
     for (int axis = 0; axis < 3; ++axis) {
+        kyNeedFinite(angles[axis], "a joint angle");
         record.current[axis] = angles[axis];
         if (withReference)
             record.reference[axis] = angles[axis];
     }
     const KyQuat rotation = product(record.node->getOrientation(), record.node->getWSRot());
     KyVec3 worldAxes[3];
-    for (int axis = 0; axis < 3; ++axis)
+    for (int axis = 0; axis < 3; ++axis) {
         worldAxes[axis] = rotation.multVec(kyUnitAxes[axis]);
+        kyNeedDirection(worldAxes[axis], "a joint axis");
+    }
     const KyEasyPoseData* data = KyEasyPoseData::find(record.node);
-    const float stiffness = data ? data->getStiffness() : kyStiffnessWithoutData;
+    float stiffness = data ? data->getStiffness() : kyStiffnessWithoutData;
+    // A strength that is no number, or less than none, counts as no data.
+    if (!std::isfinite(stiffness) || stiffness < 0.0f)
+        stiffness = kyStiffnessWithoutData;
+    const float erp = kyErp(m_options.erp), cfm = kyCfm(m_options.cfm);
     if (record.motor) {
         dJointAttach(record.motor, parent.body, record.body);
         int order[3] = {0, 1, 2};
@@ -408,14 +520,14 @@ void KyEasyPoseModel::updateMotor(int index, bool withReference)
             dJointSetAMotorAxis(record.motor, k, 2, a.x, a.y, a.z);
             dJointSetAMotorAngle(record.motor, k, record.current[axis]);
             // The high stop first when it moves below the old low one, which ODE would refuse.
-            dJointSetAMotorParam(record.motor, loStop[k], -dInfinity);
+            dJointSetAMotorParam(record.motor, loStop[k], kyBelowEveryStop);
             dJointSetAMotorParam(record.motor, hiStop[k], record.upper[axis]);
             dJointSetAMotorParam(record.motor, loStop[k], record.lower[axis]);
             dJointSetAMotorParam(record.motor, fudge[k], 1.0);
             dJointSetAMotorParam(record.motor, velocity[k], 0.0);
             dJointSetAMotorParam(record.motor, force[k], stiffness);
-            dJointSetAMotorParam(record.motor, stopErp[k], m_options.erp);
-            dJointSetAMotorParam(record.motor, stopCfm[k], m_options.cfm);
+            dJointSetAMotorParam(record.motor, stopErp[k], erp);
+            dJointSetAMotorParam(record.motor, stopCfm[k], cfm);
         }
     } else if (record.hinge && withReference) {
         int axis = 1;
@@ -425,14 +537,14 @@ void KyEasyPoseModel::updateMotor(int index, bool withReference)
             axis = 2;
         const KyVec3& a = worldAxes[axis];
         dJointSetHingeAxis(record.joint, a.x, a.y, a.z);
-        dJointSetHingeParam(record.joint, dParamLoStop, -dInfinity);
+        dJointSetHingeParam(record.joint, dParamLoStop, kyBelowEveryStop);
         dJointSetHingeParam(record.joint, dParamHiStop, record.upper[axis] - record.reference[axis]);
         dJointSetHingeParam(record.joint, dParamLoStop, record.lower[axis] - record.reference[axis]);
         dJointSetHingeParam(record.joint, dParamFudgeFactor, 1.0);
         dJointSetHingeParam(record.joint, dParamVel, 0.0);
         dJointSetHingeParam(record.joint, dParamFMax, stiffness);
-        dJointSetHingeParam(record.joint, dParamStopERP, m_options.erp);
-        dJointSetHingeParam(record.joint, dParamStopCFM, m_options.cfm);
+        dJointSetHingeParam(record.joint, dParamStopERP, erp);
+        dJointSetHingeParam(record.joint, dParamStopCFM, cfm);
     }
 }
 
@@ -445,7 +557,9 @@ bool KyEasyPoseModel::activate(KyNode* dragged, int depth)
     for (EpBodyData& record : m_records) {
         record.onDragPath = false;
         const KyEasyPoseData* data = KyEasyPoseData::find(record.node);
-        record.mass = data ? data->getMass() : 1.0f;
+        const float mass = data ? data->getMass() : 1.0f;
+        // ODE takes only a mass above nothing.
+        record.mass = std::isfinite(mass) && mass > 0.0f ? mass : 1.0f;
         record.active = false;
         record.pathDepthBase = 0;
         record.onPinChain = false;
@@ -525,8 +639,8 @@ bool KyEasyPoseModel::activate(KyNode* dragged, int depth)
     }
     const dWorldID world = KyPosivexWorld::get();
     if (m_pinChain) {
-        dWorldSetERP(world, m_options.erp);
-        dWorldSetCFM(world, m_options.cfm);
+        dWorldSetERP(world, kyErp(m_options.erp));
+        dWorldSetCFM(world, kyCfm(m_options.cfm));
     } else {
         dWorldSetERP(world, 0.5);
         dWorldSetCFM(world, 0.0001);
@@ -536,9 +650,15 @@ bool KyEasyPoseModel::activate(KyNode* dragged, int depth)
 
 void KyEasyPoseModel::resync()
 {
+    guarded([this]() { resyncRecords(); });
+}
+
+void KyEasyPoseModel::resyncRecords()
+{
     for (int i = 0; i < int(m_records.size()); ++i) {
         EpBodyData& record = m_records[size_t(i)];
         const KyVec3 position = record.node->getWSPos();
+        kyNeedFinite(position, "a bone origin");
         dBodySetPosition(record.body, position.x, position.y, position.z);
         record.anchor = position;
         dQuaternion q;
@@ -556,6 +676,8 @@ void KyEasyPoseModel::resync()
 
 KyVec3 KyEasyPoseModel::handlePoint(int index, int kind) const
 {
+    if (index < 0 || index >= int(m_records.size()))
+        return KyVec3();
     KyBone* bone = m_records[size_t(index)].node;
     const KyVec3 centre = kyBoxCentre(bone);
     switch (kind) {
@@ -572,6 +694,8 @@ KyVec3 KyEasyPoseModel::handlePoint(int index, int kind) const
 
 KyVec3 KyEasyPoseModel::bodyHandlePoint(int index, int kind) const
 {
+    if (index < 0 || index >= int(m_records.size()))
+        return KyVec3();
     const EpBodyData& record = m_records[size_t(index)];
     const KyVec3 position = kyToVec(dBodyGetPosition(record.body));
     if (kind == Origin)
@@ -585,14 +709,9 @@ KyVec3 KyEasyPoseModel::bodyHandlePoint(int index, int kind) const
 bool KyEasyPoseModel::bodiesFinite() const
 {
     for (const EpBodyData& record : m_records) {
-        const dReal* p = dBodyGetPosition(record.body);
-        const dReal* q = dBodyGetQuaternion(record.body);
-        for (int k = 0; k < 3; ++k)
-            if (!std::isfinite(p[k]))
-                return false;
-        for (int k = 0; k < 4; ++k)
-            if (!std::isfinite(q[k]))
-                return false;
+        if (!record.body || !kyFinite(dBodyGetPosition(record.body), 3) || !kyFinite(dBodyGetQuaternion(record.body), 4)
+            || !kyFinite(dBodyGetLinearVel(record.body), 3) || !kyFinite(dBodyGetAngularVel(record.body), 3))
+            return false;
     }
     return true;
 }
@@ -600,17 +719,25 @@ bool KyEasyPoseModel::bodiesFinite() const
 bool KyEasyPoseModel::advance(const KyVec3& target, int kind, int steps, float stepSize, int speedOption,
                               bool fromTimer)
 {
-    // ODE ends the process on a world that a step blew up: what goes in stays within bounds.
     if (m_dragIndex < 0 || m_dragIndex >= int(m_records.size()) || !kyFinite(target) || !(stepSize > 0.0f)
         || !std::isfinite(stepSize))
         return false;
-    stepSize = std::min(stepSize, kyLongestStep);
+    bool stillFar = false;
+    guarded([&]() { stillFar = step(target, kind, steps, std::min(stepSize, kyLongestStep), speedOption, fromTimer); });
+    return stillFar;
+}
+
+bool KyEasyPoseModel::step(const KyVec3& target, int kind, int steps, float stepSize, int speedOption, bool fromTimer)
+{
     EpBodyData& dragged = m_records[size_t(m_dragIndex)];
     KyVec3 u = target - handlePoint(m_dragIndex, kind);
     const float n = u.normalize();
     // A handle on its target has arrived: its damping would divide by nothing.
-    if (!(n > 0.0f) || !std::isfinite(n))
+    if (!(n > 0.0f) || !std::isfinite(n) || !kyFinite(u))
         return false;
+    // A world that stopped being finite ends the physics here, before ODE is handed any of it.
+    if (!bodiesFinite())
+        kyRefuse("a state of the world");
     const float c = 1.0f / n;
     m_current = c;
     if (!fromTimer)
@@ -627,6 +754,7 @@ bool KyEasyPoseModel::advance(const KyVec3& target, int kind, int steps, float s
             dBodySetForce(record.body, 0.0, 0.0, 0.0);
             dBodySetTorque(record.body, 0.0, 0.0, 0.0);
         } else {
+            kyNeedFinite(along, "a velocity");
             dBodySetLinearVel(record.body, u.x * along, u.y * along, u.z * along);
         }
         dBodySetAngularVel(record.body, 0.0, 0.0, 0.0);
@@ -637,19 +765,25 @@ bool KyEasyPoseModel::advance(const KyVec3& target, int kind, int steps, float s
     bool stillFar = false;
     for (int step = 0; step < steps; ++step) {
         const KyVec3 handle = bodyHandlePoint(m_dragIndex, kind);
-        KyVec3 offset = target - handle;
-        const float distance = offset.length();
-        m_current = distance;
+        kyNeedFinite(handle, "a handle");
+        // In double: the offset between two far points of float range is more than a float holds.
+        double offset[3] = {double(target.x) - handle.x, double(target.y) - handle.y, double(target.z) - handle.z};
+        const double distance = std::sqrt(offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2]);
+        m_current = float(distance);
         stillFar = distance > kyArrivedDistance;
         if (distance < m_best)
-            m_best = distance;
-        if (distance > kyStrongestPull)
-            offset *= kyStrongestPull / distance;
-        dBodyAddForceAtPos(dragged.body, offset.x, offset.y, offset.z, handle.x, handle.y, handle.z);
+            m_best = float(distance);
+        if (distance > kyStrongestPull) {
+            for (double& part : offset)
+                part *= kyStrongestPull / distance;
+        }
+        dBodyAddForceAtPos(dragged.body, offset[0], offset[1], offset[2], handle.x, handle.y, handle.z);
         if (speedOption == 0)
             dWorldQuickStep(world, stepSize);
         else
             dWorldStep(world, stepSize);
+        if (!bodiesFinite())
+            kyRefuse("a state of the world");
         for (int i = 0; i < int(m_records.size()); ++i) {
             const EpBodyData& record = m_records[size_t(i)];
             if (record.active && record.motor && record.parent >= 0 && m_records[size_t(record.parent)].active)
@@ -664,13 +798,8 @@ bool KyEasyPoseModel::advance(const KyVec3& target, int kind, int steps, float s
         bodyRotationFromBone(i, q);
         dBodySetQuaternion(record.body, q);
         const KyVec3 position = record.node->getWSPos();
+        kyNeedFinite(position, "a bone origin");
         dBodySetPosition(record.body, position.x, position.y, position.z);
-    }
-    // A world that blew up writes nothing: the bodies start again from the bones.
-    if (!bodiesFinite()) {
-        resync();
-        attachAll();
-        return false;
     }
     writeBack(true);
     return stillFar;
@@ -692,6 +821,9 @@ void KyEasyPoseModel::writeBack(bool updateScene)
                 if (!(m_pinChain && !(data && data->isPinned())))
                     continue;
             }
+            // Only what is finite reaches a bone: the figure keeps its last finite pose.
+            if (!kyFinite(dBodyGetPosition(record.body), 3) || !kyFinite(dBodyGetQuaternion(record.body), 4))
+                continue;
             bone->setWSRot(product(kyConjugate(bone->getOrientation()), bodyRotation(i)));
             if (i == 0)
                 bone->setWSPos(kyToVec(dBodyGetPosition(record.body)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "epbodydata.h"
+#include "kyposivexworld.h"
 
 #include "base/kyquat.h"
 #include "base/kyvec3.h"
@@ -17,6 +18,9 @@ class KySkeleton;
 // bones that are pinned, or the top of the dragged chain, are tied to the world. Dragging pulls
 // the dragged bone's handle toward a target, steps the world, and writes the bodies' poses back
 // to the bones. The posing tool owns one model and drives it on the interface thread.
+// No value that is not finite reaches ODE, which would end the process on one: a figure or a
+// world that gives one (or a failure ODE reports) tears the model down with a warning, and the
+// figure keeps the last finite pose written to it; the next build starts afresh.
 class KyEasyPoseModel
 {
 public:
@@ -79,6 +83,14 @@ public:
     static KyQuat product(const KyQuat& a, const KyQuat& b);
 
 private:
+    // Runs ODE's part of an operation; a value refused on its way there, or a failure ODE reports,
+    // tears the model down with a warning instead of ending the process.
+    template <class Work>
+    bool guarded(Work work);
+    void fail(const KyOdeFault& fault);
+    void attachRecords();
+    void resyncRecords();
+    bool step(const KyVec3& target, int kind, int steps, float stepSize, int speedOption, bool fromTimer);
     void makeBody(int index);
     void makeJoint(int index);
     void attach(int index);

@@ -95,6 +95,7 @@ struct KyEasyPosingTool::Private
     QList<QMetaObject::Connection> connections;
     QPointer<KyViewportMgr> mgr;
     QPointer<Ky3DViewport> trackedView;
+    QList<QPointer<KyBone>> coloured;
 };
 
 KyEasyPosingTool::KyEasyPosingTool()
@@ -237,6 +238,12 @@ void KyEasyPosingTool::startDrag(Ky3DViewport* view, const QPoint& at)
     d->model.activate(node, d->calcDepth->getValue());
     d->model.resync();
     d->model.attachAll();
+    // A figure the physics could not take was torn down on the way: there is nothing to drag.
+    d->modelIndex = d->model.findRecord(node);
+    if (d->modelIndex < 0) {
+        d->dragging = false;
+        return;
+    }
     d->handleAtPress = d->model.handlePoint(d->modelIndex, d->dragPosition);
     setToolDrag(view, d->handleAtPress, getHandle() == NoHandle ? kyFreeMovement : getHandle());
     float f1 = 0.0f, f2 = 0.0f;
@@ -256,12 +263,16 @@ void KyEasyPosingTool::startDrag(Ky3DViewport* view, const QPoint& at)
 
 void KyEasyPosingTool::colourBones(bool on)
 {
+    // The bones coloured at the press, also when the model went during the drag.
+    for (const QPointer<KyBone>& bone : std::as_const(d->coloured)) {
+        if (bone)
+            bone->clearManipOverColor();
+    }
+    d->coloured.clear();
+    if (!on)
+        return;
     for (int i = 0; i < d->model.getNumRecords(); ++i) {
         const EpBodyData& record = d->model.getRecord(i);
-        if (!on) {
-            record.node->clearManipOverColor();
-            continue;
-        }
         QColor colour(128, 128, 128);
         if (i == d->modelIndex)
             colour = QColor(0, 255, 0);
@@ -270,6 +281,7 @@ void KyEasyPosingTool::colourBones(bool on)
         else if (record.active)
             colour = QColor(0, 0, 255);
         record.node->setManipOverColor(colour.lighter(150));
+        d->coloured.append(record.node);
     }
 }
 

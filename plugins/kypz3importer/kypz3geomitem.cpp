@@ -7,6 +7,7 @@
 #include "base/kygeomsourcefiledata.h"
 #include "elements/kynode.h"
 #include "elements/kyobject.h"
+#include "fileio/kyreadoptionsdata.h"
 #include "properties/kyenumproperty.h"
 #include "render/kydefaultmaterial.h"
 #include "shapes/kypolymesh.h"
@@ -74,15 +75,15 @@ void KyPz3GeomItem::load(const QString& path)
     KyFileIOSettings options;
     setReadOptions(options);
     KyShape* read = nullptr;
-    {
-        auto importer = std::make_unique<KyObjImporter>();
-        importer->readShapeFile(path, &read, options);
-    }
+    auto importer = std::make_unique<KyObjImporter>();
+    importer->readShapeFile(path, &read, options);
     auto* polyShape = qobject_cast<KyPolyShape*>(read);
     if (!polyShape) {
         delete read;
         return;
     }
+    // The figure's levels of detail are read as its geometry was.
+    KyReadOptionsData::record(polyShape, *importer, options);
     QString name = path.mid(std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot > 0)
@@ -107,6 +108,7 @@ void KyPz3GeomItem::createShape(KyNode* node, KyPz3SceneItem* sceneItem, const Q
     made->setName(source->objectName().toUtf8().constData());
     made->setLabel(label);
     kyPz3RecordSource(made, fileName, QString());
+    KyReadOptionsData::copy(source, made);
     // In the source's order, so that the shared mesh's material indices keep their meaning.
     for (int i = 0; i < source->getNumMaterials(); ++i) {
         const KyMaterial* material = source->getMaterial(i);
@@ -130,6 +132,7 @@ void KyPz3GeomItem::createGroupShape(KyNode* node, const QString& group, KyPz3Sc
         made->setName(QStringLiteral("%1_%2").arg(shape->objectName(), group).toUtf8().constData());
     made->setLabel(group);
     kyPz3RecordSource(made, fileName, group);
+    KyReadOptionsData::copy(shape, made);
     kyPz3NodeObject(node)->addShape(owned.release(), -1);
 
     auto* source = qobject_cast<KyPolyShape*>(shape);

@@ -22,6 +22,7 @@
 #include "base/kytextcodec.h"
 #include "base/kyundostack.h"
 #include "elements/kybone.h"
+#include "fileio/kyreadoptionsdata.h"
 #include "elements/kylight.h"
 #include "elements/kyobject.h"
 #include "elements/kyscene.h"
@@ -355,12 +356,11 @@ bool KyPZ3Importer::parseGeomCustom()
     KyFileIOSettings options;
     KyPz3GeomItem::setReadOptions(options);
     KyShape* shape = nullptr;
-    {
-        auto reader = std::make_unique<KyObjImporter>();
-        reader->readObj(m_file, &shape, m_file->lineNumber, options);
-    }
+    auto reader = std::make_unique<KyObjImporter>();
+    reader->readObj(m_file, &shape, m_file->lineNumber, options);
     if (!shape)
         return false;
+    KyReadOptionsData::record(shape, *reader, options);
     const KyGeometry* geometry = shape->getGeometry();
     const QByteArray name =
         QStringLiteral("%1_%2").arg(m_curNode->objectName()).arg(geometry ? geometry->getNumVertices() : 0).toUtf8();

@@ -136,6 +136,11 @@ KyApp::~KyApp()
     delete d->settings;
     d->settings = nullptr;
 
+    // What the window system still has queued for the toolkit (a pointer put back by a drag's
+    // QCursor::setPos) would otherwise reach the next application made in this process, a bridge
+    // host's next core, naming this one's input devices once they are gone.
+    QGuiApplication::sync();
+
     statusLine(QStringLiteral("--------------- KAV Studio ") + getLongVersionString()
                + QStringLiteral(" exited ------------------"));
     statusLine(QStringLiteral("~"));

@@ -2,6 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QHash>
+#include <QtCore/QMimeData>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QPointer>
@@ -23,7 +24,50 @@ KyDragRegistryTable& kyDragRegistryTable()
     return table;
 }
 
+// Whether a drag is over this program's windows, or has been since its last drop, and the
+// payload of another program last reported in it. The toolkit tells a window when a drag comes in
+// or drops there; a drag that leaves the windows may come back, and is the same drag then.
+class KyDragWatch : public QObject
+{
+public:
+    bool inDrag = false;
+    const QMimeData* toldData = nullptr;
+    QByteArray toldPayload;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::DragEnter || type == QEvent::Drop) && watched->isWindowType()) {
+            if (type == QEvent::DragEnter) {
+                inDrag = true;
+            } else {
+                // The drop itself still belongs to the drag: it ends once the drop was handled.
+                QMetaObject::invokeMethod(this, [this]() {
+                    inDrag = false;
+                    toldData = nullptr;
+                    toldPayload.clear();
+                }, Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+};
+
+KyDragWatch& kyDragWatch()
+{
+    static KyDragWatch watch;
+    return watch;
+}
+
+void kyWatchDrags()
+{
+    QCoreApplication::instance()->installEventFilter(&kyDragWatch());
+}
+
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(kyWatchDrags)
 
 const QByteArray& KyDragRegistry::runToken()
 {
@@ -69,4 +113,16 @@ QObject* KyDragRegistry::resolve(quint32 handle)
 bool KyDragRegistry::isOwnSource(const QObject* source)
 {
     return source && source->isWidgetType();
+}
+
+void KyDragRegistry::reportForeign(const QMimeData* data, const QByteArray& payload, const char* message)
+{
+    KyDragWatch& watch = kyDragWatch();
+    if (watch.inDrag && data == watch.toldData && payload == watch.toldPayload)
+        return;
+    if (watch.inDrag) {
+        watch.toldData = data;
+        watch.toldPayload = payload;
+    }
+    qWarning("%s", message);
 }

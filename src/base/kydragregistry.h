@@ -5,6 +5,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QtGlobal>
 
+class QMimeData;
 class QObject;
 
 // What the drags of this process name objects by. A payload carries the run's token (made once
@@ -22,6 +23,10 @@ public:
     // Whether a drop's source() is a widget of this process: the toolkit gives a source only to
     // drags that began here.
     static bool isOwnSource(const QObject* source);
+    // Warns that the payload of the drag's data comes from another program or run: once for a drag
+    // that comes into this program's windows until one takes a drop, however often its widgets
+    // read that payload (each time the drag comes into one); every time outside a drag.
+    static void reportForeign(const QMimeData* data, const QByteArray& payload, const char* message);
 
     KyDragRegistry() = delete;
 };

@@ -1,6 +1,7 @@
 #include "content/kycontentbrowser.h"
 
 #include "base/kyapp.h"
+#include "base/kytsharedpointer.h"
 #include "content/kycategoryview.h"
 #include "content/kycontentfile.h"
 #include "content/kycontentfolder.h"
@@ -32,6 +33,9 @@ struct KyContentBrowser::Private
     QStringList history;
     int historyIndex = -1;
     bool navigating = false;
+    // While the list selects each column on its way down to a folder: the folder it got to.
+    bool walking = false;
+    KyTSharedPointer<KyContentFolder> walkedTo;
 };
 
 KyContentBrowser::KyContentBrowser(QWidget* parent, const char* name)
@@ -189,15 +193,21 @@ void KyContentBrowser::changeDir(KyContentFolder* folder)
         qWarning("NULL folder pointer passed to KyContentBrowser::changeDir()");
         return;
     }
-    if (!d->navigating) {
-        while (d->historyIndex + 1 < d->history.size())
-            d->history.removeLast();
-        while (d->history.size() > kyHistoryLength - 1)
-            d->history.removeFirst();
-        d->historyIndex = int(d->history.size());
-        d->history.append(folder->getFullPath());
-    }
+    if (d->walking)
+        d->walkedTo = folder;
+    else if (!d->navigating)
+        record(folder);
     emit folderSelected(folder);
+}
+
+void KyContentBrowser::record(const KyContentFolder* folder)
+{
+    while (d->historyIndex + 1 < d->history.size())
+        d->history.removeLast();
+    while (d->history.size() > kyHistoryLength - 1)
+        d->history.removeFirst();
+    d->historyIndex = int(d->history.size());
+    d->history.append(folder->getFullPath());
 }
 
 void KyContentBrowser::rightClickDir(KyContentFolder* folder)
@@ -263,10 +273,19 @@ void KyContentBrowser::setCurrentFolder(const QString& path)
     if (!QFileInfo(full).isDir())
         return;
     QCoreApplication::processEvents();
-    if (d->viewType == FolderListViewType)
+    if (d->viewType == FolderListViewType) {
+        // The list selects the folders above on its way: only the one it ends at is a visit.
+        d->walking = true;
+        d->walkedTo = nullptr;
         d->list->setCurrentFolder(full);
-    else if (d->viewType == FolderTreeViewType)
+        d->walking = false;
+        const KyTSharedPointer<KyContentFolder> reached = d->walkedTo;
+        d->walkedTo = nullptr;
+        if (reached && !d->navigating)
+            record(reached);
+    } else if (d->viewType == FolderTreeViewType) {
         d->tree->setCurrentFolder(full);
+    }
 }
 
 void KyContentBrowser::renameCurrentFolder()

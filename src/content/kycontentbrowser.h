@@ -85,6 +85,8 @@ private:
     void reselect();
     void refresh();
     void layoutView();
+    // A visit: the folder becomes the history's last and current entry.
+    void record(const KyContentFolder* folder);
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -38,7 +38,8 @@ KyContentFile* KyContentFileDrag::decodeContentFilePtr(const QMimeData* data)
     const QByteArray payload = data->data(mimeType());
     const QByteArray prefix = KyDragRegistry::runToken() + ':';
     if (!payload.startsWith(prefix)) {
-        qWarning("Data passed to KyContentFileDrag::decodeContentFilePtr() comes from another run.");
+        KyDragRegistry::reportForeign(data, payload,
+                                      "Data passed to KyContentFileDrag::decodeContentFilePtr() comes from another run.");
         return nullptr;
     }
     if (payload.size() < prefix.size() + 4)

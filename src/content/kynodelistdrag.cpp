@@ -57,7 +57,8 @@ bool KyNodeListDrag::decodeNodeList(const QMimeData* data, QList<KyNode*>& nodes
     const QByteArray payload = data->data(mimeType());
     const QByteArray& token = KyDragRegistry::runToken();
     if (payload.size() < 4 + token.size() || payload.mid(4, token.size()) != token) {
-        qWarning("Data passed to KyNodeListDrag::decodeNodeList() comes from another run.");
+        KyDragRegistry::reportForeign(data, payload,
+                                      "Data passed to KyNodeListDrag::decodeNodeList() comes from another run.");
         return false;
     }
     // The count must match the handles that follow exactly; compared in 64 bits, so that no count

@@ -4,6 +4,8 @@
 #include "elements/kynode.h"
 #include "elements/kyobject.h"
 #include "elements/kyscene.h"
+#include "fileio/kyreadoptionsdata.h"
+#include "shapes/kyshape.h"
 
 #include <new>
 
@@ -30,7 +32,11 @@ unsigned int KyGeometryImporter::readFile(const QString& filename, KyShape** sha
         return KY_ILLEGAL_ARGUMENT;
     }
     // Neither the undo stack nor the redraws are touched: a scene import has seen to both.
-    return runRead(filename, false, [&] { return read(filename, shape, options); });
+    const unsigned int result = runRead(filename, false, [&] { return read(filename, shape, options); });
+    // A file meant to line up with this geometry is read the same way later.
+    if (result == 0 && shape && *shape)
+        KyReadOptionsData::record(*shape, *this, options);
+    return result;
 }
 
 unsigned int KyGeometryImporter::read(const QString& filename, const KyFileIOSettings& options)

@@ -10,6 +10,7 @@
 #include "fileio/kyfileio.h"
 #include "fileio/kygeometryimporter.h"
 #include "fileio/kyimporter.h"
+#include "fileio/kyreadoptionsdata.h"
 
 #include <QtCore/QElapsedTimer>
 
@@ -282,6 +283,17 @@ unsigned int KyImportMgr::readFile(const QString& filename, int importerIdx)
 
 unsigned int KyImportMgr::readGeometry(const QString& filename, KyShape** shape, int importerIdx)
 {
+    return readGeometry(filename, shape, importerIdx, nullptr);
+}
+
+unsigned int KyImportMgr::readGeometryLike(const QString& filename, KyShape** shape, const KyShape* like)
+{
+    return readGeometry(filename, shape, -1, KyReadOptionsData::find(like));
+}
+
+unsigned int KyImportMgr::readGeometry(const QString& filename, KyShape** shape, int importerIdx,
+                                       const KyReadOptionsData* like)
+{
     if (filename.isEmpty()) {
         qWarning("Empty filename passed to KyImportMgr::readGeometry()");
         return KY_ILLEGAL_ARGUMENT;
@@ -294,8 +306,10 @@ unsigned int KyImportMgr::readGeometry(const QString& filename, KyShape** shape,
     auto* geometry = qobject_cast<KyGeometryImporter*>(importer.get());
     if (!geometry)
         return KY_OPERATION_FAILED;
+    // The options of an earlier reading only mean something to the importer that used them.
+    const bool asBefore = like && like->getReader() == geometry->metaObject()->className();
     try {
-        result = geometry->readFile(filename, shape);
+        result = asBefore ? geometry->readFile(filename, shape, like->getOptions()) : geometry->readFile(filename, shape);
     } catch (...) {
         if (kyApp)
             kyApp->statusLine(tr("Error occured while importing file"), true);

@@ -14,6 +14,7 @@ class KyAppSettingsMgr;
 class KyClassFactory;
 class KyFileFilter;
 class KyImporter;
+class KyReadOptionsData;
 class KyShape;
 
 // Reads files of other formats into the scene through the importers that the core and the
@@ -46,6 +47,10 @@ public:
     unsigned int readGeometry(const QString& filename, KyShape** shape, int importerIdx);
     // The shape when the read succeeded, else null.
     KyShape* readGeometry(const QString& filename, int importerIdx = -1);
+    // The file read the way the shape like was read: by the importer that takes the file, with
+    // the options it read like with when it was that importer, without asking for them again;
+    // otherwise as readGeometry(filename, shape, -1).
+    unsigned int readGeometryLike(const QString& filename, KyShape** shape, const KyShape* like);
 
     // Milliseconds for the time that an import logs; null restores the real clock.
     static void setClock(std::function<qint64()> milliseconds);
@@ -68,6 +73,7 @@ signals:
 
 private:
     explicit KyImportMgr(KyAppSettingsMgr* settings);
+    unsigned int readGeometry(const QString& filename, KyShape** shape, int importerIdx, const KyReadOptionsData* like);
 
     struct Private;
     std::unique_ptr<Private> d;

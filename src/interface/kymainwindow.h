@@ -70,6 +70,8 @@ public:
     bool doAudioClipOpenDialog(QString& path, QWidget* parent = nullptr, const QString& startFolder = QString());
     // Reads the geometry of a chosen file into a new shape; true when read.
     bool doGeometryImport(KyShape** shape, QWidget* parent = nullptr);
+    // The same, the file read the way the shape like was read (KyImportMgr::readGeometryLike).
+    bool doGeometryImport(KyShape** shape, const KyShape* like, QWidget* parent = nullptr);
     bool doVideoClipSaveAs(const KyVideoClip& clip, QWidget* parent = nullptr);
 
     // The application-wide tool-tip switch: while off, no widget receives the event that would

@@ -328,6 +328,11 @@ bool KyMainWindow::doFileImport(QWidget* parent)
 
 bool KyMainWindow::doGeometryImport(KyShape** shape, QWidget* parent)
 {
+    return doGeometryImport(shape, nullptr, parent);
+}
+
+bool KyMainWindow::doGeometryImport(KyShape** shape, const KyShape* like, QWidget* parent)
+{
     KyImportMgr* imports = kyApp ? kyApp->getImportMgr() : nullptr;
     if (!imports || !shape)
         return false;
@@ -339,7 +344,7 @@ bool KyMainWindow::doGeometryImport(KyShape** shape, QWidget* parent)
     if (!doFileDialog(true, tr("Import Geometry"), imports->getImportPath(), filter, chosen, nullptr, parent))
         return false;
     kyFileSettle();
-    if (imports->readGeometry(chosen, shape, -1) != 0)
+    if (imports->readGeometryLike(chosen, shape, like) != 0)
         return false;
     imports->setImportPath(kyFileFolder(chosen, imports->getImportPath()));
     return true;

@@ -565,6 +565,10 @@ KyPaneLayout* KyPaneMgr::createLayout(const QString& label, const QString& descr
     if (KyPaneLayout* found = findLayout(label))
         return found;
     auto* layout = new KyPaneLayout(label, description);
+    // A new layout starts from the window as it is, so that switching to it changes nothing on
+    // screen; an empty one would take every pane and bar away.
+    if (d->mainWindow)
+        layout->memorize(d->mainWindow);
     d->layouts.append(layout);
     if (!d->activeLayout)
         setActiveLayout(int(d->layouts.size()) - 1);

@@ -19,6 +19,8 @@ struct KyViewCameraMenu::Private
     QPointer<Ky3DViewport> view3D;
     QPointer<KyViewportMgr> manager;
     bool updatesBlocked = false;
+    // The class of the views that each view entry shows, by the entry's place among them.
+    QList<QByteArray> viewClasses;
 
     KyViewport* frame() const { return view3D ? view3D->getViewport() : nullptr; }
 };
@@ -112,24 +114,50 @@ void KyViewCameraMenu::updateCameraList()
             continue;
         if (group > 0)
             d->popup->addSeparator();
-        for (const QPair<KyCamera*, int>& entry : std::as_const(groups[group]))
-            d->popup->addAction(QIcon(entry.first->getIcon()), entry.first->getLabel())->setData(entry.second);
+        for (const QPair<KyCamera*, int>& entry : std::as_const(groups[group])) {
+            QAction* action = d->popup->addAction(QIcon(entry.first->getIcon()), entry.first->getLabel());
+            action->setData(entry.second);
+            action->setCheckable(true);
+        }
     }
+    d->viewClasses.clear();
     if (KyViewportMgr::getNumViews() > 0) {
         d->popup->addSeparator();
         for (int i = 0; i < KyViewportMgr::getNumViews(); ++i) {
             std::unique_ptr<KyView> view(KyViewportMgr::getView(i));
+            d->viewClasses.append(view ? QByteArray(view->metaObject()->className()) : QByteArray());
             if (!view)
                 continue;
             QAction* action = d->popup->addAction(QIcon(view->getIcon()), view->getDescription());
             action->setData(id + i);
+            action->setCheckable(true);
         }
     }
     updateCamera(d->view3D->getCamera());
 }
 
+void KyViewCameraMenu::markCurrent()
+{
+    KyViewport* frame = d->frame();
+    const KyView* shown = frame ? frame->getView() : nullptr;
+    const KyCamera* camera = d->view3D ? d->view3D->getCamera() : nullptr;
+    const int count = d->manager ? d->manager->getNumViewportCameras() : 0;
+    for (QAction* action : d->popup->actions()) {
+        if (action->isSeparator())
+            continue;
+        const int which = action->data().toInt();
+        bool current = false;
+        if (which < count)
+            current = !shown && camera && d->manager->getViewportCamera(which) == camera;
+        else if (shown)
+            current = d->viewClasses.value(which - count) == shown->metaObject()->className();
+        action->setChecked(current);
+    }
+}
+
 void KyViewCameraMenu::updateCamera(KyCamera* camera)
 {
+    markCurrent();
     KyViewport* frame = d->frame();
     if (frame && frame->getView())
         return;
@@ -138,6 +166,7 @@ void KyViewCameraMenu::updateCamera(KyCamera* camera)
 
 void KyViewCameraMenu::updateView(KyView* view)
 {
+    markCurrent();
     if (!view) {
         updateCamera(d->view3D ? d->view3D->getCamera() : nullptr);
         return;

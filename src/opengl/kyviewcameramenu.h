@@ -12,7 +12,7 @@ class KyView;
 
 // The drop-down button that chooses what a viewport frame shows: a view camera, a scene camera, a
 // light one can look through, or one of the registered alternative views. Its text is what the
-// frame shows now.
+// frame shows now, and so is the entry with the check mark.
 class KYCORE_EXPORT KyViewCameraMenu : public KyDropButton
 {
     Q_OBJECT
@@ -43,6 +43,8 @@ protected:
 
 private:
     void connectView(bool onOff);
+    // The entry of what the frame shows, its camera or its alternative view, carries the check.
+    void markCurrent();
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -343,6 +343,16 @@ void KyNumericProperty::setMap(const KyTexture* map)
     emit currentValueChanged();
 }
 
+void KyNumericProperty::setMap(QObject* map)
+{
+    auto* texture = qobject_cast<KyTexture*>(map);
+    if (map && !texture) {
+        qWarning("Object passed to KyNumericProperty::setMap() is not a texture");
+        return;
+    }
+    setMap(static_cast<const KyTexture*>(texture));
+}
+
 void KyNumericProperty::setMap(const QString& imgFile)
 {
     KyContentMgr* content = kyApp ? kyApp->getContentMgr() : nullptr;

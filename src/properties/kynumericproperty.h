@@ -55,6 +55,10 @@ public:
     // through them these overrides.
     void getAttributes(KyPropertySettings& settings) const override;
     void setAttributes(const KyPropertySettings& settings) override;
+    // Binds the map, or removes it for null. Not a slot: among overloads the engine hands a
+    // script's texture to no pointer but a QObject one, and took the text form instead; the slot
+    // of the same name below is the scripts' form.
+    void setMap(const KyTexture* map);
 
 public slots:
     bool isNumeric() const override;
@@ -83,7 +87,8 @@ public slots:
 
     void setIsMappable(bool onOff);
     void setMustHaveMap(bool onOff);
-    void setMap(const KyTexture* map);
+    // A script's texture, or null to remove the map; any other object is refused with a warning.
+    void setMap(QObject* map);
     // The texture of an image file; a file that is neither there, nor below a content folder, nor
     // located by the user leaves the map as it is.
     void setMap(const QString& imgFile);

@@ -58,7 +58,7 @@ public:
     QWidget* getPane(QWidget* parent) const override
     {
         ++m_asked;
-        if (m_colour.isValid() && !m_widget) {
+        if (m_colour.isValid() && !m_without && !m_widget) {
             m_widget = new QLabel(objectName() + QStringLiteral(" options"), parent);
             m_widget->setMinimumSize(120, 40);
             m_widget->setAutoFillBackground(true);
@@ -66,7 +66,14 @@ public:
             palette.setColor(QPalette::Window, m_colour);
             m_widget->setPalette(palette);
         }
-        return m_colour.isValid() ? m_widget.data() : nullptr;
+        return m_colour.isValid() && !m_without ? m_widget.data() : nullptr;
+    }
+    // Deletes the options widget, as a tool that rebuilds its options does; the tool then makes
+    // another when asked, or offers none from then on.
+    void dropWidget(bool another)
+    {
+        delete m_widget;
+        m_without = !another;
     }
     void buildOptionsMenu(KyActionMenu* menu) const override
     {
@@ -83,6 +90,7 @@ private:
     QStringList m_commands;
     mutable QPointer<QWidget> m_widget;
     mutable int m_asked = 0;
+    bool m_without = false;
 };
 
 class KyToolPaneTestToolA : public KyToolPaneTestTool
@@ -505,6 +513,53 @@ TEST(KyToolPane, ItsMenuWorksUnderTheRealPointer)
         ASSERT_TRUE(kyChooseFromPaneMenu(options, QStringLiteral("Close")));
         EXPECT_TRUE(KyAppTest::waitFor([pane]() { return !pane->isVisible(); }));
         EXPECT_TRUE(kyScreenShows(inB, b->colour(), false));
+    });
+}
+
+// The active tool deletes its own options widget while its page shows: the pane never raises
+// another tool's page in its place, but the tool's new widget once the tool has one, else nothing.
+TEST(KyToolPane, AToolThatDeletesItsOwnWidgetLeavesNoOtherToolsPageShowing)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    kyRunToolPane([](KyToolPane& pane) {
+        pane.setGeometry(100, 100, 300, 300);
+        pane.show();
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return pane.isVisible(); }));
+        kySwitchTo("KyToolPaneTestToolA");
+        kySwitchTo("KyToolPaneTestToolB");
+        KyToolPaneTestTool* a = kyTool("KyToolPaneTestToolA");
+        KyToolPaneTestTool* b = kyTool("KyToolPaneTestToolB");
+        ASSERT_NE(b->widget(), nullptr);
+        QStackedWidget* stack = kyStack(pane);
+        ASSERT_EQ(stack->count(), 2);
+        const QPoint inPage = b->widget()->mapToGlobal(b->widget()->rect().bottomRight() - QPoint(4, 4));
+        ASSERT_TRUE(kyScreenShows(inPage, b->colour())) << kyScreenColour(inPage).name().toStdString();
+
+        // A new widget of the tool's own takes the page's place.
+        b->dropWidget(true);
+        EXPECT_FALSE(a->widget()->isVisible()) << "the other tool's page stays down";
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return b->widget() != nullptr; }));
+        EXPECT_EQ(stack->currentWidget(), b->widget());
+        EXPECT_TRUE(b->widget()->isVisible());
+        EXPECT_EQ(kyToolLabel(pane)->text(), QStringLiteral("Tool B"));
+        EXPECT_TRUE(kyScreenShows(inPage, b->colour())) << kyScreenColour(inPage).name().toStdString();
+
+        // Without one, the pane shows no page at all.
+        b->dropWidget(false);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(stack->isHidden());
+        EXPECT_FALSE(a->widget()->isVisible());
+        EXPECT_EQ(kyToolLabel(pane)->text(), QStringLiteral("Tool B"));
+        EXPECT_TRUE(kyScreenShows(inPage, a->colour(), false)) << kyScreenColour(inPage).name().toStdString();
+        EXPECT_TRUE(kyScreenShows(inPage, b->colour(), false)) << kyScreenColour(inPage).name().toStdString();
+
+        // The other tool's page is still its own when it comes back.
+        kySwitchTo("KyToolPaneTestToolA");
+        EXPECT_FALSE(stack->isHidden());
+        EXPECT_EQ(stack->currentWidget(), a->widget());
     });
 }
 

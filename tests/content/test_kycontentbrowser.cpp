@@ -1,5 +1,5 @@
-// The content browser: its history of folders, the one rebuild per turn of the event loop, and
-// the switch between the folder views and the category view.
+// The content browser: its history of folders (only those the user chose), the one rebuild per
+// turn of the event loop, and the switch between the folder views and the category view.
 #include "kyapptestcore.h"
 #include "kycontentviewtest.h"
 #include "kymessagecatcher.h"
@@ -9,12 +9,15 @@
 #include "content/kycontentbrowser.h"
 #include "content/kycontentfolder.h"
 #include "content/kycontentmgr.h"
+#include "content/kyfolderlistbox.h"
 #include "content/kyscrolldirview.h"
 #include "content/kytreedirview.h"
 #include "interface/kyprivaterefreshevent.h"
 
 #include <QtCore/QDir>
 #include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QListWidget>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +57,11 @@ void kyRunBrowser(const QString& root, const std::function<void(KyContentBrowser
         browser.show();
         body(browser, mgr);
     });
+}
+
+std::string kyJoined(const QStringList& paths)
+{
+    return paths.join(QLatin1Char(' ')).toStdString();
 }
 
 QString kyFolderPath(const QString& root, int i)
@@ -175,5 +183,53 @@ TEST(KyContentBrowser, ViewTypesShowOneViewAndTheCategoriesSearchTheDatabase)
         // The slot without a type shows the categories.
         ASSERT_TRUE(QMetaObject::invokeMethod(&browser, "setViewType"));
         EXPECT_EQ(browser.viewType(), CategoryViewType);
+    });
+}
+
+// The folders the user goes to, by a click in a column or by a path handed to the browser (the
+// library's favourites, its own folder requests), are the history; the columns the list selects on
+// its way down to a folder are not. Back then goes where the user was.
+TEST(KyContentBrowser, OnlyFoldersTheUserChoseAreRecordedAndBackGoesToTheLastOne)
+{
+    const QString root = kyBrowserLibrary(QStringLiteral("siblings"), 3);
+    kyRunBrowser(root, [&](KyContentBrowser& browser, KyContentMgr*) {
+        const QString a = kyFolderPath(root, 0), b = kyFolderPath(root, 1), c = kyFolderPath(root, 2);
+        for (KyContentManagerViewType type : {FolderListViewType, FolderTreeViewType}) {
+            SCOPED_TRACE(int(type));
+            browser.setViewType(type);
+            QCoreApplication::processEvents();
+            const qsizetype start = browser.history().size();
+            browser.setCurrentFolder(a);
+            browser.setCurrentFolder(b);
+            EXPECT_EQ(kyJoined(browser.history().mid(start)), kyJoined({a, b}));
+            QSignalSpy selected(&browser, &KyContentBrowser::folderSelected);
+            browser.goBack();
+            ASSERT_FALSE(selected.isEmpty());
+            EXPECT_EQ(selected.last().at(0).value<KyContentFolder*>()->getFullPath(), a) << "back from b goes to a";
+            EXPECT_EQ(kyJoined(browser.history().mid(start)), kyJoined({a, b}));
+            browser.goForward();
+            EXPECT_EQ(selected.last().at(0).value<KyContentFolder*>()->getFullPath(), b);
+        }
+
+        // Clicks in the list's columns: the root, then a, then its sibling c.
+        browser.setViewType(FolderListViewType);
+        QCoreApplication::processEvents();
+        KyScrollDirView* list = browser.listView();
+        const auto click = [&](int column, int row) {
+            QListWidget* box = list->box(column);
+            ASSERT_NE(box, nullptr);
+            ASSERT_LT(row, box->count());
+            QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualItemRect(box->item(row)).center());
+            QCoreApplication::processEvents();
+        };
+        const qsizetype start = browser.history().size();
+        click(0, 0);
+        click(1, 0);
+        click(1, 2);
+        EXPECT_EQ(kyJoined(browser.history().mid(start)), kyJoined({root, a, c}));
+        QSignalSpy selected(&browser, &KyContentBrowser::folderSelected);
+        browser.goBack();
+        ASSERT_FALSE(selected.isEmpty());
+        EXPECT_EQ(selected.last().at(0).value<KyContentFolder*>()->getFullPath(), a);
     });
 }

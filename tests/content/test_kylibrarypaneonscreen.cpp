@@ -64,6 +64,16 @@ KyLibraryPane* kyShowContentPane(const QString& root, const QRect& place)
     return pane;
 }
 
+// The pane's folders as a list, once it shows the one root folder.
+KyScrollDirView* kyShowFolderList(KyLibraryPane* pane)
+{
+    pane->setViewType(KyLibraryPane::FolderList);
+    KyScrollDirView* list = pane->getBrowser()->listView();
+    const bool shown = KyAppTest::waitFor([&]() { return list->isVisible() && list->box(0) && list->box(0)->count() == 1; });
+    EXPECT_TRUE(shown);
+    return shown ? list : nullptr;
+}
+
 // The whole screen as the X server has it.
 QImage kyScreenshot(const QString& name)
 {
@@ -165,9 +175,8 @@ TEST(KyLibraryPaneOnScreen, TheFolderListShowsTheMappedFoldersPictureAndAClickOp
     KyAppTest::runOnPrivateDisplay([&]() {
         KyLibraryPane* pane = kyShowContentPane(root, QRect(100, 80, 520, 640));
         ASSERT_TRUE(pane);
-        pane->setViewType(KyLibraryPane::FolderList);
-        KyScrollDirView* list = pane->getBrowser()->listView();
-        ASSERT_TRUE(KyAppTest::waitFor([&]() { return list->isVisible() && list->box(0) && list->box(0)->count() == 1; }));
+        KyScrollDirView* list = kyShowFolderList(pane);
+        ASSERT_TRUE(list);
         KyAppTest::waitFor([]() { return false; }, 300);
         const auto column = [&](int i) {
             return QRect(list->viewport()->mapToGlobal(QPoint(i * list->boxWidth() - list->horizontalScrollBar()->value(), 0)),
@@ -186,6 +195,36 @@ TEST(KyLibraryPaneOnScreen, TheFolderListShowsTheMappedFoldersPictureAndAClickOp
         const QImage after = kyScreenshot(QStringLiteral("folderlistopened"));
         EXPECT_GE(kyPixelsOf(after, column(0), rootColour), 24 * 24 / 2);
         EXPECT_GE(kyPixelsOf(after, column(1), peopleColour), 24 * 24 / 2);
+    });
+}
+
+// The folder list goes to a folder and then to its sibling, as the favourites take it there: the
+// pane's Back button, clicked with the real pointer, goes to the first one, not to the root the
+// list selected on its way.
+TEST(KyLibraryPaneOnScreen, BackInTheFolderListGoesToTheFolderTheUserWasIn)
+{
+    const QString root = KyAppTest::home() + QStringLiteral("/onscreen/Back");
+    const QString a = root + QStringLiteral("/Animals"), b = root + QStringLiteral("/Buildings");
+    ASSERT_TRUE(QDir().mkpath(a) && QDir().mkpath(b));
+    KyAppTest::runOnPrivateDisplay([&]() {
+        KyLibraryPane* pane = kyShowContentPane(root, QRect(100, 80, 520, 640));
+        ASSERT_TRUE(pane);
+        KyScrollDirView* list = kyShowFolderList(pane);
+        ASSERT_TRUE(list);
+        const auto shown = [&]() { return list->currentFolder() ? list->currentFolder()->getFullPath() : QString(); };
+        for (const QString& folder : {a, b}) {
+            pane->setCurrentFolder(folder);
+            ASSERT_TRUE(KyAppTest::waitFor([&]() { return shown() == folder; })) << shown().toStdString();
+        }
+        auto* back = pane->findChild<QWidget*>(QStringLiteral("BackButton"));
+        ASSERT_NE(back, nullptr);
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return back->isVisible(); }));
+        ASSERT_TRUE(kyClickAt(back->mapToGlobal(back->rect().center())));
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return shown() == a; })) << shown().toStdString();
+        KyFolderListBox* second = list->box(1);
+        ASSERT_NE(second, nullptr);
+        ASSERT_FALSE(second->selectedItems().isEmpty());
+        EXPECT_EQ(second->selectedItems().first()->text(), QStringLiteral("Animals")) << "the list shows where the user was";
     });
 }
 

@@ -1,5 +1,12 @@
 #include "kydynlodtestmesh.h"
 
+#include "kytesthome.h"
+
+#include "base/kyapp.h"
+#include "base/kyappsettingsmgr.h"
+#include "base/kymessageservice.h"
+#include "fileio/kyimportmgr.h"
+
 #include "base/kypolygon.h"
 #include "elements/kybone.h"
 #include "elements/kynode.h"
@@ -143,4 +150,35 @@ KyDynLodTestMesh KyDynLodTestMesh::joined(const std::vector<KyDynLodTestMesh>& p
         }
     }
     return out;
+}
+
+KyNode* KyDynLodTestMesh::importProp(const QString& name, double scale) const
+{
+    const QString path = KyTestHome::path() + QLatin1Char('/') + name + QStringLiteral(".obj");
+    if (!KyTestHome::writeFile(path, objText(1.0).toUtf8()))
+        return nullptr;
+    rememberObjScale(scale);
+    KyMessageService::queueAnswer(1);
+    if (kyApp->getImportMgr()->readFile(path) != 0)
+        return nullptr;
+    return kyScene->findNode(name);
+}
+
+void KyDynLodTestMesh::rememberObjScale(double scale)
+{
+    KyAppSettingsMgr* settings = kyApp->getAppSettingsMgr();
+    settings->pushPath(QStringLiteral("FileIOOptions/KyObjImporter"));
+    settings->setFloatValue(QStringLiteral("Scale"), scale);
+    settings->popPath();
+}
+
+KyBox3 KyDynLodTestMesh::levelBox(const KyPolyMesh* mesh)
+{
+    KyBox3 box;
+    for (int i = 0; mesh && i < mesh->getNumQuads(); ++i) {
+        const KyQuad quad = mesh->getQuad(i);
+        for (const KyHalfEdge& edge : quad.edges)
+            box.include(mesh->getVertex(edge.vertIdx));
+    }
+    return box;
 }

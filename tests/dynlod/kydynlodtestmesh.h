@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/kybox3.h"
 #include "base/kyvec3.h"
 
 #include <QtCore/QString>
@@ -43,4 +44,12 @@ struct KyDynLodTestMesh
     static KyDynLodTestMesh square(float x, const QString& group = QString());
     // The meshes side by side as one mesh.
     static KyDynLodTestMesh joined(const std::vector<KyDynLodTestMesh>& parts);
+    // This mesh written as an OBJ file of the test home with its positions as they are, and
+    // imported as the user imports it, the importer's options dialog accepted on the scale given
+    // (1 is 100 %): the new prop, null when the import failed.
+    KyNode* importProp(const QString& name, double scale) const;
+    // The scale the OBJ importer offers next time, as a user's earlier choice leaves it.
+    static void rememberObjScale(double scale);
+    // The box of the base vertices that the active level's faces use.
+    static KyBox3 levelBox(const KyPolyMesh* mesh);
 };

@@ -2,6 +2,7 @@
 // in a scene file, and what a core without an interface does with them.
 #include "kyapptestcore.h"
 #include "kydynlodtestmesh.h"
+#include "kymessagecatcher.h"
 #include "kytesthome.h"
 #include "kytreepaths.h"
 
@@ -9,6 +10,7 @@
 #include "kydynlodhandler.h"
 
 #include "base/kyapp.h"
+#include "base/kybox3.h"
 #include "base/kycorefactories.h"
 #include "base/kyerrorcodes.h"
 #include "base/kyguid.h"
@@ -19,11 +21,14 @@
 #include "elements/kyobject.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
+#include "fileio/kyimportmgr.h"
 #include "general/kyscriptengine.h"
 #include "properties/kyenumproperty.h"
 #include "shapes/kymrmmesh.h"
+#include "shapes/kygeometry.h"
 #include "shapes/kymrmshape.h"
 #include "shapes/kypolyshape.h"
+#include "shapes/kyshape.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -525,4 +530,41 @@ TEST_F(KyDynLodLevelCase, ShortSectionsLeaveTheHandlersDefaults)
     EXPECT_EQ(again->getCurrentLevel(), 0);
     EXPECT_EQ(again->getDynLodType(), 0);
     EXPECT_EQ(again->getAdvancedDist(), (QVariantList{90, 70, 50}));
+}
+
+// A prop imported at a scale of its own (100 % rather than the importer's default) takes a level
+// through the script's slot at that scale, without a dialog of the importer's options: every level
+// vertex meets a base vertex and the level's box is the base's. The importer's remembered options
+// have changed meanwhile, and stay out of it. (The menu command: the dialog cases.)
+TEST_F(KyDynLodLevelCase, ALevelIsReadWithTheOptionsItsBaseMeshWasImportedWith)
+{
+    KyNode* prop = kyStrip().importProp(QStringLiteral("plank"), 1.0);
+    ASSERT_NE(prop, nullptr);
+    const KyBox3 baseBox = prop->getObject()->getCurrentShape()->getGeometry()->getBoundingBox();
+    ASSERT_FLOAT_EQ(baseBox.getMax().x, 3.0f) << "imported at 100 %";
+    KyDynLodTestMesh::rememberObjScale(243.84);
+
+    KyMessageCatcher catcher;
+    KyMessageService::clearRequests();
+    // Level files written at the base's scale: their vertices are the base's.
+    const QString low = KyTestHome::path() + QStringLiteral("/low.obj");
+    ASSERT_TRUE(KyTestHome::writeFile(low, kyStripLow().objText(1.0).toUtf8()));
+    EXPECT_EQ(script(QStringLiteral("lod.addLodLevel(Scene.findNode('plank'), '%1', 'low')").arg(low)), QStringLiteral("low"));
+    EXPECT_TRUE(KyMessageService::requests().isEmpty()) << "no dialog of the importer's options";
+    const KyMRMMesh* mesh = kyMRM(prop)->getMRMMesh();
+    ASSERT_EQ(mesh->getNumQuads(), 1);
+    EXPECT_EQ(KyDynLodTestMesh::levelBox(mesh).getMin(), baseBox.getMin());
+    EXPECT_EQ(KyDynLodTestMesh::levelBox(mesh).getMax(), baseBox.getMax());
+    EXPECT_TRUE(catcher.debugs().filter(QStringLiteral("Unmatched verts")).isEmpty())
+        << catcher.debugs().join(QLatin1Char('\n')).toStdString();
+
+    // A second level, after the shape became one of several levels, is read the same way.
+    KyDynLodTestMesh half = kyStripLow();
+    half.vertices[1] = KyVec3(2, 0, 0);
+    half.vertices[2] = KyVec3(2, 1, 0);
+    const QString halfFile = KyTestHome::path() + QStringLiteral("/half.obj");
+    ASSERT_TRUE(KyTestHome::writeFile(halfFile, half.objText(1.0).toUtf8()));
+    EXPECT_EQ(action.addLodLevel(prop, halfFile, QStringLiteral("half")), QStringLiteral("half"));
+    EXPECT_TRUE(KyMessageService::requests().isEmpty());
+    EXPECT_EQ(KyDynLodTestMesh::levelBox(mesh).getMax(), KyVec3(2, 1, 0));
 }

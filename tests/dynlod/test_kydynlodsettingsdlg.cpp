@@ -4,6 +4,7 @@
 #include "kyapptestcore.h"
 #include "kydynlodtestmesh.h"
 #include "kytesthome.h"
+#include "kytreepaths.h"
 
 #include "kydynlodaction.h"
 #include "kydynlodhandler.h"
@@ -31,6 +32,7 @@
 #include "shapes/kypolyshape.h"
 #include "shapes/kysubdprop.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -453,6 +455,46 @@ TEST_F(KyDynLodHandlerDialogCase, AnImportOfAnotherGeometryKindIsRefusedWithOneB
         EXPECT_EQ(box.buttons, QStringList{QStringLiteral("Ok")});
         EXPECT_EQ(box.icon, KyMessageService::Warning);
         EXPECT_FALSE(qobject_cast<KyMRMShape*>(prop->getObject()->getCurrentShape())) << "the prop is left as it was";
+    });
+}
+
+// The menu command on a prop imported at 100 %: the file dialog and the level's name are all it
+// asks, and the level it reads lines up with the base at the base's scale.
+TEST_F(KyDynLodHandlerDialogCase, TheMenuCommandReadsALevelAsItsBaseMeshWasRead)
+{
+    const QString plugins = KyTestHome::path() + QStringLiteral("/plugins");
+    QDir().mkpath(plugins);
+    ASSERT_TRUE(KyTestHome::copyFile(QString::fromUtf8(KY_PZ3_PLUGIN), plugins + QStringLiteral("/kypz3importer.so")));
+    runCore([&]() {
+        KyDynLodAction action;
+        action.init();
+        KyNode* prop = KyDynLodTestMesh::joined({KyDynLodTestMesh::square(0), KyDynLodTestMesh::square(1)})
+                           .importProp(QStringLiteral("plank"), 1.0);
+        ASSERT_NE(prop, nullptr);
+        KyDynLodTestMesh::rememberObjScale(243.84);
+        KyDynLodTestMesh low;
+        low.vertices = {KyVec3(0, 0, 0), KyVec3(2, 0, 0), KyVec3(2, 1, 0), KyVec3(0, 1, 0)};
+        low.faces = {{{0, 1, 2, 3}, 0, {}}};
+        const QString file = KyTestHome::path() + QStringLiteral("/low.obj");
+        ASSERT_TRUE(KyTestHome::writeFile(file, low.objText(1.0).toUtf8()));
+        kyScene->setPrimarySelection(prop);
+        ASSERT_TRUE(action.isEnabled());
+        KyMessageService::clearRequests();
+        KyMessageService::queueTextAnswer(file);
+        KyMessageService::queueTextAnswer(QStringLiteral("low"));
+        action.trigger();
+        QStringList asked;
+        for (const KyMessageService::Request& r : KyMessageService::requests())
+            asked << r.caption;
+        ASSERT_EQ(asked.size(), 2) << asked.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(asked.at(1), QStringLiteral("Add LOD Mesh Level"));
+        auto* shape = qobject_cast<KyMRMShape*>(prop->getObject()->getCurrentShape());
+        ASSERT_NE(shape, nullptr);
+        const KyMRMMesh* mesh = shape->getMRMMesh();
+        ASSERT_EQ(mesh->getNumFacetSets(), 2);
+        ASSERT_EQ(mesh->getNumQuads(), 1);
+        EXPECT_EQ(KyDynLodTestMesh::levelBox(mesh).getMin(), KyVec3(0, 0, 0));
+        EXPECT_EQ(KyDynLodTestMesh::levelBox(mesh).getMax(), KyVec3(2, 1, 0));
     });
 }
 

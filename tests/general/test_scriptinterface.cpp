@@ -1,12 +1,14 @@
 // The script interface as scripts use it, through the engine: the script forms beside the slots
 // that fill references, the errors of a wrong argument, the shorter forms on every class that
-// inherits them, the 3D value types and who owns what a script is handed or makes.
+// inherits them, the 3D value types, who owns what a script is handed or makes, and the overload a
+// script's argument reaches.
 #include "kyapptestcore.h"
 #include "kymessagecatcher.h"
 #include "kytesthome.h"
 
 #include "actions/kyactionmenu.h"
 #include "base/kyapp.h"
+#include "base/kymessageservice.h"
 #include "base/kyscriptownership.h"
 #include "base/kysimpleelementdata.h"
 #include "content/kycontentfolder.h"
@@ -373,4 +375,29 @@ TEST_F(KyScriptInterfaceTest, WhatAHolderMakesAndKeepsOutlivesTheScriptsItWasHan
     for (qsizetype i = 0; i + 1 < handed.size(); ++i)
         EXPECT_TRUE(handed.at(i).isNull()) << cases[i].reach;
     EXPECT_EQ(handed.last().data(), menu.getMenu());
+}
+
+// A script hands a numeric or colour property (a material's Diffuse Strength and Diffuse Color) a
+// texture and gets the texture's map, and a text and gets the map of that file; null removes the
+// map and another object is refused. None of it asks the user to locate a file.
+TEST_F(KyScriptInterfaceTest, SetMapWithATextureTakesTheTextureAndWithATextTheFile)
+{
+    const QString first = KyApp::scriptLiteral(writePng(QStringLiteral("first.png"), qRgb(10, 200, 20)));
+    const QString second = KyApp::scriptLiteral(writePng(QStringLiteral("second.png"), qRgb(200, 20, 10)));
+    KyMessageService::clearRequests();
+    const QString code = QStringLiteral(
+        "var m = new KyDefaultMaterial(); var t = App.getImageMgr().getImage(@FIRST@);"
+        "var name = function(p) { var map = p.getMapValue(); return map ? map.getFilename().replace(/.*\\//, '') : 'none'; };"
+        "var both = [m.getDiffuseStrengthControl(), m.getDiffuseColorControl()]; var out = [];"
+        // The texture lives while a map holds it: every step is taken on both properties at once.
+        "[t, @SECOND@, m, null].forEach(function(argument) {"
+        "  both.forEach(function(p) { p.setMap(argument); });"
+        "  both.forEach(function(p) { out.push(name(p)); });"
+        "});"
+        "return out.join();")
+                             .replace(QStringLiteral("@FIRST@"), first)
+                             .replace(QStringLiteral("@SECOND@"), second);
+    EXPECT_EQ(kyInterfaceRun(code).toStdString(), "first.png,first.png,second.png,second.png,second.png,second.png,none,none");
+    EXPECT_TRUE(KyMessageService::requests().isEmpty()) << "no box, no locate-file dialog";
+    EXPECT_FALSE(KyAppTest::readLog().contains(QStringLiteral("Could not find file"))) << KyAppTest::readLog().right(2000).toStdString();
 }

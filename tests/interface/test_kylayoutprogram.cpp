@@ -331,7 +331,8 @@ TEST(KavStudioLayouts, TwoLayoutsAScriptMakesAreWrittenInTheLayoutFormat)
     EXPECT_TRUE(facts.contains(QStringLiteral("children ActivityBar,ActiveLayout,AlwaysOnTop,Layout,Layout\n")));
     EXPECT_TRUE(facts.contains(QStringLiteral("view Index,Camera,MinimizeBar,ShowViewBar,ShowNavBar,ShowAxes,"
                                               "DockToolbar,ShowAspect,BarLocation,FloorStyle,ShadeStyle,BGColor\n")));
-    EXPECT_TRUE(facts.contains(QStringLiteral("ratios 0.33\nratios 0.33\n")));
+    // Both start from the window as it was, with the views' own ratios.
+    EXPECT_TRUE(facts.contains(QStringLiteral("ratios 0.333\nratios 0.333\n"))) << facts.toStdString();
     // The first layout: docked at the bottom, floating at (300, 200) and folded into the top bar;
     // the second: docked on the right.
     EXPECT_TRUE(facts.contains(QStringLiteral("group no|Bottom|||KyHierarchyPane\n")));

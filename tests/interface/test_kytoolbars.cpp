@@ -13,6 +13,7 @@
 #include "elements/kycamera.h"
 #include "general/kyscriptengine.h"
 #include "interface/kyactivityactionitem.h"
+#include "interface/kyactivitybar.h"
 #include "interface/kycurtainwgt.h"
 #include "interface/kydockarea.h"
 #include "interface/kydockareacolumn.h"
@@ -85,6 +86,14 @@ QString itemsOf(const KyToolBar* bar)
     for (const KyToolBarItem* item : bar->itemListIterator())
         parts << (item->type() == KyToolBarItem::Separator ? QStringLiteral("S") : item->getAction());
     return parts.join(QLatin1Char(','));
+}
+
+// The part of the X server's screen, kept in the home under the name.
+QImage kyShootScreen(const QString& name, const QRect& part)
+{
+    const QString file = QDir::home().filePath(name);
+    EXPECT_EQ(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file}), 0);
+    return QImage(file).convertToFormat(QImage::Format_RGB32).copy(part);
 }
 
 QDomElement barElement(QDomDocument& doc, const QString& text)
@@ -436,11 +445,7 @@ TEST(KyPaneMgr, TheCurtainShowsTheWindowAsItWasWhileTheNewLayoutSettles)
         panes->createLayout(QStringLiteral("Old"), QString());
         panes->createLayout(QStringLiteral("New"), QString());
         const QRect frame = window->geometry();
-        const auto shoot = [&](const QString& name) {
-            const QString file = QDir::home().filePath(name);
-            EXPECT_EQ(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file}), 0);
-            return QImage(file).convertToFormat(QImage::Format_RGB32).copy(frame);
-        };
+        const auto shoot = [&](const QString& name) { return kyShootScreen(name, frame); };
         const QImage before = shoot(QStringLiteral("curtain-before.png"));
         QImage during;
         QObject::connect(panes, &KyPaneMgr::activeLayoutChanged, window, [&]() {
@@ -1281,5 +1286,68 @@ TEST(KyPaneLayout, TheShippedBasicLayoutIsALayoutFileOfTheFormat)
             EXPECT_TRUE(panes->findToolBar(QLatin1String(bar))->isVisible()) << bar;
         EXPECT_FALSE(panes->findToolBar(QStringLiteral("Help"))->isVisible());
         EXPECT_EQ(QLatin1String(window->getViewportMgr()->getActiveTool()->metaObject()->className()), QStringLiteral("KyPickTool"));
+    });
+}
+
+namespace {
+
+// What the window shows of its panes and bars: each pane shown with its group's place, and each
+// bar shown with its place.
+QStringList kyWindowArrangement(KyMainWindow* window, KyPaneMgr* panes)
+{
+    QStringList shown;
+    for (KyPane* pane : panes->paneListIterator()) {
+        const KyPaneGroup* group = pane->getPaneGroup();
+        if (pane->isVisible() && group)
+            shown << QStringLiteral("%1 in %2").arg(pane->metaObject()->className()).arg(QStringList{
+                         QString::number(group->mapTo(window, QPoint(0, 0)).x()), QString::number(group->mapTo(window, QPoint(0, 0)).y()),
+                         QString::number(group->width()), QString::number(group->height())}.join(QLatin1Char(',')));
+    }
+    for (KyToolBar* bar : panes->toolBarListIterator()) {
+        if (bar->isVisible())
+            shown << QStringLiteral("bar %1 at %2,%3").arg(bar->objectName()).arg(bar->x()).arg(bar->y());
+    }
+    return shown;
+}
+
+} // namespace
+
+// A layout made while the window is arranged takes that arrangement: the first one, which becomes
+// active at once, and one switched to later, both leave the screen as it was.
+TEST(KyPaneMgr, ANewLayoutStartsFromTheWindowAsItIs)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    runBars([](KyMainWindow* window, KyPaneMgr* panes) {
+        window->show();
+        ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
+        ASSERT_EQ(panes->restoreLayout(KyTestHome::buildHome() + QStringLiteral("/resources/layouts/basic.ksx")), 0u);
+        QTest::qWait(300);
+        const QStringList arranged = kyWindowArrangement(window, panes);
+        ASSERT_GE(arranged.filter(QStringLiteral("Ky")).size(), 2) << arranged.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(arranged.filter(QStringLiteral("bar ")).size(), 2) << arranged.join(QLatin1Char('\n')).toStdString();
+        // The window below the activity bar, which names the active layout and shows its own items.
+        auto* activities = window->findChild<KyActivityBar*>();
+        ASSERT_NE(activities, nullptr);
+        const QPoint barEnd = activities->mapToGlobal(QPoint(0, activities->height()));
+        const QRect frame(QPoint(window->geometry().left(), barEnd.y()), window->geometry().bottomRight());
+        const auto shoot = [&](const QString& name) { return kyShootScreen(name, frame); };
+        const QImage before = shoot(QStringLiteral("layout-before.png"));
+
+        // No layout left: the first new one is active at once.
+        panes->removeAllLayouts();
+        evaluateBars(QStringLiteral("MainWindow.getPaneMgr().createLayout('First', '')"));
+        EXPECT_EQ(panes->getActiveLayoutIndex(), 0);
+        QTest::qWait(300);
+        EXPECT_EQ(kyWindowArrangement(window, panes), arranged);
+        EXPECT_TRUE(shoot(QStringLiteral("layout-first.png")) == before) << "the first layout changed the screen";
+
+        // A second one, switched to.
+        evaluateBars(QStringLiteral("var second = MainWindow.getPaneMgr().createLayout('Second', '');"
+                                    "MainWindow.getPaneMgr().setActiveLayout(second);"));
+        EXPECT_EQ(panes->getActiveLayoutIndex(), 1);
+        QTest::qWait(300);
+        EXPECT_EQ(kyWindowArrangement(window, panes), arranged);
+        EXPECT_TRUE(shoot(QStringLiteral("layout-second.png")) == before) << "the switch changed the screen";
     });
 }

@@ -779,6 +779,49 @@ TEST(KyViewportBars, TheCameraMenuListsTheGroupsAndTheViewsAndFollowsRenames)
     });
 }
 
+// The entry of what the frame shows carries the one check mark: a view camera, a scene camera
+// or light chosen from the menu or set on the view, or an alternative view in the frame.
+TEST(KyViewportBars, TheCameraMenuChecksWhatTheFrameShows)
+{
+    kyWithBars([](KyViewportMgr& mgr, QWidget&) {
+        KyViewport* frame = mgr.getViewport(0);
+        Ky3DViewport* view = frame->get3DViewport();
+        KyBasicCamera* camera = nullptr;
+        KyDistantLight* light = nullptr;
+        kyOneCameraAndOneLight(camera, light);
+        static const KySketchViewFactory sketch;
+        if (!KyViewportMgr::getClasses().contains(&sketch))
+            KyViewportMgr::addClass(&sketch);
+        KyViewCameraMenu menu(frame, view, QStringLiteral("SelectView"));
+        const auto checked = [&]() {
+            QList<int> ids;
+            for (const QAction* action : menu.getPopup()->actions()) {
+                if (!action->isSeparator()) {
+                    EXPECT_TRUE(action->isCheckable()) << action->text().toStdString();
+                    if (action->isChecked())
+                        ids << action->data().toInt();
+                }
+            }
+            return ids;
+        };
+        view->setCamera(mgr.getViewCamera(2));
+        EXPECT_EQ(checked(), QList<int>{2});
+        kyItem(menu.getPopup(), 7)->trigger();
+        EXPECT_EQ(checked(), QList<int>{7}) << "the scene camera chosen";
+        view->setCamera(light);
+        EXPECT_EQ(checked(), QList<int>{8}) << "the light set on the view";
+        kyItem(menu.getPopup(), 9)->trigger();
+        ASSERT_NE(frame->getView(), nullptr);
+        EXPECT_EQ(checked(), QList<int>{9}) << "the alternative view";
+        kyItem(menu.getPopup(), 0)->trigger();
+        EXPECT_EQ(frame->getView(), nullptr);
+        EXPECT_EQ(checked(), QList<int>{0});
+        // A rebuilt list keeps the mark where it is.
+        camera->setLabel(QStringLiteral("Close-up"));
+        EXPECT_EQ(checked(), QList<int>{0});
+    });
+}
+
 namespace {
 
 // User draw styles of a test: each instance numbered as it is made, one of the two kinds never

@@ -99,6 +99,57 @@ struct KyHeldFile
     KyContentFile* file;
 };
 
+// A real drag that comes over the point, leaves for the point beside and comes back (three times),
+// moving about the point each time, and lets go there.
+bool kyDragInAndOut(QPoint from, QPoint to, QPoint beside)
+{
+    QStringList script{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                       QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("mousedown"), QStringLiteral("1"),
+                       QStringLiteral("sleep"), QStringLiteral("0.3")};
+    const auto moveTo = [&](QPoint at) {
+        script << QStringLiteral("mousemove") << QString::number(at.x()) << QString::number(at.y()) << QStringLiteral("sleep")
+               << QStringLiteral("0.15");
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 3; ++i)
+            moveTo(to + QPoint((i - 1) * 12, (i - 1) * 8));
+        if (round < 2)
+            moveTo(beside);
+    }
+    moveTo(to);
+    script << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
+    // This program answers the drag meanwhile.
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), script);
+    if (!xdotool.waitForStarted(5000))
+        return false;
+    const bool ended = KyAppTest::waitFor([&]() { return xdotool.state() == QProcess::NotRunning; }, 20000);
+    // The last events of the drag arrive.
+    KyAppTest::waitFor([]() { return false; }, 300);
+    return ended && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+}
+
+// The times a drag came into a widget, and the drag moves that reached the program's windows.
+class KyDragCount : public QObject
+{
+public:
+    explicit KyDragCount(QWidget* widget) : m_widget(widget) { QCoreApplication::instance()->installEventFilter(this); }
+    int entries = 0;
+    int moves = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        entries += event->type() == QEvent::DragEnter && watched == m_widget;
+        moves += event->type() == QEvent::DragMove && watched->isWindowType();
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+};
+
+
 // The drag's events as the toolkit hands them to the view: an entry, which makes the view the
 // drag's target when it takes it, then the move. The real pointer is put on the point first, since
 // the drop menu opens where the pointer is and closes when it leaves.
@@ -714,6 +765,10 @@ TEST(KyViewportDrop, AFileDraggedFromAnotherProgramIsImported)
         ASSERT_TRUE(KyAppTest::waitFor([&]() { return view->isValid() && view->isVisible(); }));
         KyAppTest::waitFor([]() { return false; }, 200);
         const QPoint target = view->mapToGlobal(view->rect().center());
+        // Out of the program's windows: beside the main window, on the side the screen has room.
+        const QRect frame = window->frameGeometry();
+        const int screenWidth = window->screen()->geometry().width();
+        const QPoint beside(frame.right() + 30 < screenWidth ? frame.right() + 30 : frame.left() - 30, target.y());
 
         // Another program drags the file and then a content file of its own making.
         const auto dragFrom = [&](const QByteArray& payload, const QString& type) {
@@ -726,7 +781,7 @@ TEST(KyViewportDrop, AFileDraggedFromAnotherProgramIsImported)
             const QList<QByteArray> at = source.readLine().trimmed().split(' ');
             EXPECT_EQ(at.size(), 2);
             if (at.size() == 2)
-                EXPECT_TRUE(kyDragWithPointer(QPoint(at.at(0).toInt(), at.at(1).toInt()), target));
+                EXPECT_TRUE(kyDragInAndOut(QPoint(at.at(0).toInt(), at.at(1).toInt()), target, beside));
             source.write("quit\n");
             EXPECT_TRUE(source.waitForFinished(20000));
             return QString::fromLatin1(source.readAll());
@@ -742,13 +797,29 @@ TEST(KyViewportDrop, AFileDraggedFromAnotherProgramIsImported)
         const int afterBox = kyScene->getNumNodes();
         EXPECT_GT(afterBox, nodes);
 
-        // The other program names a content file this run knows, by its handle, with a token of its own.
+        // The other program names a content file this run knows, by its handle, with a token of its own:
+        // refused, and said once in the log however often the drag came into the view and moved
+        // there, and left the program's window in between.
         KyHeldFile known(box);
         char handle[4];
         qToLittleEndian(KyDragRegistry::handleFor(known.file), handle);
+        const auto told = []() {
+            kyApp->flushLogBuffer();
+            return KyAppTest::readLog().count(QStringLiteral("comes from another run"));
+        };
+        const qsizetype toldBefore = told();
+        KyDragCount drag(view);
         const QString refused = dragFrom(QByteArray("1-123456789abcdef:") + QByteArray(handle, 4), KyContentFileDrag::mimeType());
         EXPECT_TRUE(refused.contains(QLatin1String("ignored"))) << refused.toStdString();
         EXPECT_EQ(kyScene->getNumNodes(), afterBox);
+        EXPECT_EQ(drag.entries, 3) << "the drag came into the view three times";
+        EXPECT_GE(drag.moves, 10);
+        EXPECT_EQ(told() - toldBefore, 1) << KyAppTest::readLog().right(2000).toStdString();
+        // Another payload is told of in its turn.
+        KyHeldFile other(box + QStringLiteral(".copy"));
+        qToLittleEndian(KyDragRegistry::handleFor(other.file), handle);
+        dragFrom(QByteArray("1-123456789abcdef:") + QByteArray(handle, 4), KyContentFileDrag::mimeType());
+        EXPECT_EQ(told() - toldBefore, 2);
     }));
     KyContentTestImporter::enabled() = true;
     EXPECT_TRUE(ran);

@@ -1,11 +1,13 @@
 // Geometry sources of Poser figures and props: one OBJ file read once, and the shapes that nodes
-// get from it, whole or cut from a face group, with the materials of their scene item.
+// get from it, whole or cut from a face group, with the materials of their scene item and the
+// options the file was read with.
 #include "kypz3geomitem.h"
 #include "kypz3sceneitem.h"
 #include "kyobjtestsupport.h"
 #include "kypz3testsupport.h"
 
 #include "base/kygeomsourcefiledata.h"
+#include "fileio/kyreadoptionsdata.h"
 #include "elements/kynode.h"
 #include "elements/kyobject.h"
 #include "properties/kyenumproperty.h"
@@ -159,4 +161,27 @@ TEST_F(KyPz3GeomItemTest, WholeShapesShareTheMeshButNotAcrossSceneItems)
     EXPECT_NE(first.findMaterial(QStringLiteral("default")), nullptr);
     EXPECT_EQ(first.findMaterial(QStringLiteral("Preview")), first.findMaterial(QStringLiteral("default")));
     delete other.shape;
+}
+
+// A figure's geometry remembers the options it was read with, and every shape made from it too,
+// so that a level of detail added later is read to line up with it.
+TEST_F(KyPz3GeomItemTest, TheShapesMadeFromTheSourceKnowTheOptionsItWasReadWith)
+{
+    const KyReadOptionsData* read = KyReadOptionsData::find(item.shape);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->getReader(), QByteArray("KyObjImporter"));
+    EXPECT_FLOAT_EQ(float(read->getOptions().getFloatValue(QStringLiteral("Scale"))), 243.84f);
+    EXPECT_FALSE(read->getOptions().getBoolValue(QStringLiteral("IncludeMtllib"), true));
+    KyPz3SceneItem scene;
+    KyNode whole;
+    KyNode hip;
+    item.createShape(&whole, &scene, QStringLiteral("prop"));
+    item.createGroupShape(&hip, QStringLiteral("hip"), &scene);
+    for (const KyNode* node : {&whole, &hip}) {
+        const KyReadOptionsData* copied = KyReadOptionsData::find(node->getObject()->getShape(0));
+        ASSERT_NE(copied, nullptr);
+        EXPECT_EQ(copied->getReader(), read->getReader());
+        EXPECT_EQ(copied->getOptions().toString(), read->getOptions().toString());
+        EXPECT_FALSE(copied->isPersistent()) << "not written with the scene";
+    }
 }

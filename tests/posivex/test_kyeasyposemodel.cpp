@@ -8,22 +8,29 @@
 #include "kyposivexworld.h"
 
 #include "kyapptestcore.h"
+#include "kymessagecatcher.h"
 #include "kytesthome.h"
 
+#include "base/kybox3.h"
 #include "elements/kybone.h"
+#include "elements/kyobject.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
 #include "properties/kyfloatproperty.h"
+#include "shapes/kypolyshape.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <set>
 
@@ -63,6 +70,51 @@ void kyClamp(KyFloatProperty* control, float minimum, float maximum)
 {
     control->setMinMax(minimum, maximum);
     control->setIsClamped(true);
+}
+
+// A bone's place in the world, compared bit for bit (NaN equals NaN).
+struct KyPose
+{
+    KyVec3 origin;
+    KyQuat turn;
+    bool operator==(const KyPose& other) const
+    {
+        return std::memcmp(&origin, &other.origin, sizeof origin) == 0 && std::memcmp(&turn, &other.turn, sizeof turn) == 0;
+    }
+};
+
+std::vector<KyPose> kyPoses(const KyPosivexTestFigure& figure)
+{
+    std::vector<KyPose> poses;
+    for (KyBone* bone : figure.bones())
+        poses.push_back({bone->getWSPos(), bone->getWSRot()});
+    return poses;
+}
+
+bool kyAllFinite(const KyPosivexTestFigure& figure)
+{
+    for (const KyPose& pose : kyPoses(figure)) {
+        const double values[] = {pose.origin.x, pose.origin.y, pose.origin.z, double(pose.turn.x), double(pose.turn.y),
+                                 double(pose.turn.z), double(pose.turn.w)};
+        for (double v : values)
+            if (!std::isfinite(v))
+                return false;
+    }
+    return true;
+}
+
+// What ODE itself reported to the log.
+QStringList kyOdeReports(const KyMessageCatcher& catcher)
+{
+    return catcher.warnings().filter(QRegularExpression(QStringLiteral("^ODE ")));
+}
+
+bool kyTornDown(const KyMessageCatcher& catcher)
+{
+    return !catcher.warnings()
+                .filter(QRegularExpression(QStringLiteral("^The Kinetrope physics of the figure \"Figure\" was torn down: .+\\. "
+                                                          "The figure keeps its last pose\\.$")))
+                .isEmpty();
 }
 
 } // namespace
@@ -357,38 +409,32 @@ TEST_F(KyEasyPoseModelCase, AfterTwoHundredDragStepsPinsHoldTheHandleArrivesAndJ
     EXPECT_GT((fig->hand->getWSPos() - start[5]).length(), 5.0f) << "the hand moved";
 }
 
-// ODE itself stops the process on a rotation that is not finite, so the body's position is what
-// goes wrong here; the event takes no step, so only the check after the steps sees it.
-TEST_F(KyEasyPoseModelCase, ABodyThatIsNotFiniteWritesNothingBackAndTheModelStartsAgainFromTheBones)
+// A body of the world that stopped being finite (here put there by hand, the way a step that blew
+// up leaves it) ends the physics: the model is torn down with a warning, nothing reaches the bones,
+// and the next build drags the figure from where it is.
+TEST_F(KyEasyPoseModelCase, AWorldThatIsNotFiniteIsTornDownAndTheFigureKeepsItsPose)
 {
     model.build(fig->figure);
     startDrag(fig->hand, 0);
     const int forearm = model.findRecord(fig->forearm);
     ASSERT_GE(forearm, 0);
     ASSERT_TRUE(model.getRecord(forearm).active);
-    std::vector<KyQuat> turns;
-    std::vector<KyVec3> origins;
-    for (KyBone* bone : fig->bones()) {
-        turns.push_back(bone->getWSRot());
-        origins.push_back(bone->getWSPos());
-    }
+    const std::vector<KyPose> before = kyPoses(*fig);
     const KyVec3 target = model.handlePoint(5, KyEasyPoseModel::Centre) + KyVec3(-10.0f, 12.0f, 0.0f);
     dBodySetPosition(model.getRecord(forearm).body, std::nan(""), 0.0, 0.0);
-    EXPECT_FALSE(model.advance(target, KyEasyPoseModel::Centre, 0, 0.15f, 1, false));
-    for (size_t i = 0; i < turns.size(); ++i) {
-        SCOPED_TRACE(fig->bones()[i]->objectName().toStdString());
-        EXPECT_EQ(fig->bones()[i]->getWSRot(), turns[i]);
-        EXPECT_EQ(fig->bones()[i]->getWSPos(), origins[i]);
-    }
-    const dReal* at = dBodyGetPosition(model.getRecord(forearm).body);
-    const KyVec3 origin = fig->forearm->getWSPos();
-    EXPECT_NEAR(at[0], origin.x, 1e-4) << "the body was put back where its bone is";
-    EXPECT_NEAR(at[1], origin.y, 1e-4);
-    EXPECT_NEAR(at[2], origin.z, 1e-4);
-    // The drag goes on from there.
+    KyMessageCatcher catcher;
+    EXPECT_FALSE(model.advance(target, KyEasyPoseModel::Centre, 5, 0.15f, 1, false));
+    EXPECT_TRUE(kyTornDown(catcher));
+    EXPECT_TRUE(kyOdeReports(catcher).isEmpty()) << "nothing of it reached ODE";
+    EXPECT_EQ(model.getNumRecords(), 0);
+    EXPECT_EQ(model.getFigure(), nullptr);
+    EXPECT_EQ(kyPoses(*fig), before);
+    // The drag goes on after a new build.
+    model.build(fig->figure);
+    startDrag(fig->hand, 0);
     for (int i = 0; i < 10; ++i)
         model.advance(target, KyEasyPoseModel::Centre, 5, 0.15f, 1, i > 0);
-    EXPECT_GT((fig->hand->getWSPos() - origins[5]).length(), 1.0f);
+    EXPECT_GT((fig->hand->getWSPos() - before[5].origin).length(), 1.0f);
 }
 
 TEST_F(KyEasyPoseModelCase, AStepSizeOutOfBoundsNeverReachesTheWorld)
@@ -413,4 +459,186 @@ TEST_F(KyEasyPoseModelCase, AStepSizeOutOfBoundsNeverReachesTheWorld)
         const KyVec3 p = bone->getWSPos();
         EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
     }
+}
+
+// A bone whose shape has no geometry has an empty box: its body's sphere takes the size 1, so its
+// inertia is that of a unit box, and the figure is dragged as any other.
+TEST_F(KyEasyPoseModelCase, ABoneWithoutGeometryGetsTheFallbackSizeAndTheFigureIsDragged)
+{
+    fig->forearm->getObject()->addShape(new KyPolyShape);
+    ASSERT_TRUE(fig->forearm->getLocalBoundingBox().isEmpty());
+    KyMessageCatcher catcher;
+    model.build(fig->figure);
+    const int forearm = model.findRecord(fig->forearm);
+    ASSERT_GE(forearm, 0);
+    dMass mass;
+    dBodyGetMass(model.getRecord(forearm).body, &mass);
+    EXPECT_DOUBLE_EQ(mass.mass, 1.0);
+    for (int k : {0, 5, 10})
+        EXPECT_NEAR(mass.I[k], 0.4, 1e-9) << "a sphere of size 1 and mass 1";
+    const KyVec3 handle = model.handlePoint(forearm, KyEasyPoseModel::Centre);
+    EXPECT_TRUE(std::isfinite(handle.x) && std::isfinite(handle.y) && std::isfinite(handle.z));
+    const KyVec3 start = fig->hand->getWSPos();
+    startDrag(fig->hand, 0);
+    const KyVec3 target = model.handlePoint(5, KyEasyPoseModel::Centre) + KyVec3(-12.0f, 12.0f, 6.0f);
+    for (int i = 0; i < 50; ++i)
+        model.advance(target, KyEasyPoseModel::Centre, 5, 0.15f, 1, i > 0);
+    EXPECT_TRUE(kyAllFinite(*fig));
+    EXPECT_GT((fig->hand->getWSPos() - start).length(), 5.0f);
+    EXPECT_EQ(model.getNumRecords(), 8);
+    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(QLatin1Char('\n')).toStdString();
+}
+
+// Whatever the figure, its data and the tool's settings, nothing reaches ODE that it would end the
+// process on: values that are no numbers take their defaults, and a figure whose own pose is not
+// finite is refused with a warning before ODE sees any of it.
+TEST_F(KyEasyPoseModelCase, BadValuesOfTheFigureAndTheSettingsNeverReachOde)
+{
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* name;
+        std::function<void(KyPosivexTestFigure&, KyEasyPoseModel::Options&)> spoil;
+        bool refused;
+    } cases[] = {
+        {"masses that are no masses", [&](KyPosivexTestFigure& f, KyEasyPoseModel::Options&) {
+             const float masses[] = {nan, inf, 0.0f, -1.0f, -inf, nan, 0.0f, inf};
+             for (size_t i = 0; i < f.bones().size(); ++i)
+                 KyEasyPoseData::find(f.bones()[i])->setMass(masses[i]);
+         }, false},
+        {"strengths that are no strengths", [&](KyPosivexTestFigure& f, KyEasyPoseModel::Options&) {
+             for (KyBone* bone : f.bones())
+                 KyEasyPoseData::find(bone)->setStiffness(bone == f.forearm ? -5.0f : bone == f.shoulder ? inf : nan);
+         }, false},
+        {"error reduction and force mixing", [&](KyPosivexTestFigure& f, KyEasyPoseModel::Options& o) {
+             o.erp = nan;
+             o.cfm = -inf;
+             KyEasyPoseData::find(f.thigh)->setPinned(true);
+         }, false},
+        {"out of range error reduction", [&](KyPosivexTestFigure& f, KyEasyPoseModel::Options& o) {
+             o.erp = 7.0f;
+             o.cfm = inf;
+             KyEasyPoseData::find(f.thigh)->setPinned(true);
+         }, false},
+        {"limits that are no numbers", [&](KyPosivexTestFigure& f, KyEasyPoseModel::Options&) {
+             kyClamp(f.forearm->getXRotControl(), nan, 20.0f);
+             kyClamp(f.forearm->getZRotControl(), -inf, inf);
+             kyClamp(f.shoulder->getYRotControl(), 10.0f, 10.0f);
+             kyClamp(f.shoulder->getZRotControl(), 10.0f, 10.0f);
+         }, false},
+        {"a turn that is no number", [&](KyPosivexTestFigure& f, KyEasyPoseModel::Options&) {
+             f.forearm->getYRotControl()->setValue(nan);
+         }, true},
+        {"an origin out of reach", [&](KyPosivexTestFigure& f, KyEasyPoseModel::Options&) {
+             f.hand->setOrigin(KyVec3(inf, 0.0f, 0.0f));
+         }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fig = std::make_unique<KyPosivexTestFigure>();
+        kyScene->setPrimarySelection(fig->hand);
+        model.build(fig->figure);
+        KyEasyPoseModel::Options saved = model.options();
+        KyMessageCatcher catcher;
+        c.spoil(*fig, model.options());
+        const std::vector<KyPose> spoiled = kyPoses(*fig);
+        model.build(fig->figure);
+        if (model.getNumRecords() > 0) {
+            model.options().lastPressed = fig->hand;
+            model.activate(fig->hand, 2);
+            model.resync();
+            model.attachAll();
+        }
+        const KyVec3 target = fig->hand->getWSPos() + KyVec3(-30.0f, 25.0f, 10.0f);
+        for (int i = 0; i < 40 && model.getNumRecords() > 0; ++i)
+            model.advance(target, i % 3 == 0 ? KyEasyPoseModel::Origin : KyEasyPoseModel::Centre, 5, 0.15f, i % 2, i > 0);
+        EXPECT_TRUE(kyOdeReports(catcher).isEmpty()) << kyOdeReports(catcher).join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(kyTornDown(catcher), c.refused) << catcher.warnings().join(QLatin1Char('\n')).toStdString();
+        if (c.refused) {
+            EXPECT_EQ(model.getNumRecords(), 0);
+            EXPECT_EQ(kyPoses(*fig), spoiled) << "a refused figure is left as it was";
+        } else {
+            EXPECT_TRUE(kyAllFinite(*fig));
+            EXPECT_GT((fig->hand->getWSPos() - spoiled[5].origin).length(), 1.0f) << "the figure was dragged";
+        }
+        model.options() = saved;
+        model.tearDown(KyEasyPoseModel::Everything);
+    }
+}
+
+// A huge pull on light bodies with strong motors blows the world up, inside ODE's own stepper
+// (which reports it) or in a state that stops being finite: the program goes on, the log says so,
+// the bones keep their last finite pose, and a new build drags the figure again.
+TEST_F(KyEasyPoseModelCase, AWorldThatBlowsUpIsTornDownWithAWarningAndTheProgramGoesOn)
+{
+    for (int speed : {0, 1}) {
+        SCOPED_TRACE(speed);
+        model.build(fig->figure);
+        for (KyBone* bone : fig->bones()) {
+            KyEasyPoseData::find(bone)->setMass(1e-30f);
+            KyEasyPoseData::find(bone)->setStiffness(1e30f);
+        }
+        startDrag(fig->hand, 3);
+        const dWorldID world = KyPosivexWorld::get();
+        KyMessageCatcher catcher;
+        const KyVec3 target = model.handlePoint(5, KyEasyPoseModel::Centre) + KyVec3(-1200.0f, 1200.0f, 600.0f);
+        std::vector<KyPose> last = kyPoses(*fig);
+        for (int i = 0; i < 20 && model.getNumRecords() > 0; ++i) {
+            model.advance(target, KyEasyPoseModel::Centre, 5, 1.0f, speed, i > 0);
+            if (model.getNumRecords() > 0)
+                last = kyPoses(*fig);
+        }
+        ASSERT_EQ(model.getNumRecords(), 0) << "the world blew up";
+        EXPECT_TRUE(kyTornDown(catcher)) << catcher.warnings().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(kyAllFinite(*fig));
+        EXPECT_EQ(kyPoses(*fig), last) << "the last finite pose";
+        // ODE's own report comes with a new world; a state refused before ODE saw it keeps the old.
+        EXPECT_EQ(KyPosivexWorld::get() != world, !kyOdeReports(catcher).isEmpty());
+
+        for (KyBone* bone : fig->bones()) {
+            KyEasyPoseData::find(bone)->setMass(1.0f);
+            KyEasyPoseData::find(bone)->setStiffness(25.0f);
+        }
+        model.build(fig->figure);
+        startDrag(fig->hand, 0);
+        const KyVec3 from = fig->hand->getWSPos();
+        const KyVec3 near = model.handlePoint(5, KyEasyPoseModel::Centre) + KyVec3(-12.0f, 12.0f, 6.0f);
+        for (int i = 0; i < 30; ++i)
+            model.advance(near, KyEasyPoseModel::Centre, 5, 0.15f, 1, i > 0);
+        EXPECT_GT((fig->hand->getWSPos() - from).length(), 5.0f) << "dragged again";
+    }
+}
+
+// ODE's handlers: a message goes to the log, and a failure that ODE would end the process on is
+// logged and thrown instead.
+TEST(KyPosivexWorld, OdesReportsReachTheLogAndItsFailuresAreThrown)
+{
+    ASSERT_NE(KyPosivexWorld::get(), nullptr);
+    KyMessageCatcher catcher;
+    dMessage(3, "LCP gave up after %d tries", 7);
+    EXPECT_TRUE(catcher.hasWarning(QStringLiteral("ODE message 3: LCP gave up after 7 tries")))
+        << catcher.warnings().join(QLatin1Char('\n')).toStdString();
+    const dBodyID body = dBodyCreate(KyPosivexWorld::get());
+    const dQuaternion none = {0.0, 0.0, 0.0, 0.0};
+    bool thrown = false;
+    try {
+        dBodySetQuaternion(body, none);
+    } catch (const KyOdeFault& fault) {
+        thrown = true;
+        EXPECT_TRUE(fault.isInWorld());
+        EXPECT_NE(std::string(fault.what()).find("Normalize4"), std::string::npos) << fault.what();
+    }
+    EXPECT_TRUE(thrown);
+    ASSERT_EQ(kyOdeReports(catcher).size(), 2);
+    EXPECT_TRUE(kyOdeReports(catcher).last().startsWith(QStringLiteral("ODE internal error 1: ")));
+    // The world ODE failed in is left; the next is new and steps.
+    const dWorldID failed = KyPosivexWorld::get();
+    KyPosivexWorld::replace();
+    EXPECT_NE(KyPosivexWorld::get(), failed);
+    const dBodyID next = dBodyCreate(KyPosivexWorld::get());
+    dBodyAddForce(next, 1.0, 0.0, 0.0);
+    EXPECT_EQ(dWorldStep(KyPosivexWorld::get(), 0.5), 1);
+    EXPECT_GT(dBodyGetPosition(next)[0], 0.0);
+    dBodyDestroy(next);
 }

@@ -1,7 +1,8 @@
 // The Kinetrope tool in a real view on the virtual X server: a figure dragged with mouse events
 // sent to the view, its undo step and finished edit, the right button taking it back, the timer
 // that keeps pulling toward a resting pointer and lets real pointer motion go first, pins by key
-// and double click, the gizmo key, the gizmo's colours in the picking pass and the drag's colours.
+// and double click, the gizmo key, the gizmo's colours in the picking pass and the drag's colours,
+// and figures and drags that would blow the physics up.
 #include "kyeasyposedata.h"
 #include "epbodydata.h"
 #include "kyeasyposemodel.h"
@@ -12,15 +13,20 @@
 #include "kyviewtooltest.h"
 #include "kyxdotool.h"
 
+#include "base/kyapp.h"
+#include "base/kybox3.h"
 #include "base/kyguid.h"
 #include "base/kytclassfactory.h"
 #include "base/kyundostack.h"
 #include "elements/kybone.h"
+#include "elements/kyobject.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
 #include "opengl/ky3dviewport.h"
 #include "opengl/kypickstyle.h"
 #include "opengl/kyviewportmgr.h"
+#include "properties/kyintproperty.h"
+#include "shapes/kypolyshape.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QProcess>
@@ -35,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -719,5 +726,94 @@ TEST(KyEasyPosingTool, APressOnANodeThatIsNoBoneOrOnNothingStartsNoDrag)
             release(p.view, at + QPoint(10, 10));
             EXPECT_EQ(kyUndoStack->getNumUndoItems(), 0);
         }
+    });
+}
+
+// The tool never takes the program down: a figure with a bone whose shape has no geometry is
+// posed as any other, and a huge pull on light bodies with strong motors, which blows the world
+// up, ends that drag with a warning in the log while the program and the tool go on.
+TEST(KyEasyPosingTool, ABoneWithoutGeometryAndAWorldThatBlowsUpLeaveTheProgramRunning)
+{
+    kyRegisterTool();
+    run([](KyViewParts& p) {
+        KyArmView v = kyArmView(p, &KyArm::hand);
+        ASSERT_NE(v.tool, nullptr);
+        KyArm& arm = v.arm;
+        auto* lower = new KyObject;
+        lower->addShape(new KyPolyShape);
+        arm.lower->setObject(lower);
+        ASSERT_TRUE(arm.lower->getLocalBoundingBox().isEmpty());
+        p.view->repaint();
+        const QPoint onHand = pointOn(p.view, arm.hand);
+        ASSERT_NE(onHand, QPoint(-1, -1));
+        const auto finite = [&]() {
+            for (KyBone* bone : {arm.chest, arm.upper, arm.lower, arm.hand}) {
+                const KyVec3 at = bone->getWSPos();
+                const KyQuat turn = bone->getWSRot();
+                for (double value : {double(at.x), double(at.y), double(at.z), double(turn.x), double(turn.w)})
+                    if (!std::isfinite(value))
+                        return false;
+            }
+            return true;
+        };
+        kyUndoStack->clearAll();
+
+        {
+            KyMessageCatcher catcher;
+            const KyVec3 before = arm.hand->getWSPos();
+            kyPressOn(p.view, onHand);
+            for (int i = 1; i <= 10; ++i)
+                move(p.view, onHand + QPoint(-3 * i, -4 * i));
+            release(p.view, onHand + QPoint(-30, -40));
+            EXPECT_GT((arm.hand->getWSPos() - before).length(), 5.0f) << "the figure was posed";
+            EXPECT_TRUE(finite());
+            EXPECT_EQ(kyUndoStack->getNumUndoItems(), 1);
+            EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(QLatin1Char('\n')).toStdString();
+        }
+
+        // Light bodies, strong motors, the quick stepper and long steps, and a pull across the view.
+        const auto physics = [&](float mass, float stiffness, int speed, float stepSize, int depth) {
+            for (KyBone* bone : {arm.chest, arm.upper, arm.lower, arm.hand}) {
+                KyEasyPoseData::find(bone)->setMass(mass);
+                KyEasyPoseData::find(bone)->setStiffness(stiffness);
+            }
+            v.tool->setSpeedOption(speed);
+            v.tool->setStepSize(stepSize);
+            v.tool->getCalcDepthProperty()->setValue(depth);
+            p.view->repaint();
+        };
+        for (KyBone* bone : {arm.chest, arm.upper, arm.lower, arm.hand})
+            ASSERT_NE(KyEasyPoseData::find(bone), nullptr);
+        physics(1e-30f, 1e30f, 0, 1.0f, 3);
+        const QPoint again = pointOn(p.view, arm.hand);
+        ASSERT_NE(again, QPoint(-1, -1));
+        kyPressOn(p.view, again);
+        ASSERT_TRUE(v.tool->isDraggingFigure());
+        for (int i = 1; i <= 10 && v.tool->getModel().getNumRecords() > 0; ++i)
+            move(p.view, again + QPoint(-15 * i, 12 * i));
+        EXPECT_TRUE(KyAppTest::waitFor([&]() { return v.tool->getModel().getNumRecords() == 0; }, 10000))
+            << "the world blew up";
+        EXPECT_FALSE(v.tool->isTimerRunning()) << "nothing left to pull";
+        release(p.view, again + QPoint(-150, 120));
+        kyApp->flushLogBuffer();
+        EXPECT_TRUE(KyAppTest::readLog().contains(
+            QStringLiteral("WARNING: The Kinetrope physics of the figure \"Figure\" was torn down: ")))
+            << KyAppTest::readLog().right(2000).toStdString();
+        EXPECT_TRUE(finite()) << "the figure keeps its last finite pose";
+        EXPECT_EQ(kyUndoStack->getNumUndoItems(), 2) << "what the drag did before is one step";
+        for (KyBone* bone : {arm.chest, arm.upper, arm.lower, arm.hand})
+            EXPECT_FALSE(bone->getManipOverColor().isValid()) << bone->objectName().toStdString();
+
+        // The program and the tool go on: a sane figure is dragged again.
+        physics(1.0f, 25.0f, 1, 0.15f, 0);
+        const QPoint third = pointOn(p.view, arm.hand);
+        ASSERT_NE(third, QPoint(-1, -1));
+        const KyVec3 from = arm.hand->getWSPos();
+        kyPressOn(p.view, third);
+        for (int i = 1; i <= 10; ++i)
+            move(p.view, third + QPoint(3 * i, 4 * i));
+        release(p.view, third + QPoint(30, 40));
+        EXPECT_GT((arm.hand->getWSPos() - from).length(), 5.0f) << "posed again";
+        EXPECT_TRUE(finite());
     });
 }
