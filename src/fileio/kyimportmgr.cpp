@@ -11,6 +11,7 @@
 #include "fileio/kygeometryimporter.h"
 #include "fileio/kyimporter.h"
 #include "fileio/kyreadoptionsdata.h"
+#include "shapes/kyshape.h"
 
 #include <QtCore/QElapsedTimer>
 
