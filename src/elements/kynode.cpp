@@ -608,6 +608,11 @@ void KyNode::setObject(KyObject* object)
 
 void KyNode::setObjectInternal(KyObject* object, bool adopt)
 {
+    // An object belongs to one node: a damaged file that names it for a second one takes it from
+    // the first, which would otherwise delete it under the second.
+    if (auto* holder = object ? qobject_cast<KyNode*>(object->parent()) : nullptr;
+        holder && holder != this && holder->d->object == object)
+        holder->setObjectInternal(nullptr, false);
     KyObject* previous = d->object;
     if (previous) {
         disconnect(previous, &KyObject::drawnDataChanged, this, &KyNode::drawnDataChanged);

@@ -3,6 +3,7 @@
 #include "base/kyapp.h"
 #include "base/kyauthor.h"
 #include "base/kybase.h"
+#include "base/kyelementdata.h"
 #include "base/kyclassfactory.h"
 #include "base/kycorefactories.h"
 #include "base/kyerrorcodes.h"
@@ -17,9 +18,13 @@
 #include "base/kytsharedpointer.h"
 #include "base/kyundostack.h"
 #include "base/kyvec3.h"
+#include "base/kyrefcounteditem.h"
 #include "content/kycontentmgr.h"
+#include "elements/kynode.h"
+#include "elements/kyscene.h"
 #include "fileio/kyfileio.h"
 #include "interface/kymainwindow.h"
+#include "properties/kypropertygroup.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -105,6 +110,22 @@ struct KyInFile::Private
         qint32 number;
     };
     std::vector<Pending> pending;
+    // A read failed: what it made and nobody took goes with the reader. What the file handed to
+    // the root is the root's, which lets go of it as it sees fit (a scene rolls back).
+    bool failed = false;
+    KyBase* root = nullptr;
+    // By definition number, from 1.
+    std::vector<bool> handedToRoot;
+    // Hands definition number (which exists) to its owner.
+    void handOn(KyBase* owner, const KyInFile* q, short sectionId, short pointerId, qint64 number)
+    {
+        if (owner == root) {
+            if (handedToRoot.size() <= size_t(number))
+                handedToRoot.resize(size_t(number) + 1);
+            handedToRoot[size_t(number)] = true;
+        }
+        owner->setPointer(q, sectionId, pointerId, objects[size_t(number - 1)].data());
+    }
 
     // Failures written to the log so far; a file damaged all through gives a few, then their
     // number.
@@ -271,7 +292,56 @@ KyInFile::KyInFile(const QString& fileName)
 KyInFile::~KyInFile()
 {
     close();
+    // Only now: whoever asked for the read has let go by then of what it had taken, as a scene
+    // that rolls back deletes the nodes it listed.
+    if (d->failed) {
+        QList<QPointer<KyBase>> made;
+        for (size_t number = 1; number <= d->objects.size(); ++number) {
+            if (number >= d->handedToRoot.size() || !d->handedToRoot[number])
+                made.append(d->objects[number - 1]);
+        }
+        deleteUntaken(made);
+    }
 }
+
+bool KyInFile::isTaken(const KyBase* object)
+{
+    if (object->parent())
+        return true;
+    if (const auto* shared = dynamic_cast<const KyRefCountedItem*>(object); shared && shared->getRefCount() > 0)
+        return true;
+    if (const auto* item = qobject_cast<const KyElementData*>(object); item && item->getOwner())
+        return true;
+    if (const auto* group = qobject_cast<const KyPropertyGroup*>(object); group && group->getTree())
+        return true;
+    if (const auto* node = qobject_cast<const KyNode*>(object); node && kyScene && kyScene->findNodeIndex(node) >= 0)
+        return true;
+    return false;
+}
+
+// Deleting one object can let go of another (the data of an element that goes without deleting
+// it), so passes go on until one finds nothing more. The groups that no tree took go together, as
+// the links between them may cross.
+void KyInFile::deleteUntaken(const QList<QPointer<KyBase>>& objects)
+{
+    QList<KyPropertyGroup*> looseGroups;
+    for (const QPointer<KyBase>& object : objects) {
+        auto* group = qobject_cast<KyPropertyGroup*>(object.data());
+        if (group && !isTaken(group))
+            looseGroups.append(group);
+    }
+    KyPropertyGroup::deleteLooseGroups(looseGroups);
+    for (bool deleted = true; deleted;) {
+        deleted = false;
+        for (const QPointer<KyBase>& object : objects) {
+            if (KyBase* made = object.data(); made && !isTaken(made)) {
+                delete made;
+                deleted = true;
+            }
+        }
+    }
+}
+
 
 // ---------------------------------------------------------------------------------------------
 // Header and file information
@@ -456,6 +526,7 @@ unsigned int KyInFile::read(KyBase* root, bool merge)
     }
     d->missingFiles = false;
     d->merge = merge;
+    d->root = root;
 
     const qint64 size = d->fileSize;
     bool progress = false;
@@ -546,7 +617,7 @@ unsigned int KyInFile::read(KyBase* root, bool merge)
             if (target && reference.owner) {
                 d->stage = Private::Stage::Reference;
                 d->stageIndex = i;
-                reference.owner->setPointer(this, reference.sectionId, reference.pointerId, target);
+                d->handOn(reference.owner, this, reference.sectionId, reference.pointerId, reference.number);
             }
         }
         if (progress && kyApp)
@@ -586,6 +657,8 @@ unsigned int KyInFile::read(KyBase* root, bool merge)
     }
     if (d->failures > kyInFileLoggedFailures && kyApp)
         kyApp->log(tr("%1 more errors reading file %2").arg(d->failures - kyInFileLoggedFailures).arg(d->fileName));
+    if (result != 0)
+        d->failed = true;
     if (kyUndoStack)
         kyUndoStack->unlock();
     if (progress && kyApp)
@@ -729,7 +802,7 @@ unsigned int KyInFile::readPointer()
     if (number == 0) {
         d->currentObject->setPointer(this, d->sectionId, pointerId, nullptr);
     } else if (number >= 1 && number <= count) {
-        d->currentObject->setPointer(this, d->sectionId, pointerId, d->objects[size_t(number - 1)].data());
+        d->handOn(d->currentObject, this, d->sectionId, pointerId, number);
     } else {
         d->pending.push_back({d->currentObject, d->sectionId, pointerId, number});
     }

@@ -1,7 +1,8 @@
 // Fuzz target of the library pane's favourites file "favorites.ksx" in the resources folder: each
-// input is the file's text, read again through the pane's "Reload Favorites". Besides the
+// input is the file's text, read twice through the pane's "Reload Favorites". Besides the
 // sanitizers' findings, an input fails when the menu holds more favourites than the text names,
-// or when a favourite that lies outside the mapped folder can be chosen.
+// when a favourite that lies outside the mapped folder can be chosen, or when a submenu of an
+// earlier reading outlives it.
 //
 // The core without interface runs from a home folder of its own below KY_FUZZ_WORK_DIR, with one
 // mapped content folder. With KY_FUZZ_SEED_DIR set, the target first writes seed inputs there.
@@ -66,6 +67,17 @@ int kyFuzzEnabledEntries(const QMenu* menu)
     return count;
 }
 
+// The submenus the menu's entries show, at every depth.
+int kyFuzzShownMenus(const QMenu* menu)
+{
+    int count = 0;
+    for (const QAction* action : menu->actions()) {
+        if (action->menu())
+            count += 1 + kyFuzzShownMenus(action->menu());
+    }
+    return count;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -104,6 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QMetaObject::invokeMethod(pane, "loadFavorites");
     if (!pane->getFavorites().isEmpty() || !kyFuzzWrite(file, text))
         std::abort();
+    // Read twice, as a user reloads an unchanged file: the second reading replaces the first.
+    QMetaObject::invokeMethod(pane, "loadFavorites");
     QMetaObject::invokeMethod(pane, "loadFavorites");
     const QList<KyLibraryFavorite*> favorites = pane->getFavorites();
     if (favorites.size() > text.count("Favorite"))
@@ -115,7 +129,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             ++inside;
     }
     // "Reload Favorites" and the favourites inside the mapped folder are all that may be chosen.
-    if (kyFuzzEnabledEntries(pane->getFavoritesButton()->menu()) > inside + 1)
+    const QMenu* menu = pane->getFavoritesButton()->menu();
+    if (kyFuzzEnabledEntries(menu) > inside + 1)
+        std::abort();
+    // Every menu below it is one that this reading shows.
+    if (menu->findChildren<QMenu*>().size() != kyFuzzShownMenus(menu))
         std::abort();
     return 0;
 }

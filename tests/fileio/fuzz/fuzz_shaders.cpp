@@ -1,6 +1,9 @@
 // The readers of the save-filters plug-in's scene classes: a shader material and a shader light
 // with their shaders and bindings, read from a native file as a scene defines them, then written again and emitted
-// to a renderer that records nothing. The seeds are files the target writes itself.
+// to a renderer that records nothing. The seeds are files the target writes itself. Besides the
+// sanitizers' findings, an input fails when a read that failed leaves any object of the model
+// that it made alive: the reader frees what nobody took, the target what the root took. After a
+// whole read the target lets go of what the file defined and nothing named.
 #include "kygeneralparam.h"
 #include "kyrslshader.h"
 #include "kyrslshaderfactory.h"
@@ -21,6 +24,7 @@
 #include <QtCore/QPointer>
 
 #include "kyfuzzcore.h"
+#include "kyfuzzleftover.h"
 #include "kyfuzzroot.h"
 
 namespace {
@@ -70,27 +74,22 @@ void kyFuzzWriteSeeds(const QString& folder)
     delete material;
 }
 
-// Everything a read made goes with the root's material; the rest the reader let go itself.
-void kyFuzzRead(const QString& path)
+// Everything the file handed the root goes with the root; the rest the reader let go itself, or
+// the target after a whole read. True when the read was whole.
+bool kyFuzzRead(const QString& path)
 {
     KyFuzzShaderRoot root;
     {
         KyInFile in(path);
         if (in.open() != 0)
-            return;
-        QObject finishing;
-        QObject::connect(&in, &KyInFile::readFinished, &finishing, [&root, &in] {
-            if (root.first)
-                root.first->postLoadFile(&in);
-            if (root.second)
-                root.second->postLoadFile(&in);
-        });
+            return false;
+        // The material and the light are definitions of the file, which the reader finishes.
         const bool whole = in.read(&root, false) == 0;
         in.close();
         if (!whole)
-            return;
+            return false;
     }
-    // The light is asked what a render asks of it, and goes with the root.
+    // The light is asked what a render asks of it.
     if (KyShaderLight* light = root.second) {
         (void)light->isOn();
         (void)light->getDiffuseColor();
@@ -100,8 +99,7 @@ void kyFuzzRead(const QString& path)
     }
     if (!root.first) {
         kyFuzzWriteRoot(&root, kyFuzzFolder() + QStringLiteral("/written_%1.kav").arg(qint64(getpid())));
-        delete root.second.data();
-        return;
+        return true;
     }
     // What came back is used as a scene would use it: its bindings asked, and the file written.
     KyShaderMaterial* material = root.first;
@@ -118,8 +116,7 @@ void kyFuzzRead(const QString& path)
         }
     }
     kyFuzzWriteRoot(&root, kyFuzzFolder() + QStringLiteral("/written_%1.kav").arg(qint64(getpid())));
-    delete material;
-    delete root.second.data();
+    return true;
 }
 
 } // namespace
@@ -128,16 +125,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     QString home;
     kyFuzzFolder() = kyFuzzStartCoreKeepingFaults(argc, argv, "shadershome", &home);
-    kyFuzzStart(kyFuzzWriteSeeds, QStringLiteral("kav"));
+    kyFuzzStartReading(kyFuzzWriteSeeds, kyFuzzRead, kyFuzzFolder());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    KyMessageService::clearRequests();
-    const QString path = kyFuzzFolder() + QStringLiteral("/input_%1.kav").arg(qint64(getpid()));
-    if (!kyFuzzWriteInput(path, data, size))
-        return 0;
-    kyFuzzRead(path);
+    kyFuzzReadWatched(kyFuzzRead, data, size, kyFuzzFolder());
     return 0;
 }
