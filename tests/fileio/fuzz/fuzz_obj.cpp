@@ -64,6 +64,10 @@ void kyFuzzWriteSeeds(const QString& folder)
         if (f.open(QIODevice::WriteOnly))
             f.write(seed);
     }
+    // A whole file of zero bytes, read on one thread.
+    QFile zeros(folder + QStringLiteral("/seed_zeros"));
+    if (zeros.open(QIODevice::WriteOnly))
+        zeros.write(QByteArray(8192, '\0'));
 }
 
 bool kyFuzzWrite(const QString& path, const QByteArray& text, bool compressed)

@@ -104,6 +104,11 @@ void kyFuzzWriteSeeds(const QString& folder)
         if (f.open(QIODevice::WriteOnly))
             f.write(seed);
     }
+    // A damaged scene of some 100 KB that never closes its blocks: braces that close nothing, then
+    // an actor whose name runs on to the end of the file.
+    QFile damaged(folder + QStringLiteral("/seed_unclosed"));
+    if (damaged.open(QIODevice::WriteOnly))
+        damaged.write("\x01" + QByteArray(2000, '}') + "{ actor x { name " + QByteArray(100000, 'A'));
 }
 
 // The input as the file of the kind its first byte picks; the rest is the file's text.
