@@ -3,9 +3,9 @@
 #include "base/kyapp.h"
 #include "base/kyauthor.h"
 #include "base/kybase.h"
-#include "base/kyelementdata.h"
 #include "base/kyclassfactory.h"
 #include "base/kycorefactories.h"
+#include "base/kyelementdata.h"
 #include "base/kyerrorcodes.h"
 #include "base/kyguid.h"
 #include "base/kylocalcipher.h"
@@ -13,12 +13,12 @@
 #include "base/kymatrix4.h"
 #include "base/kymessageservice.h"
 #include "base/kyquat.h"
+#include "base/kyrefcounteditem.h"
 #include "base/kystorable.h"
 #include "base/kytimerange.h"
 #include "base/kytsharedpointer.h"
 #include "base/kyundostack.h"
 #include "base/kyvec3.h"
-#include "base/kyrefcounteditem.h"
 #include "content/kycontentmgr.h"
 #include "elements/kynode.h"
 #include "elements/kyscene.h"
@@ -110,22 +110,8 @@ struct KyInFile::Private
         qint32 number;
     };
     std::vector<Pending> pending;
-    // A read failed: what it made and nobody took goes with the reader. What the file handed to
-    // the root is the root's, which lets go of it as it sees fit (a scene rolls back).
+    // A read failed: what it made and nobody took goes with the reader.
     bool failed = false;
-    KyBase* root = nullptr;
-    // By definition number, from 1.
-    std::vector<bool> handedToRoot;
-    // Hands definition number (which exists) to its owner.
-    void handOn(KyBase* owner, const KyInFile* q, short sectionId, short pointerId, qint64 number)
-    {
-        if (owner == root) {
-            if (handedToRoot.size() <= size_t(number))
-                handedToRoot.resize(size_t(number) + 1);
-            handedToRoot[size_t(number)] = true;
-        }
-        owner->setPointer(q, sectionId, pointerId, objects[size_t(number - 1)].data());
-    }
 
     // Failures written to the log so far; a file damaged all through gives a few, then their
     // number.
@@ -294,14 +280,8 @@ KyInFile::~KyInFile()
     close();
     // Only now: whoever asked for the read has let go by then of what it had taken, as a scene
     // that rolls back deletes the nodes it listed.
-    if (d->failed) {
-        QList<QPointer<KyBase>> made;
-        for (size_t number = 1; number <= d->objects.size(); ++number) {
-            if (number >= d->handedToRoot.size() || !d->handedToRoot[number])
-                made.append(d->objects[number - 1]);
-        }
-        deleteUntaken(made);
-    }
+    if (d->failed)
+        deleteUntaken(QList<QPointer<KyBase>>(d->objects.begin(), d->objects.end()));
 }
 
 bool KyInFile::isTaken(const KyBase* object)
@@ -341,7 +321,6 @@ void KyInFile::deleteUntaken(const QList<QPointer<KyBase>>& objects)
         }
     }
 }
-
 
 // ---------------------------------------------------------------------------------------------
 // Header and file information
@@ -526,7 +505,6 @@ unsigned int KyInFile::read(KyBase* root, bool merge)
     }
     d->missingFiles = false;
     d->merge = merge;
-    d->root = root;
 
     const qint64 size = d->fileSize;
     bool progress = false;
@@ -617,7 +595,7 @@ unsigned int KyInFile::read(KyBase* root, bool merge)
             if (target && reference.owner) {
                 d->stage = Private::Stage::Reference;
                 d->stageIndex = i;
-                d->handOn(reference.owner, this, reference.sectionId, reference.pointerId, reference.number);
+                reference.owner->setPointer(this, reference.sectionId, reference.pointerId, target);
             }
         }
         if (progress && kyApp)
@@ -802,7 +780,7 @@ unsigned int KyInFile::readPointer()
     if (number == 0) {
         d->currentObject->setPointer(this, d->sectionId, pointerId, nullptr);
     } else if (number >= 1 && number <= count) {
-        d->handOn(d->currentObject, this, d->sectionId, pointerId, number);
+        d->currentObject->setPointer(this, d->sectionId, pointerId, d->objects[size_t(number - 1)].data());
     } else {
         d->pending.push_back({d->currentObject, d->sectionId, pointerId, number});
     }

@@ -31,8 +31,7 @@ class KyTSharedPointer;
 // Every count and length read from the file is checked against the bytes that are really there
 // before anything is allocated; a value read that does not fit its section gives 0x202 and
 // leaves the value as it was, and every section is left at its own end whatever its owner read.
-// After a read that failed, the objects it defined and that nobody took go with the reader; what
-// the file handed to the root is the root's.
+// After a read that failed, the objects it defined and that nobody took go with the reader.
 class KYCORE_EXPORT KyInFile : public QObject
 {
     Q_OBJECT

@@ -335,8 +335,9 @@ TEST_F(KyInFileTest, DefinitionsThatFail)
         EXPECT_EQ(KyTestForeign::constructed(), 0) << "a file never makes a foreign object";
         ASSERT_EQ(root.pointers.size(), 1) << "the failed definitions are dropped";
         EXPECT_EQ(root.pointers.at(0).pointerId, 3);
-        ASSERT_NE(KyTestNode::findMade(QStringLiteral("good")), nullptr);
-        EXPECT_EQ(KyTestNode::findMade(QStringLiteral("good"))->values.i, 3);
+        EXPECT_EQ(run.madeValues.value(QStringLiteral("good"), -1), 3);
+        // The root keeps no pointer it is given: the read that failed let go of it.
+        EXPECT_EQ(KyTestNode::findMade(QStringLiteral("good")), nullptr);
     }
     // An exception in a defined object's section: a debug message and the next section.
     {

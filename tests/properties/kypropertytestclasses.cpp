@@ -113,13 +113,24 @@ void KyTestFileRoot::loadSection(KyInFile* file, short sectionId)
     }
 }
 
-void KyTestFileRoot::setPointer(const KyInFile*, short sectionId, short, KyBase* target)
+void KyTestFileRoot::setPointer(const KyInFile* file, short sectionId, short, KyBase* target)
 {
     if (sectionId != kyTestFileRootSection)
         return;
     read.append(target);
     if (target && !owned.contains(target))
         owned.append(target);
+    if (file)
+        connect(const_cast<KyInFile*>(file), &KyInFile::readFinished, this, &KyTestFileRoot::takeLoose,
+                Qt::UniqueConnection);
+}
+
+void KyTestFileRoot::takeLoose()
+{
+    for (KyBase* object : std::as_const(owned)) {
+        if (!KyInFile::isTaken(object))
+            object->setParent(this);
+    }
 }
 
 void KyTestFileRoot::save(KyOutFile* file) const

@@ -117,7 +117,8 @@ public:
 };
 
 // The object a file is written from and read into: one section of references to the objects of
-// the file. What comes back is owned by the root.
+// the file. What comes back is owned by the root: as the read ends, the root becomes the parent of
+// those that nothing else took, so that a read that fails leaves them to the root too.
 class KyTestFileRoot : public KyBase
 {
     Q_OBJECT
@@ -138,6 +139,9 @@ public:
     void loadSection(KyInFile* file, short sectionId) override;
     void setPointer(const KyInFile* file, short sectionId, short pointerId, KyBase* target) override;
     void save(KyOutFile* file) const override;
+
+private:
+    void takeLoose();
 };
 
 // The private operations of the property frame that the tests drive directly.

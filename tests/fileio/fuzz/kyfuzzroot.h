@@ -2,16 +2,13 @@
 
 // The root of a file a fuzz target reads, as a scene is: it points at two objects the file
 // defines, so that reading it resolves the file's pointers as a scene load does. Like a scene, it
-// owns whatever the file hands it, of the class it expects or not, and lets go of it all at once.
+// owns the two it takes and lets go of them with itself.
 #include "base/kybase.h"
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
 
-#include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
-
-#include <utility>
 
 template <typename First, typename Second>
 class KyFuzzRoot : public KyBase
@@ -19,14 +16,12 @@ class KyFuzzRoot : public KyBase
 public:
     QPointer<First> first;
     QPointer<Second> second;
-    QList<QPointer<KyBase>> handed;
 
-    ~KyFuzzRoot() override { letGo(); }
-    void letGo()
+    // The second may go with the first: the pointers know.
+    ~KyFuzzRoot() override
     {
-        const QList<QPointer<KyBase>> all = std::exchange(handed, {});
-        for (const QPointer<KyBase>& object : all)
-            delete object.data();
+        delete first.data();
+        delete second.data();
     }
 
     void save(KyOutFile* file) const override
@@ -41,8 +36,6 @@ public:
     }
     void setPointer(const KyInFile*, short sectionId, short, KyBase* target) override
     {
-        if (target && (sectionId == 1 || sectionId == 2))
-            handed.append(target);
         if (sectionId == 1)
             first = qobject_cast<First*>(target);
         else if (sectionId == 2)
