@@ -179,10 +179,12 @@ KyNode::KyNode() : d(kyPropertyNew<Private>())
 
 KyNode::~KyNode()
 {
-    // What goes with the node from here on is not replaced.
+    // What goes with the node from here on is not replaced, and nothing the node works through
+    // calls back into it: a point-at property that names this very node hears of its end and
+    // changes while the node is no longer whole.
     for (int slot = 0; slot < kyNodeSlotCount; ++slot) {
         if (KyProperty* prop = slotProperty(slot))
-            disconnect(prop, &QObject::destroyed, this, &KyNode::slotPropertyDestroyed);
+            disconnect(prop, nullptr, this, nullptr);
     }
     delete d->editItem;
     d->editItem = nullptr;
