@@ -101,6 +101,8 @@ KyTestFileRoot::~KyTestFileRoot()
     QList<QPointer<KyBase>> alive;
     for (KyBase* object : std::as_const(owned))
         alive.append(QPointer<KyBase>(object));
+    // Its references go first, so that a shared item nobody else holds goes with them.
+    shared.clear();
     for (const QPointer<KyBase>& object : std::as_const(alive))
         delete object.data();
 }
@@ -128,7 +130,11 @@ void KyTestFileRoot::setPointer(const KyInFile* file, short sectionId, short, Ky
 void KyTestFileRoot::takeLoose()
 {
     for (KyBase* object : std::as_const(owned)) {
-        if (!KyInFile::isTaken(object))
+        if (KyInFile::isTaken(object))
+            continue;
+        if (auto* item = dynamic_cast<KyRefCountedItem*>(object))
+            shared.append(KyTSharedPointer<KyRefCountedItem>(item));
+        else
             object->setParent(this);
     }
 }

@@ -3,6 +3,8 @@
 // Concrete classes of the property frame for the tests, the door to its private operations, and
 // the writing and reading of small native files.
 
+#include "base/kyrefcounteditem.h"
+#include "base/kytsharedpointer.h"
 #include "elements/kyelement.h"
 #include "properties/kyproperty.h"
 #include "properties/kymulticontroller.h"
@@ -117,8 +119,9 @@ public:
 };
 
 // The object a file is written from and read into: one section of references to the objects of
-// the file. What comes back is owned by the root: as the read ends, the root becomes the parent of
-// those that nothing else took, so that a read that fails leaves them to the root too.
+// the file. What comes back is owned by the root: as the read ends, the root takes those that
+// nothing else took, as their parent or, for shared items, with a reference of its own, so that a
+// read that fails leaves them to the root too.
 class KyTestFileRoot : public KyBase
 {
     Q_OBJECT
@@ -142,6 +145,7 @@ public:
 
 private:
     void takeLoose();
+    QList<KyTSharedPointer<KyRefCountedItem>> shared;
 };
 
 // The private operations of the property frame that the tests drive directly.
