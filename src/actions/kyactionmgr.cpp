@@ -42,9 +42,20 @@ QList<const KyClassFactory*>& kyActionMgrClasses()
 
 KyActionMgr* kyActionMgrInstance = nullptr;
 
+// A key the toolkit does not know is dropped with its modifiers: kept, it would be written as an
+// empty key that reads back as none, and the sequence read again would differ from the one read.
 QKeySequence kyKeyFromText(const QString& text)
 {
-    return QKeySequence(text, QKeySequence::PortableText);
+    const QKeySequence read(text, QKeySequence::PortableText);
+    // A default combination is the unknown key; zero is none.
+    QKeyCombination known[4] = {QKeyCombination::fromCombined(0), QKeyCombination::fromCombined(0),
+                                QKeyCombination::fromCombined(0), QKeyCombination::fromCombined(0)};
+    int n = 0;
+    for (int i = 0; i < read.count(); ++i) {
+        if (read[i].key() != Qt::Key_unknown)
+            known[n++] = read[i];
+    }
+    return QKeySequence(known[0], known[1], known[2], known[3]);
 }
 
 // The custom-action names that the items of menu and its sub-menus hold.

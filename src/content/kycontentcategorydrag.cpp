@@ -1,6 +1,7 @@
 #include "content/kycontentcategorydrag.h"
 
 #include <QtCore/QDataStream>
+#include <QtCore/QIODevice>
 #include <QtCore/QMimeData>
 
 KyContentCategoryDrag::KyContentCategoryDrag(const QList<int>& categories, QWidget* dragSource)

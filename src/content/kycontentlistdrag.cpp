@@ -1,6 +1,7 @@
 #include "content/kycontentlistdrag.h"
 
 #include <QtCore/QDataStream>
+#include <QtCore/QIODevice>
 #include <QtCore/QMimeData>
 
 namespace {

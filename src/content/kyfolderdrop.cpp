@@ -28,10 +28,16 @@ qint64 kyListedCount(const QMimeData* data)
 
 QList<KyTSharedPointer<KyContentFile>> KyFolderDrop::files(const QDropEvent* event)
 {
-    QList<KyTSharedPointer<KyContentFile>> out;
-    const QMimeData* data = event ? event->mimeData() : nullptr;
     // Pointers and lists of other processes name nothing here.
-    if (!data || !KyDragRegistry::isOwnSource(event->source()))
+    if (!event || !KyDragRegistry::isOwnSource(event->source()))
+        return {};
+    return files(event->mimeData());
+}
+
+QList<KyTSharedPointer<KyContentFile>> KyFolderDrop::files(const QMimeData* data)
+{
+    QList<KyTSharedPointer<KyContentFile>> out;
+    if (!data)
         return out;
     if (data->hasFormat(KyContentFileDrag::mimeType())) {
         if (KyContentFile* file = KyContentFileDrag::decodeContentFilePtr(data))

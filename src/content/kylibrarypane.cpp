@@ -287,6 +287,8 @@ void KyLibraryPane::buildMenu(QDomNode first)
     if (!d->favoritesMenu)
         return;
     d->favorites.clear();
+    // Clearing deletes the menu's actions but not the submenus they showed, which are its children.
+    qDeleteAll(d->favoritesMenu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
     d->favoritesMenu->clear();
     connect(d->favoritesMenu->addAction(tr("Reload Favorites")), &QAction::triggered, this, &KyLibraryPane::loadFavorites,
             Qt::QueuedConnection);

@@ -179,10 +179,12 @@ KyNode::KyNode() : d(kyPropertyNew<Private>())
 
 KyNode::~KyNode()
 {
-    // What goes with the node from here on is not replaced.
+    // What goes with the node from here on is not replaced, and nothing the node works through
+    // calls back into it: a point-at property that names this very node hears of its end and
+    // changes while the node is no longer whole.
     for (int slot = 0; slot < kyNodeSlotCount; ++slot) {
         if (KyProperty* prop = slotProperty(slot))
-            disconnect(prop, &QObject::destroyed, this, &KyNode::slotPropertyDestroyed);
+            disconnect(prop, nullptr, this, nullptr);
     }
     delete d->editItem;
     d->editItem = nullptr;
@@ -608,6 +610,11 @@ void KyNode::setObject(KyObject* object)
 
 void KyNode::setObjectInternal(KyObject* object, bool adopt)
 {
+    // An object belongs to one node: a damaged file that names it for a second one takes it from
+    // the first, which would otherwise delete it under the second.
+    if (auto* holder = object ? qobject_cast<KyNode*>(object->parent()) : nullptr;
+        holder && holder != this && holder->d->object == object)
+        holder->setObjectInternal(nullptr, false);
     KyObject* previous = d->object;
     if (previous) {
         disconnect(previous, &KyObject::drawnDataChanged, this, &KyNode::drawnDataChanged);

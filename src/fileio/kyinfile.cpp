@@ -5,6 +5,7 @@
 #include "base/kybase.h"
 #include "base/kyclassfactory.h"
 #include "base/kycorefactories.h"
+#include "base/kyelementdata.h"
 #include "base/kyerrorcodes.h"
 #include "base/kyfilename.h"
 #include "base/kyguid.h"
@@ -13,14 +14,18 @@
 #include "base/kymatrix4.h"
 #include "base/kymessageservice.h"
 #include "base/kyquat.h"
+#include "base/kyrefcounteditem.h"
 #include "base/kystorable.h"
 #include "base/kytimerange.h"
 #include "base/kytsharedpointer.h"
 #include "base/kyundostack.h"
 #include "base/kyvec3.h"
 #include "content/kycontentmgr.h"
+#include "elements/kynode.h"
+#include "elements/kyscene.h"
 #include "fileio/kyfileio.h"
 #include "interface/kymainwindow.h"
+#include "properties/kypropertygroup.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -106,6 +111,8 @@ struct KyInFile::Private
         qint32 number;
     };
     std::vector<Pending> pending;
+    // A read failed: what it made and nobody took goes with the reader.
+    bool failed = false;
 
     // Failures written to the log so far; a file damaged all through gives a few, then their
     // number.
@@ -275,6 +282,48 @@ KyInFile::KyInFile(const QString& fileName)
 KyInFile::~KyInFile()
 {
     close();
+    // Only now: whoever asked for the read has let go by then of what it had taken, as a scene
+    // that rolls back deletes the nodes it listed.
+    if (d->failed)
+        deleteUntaken(QList<QPointer<KyBase>>(d->objects.begin(), d->objects.end()));
+}
+
+bool KyInFile::isTaken(const KyBase* object)
+{
+    if (object->parent())
+        return true;
+    if (const auto* shared = dynamic_cast<const KyRefCountedItem*>(object); shared && shared->getRefCount() > 0)
+        return true;
+    if (const auto* item = qobject_cast<const KyElementData*>(object); item && item->getOwner())
+        return true;
+    if (const auto* group = qobject_cast<const KyPropertyGroup*>(object); group && group->getTree())
+        return true;
+    if (const auto* node = qobject_cast<const KyNode*>(object); node && kyScene && kyScene->findNodeIndex(node) >= 0)
+        return true;
+    return false;
+}
+
+// Deleting one object can let go of another (the data of an element that goes without deleting
+// it), so passes go on until one finds nothing more. The groups that no tree took go together, as
+// the links between them may cross.
+void KyInFile::deleteUntaken(const QList<QPointer<KyBase>>& objects)
+{
+    QList<KyPropertyGroup*> looseGroups;
+    for (const QPointer<KyBase>& object : objects) {
+        auto* group = qobject_cast<KyPropertyGroup*>(object.data());
+        if (group && !isTaken(group))
+            looseGroups.append(group);
+    }
+    KyPropertyGroup::deleteLooseGroups(looseGroups);
+    for (bool deleted = true; deleted;) {
+        deleted = false;
+        for (const QPointer<KyBase>& object : objects) {
+            if (KyBase* made = object.data(); made && !isTaken(made)) {
+                delete made;
+                deleted = true;
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -596,6 +645,8 @@ unsigned int KyInFile::read(KyBase* root, bool merge)
     }
     if (d->failures > kyInFileLoggedFailures && kyApp)
         kyApp->log(tr("%1 more errors reading file %2").arg(d->failures - kyInFileLoggedFailures).arg(d->fileName));
+    if (result != 0)
+        d->failed = true;
     if (kyUndoStack)
         kyUndoStack->unlock();
     if (progress && kyApp)

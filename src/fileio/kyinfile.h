@@ -3,7 +3,9 @@
 #include "base/kycoreexport.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 
 #include <memory>
@@ -29,6 +31,7 @@ class KyTSharedPointer;
 // Every count and length read from the file is checked against the bytes that are really there
 // before anything is allocated; a value read that does not fit its section gives 0x202 and
 // leaves the value as it was, and every section is left at its own end whatever its owner read.
+// After a read that failed, the objects it defined and that nobody took go with the reader.
 class KYCORE_EXPORT KyInFile : public QObject
 {
     Q_OBJECT
@@ -76,6 +79,12 @@ public:
     // Where the last read first failed and why, as the log says it: "At offset 120 (a section of
     // the root (KyScene)): Read Error". Empty while nothing failed.
     QString getFailureText() const;
+    // Whether something keeps the object: a parent, a shared pointer, the element whose data it
+    // is, the tree whose group it is, the scene that lists it. What a failed read defined and no
+    // one keeps goes with the reader.
+    static bool isTaken(const KyBase* object);
+    // Deletes those of the objects that are alive and that no one keeps.
+    static void deleteUntaken(const QList<QPointer<KyBase>>& objects);
 
 public slots:
     unsigned int open();

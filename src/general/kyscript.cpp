@@ -32,6 +32,11 @@ static const short kyScriptPlainCodeSection = 16;
 static const short kyScriptEncipheredCodeSection = 17;
 // zlib gives at most about 1032 bytes for each byte of its stream.
 static const qint64 kyScriptMaxInflation = 1032;
+// What a script's text may inflate to: 128 bytes for each byte of its stream beyond a first
+// megabyte. The writer's texts stay well below it (a large generated preset of UTF-16 units comes
+// to about 30); a count above it is refused before anything is inflated.
+static const qint64 kyScriptTrustedInflation = 128;
+static const qint64 kyScriptTrustedBase = qint64(1) << 20;
 
 // The text of the exception being handled, when what was thrown carries one.
 static QString kyScriptThrownText()
@@ -482,8 +487,9 @@ void KyScript::save(KyOutFile* file) const
 
 // Inflates the compressed code: a 4-byte big-endian count, then a zlib stream of that many bytes
 // of UTF-16 units. A count that the stream cannot give or that disagrees with it, an odd count,
-// or a stream that does not inflate whole fails. Room grows with what really comes out, so a
-// count read from a file never decides alone how much is allocated.
+// a count beyond what a script's text inflates to, or a stream that does not inflate whole fails.
+// Room grows with what really comes out, so a count read from a file never decides alone how much
+// is allocated.
 static bool kyScriptInflate(const QByteArray& data, QByteArray& out)
 {
     if (data.size() < 4)
@@ -491,7 +497,8 @@ static bool kyScriptInflate(const QByteArray& data, QByteArray& out)
     const quint32 count = (quint32(uchar(data[0])) << 24) | (quint32(uchar(data[1])) << 16)
                         | (quint32(uchar(data[2])) << 8) | quint32(uchar(data[3]));
     const qint64 streamBytes = qint64(data.size()) - 4;
-    if ((count & 1u) != 0 || qint64(count) > streamBytes * kyScriptMaxInflation)
+    if ((count & 1u) != 0 || qint64(count) > streamBytes * kyScriptMaxInflation
+        || qint64(count) > streamBytes * kyScriptTrustedInflation + kyScriptTrustedBase)
         return false;
     out.clear();
     if (count == 0)

@@ -126,6 +126,15 @@ QString KyWebCache::extensionFor(const QString& contentType)
 
 QString KyWebCache::addEntry(const QString& address, const QString& contentType, const QString& lastModified)
 {
+    // Each text of the index ends at a zero byte, so one inside it would cut the entry short and
+    // turn what follows into entries of its own: an address that holds one is not kept, and the
+    // last-modified text is kept up to it (the server is only ever shown it again).
+    const QByteArray key = kyLatin1(address);
+    if (key.contains('\0'))
+        return QString();
+    QByteArray modified = kyLatin1(lastModified);
+    if (const qsizetype zero = modified.indexOf('\0'); zero >= 0)
+        modified.truncate(zero);
     const QString folder = getCacheFolder();
     QFile index(folder + QLatin1Char('/') + QLatin1String(kyIndexName));
     if (!index.open(QIODevice::ReadWrite))
@@ -138,7 +147,7 @@ QString KyWebCache::addEntry(const QString& address, const QString& contentType,
     char number[4];
     qToLittleEndian(n, number);
     QByteArray entry(number, 4);
-    entry += kyLatin1(address) + '\0' + kyLatin1(lastModified) + '\0';
+    entry += key + '\0' + modified + '\0';
     // A short file is made whole first, so that the count stays at the start.
     if (index.size() < 4 && !index.resize(4))
         return QString();

@@ -20,7 +20,8 @@ public:
     // The cache folder, made when missing.
     static QString getCacheFolder();
     // Adds an index entry and returns the file to store the body in; empty when the index cannot
-    // be written.
+    // be written or the address holds a zero byte. A last-modified text is kept up to its first
+    // zero byte.
     static QString addEntry(const QString& address, const QString& contentType, const QString& lastModified);
     // The cached file of address and its last-modified text; empty when there is none.
     static QString findCachedFile(const QString& address, QString* lastModified = nullptr);

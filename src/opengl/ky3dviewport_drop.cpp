@@ -6,27 +6,22 @@
 #include "base/kyapp.h"
 #include "base/kyquat.h"
 #include "content/kycontentdropoptions.h"
-#include "content/kycontentfile.h"
-#include "content/kycontentfiledrag.h"
-#include "content/kycontentlistdrag.h"
 #include "content/kycontentmgr.h"
 #include "elements/kybone.h"
 #include "elements/kycamera.h"
 #include "elements/kyscene.h"
 #include "elements/kyskeleton.h"
-#include "fileio/kyfileio.h"
-#include "fileio/kyimportmgr.h"
 #include "interface/kymainwindow.h"
 #include "interface/kypanedrag.h"
 #include "interface/kypanemgr.h"
 #include "opengl/kycontentdragcontextmenu.h"
+#include "opengl/kydroppayload.h"
 #include "opengl/kyglutility.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtCore/QTimer>
-#include <QtCore/QUrl>
 #include <QtGui/QCursor>
 #include <QtGui/QDragMoveEvent>
 #include <QtGui/QDropEvent>
@@ -42,89 +37,6 @@ constexpr int kyDropMenuDelayMs = 750;
 // A focal distance below this places the marker at kyDropPlaneFallback instead.
 constexpr double kyDropMinFocalDistance = 1.0;
 constexpr float kyDropPlaneFallback = 360.0f;
-
-bool kyIsNativeFile(const QString& path)
-{
-    const QString extension = KyFileIO::getFileExtension(path);
-    return extension == QLatin1String("kav") || extension == QLatin1String("ks") || extension == QLatin1String("ksb");
-}
-
-// What a drag's data offers the view: whether the view takes it, whether the Alt placement and
-// the menu apply to it, and the files a drop opens, in the payload's order.
-struct KyDropPayload
-{
-    bool pane = false;
-    bool accepted = false;
-    bool allowPlacement = true;
-    bool allowMenu = true;
-    QStringList files;
-};
-
-KyDropPayload kyReadDropPayload(const QMimeData* data)
-{
-    KyDropPayload payload;
-    if (!data)
-        return payload;
-    bool needsImport = false;
-    // A native file is taken; any other file of a list asks for an import, and is taken when an
-    // importer reads it.
-    const auto consider = [&](const QString& nameForKind) {
-        if (nameForKind.isEmpty())
-            return;
-        if (kyIsNativeFile(nameForKind)) {
-            payload.accepted = true;
-            return;
-        }
-        needsImport = true;
-        if (KyImportMgr::canImport(nameForKind))
-            payload.accepted = true;
-    };
-    if (data->hasFormat(KyPaneDrag::mimeType())) {
-        // Only a pane of this run: another program's bytes never name one here.
-        payload.pane = payload.accepted = KyPaneDrag::decodePanePtr(data) != nullptr;
-        return payload;
-    }
-    if (data->hasFormat(QStringLiteral("text/uri-list"))) {
-        for (const QUrl& url : data->urls()) {
-            // Only files on this machine; remote addresses are not fetched.
-            const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
-            if (path.isEmpty())
-                continue;
-            payload.files << path;
-            consider(path);
-        }
-        payload.allowMenu = false;
-        payload.allowPlacement = needsImport;
-        return payload;
-    }
-    if (data->hasFormat(KyContentFileDrag::mimeType())) {
-        const KyContentFile* file = KyContentFileDrag::decodeContentFilePtr(data);
-        const QString path = file ? file->getFullPath() : QString();
-        if (path.isEmpty())
-            return payload;
-        if (kyIsNativeFile(path)) {
-            payload.accepted = true;
-            payload.allowPlacement = payload.allowMenu = false;
-        } else {
-            payload.accepted = KyImportMgr::canImport(path);
-        }
-        if (payload.accepted)
-            payload.files << path;
-        return payload;
-    }
-    if (data->hasFormat(KyContentListDrag::mimeType())) {
-        KyTArray<KyContentLocation> locations;
-        KyContentListDrag::decodeContentList(data, locations);
-        for (int i = 0; i < locations.count(); ++i) {
-            const KyContentLocation& location = locations[i];
-            payload.files << location.getFullPath();
-            consider(location.getFileName());
-        }
-        if (!needsImport)
-            payload.allowPlacement = payload.allowMenu = false;
-    }
-    return payload;
-}
 
 // The node a default load relates to: the bone or figure at the end of what the target follows.
 KyNode* kyResolveDefaultTarget(KyNode* target)
@@ -198,7 +110,7 @@ void Ky3DViewport::dragEnterEvent(QDragEnterEvent* event)
 
 void Ky3DViewport::dragMoveEvent(QDragMoveEvent* event)
 {
-    const KyDropPayload payload = kyReadDropPayload(event->mimeData());
+    const KyDropPayload payload = KyDropPayload::read(event->mimeData());
     if (!payload.accepted) {
         event->ignore();
         return;
@@ -324,7 +236,7 @@ void Ky3DViewport::dropEvent(QDropEvent* event)
     KyMainWindow* window = kyApp ? kyApp->getInterface() : nullptr;
     if (!window)
         return;
-    const KyDropPayload payload = kyReadDropPayload(event->mimeData());
+    const KyDropPayload payload = KyDropPayload::read(event->mimeData());
     if (payload.pane) {
         if (KyPaneMgr* panes = window->getPaneMgr()) {
             const QPoint at = mapToGlobal(event->position().toPoint());

@@ -262,6 +262,23 @@ TEST(KyInterfaceFile, FilesAreReadSectionBySection)
                  EXPECT_EQ(m->getCustomActionShortcut(0), QStringLiteral("Ctrl+Q"));
                  EXPECT_EQ(m->getCustomActionScript(0), QStringLiteral("x"));
              }},
+            {"a key that is no key is dropped from its sequence, so what is written reads back the same",
+             kyRoot + "<ActionList><Action Class=\"KyOpenAction\" Accel=\"Ctrl+rD,Ctrl+K\"/></ActionList>"
+                      "<CustomActionList><CustomAction Name=\"Custom0\" Script=\"x\" Accel=\"C,rD\"/>"
+                      "<CustomAction Name=\"Custom1\" Script=\"y\" Accel=\"Ctrl+\"/></CustomActionList>" + kyEnd,
+             true, {},
+             [](KyMainWindow*, KyActionMgr* m) {
+                 EXPECT_EQ(kyKeyOf(m, "KyOpenAction"), QStringLiteral("Ctrl+K"));
+                 EXPECT_EQ(m->getCustomActionShortcut(0), QStringLiteral("C"));
+                 EXPECT_EQ(m->getCustomActionShortcut(1), QString());
+                 const QString first = KyAppTest::home() + QStringLiteral("/written1.ksx");
+                 const QString second = KyAppTest::home() + QStringLiteral("/written2.ksx");
+                 ASSERT_TRUE(m->saveInterfaceFile(first));
+                 ASSERT_TRUE(m->loadInterfaceFile(first));
+                 ASSERT_TRUE(m->saveInterfaceFile(second));
+                 EXPECT_EQ(KyTestHome::readFile(second), KyTestHome::readFile(first));
+                 EXPECT_TRUE(KyTestHome::readFile(first).contains("Accel=\"C\""));
+             }},
         };
         for (const KyReadCase& c : cases) {
             SCOPED_TRACE(c.what);

@@ -163,3 +163,51 @@ TEST(KavStudioContent, TheDatabaseSearchOfARunRecordsWhatFindListsOfTheLibrary)
     EXPECT_TRUE(settings.contains(QStringLiteral("ContentManager/DontShowDoScanDlg=false")))
         << settings.join(QLatin1Char('\n')).toStdString();
 }
+
+TEST(KavStudioContent, ADamagedDatabaseGivesWayToANewOneAndTheUserIsTold)
+{
+    KyPrivateXServer display;
+    ASSERT_TRUE(display.start());
+    const QString home = KyTestHome::makeProgramHome(QStringLiteral("damaged"));
+    const QString root = home + QStringLiteral("/library");
+    ASSERT_TRUE(QDir().mkpath(root));
+    ASSERT_TRUE(KyTestHome::writeFile(root + QStringLiteral("/ball.pp2"), "prop ball\n"));
+    ASSERT_TRUE(KyTestHome::writeFile(home + QStringLiteral("/resources/Categories.txt"), "1\tT\tRoot\t1\n"));
+    // Random bytes where the database should be.
+    QByteArray damaged(8192, '\0');
+    for (qsizetype i = 0; i < damaged.size(); ++i)
+        damaged[i] = char((i * 7919 + 13) % 251);
+    const QString file = home + QStringLiteral("/resources/Content");
+    ASSERT_TRUE(KyTestHome::writeFile(file, damaged));
+    const QString script = home + QStringLiteral("/scan.ks");
+    ASSERT_TRUE(KyTestHome::writeFile(
+        script, QStringLiteral("var content = App.getContentMgr();\n"
+                               "content.removeAllContentDirectories();\n"
+                               "content.removeAllImportDirectories();\n"
+                               "content.removeAllPoserDirectories();\n"
+                               "content.addContentDirectory(%1);\n"
+                               "content.setUseDatabaseSearch(true);\n"
+                               "App.log('content search returned ' + content.doContentSearch());\n"
+                               "App.quit();\n")
+                    .arg(KyApp::scriptLiteral(root))
+                    .toUtf8()));
+    // The scan's question is answered with Yes; the scan opens the database, whose box is
+    // answered with OK.
+    const KyProgramRun run = KyTestProgram::run(
+        home, {script}, {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("KY_MESSAGE_ANSWERS=1\n0")}, 120000);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_FALSE(run.crashed);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    const QStringList lines = KyTestProgram::lines(run.log);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Message box \"Content Database\": The content database %1 cannot be read (file "
+                                              "is not a database). A new, empty database takes its place; the damaged file "
+                                              "is kept as %1.damaged.")
+                                   .arg(file)))
+        << run.log.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("content search returned true"))) << run.log.toStdString();
+    // The new database holds the store categories and the scanned file; the damaged bytes are kept.
+    EXPECT_EQ(kyShell(QStringLiteral("sqlite3 \"$1\" 'SELECT name FROM Categories ORDER BY [index]'"), {file}),
+              QStringLiteral("Unassigned\nRoot\nlibrary\n"));
+    EXPECT_EQ(kyShell(QStringLiteral("sqlite3 \"$1\" 'SELECT filename FROM Content'"), {file}), QStringLiteral("ball.pp2\n"));
+    EXPECT_EQ(KyTestHome::readFile(file + QStringLiteral(".damaged")), damaged);
+}

@@ -24,10 +24,13 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -143,7 +146,7 @@ TEST(KyContentRunner, OpeningMakesTheFileAndImportsTheStoreCategories)
     });
 }
 
-TEST(KyContentRunner, AnEmptyFileGetsTheSchemaAndAForeignFileIsLeftAlone)
+TEST(KyContentRunner, AnEmptyFileGetsTheSchemaAndADamagedOneIsReplaced)
 {
     kyRunRunner([](KyRunnerFile& f) {
         {
@@ -171,26 +174,77 @@ TEST(KyContentRunner, AnEmptyFileGetsTheSchemaAndAForeignFileIsLeftAlone)
                   QStringLiteral("0:Unassigned 1:Root 7:Lights"));
         KyContentDBRunner::close();
 
-        const QByteArray foreign(4096, 'k');
+        // A file that is no database, or a damaged one, goes aside: a new, empty database takes its
+        // place with the store categories, and a box says so.
+        // The present database, its pages overwritten after its header.
+        const auto overwritten = [](QByteArray bytes) {
+            for (qsizetype i = 100; i < bytes.size(); ++i)
+                bytes[i] = char(0xA5 ^ (i * 7));
+            return bytes;
+        };
+        // The present database, whose schema has an index of a table that is not there.
+        const auto misnamed = [](QByteArray bytes) {
+            return bytes.replace("on Categories ([active]", "on Categoriez ([active]");
+        };
+        const struct
         {
-            QFile other(f.file);
-            ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-            other.write(foreign);
+            const char* what;
+            std::function<QByteArray(QByteArray)> damage;
+            QString reason;
+        } damaged[] = {
+            {"random bytes", [](QByteArray) { return QByteArray(4096, 'k'); }, QStringLiteral("file is not a database")},
+            {"a database whose pages were overwritten", overwritten, QStringLiteral("database disk image is malformed")},
+            {"an index of a table that is not there", misnamed, QStringLiteral("malformed database schema")},
+        };
+        for (const auto& d : damaged) {
+            SCOPED_TRACE(d.what);
+            KyContentDBRunner::open();
+            KyContentDBRunner::close();
+            const QByteArray present = KyTestHome::readFile(f.file);
+            const QByteArray bytes = d.damage(present);
+            ASSERT_NE(bytes, present);
+            ASSERT_TRUE(KyTestHome::writeFile(f.file, bytes));
+            KyMessageService::clearRequests();
+            KyAppSettingsMgr* settings = kyApp->getAppSettingsMgr();
+            settings->pushPath(QStringLiteral("ContentManager"));
+            settings->setBoolValue(QStringLiteral("FirstRun"), false);
+            settings->popPath();
+            EXPECT_TRUE(KyContentDBRunner::isFirstRun());
+            EXPECT_EQ(f.sql(QStringLiteral("SELECT [index] || ':' || name FROM Categories ORDER BY [index];")),
+                      QStringLiteral("0:Unassigned 1:Root 7:Lights"));
+            EXPECT_EQ(f.sql(QStringLiteral("SELECT COUNT(*) FROM Content;")), QStringLiteral("0"));
+            EXPECT_EQ(KyTestHome::readFile(f.file + QStringLiteral(".damaged")), bytes);
+            const QList<KyMessageService::Request> boxes = KyMessageService::requests();
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_EQ(boxes.at(0).icon, KyMessageService::Warning);
+            EXPECT_EQ(boxes.at(0).caption, QStringLiteral("Content Database"));
+            EXPECT_EQ(boxes.at(0).text, QStringLiteral("The content database %1 cannot be read (%2). A new, empty "
+                                                       "database takes its place; the damaged file is kept as %1.damaged.")
+                                            .arg(f.file, d.reason));
+            KyContentDBRunner::close();
         }
-        QSignalSpy warnings(kyApp, &KyApp::warningMsg);
+        QFile::remove(f.file + QStringLiteral(".damaged"));
+
+        // A database that another program holds fails the check for another reason: it stays as it
+        // is, and nothing is asked.
+        const QByteArray whole = KyTestHome::readFile(f.file);
+        QProcess holder;
+        holder.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"), QStringLiteral("import sqlite3, sys\n"
+                                                           "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                                           "c.execute('BEGIN EXCLUSIVE')\n"
+                                                           "print('held', flush=True)\nsys.stdin.read()\n"),
+                      f.file});
+        ASSERT_TRUE(holder.waitForReadyRead(30000));
+        KyMessageService::clearRequests();
         KyCategoriesTableStruct category;
         EXPECT_FALSE(KyContentDBRunner::getCategory(0, category));
-        EXPECT_EQ(KyContentDBRunner::getParentIndex(5), -1);
-        QList<KyContentTableStruct> rows;
-        KyContentDBRunner::getContent(0, rows);
-        EXPECT_TRUE(rows.isEmpty());
-        const QStringList texts = kyWarnings(warnings);
-        EXPECT_TRUE(texts.contains(QStringLiteral("Problem getting record set properties in KyContentDBRunner::getCategories()")));
-        EXPECT_TRUE(texts.contains(QStringLiteral("Problem getting record set properties in KyContentDBRunner::getContent()")));
+        EXPECT_TRUE(KyMessageService::requests().isEmpty());
         KyContentDBRunner::close();
-        QFile other(f.file);
-        ASSERT_TRUE(other.open(QIODevice::ReadOnly));
-        EXPECT_EQ(other.readAll(), foreign);
+        holder.closeWriteChannel();
+        ASSERT_TRUE(holder.waitForFinished(30000));
+        EXPECT_EQ(KyTestHome::readFile(f.file), whole);
+        EXPECT_FALSE(QFile::exists(f.file + QStringLiteral(".damaged")));
     });
 }
 

@@ -996,7 +996,10 @@ TEST(KyLibraryPane, TheFavoritesMenuListsTheFoldersOfTheFile)
         QMetaObject::invokeMethod(&pane, "loadFavorites");
         EXPECT_EQ(kyMenuText(menu), QStringLiteral("Reload Favorites - Hats - (Elsewhere) More[Deeper[Boots]]"));
 
-        // Reloading after an edit replaces the entries; of two menus the second one wins.
+        // Reloading after an edit replaces the entries, the submenus with them; of two menus the
+        // second one wins.
+        const QPointer<QMenu> more = kyMenuAction(menu, QStringLiteral("More"))->menu();
+        ASSERT_FALSE(more.isNull());
         kyWriteFavorites(QStringLiteral("<KavStudioFavorites><FavoritesMenu><Favorite Folder=\"%1/hats\" Label=\"Old\"/>"
                                         "</FavoritesMenu><FavoritesMenu><Favorite Folder=\"%1/boots\" Label=\"Boots\"/>"
                                         "</FavoritesMenu></KavStudioFavorites>\n")
@@ -1005,6 +1008,8 @@ TEST(KyLibraryPane, TheFavoritesMenuListsTheFoldersOfTheFile)
         kyMenuAction(menu, QStringLiteral("Reload Favorites"))->trigger();
         QCoreApplication::processEvents();
         EXPECT_EQ(kyMenuText(menu), QStringLiteral("Reload Favorites - Boots"));
+        EXPECT_TRUE(more.isNull());
+        EXPECT_TRUE(menu->findChildren<QMenu*>().isEmpty());
         ASSERT_EQ(pane.getFavorites().size(), 1);
         kyMenuAction(menu, QStringLiteral("Boots"))->trigger();
         QCoreApplication::processEvents();

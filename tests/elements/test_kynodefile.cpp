@@ -6,6 +6,7 @@
 #include "kytestbytes.h"
 
 #include "base/kyerrorcodes.h"
+#include "elements/kyobject.h"
 #include "elements/kyscene.h"
 #include "fileio/kybetatransformdata.h"
 #include "fileio/kyinfile.h"
@@ -253,6 +254,43 @@ TEST_F(KyNodeCase, ADamagedFileLeavesTheNodeOnlyPropertiesItOwns)
         EXPECT_EQ(node->getWSPos(0).x, 2.5);
     }
     EXPECT_NE(first->getXPosControl(), second->getXPosControl());
+}
+
+TEST_F(KyNodeCase, AnObjectThatTwoNodesNameBelongsToTheLaterOne)
+{
+    // Both nodes of a damaged file name its one object. It belongs to one node only: the first
+    // would otherwise delete it under the second.
+    const auto ref = kyNodeFileRef;
+    const auto definition = kyNodeFileDefinition;
+    const QByteArray bytes = KyTestBytes::withInfo(0x01060000)
+                                 .section(100, ref(0, 1) + ref(1, 2))
+                                 .raw(definition(816, QStringLiteral("first"), KyTestBytes().section(0x24, ref(0, 3)).bytes))
+                                 .raw(definition(816, QStringLiteral("second"), KyTestBytes().section(0x24, ref(0, 3)).bytes))
+                                 .raw(definition(16, QStringLiteral("Shared"), QByteArray()))
+                                 .bytes;
+    const QString path = kyNodeWriteFile(QStringLiteral("sharedobject.kav"), bytes);
+    ASSERT_FALSE(path.isEmpty());
+    {
+        KyTestFileRoot root;
+        ASSERT_EQ(KyPropertyTestFiles::read(path, root), 0u);
+        auto* first = root.readAt<KyNode>(0);
+        auto* second = root.readAt<KyNode>(1);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        ASSERT_NE(second->getObject(), nullptr);
+        EXPECT_EQ(second->getObject()->objectName(), QStringLiteral("Shared"));
+        EXPECT_EQ(second->getObject()->parent(), second);
+        EXPECT_EQ(first->getObject(), nullptr);
+    }
+    // The same through the calls a script makes.
+    KyNode a;
+    KyNode b;
+    auto* object = new KyObject;
+    a.setObject(object);
+    b.setObject(object);
+    EXPECT_EQ(a.getObject(), nullptr);
+    EXPECT_EQ(b.getObject(), object);
+    EXPECT_EQ(object->parent(), &b);
 }
 
 TEST_F(KyNodeCase, ANodeNeverWorksThroughAPropertyThatWent)

@@ -14,6 +14,7 @@
 #include "kytesthome.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QSet>
@@ -33,6 +34,8 @@ struct KyInFileTestRun
     unsigned int read = 0;
     int finished = 0;
     QString fileType;
+    // The integer value of each node the read made, by name, as the read finished.
+    QHash<QString, int> madeValues;
 };
 
 KyInFileTestRun kyInFileTestRead(const QString& name, const QByteArray& bytes, KyBase* root,
@@ -43,7 +46,11 @@ KyInFileTestRun kyInFileTestRead(const QString& name, const QByteArray& bytes, K
     KyTestHome::writeFile(path, bytes);
     KyInFileTestRun run;
     KyInFile in(path);
-    QObject::connect(&in, &KyInFile::readFinished, [&run] { ++run.finished; });
+    QObject::connect(&in, &KyInFile::readFinished, [&run] {
+        ++run.finished;
+        for (const KyTestNode* node : KyTestNode::made())
+            run.madeValues.insert(node->objectName(), node->values.i);
+    });
     run.opened = in.open();
     run.fileType = in.getFiletype();
     if (run.opened == 0 || readEvenIfRefused)
@@ -328,8 +335,9 @@ TEST_F(KyInFileTest, DefinitionsThatFail)
         EXPECT_EQ(KyTestForeign::constructed(), 0) << "a file never makes a foreign object";
         ASSERT_EQ(root.pointers.size(), 1) << "the failed definitions are dropped";
         EXPECT_EQ(root.pointers.at(0).pointerId, 3);
-        ASSERT_NE(KyTestNode::findMade(QStringLiteral("good")), nullptr);
-        EXPECT_EQ(KyTestNode::findMade(QStringLiteral("good"))->values.i, 3);
+        EXPECT_EQ(run.madeValues.value(QStringLiteral("good"), -1), 3);
+        // The root keeps no pointer it is given: the read that failed let go of it.
+        EXPECT_EQ(KyTestNode::findMade(QStringLiteral("good")), nullptr);
     }
     // An exception in a defined object's section: a debug message and the next section.
     {
@@ -388,9 +396,9 @@ TEST_F(KyInFileTest, TheFirstFailedDefinitionIsTheReadsResult)
         ASSERT_EQ(run.opened, 0u);
         EXPECT_EQ(run.read, c.result);
         EXPECT_EQ(run.finished, 1);
-        KyTestNode* made = KyTestNode::findMade(QStringLiteral("good"));
-        ASSERT_NE(made, nullptr) << "a good definition is read after a failed one";
-        EXPECT_EQ(made->values.i, 3);
+        EXPECT_EQ(run.madeValues.value(QStringLiteral("good"), -1), 3) << "a good definition is read after a failed one";
+        // What nobody took goes with the reader of a read that failed, and stays after a whole one.
+        EXPECT_EQ(KyTestNode::findMade(QStringLiteral("good")) != nullptr, c.result == 0);
     }
 }
 

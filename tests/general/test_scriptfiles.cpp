@@ -329,6 +329,42 @@ TEST(KyScriptFiles, CorruptBinaryScriptsFailToLoadWithAWarning)
     }
 }
 
+TEST(KyScriptFiles, ACodeThatClaimsMoreThanTextInflatesToIsRefused)
+{
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    // A large preset of the kind the save filters write, with its numbers, reads as ever.
+    QString preset;
+    for (int i = 0; i < 20000; ++i)
+        preset += QStringLiteral("    node = Scene.findNodeByLabel(\"Bone%1\");\n    prop = node.findPropertyByLabel(\"xRotate\");\n"
+                                 "    if (prop) prop.setValues(0, %2, 160, %3);\n")
+                      .arg(i % 80)
+                      .arg(double(i % 97) * 0.37)
+                      .arg(double(i % 89) * 1.13);
+    // Two megabytes of blanks inflate from a stream some thousand times smaller: no text of a
+    // script compresses so well, and the count is refused before anything is inflated.
+    const QString blanks(1 << 20, QLatin1Char(' '));
+    struct Case
+    {
+        const char* what;
+        QString code;
+        bool loads;
+    };
+    const Case cases[] = {{"a large preset", preset, true}, {"two megabytes of blanks", blanks, false}};
+    const QString path = kyScriptFile(QStringLiteral("inflating.ksb"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KyScript script;
+        script.setCode(c.code);
+        ASSERT_EQ(script.saveToFile(path, KyScript::KAVScriptFile), 0u);
+        KyScript loaded;
+        KyMessageCatcher catcher;
+        EXPECT_EQ(loaded.loadFromFile(path), c.loads);
+        EXPECT_EQ(loaded.getCode(), c.loads ? c.code : QString());
+        EXPECT_EQ(catcher.warnings().isEmpty(), c.loads);
+    }
+}
+
 TEST(KyScriptFiles, TheSyntaxCheckAgreesWithAnOutsideParser)
 {
 #ifndef KY_TEST_NODE

@@ -143,6 +143,24 @@ TEST_F(KyWebCacheTest, EntriesAreNamedInHexadecimalWithTheExtensionOfTheirType)
         EXPECT_EQ(KyWebCache::extensionFor(QLatin1String(t.type)), QLatin1String(t.extension)) << t.type;
 }
 
+TEST_F(KyWebCacheTest, AZeroByteInATextLeavesTheIndexWhole)
+{
+    // A server's last-modified text may hold a zero byte, which ends a text of the index: it is
+    // kept up to there, and an address that holds one is not kept at all.
+    const QString first = KyWebCache::addEntry(QStringLiteral("h/one"), QStringLiteral("image/gif"),
+                                               QString::fromLatin1("Tue\0more\0", 9));
+    EXPECT_EQ(first, kyCacheFolder() + QStringLiteral("/1.gif"));
+    EXPECT_TRUE(KyWebCache::addEntry(QString::fromLatin1("h/\0two", 6), QStringLiteral("image/gif"), QString()).isEmpty());
+    EXPECT_EQ(KyWebCache::addEntry(QStringLiteral("h/three"), QStringLiteral("image/png"), QStringLiteral("Wed")),
+              kyCacheFolder() + QStringLiteral("/2.png"));
+    EXPECT_EQ(kyIndexWithPython(), (QStringList{QStringLiteral("2"), QStringLiteral("1|h/one|Tue"), QStringLiteral("2|h/three|Wed")}));
+    QFile index(kyIndexFile());
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    QByteArray modified;
+    EXPECT_EQ(KyWebCache::findEntry(index.readAll(), "h/three", &modified), 2u);
+    EXPECT_EQ(modified, QByteArray("Wed"));
+}
+
 TEST_F(KyWebCacheTest, TwoRequestsDuringADownloadMakeOneRequestAtTheServer)
 {
     KyAppUpdateServer server(QStringLiteral("web"));

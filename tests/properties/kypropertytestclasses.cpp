@@ -101,6 +101,8 @@ KyTestFileRoot::~KyTestFileRoot()
     QList<QPointer<KyBase>> alive;
     for (KyBase* object : std::as_const(owned))
         alive.append(QPointer<KyBase>(object));
+    // Its references go first, so that a shared item nobody else holds goes with them.
+    shared.clear();
     for (const QPointer<KyBase>& object : std::as_const(alive))
         delete object.data();
 }
@@ -113,13 +115,28 @@ void KyTestFileRoot::loadSection(KyInFile* file, short sectionId)
     }
 }
 
-void KyTestFileRoot::setPointer(const KyInFile*, short sectionId, short, KyBase* target)
+void KyTestFileRoot::setPointer(const KyInFile* file, short sectionId, short, KyBase* target)
 {
     if (sectionId != kyTestFileRootSection)
         return;
     read.append(target);
     if (target && !owned.contains(target))
         owned.append(target);
+    if (file)
+        connect(const_cast<KyInFile*>(file), &KyInFile::readFinished, this, &KyTestFileRoot::takeLoose,
+                Qt::UniqueConnection);
+}
+
+void KyTestFileRoot::takeLoose()
+{
+    for (KyBase* object : std::as_const(owned)) {
+        if (KyInFile::isTaken(object))
+            continue;
+        if (auto* item = dynamic_cast<KyRefCountedItem*>(object))
+            shared.append(KyTSharedPointer<KyRefCountedItem>(item));
+        else
+            object->setParent(this);
+    }
 }
 
 void KyTestFileRoot::save(KyOutFile* file) const

@@ -3,6 +3,8 @@
 // Concrete classes of the property frame for the tests, the door to its private operations, and
 // the writing and reading of small native files.
 
+#include "base/kyrefcounteditem.h"
+#include "base/kytsharedpointer.h"
 #include "elements/kyelement.h"
 #include "properties/kyproperty.h"
 #include "properties/kymulticontroller.h"
@@ -117,7 +119,9 @@ public:
 };
 
 // The object a file is written from and read into: one section of references to the objects of
-// the file. What comes back is owned by the root.
+// the file. What comes back is owned by the root: as the read ends, the root takes those that
+// nothing else took, as their parent or, for shared items, with a reference of its own, so that a
+// read that fails leaves them to the root too.
 class KyTestFileRoot : public KyBase
 {
     Q_OBJECT
@@ -138,6 +142,10 @@ public:
     void loadSection(KyInFile* file, short sectionId) override;
     void setPointer(const KyInFile* file, short sectionId, short pointerId, KyBase* target) override;
     void save(KyOutFile* file) const override;
+
+private:
+    void takeLoose();
+    QList<KyTSharedPointer<KyRefCountedItem>> shared;
 };
 
 // The private operations of the property frame that the tests drive directly.

@@ -98,7 +98,24 @@ public:
         while (file->readPointer() == 0) {
         }
     }
-    void setPointer(const KyInFile*, short, short, KyBase* target) override { read << target; }
+    // What it takes is its own, a read that fails or not: it becomes their parent as the read
+    // ends, unless something else took them.
+    void setPointer(const KyInFile* file, short, short, KyBase* target) override
+    {
+        read << target;
+        if (file)
+            connect(const_cast<KyInFile*>(file), &KyInFile::readFinished, this, &KyPuppeteerFileRoot::takeLoose,
+                    Qt::UniqueConnection);
+    }
+
+private:
+    void takeLoose()
+    {
+        for (KyBase* object : std::as_const(read)) {
+            if (object && !KyInFile::isTaken(object))
+                object->setParent(this);
+        }
+    }
 };
 
 } // namespace

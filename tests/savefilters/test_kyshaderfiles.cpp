@@ -79,12 +79,26 @@ public:
         if (sectionId == 1 || sectionId == 2)
             file->readPointer();
     }
-    void setPointer(const KyInFile*, short sectionId, short, KyBase* target) override
+    // What it takes is its own, a read that fails or not: it becomes their parent as the read
+    // ends, unless something else took them.
+    void setPointer(const KyInFile* file, short sectionId, short, KyBase* target) override
     {
         if (sectionId == 1)
             material = qobject_cast<KyShaderMaterial*>(target);
         else if (sectionId == 2)
             light = qobject_cast<KyShaderLight*>(target);
+        if (file)
+            connect(const_cast<KyInFile*>(file), &KyInFile::readFinished, this, &KyShaderFileRoot::takeLoose,
+                    Qt::UniqueConnection);
+    }
+
+private:
+    void takeLoose()
+    {
+        for (KyBase* object : {static_cast<KyBase*>(material), static_cast<KyBase*>(light)}) {
+            if (object && !KyInFile::isTaken(object))
+                object->setParent(this);
+        }
     }
 };
 

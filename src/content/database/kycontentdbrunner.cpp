@@ -2,6 +2,7 @@
 
 #include "base/kyapp.h"
 #include "base/kyappsettingsmgr.h"
+#include "base/kymessageservice.h"
 #include "content/kycontentmgr.h"
 #include "content/kyscanprogressinfo.h"
 #include "content/database/kycontentsearch.h"
@@ -14,9 +15,11 @@
 #include "content/database/kytblcategoriescontent.h"
 #include "content/database/kytblcontent.h"
 #include "fileio/kyimportmgr.h"
+#include "interface/kymainwindow.h"
 #include "interface/kyprogressoptions.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
 #include <memory>
@@ -182,6 +185,41 @@ void kyRunnerWriteFirstRun(bool value)
     settings->popPath();
 }
 
+// SQLite's text in a failure for a file that is no database or one whose pages cannot be read;
+// empty for any other failure.
+QString kyRunnerDamage(const QString& text)
+{
+    for (const char* damage : {"file is not a database", "database disk image is malformed", "malformed database schema",
+                               "unsupported file format"}) {
+        if (text.contains(QLatin1String(damage)))
+            return QLatin1String(damage);
+    }
+    return QString();
+}
+
+// A damaged database file goes aside (replacing one put there before) and a new, empty file takes
+// its place; the user is told, since the catalogue must be scanned again. False when no new file
+// could be opened.
+bool kyRunnerReplaceDamaged(KyRunnerState& state, const QString& resources, const QString& reason)
+{
+    QString text;
+    state.database->B_CloseDatabaseConnection(text);
+    const QString file = resources + QStringLiteral("/Content");
+    const QString kept = file + QStringLiteral(".damaged");
+    QFile::remove(kept);
+    if (!QFile::rename(file, kept))
+        QFile::remove(file);
+    if (!state.database->B_OpenDatabaseConnection(text))
+        return false;
+    const QString message = QStringLiteral("The content database %1 cannot be read (%2). A new, empty database takes "
+                                           "its place; the damaged file is kept as %3.")
+                                .arg(QDir::toNativeSeparators(file), reason, QDir::toNativeSeparators(kept));
+    if (kyApp)
+        kyApp->log(message);
+    KyMessageService::warning(kyApp ? kyApp->getInterface() : nullptr, QStringLiteral("Content Database"), message);
+    return true;
+}
+
 // Changes wait while a scan runs: its open transaction would take them in, and its cancel would
 // roll them back with the folder.
 bool kyRunnerRefused()
@@ -207,9 +245,16 @@ void KyContentDBRunner::open()
     state.scanner->SetProgressCallback(&KyContentDBRunner::scanProgress);
     QString text;
     state.database->B_OpenDatabaseConnection(text);
-    // A file without tables (new, empty or half made) gets the schema and the store categories;
-    // a file that is no database at all fails the check with another text and is left alone.
-    if (!state.database->executor->Execute_ISDATABASECONSTRUCTED(text) && text.contains(QLatin1String("no such table"))) {
+    // A file without tables (new, empty or half made) gets the schema and the store categories; so
+    // does the new file that takes the place of one that is no database or a damaged one. A file
+    // that fails the check for another reason (held by another program) is left alone.
+    bool fresh = false;
+    if (!state.database->executor->Execute_ISDATABASECONSTRUCTED(text)) {
+        const QString damage = kyRunnerDamage(text);
+        fresh = damage.isEmpty() ? text.contains(QLatin1String("no such table"))
+                                 : kyRunnerReplaceDamaged(state, resources, damage);
+    }
+    if (fresh) {
         state.database->DestroyAndRecreateTheDatabase(text);
         if (QFileInfo::exists(resources + QStringLiteral("/Categories.txt"))) {
             QString folder = resources + QLatin1Char('/');

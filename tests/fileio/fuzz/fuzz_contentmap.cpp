@@ -1,11 +1,15 @@
-// Fuzz target of the content map file, which names the store categories of a content file. Each
-// input is the map file of the one file of a content folder, which is then scanned into a fresh
-// catalogue. Besides the sanitizers' findings, an input fails when the scan fails, leaves the
-// database locked, or leaves the file without exactly one row or without a link to an alive
-// category.
+// Fuzz target of two files of the content catalogue. Each input is the content map file, which
+// names the store categories of a content file, of the one file of a content folder, which is
+// then scanned into a fresh catalogue; and it is the content database file "Content" itself,
+// opened as the program opens it at start-up. Besides the sanitizers' findings, an input fails when
+// the scan fails, leaves the database locked, or leaves the file without exactly one row or without
+// a link to an alive category; or when the opened database has no tables to work with: a file that
+// is no database, or a damaged one, must give way to a new one, kept aside whole.
 //
 // The core without interface runs from a home folder of its own below KY_FUZZ_WORK_DIR. With
-// KY_FUZZ_SEED_DIR set, the target first writes seed map files there.
+// KY_FUZZ_SEED_DIR set, the target first writes seed map files there, and a small database.
+#include "base/kyapp.h"
+#include "content/database/kycontentdbrunner.h"
 #include "content/database/kycontentsearch.h"
 #include "content/database/kydbcontent.h"
 #include "content/database/kyexecutesql.h"
@@ -20,6 +24,9 @@
 
 #include "kyfuzzcore.h"
 
+#include <sqlite3.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -58,6 +65,36 @@ void kyFuzzWriteSeeds(const QString& folder)
         if (f.open(QIODevice::WriteOnly))
             f.write(seed.bytes);
     }
+    // A database of the program's own, which small pages keep within an input's length.
+    const QString file = kyApp->getResourcesPath() + QStringLiteral("/Content");
+    QFile::remove(file);
+    sqlite3* raw = nullptr;
+    if (sqlite3_open(QFile::encodeName(file).constData(), &raw) == SQLITE_OK)
+        sqlite3_exec(raw, "PRAGMA page_size=512; CREATE TABLE t(x); DROP TABLE t;", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    KyContentDBRunner::open();
+    KyContentDBRunner::close();
+    QFile::copy(file, folder + QStringLiteral("/content.db"));
+}
+
+// The database file opened as at start-up: a file that is no database gives way to a new one.
+void kyFuzzOpenDatabase(const uint8_t* data, size_t size)
+{
+    const QString file = kyApp->getResourcesPath() + QStringLiteral("/Content");
+    const QString kept = file + QStringLiteral(".damaged");
+    QFile::remove(kept);
+    if (!kyFuzzWriteInput(file, data, size))
+        std::abort();
+    KyContentDBRunner::open();
+    QString text;
+    if (!KyContentDBRunner::database()->executor->Execute_ISDATABASECONSTRUCTED(text)) {
+        std::fprintf(stderr, "The opened database has no tables: %s\n", qPrintable(text));
+        std::abort();
+    }
+    KyContentDBRunner::close();
+    QFile aside(kept);
+    if (aside.exists() && (!aside.open(QIODevice::ReadOnly) || aside.readAll() != QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))))
+        std::abort();
 }
 
 int kyFuzzCount(Ky_DB_Content& db, SSL::eSQLStatementId id)
@@ -167,5 +204,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (category < 0 || (category > 6 && category < 10000))
             std::abort();
     }
+    kyFuzzOpenDatabase(data, size);
     return 0;
 }

@@ -1,11 +1,16 @@
-// Fuzz target of the library pane's favourites file "favorites.ksx" in the resources folder: each
-// input is the file's text, read again through the pane's "Reload Favorites". Besides the
-// sanitizers' findings, an input fails when the menu holds more favourites than the text names,
-// or when a favourite that lies outside the mapped folder can be chosen.
+// Fuzz target of two files of the resources folder. Each input is the library pane's favourites
+// file "favorites.ksx", read twice through the pane's "Reload Favorites", and the enciphered
+// author record "kavstudio.dau", read where an older version kept it and where it is kept now.
+// Besides the sanitizers' findings, an input fails when the menu holds more favourites than the
+// text names, when a favourite that lies outside the mapped folder can be chosen, when a submenu
+// of an earlier reading outlives it, when the two places of the record read differently, or when
+// a record read and written again reads otherwise.
 //
 // The core without interface runs from a home folder of its own below KY_FUZZ_WORK_DIR, with one
 // mapped content folder. With KY_FUZZ_SEED_DIR set, the target first writes seed inputs there.
 #include "base/kyapp.h"
+#include "base/kyauthor.h"
+#include "base/kylocalcipher.h"
 #include "content/kycontentmgr.h"
 #include "content/kylibraryfavorite.h"
 #include "content/kylibrarypane.h"
@@ -21,6 +26,7 @@
 #include "kyfuzzcore.h"
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -52,6 +58,16 @@ void kyFuzzWriteSeeds(const QString& folder)
                                                      "Label=\"none\"/></FavoritesMenu></KavStudioFavorites>");
     kyFuzzWrite(folder + QStringLiteral("/root.xml"), "<Favorites><FavoritesMenu/></Favorites>");
     kyFuzzWrite(folder + QStringLiteral("/broken.xml"), "<KavStudioFavorites><FavoritesMenu><SubMenu><SubMenu>");
+    // Author records as the writer makes them, one cut short in its last text.
+    const KyAuthor author(QStringLiteral("Ann \u00c9lise"), QStringLiteral("ann@example.test"), QStringLiteral("http://example.test/"));
+    if (writeAuthorData(&author)) {
+        QFile record(kyApp->getResourcesPath() + QStringLiteral("/kavstudio.dau"));
+        if (record.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = record.readAll();
+            kyFuzzWrite(folder + QStringLiteral("/author.dau"), bytes);
+            kyFuzzWrite(folder + QStringLiteral("/author-cut.dau"), kyLocalEncrypt(kyLocalDecrypt(bytes).left(30)));
+        }
+    }
 }
 
 int kyFuzzEnabledEntries(const QMenu* menu)
@@ -62,6 +78,48 @@ int kyFuzzEnabledEntries(const QMenu* menu)
             count += kyFuzzEnabledEntries(action->menu());
         else if (!action->isSeparator() && action->isEnabled())
             ++count;
+    }
+    return count;
+}
+
+bool kyFuzzSame(const KyAuthor* a, const KyAuthor* b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return a->getName() == b->getName() && a->getEmail() == b->getEmail() && a->getUrl() == b->getUrl();
+}
+
+void kyFuzzAuthor(const QByteArray& bytes)
+{
+    const QString record = kyApp->getResourcesPath() + QStringLiteral("/kavstudio.dau");
+    const QString older = kyApp->getHomePath() + QStringLiteral("/kavstudio.dau");
+    // Where an older version kept it: it moves, and reads as it would where it is kept now.
+    QFile::remove(record);
+    if (!kyFuzzWrite(older, bytes))
+        std::abort();
+    const std::unique_ptr<KyAuthor> moved(readAuthorData());
+    if (QFile::exists(older) || !kyFuzzWrite(record, bytes))
+        std::abort();
+    const std::unique_ptr<KyAuthor> author(readAuthorData());
+    if (!kyFuzzSame(moved.get(), author.get()))
+        std::abort();
+    if (!author)
+        return;
+    // Written again, it reads the same.
+    if (!writeAuthorData(author.get()))
+        std::abort();
+    const std::unique_ptr<KyAuthor> again(readAuthorData());
+    if (!kyFuzzSame(author.get(), again.get()))
+        std::abort();
+}
+
+// The submenus the menu's entries show, at every depth.
+int kyFuzzShownMenus(const QMenu* menu)
+{
+    int count = 0;
+    for (const QAction* action : menu->actions()) {
+        if (action->menu())
+            count += 1 + kyFuzzShownMenus(action->menu());
     }
     return count;
 }
@@ -104,6 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QMetaObject::invokeMethod(pane, "loadFavorites");
     if (!pane->getFavorites().isEmpty() || !kyFuzzWrite(file, text))
         std::abort();
+    // Read twice, as a user reloads an unchanged file: the second reading replaces the first.
+    QMetaObject::invokeMethod(pane, "loadFavorites");
     QMetaObject::invokeMethod(pane, "loadFavorites");
     const QList<KyLibraryFavorite*> favorites = pane->getFavorites();
     if (favorites.size() > text.count("Favorite"))
@@ -115,7 +175,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             ++inside;
     }
     // "Reload Favorites" and the favourites inside the mapped folder are all that may be chosen.
-    if (kyFuzzEnabledEntries(pane->getFavoritesButton()->menu()) > inside + 1)
+    const QMenu* menu = pane->getFavoritesButton()->menu();
+    if (kyFuzzEnabledEntries(menu) > inside + 1)
         std::abort();
+    // Every menu below it is one that this reading shows.
+    if (menu->findChildren<QMenu*>().size() != kyFuzzShownMenus(menu))
+        std::abort();
+    kyFuzzAuthor(text);
     return 0;
 }

@@ -1,6 +1,9 @@
 // The readers of the Puppeteer plug-in's scene classes: a node's element data with its layers,
 // poses and node data, read from a native file as a scene defines them, finished as after a load,
-// then written again. The seeds are files the target writes itself.
+// then written again. The seeds are files the target writes itself. Besides the sanitizers'
+// findings, an input fails when a read that failed leaves any object of the model that it made
+// alive: the reader frees what nobody took, the target what the root took. After a whole read the
+// target lets go of what the file defined and nothing named.
 #include "kypuppeteerelementdata.h"
 #include "kypuppeteerlayer.h"
 #include "kypuppeteernodedata.h"
@@ -19,6 +22,7 @@
 #include <QtCore/QPointer>
 
 #include "kyfuzzcore.h"
+#include "kyfuzzleftover.h"
 #include "kyfuzzroot.h"
 
 namespace {
@@ -65,32 +69,21 @@ void kyFuzzWriteSeeds(const QString& folder)
     delete prop;
 }
 
-// Everything a read made goes with the root's data and node; the rest the reader let go itself.
-void kyFuzzRead(const QString& path)
+// Everything the file handed the root goes with the root; the rest the reader let go itself, or
+// the target after a whole read. True when the read was whole.
+bool kyFuzzRead(const QString& path)
 {
     KyFuzzPuppeteerRoot root;
     {
         KyInFile in(path);
         if (in.open() != 0)
-            return;
-        QObject finishing;
-        QObject::connect(&in, &KyInFile::readFinished, &finishing, [&root, &in] {
-            if (!root.second)
-                return;
-            for (KyPuppeteerLayer* layer : root.second->getLoadedLayers()) {
-                for (KyPuppeteerPose* pose : layer->getPoses())
-                    pose->postLoadFile(&in);
-                layer->postLoadFile(&in);
-            }
-            root.second->postLoadFile(&in);
-        });
+            return false;
+        // The node, its data, layers and poses are definitions of the file, which the reader
+        // finishes.
         const bool whole = in.read(&root, false) == 0;
         in.close();
-        if (!whole) {
-            delete root.second.data();
-            delete root.first.data();
-            return;
-        }
+        if (!whole)
+            return false;
     }
     // What came back is used as a layer uses it: blended at a dot, then written again.
     if (root.second) {
@@ -102,8 +95,7 @@ void kyFuzzRead(const QString& path)
         }
     }
     kyFuzzWriteRoot(&root, kyFuzzFolder() + QStringLiteral("/written_%1.kav").arg(qint64(getpid())));
-    delete root.second.data();
-    delete root.first.data();
+    return true;
 }
 
 } // namespace
@@ -112,16 +104,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     QString home;
     kyFuzzFolder() = kyFuzzStartCoreKeepingFaults(argc, argv, "puppeteerhome", &home);
-    kyFuzzStart(kyFuzzWriteSeeds, QStringLiteral("kav"));
+    kyFuzzStartReading(kyFuzzWriteSeeds, kyFuzzRead, kyFuzzFolder());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    KyMessageService::clearRequests();
-    const QString path = kyFuzzFolder() + QStringLiteral("/input_%1.kav").arg(qint64(getpid()));
-    if (!kyFuzzWriteInput(path, data, size))
-        return 0;
-    kyFuzzRead(path);
+    kyFuzzReadWatched(kyFuzzRead, data, size, kyFuzzFolder());
     return 0;
 }

@@ -112,6 +112,11 @@ void kyFuzzWriteSeeds(const QString& folder)
     QFile f(folder + QStringLiteral("/seed_unclosed"));
     if (f.open(QIODevice::WriteOnly))
         f.write(unclosed);
+    // A damaged scene of some 100 KB that never closes its blocks: braces that close nothing, then
+    // an actor whose name runs on to the end of the file.
+    QFile longer(folder + QStringLiteral("/seed_unclosed_long"));
+    if (longer.open(QIODevice::WriteOnly))
+        longer.write("\x01" + QByteArray(2000, '}') + "{ actor x { name " + QByteArray(100000, 'A'));
 }
 
 // The input as the file of the kind its first byte picks; the rest is the file's text.

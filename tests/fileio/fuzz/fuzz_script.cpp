@@ -2,7 +2,8 @@
 // the first zero byte, its header's version and type, and the rewrites of older code), and, after
 // its first byte, as the payload of the script's section 16 or 17 (the first byte's low bit
 // chooses) in a native file around it. Besides the sanitizers' findings, an input fails when one
-// allocation is larger than a small multiple of the input.
+// allocation is larger than the most a script's text inflates to: 128 times the input and a
+// megabyte besides.
 //
 // With KY_FUZZ_SEED_DIR set, the target first writes seeds there: the sections that the writer
 // makes of plain, enciphered and empty code, and text scripts of older versions.
@@ -142,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     kyFuzzWatching = false;
 
-    const size_t limit = 16 * size + (size_t(1) << 20);
+    const size_t limit = 128 * size + (size_t(1) << 20);
     if (kyFuzzLargest > limit) {
         std::fprintf(stderr, "One allocation of %zu bytes for an input of %zu bytes\n", kyFuzzLargest, size);
         std::abort();

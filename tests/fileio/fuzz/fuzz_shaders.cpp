@@ -1,6 +1,11 @@
 // The readers of the save-filters plug-in's scene classes: a shader material and a shader light
-// with their shaders and bindings, read from a native file as a scene defines them, then written again and emitted
-// to a renderer that records nothing. The seeds are files the target writes itself.
+// with their shaders and bindings, read from a native file as a scene defines them, then written
+// again; and the render-time script files of shaders, run as a render pass runs them. An input
+// that does not begin as a native file does is a render-time script of a material's shader. The
+// seeds are files the target writes itself. Besides the sanitizers' findings, an input fails when a
+// read that failed leaves any object of the model that it made alive: the reader frees what nobody
+// took, the target what the root took. After a whole read the target lets go of what the file
+// defined and nothing named.
 #include "kygeneralparam.h"
 #include "kyrslshader.h"
 #include "kyrslshaderfactory.h"
@@ -9,18 +14,23 @@
 #include "kyshadermaterial.h"
 #include "kyshadermaterialfactory.h"
 
+#include "base/kyapp.h"
 #include "base/kyguid.h"
 #include "base/kymessageservice.h"
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
 #include "properties/kycolorproperty.h"
 #include "properties/kyfloatproperty.h"
+#include "render/kyrendersettings.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
 
+#include <cstring>
+
 #include "kyfuzzcore.h"
+#include "kyfuzzleftover.h"
 #include "kyfuzzroot.h"
 
 namespace {
@@ -68,29 +78,87 @@ void kyFuzzWriteSeeds(const QString& folder)
     kyFuzzWriteRoot(&root, folder + QStringLiteral("/plain.kav"));
     delete root.first.data();
     delete material;
+    // Render-time scripts: what they are given, and what a shader offers them.
+    const QByteArray scripts[] = {
+        "var k = 0.5 + 0.25 * Math.sin(time);\nShader.setFloatToken('Kd', k);\nShader.setColorToken('Cs', '#ff8000');\n",
+        "if (time >= 0) {\n  Shader.setStringToken('texname', 'a.tdl');\n  Shader.setIntegerToken('n', 3);\n}\n"
+        "Shader.setFloatAttrib('displacementbound', 'sphere', 2);\nShader.removeProperty('Kd');\n",
+        "Shader.setShaderFile('plastic'); Shader.setActiveInShadowPass(true); throw 'stop';",
+        "}; var escaped = function () {",
+    };
+    int n = 0;
+    for (const QByteArray& script : scripts) {
+        QFile file(folder + QStringLiteral("/rendertime_%1.js").arg(n++));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(script);
+    }
 }
 
-// Everything a read made goes with the root's material; the rest the reader let go itself.
-void kyFuzzRead(const QString& path)
+// A material whose surface shader runs a render-time script file of the scripts folder, and the
+// render passes it runs in: two in turn, so that every input is compiled by an engine of its own.
+// They are kept for the run, as the core is.
+struct KyFuzzRenderTime
+{
+    QString file;
+    KyShaderMaterial* material = nullptr;
+    QPointer<KyRSLShader> shader;
+    KyRenderSettings* passes[2] = {nullptr, nullptr};
+    int turn = 0;
+};
+
+KyFuzzRenderTime& kyFuzzRenderTime()
+{
+    static KyFuzzRenderTime scripts;
+    return scripts;
+}
+
+void kyFuzzStartRenderTime()
+{
+    KyFuzzRenderTime& r = kyFuzzRenderTime();
+    r.file = kyApp->getScriptsPath() + QStringLiteral("/kyfuzz_rendertime.ks");
+    QDir().mkpath(kyApp->getScriptsPath());
+    if (!kyFuzzWriteInput(r.file, reinterpret_cast<const uint8_t*>("Shader;"), 7))
+        std::abort();
+    r.material = new KyShaderMaterial;
+    r.material->addShader(new KyRSLShader);
+    r.shader = r.material->getShader(0);
+    r.shader->setShaderType(KyRSLShader::Surface);
+    r.shader->addShaderProperty(new KyFloatProperty(QStringLiteral("Kd"), true, true, 0.5f), QStringLiteral("Kd"));
+    if (!r.shader->setRenderTimeFile(QStringLiteral("kyfuzz_rendertime.ks")))
+        std::abort();
+    for (KyRenderSettings*& pass : r.passes)
+        pass = new KyRenderSettings(nullptr, nullptr);
+}
+
+void kyFuzzRunRenderTime(const uint8_t* data, size_t size)
+{
+    KyFuzzRenderTime& r = kyFuzzRenderTime();
+    if (!r.shader || !kyFuzzWriteInput(r.file, data, size))
+        std::abort();
+    r.turn ^= 1;
+    r.shader->setShader(*r.passes[r.turn]);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The material stays whole for the next pass, with whatever the script left of its shader.
+    for (int i = 0; i < r.material->getNumShaders(); ++i)
+        (void)r.material->getShader(i)->getNumBindings();
+}
+
+// Everything the file handed the root goes with the root; the rest the reader let go itself, or
+// the target after a whole read. True when the read was whole.
+bool kyFuzzRead(const QString& path)
 {
     KyFuzzShaderRoot root;
     {
         KyInFile in(path);
         if (in.open() != 0)
-            return;
-        QObject finishing;
-        QObject::connect(&in, &KyInFile::readFinished, &finishing, [&root, &in] {
-            if (root.first)
-                root.first->postLoadFile(&in);
-            if (root.second)
-                root.second->postLoadFile(&in);
-        });
+            return false;
+        // The material and the light are definitions of the file, which the reader finishes.
         const bool whole = in.read(&root, false) == 0;
         in.close();
         if (!whole)
-            return;
+            return false;
     }
-    // The light is asked what a render asks of it, and goes with the root.
+    // The light is asked what a render asks of it.
     if (KyShaderLight* light = root.second) {
         (void)light->isOn();
         (void)light->getDiffuseColor();
@@ -100,8 +168,7 @@ void kyFuzzRead(const QString& path)
     }
     if (!root.first) {
         kyFuzzWriteRoot(&root, kyFuzzFolder() + QStringLiteral("/written_%1.kav").arg(qint64(getpid())));
-        delete root.second.data();
-        return;
+        return true;
     }
     // What came back is used as a scene would use it: its bindings asked, and the file written.
     KyShaderMaterial* material = root.first;
@@ -118,8 +185,7 @@ void kyFuzzRead(const QString& path)
         }
     }
     kyFuzzWriteRoot(&root, kyFuzzFolder() + QStringLiteral("/written_%1.kav").arg(qint64(getpid())));
-    delete material;
-    delete root.second.data();
+    return true;
 }
 
 } // namespace
@@ -128,16 +194,16 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     QString home;
     kyFuzzFolder() = kyFuzzStartCoreKeepingFaults(argc, argv, "shadershome", &home);
-    kyFuzzStart(kyFuzzWriteSeeds, QStringLiteral("kav"));
+    kyFuzzStartReading(kyFuzzWriteSeeds, kyFuzzRead, kyFuzzFolder());
+    kyFuzzStartRenderTime();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    KyMessageService::clearRequests();
-    const QString path = kyFuzzFolder() + QStringLiteral("/input_%1.kav").arg(qint64(getpid()));
-    if (!kyFuzzWriteInput(path, data, size))
-        return 0;
-    kyFuzzRead(path);
+    if (size >= 3 && std::memcmp(data, "KAV", 3) == 0)
+        kyFuzzReadWatched(kyFuzzRead, data, size, kyFuzzFolder());
+    else
+        kyFuzzRunRenderTime(data, size);
     return 0;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The root of a file a fuzz target reads, as a scene is: it points at two objects the file
-// defines, so that reading it resolves the file's pointers as a scene load does.
+// defines, so that reading it resolves the file's pointers as a scene load does. Like a scene, it
+// owns the two it takes and lets go of them with itself.
 #include "base/kybase.h"
 #include "fileio/kyinfile.h"
 #include "fileio/kyoutfile.h"
@@ -15,6 +16,13 @@ class KyFuzzRoot : public KyBase
 public:
     QPointer<First> first;
     QPointer<Second> second;
+
+    // The second may go with the first: the pointers know.
+    ~KyFuzzRoot() override
+    {
+        delete first.data();
+        delete second.data();
+    }
 
     void save(KyOutFile* file) const override
     {
