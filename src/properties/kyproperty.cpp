@@ -105,6 +105,7 @@ void KyProperty::setFlag(unsigned int flag, bool onOff)
         d->flags |= flag;
     else
         d->flags &= ~quint32(flag);
+    evaluationChanged();
 }
 
 void KyProperty::followSceneTime(bool follow)
@@ -125,6 +126,7 @@ void KyProperty::setFlags(unsigned long flags)
     if ((word ^ d->flags) & CanAnimateFlag)
         followSceneTime(word & CanAnimateFlag);
     d->flags = word;
+    evaluationChanged();
 }
 
 void KyProperty::updateTime()
@@ -564,6 +566,7 @@ void KyProperty::removeAllControllers()
     qDeleteAll(controllers);
     d->hasControllers = false;
     d->replacesValue = false;
+    evaluationChanged();
     emit currentValueChanged();
     emit valueChanged(KyTimeRange::wholeTimeLine());
 }
@@ -598,6 +601,7 @@ void KyProperty::updateControllerState()
             break;
         }
     }
+    evaluationChanged();
 }
 
 // ---------------------------------------------------------------------------------------------
