@@ -140,6 +140,9 @@ struct KyNode::Private
     mutable KyMatrix3 localScale;
     // The own part, while its flag is set.
     mutable KyNode::OwnTransform own;
+    // Whether the scale the last composition at the scene time gave is the identity, when the
+    // composition knew it without looking (1 or 0); -1 when it did not.
+    mutable signed char composedUnit = -1;
 
     // Not owned: the scene owns every node.
     QList<KyNode*> children;
@@ -990,8 +993,11 @@ void KyNode::composeWSTransform(KyTime t, bool atCacheTime, KyVec3& pos, KyQuat&
     }
     pos += d->origin;
     const KyNode* parent = d->parent;
-    if (!parent)
+    if (!parent) {
+        if (atCacheTime)
+            d->composedUnit = (d->flags & kyNodeLocalUnitScaleFlag) ? 1 : 0;
         return;
+    }
     KyVec3 parentPos;
     KyQuat parentRot;
     KyMatrix3 parentScale;
@@ -1042,10 +1048,15 @@ void KyNode::composeWSTransform(KyTime t, bool atCacheTime, KyVec3& pos, KyQuat&
     pos = pRot->multVec(pos);
     pos += *pPos;
     rot *= *pRot;
-    if (atCacheTime && (d->flags & kyNodeLocalUnitScaleFlag))
+    if (atCacheTime && (d->flags & kyNodeLocalUnitScaleFlag)) {
         scale = *pScale;
-    else if (!unitScale)
+        d->composedUnit = unitScale ? 1 : 0;
+    } else if (!unitScale) {
         scale = *pScale * scale;
+    } else if (atCacheTime) {
+        // The local scale alone, which is not the identity.
+        d->composedUnit = 0;
+    }
 }
 
 // The class is settled once the node is made; asked on every composition, it is kept.
@@ -1094,9 +1105,11 @@ KyNode::OwnTransform* KyNode::keptOwnTransform(KyTime t) const
 
 void KyNode::cacheTransform(KyTime t) const
 {
+    d->composedUnit = -1;
     calcWSTransform(t, d->wsPos, d->wsRot, d->wsScale);
     d->flags |= kyNodeCachedFlag;
-    if (d->wsScale.isIdentity())
+    const bool unit = d->composedUnit >= 0 ? d->composedUnit == 1 : d->wsScale.isIdentity();
+    if (unit)
         d->flags |= kyNodeUnitScaleFlag;
     else
         d->flags &= ~kyNodeUnitScaleFlag;
