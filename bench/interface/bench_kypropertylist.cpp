@@ -3,9 +3,10 @@
 // makes them all again, and against the floor of hiding and showing as many bare widgets.
 // Targets: the pooled rebuild of 500 in under 100 ms on two cores, at least 3 times faster than
 // the naive one and within 3 times of the floor. BM_EditorsHideShow hides and shows the same
-// editors in their list, the layout held still and laid out once: a rebuild must do that much (the list's rules hide every
-// editor on clear() and show it again when it is handed out), and an editor is a panel with a
-// label and a control, so this part alone costs a multiple of the bare widgets.
+// editors in their list, the layout held still and laid out once: a rebuild must do that much
+// (the list's rules hide every editor on clear() and show it again when it is handed out), and an
+// editor is a panel with a label and a control, so this part alone costs a multiple of the bare
+// widgets.
 #include "properties/kybenchcore.h"
 
 #include "base/kyguid.h"
