@@ -4,40 +4,12 @@
 // and each leaf's triangles in another, already in the form the hit test takes, so that a ray
 // walks memory in order; the structure is read-only once built and shared by every thread.
 #include "rimath.h"
+#include "uninitializedallocator.h"
 
 #include <cstdint>
-#include <memory>
-#include <utility>
 #include <vector>
 
 namespace rikit {
-
-// Leaves the elements a vector grows by as they are: the build writes every node and triangle it
-// keeps, so clearing megabytes of them first, on one thread, would only hold the others up.
-template <class T>
-struct BvhUninitialized : std::allocator<T>
-{
-    template <class U>
-    struct rebind
-    {
-        using other = BvhUninitialized<U>;
-    };
-    BvhUninitialized() = default;
-    template <class U>
-    BvhUninitialized(const BvhUninitialized<U>&) noexcept
-    {
-    }
-    template <class U>
-    void construct(U* p) noexcept
-    {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <class U, class... Args>
-    void construct(U* p, Args&&... args)
-    {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-};
 
 struct BvhHit
 {
@@ -94,9 +66,10 @@ private:
     float traverse(Vec3 org, Vec3 dir, float tmin, float tmax, uint8_t mask, BvhHit* hit, Opacity opacity,
                    const void* user) const;
 
-    std::vector<Node, BvhUninitialized<Node>> m_nodes;
+    // Every node and triangle kept is written by the build: none is cleared first.
+    std::vector<Node, UninitializedAllocator<Node>> m_nodes;
     uint32_t m_nodeCount = 0;
-    std::vector<Tri, BvhUninitialized<Tri>> m_tris;
+    std::vector<Tri, UninitializedAllocator<Tri>> m_tris;
 };
 
 } // namespace rikit
