@@ -65,8 +65,8 @@ struct KyFloatPropertyCopiedKey
 
 } // namespace
 
-// What an evaluation reads comes first, within one cache line.
-struct alignas(64) KyFloatProperty::Private
+// What an evaluation reads comes first, side by side.
+struct KyFloatProperty::Private
 {
     // What the flags, controllers and link leave of an evaluation, kept beside the keys so that
     // a plain property answers from this one record: no link that answers for it and no

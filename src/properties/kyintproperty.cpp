@@ -52,8 +52,8 @@ KyTime kyIntPropertySceneTime()
 
 } // namespace
 
-// What an evaluation reads comes first, within one cache line.
-struct alignas(64) KyIntProperty::Private
+// What an evaluation reads comes first, side by side.
+struct KyIntProperty::Private
 {
     // What the flags, controllers and link leave of an evaluation, kept beside the keys so that
     // a plain property answers from this one record: no link that answers for it and no

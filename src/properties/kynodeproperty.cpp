@@ -38,8 +38,8 @@ KyTime kyNodePropertySceneTime()
 
 } // namespace
 
-// What an evaluation reads comes first, within one cache line.
-struct alignas(64) KyNodeProperty::Private
+// What an evaluation reads comes first, side by side.
+struct KyNodeProperty::Private
 {
     // Whether the keys animate the property, kept beside them for the evaluation.
     bool animated = false;
