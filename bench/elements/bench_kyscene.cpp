@@ -107,7 +107,10 @@ void BM_SceneAddNodes(benchmark::State& state)
     state.counters["peer_ns_per_node"] = peer * 1e9 / double(state.iterations() * kySceneBenchNodes);
     state.counters["ratio"] = scene / peer;
 }
-BENCHMARK(BM_SceneAddNodes)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Ten passes: making and deleting the 10000 nodes around each timed pass takes almost a second,
+// which the library's choice of a count by the timed part alone would repeat a hundred times in
+// each run of a repetition.
+BENCHMARK(BM_SceneAddNodes)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

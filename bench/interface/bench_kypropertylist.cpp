@@ -2,7 +2,11 @@
 // editor class in 20 groups, against a naive rebuild that deletes the list with its editors and
 // makes them all again, and against the floor of hiding and showing as many bare widgets.
 // Targets: the pooled rebuild of 500 in under 100 ms on two cores, at least 3 times faster than
-// the naive one and within 3 times of the floor.
+// the naive one and within 3 times of the floor. BM_EditorsHideShow hides and shows the same
+// editors in their list, the layout held still and laid out once: a rebuild must do that much
+// (the list's rules hide every editor on clear() and show it again when it is handed out), and an
+// editor is a panel with a label and a control, so this part alone costs a multiple of the bare
+// widgets.
 #include "properties/kybenchcore.h"
 
 #include "base/kyguid.h"
@@ -10,10 +14,12 @@
 #include "elements/kyelement.h"
 #include "interface/kybasicpropertywgt.h"
 #include "interface/kypropertylistview.h"
+#include "interface/kypropertywgt.h"
 #include "properties/kyfloatproperty.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
 
 #include <memory>
 #include <vector>
@@ -123,16 +129,43 @@ void BM_BareWidgets(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 
+void BM_EditorsHideShow(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    KyBenchItem item(count);
+    std::unique_ptr<KyPropertyListView> view(kyBenchList());
+    view->addPropertyTree(item.getPropertyGroups(), false);
+    QCoreApplication::sendPostedEvents();
+    const QList<KyPropertyWgt*> editors = view->widget()->findChildren<KyPropertyWgt*>();
+    QLayout* layout = view->widget()->layout();
+    for (auto _ : state) {
+        // As the rebuild does: the list's layout held still, then laid out once.
+        layout->setEnabled(false);
+        for (KyPropertyWgt* editor : editors)
+            editor->hide();
+        for (KyPropertyWgt* editor : editors)
+            editor->show();
+        layout->setEnabled(true);
+        layout->invalidate();
+        QCoreApplication::sendPostedEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
 BENCHMARK(BM_PooledRebuild)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NaiveRebuild)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareWidgets)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorsHideShow)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     return kyBenchRunInCore(argc, argv,
-                            {{"BM_PooledRebuild", "BM_NaiveRebuild"}, {"BM_PooledRebuild", "BM_BareWidgets"}},
+                            {{"BM_PooledRebuild", "BM_NaiveRebuild"},
+                             {"BM_PooledRebuild", "BM_BareWidgets"},
+                             {"BM_PooledRebuild", "BM_EditorsHideShow"},
+                             {"BM_EditorsHideShow", "BM_BareWidgets"}},
                             []() { delete &kyBenchWindow(); });
 }
 

@@ -11,6 +11,7 @@
 #include "base/kytsharedpointer.h"
 #include "base/kyvec3.h"
 #include "opengl/kydrawstyle.h"
+#include "opengl/kybspface.h"
 #include "opengl/kypolysorter.h"
 #include "render/kydefaultmaterial.h"
 #include "shapes/kymap.h"
@@ -198,6 +199,12 @@ void BM_SorterDraw(benchmark::State& state)
         frame->gl->glFinish();
     }
     state.counters["polygons"] = frame->sorter->getNumSorted();
+    // The corners sent, against the unsorted draw's four a quad: what the immediate-mode draw's
+    // time follows.
+    qint64 points = 0;
+    for (int i = 0; i < frame->sorter->getNumSorted(); ++i)
+        points += frame->sorter->getSorted(i)->numPoints;
+    state.counters["points"] = double(points);
     state.SetItemsProcessed(state.iterations() * kyStrands * kySegments);
 }
 
@@ -231,6 +238,7 @@ void BM_UnsortedDraw(benchmark::State& state)
         hair.material->unsetGL(*frame->style);
         gl->glFinish();
     }
+    state.counters["points"] = 4.0 * group->getNumQuads();
     state.SetItemsProcessed(state.iterations() * kyStrands * kySegments);
 }
 

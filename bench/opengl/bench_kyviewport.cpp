@@ -173,8 +173,12 @@ void kyFramePair(benchmark::State& state, double target)
     state.counters["target"] = target;
 }
 
+void kyRemoveFigures();
+
+// The frame cases measure their own scene alone.
 void BM_LargeSceneFrame(benchmark::State& state)
 {
+    kyRemoveFigures();
     for (int i = 0; i < kyMeshes; ++i) {
         auto* node = new KyNode();
         kyScene->addNode(node);
@@ -260,6 +264,7 @@ void BM_LargeSceneFrame(benchmark::State& state)
 
 void BM_EmptySceneFrame(benchmark::State& state)
 {
+    kyRemoveFigures();
     Ky3DViewport* view = kyViews->view;
     view->setCamera(QStringLiteral("Perspective View"));
     view->resetCamera();
@@ -340,6 +345,11 @@ void kyMakeFigures()
     }
     kyProbe = new KyDrawProbe;
     kyScene->addNode(kyProbe);
+}
+
+// The view as the figure cases look at the figures.
+void kyFrameFigures()
+{
     Ky3DViewport* view = kyViews->view;
     view->setShadeStyle(Ky3DViewport::TEXTURED);
     view->setFloorStyle(Ky3DViewport::WIRE_FLOOR);
@@ -360,12 +370,18 @@ void kyRemoveFigures()
     kyProbe = nullptr;
 }
 
+// The figures, and the view on them, whatever case ran before: the cases run in any order
+// (random interleaving, repetitions), and the frame cases empty the scene and set the view up
+// their own way.
 void kySetUpFigures(benchmark::State& state)
 {
     if (kyFigures.empty())
         kyMakeFigures();
-    if (kyFigures.empty())
+    if (kyFigures.empty()) {
         state.SkipWithError("no figures");
+        return;
+    }
+    kyFrameFigures();
 }
 
 // One wall-time figure an iteration, which the peer reporter reads as an item.
@@ -483,6 +499,9 @@ void kyDragMoves(benchmark::State& state, const char* toolClass, int handle, KyF
     // A move that does not reach the value measures nothing of the tool's work.
     if (!changed)
         state.SkipWithError("the drag did not change the value");
+    // The figure as it was: the cases run in any order (random interleaving, repetitions), and
+    // a figure left turned or moved puts the next drag's handle elsewhere.
+    value->setValue(float(start));
     kyScene->selectAllNodes(false);
     kyReport(state);
 }

@@ -2,9 +2,10 @@
 //  - the importer's whole-file reading (mesh, face groups, UVs and materials built) on all cores
 //    and on one, against tinyobjloader's LoadObj without triangulation and against cat into
 //    /dev/null (the I/O floor), on glmark2's "bunny.obj", on a generated 1000 x 1000-quad torus
-//    with normals and UVs (about 168 MB) and on the same torus cut into 64 groups with a material
-//    each. Target: at most 0.5x tinyobjloader's time, with no allocation per vertex or per face
-//    (the "allocations" counter is per import).
+//    with normals and UVs (about 168 MB), on the same torus cut into 64 groups with a material
+//    each, and on the same torus under one group statement, as most writers put it, so that one
+//    group holds every face. Target: at most 0.5x tinyobjloader's time on one core and 0.25x on
+//    all, with no allocation per vertex or per face (the "allocations" counter is per import).
 //  - 500 binary morphs of 1000 deltas each from one file, each with its own open, seek, read and
 //    close, against one fread of the same bytes. Target: within 2x.
 // Times are wall-clock times (the reader runs on several threads); the closing lines give each
@@ -94,7 +95,7 @@ private:
 };
 
 // A torus of n x n quads with a vertex, a UV and a normal per grid point, its faces in groups
-// groups with a material each (1: no group statement).
+// groups with a material each (0: no group statement; 1: one group statement before every face).
 QString kyBenchTorus(int n, int groups)
 {
     const QString path = kyBenchDir().path() + QStringLiteral("/torus_%1_%2.obj").arg(n).arg(groups);
@@ -128,7 +129,7 @@ QString kyBenchTorus(int n, int groups)
     }
     const int rowsPerGroup = std::max(1, n / std::max(groups, 1));
     for (int i = 0; i < n; ++i) {
-        if (groups > 1 && i % rowsPerGroup == 0) {
+        if (groups > 0 && i % rowsPerGroup == 0) {
             out.text("g part");
             out.number(i / rowsPerGroup);
             out.line();
@@ -160,13 +161,15 @@ QString kyBenchFile(int which)
     case 0:
         return QStringLiteral("/usr/share/glmark2/models/bunny.obj");
     case 1:
-        return kyBenchTorus(1000, 1);
-    default:
+        return kyBenchTorus(1000, 0);
+    case 2:
         return kyBenchTorus(1000, 64);
+    default:
+        return kyBenchTorus(1000, 1);
     }
 }
 
-const char* const kyBenchFileNames[] = {"bunny", "torus", "torus64"};
+const char* const kyBenchFileNames[] = {"bunny", "torus", "torus64", "torus1"};
 
 void kyBenchImport(benchmark::State& state, int threads)
 {
@@ -198,13 +201,13 @@ void BM_ObjImport(benchmark::State& state)
 {
     kyBenchImport(state, 0);
 }
-BENCHMARK(BM_ObjImport)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ObjImport)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ObjImportOneCore(benchmark::State& state)
 {
     kyBenchImport(state, 1);
 }
-BENCHMARK(BM_ObjImportOneCore)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ObjImportOneCore)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TinyObjLoad(benchmark::State& state)
 {
@@ -229,7 +232,7 @@ void BM_TinyObjLoad(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * bytes);
     state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(BM_TinyObjLoad)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TinyObjLoad)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CatToNull(benchmark::State& state)
 {
@@ -246,7 +249,7 @@ void BM_CatToNull(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * bytes);
     state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(BM_CatToNull)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CatToNull)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 500 morphs of 1000 deltas, one block each, behind the index.
 struct KyBenchMorphFile

@@ -17,7 +17,8 @@ namespace {
 // numbers are split alike.
 bool isBlank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    // Tab, line feed, vertical tab, form feed and carriage return are the codes 9 to 13.
+    return c == ' ' || unsigned(c - '\t') <= unsigned('\r' - '\t');
 }
 
 // The whole token as a decimal number with an optional sign; anything else, and a value beyond
@@ -238,8 +239,10 @@ int CBvhReader::parseCount(const QByteArray& token)
 QList<float> CBvhReader::motionValues(const QByteArray& line, bool* nonFinite)
 {
     bool anyNonFinite = false;
-    // Split in place: a motion line is the bulk of a file, hundreds of numbers a frame.
+    // Split in place: a motion line is the bulk of a file, hundreds of numbers a frame. Room for
+    // a number every few characters at once, rather than growing number by number.
     QList<float> values;
+    values.reserve(line.size() / 4 + 1);
     const char* p = line.constData();
     const char* const end = p + line.size();
     while (p < end) {

@@ -2,7 +2,6 @@
 
 #include "base/kyapp.h"
 #include "base/kyprogressstepevent.h"
-#include "base/kytarray.h"
 #include "render/kyrenderdata.h"
 #include "render/kyrenderhandler.h"
 
@@ -19,11 +18,65 @@ std::atomic<int> renderStopped{0};
 namespace {
 
 // Every reference to a queued bucket is taken and dropped under the mutex: a bucket's count is
-// not atomic, so it changes threads only through the queue.
+// not atomic, so it changes threads only through the queue. The queue grows by its size, so that
+// the kit's threads, which wait for one another on the mutex, never wait for a copy of the whole
+// queue (grown by a few buckets at a time it was copied again and again while the GUI thread was
+// busy); the GUI thread takes it whole by exchange.
 QMutex renderBucketMutex;
-KyTArray<KyRenderData> renderBuckets(8);
+std::vector<KyRenderData> renderBuckets;
+
+// The progress steps of the buckets that came since the last step event was posted, and whether
+// one is on its way. A step event per bucket woke the GUI thread for every bucket (each post
+// writes the event loop's wake-up descriptor); with one on its way at a time, a bucket that finds
+// one leaves its steps for the next, and the GUI thread drains the pixels of all of them on the
+// wake it brings.
+std::atomic<qint64> renderPendingSteps{0};
+std::atomic<bool> renderStepPosted{false};
+// Whether a render is running on its thread. While it runs, the render's loop posts the steps
+// held after each drain; a step event that went posting the next itself would keep the GUI thread
+// delivering them for as long as buckets come, with the pixels waiting. After the render, the
+// event posts what is left.
+std::atomic<bool> renderRunning{false};
+
+void postRenderSteps();
+
+class KyRenderStepEvent : public KyProgressStepEvent
+{
+public:
+    using KyProgressStepEvent::KyProgressStepEvent;
+    ~KyRenderStepEvent() override
+    {
+        renderStepPosted.store(false);
+        if (!renderRunning.load() && renderPendingSteps.load() > 0 && !QCoreApplication::closingDown())
+            postRenderSteps();
+    }
+};
+
+void postRenderSteps()
+{
+    // Looked at before it is taken: most buckets find an event on its way.
+    if (!kyApp || renderStepPosted.load(std::memory_order_relaxed) || renderStepPosted.exchange(true))
+        return;
+    const qint64 steps = renderPendingSteps.exchange(0);
+    QCoreApplication::postEvent(kyApp, new KyRenderStepEvent(int(qMin<qint64>(steps, INT_MAX))));
+}
 
 } // namespace
+
+void setRenderRunning(bool running)
+{
+    renderRunning.store(running);
+    // What the last buckets left goes out once the render is over, now or after the event on its
+    // way.
+    if (!running)
+        postHeldRenderSteps();
+}
+
+void postHeldRenderSteps()
+{
+    if (renderPendingSteps.load() > 0)
+        postRenderSteps();
+}
 
 bool renderStopRequested()
 {
@@ -54,8 +107,7 @@ void queueBucket(int xmin, int ymin, int width, int height, const unsigned char*
             std::memset(target, 0, bytes);
     }
     QMutexLocker lock(&renderBucketMutex);
-    renderBuckets.appendBlank();
-    renderBuckets[renderBuckets.count() - 1] = std::move(bucket);
+    renderBuckets.push_back(std::move(bucket));
 }
 
 bool bucketReceived(int xmin, int ymin, int width, int height, const unsigned char* pixels, void* userdata)
@@ -65,8 +117,8 @@ bool bucketReceived(int xmin, int ymin, int width, int height, const unsigned ch
             queueBucket(xmin, ymin, width, height, pixels);
         renderStopRequested();
         if (kyApp) {
-            const qint64 steps = width > 0 && height > 0 ? qint64(width) * height : 0;
-            QCoreApplication::postEvent(kyApp, new KyProgressStepEvent(int(qMin<qint64>(steps, INT_MAX))));
+            renderPendingSteps.fetch_add(width > 0 && height > 0 ? qint64(width) * height : 0);
+            postRenderSteps();
         }
     } catch (...) {
         qWarning("Unknown Error occurred while recieving bucket from renderer.");
@@ -82,13 +134,9 @@ void drainRenderBuckets(KyRenderHandler* handler)
     std::vector<KyRenderData> buckets;
     {
         QMutexLocker lock(&renderBucketMutex);
-        const int count = renderBuckets.count();
-        if (count == 0)
+        if (renderBuckets.empty())
             return;
-        buckets.reserve(size_t(count));
-        for (int i = 0; i < count; ++i)
-            buckets.push_back(std::move(renderBuckets[i]));
-        renderBuckets.clear();
+        buckets.swap(renderBuckets);
     }
     if (!handler)
         return;

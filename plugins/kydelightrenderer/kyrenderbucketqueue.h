@@ -22,6 +22,11 @@ bool bucketReceived(int xmin, int ymin, int width, int height, const unsigned ch
 // Queues a copy of the width × height RGBA pixels at (xmin, ymin); missing pixels queue as
 // transparent black.
 void queueBucket(int xmin, int ymin, int width, int height, const unsigned char* pixels);
+// Marks the span of a render on its thread (GUI thread). The progress steps of buckets that come
+// while a step event is on its way are held; the render's loop posts them after each drain
+// (postHeldRenderSteps, also GUI thread), and at the render's end the steps still held go out.
+void setRenderRunning(bool running);
+void postHeldRenderSteps();
 // GUI thread only: hands the queued buckets to the handler in arrival order, moved by the
 // handler's crop window when it uses one, and empties the queue (a null handler only empties it).
 void drainRenderBuckets(KyRenderHandler* handler);

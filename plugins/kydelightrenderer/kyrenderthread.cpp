@@ -93,8 +93,9 @@ void runRenderThread(Ky3DelightDll* renderer, KyRenderHandler* handler)
         KyGuiPriorityRaise raise;
         if (raise.isRaised())
             thread->setNice(raise.oldNice());
+        setRenderRunning(true);
         thread->start(QThread::NormalPriority);
-        // The loop sleeps until an event comes: each bucket posts its progress step, and the
+        // The loop sleeps until an event comes: the buckets post their progress steps, and the
         // thread's end wakes it through the waker.
         while (!thread->isDone()) {
             if (handler && !handlerError) {
@@ -106,10 +107,14 @@ void runRenderThread(Ky3DelightDll* renderer, KyRenderHandler* handler)
                     renderStopped.store(1);
                 }
             }
+            // Steps held back while an event was on its way: the event posted here wakes the loop
+            // again at once, and the buckets that came with them are drained then.
+            postHeldRenderSteps();
             if (!thread->isDone())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         thread->wait();
+        setRenderRunning(false);
         if (handler) {
             try {
                 // After a failed handler the rest is dropped, so that no later render receives it.

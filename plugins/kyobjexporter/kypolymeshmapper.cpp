@@ -2,6 +2,7 @@
 
 #include "base/kytsortedarray.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -44,6 +45,7 @@ void KyPolyMeshMapper::removeUnreferencedVertices()
             remap[size_t(e.vertIdx)] += 1;
     });
     KyTSortedArray<int> dropped(16);
+    dropped.preSize(int(std::count(remap.begin(), remap.end(), -1)));
     int n = 0;
     for (int i = 0; i < numVerts; ++i) {
         if (remap[size_t(i)] < 0)

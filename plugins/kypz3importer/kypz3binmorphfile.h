@@ -18,9 +18,11 @@ class KyMorphDeltas;
 class KyNode;
 
 // A binary morph file ("PZMD", big-endian): an index of (morph, node) entries with the offsets
-// of their delta blocks, read once, and the blocks, read when their morph asks. The file is
-// closed between reads. Every count is checked against the bytes that remain, so a short or
-// damaged file ends its index or block where its data ends.
+// of their delta blocks, read once, and the blocks, read when their morph asks. A figure asks for
+// hundreds of blocks, and opening and reading each on its own costs many times reading the whole:
+// at the first block the file is read whole and every block is taken from those bytes; a file too
+// large to hold stays open instead and each block is read from it. Every count is checked against
+// the bytes that remain, so a short or damaged file ends its index or block where its data ends.
 class KyPz3BinMorphFile : public QFile, public KyRefCountedItem
 {
 public:
@@ -47,10 +49,22 @@ private:
 
     KyTArray<KyPz3BinMorphFileItem> m_index{8};
     bool m_ended = false;
-    // The first entry of each node and morph name, for a lookup without a search.
-    QHash<QString, int> m_first;
+    // The first entry of each morph name of each node name, for a lookup without a search.
+    QHash<QString, QHash<QString, int>> m_first;
     QByteArray m_encodedName;
-    // A block as read and as converted, kept from one block to the next.
+    // Reads the file whole, or opens it for reading by block; once, at the first block.
+    void openForBlocks();
+    // The block's bytes at offset, at most wanted of them: from the bytes read, or read into
+    // m_block; the count of bytes there.
+    qint64 blockBytes(qint64 offset, qint64 wanted, const uchar*& bytes);
+
+    // The file's bytes when it was read whole; otherwise the file kept open (-1 when it did not
+    // open) and its size.
+    bool m_opened = false;
+    bool m_whole = false;
+    std::vector<uchar> m_bytes;
+    int m_descriptor = -1;
+    qint64 m_size = 0;
+    // A block as read from the open file, kept from one block to the next.
     std::vector<uchar> m_block;
-    std::vector<KyMorphDelta> m_deltas;
 };

@@ -8,11 +8,6 @@
 #include <cmath>
 #include <cstring>
 
-KyMatrix3::KyMatrix3(bool)
-{
-    makeIdentity();
-}
-
 void KyMatrix3::setValue(const float values[12])
 {
     std::memcpy(&m_rows, values, sizeof(m_rows));
@@ -28,25 +23,6 @@ KyMatrix3 KyMatrix3::xRotation(float angle)
     m.m_rows[2][1] = -s;
     m.m_rows[2][2] = c;
     return m;
-}
-
-void KyMatrix3::makeIdentity()
-{
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 3; ++c)
-            m_rows[r][c] = (r == c) ? 1.0f : 0.0f;
-    }
-}
-
-bool KyMatrix3::isIdentity() const
-{
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 3; ++c) {
-            if (m_rows[r][c] != ((r == c) ? 1.0f : 0.0f))
-                return false;
-        }
-    }
-    return true;
 }
 
 KyMatrix3& KyMatrix3::operator*=(const KyMatrix3& other)
@@ -72,13 +48,6 @@ KyMatrix3 KyMatrix3::operator*(const KyMatrix3& other) const
     KyMatrix3 result(*this);
     result *= other;
     return result;
-}
-
-KyVec3 KyMatrix3::operator*(const KyVec3& p) const
-{
-    return KyVec3(p.x * m_rows[0][0] + p.y * m_rows[1][0] + p.z * m_rows[2][0] + m_rows[3][0],
-                  p.x * m_rows[0][1] + p.y * m_rows[1][1] + p.z * m_rows[2][1] + m_rows[3][1],
-                  p.x * m_rows[0][2] + p.y * m_rows[1][2] + p.z * m_rows[2][2] + m_rows[3][2]);
 }
 
 bool KyMatrix3::operator==(const KyMatrix3& other) const

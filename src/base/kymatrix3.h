@@ -20,7 +20,11 @@ class KYCORE_EXPORT KyMatrix3
 public:
     // The identity. Callers that fill the rows themselves pass false; the matrix then starts as
     // the identity too, so that scaling or rotating it is never done on undefined values.
-    explicit KyMatrix3(bool identity = true);
+    explicit KyMatrix3(bool identity = true)
+    {
+        (void)identity;
+        makeIdentity();
+    }
 
     // A row or column outside the matrix reads 0 and is not written.
     Q_INVOKABLE float get(int row, int column) const
@@ -40,8 +44,24 @@ public:
     quint32 getFlags() const { return m_flags; }
     void setFlags(quint32 flags) { m_flags = flags; }
 
-    void makeIdentity();
-    bool isIdentity() const;
+    // These and the point transform are defined here: poses use them for every bone.
+    void makeIdentity()
+    {
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 3; ++c)
+                m_rows[r][c] = (r == c) ? 1.0f : 0.0f;
+        }
+    }
+    bool isIdentity() const
+    {
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                if (m_rows[r][c] != ((r == c) ? 1.0f : 0.0f))
+                    return false;
+            }
+        }
+        return true;
+    }
     // The turn about the X axis by angle radians, Y towards Z.
     static KyMatrix3 xRotation(float angle);
 
@@ -49,7 +69,12 @@ public:
     KyMatrix3& operator*=(const KyMatrix3& other);
     KyMatrix3 operator*(const KyMatrix3& other) const;
     // The point transformed.
-    KyVec3 operator*(const KyVec3& point) const;
+    KyVec3 operator*(const KyVec3& p) const
+    {
+        return KyVec3(p.x * m_rows[0][0] + p.y * m_rows[1][0] + p.z * m_rows[2][0] + m_rows[3][0],
+                      p.x * m_rows[0][1] + p.y * m_rows[1][1] + p.z * m_rows[2][1] + m_rows[3][1],
+                      p.x * m_rows[0][2] + p.y * m_rows[1][2] + p.z * m_rows[2][2] + m_rows[3][2]);
+    }
     bool operator==(const KyMatrix3& other) const;
     bool operator!=(const KyMatrix3& other) const { return !(*this == other); }
 

@@ -5,15 +5,6 @@
 
 namespace {
 
-// Hamilton product p ⊗ q: q is applied first, then p.
-KyQuat kyQuatProduct(const KyQuat& p, const KyQuat& q)
-{
-    return KyQuat(p.w * q.x + p.x * q.w + p.y * q.z - p.z * q.y,
-                  p.w * q.y - p.x * q.z + p.y * q.w + p.z * q.x,
-                  p.w * q.z + p.x * q.y - p.y * q.x + p.z * q.w,
-                  p.w * q.w - p.x * q.x - p.y * q.y - p.z * q.z);
-}
-
 // Right-handed turn by angle radians about the coordinate axis 0 (X), 1 (Y) or 2 (Z).
 KyQuat kyQuatAboutAxis(int axis, double angle)
 {
@@ -33,16 +24,6 @@ void kyQuatSetComponent(KyVec3& v, int axis, float value)
 }
 
 } // namespace
-
-KyQuat::KyQuat(double qx, double qy, double qz, double qw, bool normalizeIt)
-    : x(qx)
-    , y(qy)
-    , z(qz)
-    , w(qw)
-{
-    if (normalizeIt)
-        normalize();
-}
 
 KyQuat::KyQuat(const KyVec3& axis, float angle)
 {
@@ -153,12 +134,6 @@ void KyQuat::getValue(KyRotationOrder order, KyVec3& angles) const
     kyQuatSetComponent(angles, k, float(c));
 }
 
-KyQuat& KyQuat::operator*=(const KyQuat& q)
-{
-    *this = kyQuatProduct(q, *this);
-    return *this;
-}
-
 void KyQuat::normalize()
 {
     const double length = std::sqrt(x * x + y * y + z * z + w * w);
@@ -170,17 +145,6 @@ void KyQuat::normalize()
     y /= length;
     z /= length;
     w /= length;
-}
-
-KyVec3 KyQuat::multVec(const KyVec3& v) const
-{
-    // v + 2w (u × v) + 2 u × (u × v), u the vector part.
-    const double vx = v.x, vy = v.y, vz = v.z;
-    const double tx = 2.0 * (y * vz - z * vy);
-    const double ty = 2.0 * (z * vx - x * vz);
-    const double tz = 2.0 * (x * vy - y * vx);
-    return KyVec3(float(vx + w * tx + (y * tz - z * ty)), float(vy + w * ty + (z * tx - x * tz)),
-                  float(vz + w * tz + (x * ty - y * tx)));
 }
 
 KyQuat KyQuat::slerp(const KyQuat& a, const KyQuat& b, float t)

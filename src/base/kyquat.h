@@ -26,7 +26,15 @@ public:
 
     constexpr KyQuat() = default;
     // The four components as given, or made unit length when normalize is set.
-    KyQuat(double qx, double qy, double qz, double qw, bool normalize = false);
+    KyQuat(double qx, double qy, double qz, double qw, bool normalizeIt = false)
+        : x(qx)
+        , y(qy)
+        , z(qz)
+        , w(qw)
+    {
+        if (normalizeIt)
+            normalize();
+    }
     KyQuat(const KyVec3& axis, float angle);
     // Euler angles in radians (x, y, z about X, Y and Z), composed in the rotation order.
     KyQuat(KyRotationOrder order, const KyVec3& angles);
@@ -43,7 +51,20 @@ public:
     // third angle is 0. An invalid order leaves the angles as they are.
     void getValue(KyRotationOrder order, KyVec3& angles) const;
 
-    KyQuat& operator*=(const KyQuat& q);
+    // Defined here, as the vector turn below: poses compose these for every bone.
+    KyQuat& operator*=(const KyQuat& q)
+    {
+        // The Hamilton product q ⊗ this: this is applied first, then q.
+        const double px = q.w * x + q.x * w + q.y * z - q.z * y;
+        const double py = q.w * y - q.x * z + q.y * w + q.z * x;
+        const double pz = q.w * z + q.x * y - q.y * x + q.z * w;
+        const double pw = q.w * w - q.x * x - q.y * y - q.z * z;
+        x = px;
+        y = py;
+        z = pz;
+        w = pw;
+        return *this;
+    }
     bool operator==(const KyQuat& q) const { return x == q.x && y == q.y && z == q.z && w == q.w; }
     bool operator!=(const KyQuat& q) const { return !(*this == q); }
 
@@ -59,7 +80,16 @@ public:
     void normalize();
 
     // The vector rotated.
-    KyVec3 multVec(const KyVec3& v) const;
+    KyVec3 multVec(const KyVec3& v) const
+    {
+        // v + 2w (u × v) + 2 u × (u × v), u the vector part.
+        const double vx = v.x, vy = v.y, vz = v.z;
+        const double tx = 2.0 * (y * vz - z * vy);
+        const double ty = 2.0 * (z * vx - x * vz);
+        const double tz = 2.0 * (x * vy - y * vx);
+        return KyVec3(float(vx + w * tx + (y * tz - z * ty)), float(vy + w * ty + (z * tx - x * tz)),
+                      float(vz + w * tz + (x * ty - y * tx)));
+    }
 
     // Spherical interpolation along the shorter arc: t = 0 gives a's rotation, t = 1 b's.
     static KyQuat slerp(const KyQuat& a, const KyQuat& b, float t);

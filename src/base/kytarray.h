@@ -4,6 +4,7 @@
 
 #include <QtCore/QtGlobal>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
@@ -101,8 +102,13 @@ public:
             }
             addSpace(std::max(n, m_blockSize), true);
         }
-        for (int i = 0; i < n; ++i)
-            m_values[m_count + i] = values[i];
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            // Assignment of plain records is their bytes.
+            std::memcpy(static_cast<void*>(m_values + m_count), values, size_t(n) * sizeof(T));
+        } else {
+            for (int i = 0; i < n; ++i)
+                m_values[m_count + i] = values[i];
+        }
         m_count += n;
         return true;
     }

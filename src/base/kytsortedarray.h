@@ -40,6 +40,7 @@ public:
     virtual ~KyTSortedArray() { kyFree(m_values); }
 
     int count() const { return m_count; }
+    int getCapacity() const { return m_capacity; }
     // The ascending storage, for callers that fill or renumber it in place and keep it ascending.
     const T* getValues() const { return m_values; }
     T* getValuesUnlocked() const { return m_values; }
@@ -76,6 +77,15 @@ public:
 
     int add(const T& v)
     {
+        // Most lists are filled in ascending order: a value above the last goes behind it without
+        // a search.
+        if (m_count == 0 || m_values[m_count - 1] < v) [[likely]] {
+            const T copy = v;
+            if (m_count >= m_capacity)
+                addSpace(m_blockSize);
+            m_values[m_count] = copy;
+            return m_count++;
+        }
         int index = 0;
         if (findPosition(v, index))
             return index;

@@ -35,8 +35,10 @@ constexpr int kyBoneFirstOwnFrameVersion = 0x00090D00;
 // Follows lead from bone to bone across figures; a loop of them read from a damaged file would
 // evaluate without end, so past this depth a bone falls back to its plain node transform.
 constexpr int kyBoneMaxFollowDepth = 256;
-thread_local int kyBoneFollowDepth = 0;
-thread_local bool kyBoneLoopWarned = false;
+// The core is loaded with its program (or with a library loaded in one), so its few counters take
+// the static model: each use is then a plain read, not a call, on every bone's composition.
+[[gnu::tls_model("initial-exec")]] thread_local int kyBoneFollowDepth = 0;
+[[gnu::tls_model("initial-exec")]] thread_local bool kyBoneLoopWarned = false;
 
 struct KyBoneFollowDepth
 {
@@ -70,8 +72,9 @@ KyQuat kyBoneThen(const KyQuat& a, const KyQuat& b)
 const KyBone* kyBoneFirstBoneChild(const KyNode* node)
 {
     for (int i = 0; i < node->getNumNodeChildren(); ++i) {
-        if (auto* bone = qobject_cast<const KyBone*>(node->getNodeChild(i)))
-            return bone;
+        const KyNode* child = node->getNodeChild(i);
+        if (child && child->isBone())
+            return static_cast<const KyBone*>(child);
     }
     return nullptr;
 }
@@ -115,14 +118,14 @@ bool KyBone::usesEndPoint() const
 void KyBone::connectFollowBone(KyBone* bone)
 {
     connect(bone, &KyNode::removed, this, &KyBone::removeFollowBone);
-    connect(bone, &KyNode::transformChanged, this, &KyBone::updateTransform);
+    connect(bone, &KyNode::transformChanged, this, &KyBone::updateFollowedTransform);
     connect(bone, &QObject::destroyed, this, &KyBone::removeFollowBone);
 }
 
 void KyBone::disconnectFollowBone(KyBone* bone)
 {
     disconnect(bone, &KyNode::removed, this, &KyBone::removeFollowBone);
-    disconnect(bone, &KyNode::transformChanged, this, &KyBone::updateTransform);
+    disconnect(bone, &KyNode::transformChanged, this, &KyBone::updateFollowedTransform);
     disconnect(bone, &QObject::destroyed, this, &KyBone::removeFollowBone);
 }
 
@@ -216,17 +219,30 @@ KyMatrix3 KyBone::calcLocalScale(KyTime t) const
     return m;
 }
 
+const KyNode::OwnTransform& KyBone::ownPart(KyTime t, bool withScale, OwnTransform& fresh) const
+{
+    OwnTransform* own = keptOwnTransform(t);
+    if (!own) {
+        KyNode::calcLocalTransform(t, fresh.pos, fresh.rot, fresh.scale);
+        own = &fresh;
+    }
+    if (withScale && !own->extraScaleKept) {
+        own->extraScale = calcLocalScale(t);
+        own->extraScaleUnit = own->extraScale.isIdentity();
+        own->extraScaleKept = own != &fresh;
+    }
+    return *own;
+}
+
 void KyBone::getWSRootNodeTransform(KyTime t, const KyNode* followParent, KyVec3& pos, KyQuat& rot,
                                     KyMatrix3& scale) const
 {
     d->followBone->getWSTransform(t, pos, rot, scale);
-    KyVec3 lp;
-    KyQuat lq;
-    KyMatrix3 lm;
-    KyNode::calcLocalTransform(t, lp, lq, lm);
-    pos += rot.multVec(scale * lp);
-    rot = kyBoneThen(rot, lq);
-    scale = lm;
+    OwnTransform fresh;
+    const OwnTransform& own = ownPart(t, false, fresh);
+    pos += rot.multVec(scale * own.pos);
+    rot = kyBoneThen(rot, own.rot);
+    scale = own.scale;
     if (followParent)
         scale *= followParent->getWSScale(t);
 }
@@ -240,9 +256,9 @@ KyQuat KyBone::getEndPointRotation(KyTime t, const KyVec3& pos, const KyQuat& ro
     if (child) {
         const KyBone* match = nullptr;
         for (int i = 0; i < getNumNodeChildren() && !match; ++i) {
-            auto* bone = qobject_cast<const KyBone*>(getNodeChild(i));
-            if (bone && bone->objectName() == child->objectName())
-                match = bone;
+            const KyNode* node = getNodeChild(i);
+            if (node && node->isBone() && node->objectName() == child->objectName())
+                match = static_cast<const KyBone*>(node);
         }
         if (match) {
             mine = match->getOrigin() - getOrigin();
@@ -280,34 +296,35 @@ void KyBone::calcWSTransform(KyTime t, KyVec3& pos, KyQuat& rot, KyMatrix3& scal
     const KyBoneFollowDepth depth;
     const KyNode* parent = getNodeParent();
     const KyNode* followParent = follow->getNodeParent();
-    if (qobject_cast<const KySkeleton*>(followParent)) {
+    if (followParent->isSkeleton()) {
         getWSRootNodeTransform(t, followParent, pos, rot, scale);
         return;
     }
-    if (qobject_cast<const KySkeleton*>(parent)) {
+    KyMatrix3 followScale;
+    if (parent->isSkeleton()) {
         follow->getWSTransform(t, pos, rot, scale);
+        followScale = follow->getLocalScale(t);
     } else {
         parent->getWSTransform(t, pos, rot, scale);
         KyVec3 lp;
         KyQuat lq;
-        KyMatrix3 lm;
-        follow->getLocalTransform(t, lp, lq, lm);
+        follow->getLocalTransform(t, lp, lq, followScale);
         lp += getOrigin() - parent->getOrigin();
         pos += rot.multVec(scale * lp);
         rot = kyBoneThen(lq, rot);
     }
-    KyVec3 lp;
-    KyQuat lq;
-    KyMatrix3 lm;
-    KyNode::calcLocalTransform(t, lp, lq, lm);
-    lm = calcLocalScale(t);
-    pos += rot.multVec(scale * lp);
+    OwnTransform fresh;
+    const OwnTransform& own = ownPart(t, true, fresh);
+    pos += rot.multVec(scale * own.pos);
     rot = kyBoneThen(getEndPointRotation(t, pos, rot, scale), rot);
-    rot = kyBoneThen(lq, rot);
+    rot = kyBoneThen(own.rot, rot);
     if (const KySkeleton* skeleton = getSkeleton())
         scale = skeleton->getWSScale(t);
-    scale *= follow->getLocalScale(t);
-    scale *= lm;
+    // Most bones scale by nothing: the products by the identity are skipped.
+    if (!followScale.isIdentity())
+        scale *= followScale;
+    if (!own.extraScaleUnit)
+        scale *= own.extraScale;
 }
 
 void KyBone::calcLocalTransform(KyTime t, KyVec3& pos, KyQuat& rot, KyMatrix3& scale) const

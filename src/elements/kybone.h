@@ -66,6 +66,9 @@ private:
                                 KyMatrix3& scale) const;
     KyQuat getEndPointRotation(KyTime t, const KyVec3& pos, const KyQuat& rot, const KyMatrix3& scale) const;
     KyMatrix3 calcLocalScale(KyTime t) const;
+    // The own part, with the local scale as its extra scale when withScale is set: the kept one at
+    // the scene time, else computed into fresh.
+    const OwnTransform& ownPart(KyTime t, bool withScale, OwnTransform& fresh) const;
     // A follow read from a file that leads back into this figure is cut, with a warning.
     void cutFollowLoop();
 

@@ -44,8 +44,9 @@ const KyVec3 kyNodeRestAxes[3] = {KyVec3(-1.0f, 0.0f, 0.0f), KyVec3(0.0f, -1.0f,
 
 // A world-space chain deeper than this can only be a loop that slipped past the checks.
 constexpr int kyNodeMaxDepth = 10000;
-thread_local int kyNodeChainDepth = 0;
-thread_local bool kyNodeLoopWarned = false;
+// The static model, as the bone's counters: each use a plain read.
+[[gnu::tls_model("initial-exec")]] thread_local int kyNodeChainDepth = 0;
+[[gnu::tls_model("initial-exec")]] thread_local bool kyNodeLoopWarned = false;
 
 enum : unsigned short {
     kyNodeInheritScaleFlag = 0x1,
@@ -59,6 +60,10 @@ enum : unsigned short {
     kyNodeBoneFlag = 0x80,
     // The kept local scale is the identity, as for most nodes: composing is then a copy.
     kyNodeLocalUnitScaleFlag = 0x100,
+    kyNodeSkeletonFlag = 0x200,
+    kyNodeOwnCachedFlag = 0x400,
+    // The kept world-space scale is the identity: a child composing with it skips the scale.
+    kyNodeUnitScaleFlag = 0x800,
 };
 
 enum : short {
@@ -133,6 +138,11 @@ struct KyNode::Private
     mutable KyVec3 localPos;
     mutable KyQuat localRot;
     mutable KyMatrix3 localScale;
+    // The own part, while its flag is set.
+    mutable KyNode::OwnTransform own;
+    // Whether the scale the last composition at the scene time gave is the identity, when the
+    // composition knew it without looking (1 or 0); -1 when it did not.
+    mutable signed char composedUnit = -1;
 
     // Not owned: the scene owns every node.
     QList<KyNode*> children;
@@ -805,10 +815,8 @@ KySkeleton* KyNode::getSkeleton() const
     // Asked for every bone on every composition: the kept bone flag passes over the bones of the
     // chain without asking their class.
     for (const KyNode* up = this; up; up = up->d->parent) {
-        if (up->isBone())
-            continue;
-        if (auto* skeleton = qobject_cast<KySkeleton*>(const_cast<KyNode*>(up)))
-            return skeleton;
+        if (up->isSkeleton())
+            return static_cast<KySkeleton*>(const_cast<KyNode*>(up));
     }
     return nullptr;
 }
@@ -992,8 +1000,11 @@ void KyNode::composeWSTransform(KyTime t, bool atCacheTime, KyVec3& pos, KyQuat&
     }
     pos += d->origin;
     const KyNode* parent = d->parent;
-    if (!parent)
+    if (!parent) {
+        if (atCacheTime)
+            d->composedUnit = (d->flags & kyNodeLocalUnitScaleFlag) ? 1 : 0;
         return;
+    }
     KyVec3 parentPos;
     KyQuat parentRot;
     KyMatrix3 parentScale;
@@ -1016,34 +1027,64 @@ void KyNode::composeWSTransform(KyTime t, bool atCacheTime, KyVec3& pos, KyQuat&
         if (--kyNodeChainDepth == 0)
             kyNodeLoopWarned = false;
     }
+    bool unitScale = false;
     if (atCacheTime) {
         pPos = &parent->d->wsPos;
         pRot = &parent->d->wsRot;
         pScale = &parent->d->wsScale;
+        unitScale = parent->d->flags & kyNodeUnitScaleFlag;
     }
     if (isBone()) {
-        if (KySkeleton* skeleton = getSkeleton()) {
-            parentScale = skeleton->getWSScale(t);
-            pScale = &parentScale;
+        if (const KyNode* skeleton = getSkeleton()) {
+            // A bone takes its figure's scale, not its parent's.
+            if (atCacheTime) {
+                if (!(skeleton->d->flags & kyNodeCachedFlag))
+                    skeleton->refillTransform(t);
+                pScale = &skeleton->d->wsScale;
+                unitScale = skeleton->d->flags & kyNodeUnitScaleFlag;
+            } else {
+                parentScale = skeleton->getWSScale(t);
+                pScale = &parentScale;
+                unitScale = false;
+            }
         }
     }
     pos -= parent->d->origin;
-    pos *= *pScale;
+    if (!unitScale)
+        pos *= *pScale;
     pos = pRot->multVec(pos);
     pos += *pPos;
     rot *= *pRot;
-    if (atCacheTime && (d->flags & kyNodeLocalUnitScaleFlag))
+    if (atCacheTime && (d->flags & kyNodeLocalUnitScaleFlag)) {
         scale = *pScale;
-    else
+        d->composedUnit = unitScale ? 1 : 0;
+    } else if (!unitScale) {
         scale = *pScale * scale;
+    } else if (atCacheTime) {
+        // The local scale alone, which is not the identity.
+        d->composedUnit = 0;
+    }
+}
+
+// The class is settled once the node is made; asked on every composition, it is kept.
+void KyNode::learnKind() const
+{
+    d->flags |= kyNodeKindKnownFlag | (inherits("KyBone") ? kyNodeBoneFlag : 0)
+                | (qobject_cast<const KySkeleton*>(this) ? kyNodeSkeletonFlag : 0);
 }
 
 bool KyNode::isBone() const
 {
-    // The class is settled once the node is made; asked on every composition, it is kept.
-    if (!(d->flags & kyNodeKindKnownFlag))
-        d->flags |= kyNodeKindKnownFlag | (inherits("KyBone") ? kyNodeBoneFlag : 0);
+    if (!(d->flags & kyNodeKindKnownFlag)) [[unlikely]]
+        learnKind();
     return d->flags & kyNodeBoneFlag;
+}
+
+bool KyNode::isSkeleton() const
+{
+    if (!(d->flags & kyNodeKindKnownFlag)) [[unlikely]]
+        learnKind();
+    return d->flags & kyNodeSkeletonFlag;
 }
 
 void KyNode::cacheLocalTransform(KyTime t) const
@@ -1056,10 +1097,29 @@ void KyNode::cacheLocalTransform(KyTime t) const
         d->flags &= ~kyNodeLocalUnitScaleFlag;
 }
 
+KyNode::OwnTransform* KyNode::keptOwnTransform(KyTime t) const
+{
+    if (!isCacheTime(t))
+        return nullptr;
+    if (!(d->flags & kyNodeOwnCachedFlag)) {
+        OwnTransform& own = d->own;
+        KyNode::calcLocalTransform(t, own.pos, own.rot, own.scale);
+        own.extraScaleKept = false;
+        d->flags |= kyNodeOwnCachedFlag;
+    }
+    return &d->own;
+}
+
 void KyNode::cacheTransform(KyTime t) const
 {
+    d->composedUnit = -1;
     calcWSTransform(t, d->wsPos, d->wsRot, d->wsScale);
     d->flags |= kyNodeCachedFlag;
+    const bool unit = d->composedUnit >= 0 ? d->composedUnit == 1 : d->wsScale.isIdentity();
+    if (unit)
+        d->flags |= kyNodeUnitScaleFlag;
+    else
+        d->flags &= ~kyNodeUnitScaleFlag;
 }
 
 // The ancestors that lost their kept transform are filled from the top down, each below one just
@@ -1120,7 +1180,14 @@ void KyNode::getWSTransform(KyVec3& pos, KyQuat& rot, KyMatrix3& scale) const
 
 Q_NEVER_INLINE void KyNode::getWSTransformAtSceneTime(KyVec3& pos, KyQuat& rot, KyMatrix3& scale) const
 {
-    getWSTransform(sceneTime(), pos, rot, scale);
+    if (!kyScene) {
+        calcWSTransform(0, pos, rot, scale);
+        return;
+    }
+    refillTransform(kyScene->getTime());
+    pos = d->wsPos;
+    rot = d->wsRot;
+    scale = d->wsScale;
 }
 
 void KyNode::getWSTransform(KyTime t, KyVec3& pos, KyQuat& rot, KyMatrix3& scale) const
@@ -1315,6 +1382,18 @@ void KyNode::clearAllTransformData()
 
 void KyNode::updateTransform()
 {
+    dropTransform(true);
+}
+
+void KyNode::updateFollowedTransform()
+{
+    dropTransform(false);
+}
+
+void KyNode::dropTransform(bool ownToo)
+{
+    if (ownToo)
+        d->flags &= ~kyNodeOwnCachedFlag;
     // Whoever read either transform since the last change hears of this one.
     const bool kept = d->flags & (kyNodeCachedFlag | kyNodeLocalCachedFlag);
     d->flags &= ~(kyNodeCachedFlag | kyNodeLocalCachedFlag);
@@ -1330,7 +1409,7 @@ void KyNode::updateParentTransform()
 {
     // An aim follows the node's place in the world, so it turns when the parent moves.
     if (d->pointAtController)
-        d->flags &= ~kyNodeLocalCachedFlag;
+        d->flags &= ~(kyNodeLocalCachedFlag | kyNodeOwnCachedFlag);
     if (!(d->flags & kyNodeCachedFlag))
         return;
     if (d->object)

@@ -92,6 +92,11 @@ public:
     void getLocalTransform(KyVec3& pos, KyQuat& rot, KyMatrix3& scale) const;
     void getLocalTransform(KyTime t, KyVec3& pos, KyQuat& rot, KyMatrix3& scale) const;
 
+    // Whether the node is a bone, or a skeleton: its class, asked once and kept, for the
+    // compositions that ask it of every bone.
+    bool isBone() const;
+    bool isSkeleton() const;
+
 public slots:
     KyFloatProperty* getXPosControl() const;
     KyFloatProperty* getYPosControl() const;
@@ -253,6 +258,22 @@ signals:
 protected:
     virtual void calcLocalTransform(KyTime t, KyVec3& pos, KyQuat& rot, KyMatrix3& scale) const;
     virtual void calcWSTransform(KyTime t, KyVec3& pos, KyQuat& rot, KyMatrix3& scale) const;
+    // The node's own part of its local transform: what its transform values, orientation and
+    // rotation order make (KyNode::calcLocalTransform), and a scale of a subclass's own making
+    // (extraScale, filled and marked by the subclass). A node that follows another composes this
+    // with the other's transform, which moves far more often.
+    struct OwnTransform
+    {
+        KyVec3 pos;
+        KyQuat rot;
+        KyMatrix3 scale;
+        KyMatrix3 extraScale;
+        bool extraScaleUnit = true;
+        bool extraScaleKept = false;
+    };
+    // The own part at the scene time t, kept until one of the own values changes; null at any
+    // other time, when nothing is kept.
+    OwnTransform* keptOwnTransform(KyTime t) const;
     virtual void setNodeParent(KyNode* parent);
     // For classes that bring a shadow switch of their own.
     void bcCastShadowsProperty(KyBoolProperty* prop);
@@ -262,6 +283,8 @@ protected slots:
     // kept. What moves a node's local transform in other ways than through its own properties
     // (a subclass that follows another node) connects that node here.
     void updateTransform();
+    // The same for a change of a node followed, which leaves the own part kept.
+    void updateFollowedTransform();
     void updateVis();
 
 private slots:
@@ -290,7 +313,8 @@ private:
     // This node's and its ancestors' world-space transforms, those not kept.
     void refillTransform(KyTime t) const;
     void composeWSTransform(KyTime t, bool atCacheTime, KyVec3& pos, KyQuat& rot, KyMatrix3& scale) const;
-    bool isBone() const;
+    void learnKind() const;
+    void dropTransform(bool ownToo);
     // Undo's way back for a child: a plain append, announced.
     void appendRestoredChild(KyNode* child);
     // The scene time, which the kept transform belongs to.

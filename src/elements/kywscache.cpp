@@ -8,6 +8,8 @@
 
 #include <QtCore/QList>
 
+#include <algorithm>
+
 struct KyWSCache::Private
 {
     KyNode* node = nullptr;
@@ -30,10 +32,17 @@ void KyWSCache::cacheTransforms()
     }
     const KyNode* node = d->node;
     KyTSortedArray<int> times(16);
-    for (const KyFloatProperty* prop : {node->getXRotControl(), node->getYRotControl(), node->getZRotControl(),
-                                        node->getXPosControl(), node->getYPosControl(), node->getZPosControl(),
-                                        node->getScaleControl(), node->getXScaleControl(), node->getYScaleControl(),
-                                        node->getZScaleControl()}) {
+    const KyFloatProperty* const props[] = {node->getXRotControl(),   node->getYRotControl(),   node->getZRotControl(),
+                                            node->getXPosControl(),   node->getYPosControl(),   node->getZPosControl(),
+                                            node->getScaleControl(),  node->getXScaleControl(), node->getYScaleControl(),
+                                            node->getZScaleControl()};
+    // Room for the longest key list at once: a long animation grown block by block copies its
+    // times again and again.
+    int most = 0;
+    for (const KyFloatProperty* prop : props)
+        most = std::max(most, prop->getNumKeys());
+    times.preSize(most);
+    for (const KyFloatProperty* prop : props) {
         for (int i = 0; i < prop->getNumKeys(); ++i)
             times.add(prop->getKeyTime(i));
     }

@@ -151,10 +151,14 @@ bool KyPropertyListView::addPropertyToGroup(KyProperty* prop, KyWidgetGroup* gro
     KyPropertyWgt* editor = d->pool(className)->take();
     if (!editor)
         return false;
-    // A recycled editor is already there, hidden: taking it again would only cost.
+    // A recycled editor is already there, hidden: taking it again would only cost. It left every
+    // layout when the list was cleared, so the layout it goes into need not look for it in the
+    // whole list first, as it does for a widget that was ever laid out.
     if (editor->parentWidget() != centralWidget()) {
         editor->setParent(centralWidget());
         editor->move(0, 0);
+    } else {
+        editor->setAttribute(Qt::WA_LaidOut, false);
     }
     editor->addProperty(prop);
     group->addWidget(editor);
@@ -208,7 +212,13 @@ bool KyPropertyListView::addPropertyTree(KyPropertyGroupTree* tree, bool showHid
 void KyPropertyListView::resetLayout()
 {
     KyWidgetListLayout* layout = listLayout();
-    for (KyWidgetGroup* group : topGroups()) {
+    const QList<KyWidgetGroup*>& groups = topGroups();
+    bool inOrder = layout->count() == groups.size();
+    for (int i = 0; inOrder && i < groups.size(); ++i)
+        inOrder = layout->itemAt(i)->layout() == groups[i];
+    if (inOrder)
+        return;
+    for (KyWidgetGroup* group : groups) {
         // Taking a nested layout out lets go of it; adding it as a layout takes it back.
         layout->removeItem(group);
         layout->addLayout(group);

@@ -40,8 +40,12 @@ void KyWidgetGroup::addWidget(QWidget* widget)
         qWarning("NULL pointer passed to KyWidgetGroup::addChild()");
         return;
     }
-    QVBoxLayout::addWidget(widget, 0);
     auto* editor = qobject_cast<KyPropertyWgt*>(widget);
+    // An editor goes in hidden and is shown here by the group's state: the layout would otherwise
+    // queue a show of its own for every editor, each one more event for the list to wait on.
+    if (editor && !(editor->isHidden() && editor->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+        editor->hide();
+    QVBoxLayout::addWidget(widget, 0);
     if (!editor)
         return;
     editor->setLevel(d->level);
@@ -182,8 +186,28 @@ bool KyWidgetGroup::hasChildren() const
     return false;
 }
 
+bool KyWidgetGroup::isInOrder() const
+{
+    if (count() != 1 + d->groups.size() + d->widgets.size() || itemAt(0)->widget() != d->bar)
+        return false;
+    int i = 1;
+    for (const KyWidgetGroup* group : std::as_const(d->groups)) {
+        if (itemAt(i++)->layout() != group)
+            return false;
+    }
+    for (const KyPropertyWgt* widget : std::as_const(d->widgets)) {
+        if (itemAt(i++)->widget() != widget)
+            return false;
+    }
+    return true;
+}
+
 void KyWidgetGroup::resetLayout()
 {
+    // A list rebuilt with the groups it had holds them in order already: taking every item out
+    // and back would make the layout look each one up in the whole list.
+    if (isInOrder())
+        return;
     removeWidget(d->bar);
     QVBoxLayout::addWidget(d->bar);
     for (KyWidgetGroup* group : std::as_const(d->groups)) {

@@ -66,6 +66,8 @@ private slots:
     void changedStateInverted(bool opened);
 
 private:
+    // Whether the layout holds the bar, the sub-groups and the widgets in this order already.
+    bool isInOrder() const;
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -106,6 +106,29 @@ private:
     size_t m_floatsInBlock = 0;
 };
 
+// A face of the tree as the walks down it read it: its plane and its children, by their places in
+// the sorter's list of these. The tree of a large frame holds hundreds of thousands of faces and a
+// filing visits dozens of them one after another, each where the one before points: packed here,
+// two to a cache line, rather than among the faces' other fields, more of the tree stays in the
+// caches.
+struct KyPlaneNode
+{
+    explicit KyPlaneNode(KyBSPFace* f)
+        : normal{f->normal[0], f->normal[1], f->normal[2]}
+        , d(f->d)
+        , face(f)
+    {
+    }
+    // n · p − d, as the face's own.
+    float distance(const float* p) const { return normal[0] * p[0] + normal[1] * p[1] + normal[2] * p[2] - d; }
+
+    float normal[3];
+    float d;
+    int front = -1;
+    int back = -1;
+    KyBSPFace* face;
+};
+
 // A piece of face as a face of its own, on the plane of the face it was cut from.
 KyBSPFace* kyFaceFromPiece(KyFacePool& pool, const KySplitPiece& piece, const KyBSPFace& from)
 {
@@ -134,7 +157,7 @@ KyBSPFace* kyFaceFromPiece(KyFacePool& pool, const KySplitPiece& piece, const Ky
 }
 
 // Cuts face by the plane of node into the piece in front of it and the piece behind it.
-std::pair<KyBSPFace*, KyBSPFace*> kySplit(KyFacePool& pool, const KyBSPFace& face, const KyBSPFace& node)
+std::pair<KyBSPFace*, KyBSPFace*> kySplit(KyFacePool& pool, const KyBSPFace& face, const KyPlaneNode& node)
 {
     kyFrontPiece.clear();
     kyBackPiece.clear();
@@ -186,7 +209,7 @@ enum KySide { KyFront, KyBack, KyStraddles };
 
 // Which side of node's plane face lies on. A sign change is seen only between consecutive points
 // off the plane with none on it between them; the last and the first point are not compared.
-KySide kyClassifyInOrder(const KyBSPFace& face, const KyBSPFace& node)
+KySide kyClassifyInOrder(const KyBSPFace& face, const KyPlaneNode& node)
 {
     float m = 0.0f;
     bool front = false;
@@ -242,7 +265,7 @@ public:
     KyFaceLanes(const KyFaceLanes&) = delete;
     KyFaceLanes& operator=(const KyFaceLanes&) = delete;
 
-    KySide classify(const KyBSPFace& node) const
+    KySide classify(const KyPlaneNode& node) const
     {
         const __m128 nx = _mm_set1_ps(node.normal[0]);
         const __m128 ny = _mm_set1_ps(node.normal[1]);
@@ -286,6 +309,8 @@ struct KyPolySorter::Private
     // Holds every face of the tree, and the faces that splits replaced.
     KyFacePool pool;
     KyBSPFace* root = nullptr;
+    // The tree's faces as the walks read them; the first is the root.
+    std::vector<KyPlaneNode> nodes;
     int numFaces = 0;
     KyTArray<KyTSharedPointer<KyMaterial>> materials{8};
     std::vector<KyBSPFace*> sorted;
@@ -382,35 +407,49 @@ void KyPolySorter::addPolygons(const KyPolyMesh* mesh, const KyFaceGroup* faces,
 
 void KyPolySorter::insert(KyBSPFace* face)
 {
+    std::vector<KyPlaneNode>& nodes = d->nodes;
     if (!d->root) {
         d->root = face;
+        nodes.emplace_back(face);
         d->numFaces = 1;
         return;
     }
+    // A piece becomes the child of a node: in the face's own fields and in the walks' list.
+    const auto attach = [&nodes](int parent, bool front, KyBSPFace* piece) {
+        (front ? nodes[size_t(parent)].face->front : nodes[size_t(parent)].face->back) = piece;
+        const int index = int(nodes.size());
+        nodes.emplace_back(piece);
+        (front ? nodes[size_t(parent)].front : nodes[size_t(parent)].back) = index;
+    };
     // The pieces still to file, each with the node they are filed at. A piece filed into one
     // child's subtree never meets the other's, so the order they are taken in changes nothing.
-    std::vector<std::pair<KyBSPFace*, KyBSPFace*>> pending{{face, d->root}};
+    std::vector<std::pair<KyBSPFace*, int>> pending{{face, 0}};
     while (!pending.empty()) {
         auto [piece, node] = pending.back();
         pending.pop_back();
         const KyFaceLanes lanes(*piece);
         while (true) {
-            const KySide side = lanes.classify(*node);
+            const KyPlaneNode& plane = nodes[size_t(node)];
+            const KySide side = lanes.classify(plane);
             if (side == KyStraddles) {
-                const auto [front, back] = kySplit(d->pool, *piece, *node);
+                const auto [front, back] = kySplit(d->pool, *piece, plane);
                 // Each piece replaces the whole, which was counted already.
                 ++d->numFaces;
-                for (const auto& [part, child] : {std::pair{back, &node->back}, std::pair{front, &node->front}}) {
-                    if (!*child)
-                        *child = part;
-                    else
-                        pending.emplace_back(part, *child);
-                }
+                const int frontChild = plane.front;
+                const int backChild = plane.back;
+                if (backChild < 0)
+                    attach(node, false, back);
+                else
+                    pending.emplace_back(back, backChild);
+                if (frontChild < 0)
+                    attach(node, true, front);
+                else
+                    pending.emplace_back(front, frontChild);
                 break;
             }
-            KyBSPFace*& child = side == KyFront ? node->front : node->back;
-            if (!child) {
-                child = piece;
+            const int child = side == KyFront ? plane.front : plane.back;
+            if (child < 0) {
+                attach(node, side == KyFront, piece);
                 break;
             }
             node = child;
@@ -425,35 +464,37 @@ void KyPolySorter::doSort(const KyVec3& eye)
         return;
     d->sorted.clear();
     d->sorted.reserve(size_t(d->numFaces));
+    const std::vector<KyPlaneNode>& nodes = d->nodes;
     // The walk of the tree, with what a recursion would keep on its stack kept in a list: a node
     // to walk, or (flag set) a node to append.
-    std::vector<std::pair<KyBSPFace*, bool>> stack{{d->root, false}};
+    std::vector<std::pair<int, bool>> stack{{0, false}};
     const float e[3] = {eye.x, eye.y, eye.z};
     while (!stack.empty()) {
-        auto [node, append] = stack.back();
+        auto [index, append] = stack.back();
         stack.pop_back();
-        if (append || (!node->front && !node->back)) {
-            d->sorted.push_back(node);
+        const KyPlaneNode& node = nodes[size_t(index)];
+        if (append || (node.front < 0 && node.back < 0)) {
+            d->sorted.push_back(node.face);
             continue;
         }
-        const float s = node->distance(e);
+        const float s = node.distance(e);
         // Pushed in the reverse of the order they are taken in; the side facing the eye comes last.
-        const auto walk = [&stack](KyBSPFace* child) {
-            if (child)
+        const auto walk = [&stack](int child) {
+            if (child >= 0)
                 stack.emplace_back(child, false);
         };
         if (s > 0.0f) {
-            walk(node->front);
-            stack.emplace_back(node, true);
-            walk(node->back);
+            walk(node.front);
+            stack.emplace_back(index, true);
+            walk(node.back);
         } else if (s < 0.0f) {
-            walk(node->back);
-            stack.emplace_back(node, true);
-            walk(node->front);
+            walk(node.back);
+            stack.emplace_back(index, true);
+            walk(node.front);
         } else {
-            stack.emplace_back(node, true);
-            walk(node->back);
-            walk(node->front);
+            stack.emplace_back(index, true);
+            walk(node.back);
+            walk(node.front);
         }
     }
 }

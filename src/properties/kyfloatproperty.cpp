@@ -65,13 +65,19 @@ struct KyFloatPropertyCopiedKey
 
 } // namespace
 
+// What an evaluation reads comes first, side by side.
 struct KyFloatProperty::Private
 {
+    // What the flags, controllers and link leave of an evaluation, kept beside the keys so that
+    // a plain property answers from this one record: no link that answers for it and no
+    // controllers (plain), and whether its keys animate it.
+    bool plain = true;
+    bool animated = false;
     float defaultValue = 0.0f;
+    KyFloatKeyArray keys;
     float minimum = kyFloatPropertyLowest;
     float maximum = kyFloatPropertyHighest;
     float sensitivity = 0.01f;
-    KyFloatKeyArray keys;
     KyTKeyedState<KyFloatProperty, FloatPropertyValChangeUndoItem> state;
 };
 
@@ -89,11 +95,11 @@ const KyTKeyRules kyFloatPropertyKeyRules{
 
 // The keyed value of the property's own data, past the link rule.
 template <class Data>
-double kyFloatPropertyKeyedValue(const KyFloatProperty* prop, const Data& d, KyTime tm)
+double kyFloatPropertyKeyedValue(const Data& d, KyTime tm)
 {
     if (d.keys.count() == 0)
         return d.defaultValue;
-    if (!prop->canAnimate())
+    if (!d.animated)
         return d.keys.getValues()[0].value;
     return d.keys.getValueAt(tm);
 }
@@ -111,6 +117,7 @@ KyFloatProperty::KyFloatProperty() : d(new (std::nothrow) Private)
 {
     if (!d)
         throw QString(QStringLiteral("Out of Memory"));
+    evaluationChanged();
     connect(this, &KyNumericProperty::clampedChanged, this, &KyFloatProperty::updateClamped);
 }
 
@@ -122,6 +129,7 @@ KyFloatProperty::KyFloatProperty(const QString& name, bool canAnimate, bool isUs
     if (!d)
         throw QString(QStringLiteral("Out of Memory"));
     d->defaultValue = defaultValue;
+    evaluationChanged();
     connect(this, &KyNumericProperty::clampedChanged, this, &KyFloatProperty::updateClamped);
 }
 
@@ -384,7 +392,7 @@ double KyFloatProperty::getRawValue(KyTime tm) const
         if (const KyIntProperty* master = getIntMaster())
             return master->getRawValue(tm);
     }
-    return kyFloatPropertyKeyedValue(this, *d, tm);
+    return kyFloatPropertyKeyedValue(*d, tm);
 }
 
 double KyFloatProperty::getValue() const
@@ -399,12 +407,22 @@ double KyFloatProperty::getLocalValue() const
 
 double KyFloatProperty::getValue(KyTime tm) const
 {
+    if (d->plain) [[likely]]
+        return kyFloatPropertyKeyedValue(*d, tm);
     return getControlledValue(tm, false);
 }
 
 double KyFloatProperty::getLocalValue(KyTime tm) const
 {
+    if (d->plain) [[likely]]
+        return kyFloatPropertyKeyedValue(*d, tm);
     return getControlledValue(tm, true);
+}
+
+void KyFloatProperty::evaluationChanged()
+{
+    d->plain = !getAnsweringMaster() && !hasControllers();
+    d->animated = canAnimate();
 }
 
 double KyFloatProperty::getControlledValue(KyTime tm, bool local) const
@@ -417,8 +435,8 @@ double KyFloatProperty::getControlledValue(KyTime tm, bool local) const
     }
     // Without controllers the keyed value is the value, inside the limits or not.
     if (!hasControllers())
-        return kyFloatPropertyKeyedValue(this, *d, tm);
-    double value = applyControllers(tm, replacesValue() ? 0.0 : kyFloatPropertyKeyedValue(this, *d, tm), local);
+        return kyFloatPropertyKeyedValue(*d, tm);
+    double value = applyControllers(tm, replacesValue() ? 0.0 : kyFloatPropertyKeyedValue(*d, tm), local);
     if (isClamped()) {
         if (value < d->minimum)
             value = d->minimum;

@@ -156,6 +156,7 @@ private:
     bool canRecord() const;
     // getValue and getLocalValue, which differ in what they ask the controllers for.
     double getControlledValue(KyTime tm, bool local) const;
+    void evaluationChanged() override;
     // Pushes a snapshot of the whole curve, unless the step being recorded ends with one of this
     // property already: that one restores everything a second one would.
     void pushSnapshot();

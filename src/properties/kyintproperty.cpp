@@ -52,13 +52,19 @@ KyTime kyIntPropertySceneTime()
 
 } // namespace
 
+// What an evaluation reads comes first, side by side.
 struct KyIntProperty::Private
 {
+    // What the flags, controllers and link leave of an evaluation, kept beside the keys so that
+    // a plain property answers from this one record: no link that answers for it and no
+    // controllers (plain), and whether its keys animate it.
+    bool plain = true;
+    bool animated = false;
     int defaultValue = 0;
+    KyIntKeyArray keys;
     int minimum = kyIntPropertyLowest;
     int maximum = kyIntPropertyHighest;
     int sensitivity = 1;
-    KyIntKeyArray keys;
     KyTKeyedState<KyIntProperty, IntPropertyValueUndoItem> state;
 };
 
@@ -83,13 +89,23 @@ auto kyIntPropertyKeySlots(const KyIntProperty* prop, Data& d)
 
 } // namespace
 
-KyIntProperty::KyIntProperty() : d(kyPropertyNew<Private>()) {}
+KyIntProperty::KyIntProperty() : d(kyPropertyNew<Private>())
+{
+    evaluationChanged();
+}
 
 KyIntProperty::KyIntProperty(const QString& name, bool canAnimate, bool isUserProperty, int defaultValue)
     : KyNumericProperty(name, canAnimate, isUserProperty)
     , d(kyPropertyNew<Private>())
 {
     d->defaultValue = defaultValue;
+    evaluationChanged();
+}
+
+void KyIntProperty::evaluationChanged()
+{
+    d->plain = !getAnsweringMaster() && !hasControllers();
+    d->animated = canAnimate();
 }
 
 KyIntProperty::~KyIntProperty()
@@ -191,10 +207,15 @@ int KyIntProperty::getRawValue(KyTime tm) const
         if (const KyFloatProperty* master = getFloatMaster())
             return kyTruncateToInt(master->getRawValue(tm));
     }
+    return getKeyedValue(tm);
+}
+
+int KyIntProperty::getKeyedValue(KyTime tm) const
+{
     const int n = d->keys.count();
     if (n == 0)
         return d->defaultValue;
-    if (!canAnimate())
+    if (!d->animated)
         return d->keys.getValues()[0].value;
     return KyIntKeyArray::getValueAt(d->keys.getValues(), n, tm);
 }
@@ -215,6 +236,8 @@ int KyIntProperty::getValue() const
 
 int KyIntProperty::getValue(KyTime tm) const
 {
+    if (d->plain) [[likely]]
+        return getKeyedValue(tm);
     if (getAnsweringMaster()) {
         if (const KyIntProperty* master = getIntMaster())
             return master->getValue(tm);
@@ -231,6 +254,8 @@ int KyIntProperty::getLocalValue() const
 
 int KyIntProperty::getLocalValue(KyTime tm) const
 {
+    if (d->plain) [[likely]]
+        return getKeyedValue(tm);
     if (getAnsweringMaster()) {
         if (const KyIntProperty* master = getIntMaster())
             return master->getLocalValue(tm);

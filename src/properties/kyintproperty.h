@@ -97,6 +97,9 @@ private:
     KyIntProperty* getChainEnd(KyNumericProperty** other) const;
     int clampValue(int value) const;
     int applyControllersTo(KyTime tm, bool local) const;
+    // The keyed value of the property's own record, past the link rule.
+    int getKeyedValue(KyTime tm) const;
+    void evaluationChanged() override;
     void readKeys(KyInFile* file);
 
     // The undo items' way to this property's own data, past the link rules.

@@ -38,10 +38,13 @@ KyTime kyNodePropertySceneTime()
 
 } // namespace
 
+// What an evaluation reads comes first, side by side.
 struct KyNodeProperty::Private
 {
-    QPointer<KyNode> defaultNode;
+    // Whether the keys animate the property, kept beside them for the evaluation.
+    bool animated = false;
     KyNodeKeyArray keys;
+    QPointer<KyNode> defaultNode;
     KyTKeyedState<KyNodeProperty, KyNodePropertyValChangeUndoItem> state;
     QList<QPointer<KyNode>> excluded;
     // The nodes whose destruction the property hears of. Many properties may name one node, so
@@ -75,12 +78,21 @@ auto kyNodePropertyKeySlots(const KyNodeProperty* prop, Data& d)
 
 } // namespace
 
-KyNodeProperty::KyNodeProperty() : d(kyPropertyNew<Private>()) {}
+KyNodeProperty::KyNodeProperty() : d(kyPropertyNew<Private>())
+{
+    evaluationChanged();
+}
 
 KyNodeProperty::KyNodeProperty(const QString& name, bool canAnimate, bool isUserProperty)
     : KyProperty(name, canAnimate, isUserProperty)
     , d(kyPropertyNew<Private>())
 {
+    evaluationChanged();
+}
+
+void KyNodeProperty::evaluationChanged()
+{
+    d->animated = canAnimate();
 }
 
 KyNodeProperty::~KyNodeProperty() = default;
@@ -140,7 +152,7 @@ KyNode* KyNodeProperty::getValue(KyTime tm) const
     const int n = d->keys.count();
     if (n == 0)
         return d->defaultNode.data();
-    if (!canAnimate())
+    if (!d->animated)
         return d->keys.getValues()[0].node.data();
     return d->keys.getNodeAt(tm, d->defaultNode.data());
 }

@@ -69,6 +69,7 @@ private:
     void watch(KyNode* node);
     void watchAll();
     void finishKeyRead();
+    void evaluationChanged() override;
 
     // The undo snapshot's way to this property's own data.
     const KyNodeKeyArray& getKeyArray() const;

@@ -180,6 +180,7 @@ void KyNumericProperty::linkTo(KyNumericProperty* master)
     d->link = master;
     connect(master, &KyProperty::currentValueChanged, this, &KyProperty::currentValueChanged);
     setNumericFlag(MasterFlag, false);
+    evaluationChanged();
     emit linked();
     emit currentValueChanged();
 }
@@ -199,6 +200,7 @@ void KyNumericProperty::clearLink()
     else if (d->link)
         disconnect(d->link, nullptr, this, nullptr);
     d->link = nullptr;
+    evaluationChanged();
     emit unlinked();
     emit currentValueChanged();
 }
@@ -221,6 +223,8 @@ bool KyNumericProperty::dropMismatchedLink()
         other->d->readLink = nullptr;
         d->link = other;
         other->d->link = this;
+        evaluationChanged();
+        other->evaluationChanged();
         return false;
     }
     qWarning("Mismatched property link read from file in KyNumericProperty::postLoadFile(), the "

@@ -113,6 +113,7 @@ void KyProperty::setFlag(unsigned int flag, bool onOff)
         d->flags |= flag;
     else
         d->flags &= ~quint32(flag);
+    evaluationChanged();
 }
 
 void KyProperty::followSceneTime(bool follow)
@@ -133,6 +134,7 @@ void KyProperty::setFlags(unsigned long flags)
     if ((word ^ d->flags) & CanAnimateFlag)
         followSceneTime(word & CanAnimateFlag);
     d->flags = word;
+    evaluationChanged();
 }
 
 void KyProperty::updateTime()
@@ -575,6 +577,7 @@ void KyProperty::removeAllControllers()
     qDeleteAll(controllers);
     d->hasControllers = false;
     d->replacesValue = false;
+    evaluationChanged();
     emit currentValueChanged();
     emit valueChanged(KyTimeRange::wholeTimeLine());
 }
@@ -609,6 +612,7 @@ void KyProperty::updateControllerState()
             break;
         }
     }
+    evaluationChanged();
 }
 
 // ---------------------------------------------------------------------------------------------

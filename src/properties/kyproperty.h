@@ -190,6 +190,10 @@ protected:
     // Whether some controller's result does not depend on the incoming value, so the chain starts
     // at 0 without computing the property's own value.
     bool replacesValue() const;
+    // Told after anything an evaluation looks at has changed: the flag word, the controllers, the
+    // link of a numeric property. A class that answers the plain case (no link, no controllers)
+    // straight from its own record refreshes what it keeps of these here.
+    virtual void evaluationChanged() {}
 
 private slots:
     void updateTime();

@@ -159,30 +159,49 @@ int KyMorphDeltas::appendDeltas(const KyMorphDelta* deltas, int count)
     if (!deltas || count <= 0)
         return 0;
     int largest = -1;
-    bool refused = false;
+    int smallest = 0;
     for (int i = 0; i < count; ++i) {
         largest = std::max(largest, deltas[i].index);
-        refused = refused || deltas[i].index < 0;
+        smallest = std::min(smallest, deltas[i].index);
     }
+    KyMorphDelta* space = getAppendSpace(count);
+    std::copy(deltas, deltas + count, space);
+    return appendFilled(count, smallest, largest);
+}
+
+KyMorphDelta* KyMorphDeltas::getAppendSpace(int count)
+{
+    const int n = d->deltas.count();
+    if (count > 0 && d->deltas.getCapacity() - n < count)
+        d->deltas.preSize(n + count);
+    return d->deltas.getValuesUnlocked() + n;
+}
+
+int KyMorphDeltas::appendFilled(int count, int smallestIndex, int largestIndex)
+{
+    if (count <= 0)
+        return 0;
+    const int n = d->deltas.count();
+    const KyMorphDelta* filled = d->deltas.getValuesUnlocked() + n;
+    const int largest = std::max(largestIndex, -1);
     int appended = 0;
-    if (!refused) {
-        // The whole block in one copy; the first-delta table is rebuilt when a check needs it.
-        if (!d->deltas.append(count, deltas))
-            throw QString(QStringLiteral("Out of Memory"));
+    if (smallestIndex >= 0) {
+        // The whole block at once; the first-delta table is rebuilt when a check needs it.
+        d->deltas.setCount(n + count);
         if (d->maxIndexValid && largest > d->maxIndex)
             d->maxIndex = largest;
         d->firstDeltaValid = false;
         d->firstDelta.clear();
         appended = count;
     } else {
-        if (d->deltas.getCapacity() - d->deltas.count() < count)
-            d->deltas.preSize(d->deltas.count() + count);
+        // Each kept delta moves down over the refused ones, into room that is already there.
         for (int i = 0; i < count; ++i) {
-            if (deltas[i].index < 0) {
+            const KyMorphDelta delta = filled[i];
+            if (delta.index < 0) {
                 qWarning("Invalid vert index passed to KyMorphDeltas::addDelta()");
                 continue;
             }
-            d->append(deltas[i]);
+            d->append(delta);
             ++appended;
         }
     }

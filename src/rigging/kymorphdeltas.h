@@ -38,6 +38,12 @@ public:
     // check does one by one, and tells the listeners once; a negative vertex index is refused
     // with addDelta's warning. The number appended.
     int appendDeltas(const KyMorphDelta* deltas, int count);
+    // The same in two steps for a reader that converts deltas in place: room for count deltas
+    // behind the last, for the caller to fill (the set is otherwise unchanged), then the count it
+    // filled appended as appendDeltas appends them, given the smallest and the largest vertex
+    // index among them, which the filling saw. Nothing may change the set in between.
+    KyMorphDelta* getAppendSpace(int count);
+    int appendFilled(int count, int smallestIndex, int largestIndex);
 
 public slots:
     int addDelta(int vertIdx, const KyVec3& delta, bool checkForDuplicates = true);

@@ -32,11 +32,22 @@ inline void kyMergeEdgeRuns(KyTSortedArray<KyIndexedVertexPair>& sides, KyTSorte
     std::copy(all, all + merged, result.getValuesUnlocked());
 }
 
+// found holds verts' own entries and then others in any order: verts becomes all of them, sorted
+// once and without duplicates. Adding them one by one into the sorted array would move its tail
+// every time, quadratic in their number.
+inline void kyTakeSortedIndices(std::vector<int>& found, KyTSortedArray<int>& verts)
+{
+    if (int(found.size()) == verts.count())
+        return;
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    verts.setCount(int(found.size()));
+    std::memcpy(verts.getValuesUnlocked(), found.data(), found.size() * sizeof(int));
+}
+
 // Both vertices of every edge that only one face side lies on, added to verts.
 inline void kyAddBoundaryVertices(const KyTSortedArray<KyIndexedVertexPair>& edges, KyTSortedArray<int>& verts)
 {
-    // Gathered, then sorted once: adding one by one into the sorted array moves its tail every
-    // time, which made the border of a large mesh cost time quadratic in its size.
     std::vector<int> found(verts.getValues(), verts.getValues() + verts.count());
     const KyIndexedVertexPair* all = edges.getValues();
     for (int i = 0; i < edges.count(); ++i) {
@@ -45,10 +56,5 @@ inline void kyAddBoundaryVertices(const KyTSortedArray<KyIndexedVertexPair>& edg
             found.push_back(all[i].vertex2);
         }
     }
-    if (int(found.size()) == verts.count())
-        return;
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
-    verts.setCount(int(found.size()));
-    std::memcpy(verts.getValuesUnlocked(), found.data(), found.size() * sizeof(int));
+    kyTakeSortedIndices(found, verts);
 }

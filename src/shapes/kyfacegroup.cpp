@@ -7,6 +7,8 @@
 #include "base/kytriangle.h"
 #include "shapes/kyedgeruns.h"
 
+#include <vector>
+
 namespace {
 
 // Each side of a face of n corners, from (last, first) on, as one pair.
@@ -200,10 +202,13 @@ KyIndexList* KyFaceGroup::getPolysList() const
 
 void KyFaceGroup::getVertices(const Faces& faces, KyTSortedArray<int>& result) const
 {
+    // Corners come in no order: gathered, then sorted once.
+    std::vector<int> found(result.getValues(), result.getValues() + result.count());
     kyFaceGroupVisit(*d->tris, *d->quads, *d->polys, faces, [&](const KyHalfEdge* corners, int n, int) {
         for (int c = 0; c < n; ++c)
-            result.add(corners[c].vertIdx);
+            found.push_back(corners[c].vertIdx);
     });
+    kyTakeSortedIndices(found, result);
 }
 
 int KyFaceGroup::getNumVerts(const Faces& faces) const

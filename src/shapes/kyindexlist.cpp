@@ -1,5 +1,7 @@
 #include "shapes/kyindexlist.h"
 
+#include <algorithm>
+
 #include "base/kyscriptownership.h"
 
 // A list is a group of its mesh, which frees it, never by a parent: scripts only look at it.
@@ -42,6 +44,11 @@ void KyIndexList::preSizeArray(int n)
 
 void KyIndexList::addIndex(int idx)
 {
+    // A list filled one index at a time (a group of a mesh read face by face) grows by its size at
+    // least, so that filling it stays linear and copies each entry about once.
+    const int capacity = m_indices.getCapacity();
+    if (m_indices.count() >= capacity) [[unlikely]]
+        m_indices.preSize(capacity + std::max(kBlockSize, capacity));
     m_indices.add(idx);
 }
 

@@ -33,7 +33,8 @@ public slots:
     int getIndex(int i) const;
 
 private:
+    static constexpr int kBlockSize = 64;
     // The one sorted array; a member rather than a private record, as a face group holds three of
     // these lists and walks them on every draw.
-    KyTSortedArray<int> m_indices{64};
+    KyTSortedArray<int> m_indices{kBlockSize};
 };

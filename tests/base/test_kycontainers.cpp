@@ -453,6 +453,12 @@ TEST(KyContainers, SortedArrayBisection)
     }
     EXPECT_EQ(sorted.add(3), 1);
     EXPECT_EQ(sorted.count(), 3);
+    // A value above the last goes behind it; the last again is found, not added twice.
+    EXPECT_EQ(sorted.add(8), 3);
+    EXPECT_EQ(sorted.add(8), 3);
+    EXPECT_EQ(sorted.add(7), 2);
+    EXPECT_EQ(sorted.count(), 4);
+    EXPECT_TRUE(sorted.remove(8));
     EXPECT_TRUE(sorted.remove(3));
     EXPECT_FALSE(sorted.remove(3));
     EXPECT_EQ(sorted.count(), 2);

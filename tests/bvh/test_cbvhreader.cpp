@@ -177,6 +177,9 @@ TEST_F(CBvhReaderTest, MissingAndMalformedNumbersReadAsZero)
     EXPECT_EQ(CBvhReader::parseCount("-99999999999999999999999"), std::numeric_limits<int>::min());
     EXPECT_EQ(CBvhReader::motionValues(" 1\t2  nan x 5 "), (QList<float>{1, 2, 0, 0, 5}));
     EXPECT_TRUE(CBvhReader::motionValues(" \t ").isEmpty());
+    // Every blank of the C locale separates; the characters just outside their codes do not.
+    EXPECT_EQ(CBvhReader::motionValues("1\v2\f3\r4\n5"), (QList<float>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(CBvhReader::motionValues(QByteArray("1\b2 3\x0e") + "4"), (QList<float>{0, 0}));
 }
 
 TEST_F(CBvhReaderTest, LongLinesAreReadWhole)

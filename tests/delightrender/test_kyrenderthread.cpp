@@ -122,12 +122,49 @@ TEST_F(KyRenderThreadTest, TheKitsBucketsReachTheHandlerOnceEachWithTheirProgres
         ASSERT_EQ(handler.buckets.size(), 12u);
         for (size_t i = 0; i < handler.coverage.size(); ++i)
             ASSERT_EQ(handler.coverage[i], 1) << i;
-        // Each 16 × 16 bucket posted one step of its pixels.
-        EXPECT_EQ(spy.steps, std::vector<int>(12, 256));
+        // The steps are whole 16 × 16 buckets, one event or fewer a bucket, all of them counted.
+        EXPECT_GE(spy.steps.size(), 1u);
+        EXPECT_LE(spy.steps.size(), 12u);
+        int sum = 0;
+        for (const int s : spy.steps) {
+            EXPECT_EQ(s % 256, 0) << s;
+            sum += s;
+        }
+        EXPECT_EQ(sum, 64 * 48);
         EXPECT_EQ(progress, 64 * 48);
         // Something was drawn: the sphere's middle is lit and opaque.
         EXPECT_EQ(qAlpha(handler.image.pixel(32, 24)), 255);
         EXPECT_GT(qRed(handler.image.pixel(32, 24)), 0);
+    });
+}
+
+// One step event is on its way at a time: buckets that come meanwhile hold their steps, which the
+// render's loop posts after its next drain, so the GUI thread wakes once for all of them.
+TEST_F(KyRenderThreadTest, BucketsThatComeWhileAStepIsOnItsWayShareTheNextOne)
+{
+    run([] {
+        KyDelightTestRenderer renderer;
+        KyRecordingHandler handler(QSize(200, 100));
+        const unsigned char pixels[16 * 16 * 4] = {};
+        KyStepSpy spy;
+        setRenderRunning(true);
+        for (int i = 0; i < 10; ++i)
+            bucketReceived(16 * i, 0, 16, 16, pixels, &renderer);
+        QCoreApplication::sendPostedEvents(kyApp, KyProgressStepEvent::Type);
+        EXPECT_EQ(spy.steps, std::vector<int>{256}) << "the first bucket's event alone";
+        drainRenderBuckets(&handler);
+        EXPECT_EQ(handler.buckets.size(), 10u);
+        postHeldRenderSteps();
+        postHeldRenderSteps();
+        QCoreApplication::sendPostedEvents(kyApp, KyProgressStepEvent::Type);
+        EXPECT_EQ(spy.steps, (std::vector<int>{256, 9 * 256}));
+        // What comes while an event waits at the render's end follows it.
+        bucketReceived(0, 16, 16, 16, pixels, nullptr);
+        bucketReceived(16, 16, 16, 16, pixels, nullptr);
+        setRenderRunning(false);
+        QCoreApplication::sendPostedEvents(kyApp, KyProgressStepEvent::Type);
+        QCoreApplication::sendPostedEvents(kyApp, KyProgressStepEvent::Type);
+        EXPECT_EQ(spy.steps, (std::vector<int>{256, 9 * 256, 256, 256}));
     });
 }
 
@@ -197,7 +234,7 @@ TEST_F(KyRenderThreadTest, AShadowPassOnlyCountsProgress)
         for (const int s : spy.steps)
             sum += s;
         EXPECT_EQ(sum, 1024 * 1024);
-        EXPECT_EQ(spy.steps.size(), 256u);
+        EXPECT_LE(spy.steps.size(), 256u);
         EXPECT_EQ(total, 1024 * 1024);
     });
 }

@@ -27,6 +27,7 @@
 #include <QtCore/QSignalBlocker>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -441,6 +442,52 @@ TEST_F(KyNodeCase, AConformingFigureKeepsToTheBodyItFollows)
     EXPECT_NEAR(cloth.skeleton->getScaleControl()->getValue(), 1.5, 1e-6);
     expectOn("scaled");
     EXPECT_NEAR(kyNodeAxisImage(cloth.find(QStringLiteral("chest"))->getWSScale(), 1).y, 1.5, 1e-5);
+}
+
+// A following bone keeps the part of its transform that its own values make while the bone it
+// follows moves: after each change, of either, the kept transform of the scene time is the one
+// computed afresh at another time (no value here changes with time).
+TEST_F(KyNodeCase, AFollowingBoneKeepsItsOwnPartOnlyUntilItsOwnValuesChange)
+{
+    KyFittedPair pair(true);
+    KyBone* bodyHip = pair.body.find(QStringLiteral("hip"));
+    KyBone* bodyChest = pair.body.find(QStringLiteral("chest"));
+    KyBone* clothHip = pair.cloth.find(QStringLiteral("hip"));
+    KyBone* clothChest = pair.cloth.find(QStringLiteral("chest"));
+    const KyTime elsewhere = kyScene->getTime() + 4800;
+    struct Step
+    {
+        const char* change;
+        std::function<void()> apply;
+    };
+    const Step steps[] = {
+        {"as made", [] {}},
+        {"the body's chest turns", [&] { bodyChest->getZRotControl()->setValue(25.0f); }},
+        {"the cloth's chest turns", [&] { clothChest->getXRotControl()->setValue(-15.0f); }},
+        {"the body's hip turns", [&] { bodyHip->getYRotControl()->setValue(40.0f); }},
+        {"the cloth's hip moves", [&] { clothHip->getXPosControl()->setValue(0.25f); }},
+        {"the cloth's chest scales", [&] { clothChest->getXScaleControl()->setValue(1.3f); }},
+        {"the cloth's chest is oriented anew",
+         [&] { clothChest->setOrientation(KyQuat(KyVec3(0, 0, 1), 0.4f)); }},
+        {"the body's chest turns back", [&] { bodyChest->getZRotControl()->setValue(0.0f); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.apply();
+        for (const KyBone* bone : {clothHip, clothChest}) {
+            SCOPED_TRACE(bone->objectName().toStdString());
+            // Read at the scene time twice: the second comes from what the first kept.
+            for (int read = 0; read < 2; ++read) {
+                EXPECT_TRUE(kyNodeNear(bone->getWSPos(), bone->getWSPos(elsewhere), 1e-5));
+                EXPECT_TRUE(kyNodeSameTurn(bone->getWSRot(), bone->getWSRot(elsewhere), 1e-5));
+                for (int axis = 0; axis < 3; ++axis)
+                    EXPECT_TRUE(kyNodeNear(kyNodeAxisImage(bone->getWSScale(), axis),
+                                           kyNodeAxisImage(bone->getWSScale(elsewhere), axis), 1e-5));
+            }
+        }
+    }
+    EXPECT_GT(std::abs(kyNodeAxisImage(clothChest->getWSScale(), 0).length() - 1.0f), 0.1f)
+        << "the scale reached the chest";
 }
 
 TEST_F(KyNodeCase, TheSkeletonBoundsItsBonesAndHandsDownVisibility)

@@ -9,7 +9,9 @@
 
 #include "kywidgettest.h"
 
+#include <QtCore/QHash>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLayout>
 
 namespace {
 
@@ -124,6 +126,58 @@ TEST_F(KyPropertyListTest, ClearAndRebuildHandTheSameEditorsAndGroupsBackInOrder
     EXPECT_EQ(view->widget()->findChildren<QWidget*>().size(), children);
     EXPECT_EQ(layout(), before);
     EXPECT_EQ(editorsAndGroups(), objects);
+}
+
+// A rebuild into a shown list shows each editor itself: nothing is left queued for the event loop
+// per editor, and every editor, recycled into another group or not, sits in one layout once.
+TEST_F(KyPropertyListTest, ARebuildQueuesNothingPerEditorAndLaysEachOutOnce)
+{
+    for (int i = 0; i < 6; ++i)
+        addFloat(QStringLiteral("First %1").arg(i), i < 4 ? QStringLiteral("A/One") : QStringLiteral("B"));
+    KyTestItem other(QStringLiteral("Other"));
+    for (int i = 0; i < 8; ++i)
+        other.add(new KyTestFloatProperty(QStringLiteral("Second %1").arg(i), QString()),
+                  i < 2 ? QStringLiteral("A/Two") : QStringLiteral("B"));
+    ASSERT_TRUE(view->addPropertyTree(item->getPropertyGroups(), false));
+    QCoreApplication::sendPostedEvents();
+
+    struct Counter : QObject
+    {
+        int queued = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::MetaCall && qobject_cast<KyPropertyWgt*>(watched))
+                ++queued;
+            return false;
+        }
+    } counter;
+    for (KyPropertyGroupTree* tree : {other.getPropertyGroups(), item->getPropertyGroups()}) {
+        view->clear();
+        qApp->installEventFilter(&counter);
+        ASSERT_TRUE(view->addPropertyTree(tree, false));
+        QCoreApplication::sendPostedEvents();
+        qApp->removeEventFilter(&counter);
+        EXPECT_EQ(counter.queued, 0);
+
+        QHash<const QWidget*, int> placed;
+        QList<QLayout*> layouts = view->widget()->findChildren<QLayout*>();
+        layouts << view->widget()->layout();
+        for (const QLayout* l : layouts) {
+            for (int i = 0; i < l->count(); ++i) {
+                if (auto* editor = qobject_cast<KyPropertyWgt*>(l->itemAt(i)->widget()))
+                    ++placed[editor];
+            }
+        }
+        int shown = 0;
+        for (KyPropertyWgt* editor : view->widget()->findChildren<KyPropertyWgt*>()) {
+            if (editor->getNumProperties() == 0)
+                continue;
+            EXPECT_EQ(placed.value(editor), 1);
+            EXPECT_FALSE(editor->isHidden());
+            ++shown;
+        }
+        EXPECT_EQ(shown, tree == other.getPropertyGroups() ? 8 : 6);
+    }
 }
 
 TEST_F(KyPropertyListTest, APoolStopsAt513EditorsAndLogsItOnce)

@@ -36,7 +36,7 @@ protected:
         ASSERT_TRUE(python.waitForFinished(60000));
         ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
         fixtures = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
-        ASSERT_EQ(fixtures.size(), 10);
+        ASSERT_EQ(fixtures.size(), 11);
     }
 
     static QString fixture(const char* name)

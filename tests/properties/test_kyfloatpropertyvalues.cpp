@@ -9,6 +9,7 @@
 #include "properties/kycomponentcontroller.h"
 #include "properties/kynumericcontroller.h"
 
+#include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -482,6 +483,48 @@ TEST(KyFloatPropertyValueChain, ControllersAndClamping)
 
     p.setIsClamped(false);
     EXPECT_EQ(p.getValue(0), 5.25);
+}
+
+// A property answers the plain case from its own record: every change of what it must look at
+// (controllers, a link, whether it animates) shows in the next value, however many it had read.
+TEST(KyFloatPropertyValueChain, TheValueFollowsEveryChangeOfControllersLinkAndAnimation)
+{
+    KyFloatProperty p(QStringLiteral("Bend"), true, false, 7.0f);
+    kyFloatSetKeys(p, {{0, 1}, {10, 3}});
+    KyFloatProperty master(QStringLiteral("Master"), true, false, 0.0f);
+    kyFloatSetKeys(master, {{0, 10}, {10, 30}});
+    auto* add = new KyFloatValuesAddController(0.5);
+    struct Step
+    {
+        const char* change;
+        std::function<void()> apply;
+        double at5;
+    };
+    const Step steps[] = {
+        {"plain", [] {}, 2.0},
+        {"a controller", [&] { p.insertController(add); }, 2.5},
+        {"the controller goes", [&] { p.removeController(add); }, 2.0},
+        {"two controllers, then none",
+         [&] {
+             p.insertController(new KyFloatValuesAddController(1.0));
+             p.insertController(new KyFloatValuesAddController(2.0));
+             p.removeAllControllers();
+         },
+         2.0},
+        {"a slave of the master", [&] { p.linkTo(&master); }, 20.0},
+        {"unlinked", [&] { p.unlink(); }, 2.0},
+        {"the master of a slave", [&] { master.linkTo(&p); }, 2.0},
+        {"the slave goes", [&] { master.unlink(); }, 2.0},
+        {"cannot animate", [&] { p.setCanAnimate(false); }, 1.0},
+        {"animates again", [&] { p.setCanAnimate(true); }, 2.0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.apply();
+        EXPECT_EQ(p.getValue(5), step.at5);
+        EXPECT_EQ(p.getLocalValue(5), step.at5);
+        EXPECT_EQ(p.getValue(5), step.at5) << "asked again";
+    }
 }
 
 TEST(KyFloatPropertyValueChain, AControllerThatReplacesTheValueStartsAtZero)

@@ -14,6 +14,7 @@
 #include "properties/kynumericcontroller.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -253,6 +254,40 @@ TEST(KyIntPropertyLimits, ControllersAndTheirInverse)
     EXPECT_EQ(p.getLocalValue(0), 6);
     EXPECT_EQ(p.adjustValue(0, 10), 7) << "10 - 2.75, truncated";
     EXPECT_EQ(p.getRawValue(0), 4);
+}
+
+// The plain case is answered from the property's own record: each change of what the value must
+// look at shows in the next value.
+TEST(KyIntPropertyLimits, TheValueFollowsEveryChangeOfControllersLinkAndAnimation)
+{
+    KyIntProperty p(QStringLiteral("Level"), true, false, 9);
+    kyIntSetKeys(p, {{0, 2}, {10, 6}});
+    KyIntProperty master(QStringLiteral("Master"), true, false, 0);
+    kyIntSetKeys(master, {{0, 20}, {10, 60}});
+    auto* add = new KyIntTestAddController(3);
+    struct Step
+    {
+        const char* change;
+        std::function<void()> apply;
+        int at5;
+        int rawAt5;
+    };
+    const Step steps[] = {
+        {"plain", [] {}, 4, 4},
+        {"a controller", [&] { p.insertController(add); }, 7, 4},
+        {"the controller goes", [&] { p.removeController(add); }, 4, 4},
+        {"a slave of the master", [&] { p.linkTo(&master); }, 40, 40},
+        {"unlinked", [&] { p.unlink(); }, 4, 4},
+        {"cannot animate", [&] { p.setCanAnimate(false); }, 2, 2},
+        {"animates again", [&] { p.setCanAnimate(true); }, 4, 4},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.apply();
+        EXPECT_EQ(p.getValue(5), step.at5);
+        EXPECT_EQ(p.getLocalValue(5), step.at5);
+        EXPECT_EQ(p.getRawValue(5), step.rawAt5);
+    }
 }
 
 TEST(KyIntPropertyLimits, SensitivityIsStoredOnly)

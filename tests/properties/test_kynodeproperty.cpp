@@ -105,6 +105,22 @@ TEST(KyNodeProperty, APropertyThatCannotAnimateKeepsOneKeyAtTimeZero)
     EXPECT_EQ(p.getKeyRange(), KyTimeRange::wholeTimeLine());
 }
 
+// Whether a property animates is kept beside its keys for the evaluation: turning it off and on
+// shows in the next value.
+TEST(KyNodeProperty, TheValueFollowsWhetherThePropertyAnimates)
+{
+    KyNode a;
+    KyNode b;
+    KyNodeProperty p(QStringLiteral("Target"), true, false);
+    p.setValue(0, &a);
+    p.setValue(10, &b);
+    EXPECT_EQ(p.getValue(15), &b);
+    p.setCanAnimate(false);
+    EXPECT_EQ(p.getValue(15), &a) << "the first key holds everywhere";
+    p.setCanAnimate(true);
+    EXPECT_EQ(p.getValue(15), &b);
+}
+
 TEST(KyNodeProperty, ExclusionsOnlyAdviseTheChoosers)
 {
     KyNode n;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 namespace {
@@ -91,6 +92,36 @@ TEST(KyIndexList, AddKeepsASortedSetAndRemoveComponentRenumbers)
     list.clear();
     EXPECT_EQ(kyTestIndices(copy), (std::vector<int>{1, 4, 5, 6}));
     EXPECT_EQ(list.count(), 0);
+}
+
+// A group read face by face gets its indices in order, a million of them for a large mesh: the
+// list keeps one sorted set however its indices come, and its storage moves a few times as it
+// fills rather than once per block.
+TEST(KyIndexList, ALongListFilledInOrderMovesItsStorageRarely)
+{
+    KyIndexList list;
+    constexpr int n = 100000;
+    int moves = 0;
+    const int* storage = nullptr;
+    for (int i = 0; i < n; i += 2) {
+        list.addIndex(i);
+        if (list.getIndicesPtr() != storage) {
+            storage = list.getIndicesPtr();
+            ++moves;
+        }
+    }
+    EXPECT_LT(moves, 20) << "the storage grows by its size, not by one block";
+    // The last again, then the odd ones from the top down, then some of each again.
+    list.addIndex(n - 2);
+    for (int i = n - 1; i > 0; i -= 2)
+        list.addIndex(i);
+    for (int i : {0, 1, 50000, n - 1})
+        list.addIndex(i);
+    ASSERT_EQ(list.count(), n);
+    bool ascending = true;
+    for (int i = 0; i < n; ++i)
+        ascending = ascending && list.getIndex(i) == i;
+    EXPECT_TRUE(ascending);
 }
 
 TEST(KyVertexGroup, AGroupWithoutOwnerWarnsAndExists)
@@ -217,6 +248,35 @@ TEST(KyFaceGroup, EdgesCountTheFaceSidesOnThemAndFindTheBoundary)
     EXPECT_EQ(kyTestSorted(vertices), std::vector<int>{42});
     both.getVertices(faces, vertices);
     EXPECT_EQ(kyTestSorted(vertices), (std::vector<int>{0, 1, 2, 3, 42}));
+}
+
+// A strip of quads whose corners come in no order: the group's vertices are each corner vertex
+// once, ascending, with the entries the list held before.
+TEST(KyFaceGroup, VerticesOfAGroupWhoseCornersComeInNoOrder)
+{
+    constexpr int quads = 300;
+    std::vector<KyQuad> strip(quads);
+    KyFaceGroup group(nullptr, QStringLiteral("strip"));
+    std::set<int> expected{-5, -1, 100000};
+    for (int i = 0; i < quads; ++i) {
+        // The strip's bottom row counts up, its top row down, and every third quad is skipped.
+        const int a = i;
+        const int b = i + 1;
+        const int c = 2 * quads + 1 - (i + 1);
+        const int d = 2 * quads + 1 - i;
+        static_cast<KyTFaceRecord<4>&>(strip[size_t(i)]) = kyTestFace<4>({c, a, d, b});
+        if (i % 3 == 2)
+            continue;
+        group.addQuad(i);
+        expected.insert({a, b, c, d});
+    }
+    const KyFaceGroup::Faces faces{nullptr, 0, strip.data(), quads, nullptr, 0};
+    KyTSortedArray<int> vertices;
+    for (int v : {100000, -5, -1})
+        vertices.add(v);
+    group.getVertices(faces, vertices);
+    EXPECT_EQ(kyTestSorted(vertices), std::vector<int>(expected.begin(), expected.end()));
+    EXPECT_EQ(group.getNumVerts(faces), int(expected.size()) - 3);
 }
 
 TEST(KyIndexedVertexPair, OrderAndEqualityByTheVerticesOnly)

@@ -98,6 +98,12 @@ def fixtures():
              ("bulge", "chest", [(0, 0.0, 0.0, 1.0), (7, 2.0, 0.0, 0.0), (7, 0.5, 0.5, 0.5)])]
     requests = [("smile", "head"), ("frown", "head"), ("bulge", "chest"), ("smile", "chest"), ("Smile", "head")]
     cut = morph_file([("smile", "head", [(1, 1.0, 1.0, 1.0), (2, 2.0, 2.0, 2.0), (3, 3.0, 3.0, 3.0)])])
+    # A long block: pairs of deltas and an odd one at the end, refused vertices among them (one the
+    # second of a pair, one the last), the largest vertex in the second place of a pair.
+    many = [((i * 7919) % 1000, i * 0.5 - 3.0, -0.25 * i, i / 64.0) for i in range(37)]
+    many[21] = (-3, 1.0, 1.0, 1.0)
+    many[36] = (-1, 0.5, 0.5, 0.5)
+    many[9] = (100000, -0.0, 1e-30, -1e30)
     huge_d = morph_file([("smile", "head", struct.pack(">i", 0x7FFFFFFF) + struct.pack(">ifff", 5, 1, 2, 3) + b"\1\2")])
     return {
         "three.pz2d": (morph_file(three), requests),
@@ -111,6 +117,8 @@ def fixtures():
                            [("smile", "head")]),
         "hugeblock.pz2d": (huge_d, [("smile", "head")]),
         "long.pz2d": (morph_file([(long_morph, long_node, [(9, 0.5, 0.25, 0.125)])]), [(long_morph, long_node)]),
+        "many.pz2d": (morph_file([("smile", "head", many), ("frown", "head", many[:8])]),
+                      [("smile", "head"), ("frown", "head")]),
         "negative.pz2d": (morph_file([("smile", "head", [(-1, 1.0, 0.0, 0.0), (2, 0.0, 1.0, 0.0)])]),
                           [("smile", "head")]),
     }

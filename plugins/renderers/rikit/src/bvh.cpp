@@ -65,12 +65,12 @@ constexpr uint32_t kMedianDepth = 32;
 struct Builder
 {
     std::vector<Ref>& refs;
-    std::atomic<uint32_t>& used;
     void* nodes; // Bvh::Node, written through store()
     void (*store)(void* nodes, uint32_t at, const Box& b, uint32_t first, uint32_t count);
 
-    // Splits a task into two, or makes it a leaf (false).
-    bool split(const Task& t, Task& left, Task& right) const
+    // Splits a task into two, or makes it a leaf (false); the two children are the nodes at used,
+    // which moves on by two.
+    bool split(const Task& t, Task& left, Task& right, uint32_t& used) const
     {
         const uint32_t n = t.end - t.begin;
         if (n <= 1) {
@@ -180,7 +180,8 @@ struct Builder
             right.bounds = bestR;
             right.centroids = bestRC;
         }
-        const uint32_t child = used.fetch_add(2, std::memory_order_relaxed);
+        const uint32_t child = used;
+        used += 2;
         store(nodes, t.node, t.bounds, child, 0);
         left.depth = right.depth = t.depth + 1;
         left.node = child;
@@ -192,14 +193,15 @@ struct Builder
         return true;
     }
 
-    void subtree(const Task& root) const
+    // The nodes below root from used on; a subtree of n triangles takes at most 2 (n - 1).
+    void subtree(const Task& root, uint32_t& used) const
     {
         std::vector<Task> stack{root};
         while (!stack.empty()) {
             const Task t = stack.back();
             stack.pop_back();
             Task l, r;
-            if (split(t, l, r)) {
+            if (split(t, l, r, used)) {
                 stack.push_back(r);
                 stack.push_back(l);
             }
@@ -233,10 +235,10 @@ inline bool hitTri(const float* v0, const float* e1, const float* e2, Vec3 o, Ve
 
 
 // One spare buffer of each kind, kept from the last structure for the next one.
-template <class T>
-std::vector<T>& spare()
+template <class V>
+V& spare()
 {
-    static std::vector<T> v;
+    static V v;
     return v;
 }
 std::mutex& spareMutex()
@@ -245,21 +247,21 @@ std::mutex& spareMutex()
     return m;
 }
 
-template <class T>
-void take(std::vector<T>& v)
+template <class V>
+void take(V& v)
 {
     std::lock_guard<std::mutex> lock(spareMutex());
-    std::vector<T>& s = spare<T>();
+    V& s = spare<V>();
     if (s.capacity() > v.capacity())
         v.swap(s);
     v.clear();
 }
 
-template <class T>
-void give(std::vector<T>& v)
+template <class V>
+void give(V& v)
 {
     std::lock_guard<std::mutex> lock(spareMutex());
-    std::vector<T>& s = spare<T>();
+    V& s = spare<V>();
     if (v.capacity() > s.capacity())
         v.swap(s);
 }
@@ -297,8 +299,8 @@ void Bvh::build(const float* corners, const uint32_t* ids, const uint8_t* masks,
         centroids.grow(r.c);
     }
     m_nodes.resize(2 * count);
-    std::atomic<uint32_t> used{1};
-    Builder b{refs, used, m_nodes.data(),
+    uint32_t used = 1;
+    Builder b{refs, m_nodes.data(),
               [](void* nodes, uint32_t at, const Box& box, uint32_t first, uint32_t n) {
                   Node& node = static_cast<Node*>(nodes)[at];
                   for (int k = 0; k < 3; ++k) {
@@ -310,7 +312,7 @@ void Bvh::build(const float* corners, const uint32_t* ids, const uint8_t* masks,
               }};
     const Task root{0, 0, uint32_t(count), bounds, centroids, 0};
     if (threads <= 1 || count < 20000) {
-        b.subtree(root);
+        b.subtree(root, used);
     } else {
         // The top levels on this thread, the subtrees below them on every thread, largest first.
         std::vector<Task> tasks{root}, done;
@@ -324,20 +326,28 @@ void Bvh::build(const float* corners, const uint32_t* ids, const uint8_t* masks,
             const Task t = *big;
             tasks.erase(big);
             Task l, r;
-            if (b.split(t, l, r)) {
+            if (b.split(t, l, r, used)) {
                 tasks.push_back(l);
                 tasks.push_back(r);
             }
         }
         std::sort(tasks.begin(), tasks.end(),
                   [](const Task& x, const Task& y) { return x.end - x.begin > y.end - y.begin; });
+        // Each subtree's nodes in a range of its own, laid out before the threads start: no
+        // counter shared between them, and no cache line of nodes written by two.
+        std::vector<uint32_t> ranges(tasks.size());
+        for (size_t i = 0; i < tasks.size(); ++i) {
+            ranges[i] = used;
+            used += 2 * (tasks[i].end - tasks[i].begin - 1);
+        }
         std::atomic<size_t> next{0};
         WorkerPool::instance().run(std::min(threads, int(tasks.size())) - 1, [&](int) {
             for (size_t i = next.fetch_add(1); i < tasks.size(); i = next.fetch_add(1))
-                b.subtree(tasks[i]);
+                b.subtree(tasks[i], ranges[i]);
         });
+        // Past the last range; the ranges' unused ends lie between, never reached.
     }
-    m_nodeCount = used.load();
+    m_nodeCount = used;
     m_nodes.resize(m_nodeCount);
     m_tris.resize(count);
     for (size_t i = 0; i < count; ++i) {

@@ -4,6 +4,7 @@
 // and each leaf's triangles in another, already in the form the hit test takes, so that a ray
 // walks memory in order; the structure is read-only once built and shared by every thread.
 #include "rimath.h"
+#include "uninitializedallocator.h"
 
 #include <cstdint>
 #include <vector>
@@ -65,9 +66,10 @@ private:
     float traverse(Vec3 org, Vec3 dir, float tmin, float tmax, uint8_t mask, BvhHit* hit, Opacity opacity,
                    const void* user) const;
 
-    std::vector<Node> m_nodes;
+    // Every node and triangle kept is written by the build: none is cleared first.
+    std::vector<Node, UninitializedAllocator<Node>> m_nodes;
     uint32_t m_nodeCount = 0;
-    std::vector<Tri> m_tris;
+    std::vector<Tri, UninitializedAllocator<Tri>> m_tris;
 };
 
 } // namespace rikit

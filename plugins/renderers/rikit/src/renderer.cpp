@@ -7,6 +7,7 @@
 #include "texture.h"
 #include "texturecache.h"
 #include "threadcount.h"
+#include "uninitializedallocator.h"
 #include "workerpool.h"
 
 #include <algorithm>
@@ -55,33 +56,6 @@ struct RasterTri
 };
 
 static_assert(std::is_trivially_copyable_v<RasterTri>, "the triangle list closes up with memmove");
-
-// An allocator that leaves new elements uninitialized: the triangle list is sized before the
-// threads fill it, and touching its pages once on one thread would cost more than the filling.
-template <class T>
-struct UninitializedAllocator : std::allocator<T>
-{
-    template <class U>
-    struct rebind
-    {
-        using other = UninitializedAllocator<U>;
-    };
-    UninitializedAllocator() = default;
-    template <class U>
-    UninitializedAllocator(const UninitializedAllocator<U>&) noexcept
-    {
-    }
-    template <class U>
-    void construct(U* p) noexcept
-    {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <class U, class... Args>
-    void construct(U* p, Args&&... args)
-    {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-};
 
 struct Camera
 {
