@@ -19,6 +19,14 @@ function(ky_add_plugin_classes name definition)
         POSITION_INDEPENDENT_CODE ON
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON)
+    _ky_plugin_pch(${name})
+endfunction()
+
+# The plug-ins' precompiled header (plugins/CMakeLists.txt), where the tree has one.
+function(_ky_plugin_pch name)
+    if(TARGET kypluginpch)
+        target_precompile_headers(${name} REUSE_FROM kypluginpch)
+    endif()
 endfunction()
 
 # A plug-in library: built straight into the home folder's "plugins".
@@ -31,6 +39,7 @@ function(ky_add_plugin name)
         LIBRARY_OUTPUT_DIRECTORY ${KY_PLUGINS_DIR}
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON)
+    _ky_plugin_pch(${name})
 endfunction()
 
 # ky_link_own_home(<dir>): every program made in <dir> or below it gets the objects of kyownhome,

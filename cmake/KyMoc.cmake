@@ -10,7 +10,8 @@
 # - only sources that include their own output: the empty mocs_compilation.cpp is compiled
 #   without the precompiled header.
 # It is called once, at the end of the top-level list file, when every target stands, after
-# cmake/KyUnity.cmake is included.
+# cmake/KyUnity.cmake is included and before the unity batches are written, which compile the
+# meta-object code of the targets that keep it.
 
 set(_ky_moc_macros "Q_OBJECT|Q_GADGET|Q_NAMESPACE|Q_PLUGIN_METADATA")
 

@@ -32,7 +32,7 @@ constexpr int kyB = 4;
 constexpr int kyC = 6;
 
 // Records the state the slider control and the label are drawn with.
-class KyRecordingStyle : public KyTestStyle
+class KyFloatRecordingStyle : public KyTestStyle
 {
 public:
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
@@ -101,7 +101,7 @@ protected:
     void SetUp() override
     {
         KyWidgetTest::SetUp();
-        recording = new KyRecordingStyle;
+        recording = new KyFloatRecordingStyle;
         recording->setPixelMetric(KyStyle::SliderEndWidth, KyTestSizes::capWidth);
         recording->setPixelMetric(KyStyle::SliderTextHeight, KyTestSizes::textHeight);
         recording->setPixelMetric(KyStyle::GeneralMargin, KyTestSizes::margin);
@@ -152,7 +152,7 @@ protected:
         return QPoint(left + int(fraction * float(width)), bar.center().y());
     }
 
-    KyRecordingStyle* recording = nullptr;
+    KyFloatRecordingStyle* recording = nullptr;
     std::vector<std::unique_ptr<KyFloatProperty>> props;
 };
 

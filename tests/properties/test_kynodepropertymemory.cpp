@@ -1,6 +1,7 @@
 // Nodes deleted while properties refer to them, run under AddressSanitizer: every reference
 // that is left behind (default node, keys, exclusions, undo snapshots, clipboards, the
 // numeric-node binding and its undo item) must read as null, never as freed memory.
+#include "kypropertytestclasses.h"
 #include "kytypedpropertytest.h"
 
 #include "base/kyundostack.h"
