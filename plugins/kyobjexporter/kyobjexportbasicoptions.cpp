@@ -1,20 +1,14 @@
 #include "kyobjexportbasicoptions.h"
 
-#include "kypresetbox.h"
+#include "kyobjscalerows.h"
 
 #include "base/kyapp.h"
 #include "base/kyfileiosettings.h"
 #include "interface/kyhelpmgr.h"
 
-#include <QtGui/QDoubleValidator>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QStyle>
-
-#include <algorithm>
-#include <cfloat>
 
 namespace {
 
@@ -36,27 +30,12 @@ const KyObjPresetScale kyObjPresetScales[] = {
 KyObjExportBasicOptions::KyObjExportBasicOptions(QWidget* parent)
     : KyFileIOFrame(QStringLiteral("Basic"), parent, "OBJExBasicTab")
 {
-    const int margin = std::max(0, style()->pixelMetric(QStyle::PixelMetric(QStyle::PM_CustomBase), nullptr, this));
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(margin, margin, margin, margin);
-    grid->setSpacing(margin);
-
-    auto* presetLabel = new QLabel(tr("Preset :"), this);
-    presetLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    grid->addWidget(presetLabel, 0, 0);
-    m_preset = new KyPresetBox(this, "OBJExPreset");
-    grid->addWidget(m_preset, 0, 1);
+    const KyObjScaleRows rows = KyObjScaleRows::build(this, KyPresetBox::Export, tr("Preset :"), "OBJExPreset",
+                                                      tr("Scale :"), "OBJExScale");
+    QGridLayout* grid = rows.grid;
+    m_preset = rows.preset;
+    m_scale = rows.scale;
     connect(m_preset, &QComboBox::activated, this, &KyObjExportBasicOptions::updatePreset);
-
-    auto* scaleLabel = new QLabel(tr("Scale :"), this);
-    scaleLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    grid->addWidget(scaleLabel, 1, 0);
-    m_scale = new QLineEdit(this);
-    m_scale->setObjectName(QStringLiteral("OBJExScale"));
-    m_scale->setAlignment(Qt::AlignRight);
-    m_scale->setValidator(new QDoubleValidator(0.0, DBL_MAX, 20, m_scale));
-    grid->addWidget(m_scale, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("%"), this), 1, 2);
 
     m_invisible = new QCheckBox(tr("Do not export Invisible Nodes"), this);
     m_invisible->setObjectName(QStringLiteral("OBJExInvis"));

@@ -31,23 +31,15 @@ function KsInterface(){
 	var m_nSPACING = g_nSPACING;
 	var m_nMIN_BTN_WIDTH = g_nMIN_BTN_WIDTH;
 	var m_nMAX_BTN_HEIGHT = g_nMAX_BTN_HEIGHT;
-	var m_aCheckBoxes = [];
-	var m_aCheckKeys = [];
-	var m_aTexts = [];
-	var m_aTextKeys = [];
-	var m_aCombos = [];
-	var m_aComboKeys = [];
-	var m_wDialog, m_wTabs, m_wOptionsPage, m_wPrefsPage;
+)KYLIB";
+
+const char kyPuppeteerLibInterfaceFields[] = R"KYLIB(	var m_wDialog, m_wTabs, m_wOptionsPage, m_wPrefsPage;
 	var m_wAction, m_wFromList, m_wLayerList, m_wRecordOnExec;
 	var m_aListItems = [];
 
-	this.doCommon = doCommon;
-	this.doDialog = doDialog;
-	this.doNoDialog = doNoDialog;
-	this.setDefaults = setDefaults;
-	this.getOptions = getOptions;
-	this.setOptions = setOptions;
-	this.getSelectedItems = getSelectedItems;
+)KYLIB";
+
+const char kyPuppeteerLibInterfaceBody[] = R"KYLIB(	this.getSelectedItems = getSelectedItems;
 	this.getAction = function(){ return m_wAction.currentText; };
 	this.useList = function(){ return m_wFromList.checked; };
 
@@ -281,7 +273,9 @@ QString KyPuppeteerPresetLibrary::head()
                             .replace(QLatin1String("g_oSettings."), QLatin1String("g_oSETTINGS."))
                             .replace(QLatin1String("g_oActions."), QLatin1String("g_oACTIONS."));
     return QString::fromLatin1(kyPuppeteerLibConstants) + QString::fromLatin1(kyPresetSettingsScript)
-           + QString::fromLatin1(kyPuppeteerLibInterface) + QString::fromLatin1(kyPresetDialogInfoScript)
+           + QString::fromLatin1(kyPuppeteerLibInterface) + QString::fromLatin1(kyPresetOptionRecordsScript)
+           + QString::fromLatin1(kyPuppeteerLibInterfaceFields) + QString::fromLatin1(kyPresetInterfaceSlotsScript)
+           + QString::fromLatin1(kyPuppeteerLibInterfaceBody) + QString::fromLatin1(kyPresetDialogInfoScript)
            + QString::fromLatin1(kyPuppeteerLibDialogLayout) + QString::fromLatin1(kyPresetDialogButtonsScript)
            + QString::fromLatin1(kyPuppeteerLibDialogLayoutEnd) + run + QString::fromLatin1(kyPuppeteerLibInterfaceTail);
 }

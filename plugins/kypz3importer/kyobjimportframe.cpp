@@ -1,22 +1,16 @@
 #include "kyobjimportframe.h"
 
-#include "kypresetbox.h"
+#include "kyobjscalerows.h"
 
 #include "base/kyapp.h"
 #include "base/kyfileiosettings.h"
 #include "interface/kyhelpmgr.h"
 
-#include <QtGui/QDoubleValidator>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
-
-#include <algorithm>
-#include <cfloat>
 
 namespace {
 
@@ -44,27 +38,13 @@ KyObjImportFrame::KyObjImportFrame(QWidget* parent)
     : KyFileIOFrame(QStringLiteral("OBJ Import Options"), parent)
 {
     setWindowTitle(tr("Import : Wavefront Object (.obj)"));
-    const int margin = std::max(0, style()->pixelMetric(QStyle::PixelMetric(QStyle::PM_CustomBase), nullptr, this));
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(margin, margin, margin, margin);
-    grid->setSpacing(margin);
-
-    auto* presetLabel = new QLabel(tr("Preset :"), this);
-    presetLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    grid->addWidget(presetLabel, 0, 0);
-    m_preset = new KyPresetBox(this, "OBJImpPreset");
-    grid->addWidget(m_preset, 0, 1);
+    const KyObjScaleRows rows = KyObjScaleRows::build(this, KyPresetBox::Import, tr("Preset :"), "OBJImpPreset",
+                                                      tr("Scale :"), "OBJImpScale");
+    QGridLayout* grid = rows.grid;
+    const int margin = rows.margin;
+    m_preset = rows.preset;
+    m_scale = rows.scale;
     connect(m_preset, &QComboBox::activated, this, &KyObjImportFrame::updateOptions);
-
-    auto* scaleLabel = new QLabel(tr("Scale :"), this);
-    scaleLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    grid->addWidget(scaleLabel, 1, 0);
-    m_scale = new QLineEdit(this);
-    m_scale->setObjectName(QStringLiteral("OBJImpScale"));
-    m_scale->setAlignment(Qt::AlignRight);
-    m_scale->setValidator(new QDoubleValidator(0.0, DBL_MAX, 20, m_scale));
-    grid->addWidget(m_scale, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("%"), this), 1, 2);
 
     m_swapYZ = new QCheckBox(tr("Swap Y and Z Orientation"), this);
     m_swapYZ->setObjectName(QStringLiteral("OBJSwapYZ"));

@@ -111,10 +111,13 @@ QString KyGeneralParam::getColorToken() const
     return m_kind == ColorKind ? m_token : QString();
 }
 
+QColor KyGeneralParam::colorValue(const KyProperty* property)
+{
+    const auto* colour = qobject_cast<const KyColorProperty*>(property);
+    return colour ? colour->getColorValue() : QColor();
+}
+
 QColor KyGeneralParam::getColorValue() const
 {
-    if (m_kind != ColorKind)
-        return QColor();
-    const auto* colour = qobject_cast<const KyColorProperty*>(m_property.data());
-    return colour ? colour->getColorValue() : QColor();
+    return m_kind == ColorKind ? colorValue(m_property) : QColor();
 }

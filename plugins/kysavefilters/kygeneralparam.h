@@ -34,6 +34,8 @@ public:
 
     // The current value of a float or int property as a float; 0 for any other.
     static float numericValue(const KyProperty* property);
+    // The colour of a colour property; an invalid colour for any other.
+    static QColor colorValue(const KyProperty* property);
 
 private:
     int m_kind = NoKind;

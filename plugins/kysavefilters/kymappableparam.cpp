@@ -77,8 +77,5 @@ QString KyMappableParam::getColorToken() const
 
 QColor KyMappableParam::getColorValue() const
 {
-    if (m_kind != ColorKind)
-        return QColor();
-    const auto* colour = qobject_cast<const KyColorProperty*>(m_property.data());
-    return colour ? colour->getColorValue() : QColor();
+    return m_kind == ColorKind ? KyGeneralParam::colorValue(m_property) : QColor();
 }

@@ -9,34 +9,54 @@
 namespace {
 
 const char* const kyCharacterFunctions1[] = {
-    kyCharacterLibHeading, kyLibScriptConstants, kyLibPoseChoices, kyLibMapChoices, kyLibObjects, kyPresetSettingsScript,
-    kyLibInterfaceHead, kyLibPosePageVars, kyLibMaterialPageVars, kyLibInterfaceHelpers, kyPresetDialogInfoScript, kyLibDialogLayout, kyPresetDialogButtonsScript, kyLibDialogLayoutEnd, kyPresetDialogRunScript, kyLibPosePage,
-    kyLibMaterialPage, kyCharacterLibInterface, kyLibActionsHead, kyLibPoseFlags, kyLibMaterialState,
-    kyCharacterLibState, kyLibActionsCommon, kyPresetArrayScript, kyLibActionsNodes, kyLibPoseSetters, kyLibMaterialSetters, nullptr};
+    kyCharacterLibHeading, kyLibScriptConstants, kyLibPoseChoices, kyLibMapChoices, kyLibObjects,
+    kyPresetSettingsScript, kyLibInterfaceHead, kyPresetOptionRecordsScript, kyLibInterfaceFields,
+    kyPresetInterfaceSlotsScript, kyLibInterfaceAccessors, kyLibPosePageVars, kyLibMaterialPageVars,
+    kyLibInterfaceHelpers, kyPresetDialogInfoScript, kyLibDialogLayout, kyPresetDialogButtonsScript,
+    kyLibDialogLayoutEnd, kyPresetDialogRunScript, kyLibPosePage, kyLibMaterialPage, kyCharacterLibInterface,
+    kyLibActionsHead, kyLibPoseFlags, kyLibMaterialState, kyCharacterLibState, kyLibActionsCommon,
+    kyPresetArrayScript, kyLibActionsNodes, kyLibPoseSetters, kyLibMaterialSetters, nullptr};
 const char* const kyCharacterFunctions2[] = {kyLibBuildMaterialTail, kyCharacterLibBegin, nullptr};
 const char* const kyMaterialFunctions[] = {
-    kyMaterialsLibHeading, kyLibScriptConstants, kyLibMapChoices, kyLibObjects, kyPresetSettingsScript, kyLibInterfaceHead,
-    kyLibMaterialPageVars, kyLibInterfaceHelpers, kyPresetDialogInfoScript, kyLibDialogLayout, kyPresetDialogButtonsScript, kyLibDialogLayoutEnd, kyPresetDialogRunScript, kyLibMaterialPage, kyMaterialsLibInterface, kyLibActionsHead,
-    kyLibMaterialState, kyMaterialsLibState, kyLibActionsCommon, kyPresetArrayScript, kyLibActionsNodes, kyLibMaterialSetters, nullptr};
+    kyMaterialsLibHeading, kyLibScriptConstants, kyLibMapChoices, kyLibObjects, kyPresetSettingsScript,
+    kyLibInterfaceHead, kyPresetOptionRecordsScript, kyLibInterfaceFields, kyPresetInterfaceSlotsScript,
+    kyLibInterfaceAccessors, kyLibMaterialPageVars, kyLibInterfaceHelpers, kyPresetDialogInfoScript,
+    kyLibDialogLayout, kyPresetDialogButtonsScript, kyLibDialogLayoutEnd, kyPresetDialogRunScript,
+    kyLibMaterialPage, kyMaterialsLibInterface, kyLibActionsHead, kyLibMaterialState, kyMaterialsLibState,
+    kyLibActionsCommon, kyPresetArrayScript, kyLibActionsNodes, kyLibMaterialSetters, nullptr};
 const char* const kyMaterialFunctions2[] = {kyLibBuildMaterialTail, kyMaterialsLibBegin, nullptr};
 const char* const kyPoseFunctions[] = {
-    kyPoseLibHeading, kyLibScriptConstants, kyLibPoseChoices, kyLibObjects, kyPresetSettingsScript, kyLibInterfaceHead,
-    kyLibPosePageVars, kyLibInterfaceHelpers, kyPresetDialogInfoScript, kyLibDialogLayout, kyPresetDialogButtonsScript, kyLibDialogLayoutEnd, kyPresetDialogRunScript, kyLibPosePage, kyPoseLibInterface, kyLibActionsHead, kyLibPoseFlags,
-    kyLibActionsCommon, kyPresetArrayScript, kyLibActionsNodes, kyLibPoseSetters, kyLibElementMaps, kyPoseLibActions, nullptr};
+    kyPoseLibHeading, kyLibScriptConstants, kyLibPoseChoices, kyLibObjects, kyPresetSettingsScript,
+    kyLibInterfaceHead, kyPresetOptionRecordsScript, kyLibInterfaceFields, kyPresetInterfaceSlotsScript,
+    kyLibInterfaceAccessors, kyLibPosePageVars, kyLibInterfaceHelpers, kyPresetDialogInfoScript, kyLibDialogLayout,
+    kyPresetDialogButtonsScript, kyLibDialogLayoutEnd, kyPresetDialogRunScript, kyLibPosePage, kyPoseLibInterface,
+    kyLibActionsHead, kyLibPoseFlags, kyLibActionsCommon, kyPresetArrayScript, kyLibActionsNodes, kyLibPoseSetters,
+    kyLibElementMaps, kyPoseLibActions, nullptr};
 const char* const kyShaderFunctions[] = {
-    kyShaderLibHeading, kyLibScriptConstants, kyLibMapChoices, kyLibObjects, kyPresetSettingsScript, kyLibInterfaceHead,
-    kyLibMaterialPageVars, kyLibInterfaceHelpers, kyPresetDialogInfoScript, kyLibDialogLayout, kyPresetDialogButtonsScript, kyLibDialogLayoutEnd, kyPresetDialogRunScript, kyLibMaterialPage, kyMaterialsLibInterface, kyLibActionsHead,
-    kyLibMaterialState, kyShaderLibState, kyLibActionsCommon, kyPresetArrayScript, kyLibActionsNodes, kyLibMaterialSetters, kyShaderLibSeam, nullptr};
+    kyShaderLibHeading, kyLibScriptConstants, kyLibMapChoices, kyLibObjects, kyPresetSettingsScript,
+    kyLibInterfaceHead, kyPresetOptionRecordsScript, kyLibInterfaceFields, kyPresetInterfaceSlotsScript,
+    kyLibInterfaceAccessors, kyLibMaterialPageVars, kyLibInterfaceHelpers, kyPresetDialogInfoScript,
+    kyLibDialogLayout, kyPresetDialogButtonsScript, kyLibDialogLayoutEnd, kyPresetDialogRunScript,
+    kyLibMaterialPage, kyMaterialsLibInterface, kyLibActionsHead, kyLibMaterialState, kyShaderLibState,
+    kyLibActionsCommon, kyPresetArrayScript, kyLibActionsNodes, kyLibMaterialSetters, kyShaderLibSeam, nullptr};
 const char* const kyCameraFunctions[] = {
-    kyCameraLibHeading, kyLibScriptConstants, kyLibSceneChoices, kyLibObjects, kyPresetSettingsScript, kyLibInterfaceHead,
-    kyLibInterfaceHelpers, kyPresetDialogInfoScript, kyLibDialogLayout, kyPresetDialogButtonsScript, kyLibDialogLayoutEnd, kyPresetDialogRunScript, kyLibScenePage, kyCameraLibInterface, kyLibActionsHead, kyCameraLibState,
-    kyLibActionsCommon, kyPresetArrayScript, kyLibActionsNodes, kyCameraLibBuild, nullptr};
-const char* const kyCameraFunctions2[] = {kyCameraLibBuildTail, kyLibSceneSetters, kyLibElementMaps, kyCameraLibBegin, nullptr};
+    kyCameraLibHeading, kyLibScriptConstants, kyLibSceneChoices, kyLibObjects, kyPresetSettingsScript,
+    kyLibInterfaceHead, kyPresetOptionRecordsScript, kyLibInterfaceFields, kyPresetInterfaceSlotsScript,
+    kyLibInterfaceAccessors, kyLibInterfaceHelpers, kyPresetDialogInfoScript, kyLibDialogLayout,
+    kyPresetDialogButtonsScript, kyLibDialogLayoutEnd, kyPresetDialogRunScript, kyLibScenePage,
+    kyCameraLibInterface, kyLibActionsHead, kyCameraLibState, kyLibActionsCommon, kyPresetArrayScript,
+    kyLibActionsNodes, kyCameraLibBuild, nullptr};
+const char* const kyCameraFunctions2[] = {
+    kyCameraLibBuildTail, kyLibSceneSetters, kyLibElementMaps, kyCameraLibBegin, nullptr};
 const char* const kyLightFunctions[] = {
-    kyLightLibHeading, kyLibScriptConstants, kyLibSceneChoices, kyLibObjects, kyPresetSettingsScript, kyLibInterfaceHead,
-    kyLibInterfaceHelpers, kyPresetDialogInfoScript, kyLibDialogLayout, kyPresetDialogButtonsScript, kyLibDialogLayoutEnd, kyPresetDialogRunScript, kyLibScenePage, kyLightLibInterface, kyLibActionsHead, kyLightLibState,
-    kyLibActionsCommon, kyPresetArrayScript, kyLibActionsNodes, kyLightLibBuild, nullptr};
-const char* const kyLightFunctions2[] = {kyLightLibBuildTail, kyLibSceneSetters, kyLibElementMaps, kyLightLibBegin, nullptr};
+    kyLightLibHeading, kyLibScriptConstants, kyLibSceneChoices, kyLibObjects, kyPresetSettingsScript,
+    kyLibInterfaceHead, kyPresetOptionRecordsScript, kyLibInterfaceFields, kyPresetInterfaceSlotsScript,
+    kyLibInterfaceAccessors, kyLibInterfaceHelpers, kyPresetDialogInfoScript, kyLibDialogLayout,
+    kyPresetDialogButtonsScript, kyLibDialogLayoutEnd, kyPresetDialogRunScript, kyLibScenePage, kyLightLibInterface,
+    kyLibActionsHead, kyLightLibState, kyLibActionsCommon, kyPresetArrayScript, kyLibActionsNodes, kyLightLibBuild,
+    nullptr};
+const char* const kyLightFunctions2[] = {
+    kyLightLibBuildTail, kyLibSceneSetters, kyLibElementMaps, kyLightLibBegin, nullptr};
 
 struct KyPresetLibraryEntry
 {

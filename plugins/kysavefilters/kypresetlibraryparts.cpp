@@ -28,22 +28,14 @@ function KsInterface(){
 	var m_nMIN_BTN_WIDTH = 80;
 	var m_nMAX_BTN_HEIGHT = 20;
 	var m_nWIDGET_WIDTH = 190;
-	var m_aCheckBoxes = [];
-	var m_aCheckKeys = [];
-	var m_aTexts = [];
-	var m_aTextKeys = [];
-	var m_aCombos = [];
-	var m_aComboKeys = [];
-	var m_wDialog, m_wTabs, m_wPrefPage, m_wRecordOnExec;
+)KYLIB";
+
+const char kyLibInterfaceFields[] = R"KYLIB(	var m_wDialog, m_wTabs, m_wPrefPage, m_wRecordOnExec;
 	var m_oHelp = App.getHelpMgr();
 
-	this.doCommon = doCommon;
-	this.doDialog = doDialog;
-	this.doNoDialog = doNoDialog;
-	this.setDefaults = setDefaults;
-	this.getOptions = getOptions;
-	this.setOptions = setOptions;
-	this.getRecordOnExec = function(){ return m_wRecordOnExec.checked; };
+)KYLIB";
+
+const char kyLibInterfaceAccessors[] = R"KYLIB(	this.getRecordOnExec = function(){ return m_wRecordOnExec.checked; };
 	this.getDialog = function(){ return m_wDialog; };
 )KYLIB";
 

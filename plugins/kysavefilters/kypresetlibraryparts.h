@@ -7,7 +7,11 @@ extern const char kyLibScriptConstants[];
 extern const char kyLibPoseChoices[];
 extern const char kyLibMapChoices[];
 extern const char kyLibObjects[];
+// Each followed by the core's option records (kyPresetOptionRecordsScript) and its interface's
+// functions (kyPresetInterfaceSlotsScript) in turn.
 extern const char kyLibInterfaceHead[];
+extern const char kyLibInterfaceFields[];
+extern const char kyLibInterfaceAccessors[];
 extern const char kyLibPosePageVars[];
 extern const char kyLibMaterialPageVars[];
 // Followed by the core's kyPresetDialogInfoScript, which opens doDialog; kyLibDialogLayout then

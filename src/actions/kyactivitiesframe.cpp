@@ -11,7 +11,6 @@
 #include "interface/kymainwindow.h"
 #include "interface/kypanelayout.h"
 #include "interface/kypanemgr.h"
-#include "style/kystyle.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QBoxLayout>
@@ -25,12 +24,6 @@ namespace {
 // Rename and Remove Item act in the list itself.
 enum { RenameId = KyCustomizeListView::RenameEntry, RemoveId = KyCustomizeListView::RemoveEntry,
        ActivityId, SeparatorId, DisableId, EnableId };
-
-KyPaneMgr* kyActivitiesPaneMgr()
-{
-    KyMainWindow* window = kyApp ? kyApp->getInterface() : nullptr;
-    return window ? window->getPaneMgr() : nullptr;
-}
 
 KyFileFilter kyLayoutFilter()
 {
@@ -56,11 +49,8 @@ KyActivitiesFrame::KyActivitiesFrame(QWidget* parent, const char* name)
 {
     if (!d)
         throw QStringLiteral("Out of Memory");
-    auto* layout = new QVBoxLayout(this);
-    const int margin = KyStyle::metric(KyStyle::GeneralMargin, this);
-    layout->setContentsMargins(margin, margin, margin, margin);
     d->list = new KyActivityListView(this);
-    layout->addWidget(d->list);
+    QVBoxLayout* layout = d->list->placeOnPage(this);
     connect(d->list, &KyCustomizeListView::contextMenuRequested, this, &KyActivitiesFrame::contextMenu);
 
     d->showBar = new QCheckBox(QStringLiteral("Show Activity Bar"), this);
@@ -90,7 +80,7 @@ KyActivityListView* KyActivitiesFrame::getListView() const
 void KyActivitiesFrame::fillList(QTreeWidget* list)
 {
     list->clear();
-    KyPaneMgr* panes = kyActivitiesPaneMgr();
+    KyPaneMgr* panes = KyLVCustomItem::getPaneMgr();
     if (!panes)
         return;
     // Each new row goes first: made from the last, the rows keep the pane manager's order.
@@ -101,19 +91,17 @@ void KyActivitiesFrame::fillList(QTreeWidget* list)
 void KyActivitiesFrame::resetOptions()
 {
     fillList(d->list);
-    if (KyPaneMgr* panes = kyActivitiesPaneMgr())
+    if (KyPaneMgr* panes = KyLVCustomItem::getPaneMgr())
         d->showBar->setChecked(panes->isActivityBarEnabled());
 }
 
 void KyActivitiesFrame::applyChanges()
 {
-    KyPaneMgr* panes = kyActivitiesPaneMgr();
+    KyPaneMgr* panes = KyLVCustomItem::getPaneMgr();
     if (!panes)
         return;
     panes->removeAllLayouts();
-    QTreeWidgetItem* first = d->list->topLevelItem(0);
-    if (first && (first->type() & KyLVCustomItem::CustomItemBit))
-        static_cast<KyLVCustomItem*>(first)->apply();
+    d->list->applyRows();
     panes->enableActivityBar(d->showBar->isChecked());
 }
 

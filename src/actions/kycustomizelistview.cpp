@@ -3,12 +3,14 @@
 #include "actions/kylvcustomitem.h"
 #include "actions/kylvmenuitem.h"
 #include "base/kydragregistry.h"
+#include "style/kystyle.h"
 
 #include <QtGui/QDrag>
 #include <QtGui/QDropEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
 
@@ -80,6 +82,22 @@ std::pair<int, QTreeWidgetItem*> KyCustomizeListView::runRowMenu(QTreeWidgetItem
     default:
         return {chosen, row};
     }
+}
+
+QVBoxLayout* KyCustomizeListView::placeOnPage(QWidget* page)
+{
+    auto* layout = new QVBoxLayout(page);
+    const int margin = KyStyle::metric(KyStyle::GeneralMargin, page);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->addWidget(this);
+    return layout;
+}
+
+void KyCustomizeListView::applyRows()
+{
+    QTreeWidgetItem* first = topLevelItem(0);
+    if (KyLVCustomItem::isCustomItem(first))
+        static_cast<KyLVCustomItem*>(first)->apply();
 }
 
 bool KyCustomizeListView::isDragging() const

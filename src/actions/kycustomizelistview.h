@@ -11,6 +11,7 @@ class QDrag;
 class QDragMoveEvent;
 class QDropEvent;
 class QMimeData;
+class QVBoxLayout;
 
 // Base of the customize dialog's four lists. The rows stay in the order they are put in; the
 // list makes its own drags of rows and handles the drag events itself, the toolkit's own item
@@ -36,6 +37,13 @@ public:
     enum { RenameEntry = 0, RemoveEntry = 1 };
     std::pair<int, QTreeWidgetItem*> runRowMenu(QTreeWidgetItem* row, const QList<std::pair<QString, int>>& entries,
                                                 const QPoint& globalPos);
+
+    // Puts the list into a page of the customize dialog: a vertical box with the style's general
+    // margin and default spacing, which the page may fill further below the list.
+    QVBoxLayout* placeOnPage(QWidget* page);
+    // Applies the rows to the live interface: the walk starts at the first top-level row when it
+    // is one of the customize rows, and goes on through its siblings.
+    void applyRows();
 
     // The drag of the selected row; null when there is none or the row cannot be dragged. Making
     // a drag sets the dragging flag.

@@ -73,14 +73,15 @@ public:
     // Puts the row just after anchor, among anchor's siblings.
     static void moveRowAfter(QTreeWidgetItem* row, QTreeWidgetItem* anchor);
 
+    // The main window's managers; null without a main window.
+    static KyActionMgr* getActionMgr();
+    static KyPaneMgr* getPaneMgr();
+
 protected:
     // Put first among the top-level rows of the view, or first among the parent's children.
     KyLVCustomItem(QTreeWidget* view, int type);
     KyLVCustomItem(QTreeWidgetItem* parent, int type);
 
-    // The main window's managers; null without a main window.
-    static KyActionMgr* getActionMgr();
-    static KyPaneMgr* getPaneMgr();
     // The menu text of the action of that class, of the custom action of that name; empty for
     // one the action manager does not know.
     static QString actionMenuText(const QString& className);

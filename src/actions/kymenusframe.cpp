@@ -14,9 +14,6 @@
 #include "interface/kymainwindow.h"
 #include "interface/kypane.h"
 #include "interface/kypanemgr.h"
-#include "style/kystyle.h"
-
-#include <QtWidgets/QBoxLayout>
 
 #include <new>
 
@@ -76,11 +73,8 @@ KyMenusFrame::KyMenusFrame(QWidget* parent, const char* name)
 {
     if (!d)
         throw QStringLiteral("Out of Memory");
-    auto* layout = new QVBoxLayout(this);
-    const int margin = KyStyle::metric(KyStyle::GeneralMargin, this);
-    layout->setContentsMargins(margin, margin, margin, margin);
     d->list = new KyMenuListView(this);
-    layout->addWidget(d->list);
+    d->list->placeOnPage(this);
     connect(d->list, &KyCustomizeListView::contextMenuRequested, this, &KyMenusFrame::contextMenu);
     resetOptions();
 }
@@ -94,9 +88,7 @@ KyMenuListView* KyMenusFrame::getListView() const
 
 void KyMenusFrame::applyChanges()
 {
-    QTreeWidgetItem* first = d->list->topLevelItem(0);
-    if (first && (first->type() & KyLVCustomItem::CustomItemBit))
-        static_cast<KyLVCustomItem*>(first)->apply();
+    d->list->applyRows();
 }
 
 void KyMenusFrame::resetOptions()
@@ -107,9 +99,8 @@ void KyMenusFrame::resetOptions()
 void KyMenusFrame::fillList(QTreeWidget* list)
 {
     list->clear();
-    KyMainWindow* window = kyApp ? kyApp->getInterface() : nullptr;
-    KyActionMgr* mgr = window ? window->getActionMgr() : nullptr;
-    KyPaneMgr* panes = window ? window->getPaneMgr() : nullptr;
+    KyActionMgr* mgr = KyLVCustomItem::getActionMgr();
+    KyPaneMgr* panes = KyLVCustomItem::getPaneMgr();
     if (!mgr || !panes)
         return;
     for (int i = panes->getNumPanes() - 1; i >= 0; --i) {

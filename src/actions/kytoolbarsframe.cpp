@@ -9,9 +9,6 @@
 #include "interface/kymainwindow.h"
 #include "interface/kypanemgr.h"
 #include "interface/kytoolbar.h"
-#include "style/kystyle.h"
-
-#include <QtWidgets/QBoxLayout>
 
 #include <new>
 
@@ -20,12 +17,6 @@ namespace {
 // Rename and Remove Item act in the list itself.
 enum { RenameId = KyCustomizeListView::RenameEntry, RemoveId = KyCustomizeListView::RemoveEntry,
        ToolbarId, SeparatorId };
-
-KyPaneMgr* kyToolBarsPaneMgr()
-{
-    KyMainWindow* window = kyApp ? kyApp->getInterface() : nullptr;
-    return window ? window->getPaneMgr() : nullptr;
-}
 
 } // namespace
 
@@ -40,12 +31,9 @@ KyToolBarsFrame::KyToolBarsFrame(QWidget* parent, const char* name)
 {
     if (!d)
         throw QStringLiteral("Out of Memory");
-    auto* layout = new QVBoxLayout(this);
-    const int margin = KyStyle::metric(KyStyle::GeneralMargin, this);
-    layout->setContentsMargins(margin, margin, margin, margin);
     d->list = new KyToolbarListView(this);
     d->list->setAutoScroll(true);
-    layout->addWidget(d->list);
+    d->list->placeOnPage(this);
     connect(d->list, &KyCustomizeListView::contextMenuRequested, this, &KyToolBarsFrame::contextMenu);
     resetOptions();
 }
@@ -59,14 +47,12 @@ KyToolbarListView* KyToolBarsFrame::getListView() const
 
 void KyToolBarsFrame::applyChanges()
 {
-    KyPaneMgr* panes = kyToolBarsPaneMgr();
+    KyPaneMgr* panes = KyLVCustomItem::getPaneMgr();
     if (!panes)
         return;
     // Only the rows' toolbars come back: a toolbar whose row was removed stays removed.
     panes->removeAllToolBars();
-    QTreeWidgetItem* first = d->list->topLevelItem(0);
-    if (first && (first->type() & KyLVCustomItem::CustomItemBit))
-        static_cast<KyLVCustomItem*>(first)->apply();
+    d->list->applyRows();
 }
 
 void KyToolBarsFrame::resetOptions()
@@ -77,7 +63,7 @@ void KyToolBarsFrame::resetOptions()
 void KyToolBarsFrame::fillList(QTreeWidget* list)
 {
     list->clear();
-    KyPaneMgr* panes = kyToolBarsPaneMgr();
+    KyPaneMgr* panes = KyLVCustomItem::getPaneMgr();
     if (!panes)
         return;
     // Each new row goes first among its siblings: made from the last, the rows keep the order.

@@ -12,3 +12,14 @@ KyPayloadDrag::KyPayloadDrag(const QString& mimeType, const QByteArray& payload,
 }
 
 KyPayloadDrag::~KyPayloadDrag() = default;
+
+bool KyPayloadDrag::payloadOf(const QMimeData* data, const QString& mimeType, const char* decoder,
+                              QByteArray& payload)
+{
+    if (!data || !data->hasFormat(mimeType)) {
+        qWarning("MIME source passed to %s does not provide %s.", decoder, qPrintable(mimeType));
+        return false;
+    }
+    payload = data->data(mimeType);
+    return true;
+}

@@ -30,12 +30,9 @@ QByteArray KyContentCategoryDrag::encodeContentCategories(const QList<int>& cate
 void KyContentCategoryDrag::decodeContentCategoryPtr(const QMimeData* data, QList<int>& categories)
 {
     categories.clear();
-    if (!data || !data->hasFormat(mimeType())) {
-        qWarning("MIME source passed to KyContentCategoryDrag::decodeCDBCategoryPtr() does not provide %s.",
-                 qPrintable(mimeType()));
+    QByteArray bytes;
+    if (!payloadOf(data, mimeType(), "KyContentCategoryDrag::decodeCDBCategoryPtr()", bytes))
         return;
-    }
-    const QByteArray bytes = data->data(mimeType());
     QDataStream in(bytes);
     in.setByteOrder(QDataStream::LittleEndian);
     quint32 count = 0;

@@ -30,12 +30,9 @@ QByteArray KyContentFileDrag::encodeContentFile(const KyContentFile* file)
 
 KyContentFile* KyContentFileDrag::decodeContentFilePtr(const QMimeData* data)
 {
-    if (!data || !data->hasFormat(mimeType())) {
-        qWarning("MIME source passed to KyContentFileDrag::decodeContentFilePtr() does not provide %s.",
-                 qPrintable(mimeType()));
+    QByteArray payload;
+    if (!payloadOf(data, mimeType(), "KyContentFileDrag::decodeContentFilePtr()", payload))
         return nullptr;
-    }
-    const QByteArray payload = data->data(mimeType());
     const QByteArray prefix = KyDragRegistry::runToken() + ':';
     if (!payload.startsWith(prefix)) {
         KyDragRegistry::reportForeign(data, payload,

@@ -60,12 +60,9 @@ QByteArray KyContentListDrag::encodeContentList(const KyTArray<KyContentLocation
 
 void KyContentListDrag::decodeContentList(const QMimeData* data, KyTArray<KyContentLocation>& locations)
 {
-    if (!data || !data->hasFormat(mimeType())) {
-        qWarning("MIME source passed to KyContentListDrag::decodeContentList() does not provide %s.",
-                 qPrintable(mimeType()));
+    QByteArray bytes;
+    if (!payloadOf(data, mimeType(), "KyContentListDrag::decodeContentList()", bytes))
         return;
-    }
-    const QByteArray bytes = data->data(mimeType());
     QDataStream in(bytes);
     in.setByteOrder(QDataStream::LittleEndian);
     quint32 count = 0;

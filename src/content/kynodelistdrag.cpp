@@ -1,6 +1,7 @@
 #include "content/kynodelistdrag.h"
 
 #include "base/kydragregistry.h"
+#include "base/kypayloaddrag.h"
 #include "elements/kynode.h"
 #include "elements/kyscene.h"
 
@@ -48,13 +49,9 @@ QByteArray KyNodeListDrag::encodeNodeList(const QList<KyNode*>& nodes)
 bool KyNodeListDrag::decodeNodeList(const QMimeData* data, QList<KyNode*>& nodes)
 {
     nodes.clear();
-    if (!data || !data->hasFormat(mimeType())) {
-        qWarning("MIME source passed to KyNodeListDrag::decodeNodeList() does not provide %s.", qPrintable(mimeType()));
+    QByteArray payload;
+    if (!KyPayloadDrag::payloadOf(data, mimeType(), "KyNodeListDrag::decodeNodeList()", payload) || !kyScene)
         return false;
-    }
-    if (!kyScene)
-        return false;
-    const QByteArray payload = data->data(mimeType());
     const QByteArray& token = KyDragRegistry::runToken();
     if (payload.size() < 4 + token.size() || payload.mid(4, token.size()) != token) {
         KyDragRegistry::reportForeign(data, payload,

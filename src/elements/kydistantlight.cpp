@@ -65,12 +65,6 @@ KyDistantLight::KyDistantLight() : d(kyPropertyNew<Private>())
     kyDistantAvatar();
     if (kyUndoStack)
         kyUndoStack->lock();
-    auto place = [this](KyProperty* prop, const QString& label, const char* path) {
-        prop->setLabel(label);
-        prop->setPath(QLatin1String(path));
-        addPropertyToList(prop);
-        connect(prop, &KyProperty::currentValueChanged, this, &KyNode::drawnDataChanged);
-    };
     auto* illumination = kyPropertyNew<KyEnumProperty>(QStringLiteral("Illumination"), true, false);
     illumination->addItem(tr("Off"), Off);
     illumination->addItem(tr("Diffuse Only"), DiffuseOnly);
@@ -78,17 +72,17 @@ KyDistantLight::KyDistantLight() : d(kyPropertyNew<Private>())
     illumination->addItem(tr("On"), On);
     illumination->setDefaultValue(On);
     illumination->setValue(On);
-    place(illumination, tr("Illumination"), "/Light");
+    addLightProperty(illumination, tr("Illumination"), "/Light");
     d->illumination = illumination;
     d->color = kyPropertyNew<KyColorProperty>(QStringLiteral("Color"), true, false, QColor(255, 255, 255));
-    place(d->color, tr("Color"), "/Light");
+    addLightProperty(d->color, tr("Color"), "/Light");
     auto fraction = [&](const char* name, float value, float max, bool percent, const QString& label,
                         const char* path) {
         auto* prop = kyPropertyNew<KyFloatProperty>(QLatin1String(name), true, false, value);
         prop->setMinMax(0.0f, max);
         prop->setIsClamped(true);
         prop->setDisplayAsPercent(percent);
-        place(prop, label, path);
+        addLightProperty(prop, label, path);
         return prop;
     };
     d->intensity = fraction("Intensity", 1.0f, 2.0f, true, tr("Intensity"), "/Light");
@@ -97,6 +91,22 @@ KyDistantLight::KyDistantLight() : d(kyPropertyNew<Private>())
     setEndPoint(KyVec3(0.0f, 0.0f, -1.0f));
     if (kyUndoStack)
         kyUndoStack->unlock();
+}
+
+void KyDistantLight::addLightProperty(KyProperty* prop, const QString& label, const char* path)
+{
+    prop->setLabel(label);
+    prop->setPath(QLatin1String(path));
+    addPropertyToList(prop);
+    connect(prop, &KyProperty::currentValueChanged, this, &KyNode::drawnDataChanged);
+}
+
+void KyDistantLight::followLightProperty(KyProperty* replaced, KyProperty* prop)
+{
+    if (replaced)
+        disconnect(replaced, &KyProperty::currentValueChanged, this, &KyNode::drawnDataChanged);
+    if (prop)
+        connect(prop, &KyProperty::currentValueChanged, this, &KyNode::drawnDataChanged);
 }
 
 KyDistantLight::~KyDistantLight()
@@ -424,18 +434,13 @@ void KyDistantLight::create(const KyRenderSettings& settings, const QString& sha
     r->KiIdentity();
     r->KiTranslate(0.0f, 0.0f, -200.0f);
     r->KiRotate(-degrees, axis.x, axis.y, axis.z);
-    const KyFloatColor c(getDiffuseColor());
-    float color[3] = {c.red(), c.green(), c.blue()};
-    float intensity = float(getIntensity());
-    const int m = getIllumination();
-    float nonSpecular = m == DiffuseOnly ? 1.0f : 0.0f;
-    float nonDiffuse = m == SpecularOnly ? 1.0f : 0.0f;
+    SourceValues v = getSourceValues();
     float from[3] = {0.0f, 0.0f, 100.0f};
     float to[3] = {0.0f, 0.0f, 0.0f};
     if (getShadowType() == None) {
-        r->KiLightSource(const_cast<char*>("distantlight"), "float intensity", &intensity, "color lightcolor", color,
-                         "point from", from, "point to", to, "float __nonspecular", &nonSpecular,
-                         "float __nondiffuse", &nonDiffuse, nullptr);
+        r->KiLightSource(const_cast<char*>("distantlight"), "float intensity", &v.intensity, "color lightcolor",
+                         v.color, "point from", from, "point to", to, "float __nonspecular", &v.nonSpecular,
+                         "float __nondiffuse", &v.nonDiffuse, nullptr);
     } else {
         float bias = getShadowBias();
         float blur = getShadowSoftness();
@@ -446,15 +451,30 @@ void KyDistantLight::create(const KyRenderSettings& settings, const QString& sha
             if (b > 0.0f)
                 blur = blur / (b / 10.0f);
         }
-        const KyRenderOptions* options = settings.renderOptions();
-        float samples = options ? float(options->getShadowSamples()) : 1.0f;
+        float samples = getShadowSamples(settings);
         char* map = name.data();
-        r->KiLightSource(const_cast<char*>("shadowdistantlight"), "float intensity", &intensity,
-                         "color lightcolor", color, "point from", from, "point to", to, "string shadowmap", &map,
+        r->KiLightSource(const_cast<char*>("shadowdistantlight"), "float intensity", &v.intensity,
+                         "color lightcolor", v.color, "point from", from, "point to", to, "string shadowmap", &map,
                          "float samples", &samples, "float blur", &blur, "float bias", &bias,
-                         "float __nonspecular", &nonSpecular, "float __nondiffuse", &nonDiffuse, nullptr);
+                         "float __nonspecular", &v.nonSpecular, "float __nondiffuse", &v.nonDiffuse, nullptr);
     }
     r->KiTransformEnd();
+}
+
+KyDistantLight::SourceValues KyDistantLight::getSourceValues() const
+{
+    const KyFloatColor c(getDiffuseColor());
+    const int m = getIllumination();
+    return SourceValues{{c.red(), c.green(), c.blue()},
+                        float(getIntensity()),
+                        m == DiffuseOnly ? 1.0f : 0.0f,
+                        m == SpecularOnly ? 1.0f : 0.0f};
+}
+
+float KyDistantLight::getShadowSamples(const KyRenderSettings& settings)
+{
+    const KyRenderOptions* options = settings.renderOptions();
+    return options ? float(options->getShadowSamples()) : 1.0f;
 }
 
 void KyDistantLight::setShadowTransform(const KyRenderSettings& settings, const KyCamera*) const
@@ -513,10 +533,8 @@ void KyDistantLight::setPointer(const KyInFile* file, short sectionId, short poi
     auto bind = [this](auto& slot, auto* prop) {
         if (!prop || slot == prop)
             return;
-        if (slot)
-            disconnect(slot, &KyProperty::currentValueChanged, this, &KyNode::drawnDataChanged);
+        followLightProperty(slot, prop);
         slot = prop;
-        connect(prop, &KyProperty::currentValueChanged, this, &KyNode::drawnDataChanged);
     };
     switch (pointerId) {
     case kyLightIllumination:

@@ -84,6 +84,25 @@ protected:
     // The shadow pass of setGLShadow once the size is known: the texture and setGL.
     void prepareShadowMap(int size, int pass, int totalPasses);
 
+    // A light value of this light: labelled, filed under path, listed, and redrawn on change.
+    void addLightProperty(KyProperty* prop, const QString& label, const char* path);
+    // A file pointed a light value at another property: the light redraws on that one's changes
+    // rather than on those of the one it replaces (either may be null).
+    void followLightProperty(KyProperty* replaced, KyProperty* prop);
+
+    // The values every light source of the renderer takes: the colour, the intensity and the two
+    // switches of the illumination.
+    struct SourceValues
+    {
+        float color[3];
+        float intensity;
+        float nonSpecular;
+        float nonDiffuse;
+    };
+    SourceValues getSourceValues() const;
+    // The samples the render options ask of a shadow, 1 without options.
+    static float getShadowSamples(const KyRenderSettings& settings);
+
 private:
     struct Private;
     std::unique_ptr<Private> d;

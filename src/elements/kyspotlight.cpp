@@ -1,6 +1,5 @@
 #include "elements/kyspotlight.h"
 
-#include "base/kyfloatcolor.h"
 #include "base/kyquat.h"
 #include "base/kyrotationorder.h"
 #include "base/kyundostack.h"
@@ -10,7 +9,6 @@
 #include "properties/kyfloatproperty.h"
 #include "properties/kytpropertyhelpers.h"
 #include "render/kyrenderer.h"
-#include "render/kyrenderoptions.h"
 #include "render/kyrendersettings.h"
 #include "style/kystyle.h"
 
@@ -51,10 +49,7 @@ KySpotLight::KySpotLight() : d(kyPropertyNew<Private>())
     auto* spread = kyPropertyNew<KyFloatProperty>(QStringLiteral("Spread Angle"), true, false, 60.0f);
     spread->setMinMax(0.0f, 180.0f);
     spread->setIsClamped(true);
-    spread->setLabel(tr("Spread Angle"));
-    spread->setPath(QStringLiteral("/Light"));
-    addPropertyToList(spread);
-    connect(spread, &KyProperty::currentValueChanged, this, &KyNode::drawnDataChanged);
+    addLightProperty(spread, tr("Spread Angle"), "/Light");
     d->spread = spread;
     kySpotAvatar();
     if (kyUndoStack)
@@ -218,25 +213,19 @@ void KySpotLight::create(const KyRenderSettings& settings, const QString& shadow
     // The renderer's spot lights shine along their frame's +Z, ours down its -Z: turned round,
     // the cone points where the light is aimed, as in the viewports and the shadow map's view.
     r->KiRotate(180.0f, 0.0f, 1.0f, 0.0f);
-    const KyFloatColor c(getDiffuseColor());
-    float color[3] = {c.red(), c.green(), c.blue()};
-    const int m = getIllumination();
-    float nonSpecular = m == DiffuseOnly ? 1.0f : 0.0f;
-    float nonDiffuse = m == SpecularOnly ? 1.0f : 0.0f;
-    float intensity = float(getIntensity());
+    SourceValues v = getSourceValues();
     float scale = 1.0f;
     float outside = getSpread() * kySpotRadians * 0.5f;
     float inside = 0.0f;
     float beam = 0.0f;
     float decay = 0.0f;
     if (name.isEmpty()) {
-        r->KiLightSource(const_cast<char*>("spotlight"), "float intensity", &intensity, "float intensityscale", &scale,
-                         "color lightcolor", color, "float coneoutside", &outside, "float coneinside", &inside,
-                         "float beamdistribution", &beam, "float decay", &decay, "float __nonspecular",
-                         &nonSpecular, "float __nondiffuse", &nonDiffuse, nullptr);
+        r->KiLightSource(const_cast<char*>("spotlight"), "float intensity", &v.intensity, "float intensityscale",
+                         &scale, "color lightcolor", v.color, "float coneoutside", &outside, "float coneinside",
+                         &inside, "float beamdistribution", &beam, "float decay", &decay, "float __nonspecular",
+                         &v.nonSpecular, "float __nondiffuse", &v.nonDiffuse, nullptr);
     } else {
-        const KyRenderOptions* options = settings.renderOptions();
-        float samples = options ? float(options->getShadowSamples()) : 1.0f;
+        float samples = getShadowSamples(settings);
         float bias = getShadowBias();
         float blur = getShadowSoftness();
         // A cone of no spread leaves the blur as it is rather than divided by nothing.
@@ -244,11 +233,11 @@ void KySpotLight::create(const KyRenderSettings& settings, const QString& shadow
         if (t > 0.0f)
             blur = blur / (75.0f * t);
         char* map = name.data();
-        r->KiLightSource(const_cast<char*>("shadowspotlight"), "float intensity", &intensity, "float intensityscale",
-                         &scale, "color lightcolor", color, "float coneoutside", &outside, "float coneinside",
-                         &inside, "float beamdistribution", &beam, "float decay", &decay, "string shadowmap", &map,
-                         "float samples", &samples, "float blur", &blur, "float bias", &bias, "float __nonspecular",
-                         &nonSpecular, "float __nondiffuse", &nonDiffuse, nullptr);
+        r->KiLightSource(const_cast<char*>("shadowspotlight"), "float intensity", &v.intensity,
+                         "float intensityscale", &scale, "color lightcolor", v.color, "float coneoutside", &outside,
+                         "float coneinside", &inside, "float beamdistribution", &beam, "float decay", &decay,
+                         "string shadowmap", &map, "float samples", &samples, "float blur", &blur, "float bias", &bias,
+                         "float __nonspecular", &v.nonSpecular, "float __nondiffuse", &v.nonDiffuse, nullptr);
     }
     r->KiTransformEnd();
 }
@@ -302,10 +291,8 @@ void KySpotLight::setPointer(const KyInFile* file, short sectionId, short pointe
     // A null reference keeps the light's own spread.
     if (!spread || spread == d->spread)
         return;
-    if (d->spread)
-        disconnect(d->spread, &KyProperty::currentValueChanged, this, &KyNode::drawnDataChanged);
+    followLightProperty(d->spread, spread);
     d->spread = spread;
-    connect(spread, &KyProperty::currentValueChanged, this, &KyNode::drawnDataChanged);
 }
 
 void KySpotLight::postLoadFile(const KyInFile* file)

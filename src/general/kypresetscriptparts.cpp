@@ -1,5 +1,21 @@
 #include "general/kypresetscriptparts.h"
 
+const char kyPresetOptionRecordsScript[] = R"KYLIB(	var m_aCheckBoxes = [];
+	var m_aCheckKeys = [];
+	var m_aTexts = [];
+	var m_aTextKeys = [];
+	var m_aCombos = [];
+	var m_aComboKeys = [];
+)KYLIB";
+
+const char kyPresetInterfaceSlotsScript[] = R"KYLIB(	this.doCommon = doCommon;
+	this.doDialog = doDialog;
+	this.doNoDialog = doNoDialog;
+	this.setDefaults = setDefaults;
+	this.getOptions = getOptions;
+	this.setOptions = setOptions;
+)KYLIB";
+
 const char kyPresetSettingsScript[] = R"KYLIB(// The application's settings, one group per call.
 function KsSettings(){
 	var m_oMgr = App.getAppSettingsMgr();

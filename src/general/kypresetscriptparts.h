@@ -11,6 +11,12 @@ extern KYCORE_EXPORT const char kyPresetSettingsScript[];
 // The array and text helpers of a preset's `KsActions` (addToArray, isInArray, isInArrayByName,
 // stripSpaces), as inner functions: the text stands inside the constructor.
 extern KYCORE_EXPORT const char kyPresetArrayScript[];
+// The option records of a preset's `KsInterface`, which kyPresetDialogRunScript reads and writes:
+// the check boxes, texts and combo boxes registered, each list beside the keys they are stored by.
+extern KYCORE_EXPORT const char kyPresetOptionRecordsScript[];
+// The functions every preset's `KsInterface` offers: doCommon, doDialog, doNoDialog, setDefaults,
+// getOptions and setOptions.
+extern KYCORE_EXPORT const char kyPresetInterfaceSlotsScript[];
 // formatDate ("dddd, MMMM d yyyy h:mm ap") and the opening of a preset's doDialog: doCommon(),
 // then the dialog's caption and its what's-this about the script's file.
 extern KYCORE_EXPORT const char kyPresetDialogInfoScript[];

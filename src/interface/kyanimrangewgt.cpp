@@ -19,6 +19,16 @@ namespace {
 
 enum KyMarker { NoMarker = 0, StartMarker = 1, EndMarker = 2 };
 
+// The inner ticks are the play strip's.
+const KyTimeLineMarks kyAnimMarks{KyStyle::AnimRangeFlags,
+                                  static_cast<unsigned int>(KyStyle::TextStyle::AnimRange),
+                                  KyStyle::AnimRangeMinDivSize,
+                                  KyStyle::AnimRangeTickWidth,
+                                  KyStyle::AnimRangeTick,
+                                  KyStyle::PlayRangeTick,
+                                  KyStyle::AnimRangeThickness,
+                                  KyStyle::AnimRangeMarkerExtent};
+
 } // namespace
 
 struct KyAnimRangeWgt::Private
@@ -36,20 +46,11 @@ KyAnimRangeWgt::KyAnimRangeWgt(QWidget* parent, const char* name)
 {
     if (!d)
         throw QStringLiteral("Out of Memory");
-    setObjectName(QLatin1String(name));
-    applyStyleSize();
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    KyTimeLineMarks::followScene(this);
+    KyTimeLineMarks::setUp(this, name);
+    kyAnimMarks.applySize(this);
 }
 
 KyAnimRangeWgt::~KyAnimRangeWgt() = default;
-
-void KyAnimRangeWgt::applyStyleSize()
-{
-    setFixedHeight(KyStyle::metric(KyStyle::AnimRangeThickness, this));
-    setMinimumWidth(KyStyle::metric(KyStyle::AnimRangeMarkerExtent, this));
-}
 
 void KyAnimRangeWgt::paintEvent(QPaintEvent*)
 {
@@ -84,12 +85,8 @@ void KyAnimRangeWgt::paintEvent(QPaintEvent*)
 
 void KyAnimRangeWgt::drawFrames(QPainter& painter)
 {
-    const KyTimeLineMarks marks{KyStyle::AnimRangeFlags, static_cast<unsigned int>(KyStyle::TextStyle::AnimRange),
-                                KyStyle::AnimRangeMinDivSize, KyStyle::AnimRangeTickWidth, KyStyle::AnimRangeTick,
-                                KyStyle::PlayRangeTick};
     const KyTimeRange anim = kyScene->getAnimRange();
-    marks.draw(painter, this, anim.start, anim.end, kyScene->getTimeStep(), d->pixelsPerFrame,
-               KyStyle::metric(KyStyle::AnimRangeMarkerExtent, this) / 2, d->labels);
+    kyAnimMarks.drawScene(painter, this, anim.start, anim.end, d->pixelsPerFrame, d->labels);
 }
 
 void KyAnimRangeWgt::mousePressEvent(QMouseEvent* event)
@@ -132,7 +129,7 @@ void KyAnimRangeWgt::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::StyleChange) {
-        applyStyleSize();
+        kyAnimMarks.applySize(this);
         update();
     }
 }
@@ -143,7 +140,7 @@ void KyAnimRangeWgt::dragMarker(int x)
         return;
     const double p = d->pixelsPerFrame;
     // Frame k is drawn at the marker's inset plus k frames.
-    const double offset = double(x - KyStyle::metric(KyStyle::AnimRangeMarkerExtent, this) / 2);
+    const double offset = double(x - kyAnimMarks.inset(this));
     const double frames = offset / p;
     qint64 n = std::isfinite(frames) ? qint64(frames) : 0;
     // Exactly half a frame goes to the lower frame.

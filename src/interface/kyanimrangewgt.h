@@ -24,7 +24,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void applyStyleSize();
     void drawFrames(QPainter& painter);
     void dragMarker(int x);
 

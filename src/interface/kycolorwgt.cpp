@@ -1,7 +1,7 @@
 #include "interface/kycolorwgt.h"
 
-#include "base/kymessageservice.h"
 #include "interface/kyarithmeticevaluator.h"
+#include "interface/kycolorswatch.h"
 #include "style/kystyle.h"
 
 #include <QtGui/QBitmap>
@@ -104,11 +104,7 @@ void KyColorWgt::paintEvent(QPaintEvent*)
     QPainter painter(this);
     QStyleOption option;
     option.initFrom(this);
-    option.state = QStyle::State_None;
-    if (isEnabled())
-        option.state |= QStyle::State_Enabled;
-    if (hasFocus())
-        option.state |= QStyle::State_HasFocus;
+    option.state = KyColorSwatch::frameState(this);
     style()->drawPrimitive(QStyle::PrimitiveElement(KyStyle::ColorButton), &option, &painter, this);
 
     // The colour shows only inside the well, whose shape the style draws into a mask.
@@ -122,8 +118,7 @@ void KyColorWgt::paintEvent(QPaintEvent*)
     }
     {
         QPainter wellPainter(&well);
-        wellPainter.fillRect(well.rect(), d->indeterminate ? QBrush(QColor(QStringLiteral("gray")), Qt::DiagCrossPattern)
-                                                           : QBrush(d->value));
+        wellPainter.fillRect(well.rect(), KyColorSwatch::fill(d->value, d->indeterminate));
     }
     well.setMask(QBitmap::fromPixmap(shape));
     painter.drawPixmap(0, 0, well);
@@ -274,12 +269,7 @@ void KyColorWgt::endSpinnerDrag(bool accept)
 
 void KyColorWgt::pickColor()
 {
-    const QColor chosen = KyMessageService::getColor(this, d->value, tr("Select Color"));
-    if (!chosen.isValid())
-        return;
-    emit editStart();
-    setValue(chosen);
-    emit editEnd();
+    KyColorSwatch::pick(this, d->value, tr("Select Color"));
 }
 
 void KyColorWgt::beginLineEdit(int xPos)

@@ -44,11 +44,9 @@ QByteArray KyPaneDrag::encodePane(const KyPane* pane)
 
 KyPane* KyPaneDrag::decodePanePtr(const QMimeData* data)
 {
-    if (!data || !data->hasFormat(mimeType())) {
-        qWarning("MIME source passed to KyPaneDrag::decodePanePtr() does not provide %s.", qPrintable(mimeType()));
+    QByteArray payload;
+    if (!payloadOf(data, mimeType(), "KyPaneDrag::decodePanePtr()", payload))
         return nullptr;
-    }
-    const QByteArray payload = data->data(mimeType());
     const qsizetype colon = payload.lastIndexOf(':');
     if (colon < 0 || payload.left(colon) != KyDragRegistry::runToken())
         return nullptr;

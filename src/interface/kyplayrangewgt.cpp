@@ -25,6 +25,15 @@ constexpr int kyRateSamples = 10;
 // A forward drag that pauses longer than this pauses the sound, and counts as this long.
 constexpr int kyScrubPauseMs = 200;
 
+const KyTimeLineMarks kyPlayMarks{KyStyle::PlayRangeFlags,
+                                  static_cast<unsigned int>(KyStyle::TextStyle::PlayRange),
+                                  KyStyle::PlayRangeMinDivSize,
+                                  KyStyle::PlayRangeTickWidth,
+                                  KyStyle::PlayRangeTick,
+                                  KyStyle::PlayRangeTick,
+                                  KyStyle::PlayRangeThickness,
+                                  KyStyle::PlayHeadExtent};
+
 KyTime kyClamped(qint64 time, const KyTimeRange& range)
 {
     return KyTime(std::clamp<qint64>(time, range.start, std::max(range.start, range.end)));
@@ -55,16 +64,13 @@ KyPlayRangeWgt::KyPlayRangeWgt(QWidget* parent, const char* name)
 {
     if (!d)
         throw QStringLiteral("Out of Memory");
-    setObjectName(QLatin1String(name));
-    applyStyleSize();
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
+    KyTimeLineMarks::setUp(this, name);
+    kyPlayMarks.applySize(this);
     d->pauseTimer.reset(new (std::nothrow) QTimer);
     if (!d->pauseTimer)
         throw QStringLiteral("Out of Memory");
     connect(d->pauseTimer.get(), &QTimer::timeout, this, &KyPlayRangeWgt::pauseAudio);
     d->steadyClock.start();
-    KyTimeLineMarks::followScene(this);
 }
 
 KyPlayRangeWgt::~KyPlayRangeWgt() = default;
@@ -73,12 +79,6 @@ void KyPlayRangeWgt::setClock(std::function<qint64()> clock)
 {
     d->clock = std::move(clock);
     d->lastEventMs = d->now();
-}
-
-void KyPlayRangeWgt::applyStyleSize()
-{
-    setFixedHeight(KyStyle::metric(KyStyle::PlayRangeThickness, this));
-    setMinimumWidth(KyStyle::metric(KyStyle::PlayHeadExtent, this));
 }
 
 void KyPlayRangeWgt::pauseAudio()
@@ -113,12 +113,8 @@ void KyPlayRangeWgt::paintEvent(QPaintEvent*)
 
 void KyPlayRangeWgt::drawFrames(QPainter& painter)
 {
-    const KyTimeLineMarks marks{KyStyle::PlayRangeFlags, static_cast<unsigned int>(KyStyle::TextStyle::PlayRange),
-                                KyStyle::PlayRangeMinDivSize, KyStyle::PlayRangeTickWidth, KyStyle::PlayRangeTick,
-                                KyStyle::PlayRangeTick};
     const KyTimeRange range = kyScene->getPlayRange();
-    marks.draw(painter, this, range.start, range.end, kyScene->getTimeStep(), d->pixelsPerFrame,
-               KyStyle::metric(KyStyle::PlayHeadExtent, this) / 2, d->labels);
+    kyPlayMarks.drawScene(painter, this, range.start, range.end, d->pixelsPerFrame, d->labels);
 }
 
 void KyPlayRangeWgt::mousePressEvent(QMouseEvent* event)
@@ -157,7 +153,7 @@ void KyPlayRangeWgt::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::StyleChange) {
-        applyStyleSize();
+        kyPlayMarks.applySize(this);
         update();
     }
 }
@@ -168,7 +164,7 @@ void KyPlayRangeWgt::dragPlayhead(int x)
     const KyTime step = kyScene->getTimeStep();
     // Frame k is drawn at the inset plus k frames, so the press is measured from the inset. Frames of
     // no width (a strip no wider than the playhead) put every click on the first frame.
-    const int inset = KyStyle::metric(KyStyle::PlayHeadExtent, this) / 2;
+    const int inset = kyPlayMarks.inset(this);
     const double frames = double(x - inset) / double(d->pixelsPerFrame);
     const qint64 frame = std::isfinite(frames) ? qint64(frames + 0.5) : 0;
     const qint64 mouse = range.start + frame * step;

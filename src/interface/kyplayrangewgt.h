@@ -33,7 +33,6 @@ private slots:
     void pauseAudio();
 
 private:
-    void applyStyleSize();
     void drawFrames(QPainter& painter);
     void dragPlayhead(int x);
 

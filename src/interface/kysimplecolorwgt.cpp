@@ -1,6 +1,6 @@
 #include "interface/kysimplecolorwgt.h"
 
-#include "base/kymessageservice.h"
+#include "interface/kycolorswatch.h"
 #include "style/kystyle.h"
 
 #include <QtGui/QMouseEvent>
@@ -67,14 +67,9 @@ void KySimpleColorWgt::paintEvent(QPaintEvent*)
     QPainter painter(this);
     QStyleOptionButton option;
     option.initFrom(this);
-    option.state = QStyle::State_None;
-    if (isEnabled())
-        option.state |= QStyle::State_Enabled;
-    if (hasFocus())
-        option.state |= QStyle::State_HasFocus;
+    option.state = KyColorSwatch::frameState(this);
     style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &option, &painter, this);
-    painter.setBrush(d->indeterminate ? QBrush(QColor(QStringLiteral("gray")), Qt::DiagCrossPattern)
-                                      : QBrush(d->value));
+    painter.setBrush(KyColorSwatch::fill(d->value, d->indeterminate));
     painter.drawRect(4, 4, width() - 8, height() - 8);
 }
 
@@ -85,10 +80,5 @@ void KySimpleColorWgt::mousePressEvent(QMouseEvent* event)
         return;
     }
     event->accept();
-    const QColor chosen = KyMessageService::getColor(this, d->value, tr("Select Color"));
-    if (!chosen.isValid())
-        return;
-    emit editStart();
-    setValue(chosen);
-    emit editEnd();
+    KyColorSwatch::pick(this, d->value, tr("Select Color"));
 }

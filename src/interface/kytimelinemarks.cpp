@@ -93,6 +93,31 @@ void KyTimeLineMarks::draw(QPainter& painter, const QWidget* widget, KyTime rang
     }
 }
 
+int KyTimeLineMarks::inset(const QWidget* strip) const
+{
+    return KyStyle::metric(KyStyle::StyleMetric(extent), strip) / 2;
+}
+
+void KyTimeLineMarks::applySize(QWidget* strip) const
+{
+    strip->setFixedHeight(KyStyle::metric(KyStyle::StyleMetric(thickness), strip));
+    strip->setMinimumWidth(KyStyle::metric(KyStyle::StyleMetric(extent), strip));
+}
+
+void KyTimeLineMarks::setUp(QWidget* strip, const char* name)
+{
+    strip->setObjectName(QLatin1String(name));
+    strip->setFocusPolicy(Qt::StrongFocus);
+    strip->setCursor(Qt::PointingHandCursor);
+    followScene(strip);
+}
+
+void KyTimeLineMarks::drawScene(QPainter& painter, const QWidget* strip, KyTime rangeStart, KyTime rangeEnd,
+                                float pixelsPerFrame, KyTimeLineLabels& labels) const
+{
+    draw(painter, strip, rangeStart, rangeEnd, kyScene->getTimeStep(), pixelsPerFrame, inset(strip), labels);
+}
+
 void KyTimeLineMarks::followScene(QWidget* strip)
 {
     if (!kyScene)

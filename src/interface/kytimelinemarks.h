@@ -11,8 +11,9 @@ class QWidget;
 
 // What both strips of the time line share: the frame numbers and ticks they draw over their range,
 // in the style's vocabulary (which marks, a bit set of the flag hint; in which text style; how
-// close ticks may come; the primitives of the end ticks and the inner ticks), their repaints on
-// the scene's time changes, and the viewport manipulation a drag holds open.
+// close ticks may come; the primitives of the end ticks and the inner ticks; the strip's height
+// and the extent of its markers), their set-up, their repaints on the scene's time changes, and
+// the viewport manipulation a drag holds open.
 class KYCORE_EXPORT KyTimeLineMarks
 {
 public:
@@ -28,13 +29,24 @@ public:
     // Bits of the flag hints.
     enum : int { EndNumbers = 1, Numbers = 2, Ticks = 4 };
 
-    // In this order: the hint, the text style, the two metrics and the two primitives.
+    // In this order: the hint, the text style, the two metrics of the ticks, the two primitives
+    // and the two metrics of the strip.
     unsigned int flagHint = 0;
     unsigned int textStyle = 0;
     unsigned int minDivSize = 0;
     unsigned int tickWidth = 0;
     unsigned int endTick = 0;
     unsigned int innerTick = 0;
+    unsigned int thickness = 0;
+    unsigned int extent = 0;
+
+    // Half a marker's extent: how far in from the strip's left end its first frame stands.
+    int inset(const QWidget* strip) const;
+    // The strip's fixed height, and a width of at least one marker.
+    void applySize(QWidget* strip) const;
+    // Names the strip, gives it the focus policy and cursor of a strip, and makes it follow the
+    // scene (followScene).
+    static void setUp(QWidget* strip, const char* name);
 
     // The tick interval runs through 1, 5, 10, 50, 100, 500 ... frames until ticks lie at least
     // minDistance pixels apart; the label interval is always the next value of that series.
@@ -44,6 +56,9 @@ public:
     // the first frame inset pixels in. The numbers come laid out from the strip's own labels.
     void draw(QPainter& painter, const QWidget* widget, KyTime rangeStart, KyTime rangeEnd, KyTime step,
               float pixelsPerFrame, int inset, KyTimeLineLabels& labels) const;
+    // The same over the scene's range, at the scene's time step, the first frame at the inset.
+    void drawScene(QPainter& painter, const QWidget* strip, KyTime rangeStart, KyTime rangeEnd, float pixelsPerFrame,
+                   KyTimeLineLabels& labels) const;
 
     // The strip repaints whenever the scene's time, time step, play range or animation range
     // changes.

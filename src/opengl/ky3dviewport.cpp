@@ -6,7 +6,6 @@
 #include "base/kymessageservice.h"
 #include "base/kyundostack.h"
 #include "base/kyundostackhold.h"
-#include "elements/kybackdrop.h"
 #include "elements/kycamera.h"
 #include "elements/kylight.h"
 #include "elements/kyscene.h"
@@ -15,6 +14,7 @@
 #include "opengl/ky3dviewportanchor.h"
 #include "opengl/kydefaultstyle.h"
 #include "opengl/kyglcontext.h"
+#include "opengl/kyimagetiles.h"
 #include "opengl/kyhiddenlinestyle.h"
 #include "opengl/kylitwireframestyle.h"
 #include "opengl/kyopengl.h"
@@ -22,7 +22,7 @@
 #include "opengl/kyopenglrendersettings.h"
 #include "opengl/kypbuffer.h"
 #include "opengl/kypolysorter.h"
-#include "opengl/kysceneshader.h"
+#include "opengl/kysceneframe.h"
 #include "opengl/kysmoothshadedstyle.h"
 #include "opengl/kysolidboxstyle.h"
 #include "opengl/kytexturedstyle.h"
@@ -611,13 +611,11 @@ bool Ky3DViewport::render(KyRenderHandler* handler, bool thumbnail)
     style->setRenderQuality(renderQuality);
 
     d->explicitSize = output;
-    int columns = 1;
-    int rows = 1;
     d->explicitViewport = output != QSize(W, H);
-    if (d->explicitViewport) {
-        columns = (output.width() + W - 1) / W;
-        rows = (output.height() + H - 1) / H;
-    }
+    // The view's own size is one tile.
+    const KyImageTiles grid(output, QSize(W, H));
+    const int columns = grid.columns();
+    const int rows = grid.rows();
     const auto putBack = [&]() {
         d->renderSettings = nullptr;
         settings.reset();
@@ -663,12 +661,11 @@ bool Ky3DViewport::render(KyRenderHandler* handler, bool thumbnail)
         bool cutShort = false;
         for (int r = 0; r < rows && !cancelled; ++r) {
             for (int c = 0; c < columns && !cancelled; ++c) {
-                const int tw = std::min(W, output.width() - c * W);
-                const int th = std::min(H, output.height() - r * H);
-                d->explicitRect = QRect(c * W, output.height() - (r + 1) * H, W, H);
+                const QSize part = grid.size(r, c);
+                d->explicitRect = grid.rect(r, c);
                 if (d->explicitViewport)
                     settings->setRect(d->explicitRect);
-                tiles.append(getCurrentImage(QRect(QPoint(0, 0), QPoint(tw - 1, th - 1))));
+                tiles.append(getCurrentImage(QRect(QPoint(0, 0), part)));
                 cutShort = progress->wasCancelled();
                 settings->setCurrentStep(settings->getCurrentStep() + 1);
                 if (!renderQuality) {
@@ -889,41 +886,30 @@ void Ky3DViewport::paintGL()
     KyCamera* camera = d->camera;
     style->setDrawShadowCastersOnly(camera && camera->inherits("KyLight"));
 
-    gl->glViewport(0, 0, int(W * ratio), int(H * ratio));
-    gl->glClearColor(d->background.redF(), d->background.greenF(), d->background.blueF(), 0.0f);
-    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    KySceneFrame::clear(gl, int(W * ratio), int(H * ratio), d->background);
     if (!kyScene || W <= 0 || H <= 0 || filmWidth <= 0 || filmHeight <= 0)
         return;
-    if (KyBackdrop* backdrop = kyScene->getBackdrop())
-        backdrop->draw(*style, filmWidth, filmHeight, viewportRect);
-    if (!camera)
+    KySceneFrame scene;
+    if (!scene.begin(*style, camera, QSize(filmWidth, filmHeight), viewportRect, true))
         return;
-    camera->setGL(filmWidth, filmHeight, viewportRect, 0, 1, false);
-    KyLight* headlight = kyScene->getNumLights() == 0 ? camera->getHeadlight() : nullptr;
-    if (headlight)
-        headlight->setGLLight(*style, 0, 1, true);
     clearGLErrors();
     drawFloor();
     drawCenterAxes();
     // The floor and the axes are lines of their own colours; only the scene's surfaces go
     // through a style's program.
-    KySceneShader* shader = nullptr;
     // A scene light lent to light 0 for the frame, which is all the default program lights.
     KyLight* lent = nullptr;
     if (style->shadeStyle() == KyDrawStyle::DEFAULT_SHADED) {
         if (auto* glsl = qobject_cast<KyDefaultStyle*>(style))
-            lent = setUpDefaultProgram(*glsl, headlight);
-        shader = style->shader();
-        if (shader)
-            shader->setGL(camera);
+            lent = setUpDefaultProgram(*glsl, scene.headlight());
     }
+    scene.shade();
     // A render at render quality draws the scene in the render's passes, tile by tile.
     if (style->renderQuality() && d->renderSettings)
         kyScene->renderGL(*style, *d->renderSettings);
     else
         kyScene->draw(*style);
-    if (shader)
-        shader->unsetGL();
+    scene.unshade();
     // The scene's draw moved the lent light to a slot of its own and put it out there.
     if (lent)
         gl->glDisable(GL_LIGHT0);
@@ -938,8 +924,7 @@ void Ky3DViewport::paintGL()
             drawAspectFrame();
     }
     clearGLErrors();
-    if (headlight)
-        headlight->unsetGLLight(*style);
+    scene.end();
     const GLenum error = gl->glGetError();
     if (error != GL_NO_ERROR)
         qWarning("%s", qPrintable(tr("OpenGL error while drawing to the viewport: %1")

@@ -5,15 +5,14 @@
 #include "base/kygldiagnostics.h"
 #include "base/kymessageservice.h"
 #include "base/kyscriptownership.h"
-#include "elements/kybackdrop.h"
 #include "elements/kycamera.h"
-#include "elements/kylight.h"
 #include "elements/kyscene.h"
 #include "opengl/ky3dviewport.h"
 #include "opengl/kycartoonstyle.h"
+#include "opengl/kyimagetiles.h"
 #include "opengl/kyopengl.h"
 #include "opengl/kyopenglrendersettings.h"
-#include "opengl/kysceneshader.h"
+#include "opengl/kysceneframe.h"
 #include "opengl/kytexturedstyle.h"
 #include "render/kyrenderdata.h"
 #include "render/kyrenderhandler.h"
@@ -360,25 +359,14 @@ void KyPBuffer::drawScene(KyCamera* camera, KyDrawStyle& style, const QColor& ba
         return;
     QOpenGLFunctions_2_1* gl = kyPBufferGL(d->context.get());
     clearGLErrors();
-    gl->glViewport(0, 0, d->width, d->height);
-    gl->glClearColor(GLfloat(background.redF()), GLfloat(background.greenF()), GLfloat(background.blueF()), 0.0f);
-    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (KyBackdrop* backdrop = kyScene->getBackdrop())
-        backdrop->draw(style, size.width(), size.height(), rect);
-    if (!camera)
+    KySceneFrame::clear(gl, d->width, d->height, background);
+    KySceneFrame frame;
+    if (!frame.begin(style, camera, size, rect, false))
         return;
-    camera->setGL(size.width(), size.height(), rect, 0, 1, false);
-    KyLight* headlight = kyScene->getNumLights() == 0 ? camera->getHeadlight() : nullptr;
-    if (headlight)
-        headlight->setGLLight(style, 0, 1, false);
-    KySceneShader* shader = style.shadeStyle() == KyDrawStyle::DEFAULT_SHADED ? style.shader() : nullptr;
-    if (shader)
-        shader->setGL(camera);
+    frame.shade();
     kyScene->draw(style);
-    if (shader)
-        shader->unsetGL();
-    if (headlight)
-        headlight->unsetGLLight(style);
+    frame.unshade();
+    frame.end();
     const GLenum error = gl->glGetError();
     if (error != GL_NO_ERROR && kyApp)
         kyApp->log(tr("OpenGL error while drawing to the viewport: %1").arg(kyGLErrorText(error)));
@@ -438,10 +426,9 @@ bool KyPBuffer::render(KyRenderHandler* handler, KyCamera* camera, bool thumbnai
     style->setDrawObjectsOnly(true);
     style->setRenderQuality(!thumbnail);
 
-    const int bw = d->width;
-    const int bh = d->height;
-    const int columns = (size.width() + bw - 1) / bw;
-    const int rows = (size.height() + bh - 1) / bh;
+    const KyImageTiles grid(size, QSize(d->width, d->height));
+    const int columns = grid.columns();
+    const int rows = grid.rows();
     handler->beginRender();
     const int frames = handler->getNumFrames();
     const qint64 steps = qint64(std::max(0, frames)) * rows * columns;
@@ -458,12 +445,10 @@ bool KyPBuffer::render(KyRenderHandler* handler, KyCamera* camera, bool thumbnai
         bool cutShort = false;
         for (int r = 0; r < rows && !cancelled; ++r) {
             for (int c = 0; c < columns && !cancelled; ++c) {
-                const int tw = std::min(bw, size.width() - c * bw);
-                const int th = std::min(bh, size.height() - r * bh);
-                const QRect rect(c * bw, size.height() - (r + 1) * bh, bw, bh);
-                drawScene(camera, *style, handler->getBackColor(), size, rect);
-                const QImage tile = getCurrentImage(QRect(0, 0, tw, th));
-                handler->passData(KyRenderData(c * bw, size.height() - r * bh - th, tile));
+                drawScene(camera, *style, handler->getBackColor(), size, grid.rect(r, c));
+                const QImage tile = getCurrentImage(QRect(QPoint(0, 0), grid.size(r, c)));
+                const QPoint at = grid.position(r, c);
+                handler->passData(KyRenderData(at.x(), at.y(), tile));
                 cancelled = kyApp && kyApp->progressIsCancelled();
                 if (cancelled)
                     cutShort = r < rows - 1 || c < columns - 1;

@@ -3,14 +3,14 @@
 #include "base/kybox3.h"
 #include "base/kygldiagnostics.h"
 #include "base/kyscriptownership.h"
-#include "elements/kybackdrop.h"
 #include "elements/kybasiccamera.h"
 #include "elements/kylight.h"
 #include "elements/kyscene.h"
 #include "opengl/kydrawstyle.h"
+#include "opengl/kyimagetiles.h"
 #include "opengl/kyopengl.h"
 #include "opengl/kypbuffer.h"
-#include "opengl/kysceneshader.h"
+#include "opengl/kysceneframe.h"
 #include "opengl/kytexturedstyle.h"
 #include "render/kytexture.h"
 
@@ -256,30 +256,22 @@ bool KyPBufferView::redraw(bool drawGizmos)
     KyPBuffer* pbuffer = kyViewPBuffer();
     if (!pbuffer || !pbuffer->isValid() || !d->valid)
         return false;
-    const int bw = pbuffer->getWidth();
-    const int bh = pbuffer->getHeight();
-    const int width = d->size.width();
-    const int height = d->size.height();
-    int columns = 1;
-    int rows = 1;
-    if (d->size != QSize(bw, bh)) {
-        columns = (width + bw - 1) / bw;
-        rows = (height + bh - 1) / bh;
+    const QSize buffer(pbuffer->getWidth(), pbuffer->getHeight());
+    const KyImageTiles grid(d->size, buffer);
+    if (d->size != buffer) {
         d->tiling = true;
-        if (columns * rows > 1)
+        if (grid.count() > 1)
             d->image.fill(0);
     }
-    const bool single = columns * rows == 1;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            const int tw = std::min(bw, width - c * bw);
-            const int th = std::min(bh, height - r * bh);
-            const QRect rect(c * bw, height - (r + 1) * bh, bw, bh);
-            const QImage tile = getImageGL(QSize(tw, th), rect, drawGizmos);
+    const bool single = grid.count() == 1;
+    for (int r = 0; r < grid.rows(); ++r) {
+        for (int c = 0; c < grid.columns(); ++c) {
+            const QImage tile = getImageGL(grid.size(r, c), grid.rect(r, c), drawGizmos);
             if (single) {
                 d->image = tile;
             } else if (!tile.isNull()) {
-                kyCopyPixels(d->image, c * bw, height - r * bh - th, tile);
+                const QPoint at = grid.position(r, c);
+                kyCopyPixels(d->image, at.x(), at.y(), tile);
             }
         }
     }
@@ -328,27 +320,15 @@ void KyPBufferView::drawGL(const QRect& rect, bool)
     const int width = d->size.width();
     const int height = d->size.height();
     style.setDrawShadowCastersOnly(camera && camera->inherits("KyLight"));
-    gl->glViewport(0, 0, pbuffer->getWidth(), pbuffer->getHeight());
-    gl->glClearColor(GLfloat(d->background.redF()), GLfloat(d->background.greenF()), GLfloat(d->background.blueF()),
-                     0.0f);
-    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (KyBackdrop* backdrop = kyScene->getBackdrop())
-        backdrop->draw(style, width, height, rect);
-    if (!camera)
+    KySceneFrame::clear(gl, pbuffer->getWidth(), pbuffer->getHeight(), d->background);
+    KySceneFrame frame;
+    if (!frame.begin(style, camera, QSize(width, height), rect, true))
         return;
-    camera->setGL(width, height, rect, 0, 1, false);
-    KyLight* headlight = kyScene->getNumLights() == 0 ? camera->getHeadlight() : nullptr;
-    if (headlight)
-        headlight->setGLLight(style, 0, 1, true);
     clearGLErrors();
-    KySceneShader* shader = style.shadeStyle() == KyDrawStyle::DEFAULT_SHADED ? style.shader() : nullptr;
-    if (shader)
-        shader->setGL(camera);
+    frame.shade();
     if (!style.renderQuality())
         kyScene->draw(style);
-    if (shader)
-        shader->unsetGL();
+    frame.unshade();
     clearGLErrors();
-    if (headlight)
-        headlight->unsetGLLight(style);
+    frame.end();
 }

@@ -209,7 +209,8 @@ TEST(KyObjOutsideReaders, TheImporterReadsAnExportBackAtItsOwnScale)
     KyAppTestCore core;
     ASSERT_TRUE(core.init());
 
-    // The importer's own preset box and the exporter's are two classes of one name.
+    // Each plug-in carries its own hidden copy of the one preset box, filled for its purpose: the
+    // importer's list lacks the one program whose files are only written.
     std::unique_ptr<KyImporter> importer(KyImportMgr::findImporter(QStringLiteral("/x/in.obj")));
     ASSERT_NE(importer, nullptr);
     std::unique_ptr<KyFileIOFrame> importPage(importer->getOptionsFrame());

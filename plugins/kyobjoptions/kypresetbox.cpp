@@ -1,6 +1,6 @@
 #include "kypresetbox.h"
 
-KyPresetBox::KyPresetBox(QWidget* parent, const char* name)
+KyPresetBox::KyPresetBox(Purpose purpose, QWidget* parent, const char* name)
     : QComboBox(parent)
 {
     if (name)
@@ -16,6 +16,8 @@ KyPresetBox::KyPresetBox(QWidget* parent, const char* name)
     addItem(tr("Maya (1 unit = 1cm)"));
     addItem(tr("Mirai (1 unit = 1m)"));
     addItem(tr("Modo (1 unit = 1m)"));
+    if (purpose == Export)
+        addItem(tr("Shapequill (1 unit = 1cm)"));
     addItem(tr("Poser (1 unit = 8ft)"));
     addItem(tr("Silo (1 unit = 10cm)"));
     addItem(tr("XSI (1 unit = ?)"));
