@@ -24,6 +24,8 @@
 
 #include <memory>
 
+#include <sqlite3.h>
+
 namespace {
 
 struct KyRunnerState
@@ -197,6 +199,24 @@ QString kyRunnerDamage(const QString& text)
     return QString();
 }
 
+// Whether SQLite's own check of the file's pages finds them damaged, on a connection of its own.
+bool kyRunnerFailsItsCheck(const QString& file)
+{
+    sqlite3* check = nullptr;
+    bool damaged = false;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &check, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        auto verdict = [](void* out, int columns, char** values, char**) {
+            if (columns > 0 && values[0] && qstrcmp(values[0], "ok") != 0)
+                *static_cast<bool*>(out) = true;
+            return 0;
+        };
+        if (sqlite3_exec(check, "PRAGMA quick_check", verdict, &damaged, nullptr) != SQLITE_OK)
+            damaged = true;
+    }
+    sqlite3_close(check);
+    return damaged;
+}
+
 // A damaged database file goes aside (replacing one put there before) and a new, empty file takes
 // its place; the user is told, since the catalogue must be scanned again. False when no new file
 // could be opened.
@@ -254,8 +274,14 @@ void KyContentDBRunner::open()
         fresh = damage.isEmpty() ? text.contains(QLatin1String("no such table"))
                                  : kyRunnerReplaceDamaged(state, resources, damage);
     }
+    // A file whose first page is damaged can read as one without tables and then refuse them: it
+    // goes aside as any damaged file does.
+    if (fresh && !state.database->DestroyAndRecreateTheDatabase(text)) {
+        fresh = kyRunnerFailsItsCheck(resources + QStringLiteral("/Content")) &&
+                kyRunnerReplaceDamaged(state, resources, QStringLiteral("database disk image is malformed")) &&
+                state.database->DestroyAndRecreateTheDatabase(text);
+    }
     if (fresh) {
-        state.database->DestroyAndRecreateTheDatabase(text);
         if (QFileInfo::exists(resources + QStringLiteral("/Categories.txt"))) {
             QString folder = resources + QLatin1Char('/');
             state.database->ImportData(folder, text);
