@@ -18,6 +18,7 @@
 #include "properties/kytpropertyhelpers.h"
 #include "properties/kytkeyedstate.h"
 #include "properties/kytkeys.h"
+#include "properties/kytnumericcurve.h"
 
 #include <algorithm>
 #include <limits>
@@ -35,17 +36,17 @@ enum : short {
     kyFloatPropertyKeysSection = 70,
 };
 
-const QLatin1String kyFloatPropertyMinKey("Min");
-const QLatin1String kyFloatPropertyMaxKey("Max");
-const QLatin1String kyFloatPropertySensitivityKey("Sensitivity");
 const QLatin1String kyFloatPropertyAsPercentKey("AsPercent");
 
 constexpr float kyFloatPropertyLowest = std::numeric_limits<float>::lowest();
 constexpr float kyFloatPropertyHighest = std::numeric_limits<float>::max();
 
-// Links are made in pairs of one master and one slave, so a chain is one step long; a longer one
-// can only come from damage, and the walk stops there.
-constexpr int kyFloatPropertyChainLimit = 64;
+const KyTCurveSections kyFloatPropertySections{
+    kyFloatPropertyDefaultSection,
+    kyFloatPropertyMinSection,
+    kyFloatPropertyMaxSection,
+    kyFloatPropertySensitivitySection,
+};
 
 KyTime kyFloatPropertySceneTime()
 {
@@ -65,20 +66,10 @@ struct KyFloatPropertyCopiedKey
 
 } // namespace
 
-// What an evaluation reads comes first, side by side.
 struct KyFloatProperty::Private
+    : KyTCurveRecord<float, KyFloatKeyArray, KyTKeyedState<KyFloatProperty, FloatPropertyValChangeUndoItem>>
 {
-    // What the flags, controllers and link leave of an evaluation, kept beside the keys so that
-    // a plain property answers from this one record: no link that answers for it and no
-    // controllers (plain), and whether its keys animate it.
-    bool plain = true;
-    bool animated = false;
-    float defaultValue = 0.0f;
-    KyFloatKeyArray keys;
-    float minimum = kyFloatPropertyLowest;
-    float maximum = kyFloatPropertyHighest;
-    float sensitivity = 0.01f;
-    KyTKeyedState<KyFloatProperty, FloatPropertyValChangeUndoItem> state;
+    Private() : KyTCurveRecord(0.01f) {}
 };
 
 namespace {
@@ -162,24 +153,11 @@ KyIntProperty* KyFloatProperty::getChainInt() const
 
 KyFloatProperty* KyFloatProperty::getChainEnd(bool* metOther) const
 {
-    const KyFloatProperty* p = this;
-    for (int step = 0;; ++step) {
-        KyNumericProperty* master = p->getAnsweringMaster();
-        if (!master)
-            break;
-        auto* next = qobject_cast<KyFloatProperty*>(master);
-        if (!next) {
-            if (metOther)
-                *metOther = true;
-            break;
-        }
-        if (step == kyFloatPropertyChainLimit) {
-            qWarning("Property link chain too long in KyFloatProperty, the walk stops");
-            break;
-        }
-        p = next;
-    }
-    return const_cast<KyFloatProperty*>(p);
+    KyNumericProperty* other = nullptr;
+    KyFloatProperty* p = kyTChainEnd(this, &other, "Property link chain too long in KyFloatProperty, the walk stops");
+    if (other && metOther)
+        *metOther = true;
+    return p;
 }
 
 bool KyFloatProperty::canRecord() const
@@ -194,16 +172,7 @@ void KyFloatProperty::pushSnapshot()
 
 float KyFloatProperty::clampValue(float value) const
 {
-    if (value < d->minimum)
-        return d->minimum;
-    if (value > d->maximum)
-        return d->maximum;
-    return value;
-}
-
-KyTimeRange KyFloatProperty::getChangedRange(int i) const
-{
-    return kyTKeyChangedRange(d->keys.getValues(), d->keys.count(), i);
+    return kyTClampToLimits(*d, value);
 }
 
 KyTimeRange KyFloatProperty::getSegmentRange(int i) const
@@ -241,11 +210,7 @@ void KyFloatProperty::getStoredLimits(float& min, float& max) const
 
 void KyFloatProperty::exchangeCurve(float& defaultValue, KyFloatKeyArray& keys)
 {
-    std::swap(defaultValue, d->defaultValue);
-    const KyFloatKeyArray current = d->keys;
-    d->keys = keys;
-    keys = current;
-    emitWholeChange();
+    kyTExchangeCurve(this, *d, defaultValue, keys);
 }
 
 void KyFloatProperty::exchangeDefault(float& defaultValue)
@@ -308,31 +273,11 @@ void KyFloatProperty::setValue(KyTime tm, float value, KyFloatProperty::Interpol
     }
     if (isLocked())
         return;
-    if (isClamped())
-        value = clampValue(value);
-
-    if (canAnimate()) {
-        int index = 0;
-        if (d->keys.findKey(tm, index)) {
-            setKeyValue(index, value);
-            return;
-        }
-        pushSnapshot();
-        d->keys.insert(index, KyFloatKey::make(tm, value, interp, param0, param1, param2));
-        emitChangedRange(getChangedRange(index));
-        return;
-    }
-
     // The value of a property that cannot animate is one key at time 0.
-    if (d->keys.count() == 0 && value == d->defaultValue)
-        return;
-    pushSnapshot();
-    if (d->keys.count() > 0) {
-        setKeyValue(0, value);
-        return;
-    }
-    d->keys.append(KyFloatKey::make(0, value, interp, param0, param1, param2));
-    emitWholeChange();
+    const auto make = [interp, param0, param1, param2](KyTime t, float v) {
+        return KyFloatKey::make(t, v, interp, param0, param1, param2);
+    };
+    kyTSetOwnValue(this, *d, tm, value, make, KyTStillKey::SnapshotFirst);
 }
 
 void KyFloatProperty::setLinearKeys(const TimedValue* keys, int count)
@@ -485,20 +430,9 @@ void KyFloatProperty::setKeyValue(int i, float value)
     }
     bool metOther = false;
     KyFloatProperty* p = getChainEnd(&metOther);
-    if (metOther || p->isLocked())
-        return;
-    if (i < 0 || i >= p->d->keys.count()) {
-        qWarning("Index out of range in KyFloatProperty::setKeyValue()");
-        return;
-    }
-    if (p->isClamped())
-        value = p->clampValue(value);
-    if (p->d->keys[i].value == value)
-        return;
-    if (p->canRecord())
-        kyUndoStack->push(kyPropertyNew<FloatPropertyKeyChangeUndoItem>(p, i));
-    p->d->keys[i].value = value;
-    p->emitChangedRange(p->getChangedRange(i));
+    if (!metOther)
+        kyTStoreKeyValue<FloatPropertyKeyChangeUndoItem>(p, *p->d, i, value,
+                                                         "Index out of range in KyFloatProperty::setKeyValue()");
 }
 
 KyFloatProperty::InterpolationType KyFloatProperty::getKeyInterpolationType(int i) const
@@ -636,17 +570,8 @@ void KyFloatProperty::setMinMax(float min, float max)
     }
     bool metOther = false;
     KyFloatProperty* p = getChainEnd(&metOther);
-    if (metOther)
-        return;
-    if (max < min)
-        std::swap(min, max);
-    if (min == p->d->minimum && max == p->d->maximum)
-        return;
-    if (kyUndoStack && kyUndoStack->canPushItems())
-        kyUndoStack->push(kyPropertyNew<FloatPropertyMaxMinUndoItem>(p));
-    p->d->minimum = min;
-    p->d->maximum = max;
-    emit p->minMaxChanged();
+    if (!metOther)
+        kyTStoreLimits<FloatPropertyMaxMinUndoItem>(p, *p->d, min, max);
 }
 
 double KyFloatProperty::getSensitivity() const
@@ -766,13 +691,9 @@ KY_KEYED_PROPERTY_SLOTS(KyFloatProperty, kyFloatPropertyKeySlots(this, *d))
 
 void KyFloatProperty::copyFrom(KyProperty* src)
 {
-    if (KyNumericProperty* master = getAnsweringMaster()) {
-        master->copyFrom(src);
+    KyNumericProperty* numeric = kyTCopySource(this, src);
+    if (!numeric)
         return;
-    }
-    if (!src || src == this || !src->inherits("KyNumericProperty") || isLocked())
-        return;
-    auto* numeric = static_cast<KyNumericProperty*>(src);
     auto* source = qobject_cast<KyFloatProperty*>(src);
     auto* intSource = qobject_cast<KyIntProperty*>(src);
 
@@ -798,14 +719,7 @@ void KyFloatProperty::copyFrom(KyProperty* src)
         }
     }
 
-    if (isMappable()) {
-        if (numeric->isMappable())
-            setMap(numeric->getMapValue());
-        else
-            clearMap();
-    }
-    deleteAllKeys();
-    setIsClamped(numeric->isClamped());
+    kyTClearForCopy(this, numeric);
     if (intSource)
         setMinMax(float(intSource->getMin()), float(intSource->getMax()));
     else if (source)
@@ -818,9 +732,7 @@ void KyFloatProperty::copyFrom(KyProperty* src)
 
 KyPropertyClipboard* KyFloatProperty::copyToClipboard() const
 {
-    if (KyNumericProperty* master = getAnsweringMaster())
-        return master->copyToClipboard();
-    return kyPropertyNew<KyFloatPropertyClipboard>(this);
+    return kyTClipboardOf<KyFloatPropertyClipboard>(this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -829,18 +741,14 @@ KyPropertyClipboard* KyFloatProperty::copyToClipboard() const
 void KyFloatProperty::getAttributes(KyPropertySettings& settings) const
 {
     KyNumericProperty::getAttributes(settings);
-    settings.setFloatValue(kyFloatPropertyMinKey, getMin());
-    settings.setFloatValue(kyFloatPropertyMaxKey, getMax());
-    settings.setFloatValue(kyFloatPropertySensitivityKey, d->sensitivity);
+    kyTPutLimitAttributes(this, settings, d->sensitivity);
     settings.setBoolValue(kyFloatPropertyAsPercentKey, getDisplayAsPercent());
 }
 
 void KyFloatProperty::setAttributes(const KyPropertySettings& settings)
 {
     KyNumericProperty::setAttributes(settings);
-    setMinMax(float(settings.getFloatValue(kyFloatPropertyMinKey, float(getMin()))), d->maximum);
-    setMinMax(d->minimum, float(settings.getFloatValue(kyFloatPropertyMaxKey, float(getMax()))));
-    setSensitivity(float(settings.getFloatValue(kyFloatPropertySensitivityKey, d->sensitivity)));
+    kyTTakeLimitAttributes<float>(this, *d, settings, [this] { return d->sensitivity; });
     setDisplayAsPercent(settings.getBoolValue(kyFloatPropertyAsPercentKey, getDisplayAsPercent()));
 }
 
@@ -850,16 +758,7 @@ void KyFloatProperty::setAttributes(const KyPropertySettings& settings)
 void KyFloatProperty::save(KyOutFile* file) const
 {
     KyNumericProperty::save(file);
-    file->writeFloatSection(kyFloatPropertyDefaultSection, d->defaultValue);
-    file->writeFloatSection(kyFloatPropertyMinSection, d->minimum);
-    file->writeFloatSection(kyFloatPropertyMaxSection, d->maximum);
-    file->writeFloatSection(kyFloatPropertySensitivitySection, d->sensitivity);
-    file->startSection(kyFloatPropertyKeysSection);
-    const int n = d->keys.count();
-    file->writeInt(n);
-    const KyFloatKey* keys = d->keys.getValues();
-    for (int i = 0; i < n; ++i) {
-        const KyFloatKey& key = keys[i];
+    kyTSaveCurve(file, *d, kyFloatPropertySections, kyFloatPropertyKeysSection, [file](const KyFloatKey& key) {
         file->writeFloat(key.value);
         file->writeInt(key.time);
         file->writeUShort(key.flags);
@@ -870,8 +769,7 @@ void KyFloatProperty::save(KyOutFile* file) const
             const float params[] = {key.param0, key.param1};
             file->writeFloats(params, 2);
         }
-    }
-    file->endSection();
+    });
 }
 
 void KyFloatProperty::startLoad(const KyInFile* file)
@@ -882,19 +780,9 @@ void KyFloatProperty::startLoad(const KyInFile* file)
 
 void KyFloatProperty::loadSection(KyInFile* file, short sectionId)
 {
+    if (kyTLoadCurveNumber(file, sectionId, *d, kyFloatPropertySections))
+        return;
     switch (sectionId) {
-    case kyFloatPropertyDefaultSection:
-        file->readFloat(d->defaultValue);
-        break;
-    case kyFloatPropertyMinSection:
-        file->readFloat(d->minimum);
-        break;
-    case kyFloatPropertyMaxSection:
-        file->readFloat(d->maximum);
-        break;
-    case kyFloatPropertySensitivitySection:
-        file->readFloat(d->sensitivity);
-        break;
     case kyFloatPropertyKeysSection:
         readKeys(file, false);
         break;

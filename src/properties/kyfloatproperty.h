@@ -161,8 +161,6 @@ private:
     // property already: that one restores everything a second one would.
     void pushSnapshot();
     float clampValue(float value) const;
-    // The range a change of key i touches.
-    KyTimeRange getChangedRange(int i) const;
     // The segment that leaves key i: its time to the next key's, or to the end of the time line.
     KyTimeRange getSegmentRange(int i) const;
     // valueChanged over range, then currentValueChanged when the scene's time lies inside it.

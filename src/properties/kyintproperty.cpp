@@ -14,6 +14,7 @@
 #include "properties/kyintpropertyclipboard.h"
 #include "properties/kytkeys.h"
 #include "properties/kytkeyedstate.h"
+#include "properties/kytnumericcurve.h"
 #include "properties/kytpropertyhelpers.h"
 
 #include <algorithm>
@@ -31,16 +32,15 @@ enum : short {
     kyIntPropertySensitivitySection = 68,
 };
 
-const QLatin1String kyIntPropertyMinKey("Min");
-const QLatin1String kyIntPropertyMaxKey("Max");
-const QLatin1String kyIntPropertySensitivityKey("Sensitivity");
-
 constexpr int kyIntPropertyLowest = std::numeric_limits<int>::min();
 constexpr int kyIntPropertyHighest = std::numeric_limits<int>::max();
 
-// Links are made in pairs of one master and one slave, so a chain is one step long; a longer one
-// can only come from damage, and the walk stops there.
-constexpr int kyIntPropertyChainLimit = 64;
+const KyTCurveSections kyIntPropertySections{
+    kyIntPropertyDefaultSection,
+    kyIntPropertyMinSection,
+    kyIntPropertyMaxSection,
+    kyIntPropertySensitivitySection,
+};
 
 // A key record in a file: the value and the time.
 constexpr qint64 kyIntPropertyKeyRecordBytes = 8;
@@ -52,20 +52,10 @@ KyTime kyIntPropertySceneTime()
 
 } // namespace
 
-// What an evaluation reads comes first, side by side.
 struct KyIntProperty::Private
+    : KyTCurveRecord<int, KyIntKeyArray, KyTKeyedState<KyIntProperty, IntPropertyValueUndoItem>>
 {
-    // What the flags, controllers and link leave of an evaluation, kept beside the keys so that
-    // a plain property answers from this one record: no link that answers for it and no
-    // controllers (plain), and whether its keys animate it.
-    bool plain = true;
-    bool animated = false;
-    int defaultValue = 0;
-    KyIntKeyArray keys;
-    int minimum = kyIntPropertyLowest;
-    int maximum = kyIntPropertyHighest;
-    int sensitivity = 1;
-    KyTKeyedState<KyIntProperty, IntPropertyValueUndoItem> state;
+    Private() : KyTCurveRecord(1) {}
 };
 
 namespace {
@@ -131,29 +121,12 @@ KyFloatProperty* KyIntProperty::getFloatMaster() const
 
 KyIntProperty* KyIntProperty::getChainEnd(KyNumericProperty** other) const
 {
-    const KyIntProperty* p = this;
-    *other = nullptr;
-    for (int step = 0;; ++step) {
-        KyNumericProperty* master = p->getAnsweringMaster();
-        if (!master)
-            break;
-        auto* next = qobject_cast<KyIntProperty*>(master);
-        if (!next) {
-            *other = master;
-            break;
-        }
-        if (step == kyIntPropertyChainLimit) {
-            qWarning("Property link chain too long in KyIntProperty, the walk stops");
-            break;
-        }
-        p = next;
-    }
-    return const_cast<KyIntProperty*>(p);
+    return kyTChainEnd(this, other, "Property link chain too long in KyIntProperty, the walk stops");
 }
 
 int KyIntProperty::clampValue(int value) const
 {
-    return std::min(std::max(value, d->minimum), d->maximum);
+    return kyTClampToLimits(*d, value);
 }
 
 const KyIntKeyArray& KyIntProperty::getKeys() const
@@ -184,11 +157,7 @@ void KyIntProperty::getStoredLimits(int& min, int& max) const
 
 void KyIntProperty::exchangeCurve(int& defaultValue, KyIntKeyArray& keys)
 {
-    std::swap(defaultValue, d->defaultValue);
-    const KyIntKeyArray current = d->keys;
-    d->keys = keys;
-    keys = current;
-    d->state.emitWholeChange(this);
+    kyTExchangeCurve(this, *d, defaultValue, keys);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -297,31 +266,8 @@ void KyIntProperty::setValue(KyTime tm, int value)
     }
     if (isLocked())
         return;
-    if (isClamped())
-        value = clampValue(value);
-
-    if (canAnimate()) {
-        int index = 0;
-        if (d->keys.findKey(tm, index)) {
-            setKeyValue(index, value);
-            return;
-        }
-        d->state.pushSnapshot(this);
-        d->keys.insert(index, KyIntKey::make(tm, value));
-        d->state.emitChangedRange(this, kyTKeyChangedRange(d->keys.getValues(), d->keys.count(), index));
-        return;
-    }
-
     // The value of a property that cannot animate is one key at time 0.
-    if (d->keys.count() == 0 && value == d->defaultValue)
-        return;
-    if (d->keys.count() > 0) {
-        setKeyValue(0, value);
-        return;
-    }
-    d->state.pushSnapshot(this);
-    d->keys.append(KyIntKey::make(0, value));
-    d->state.emitWholeChange(this);
+    kyTSetOwnValue(this, *d, tm, value, &KyIntKey::make, KyTStillKey::KeyRecordsItself);
 }
 
 int KyIntProperty::getKeyValue(int index) const
@@ -348,20 +294,8 @@ void KyIntProperty::setKeyValue(int index, int value)
             master->setKeyValue(index, float(value));
         return;
     }
-    if (isLocked())
-        return;
-    if (index < 0 || index >= d->keys.count()) {
-        qWarning("Index out of range in KyIntProperty::setKeyValue()");
-        return;
-    }
-    if (isClamped())
-        value = clampValue(value);
-    if (d->keys[index].value == value)
-        return;
-    if (d->state.canRecord())
-        kyUndoStack->push(kyPropertyNew<IntPropertyKeyChangeUndoItem>(this, index));
-    d->keys[index].value = value;
-    d->state.emitChangedRange(this, kyTKeyChangedRange(d->keys.getValues(), d->keys.count(), index));
+    kyTStoreKeyValue<IntPropertyKeyChangeUndoItem>(this, *d, index, value,
+                                                   "Index out of range in KyIntProperty::setKeyValue()");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -456,15 +390,7 @@ void KyIntProperty::setMinMax(int min, int max)
             master->setMinMax(float(min), float(max));
         return;
     }
-    if (max < min)
-        std::swap(min, max);
-    if (min == p->d->minimum && max == p->d->maximum)
-        return;
-    if (kyUndoStack && kyUndoStack->canPushItems())
-        kyUndoStack->push(kyPropertyNew<IntPropertyMaxMinUndoItem>(p));
-    p->d->minimum = min;
-    p->d->maximum = max;
-    emit p->minMaxChanged();
+    kyTStoreLimits<IntPropertyMaxMinUndoItem>(p, *p->d, min, max);
 }
 
 int KyIntProperty::getSensitivity() const
@@ -501,13 +427,9 @@ KY_KEYED_PROPERTY_SLOTS(KyIntProperty, kyIntPropertyKeySlots(this, *d))
 
 void KyIntProperty::copyFrom(KyProperty* src)
 {
-    if (KyNumericProperty* master = getAnsweringMaster()) {
-        master->copyFrom(src);
+    KyNumericProperty* numeric = kyTCopySource(this, src);
+    if (!numeric)
         return;
-    }
-    if (!src || src == this || !src->inherits("KyNumericProperty") || isLocked())
-        return;
-    auto* numeric = static_cast<KyNumericProperty*>(src);
     auto* floatSource = qobject_cast<KyFloatProperty*>(src);
     auto* intSource = qobject_cast<KyIntProperty*>(src);
 
@@ -533,14 +455,7 @@ void KyIntProperty::copyFrom(KyProperty* src)
         }
     }
 
-    if (isMappable()) {
-        if (numeric->isMappable())
-            setMap(numeric->getMapValue());
-        else
-            clearMap();
-    }
-    deleteAllKeys();
-    setIsClamped(numeric->isClamped());
+    kyTClearForCopy(this, numeric);
     if (!floatSource && !intSource)
         return;
     setMinMax(min, max);
@@ -550,9 +465,7 @@ void KyIntProperty::copyFrom(KyProperty* src)
 
 KyPropertyClipboard* KyIntProperty::copyToClipboard() const
 {
-    if (KyNumericProperty* master = getAnsweringMaster())
-        return master->copyToClipboard();
-    return kyPropertyNew<KyIntPropertyClipboard>(this);
+    return kyTClipboardOf<KyIntPropertyClipboard>(this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -561,17 +474,13 @@ KyPropertyClipboard* KyIntProperty::copyToClipboard() const
 void KyIntProperty::getAttributes(KyPropertySettings& settings) const
 {
     KyNumericProperty::getAttributes(settings);
-    settings.setIntValue(kyIntPropertyMinKey, getMin());
-    settings.setIntValue(kyIntPropertyMaxKey, getMax());
-    settings.setIntValue(kyIntPropertySensitivityKey, getSensitivity());
+    kyTPutLimitAttributes(this, settings, getSensitivity());
 }
 
 void KyIntProperty::setAttributes(const KyPropertySettings& settings)
 {
     KyNumericProperty::setAttributes(settings);
-    setMinMax(settings.getIntValue(kyIntPropertyMinKey, getMin()), d->maximum);
-    setMinMax(d->minimum, settings.getIntValue(kyIntPropertyMaxKey, getMax()));
-    setSensitivity(settings.getIntValue(kyIntPropertySensitivityKey, getSensitivity()));
+    kyTTakeLimitAttributes<int>(this, *d, settings, [this] { return getSensitivity(); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -580,19 +489,10 @@ void KyIntProperty::setAttributes(const KyPropertySettings& settings)
 void KyIntProperty::save(KyOutFile* file) const
 {
     KyNumericProperty::save(file);
-    file->writeIntSection(kyIntPropertyDefaultSection, d->defaultValue);
-    file->writeIntSection(kyIntPropertyMinSection, d->minimum);
-    file->writeIntSection(kyIntPropertyMaxSection, d->maximum);
-    file->writeIntSection(kyIntPropertySensitivitySection, d->sensitivity);
-    file->startSection(kyIntPropertyKeysSection);
-    const int n = d->keys.count();
-    file->writeInt(n);
-    const KyIntKey* keys = d->keys.getValues();
-    for (int i = 0; i < n; ++i) {
-        file->writeInt(keys[i].value);
-        file->writeInt(keys[i].time);
-    }
-    file->endSection();
+    kyTSaveCurve(file, *d, kyIntPropertySections, kyIntPropertyKeysSection, [file](const KyIntKey& key) {
+        file->writeInt(key.value);
+        file->writeInt(key.time);
+    });
 }
 
 void KyIntProperty::startLoad(const KyInFile* file)
@@ -603,26 +503,12 @@ void KyIntProperty::startLoad(const KyInFile* file)
 
 void KyIntProperty::loadSection(KyInFile* file, short sectionId)
 {
-    switch (sectionId) {
-    case kyIntPropertyDefaultSection:
-        file->readInt(d->defaultValue);
-        break;
-    case kyIntPropertyMinSection:
-        file->readInt(d->minimum);
-        break;
-    case kyIntPropertyMaxSection:
-        file->readInt(d->maximum);
-        break;
-    case kyIntPropertySensitivitySection:
-        file->readInt(d->sensitivity);
-        break;
-    case kyIntPropertyKeysSection:
+    if (kyTLoadCurveNumber(file, sectionId, *d, kyIntPropertySections))
+        return;
+    if (sectionId == kyIntPropertyKeysSection)
         readKeys(file);
-        break;
-    default:
+    else
         KyNumericProperty::loadSection(file, sectionId);
-        break;
-    }
 }
 
 void KyIntProperty::readKeys(KyInFile* file)
