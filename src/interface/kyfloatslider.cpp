@@ -1,25 +1,15 @@
 #include "interface/kyfloatslider.h"
 
 #include "interface/kyarithmeticevaluator.h"
+#include "interface/kytsliderstate.h"
 
 #include <cfloat>
 #include <cmath>
 #include <new>
 
-struct KyFloatSlider::Private
+struct KyFloatSlider::Private : KyTSliderState<float>
 {
-    float value = 0.0f;
-    float dragStartValue = 0.0f;
-    float dragStep = 1.0f;
-    float sensitivity = 0.01f;
-    float min = 0.0f;
-    float max = 1.0f;
-    float spinnerPosition = 0.5f;
-    int dragTotal = 0;
-    int lastDragTotal = 0;
-    bool percent = false;
-    bool indeterminate = false;
-    QString indeterminateText = QStringLiteral("<Multiple>");
+    Private() : KyTSliderState(0.01f) {}
 };
 
 KyFloatSlider::KyFloatSlider(QWidget* parent, const char* name)
@@ -37,15 +27,8 @@ KyFloatSlider::~KyFloatSlider() = default;
 
 void KyFloatSlider::setValue(float value)
 {
-    if (isClamped()) {
-        if (value < d->min)
-            value = d->min;
-        else if (value > d->max)
-            value = d->max;
-    }
-    if (value == d->value && !d->indeterminate)
+    if (!d->take(value, isClamped()))
         return;
-    d->value = value;
     updateText();
     emit valueChanged(value);
     repaint();
@@ -58,32 +41,20 @@ float KyFloatSlider::getValue() const
 
 void KyFloatSlider::setMin(float min)
 {
-    if (!(min < d->max) || min == d->min)
-        return;
-    d->min = min;
-    update();
+    if (d->setMin(min))
+        update();
 }
 
 void KyFloatSlider::setMax(float max)
 {
-    if (!(max > d->min) || max == d->max)
-        return;
-    d->max = max;
-    update();
+    if (d->setMax(max))
+        update();
 }
 
 void KyFloatSlider::setMinMax(float a, float b)
 {
-    if (a == d->min && b == d->max)
-        return;
-    if (b > a) {
-        d->min = a;
-        d->max = b;
-    } else {
-        d->min = b;
-        d->max = a;
-    }
-    update();
+    if (d->setMinMax(a, b))
+        update();
 }
 
 float KyFloatSlider::getMin() const
@@ -113,10 +84,8 @@ float KyFloatSlider::getScaleFactor() const
 
 void KyFloatSlider::setDisplayAsPercent(bool onOff)
 {
-    if (d->percent == onOff)
-        return;
-    d->percent = onOff;
-    updateText();
+    if (d->setPercent(onOff))
+        updateText();
 }
 
 bool KyFloatSlider::getDisplayAsPercent() const
@@ -126,12 +95,8 @@ bool KyFloatSlider::getDisplayAsPercent() const
 
 void KyFloatSlider::setIndeterminate(bool onOff, const QString& text)
 {
-    if (onOff == d->indeterminate && text.isEmpty())
-        return;
-    if (!text.isEmpty())
-        d->indeterminateText = text;
-    d->indeterminate = onOff;
-    updateText();
+    if (d->setIndeterminate(onOff, text))
+        updateText();
 }
 
 bool KyFloatSlider::getIndeterminate() const
@@ -158,22 +123,13 @@ void KyFloatSlider::step(bool positive)
 
 void KyFloatSlider::startSpinnerDrag(int x)
 {
-    const int w = std::max(1, width());
-    const float s = std::sin(float(x) / float(w) * 90.0f * 0.01745329052209854f);
-    const float f = s * s;
-    d->dragStep = d->sensitivity / 100.0f * (1.0f - f) + d->sensitivity * f;
-    d->dragStartValue = d->value;
-    d->dragTotal = 0;
-    d->lastDragTotal = 0;
-    d->spinnerPosition = 0.5f;
+    d->startDrag(x, width());
 }
 
 void KyFloatSlider::dragSpinner(int offset)
 {
-    d->dragTotal += offset;
-    if (d->dragTotal == d->lastDragTotal)
+    if (!d->dragTo(d->dragTotal + offset))
         return;
-    d->lastDragTotal = d->dragTotal;
     const int t = d->dragTotal;
     if (t < 0)
         d->spinnerPosition = std::max(0.0f, 0.5f - std::log10(float(-t)) / 10.0f);

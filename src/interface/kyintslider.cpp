@@ -1,27 +1,17 @@
 #include "interface/kyintslider.h"
 
 #include "interface/kyarithmeticevaluator.h"
+#include "interface/kytsliderstate.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
 
-struct KyIntSlider::Private
+// The spinner's indicator stays in the middle: an integer spinner never moves it.
+struct KyIntSlider::Private : KyTSliderState<int>
 {
-    int value = 0;
-    int dragStartValue = 0;
-    float dragStep = 1.0f;
-    // Never moved: an integer spinner keeps its indicator in the middle.
-    float spinnerPosition = 0.5f;
-    int sensitivity = 1;
-    int min = 0;
-    int max = 1;
-    int dragTotal = 0;
-    int lastDragTotal = 0;
-    bool displayAsPercent = false;
-    bool indeterminate = false;
-    QString indeterminateText = QStringLiteral("<Multiple>");
+    Private() : KyTSliderState(1) {}
 };
 
 KyIntSlider::KyIntSlider(QWidget* parent, const char* name)
@@ -54,11 +44,8 @@ int KyIntSlider::getValue() const
 
 void KyIntSlider::setValue(int value)
 {
-    if (isClamped())
-        value = std::clamp(value, d->min, d->max);
-    if (value == d->value && !d->indeterminate)
+    if (!d->take(value, isClamped()))
         return;
-    d->value = value;
     updateText();
     emit valueChanged(value);
     repaint();
@@ -66,27 +53,20 @@ void KyIntSlider::setValue(int value)
 
 void KyIntSlider::setMin(int min)
 {
-    if (min >= d->max || min == d->min)
-        return;
-    d->min = min;
-    update();
+    if (d->setMin(min))
+        update();
 }
 
 void KyIntSlider::setMax(int max)
 {
-    if (max <= d->min || max == d->max)
-        return;
-    d->max = max;
-    update();
+    if (d->setMax(max))
+        update();
 }
 
 void KyIntSlider::setMinMax(int min, int max)
 {
-    if (min == d->min && max == d->max)
-        return;
-    d->min = std::min(min, max);
-    d->max = std::max(min, max);
-    update();
+    if (d->setMinMax(min, max))
+        update();
 }
 
 int KyIntSlider::getMin() const
@@ -116,25 +96,19 @@ int KyIntSlider::getScaleFactor() const
 
 void KyIntSlider::setDisplayAsPercent(bool onOff)
 {
-    if (d->displayAsPercent == onOff)
-        return;
-    d->displayAsPercent = onOff;
-    updateText();
+    if (d->setPercent(onOff))
+        updateText();
 }
 
 bool KyIntSlider::getDisplayAsPercent() const
 {
-    return d->displayAsPercent;
+    return d->percent;
 }
 
 void KyIntSlider::setIndeterminate(bool onOff, const QString& text)
 {
-    if (onOff == d->indeterminate && text.isEmpty())
-        return;
-    if (!text.isEmpty())
-        d->indeterminateText = text;
-    d->indeterminate = onOff;
-    updateText();
+    if (d->setIndeterminate(onOff, text))
+        updateText();
 }
 
 bool KyIntSlider::getIndeterminate() const
@@ -169,24 +143,13 @@ float KyIntSlider::getPosition() const
 
 void KyIntSlider::startSpinnerDrag(int x)
 {
-    // The step per pixel blends, sine-squared, from a hundredth of the sensitivity at the left end
-    // of the widget to the whole sensitivity at its right end.
-    const int w = std::max(width(), 1);
-    const float s = std::sin(float(x) / float(w) * 90.0f * 0.01745329052209854f);
-    const float f = s * s;
-    const float sensitivity = float(d->sensitivity);
-    d->dragStep = sensitivity / 100.0f * (1.0f - f) + sensitivity * f;
-    d->dragStartValue = d->value;
-    d->dragTotal = 0;
-    d->lastDragTotal = 0;
+    d->startDrag(x, width());
 }
 
 void KyIntSlider::dragSpinner(int dx)
 {
-    d->dragTotal = toInt(double(d->dragTotal) + double(dx));
-    if (d->dragTotal == d->lastDragTotal)
+    if (!d->dragTo(toInt(double(d->dragTotal) + double(dx))))
         return;
-    d->lastDragTotal = d->dragTotal;
     // The change in single precision, as the step is (a hundred pixels of a step of 0.01 make one
     // whole unit); the start value added in double precision, so large values keep every digit.
     const float change = float(d->dragTotal) * d->dragStep;
@@ -218,7 +181,7 @@ void KyIntSlider::updateText()
         return;
     }
     QString text = QString::number(d->value);
-    if (d->displayAsPercent)
+    if (d->percent)
         text += QLatin1Char('%');
     setText(text);
 }
