@@ -5,6 +5,7 @@
 #include "base/kyerrorcodes.h"
 #include "base/kyundostackhold.h"
 #include "interface/kyfloatpropertyslider.h"
+#include "interface/kyfloatpropertysummary.h"
 #include "properties/kyfloatproperty.h"
 #include "render/kytexture.h"
 #include "style/kystyle.h"
@@ -13,7 +14,6 @@
 #include <QtCore/QScopedValueRollback>
 #include <QtCore/QTimer>
 
-#include <algorithm>
 #include <new>
 
 namespace {
@@ -130,10 +130,7 @@ void KyFloatPropertyWgt::setValue(float value)
     std::unique_ptr<KyUndoStackHold> local = openLocalHold();
     {
         const QScopedValueRollback<bool> applying(d->applying, true);
-        for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();) {
-            auto* prop = static_cast<KyFloatProperty*>(it.next());
-            prop->setValue(float(prop->adjustValue(value)));
-        }
+        KyFloatPropertySummary::applyValue(this, value);
     }
     acceptLocalHold(local);
     updateValue();
@@ -144,68 +141,25 @@ void KyFloatPropertyWgt::updateValue()
     KyNumericPropertyWgt::updateValue();
     if (getNumProperties() == 0)
         return;
-    const auto* first = static_cast<const KyFloatProperty*>(getFirstProperty());
-    float shown = float(first->getValue());
-    bool multiple = false;
-    bool allDefault = true;
-    float min = -kyFloatEditorLimit;
-    float max = kyFloatEditorLimit;
-    bool anyClamped = false;
-    bool percent = false;
-    bool anyHidden = false;
-    bool allLocked = true;
-    double sensitivity = 0.0;
-    for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();) {
-        const auto* prop = static_cast<const KyFloatProperty*>(it.next());
-        if (float(prop->getValue()) != shown)
-            multiple = true;
-        if (float(prop->getDefaultValue()) != shown)
-            allDefault = false;
-        if (prop->isClamped()) {
-            float propMin = 0.0f;
-            float propMax = 0.0f;
-            prop->getMinMax(propMin, propMax);
-            min = std::max(min, propMin);
-            max = std::min(max, propMax);
-            anyClamped = true;
-        }
-        percent = percent || prop->getDisplayAsPercent();
-        anyHidden = anyHidden || prop->isHidden();
-        sensitivity += prop->getSensitivity();
-        allLocked = allLocked && prop->isLocked();
-    }
-    sensitivity /= getNumProperties();
+    KyFloatPropertySummary summary(this, kyFloatEditorLimit);
 
     const QSignalBlocker blocker(d->slider);
-    bool emptyRange = false;
-    if (anyClamped) {
-        if (max > min) {
-            d->slider->setMinMax(min, max);
-            d->slider->setEnabled(true);
-        } else {
-            d->slider->setMinMax(0.0f, 1.0f);
-            shown = 1.0f;
-            emptyRange = true;
-        }
-        d->slider->setClamped(true);
-    } else {
-        d->slider->setClamped(false);
+    const bool emptyRange = summary.fitRange(d->slider);
+    // A slider with an empty range keeps its enabled state.
+    if (!emptyRange)
         d->slider->setEnabled(true);
-    }
+    d->slider->setClamped(summary.anyClamped);
     // Properties whose ranges do not meet always differ, so an empty range is told first.
     if (emptyRange)
         d->slider->setIndeterminate(true, tr("<Empty Range>"));
-    else if (multiple)
+    else if (summary.multiple)
         d->slider->setIndeterminate(true, tr("<Multiple>"));
     else
         d->slider->setIndeterminate(false);
-    d->slider->setDisplayAsPercent(percent);
-    d->slider->setValue(shown);
-    d->slider->setSensitivity(float(sensitivity));
-    d->slider->update();
-    d->slider->setLockedLook(allLocked);
-    d->slider->setHiddenLook(anyHidden);
-    d->slider->setNoChange(allDefault);
+    summary.showOn(d->slider);
+    d->slider->setLockedLook(summary.allLocked);
+    d->slider->setHiddenLook(summary.anyHidden);
+    d->slider->setNoChange(summary.allDefault);
 }
 
 void KyFloatPropertyWgt::updateLabel()

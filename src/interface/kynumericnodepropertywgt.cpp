@@ -5,6 +5,7 @@
 #include "base/kyerrorcodes.h"
 #include "base/kyundostackhold.h"
 #include "elements/kynode.h"
+#include "interface/kyfloatpropertysummary.h"
 #include "interface/kyfloatslider.h"
 #include "interface/kynodebtn.h"
 #include "interface/kytiewgt.h"
@@ -14,7 +15,6 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QBoxLayout>
 
-#include <algorithm>
 #include <new>
 
 namespace {
@@ -153,61 +153,28 @@ void KyNumericNodePropertyWgt::updateValue()
     const auto* first = static_cast<const KyNumericNodeProperty*>(getFirstProperty());
     if (!first)
         return;
-    float shown = float(first->getValue());
-    bool mixed = false;
-    float min = -kyNumericNodeLimit;
-    float max = kyNumericNodeLimit;
-    bool clamped = false;
-    bool percent = false;
-    double sensitivity = 0.0;
-    bool locked = true;
+    KyFloatPropertySummary summary(this, kyNumericNodeLimit);
     bool invalidWithoutNode = true;
     KyNode* node = first->getNode();
     bool nodeMixed = false;
     bool anyNode = false;
     for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();) {
         const auto* prop = static_cast<const KyNumericNodeProperty*>(it.next());
-        // Unordered values differ too.
-        if (!(float(prop->getValue()) == shown))
-            mixed = true;
-        if (prop->isClamped()) {
-            float propMin = 0.0f;
-            float propMax = 0.0f;
-            prop->getMinMax(propMin, propMax);
-            min = std::max(min, propMin);
-            max = std::min(max, propMax);
-            clamped = true;
-        }
-        percent = percent || prop->getDisplayAsPercent();
-        sensitivity += prop->getSensitivity();
-        locked = locked && prop->isLocked();
         invalidWithoutNode = invalidWithoutNode && prop->isInvalidWithoutNode();
         KyNode* propNode = prop->getNode();
         nodeMixed = nodeMixed || propNode != node;
         anyNode = anyNode || propNode;
     }
-    sensitivity /= getNumProperties();
 
     {
         const QSignalBlocker blocker(d->slider);
-        if (clamped) {
-            if (max > min) {
-                d->slider->setMinMax(min, max);
-            } else {
-                // Ranges that do not meet leave no value in common.
-                d->slider->setMinMax(0.0f, 1.0f);
-                shown = 1.0f;
-                mixed = true;
-            }
-        }
-        d->slider->setClamped(clamped);
-        d->slider->setIndeterminate(mixed);
-        d->slider->setDisplayAsPercent(percent);
-        d->slider->setValue(shown);
-        d->slider->setSensitivity(float(sensitivity));
-        d->slider->update();
+        // Ranges that do not meet leave no value in common.
+        const bool emptyRange = summary.fitRange(d->slider);
+        d->slider->setClamped(summary.anyClamped);
+        d->slider->setIndeterminate(summary.multiple || emptyRange);
+        summary.showOn(d->slider);
     }
-    d->slider->setEnabled(!locked);
+    d->slider->setEnabled(!summary.allLocked);
 
     {
         const QSignalBlocker blocker(d->button);
@@ -255,10 +222,7 @@ void KyNumericNodePropertyWgt::setValue(float value)
         if (!local)
             throw QStringLiteral("Out of Memory");
     }
-    for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();) {
-        auto* prop = static_cast<KyNumericNodeProperty*>(it.next());
-        prop->setValue(float(prop->adjustValue(value)));
-    }
+    KyFloatPropertySummary::applyValue(this, value);
     if (local)
         local->accept(editCaption());
     updateValue();
