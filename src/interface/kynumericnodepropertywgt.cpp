@@ -8,6 +8,7 @@
 #include "interface/kyfloatpropertysummary.h"
 #include "interface/kyfloatslider.h"
 #include "interface/kynodebtn.h"
+#include "interface/kypropertyedithold.h"
 #include "interface/kytiewgt.h"
 #include "properties/kynumericnodeproperty.h"
 #include "style/kystyle.h"
@@ -38,7 +39,7 @@ struct KyNumericNodePropertyWgt::Private
     int layout = kyBothRows;
     NodeDisplay nodeDisplay = NodeAuto;
     QTimer* timer = nullptr;
-    std::unique_ptr<KyUndoStackHold> hold;
+    KyPropertyEditHold edit;
 };
 
 KyNumericNodePropertyWgt::KyNumericNodePropertyWgt(QWidget* parent, const char* name)
@@ -216,15 +217,9 @@ void KyNumericNodePropertyWgt::setValue(float value)
         return;
     // A typed value comes outside a drag: it is one undo step of its own. During a drag the
     // drag's hold takes the change.
-    std::unique_ptr<KyUndoStackHold> local;
-    if (!d->hold) {
-        local.reset(new (std::nothrow) KyUndoStackHold);
-        if (!local)
-            throw QStringLiteral("Out of Memory");
-    }
+    std::unique_ptr<KyUndoStackHold> local = d->edit.openLocal();
     KyFloatPropertySummary::applyValue(this, value);
-    if (local)
-        local->accept(editCaption());
+    KyPropertyEditHold::acceptLocal(local, editCaption());
     updateValue();
 }
 
@@ -243,40 +238,22 @@ void KyNumericNodePropertyWgt::startEdit()
 {
     if (getNumProperties() == 0)
         return;
-    if (d->hold) {
-        qWarning("Undo Stack already being held in KyNumericNodePropertyWgt::startEdit()!");
-        // The properties record their edits only when the edits finish: the stale edit is
-        // cancelled on them before its hold goes.
-        for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();)
-            it.next()->cancelEdit();
-        d->hold.reset();
-    }
-    d->hold.reset(new (std::nothrow) KyUndoStackHold);
-    if (!d->hold)
-        throw QStringLiteral("Out of Memory");
-    for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();)
-        it.next()->beginEdit();
+    d->edit.open(this, "Undo Stack already being held in KyNumericNodePropertyWgt::startEdit()!", true);
 }
 
 void KyNumericNodePropertyWgt::finishEdit()
 {
     // Nothing is open after a cancel: the slider's closing editEnd() finishes nothing.
-    if (getNumProperties() == 0 || !d->hold)
+    if (getNumProperties() == 0)
         return;
-    for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();)
-        it.next()->finishEdit();
-    d->hold->accept(editCaption());
-    d->hold.reset();
+    d->edit.finish(this, editCaption());
 }
 
 void KyNumericNodePropertyWgt::cancelEdit()
 {
-    if (!d->hold)
+    if (!d->edit.isOpen())
         return;
-    for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();)
-        it.next()->cancelEdit();
-    d->hold->cancel();
-    d->hold.reset();
+    d->edit.cancel(this);
     updateValue();
 }
 

@@ -1,6 +1,7 @@
 #include "interface/kynumericpropertywgt.h"
 
 #include "base/kyundostackhold.h"
+#include "interface/kypropertyedithold.h"
 #include "properties/kynumericproperty.h"
 #include "render/kytexture.h"
 #include "style/kystyle.h"
@@ -14,7 +15,7 @@ struct KyNumericPropertyWgt::Private
     QVBoxLayout* layout = nullptr;
     MapDisplay mapDisplay = MapAuto;
     // The hold of the edit in progress; none outside an edit.
-    std::unique_ptr<KyUndoStackHold> hold;
+    KyPropertyEditHold edit;
 };
 
 KyNumericPropertyWgt::KyNumericPropertyWgt(QWidget* parent, const char* name)
@@ -131,55 +132,28 @@ void KyNumericPropertyWgt::beginPropertyEdit(const char* openWarning)
 {
     if (getNumProperties() == 0)
         return;
-    if (d->hold) {
-        if (openWarning)
-            qWarning("%s", openWarning);
-        d->hold.reset();
-    }
-    d->hold.reset(new (std::nothrow) KyUndoStackHold);
-    if (!d->hold)
-        throw QStringLiteral("Out of Memory");
-    for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();)
-        it.next()->beginEdit();
+    d->edit.open(this, openWarning, false);
 }
 
 void KyNumericPropertyWgt::finishPropertyEdit()
 {
     // An edit whose properties all went during it still closes its hold.
-    if (!d->hold)
-        return;
-    for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();)
-        it.next()->finishEdit();
-    d->hold->accept(editCaption());
-    d->hold.reset();
+    d->edit.finish(this, editCaption());
 }
 
 void KyNumericPropertyWgt::cancelPropertyEdit()
 {
-    for (QListIterator<KyProperty*> it = getProperties(); it.hasNext();)
-        it.next()->cancelEdit();
-    if (d->hold) {
-        d->hold->cancel();
-        d->hold.reset();
-    }
+    d->edit.cancel(this);
 }
 
 std::unique_ptr<KyUndoStackHold> KyNumericPropertyWgt::openLocalHold() const
 {
-    if (d->hold)
-        return nullptr;
-    std::unique_ptr<KyUndoStackHold> hold(new (std::nothrow) KyUndoStackHold);
-    if (!hold)
-        throw QStringLiteral("Out of Memory");
-    return hold;
+    return d->edit.openLocal();
 }
 
 void KyNumericPropertyWgt::acceptLocalHold(std::unique_ptr<KyUndoStackHold>& hold) const
 {
-    if (!hold)
-        return;
-    hold->accept(editCaption());
-    hold.reset();
+    KyPropertyEditHold::acceptLocal(hold, editCaption());
 }
 
 void KyNumericPropertyWgt::showEvent(QShowEvent* event)
