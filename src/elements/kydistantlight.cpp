@@ -273,12 +273,11 @@ void KyDistantLight::loadGLColors(int enumerant) const
     f->glLightfv(e, GL_SPECULAR, m == DiffuseOnly ? black : color.getValue());
 }
 
-void KyDistantLight::setGLLighting(const KyDrawStyle& style, int, int)
+QOpenGLFunctions_2_1* KyDistantLight::pushGLLightFrame(int enumerant) const
 {
-    const int e = getLightIndex();
     QOpenGLFunctions_2_1* f = gl();
-    if (e < 0x4000 || !f)
-        return;
+    if (enumerant < 0x4000 || !f)
+        return nullptr;
     const KyVec3 pos = getWSPos();
     KyVec3 axis;
     float degrees = 0.0f;
@@ -286,6 +285,15 @@ void KyDistantLight::setGLLighting(const KyDrawStyle& style, int, int)
     f->glPushMatrix();
     f->glTranslatef(pos.x, pos.y, pos.z);
     f->glRotatef(-degrees, axis.x, axis.y, axis.z);
+    return f;
+}
+
+void KyDistantLight::setGLLighting(const KyDrawStyle& style, int, int)
+{
+    const int e = getLightIndex();
+    QOpenGLFunctions_2_1* f = pushGLLightFrame(e);
+    if (!f)
+        return;
     static const float ahead[4] = {0.0f, 0.0f, 1.0f, 0.0f};
     f->glLightfv(GLenum(e), GL_POSITION, ahead);
     loadGLColors(e);

@@ -69,6 +69,9 @@ protected:
     int getIllumination() const;
     float getShadowSoftness() const;
     float getShadowBias() const;
+    // The light's world-space frame pushed on the GL matrix stack, where GL light enumerant is
+    // then placed; null, with nothing pushed, when enumerant is no GL light or GL has no functions.
+    QOpenGLFunctions_2_1* pushGLLightFrame(int enumerant) const;
     // Colour times intensity, and the diffuse and specular terms the illumination makes of it.
     void loadGLColors(int enumerant) const;
     // Binds the shadow map on texture unit 2 with its eye-linear coordinates, in render quality.

@@ -160,16 +160,9 @@ void KySpotLight::setGL(int width, int height, const QRect&, int pass, int, bool
 void KySpotLight::setGLLighting(const KyDrawStyle& style, int, int)
 {
     const int e = getLightIndex();
-    QOpenGLFunctions_2_1* f = gl();
-    if (e < 0x4000 || !f)
+    QOpenGLFunctions_2_1* f = pushGLLightFrame(e);
+    if (!f)
         return;
-    const KyVec3 pos = getWSPos();
-    KyVec3 axis;
-    float degrees = 0.0f;
-    getWSAxisAngle(axis, degrees);
-    f->glPushMatrix();
-    f->glTranslatef(pos.x, pos.y, pos.z);
-    f->glRotatef(-degrees, axis.x, axis.y, axis.z);
     static const float origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     static const float ahead[3] = {0.0f, 0.0f, -1.0f};
     f->glLightfv(GLenum(e), GL_POSITION, origin);
