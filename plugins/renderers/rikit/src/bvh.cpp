@@ -3,7 +3,7 @@
 #include "workerpool.h"
 
 #include <algorithm>
-#include <condition_variable>
+#include <atomic>
 #include <immintrin.h>
 #include <cmath>
 #include <limits>
@@ -314,54 +314,38 @@ void Bvh::build(const float* corners, const uint32_t* ids, const uint8_t* masks,
     if (threads <= 1 || count < 20000) {
         b.subtree(root, used);
     } else {
-        // A task's subtree takes the nodes from its base on, at most 2 (n - 1) of them, so every
-        // split hands its two halves ranges of their own: the top levels split on every thread
-        // as soon as there are halves to take, where one thread splitting them all held the
-        // others up, and no counter is shared. A split depends only on its triangles, so the
-        // tree is the same on any number of threads; only where its nodes lie differs.
-        struct Pending
-        {
-            Task task;
-            uint32_t base;
-        };
+        // The top levels on this thread, the subtrees below them on every thread, largest first.
+        std::vector<Task> tasks{root}, done;
         const uint32_t grain = uint32_t(count / size_t(threads * 8));
-        std::mutex mutex;
-        std::condition_variable wake;
-        std::vector<Pending> pending{{root, 1}};
-        int busy = 0;
-        WorkerPool::instance().run(threads - 1, [&](int) {
-            std::unique_lock<std::mutex> lock(mutex);
-            for (;;) {
-                wake.wait(lock, [&] { return !pending.empty() || busy == 0; });
-                if (pending.empty())
-                    return;
-                Pending p = pending.back();
-                pending.pop_back();
-                ++busy;
-                lock.unlock();
-                for (;;) {
-                    uint32_t at = p.base;
-                    if (p.task.end - p.task.begin <= grain) {
-                        b.subtree(p.task, at);
-                        break;
-                    }
-                    Task l, r;
-                    if (!b.split(p.task, l, r, at))
-                        break;
-                    {
-                        const std::lock_guard<std::mutex> hold(mutex);
-                        pending.push_back({r, at + 2 * (l.end - l.begin - 1)});
-                    }
-                    wake.notify_one();
-                    p = {l, at};
-                }
-                lock.lock();
-                if (--busy == 0 && pending.empty())
-                    wake.notify_all();
+        while (!tasks.empty() && tasks.size() + done.size() < size_t(threads * 8)) {
+            const auto big = std::max_element(tasks.begin(), tasks.end(), [](const Task& x, const Task& y) {
+                return x.end - x.begin < y.end - y.begin;
+            });
+            if (big->end - big->begin <= grain)
+                break;
+            const Task t = *big;
+            tasks.erase(big);
+            Task l, r;
+            if (b.split(t, l, r, used)) {
+                tasks.push_back(l);
+                tasks.push_back(r);
             }
+        }
+        std::sort(tasks.begin(), tasks.end(),
+                  [](const Task& x, const Task& y) { return x.end - x.begin > y.end - y.begin; });
+        // Each subtree's nodes in a range of its own, laid out before the threads start: no
+        // counter shared between them, and no cache line of nodes written by two.
+        std::vector<uint32_t> ranges(tasks.size());
+        for (size_t i = 0; i < tasks.size(); ++i) {
+            ranges[i] = used;
+            used += 2 * (tasks[i].end - tasks[i].begin - 1);
+        }
+        std::atomic<size_t> next{0};
+        WorkerPool::instance().run(std::min(threads, int(tasks.size())) - 1, [&](int) {
+            for (size_t i = next.fetch_add(1); i < tasks.size(); i = next.fetch_add(1))
+                b.subtree(tasks[i], ranges[i]);
         });
         // Past the last range; the ranges' unused ends lie between, never reached.
-        used = uint32_t(2 * count - 1);
     }
     m_nodeCount = used;
     m_nodes.resize(m_nodeCount);
