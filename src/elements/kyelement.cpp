@@ -252,6 +252,19 @@ void KyElement::addPropertyToList(KyProperty* prop)
     attachProperty(prop, d->properties.size());
 }
 
+void KyElement::addPropertyToList(KyProperty* prop, const QString& path)
+{
+    if (!prop || d->properties.contains(prop))
+        return;
+    // A group named alone is made when the property takes its place in the tree to come; any
+    // other path is read by a tree first, as setPath reads it.
+    if (!Private::root(this)->d->tree && KyPropertyGroupTree::isTopGroupName(path))
+        prop->waitForTree(path);
+    else
+        prop->setPath(path);
+    attachProperty(prop, d->properties.size());
+}
+
 qsizetype KyElement::indexOfName(const QString& name) const
 {
     for (qsizetype i = 0; i < d->properties.size(); ++i) {

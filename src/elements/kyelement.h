@@ -122,6 +122,10 @@ protected:
     // Appends the property, adopts it and moves it into this hierarchy's tree under the path it
     // had; for constructors, so nothing is announced or recorded.
     void addPropertyToList(KyProperty* prop);
+    // The same for a property of no list yet, which then lies under path as setPath(path) would
+    // have put it there first; a property waiting for this hierarchy's tree keeps path for it
+    // without passing through the shared tree's groups on the way.
+    void addPropertyToList(KyProperty* prop, const QString& path);
     // Moves the properties of this element and of every element below it into tree.
     void regroupProperties(KyPropertyGroupTree* tree);
     void addElementChild(KyElement* child);

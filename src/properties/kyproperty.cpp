@@ -462,16 +462,20 @@ void KyProperty::regroup(KyPropertyGroupTree* tree)
     // keeps the group's path, to take its place once the element's tree is made (at the first
     // getGroup, or when the element makes its tree).
     if (tree == kyPropertyWaitingPlace()) {
-        if (!d->deferred) {
-            d->deferredPath = d->group ? d->group->getPath() : QString();
-            if (d->group)
-                d->group->removeProperty(this);
-            d->group = nullptr;
-            d->deferred = true;
-        }
+        if (!d->deferred)
+            waitForTree(d->group ? d->group->getPath() : QString());
         return;
     }
     setGroup(tree->getPropertyGroup(d->deferred ? d->deferredPath : d->group ? d->group->getPath() : QString()));
+}
+
+void KyProperty::waitForTree(const QString& path)
+{
+    d->deferredPath = path;
+    if (d->group)
+        d->group->removeProperty(this);
+    d->group = nullptr;
+    d->deferred = true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -206,6 +206,8 @@ private:
     void forgetGroup(const KyPropertyGroup* group);
     // Into the group of tree at the path of the current group.
     void regroup(KyPropertyGroupTree* tree);
+    // Out of any group, to take its place at path once its element's tree is made.
+    void waitForTree(const QString& path);
     void followSceneTime(bool follow);
     void setFlag(unsigned int flag, bool onOff);
     // Pushes the state of a KyPropertyAttributeUndoItem::Attribute before it changes.

@@ -227,14 +227,21 @@ QListIterator<KyProperty*> KyPropertyGroup::getProperties() const
 
 QString KyPropertyGroup::getPath() const
 {
-    QStringList names;
-    QVarLengthArray<const KyPropertyGroup*, 16> visited;
-    for (const KyPropertyGroup* group = this; group && !visited.contains(group);
-         group = group->d->parent) {
-        visited.append(group);
-        names.prepend(group->objectName());
+    // Built in one string: every property that leaves for a tree still to be made asks this.
+    QVarLengthArray<const KyPropertyGroup*, 16> chain;
+    qsizetype length = 0;
+    for (const KyPropertyGroup* group = this; group && !chain.contains(group); group = group->d->parent) {
+        chain.append(group);
+        length += group->objectName().size() + 1;
     }
-    return names.join(QLatin1Char('/'));
+    QString path;
+    path.reserve(length);
+    for (qsizetype i = chain.size() - 1; i >= 0; --i) {
+        path += chain[i]->objectName();
+        if (i > 0)
+            path += QLatin1Char('/');
+    }
+    return path;
 }
 
 void KyPropertyGroup::collectAllPaths(QStringList& paths) const

@@ -72,6 +72,11 @@ KyPropertyGroup* KyPropertyGroupTree::getFirstChild() const
     return d->first;
 }
 
+bool KyPropertyGroupTree::isTopGroupName(const QString& path)
+{
+    return !path.isEmpty() && path != kyPropertyGroupTreeUngrouped && !path.contains(QLatin1Char('/'));
+}
+
 KyPropertyGroup* KyPropertyGroupTree::getPropertyGroup(const QString& path)
 {
     // The group of that name below group (or at the top), made when missing.
@@ -94,8 +99,10 @@ KyPropertyGroup* KyPropertyGroupTree::getPropertyGroup(const QString& path)
         return found;
     };
     // A path of one name is what nearly every property has: it is looked up without a list.
+    if (isTopGroupName(path))
+        return below(nullptr, path);
     if (!path.contains(QLatin1Char('/')))
-        return path.isEmpty() || path == kyPropertyGroupTreeUngrouped ? d->first : below(nullptr, path);
+        return d->first;
 
     QStringList names = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (!names.isEmpty() && names.constLast() == kyPropertyGroupTreeUngrouped)

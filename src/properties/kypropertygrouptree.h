@@ -28,6 +28,9 @@ public:
     // Hands every group its tree and makes sure each group is owned once and every walk ends.
     void postLoadFile(const KyInFile* file) override;
     void save(KyOutFile* file) const override;
+    // Whether path names one group at the top by itself, which is then the group's path in any
+    // tree; other paths (none, nested, ungrouped) are the tree's to read.
+    static bool isTopGroupName(const QString& path);
 
 public slots:
     // Null for the default tree.

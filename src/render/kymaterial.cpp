@@ -90,8 +90,7 @@ KyEnumProperty* KyMaterial::makeUVSetProperty()
     auto* uvSet = kyPropertyNew<KyEnumProperty>(QStringLiteral("UV Set"), false, false);
     uvSet->setLabel(tr("UV Set"));
     uvSet->addItem(tr("Default"));
-    uvSet->setPath(QStringLiteral("UV Maps"));
-    addPropertyToList(uvSet);
+    addPropertyToList(uvSet, QStringLiteral("UV Maps"));
     return uvSet;
 }
 

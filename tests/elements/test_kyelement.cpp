@@ -296,6 +296,48 @@ TEST(KyElementGroups, OneTreePerHierarchyAtItsRoot)
     hold.accept(QStringLiteral("Remove"));
 }
 
+TEST(KyElementGroups, APropertyAddedUnderAPathLiesWhereSettingThePathFirstPutsIt)
+{
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    struct Case
+    {
+        const char* path;
+        bool treeFirst;
+    };
+    const Case cases[] = {{"UV Maps", false},  {"UV Maps", true}, {"/Body/Arm/", false},
+                          {"Body//Arm", true}, {"", false},       {"", true},
+                          {"Ungrouped", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.path << (c.treeFirst ? " with its tree made" : " before its tree"));
+        const QString path = QString::fromLatin1(c.path);
+        // Each hierarchy has a property in a group of its own first, so the order of the groups
+        // shows too.
+        KyTestElement set(QStringLiteral("Set")), added(QStringLiteral("Added"));
+        for (KyTestElement* element : {&set, &added}) {
+            KyFloatProperty* first = kyTestFloat("First");
+            first->setPath(QStringLiteral("Before"));
+            element->addPropertyToList(first);
+            if (c.treeFirst)
+                element->getPropertyGroups();
+        }
+        KyFloatProperty* bySetting = kyTestFloat("P");
+        bySetting->setPath(path);
+        set.addPropertyToList(bySetting);
+        KyFloatProperty* byAdding = kyTestFloat("P");
+        added.addPropertyToList(byAdding, path);
+
+        EXPECT_EQ(byAdding->getOwner(), &added);
+        EXPECT_EQ(added.getProperty(1), byAdding);
+        EXPECT_EQ(byAdding->getPath(), bySetting->getPath());
+        EXPECT_EQ(byAdding->getGroup()->getTree(), added.getPropertyGroups());
+        EXPECT_EQ(added.getPropertyGroups()->getAllPaths(), set.getPropertyGroups()->getAllPaths());
+        const KyPropertyGroup* group = byAdding->getGroup();
+        EXPECT_EQ(group->getNumProperties(), bySetting->getGroup()->getNumProperties());
+        EXPECT_EQ(group->getProperty(group->getNumProperties() - 1), byAdding);
+    }
+}
+
 TEST(KyElementDataItems, OwnershipNamesAndRemoval)
 {
     KyTestElement element(QStringLiteral("Hip"));

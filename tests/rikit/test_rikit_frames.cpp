@@ -201,8 +201,10 @@ TEST(Buckets, ImageIndependentOfThreadsAndBucketSize)
 // Two layers of the same grid in one mesh, the red one first: a face of the second layer lies
 // exactly on the first's, so only the order of the triangles decides which shows. The grid mixes
 // triangles, squares and concave pentagons, and is large enough that its vertices, faces and
-// triangles are moved, cut and binned in many pieces on many threads.
-void layeredGrid()
+// triangles are moved, cut and binned in many pieces on many threads. Wavy, it shadows itself
+// where its light traces shadows, through the ray tracer's structure of every triangle, built on
+// as many threads.
+void layeredGrid(bool wavy = false, bool traced = false)
 {
     const int G = 130;
     std::vector<float> P, Cs;
@@ -210,7 +212,7 @@ void layeredGrid()
     for (int layer = 0; layer < 2; ++layer) {
         const RtInt first = RtInt(P.size() / 3);
         auto vertex = [&](float x, float y) {
-            P.insert(P.end(), {x, y, 6.0f});
+            P.insert(P.end(), {x, y, wavy ? 6.0f + 0.5f * std::sin(3 * x) * std::cos(2 * y) : 6.0f});
             Cs.insert(Cs.end(), {layer == 0 ? 1.0f : 0.0f, layer == 0 ? 0.0f : 1.0f, 0.0f});
             return RtInt(P.size() / 3 - 1);
         };
@@ -240,7 +242,22 @@ void layeredGrid()
                 }
             }
     }
-    distantLight(1, 0.3f, 0.4f, -1);
+    // Low over the waves, so that their crests stand in its way.
+    const float from[3] = {wavy ? 3.0f : 0.3f, 0.4f, -1};
+    if (traced) {
+        float intensity = 1, to[3] = {0, 0, 0}, bias = 0.05f;
+        const char* map = "raytrace";
+        RtToken lt[] = {(RtToken) "intensity", (RtToken) "from", (RtToken) "to", (RtToken) "shadowmap", (RtToken) "bias"};
+        RtPointer lv[] = {&intensity, const_cast<float*>(from), to, &map, &bias};
+        const std::string light = shader("shadowdistantlight");
+        RiLightSourceV((RtToken)light.c_str(), 5, lt, lv);
+        int on = 1;
+        RtToken vt[] = {(RtToken) "integer trace"};
+        RtPointer vv[] = {&on};
+        RiAttributeV((RtToken) "visibility", 1, vt, vv);
+    } else {
+        distantLight(1, from[0], from[1], from[2]);
+    }
     surface("kyplastic");
     RtToken t[] = {(RtToken) "P", (RtToken) "Cs"};
     RtPointer v[] = {P.data(), Cs.data()};
@@ -249,31 +266,38 @@ void layeredGrid()
 
 TEST(Buckets, ImageOfAManyPieceMeshIndependentOfThreadsWithTheFirstOfCoincidentFacesShown)
 {
-    auto frame = [] {
+    const auto frame = [](bool wavy, bool traced) {
         return pixelsOf(render(
             160, 120,
             [&] {
                 perspective(60);
                 bucketSize(16, 16);
             },
-            layeredGrid));
+            [wavy, traced] { layeredGrid(wavy, traced); }));
     };
-    std::vector<unsigned char> single;
-    {
-        ThreadsEnv one("1");
-        single = frame();
-    }
-    ASSERT_EQ(single.size(), size_t(160 * 120 * 4));
-    int covered = 0, second = 0;
-    for (size_t i = 0; i < single.size(); i += 4) {
-        covered += single[i + 3] > 0;
-        second += single[i + 1] > single[i];
-    }
-    EXPECT_GT(covered, 160 * 120 / 2);
-    EXPECT_EQ(second, 0) << "the later layer shows through";
-    for (const char* n : {"3", "7"}) {
-        ThreadsEnv threads(n);
-        EXPECT_EQ(frame(), single) << n << " threads";
+    for (const bool traced : {false, true}) {
+        SCOPED_TRACE(traced ? "wavy, shadows traced" : "flat");
+        std::vector<unsigned char> single;
+        {
+            ThreadsEnv one("1");
+            single = frame(traced, traced);
+        }
+        ASSERT_EQ(single.size(), size_t(160 * 120 * 4));
+        int covered = 0, second = 0;
+        for (size_t i = 0; i < single.size(); i += 4) {
+            covered += single[i + 3] > 0;
+            second += single[i + 1] > single[i];
+        }
+        EXPECT_GT(covered, 160 * 120 / 2);
+        EXPECT_EQ(second, 0) << "the later layer shows through";
+        if (traced) {
+            ThreadsEnv one("1");
+            EXPECT_NE(single, frame(true, false)) << "the waves shadow one another";
+        }
+        for (const char* n : {"3", "7"}) {
+            ThreadsEnv threads(n);
+            EXPECT_EQ(frame(traced, traced), single) << n << " threads";
+        }
     }
 }
 
