@@ -176,10 +176,8 @@ bool kyClickLink(const QTextBrowser* browser, const QString& title, const int& c
     const QPoint at = kyLinkOnScreen(browser, title);
     if (at.x() < 0)
         return false;
-    // Apart by more than a double click, so that each click is one of its own.
-    KyAppTest::waitFor([] { return false; }, QApplication::doubleClickInterval() + 100);
     const int before = clicks;
-    return kyClickAt(at) && KyAppTest::waitFor([&] { return clicks > before; }, 5000);
+    return kyClickApart(at) && KyAppTest::waitFor([&] { return clicks > before; }, 5000);
 }
 
 } // namespace
