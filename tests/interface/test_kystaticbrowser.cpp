@@ -260,7 +260,8 @@ TEST_F(KyStaticBrowserTest, AServerThatNeverAnswersEndsAsAFailedDownloadWhileThe
     EXPECT_TRUE(page.toPlainText().isEmpty());
     // The image's place stays empty.
     EXPECT_EQ(browser->toPlainText().remove(QChar::ObjectReplacementCharacter).simplified(), QStringLiteral("Picture here"));
-    // Rendering again asks nothing of the server, and nothing is stored.
+    // Rendering again asks nothing of the server, and nothing is stored: a short look for a
+    // request that should not come.
     kyBrowserScript(QStringLiteral("browser.setText(browser.getText(), '')"));
     KyAppTest::waitFor([] { return false; }, 300);
     QStringList paths = kyPaths(server);
