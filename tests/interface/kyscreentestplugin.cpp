@@ -397,7 +397,7 @@ QString kyLiveReport(KyMainWindow* window)
         }
     }
     // The popup lists open now (a combo box's list, a completion), the widget with the keyboard,
-    // and how far apart two clicks may be to make a double click.
+    // how far apart two clicks may be to make a double click, and the active window.
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top->isVisible() && top->windowType() == Qt::Popup && !qobject_cast<QMenu*>(top))
             text += kyLiveLine("popup", QLatin1String(top->metaObject()->className()), top, top->rect());
@@ -407,6 +407,11 @@ QString kyLiveReport(KyMainWindow* window)
         text += kyLiveLine("focus", QLatin1String(focus->metaObject()->className()), focus, focus->rect(), edit ? edit->text() : QString());
     }
     text += QStringLiteral("doubleclick %1\n").arg(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    // The window that has the keyboard: "main" for the main window.
+    QWidget* active = QApplication::activeWindow();
+    text += QStringLiteral("active %1\n")
+                .arg(active == window ? QStringLiteral("main")
+                                      : active ? active->windowTitle().replace(QLatin1Char(' '), QLatin1Char('_')) : QStringLiteral("-"));
     if (kyUndoStack)
         text += QStringLiteral("undo %1\n").arg(kyUndoStack->getUndoCaption().simplified().replace(QLatin1Char(' '), QLatin1Char('_')));
     return text;

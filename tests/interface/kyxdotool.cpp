@@ -200,8 +200,11 @@ bool kyDragWithPointer(QPoint from, QPoint to)
     std::atomic<bool> done{false};
     std::atomic<bool> sent{true};
     std::thread steps([&]() {
+        // A move is waited for only while no button is held, since a drag may put the pointer back.
+        bool held = false;
         const auto move = [&](QPoint at) {
-            return kyXdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())});
+            return held ? kyXdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())})
+                        : kyXdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())});
         };
         // The waits are for the pace only: a step whose event does not come goes on when the
         // time is up, as a hand would.
@@ -219,12 +222,14 @@ bool kyDragWithPointer(QPoint from, QPoint to)
             }
             const int before = seen.presses;
             ok = kyXdotool({QStringLiteral("mousedown"), QStringLiteral("1")}) && ok;
+            held = true;
             kyCountPassed(seen.presses, before, 5000);
         } else {
             // The other program's drag runs once it has taken the press: until then a move
             // reaches it alone, so the first one over this program's windows is made again, a
             // pixel on, until the drag comes in.
             ok = move(from) && kyXdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+            held = true;
             for (int tries = 0; ok && tries < 20 && !moveSeen(to + QPoint(tries % 2, 0), 500); ++tries) {
             }
         }

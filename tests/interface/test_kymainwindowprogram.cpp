@@ -1034,8 +1034,11 @@ TEST(KavStudioMainWindow, AClickSelectsTheChestTheRingBendsItAndACtrlAltDragOrbi
     ASSERT_NE(grip, QPoint(-1, -1));
     ASSERT_TRUE(moveTo(grip));
     ASSERT_TRUE(xdo({QStringLiteral("mousedown"), QStringLiteral("1")}));
-    for (int step = 1; step <= 6; ++step)
-        ASSERT_TRUE(moveTo(QPointF(grip) + along * (6.0 * step)));
+    // Not waited for while the button is held: a drag may put the pointer back.
+    for (int step = 1; step <= 6; ++step) {
+        const QPoint at = (QPointF(grip) + along * (6.0 * step)).toPoint();
+        ASSERT_TRUE(xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}));
+    }
     ASSERT_TRUE(xdo({QStringLiteral("mouseup"), QStringLiteral("1")}));
     ASSERT_TRUE(waitUntil([&]() { return !logLinesWith(home, QStringLiteral("undo Rotate")).isEmpty(); }, 20000))
         << KyTestHome::readFile(home + QStringLiteral("/log.txt")).toStdString();

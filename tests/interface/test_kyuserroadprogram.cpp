@@ -143,9 +143,14 @@ public:
     }
 
     QString tool(const QStringList& arguments) const { return display.tool(QStringLiteral("xdotool"), arguments); }
-    // The pointer there once the server has moved it.
+    // The pointer there once the server has moved it; xdotool's wait would last for good where
+    // the pointer is already.
     void moveTo(const QPoint& at) const
     {
+        const QRegularExpressionMatch where =
+            QRegularExpression(QStringLiteral("x:(-?\\d+) y:(-?\\d+)")).match(tool({QStringLiteral("getmouselocation")}));
+        if (where.hasMatch() && QPoint(where.captured(1).toInt(), where.captured(2).toInt()) == at)
+            return;
         tool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())});
     }
     // The clicks of a multiple click are as far apart as a hand's, well within the double-click time.
@@ -159,21 +164,26 @@ public:
     {
         moveTo(from);
         tool({QStringLiteral("mousedown"), QStringLiteral("1")});
-        // Six steps a hand's pace apart, so that the program sees a drag and not one jump.
+        // Six steps a hand's pace apart, so that the program sees a drag and not one jump; not
+        // waited for, since a drag may put the pointer back where it was pressed.
         for (int i = 1; i <= 6; ++i) {
-            moveTo(from + (to - from) * i / 6);
+            const QPoint at = from + (to - from) * i / 6;
+            tool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
             QThread::msleep(60);
         }
         tool({QStringLiteral("mouseup"), QStringLiteral("1")});
     }
     void key(const QString& keys) const { tool({QStringLiteral("key"), keys}); }
     void type(const QString& text) const { tool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text}); }
-    // The main window in front and with the keyboard, as after the user's last click on it: the
-    // keys sent next reach the program after the focus has.
-    void focusMain() const
+    // The main window in front and with the keyboard, as after the user's last click on it: once
+    // the program has made it its active window, with no dialog in front of it.
+    bool focusMain()
     {
         tool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-        tool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        return waitLive([](const QString& r) {
+            return kyLiveValue(r, QStringLiteral("active")) == QLatin1String("main") &&
+                   !kyLiveItem(r, QStringLiteral("modal"), QStringLiteral(".*")).found;
+        });
     }
     // Clicks a menu title and then its entry, as the live report places them.
     bool menu(const QString& title, const QStringList& entries)
@@ -182,15 +192,28 @@ public:
         if (!item.found)
             return false;
         click(item.rect.center());
+        // Where the pointer rests on an entry whose sub-menu is to open.
+        QPoint rest(-1, -1);
         for (const QString& entry : entries) {
             KyLiveItem found;
-            if (!waitLive([&](const QString& r) { return (found = kyLiveItem(r, QStringLiteral("menuitem"), entry)).found; }, 10000))
+            int nudges = 0;
+            const bool shown = waitLive(
+                [&](const QString& r) {
+                    if ((found = kyLiveItem(r, QStringLiteral("menuitem"), entry)).found)
+                        return true;
+                    // A resting hand still moves a pixel now and then; the sub-menu opens after
+                    // its delay.
+                    if (rest.x() >= 0)
+                        moveTo(rest + QPoint(++nudges % 2, 0));
+                    return false;
+                },
+                10000);
+            if (!shown)
                 return false;
             if (&entry != &entries.last()) {
-                // A sub-menu opens when the pointer rests on its entry: the next entry's wait
-                // sees it open.
                 moveTo(found.rect.center());
-                moveTo(found.rect.center() + QPoint(10, 0));
+                rest = found.rect.center() + QPoint(10, 0);
+                moveTo(rest);
                 continue;
             }
             click(found.rect.center());
@@ -349,7 +372,7 @@ TEST(KavStudioUserRoad, EnterInARenderSettingsSizeFieldCommitsTheFieldAndTheDial
     KyRoad road(QStringLiteral("rendersize"));
     ASSERT_FALSE(road.display.display().isEmpty());
     ASSERT_TRUE(road.start());
-    road.focusMain();
+    ASSERT_TRUE(road.focusMain());
     road.key(QStringLiteral("ctrl+shift+r"));
     ASSERT_TRUE(road.waitModal(QStringLiteral("Render_Settings")));
     // A size of one's own: the "Custom" preset, the one after the view's own shape.
@@ -410,7 +433,7 @@ TEST(KavStudioUserRoad, SaveLastRenderProposesAFreeNameAndTheTypedExtensionChoos
     QDir(pictures).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(pictures));
     ASSERT_TRUE(road.start());
-    road.focusMain();
+    ASSERT_TRUE(road.focusMain());
     road.key(QStringLiteral("ctrl+r"));
     ASSERT_TRUE(waitUntil([&]() { return QFileInfo::exists(road.home + QStringLiteral("/temp/render/r.png")); }, 60000));
     ASSERT_TRUE(road.waitLive([](const QString& r) { return !kyLiveItem(r, QStringLiteral("modal"), QStringLiteral(".*")).found; }));
@@ -499,8 +522,11 @@ TEST(KavStudioUserRoad, ALoadedFigureIsPosedInThePosingPaneAndItsPosePresetPutsT
     road.click(item.rect.center());
     ASSERT_TRUE(road.waitLive([&](const QString& r) { return (item = kyLiveItem(r, QStringLiteral("libfile"), QStringLiteral("boxman"))).found; }));
     road.click(item.rect.center(), 2);
-    ASSERT_TRUE(road.waitLive([](const QString& r) { return kyLiveValue(r, QStringLiteral("primary")).startsWith(QLatin1String("boxman")); }))
-        << road.last.toStdString();
+    // Loaded once the figure is the selection and the load's progress has gone.
+    ASSERT_TRUE(road.waitLive([](const QString& r) {
+        return kyLiveValue(r, QStringLiteral("primary")).startsWith(QLatin1String("boxman")) &&
+               !kyLiveItem(r, QStringLiteral("modal"), QStringLiteral(".*")).found;
+    })) << road.last.toStdString();
 
     // The posing pane from View > Tabs: its chest dot selects the chest, a drag down bends it.
     ASSERT_TRUE(road.menu(QStringLiteral("View"), {QStringLiteral("Tabs"), QStringLiteral("Posivex")}));
@@ -546,14 +572,14 @@ TEST(KavStudioUserRoad, ALoadedFigureIsPosedInThePosingPaneAndItsPosePresetPutsT
         << "the saved preset shows in its folder: " << road.last.toStdString();
 
     // Back to the rest pose; a double-click on the preset bends the chest again, in one step.
-    road.focusMain();
+    ASSERT_TRUE(road.focusMain());
     road.key(QStringLiteral("ctrl+z"));
     ASSERT_TRUE(road.waitLive([](const QString& r) { return std::abs(kyBend(r, QStringLiteral("chest"))) < 0.01; }));
     road.click(item.rect.center(), 2);
     ASSERT_TRUE(road.waitLive([](const QString& r) { return std::abs(kyBend(r, QStringLiteral("chest")) - 30.0) < 0.01; }))
         << road.last.toStdString();
     road.screenshot(QStringLiteral("preset-applied.png"));
-    road.focusMain();
+    ASSERT_TRUE(road.focusMain());
     road.key(QStringLiteral("ctrl+z"));
     ASSERT_TRUE(road.waitLive([](const QString& r) { return std::abs(kyBend(r, QStringLiteral("chest"))) < 0.01; }))
         << "one undo step takes the whole preset back";
@@ -629,7 +655,7 @@ TEST(KavStudioUserRoad, HelpSaysWhatIsMissingAndTheStartOffersNoTutorialsWhenThe
     kyOfferTutorials();
     ASSERT_TRUE(road.start());
     EXPECT_TRUE(processWindows(road.display, road.program.processId(), QStringLiteral("Tutorial")).isEmpty());
-    road.focusMain();
+    ASSERT_TRUE(road.focusMain());
     road.key(QStringLiteral("F1"));
     ASSERT_TRUE(road.waitModal(QStringLiteral("KAV_Studio_Help")));
     EXPECT_TRUE(road.last.contains(QStringLiteral("No_help_is_installed"))) << road.last.toStdString();
@@ -735,7 +761,7 @@ TEST(KavStudioUserRoad, TheFirstClickOnChooseChoosesTheFolderTyped)
     ASSERT_TRUE(QDir().mkpath(target));
     ASSERT_TRUE(QDir().mkpath(road.home + QStringLiteral("/more/targets")));
     ASSERT_TRUE(road.start());
-    road.focusMain();
+    ASSERT_TRUE(road.focusMain());
     road.key(QStringLiteral("F2"));
     ASSERT_TRUE(road.waitModal(QStringLiteral("Preferences")));
     const KyLiveItem tab = kyLiveItem(road.last, QStringLiteral("tab"), QStringLiteral("Directories"));
