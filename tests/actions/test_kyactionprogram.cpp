@@ -242,7 +242,6 @@ TEST(KavStudioActions, EscapeStopsTheContentSearchOfAScriptAtTheNextFolder)
         << KyTestHome::readFile(log).toStdString();
     const QString dialog = KyTestProgram::findWindow(*program, QStringLiteral("^Search for content directories$"));
     ASSERT_FALSE(dialog.isEmpty()) << KyTestHome::readFile(log).toStdString();
-    KyTestProgram::idle(*program, 500);
     ASSERT_TRUE(KyTestProgram::focusWindow(*program, dialog));
     QElapsedTimer clock;
     clock.start();

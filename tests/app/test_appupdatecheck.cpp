@@ -380,11 +380,7 @@ TEST(KyAppUpdateDialog, RealClicksChooseTheFrequencyAndOKStoresIt)
                               QStringLiteral("LastUpdateCheck=") + QDate::currentDate().toString(Qt::TextDate)});
     KyAppTestCore core({}, true, false);
     EXPECT_TRUE(core.run([&]() {
-        const auto clickAt = [](const QWidget* widget, QPoint local) {
-            // Apart by more than a double click, so that each click is one of its own.
-            KyAppTest::waitFor([]() { return false; }, QApplication::doubleClickInterval() + 100);
-            return kyClickAt(widget->mapToGlobal(local));
-        };
+        const auto clickAt = [](const QWidget* widget, QPoint local) { return kyClickApart(widget->mapToGlobal(local)); };
         const struct
         {
             const char* choice;

@@ -270,12 +270,13 @@ TEST(KyComponentsRoad, AClickSelectsTheChestItsBendSliderBendsTheFigureAndUndoPu
             return slider->isVisible() && (QRegion(slider->getSliderRect()) - slider->visibleRegion()).isEmpty();
         };
         ASSERT_TRUE(kyMoveTo(list->viewport()->mapToGlobal(list->viewport()->rect().center())));
+        // Each turn of the wheel waits for the list to move the slider, or to show it whole.
         for (int turn = 0; turn < 60 && !sliderShows(); ++turn) {
+            const QPoint at = slider->mapToGlobal(QPoint());
             ASSERT_TRUE(kyXdotool({QStringLiteral("click"), QStringLiteral("5")}));
-            KyAppTest::waitFor([]() { return false; }, 50);
+            KyAppTest::waitFor([&]() { return slider->mapToGlobal(QPoint()) != at || sliderShows(); }, 2000);
         }
         ASSERT_TRUE(sliderShows());
-        KyAppTest::waitFor([]() { return false; }, 300);
         const QPoint press = slider->mapToGlobal(slider->getSliderRect().center());
         // The screen the drag starts from, for the reader of a failed run.
         kyScreen(QStringLiteral("road-selected.png"));

@@ -175,8 +175,11 @@ TEST(KyContentTrees, TheTimerRefreshesWhatChangedOnDiskWhileAutoRefreshIsOn)
         ASSERT_EQ(switched.count(), 1);
         EXPECT_FALSE(switched.first().first().toBool());
         EXPECT_FALSE(kyApp->getAppSettingsMgr()->getBoolValue(QStringLiteral("ContentRefresh"), true));
+        // A check twenty times a second from here: a short look spans twenty of its periods, and a
+        // timer left running after the switch would take the new interval and refresh.
+        content->setRefreshInterval(50);
         ASSERT_TRUE(KyTestHome::writeFile(KyAppTest::home() + QStringLiteral("/library/never.kav"), "scene"));
-        files.wait(11000);
+        files.wait(1000);
         EXPECT_EQ(files.count(), 1);
     }));
     EXPECT_TRUE(ran);

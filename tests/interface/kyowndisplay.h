@@ -47,7 +47,14 @@ public:
             m_manager.setProcessEnvironment(environment());
             m_manager.start(QStringLiteral("openbox"), {});
             m_manager.waitForStarted(5000);
-            QThread::msleep(1000);
+            // Managed from the moment the manager names itself on the screen's root window.
+            waitUntil(
+                [&]() {
+                    bool ran = false;
+                    tool(QStringLiteral("wmctrl"), {QStringLiteral("-m")}, &ran);
+                    return ran || m_manager.state() != QProcess::Running;
+                },
+                10000);
         }
     }
     ~KyOwnDisplay()

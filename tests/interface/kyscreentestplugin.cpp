@@ -35,7 +35,6 @@
 #include "opengl/kyviewportmgr.h"
 #include "style/kystyle.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QSaveFile>
@@ -43,6 +42,8 @@
 #include <QtGui/QMatrix4x4>
 #include <QtGui/QOpenGLContext>
 #include <QtGui/QPainter>
+#include <QtGui/QStyleHints>
+#include <QtGui/QWindow>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
 #include <QtOpenGL/QOpenGLVersionFunctionsFactory>
 #include <QtWidgets/QAbstractButton>
@@ -395,6 +396,22 @@ QString kyLiveReport(KyMainWindow* window)
                             .arg(node->getZRotControl()->getValue(), 0, 'f', 2);
         }
     }
+    // The popup lists open now (a combo box's list, a completion), the widget with the keyboard,
+    // how far apart two clicks may be to make a double click, and the active window.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && top->windowType() == Qt::Popup && !qobject_cast<QMenu*>(top))
+            text += kyLiveLine("popup", QLatin1String(top->metaObject()->className()), top, top->rect());
+    }
+    if (QWidget* focus = QApplication::focusWidget()) {
+        const auto* edit = qobject_cast<QLineEdit*>(focus);
+        text += kyLiveLine("focus", QLatin1String(focus->metaObject()->className()), focus, focus->rect(), edit ? edit->text() : QString());
+    }
+    text += QStringLiteral("doubleclick %1\n").arg(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    // The window that has the keyboard: "main" for the main window.
+    QWidget* active = QApplication::activeWindow();
+    text += QStringLiteral("active %1\n")
+                .arg(active == window ? QStringLiteral("main")
+                                      : active ? active->windowTitle().replace(QLatin1Char(' '), QLatin1Char('_')) : QStringLiteral("-"));
     if (kyUndoStack)
         text += QStringLiteral("undo %1\n").arg(kyUndoStack->getUndoCaption().simplified().replace(QLatin1Char(' '), QLatin1Char('_')));
     return text;
@@ -418,7 +435,7 @@ public slots:
     }
 
     // Opens the dialog of each command in turn, as its menu entry does: an action's class name,
-    // or "import:<path>" for the import of a file. Once a dialog has shown for a while, its line
+    // or "import:<path>" for the import of a file. Once a dialog has settled on the screen, its line
     // "dialog <command> <title>|<undersized controls>" goes to the temp folder's "dialogs.txt"
     // and the dialog is cancelled; a command that showed none writes "dialog <command> |none".
     // The file ends with "done".
@@ -507,31 +524,42 @@ private:
             return;
         const QString command = m_walk.takeFirst();
         m_command = command;
-        // Every dialog the command shows, one after the other, is looked at once it has shown
-        // for a while, and cancelled; the check runs from the dialog's own event loop, while the
-        // command waits for it.
+        // Every dialog the command shows, one after the other, is looked at once it is on the
+        // screen and two looks in a row found its place and its undersized controls alike, and
+        // is then cancelled; the check runs from the dialog's own event loop, while the command
+        // waits for it.
         auto seen = std::make_shared<QList<QPointer<QWidget>>>();
-        auto shownAt = std::make_shared<QElapsedTimer>();
+        auto previous = std::make_shared<QString>();
         QTimer watch;
-        connect(&watch, &QTimer::timeout, this, [this, seen, shownAt]() {
+        connect(&watch, &QTimer::timeout, this, [this, seen, previous]() {
             QWidget* dialog = QApplication::activeModalWidget();
-            if (!dialog || !dialog->isVisible() || seen->contains(dialog)) {
-                shownAt->invalidate();
+            const QWindow* handle = dialog ? dialog->windowHandle() : nullptr;
+            if (!dialog || !dialog->isVisible() || seen->contains(dialog) || !handle || !handle->isExposed()) {
+                previous->clear();
                 return;
             }
-            if (!shownAt->isValid())
-                shownAt->start();
-            if (shownAt->elapsed() < 700)
+            const QString undersized = kyScreenUndersized(dialog).join(QLatin1Char(' '));
+            const QRect at = dialog->geometry();
+            const QString look = QStringLiteral("%1 %2 %3 %4 %5 %6")
+                                     .arg(quintptr(dialog))
+                                     .arg(at.x())
+                                     .arg(at.y())
+                                     .arg(at.width())
+                                     .arg(at.height())
+                                     .arg(undersized);
+            if (look != *previous) {
+                *previous = look;
                 return;
-            shownAt->invalidate();
+            }
+            previous->clear();
             seen->append(dialog);
-            m_walked += QStringLiteral("dialog %1 %2|%3\n").arg(m_command, dialog->windowTitle(), kyScreenUndersized(dialog).join(QLatin1Char(' ')));
+            m_walked += QStringLiteral("dialog %1 %2|%3\n").arg(m_command, dialog->windowTitle(), undersized);
             if (auto* modal = qobject_cast<QDialog*>(dialog))
                 modal->reject();
             else
                 dialog->close();
         });
-        watch.start(100);
+        watch.start(50);
         if (command.startsWith(QLatin1String("import:"))) {
             kyApp->getImportMgr()->readFile(command.mid(7));
         } else if (KyAction* action = kyApp->getInterface()->getActionMgr()->findAction(command)) {
@@ -540,7 +568,7 @@ private:
         watch.stop();
         if (seen->isEmpty())
             m_walked += QStringLiteral("dialog %1 |none\n").arg(command);
-        QTimer::singleShot(300, this, &KyScreenTestPane::walkNext);
+        QTimer::singleShot(0, this, &KyScreenTestPane::walkNext);
     }
 
     bool m_scheduled = false;

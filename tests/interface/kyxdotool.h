@@ -16,6 +16,13 @@ QPoint kyPointerLocation();
 bool kyMoveTo(QPoint global);
 // Moves the pointer to the screen point and clicks the left button there.
 bool kyClickAt(QPoint global);
+// The same for a click meant as one of its own: one near the last such click waits out this
+// process's double-click time first (one farther away is never part of a double click).
+bool kyClickApart(QPoint global);
+// Puts the pointer on the screen point, which lies on the widget, and waits until the widget has it:
+// until the X server sends the pointer there, which is once the widget's window is in place and
+// nothing of this program covers it. False when that did not come in time.
+bool kyPointerOnto(QWidget* widget, QPoint global);
 // Where the X server has the window on the screen, as xdotool reports it; null when it cannot tell.
 QRect kyWindowGeometry(quintptr window);
 

@@ -147,7 +147,8 @@ TEST_F(KyColorWgtTest, ARightPressOnAnotherSwatchEndsTheRunningEntryFirst)
     auto* second = new KyColorWgt(QColor(1, 2, 3), window.get());
     second->setFixedSize(90, KyEditorSizes::rowHeight);
     window->layout()->addWidget(second);
-    QTest::qWait(50);
+    // The layout shows what it was given from the event loop.
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return second->isVisible() && second->width() == 90; }));
     QSignalSpy firstEnds(swatch, &KyColorWgt::editEnd);
     QSignalSpy secondStarts(second, &KyColorWgt::editStart);
     rightClick(5);

@@ -728,10 +728,10 @@ TEST(KyHierarchyView, RealDragsReparentRowsAndRefuseOtherProgramsNodes)
         pane.raise();
         view->refresh();
         pane.expandAll();
-        KyAppTest::waitFor([]() { return false; }, 300);
         const auto centre = [&](KyNode* node) {
             return view->viewport()->mapToGlobal(view->visualItemRect(kyRowOf(view, node)).center());
         };
+        ASSERT_TRUE(kyPointerOnto(view->viewport(), centre(scene.prop))) << "the pane is not where the drags go";
 
         // A row of this view onto another: re-parented, in one step.
         kyUndoStack->clearAll();

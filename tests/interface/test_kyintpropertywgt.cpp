@@ -110,7 +110,8 @@ TEST_F(KyIntPropertyWgtTest, AnUnclampedHugeValueKeepsThePreviousRangeAndDiffere
     EXPECT_EQ(slider()->getMax(), 8);
     count->setIsClamped(false);
     count->setValue(50000000);
-    QTest::qWait(150);
+    // The editor follows the property from the event loop.
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return slider()->getValue() == 50000000; }));
     EXPECT_FALSE(slider()->isClamped());
     EXPECT_EQ(slider()->getMin(), 2);
     EXPECT_EQ(slider()->getMax(), 8);

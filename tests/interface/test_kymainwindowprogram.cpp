@@ -173,6 +173,16 @@ double patchBrightness(const QImage& image, const QPoint& at)
     return sum / 25.0;
 }
 
+// The lines of a log that begin with the prefix.
+QStringList logLinesWith(const QString& home, const QString& prefix)
+{
+    QStringList found;
+    for (const QString& line : KyTestProgram::lines(QString::fromUtf8(KyTestHome::readFile(home + QStringLiteral("/log.txt")))))
+        if (line.startsWith(prefix))
+            found << line;
+    return found;
+}
+
 } // namespace
 
 TEST(KavStudioMainWindow, TheFirstScreenShowsMenusPaneAndADrawingView)
@@ -687,6 +697,7 @@ TEST(KavStudioMainWindow, ARenderToANewWindowComesToTheFrontUnderAWindowManager)
                                       "    App.getRenderMgr().renderStarting.connect(function () {\n"
                                       "        view.setBackground(new Color(0x30, 0x40, 0xC0));\n"
                                       "    });\n"
+                                      "    App.log('ready');\n"
                                       "});\n"));
     QProcess program;
     program.setProcessEnvironment(display.environment());
@@ -697,17 +708,26 @@ TEST(KavStudioMainWindow, ARenderToANewWindowComesToTheFrontUnderAWindowManager)
     const auto renderWindow = [&]() {
         return processWindows(display, program.processId(), QStringLiteral("^Render$")).value(0);
     };
-    // The main window is the active one, as after the user's last click on it; Ctrl+R renders.
-    QThread::msleep(1500);
+    // Once the script has set the render up, the main window is the active one, as after the
+    // user's last click on it, and has the keyboard; Ctrl+R renders.
+    ASSERT_TRUE(waitUntil([&]() { return !logLinesWith(home, QStringLiteral("ready")).isEmpty(); }, 60000));
     display.tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-    QThread::msleep(500);
+    display.tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     display.tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("ctrl+r")});
-    // The render is over once its picture is saved; the renderer's progress closes right after.
+    // The render is over once its picture is saved and the renderer's progress, which closes
+    // right after, is gone: the program shows no window but the main one and the render window.
     const QDir renders(home + QStringLiteral("/temp/render"));
     ASSERT_TRUE(waitUntil([&]() { return !renders.entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty(); }, 60000));
-    QThread::msleep(2000);
     QString render;
-    ASSERT_TRUE(waitUntil([&]() { return !(render = renderWindow()).isEmpty(); }, 30000));
+    QStringList shown;
+    ASSERT_TRUE(waitUntil(
+        [&]() {
+            render = renderWindow();
+            shown = processWindows(display, program.processId(), QStringLiteral("."));
+            return !render.isEmpty() && shown.size() == 2 && shown.contains(window) && shown.contains(render);
+        },
+        30000))
+        << shown.join(QLatin1Char(' ')).toStdString();
 
     // The window manager stacks it above the main window and gives it the focus.
     const auto stacking = [&]() {
@@ -737,12 +757,17 @@ TEST(KavStudioMainWindow, ARenderToANewWindowComesToTheFrontUnderAWindowManager)
         10000))
         << active.toStdString() << " is active, not the render window " << render.toStdString();
 
-    // On the screen, the middle of the render window shows the render.
-    QThread::msleep(500);
+    // On the screen, the middle of the render window shows the render, once it is drawn.
     const QString info = display.tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), render});
     const QRect frame = windowGeometry(info);
     ASSERT_GT(frame.width(), 50) << info.toStdString();
-    const QImage screen = display.screenshot(home + QStringLiteral("/render-window.png"));
+    QImage screen;
+    waitUntil(
+        [&]() {
+            screen = display.screenshot(home + QStringLiteral("/render-window.png"));
+            return !screen.isNull() && near(QColor(screen.pixel(frame.center())), QColor(0x20, 0xC0, 0x40));
+        },
+        10000);
     ASSERT_FALSE(screen.isNull());
     EXPECT_TRUE(near(QColor(screen.pixel(frame.center())), QColor(0x20, 0xC0, 0x40)))
         << QColor(screen.pixel(frame.center())).name().toStdString();
@@ -838,16 +863,6 @@ QPoint emptyPoint(const QImage& screen, const QRect& inside, int distance)
     return QPoint(-1, -1);
 }
 
-// The lines of a log that begin with the prefix.
-QStringList logLinesWith(const QString& home, const QString& prefix)
-{
-    QStringList found;
-    for (const QString& line : KyTestProgram::lines(QString::fromUtf8(KyTestHome::readFile(home + QStringLiteral("/log.txt")))))
-        if (line.startsWith(prefix))
-            found << line;
-    return found;
-}
-
 } // namespace
 
 // The user's road in the view: a figure opened from the command line, looked at through a scene
@@ -930,7 +945,6 @@ TEST(KavStudioMainWindow, AClickSelectsTheChestTheRingBendsItAndACtrlAltDragOrbi
     const auto xdo = [&](const QStringList& arguments) {
         bool ran = false;
         display.tool(QStringLiteral("xdotool"), arguments, &ran);
-        QThread::msleep(80);
         return ran;
     };
     const auto pointer = [&]() {
@@ -938,9 +952,12 @@ TEST(KavStudioMainWindow, AClickSelectsTheChestTheRingBendsItAndACtrlAltDragOrbi
                                                   .match(display.tool(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")}));
         return match.hasMatch() ? QPoint(match.captured(1).toInt(), match.captured(2).toInt()) : QPoint(-1, -1);
     };
+    // The pointer there once the server has moved it.
     const auto moveTo = [&](QPointF at) {
-        return xdo({QStringLiteral("mousemove"), QString::number(qRound(at.x())), QString::number(qRound(at.y()))});
+        return xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(qRound(at.x())), QString::number(qRound(at.y()))});
     };
+    // The program's windows on the screen, its menus among them.
+    const auto shownWindows = [&]() { return processWindows(display, program.processId(), QString()).size(); };
 
     // The chest, found by its colour on the screen, once the view shows it.
     QImage shot;
@@ -1017,8 +1034,11 @@ TEST(KavStudioMainWindow, AClickSelectsTheChestTheRingBendsItAndACtrlAltDragOrbi
     ASSERT_NE(grip, QPoint(-1, -1));
     ASSERT_TRUE(moveTo(grip));
     ASSERT_TRUE(xdo({QStringLiteral("mousedown"), QStringLiteral("1")}));
-    for (int step = 1; step <= 6; ++step)
-        ASSERT_TRUE(moveTo(QPointF(grip) + along * (6.0 * step)));
+    // Not waited for while the button is held: a drag may put the pointer back.
+    for (int step = 1; step <= 6; ++step) {
+        const QPoint at = (QPointF(grip) + along * (6.0 * step)).toPoint();
+        ASSERT_TRUE(xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}));
+    }
     ASSERT_TRUE(xdo({QStringLiteral("mouseup"), QStringLiteral("1")}));
     ASSERT_TRUE(waitUntil([&]() { return !logLinesWith(home, QStringLiteral("undo Rotate")).isEmpty(); }, 20000))
         << KyTestHome::readFile(home + QStringLiteral("/log.txt")).toStdString();
@@ -1039,8 +1059,9 @@ TEST(KavStudioMainWindow, AClickSelectsTheChestTheRingBendsItAndACtrlAltDragOrbi
 
     // Edit > Undo, from the keyboard, puts the head back.
     display.tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    const qsizetype closed = shownWindows();
     ASSERT_TRUE(xdo({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("alt+e")}));
-    QThread::msleep(300);
+    ASSERT_TRUE(waitUntil([&]() { return shownWindows() > closed; }, 20000)) << "the Edit menu did not open";
     ASSERT_TRUE(xdo({QStringLiteral("key"), QStringLiteral("u")}));
     ASSERT_TRUE(waitUntil([&]() { return logLinesWith(home, QStringLiteral("undo ")).size() >= 2; }, 20000));
     EXPECT_TRUE(logLinesWith(home, QStringLiteral("undo ")).last().contains(QStringLiteral("| Bend 0 |")))
@@ -1061,9 +1082,7 @@ TEST(KavStudioMainWindow, AClickSelectsTheChestTheRingBendsItAndACtrlAltDragOrbi
     ASSERT_TRUE(moveTo(press));
     ASSERT_TRUE(xdo({QStringLiteral("keydown"), QStringLiteral("ctrl+alt")}));
     ASSERT_TRUE(xdo({QStringLiteral("mousedown"), QStringLiteral("1")}));
-    QThread::msleep(300);
     ASSERT_TRUE(xdo({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("100"), QStringLiteral("0")}));
-    QThread::msleep(300);
     ASSERT_TRUE(xdo({QStringLiteral("mouseup"), QStringLiteral("1")}));
     ASSERT_TRUE(xdo({QStringLiteral("keyup"), QStringLiteral("ctrl+alt")}));
     ASSERT_TRUE(waitUntil([&]() { return logLinesWith(home, QStringLiteral("undo ")).size() > before; }, 20000));
@@ -1104,6 +1123,7 @@ TEST(KavStudioMainWindow, RenamingARowOfTheScenePaneWarnsOnlyOfATakenLabel)
                                       "add('Alpha');\n"
                                       "add('Beta');\n"
                                       "MainWindow.getPaneMgr().showPane('KyScreenTestPane');\n"
+                                      "MainWindow.getPaneMgr().findPane('KyScreenTestPane').watch();\n"
                                       "MainWindow.getPaneMgr().showPane('KyHierarchyPane');\n"));
     QProcess program;
     QProcessEnvironment environment = display.environment();
@@ -1129,7 +1149,6 @@ TEST(KavStudioMainWindow, RenamingARowOfTheScenePaneWarnsOnlyOfATakenLabel)
     const auto xdo = [&](const QStringList& arguments) {
         bool ran = false;
         display.tool(QStringLiteral("xdotool"), arguments, &ran);
-        QThread::msleep(80);
         return ran;
     };
     const auto errorWindows = [&]() {
@@ -1138,23 +1157,46 @@ TEST(KavStudioMainWindow, RenamingARowOfTheScenePaneWarnsOnlyOfATakenLabel)
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     };
     const auto labelLines = [&]() { return logLinesWith(home, QStringLiteral("label ")); };
+    // The plug-in's live report, each newer than the one before.
+    int seq = 0;
+    QString live;
+    const auto waitLive = [&](const std::function<bool()>& done) {
+        return waitUntil(
+            [&]() {
+                live = KyScreenReport::newerLive(home + QStringLiteral("/temp/live.txt"), seq);
+                return done();
+            },
+            10000);
+    };
+    // The row's editor has the keyboard.
+    const auto editing = [&]() {
+        const KyScreenReport::KyLiveItem focus = KyScreenReport::kyLiveItem(live, QStringLiteral("focus"), QStringLiteral(".*LineEdit"));
+        return focus.found && focus.rect.top() <= alpha.y() && alpha.y() <= focus.rect.bottom();
+    };
+    ASSERT_TRUE(waitLive([&]() { return !KyScreenReport::kyLiveValue(live, QStringLiteral("doubleclick")).isEmpty(); }));
+    // Clicks apart by more than the program's double-click time, and no more than needed.
+    const int apart = KyScreenReport::kyLiveValue(live, QStringLiteral("doubleclick")).toInt() + 100;
     // A click on no row, which leaves nothing selected, a click on Alpha's row, a second one apart
     // from it by more than a double click, and the text typed over the label in the editor that
     // opens, then Return.
     const auto renameAlpha = [&](const QString& text) {
-        return xdo({QStringLiteral("mousemove"), QString::number(empty.x()), QString::number(empty.y())}) &&
-               xdo({QStringLiteral("click"), QStringLiteral("1")}) && (QThread::msleep(800), true) &&
-               xdo({QStringLiteral("mousemove"), QString::number(alpha.x()), QString::number(alpha.y())}) &&
-               xdo({QStringLiteral("click"), QStringLiteral("1")}) && (QThread::msleep(1200), true) &&
-               xdo({QStringLiteral("click"), QStringLiteral("1")}) && (QThread::msleep(1500), true) &&
+        return xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(empty.x()), QString::number(empty.y())}) &&
+               xdo({QStringLiteral("click"), QStringLiteral("1")}) &&
+               xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(alpha.x()), QString::number(alpha.y())}) &&
+               xdo({QStringLiteral("click"), QStringLiteral("1")}) && (QThread::msleep(apart), true) &&
+               xdo({QStringLiteral("click"), QStringLiteral("1")}) && waitLive(editing) &&
                xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")}) &&
                xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text}) &&
                xdo({QStringLiteral("key"), QStringLiteral("Return")});
     };
 
-    // The unchanged label confirmed: no window comes up, and the label stays.
+    // The unchanged label confirmed: no window comes up, and the label stays. The box would come
+    // up while the editor commits, so a report that sees the editor gone would show it; the short
+    // look for its window after that is only for a box the report cannot see.
     ASSERT_TRUE(renameAlpha(QStringLiteral("Alpha")));
-    EXPECT_FALSE(waitUntil([&]() { return !errorWindows().isEmpty(); }, 3000)) << "an Error window for the unchanged label";
+    ASSERT_TRUE(waitLive([&]() { return !editing(); }));
+    EXPECT_FALSE(KyScreenReport::kyLiveItem(live, QStringLiteral("modal"), QStringLiteral(".*")).found) << live.toStdString();
+    EXPECT_FALSE(waitUntil([&]() { return !errorWindows().isEmpty(); }, 500)) << "an Error window for the unchanged label";
     EXPECT_TRUE(labelLines().isEmpty()) << labelLines().join(QLatin1Char(',')).toStdString();
 
     // A free label goes through, so the road is open.
@@ -1494,18 +1536,18 @@ TEST(KavStudioMainWindow, TheTimePanesFieldsTakeTypedEntriesAndRefuseTheOnesThat
     const auto xdo = [&](const QStringList& arguments) {
         bool ran = false;
         display.tool(QStringLiteral("xdotool"), arguments, &ran);
-        QThread::msleep(80);
         return ran;
     };
-    // A click into the field, its text selected and typed over, each entry confirmed with Return.
+    // A click into the field, its text selected and typed over, each entry confirmed with Return;
+    // the program takes the keys in the order sent.
     const auto enter = [&](const QString& field, const QStringList& entries) {
         const QPoint at = rects.value(QStringLiteral("field:") + field).center();
-        bool ran = xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}) &&
+        bool ran = xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())}) &&
                    xdo({QStringLiteral("click"), QStringLiteral("1")});
         for (const QString& entry : entries) {
             ran = ran && xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")}) &&
                   xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), entry}) &&
-                  xdo({QStringLiteral("key"), QStringLiteral("Return")}) && (QThread::msleep(300), true);
+                  xdo({QStringLiteral("key"), QStringLiteral("Return")});
         }
         return ran;
     };
@@ -1513,11 +1555,13 @@ TEST(KavStudioMainWindow, TheTimePanesFieldsTakeTypedEntriesAndRefuseTheOnesThat
     ASSERT_TRUE(enter(QStringLiteral("TotalFrames"), {QStringLiteral("2147483647"), QStringLiteral("100")}));
     ASSERT_TRUE(waitUntil([&]() { return !logLinesWith(home, QStringLiteral("anim 0 ")).isEmpty(); }, 20000))
         << KyTestHome::readFile(home + QStringLiteral("/log.txt")).toStdString();
+    // A short look for lines that should not follow: a step or range the refused entry made late.
     QThread::msleep(500);
     const QStringList afterTotal = logLinesWith(home, QStringLiteral("steps "));
     ASSERT_TRUE(enter(QStringLiteral("FPS"), {QStringLiteral("24"), QStringLiteral("5000"), QStringLiteral("25")}));
     ASSERT_TRUE(waitUntil([&]() { return logLinesWith(home, QStringLiteral("timestep ")).size() >= 2; }, 20000))
         << KyTestHome::readFile(home + QStringLiteral("/log.txt")).toStdString();
+    // The same short look: no step or rate follows the last entry.
     QThread::msleep(500);
 
     EXPECT_EQ(logLinesWith(home, QStringLiteral("anim ")),

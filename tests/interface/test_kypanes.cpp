@@ -538,7 +538,8 @@ TEST(KyPaneDrag, DroppingAPaneMovesItOrTearsItOff)
         source->show();
         target->show();
         ASSERT_TRUE(KyAppTest::waitFor([&]() { return plain->isVisible() && menu->isVisible(); }));
-        KyAppTest::waitFor([]() { return false; }, 300);
+        ASSERT_TRUE(kyPointerOnto(menu, centreOf(menu)));
+        ASSERT_TRUE(kyPointerOnto(plain, centreOf(plain)));
 
         // Onto its own group: nothing changes.
         EXPECT_TRUE(kyDragWithPointer(centreOf(plain), centreOf(plain) + QPoint(30, 20)));
@@ -554,7 +555,7 @@ TEST(KyPaneDrag, DroppingAPaneMovesItOrTearsItOff)
         // Onto the main window: torn off at the pointer.
         target->raise();
         ASSERT_TRUE(KyAppTest::waitFor([&]() { return plain->isVisible(); }));
-        KyAppTest::waitFor([]() { return false; }, 200);
+        ASSERT_TRUE(kyPointerOnto(plain, centreOf(plain))) << "the raised group is not on top";
         QWidget* viewports = window->getViewportMgr();
         const QPoint drop = viewports->mapToGlobal(QPoint(viewports->width() / 2, viewports->height() - 60));
         EXPECT_TRUE(kyDragWithPointer(centreOf(plain), drop));

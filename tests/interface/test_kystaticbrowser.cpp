@@ -176,10 +176,8 @@ bool kyClickLink(const QTextBrowser* browser, const QString& title, const int& c
     const QPoint at = kyLinkOnScreen(browser, title);
     if (at.x() < 0)
         return false;
-    // Apart by more than a double click, so that each click is one of its own.
-    KyAppTest::waitFor([] { return false; }, QApplication::doubleClickInterval() + 100);
     const int before = clicks;
-    return kyClickAt(at) && KyAppTest::waitFor([&] { return clicks > before; }, 5000);
+    return kyClickApart(at) && KyAppTest::waitFor([&] { return clicks > before; }, 5000);
 }
 
 } // namespace
@@ -262,7 +260,8 @@ TEST_F(KyStaticBrowserTest, AServerThatNeverAnswersEndsAsAFailedDownloadWhileThe
     EXPECT_TRUE(page.toPlainText().isEmpty());
     // The image's place stays empty.
     EXPECT_EQ(browser->toPlainText().remove(QChar::ObjectReplacementCharacter).simplified(), QStringLiteral("Picture here"));
-    // Rendering again asks nothing of the server, and nothing is stored.
+    // Rendering again asks nothing of the server, and nothing is stored: a short look for a
+    // request that should not come.
     kyBrowserScript(QStringLiteral("browser.setText(browser.getText(), '')"));
     KyAppTest::waitFor([] { return false; }, 300);
     QStringList paths = kyPaths(server);

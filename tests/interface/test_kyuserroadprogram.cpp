@@ -28,6 +28,10 @@ namespace {
 
 using namespace KyProgramScreen;
 using KyScreenReport::readRects;
+using KyScreenReport::KyLiveItem;
+using KyScreenReport::kyLiveItem;
+using KyScreenReport::kyLiveItems;
+using KyScreenReport::kyLiveValue;
 
 const QString kyUserScreen = QStringLiteral("1600x1000x24");
 
@@ -56,51 +60,6 @@ QString kyRoadHome(const QString& name)
     EXPECT_TRUE(KyTestHome::copyFile(KyTestHome::buildHome() + basic, home + basic));
     EXPECT_TRUE(KyTestHome::copyFile(QString::fromUtf8(KY_SCREEN_TEST_PLUGIN), home + QStringLiteral("/plugins/screentest.so")));
     return home;
-}
-
-// One line of the live report: "<kind>:<name> x y w h <text>".
-struct KyLiveItem
-{
-    QString name;
-    QRect rect;
-    QString text;
-    bool found = false;
-};
-
-QList<KyLiveItem> kyLiveItems(const QString& report, const QString& kind)
-{
-    QList<KyLiveItem> items;
-    for (const QString& line : report.split(QLatin1Char('\n'))) {
-        if (!line.startsWith(kind + QLatin1Char(':')))
-            continue;
-        const QStringList parts = line.mid(kind.size() + 1).split(QLatin1Char(' '));
-        if (parts.size() != 6)
-            continue;
-        items.append({parts.at(0), QRect(parts.at(1).toInt(), parts.at(2).toInt(), parts.at(3).toInt(), parts.at(4).toInt()),
-                      parts.at(5), true});
-    }
-    return items;
-}
-
-// The first item of the kind whose name matches the pattern.
-KyLiveItem kyLiveItem(const QString& report, const QString& kind, const QString& pattern)
-{
-    const QRegularExpression match(QRegularExpression::anchoredPattern(pattern));
-    for (const KyLiveItem& item : kyLiveItems(report, kind)) {
-        if (match.match(item.name).hasMatch())
-            return item;
-    }
-    return {};
-}
-
-// The value after "<key> " on its line of the report.
-QString kyLiveValue(const QString& report, const QString& key)
-{
-    for (const QString& line : report.split(QLatin1Char('\n'))) {
-        if (line.startsWith(key + QLatin1Char(' ')))
-            return line.mid(key.size() + 1);
-    }
-    return QString();
 }
 
 // The X rotation of a bone in the live report ("rot <bone> x y z").
@@ -150,21 +109,7 @@ public:
     }
 
     // The live report once it is newer than the one read last.
-    QString live()
-    {
-        QString text;
-        waitUntil(
-            [&]() {
-                text = QString::fromUtf8(KyTestHome::readFile(home + QStringLiteral("/temp/live.txt")));
-                const int seq = kyLiveValue(text, QStringLiteral("seq")).toInt();
-                if (seq <= m_seq)
-                    return false;
-                m_seq = seq;
-                return true;
-            },
-            20000);
-        return text;
-    }
+    QString live() { return KyScreenReport::newerLive(home + QStringLiteral("/temp/live.txt"), m_seq); }
 
     // Waits until the live report satisfies the condition; the last report read is kept.
     bool waitLive(const std::function<bool(const QString&)>& done, int timeoutMs = 30000)
@@ -178,47 +123,67 @@ public:
                program.state() == QProcess::Running;
     }
     // Waits for the dialog of that title; the report then read is one taken once the window
-    // manager has placed it.
+    // manager has placed it: the dialog is mapped on the screen and two reports in a row find it
+    // in the same place.
     bool waitModal(const QString& title, int timeoutMs = 30000)
     {
-        const auto shown = [&](const QString& r) { return kyLiveItem(r, QStringLiteral("modal"), title).found; };
-        if (!waitLive(shown, timeoutMs))
-            return false;
-        QThread::msleep(700);
-        live();
-        return waitLive(shown, timeoutMs);
+        QString pattern = QRegularExpression::escape(title);
+        pattern.replace(QLatin1Char('_'), QLatin1Char('.'));
+        QRect placed;
+        return waitLive(
+            [&](const QString& r) {
+                const KyLiveItem modal = kyLiveItem(r, QStringLiteral("modal"), title);
+                const bool settled = modal.found && modal.rect == placed;
+                placed = modal.found && !processWindows(display, program.processId(), QLatin1Char('^') + pattern).isEmpty()
+                             ? modal.rect
+                             : QRect();
+                return settled;
+            },
+            timeoutMs);
     }
 
     QString tool(const QStringList& arguments) const { return display.tool(QStringLiteral("xdotool"), arguments); }
+    // The pointer there once the server has moved it; xdotool's wait would last for good where
+    // the pointer is already.
     void moveTo(const QPoint& at) const
     {
-        tool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+        const QRegularExpressionMatch where =
+            QRegularExpression(QStringLiteral("x:(-?\\d+) y:(-?\\d+)")).match(tool({QStringLiteral("getmouselocation")}));
+        if (where.hasMatch() && QPoint(where.captured(1).toInt(), where.captured(2).toInt()) == at)
+            return;
+        tool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())});
     }
+    // The clicks of a multiple click are as far apart as a hand's, well within the double-click time.
     void click(const QPoint& at, int count = 1) const
     {
         moveTo(at);
-        QThread::msleep(150);
         tool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(count), QStringLiteral("--delay"),
               QStringLiteral("90"), QStringLiteral("1")});
     }
     void drag(const QPoint& from, const QPoint& to) const
     {
         moveTo(from);
-        QThread::msleep(150);
         tool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        // Six steps a hand's pace apart, so that the program sees a drag and not one jump; not
+        // waited for, since a drag may put the pointer back where it was pressed.
         for (int i = 1; i <= 6; ++i) {
-            moveTo(from + (to - from) * i / 6);
+            const QPoint at = from + (to - from) * i / 6;
+            tool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
             QThread::msleep(60);
         }
         tool({QStringLiteral("mouseup"), QStringLiteral("1")});
     }
     void key(const QString& keys) const { tool({QStringLiteral("key"), keys}); }
     void type(const QString& text) const { tool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text}); }
-    // The main window in front and with the keyboard, as after the user's last click on it.
-    void focusMain() const
+    // The main window in front and with the keyboard, as after the user's last click on it: once
+    // the program has made it its active window, with no dialog in front of it.
+    bool focusMain()
     {
         tool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-        QThread::msleep(300);
+        return waitLive([](const QString& r) {
+            return kyLiveValue(r, QStringLiteral("active")) == QLatin1String("main") &&
+                   !kyLiveItem(r, QStringLiteral("modal"), QStringLiteral(".*")).found;
+        });
     }
     // Clicks a menu title and then its entry, as the live report places them.
     bool menu(const QString& title, const QStringList& entries)
@@ -227,15 +192,28 @@ public:
         if (!item.found)
             return false;
         click(item.rect.center());
+        // Where the pointer rests on an entry whose sub-menu is to open.
+        QPoint rest(-1, -1);
         for (const QString& entry : entries) {
             KyLiveItem found;
-            if (!waitLive([&](const QString& r) { return (found = kyLiveItem(r, QStringLiteral("menuitem"), entry)).found; }, 10000))
+            int nudges = 0;
+            const bool shown = waitLive(
+                [&](const QString& r) {
+                    if ((found = kyLiveItem(r, QStringLiteral("menuitem"), entry)).found)
+                        return true;
+                    // A resting hand still moves a pixel now and then; the sub-menu opens after
+                    // its delay.
+                    if (rest.x() >= 0)
+                        moveTo(rest + QPoint(++nudges % 2, 0));
+                    return false;
+                },
+                10000);
+            if (!shown)
                 return false;
             if (&entry != &entries.last()) {
-                // A sub-menu opens when the pointer rests on its entry.
                 moveTo(found.rect.center());
-                QThread::msleep(200);
-                moveTo(found.rect.center() + QPoint(10, 0));
+                rest = found.rect.center() + QPoint(10, 0);
+                moveTo(rest);
                 continue;
             }
             click(found.rect.center());
@@ -246,6 +224,20 @@ public:
     {
         QDir().mkpath(home + QStringLiteral("/screens"));
         return display.screenshot(home + QStringLiteral("/screens/") + name);
+    }
+    // A screenshot once the screen has stopped changing: the same as the one before it.
+    QImage settledScreenshot(const QString& name) const
+    {
+        QImage shot = screenshot(name);
+        QImage before;
+        waitUntil(
+            [&]() {
+                before = shot;
+                shot = screenshot(name);
+                return shot == before;
+            },
+            20000);
+        return shot;
     }
     // Ctrl+Q, answering "No" when the program asks whether to save the scene first.
     bool quit()
@@ -261,7 +253,7 @@ public:
                 if (kyLiveItem(r, QStringLiteral("modal"), QStringLiteral("Save_changes")).found &&
                     (no = kyLiveItem(r, QStringLiteral("button"), QStringLiteral("No"))).found) {
                     click(no.rect.center());
-                    QThread::msleep(500);
+                    program.waitForFinished(500);
                 }
                 return false;
             },
@@ -380,14 +372,15 @@ TEST(KavStudioUserRoad, EnterInARenderSettingsSizeFieldCommitsTheFieldAndTheDial
     KyRoad road(QStringLiteral("rendersize"));
     ASSERT_FALSE(road.display.display().isEmpty());
     ASSERT_TRUE(road.start());
-    road.focusMain();
+    ASSERT_TRUE(road.focusMain());
     road.key(QStringLiteral("ctrl+shift+r"));
     ASSERT_TRUE(road.waitModal(QStringLiteral("Render_Settings")));
     // A size of one's own: the "Custom" preset, the one after the view's own shape.
     const KyLiveItem presets = kyLiveItem(road.last, QStringLiteral("combo"), QStringLiteral("RSDimensionPresets"));
     ASSERT_TRUE(presets.found) << road.last.toStdString();
     road.click(presets.rect.center());
-    QThread::msleep(500);
+    ASSERT_TRUE(road.waitLive([](const QString& r) { return kyLiveItem(r, QStringLiteral("popup"), QStringLiteral(".*")).found; }))
+        << "the preset list did not open: " << road.last.toStdString();
     road.key(QStringLiteral("Down"));
     road.key(QStringLiteral("Return"));
     ASSERT_TRUE(road.waitLive([](const QString& r) {
@@ -440,7 +433,7 @@ TEST(KavStudioUserRoad, SaveLastRenderProposesAFreeNameAndTheTypedExtensionChoos
     QDir(pictures).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(pictures));
     ASSERT_TRUE(road.start());
-    road.focusMain();
+    ASSERT_TRUE(road.focusMain());
     road.key(QStringLiteral("ctrl+r"));
     ASSERT_TRUE(waitUntil([&]() { return QFileInfo::exists(road.home + QStringLiteral("/temp/render/r.png")); }, 60000));
     ASSERT_TRUE(road.waitLive([](const QString& r) { return !kyLiveItem(r, QStringLiteral("modal"), QStringLiteral(".*")).found; }));
@@ -529,14 +522,22 @@ TEST(KavStudioUserRoad, ALoadedFigureIsPosedInThePosingPaneAndItsPosePresetPutsT
     road.click(item.rect.center());
     ASSERT_TRUE(road.waitLive([&](const QString& r) { return (item = kyLiveItem(r, QStringLiteral("libfile"), QStringLiteral("boxman"))).found; }));
     road.click(item.rect.center(), 2);
-    ASSERT_TRUE(road.waitLive([](const QString& r) { return kyLiveValue(r, QStringLiteral("primary")).startsWith(QLatin1String("boxman")); }))
-        << road.last.toStdString();
+    // Loaded once the figure is the selection and the load's progress has gone.
+    ASSERT_TRUE(road.waitLive([](const QString& r) {
+        return kyLiveValue(r, QStringLiteral("primary")).startsWith(QLatin1String("boxman")) &&
+               !kyLiveItem(r, QStringLiteral("modal"), QStringLiteral(".*")).found;
+    })) << road.last.toStdString();
 
     // The posing pane from View > Tabs: its chest dot selects the chest, a drag down bends it.
     ASSERT_TRUE(road.menu(QStringLiteral("View"), {QStringLiteral("Tabs"), QStringLiteral("Posivex")}));
-    ASSERT_TRUE(road.waitLive([&](const QString& r) { return (item = kyLiveItem(r, QStringLiteral("selector"), QStringLiteral("-"))).found; }));
-    QThread::msleep(700);
-    item = kyLiveItem(road.live(), QStringLiteral("selector"), QStringLiteral("-"));
+    // Where the pane settles: the same place in two reports in a row.
+    QRect selector;
+    ASSERT_TRUE(road.waitLive([&](const QString& r) {
+        item = kyLiveItem(r, QStringLiteral("selector"), QStringLiteral("-"));
+        const bool settled = item.found && item.rect == selector;
+        selector = item.rect;
+        return settled;
+    }));
     // Where the shipped body template puts the chest.
     const QPoint chestDot = item.rect.topLeft() + QPoint(90, 85);
     road.click(chestDot);
@@ -571,14 +572,14 @@ TEST(KavStudioUserRoad, ALoadedFigureIsPosedInThePosingPaneAndItsPosePresetPutsT
         << "the saved preset shows in its folder: " << road.last.toStdString();
 
     // Back to the rest pose; a double-click on the preset bends the chest again, in one step.
-    road.focusMain();
+    ASSERT_TRUE(road.focusMain());
     road.key(QStringLiteral("ctrl+z"));
     ASSERT_TRUE(road.waitLive([](const QString& r) { return std::abs(kyBend(r, QStringLiteral("chest"))) < 0.01; }));
     road.click(item.rect.center(), 2);
     ASSERT_TRUE(road.waitLive([](const QString& r) { return std::abs(kyBend(r, QStringLiteral("chest")) - 30.0) < 0.01; }))
         << road.last.toStdString();
     road.screenshot(QStringLiteral("preset-applied.png"));
-    road.focusMain();
+    ASSERT_TRUE(road.focusMain());
     road.key(QStringLiteral("ctrl+z"));
     ASSERT_TRUE(road.waitLive([](const QString& r) { return std::abs(kyBend(r, QStringLiteral("chest"))) < 0.01; }))
         << "one undo step takes the whole preset back";
@@ -630,8 +631,7 @@ TEST(KavStudioUserRoad, TheRotateRingsAreCentredOnTheJointOfTheSelectedPart)
     road.click(middle);
     ASSERT_TRUE(road.waitLive([](const QString& r) { return kyLiveValue(r, QStringLiteral("primary")) == QLatin1String("head"); }))
         << road.last.toStdString();
-    QThread::msleep(500);
-    const QImage screen = road.screenshot(QStringLiteral("rings.png"));
+    const QImage screen = road.settledScreenshot(QStringLiteral("rings.png"));
     ASSERT_FALSE(screen.isNull());
     // The ring about Z faces the camera whole: its blue circle's middle is the ring's centre.
     QRect blue;
@@ -655,7 +655,7 @@ TEST(KavStudioUserRoad, HelpSaysWhatIsMissingAndTheStartOffersNoTutorialsWhenThe
     kyOfferTutorials();
     ASSERT_TRUE(road.start());
     EXPECT_TRUE(processWindows(road.display, road.program.processId(), QStringLiteral("Tutorial")).isEmpty());
-    road.focusMain();
+    ASSERT_TRUE(road.focusMain());
     road.key(QStringLiteral("F1"));
     ASSERT_TRUE(road.waitModal(QStringLiteral("KAV_Studio_Help")));
     EXPECT_TRUE(road.last.contains(QStringLiteral("No_help_is_installed"))) << road.last.toStdString();
@@ -761,7 +761,7 @@ TEST(KavStudioUserRoad, TheFirstClickOnChooseChoosesTheFolderTyped)
     ASSERT_TRUE(QDir().mkpath(target));
     ASSERT_TRUE(QDir().mkpath(road.home + QStringLiteral("/more/targets")));
     ASSERT_TRUE(road.start());
-    road.focusMain();
+    ASSERT_TRUE(road.focusMain());
     road.key(QStringLiteral("F2"));
     ASSERT_TRUE(road.waitModal(QStringLiteral("Preferences")));
     const KyLiveItem tab = kyLiveItem(road.last, QStringLiteral("tab"), QStringLiteral("Directories"));
@@ -776,7 +776,10 @@ TEST(KavStudioUserRoad, TheFirstClickOnChooseChoosesTheFolderTyped)
     ASSERT_TRUE(name.found && choose.found) << road.last.toStdString();
     road.click(name.rect.center());
     road.type(target);
-    QThread::msleep(500);
+    // The name typed whole in the field.
+    ASSERT_TRUE(road.waitLive([&](const QString& r) {
+        return QDir::cleanPath(kyLiveItem(r, QStringLiteral("field"), QStringLiteral("fileNameEdit")).text) == QDir::cleanPath(target);
+    })) << road.last.toStdString();
     road.screenshot(QStringLiteral("typed.png"));
     road.click(choose.rect.center());
     EXPECT_TRUE(road.waitLive([](const QString& r) { return kyLiveItem(r, QStringLiteral("modal"), QStringLiteral("Preferences")).found; }, 5000))

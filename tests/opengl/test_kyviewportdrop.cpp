@@ -99,34 +99,67 @@ struct KyHeldFile
     KyContentFile* file;
 };
 
+// The drag events that reach this program's windows: those that come in or move, those that
+// leave, and the drops.
+class KyDragSeen : public QObject
+{
+public:
+    KyDragSeen() { QCoreApplication::instance()->installEventFilter(this); }
+    int moves = 0;
+    int leaves = 0;
+    int drops = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched->isWindowType()) {
+            moves += event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove;
+            leaves += event->type() == QEvent::DragLeave;
+            drops += event->type() == QEvent::Drop;
+        }
+        return false;
+    }
+};
+
 // A real drag that comes over the point, leaves for the point beside and comes back (three times),
 // moving about the point each time, and lets go there.
 bool kyDragInAndOut(QPoint from, QPoint to, QPoint beside)
 {
-    QStringList script{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
-                       QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("mousedown"), QStringLiteral("1"),
-                       QStringLiteral("sleep"), QStringLiteral("0.3")};
-    const auto moveTo = [&](QPoint at) {
-        script << QStringLiteral("mousemove") << QString::number(at.x()) << QString::number(at.y()) << QStringLiteral("sleep")
-               << QStringLiteral("0.15");
+    KyDragSeen seen;
+    const auto xdotool = [](QPoint at) {
+        return kyXdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())});
     };
-    for (int round = 0; round < 3; ++round) {
-        for (int i = 0; i < 3; ++i)
-            moveTo(to + QPoint((i - 1) * 12, (i - 1) * 8));
-        if (round < 2)
-            moveTo(beside);
-    }
-    moveTo(to);
-    script << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
-    // This program answers the drag meanwhile.
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), script);
-    if (!xdotool.waitForStarted(5000))
+    // Each step waits until this program has had the drag's event for it, so that the other
+    // program's next position is not folded into this one.
+    const auto into = [&](QPoint at) {
+        const int before = seen.moves;
+        return xdotool(at) && KyAppTest::waitFor([&]() { return seen.moves > before; }, 10000);
+    };
+    const auto out = [&](QPoint at) {
+        const int before = seen.leaves;
+        return xdotool(at) && KyAppTest::waitFor([&]() { return seen.leaves > before; }, 10000);
+    };
+    if (!xdotool(from) || !kyXdotool({QStringLiteral("mousedown"), QStringLiteral("1")}))
         return false;
-    const bool ended = KyAppTest::waitFor([&]() { return xdotool.state() == QProcess::NotRunning; }, 20000);
-    // The last events of the drag arrive.
-    KyAppTest::waitFor([]() { return false; }, 300);
-    return ended && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+    // The other program's drag runs once it has taken the press: until then a move reaches it
+    // alone, so the first one is made again, a pixel on, until the drag comes in.
+    bool in = false;
+    for (int tries = 0; tries < 20 && !in; ++tries) {
+        const int before = seen.moves;
+        in = xdotool(to + QPoint(-12 + tries % 2, -8)) && KyAppTest::waitFor([&]() { return seen.moves > before; }, 500);
+    }
+    bool ok = in;
+    for (int round = 0; round < 3 && ok; ++round) {
+        for (int i = round == 0 ? 1 : 0; i < 3 && ok; ++i)
+            ok = into(to + QPoint((i - 1) * 12, (i - 1) * 8));
+        if (round < 2 && ok)
+            ok = out(beside);
+    }
+    ok = ok && into(to);
+    // Let go: the drop, or the drag's leaving where it was refused, ends it here.
+    const int ended = seen.drops + seen.leaves;
+    ok = kyXdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) && ok;
+    return KyAppTest::waitFor([&]() { return seen.drops + seen.leaves > ended; }, 10000) && ok;
 }
 
 // The times a drag came into a widget, and the drag moves that reached the program's windows.
@@ -763,8 +796,8 @@ TEST(KyViewportDrop, AFileDraggedFromAnotherProgramIsImported)
         ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
         Ky3DViewport* view = window->getViewportMgr()->getActiveViewport()->get3DViewport();
         ASSERT_TRUE(KyAppTest::waitFor([&]() { return view->isValid() && view->isVisible(); }));
-        KyAppTest::waitFor([]() { return false; }, 200);
         const QPoint target = view->mapToGlobal(view->rect().center());
+        ASSERT_TRUE(kyPointerOnto(view, target)) << "the view is not where the drag goes";
         // Out of the program's windows: beside the main window, on the side the screen has room.
         const QRect frame = window->frameGeometry();
         const int screenWidth = window->screen()->geometry().width();

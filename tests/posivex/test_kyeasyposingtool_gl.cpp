@@ -471,6 +471,7 @@ TEST(KyEasyPosingTool, TheTimerPullsTowardARestingPointerUntilItIsClose)
         EXPECT_LE((model.handlePoint(handRecord, tool->getDragPosition()) - target).length(), 2.0f)
             << "the ticks stopped with the handle within 2 units of the target";
         const int steps = tool->getTimerSteps();
+        // A short look for a tick that should not come: a few of the timer's intervals.
         QTest::qWait(100);
         EXPECT_EQ(tool->getTimerSteps(), steps) << "close enough: no more ticks";
         release(p.view, onHand + QPoint(-40, -50));
@@ -482,6 +483,7 @@ TEST(KyEasyPosingTool, TheTimerPullsTowardARestingPointerUntilItIsClose)
         const int before = tool->getTimerSteps();
         for (int i = 0; i < 40; ++i) {
             move(p.view, onHand + QPoint(30 + i % 2, 20));
+            // Input a hand's pace apart, closer than the timer's interval, the loop turning between.
             QTest::qWait(2);
         }
         EXPECT_EQ(tool->getTimerSteps(), before);

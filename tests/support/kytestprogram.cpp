@@ -200,9 +200,10 @@ bool KyTestProgram::focusWindow(QProcess& process, const QString& window)
     clock.start();
     while (clock.elapsed() < 20000) {
         kyTestProgramXdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-        idle(process, 300);
         if (kyTestProgramXdotool({QStringLiteral("getwindowfocus")}) == window)
             return true;
+        // The program's output keeps flowing before the next try.
+        idle(process, 300);
     }
     return false;
 }
