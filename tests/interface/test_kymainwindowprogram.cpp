@@ -1082,7 +1082,12 @@ TEST(KavStudioMainWindow, AClickSelectsTheChestTheRingBendsItAndACtrlAltDragOrbi
     ASSERT_TRUE(moveTo(press));
     ASSERT_TRUE(xdo({QStringLiteral("keydown"), QStringLiteral("ctrl+alt")}));
     ASSERT_TRUE(xdo({QStringLiteral("mousedown"), QStringLiteral("1")}));
+    // The view takes the press by holding the pointer at the window's middle; a move made before
+    // that would be taken from the wrong place. Each move it takes puts the pointer back there.
+    QPoint anchor;
+    ASSERT_TRUE(waitUntil([&]() { return (anchor = pointer()) != press; }, 10000)) << "the press was not taken";
     ASSERT_TRUE(xdo({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("100"), QStringLiteral("0")}));
+    ASSERT_TRUE(waitUntil([&]() { return pointer() == anchor; }, 10000)) << "the move was not taken";
     ASSERT_TRUE(xdo({QStringLiteral("mouseup"), QStringLiteral("1")}));
     ASSERT_TRUE(xdo({QStringLiteral("keyup"), QStringLiteral("ctrl+alt")}));
     ASSERT_TRUE(waitUntil([&]() { return logLinesWith(home, QStringLiteral("undo ")).size() > before; }, 20000));
