@@ -12,6 +12,9 @@
 #include <QtCore/QThread>
 #include <QtGui/QImage>
 
+#include <csignal>
+
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace KyProgramScreen {
@@ -25,24 +28,21 @@ class KyOwnDisplay
 public:
     explicit KyOwnDisplay(bool windowManager, const QString& screen = QStringLiteral("1280x1024x24"))
     {
-        for (int n = 140 + getpid() % 200; n < 1000 && m_display.isEmpty(); n += 7) {
-            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
-                QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            m_server.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                                                   screen, QStringLiteral("+extension"),
-                                                   QStringLiteral("GLX"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                                   QStringLiteral("-noreset")});
-            if (!m_server.waitForStarted(5000))
-                return;
-            QElapsedTimer clock;
-            clock.start();
-            while (clock.elapsed() < 10000 && m_server.state() == QProcess::Running &&
-                   !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-                QThread::msleep(50);
-            if (m_server.state() == QProcess::Running)
-                m_display = QStringLiteral(":%1").arg(n);
-        }
+        // The server picks a free display itself and tells its number on the given descriptor:
+        // two tests that looked for a free number at once could otherwise both take the same one.
+        m_server.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                               QStringLiteral("0"), screen, QStringLiteral("+extension"), QStringLiteral("GLX"),
+                                               QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
+        if (!m_server.waitForStarted(5000))
+            return;
+        QByteArray number;
+        while (!number.contains('\n') && m_server.waitForReadyRead(10000))
+            number += m_server.readAllStandardOutput();
+        bool ok = false;
+        const int n = number.trimmed().toInt(&ok);
+        if (ok && m_server.state() == QProcess::Running)
+            m_display = QStringLiteral(":%1").arg(n);
         if (!m_display.isEmpty() && windowManager) {
             m_manager.setProcessEnvironment(environment());
             m_manager.start(QStringLiteral("openbox"), {});
