@@ -445,7 +445,18 @@ TEST(KyPaneMgr, TheCurtainShowsTheWindowAsItWasWhileTheNewLayoutSettles)
         panes->createLayout(QStringLiteral("Old"), QString());
         panes->createLayout(QStringLiteral("New"), QString());
         const QRect frame = window->geometry();
-        const auto shoot = [&](const QString& name) { return kyShootScreen(name, frame); };
+        // The screen once it shows the same twice in a row, what the window painted having reached it.
+        const auto shoot = [&](const QString& name) {
+            QImage last;
+            EXPECT_TRUE(KyAppTest::waitFor([&]() {
+                QCoreApplication::sendPostedEvents();
+                const QImage now = kyShootScreen(name, frame);
+                const bool same = !last.isNull() && now == last;
+                last = now;
+                return same;
+            })) << "the screen did not settle";
+            return last;
+        };
         const QImage before = shoot(QStringLiteral("curtain-before.png"));
         QImage during;
         QObject::connect(panes, &KyPaneMgr::activeLayoutChanged, window, [&]() {
@@ -1322,8 +1333,22 @@ TEST(KyPaneMgr, ANewLayoutStartsFromTheWindowAsItIs)
         window->show();
         ASSERT_TRUE(KyAppTest::waitFor([&]() { return window->isVisible(); }));
         ASSERT_EQ(panes->restoreLayout(KyTestHome::buildHome() + QStringLiteral("/resources/layouts/basic.ksx")), 0u);
-        QTest::qWait(300);
-        const QStringList arranged = kyWindowArrangement(window, panes);
+        // The window once it has stopped changing: what the layouts queued is delivered and two
+        // looks in a row find the same panes and bars in the same places.
+        const auto settled = [&]() {
+            QStringList last;
+            bool looked = false;
+            EXPECT_TRUE(KyAppTest::waitFor([&]() {
+                QCoreApplication::sendPostedEvents();
+                const QStringList now = kyWindowArrangement(window, panes);
+                const bool same = looked && now == last;
+                last = now;
+                looked = true;
+                return same;
+            })) << "the window did not settle";
+            return last;
+        };
+        const QStringList arranged = settled();
         ASSERT_GE(arranged.filter(QStringLiteral("Ky")).size(), 2) << arranged.join(QLatin1Char('\n')).toStdString();
         ASSERT_EQ(arranged.filter(QStringLiteral("bar ")).size(), 2) << arranged.join(QLatin1Char('\n')).toStdString();
         // The window below the activity bar, which names the active layout and shows its own items.
@@ -1331,23 +1356,32 @@ TEST(KyPaneMgr, ANewLayoutStartsFromTheWindowAsItIs)
         ASSERT_NE(activities, nullptr);
         const QPoint barEnd = activities->mapToGlobal(QPoint(0, activities->height()));
         const QRect frame(QPoint(window->geometry().left(), barEnd.y()), window->geometry().bottomRight());
-        const auto shoot = [&](const QString& name) { return kyShootScreen(name, frame); };
+        // The screen once it shows the same twice in a row, what the window painted having reached it.
+        const auto shoot = [&](const QString& name) {
+            QImage last;
+            EXPECT_TRUE(KyAppTest::waitFor([&]() {
+                QCoreApplication::sendPostedEvents();
+                const QImage now = kyShootScreen(name, frame);
+                const bool same = !last.isNull() && now == last;
+                last = now;
+                return same;
+            })) << "the screen did not settle";
+            return last;
+        };
         const QImage before = shoot(QStringLiteral("layout-before.png"));
 
         // No layout left: the first new one is active at once.
         panes->removeAllLayouts();
         evaluateBars(QStringLiteral("MainWindow.getPaneMgr().createLayout('First', '')"));
         EXPECT_EQ(panes->getActiveLayoutIndex(), 0);
-        QTest::qWait(300);
-        EXPECT_EQ(kyWindowArrangement(window, panes), arranged);
+        EXPECT_EQ(settled(), arranged);
         EXPECT_TRUE(shoot(QStringLiteral("layout-first.png")) == before) << "the first layout changed the screen";
 
         // A second one, switched to.
         evaluateBars(QStringLiteral("var second = MainWindow.getPaneMgr().createLayout('Second', '');"
                                     "MainWindow.getPaneMgr().setActiveLayout(second);"));
         EXPECT_EQ(panes->getActiveLayoutIndex(), 1);
-        QTest::qWait(300);
-        EXPECT_EQ(kyWindowArrangement(window, panes), arranged);
+        EXPECT_EQ(settled(), arranged);
         EXPECT_TRUE(shoot(QStringLiteral("layout-second.png")) == before) << "the switch changed the screen";
     });
 }
