@@ -43,12 +43,14 @@ function(ky_add_plugin name)
 endfunction()
 
 # ky_link_own_home(<dir>): every program made in <dir> or below it gets the objects of kyownhome,
-# which move it into a home and settings location of its own before anything else of it runs.
+# which move it into a home and settings location of its own before anything else of it runs; a
+# program whose property KY_OWN_HOME is OFF makes its homes itself.
 function(ky_link_own_home dir)
     get_property(_ky_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(_ky_target ${_ky_targets})
         get_target_property(_ky_type ${_ky_target} TYPE)
-        if(_ky_type STREQUAL "EXECUTABLE")
+        get_target_property(_ky_own ${_ky_target} KY_OWN_HOME)
+        if(_ky_type STREQUAL "EXECUTABLE" AND NOT _ky_own STREQUAL "OFF")
             target_sources(${_ky_target} PRIVATE $<TARGET_OBJECTS:kyownhome>)
         endif()
     endforeach()

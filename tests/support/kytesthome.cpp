@@ -1,27 +1,22 @@
 #include "kytesthome.h"
 
+#include "kyfreshhome.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSettings>
 
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <linux/capability.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-const char* const kyTestHomeVariable = "KY_TEST_HOME";
 
 std::string kyTestSelfPath()
 {
@@ -33,25 +28,16 @@ std::string kyTestSelfPath()
     return std::string(buffer);
 }
 
-bool kyTestListingOnly(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 const QStringList& KyTestHome::layoutFolders()
 {
-    static const QStringList folders = {
-        QStringLiteral("plugins"), QStringLiteral("temp"), QStringLiteral("temp/render"),
-        QStringLiteral("shaders"), QStringLiteral("bin"), QStringLiteral("scripts"),
-        QStringLiteral("resources"), QStringLiteral("resources/language"),
-        QStringLiteral("resources/style"), QStringLiteral("docs"), QStringLiteral("style"),
-        QStringLiteral("content"), QStringLiteral("displays")};
+    static const QStringList folders = [] {
+        QStringList list;
+        for (const char* const* folder = KyFreshHome::layoutFolders(); *folder; ++folder)
+            list.append(QString::fromLatin1(*folder));
+        return list;
+    }();
     return folders;
 }
 
@@ -72,7 +58,7 @@ QStringList KyTestHome::writeRunningProgramTemp(const QString& root)
 
 bool KyTestHome::runInFreshHome(int argc, char** argv, int* status)
 {
-    if (std::getenv(kyTestHomeVariable) || kyTestListingOnly(argc, argv))
+    if (std::getenv(KyFreshHome::homeVariable) || KyFreshHome::listingOnly(argc, argv))
         return false;
 
     const std::string self = kyTestSelfPath();
@@ -81,86 +67,13 @@ bool KyTestHome::runInFreshHome(int argc, char** argv, int* status)
         *status = 1;
         return true;
     }
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kytest-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back(0);
-    if (!mkdtemp(buffer.data())) {
-        std::fprintf(stderr, "test home: cannot create %s: %s\n", pattern.c_str(), std::strerror(errno));
-        *status = 1;
-        return true;
-    }
-    const QString home = QString::fromLocal8Bit(buffer.data());
-    makeLayout(home);
-    QDir(home).mkpath(QStringLiteral(".config"));
-    // The start-up wizard asks its question at every start unless told not to: every KavStudio
-    // run of the suite starts with both of its questions switched off, so that none waits on
-    // them. The wizard's own tests clear the keys.
-    {
-        QSettings settings(home + QStringLiteral("/.config/KAV/Studio.ini"), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("Wizard/DontShowStartupWizardDlg"), true);
-        settings.setValue(QStringLiteral("Wizard/DontShowNewContentDlg"), true);
-    }
-    QDir(home).mkpath(QStringLiteral(".user"));
-    QDir(home).mkpath(QStringLiteral(".runtime"));
-    chmod(QFile::encodeName(home + QStringLiteral("/.runtime")).constData(), 0700);
-
-    const QString program = home + QLatin1Char('/') + QFileInfo(QString::fromStdString(self)).fileName();
-    if (!copyFile(QString::fromStdString(self), program)) {
-        std::fprintf(stderr, "test home: cannot copy the test program into %s\n", buffer.data());
-        *status = 1;
-        return true;
-    }
-
-    const QByteArray homeBytes = QFile::encodeName(home);
-    setenv(kyTestHomeVariable, homeBytes.constData(), 1);
-    setenv("XDG_CONFIG_HOME", (homeBytes + "/.config").constData(), 1);
-    setenv("XDG_DATA_HOME", (homeBytes + "/.user/.local/share").constData(), 1);
-    setenv("XDG_CACHE_HOME", (homeBytes + "/.user/.cache").constData(), 1);
-    setenv("XDG_RUNTIME_DIR", (homeBytes + "/.runtime").constData(), 1);
-    setenv("HOME", (homeBytes + "/.user").constData(), 1);
-    unsetenv("KAVSTUDIO");
-    // Message boxes of the test and of every program it starts are answered, never shown.
-    setenv("KY_MESSAGE_ANSWERS", "", 1);
-
-    const QByteArray programBytes = QFile::encodeName(program);
-    std::vector<char*> args;
-    args.push_back(const_cast<char*>(programBytes.constData()));
-    for (int i = 1; i < argc; ++i)
-        args.push_back(argv[i]);
-    args.push_back(nullptr);
-
-    const pid_t parent = getpid();
-    const pid_t child = fork();
-    if (child == 0) {
-        // The child must not outlive a test driver that gives up on it.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent)
-            _exit(127);
-        execv(args[0], args.data());
-        std::fprintf(stderr, "test home: cannot start %s: %s\n", args[0], std::strerror(errno));
-        _exit(127);
-    }
-    int wstatus = 0;
-    while (waitpid(child, &wstatus, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(wstatus))
-        *status = WEXITSTATUS(wstatus);
-    else if (WIFSIGNALED(wstatus))
-        *status = 128 + WTERMSIG(wstatus);
-    else
-        *status = 1;
-
-    if (*status == 0 && !std::getenv("KY_KEEP_TEST_HOME"))
-        QDir(home).removeRecursively();
-    else
-        std::fprintf(stderr, "test home kept: %s\n", buffer.data());
+    *status = KyFreshHome::run(self.c_str(), argc, argv);
     return true;
 }
 
 QString KyTestHome::path()
 {
-    const char* home = std::getenv(kyTestHomeVariable);
+    const char* home = std::getenv(KyFreshHome::homeVariable);
     return home ? QFile::decodeName(home) : QString();
 }
 

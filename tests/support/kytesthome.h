@@ -3,9 +3,9 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-// Every test process runs from a temporary home folder of its own: the test program is copied into
-// it (the application takes the program's folder as its home), and the settings location, the
-// user's home and the runtime folder all point inside it. Nothing a test does reaches the real
+// Every test process runs from a temporary home folder of its own (KyFreshHome makes it): the test
+// program is put into it (the application takes the program's folder as its home), and the
+// settings location, the user's home and the runtime folder all point inside it. Nothing a test does reaches the real
 // settings or home folder, and test cases can run in parallel.
 class KyTestHome
 {

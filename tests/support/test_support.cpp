@@ -21,6 +21,10 @@ TEST(TestHome, ProgramRunsFromItsOwnHome)
     EXPECT_EQ(QFileInfo(QString::fromLocal8Bit(exe)).absolutePath(), home);
     for (const QString& folder : KyTestHome::layoutFolders())
         EXPECT_TRUE(QFileInfo(home + QLatin1Char('/') + folder).isDir()) << folder.toStdString();
+    // Every KavStudio the suite starts keeps the start-up wizard's two questions to itself.
+    const QSettings settings(KyTestHome::settingsFile(), QSettings::IniFormat);
+    EXPECT_TRUE(settings.value(QStringLiteral("Wizard/DontShowStartupWizardDlg")).toBool());
+    EXPECT_TRUE(settings.value(QStringLiteral("Wizard/DontShowNewContentDlg")).toBool());
 }
 
 TEST(TestHome, SettingsAndUserHomeStayInside)
