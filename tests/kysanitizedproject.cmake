@@ -10,8 +10,9 @@ set(CMAKE_CXX_EXTENSIONS OFF)
 # As in the suite's own build: what is compiled does not depend on where the clone lies.
 add_compile_options(-ffile-prefix-map=${KY_SOURCE_ROOT}=.)
 include(${KY_SOURCE_ROOT}/cmake/KyUnity.cmake)
-# Compiled in batches as the suite's own targets are, with their meta-object code inside: each of
-# these sources, instrumented and without a precompiled header, reads the toolkit's headers anew.
+# Compiled in batches as the suite's own targets are, with their meta-object code inside: each
+# batch, instrumented, reads the toolkit's headers anew unless its project makes a precompiled
+# header (the fuzz project does, for its eighty batches).
 # The batches are written when the project's list file is done.
 set(CMAKE_UNITY_BUILD ON)
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 12)

@@ -1,0 +1,1 @@
+// The unit that the fuzz targets' precompiled header is made for.
