@@ -447,12 +447,19 @@ TEST(KyViewportDrop, TheNodeUnderTheDragIsTheTargetAndRestingOpensItsMenu)
         // Moves keep the menu shut; it opens once the drag rests 750 ms, 10 pixels up and left of
         // the pointer, for the hovered bone of a figure that follows another.
         {
+            {
+                KyDropMenuWatch early;
+                ASSERT_TRUE(kyDragMove(p.view, onProp, data.get()));
+                EXPECT_EQ(kyScene->getHighlightNode(), prop);
+                KyAppTest::waitFor([]() { return false; }, 400);
+                // A loaded machine can stretch this short rest past the menu's 750 ms, and the menu
+                // then rightly opens for the prop (the watch closes it): never any sooner.
+                if (early.shown > 0) {
+                    EXPECT_GE(early.after, 740) << "the menu opened before the drag had rested";
+                    ASSERT_TRUE(early.waitDone(3000));
+                }
+            }
             KyDropMenuWatch watch;
-            ASSERT_TRUE(kyDragMove(p.view, onProp, data.get()));
-            EXPECT_EQ(kyScene->getHighlightNode(), prop);
-            KyAppTest::waitFor([]() { return false; }, 400);
-            EXPECT_EQ(watch.shown, 0);
-            watch.clock.restart();
             ASSERT_TRUE(kyDragMove(p.view, onHip, data.get()));
             EXPECT_EQ(kyScene->getHighlightNode(), coat.hip);
             ASSERT_TRUE(watch.waitDone(3000)) << "the menu did not open, or did not close when the pointer left";
