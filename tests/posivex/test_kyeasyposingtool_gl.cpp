@@ -462,8 +462,10 @@ TEST(KyEasyPosingTool, TheTimerPullsTowardARestingPointerUntilItIsClose)
         EXPECT_TRUE(tool->isTimerRunning()) << "one event leaves the hand far behind";
         EXPECT_GT((model.handlePoint(handRecord, tool->getDragPosition()) - target).length(), 2.0f);
         const KyVec3 afterMove = arm.hand->getWSPos();
-        // Convergence takes a number of ticks, and each tick renders the view: on a loaded machine
-        // with a software renderer a tick takes several times its interval, so the wait is long.
+        // The small step was for the look above. The pull goes on at the tool's default step, which
+        // converges in some fifteen ticks instead of hundreds: each tick renders the view, and on a
+        // loaded machine with a software renderer a tick takes several times its interval.
+        tool->setStepSize(0.15f);
         EXPECT_TRUE(KyAppTest::waitFor([&]() { return !tool->isTimerRunning(); }, 100000))
             << tool->getTimerSteps() << " ticks";
         EXPECT_GT(tool->getTimerSteps(), 0);
@@ -475,6 +477,7 @@ TEST(KyEasyPosingTool, TheTimerPullsTowardARestingPointerUntilItIsClose)
         QTest::qWait(100);
         EXPECT_EQ(tool->getTimerSteps(), steps) << "close enough: no more ticks";
         release(p.view, onHand + QPoint(-40, -50));
+        tool->setStepSize(0.02f);
 
         // While input keeps coming, the timer lets it go first and runs no tick.
         kyPressOn(p.view, onHand + QPoint(-40, -50));

@@ -22,5 +22,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "test home: cannot start %s: %s\n", argv[1], std::strerror(errno));
         return 127;
     }
+#ifdef KY_TEST_SHADER_CACHE
+    // The software renderer compiles every shader a case draws with, the same few in every one of
+    // the suite's runs, and caches them in the fresh home's cache, which goes with the home. The
+    // suite's runs share one cache of their own instead, outside any home: a third of a window
+    // case's processor time was that compiling.
+    setenv("MESA_SHADER_CACHE_DIR", KY_TEST_SHADER_CACHE, 0);
+#endif
     return KyFreshHome::run(argv[1], argc - 1, argv + 1);
 }
