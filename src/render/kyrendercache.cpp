@@ -6,6 +6,7 @@
 #include <QtCore/QMutexLocker>
 
 #include <new>
+#include <thread>
 
 namespace {
 
@@ -18,6 +19,27 @@ int kyRenderCachePool()
     thread_local const int pool = next.fetch_add(1, std::memory_order_relaxed) % KyRenderCache::NumPools;
     return pool;
 }
+
+// Holds a pool's lock for its scope.
+class KyPoolLock
+{
+public:
+    explicit KyPoolLock(std::atomic<bool>& locked)
+        : m_locked(locked)
+    {
+        while (m_locked.exchange(true, std::memory_order_acquire)) {
+            // Waits reading, so that the waiting thread does not take the line from the holder.
+            while (m_locked.load(std::memory_order_relaxed))
+                std::this_thread::yield();
+        }
+    }
+    ~KyPoolLock() { m_locked.store(false, std::memory_order_release); }
+    KyPoolLock(const KyPoolLock&) = delete;
+    KyPoolLock& operator=(const KyPoolLock&) = delete;
+
+private:
+    std::atomic<bool>& m_locked;
+};
 
 } // namespace
 
@@ -75,7 +97,7 @@ void* KyRenderCache::alloc(int bytes)
     Pool& pool = m_pools[poolIndex];
     unsigned char* result = nullptr;
     {
-        QMutexLocker lock(&pool.mutex);
+        KyPoolLock lock(pool.locked);
         for (KyRenderCacheBlock* block : pool.blocks) {
             if ((result = block->alloc(units)))
                 return result;
@@ -108,7 +130,7 @@ void KyRenderCache::free(void* pointer)
         qWarning("KyRenderCache::free() called with invalid pointer!");
         return;
     }
-    QMutexLocker lock(&m_pools[entry->pool].mutex);
+    KyPoolLock lock(m_pools[entry->pool].locked);
     entry->block->free(pointer);
 }
 
@@ -121,7 +143,7 @@ int KyRenderCache::getNumUsedUnits() const
 {
     int used = 0;
     for (const Pool& pool : m_pools) {
-        QMutexLocker lock(const_cast<QMutex*>(&pool.mutex));
+        KyPoolLock lock(const_cast<std::atomic<bool>&>(pool.locked));
         for (const KyRenderCacheBlock* block : pool.blocks)
             used += block->getNumUsedUnits();
     }

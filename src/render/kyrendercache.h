@@ -14,10 +14,15 @@ class KyRenderCacheBlock;
 // each. Blocks are kept until the cache goes, so a long animation reuses them.
 //
 // Buckets are made on the renderer's threads and freed on the GUI thread. The blocks are kept in
-// pools, each under a mutex of its own, and every thread allocates from one pool (given out in
+// pools, each under a lock of its own, and every thread allocates from one pool (given out in
 // turn at its first allocation): the renderer's threads then rarely wait for each other. A free
 // finds its block in the list of all blocks, which only grows, without a lock, and then takes the
-// mutex of that block's pool.
+// lock of that block's pool.
+//
+// A pool's lock is held for a few map bytes' work and is rarely contended (its renderer thread and
+// the GUI thread's frees), so it spins, and yields the processor while another thread holds it: a
+// mutex's unlock is a second locked instruction, and the four of a bucket's allocation and free were
+// most of the pair's time.
 class KYCORE_EXPORT KyRenderCache
 {
 public:
@@ -45,7 +50,8 @@ public:
 private:
     struct alignas(64) Pool
     {
-        QMutex mutex;
+        // Taken by exchange, given back by a plain store.
+        std::atomic<bool> locked{false};
         // In creation order: allocations try them first to last.
         std::vector<KyRenderCacheBlock*> blocks;
     };
