@@ -3,21 +3,22 @@
 // copies them into its image (BM_BucketTrip, 16 × 16 and 64 × 64 buckets), against a memcpy of the
 // same bytes followed by the same copy into the image on one thread (BM_MemcpyAndCopyToImage).
 // Wanted: within three times the peer per bucket. Both count the processor time of every thread
-// of the process: the trip runs on several. Measured on the development machine (a virtual one,
-// under a load of about 30 on 8 cores): 5 to 12 times at 64 × 64 and 30 to 65 times at 16 × 16,
-// short of the goal. The copies are not what costs: each bucket posts its progress step, and with
-// the toolkit's glib dispatcher every post writes the event loop's wake-up descriptor and wakes
-// the GUI thread, some 8 µs a bucket there.
+// of the process: the trip runs on several. Measured pinned to eight cores (four others busy with
+// builds), medians of three: 7.2 to 8.2 times at 16 × 16 and 1.6 to 1.7 times at 64 × 64. Under a
+// mutex around the queue it was 33.6 and 2.0 times in the same conditions: most of it was the
+// kernel waking the kit threads in turn; a bucket's node now goes onto the queue with one exchange.
+// What is left at 16 × 16 is mostly the eight threads' exchanges of the queue's top and of this
+// benchmark's own shared bucket counter, and the node's and the bucket's allocations.
 //
 // The rikit benchmark scene rendered through this path (BM_SceneThroughHandler: the bitmap
 // driver, the queue and a handler copying into its image) against rikit rendering it straight
 // into a driver that keeps the pixels (BM_SceneStraight). Wanted: the last bucket at the handler
-// within 1.05 times rikit's own render; the kit threads' time inside the bucket callback (which
-// holds the wait on the queue's mutex) below 2% of the render time ("callback_share"); the GUI
-// thread below 10% of one core ("gui_core"). Measured there, run by run: 0.83 to 1.92 times
-// rikit's own render with eight kit threads (the load decides), 1.15 with two (median of five);
-// callback_share 6% to 9% (the copy, the allocation and the posted event, of which the mutex's
-// wait is a part); gui_core 3% to 11%.
+// within 1.05 times rikit's own render; the kit threads' time inside the bucket callback below 2%
+// of the render time ("callback_share"); the GUI thread below 10% of one core ("gui_core").
+// Measured pinned to eight cores (four others busy), medians of five: 1.06 to 1.09 times rikit's
+// own render, callback_share 1.3% to 1.6%, gui_core 16% to 17%, alike with the queue under a mutex
+// and with its exchange (a 640 × 480 frame has few buckets); with the machine under a load of 30,
+// 0.83 to 1.92 times and gui_core 3% to 11%.
 #include "kybenchcore.h"
 
 #include "kyrenderbucketqueue.h"

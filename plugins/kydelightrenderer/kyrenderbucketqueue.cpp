@@ -6,24 +6,25 @@
 #include "render/kyrenderhandler.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QMutex>
-#include <QtCore/QMutexLocker>
 
 #include <climits>
 #include <cstring>
-#include <vector>
 
 std::atomic<int> renderStopped{0};
 
 namespace {
 
-// Every reference to a queued bucket is taken and dropped under the mutex: a bucket's count is
-// not atomic, so it changes threads only through the queue. The queue grows by its size, so that
-// the kit's threads, which wait for one another on the mutex, never wait for a copy of the whole
-// queue (grown by a few buckets at a time it was copied again and again while the GUI thread was
-// busy); the GUI thread takes it whole by exchange.
-QMutex renderBucketMutex;
-std::vector<KyRenderData> renderBuckets;
+// The queued buckets, newest first, each in a node of its own that the kit's thread pushes with
+// one exchange of the top: eight threads taking a mutex in turn for every bucket of a frame in
+// small buckets spent most of the trip waking one another. The GUI thread takes the whole list by
+// exchange and hands it on oldest first. A bucket's count is not atomic, so the bucket changes
+// threads only through this list, whose release and acquire order its count's writes.
+struct KyQueuedBucket
+{
+    KyRenderData bucket;
+    KyQueuedBucket* next;
+};
+std::atomic<KyQueuedBucket*> renderBuckets{nullptr};
 
 // The progress steps of the buckets that came since the last step event was posted, and whether
 // one is on its way. A step event per bucket woke the GUI thread for every bucket (each post
@@ -96,18 +97,18 @@ int isRenderStopped()
 
 void queueBucket(int xmin, int ymin, int width, int height, const unsigned char* pixels)
 {
-    // The copy is made before the lock, on the kit's own thread: the other kit threads then wait
-    // only for the append.
-    KyRenderData bucket(xmin, ymin, width, height);
-    if (unsigned char* target = bucket.data()) {
-        const size_t bytes = size_t(bucket.getWidth()) * size_t(bucket.getHeight()) * 4;
+    auto* node = new KyQueuedBucket{KyRenderData(xmin, ymin, width, height), nullptr};
+    if (unsigned char* target = node->bucket.data()) {
+        const size_t bytes = size_t(node->bucket.getWidth()) * size_t(node->bucket.getHeight()) * 4;
         if (pixels)
             std::memcpy(target, pixels, bytes);
         else
             std::memset(target, 0, bytes);
     }
-    QMutexLocker lock(&renderBucketMutex);
-    renderBuckets.push_back(std::move(bucket));
+    KyQueuedBucket* top = renderBuckets.load(std::memory_order_relaxed);
+    do {
+        node->next = top;
+    } while (!renderBuckets.compare_exchange_weak(top, node, std::memory_order_release, std::memory_order_relaxed));
 }
 
 bool bucketReceived(int xmin, int ymin, int width, int height, const unsigned char* pixels, void* userdata)
@@ -129,28 +130,46 @@ bool bucketReceived(int xmin, int ymin, int width, int height, const unsigned ch
 
 void drainRenderBuckets(KyRenderHandler* handler)
 {
-    // The buckets leave the queue under the mutex; the handler copies their pixels after it is
-    // unlocked, so the kit's threads never wait for the handler.
-    std::vector<KyRenderData> buckets;
-    {
-        QMutexLocker lock(&renderBucketMutex);
-        if (renderBuckets.empty())
-            return;
-        buckets.swap(renderBuckets);
-    }
-    if (!handler)
+    KyQueuedBucket* newest = renderBuckets.exchange(nullptr, std::memory_order_acquire);
+    if (!newest)
         return;
+    KyQueuedBucket* oldest = nullptr;
+    while (newest) {
+        KyQueuedBucket* next = newest->next;
+        newest->next = oldest;
+        oldest = newest;
+        newest = next;
+    }
     int dx = 0, dy = 0;
-    if (handler->getUseCropWindow()) {
+    if (handler && handler->getUseCropWindow()) {
         const QRect crop = handler->getCropWindow();
         dx = crop.left();
         dy = crop.top();
     }
-    for (KyRenderData& bucket : buckets) {
+    // Every node is freed, also those after a handler that throws.
+    struct KyNodes
+    {
+        KyQueuedBucket* first;
+        ~KyNodes()
+        {
+            while (first) {
+                KyQueuedBucket* next = first->next;
+                delete first;
+                first = next;
+            }
+        }
+    } nodes{oldest};
+    if (!handler)
+        return;
+    while (nodes.first) {
+        KyQueuedBucket* node = nodes.first;
+        KyRenderData& bucket = node->bucket;
         if (dx != 0 || dy != 0) {
             bucket.setX(bucket.getX() + dx);
             bucket.setY(bucket.getY() + dy);
         }
         handler->passData(bucket);
+        nodes.first = node->next;
+        delete node;
     }
 }
