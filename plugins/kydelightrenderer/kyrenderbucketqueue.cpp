@@ -140,13 +140,7 @@ void drainRenderBuckets(KyRenderHandler* handler)
         oldest = newest;
         newest = next;
     }
-    int dx = 0, dy = 0;
-    if (handler && handler->getUseCropWindow()) {
-        const QRect crop = handler->getCropWindow();
-        dx = crop.left();
-        dy = crop.top();
-    }
-    // Every node is freed, also those after a handler that throws.
+    // The nodes go when the drain ends, also after a handler that throws.
     struct KyNodes
     {
         KyQueuedBucket* first;
@@ -161,15 +155,18 @@ void drainRenderBuckets(KyRenderHandler* handler)
     } nodes{oldest};
     if (!handler)
         return;
-    while (nodes.first) {
-        KyQueuedBucket* node = nodes.first;
+    int dx = 0, dy = 0;
+    if (handler->getUseCropWindow()) {
+        const QRect crop = handler->getCropWindow();
+        dx = crop.left();
+        dy = crop.top();
+    }
+    for (KyQueuedBucket* node = nodes.first; node; node = node->next) {
         KyRenderData& bucket = node->bucket;
         if (dx != 0 || dy != 0) {
             bucket.setX(bucket.getX() + dx);
             bucket.setY(bucket.getY() + dy);
         }
         handler->passData(bucket);
-        nodes.first = node->next;
-        delete node;
     }
 }

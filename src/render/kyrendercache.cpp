@@ -143,7 +143,7 @@ int KyRenderCache::getNumUsedUnits() const
 {
     int used = 0;
     for (const Pool& pool : m_pools) {
-        KyPoolLock lock(const_cast<std::atomic<bool>&>(pool.locked));
+        KyPoolLock lock(pool.locked);
         for (const KyRenderCacheBlock* block : pool.blocks)
             used += block->getNumUsedUnits();
     }

@@ -50,8 +50,8 @@ public:
 private:
     struct alignas(64) Pool
     {
-        // Taken by exchange, given back by a plain store.
-        std::atomic<bool> locked{false};
+        // Taken by exchange, given back by a plain store; the const count takes it too.
+        mutable std::atomic<bool> locked{false};
         // In creation order: allocations try them first to last.
         std::vector<KyRenderCacheBlock*> blocks;
     };

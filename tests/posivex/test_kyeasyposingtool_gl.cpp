@@ -445,6 +445,7 @@ TEST(KyEasyPosingTool, TheTimerPullsTowardARestingPointerUntilItIsClose)
         KyArm& arm = v.arm;
         KyEasyPosingTool* tool = v.tool;
         QPoint onHand = v.on;
+        const float defaultStep = tool->getStepSize();
         tool->setDragPosition(1);
         tool->setStepSize(0.02f);
         kyPressOn(p.view, onHand);
@@ -465,7 +466,7 @@ TEST(KyEasyPosingTool, TheTimerPullsTowardARestingPointerUntilItIsClose)
         // The small step was for the look above. The pull goes on at the tool's default step, which
         // converges in some fifteen ticks instead of hundreds: each tick renders the view, and on a
         // loaded machine with a software renderer a tick takes several times its interval.
-        tool->setStepSize(0.15f);
+        tool->setStepSize(defaultStep);
         EXPECT_TRUE(KyAppTest::waitFor([&]() { return !tool->isTimerRunning(); }, 100000))
             << tool->getTimerSteps() << " ticks";
         EXPECT_GT(tool->getTimerSteps(), 0);
