@@ -3,10 +3,10 @@
 // copies them into its image (BM_BucketTrip, 16 × 16 and 64 × 64 buckets), against a memcpy of the
 // same bytes followed by the same copy into the image on one thread (BM_MemcpyAndCopyToImage).
 // Wanted: within three times the peer per bucket. Both count the processor time of every thread
-// of the process: the trip runs on several. Measured pinned to eight cores (four others busy with
-// builds), medians of three: 7.2 to 8.2 times at 16 × 16 and 1.6 to 1.7 times at 64 × 64. Under a
-// mutex around the queue it was 33.6 and 2.0 times in the same conditions: most of it was the
-// kernel waking the kit threads in turn; a bucket's node now goes onto the queue with one exchange.
+// of the process: the trip runs on several. Measured pinned to eight cores, medians of three: 7.7
+// to 10.8 times at 16 × 16 and 2.2 to 2.3 times at 64 × 64. Under a mutex around the queue it was
+// 33.6 and 2.0 times with four other cores busy with builds: most of it was the kernel waking the
+// kit threads in turn; a bucket's node now goes onto the queue with one exchange.
 // What is left at 16 × 16 is mostly the eight threads' exchanges of the queue's top and of this
 // benchmark's own shared bucket counter, and the node's and the bucket's allocations.
 //

@@ -10,9 +10,10 @@
 // Measured on the development machine (8 cores, load 13 to 16 from other builds), medians of five
 // repetitions: eight threads 0.36 (1 KB) and 0.27 (16 KB) of one thread's time per bucket, that is
 // 2.8 and 3.7 times the rate, since each thread allocates from a pool of its own. On one thread,
-// pinned to one core, with a pool lock that a plain store gives back: 24 ns a pair for 1 KB against
-// malloc's 6.8 ns (3.5 times; 44 ns with a mutex, whose lock and unlock were four locked
-// instructions of some 8 ns each), 41 ns for 16 KB against 36 ns (1.1 times; 71 ns with the mutex).
+// pinned to one core, with a pool lock that a plain store gives back: 25 to 31 ns a pair for 1 KB
+// against malloc's 8.3 ns (3.0 to 3.8 times; 44 ns with a mutex, whose lock and unlock were four
+// locked instructions of some 8 ns each), 61 to 63 ns for 16 KB against 40 to 43 ns (1.5 times;
+// 71 ns with the mutex).
 // The two locked exchanges left, taking the lock in the allocation and in the free, are most of the
 // 1 KB pair: glibc's thread cache takes no lock at all. The pools keep their lock, which the frees
 // from the GUI thread need.
