@@ -53,7 +53,8 @@ protected:
         savedDisplay = qgetenv("DISPLAY");
         savedPlatform = qgetenv("QT_QPA_PLATFORM");
         qputenv("QT_QPA_PLATFORM", "xcb");
-        ASSERT_TRUE(display.start());
+        // With key repeat: a held key's repeats are what the grabber must see through.
+        ASSERT_TRUE(display.start(true));
         core = std::make_unique<KyAppTestCore>();
         ASSERT_TRUE(core->init());
         window = std::make_unique<QWidget>();

@@ -33,7 +33,11 @@ public:
         m_server.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
         m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                                QStringLiteral("0"), screen, QStringLiteral("+extension"), QStringLiteral("GLX"),
-                                               QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
+                                               QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset"),
+                                               // No key repeat: a loaded machine that holds the key
+                                               // tool between a press and its release would make
+                                               // one press several.
+                                               QStringLiteral("-r")});
         if (!m_server.waitForStarted(5000))
             return;
         QByteArray number;

@@ -4,7 +4,7 @@
 
 #include <sys/prctl.h>
 
-bool KyPrivateXServer::start()
+bool KyPrivateXServer::start(bool keyRepeat)
 {
     // A test that crashes runs no destructor: the server goes with this process all the same,
     // instead of living on and holding a display.
@@ -15,7 +15,7 @@ bool KyPrivateXServer::start()
                                           QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                                           // Not started over when the last client leaves: it would
                                           // refuse the next test step's connection meanwhile.
-                                          QStringLiteral("-noreset")});
+                                          QStringLiteral("-noreset"), keyRepeat ? QStringLiteral("r") : QStringLiteral("-r")});
     if (!server.waitForStarted(10000))
         return false;
     QByteArray number;

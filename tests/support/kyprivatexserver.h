@@ -12,7 +12,10 @@ public:
     KyPrivateXServer& operator=(const KyPrivateXServer&) = delete;
     ~KyPrivateXServer();
 
-    bool start();
+    // Without key repeat unless asked for: a test's key press and release are two tool steps, and a
+    // loaded machine that holds the tool between them past the repeat delay would otherwise turn
+    // one press into several (a shortcut that fires twice).
+    bool start(bool keyRepeat = false);
 
 private:
     QProcess server;
