@@ -387,9 +387,11 @@ void BM_LinearNumbering(benchmark::State& state)
 void BM_CreateMaterials(benchmark::State& state)
 {
     const int n = int(state.range(0));
+    // The list outlives the loop: freeing its buffer at the end of each pass would have the heap
+    // merge the pieces of the materials just destroyed (untimed) inside the timed part.
+    std::vector<KyTSharedPointer<KyMaterial>> made;
+    made.reserve(size_t(n));
     for (auto _ : state) {
-        std::vector<KyTSharedPointer<KyMaterial>> made;
-        made.reserve(size_t(n));
         for (int i = 0; i < n; ++i)
             made.emplace_back(new KyMaterial);
         state.PauseTiming();

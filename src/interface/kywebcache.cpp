@@ -25,19 +25,34 @@ QSet<QString>& kyFailedAddresses()
 // do not each scan it.
 struct KyIndexMemo
 {
-    QString path;
+    QString folder;
+    // The index's path as the system takes it, kept with the folder it was made for: a page's
+    // lookups all name the same folder.
+    QByteArray encodedPath;
     qint64 size = -1;
     // To the nanosecond: an index rewritten within the same second or millisecond is still seen.
     qint64 modifiedSeconds = 0;
     qint64 modifiedNanoseconds = 0;
+    bool read = false;
     QHash<QByteArray, std::pair<std::uint32_t, QByteArray>> newest;
+    // The address being looked up, in a buffer that keeps its room from one lookup to the next.
+    QByteArray key;
 };
 
-// The cache files by identifier (the first name of each, ignoring case), as last listed.
+// A cache file as the lookup gives it and as the system checks it.
+struct KyCacheFile
+{
+    QString path;
+    QByteArray encodedPath;
+};
+
+// The cache files by identifier (the first name of each, ignoring case), as last listed. Only a
+// name whose identifier is written as the index names its entries (lower-case hexadecimal, no
+// leading zero) can ever be asked for, so the files are kept by the number it writes.
 struct KyFolderMemo
 {
     QString folder;
-    QHash<QString, QString> byIdentifier;
+    QHash<std::uint32_t, KyCacheFile> byIdentifier;
 
     void list(const QString& path)
     {
@@ -45,8 +60,15 @@ struct KyFolderMemo
         byIdentifier.clear();
         for (const QString& name : QDir(path).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase)) {
             const qsizetype dot = name.indexOf(QLatin1Char('.'));
-            if (dot > 0 && !byIdentifier.contains(name.left(dot)))
-                byIdentifier.insert(name.left(dot), name);
+            if (dot <= 0)
+                continue;
+            const QString identifier = name.left(dot);
+            bool ok = false;
+            const uint id = identifier.toUInt(&ok, 16);
+            if (!ok || id == 0 || QString::number(id, 16) != identifier || byIdentifier.contains(id))
+                continue;
+            const QString file = path + QLatin1Char('/') + name;
+            byIdentifier.insert(id, {file, QFile::encodeName(file)});
         }
     }
 };
@@ -172,21 +194,27 @@ std::uint32_t KyWebCache::findEntry(QByteArrayView index, const QByteArray& addr
 
 QString KyWebCache::findCachedFile(const QString& address, QString* lastModified)
 {
-    return findCachedFileIn(getCacheFolder(), address, lastModified);
+    // Looking up creates nothing: a cache folder that is not there holds no file.
+    const QString folder = (kyApp ? kyApp->getResourcesPath() : QDir::currentPath()) + QStringLiteral("/cache");
+    return findCachedFileIn(folder, address, lastModified);
 }
 
 QString KyWebCache::findCachedFileIn(const QString& folder, const QString& address, QString* lastModified)
 {
-    const QString path = folder + QLatin1Char('/') + QLatin1String(kyIndexName);
+    KyIndexMemo& memo = kyIndexMemo();
+    if (memo.folder != folder) {
+        memo.folder = folder;
+        memo.encodedPath = QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(kyIndexName));
+        memo.read = false;
+    }
     // A page asks for each of its images, so the check that the index is unchanged is one stat
     // call rather than a file-information object and a local time per lookup.
     struct stat status;
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (::stat(memo.encodedPath.constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return QString();
-    KyIndexMemo& memo = kyIndexMemo();
-    if (memo.path != path || memo.size != qint64(status.st_size) || memo.modifiedSeconds != qint64(status.st_mtim.tv_sec)
+    if (!memo.read || memo.size != qint64(status.st_size) || memo.modifiedSeconds != qint64(status.st_mtim.tv_sec)
         || memo.modifiedNanoseconds != qint64(status.st_mtim.tv_nsec)) {
-        QFile index(path);
+        QFile index(QFile::decodeName(memo.encodedPath));
         if (!index.open(QIODevice::ReadOnly))
             return QString();
         const QByteArray bytes = index.readAll();
@@ -194,29 +222,34 @@ QString KyWebCache::findCachedFileIn(const QString& folder, const QString& addre
         kyReadIndex(bytes, [&](std::uint32_t id, const QByteArray& entryAddress, const QByteArray& modified) {
             memo.newest.insert(entryAddress, {id, modified});
         });
-        memo.path = path;
+        memo.read = true;
         memo.size = qint64(status.st_size);
         memo.modifiedSeconds = qint64(status.st_mtim.tv_sec);
         memo.modifiedNanoseconds = qint64(status.st_mtim.tv_nsec);
     }
-    const auto it = memo.newest.constFind(kyLatin1(address));
+    // The address as the index keeps it (Latin-1), written into the kept buffer.
+    const qsizetype length = address.size();
+    memo.key.resize(length);
+    char* key = memo.key.data();
+    const QChar* text = address.constData();
+    for (qsizetype i = 0; i < length; ++i)
+        key[i] = text[i].unicode() < 0x100 ? char(text[i].unicode()) : '?';
+    const auto it = memo.newest.constFind(memo.key);
     // Identifier 0 names no entry; any other only ever gives a hexadecimal name inside the folder.
     if (it == memo.newest.cend() || it->first == 0)
         return QString();
     if (lastModified)
         *lastModified = QString::fromLatin1(it->second);
     // The folder is listed again only when a file is not where the last listing had it.
-    const QString identifier = QString::number(it->first, 16);
     KyFolderMemo& files = kyFolderMemo();
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1 || files.folder != folder)
             files.list(folder);
-        const QString name = files.byIdentifier.value(identifier);
-        if (name.isEmpty())
+        const auto file = files.byIdentifier.constFind(it->first);
+        if (file == files.byIdentifier.cend())
             continue;
-        const QString file = folder + QLatin1Char('/') + name;
-        if (::access(QFile::encodeName(file).constData(), F_OK) == 0)
-            return file;
+        if (::access(file->encodedPath.constData(), F_OK) == 0)
+            return file->path;
     }
     return QString();
 }

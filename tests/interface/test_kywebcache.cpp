@@ -240,3 +240,20 @@ TEST_F(KyWebCacheTest, AnIndexCutAtEveryLengthIsReadOnlyAsFarAsItsBytesGo)
     }
     EXPECT_EQ(KyWebCache::findCachedFile(QStringLiteral("b/two")), kyCacheFolder() + QStringLiteral("/2.gif"));
 }
+
+TEST_F(KyWebCacheTest, AnEntrysFileIsTheFirstNameWithItsIdentifierWrittenAsTheIndexNamesIt)
+{
+    QDir().mkpath(kyCacheFolder());
+    QByteArray index("\x02\0\0\0", 4);
+    index += QByteArray("\x1a\0\0\0a/one\0\0", 11);
+    index += QByteArray("\x2b\0\0\0b/two\0\0", 11);
+    ASSERT_TRUE(KyTestHome::writeFile(kyIndexFile(), index));
+    // A leading zero, upper case or no extension write no identifier of the index.
+    for (const char* name : {"01a.png", "1A.png", "1a.txt", "1a.png", "2b", "02b.gif", "2B.gif"})
+        ASSERT_TRUE(KyTestHome::writeFile(kyCacheFolder() + QLatin1Char('/') + QLatin1String(name), "x"));
+    EXPECT_EQ(KyWebCache::findCachedFile(QStringLiteral("a/one")), kyCacheFolder() + QStringLiteral("/1a.png"));
+    EXPECT_EQ(KyWebCache::findCachedFile(QStringLiteral("b/two")), QString());
+    // A file that comes later is found by listing the folder again.
+    ASSERT_TRUE(KyTestHome::writeFile(kyCacheFolder() + QStringLiteral("/2b.gif"), "x"));
+    EXPECT_EQ(KyWebCache::findCachedFile(QStringLiteral("b/two")), kyCacheFolder() + QStringLiteral("/2b.gif"));
+}
