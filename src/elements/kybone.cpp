@@ -255,9 +255,11 @@ KyQuat KyBone::getEndPointRotation(KyTime t, const KyVec3& pos, const KyQuat& ro
     KyVec3 theirs;
     if (child) {
         const KyBone* match = nullptr;
+        // Each copy of a name counts its text's references up and down: the followed one is taken once.
+        const QString childName = child->objectName();
         for (int i = 0; i < getNumNodeChildren() && !match; ++i) {
             const KyNode* node = getNodeChild(i);
-            if (node && node->isBone() && node->objectName() == child->objectName())
+            if (node && node->isBone() && node->objectName() == childName)
                 match = static_cast<const KyBone*>(node);
         }
         if (match) {
