@@ -115,11 +115,17 @@ QByteArray kyLatin1(const QString& text)
     return text.toLatin1();
 }
 
+// Where the cache lies, whether or not it has been made yet.
+QString kyCacheFolderPath()
+{
+    return (kyApp ? kyApp->getResourcesPath() : QDir::currentPath()) + QStringLiteral("/cache");
+}
+
 } // namespace
 
 QString KyWebCache::getCacheFolder()
 {
-    const QString folder = (kyApp ? kyApp->getResourcesPath() : QDir::currentPath()) + QStringLiteral("/cache");
+    const QString folder = kyCacheFolderPath();
     QDir().mkpath(folder);
     return folder;
 }
@@ -195,8 +201,7 @@ std::uint32_t KyWebCache::findEntry(QByteArrayView index, const QByteArray& addr
 QString KyWebCache::findCachedFile(const QString& address, QString* lastModified)
 {
     // Looking up creates nothing: a cache folder that is not there holds no file.
-    const QString folder = (kyApp ? kyApp->getResourcesPath() : QDir::currentPath()) + QStringLiteral("/cache");
-    return findCachedFileIn(folder, address, lastModified);
+    return findCachedFileIn(kyCacheFolderPath(), address, lastModified);
 }
 
 QString KyWebCache::findCachedFileIn(const QString& folder, const QString& address, QString* lastModified)

@@ -243,6 +243,9 @@ TEST_F(KyWebCacheTest, AnIndexCutAtEveryLengthIsReadOnlyAsFarAsItsBytesGo)
 
 TEST_F(KyWebCacheTest, AnEntrysFileIsTheFirstNameWithItsIdentifierWrittenAsTheIndexNamesIt)
 {
+    // Asking a cache that is not there finds nothing and makes nothing.
+    EXPECT_EQ(KyWebCache::findCachedFile(QStringLiteral("a/one")), QString());
+    EXPECT_FALSE(QDir(kyCacheFolder()).exists());
     QDir().mkpath(kyCacheFolder());
     QByteArray index("\x02\0\0\0", 4);
     index += QByteArray("\x1a\0\0\0a/one\0\0", 11);
