@@ -42,6 +42,10 @@
 
 KyApp* kyApp = nullptr;
 
+// Of the whole process: a later application object does not start it again, so a text translated
+// under an earlier one is translated again under the next.
+static quint64 kyAppLanguageChanges = 0;
+
 // Made before the toolkit application: the toolkit reads these while it is constructed.
 static int& kyAppPrepareToolkit(int& argc, bool gui)
 {
@@ -62,6 +66,7 @@ KyApp::KyApp(int& argc, char** argv, bool gui, bool slave)
     : QApplication(kyAppPrepareToolkit(argc, gui), argv), d(nullptr)
 {
     qInstallMessageHandler(kyMessageHandler);
+    ++kyAppLanguageChanges;
     d = new (std::nothrow) Private(slave);
     if (!d)
         throw kyAppOutOfMemory();
@@ -475,9 +480,17 @@ bool KyApp::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
+quint64 KyApp::getLanguageChanges()
+{
+    return kyAppLanguageChanges;
+}
+
 bool KyApp::event(QEvent* event)
 {
     const int type = event->type();
+    // Sent here whenever a translation is installed, removed or loaded anew.
+    if (type == QEvent::LanguageChange)
+        ++kyAppLanguageChanges;
     if (type < KySplashScreen::ClosedEventType || type > KyStyleRebuildEvent::Type)
         return QApplication::event(event);
     switch (type) {

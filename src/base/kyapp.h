@@ -124,6 +124,11 @@ public:
     // May change the options' total (a negative one becomes 0).
     void startProgress(KyProgressOptions& options);
 
+    // Counts the changes of the installed translations in this process, the start of each
+    // application object counted as one, so that a text translated once can tell when it must be
+    // translated again.
+    static quint64 getLanguageChanges();
+
 public slots:
     // The installed interface style (its interface colours and definition name are its slots);
     // null while another style is installed.

@@ -1,5 +1,6 @@
 #include "render/kymaterial.h"
 
+#include "base/kyapp.h"
 #include "base/kyscriptownership.h"
 #include "base/kyundostack.h"
 #include "fileio/kyinfile.h"
@@ -41,6 +42,32 @@ KyMaterialList& kyMaterialList()
 {
     static auto* list = new KyMaterialList();
     return *list;
+}
+
+// A translation looks through every installed translator and makes a new text, and materials are
+// made by the thousand (one for each group of a figure's meshes): the UV set's two texts are
+// translated again only when the translations changed. GUI thread only, like the list above.
+struct KyUVSetTexts
+{
+    bool made = false;
+    quint64 languageChanges = 0;
+    QString label;
+    QString defaultItem;
+};
+
+const KyUVSetTexts& kyUVSetTexts()
+{
+    static KyUVSetTexts texts;
+    // Without the program's core nothing counts the changes, so each material translates anew.
+    const bool counted = kyApp != nullptr;
+    const quint64 changes = counted ? KyApp::getLanguageChanges() : 0;
+    if (!counted || !texts.made || texts.languageChanges != changes) {
+        texts.label = KyMaterial::tr("UV Set");
+        texts.defaultItem = KyMaterial::tr("Default");
+        texts.languageChanges = changes;
+        texts.made = counted;
+    }
+    return texts;
 }
 
 bool kyMaterialTexturedStyle(const KyDrawStyle& style)
@@ -88,8 +115,9 @@ KyMaterial::KyMaterial() : d(kyPropertyNew<Private>())
 KyEnumProperty* KyMaterial::makeUVSetProperty()
 {
     auto* uvSet = kyPropertyNew<KyEnumProperty>(QStringLiteral("UV Set"), false, false);
-    uvSet->setLabel(tr("UV Set"));
-    uvSet->addItem(tr("Default"));
+    const KyUVSetTexts& texts = kyUVSetTexts();
+    uvSet->setLabel(texts.label);
+    uvSet->addItem(texts.defaultItem);
     addPropertyToList(uvSet, QStringLiteral("UV Maps"));
     return uvSet;
 }

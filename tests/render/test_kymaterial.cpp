@@ -21,6 +21,7 @@
 #include "shapes/kyvertexmap.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,23 @@ protected:
         ++unsetCalls;
         KyDefaultMaterial::unsetGLMat(style);
     }
+};
+
+// Translates the material's two texts of its UV set and nothing else.
+class KyUVSetTranslator : public QTranslator
+{
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (qstrcmp(context, "KyMaterial") != 0)
+            return QString();
+        if (qstrcmp(source, "UV Set") == 0)
+            return QStringLiteral("Jeu UV");
+        if (qstrcmp(source, "Default") == 0)
+            return QStringLiteral("Standard");
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
 };
 
 class KyMaterialTest : public ::testing::Test
@@ -168,6 +186,27 @@ TEST_F(KyMaterialTest, TheUVSetChoiceListsTheShapesSets)
     b->removeMaterial(material);
     EXPECT_EQ(material->getNumShapes(), 0);
     EXPECT_TRUE(material->getUVSetNames().isEmpty());
+}
+
+TEST_F(KyMaterialTest, TheUVSetsTextsFollowTheTranslationInstalledWhenTheMaterialIsMade)
+{
+    KyTSharedPointer<KyMaterial> before(new KyDefaultMaterial);
+    KyUVSetTranslator translator;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
+    KyTSharedPointer<KyMaterial> translated(new KyDefaultMaterial);
+    KyTSharedPointer<KyMaterial> again(new KyDefaultMaterial);
+    QCoreApplication::removeTranslator(&translator);
+    KyTSharedPointer<KyMaterial> after(new KyDefaultMaterial);
+
+    EXPECT_EQ(before->getUVSetControl()->getLabel(), QStringLiteral("UV Set"));
+    EXPECT_EQ(before->getUVSetNames(), QStringList{QStringLiteral("Default")});
+    for (const KyMaterial* material : {translated.operator->(), again.operator->()}) {
+        EXPECT_EQ(material->getUVSetControl()->getLabel(), QStringLiteral("Jeu UV"));
+        EXPECT_EQ(material->getUVSetNames(), QStringList{QStringLiteral("Standard")});
+        EXPECT_EQ(material->getUVSetControl()->objectName(), QStringLiteral("UV Set")) << "the name stays";
+    }
+    EXPECT_EQ(after->getUVSetControl()->getLabel(), QStringLiteral("UV Set"));
+    EXPECT_EQ(after->getUVSetNames(), QStringList{QStringLiteral("Default")});
 }
 
 TEST_F(KyMaterialTest, ABakedMapStandsInForTheMaterialInTheTexturedStyles)
