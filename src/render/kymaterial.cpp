@@ -49,7 +49,7 @@ KyMaterialList& kyMaterialList()
 // translated again only when the translations changed. GUI thread only, like the list above.
 struct KyUVSetTexts
 {
-    bool made = false;
+    // The count they were translated at; none is 0, since each application object's start counts.
     quint64 languageChanges = 0;
     QString label;
     QString defaultItem;
@@ -59,13 +59,10 @@ const KyUVSetTexts& kyUVSetTexts()
 {
     static KyUVSetTexts texts;
     // Without the program's core nothing counts the changes, so each material translates anew.
-    const bool counted = kyApp != nullptr;
-    const quint64 changes = counted ? KyApp::getLanguageChanges() : 0;
-    if (!counted || !texts.made || texts.languageChanges != changes) {
+    if (!kyApp || texts.languageChanges != KyApp::getLanguageChanges()) {
         texts.label = KyMaterial::tr("UV Set");
         texts.defaultItem = KyMaterial::tr("Default");
-        texts.languageChanges = changes;
-        texts.made = counted;
+        texts.languageChanges = kyApp ? KyApp::getLanguageChanges() : 0;
     }
     return texts;
 }

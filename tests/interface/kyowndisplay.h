@@ -2,6 +2,7 @@
 
 // The KavStudio program on an X server of a test's own: the server (with a window manager when
 // asked), the tools that look at it, and the program's main window on it.
+#include "kyprivatexserver.h"
 #include "kyscreenreport.h"
 
 #include <QtCore/QElapsedTimer>
@@ -11,11 +12,6 @@
 #include <QtCore/QStringList>
 #include <QtCore/QThread>
 #include <QtGui/QImage>
-
-#include <csignal>
-
-#include <sys/prctl.h>
-#include <unistd.h>
 
 namespace KyProgramScreen {
 
@@ -28,25 +24,9 @@ class KyOwnDisplay
 public:
     explicit KyOwnDisplay(bool windowManager, const QString& screen = QStringLiteral("1280x1024x24"))
     {
-        // The server picks a free display itself and tells its number on the given descriptor:
-        // two tests that looked for a free number at once could otherwise both take the same one.
-        m_server.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                               QStringLiteral("0"), screen, QStringLiteral("+extension"), QStringLiteral("GLX"),
-                                               QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset"),
-                                               // No key repeat: a loaded machine that holds the key
-                                               // tool between a press and its release would make
-                                               // one press several.
-                                               QStringLiteral("-r")});
-        if (!m_server.waitForStarted(5000))
-            return;
-        QByteArray number;
-        while (!number.contains('\n') && m_server.waitForReadyRead(10000))
-            number += m_server.readAllStandardOutput();
-        bool ok = false;
-        const int n = number.trimmed().toInt(&ok);
-        if (ok && m_server.state() == QProcess::Running)
-            m_display = QStringLiteral(":%1").arg(n);
+        const int number = KyPrivateXServer::startServer(m_server, screen, false);
+        if (number >= 0)
+            m_display = QStringLiteral(":%1").arg(number);
         if (!m_display.isEmpty() && windowManager) {
             m_manager.setProcessEnvironment(environment());
             m_manager.start(QStringLiteral("openbox"), {});

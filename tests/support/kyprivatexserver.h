@@ -17,6 +17,10 @@ public:
     // one press into several (a shortcut that fires twice).
     bool start(bool keyRepeat = false);
 
+    // Starts a virtual X server in the given process with this screen (GLX on, key repeat as
+    // above), on a display it picks itself; the display's number, or -1 when it did not start.
+    static int startServer(QProcess& server, const QString& screen, bool keyRepeat);
+
 private:
     QProcess server;
 };
