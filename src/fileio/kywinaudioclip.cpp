@@ -3,15 +3,12 @@
 #include "base/kyapp.h"
 #include "base/kyerrorcodes.h"
 #include "base/kyfileiosettings.h"
+#include "fileio/kyaudiooutput.h"
 #include "fileio/kyinfile.h"
 #include "fileio/kywavefile.h"
 #include "fileio/kywavimporter.h"
 
 #include <QtCore/QBuffer>
-#include <QtMultimedia/QAudioDevice>
-#include <QtMultimedia/QAudioFormat>
-#include <QtMultimedia/QAudioSink>
-#include <QtMultimedia/QMediaDevices>
 
 #include <algorithm>
 #include <climits>
@@ -25,29 +22,18 @@ void kyAudioStatus(const QString& text)
         kyApp->statusLine(text, true);
 }
 
-QAudioFormat::SampleFormat kyAudioSampleFormat(int bits)
-{
-    switch (bits) {
-    case 8:
-        return QAudioFormat::UInt8;
-    case 16:
-        return QAudioFormat::Int16;
-    case 32:
-        return QAudioFormat::Int32;
-    default:
-        return QAudioFormat::Unknown;
-    }
-}
-
 } // namespace
 
 struct KyWinAudioClip::Private
 {
     KyWaveFile wave;
-    // The samples, as the sink reads them.
+    // The samples, as the output reads them.
     QBuffer buffer;
-    // Made for each stretch of playing; none without an audio output.
-    std::unique_ptr<QAudioSink> sink;
+    // Made when the clip first plays or changes its rate; none when the module is missing.
+    std::unique_ptr<KyAudioOutput> output;
+    bool outputAsked = false;
+    // Whether the output plays the buffer now; never without an audio output.
+    bool sounding = false;
     double rate = 1.0;
     // The samples per second played: the file's at the rate.
     int frequency = 0;
@@ -56,13 +42,19 @@ struct KyWinAudioClip::Private
     qint64 playStart = 0;
     bool playing = false;
 
-    QAudioFormat format(int samplesPerSecond) const
+    // The output that has a device, or none.
+    KyAudioOutput* device()
     {
-        QAudioFormat f;
-        f.setSampleRate(samplesPerSecond);
-        f.setChannelCount(wave.getChannels());
-        f.setSampleFormat(kyAudioSampleFormat(wave.getBitsPerSample()));
-        return f;
+        if (!outputAsked) {
+            outputAsked = true;
+            output = KyAudioOutput::create();
+        }
+        return output && output->hasDevice() ? output.get() : nullptr;
+    }
+
+    bool supports(KyAudioOutput& out, int samplesPerSecond) const
+    {
+        return out.supports(samplesPerSecond, wave.getChannels(), wave.getBitsPerSample());
     }
 
     // The play cursor: what the output has played since it began, in whole blocks and never past
@@ -71,9 +63,9 @@ struct KyWinAudioClip::Private
     {
         if (!playing)
             return cursor;
-        if (!sink)
+        if (!sounding)
             return playStart;
-        const qint64 usecs = sink->processedUSecs();
+        const qint64 usecs = output->processedUSecs();
         const qint64 frames = usecs * frequency / 1000000;
         return std::min(playStart + frames * wave.getBlockAlign(), wave.getDataSize());
     }
@@ -84,9 +76,9 @@ struct KyWinAudioClip::Private
     {
         cursor = playedBytes();
         playing = false;
-        if (sink) {
-            sink->stop();
-            sink.reset();
+        if (sounding) {
+            output->stop();
+            sounding = false;
         }
     }
 
@@ -96,24 +88,20 @@ struct KyWinAudioClip::Private
     {
         stop();
         cursor = bytes;
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull()) {
+        KyAudioOutput* out = device();
+        if (!out) {
             if (warnSilent)
                 qWarning("No audio output device: playback of \"%s\" is skipped", qUtf8Printable(filename));
             playStart = bytes;
             playing = true;
             return true;
         }
-        const QAudioFormat f = format(frequency);
-        if (f.sampleFormat() == QAudioFormat::Unknown || !device.isFormatSupported(f))
+        if (!supports(*out, frequency))
             return false;
-        sink = std::make_unique<QAudioSink>(device, f);
         buffer.seek(bytes);
-        sink->start(&buffer);
-        if (sink->error() != QAudio::NoError) {
-            sink.reset();
+        if (!out->start(&buffer, frequency, wave.getChannels(), wave.getBitsPerSample()))
             return false;
-        }
+        sounding = true;
         playStart = bytes;
         playing = true;
         return true;
@@ -231,10 +219,9 @@ void KyWinAudioClip::setRate(double rate)
     }
     d->rate = rate;
     const double wanted = d->wave.getSamplesPerSecond() * rate;
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    KyAudioOutput* out = d->device();
     // A rate that gives no playable frequency keeps the one before, and the stored rate stays.
-    if (!(wanted >= 1.0 && wanted <= INT_MAX)
-        || (!device.isNull() && !device.isFormatSupported(d->format(int(wanted))))) {
+    if (!(wanted >= 1.0 && wanted <= INT_MAX) || (out && !d->supports(*out, int(wanted)))) {
         if (kyApp)
             kyApp->log(tr("Error setting audio rate "));
         return;

@@ -2,6 +2,7 @@
 // and playback.
 #include "kyapptestcore.h"
 #include "kymessagecatcher.h"
+#include "kytestaudiooutput.h"
 #include "kytesthome.h"
 #include "kytestwav.h"
 
@@ -17,8 +18,6 @@
 
 #include <QtCore/QTimer>
 #include <QtQml/QJSEngine>
-#include <QtMultimedia/QAudioDevice>
-#include <QtMultimedia/QMediaDevices>
 
 #include <gtest/gtest.h>
 
@@ -407,7 +406,7 @@ TEST(KySceneTime, PlaybackIsAManipulationAndEndsWhenTheLastWindowCloses)
 
 TEST_F(KySceneTimeFixture, WithoutAnAudioOutputTheSoundTrackWarnsAndTheTimeGoesOn)
 {
-    if (!QMediaDevices::defaultAudioOutput().isNull())
+    if (kyTestHasAudioOutput())
         GTEST_SKIP() << "this machine has an audio output";
     // A second of sound from frame 2 on, under a play range of a fifth of a second.
     KyTestWav wav;

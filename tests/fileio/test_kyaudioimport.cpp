@@ -2,6 +2,7 @@
 // importer's procedure, the clip's section in scene files and the multimedia manager's import.
 #include "kyapptestcore.h"
 #include "kymessagecatcher.h"
+#include "kytestaudiooutput.h"
 #include "kytesthome.h"
 #include "kytestmedia.h"
 
@@ -18,8 +19,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtMultimedia/QAudioDevice>
-#include <QtMultimedia/QMediaDevices>
 
 #include <gtest/gtest.h>
 
@@ -42,7 +41,7 @@ public:
 
 bool kyNoAudioOutput()
 {
-    return QMediaDevices::defaultAudioOutput().isNull();
+    return !kyTestHasAudioOutput();
 }
 
 } // namespace
@@ -98,7 +97,7 @@ TEST_F(KyAudioImportTest, LengthPositionAndRateOfAWrittenFile)
     EXPECT_TRUE(logSince(start).isEmpty());
     slow.setRate(2.0);
     EXPECT_EQ(slow.getRate(), 2.0);
-    if (kyNoAudioOutput() || QMediaDevices::defaultAudioOutput().maximumSampleRate() >= 44100)
+    if (kyNoAudioOutput() || KyAudioOutput::create()->supports(44100, 1, 16))
         EXPECT_EQ(slow.getFrequency(), 44100);
     // A rate no frequency can play keeps the frequency before and says so in the log.
     slow.setRate(-1.0);

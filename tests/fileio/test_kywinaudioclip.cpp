@@ -2,6 +2,7 @@
 // and playback, which go on with the clock where the machine has no audio output.
 #include "kyapptestcore.h"
 #include "kymessagecatcher.h"
+#include "kytestaudiooutput.h"
 #include "kytesthome.h"
 #include "kytestwav.h"
 
@@ -12,8 +13,6 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
-#include <QtMultimedia/QAudioDevice>
-#include <QtMultimedia/QMediaDevices>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +21,13 @@ namespace {
 QString kyWavPath(const QString& name)
 {
     return KyTestHome::path() + QLatin1Char('/') + name;
+}
+
+// Whether a file whose path holds name is mapped into this process.
+bool kyMapped(const char* name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
 }
 
 bool kyWriteFile(const QString& path, const QByteArray& bytes)
@@ -155,7 +161,7 @@ TEST(KyWinAudioClip, AFileThatIsNoWAVLeavesTheClipWithoutSound)
 
 TEST(KyWinAudioClip, WithoutAnAudioOutputItPlaysNothingAndStaysWhereItWasSet)
 {
-    if (!QMediaDevices::defaultAudioOutput().isNull())
+    if (kyTestHasAudioOutput())
         GTEST_SKIP() << "this machine has an audio output";
     KyAppTestCore core;
     ASSERT_TRUE(core.init());
@@ -185,4 +191,31 @@ TEST(KyWinAudioClip, WithoutAnAudioOutputItPlaysNothingAndStaysWhereItWasSet)
     EXPECT_FALSE(clip.isPlaying());
     EXPECT_EQ(clip.getCurrentPosition(), 9600);
     EXPECT_EQ(catcher.warnings(), QStringList{warning}) << "moving a playing clip warns no more";
+}
+
+// The multimedia library and the sound server's client come with the first sound that plays: a
+// core that starts, reads a sound and places it loads neither.
+TEST(KyWinAudioClip, TheMultimediaLibrariesComeWithTheFirstSoundThatPlays)
+{
+    KyAppTestCore core;
+    ASSERT_TRUE(core.init());
+    KyTestWav wav;
+    wav.dataBytes = 88200;
+    const QString path = kyWavPath(QStringLiteral("first.wav"));
+    ASSERT_TRUE(wav.write(path));
+    KyWinAudioClip clip;
+    ASSERT_EQ(clip.openFile(path), KY_NO_ERROR);
+    clip.setCurrentPosition(2400);
+    EXPECT_EQ(clip.getCurrentPosition(), 2400);
+    EXPECT_FALSE(kyMapped("libQt6Multimedia.so"));
+    EXPECT_FALSE(kyMapped("libkyaudiooutput.so"));
+
+    KyMessageCatcher catcher;
+    clip.play();
+    EXPECT_TRUE(clip.isPlaying());
+    EXPECT_TRUE(kyMapped("libkyaudiooutput.so"));
+    EXPECT_TRUE(kyMapped("libQt6Multimedia.so"));
+    clip.pause();
+    EXPECT_FALSE(clip.isPlaying());
+    EXPECT_GE(clip.getCurrentPosition(), 2400);
 }

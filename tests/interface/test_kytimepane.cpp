@@ -3,6 +3,7 @@
 // fields, views and layouts, and the time commands on a selected node's keys.
 #include "kyeditortest.h"
 #include "kymessagecatcher.h"
+#include "kytestaudiooutput.h"
 #include "kytestmedia.h"
 #include "kytextrecorder.h"
 
@@ -39,8 +40,6 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtGui/QRegion>
-#include <QtMultimedia/QAudioDevice>
-#include <QtMultimedia/QMediaDevices>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -1304,7 +1303,7 @@ TEST_F(KyTimeLineTest, ScrubbingARealSoundTrackKeepsTheTimeInThePlayRange)
     EXPECT_FALSE(clip->isPlaying());
     EXPECT_TRUE(inRange());
 
-    if (QMediaDevices::defaultAudioOutput().isNull()) {
+    if (!kyTestHasAudioOutput()) {
         EXPECT_TRUE(messages.hasWarning(QStringLiteral("No audio output device: playback of \"%1\" is skipped").arg(path)))
             << messages.warnings().join(QLatin1Char('\n')).toStdString();
     }

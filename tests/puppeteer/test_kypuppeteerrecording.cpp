@@ -3,6 +3,7 @@
 // of a drag and of the fills made while scrubbing.
 #include "kyapptestcore.h"
 #include "kypuppeteerscene.h"
+#include "kytestaudiooutput.h"
 
 #include "kypointcontrol.h"
 #include "kypuppeteerlayer.h"
@@ -25,8 +26,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QMouseEvent>
-#include <QtMultimedia/QAudioDevice>
-#include <QtMultimedia/QMediaDevices>
 #include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
@@ -222,7 +221,7 @@ TEST_F(KyPuppeteerRecordingCase, PlayAudioStartsTheClipAtTheSceneTimeAndTheDragG
     mouse(QEvent::MouseButtonPress, QPoint(0, 0));
     EXPECT_EQ(clip->getCurrentPosition(), 160 + 160 * 3) << "the scene time and three frames of the start";
     EXPECT_TRUE(clip->isPlaying());
-    if (QMediaDevices::defaultAudioOutput().isNull()) {
+    if (!kyTestHasAudioOutput()) {
         EXPECT_TRUE(catcher.hasWarning(
             QStringLiteral("No audio output device: playback of \"%1\" is skipped").arg(clip->getFilename())))
             << catcher.all().join(u'\n').toStdString();
