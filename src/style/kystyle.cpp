@@ -625,6 +625,9 @@ QPixmap KyStyle::standardPixmap(StandardPixmap standardPixmap, const QStyleOptio
     font.setBold(true);
     painter.setFont(font);
     painter.drawText(pixmap.rect(), Qt::AlignCenter, QString(QLatin1Char(mark.letter)));
+    painter.end();
+    // Every camera, light and node of a list asks again for its kind's mark.
+    d->plainPixmaps.insert(key, pixmap);
     return pixmap;
 }
 
