@@ -9,7 +9,7 @@
 class QIODevice;
 
 // The machine's default sound output, as an audio clip plays through it. The toolkit's multimedia
-// library brings the sound server's client and its codecs with it, some twenty libraries: they
+// library brings the sound server's client and its codecs with it, thirteen libraries in all: they
 // come with the output module, which is loaded when a clip first asks for the output, so that a
 // start of the program that plays no sound does not load them.
 class KYCORE_EXPORT KyAudioOutput
