@@ -97,7 +97,7 @@ TEST_F(KyAudioImportTest, LengthPositionAndRateOfAWrittenFile)
     EXPECT_TRUE(logSince(start).isEmpty());
     slow.setRate(2.0);
     EXPECT_EQ(slow.getRate(), 2.0);
-    if (kyNoAudioOutput() || KyAudioOutput::create()->supports(44100, 1, 16))
+    if (kyNoAudioOutput() || KyAudioOutput::create()->supports(44100, 2, 16))
         EXPECT_EQ(slow.getFrequency(), 44100);
     // A rate no frequency can play keeps the frequency before and says so in the log.
     slow.setRate(-1.0);
