@@ -21,7 +21,8 @@ public:
     virtual bool hasDevice() const = 0;
     // Whether the default output plays samples of this format; bits per sample 8, 16 or 32.
     virtual bool supports(int samplesPerSecond, int channels, int bitsPerSample) const = 0;
-    // Plays source from its position on, in the format; false when the output refused it.
+    // Plays source from its position on, in the format; false when the output does not play the
+    // format or refused to start.
     virtual bool start(QIODevice* source, int samplesPerSecond, int channels, int bitsPerSample) = 0;
     virtual void stop() = 0;
     // Microseconds of sound played since the start; 0 while stopped.

@@ -96,8 +96,6 @@ struct KyWinAudioClip::Private
             playing = true;
             return true;
         }
-        if (!supports(*out, frequency))
-            return false;
         buffer.seek(bytes);
         if (!out->start(&buffer, frequency, wave.getChannels(), wave.getBitsPerSample()))
             return false;

@@ -31,6 +31,11 @@ QAudioFormat kyAudioFormat(int samplesPerSecond, int channels, int bitsPerSample
     return f;
 }
 
+bool kyPlays(const QAudioDevice& device, const QAudioFormat& format)
+{
+    return !device.isNull() && format.sampleFormat() != QAudioFormat::Unknown && device.isFormatSupported(format);
+}
+
 } // namespace
 
 KyQtAudioOutput::KyQtAudioOutput() = default;
@@ -47,18 +52,17 @@ bool KyQtAudioOutput::hasDevice() const
 
 bool KyQtAudioOutput::supports(int samplesPerSecond, int channels, int bitsPerSample) const
 {
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    const QAudioFormat f = kyAudioFormat(samplesPerSecond, channels, bitsPerSample);
-    return !device.isNull() && f.sampleFormat() != QAudioFormat::Unknown && device.isFormatSupported(f);
+    return kyPlays(QMediaDevices::defaultAudioOutput(), kyAudioFormat(samplesPerSecond, channels, bitsPerSample));
 }
 
 bool KyQtAudioOutput::start(QIODevice* source, int samplesPerSecond, int channels, int bitsPerSample)
 {
     stop();
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull())
+    const QAudioFormat format = kyAudioFormat(samplesPerSecond, channels, bitsPerSample);
+    if (!kyPlays(device, format))
         return false;
-    m_sink = std::make_unique<QAudioSink>(device, kyAudioFormat(samplesPerSecond, channels, bitsPerSample));
+    m_sink = std::make_unique<QAudioSink>(device, format);
     m_sink->start(source);
     if (m_sink->error() != QAudio::NoError) {
         m_sink.reset();
