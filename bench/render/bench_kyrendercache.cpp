@@ -9,14 +9,15 @@
 //
 // Measured on the development machine (8 cores, load 13 to 16 from other builds), medians of five
 // repetitions: eight threads 0.36 (1 KB) and 0.27 (16 KB) of one thread's time per bucket, that is
-// 2.8 and 3.7 times the rate, since each thread allocates from a pool of its own. On one thread,
-// pinned to one core, with a pool lock that a plain store gives back: 25 to 31 ns a pair for 1 KB
-// against malloc's 8.3 ns (3.0 to 3.8 times; 44 ns with a mutex, whose lock and unlock were four
-// locked instructions of some 8 ns each), 61 to 63 ns for 16 KB against 40 to 43 ns (1.5 times;
-// 71 ns with the mutex).
-// The two locked exchanges left, taking the lock in the allocation and in the free, are most of the
-// 1 KB pair: glibc's thread cache takes no lock at all. The pools keep their lock, which the frees
-// from the GUI thread need.
+// 2.8 and 3.7 times the rate, since each thread allocates from a pool of its own.
+// On one thread, pinned to one core (a later host, AMD EPYC): 26.5 ns a pair for 1 KB against
+// malloc's 11.3 ns (2.35 times) and 65.6 ns for 16 KB against 23.3 ns (2.82 times), while the
+// block read its map back in words right after writing it in bytes: the wide loads waited for the
+// narrow stores (the free's search for the allocation's end, the allocation's search for a free
+// unit). With each allocation's length kept at its first unit, the first candidate unit tested on
+// its own and the pool index a plain thread variable: 17.8 ns and 37.8 ns, 1.57 and 1.63 times.
+// The pools keep their lock, which the frees from the GUI thread need: its exchange is most of
+// what is left of the 1 KB pair, as glibc's thread cache takes no lock at all.
 #include "render/kyrendercache.h"
 
 #include "kybenchpeers.h"

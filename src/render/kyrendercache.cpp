@@ -12,12 +12,19 @@ namespace {
 
 KyRenderCache kyRenderCache;
 
+// The calling thread's pool, or -1 before its first allocation. The core library is loaded with
+// the program, so its thread variables sit in the static block, which a plain read reaches: the
+// general model's look-up call was a fifth of a small bucket's allocation.
+[[gnu::tls_model("initial-exec")]] thread_local int kyRenderCachePoolIndex = -1;
+
 // The pool of the calling thread, given out in turn when it first allocates.
 int kyRenderCachePool()
 {
-    static std::atomic<int> next{0};
-    thread_local const int pool = next.fetch_add(1, std::memory_order_relaxed) % KyRenderCache::NumPools;
-    return pool;
+    if (kyRenderCachePoolIndex < 0) {
+        static std::atomic<int> next{0};
+        kyRenderCachePoolIndex = next.fetch_add(1, std::memory_order_relaxed) % KyRenderCache::NumPools;
+    }
+    return kyRenderCachePoolIndex;
 }
 
 // Holds a pool's lock for its scope.

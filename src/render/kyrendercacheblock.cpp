@@ -36,22 +36,6 @@ inline int kyFirstTakenUnit(const unsigned char* map, int from, int to)
     return to;
 }
 
-// The first unit at or after from that does not continue an allocation, or the end of the map.
-inline int kyEndOfAllocation(const unsigned char* map, int from, int end)
-{
-    const quint64 following = 0x0101010101010101ull * KyRenderCacheBlock::FollowingUnit;
-    int i = from;
-    for (; i + 8 <= end; i += 8) {
-        quint64 word;
-        std::memcpy(&word, map + i, sizeof(word));
-        if (word != following)
-            return i + kyFirstByte(word ^ following);
-    }
-    while (i < end && map[i] == KyRenderCacheBlock::FollowingUnit)
-        ++i;
-    return i;
-}
-
 } // namespace
 
 KyRenderCacheBlock::KyRenderCacheBlock()
@@ -74,10 +58,14 @@ unsigned char* KyRenderCacheBlock::alloc(int units)
     unsigned char* const m = map();
     int start = m_firstFree;
     while (start + units <= NumUnits) {
-        const void* hit = std::memchr(m + start, FreeUnit, size_t(NumUnits - start));
-        if (!hit)
-            return nullptr;
-        start = int(static_cast<const unsigned char*>(hit) - m);
+        // The unit first fit starts from is usually free, and the search's wide load would wait
+        // for the narrow stores that freed it.
+        if (m[start] != FreeUnit) {
+            const void* hit = std::memchr(m + start, FreeUnit, size_t(NumUnits - start));
+            if (!hit)
+                return nullptr;
+            start = int(static_cast<const unsigned char*>(hit) - m);
+        }
         if (start + units > NumUnits)
             return nullptr;
         const int end = kyFirstTakenUnit(m, start + 1, start + units);
@@ -85,6 +73,7 @@ unsigned char* KyRenderCacheBlock::alloc(int units)
             m[start] = FirstUnit;
             if (units > 1)
                 std::memset(m + start + 1, FollowingUnit, size_t(units - 1));
+            m_lengths[start] = std::uint16_t(units);
             if (start == m_firstFree)
                 m_firstFree = start + units;
             return storage() + size_t(start) * UnitSize;
@@ -109,8 +98,7 @@ void KyRenderCacheBlock::free(void* pointer)
         qWarning("Invalid pointer passed to KyRenderCacheBlock::free()!");
         return;
     }
-    const int end = kyEndOfAllocation(m, int(index) + 1, NumUnits);
-    std::memset(m + index, FreeUnit, size_t(end - index));
+    std::memset(m + index, FreeUnit, m_lengths[index]);
     if (index < m_firstFree)
         m_firstFree = int(index);
 }

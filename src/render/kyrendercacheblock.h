@@ -2,6 +2,8 @@
 
 #include "base/kycoreexport.h"
 
+#include <cstdint>
+
 // One block of the render cache: a single allocation holding a map of 1024 bytes followed by 1024
 // units of 256 bytes. Map byte i tells what unit i is: free, the first unit of an allocation, or a
 // further unit of the allocation that begins before it. The block has no lock of its own: the
@@ -47,4 +49,7 @@ private:
     alignas(64) unsigned char* m_memory;
     // No free unit lies below this one: first fit starts its search here.
     int m_firstFree = 0;
+    // The units of the allocation that begins at each first unit, so that a free need not read
+    // the map's following bytes back (the wide reads stalled on the narrow stores that wrote them).
+    std::uint16_t m_lengths[NumUnits];
 };
