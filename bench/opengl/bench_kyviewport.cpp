@@ -3,8 +3,12 @@
 // - a 200,000-triangle scene in the textured style with display optimisation on, against binding
 //   vertex, normal and index buffers of the same triangles and one glDrawElements a mesh;
 // - an empty scene (floor, axes and aspect frame), against clearing and drawing the floor's 82 lines.
-// Both widgets look through the same camera. Each iteration draws one frame of each, immediately
-// (repaint), to its glFinish; the ratio of the two is the "ratio" counter.
+// Both widgets look through the same camera and have the same pixel format (four samples a pixel
+// while antialiasing is on). Each iteration draws one frame of each, immediately (repaint), to its
+// glFinish; the ratio of the two is the "ratio" counter.
+// Against a peer of one sample a pixel, the empty frame was 1.75 times the peer, and all of it the
+// samples: with the view's antialiasing off, 0.97; with both at four samples, 0.98 (Mesa's
+// llvmpipe under Xvfb, medians of three repetitions).
 //
 // On a scene of 10 figures (10 bones of 1,152 triangles each), with the ratios printed last by the
 // peer reporter (wall time, an item an iteration):
@@ -24,6 +28,7 @@
 #include "elements/kyobject.h"
 #include "elements/kyscene.h"
 #include "opengl/ky3dviewport.h"
+#include "opengl/kyglcontext.h"
 #include "opengl/kyopengl.h"
 #include "opengl/kyviewport.h"
 #include "opengl/kyviewportmgr.h"
@@ -564,7 +569,10 @@ int main(int argc, char** argv)
         // Shown as a layout shows it: the scene's changes reach the view.
         views.view->onShow();
         views.host.show();
-        // The peer is a window of its own of the view's size.
+        // The peer is a window of its own of the view's size, with the view's pixel format: the
+        // view is multisampled while the user's antialiasing is on (the default), and a peer of one
+        // sample a pixel would weigh the samples, not the view's drawing.
+        views.peer.setFormat(KyGLContext::chooseFormat(views.peer.format()));
         views.peer.resize(views.view->size());
         views.peer.show();
         // A repaint draws only into a window the X server shows.
