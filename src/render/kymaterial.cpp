@@ -59,10 +59,11 @@ const KyUVSetTexts& kyUVSetTexts()
 {
     static KyUVSetTexts texts;
     // Without the program's core nothing counts the changes, so each material translates anew.
-    if (!kyApp || texts.languageChanges != KyApp::getLanguageChanges()) {
+    const quint64 changes = kyApp ? KyApp::getLanguageChanges() : 0;
+    if (changes == 0 || texts.languageChanges != changes) {
         texts.label = KyMaterial::tr("UV Set");
         texts.defaultItem = KyMaterial::tr("Default");
-        texts.languageChanges = kyApp ? KyApp::getLanguageChanges() : 0;
+        texts.languageChanges = changes;
     }
     return texts;
 }
