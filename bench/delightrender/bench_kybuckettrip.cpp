@@ -3,12 +3,20 @@
 // copies them into its image (BM_BucketTrip, 16 × 16 and 64 × 64 buckets), against a memcpy of the
 // same bytes followed by the same copy into the image on one thread (BM_MemcpyAndCopyToImage).
 // Wanted: within three times the peer per bucket. Both count the processor time of every thread
-// of the process: the trip runs on several. Measured pinned to eight cores, medians of three: 7.7
-// to 10.8 times at 16 × 16 and 2.2 to 2.3 times at 64 × 64. Under a mutex around the queue it was
-// 33.6 and 2.0 times with four other cores busy with builds: most of it was the kernel waking the
-// kit threads in turn; a bucket's node now goes onto the queue with one exchange.
-// What is left at 16 × 16 is mostly the eight threads' exchanges of the queue's top and of this
-// benchmark's own shared bucket counter, and the node's and the bucket's allocations.
+// of the process: the trip runs on several. Under a mutex around the queue it was 33.6 and 2.0
+// times with four other cores busy with builds: most of it was the kernel waking the kit threads
+// in turn. Pushed onto a list top by compare and exchange, with a node beside each bucket and the
+// queue's shared words on one cache line, 12.3 to 16.4 times at 16 × 16 (128 to 159 ms of
+// processor time). Now, with the bucket its own node added by one exchange of the tail, the
+// progress steps counted per thread, the shared words on lines of their own and the render
+// cache's frees finding their block by a hint: 87 to 118 ms, 5.7 to 8.9 times at 16 × 16 and 3.2
+// to 5.0 at 64 × 64, pinned to eight cores, medians of three (the peer itself swings between 10
+// and 16 ms on this host).
+// What is left at 16 × 16 is the eight threads' exchanges of the queue's tail and of this
+// benchmark's own bucket counter (a third of the time), the GUI thread's reads of nodes and pixels
+// written on other cores (the whole frame waits in the queue: "blocks" counts the render cache's
+// blocks, a frame's worth), and the pool lock's line going between a kit thread's allocation and
+// the GUI thread's free.
 //
 // The rikit benchmark scene rendered through this path (BM_SceneThroughHandler: the bitmap
 // driver, the queue and a handler copying into its image) against rikit rendering it straight
@@ -28,6 +36,7 @@
 
 #include "base/kyapp.h"
 #include "render/kyrenderdata.h"
+#include "render/kyrendercache.h"
 #include "render/kyrenderhandler.h"
 
 #include <rikit.h>
@@ -110,6 +119,7 @@ void BM_BucketTrip(benchmark::State& state)
         state.ResumeTiming();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * buckets);
+    state.counters["blocks"] = KyRenderCache::instance().getNumBlocks();
 }
 
 void BM_MemcpyAndCopyToImage(benchmark::State& state)

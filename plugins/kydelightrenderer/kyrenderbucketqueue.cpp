@@ -2,6 +2,7 @@
 
 #include "base/kyapp.h"
 #include "base/kyprogressstepevent.h"
+#include "render/kycachedbucket.h"
 #include "render/kyrenderdata.h"
 #include "render/kyrenderhandler.h"
 
@@ -10,34 +11,131 @@
 #include <climits>
 #include <cstring>
 
-std::atomic<int> renderStopped{0};
+// Each of the shared words the kit's threads touch for every bucket sits on a cache line of its
+// own: side by side, every push of the queue's top and every add to the pending steps took the
+// line from the threads reading the stop flag and the posted mark, and back.
+alignas(64) std::atomic<int> renderStopped{0};
 
 namespace {
 
-// The queued buckets, newest first, each in a node of its own that the kit's thread pushes with
-// one exchange of the top: eight threads taking a mutex in turn for every bucket of a frame in
-// small buckets spent most of the trip waking one another. The GUI thread takes the whole list by
-// exchange and hands it on oldest first. A bucket's count is not atomic, so the bucket changes
-// threads only through this list, whose release and acquire order its count's writes.
-struct KyQueuedBucket
+// The queued buckets, oldest first, each its own node. A kit thread adds its bucket by exchanging
+// the tail for it and then linking the old tail to it: an exchange never fails, where pushing onto
+// a list top by compare and exchange retried while eight threads fought for the top (and a mutex
+// taken in turn for every bucket of a frame in small buckets spent most of the trip waking the
+// threads). Only the GUI thread takes nodes off, from the head; a node whose successor is not yet
+// linked (its thread is between the two steps) waits for the next drain. A bucket's count is not
+// atomic, so the bucket changes threads only through these links, whose release and acquire order
+// its count's writes.
+//
+// The node is the bucket itself: a node beside it was a second allocation on the kit's thread, a
+// second free on the GUI thread and a second line the drain waited for.
+class KyQueuedBucket;
+struct KyQueueLink
 {
-    KyRenderData bucket;
-    KyQueuedBucket* next;
+    std::atomic<KyQueueLink*> next{nullptr};
+    // Null for the queue's own stand-in node.
+    KyQueuedBucket* bucket = nullptr;
 };
-std::atomic<KyQueuedBucket*> renderBuckets{nullptr};
+
+class KyQueuedBucket final : public KyCachedBucket
+{
+public:
+    KyQueuedBucket(int x, int y, int width, int height)
+        : KyCachedBucket(x, y, width, height)
+    {
+        link.bucket = this;
+    }
+    KyQueueLink link;
+    // A bucket whose pixels would not fit passes on as an empty handle.
+    bool empty = false;
+};
+
+// The stand-in is queued whenever the last node is to be taken, so that the tail always names a
+// node that no one has taken.
+KyQueueLink renderQueueStandIn;
+alignas(64) std::atomic<KyQueueLink*> renderQueueTail{&renderQueueStandIn};
+// The GUI thread's alone.
+KyQueueLink* renderQueueHead = &renderQueueStandIn;
+
+void pushLink(KyQueueLink* link)
+{
+    link->next.store(nullptr, std::memory_order_relaxed);
+    KyQueueLink* previous = renderQueueTail.exchange(link, std::memory_order_acq_rel);
+    previous->next.store(link, std::memory_order_release);
+}
+
+// The oldest bucket whose successor is linked, or null. Nothing queued after last (the tail when
+// the drain began) is taken, so that a drain ends while buckets keep coming.
+KyQueuedBucket* takeBucket(const KyQueueLink* last)
+{
+    KyQueueLink* head = renderQueueHead;
+    KyQueueLink* next = head->next.load(std::memory_order_acquire);
+    if (head == &renderQueueStandIn) {
+        if (!next || last == &renderQueueStandIn)
+            return nullptr;
+        renderQueueHead = head = next;
+        next = next->next.load(std::memory_order_acquire);
+    }
+    if (!next) {
+        if (head != renderQueueTail.load(std::memory_order_acquire))
+            return nullptr;
+        pushLink(&renderQueueStandIn);
+        next = head->next.load(std::memory_order_acquire);
+        if (!next)
+            return nullptr;
+    }
+    // The next node's line was written on another core: asked for now, it comes while this
+    // bucket is handed on.
+    __builtin_prefetch(next);
+    renderQueueHead = next;
+    return head->bucket;
+}
 
 // The progress steps of the buckets that came since the last step event was posted, and whether
 // one is on its way. A step event per bucket woke the GUI thread for every bucket (each post
 // writes the event loop's wake-up descriptor); with one on its way at a time, a bucket that finds
 // one leaves its steps for the next, and the GUI thread drains the pixels of all of them on the
 // wake it brings.
-std::atomic<qint64> renderPendingSteps{0};
-std::atomic<bool> renderStepPosted{false};
+//
+// The steps are counted in slots of a cache line each, a kit thread adding to its own: one counter
+// took its line from every other thread for every bucket. Whoever posts takes all slots.
+struct alignas(64) KyStepSlot
+{
+    std::atomic<qint64> steps{0};
+};
+constexpr int kyStepSlots = 16;
+KyStepSlot renderPendingSteps[kyStepSlots];
+std::atomic<int> renderStepSlotsGiven{0};
+alignas(64) std::atomic<bool> renderStepPosted{false};
+
+void addPendingSteps(qint64 steps)
+{
+    thread_local const int slot = renderStepSlotsGiven.fetch_add(1, std::memory_order_relaxed) % kyStepSlots;
+    renderPendingSteps[slot].steps.fetch_add(steps, std::memory_order_relaxed);
+}
+
+bool stepsArePending()
+{
+    for (const KyStepSlot& slot : renderPendingSteps)
+        if (slot.steps.load(std::memory_order_relaxed) > 0)
+            return true;
+    return false;
+}
+
+qint64 takePendingSteps()
+{
+    qint64 steps = 0;
+    for (KyStepSlot& slot : renderPendingSteps)
+        if (slot.steps.load(std::memory_order_relaxed) != 0)
+            steps += slot.steps.exchange(0, std::memory_order_relaxed);
+    return steps;
+}
+
 // Whether a render is running on its thread. While it runs, the render's loop posts the steps
 // held after each drain; a step event that went posting the next itself would keep the GUI thread
 // delivering them for as long as buckets come, with the pixels waiting. After the render, the
 // event posts what is left.
-std::atomic<bool> renderRunning{false};
+alignas(64) std::atomic<bool> renderRunning{false};
 
 void postRenderSteps();
 
@@ -48,7 +146,7 @@ public:
     ~KyRenderStepEvent() override
     {
         renderStepPosted.store(false);
-        if (!renderRunning.load() && renderPendingSteps.load() > 0 && !QCoreApplication::closingDown())
+        if (!renderRunning.load() && stepsArePending() && !QCoreApplication::closingDown())
             postRenderSteps();
     }
 };
@@ -58,7 +156,7 @@ void postRenderSteps()
     // Looked at before it is taken: most buckets find an event on its way.
     if (!kyApp || renderStepPosted.load(std::memory_order_relaxed) || renderStepPosted.exchange(true))
         return;
-    const qint64 steps = renderPendingSteps.exchange(0);
+    const qint64 steps = takePendingSteps();
     QCoreApplication::postEvent(kyApp, new KyRenderStepEvent(int(qMin<qint64>(steps, INT_MAX))));
 }
 
@@ -75,7 +173,7 @@ void setRenderRunning(bool running)
 
 void postHeldRenderSteps()
 {
-    if (renderPendingSteps.load() > 0)
+    if (stepsArePending())
         postRenderSteps();
 }
 
@@ -97,18 +195,17 @@ int isRenderStopped()
 
 void queueBucket(int xmin, int ymin, int width, int height, const unsigned char* pixels)
 {
-    auto* node = new KyQueuedBucket{KyRenderData(xmin, ymin, width, height), nullptr};
-    if (unsigned char* target = node->bucket.data()) {
-        const size_t bytes = size_t(node->bucket.getWidth()) * size_t(node->bucket.getHeight()) * 4;
+    const bool fits = width >= 0 && height >= 0 && qint64(width) * height * 4 <= INT_MAX;
+    auto* node = fits ? new KyQueuedBucket(xmin, ymin, width, height) : new KyQueuedBucket(0, 0, 0, 0);
+    node->empty = !fits;
+    if (unsigned char* target = node->data()) {
+        const size_t bytes = size_t(width) * size_t(height) * 4;
         if (pixels)
             std::memcpy(target, pixels, bytes);
         else
             std::memset(target, 0, bytes);
     }
-    KyQueuedBucket* top = renderBuckets.load(std::memory_order_relaxed);
-    do {
-        node->next = top;
-    } while (!renderBuckets.compare_exchange_weak(top, node, std::memory_order_release, std::memory_order_relaxed));
+    pushLink(&node->link);
 }
 
 bool bucketReceived(int xmin, int ymin, int width, int height, const unsigned char* pixels, void* userdata)
@@ -118,7 +215,7 @@ bool bucketReceived(int xmin, int ymin, int width, int height, const unsigned ch
             queueBucket(xmin, ymin, width, height, pixels);
         renderStopRequested();
         if (kyApp) {
-            renderPendingSteps.fetch_add(width > 0 && height > 0 ? qint64(width) * height : 0);
+            addPendingSteps(width > 0 && height > 0 ? qint64(width) * height : 0);
             postRenderSteps();
         }
     } catch (...) {
@@ -130,43 +227,43 @@ bool bucketReceived(int xmin, int ymin, int width, int height, const unsigned ch
 
 void drainRenderBuckets(KyRenderHandler* handler)
 {
-    KyQueuedBucket* newest = renderBuckets.exchange(nullptr, std::memory_order_acquire);
-    if (!newest)
-        return;
-    KyQueuedBucket* oldest = nullptr;
-    while (newest) {
-        KyQueuedBucket* next = newest->next;
-        newest->next = oldest;
-        oldest = newest;
-        newest = next;
-    }
-    // The nodes go when the drain ends, also after a handler that throws.
-    struct KyNodes
-    {
-        KyQueuedBucket* first;
-        ~KyNodes()
-        {
-            while (first) {
-                KyQueuedBucket* next = first->next;
-                delete first;
-                first = next;
-            }
+    const KyQueueLink* last = renderQueueTail.load(std::memory_order_acquire);
+    const auto dropRest = [last] {
+        while (KyQueuedBucket* node = takeBucket(last)) {
+            const bool final = &node->link == last;
+            delete node;
+            if (final)
+                break;
         }
-    } nodes{oldest};
-    if (!handler)
+    };
+    if (!handler) {
+        dropRest();
         return;
+    }
     int dx = 0, dy = 0;
     if (handler->getUseCropWindow()) {
         const QRect crop = handler->getCropWindow();
         dx = crop.left();
         dy = crop.top();
     }
-    for (KyQueuedBucket* node = nodes.first; node; node = node->next) {
-        KyRenderData& bucket = node->bucket;
-        if (dx != 0 || dy != 0) {
-            bucket.setX(bucket.getX() + dx);
-            bucket.setY(bucket.getY() + dy);
+    try {
+        while (KyQueuedBucket* node = takeBucket(last)) {
+            const bool final = &node->link == last;
+            // From here the handle owns the node, and a handler may keep copies of it.
+            const KyRenderData bucket = node->empty ? KyRenderData() : KyRenderData(node);
+            if (node->empty) {
+                delete node;
+            } else if (dx != 0 || dy != 0) {
+                node->setX(node->getX() + dx);
+                node->setY(node->getY() + dy);
+            }
+            handler->passData(bucket);
+            if (final)
+                break;
         }
-        handler->passData(bucket);
+    } catch (...) {
+        // What a failed handler leaves goes with the drain.
+        dropRest();
+        throw;
     }
 }

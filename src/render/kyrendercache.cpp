@@ -5,6 +5,7 @@
 
 #include <QtCore/QMutexLocker>
 
+#include <algorithm>
 #include <new>
 #include <thread>
 
@@ -16,6 +17,15 @@ KyRenderCache kyRenderCache;
 // the program, so its thread variables sit in the static block, which a plain read reaches: the
 // general model's look-up call was a fifth of a small bucket's allocation.
 [[gnu::tls_model("initial-exec")]] thread_local int kyRenderCachePoolIndex = -1;
+
+// Where the calling thread last found the block of a pointer, by the pointer's storage window.
+constexpr unsigned KyFreeHints = 16;
+struct KyFreeHint
+{
+    const KyRenderCache* cache;
+    int index;
+};
+[[gnu::tls_model("initial-exec")]] thread_local KyFreeHint kyFreeHint[KyFreeHints] = {};
 
 // The pool of the calling thread, given out in turn when it first allocates.
 int kyRenderCachePool()
@@ -66,7 +76,7 @@ KyRenderCache& KyRenderCache::instance()
     return kyRenderCache;
 }
 
-void KyRenderCache::addEntry(KyRenderCacheBlock* block, int pool)
+void KyRenderCache::addEntry(KyRenderCacheBlock* block, int pool, int slot)
 {
     QMutexLocker lock(&m_registryMutex);
     const int index = m_numBlocks.load(std::memory_order_relaxed);
@@ -79,7 +89,7 @@ void KyRenderCache::addEntry(KyRenderCacheBlock* block, int pool)
             throw QString(QStringLiteral("Out of Memory"));
         m_chunks[index / EntriesPerChunk].store(chunk, std::memory_order_relaxed);
     }
-    chunk[index % EntriesPerChunk] = {block->getStorage(), block, pool};
+    chunk[index % EntriesPerChunk] = {block->getStorage(), block, pool, slot};
     m_numBlocks.store(index + 1, std::memory_order_release);
 }
 
@@ -87,10 +97,28 @@ const KyRenderCache::Entry* KyRenderCache::findEntry(const void* pointer) const
 {
     const unsigned char* p = static_cast<const unsigned char*>(pointer);
     const int count = m_numBlocks.load(std::memory_order_acquire);
-    for (int i = 0; i < count; ++i) {
+    const auto holds = [this, p](int i) {
         const Entry& entry = m_chunks[i / EntriesPerChunk].load(std::memory_order_relaxed)[i % EntriesPerChunk];
-        if (p >= entry.storage && p < entry.storage + KyRenderCacheBlock::StorageSize)
-            return &entry;
+        return p >= entry.storage && p < entry.storage + KyRenderCacheBlock::StorageSize ? &entry : nullptr;
+    };
+    // The first blocks are where first fit puts most of an ordinary render's buckets.
+    const int first = std::min(count, int(KyFreeHints));
+    for (int i = 0; i < first; ++i)
+        if (const Entry* entry = holds(i))
+            return entry;
+    // Then the block the calling thread last found for the pointer's stretch of addresses: with a
+    // frame's worth of blocks kept, the frees come from the few that the renderer's threads are
+    // cutting at the time, and the whole list was searched for most of them.
+    const unsigned hint = unsigned(reinterpret_cast<quintptr>(p) / KyRenderCacheBlock::StorageSize) % KyFreeHints;
+    const int hinted = kyFreeHint[hint].cache == this ? kyFreeHint[hint].index : -1;
+    if (hinted >= first && hinted < count)
+        if (const Entry* entry = holds(hinted))
+            return entry;
+    for (int i = first; i < count; ++i) {
+        if (const Entry* entry = holds(i)) {
+            kyFreeHint[hint] = {this, i};
+            return entry;
+        }
     }
     return nullptr;
 }
@@ -105,15 +133,17 @@ void* KyRenderCache::alloc(int bytes)
     unsigned char* result = nullptr;
     {
         KyPoolLock lock(pool.locked);
-        for (KyRenderCacheBlock* block : pool.blocks) {
-            if ((result = block->alloc(units)))
+        while (pool.firstOpen < pool.blocks.size() && pool.blocks[pool.firstOpen]->isFull())
+            ++pool.firstOpen;
+        for (size_t i = pool.firstOpen; i < pool.blocks.size(); ++i) {
+            if ((result = pool.blocks[i]->alloc(units)))
                 return result;
         }
         auto* block = new (std::nothrow) KyRenderCacheBlock();
         if (!block)
             throw QString(QStringLiteral("Out of Memory"));
         try {
-            addEntry(block, poolIndex);
+            addEntry(block, poolIndex, int(pool.blocks.size()));
         } catch (...) {
             delete block;
             throw;
@@ -137,8 +167,11 @@ void KyRenderCache::free(void* pointer)
         qWarning("KyRenderCache::free() called with invalid pointer!");
         return;
     }
-    KyPoolLock lock(m_pools[entry->pool].locked);
+    Pool& pool = m_pools[entry->pool];
+    KyPoolLock lock(pool.locked);
     entry->block->free(pointer);
+    if (size_t(entry->slot) < pool.firstOpen)
+        pool.firstOpen = size_t(entry->slot);
 }
 
 int KyRenderCache::getNumBlocks() const

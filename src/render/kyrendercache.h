@@ -16,8 +16,9 @@ class KyRenderCacheBlock;
 // Buckets are made on the renderer's threads and freed on the GUI thread. The blocks are kept in
 // pools, each under a lock of its own, and every thread allocates from one pool (given out in
 // turn at its first allocation): the renderer's threads then rarely wait for each other. A free
-// finds its block in the list of all blocks, which only grows, without a lock, and then takes the
-// lock of that block's pool.
+// finds its block in the list of all blocks, which only grows, without a lock (first where the
+// calling thread last found one for the same stretch of addresses), and then takes the lock of
+// that block's pool.
 //
 // A pool's lock is held for a few map bytes' work and is rarely contended (its renderer thread and
 // the GUI thread's frees), so it spins, and yields the processor while another thread holds it: a
@@ -54,6 +55,9 @@ private:
         mutable std::atomic<bool> locked{false};
         // In creation order: allocations try them first to last.
         std::vector<KyRenderCacheBlock*> blocks;
+        // No block before this one has a free unit: a frame's worth of full blocks was tried one
+        // by one for every allocation.
+        size_t firstOpen = 0;
     };
     // The block's storage is kept here too, so that finding a block reads nothing that the
     // threads allocating from other blocks write.
@@ -62,12 +66,14 @@ private:
         const unsigned char* storage;
         KyRenderCacheBlock* block;
         int pool;
+        // The block's place in its pool's list.
+        int slot;
     };
     enum : int { EntriesPerChunk = 256, MaxChunks = 1024 };
 
     // The entry of the block that holds pointer, or null.
     const Entry* findEntry(const void* pointer) const;
-    void addEntry(KyRenderCacheBlock* block, int pool);
+    void addEntry(KyRenderCacheBlock* block, int pool, int slot);
 
     Pool m_pools[NumPools];
     // Every block in creation order, in chunks that never move: entries are written under the

@@ -62,9 +62,14 @@ unsigned char* KyRenderCacheBlock::alloc(int units)
         // for the narrow stores that freed it.
         if (m[start] != FreeUnit) {
             const void* hit = std::memchr(m + start, FreeUnit, size_t(NumUnits - start));
+            const int found = hit ? int(static_cast<const unsigned char*>(hit) - m) : NumUnits;
+            // Searched from the lowest candidate, the search also tells where the first free
+            // unit is (or that none is left, so the cache passes the block by).
+            if (start == m_firstFree)
+                m_firstFree = found;
             if (!hit)
                 return nullptr;
-            start = int(static_cast<const unsigned char*>(hit) - m);
+            start = found;
         }
         if (start + units > NumUnits)
             return nullptr;

@@ -39,6 +39,8 @@ public:
         return p >= storage() && p < storage() + StorageSize;
     }
     int getNumUsedUnits() const;
+    // True when no unit is free; false says nothing about the room left.
+    bool isFull() const { return m_firstFree >= NumUnits; }
     // The first unit; the units lie in the StorageSize bytes from here.
     const unsigned char* getStorage() const { return storage(); }
 

@@ -136,6 +136,11 @@ KyRenderData& KyRenderData::operator=(KyRenderData&& other) noexcept
     return *this;
 }
 
+KyRenderData::KyRenderData(KyRenderBucket* bucket)
+{
+    reset(bucket);
+}
+
 KyRenderData::KyRenderData(int x, int y, const QImage& image)
 {
     auto* bucket = new (std::nothrow) KyImageBucket(x, y, image);

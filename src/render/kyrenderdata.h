@@ -20,6 +20,9 @@ public:
     KyRenderData(KyRenderData&& other) noexcept;
     KyRenderData& operator=(const KyRenderData& other);
     KyRenderData& operator=(KyRenderData&& other) noexcept;
+    // A handle of a bucket made elsewhere, which goes with its last handle; null gives an empty
+    // handle.
+    explicit KyRenderData(KyRenderBucket* bucket);
     // The pixels of an image at (x, y), shared with the image.
     KyRenderData(int x, int y, const QImage& image);
     // w × h RGBA pixels at (x, y), not initialised.

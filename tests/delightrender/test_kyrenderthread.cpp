@@ -9,6 +9,7 @@
 
 #include "base/kyapp.h"
 #include "base/kyprogressstepevent.h"
+#include "render/kyrenderdata.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
@@ -189,6 +190,39 @@ TEST_F(KyRenderThreadTest, ACropWindowMovesTheBuckets)
     });
 }
 
+// A handler may keep the handles it is handed: the buckets stay whole after the drain, also when
+// later buckets take memory that the drain gave back.
+TEST_F(KyRenderThreadTest, BucketsAHandlerKeepsOutliveTheDrain)
+{
+    run([] {
+        KyDelightTestRenderer renderer;
+        KyRecordingHandler handler(QSize(200, 100));
+        handler.setUseCropWindow(true);
+        handler.setCropWindow(QRect(QPoint(40, 30), QPoint(99, 79)));
+        std::vector<KyRenderData> kept;
+        handler.onData = [&](const KyRenderData& data) {
+            if (data.getY() == 30)
+                kept.push_back(data);
+        };
+        for (int i = 0; i < 4; ++i) {
+            const std::vector<unsigned char> pixels(16 * 16 * 4, (unsigned char)(0x10 + i));
+            bucketReceived(16 * i, i % 2 * 16, 16, 16, pixels.data(), &renderer);
+        }
+        drainRenderBuckets(&handler);
+        const std::vector<unsigned char> other(16 * 16 * 4, 0xEE);
+        for (int i = 0; i < 4; ++i)
+            bucketReceived(16 * i, 32, 16, 16, other.data(), &renderer);
+        drainRenderBuckets(&handler);
+        ASSERT_EQ(kept.size(), 2u);
+        for (size_t k = 0; k < 2; ++k) {
+            EXPECT_EQ(kept[k].getX(), 40 + 32 * int(k)) << k;
+            ASSERT_EQ(kept[k].getWidth(), 16);
+            const QByteArray bytes(reinterpret_cast<const char*>(kept[k].data()), 16 * 16 * 4);
+            EXPECT_EQ(bytes, QByteArray(16 * 16 * 4, char(0x10 + 2 * k))) << k;
+        }
+    });
+}
+
 TEST_F(KyRenderThreadTest, BucketsQueuedAtTheEndArriveThroughTheFinalDrain)
 {
     run([] {
@@ -270,8 +304,16 @@ TEST_F(KyRenderThreadTest, MissingPixelsQueueAsTransparentBlackAndEmptyBucketsPa
         bucketReceived(4, 4, 4, 4, nullptr, &renderer);
         bucketReceived(9, 9, 0, 16, white.data(), &renderer);
         bucketReceived(9, 9, 16, 0, white.data(), &renderer);
+        // Sizes no bucket can have pass on as empty handles, without pixels to be read.
+        bucketReceived(9, 9, -4, 4, white.data(), &renderer);
+        bucketReceived(9, 9, 40000, 40000, white.data(), &renderer);
         drainRenderBuckets(&handler);
-        ASSERT_EQ(handler.buckets.size(), 3u);
+        ASSERT_EQ(handler.buckets.size(), 5u);
+        for (size_t i : {3u, 4u}) {
+            EXPECT_EQ(handler.buckets[i].x, 0) << i;
+            EXPECT_EQ(handler.buckets[i].width, 0) << i;
+            EXPECT_EQ(handler.buckets[i].height, 0) << i;
+        }
         EXPECT_EQ(handler.buckets[0].pixels, QByteArray(4 * 4 * 4, '\0'));
         EXPECT_EQ(handler.buckets[1].width, 0);
         EXPECT_EQ(handler.buckets[1].height, 16);

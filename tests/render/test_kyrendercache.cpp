@@ -161,6 +161,8 @@ TEST(KyRenderCache, EveryAllocationIsTheFirstFitOfThePlainModel)
         used += l.units;
     EXPECT_EQ(cache.getNumUsedUnits(), used);
     EXPECT_EQ(cache.getNumBlocks(), int(model.size()));
+    // Enough blocks that frees look past the first ones, where the thread's hints serve them.
+    EXPECT_GT(model.size(), 16u);
 }
 
 // Buckets are made on the renderer's threads and freed on the GUI thread.
