@@ -223,6 +223,44 @@ TEST_F(KyRenderThreadTest, BucketsAHandlerKeepsOutliveTheDrain)
     });
 }
 
+// Every thread's steps reach the progress, also from more threads at once than have counters of
+// their own and from threads that take the counters of threads that ended.
+TEST_F(KyRenderThreadTest, TheStepsOfManyThreadsAddUpToTheirPixels)
+{
+    run([] {
+        KyStepSpy spy;
+        setRenderRunning(true);
+        constexpr int threadsAtOnce = 80, rounds = 2, bucketsEach = 50;
+        for (int round = 0; round < rounds; ++round) {
+            std::atomic<int> ready{0};
+            std::vector<std::thread> threads;
+            for (int t = 0; t < threadsAtOnce; ++t)
+                threads.emplace_back([&ready, t] {
+                    // All alive together, so that the last ones find no counter free.
+                    ready.fetch_add(1);
+                    while (ready.load() < threadsAtOnce)
+                        std::this_thread::yield();
+                    for (int b = 0; b < bucketsEach; ++b)
+                        bucketReceived(0, 0, 1 + t % 7, 3, nullptr, nullptr);
+                });
+            for (std::thread& thread : threads)
+                thread.join();
+            QCoreApplication::sendPostedEvents(kyApp, KyProgressStepEvent::Type);
+            postHeldRenderSteps();
+        }
+        setRenderRunning(false);
+        QCoreApplication::sendPostedEvents(kyApp, KyProgressStepEvent::Type);
+        QCoreApplication::sendPostedEvents(kyApp, KyProgressStepEvent::Type);
+        qint64 pixels = 0;
+        for (int t = 0; t < threadsAtOnce; ++t)
+            pixels += qint64(rounds) * bucketsEach * (1 + t % 7) * 3;
+        qint64 posted = 0;
+        for (const int steps : spy.steps)
+            posted += steps;
+        EXPECT_EQ(posted, pixels);
+    });
+}
+
 TEST_F(KyRenderThreadTest, BucketsQueuedAtTheEndArriveThroughTheFinalDrain)
 {
     run([] {
