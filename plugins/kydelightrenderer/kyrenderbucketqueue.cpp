@@ -3,6 +3,7 @@
 #include "base/kyapp.h"
 #include "base/kyprogressstepevent.h"
 #include "render/kycachedbucket.h"
+#include "render/kyrendercache.h"
 #include "render/kyrenderdata.h"
 #include "render/kyrenderhandler.h"
 
@@ -11,6 +12,7 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <new>
 
 // Each of the shared words the kit's threads touch for every bucket sits on a cache line of its
 // own: side by side, every push of the queue's top and every add to the pending steps took the
@@ -28,27 +30,63 @@ namespace {
 // atomic, so the bucket changes threads only through these links, whose release and acquire order
 // its count's writes.
 //
-// The node is the bucket itself: a node beside it was a second allocation on the kit's thread, a
-// second free on the GUI thread and a second line the drain waited for.
-class KyQueuedBucket;
+// The node is the bucket itself, and the bucket lies with its pixels in one allocation from the
+// render cache: a node and a bucket beside the pixels were heap allocations on the kit's thread
+// that the GUI thread freed, so that the kit's thread never found them in its own cache of freed
+// memory, and lines that the drain waited for.
 struct KyQueueLink
 {
     std::atomic<KyQueueLink*> next{nullptr};
     // Null for the queue's own stand-in node.
-    KyQueuedBucket* bucket = nullptr;
+    KyRenderBucket* bucket = nullptr;
+    // A bucket whose pixels would not fit passes on as an empty handle.
+    bool empty = false;
 };
 
 class KyQueuedBucket final : public KyCachedBucket
 {
 public:
-    KyQueuedBucket(int x, int y, int width, int height)
+    // Null when node and pixels do not fit one render cache block; throws "Out of Memory" when
+    // the cache cannot serve them.
+    static KyQueuedBucket* make(int x, int y, int width, int height);
+    // Its memory goes back to the render cache, from which make() took it.
+    static void operator delete(void* memory) { KyRenderCache::instance().free(memory); }
+
+    KyQueueLink link;
+
+private:
+    KyQueuedBucket(int x, int y, int width, int height, unsigned char* pixels)
+        : KyCachedBucket(x, y, width, height, pixels)
+    {
+        link.bucket = this;
+    }
+};
+
+// The pixels begin a whole number of words after the node.
+constexpr qint64 kyQueuedBucketHeader = (qint64(sizeof(KyQueuedBucket)) + 15) / 16 * 16;
+
+KyQueuedBucket* KyQueuedBucket::make(int x, int y, int width, int height)
+{
+    const qint64 bytes = qint64(width) * height * 4;
+    if (kyQueuedBucketHeader + bytes > KyRenderCache::MaxAllocation)
+        return nullptr;
+    auto* memory = static_cast<unsigned char*>(KyRenderCache::instance().alloc(int(kyQueuedBucketHeader + bytes)));
+    if (!memory)
+        throw QString(QStringLiteral("Out of Memory"));
+    return new (memory) KyQueuedBucket(x, y, width, height, bytes > 0 ? memory + kyQueuedBucketHeader : nullptr);
+}
+
+// Pixels beyond a render cache block, and sizes no bucket can have: the node and the bucket on the
+// heap.
+class KyQueuedHeapBucket final : public KyCachedBucket
+{
+public:
+    KyQueuedHeapBucket(int x, int y, int width, int height)
         : KyCachedBucket(x, y, width, height)
     {
         link.bucket = this;
     }
     KyQueueLink link;
-    // A bucket whose pixels would not fit passes on as an empty handle.
-    bool empty = false;
 };
 
 // The stand-in is queued whenever the last node is to be taken, so that the tail always names a
@@ -65,9 +103,9 @@ void pushLink(KyQueueLink* link)
     previous->next.store(link, std::memory_order_release);
 }
 
-// The oldest bucket whose successor is linked, or null. Nothing queued after last (the tail when
-// the drain began) is taken, so that a drain ends while buckets keep coming.
-KyQueuedBucket* takeBucket(const KyQueueLink* last)
+// The oldest node whose successor is linked, or null. Nothing queued after last (the tail when the
+// drain began) is taken, so that a drain ends while buckets keep coming.
+KyQueueLink* takeBucket(const KyQueueLink* last)
 {
     KyQueueLink* head = renderQueueHead;
     KyQueueLink* next = head->next.load(std::memory_order_acquire);
@@ -89,7 +127,7 @@ KyQueuedBucket* takeBucket(const KyQueueLink* last)
     // bucket is handed on.
     __builtin_prefetch(next);
     renderQueueHead = next;
-    return head->bucket;
+    return head;
 }
 
 // The progress steps of the buckets that came since the last step event was posted, and whether
@@ -239,16 +277,25 @@ int isRenderStopped()
 void queueBucket(int xmin, int ymin, int width, int height, const unsigned char* pixels)
 {
     const bool fits = width >= 0 && height >= 0 && qint64(width) * height * 4 <= INT_MAX;
-    auto* node = fits ? new KyQueuedBucket(xmin, ymin, width, height) : new KyQueuedBucket(0, 0, 0, 0);
-    node->empty = !fits;
-    if (unsigned char* target = node->data()) {
+    KyQueueLink* link = nullptr;
+    unsigned char* target = nullptr;
+    if (KyQueuedBucket* bucket = fits ? KyQueuedBucket::make(xmin, ymin, width, height) : nullptr) {
+        link = &bucket->link;
+        target = bucket->data();
+    } else {
+        auto* heap = fits ? new KyQueuedHeapBucket(xmin, ymin, width, height) : new KyQueuedHeapBucket(0, 0, 0, 0);
+        link = &heap->link;
+        link->empty = !fits;
+        target = heap->data();
+    }
+    if (target) {
         const size_t bytes = size_t(width) * size_t(height) * 4;
         if (pixels)
             std::memcpy(target, pixels, bytes);
         else
             std::memset(target, 0, bytes);
     }
-    pushLink(&node->link);
+    pushLink(link);
 }
 
 bool bucketReceived(int xmin, int ymin, int width, int height, const unsigned char* pixels, void* userdata)
@@ -272,9 +319,9 @@ void drainRenderBuckets(KyRenderHandler* handler)
 {
     const KyQueueLink* last = renderQueueTail.load(std::memory_order_acquire);
     const auto dropRest = [last] {
-        while (KyQueuedBucket* node = takeBucket(last)) {
-            const bool final = &node->link == last;
-            delete node;
+        while (KyQueueLink* link = takeBucket(last)) {
+            const bool final = link == last;
+            delete link->bucket;
             if (final)
                 break;
         }
@@ -290,11 +337,12 @@ void drainRenderBuckets(KyRenderHandler* handler)
         dy = crop.top();
     }
     try {
-        while (KyQueuedBucket* node = takeBucket(last)) {
-            const bool final = &node->link == last;
+        while (KyQueueLink* link = takeBucket(last)) {
+            const bool final = link == last;
+            KyRenderBucket* node = link->bucket;
             // From here the handle owns the node, and a handler may keep copies of it.
-            const KyRenderData bucket = node->empty ? KyRenderData() : KyRenderData(node);
-            if (node->empty) {
+            const KyRenderData bucket = link->empty ? KyRenderData() : KyRenderData(node);
+            if (link->empty) {
                 delete node;
             } else if (dx != 0 || dy != 0) {
                 node->setX(node->getX() + dx);

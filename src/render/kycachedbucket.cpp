@@ -25,8 +25,20 @@ KyCachedBucket::KyCachedBucket(int x, int y, int width, int height)
         throw QString(QStringLiteral("Out of Memory"));
 }
 
+KyCachedBucket::KyCachedBucket(int x, int y, int width, int height, unsigned char* pixels)
+    : m_x(x)
+    , m_y(y)
+    , m_width(width)
+    , m_height(height)
+    , m_pixels(pixels)
+    , m_ownsPixels(false)
+{
+}
+
 KyCachedBucket::~KyCachedBucket()
 {
+    if (!m_ownsPixels)
+        return;
     if (m_ownsHeapBlock)
         std::free(m_pixels);
     else

@@ -25,6 +25,10 @@ public:
 
     bool ownsHeapBlock() const { return m_ownsHeapBlock; }
 
+protected:
+    // Pixels that lie elsewhere (null for none), which the bucket leaves alone when it goes.
+    KyCachedBucket(int x, int y, int width, int height, unsigned char* pixels);
+
 private:
     int m_x;
     int m_y;
@@ -32,4 +36,5 @@ private:
     int m_height;
     unsigned char* m_pixels = nullptr;
     bool m_ownsHeapBlock = false;
+    bool m_ownsPixels = true;
 };

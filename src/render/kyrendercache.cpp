@@ -19,7 +19,9 @@ KyRenderCache kyRenderCache;
 [[gnu::tls_model("initial-exec")]] thread_local int kyRenderCachePoolIndex = -1;
 
 // Where the calling thread last found the block of a pointer, by the pointer's storage window.
-constexpr unsigned KyFreeHints = 16;
+constexpr unsigned KyFreeHints = 64;
+// The blocks every free looks at before the hints.
+constexpr int KyFirstBlocksSearched = 16;
 struct KyFreeHint
 {
     const KyRenderCache* cache;
@@ -102,7 +104,7 @@ const KyRenderCache::Entry* KyRenderCache::findEntry(const void* pointer) const
         return p >= entry.storage && p < entry.storage + KyRenderCacheBlock::StorageSize ? &entry : nullptr;
     };
     // The first blocks are where first fit puts most of an ordinary render's buckets.
-    const int first = std::min(count, int(KyFreeHints));
+    const int first = std::min(count, KyFirstBlocksSearched);
     for (int i = 0; i < first; ++i)
         if (const Entry* entry = holds(i))
             return entry;

@@ -261,6 +261,27 @@ TEST_F(KyRenderThreadTest, TheStepsOfManyThreadsAddUpToTheirPixels)
     });
 }
 
+// Buckets of every size arrive whole: the small ones lie with their node in the render cache, the
+// ones beyond a cache block on the heap.
+TEST_F(KyRenderThreadTest, BucketsSmallAndBeyondACacheBlockArriveWhole)
+{
+    run([] {
+        KyDelightTestRenderer renderer;
+        KyRecordingHandler handler(QSize(600, 600));
+        const int edges[] = {1, 16, 255, 256, 300};
+        for (size_t i = 0; i < std::size(edges); ++i) {
+            const std::vector<unsigned char> pixels(size_t(edges[i] * edges[i] * 4), (unsigned char)(0x21 + i));
+            bucketReceived(0, 0, edges[i], edges[i], pixels.data(), &renderer);
+        }
+        drainRenderBuckets(&handler);
+        ASSERT_EQ(handler.buckets.size(), std::size(edges));
+        for (size_t i = 0; i < std::size(edges); ++i) {
+            EXPECT_EQ(handler.buckets[i].width, edges[i]) << i;
+            EXPECT_EQ(handler.buckets[i].pixels, QByteArray(edges[i] * edges[i] * 4, char(0x21 + i))) << i;
+        }
+    });
+}
+
 TEST_F(KyRenderThreadTest, BucketsQueuedAtTheEndArriveThroughTheFinalDrain)
 {
     run([] {
