@@ -8,10 +8,10 @@
 // in turn. Pushed onto a list top by compare and exchange, with a node beside each bucket and the
 // queue's shared words on one cache line, 12.3 to 16.4 times at 16 × 16 (128 to 159 ms of
 // processor time). Now, with the bucket its own node, in one render cache allocation with its
-// pixels, added by one exchange of the tail, the progress steps counted per thread by plain
-// stores, the shared words on lines of their own and the render cache's frees finding their block
-// by hints: 68 to 98 ms, 6.3 to 9.5 times at 16 × 16 and 2.7 to 4.6 at 64 × 64, pinned to eight
-// cores, medians of three (the peer itself swings between 10 and 16 ms on this host).
+// pixels, added by one exchange of the tail, the progress steps counted in slots of their own,
+// the shared words on lines of their own and the render cache's frees finding their block by
+// hints: 67 to 98 ms, 6.3 to 10.8 times at 16 × 16 and 2.7 to 5.8 at 64 × 64, pinned to eight
+// cores, medians of three (the peer itself swings between 9 and 16 ms on this host).
 // What is left at 16 × 16 is the eight threads' exchanges of the queue's tail and of this
 // benchmark's own bucket counter (a third of the time: each waits for the stores before it, the
 // bucket's pixels and its link, to reach the cores that hold their lines), the GUI thread's reads

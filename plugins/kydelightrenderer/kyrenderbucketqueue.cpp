@@ -9,7 +9,6 @@
 
 #include <QtCore/QCoreApplication>
 
-#include <bit>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -136,79 +135,42 @@ KyQueueLink* takeBucket(const KyQueueLink* last)
 // one leaves its steps for the next, and the GUI thread drains the pixels of all of them on the
 // wake it brings.
 //
-// The steps are counted per thread, each on a line of its own that only its thread writes, by a
-// plain store: one shared counter took its line from every other thread for every bucket, and a
-// locked add even on the thread's own line waited for the bucket's link to reach the core that
-// holds the queue's previous node. The counts only grow; whoever posts takes what they come to
-// beyond the steps posted so far. A thread's slot goes back when the thread ends; threads beyond
-// the slots share one counter.
+// The steps are counted in slots of a cache line each, a kit thread adding to its own: one counter
+// took its line from every other thread for every bucket. Whoever posts takes all slots.
+//
+// The add and the look at the posted mark after it are sequentially consistent, as are the GUI
+// thread's clearing of the mark and its look at the slots after it: so either the bucket's thread
+// sees the mark cleared and posts, or the GUI thread sees the steps. With a plain store for the
+// add, both could miss, and a bucket's steps would wait for the next bucket.
 struct alignas(64) KyStepSlot
 {
     std::atomic<qint64> steps{0};
 };
-constexpr int kyStepSlots = 64;
-KyStepSlot renderStepSlots[kyStepSlots];
-KyStepSlot renderSharedSteps;
-alignas(64) std::atomic<quint64> renderStepSlotsTaken{0};
-// Written only by the thread that holds renderStepPosted, which posts.
-std::atomic<qint64> renderPostedSteps{0};
+constexpr int kyStepSlots = 16;
+KyStepSlot renderPendingSteps[kyStepSlots];
+std::atomic<int> renderStepSlotsGiven{0};
 alignas(64) std::atomic<bool> renderStepPosted{false};
-
-class KyStepSlotOwner
-{
-public:
-    KyStepSlotOwner()
-    {
-        quint64 taken = renderStepSlotsTaken.load(std::memory_order_relaxed);
-        while (~taken != 0) {
-            const int free = std::countr_one(taken);
-            if (renderStepSlotsTaken.compare_exchange_weak(taken, taken | (quint64(1) << free), std::memory_order_acquire,
-                                                           std::memory_order_relaxed)) {
-                index = free;
-                return;
-            }
-        }
-    }
-    ~KyStepSlotOwner()
-    {
-        if (index >= 0)
-            renderStepSlotsTaken.fetch_and(~(quint64(1) << index), std::memory_order_release);
-    }
-    KyStepSlotOwner(const KyStepSlotOwner&) = delete;
-    KyStepSlotOwner& operator=(const KyStepSlotOwner&) = delete;
-
-    int index = -1;
-};
 
 void addPendingSteps(qint64 steps)
 {
-    thread_local const KyStepSlotOwner owner;
-    if (owner.index < 0) {
-        renderSharedSteps.steps.fetch_add(steps, std::memory_order_relaxed);
-        return;
-    }
-    std::atomic<qint64>& slot = renderStepSlots[owner.index].steps;
-    slot.store(slot.load(std::memory_order_relaxed) + steps, std::memory_order_relaxed);
-}
-
-qint64 countedSteps()
-{
-    qint64 steps = renderSharedSteps.steps.load(std::memory_order_relaxed);
-    for (const KyStepSlot& slot : renderStepSlots)
-        steps += slot.steps.load(std::memory_order_relaxed);
-    return steps;
+    thread_local const int slot = renderStepSlotsGiven.fetch_add(1, std::memory_order_relaxed) % kyStepSlots;
+    renderPendingSteps[slot].steps.fetch_add(steps);
 }
 
 bool stepsArePending()
 {
-    return countedSteps() > renderPostedSteps.load(std::memory_order_relaxed);
+    for (const KyStepSlot& slot : renderPendingSteps)
+        if (slot.steps.load() > 0)
+            return true;
+    return false;
 }
 
 qint64 takePendingSteps()
 {
-    const qint64 counted = countedSteps();
-    const qint64 steps = counted - renderPostedSteps.load(std::memory_order_relaxed);
-    renderPostedSteps.store(counted, std::memory_order_relaxed);
+    qint64 steps = 0;
+    for (KyStepSlot& slot : renderPendingSteps)
+        if (slot.steps.load() != 0)
+            steps += slot.steps.exchange(0);
     return steps;
 }
 
@@ -235,7 +197,7 @@ public:
 void postRenderSteps()
 {
     // Looked at before it is taken: most buckets find an event on its way.
-    if (!kyApp || renderStepPosted.load(std::memory_order_relaxed) || renderStepPosted.exchange(true))
+    if (!kyApp || renderStepPosted.load() || renderStepPosted.exchange(true))
         return;
     const qint64 steps = takePendingSteps();
     QCoreApplication::postEvent(kyApp, new KyRenderStepEvent(int(qMin<qint64>(steps, INT_MAX))));

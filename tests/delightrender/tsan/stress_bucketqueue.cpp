@@ -27,6 +27,12 @@ constexpr int kyThreads = 8;
 constexpr int kyBucket = 64;
 constexpr int kyBucketsPerThread = 400;
 constexpr int kyCancelAfter = 300;
+// Each thread waits after this many buckets until the user has cancelled, so that the cancel
+// comes while the threads still have buckets to send, however fast they are.
+constexpr int kyWaitAfter = 100;
+static_assert(kyThreads * kyWaitAfter >= kyCancelAfter);
+
+std::atomic<bool> kyCancelled{false};
 
 class KyStressHandler : public KyRenderHandler
 {
@@ -46,8 +52,10 @@ public:
         if (!data.data() || data.data()[0] != value || data.data()[bytes - 1] != value)
             ++badPixels;
         data.copyToImage(frame, 0, 0);
-        if (++received == kyCancelAfter)
+        if (++received == kyCancelAfter) {
             kyApp->cancelProgress();
+            kyCancelled.store(true);
+        }
     }
     QSize getSize() const override { return frame.size(); }
     int getStartingTime() const override { return 0; }
@@ -79,6 +87,9 @@ int main(int argc, char** argv)
             threads.emplace_back([&renderer, &sent, t]() {
                 std::vector<unsigned char> pixels(size_t(kyBucket) * kyBucket * 4, (unsigned char)(t * 16 + 1));
                 for (int i = 0; i < kyBucketsPerThread && !isRenderStopped(); ++i) {
+                    if (i == kyWaitAfter)
+                        while (!kyCancelled.load())
+                            std::this_thread::yield();
                     bucketReceived((i % 8) * kyBucket, t * kyBucket, kyBucket, kyBucket, pixels.data(), &renderer);
                     sent.fetch_add(1);
                 }
