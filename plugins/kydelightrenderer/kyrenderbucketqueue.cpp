@@ -14,8 +14,8 @@
 #include <new>
 
 // Each of the shared words the kit's threads touch for every bucket sits on a cache line of its
-// own: side by side, every push of the queue's top and every add to the pending steps took the
-// line from the threads reading the stop flag and the posted mark, and back.
+// own: side by side, every exchange of the queue's end and every add to the pending steps took
+// the line from the threads reading the stop flag and the posted mark, and back.
 alignas(64) std::atomic<int> renderStopped{0};
 
 namespace {
