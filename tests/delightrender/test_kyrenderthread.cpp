@@ -223,8 +223,8 @@ TEST_F(KyRenderThreadTest, BucketsAHandlerKeepsOutliveTheDrain)
     });
 }
 
-// Every thread's steps reach the progress, also from more threads at once than have counters of
-// their own and from threads that take the counters of threads that ended.
+// Every thread's steps reach the progress, also from more threads at once than there are
+// counters, so that several add to one at the same time, and from the threads of a second round.
 TEST_F(KyRenderThreadTest, TheStepsOfManyThreadsAddUpToTheirPixels)
 {
     run([] {
@@ -236,7 +236,7 @@ TEST_F(KyRenderThreadTest, TheStepsOfManyThreadsAddUpToTheirPixels)
             std::vector<std::thread> threads;
             for (int t = 0; t < threadsAtOnce; ++t)
                 threads.emplace_back([&ready, t] {
-                    // All alive together, so that the last ones find no counter free.
+                    // All alive together, so that threads sharing a counter add at once.
                     ready.fetch_add(1);
                     while (ready.load() < threadsAtOnce)
                         std::this_thread::yield();
