@@ -279,17 +279,21 @@ bool bucketReceived(int xmin, int ymin, int width, int height, const unsigned ch
 
 void drainRenderBuckets(KyRenderHandler* handler)
 {
+    // The nodes up to the tail of now, oldest first, each given to use once it is taken.
     const KyQueueLink* last = renderQueueTail.load(std::memory_order_acquire);
-    const auto dropRest = [last] {
-        while (KyQueueLink* link = takeBucket(last)) {
-            const bool final = link == last;
-            delete link->bucket;
-            if (final)
-                break;
+    bool reached = false;
+    const auto takeEach = [&](const auto& use) {
+        while (!reached) {
+            KyQueueLink* link = takeBucket(last);
+            if (!link)
+                return;
+            reached = link == last;
+            use(link);
         }
     };
+    const auto drop = [](KyQueueLink* link) { delete link->bucket; };
     if (!handler) {
-        dropRest();
+        takeEach(drop);
         return;
     }
     int dx = 0, dy = 0;
@@ -299,8 +303,7 @@ void drainRenderBuckets(KyRenderHandler* handler)
         dy = crop.top();
     }
     try {
-        while (KyQueueLink* link = takeBucket(last)) {
-            const bool final = link == last;
+        takeEach([&](KyQueueLink* link) {
             KyRenderBucket* node = link->bucket;
             // From here the handle owns the node, and a handler may keep copies of it.
             const KyRenderData bucket = link->empty ? KyRenderData() : KyRenderData(node);
@@ -311,12 +314,10 @@ void drainRenderBuckets(KyRenderHandler* handler)
                 node->setY(node->getY() + dy);
             }
             handler->passData(bucket);
-            if (final)
-                break;
-        }
+        });
     } catch (...) {
         // What a failed handler leaves goes with the drain.
-        dropRest();
+        takeEach(drop);
         throw;
     }
 }
