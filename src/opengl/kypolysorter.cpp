@@ -16,7 +16,9 @@
 #include <xmmintrin.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
@@ -57,55 +59,6 @@ struct KySplitPiece
 KySplitPiece kyFrontPiece;
 KySplitPiece kyBackPiece;
 
-// Where a sorter's faces and their corners live: faces made one after another lie side by side, so
-// that a walk down a deep tree reads memory in order. Nothing is given back before the sorter goes.
-class KyFacePool
-{
-public:
-    KyBSPFace* newFace(int numPoints)
-    {
-        if (m_facesUsed == kyFacesPerBlock || m_faceBlocks.empty()) {
-            m_faceBlocks.emplace_back(new (std::nothrow) KyBSPFace[kyFacesPerBlock]);
-            if (!m_faceBlocks.back())
-                throw QString(QStringLiteral("Out of Memory"));
-            m_facesUsed = 0;
-        }
-        KyBSPFace* face = &m_faceBlocks.back()[m_facesUsed++];
-        face->numPoints = quint16(numPoints);
-        if (numPoints > 0) {
-            float* corners = newFloats(size_t(numPoints) * 8);
-            face->positions = corners;
-            face->normals = corners + size_t(numPoints) * 3;
-            face->uvs = corners + size_t(numPoints) * 6;
-        }
-        return face;
-    }
-
-private:
-    static constexpr int kyFacesPerBlock = 4096;
-    static constexpr size_t kyFloatsPerBlock = 65536;
-
-    float* newFloats(size_t count)
-    {
-        if (m_floatBlocks.empty() || m_floatsUsed + count > m_floatsInBlock) {
-            m_floatsInBlock = std::max(kyFloatsPerBlock, count);
-            m_floatBlocks.emplace_back(new (std::nothrow) float[m_floatsInBlock]);
-            if (!m_floatBlocks.back())
-                throw QString(QStringLiteral("Out of Memory"));
-            m_floatsUsed = 0;
-        }
-        float* floats = m_floatBlocks.back().get() + m_floatsUsed;
-        m_floatsUsed += count;
-        return floats;
-    }
-
-    std::vector<std::unique_ptr<KyBSPFace[]>> m_faceBlocks;
-    int m_facesUsed = 0;
-    std::vector<std::unique_ptr<float[]>> m_floatBlocks;
-    size_t m_floatsUsed = 0;
-    size_t m_floatsInBlock = 0;
-};
-
 // A face of the tree as the walks down it read it: its plane and its children, by their places in
 // the sorter's list of these. The tree of a large frame holds hundreds of thousands of faces and a
 // filing visits dozens of them one after another, each where the one before points: packed here,
@@ -129,35 +82,157 @@ struct KyPlaneNode
     KyBSPFace* face;
 };
 
-// A piece of face as a face of its own, on the plane of the face it was cut from.
-KyBSPFace* kyFaceFromPiece(KyFacePool& pool, const KySplitPiece& piece, const KyBSPFace& from)
+// What sorters that have gone leave for those to come: the blocks their faces lay in and the
+// lists they walked. A frame takes a new sorter, and a frame of hair fills some eighty megabytes
+// of them; given back to the system, every page of the next frame's would be faulted in anew. As
+// the renderer's cache keeps its blocks, so this keeps them until the library goes: at most what
+// the largest frame needed. Sorters may live on any thread.
+struct KySorterSpares
+{
+    std::mutex lock;
+    std::vector<std::unique_ptr<KyBSPFace[]>> faceBlocks;
+    std::vector<std::unique_ptr<float[]>> floatBlocks;
+    std::vector<KyPlaneNode> nodes;
+    std::vector<KyBSPFace*> sorted;
+
+    static KySorterSpares& instance()
+    {
+        static KySorterSpares spares;
+        return spares;
+    }
+
+    template <typename T>
+    static std::unique_ptr<T[]> take(std::vector<std::unique_ptr<T[]>>& blocks)
+    {
+        if (blocks.empty())
+            return nullptr;
+        std::unique_ptr<T[]> block = std::move(blocks.back());
+        blocks.pop_back();
+        return block;
+    }
+    // The larger list's storage stays, emptied.
+    template <typename T>
+    static void keepLarger(std::vector<T>& kept, std::vector<T>& given)
+    {
+        if (given.capacity() > kept.capacity()) {
+            given.clear();
+            kept.swap(given);
+        }
+    }
+};
+
+// Where a sorter's faces and their corners live: faces made one after another lie side by side, so
+// that a walk down a deep tree reads memory in order. Nothing is given back before the sorter goes.
+class KyFacePool
+{
+public:
+    KyFacePool() = default;
+    KyFacePool(const KyFacePool&) = delete;
+    KyFacePool& operator=(const KyFacePool&) = delete;
+    ~KyFacePool()
+    {
+        KySorterSpares& spares = KySorterSpares::instance();
+        const std::lock_guard<std::mutex> locked(spares.lock);
+        for (auto& block : m_faceBlocks)
+            spares.faceBlocks.push_back(std::move(block));
+        for (auto& block : m_floatBlocks)
+            if (block.size == kyFloatsPerBlock)
+                spares.floatBlocks.push_back(std::move(block.floats));
+    }
+
+    KyBSPFace* newFace(int numPoints)
+    {
+        if (m_facesUsed == kyFacesPerBlock || m_faceBlocks.empty()) {
+            std::unique_ptr<KyBSPFace[]> block = spareBlock(KySorterSpares::instance().faceBlocks);
+            if (!block)
+                block.reset(new (std::nothrow) KyBSPFace[kyFacesPerBlock]);
+            if (!block)
+                throw QString(QStringLiteral("Out of Memory"));
+            m_faceBlocks.push_back(std::move(block));
+            m_facesUsed = 0;
+        }
+        KyBSPFace* face = &m_faceBlocks.back()[m_facesUsed++];
+        // A block a sorter before this one used holds its faces still.
+        *face = KyBSPFace();
+        face->numPoints = quint16(numPoints);
+        if (numPoints > 0) {
+            float* corners = newFloats(size_t(numPoints) * 8);
+            face->positions = corners;
+            face->normals = corners + size_t(numPoints) * 3;
+            face->uvs = corners + size_t(numPoints) * 6;
+        }
+        return face;
+    }
+
+private:
+    static constexpr int kyFacesPerBlock = 4096;
+    static constexpr size_t kyFloatsPerBlock = 65536;
+
+    struct FloatBlock
+    {
+        std::unique_ptr<float[]> floats;
+        size_t size;
+    };
+
+    template <typename T>
+    static std::unique_ptr<T[]> spareBlock(std::vector<std::unique_ptr<T[]>>& blocks)
+    {
+        KySorterSpares& spares = KySorterSpares::instance();
+        const std::lock_guard<std::mutex> locked(spares.lock);
+        return KySorterSpares::take(blocks);
+    }
+
+    float* newFloats(size_t count)
+    {
+        if (m_floatBlocks.empty() || m_floatsUsed + count > m_floatBlocks.back().size) {
+            // Only a polygon of more than 8,192 corners needs a block of its own size.
+            const size_t size = std::max(kyFloatsPerBlock, count);
+            std::unique_ptr<float[]> floats;
+            if (size == kyFloatsPerBlock)
+                floats = spareBlock(KySorterSpares::instance().floatBlocks);
+            if (!floats)
+                floats.reset(new (std::nothrow) float[size]);
+            if (!floats)
+                throw QString(QStringLiteral("Out of Memory"));
+            m_floatBlocks.push_back({std::move(floats), size});
+            m_floatsUsed = 0;
+        }
+        float* floats = m_floatBlocks.back().floats.get() + m_floatsUsed;
+        m_floatsUsed += count;
+        return floats;
+    }
+
+    std::vector<std::unique_ptr<KyBSPFace[]>> m_faceBlocks;
+    int m_facesUsed = 0;
+    std::vector<FloatBlock> m_floatBlocks;
+    size_t m_floatsUsed = 0;
+};
+
+// A piece's corners as a face lays them out: n positions, then n normals, then n UVs.
+void kyLayOut(const KySplitPiece& piece, float* corners)
 {
     const int n = piece.positions.count();
-    if (n < 3)
-        qDebug("Not enough pnts for new face!");
-    KyBSPFace* face = pool.newFace(n);
-    face->materialIndex = from.materialIndex;
+    float* positions = corners;
+    float* normals = corners + 3 * n;
+    float* uvs = corners + 6 * n;
     for (int i = 0; i < n; ++i) {
         const KyVec3& p = piece.positions.getValues()[i];
         const KyVec3& normal = piece.normals.getValues()[i];
         const KyVec3& uv = piece.uvs.getValues()[i];
-        face->positions[3 * i] = p.x;
-        face->positions[3 * i + 1] = p.y;
-        face->positions[3 * i + 2] = p.z;
-        face->normals[3 * i] = normal.x;
-        face->normals[3 * i + 1] = normal.y;
-        face->normals[3 * i + 2] = normal.z;
-        face->uvs[2 * i] = uv.x;
-        face->uvs[2 * i + 1] = uv.y;
+        positions[3 * i] = p.x;
+        positions[3 * i + 1] = p.y;
+        positions[3 * i + 2] = p.z;
+        normals[3 * i] = normal.x;
+        normals[3 * i + 1] = normal.y;
+        normals[3 * i + 2] = normal.z;
+        uvs[2 * i] = uv.x;
+        uvs[2 * i + 1] = uv.y;
     }
-    for (int i = 0; i < 3; ++i)
-        face->normal[i] = from.normal[i];
-    face->d = from.d;
-    return face;
 }
 
-// Cuts face by the plane of node into the piece in front of it and the piece behind it.
-std::pair<KyBSPFace*, KyBSPFace*> kySplit(KyFacePool& pool, const KyBSPFace& face, const KyPlaneNode& node)
+// Cuts face by the plane of node into the piece in front of it (kyFrontPiece) and the piece behind
+// it (kyBackPiece).
+void kySplit(const KyBSPFace& face, const KyPlaneNode& node)
 {
     kyFrontPiece.clear();
     kyBackPiece.clear();
@@ -200,9 +275,10 @@ std::pair<KyBSPFace*, KyBSPFace*> kySplit(KyFacePool& pool, const KyBSPFace& fac
         }
         previous = s;
     }
-    KyBSPFace* front = kyFaceFromPiece(pool, kyFrontPiece, face);
-    KyBSPFace* back = kyFaceFromPiece(pool, kyBackPiece, face);
-    return {front, back};
+    // Each piece enters the tree however few corners it has.
+    for (const KySplitPiece* piece : {&kyFrontPiece, &kyBackPiece})
+        if (piece->positions.count() < 3)
+            qDebug("Not enough pnts for new face!");
 }
 
 enum KySide { KyFront, KyBack, KyStraddles };
@@ -306,7 +382,32 @@ enum KyCornerData { KyPositionOnly = 0, KyWithNormal = 1, KyWithUV = 2, KyWithTw
 
 struct KyPolySorter::Private
 {
-    // Holds every face of the tree, and the faces that splits replaced.
+    // A piece of the face being filed, waiting to be filed at node: its corners lie in loose from
+    // offset on.
+    struct LoosePiece
+    {
+        size_t offset;
+        int numPoints;
+        int node;
+    };
+
+    Private();
+    ~Private();
+    Private(const Private&) = delete;
+    Private& operator=(const Private&) = delete;
+
+    // Files the face whose corners lie at the start of loose, with its plane and material.
+    void file(const KyBSPFace& whole);
+    // A face of the tree with the corners, plane and material of piece.
+    KyBSPFace* newFace(const KyBSPFace& piece);
+    KyBSPFace* newFace(const KySplitPiece& piece, const KyBSPFace& from);
+    void attach(int parent, bool front, KyBSPFace* face);
+    void addLoose(const KySplitPiece& piece, int node);
+
+    template <int Data>
+    void drawFaces(const KyDrawStyle& style) const;
+
+    // Holds every face of the tree.
     KyFacePool pool;
     KyBSPFace* root = nullptr;
     // The tree's faces as the walks read them; the first is the root.
@@ -315,10 +416,124 @@ struct KyPolySorter::Private
     KyTArray<KyTSharedPointer<KyMaterial>> materials{8};
     std::vector<KyBSPFace*> sorted;
     bool multitexture = false;
-
-    template <int Data>
-    void drawFaces(const KyDrawStyle& style) const;
+    // The face being filed and the pieces cut from it, until each has its place in the tree: a cut
+    // piece cut again, as most of a dense frame's are, would otherwise leave a face in the pool
+    // for nothing. The pieces are taken last first, so the last one's corners end the list.
+    std::vector<float> loose;
+    std::vector<LoosePiece> pending;
 };
+
+KyPolySorter::Private::Private()
+{
+    KySorterSpares& spares = KySorterSpares::instance();
+    const std::lock_guard<std::mutex> locked(spares.lock);
+    nodes.swap(spares.nodes);
+    sorted.swap(spares.sorted);
+}
+
+KyPolySorter::Private::~Private()
+{
+    KySorterSpares& spares = KySorterSpares::instance();
+    const std::lock_guard<std::mutex> locked(spares.lock);
+    KySorterSpares::keepLarger(spares.nodes, nodes);
+    KySorterSpares::keepLarger(spares.sorted, sorted);
+}
+
+KyBSPFace* KyPolySorter::Private::newFace(const KyBSPFace& piece)
+{
+    KyBSPFace* face = pool.newFace(piece.numPoints);
+    if (piece.numPoints > 0)
+        std::memcpy(face->positions, piece.positions, sizeof(float) * 8 * size_t(piece.numPoints));
+    face->materialIndex = piece.materialIndex;
+    std::copy(piece.normal, piece.normal + 3, face->normal);
+    face->d = piece.d;
+    return face;
+}
+
+KyBSPFace* KyPolySorter::Private::newFace(const KySplitPiece& piece, const KyBSPFace& from)
+{
+    KyBSPFace* face = pool.newFace(piece.positions.count());
+    if (face->positions)
+        kyLayOut(piece, face->positions);
+    // A piece stays on the plane of the face it was cut from.
+    face->materialIndex = from.materialIndex;
+    std::copy(from.normal, from.normal + 3, face->normal);
+    face->d = from.d;
+    return face;
+}
+
+void KyPolySorter::Private::attach(int parent, bool front, KyBSPFace* face)
+{
+    (front ? nodes[size_t(parent)].face->front : nodes[size_t(parent)].face->back) = face;
+    const int index = int(nodes.size());
+    nodes.emplace_back(face);
+    (front ? nodes[size_t(parent)].front : nodes[size_t(parent)].back) = index;
+}
+
+void KyPolySorter::Private::addLoose(const KySplitPiece& piece, int node)
+{
+    const int n = piece.positions.count();
+    const size_t offset = loose.size();
+    loose.resize(offset + 8 * size_t(n));
+    kyLayOut(piece, loose.data() + offset);
+    pending.push_back({offset, n, node});
+}
+
+void KyPolySorter::Private::file(const KyBSPFace& whole)
+{
+    if (!root) {
+        root = newFace(whole);
+        nodes.emplace_back(root);
+        numFaces = 1;
+        return;
+    }
+    // A piece filed into one child's subtree never meets the other's, so the order the pieces are
+    // taken in changes nothing.
+    pending.clear();
+    pending.push_back({0, whole.numPoints, 0});
+    KyBSPFace piece = whole;
+    while (!pending.empty()) {
+        const LoosePiece next = pending.back();
+        pending.pop_back();
+        const size_t n = size_t(next.numPoints);
+        piece.numPoints = quint16(n);
+        piece.positions = loose.data() + next.offset;
+        piece.normals = piece.positions + 3 * n;
+        piece.uvs = piece.positions + 6 * n;
+        const KyFaceLanes lanes(piece);
+        int node = next.node;
+        while (true) {
+            const KyPlaneNode& plane = nodes[size_t(node)];
+            const KySide side = lanes.classify(plane);
+            if (side == KyStraddles) {
+                kySplit(piece, plane);
+                // Each piece replaces the whole, which was counted already.
+                ++numFaces;
+                const int frontChild = plane.front;
+                const int backChild = plane.back;
+                // The pieces take the whole's place at the end of the list.
+                loose.resize(next.offset);
+                if (backChild < 0)
+                    attach(node, false, newFace(kyBackPiece, piece));
+                else
+                    addLoose(kyBackPiece, backChild);
+                if (frontChild < 0)
+                    attach(node, true, newFace(kyFrontPiece, piece));
+                else
+                    addLoose(kyFrontPiece, frontChild);
+                break;
+            }
+            const int child = side == KyFront ? plane.front : plane.back;
+            if (child < 0) {
+                attach(node, side == KyFront, newFace(piece));
+                loose.resize(next.offset);
+                break;
+            }
+            node = child;
+        }
+    }
+    ++numFaces;
+}
 
 KyPolySorter::KyPolySorter()
 {
@@ -362,8 +577,13 @@ void KyPolySorter::addPolygons(const KyPolyMesh* mesh, const KyFaceGroup* faces,
     // shapes draw them.
     static const float zero[3] = {0.0f, 0.0f, 0.0f};
     const auto addFace = [&](const KyHalfEdge* corners, int count) {
-        KyBSPFace* face = d->pool.newFace(count);
-        face->materialIndex = materialIndex;
+        d->loose.resize(size_t(count) * 8);
+        KyBSPFace face;
+        face.materialIndex = materialIndex;
+        face.numPoints = quint16(count);
+        face.positions = d->loose.data();
+        face.normals = face.positions + 3 * count;
+        face.uvs = face.positions + 6 * count;
         for (int k = 0; k < count; ++k) {
             const KyHalfEdge& corner = corners[k];
             const bool vertex = positions && corner.vertIdx >= 0 && corner.vertIdx < numVertices;
@@ -373,14 +593,14 @@ void KyPolySorter::addPolygons(const KyPolyMesh* mesh, const KyFaceGroup* faces,
             const float* n = normal ? normals + 3 * qint64(corner.normIdx) : zero;
             const float* t = uv ? uvs + 2 * qint64(corner.uvwIdx) : zero;
             for (int i = 0; i < 3; ++i) {
-                face->positions[3 * k + i] = p[i];
-                face->normals[3 * k + i] = n[i];
+                face.positions[3 * k + i] = p[i];
+                face.normals[3 * k + i] = n[i];
             }
-            face->uvs[2 * k] = t[0];
-            face->uvs[2 * k + 1] = t[1];
+            face.uvs[2 * k] = t[0];
+            face.uvs[2 * k + 1] = t[1];
         }
-        face->computePlane();
-        insert(face);
+        face.computePlane();
+        d->file(face);
     };
     const KyTriangle* tris = mesh->getTrisPtr();
     const int numTris = mesh->getNumTris();
@@ -403,59 +623,6 @@ void KyPolySorter::addPolygons(const KyPolyMesh* mesh, const KyFaceGroup* faces,
         if (polys && index >= 0 && index < numPolys && polys[index].edges)
             addFace(polys[index].edges, polys[index].numEdges);
     }
-}
-
-void KyPolySorter::insert(KyBSPFace* face)
-{
-    std::vector<KyPlaneNode>& nodes = d->nodes;
-    if (!d->root) {
-        d->root = face;
-        nodes.emplace_back(face);
-        d->numFaces = 1;
-        return;
-    }
-    // A piece becomes the child of a node: in the face's own fields and in the walks' list.
-    const auto attach = [&nodes](int parent, bool front, KyBSPFace* piece) {
-        (front ? nodes[size_t(parent)].face->front : nodes[size_t(parent)].face->back) = piece;
-        const int index = int(nodes.size());
-        nodes.emplace_back(piece);
-        (front ? nodes[size_t(parent)].front : nodes[size_t(parent)].back) = index;
-    };
-    // The pieces still to file, each with the node they are filed at. A piece filed into one
-    // child's subtree never meets the other's, so the order they are taken in changes nothing.
-    std::vector<std::pair<KyBSPFace*, int>> pending{{face, 0}};
-    while (!pending.empty()) {
-        auto [piece, node] = pending.back();
-        pending.pop_back();
-        const KyFaceLanes lanes(*piece);
-        while (true) {
-            const KyPlaneNode& plane = nodes[size_t(node)];
-            const KySide side = lanes.classify(plane);
-            if (side == KyStraddles) {
-                const auto [front, back] = kySplit(d->pool, *piece, plane);
-                // Each piece replaces the whole, which was counted already.
-                ++d->numFaces;
-                const int frontChild = plane.front;
-                const int backChild = plane.back;
-                if (backChild < 0)
-                    attach(node, false, back);
-                else
-                    pending.emplace_back(back, backChild);
-                if (frontChild < 0)
-                    attach(node, true, front);
-                else
-                    pending.emplace_back(front, frontChild);
-                break;
-            }
-            const int child = side == KyFront ? plane.front : plane.back;
-            if (child < 0) {
-                attach(node, side == KyFront, piece);
-                break;
-            }
-            node = child;
-        }
-    }
-    ++d->numFaces;
 }
 
 void KyPolySorter::doSort(const KyVec3& eye)

@@ -39,7 +39,6 @@ public:
     const KyBSPFace* getSorted(int index) const;
 
 private:
-    void insert(KyBSPFace* face);
     void drawV(const KyDrawStyle& style) const;
     void drawNV(const KyDrawStyle& style) const;
     void drawNTV(const KyDrawStyle& style) const;

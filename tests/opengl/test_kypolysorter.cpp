@@ -21,6 +21,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -305,6 +306,237 @@ TEST(KyPolySorter, DegenerateFacesNeverCrashAndShortPiecesStillEnterTheTree)
         sorter.doSort(KyVec3(0, 0, 10));
         ASSERT_EQ(sorter.getNumSorted(), 3);
         EXPECT_EQ(sorter.getSorted(0)->numPoints, 2);
+    }
+}
+
+namespace {
+
+// The tree as its rules state it, one recursive step at a time: the faces in a list, the children
+// by their places in it.
+struct KyModelFace
+{
+    std::vector<float> positions, normals, uvs;
+    float normal[3] = {0.0f, 0.0f, 0.0f};
+    float d = 0.0f;
+    quint32 material = 0;
+    int front = -1, back = -1;
+
+    int count() const { return int(positions.size() / 3); }
+    float distance(const float* p) const { return normal[0] * p[0] + normal[1] * p[1] + normal[2] * p[2] - d; }
+};
+
+class KyModelTree
+{
+public:
+    void add(const KyFace& corners, quint32 material)
+    {
+        KyModelFace face;
+        face.material = material;
+        for (const KyCorner& c : corners) {
+            face.positions.insert(face.positions.end(), {c.position.x, c.position.y, c.position.z});
+            face.normals.insert(face.normals.end(), {c.normal.x, c.normal.y, c.normal.z});
+            face.uvs.insert(face.uvs.end(), {c.uv[0], c.uv[1]});
+        }
+        KyBSPFace plane;
+        plane.numPoints = quint16(face.count());
+        plane.positions = face.positions.data();
+        plane.computePlane();
+        std::copy(plane.normal, plane.normal + 3, face.normal);
+        face.d = plane.d;
+        m_faces.push_back(face);
+        if (m_faces.size() > 1)
+            insert(int(m_faces.size()) - 1, 0);
+    }
+    std::vector<const KyModelFace*> sort(const KyVec3& eye) const
+    {
+        std::vector<const KyModelFace*> order;
+        if (!m_faces.empty())
+            walk(0, eye, order);
+        return order;
+    }
+
+private:
+    void insert(int f, int n)
+    {
+        const KyModelFace& node = m_faces[size_t(n)];
+        float m = 0.0f;
+        bool front = false;
+        for (int i = 0; i < m_faces[size_t(f)].count(); ++i) {
+            const float s = node.distance(&m_faces[size_t(f)].positions[size_t(3 * i)]);
+            if ((s < -0.01f && m > 0.0f) || (s > 0.01f && m < 0.0f)) {
+                split(f, n);
+                return;
+            }
+            if (s < -0.01f) {
+                m = s;
+            } else if (s > 0.01f) {
+                m = s;
+                front = true;
+            } else {
+                m = 0.0f;
+            }
+        }
+        place(f, n, front);
+    }
+    void place(int f, int n, bool front)
+    {
+        const int child = front ? m_faces[size_t(n)].front : m_faces[size_t(n)].back;
+        if (child < 0)
+            (front ? m_faces[size_t(n)].front : m_faces[size_t(n)].back) = f;
+        else
+            insert(f, child);
+    }
+    void split(int f, int n)
+    {
+        const KyModelFace face = m_faces[size_t(f)];
+        const KyModelFace& node = m_faces[size_t(n)];
+        KyModelFace pieces[2];
+        for (KyModelFace& piece : pieces) {
+            piece.material = face.material;
+            std::copy(face.normal, face.normal + 3, piece.normal);
+            piece.d = face.d;
+        }
+        const auto put = [&](KyModelFace& piece, const KyVec3& p, const KyVec3& normal, float u, float v) {
+            piece.positions.insert(piece.positions.end(), {p.x, p.y, p.z});
+            piece.normals.insert(piece.normals.end(), {normal.x, normal.y, normal.z});
+            piece.uvs.insert(piece.uvs.end(), {u, v});
+        };
+        const int count = face.count();
+        const auto vec = [](const std::vector<float>& values, int i) { return KyVec3(values[size_t(3 * i)], values[size_t(3 * i + 1)], values[size_t(3 * i + 2)]); };
+        const KyVec3 planeNormal(node.normal[0], node.normal[1], node.normal[2]);
+        float previous = node.distance(&face.positions[size_t(3 * (count - 1))]);
+        for (int i = 0; i < count; ++i) {
+            const int a = i == 0 ? count - 1 : i - 1;
+            const float s = node.distance(&face.positions[size_t(3 * i)]);
+            if ((s < 0.0f && previous > 0.0f) || (s > 0.0f && previous < 0.0f)) {
+                const KyVec3 A = vec(face.positions, a), B = vec(face.positions, i);
+                const float t = (node.d - planeNormal.dot(A)) / planeNormal.dot(B - A);
+                const KyVec3 na = vec(face.normals, a), nb = vec(face.normals, i);
+                const KyVec3 normal(na.x + (nb.x - na.x) * t, na.y + (nb.y - na.y) * t, na.z + (nb.z - na.z) * t);
+                const float* ua = &face.uvs[size_t(2 * a)];
+                const float* ub = &face.uvs[size_t(2 * i)];
+                for (KyModelFace& piece : pieces)
+                    put(piece, A + (B - A) * t, normal, ua[0] + (ub[0] - ua[0]) * t, ua[1] + (ub[1] - ua[1]) * t);
+            }
+            const float* uv = &face.uvs[size_t(2 * i)];
+            if (s >= 0.0f)
+                put(pieces[0], vec(face.positions, i), vec(face.normals, i), uv[0], uv[1]);
+            if (s <= 0.0f)
+                put(pieces[1], vec(face.positions, i), vec(face.normals, i), uv[0], uv[1]);
+            previous = s;
+        }
+        // The back piece takes the face's place; the front one comes at the end.
+        m_faces[size_t(f)] = pieces[1];
+        m_faces.push_back(pieces[0]);
+        const int front = int(m_faces.size()) - 1;
+        place(front, n, true);
+        place(f, n, false);
+    }
+    void walk(int n, const KyVec3& eye, std::vector<const KyModelFace*>& order) const
+    {
+        const KyModelFace& node = m_faces[size_t(n)];
+        const auto child = [&](int c) {
+            if (c >= 0)
+                walk(c, eye, order);
+        };
+        const float e[3] = {eye.x, eye.y, eye.z};
+        const float s = node.distance(e);
+        if (node.front < 0 && node.back < 0) {
+            order.push_back(&node);
+        } else if (s > 0.0f) {
+            child(node.back);
+            order.push_back(&node);
+            child(node.front);
+        } else if (s < 0.0f) {
+            child(node.front);
+            order.push_back(&node);
+            child(node.back);
+        } else {
+            child(node.front);
+            child(node.back);
+            order.push_back(&node);
+        }
+    }
+
+    std::vector<KyModelFace> m_faces;
+};
+
+// Flat convex polygons of 3 to 6 corners at random places, sizes and slants in a box of side 10,
+// each corner with a normal and a UV of its own: most cut through many planes filed before them.
+std::vector<KyFace> kyRandomFaces(std::mt19937& random, int count)
+{
+    std::uniform_real_distribution<float> box(-5.0f, 5.0f);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> corners(3, 6);
+    std::vector<KyFace> faces;
+    for (int f = 0; f < count; ++f) {
+        const KyVec3 centre(box(random), box(random), box(random));
+        KyVec3 u(unit(random), unit(random), unit(random));
+        KyVec3 v(unit(random), unit(random), unit(random));
+        u.normalize();
+        v = v - u * u.dot(v);
+        v.normalize();
+        const float radius = 0.5f + 0.75f * (unit(random) + 1.0f);
+        const int n = corners(random);
+        KyFace face;
+        for (int k = 0; k < n; ++k) {
+            const float angle = 2.0f * float(M_PI) * float(k) / float(n);
+            KyCorner corner;
+            corner.position = centre + u * (radius * std::cos(angle)) + v * (radius * std::sin(angle));
+            corner.normal = KyVec3(unit(random), unit(random), unit(random));
+            corner.uv = {unit(random), unit(random)};
+            face.push_back(corner);
+        }
+        faces.push_back(face);
+    }
+    return faces;
+}
+
+} // namespace
+
+// The tree and the order of random polygons against the rules stated one step at a time, for
+// sorters made one after another (each new one may take over the memory of those gone) and for
+// eyes on every side, one of them on the first face's plane.
+TEST(KyPolySorter, RandomPolygonsGiveTheTreeAndOrderOfTheRules)
+{
+    std::mt19937 random(2027);
+    KyTSharedPointer<KyMaterial> first(new KyRecordingMaterial(QStringLiteral("first"), nullptr));
+    KyTSharedPointer<KyMaterial> second(new KyRecordingMaterial(QStringLiteral("second"), nullptr));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const std::vector<KyFace> calls[2] = {kyRandomFaces(random, 150 + 100 * round), kyRandomFaces(random, 60)};
+        KyModelTree model;
+        auto sorter = std::make_unique<KyPolySorter>();
+        for (quint32 call = 0; call < 2; ++call) {
+            kyAdd(*sorter, calls[call], (call == 0 ? first : second).getPointer());
+            // A call files its group's triangles, then its quads, then the larger polygons.
+            for (int corners : {3, 4, 0})
+                for (const KyFace& face : calls[call])
+                    if (corners == 0 ? face.size() > 4 : int(face.size()) == corners)
+                        model.add(face, call);
+        }
+        const KyFace& root = calls[0][0];
+        const std::vector<KyVec3> eyes = {KyVec3(0, 0, 40), KyVec3(-30, 20, -10), KyVec3(1, -2, 3), root[1].position};
+        for (const KyVec3& eye : eyes) {
+            const std::vector<const KyModelFace*> expected = model.sort(eye);
+            sorter->doSort(eye);
+            ASSERT_EQ(sorter->getNumSorted(), int(expected.size()));
+            EXPECT_EQ(sorter->getNumPolygons(), int(expected.size()));
+            // The cuts must have made many pieces for the case to say much.
+            EXPECT_GT(expected.size(), 3 * calls[0].size());
+            for (size_t i = 0; i < expected.size(); ++i) {
+                const KyBSPFace* face = sorter->getSorted(int(i));
+                const KyModelFace& want = *expected[i];
+                ASSERT_EQ(face->numPoints, want.count()) << i;
+                ASSERT_EQ(kyValues(face->positions, 3 * face->numPoints), want.positions) << i;
+                ASSERT_EQ(kyValues(face->normals, 3 * face->numPoints), want.normals) << i;
+                ASSERT_EQ(kyValues(face->uvs, 2 * face->numPoints), want.uvs) << i;
+                ASSERT_EQ(kyValues(face->normal, 3), kyValues(want.normal, 3)) << i;
+                ASSERT_EQ(face->d, want.d) << i;
+                ASSERT_EQ(face->materialIndex, want.material) << i;
+            }
+        }
+        sorter.reset();
     }
 }
 
