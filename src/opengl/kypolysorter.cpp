@@ -416,9 +416,10 @@ struct KyPolySorter::Private
     KyTArray<KyTSharedPointer<KyMaterial>> materials{8};
     std::vector<KyBSPFace*> sorted;
     bool multitexture = false;
-    // The face being filed and the pieces cut from it, until each has its place in the tree: a cut
-    // piece cut again, as most of a dense frame's are, would otherwise leave a face in the pool
-    // for nothing. The pieces are taken last first, so the last one's corners end the list.
+    // The face being filed and the pieces cut from it, until each has its place in the tree: made
+    // in the pool at once, every face or piece that is cut would leave its whole there for nothing
+    // (over two in five of the faces made for a frame of hair). The pieces are taken last first,
+    // so the last one's corners end the list.
     std::vector<float> loose;
     std::vector<LoosePiece> pending;
 };
