@@ -27,7 +27,11 @@
 // Measured pinned to eight cores (four others busy), medians of five: 1.06 to 1.09 times rikit's
 // own render, callback_share 1.3% to 1.6%, gui_core 16% to 17%, alike with the queue under a mutex
 // and with its exchange (a 640 × 480 frame has few buckets); with the machine under a load of 30,
-// 0.83 to 1.92 times and gui_core 3% to 11%.
+// 0.83 to 1.92 times and gui_core 3% to 11%. Most of the GUI thread's time was waking: a bucket
+// that found it asleep posted a step event, and it went back to sleep after every few buckets.
+// Now it looks at the queue once every 16 ms while buckets come: medians of three, pinned to eight
+// cores, gui_core 2.5% to 2.8%, callback_share 0.33% to 0.35% (the post was in the callback),
+// 0.99 to 1.04 times rikit's own render (1.03 to 1.24 before, in turn with these).
 #include "kybenchcore.h"
 
 #include "kyrenderbucketqueue.h"

@@ -130,10 +130,11 @@ KyQueueLink* takeBucket(const KyQueueLink* last)
 }
 
 // The progress steps of the buckets that came since the last step event was posted, and whether
-// one is on its way. A step event per bucket woke the GUI thread for every bucket (each post
-// writes the event loop's wake-up descriptor); with one on its way at a time, a bucket that finds
-// one leaves its steps for the next, and the GUI thread drains the pixels of all of them on the
-// wake it brings.
+// the GUI thread will come for them without being woken: a step event is on its way, or, while a
+// render runs, the render's loop looks at the queue at its own pace. A step event per bucket woke
+// the GUI thread for every bucket (each post writes the event loop's wake-up descriptor, and each
+// wake-up is a turn of the loop); now a bucket that finds the mark set leaves its steps for
+// whoever set it, and the GUI thread drains the pixels of all of them at once.
 //
 // The steps are counted in slots of a cache line each, a kit thread adding to its own: one counter
 // took its line from every other thread for every bucket. Whoever posts takes all slots.
@@ -174,10 +175,11 @@ qint64 takePendingSteps()
     return steps;
 }
 
-// Whether a render is running on its thread. While it runs, the render's loop posts the steps
-// held after each drain; a step event that went posting the next itself would keep the GUI thread
-// delivering them for as long as buckets come, with the pixels waiting. After the render, the
-// event posts what is left.
+// Whether a render is running on its thread. While it runs, the mark is the render loop's: the
+// loop posts the steps held each time it looks at the queue and clears the mark only when it goes
+// to sleep until the next bucket. A step event that cleared it would let the next bucket wake the
+// GUI thread again at once, for as long as buckets come. After the render, the event clears the
+// mark and posts what is left.
 alignas(64) std::atomic<bool> renderRunning{false};
 
 void postRenderSteps();
@@ -188,36 +190,60 @@ public:
     using KyProgressStepEvent::KyProgressStepEvent;
     ~KyRenderStepEvent() override
     {
+        if (renderRunning.load())
+            return;
         renderStepPosted.store(false);
-        if (!renderRunning.load() && stepsArePending() && !QCoreApplication::closingDown())
+        if (stepsArePending() && !QCoreApplication::closingDown())
             postRenderSteps();
     }
 };
 
+void postSteps(qint64 steps)
+{
+    QCoreApplication::postEvent(kyApp, new KyRenderStepEvent(int(qMin<qint64>(steps, INT_MAX))));
+}
+
 void postRenderSteps()
 {
-    // Looked at before it is taken: most buckets find an event on its way.
+    // Looked at before it is taken: most buckets find the mark set.
     if (!kyApp || renderStepPosted.load() || renderStepPosted.exchange(true))
         return;
-    const qint64 steps = takePendingSteps();
-    QCoreApplication::postEvent(kyApp, new KyRenderStepEvent(int(qMin<qint64>(steps, INT_MAX))));
+    postSteps(takePendingSteps());
 }
 
 } // namespace
 
 void setRenderRunning(bool running)
 {
-    renderRunning.store(running);
-    // What the last buckets left goes out once the render is over, now or after the event on its
-    // way.
-    if (!running)
-        postHeldRenderSteps();
+    if (running) {
+        renderRunning.store(true);
+        return;
+    }
+    // What the last buckets left goes out once the render is over. The loop's mark goes with the
+    // render; an event on its way still clears it again when it is done.
+    passHeldRenderSteps();
+    renderRunning.store(false);
+    renderStepPosted.store(false);
 }
 
-void postHeldRenderSteps()
+bool passHeldRenderSteps()
 {
-    if (stepsArePending())
-        postRenderSteps();
+    if (!kyApp || !stepsArePending())
+        return false;
+    postSteps(takePendingSteps());
+    return true;
+}
+
+bool sleepUntilNextBucket()
+{
+    renderStepPosted.store(false);
+    // A bucket queues its pixels before it adds its steps and looks at the mark: either its thread
+    // sees the mark cleared and posts, or the steps are seen here (the clearing and the look after
+    // it are sequentially consistent with the add and the look at the mark).
+    if (!stepsArePending())
+        return true;
+    renderStepPosted.store(true);
+    return false;
 }
 
 bool renderStopRequested()
@@ -277,24 +303,26 @@ bool bucketReceived(int xmin, int ymin, int width, int height, const unsigned ch
     return true;
 }
 
-void drainRenderBuckets(KyRenderHandler* handler)
+int drainRenderBuckets(KyRenderHandler* handler)
 {
     // The nodes up to the tail of now, oldest first, each given to use once it is taken.
     const KyQueueLink* last = renderQueueTail.load(std::memory_order_acquire);
     bool reached = false;
+    int taken = 0;
     const auto takeEach = [&](const auto& use) {
         while (!reached) {
             KyQueueLink* link = takeBucket(last);
             if (!link)
                 return;
             reached = link == last;
+            ++taken;
             use(link);
         }
     };
     const auto drop = [](KyQueueLink* link) { delete link->bucket; };
     if (!handler) {
         takeEach(drop);
-        return;
+        return taken;
     }
     int dx = 0, dy = 0;
     if (handler->getUseCropWindow()) {
@@ -320,4 +348,5 @@ void drainRenderBuckets(KyRenderHandler* handler)
         takeEach(drop);
         throw;
     }
+    return taken;
 }

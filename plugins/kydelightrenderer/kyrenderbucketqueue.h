@@ -22,11 +22,19 @@ bool bucketReceived(int xmin, int ymin, int width, int height, const unsigned ch
 // Queues a copy of the width × height RGBA pixels at (xmin, ymin); missing pixels queue as
 // transparent black.
 void queueBucket(int xmin, int ymin, int width, int height, const unsigned char* pixels);
-// Marks the span of a render on its thread (GUI thread). The progress steps of buckets that come
-// while a step event is on its way are held; the render's loop posts them after each drain
-// (postHeldRenderSteps, also GUI thread), and at the render's end the steps still held go out.
+// Marks the span of a render on its thread (GUI thread). A bucket posts a step event, which wakes
+// the GUI thread, only when the GUI thread is not coming anyway: while a step event is on its way,
+// and while a render runs from the first bucket until its loop goes to sleep
+// (sleepUntilNextBucket), buckets hold their steps. At the render's end the steps still held go
+// out.
 void setRenderRunning(bool running);
-void postHeldRenderSteps();
+// GUI thread, during a render: posts the held steps in one event, if any; whether there were.
+bool passHeldRenderSteps();
+// GUI thread, during a render: lets the next bucket wake the GUI thread. False (and the next
+// bucket left silent) when steps came since they were last passed: the queue is to be looked at
+// now.
+bool sleepUntilNextBucket();
 // GUI thread only: hands the queued buckets to the handler in arrival order, moved by the
 // handler's crop window when it uses one, and empties the queue (a null handler only empties it).
-void drainRenderBuckets(KyRenderHandler* handler);
+// The number of buckets taken.
+int drainRenderBuckets(KyRenderHandler* handler);

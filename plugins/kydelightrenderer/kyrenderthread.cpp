@@ -7,6 +7,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
 #include <QtCore/QEvent>
+#include <QtCore/QTimer>
 
 #include <cerrno>
 #include <memory>
@@ -47,6 +48,10 @@ void KyRenderThread::run()
 }
 
 namespace {
+
+// How often the GUI thread looks at the queue while buckets come, in milliseconds: the render's
+// picture and progress move at about the screen's rate.
+constexpr int kyRenderPace = 16;
 
 // The GUI thread's scheduling priority, raised for a render by one step where the system allows
 // it and put back afterwards.
@@ -95,23 +100,32 @@ void runRenderThread(Ky3DelightDll* renderer, KyRenderHandler* handler)
             thread->setNice(raise.oldNice());
         setRenderRunning(true);
         thread->start(QThread::NormalPriority);
-        // The loop sleeps until an event comes: the buckets post their progress steps, and the
-        // thread's end wakes it through the waker.
+        // While buckets come, the loop looks at the queue once a pace and sleeps between, turning
+        // the user's events; woken for every few buckets, it spent a fifth of a core on waking
+        // alone. When none came since it last looked, it sleeps until the next bucket wakes it.
+        // The thread's end wakes it through the waker.
+        QTimer pace;
+        pace.setSingleShot(true);
+        pace.setTimerType(Qt::PreciseTimer);
         while (!thread->isDone()) {
+            int drained = 0;
             if (handler && !handlerError) {
                 try {
-                    drainRenderBuckets(handler);
+                    drained = drainRenderBuckets(handler);
                 } catch (...) {
                     // The render cannot be left running: it is stopped, and the error waits for its end.
                     handlerError = std::current_exception();
                     renderStopped.store(1);
                 }
             }
-            // Steps held back while an event was on its way: the event posted here wakes the loop
-            // again at once, and the buckets that came with them are drained then.
-            postHeldRenderSteps();
-            if (!thread->isDone())
+            const bool stepsCame = passHeldRenderSteps();
+            if (drained > 0 || stepsCame) {
+                pace.start(kyRenderPace);
+                while (pace.isActive() && !thread->isDone())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            } else if (sleepUntilNextBucket() && !thread->isDone()) {
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            }
         }
         thread->wait();
         setRenderRunning(false);

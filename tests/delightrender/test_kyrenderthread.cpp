@@ -139,33 +139,58 @@ TEST_F(KyRenderThreadTest, TheKitsBucketsReachTheHandlerOnceEachWithTheirProgres
     });
 }
 
-// One step event is on its way at a time: buckets that come meanwhile hold their steps, which the
-// render's loop posts after its next drain, so the GUI thread wakes once for all of them.
-TEST_F(KyRenderThreadTest, BucketsThatComeWhileAStepIsOnItsWayShareTheNextOne)
+// A bucket wakes the GUI thread only when it is not coming anyway: while a render runs, from the
+// first bucket's event until the render's loop goes to sleep, buckets hold their steps, which the
+// loop posts each time it looks at the queue; after the render, one event is on its way at a time.
+TEST_F(KyRenderThreadTest, BucketsWakeTheGuiThreadOnlyWhenItIsNotComing)
 {
     run([] {
         KyDelightTestRenderer renderer;
         KyRecordingHandler handler(QSize(200, 100));
         const unsigned char pixels[16 * 16 * 4] = {};
         KyStepSpy spy;
+        const auto deliver = [] { QCoreApplication::sendPostedEvents(kyApp, KyProgressStepEvent::Type); };
         setRenderRunning(true);
         for (int i = 0; i < 10; ++i)
             bucketReceived(16 * i, 0, 16, 16, pixels, &renderer);
-        QCoreApplication::sendPostedEvents(kyApp, KyProgressStepEvent::Type);
+        deliver();
         EXPECT_EQ(spy.steps, std::vector<int>{256}) << "the first bucket's event alone";
-        drainRenderBuckets(&handler);
-        EXPECT_EQ(handler.buckets.size(), 10u);
-        postHeldRenderSteps();
-        postHeldRenderSteps();
-        QCoreApplication::sendPostedEvents(kyApp, KyProgressStepEvent::Type);
+        EXPECT_EQ(drainRenderBuckets(&handler), 10);
+        EXPECT_TRUE(passHeldRenderSteps());
+        EXPECT_FALSE(passHeldRenderSteps());
+        deliver();
         EXPECT_EQ(spy.steps, (std::vector<int>{256, 9 * 256}));
-        // What comes while an event waits at the render's end follows it.
-        bucketReceived(0, 16, 16, 16, pixels, nullptr);
-        bucketReceived(16, 16, 16, 16, pixels, nullptr);
+        // The loop is coming again at its pace: delivered events leave the buckets silent.
+        bucketReceived(0, 16, 16, 16, pixels, &renderer);
+        deliver();
+        EXPECT_EQ(spy.steps.size(), 2u);
+        // Steps came since the loop looked: it does not sleep, and the buckets stay silent.
+        EXPECT_FALSE(sleepUntilNextBucket());
+        bucketReceived(16, 16, 16, 16, pixels, &renderer);
+        deliver();
+        EXPECT_EQ(spy.steps.size(), 2u);
+        EXPECT_EQ(drainRenderBuckets(&handler), 2);
+        EXPECT_TRUE(passHeldRenderSteps());
+        deliver();
+        EXPECT_EQ(spy.steps, (std::vector<int>{256, 9 * 256, 2 * 256}));
+        // Asleep, the next bucket wakes it.
+        EXPECT_TRUE(sleepUntilNextBucket());
+        bucketReceived(32, 16, 16, 16, pixels, &renderer);
+        deliver();
+        EXPECT_EQ(spy.steps, (std::vector<int>{256, 9 * 256, 2 * 256, 256}));
+        EXPECT_EQ(drainRenderBuckets(&handler), 1);
+        EXPECT_EQ(handler.buckets.size(), 13u);
+        // What was held at the render's end goes out with it.
+        bucketReceived(0, 32, 16, 16, pixels, nullptr);
         setRenderRunning(false);
-        QCoreApplication::sendPostedEvents(kyApp, KyProgressStepEvent::Type);
-        QCoreApplication::sendPostedEvents(kyApp, KyProgressStepEvent::Type);
-        EXPECT_EQ(spy.steps, (std::vector<int>{256, 9 * 256, 256, 256}));
+        deliver();
+        EXPECT_EQ(spy.steps, (std::vector<int>{256, 9 * 256, 2 * 256, 256, 256}));
+        // After the render, what comes while an event is on its way follows it.
+        bucketReceived(16, 32, 16, 16, pixels, nullptr);
+        bucketReceived(32, 32, 16, 16, pixels, nullptr);
+        deliver();
+        deliver();
+        EXPECT_EQ(spy.steps, (std::vector<int>{256, 9 * 256, 2 * 256, 256, 256, 256, 256}));
     });
 }
 
@@ -246,7 +271,7 @@ TEST_F(KyRenderThreadTest, TheStepsOfManyThreadsAddUpToTheirPixels)
             for (std::thread& thread : threads)
                 thread.join();
             QCoreApplication::sendPostedEvents(kyApp, KyProgressStepEvent::Type);
-            postHeldRenderSteps();
+            passHeldRenderSteps();
         }
         setRenderRunning(false);
         QCoreApplication::sendPostedEvents(kyApp, KyProgressStepEvent::Type);
@@ -463,6 +488,47 @@ TEST_F(KyRenderThreadTest, TheGuiThreadTurnsEventsAndSleepsDuringALongRender)
         // The handler had buckets while the frame was still rendering.
         EXPECT_GT(seenDuring, 100u);
         EXPECT_GT(handler.buckets.size(), 600u);
+    });
+}
+
+// Buckets streaming from two kit threads, one every tenth of a millisecond each: the GUI thread
+// looks at them at its pace, not at every few of them. Each look posts at most one step event, and
+// each pace can have a look, a bucket's wake after a sleep and one look again: at most three events
+// a pace. Woken at every bucket that finds it idle, it handled hundreds more.
+TEST_F(KyRenderThreadTest, WhileBucketsStreamTheGuiThreadLooksAtThemAtItsPace)
+{
+    run([] {
+        KyDelightTestRenderer renderer;
+        KyRecordingHandler handler(QSize(256, 256));
+        constexpr int perThread = 3000;
+        renderer.worldEnd = [&] {
+            std::vector<std::thread> threads;
+            for (int t = 0; t < 2; ++t)
+                threads.emplace_back([&, t] {
+                    std::vector<unsigned char> pixels(16 * 16 * 4, (unsigned char)t);
+                    for (int i = 0; i < perThread; ++i) {
+                        bucketReceived((i % 16) * 16, (t * 8 + i / 16 % 8) * 16, 16, 16, pixels.data(), &renderer);
+                        std::this_thread::sleep_for(std::chrono::microseconds(100));
+                    }
+                });
+            for (std::thread& t : threads)
+                t.join();
+        };
+        renderer.end = [] {};
+        kyApp->startProgress(QString(), 1 << 30, true, false);
+        KyStepSpy spy;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        runRenderThread(&renderer, &handler);
+        const qint64 ms = elapsed.elapsed();
+        QCoreApplication::sendPostedEvents(kyApp, KyProgressStepEvent::Type);
+        kyApp->finishProgress();
+        EXPECT_EQ(handler.buckets.size(), size_t(2 * perThread));
+        qint64 steps = 0;
+        for (const int s : spy.steps)
+            steps += s;
+        EXPECT_EQ(steps, 2 * perThread * 256);
+        EXPECT_LE(qint64(spy.steps.size()), 3 * (ms / 16 + 1) + 3) << ms << " ms";
     });
 }
 
