@@ -85,8 +85,8 @@ struct KyPlaneNode
 // What sorters that have gone leave for those to come: the blocks their faces lay in and the
 // lists they walked. A frame takes a new sorter, and a frame of hair fills some eighty megabytes
 // of them; given back to the system, every page of the next frame's would be faulted in anew. As
-// the renderer's cache keeps its blocks, so this keeps them until the library goes: at most what
-// the largest frame needed. Sorters may live on any thread.
+// the renderer's cache keeps its blocks, so this keeps them for the life of the process: at most
+// what the largest frame needed. Sorters may live on any thread.
 struct KySorterSpares
 {
     std::mutex lock;
@@ -95,10 +95,12 @@ struct KySorterSpares
     std::vector<KyPlaneNode> nodes;
     std::vector<KyBSPFace*> sorted;
 
+    // Never destroyed: a sorter that some static object keeps may go after the statics of this
+    // file.
     static KySorterSpares& instance()
     {
-        static KySorterSpares spares;
-        return spares;
+        static KySorterSpares* const spares = new KySorterSpares;
+        return *spares;
     }
 
     template <typename T>
