@@ -14,6 +14,7 @@
 #include "shapes/kymrmshape.h"
 #include "shapes/kypolymesh.h"
 #include "shapes/kypolyshape.h"
+#include "shapes/kypolyweld.h"
 #include "shapes/kypolyweldmap.h"
 #include "shapes/kysubdfigure.h"
 #include "shapes/kysubdmesh.h"
@@ -276,9 +277,11 @@ std::vector<int> KyExportMesh::Private::weldRemap(KyNode* node, KyPolyShape* sha
     if (!skeleton)
         return remap;
     KyBone* target = nullptr;
+    KyWeld* weld = nullptr;
     for (QListIterator<KyWeld*> it = skeleton->weldListIterator(); it.hasNext();) {
-        KyWeld* weld = it.next();
-        if (weld && weld->getWeldBone() == node) {
+        KyWeld* candidate = it.next();
+        if (candidate && candidate->getWeldBone() == node) {
+            weld = candidate;
             target = weld->getTargetBone();
             break;
         }
@@ -298,8 +301,16 @@ std::vector<int> KyExportMesh::Private::weldRemap(KyNode* node, KyPolyShape* sha
     KyGeometry* merged = this->shape ? this->shape->getGeometry() : nullptr;
     const int targetCount = std::min(targetMesh->getNumVertices(),
                                      merged ? merged->getNumVertices() - targetOffset : 0);
-    KyPolyWeldMap map;
-    map.generateWeldMap(ownMesh, border(ownMesh), targetMesh, border(targetMesh));
+    // The pairs the figure's weld found for these meshes when it last closed the seam, as long as
+    // neither topology changed since: finding them again was a third of a figure's preparation.
+    // Meshes of levels of detail change their faces with the level, so theirs are found anew.
+    const bool levels = qobject_cast<KyMRMMesh*>(ownMesh) || qobject_cast<KyMRMMesh*>(targetMesh);
+    KyPolyWeld* polyWeld = weld->getPolyWeld();
+    const KyPolyWeldMap* kept = levels || !polyWeld ? nullptr : polyWeld->getWeldMapFor(ownMesh, targetMesh);
+    KyPolyWeldMap found;
+    if (!kept)
+        found.generateWeldMap(ownMesh, border(ownMesh), targetMesh, border(targetMesh));
+    const KyPolyWeldMap& map = kept ? *kept : found;
     for (int i = 0; i < map.count(); ++i) {
         const KyVertexWeld& pair = map[i];
         if (pair.weldedVertex >= 0 && pair.weldedVertex < int(remap.size()) && pair.targetVertex >= 0

@@ -163,6 +163,16 @@ KyPolyWeld::KyPolyWeld(KyNode* weldedNode, KyNode* targetNode)
 
 KyPolyWeld::~KyPolyWeld() = default;
 
+const KyPolyWeldMap* KyPolyWeld::getWeldMapFor(const KyPolyMesh* welded, const KyPolyMesh* target)
+{
+    if (!m_weldedNode || !m_targetNode || !welded || !target)
+        return nullptr;
+    updateWeldMap();
+    const bool same = m_valid && static_cast<const KyGeometry*>(welded) == m_weldedMesh.data() &&
+                      static_cast<const KyGeometry*>(target) == m_targetMesh.data();
+    return same ? &m_map : nullptr;
+}
+
 void KyPolyWeld::invalidateWeldMap()
 {
     m_valid = false;

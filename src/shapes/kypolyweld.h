@@ -29,6 +29,10 @@ public:
     // Nothing when neither node built its mesh again since the last apply.
     void apply();
     const KyPolyWeldMap& getWeldMap() const { return m_map; }
+    // The pairs of welded and target, found now unless they were found for these meshes already
+    // and neither topology changed since; null when they are not the meshes of the two nodes'
+    // current shapes.
+    const KyPolyWeldMap* getWeldMapFor(const KyPolyMesh* welded, const KyPolyMesh* target);
 
 protected slots:
     void invalidateWeldMap();

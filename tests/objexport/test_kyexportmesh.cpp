@@ -17,6 +17,7 @@
 #include "shapes/kymap.h"
 #include "shapes/kypolymesh.h"
 #include "shapes/kypolyshape.h"
+#include "shapes/kypolyweld.h"
 #include "shapes/kysubdfigure.h"
 #include "shapes/kysubdmesh.h"
 #include "shapes/kysubdprop.h"
@@ -223,6 +224,46 @@ TEST_F(KyExportMeshCase, QuadsKeepTheirOrderMaterialsAndCornersInTheMergedMesh)
     ASSERT_EQ(m->getNumMaterialGroups(), 2);
     EXPECT_EQ(m->getMaterialGroup(0)->getNumFaces(), 3);
     EXPECT_EQ(m->getMaterialGroup(1)->getNumFaces(), 1);
+    record->release();
+}
+
+// A figure that has been drawn has its welds' pairs: the export takes them while neither mesh's
+// faces changed, and pairs the seam anew once they did.
+TEST_F(KyExportMeshCase, AFigureThatClosedItsSeamsGivesItsPairsUntilAMeshChanges)
+{
+    auto skeleton = std::make_unique<KySkeleton>();
+    KyBone* parent = addBone(skeleton.get(), nullptr, QStringLiteral("parent"));
+    KyBone* child = addBone(skeleton.get(), parent, QStringLiteral("child"));
+    giveShape(parent, quad(0, 0), {material(QStringLiteral("skin"))});
+    KyPolyMesh* childMesh = quad(0, 1);
+    giveShape(child, childMesh, {material(QStringLiteral("skin"))});
+    auto* weld = new KyWeld(child, parent);
+    skeleton->addWeld(weld);
+    skeleton->update(false);
+    ASSERT_NE(weld->getPolyWeld(), nullptr);
+    ASSERT_EQ(weld->getPolyWeld()->getWeldMap().count(), 2);
+
+    KyExportMesh* record = prepare(skeleton.get());
+    KyQuad q = merged(record)->getQuad(1);
+    EXPECT_EQ(q.edges[0].vertIdx, 3);
+    EXPECT_EQ(q.edges[1].vertIdx, 2);
+    record->release();
+
+    // The child moves off the parent's edge, and a face joins it: nothing pairs any more.
+    KyPnt3* points = childMesh->getVerticesPtr();
+    for (int i = 0; i < childMesh->getNumVertices(); ++i)
+        points[i].y += 5.0f;
+    childMesh->beginEdit(false);
+    childMesh->startFace();
+    for (int c = 0; c < 3; ++c)
+        childMesh->addFaceEdge(c, c);
+    childMesh->finishFace();
+    childMesh->finishEdit();
+    rebuild(child);
+    record = prepare(skeleton.get());
+    q = merged(record)->getQuad(1);
+    EXPECT_EQ(q.edges[0].vertIdx, 4);
+    EXPECT_EQ(q.edges[1].vertIdx, 5);
     record->release();
 }
 
