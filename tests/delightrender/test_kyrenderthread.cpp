@@ -491,24 +491,32 @@ TEST_F(KyRenderThreadTest, TheGuiThreadTurnsEventsAndSleepsDuringALongRender)
     });
 }
 
-// Buckets streaming from two kit threads, one every tenth of a millisecond each: the GUI thread
-// looks at them at its pace, not at every few of them. Each look posts at most one step event, and
-// each pace can have a look, a bucket's wake after a sleep and one look again: at most three events
-// a pace. Woken at every bucket that finds it idle, it handled hundreds more.
+// Two kit threads each sending a bucket as soon as the handler has their last one, which keeps
+// the GUI thread from ever finding many buckets waiting: it looks at them at its pace all the same,
+// not at every bucket. Each look posts at most one step event, and each pace can have a look, a
+// bucket's wake after a sleep and one look again: at most three events a pace, however long the
+// render takes. Woken at every bucket that found it idle, it handled one event a bucket.
 TEST_F(KyRenderThreadTest, WhileBucketsStreamTheGuiThreadLooksAtThemAtItsPace)
 {
     run([] {
         KyDelightTestRenderer renderer;
         KyRecordingHandler handler(QSize(256, 256));
-        constexpr int perThread = 3000;
+        constexpr int perThread = 30;
+        std::atomic<int> handed[2] = {0, 0};
+        handler.onData = [&](const KyRenderData& data) {
+            if (data.data())
+                handed[data.data()[0]].fetch_add(1);
+        };
         renderer.worldEnd = [&] {
             std::vector<std::thread> threads;
             for (int t = 0; t < 2; ++t)
                 threads.emplace_back([&, t] {
                     std::vector<unsigned char> pixels(16 * 16 * 4, (unsigned char)t);
+                    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
                     for (int i = 0; i < perThread; ++i) {
-                        bucketReceived((i % 16) * 16, (t * 8 + i / 16 % 8) * 16, 16, 16, pixels.data(), &renderer);
-                        std::this_thread::sleep_for(std::chrono::microseconds(100));
+                        bucketReceived(i % 16 * 16, (t * 8 + i / 16) * 16, 16, 16, pixels.data(), &renderer);
+                        while (handed[t].load() <= i && std::chrono::steady_clock::now() < deadline)
+                            std::this_thread::yield();
                     }
                 });
             for (std::thread& t : threads)
