@@ -103,9 +103,11 @@ struct KySorterSpares
         return *spares;
     }
 
+    // One of the spare blocks, or null.
     template <typename T>
-    static std::unique_ptr<T[]> take(std::vector<std::unique_ptr<T[]>>& blocks)
+    std::unique_ptr<T[]> take(std::vector<std::unique_ptr<T[]>>& blocks)
     {
+        const std::lock_guard<std::mutex> locked(lock);
         if (blocks.empty())
             return nullptr;
         std::unique_ptr<T[]> block = std::move(blocks.back());
@@ -145,7 +147,8 @@ public:
     KyBSPFace* newFace(int numPoints)
     {
         if (m_facesUsed == kyFacesPerBlock || m_faceBlocks.empty()) {
-            std::unique_ptr<KyBSPFace[]> block = spareBlock(KySorterSpares::instance().faceBlocks);
+            KySorterSpares& spares = KySorterSpares::instance();
+            std::unique_ptr<KyBSPFace[]> block = spares.take(spares.faceBlocks);
             if (!block)
                 block.reset(new (std::nothrow) KyBSPFace[kyFacesPerBlock]);
             if (!block)
@@ -176,22 +179,16 @@ private:
         size_t size;
     };
 
-    template <typename T>
-    static std::unique_ptr<T[]> spareBlock(std::vector<std::unique_ptr<T[]>>& blocks)
-    {
-        KySorterSpares& spares = KySorterSpares::instance();
-        const std::lock_guard<std::mutex> locked(spares.lock);
-        return KySorterSpares::take(blocks);
-    }
-
     float* newFloats(size_t count)
     {
         if (m_floatBlocks.empty() || m_floatsUsed + count > m_floatBlocks.back().size) {
             // Only a polygon of more than 8,192 corners needs a block of its own size.
             const size_t size = std::max(kyFloatsPerBlock, count);
             std::unique_ptr<float[]> floats;
-            if (size == kyFloatsPerBlock)
-                floats = spareBlock(KySorterSpares::instance().floatBlocks);
+            if (size == kyFloatsPerBlock) {
+                KySorterSpares& spares = KySorterSpares::instance();
+                floats = spares.take(spares.floatBlocks);
+            }
             if (!floats)
                 floats.reset(new (std::nothrow) float[size]);
             if (!floats)
