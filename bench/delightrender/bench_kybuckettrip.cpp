@@ -18,6 +18,13 @@
 // of nodes and pixels written on other cores (the whole frame waits in the queue: "blocks" counts
 // the render cache's blocks, a frame's worth), and the pool lock's line going between a kit
 // thread's allocation and the GUI thread's free.
+// BM_OrderedHandOverFloor (below) is the least a hand-over in arrival order can do with the same
+// threads and the same counter: in the same runs 7.5 to 9.0 times the peer at 16 × 16 and 2.8 to
+// 4.4 at 64 × 64, and the trip 0.95 to 1.08 and 1.07 to 1.21 times it. The one shared step per
+// bucket that puts the buckets in order is most of the trip, and three times the peer lies below
+// it. Handed out without a counter (each thread its own share of the buckets), the floor alone
+// was about three times the peer, but the trip then 6.9 to 8.8 times: the queue's tail took the
+// counter's place.
 //
 // The rikit benchmark scene rendered through this path (BM_SceneThroughHandler: the bitmap
 // driver, the queue and a handler copying into its image) against rikit rendering it straight
@@ -146,8 +153,43 @@ void BM_MemcpyAndCopyToImage(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * perRow * perRow);
 }
 
+// The least a hand-over that keeps the buckets in arrival order can do (BM_OrderedHandOverFloor):
+// the same eight threads take the buckets by the same shared counter, whose add is the one step
+// that orders them (any queue in arrival order has one such step per bucket, on a word all the
+// threads share), write each bucket's pixels into a place kept ready for it, and then one thread
+// copies them into the image in that order. No allocation, no link, no progress, no wait.
+void BM_OrderedHandOverFloor(benchmark::State& state)
+{
+    const int edge = int(state.range(0));
+    const int perRow = kyFrame / edge;
+    const int buckets = perRow * perRow;
+    QImage image(kyFrame, kyFrame, QImage::Format_ARGB32);
+    image.fill(0);
+    std::vector<unsigned char> pixels(size_t(edge) * edge * 4, 0x5A);
+    std::vector<KyRenderData> places;
+    places.reserve(size_t(buckets));
+    for (int i = 0; i < buckets; ++i)
+        places.emplace_back(i % perRow * edge, i / perRow * edge, edge, edge);
+    for (auto _ : state) {
+        std::atomic<int> next{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kyThreads; ++t)
+            threads.emplace_back([&] {
+                for (int i; (i = next.fetch_add(1)) < buckets;)
+                    std::memcpy(places[size_t(i)].data(), pixels.data(), pixels.size());
+            });
+        for (std::thread& t : threads)
+            t.join();
+        for (const KyRenderData& place : places)
+            place.copyToImage(image, 0, 0);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * buckets);
+}
+
 BENCHMARK(BM_BucketTrip)->Arg(16)->Arg(64)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyAndCopyToImage)->Arg(16)->Arg(64)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderedHandOverFloor)->Arg(16)->Arg(64)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // The rikit benchmark scene: its torus, camera and a distant light, with kyplastic.
 const int kW = 640, kH = 480;
@@ -276,5 +318,7 @@ int main(int argc, char** argv)
     setenv("RIKIT_THREADS", "8", 0);
     return kyBenchRunInCore(argc, argv,
                             {{"BM_BucketTrip", "BM_MemcpyAndCopyToImage"},
+                             {"BM_OrderedHandOverFloor", "BM_MemcpyAndCopyToImage"},
+                             {"BM_BucketTrip", "BM_OrderedHandOverFloor"},
                              {"BM_SceneThroughHandler", "BM_SceneStraight"}});
 }
