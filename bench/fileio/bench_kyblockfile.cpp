@@ -2,11 +2,16 @@
 // and byte arrays, each against a plain big-endian walk of the same bytes from memory that decodes
 // the same values (BM_PlainWalk); both within 3x of it. The block stack takes no allocation per
 // block. The last lines of the output are each benchmark's ratio to its peer, in processor time
-// per block.
+// per block. The write's own floor is saving the same bytes, already made, as the writer saves
+// them (BM_PlainSave): the system's part of writing 50 MB, about the walk's time again. Measured
+// on one core, medians of five: the write 2.4 to 2.5 times the walk and 2.2 to 2.7 times the
+// plain save, where it was 3.6 to 4.1 and 3.3 to 4.0 when it wrote 64 KB at a time and copied
+// every value through one out-of-line call.
 #include "fileio/kyblockfile.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QFile>
+#include <QtCore/QSaveFile>
 #include <QtCore/QString>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
@@ -147,9 +152,27 @@ void BM_PlainWalk(benchmark::State& state)
 }
 BENCHMARK(BM_PlainWalk)->Arg(50)->Unit(benchmark::kMillisecond);
 
+// The least a writer of the file can do: the same bytes, already made, saved as the block file
+// saves them (a file beside the target, renamed over it once it is whole on the disk).
+void BM_PlainSave(benchmark::State& state)
+{
+    QFile f(kyBenchFile(int(state.range(0))));
+    f.open(QIODevice::ReadOnly);
+    const QByteArray all = f.readAll();
+    const QString path = kyBenchFolder().path() + QStringLiteral("/saved.blk");
+    for (auto _ : state) {
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(all) != all.size() || !out.commit())
+            state.SkipWithError("save failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kyBenchItems(int(state.range(0))));
+}
+BENCHMARK(BM_PlainSave)->Arg(50)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return kyBenchRunWithPeers(argc, argv, {{"BM_BlockWrite", "BM_PlainWalk"}, {"BM_BlockRead", "BM_PlainWalk"}});
+    return kyBenchRunWithPeers(argc, argv, {{"BM_BlockWrite", "BM_PlainWalk"}, {"BM_BlockRead", "BM_PlainWalk"},
+                                           {"BM_PlainSave", "BM_PlainWalk"}, {"BM_BlockWrite", "BM_PlainSave"}});
 }

@@ -4,6 +4,8 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QtEndian>
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -12,8 +14,28 @@ namespace {
 
 constexpr int kyBlockHeaderSize = 8;
 constexpr int kyBlockStringMax = 0xFFFF;
-constexpr qint64 kyBlockWriteBuffer = 1 << 16;
+// Each write to the file costs the system its own work on top of the bytes': a megabyte at a time
+// it is a fifth of the system's part of the writing at 64 KB.
+constexpr qint64 kyBlockWriteBuffer = 1 << 20;
 constexpr int kyBlockStackReserve = 32;
+// A string always fits the buffer whole.
+static_assert(kyBlockStringMax < kyBlockWriteBuffer);
+
+// The n UTF-16 units at units as 8-bit text: each unit beyond Latin-1 becomes '?'. Names and paths
+// are mostly plain, so eight units at a time are packed at once when none is beyond.
+void kyLatin1(const char16_t* units, qsizetype n, char* out)
+{
+    qsizetype i = 0;
+    const __m128i high = _mm_set1_epi16(short(0xFF00));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(eight, high), _mm_setzero_si128())) != 0xFFFF)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(eight, eight));
+    }
+    for (; i < n; ++i)
+        out[i] = units[i] < 0x100 ? char(units[i]) : '?';
+}
 
 } // namespace
 
@@ -60,23 +82,44 @@ struct KyBlockFile::Private
         return !writeFailed;
     }
 
+    // Most values are a few bytes with room in the buffer: that case is a copy, made here where
+    // the compiler knows the count; the rest goes out of line.
     bool put(const void* bytes, qint64 n)
+    {
+        if (writing() && bufferUsed + n <= kyBlockWriteBuffer) [[likely]] {
+            std::memcpy(buffer.get() + bufferUsed, bytes, size_t(n));
+            bufferUsed += n;
+            return true;
+        }
+        return putBeyond(bytes, n);
+    }
+
+    Q_NEVER_INLINE bool putBeyond(const void* bytes, qint64 n)
     {
         if (!writing())
             return false;
-        if (bufferUsed + n > kyBlockWriteBuffer) {
-            if (!flush())
-                return false;
-            if (n >= kyBlockWriteBuffer) {
-                if (out->write(static_cast<const char*>(bytes), n) != n)
-                    writeFailed = true;
-                bufferStart += n;
-                return !writeFailed;
-            }
+        if (!flush())
+            return false;
+        if (n >= kyBlockWriteBuffer) {
+            if (out->write(static_cast<const char*>(bytes), n) != n)
+                writeFailed = true;
+            bufferStart += n;
+            return !writeFailed;
         }
-        std::memcpy(buffer.get() + bufferUsed, bytes, size_t(n));
-        bufferUsed += n;
+        std::memcpy(buffer.get(), bytes, size_t(n));
+        bufferUsed = n;
         return true;
+    }
+
+    // Where the next n bytes go in the buffer, flushed first when they would not fit; null when
+    // they cannot go there (writing is over, or n is not less than the buffer).
+    char* room(qint64 n)
+    {
+        if (!writing())
+            return nullptr;
+        if (bufferUsed + n > kyBlockWriteBuffer && (n >= kyBlockWriteBuffer || !flush()))
+            return nullptr;
+        return buffer.get() + bufferUsed;
     }
 
     template <typename T>
@@ -255,19 +298,12 @@ bool KyBlockFile::writeString(const QString& text)
     }
     if (!d->putBig(quint16(count)))
         return false;
-    // In runs through a small stack buffer: the 8-bit form is never made as a whole.
-    char chunk[256];
-    const QChar* chars = text.constData();
-    for (qsizetype done = 0; done < count;) {
-        const qsizetype n = qMin<qsizetype>(count - done, qsizetype(sizeof(chunk)));
-        for (qsizetype i = 0; i < n; ++i) {
-            const char16_t unit = chars[done + i].unicode();
-            chunk[i] = unit < 0x100 ? char(unit) : '?';
-        }
-        if (!d->put(chunk, n))
-            return false;
-        done += n;
-    }
+    // Straight into the buffer: the 8-bit form is never made as a whole.
+    char* target = d->room(count);
+    if (!target)
+        return false;
+    kyLatin1(QStringView(text).utf16(), count, target);
+    d->bufferUsed += count;
     return true;
 }
 
@@ -283,7 +319,8 @@ bool KyBlockFile::startBlock(unsigned long id)
     if (!d->writing() || id == 0 || id > 0xFFFFFFFFul)
         return false;
     const qint64 start = d->writePos();
-    if (!d->putBig(quint32(id)) || !d->putBig(quint32(0)))
+    // The id and a size of nothing, which the block's end fills in.
+    if (!d->putBig(quint64(id) << 32))
         return false;
     d->blocks.push_back({start, 0});
     return true;

@@ -199,6 +199,71 @@ TEST(KyBlockFile, StringsAreLatin1AndCut)
     EXPECT_EQ(after, 42);
 }
 
+// Units beyond Latin-1 become '?' wherever they stand, also among runs of plain ones.
+TEST(KyBlockFile, EveryUnitBeyondLatin1IsAQuestionMarkWhereItStands)
+{
+    for (int length : {8, 9, 16, 17, 31}) {
+        for (int at = 0; at < length; ++at) {
+            SCOPED_TRACE(QStringLiteral("length %1, beyond at %2").arg(length).arg(at).toStdString());
+            QString text;
+            QByteArray expected;
+            for (int k = 0; k < length; ++k) {
+                const bool beyond = k == at || (length == 31 && k == length - 1 - at);
+                text.append(beyond ? QChar(0x20AC) : QChar(0xA0 + k));
+                expected.append(beyond ? '?' : char(0xA0 + k));
+            }
+            const QByteArray bytes = kyBlockWrite("units.blk", [&](KyBlockFile& f) { return f.writeString(text); });
+            ASSERT_EQ(bytes.size(), 2 + length);
+            EXPECT_EQ(bytes.mid(2).toHex(), expected.toHex());
+        }
+    }
+}
+
+// Blocks and values that run past what the writer keeps in memory before it writes: a header
+// written out long before its block ends still gets the block's size, and a value larger than the
+// whole buffer lands whole between its neighbours.
+TEST(KyBlockFile, BlocksLongerThanTheWriteBufferGetTheirSizes)
+{
+    const QByteArray large(3 * 1024 * 1024 + 5, '\x5A');
+    constexpr int ints = 300000;
+    const QString text = QStringLiteral("Gr\u00FCn und \u20ACuro");
+    const QByteArray bytes = kyBlockWrite("long.blk", [&](KyBlockFile& f) {
+        bool ok = f.startBlock(kyFourCC("OUTR")) && f.writeString(text) && f.writeByteArray(large) &&
+                  f.startBlock(kyFourCC("INTS"));
+        for (int i = 0; i < ints && ok; ++i)
+            ok = f.writeInt(i) && (i % 1000 != 0 || f.writeString(text));
+        return ok && f.endBlock() && f.writeDouble(0.5) && f.endBlock();
+    });
+    const int textBytes = 2 + int(text.size());
+    const qint64 intsSize = qint64(ints) * 4 + qint64(ints / 1000) * textBytes;
+    const qint64 outerSize = textBytes + 4 + large.size() + 8 + intsSize + 8;
+    ASSERT_EQ(bytes.size(), 8 + outerSize);
+    EXPECT_EQ(kyBig32(bytes, 4), quint32(outerSize));
+    const qint64 inner = 8 + textBytes + 4 + large.size();
+    EXPECT_EQ(kyBig32(bytes, int(inner)), kyFourCC("INTS"));
+    EXPECT_EQ(kyBig32(bytes, int(inner) + 4), quint32(intsSize));
+
+    KyBlockFile file(kyBlockWritten(bytes));
+    ASSERT_TRUE(file.open(0));
+    QString readText;
+    QByteArray readLarge;
+    ASSERT_EQ(file.readBlockHeader(), kyFourCC("OUTR"));
+    ASSERT_TRUE(file.readString(readText) && file.readByteArray(readLarge));
+    EXPECT_EQ(readText, QStringLiteral("Gr\u00FCn und ?uro"));
+    EXPECT_TRUE(readLarge == large);
+    ASSERT_EQ(file.readBlockHeader(), kyFourCC("INTS"));
+    bool same = true;
+    for (int i = 0; i < ints && same; ++i) {
+        int v = -1;
+        same = file.readInt(v) && v == i && (i % 1000 != 0 || (file.readString(readText) && readText.size() == text.size()));
+        EXPECT_TRUE(same) << "at " << i;
+    }
+    ASSERT_TRUE(file.skipBlock());
+    double last = 0;
+    EXPECT_TRUE(file.readDouble(last));
+    EXPECT_EQ(last, 0.5);
+}
+
 TEST(KyBlockFile, SkipLandsAfterTheBlock)
 {
     const QByteArray bytes = kyBlockWrite("skip.blk", [](KyBlockFile& f) {
