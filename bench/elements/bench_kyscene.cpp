@@ -8,7 +8,11 @@
 // as a scene file fills the scene, against appending the same pointers to a QList with one QSet
 // membership check each. Wanted: a ratio of at most 2. What a scene node needs beyond a list entry
 // is the scene as its Qt parent (a child event), its kind, three signals and, for each forwarded
-// node signal that something receives from the scene, a connection; here nothing does.
+// node signal that something receives from the scene, a connection; here nothing does. The
+// counters floor_ns_per_node and floor_ratio are the least of that: the same list and set with a Qt
+// parent for each entry, whose child event alone costs more than the list and the set. Measured on
+// one core, medians of three: the floor 2.33 to 2.49 times the peer, the scene 3.92 to 4.07 times
+// the peer, 1.6 to 1.7 times the floor.
 #include "elements/kynode.h"
 #include "elements/kyscene.h"
 
@@ -40,6 +44,22 @@ std::vector<KyNode*> kySceneBenchMakeNodes()
     for (int i = 0; i < kySceneBenchNodes; ++i)
         nodes.push_back(new KyNode());
     return nodes;
+}
+
+// The items in a list, each once by a set's check; each item listed then goes to also.
+template <typename T, typename Also>
+void kySceneBenchList(const std::vector<T*>& items, const Also& also)
+{
+    QList<T*> list;
+    QSet<T*> listed;
+    for (T* item : items) {
+        if (!listed.contains(item)) {
+            listed.insert(item);
+            list.append(item);
+            also(item);
+        }
+    }
+    benchmark::DoNotOptimize(list.data());
 }
 
 void BM_SceneUpdate(benchmark::State& state)
@@ -78,6 +98,7 @@ void BM_SceneAddNodes(benchmark::State& state)
 {
     double scene = 0;
     double peer = 0;
+    double floorTime = 0;
     for (auto _ : state) {
         kyScene->clear();
         const std::vector<KyNode*> nodes = kySceneBenchMakeNodes();
@@ -87,16 +108,19 @@ void BM_SceneAddNodes(benchmark::State& state)
         const double s = kySceneBenchSeconds(start);
 
         start = KySceneBenchClock::now();
-        QList<KyNode*> list;
-        QSet<KyNode*> listed;
-        for (KyNode* node : nodes) {
-            if (!listed.contains(node)) {
-                listed.insert(node);
-                list.append(node);
-            }
-        }
-        benchmark::DoNotOptimize(list.data());
+        kySceneBenchList(nodes, [](KyNode*) {});
         const double p = kySceneBenchSeconds(start);
+
+        // The floor: the same list and set, and a Qt parent for each entry, as the scene is its
+        // nodes' parent.
+        std::vector<QObject*> children;
+        children.reserve(nodes.size());
+        for (size_t i = 0; i < nodes.size(); ++i)
+            children.push_back(new QObject);
+        QObject holder;
+        start = KySceneBenchClock::now();
+        kySceneBenchList(children, [&holder](QObject* child) { child->setParent(&holder); });
+        floorTime += kySceneBenchSeconds(start);
         scene += s;
         peer += p;
         state.SetIterationTime(s);
@@ -105,7 +129,9 @@ void BM_SceneAddNodes(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kySceneBenchNodes);
     state.counters["scene_ns_per_node"] = scene * 1e9 / double(state.iterations() * kySceneBenchNodes);
     state.counters["peer_ns_per_node"] = peer * 1e9 / double(state.iterations() * kySceneBenchNodes);
+    state.counters["floor_ns_per_node"] = floorTime * 1e9 / double(state.iterations() * kySceneBenchNodes);
     state.counters["ratio"] = scene / peer;
+    state.counters["floor_ratio"] = floorTime / peer;
 }
 // Ten passes: making and deleting the 10000 nodes around each timed pass takes almost a second,
 // which the library's choice of a count by the timed part alone would repeat a hundred times in
