@@ -2,6 +2,7 @@
 
 #include "base/kyscriptownership.h"
 
+#include <QtCore/QHash>
 #include <QtQml/QJSEngine>
 
 #include <chrono>
@@ -12,6 +13,9 @@
 namespace {
 
 using KyNumericExpressionClock = std::chrono::steady_clock;
+
+// Scripts kept compiled at most; more distinct ones start the keeping anew.
+constexpr int kyKeptScripts = 64;
 
 } // namespace
 
@@ -47,6 +51,9 @@ struct KyNumericExpressionEngine::Private
     // Evaluates a text in the global scope and hands back [true, its value] or [false, what it
     // threw]; the evaluation function is the one of the start, whatever code did to the global.
     QJSValue evalCaught;
+    // Scripts compiled for runScript, by their code: a render pass runs one file's call for each
+    // of its shaders, and compiling the call again took two thirds of each run.
+    QHash<QString, QJSValue> scripts;
 
     // Runs work under the watchdog; a stopped run gives an error value.
     template <typename Work>
@@ -213,13 +220,19 @@ bool KyNumericExpressionEngine::runScript(const QString& code, QObject* context,
     error.clear();
     // The script's first line stays on the line of the scope, so error lines stay those of the
     // script; the context is the model's, never the engine's to collect.
-    const QJSValue function = d->guarded([&] {
-        return d->makeFunction.callAsConstructor(
-            {QJSValue(QStringLiteral("with (this) {") + code + QStringLiteral("\n}"))});
-    });
-    if (function.isError() || !function.isCallable()) {
-        error = d->describe(function);
-        return false;
+    QJSValue function = d->scripts.value(code);
+    if (!function.isCallable()) {
+        function = d->guarded([&] {
+            return d->makeFunction.callAsConstructor(
+                {QJSValue(QStringLiteral("with (this) {") + code + QStringLiteral("\n}"))});
+        });
+        if (function.isError() || !function.isCallable()) {
+            error = d->describe(function);
+            return false;
+        }
+        if (d->scripts.size() >= kyKeptScripts)
+            d->scripts.clear();
+        d->scripts.insert(code, function);
     }
     QJSValue self(QJSValue::NullValue);
     if (context) {

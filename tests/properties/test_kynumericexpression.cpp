@@ -143,6 +143,28 @@ TEST_F(KyExpressions, TheApplicationIsOutOfReach)
     EXPECT_TRUE(catcher.warnings().isEmpty());
 }
 
+// Scripts run again on other contexts, more distinct ones than the engine keeps compiled, and code
+// that does not compile, asked for twice.
+TEST_F(KyExpressions, ScriptsRunOnTheirContextHoweverOftenAndHoweverMany)
+{
+    const std::unique_ptr<KyNumericExpressionEngine> engine = KyNumericExpressionEngine::createUnshared();
+    QString error;
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 0; k < 100; ++k) {
+            QObject context;
+            context.setObjectName(QStringLiteral("was"));
+            const QString code = QStringLiteral("objectName = objectName + ' %1';").arg(k % 70);
+            ASSERT_TRUE(engine->runScript(code, &context, error)) << error.toStdString();
+            EXPECT_EQ(context.objectName(), QStringLiteral("was %1").arg(k % 70));
+        }
+    }
+    for (int again = 0; again < 2; ++again) {
+        QObject context;
+        EXPECT_FALSE(engine->runScript(QStringLiteral("objectName = ("), &context, error));
+        EXPECT_TRUE(error.contains(QLatin1String("SyntaxError"))) << error.toStdString();
+    }
+}
+
 TEST_F(KyExpressions, FailingCodePassesTheInputAndWarnsOnce)
 {
     struct Case

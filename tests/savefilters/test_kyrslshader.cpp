@@ -320,6 +320,32 @@ TEST_F(KyRSLShaderTest, RenderTimeScriptsRunRestrictedAndTheShaderIsEmittedWhate
     }
 }
 
+// A pass runs a file's script for every shader that names it: each run sees its own shader, and
+// each is held to the time limit.
+TEST_F(KyRSLShaderTest, EveryShaderOfAPassRunsTheScriptOnItselfWithinTheTimeLimit)
+{
+    writeScript(QStringLiteral("each.ks"), QStringLiteral("Shader.setFloatToken(Shader.getShaderFile(), time);\n"
+                                                          "if (Shader.getShaderFile() == 'slow') while (true) {}"));
+    KyTestRenderer renderer;
+    KyRenderOptions options;
+    KyRenderSettings settings(&renderer, &options);
+    KyMessageCatcher messages;
+    for (const char* file : {"first", "slow", "second", "slow", "third"}) {
+        KyRSLShader* shader = ownedShader();
+        shader->setShaderType(KyRSLShader::Surface);
+        shader->setShaderFile(QString::fromLatin1(file));
+        ASSERT_TRUE(shader->setRenderTimeFile(QStringLiteral("each.ks")));
+        shader->setShader(settings);
+    }
+    EXPECT_EQ(renderer.calls, (QStringList{QStringLiteral("KiSurfaceV first 1 [float first]"),
+                                           QStringLiteral("KiSurfaceV slow 1 [float slow]"),
+                                           QStringLiteral("KiSurfaceV second 1 [float second]"),
+                                           QStringLiteral("KiSurfaceV slow 1 [float slow]"),
+                                           QStringLiteral("KiSurfaceV third 1 [float third]")}));
+    EXPECT_EQ(messages.warnings(),
+              QStringList(2, QStringLiteral("Error executing render time file in KyRSLShader::setShader().")));
+}
+
 TEST_F(KyRSLShaderTest, ARenderTimeFileThatLeftTheScriptsFolderIsNotRun)
 {
     // A name from a damaged or hostile scene: the file exists, but outside the scripts folder.
