@@ -4,7 +4,9 @@
 // splitting at blanks. Target: within 1.3x. Both count their numbers, so the closing line gives
 // the ratio to the peer. Measured under `taskset -c 2-14` with --benchmark_repetitions=5 on the
 // shared 15-core machine: 1.25 of the peer's time (1.16 to 1.35 over two runs); the rest is the
-// reader's wider set of blanks, its sign rule and the finite check.
+// reader's wider set of blanks, its sign rule and the finite check. Writing the numbers straight
+// into room made for them at once, rather than appending each: 1.10 to 1.17 on one core, three
+// runs of three repetitions, against 1.19 to 1.35 before in turn with them.
 #include "cbvhreader.h"
 
 #include <QtCore/QByteArray>

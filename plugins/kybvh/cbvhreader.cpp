@@ -239,10 +239,11 @@ int CBvhReader::parseCount(const QByteArray& token)
 QList<float> CBvhReader::motionValues(const QByteArray& line, bool* nonFinite)
 {
     bool anyNonFinite = false;
-    // Split in place: a motion line is the bulk of a file, hundreds of numbers a frame. Room for
-    // a number every few characters at once, rather than growing number by number.
-    QList<float> values;
-    values.reserve(line.size() / 4 + 1);
+    // Split in place: a motion line is the bulk of a file, hundreds of numbers a frame. A number
+    // and the blank after it take two characters at least, so the room for every number the line
+    // can hold is made at once and the numbers are written straight into it.
+    QList<float> values(line.size() / 2 + 1);
+    float* out = values.data();
     const char* p = line.constData();
     const char* const end = p + line.size();
     while (p < end) {
@@ -252,8 +253,9 @@ QList<float> CBvhReader::motionValues(const QByteArray& line, bool* nonFinite)
         while (p < end && !isBlank(*p))
             ++p;
         if (p > start)
-            values.append(parseNumber(start, p, anyNonFinite));
+            *out++ = parseNumber(start, p, anyNonFinite);
     }
+    values.resize(out - values.constData());
     if (nonFinite)
         *nonFinite = anyNonFinite;
     return values;
