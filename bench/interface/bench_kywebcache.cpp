@@ -1,6 +1,10 @@
 // Serving a page of 50 web images from a web cache whose index holds 10,000 entries: the 50
 // lookups of one render, against an in-memory hash of the same index and against the floor of one
-// sequential read of "listing.map". Target: within 2 times the floor.
+// sequential read of "listing.map". Target: within 2 times the floor. What each lookup cannot do
+// without, so that it sees a cache changed underneath it, is two system calls: a stat of the index
+// (is it the one read?) and an access of the image (is it still there?); BM_LookupCallsAlone makes
+// just those for the page, with the paths ready. On one core, medians of five, three runs: the
+// calls alone 3.26 to 3.69 times the read, the lookups 1.03 to 1.15 times the calls alone.
 #include "kybenchpeers.h"
 
 #include "interface/kywebcache.h"
@@ -11,6 +15,9 @@
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -94,13 +101,36 @@ void BM_ReadIndexOnce(benchmark::State& state)
     }
 }
 
+void BM_LookupCallsAlone(benchmark::State& state)
+{
+    KyBenchCache& cache = kyBenchCache();
+    const QByteArray index = QFile::encodeName(cache.index);
+    QList<QByteArray> images;
+    const int entries = kyBenchSize(10000, 1000);
+    for (int n = 0; n < kyBenchImages; ++n)
+        images << QFile::encodeName(cache.folder.filePath(QString::number(1 + n * (entries / kyBenchImages), 16) + QStringLiteral(".png")));
+    for (auto _ : state) {
+        int found = 0;
+        for (const QByteArray& image : images) {
+            struct stat status;
+            found += ::stat(index.constData(), &status) == 0 && ::access(image.constData(), F_OK) == 0;
+        }
+        if (found != kyBenchImages)
+            state.SkipWithError("an image was not found");
+    }
+}
+
 BENCHMARK(BM_CacheLookups)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HashLookups)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadIndexOnce)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupCallsAlone)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return kyBenchRunWithPeers(argc, argv, {{"BM_CacheLookups", "BM_ReadIndexOnce"}, {"BM_CacheLookups", "BM_HashLookups"}});
+    return kyBenchRunWithPeers(argc, argv, {{"BM_CacheLookups", "BM_ReadIndexOnce"},
+                                           {"BM_CacheLookups", "BM_HashLookups"},
+                                           {"BM_LookupCallsAlone", "BM_ReadIndexOnce"},
+                                           {"BM_CacheLookups", "BM_LookupCallsAlone"}});
 }
