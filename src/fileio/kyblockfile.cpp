@@ -14,8 +14,8 @@ namespace {
 
 constexpr int kyBlockHeaderSize = 8;
 constexpr int kyBlockStringMax = 0xFFFF;
-// Each write to the file costs the system its own work on top of the bytes': a megabyte at a time
-// it is a fifth of the system's part of the writing at 64 KB.
+// Each write to the file costs the system work of its own beside the bytes': written a megabyte
+// at a time, a file takes the system a fifth less than at 64 KB a time.
 constexpr qint64 kyBlockWriteBuffer = 1 << 20;
 constexpr int kyBlockStackReserve = 32;
 // A string always fits the buffer whole.
@@ -94,6 +94,8 @@ struct KyBlockFile::Private
         return putBeyond(bytes, n);
     }
 
+    // What does not fit the buffer's room: the buffer goes to the file first, and bytes as many as
+    // the buffer holds follow it there at once.
     Q_NEVER_INLINE bool putBeyond(const void* bytes, qint64 n)
     {
         if (!writing())
