@@ -101,6 +101,22 @@ public:
     int getNumFrames() const override { return 1; }
 };
 
+// The buckets 0 to buckets - 1 to each on one of eight threads, which take them in turn by a
+// counter they share.
+template <typename Each>
+void kyOnThreads(int buckets, const Each& each)
+{
+    std::atomic<int> next{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kyThreads; ++t)
+        threads.emplace_back([&] {
+            for (int i; (i = next.fetch_add(1)) < buckets;)
+                each(i);
+        });
+    for (std::thread& t : threads)
+        t.join();
+}
+
 // Eight threads share the buckets of a 4096 × 4096 frame: enough of them that starting the threads
 // does not count.
 void BM_BucketTrip(benchmark::State& state)
@@ -113,15 +129,9 @@ void BM_BucketTrip(benchmark::State& state)
     std::vector<unsigned char> pixels(size_t(edge) * edge * 4, 0x5A);
     renderer.end = [] {};
     renderer.worldEnd = [&] {
-        std::atomic<int> next{0};
-        std::vector<std::thread> threads;
-        for (int t = 0; t < kyThreads; ++t)
-            threads.emplace_back([&] {
-                for (int i; (i = next.fetch_add(1)) < buckets;)
-                    bucketReceived(i % perRow * edge, i / perRow * edge, edge, edge, pixels.data(), &renderer);
-            });
-        for (std::thread& t : threads)
-            t.join();
+        kyOnThreads(buckets, [&](int i) {
+            bucketReceived(i % perRow * edge, i / perRow * edge, edge, edge, pixels.data(), &renderer);
+        });
     };
     for (auto _ : state) {
         runRenderThread(&renderer, &handler);
@@ -171,15 +181,7 @@ void BM_OrderedHandOverFloor(benchmark::State& state)
     for (int i = 0; i < buckets; ++i)
         places.emplace_back(i % perRow * edge, i / perRow * edge, edge, edge);
     for (auto _ : state) {
-        std::atomic<int> next{0};
-        std::vector<std::thread> threads;
-        for (int t = 0; t < kyThreads; ++t)
-            threads.emplace_back([&] {
-                for (int i; (i = next.fetch_add(1)) < buckets;)
-                    std::memcpy(places[size_t(i)].data(), pixels.data(), pixels.size());
-            });
-        for (std::thread& t : threads)
-            t.join();
+        kyOnThreads(buckets, [&](int i) { std::memcpy(places[size_t(i)].data(), pixels.data(), pixels.size()); });
         for (const KyRenderData& place : places)
             place.copyToImage(image, 0, 0);
         benchmark::ClobberMemory();

@@ -110,12 +110,17 @@ void BM_BlockRead(benchmark::State& state)
 }
 BENCHMARK(BM_BlockRead)->Arg(50)->Unit(benchmark::kMillisecond);
 
+QByteArray kyBenchFileBytes(int megabytes)
+{
+    QFile f(kyBenchFile(megabytes));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
 // The same file's bytes, walked from memory with nothing but big-endian loads.
 void BM_PlainWalk(benchmark::State& state)
 {
-    QFile f(kyBenchFile(int(state.range(0))));
-    f.open(QIODevice::ReadOnly);
-    const QByteArray all = f.readAll();
+    const QByteArray all = kyBenchFileBytes(int(state.range(0)));
     const qint64 items = kyBenchItems(int(state.range(0)));
     double sum = 0;
     QString text;
@@ -156,9 +161,7 @@ BENCHMARK(BM_PlainWalk)->Arg(50)->Unit(benchmark::kMillisecond);
 // saves them (a file beside the target, renamed over it once it is whole on the disk).
 void BM_PlainSave(benchmark::State& state)
 {
-    QFile f(kyBenchFile(int(state.range(0))));
-    f.open(QIODevice::ReadOnly);
-    const QByteArray all = f.readAll();
+    const QByteArray all = kyBenchFileBytes(int(state.range(0)));
     const QString path = kyBenchFolder().path() + QStringLiteral("/saved.blk");
     for (auto _ : state) {
         QSaveFile out(path);

@@ -27,6 +27,8 @@ struct KyBenchCache
 {
     QTemporaryDir folder;
     QStringList page;
+    // The page's image files, as the system names them.
+    QList<QByteArray> images;
     QString index;
 
     KyBenchCache()
@@ -51,6 +53,7 @@ struct KyBenchCache
             QFile image(folder.filePath(QString::number(i, 16) + QStringLiteral(".png")));
             if (image.open(QIODevice::WriteOnly))
                 image.write("png");
+            images << QFile::encodeName(image.fileName());
         }
     }
 };
@@ -105,13 +108,9 @@ void BM_LookupCallsAlone(benchmark::State& state)
 {
     KyBenchCache& cache = kyBenchCache();
     const QByteArray index = QFile::encodeName(cache.index);
-    QList<QByteArray> images;
-    const int entries = kyBenchSize(10000, 1000);
-    for (int n = 0; n < kyBenchImages; ++n)
-        images << QFile::encodeName(cache.folder.filePath(QString::number(1 + n * (entries / kyBenchImages), 16) + QStringLiteral(".png")));
     for (auto _ : state) {
         int found = 0;
-        for (const QByteArray& image : images) {
+        for (const QByteArray& image : cache.images) {
             struct stat status;
             found += ::stat(index.constData(), &status) == 0 && ::access(image.constData(), F_OK) == 0;
         }

@@ -1,10 +1,10 @@
 #include "fileio/kyblockfile.h"
 
+#include "base/kytextcodec.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
 #include <QtCore/QtEndian>
-
-#include <emmintrin.h>
 
 #include <algorithm>
 #include <cstring>
@@ -20,22 +20,6 @@ constexpr qint64 kyBlockWriteBuffer = 1 << 20;
 constexpr int kyBlockStackReserve = 32;
 // A string always fits the buffer whole.
 static_assert(kyBlockStringMax < kyBlockWriteBuffer);
-
-// The n UTF-16 units at units as 8-bit text: each unit beyond Latin-1 becomes '?'. Names and paths
-// are mostly plain, so eight units at a time are packed at once when none is beyond.
-void kyLatin1(const char16_t* units, qsizetype n, char* out)
-{
-    qsizetype i = 0;
-    const __m128i high = _mm_set1_epi16(short(0xFF00));
-    for (; i + 8 <= n; i += 8) {
-        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(eight, high), _mm_setzero_si128())) != 0xFFFF)
-            break;
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(eight, eight));
-    }
-    for (; i < n; ++i)
-        out[i] = units[i] < 0x100 ? char(units[i]) : '?';
-}
 
 } // namespace
 
@@ -304,7 +288,7 @@ bool KyBlockFile::writeString(const QString& text)
     char* target = d->room(count);
     if (!target)
         return false;
-    kyLatin1(QStringView(text).utf16(), count, target);
+    KyTextCodec::toLatin1(QStringView(text).first(count), target);
     d->bufferUsed += count;
     return true;
 }

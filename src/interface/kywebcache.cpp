@@ -1,6 +1,7 @@
 #include "interface/kywebcache.h"
 
 #include "base/kyapp.h"
+#include "base/kytextcodec.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -235,10 +236,7 @@ QString KyWebCache::findCachedFileIn(const QString& folder, const QString& addre
     // The address as the index keeps it (Latin-1), written into the kept buffer.
     const qsizetype length = address.size();
     memo.key.resize(length);
-    char* key = memo.key.data();
-    const QChar* text = address.constData();
-    for (qsizetype i = 0; i < length; ++i)
-        key[i] = text[i].unicode() < 0x100 ? char(text[i].unicode()) : '?';
+    KyTextCodec::toLatin1(address, memo.key.data());
     const auto it = memo.newest.constFind(memo.key);
     // Identifier 0 names no entry; any other only ever gives a hexadecimal name inside the folder.
     if (it == memo.newest.cend() || it->first == 0)
